@@ -1,0 +1,35 @@
+# Compiler settings shared by every target, and the helper that declares
+# unit tests beside the code they test.
+
+add_compile_options(-Wall -Wextra)
+# Allocation failure returns a null pointer in this code base; keep the
+# compiler from dropping the checks after operator new.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcheck-new>)
+
+if(QOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+find_package(Threads REQUIRED)
+
+# qov_unit_test(<name> SOURCES <files...> LIBS <targets...>)
+# One test program per call, registered with CTest as one test.
+function(qov_unit_test name)
+  if(NOT QOV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
+                        Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
+  if(T_WORKING_DIRECTORY)
+    set(wd ${T_WORKING_DIRECTORY})
+  else()
+    set(wd ${CMAKE_BINARY_DIR}/tests)
+  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${wd})
+endfunction()

@@ -1,0 +1,39 @@
+/*
+ * The one seam through which the tools' OS layers reach device nodes and the
+ * host's /proc, /sys, /dev and /etc trees.
+ *
+ * Paths are resolved under the platform root ("/" unless the platform is
+ * configured otherwise). A node served by a driver of the platform answers
+ * open, ioctl, poll and fcntl like a character device; every other path goes
+ * straight to the system.
+ */
+#ifndef QOV_PLATFORM_IO_H
+#define QOV_PLATFORM_IO_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Writes the host path for an absolute path into out (size bytes);
+ * returns out, or null when it does not fit. */
+char *qov_host_path(const char *path, char *out, size_t size);
+
+/* open(2) of a node or file under the platform root. */
+int qov_open(const char *path, int flags, ...);
+/* ioctl(2) on a descriptor from qov_open. */
+int qov_ioctl(int fd, unsigned long request, void *arg);
+/* fcntl(2) with an int argument (F_SETOWN, F_GETFL, F_SETFL ...). */
+int qov_fcntl(int fd, int cmd, long arg);
+/* close(2) of a descriptor from qov_open. */
+int qov_close(int fd);
+
+/* Descriptors from qov_open can be polled with poll(2) directly: a node of a
+ * platform driver reports POLLIN while it has a notification pending. */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
