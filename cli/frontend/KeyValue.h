@@ -1,0 +1,67 @@
+// Option items of a parsed object-syntax command, the option bag that holds
+// them and the lookup every command processor reads the bag through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One option item: a token code as key and a text as value.
+class KeyValue {
+ public:
+  KeyValue(std::uint16_t key, const std::string& value);
+  KeyValue(const KeyValue& other);
+  KeyValue& operator=(const KeyValue&) = delete;
+  virtual ~KeyValue();
+
+  std::uint16_t getKey() const;
+  std::string getValue() const;
+  std::string getText() const;  // same as getValue
+  const std::string& getValueRef() const;
+  const char* getValueCStr() const;
+  int getIntValue() const;             // the text read as atoi reads it
+  std::int64_t getInt64Value() const;  // the text read as atoll reads it
+
+ private:
+  std::uint16_t key_;
+  std::string value_;
+};
+
+// The items of one command in the order they were appended; the same key may
+// occur any number of times. The bag holds the items, it does not own them.
+using OptionBag = std::vector<KeyValue*>;
+
+// Makes an item that lives until the process ends. Items are shared by the
+// per-controller copies of a command, so no command object frees them.
+// Returns null when no memory is left.
+KeyValue* makeKeyValue(std::uint16_t key, const std::string& value);
+
+// Conversions of one item's text; the item must exist.
+int keyValueToInt(const KeyValue* item);
+int grammarKeyValueToInt(const KeyValue* item);
+std::uint8_t keyValueToByte(const KeyValue* item);  // low 8 bits
+
+// Read-only view of an option bag, made on a processor's stack. Every
+// operation has a second name that does the same.
+class KeyValueLookup {
+ public:
+  explicit KeyValueLookup(const OptionBag* bag);
+
+  std::uint32_t size() const;
+  std::uint32_t getSize() const;
+
+  // Number of items whose key is `key`; a key outside 0..0xFFFF matches none.
+  int countKey(int key) const;
+  int getKeyCount(int key) const;
+
+  // The n-th item (from 0, in bag order) among those with key `key`, or null.
+  KeyValue* findKey(int key, int n) const;
+  KeyValue* getKeyValue(int key, int n) const;
+
+  // The i-th item of the bag, or null when i is not a position of the bag.
+  KeyValue* itemAt(int i) const;
+  KeyValue* getItemAt(int i) const;
+
+ private:
+  const OptionBag* bag_;
+};

@@ -1,0 +1,361 @@
+#include "KeywordScanner.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "ScanSession.h"
+#include "TokenCodes.h"
+
+// The generated lexer (KeywordScanner.l).
+typedef void* yyscan_t;
+int qovscanlex_init_extra(ScanSession* extra, yyscan_t* scanner);
+int qovscanlex(yyscan_t scanner);
+int qovscanlex_destroy(yyscan_t scanner);
+
+namespace {
+
+constexpr int kNothing = -1;
+
+bool isBlankChar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The text after one leading "-"; the text itself when there is none.
+std::string stripLeadingDash(const std::string& text) {
+  return !text.empty() && text[0] == '-' ? text.substr(1) : text;
+}
+
+void trimLeadingBlanks(std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlankChar(text[i])) ++i;
+  text.erase(0, i);
+}
+
+void trimTrailingBlanks(std::string& text) {
+  std::size_t n = text.size();
+  while (n > 0 && isBlankChar(text[n - 1])) --n;
+  text.resize(n);
+}
+
+std::string trimmed(const char* text, std::size_t length) {
+  std::string s(text, length);
+  trimLeadingBlanks(s);
+  trimTrailingBlanks(s);
+  return s;
+}
+
+bool codeIn(std::uint16_t code, std::initializer_list<std::uint16_t> codes) {
+  for (std::uint16_t c : codes) {
+    if (c == code) return true;
+  }
+  return false;
+}
+
+bool codeInRange(std::uint16_t code, std::uint16_t low, std::uint16_t high) {
+  return code >= low && code <= high;
+}
+
+void appendToken(ScanSession& s, std::uint16_t code, TokenValue* value) {
+  if (value == nullptr) return;
+  if (s.tokens == nullptr) {
+    delete value;
+    return;
+  }
+  Token* token = new (std::nothrow) Token(code, value);
+  if (token == nullptr) {
+    delete value;
+    return;
+  }
+  s.tokens->push_back(token);
+}
+
+void appendTextToken(ScanSession& s, std::uint16_t code, const std::string& text) {
+  appendToken(s, code, new (std::nothrow) TokenValueStr(text));
+}
+
+// A word as the keyword rules read it: the text to look up (in older-syntax
+// mode without its leading "-") and the text handed to the grammar (which
+// keeps that "-").
+struct KeywordWord {
+  std::string lookup;
+  std::string value;
+};
+
+KeywordWord readKeywordWord(const ScanSession& s, const char* text, std::size_t length) {
+  std::string word(text, length);
+  trimLeadingBlanks(word);
+  bool dash = false;
+  if (s.mode == ScanMode::Legacy && !word.empty() && word[0] == '-') {
+    word = stripLeadingDash(word);
+    dash = true;
+  }
+  trimLeadingBlanks(word);
+  trimTrailingBlanks(word);
+  return {word, dash ? "-" + word : word};
+}
+
+// First-word rule: the command word decides what the following words are.
+int firstWord(ScanSession& s, const char* text, std::size_t length) {
+  KeywordWord w = readKeywordWord(s, text, length);
+  s.value = w.value;
+  std::uint16_t code = TOKEN_UNKNOWN;
+  std::uint16_t next = s.flags.lookupContext;
+  if (!lookupKeyword(s.table, s.flags.lookupContext, w.lookup.c_str(), &code, &next)) {
+    return TOKEN_UNKNOWN;  // the next word is a first word again
+  }
+  appendTextToken(s, code, w.lookup);
+  s.flags.lookupContext = next;
+  if (codeIn(code, {TOKEN_SET_LDPROPERTY, TOKEN_ADPFRNCFG, TOKEN_CHANGESECURITYKEY,
+                    TOKEN_CREATESECURITYKEY, TOKEN_SET_KEYID, TOKEN_VERIFYSECURITYKEY,
+                    TOKEN_SNAPSHOT, TOKEN_CFGTERVALUNEADD, TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME,
+                    TOKEN_OLDSECURITYKEY, TOKEN_PASSPHRASE, TOKEN_LEVEL, TOKEN_CONNECTOR_NAME,
+                    TOKEN_DEVICES, TOKEN_VDS, TOKEN_ZAVAZIDERUNAME, TOKEN_FILEPATHONE,
+                    TOKEN_FILEPATHTWO, TOKEN_PROFILE_ID, TOKEN_LOG_FILE, TOKEN_VER}) ||
+      codeInRange(code, TOKEN_SASADDRESS, TOKEN_SSID) ||
+      codeInRange(code, TOKEN_SASADD, TOKEN_ETH)) {
+    s.flags.valueWord = true;
+    s.state = ScanState::Keyword;
+  } else if (code == TOKEN_LEGACY) {
+    s.flags.valueWord = true;
+    s.state = ScanState::FreeWord;
+  } else if (code == TOKEN_ADPSETSASA || code == TOKEN_ADPSETSUBOEMID) {
+    s.state = ScanState::FreeWord;
+  } else {
+    s.state = ScanState::Keyword;
+  }
+  return code;
+}
+
+// A word of letters after the first word.
+int keywordWord(ScanSession& s, const char* text, std::size_t length) {
+  KeywordWord w = readKeywordWord(s, text, length);
+  s.value = w.value;
+  std::uint16_t code = TOKEN_UNKNOWN;
+  std::uint16_t next = kAnyPosition;
+  if (!lookupKeyword(s.table, s.flags.lookupContext, w.lookup.c_str(), &code, &next)) {
+    return TOKEN_UNKNOWN;
+  }
+  appendTextToken(s, code, w.lookup);
+  ScanFlags& f = s.flags;
+  if (codeIn(code, {TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME, TOKEN_LEVEL, TOKEN_VER,
+                    TOKEN_CONNECTOR_NAME, TOKEN_PAGEADDR, TOKEN_FILEPATHONE, TOKEN_FILEPATHTWO,
+                    TOKEN_PROFILE_ID, TOKEN_LOG_FILE}) ||
+      codeInRange(code, TOKEN_KEYID, TOKEN_SECURITYKEY) ||
+      codeInRange(code, TOKEN_SASADDRESS, TOKEN_SSID) ||
+      codeInRange(code, TOKEN_SASADD, TOKEN_TRACERNUMBER) || code == TOKEN_ASSEMBLYNUMBER ||
+      code == TOKEN_ETH) {
+    if (f.valueWord || s.mode == ScanMode::Legacy) s.state = ScanState::FreeWord;
+    f.valueAfterSign = true;
+  } else if (codeIn(code, {TOKEN_NAME, TOKEN_FILEPATH, TOKEN_DEVICES, TOKEN_VDS})) {
+    if (f.valueWord) s.state = ScanState::FreeWord;
+    f.valueAfterSign = true;
+  } else if (code == TOKEN_SOURCE_PATH) {
+    if (f.valueWord) s.state = ScanState::FreeWord;
+    if (!f.mirror) f.valueAfterSign = true;
+  } else if (code == TOKEN_MIRROR) {
+    f.mirror = true;
+  } else if (codeIn(code, {TOKEN_STARTOFFSET, TOKEN_ENDOFFSET, TOKEN_SNAPSHOT_NAME,
+                           TOKEN_VIEW_NAME})) {
+    s.state = ScanState::FreeWord;
+  } else if (code == TOKEN_LEGACY) {
+    f.valueWord = true;
+    s.state = ScanState::FreeWord;
+  } else if (next == kFreeWordNext) {
+    s.state = ScanState::FreeWord;
+  }
+  return code;
+}
+
+// ":" and "=": a keyword that takes its value after a sign makes the next
+// word a free word.
+int sign(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
+  s.value = trimmed(text, length);
+  appendTextToken(s, code, s.value);
+  if (s.flags.valueAfterSign) {
+    s.flags.signedValue = true;
+    s.state = ScanState::FreeWord;
+  }
+  s.flags.valueAfterSign = false;
+  return code;
+}
+
+// Whole number, read as a 32-bit strtol does: larger numbers stop at the
+// largest value, which the scanner refuses.
+int number(ScanSession& s, const char* text, std::size_t length) {
+  s.value = trimmed(text, length);
+  long long n = 0;
+  for (char c : s.value) {
+    n = n * 10 + (c - '0');
+    if (n >= INT_MAX) {
+      n = INT_MAX;
+      break;
+    }
+  }
+  if (n == INT_MAX) return TOKEN_UNKNOWN;
+  appendToken(s, TOKEN_NUMBER, new (std::nothrow) TokenValueInt(static_cast<int>(n)));
+  return TOKEN_NUMBER;
+}
+
+// Bracketed lists: the token holds the inside of the brackets, the grammar
+// gets "[" and that inside.
+int bracketList(ScanSession& s, std::uint16_t code, const char* text, std::size_t length) {
+  std::string inside(text, length);
+  trimTrailingBlanks(inside);
+  inside = inside.substr(1, inside.size() - 2);  // the pattern ends in "]"
+  trimLeadingBlanks(inside);
+  trimTrailingBlanks(inside);
+  appendTextToken(s, code, inside);
+  s.value = "[" + inside;
+  return code;
+}
+
+int freeWord(ScanSession& s, const char* text, std::size_t length) {
+  s.value = trimmed(text, length);
+  ScanFlags& f = s.flags;
+  std::uint16_t code = TOKEN_ALPHANUM_CONSTANT;
+  bool staysFree = false;
+  if (f.valueWord) {
+    // A command that takes free words still lets a few global words through.
+    f.valueWord = false;
+    std::string word = s.mode == ScanMode::Legacy ? stripLeadingDash(s.value) : s.value;
+    std::uint16_t found = TOKEN_UNKNOWN;
+    lookupKeyword(s.table, f.lookupContext, word.c_str(), &found, nullptr);
+    if (codeIn(found, {TOKEN_PAGE, TOKEN_PAGEBRK, TOKEN_SILENT, TOKEN_NOLOG, TOKEN_JSON})) {
+      code = f.signedValue ? std::uint16_t{TOKEN_ALPHANUM_CONSTANT} : found;
+    } else if (codeIn(found, {TOKEN_HELP, TOKEN_HELP_SHT, TOKEN_Q_MARK, TOKEN_KEYID})) {
+      code = found;
+    } else if (found == TOKEN_APP_LOG_FILE_NAME) {
+      code = found;
+      staysFree = true;
+    }
+    f.signedValue = false;
+  }
+  appendTextToken(s, code, s.value);
+  if (!staysFree) s.state = ScanState::Keyword;
+  return code;
+}
+
+}  // namespace
+
+int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
+  std::size_t left = session.line.size() - session.cursor;
+  std::size_t n = left < maximum ? left : maximum;
+  std::memcpy(buffer, session.line.data() + session.cursor, n);
+  session.cursor += n;
+  return static_cast<int>(n);
+}
+
+int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
+  const bool object = s.mode == ScanMode::Object;
+  switch (rule) {
+    case ScanRule::FirstWord:
+      return firstWord(s, text, length);
+    case ScanRule::SpecialRun:
+      if (!object) return kNothing;
+      s.value = trimmed(text, length);
+      appendTextToken(s, TOKEN_NEGATIVE_NUMBER, s.value);
+      return TOKEN_UNKNOWN;
+    case ScanRule::Word:
+      return keywordWord(s, text, length);
+    case ScanRule::Newline:
+      s.flags.lookupContext = 0;
+      s.state = ScanState::FirstWord;
+      return kNothing;
+    case ScanRule::Range:
+    case ScanRule::NegativeNumber:
+    case ScanRule::DecimalNumber:
+    case ScanRule::QuestionMark: {
+      std::uint16_t code = rule == ScanRule::Range            ? TOKEN_RANGE_OF_NUMBERS
+                           : rule == ScanRule::NegativeNumber ? TOKEN_NEGATIVE_NUMBER
+                           : rule == ScanRule::DecimalNumber  ? TOKEN_DEC_NUMBER
+                                                              : TOKEN_Q_MARK;
+      s.value = trimmed(text, length);
+      appendTextToken(s, code, s.value);
+      return code;
+    }
+    case ScanRule::Number:
+      return number(s, text, length);
+    case ScanRule::Colon:
+      return sign(s, TOKEN_COLON, text, length);
+    case ScanRule::Equal:
+      return sign(s, TOKEN_EQUAL, text, length);
+    case ScanRule::DriveList:
+      return bracketList(s, TOKEN_CHANNEL_TARGET_LIST, text, length);
+    case ScanRule::NumberList:
+      return bracketList(s, TOKEN_ENCDEVID_LIST, text, length);
+    case ScanRule::QuotedText: {
+      std::string inside(text, length);
+      trimTrailingBlanks(inside);
+      s.value = inside.substr(1, inside.size() - 2);
+      appendTextToken(s, TOKEN_ALPHANUM_CONSTANT, s.value);
+      return TOKEN_ALPHANUM_CONSTANT;
+    }
+    case ScanRule::Comma:
+    case ScanRule::Slash: {
+      if (!object) return kNothing;
+      std::uint16_t code = rule == ScanRule::Comma ? TOKEN_COMMA : TOKEN_SLASH;
+      s.value = trimmed(text, length);
+      appendTextToken(s, code, s.value);
+      return code;
+    }
+    case ScanRule::FreeWord:
+      return freeWord(s, text, length);
+    case ScanRule::Ignored:
+      return kNothing;
+  }
+  return kNothing;
+}
+
+KeywordScanner::KeywordScanner(const char* line, ScanMode mode)
+    : session_(new (std::nothrow) ScanSession) {
+  if (!session_) return;
+  ScanSession& s = *session_;
+  s.line = line != nullptr ? line : "";
+  s.mode = mode;
+  s.table = mode == ScanMode::Object ? objectKeywordTable() : legacyKeywordTable();
+  s.tokens = new (std::nothrow) TokenList;
+  if (s.tokens == nullptr) return;
+  yyscan_t lexer = nullptr;
+  if (qovscanlex_init_extra(&s, &lexer) == 0) lexer_ = lexer;
+}
+
+KeywordScanner::~KeywordScanner() {
+  if (lexer_ != nullptr) qovscanlex_destroy(lexer_);
+  if (session_) deleteTokenList(session_->tokens);
+}
+
+bool KeywordScanner::isReady() const { return lexer_ != nullptr; }
+
+ScannedToken KeywordScanner::next() {
+  if (lexer_ == nullptr) return {0, ""};
+  ScanSession& s = *session_;
+  s.value.clear();
+  int code = qovscanlex(lexer_);
+  if (code <= 0) return {0, ""};
+  s.texts.push_back(s.value);
+  return {static_cast<std::uint16_t>(code), s.texts.back().c_str()};
+}
+
+const TokenList& KeywordScanner::tokens() const {
+  static const TokenList kNone;
+  return session_ && session_->tokens != nullptr ? *session_->tokens : kNone;
+}
+
+TokenList* KeywordScanner::releaseTokens() {
+  if (!session_) return nullptr;
+  TokenList* list = session_->tokens;
+  session_->tokens = new (std::nothrow) TokenList;
+  return list;
+}
+
+const ScanFlags& KeywordScanner::flags() const {
+  static const ScanFlags kCleared;
+  return session_ ? session_->flags : kCleared;
+}
+
+ScanState KeywordScanner::state() const {
+  return session_ ? session_->state : ScanState::FirstWord;
+}
+
+ScanMode KeywordScanner::mode() const { return session_ ? session_->mode : ScanMode::Legacy; }

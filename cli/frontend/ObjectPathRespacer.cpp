@@ -1,0 +1,72 @@
+#include "ObjectPathRespacer.h"
+
+#include <cctype>
+#include <cstddef>
+#include <utility>
+
+#include "TextSearch.h"
+
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool isObjectLetter(char c) {
+  switch (std::toupper(static_cast<unsigned char>(c))) {
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'P':
+    case 'S':
+    case 'V':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
+  if (line == nullptr) {
+    out.clear();
+    return 0;
+  }
+  if (findSubstring(line, " -f ") != nullptr) {
+    out = line;
+    return 0;
+  }
+  bool equalSeen = false;
+  bool blankSeen = false;
+  bool separatorSeen = false;
+  const std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t lastReplaced = kNone;
+  std::string result;
+  for (std::size_t i = 0; line[i] != '\0'; ++i) {
+    const char c = line[i];
+    // Object letters and digits are only touched in the first word, after a
+    // separator.
+    const bool inPath = !blankSeen && separatorSeen;
+    if (c == ' ') {
+      blankSeen = true;
+      result += c;
+    } else if (c == '/' || c == '\\') {
+      result += c;
+      if (!equalSeen) result += ' ';
+      separatorSeen = true;
+    } else if (isObjectLetter(c)) {
+      result += c;
+      if (inPath && isDigit(line[i + 1]) && !helpMode) result += ' ';
+    } else {
+      if (c == '=') equalSeen = true;
+      if (isDigit(c) && helpMode && inPath) {
+        if (lastReplaced == kNone || lastReplaced + 1 != i) result += 'x';
+        lastReplaced = i;
+      } else {
+        result += c;
+      }
+    }
+  }
+  out = std::move(result);
+  return 0;
+}

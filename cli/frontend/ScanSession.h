@@ -1,0 +1,52 @@
+// State of one scan, shared between KeywordScanner and the generated lexer.
+// Private to the scanner.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+
+#include "KeywordScanner.h"
+#include "KeywordTables.h"
+
+// The scanner's word patterns, as the lexer tells them apart.
+enum class ScanRule {
+  FirstWord,
+  SpecialRun,
+  Word,
+  Newline,
+  Range,
+  NegativeNumber,
+  DecimalNumber,
+  Number,
+  QuestionMark,
+  Colon,
+  Equal,
+  DriveList,
+  NumberList,
+  QuotedText,
+  Comma,
+  Slash,
+  FreeWord,
+  Ignored,
+};
+
+struct ScanSession {
+  std::string line;
+  std::size_t cursor = 0;
+  ScanMode mode = ScanMode::Legacy;
+  std::span<const KeywordRow> table;
+  ScanFlags flags;
+  ScanState state = ScanState::FirstWord;
+  TokenList* tokens = nullptr;
+  std::string value;               // text of the current token for the grammar
+  std::deque<std::string> texts;   // texts handed out, kept until the scan ends
+};
+
+// Copies the next characters of the line into `buffer`; 0 at its end.
+int readScanInput(ScanSession& session, char* buffer, std::size_t maximum);
+
+// Runs the action of `rule` on the matched text. Returns the code to hand to
+// the grammar, or -1 when the rule returns nothing.
+int applyScanRule(ScanSession& session, ScanRule rule, const char* text, std::size_t length);

@@ -1,0 +1,38 @@
+#include "Token.h"
+
+
+void TokenValue::noOp() {}
+
+TokenValue::~TokenValue() = default;
+
+TokenValueInt::TokenValueInt(int value) : value_(value) {}
+
+int TokenValueInt::getValue() const { return value_; }
+
+std::string TokenValueInt::toString() const { return std::to_string(value_); }
+
+TokenValueStr::TokenValueStr(const std::string& value) : value_(value) {}
+
+const std::string& TokenValueStr::getValue() const { return value_; }
+
+std::string TokenValueStr::toString() const { return value_; }
+
+Token::Token(std::uint16_t code, TokenValue* value) : code_(code), value_(value) {}
+
+Token::~Token() = default;
+
+std::uint16_t Token::getCode() const { return code_; }
+
+TokenValue* Token::getValue() const { return value_.get(); }
+
+bool Token::isConsumed() const { return consumed_; }
+
+void Token::setConsumed(bool consumed) { consumed_ = consumed; }
+
+void deleteTokenList(TokenList* list) {
+  if (list == nullptr) return;
+  for (Token* token : *list) delete token;
+  delete list;
+}
+
+bool matchSyntaxTemplate(const TokenList*, const TokenList*) { return true; }
