@@ -34,23 +34,23 @@ void OsCtPrint::printToConsole(const char* text) {
         std::fputs(text, stdout);
         return;
     }
-    const char* piece = text;
-    while (*piece != '\0') {
-        const char* newline = std::strchr(piece, '\n');
-        std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - piece + 1)
-                                                : std::strlen(piece);
+    const char* chunk = text;
+    while (*chunk != '\0') {
+        const char* newline = std::strchr(chunk, '\n');
+        std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - chunk + 1)
+                                                : std::strlen(chunk);
         if (newline != nullptr)
             ++lineCount_;
         if (getOutputWriteFailed())
             return;
-        std::fwrite(piece, 1, length, stdout);
+        std::fwrite(chunk, 1, length, stdout);
         if (lineCount_ == pageLines_) {
             std::fputs("Press <ENTER> to continue....\n", stdout);
             std::fflush(stdout);
             std::getchar();
             lineCount_ = 0;
         }
-        piece += length;
+        chunk += length;
     }
 }
 

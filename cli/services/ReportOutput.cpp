@@ -131,12 +131,12 @@ void writeOutputText(const char* text) {
         return;
     }
     while (length > 0) {
-        std::size_t piece = kBufferFillMax - p.fill;
-        if (piece > length)
-            piece = length;
-        appendToBuffer(text, piece);
-        text += piece;
-        length -= piece;
+        std::size_t chunk = kBufferFillMax - p.fill;
+        if (chunk > length)
+            chunk = length;
+        appendToBuffer(text, chunk);
+        text += chunk;
+        length -= chunk;
         flushOutputBuffer();
     }
 }

@@ -57,7 +57,7 @@ TEST_F(ReportOutputTest, TextIsBatchedInTheBuffer) {
     EXPECT_EQ(out.finish(), hundred + five + "tail");
 }
 
-TEST_F(ReportOutputTest, TextPiecesFromAnEmptyBuffer) {
+TEST_F(ReportOutputTest, TextChunksFromAnEmptyBuffer) {
     StdoutCapture out;
     std::string five(5000, 'x');
     writeOutputText(five.c_str());

@@ -347,7 +347,7 @@ TEST_F(WriterTest, SharedReportObjectsExist) {
     EXPECT_EQ(&getSharedReportObjects(), &shared);
 }
 
-TEST_F(WriterTest, LongPiecesAreNotCut) {
+TEST_F(WriterTest, LongTextsAreNotCut) {
     std::string big(10000, 'q');
     Object doc;
     doc["Big"] = Text(big);
