@@ -1,0 +1,109 @@
+#include "CtPrint.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "FileIO.h"
+#include "ReportOutput.h"
+
+CtPrint* CtPrint::getInstance() {
+    static OsCtPrint instance;
+    return &instance;
+}
+
+// The file-access object and the shared failure flag are reached here first
+// so that they outlive the printer, whose destructor still writes.
+OsCtPrint::OsCtPrint() : fileIO_(FileIO::getInstance()) {
+    std::memset(buffer_, 0, sizeof(buffer_));
+    (void)getOutputWriteFailed();
+}
+
+OsCtPrint::~OsCtPrint() {
+    if (buffered_ > 0 && handle_ == nullptr)
+        handle_ = fileIO_->openNoFollow(copyFileName_.c_str(), "a");
+    if (handle_ != nullptr) {
+        if (buffered_ > 0)
+            writeToCopyFile(buffer_, buffered_);
+        fileIO_->close(handle_);
+        handle_ = nullptr;
+    }
+}
+
+void OsCtPrint::printToConsole(const char* text) {
+    if (pageLines_ == 0) {
+        std::fputs(text, stdout);
+        return;
+    }
+    const char* chunk = text;
+    while (*chunk != '\0') {
+        const char* newline = std::strchr(chunk, '\n');
+        std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - chunk + 1)
+                                                : std::strlen(chunk);
+        if (newline != nullptr)
+            ++lineCount_;
+        if (getOutputWriteFailed())
+            return;
+        std::fwrite(chunk, 1, length, stdout);
+        if (lineCount_ == pageLines_) {
+            std::fputs("Press <ENTER> to continue....\n", stdout);
+            std::fflush(stdout);
+            std::getchar();
+            lineCount_ = 0;
+        }
+        chunk += length;
+    }
+}
+
+int OsCtPrint::writeToCopyFile(const char* text, std::size_t length) {
+    if (fileIO_->write(text, 1, length, handle_) != length) {
+        setOutputWriteFailed(true);
+        return -1;
+    }
+    return 0;
+}
+
+int OsCtPrint::print(const char* text, bool final) {
+    if (text == nullptr)
+        text = "";
+    if ((mode_ & kModeConsole) != 0)
+        printToConsole(text);
+    if ((mode_ & kModeCopyFile) == 0)
+        return 0;
+
+    if (handle_ == nullptr)
+        handle_ = fileIO_->openNoFollow(copyFileName_.c_str(), "a");
+    std::size_t length = std::strlen(text);
+    if (!final && buffered_ + length <= kBufferSize - 1) {
+        std::memcpy(buffer_ + buffered_, text, length);
+        buffered_ += length;
+        return static_cast<int>(buffered_);
+    }
+
+    // Flush: the collected text, then this text when it is final or too long
+    // for the buffer, is written and the file closed.
+    bool textGoesOut = final || length > kBufferSize - 1;
+    if (handle_ != nullptr) {
+        if (buffered_ > 0) {
+            if (writeToCopyFile(buffer_, buffered_) != 0)
+                return -1;
+            // Written once: never again, whatever happens to the text.
+            std::memset(buffer_, 0, sizeof(buffer_));
+            buffered_ = 0;
+        }
+        if (textGoesOut && length > 0 && writeToCopyFile(text, length) != 0)
+            return -1;
+        // Buffered data of a full device fails only here.
+        if (fileIO_->close(handle_) != 0)
+            setOutputWriteFailed(true);
+        handle_ = nullptr;
+    }
+    std::memset(buffer_, 0, sizeof(buffer_));
+    buffered_ = 0;
+    if (!textGoesOut) {
+        std::memcpy(buffer_, text, length);
+        buffered_ = length;
+    }
+    return static_cast<int>(buffered_);
+}
+
+int ctPrintText(const char* text) { return CtPrint::getInstance()->print(text, false); }

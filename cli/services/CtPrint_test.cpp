@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CtPrint.h"
+#include "ReportOutput.h"
+#include "ServicesTestSupport.h"
+
+namespace {
+
+class CtPrintTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setOutputWriteFailed(false);
+    }
+    void TearDown() override {
+        setOutputWriteFailed(false);
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(CtPrintTest, PagerPromptsAfterEachPage) {
+    struct Case {
+        std::uint8_t pageLines;
+        std::uint16_t lineCountBefore;
+        std::string text;
+        std::string console;
+        std::uint16_t lineCountAfter;
+    };
+    const std::string prompt = "Press <ENTER> to continue....\n";
+    const Case cases[] = {
+        {2, 0, "one\ntwo\nthree\n", "one\ntwo\n" + prompt + "three\n", 1},
+        {2, 1, "one\ntwo", "one\n" + prompt + "two", 0},
+        {2, 0, "no line end", "no line end", 0},
+        {0, 0, "a\nb\nc\n", "a\nb\nc\n", 0},
+        {1, 0, "x\n\ny", "x\n" + prompt + "\n" + prompt + "y", 0},
+    };
+    for (const Case& c : cases) {
+        OsCtPrint printer;
+        printer.setMode(CtPrint::kModeConsole);
+        printer.setPageLines(c.pageLines);
+        printer.setLineCount(c.lineCountBefore);
+        StdinFeed keys("\n\n\n");
+        StdoutCapture out;
+        printer.print(c.text.c_str(), false);
+        EXPECT_EQ(out.finish(), c.console) << c.text;
+        EXPECT_EQ(printer.getLineCount(), c.lineCountAfter) << c.text;
+    }
+}
+
+TEST_F(CtPrintTest, FailedWriteDropsTheRestOfAPagedText) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeConsole);
+    printer.setPageLines(10);
+    setOutputWriteFailed(true);
+    StdoutCapture out;
+    printer.print("one\ntwo\n", false);
+    EXPECT_EQ(out.finish(), "");
+}
+
+TEST_F(CtPrintTest, CopyOnlyModeFillsTheCopyFileAtTheFlush) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeCopyFile);
+    StdoutCapture out;
+    EXPECT_EQ(printer.print("first\n", false), 6);
+    EXPECT_EQ(readFile("VelmSAS.log"), "");
+    EXPECT_EQ(printer.print("", true), 0);
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_EQ(readFile("VelmSAS.log"), "first\n");
+    EXPECT_EQ(printer.bufferedBytes(), 0U);
+}
+
+TEST_F(CtPrintTest, BufferHolds2047BytesThenSpills) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeCopyFile);
+    std::string a(2000, 'a');
+    std::string b(47, 'b');
+    printer.print(a.c_str(), false);
+    EXPECT_EQ(printer.print(b.c_str(), false), 2047);
+    EXPECT_EQ(readFile("VelmSAS.log"), "");
+    EXPECT_EQ(printer.print("c", false), 1);
+    EXPECT_EQ(readFile("VelmSAS.log"), a + b);
+    printer.print("", true);
+    EXPECT_EQ(readFile("VelmSAS.log"), a + b + "c");
+}
+
+TEST_F(CtPrintTest, FinalTextIsWrittenOnce) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeCopyFile);
+    printer.print("body\n", false);
+    printer.print("\nExit Code: 0x00\n", true);
+    printer.print("later\n", false);
+    printer.print("", true);
+    EXPECT_EQ(readFile("VelmSAS.log"), "body\n\nExit Code: 0x00\nlater\n");
+}
+
+TEST_F(CtPrintTest, CollectedTextIsWrittenAtExit) {
+    {
+        OsCtPrint printer;
+        printer.setMode(CtPrint::kModeCopyFile);
+        printer.setCopyFileName("copy.log");
+        printer.print("never flushed\n", false);
+    }
+    EXPECT_EQ(readFile("copy.log"), "never flushed\n");
+}
+
+TEST_F(CtPrintTest, TextsLongerThanTheBufferReachTheFileWhole) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeCopyFile);
+    std::string big(5000, 'z');
+    printer.print("head ", false);
+    printer.print(big.c_str(), false);
+    printer.print("tail", true);
+    EXPECT_EQ(readFile("VelmSAS.log"), "head " + big + "tail");
+}
+
+TEST_F(CtPrintTest, CopyFileIsNotOpenedThroughASymlink) {
+    writeFile("elsewhere", "keep");
+    std::filesystem::create_symlink("elsewhere", "VelmSAS.log");
+    {
+        OsCtPrint printer;
+        printer.setMode(CtPrint::kModeCopyFile);
+        printer.print("text\n", true);
+    }
+    EXPECT_EQ(readFile("elsewhere"), "keep");
+}
+
+TEST_F(CtPrintTest, FullDeviceSetsTheWriteFailure) {
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeCopyFile);
+    printer.setCopyFileName("/dev/full");
+    printer.print("text\n", true);
+    EXPECT_TRUE(getOutputWriteFailed());
+}
+
+TEST_F(CtPrintTest, ProcessWidePrinterStartsWithItsDefaults) {
+    CtPrint* printer = CtPrint::getInstance();
+    EXPECT_EQ(printer, CtPrint::getInstance());
+    EXPECT_EQ(printer->getMode(), 3);
+    EXPECT_EQ(printer->getPageLines(), 0);
+    EXPECT_EQ(printer->getCopyFileName(), "VelmSAS.log");
+}
+
+}  // namespace

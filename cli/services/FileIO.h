@@ -1,0 +1,72 @@
+// File access: stream operations on opaque handles, with one implementation
+// over the C library's buffered streams. One process-wide instance.
+#ifndef QOV_CLI_SERVICES_FILEIO_H
+#define QOV_CLI_SERVICES_FILEIO_H
+
+#include <cstddef>
+
+// An open file as callers see it; made by FileIO::open, destroyed by
+// FileIO::close.
+class FileHandle {
+public:
+    virtual ~FileHandle() = default;
+};
+
+// Every operation that takes a handle does nothing for a null handle or one
+// of another implementation, and answers 0 (gets: null).
+class FileIO {
+public:
+    static FileIO* getInstance();
+
+    // As fopen; null when the file cannot be opened.
+    virtual FileHandle* open(const char* path, const char* mode) = 0;
+    virtual int close(FileHandle* handle) = 0;
+    virtual std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount,
+                             FileHandle* handle) = 0;
+    virtual std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount,
+                              FileHandle* handle) = 0;
+    // whence: -2 from the start, -1 from the end; other values as fseek takes
+    // them.
+    virtual int seek(FileHandle* handle, int offset, int whence) = 0;
+    virtual long tell(FileHandle* handle) = 0;
+    __attribute__((format(printf, 3, 4))) virtual int printf(FileHandle* handle,
+                                                             const char* format, ...) = 0;
+    virtual char* gets(char* buffer, int size, FileHandle* handle) = 0;
+    virtual int error(FileHandle* handle) = 0;
+    __attribute__((format(scanf, 3, 4))) virtual int scanf(FileHandle* handle,
+                                                           const char* format, ...) = 0;
+    virtual int eof(FileHandle* handle) = 0;
+    virtual int remove(const char* path) = 0;
+    virtual int rename(const char* oldPath, const char* newPath) = 0;
+    // As open, but never through a symbolic link at the last path component:
+    // for the fixed-name files the tool writes in the working directory.
+    virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
+    // Pushes buffered data to the file; non-zero when that write failed.
+    virtual int flush(FileHandle* handle) = 0;
+    virtual ~FileIO() = default;
+};
+
+class FileIOLibStdC : public FileIO {
+public:
+    FileHandle* open(const char* path, const char* mode) override;
+    int close(FileHandle* handle) override;
+    std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount,
+                     FileHandle* handle) override;
+    std::size_t write(const void* data, std::size_t itemSize, std::size_t itemCount,
+                      FileHandle* handle) override;
+    int seek(FileHandle* handle, int offset, int whence) override;
+    long tell(FileHandle* handle) override;
+    __attribute__((format(printf, 3, 4))) int printf(FileHandle* handle, const char* format,
+                                                     ...) override;
+    char* gets(char* buffer, int size, FileHandle* handle) override;
+    int error(FileHandle* handle) override;
+    __attribute__((format(scanf, 3, 4))) int scanf(FileHandle* handle, const char* format,
+                                                   ...) override;
+    int eof(FileHandle* handle) override;
+    int remove(const char* path) override;
+    int rename(const char* oldPath, const char* newPath) override;
+    FileHandle* openNoFollow(const char* path, const char* mode) override;
+    int flush(FileHandle* handle) override;
+};
+
+#endif

@@ -1,0 +1,16 @@
+// The model's process-wide last-error value: 0 at start, written by
+// setLastError, read and reset by takeLastError. Bits 16-23 give the group
+// (1 = firmware status), bits 0-15 the code.
+#ifndef QOV_CLI_SERVICES_KEMERROR_H
+#define QOV_CLI_SERVICES_KEMERROR_H
+
+#include <cstdint>
+
+class KemError {
+public:
+    static void setLastError(std::int32_t value);
+    // Answers the value and resets it to 0.
+    static std::int32_t takeLastError();
+};
+
+#endif

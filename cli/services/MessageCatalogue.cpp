@@ -1,0 +1,89 @@
+#include "MessageCatalogue.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "CtPrint.h"
+#include "DocumentTree.h"
+#include "FileIO.h"
+#include "KemError.h"
+
+namespace {
+
+constexpr std::size_t kPrintBufferSize = 2048;
+constexpr std::size_t kFileBufferSize = 1024;
+
+struct StatusDescription {
+    std::int32_t code;
+    const char* text;
+};
+
+const StatusDescription kStatusDescriptions[] = {
+    {1, "Unable to obtain the list of Drives."},
+    {2, "Unable to obtain the list of Virtual Drives."},
+};
+
+}  // namespace
+
+const char* findMessageText(std::uint32_t id) {
+    for (unsigned i = 0; i < kCtMessageRowCount; ++i)
+        if (kCtMessageRows[i].id == id)
+            return kCtMessageRows[i].text;
+    return nullptr;
+}
+
+const std::string& CtMessage::getText() {
+    const char* text = findMessageText(id_);
+    text_ = text != nullptr ? text : "";
+    return text_;
+}
+
+// The result is handed on as plain text: a "%" in an argument is never
+// formatted a second time.
+void printMessage(std::uint32_t id, ...) {
+    const char* text = findMessageText(id);
+    if (text == nullptr || *text == '\0')
+        return;
+    char buffer[kPrintBufferSize] = {};
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(buffer, sizeof(buffer), text, args);
+    va_end(args);
+    CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
+}
+
+int filePrintMessage(FileHandle* handle, std::uint32_t id, ...) {
+    const char* text = findMessageText(id);
+    if (text == nullptr || *text == '\0')
+        return 0;
+    char buffer[kFileBufferSize] = {};
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(buffer, sizeof(buffer), text, args);
+    va_end(args);
+    return FileIO::getInstance()->printf(handle, "%s", buffer) == -1 ? -1 : 0;
+}
+
+CtError* CtError::getInstance() {
+    static CtError instance;
+    return &instance;
+}
+
+int CtError::buildStatus(std::int32_t code, const std::string& description,
+                         const json::Object& objectInformation, json::Object& target) {
+    target["Status Code"] = json::TrivialType_T<long>(code);
+    target["Status"] = json::TrivialType_T<std::string>(code != 0 ? "Failure" : "Success");
+    std::string text = description;
+    if (text.empty()) {
+        text = "None";
+        for (const StatusDescription& row : kStatusDescriptions)
+            if (row.code == code)
+                text = row.text;
+    }
+    target["Description"] = json::TrivialType_T<std::string>(text);
+    if (!objectInformation.isEmpty())
+        target["Object Information"] = objectInformation;
+    return 0;
+}
+
+void setLastError(std::int32_t status) { KemError::setLastError(status); }

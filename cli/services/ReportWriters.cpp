@@ -1,0 +1,483 @@
+#include "ReportWriters.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "ReportOutput.h"
+
+namespace json {
+
+namespace {
+
+const char kBeginTable[] = "Begin Table";
+const char kEndTable[] = "End Table";
+const char kCommandStatus[] = "Command Status";
+const char kResponseData[] = "Response Data";
+const char kObjectInformation[] = "Object Information";
+
+constexpr std::size_t kBlockTextWidth = 48;
+
+// Integers are 32-bit report values; a negative one prints as 255.
+long reportedInteger(long value, bool* negative) {
+    std::int32_t narrowed = static_cast<std::int32_t>(value);
+    *negative = narrowed < 0;
+    return narrowed;
+}
+
+// Removing a trailing "&" renames the member in the tree itself. The member
+// lives in a heap node of its object's list, so changing it through the
+// writer's read-only view is sound.
+const std::string& nameWithoutAmpersand(const Object::Member& member) {
+    std::string& name = const_cast<std::string&>(member.name);
+    if (!name.empty() && name.back() == '&')
+        name.pop_back();
+    return name;
+}
+
+std::string textForm(const UnknownElement& element, std::int32_t* alignment = nullptr) {
+    UnknownElement::const_toStringVisitor form;
+    element.accept(form);
+    if (alignment != nullptr)
+        *alignment = form.alignment;
+    return form.text;
+}
+
+bool isContainer(const std::string& form) { return form == "<Array>" || form == "<Object>"; }
+
+bool isSizeHeader(const std::string& name) { return name == "SIZE" || name == "Size" || name == "size"; }
+
+std::string placeholder(const std::string& name, std::int32_t number) {
+    char work[256];
+    std::snprintf(work, sizeof(work), "<%s %d>", name.c_str(), number);
+    return work;
+}
+
+}  // namespace
+
+// ---- shared writer operations
+
+int Writer::format(const char* fmt, ...) {
+    if (fmt == nullptr)
+        return 0;
+    char work[4096];
+    va_list args;
+    va_start(args, fmt);
+    int length = std::vsnprintf(work, sizeof(work), fmt, args);
+    va_end(args);
+    if (length < 0)
+        return 0;
+    if (static_cast<std::size_t>(length) < sizeof(work)) {
+        writeOutputText(work);
+        return length;
+    }
+    // Longer than the work buffer: format again into a buffer that fits.
+    std::string longer(static_cast<std::size_t>(length) + 1, '\0');
+    va_start(args, fmt);
+    std::vsnprintf(longer.data(), longer.size(), fmt, args);
+    va_end(args);
+    writeOutputText(longer.c_str());
+    return length;
+}
+
+int Writer::writeText(const char* text) {
+    if (text == nullptr)
+        return 0;
+    writeOutputText(text);
+    return static_cast<int>(std::strlen(text));
+}
+
+int Writer::writeText(const std::string& text) { return writeText(text.c_str()); }
+
+void Writer::writeChar(char c) {
+    char text[2] = {c, '\0'};
+    writeOutputText(text);
+}
+
+void Writer::writeChars(char c, int count) {
+    if (count <= 0)
+        return;
+    writeText(std::string(static_cast<std::size_t>(count), c));
+}
+
+// ---- JSON writer
+
+void JWriter::writeTabs() { writeChars('\t', depth_); }
+
+// Quote, backslash and control bytes are escaped, and bytes of 0x80 and
+// above are written as \u00XX, so that texts from firmware can neither break
+// the document nor make it invalid UTF-8.
+void JWriter::writeQuoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\b': out += "\\b"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\f': out += "\\f"; break;
+        case '\r': out += "\\r"; break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (c < 0x20 || c >= 0x80) {
+                char escape[8];
+                std::snprintf(escape, sizeof(escape), "\\u%04x", c);
+                out += escape;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    writeText(out);
+}
+
+void JWriter::writeObject(const Object& object) {
+    if (object.isEmpty()) {
+        writeText("{}");
+        return;
+    }
+    writeText("{\n");
+    ++depth_;
+    bool printed = false;
+    for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
+        if (it->name == kLegacyMessage || it->name == kBeginTable || it->name == kEndTable)
+            continue;
+        if (printed)
+            writeText(",\n");
+        printed = true;
+        writeTabs();
+        writeQuoted(nameWithoutAmpersand(*it));
+        writeText(" : ");
+        writeElement(it->element);
+    }
+    if (printed)
+        writeChar('\n');
+    --depth_;
+    writeTabs();
+    writeChar('}');
+}
+
+void JWriter::writeArray(const Array& array) {
+    if (array.isEmpty()) {
+        writeText("[]");
+        return;
+    }
+    writeText("[\n");
+    ++depth_;
+    for (Array::const_iterator it = array.begin(); it != array.end();) {
+        writeTabs();
+        writeElement(*it);
+        ++it;
+        if (it != array.end())
+            writeChar(',');
+        writeChar('\n');
+    }
+    --depth_;
+    writeTabs();
+    writeChar(']');
+}
+
+void JWriter::writeString(const TrivialType_T<std::string>& text) { writeQuoted(text.value()); }
+
+void JWriter::writeLong(const TrivialType_T<long>& number) {
+    bool negative;
+    long value = reportedInteger(number.value(), &negative);
+    format("%ld", negative ? 255L : value);
+}
+
+// A number that is not finite has no JSON form; it prints as null.
+void JWriter::writeDouble(const TrivialType_T<double>& number) {
+    if (!std::isfinite(number.value()))
+        writeText("null");
+    else
+        format("%.0lf", number.value());
+}
+
+void JWriter::writeBool(const TrivialType_T<bool>& truth) { writeText(truth.value() ? "true" : "false"); }
+void JWriter::writeNull(const Null&) { writeText("null"); }
+void JWriter::writeElement(const UnknownElement& element) { element.accept(*this); }
+
+// ---- text writer
+
+void LWriter::writeObject(const Object& object) {
+    if (object.isEmpty())
+        return;
+    bool tableOpen = false;
+    for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
+        const std::string& name = it->name;
+        if (name == kBeginTable) {
+            tableOpen = true;
+            columns_.clear();
+            continue;
+        }
+        if (name == kEndTable) {
+            if (!tableOpen)
+                continue;
+            tableOpen = false;
+            writeHeaderRow();
+            writeChar('\n');
+            writeSeparatorLine();
+            writeCellRow();
+            writeChar('\n');
+            continue;
+        }
+        if (name == kObjectInformation)
+            continue;
+        if (tableOpen) {
+            Column column;
+            column.header = name;
+            column.cell = textForm(it->element, &column.alignment);
+            column.width = static_cast<std::int32_t>(name.size());
+            if (static_cast<std::int32_t>(column.cell.size()) > column.width)
+                column.width = static_cast<std::int32_t>(column.cell.size());
+            columns_.push_back(column);
+            continue;
+        }
+        if (name != kLegacyMessage && name != kCommandStatus && name != kResponseData) {
+            if (isContainer(textForm(it->element))) {
+                format("\n%s%s", name.c_str(), " :\n");
+                writeChars('=', static_cast<int>(name.size()));
+                writeChar('\n');
+            } else {
+                format("%s%s", nameWithoutAmpersand(*it).c_str(), " = ");
+            }
+        }
+        writeElement(it->element);
+        writeChar('\n');
+    }
+}
+
+void LWriter::collectColumns(const Object& first) {
+    columns_.clear();
+    for (Object::const_iterator it = first.begin(); it != first.end(); ++it) {
+        if (it->name == kLegacyMessage)
+            continue;
+        Column column;
+        column.header = it->name;
+        column.width = static_cast<std::int32_t>(it->name.size());
+        textForm(it->element, &column.alignment);
+        if (isSizeHeader(it->name))
+            column.alignment = 2;
+        columns_.push_back(column);
+    }
+}
+
+void LWriter::widenColumns(const Array& array) {
+    for (Array::const_iterator row = array.begin(); row != array.end(); ++row) {
+        if (textForm(*row) != "<Object>")
+            continue;
+        const Object& object = *row;
+        std::size_t position = 0;
+        for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
+            if (it->name == kLegacyMessage)
+                continue;
+            if (position >= columns_.size())
+                break;
+            std::string cell = textForm(it->element);
+            if (isContainer(cell))
+                cell = placeholder(it->name, 999);
+            Column& column = columns_[position++];
+            if (static_cast<std::int32_t>(cell.size()) > column.width)
+                column.width = static_cast<std::int32_t>(cell.size());
+        }
+    }
+}
+
+void LWriter::fillRow(const Object& row, std::vector<Deferred>& deferred) {
+    // Columns this row does not reach print blank.
+    for (Column& column : columns_)
+        column.cell.clear();
+    std::size_t position = 0;
+    for (Object::const_iterator it = row.begin(); it != row.end(); ++it) {
+        if (it->name == kLegacyMessage)
+            continue;
+        if (position >= columns_.size())
+            break;
+        Column& column = columns_[position++];
+        std::string cell = textForm(it->element);
+        if (isContainer(cell)) {
+            cell = placeholder(it->name, column.rowCounter);
+            deferred.push_back(Deferred{cell, &it->element});
+        }
+        column.cell = cell;
+        ++column.rowCounter;
+    }
+}
+
+void LWriter::writeArray(const Array& array) {
+    if (inArray_ || array.isEmpty())
+        return;
+    inArray_ = true;
+    writeChar('\n');
+    if (textForm(*array.begin()) != "<Object>") {
+        inArray_ = false;
+        return;
+    }
+    const Object& first = *array.begin();
+    collectColumns(first);
+    widenColumns(array);
+    writeSeparatorLine();
+    writeHeaderRow();
+    writeChar('\n');
+    writeSeparatorLine();
+    std::vector<Deferred> deferred;
+    for (Array::const_iterator row = array.begin(); row != array.end(); ++row) {
+        if (textForm(*row) != "<Object>")
+            continue;
+        fillRow(*row, deferred);
+        writeCellRow();
+        writeChar('\n');
+    }
+    writeSeparatorLine();
+    inArray_ = false;
+    for (const Deferred& item : deferred) {
+        format("\n%s:\n", item.heading.c_str());
+        writeChars('=', static_cast<int>(item.heading.size()));
+        writeChar('\n');
+        writeElement(*item.element);
+    }
+}
+
+void LWriter::writeSeparatorLine() {
+    for (const Column& column : columns_)
+        writeChars('-', column.width + columnGap_);
+    writeChar('\n');
+}
+
+void LWriter::writeCell(const std::string& text, const Column& column, bool headerRule) {
+    std::int32_t fill = column.width - static_cast<std::int32_t>(text.size());
+    if (column.alignment == 2)
+        writeChars(' ', fill);
+    if (headerRule && !text.empty() && text.back() == '&')
+        writeChars(' ', static_cast<int>(text.size()));
+    else
+        writeText(text);
+    if (column.alignment == 1)
+        writeChars(' ', fill);
+    writeChars(' ', columnGap_);
+}
+
+void LWriter::writeHeaderRow() {
+    for (const Column& column : columns_)
+        writeCell(column.header, column, true);
+}
+
+void LWriter::writeCellRow() {
+    for (const Column& column : columns_)
+        writeCell(column.cell, column, false);
+}
+
+void LWriter::writeString(const TrivialType_T<std::string>& text) {
+    if (text.displayFlag() != 1) {
+        writeText(text.value());
+        return;
+    }
+    writeChar('\n');
+    const std::string& value = text.value();
+    for (std::size_t at = 0; at < value.size(); at += kBlockTextWidth) {
+        std::size_t length = value.size() - at < kBlockTextWidth ? value.size() - at : kBlockTextWidth;
+        writeText(value.substr(at, length));
+        if (length == kBlockTextWidth)
+            writeChar('\n');
+    }
+}
+
+void LWriter::writeLong(const TrivialType_T<long>& number) {
+    bool negative;
+    long value = reportedInteger(number.value(), &negative);
+    if (negative)
+        format("%ld", 255L);
+    else if (number.displayFlag() != 0)
+        format("0x%X", static_cast<unsigned>(value));
+    else
+        format("%ld", value);
+}
+
+void LWriter::writeDouble(const TrivialType_T<double>& number) {
+    format(number.displayFlag() == 2 ? "%.0lf" : "%.2lf", number.value());
+}
+
+void LWriter::writeBool(const TrivialType_T<bool>& truth) { writeText(truth.value() ? "true" : "false"); }
+void LWriter::writeNull(const Null&) { writeText("null"); }
+void LWriter::writeElement(const UnknownElement& element) { element.accept(*this); }
+
+}  // namespace json
+
+// ---- the output module
+
+namespace {
+
+// Created in this order and destroyed in reverse at process exit.
+struct OutputModule {
+    OutputModule() : shared{&statusText, &operationName, &detailedStatus, &responseObject, &responseArray} {
+        resetOutputBuffer();
+    }
+
+    std::string statusText;
+    std::string operationName;
+    json::JWriter jsonWriter;
+    json::UnknowWriter noWriter;
+    json::LWriter textWriter;
+    json::Array detailedStatus;
+    json::Object responseObject;
+    json::Array responseArray;
+    SharedReportObjects shared;
+};
+
+OutputModule& outputModule() {
+    static OutputModule module;
+    return module;
+}
+
+template <class Root, class Write>
+void writeRoot(const Root& root, Write write, bool clearFirst) {
+    if (clearFirst)
+        collectedJsonText().clear();
+    json::Writer* writer = getActiveWriter();
+    (writer->*write)(root);
+    flushControllerOutput();
+    collectedJsonText().clear();
+}
+
+}  // namespace
+
+void initOutput() { outputModule(); }
+
+const SharedReportObjects& getSharedReportObjects() { return outputModule().shared; }
+
+json::Writer* getActiveWriter() {
+    OutputModule& module = outputModule();
+    switch (getOutputMode()) {
+    case kOutputModeJson:
+        return &module.jsonWriter;
+    case kOutputModeText:
+        return &module.textWriter;
+    default:
+        return &module.noWriter;
+    }
+}
+
+void writeDocument(const json::Object& document) {
+    writeRoot(document, &json::Writer::writeObject, false);
+}
+void writeDocument(const json::Array& document) { writeRoot(document, &json::Writer::writeArray, true); }
+void writeDocument(const json::TrivialType_T<std::string>& document) {
+    writeRoot(document, &json::Writer::writeString, true);
+}
+void writeDocument(const json::TrivialType_T<long>& document) {
+    writeRoot(document, &json::Writer::writeLong, true);
+}
+void writeDocument(const json::TrivialType_T<double>& document) {
+    writeRoot(document, &json::Writer::writeDouble, true);
+}
+void writeDocument(const json::TrivialType_T<bool>& document) {
+    writeRoot(document, &json::Writer::writeBool, true);
+}
+void writeDocument(const json::Null& document) { writeRoot(document, &json::Writer::writeNull, true); }
+void writeDocument(const json::UnknownElement& document) {
+    writeRoot(document, &json::Writer::writeElement, true);
+}

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ReportOutput.h"
+#include "ReportWriters.h"
+#include "ServicesTestSupport.h"
+
+namespace {
+
+using json::Array;
+using json::Object;
+using json::TrivialType_T;
+using json::UnknownElement;
+using Text = TrivialType_T<std::string>;
+using Integer = TrivialType_T<long>;
+using Number = TrivialType_T<double>;
+
+// Puts the output path into a known state for each test.
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    static void reset() {
+        StdoutCapture discard;
+        endOutputRun();
+        setOutputMode(kOutputModeText);
+        setOutputPageLines(0);
+        setOutputLineCount(0);
+        setOutputToFile(false);
+        closeOutputFile();
+        collectedJsonText().clear();
+        setOutputWriteFailed(false);
+        initOutput();
+    }
+
+    // One run holding the given documents, as the command driver makes it.
+    static std::string printRun(int mode, std::initializer_list<const Object*> documents) {
+        setOutputMode(mode);
+        StdoutCapture out;
+        beginOutputRun();
+        for (const Object* d : documents)
+            writeDocument(*d);
+        endOutputRun();
+        return out.finish();
+    }
+
+    static std::string printText(const Object& document) { return printRun(kOutputModeText, {&document}); }
+
+    // The document alone, without the run's wrapper.
+    static std::string printJsonDocument(const Object& document) {
+        std::string run = printRun(kOutputModeJson, {&document});
+        const std::string opening = "{\n\"Controllers\":[\n";
+        const std::string closing = "\n]\n}\n";
+        EXPECT_EQ(run.substr(0, opening.size()), opening);
+        EXPECT_EQ(run.substr(run.size() - closing.size()), closing);
+        EXPECT_TRUE(nlohmann::json::accept(run)) << run;
+        return run.substr(opening.size(), run.size() - opening.size() - closing.size());
+    }
+};
+
+Object workedExample() {
+    Object first;
+    first["EID:Slt"] = Text("252:0");
+    first["Size"] = Text("100 GB");
+    Object second;
+    second["EID:Slt"] = Text("252:1");
+    second["Size"] = Text("2 TB");
+    Array drives;
+    drives.insert(first);
+    drives.insert(second);
+    Object root;
+    root["Controller"] = Integer(0);
+    root["Status"] = Text("Success");
+    root["Drives"] = drives;
+    return root;
+}
+
+TEST_F(WriterTest, WorkedExampleInJsonMode) {
+    Object root = workedExample();
+    std::string out = printRun(kOutputModeJson, {&root});
+    EXPECT_EQ(out,
+              "{\n"
+              "\"Controllers\":[\n"
+              "{\n"
+              "\t\"Controller\" : 0,\n"
+              "\t\"Status\" : \"Success\",\n"
+              "\t\"Drives\" : [\n"
+              "\t\t{\n"
+              "\t\t\t\"EID:Slt\" : \"252:0\",\n"
+              "\t\t\t\"Size\" : \"100 GB\"\n"
+              "\t\t},\n"
+              "\t\t{\n"
+              "\t\t\t\"EID:Slt\" : \"252:1\",\n"
+              "\t\t\t\"Size\" : \"2 TB\"\n"
+              "\t\t}\n"
+              "\t]\n"
+              "}\n"
+              "]\n"
+              "}\n");
+    nlohmann::json parsed = nlohmann::json::parse(out);
+    EXPECT_EQ(parsed["Controllers"][0]["Drives"][1]["Size"], "2 TB");
+    EXPECT_EQ(parsed["Controllers"][0]["Controller"], 0);
+}
+
+TEST_F(WriterTest, WorkedExampleInTextMode) {
+    EXPECT_EQ(printText(workedExample()),
+              "Controller = 0\n"
+              "Status = Success\n"
+              "\n"
+              "Drives :\n"
+              "======\n"
+              "\n"
+              "---------------\n"
+              "EID:Slt   Size \n"
+              "---------------\n"
+              "252:0   100 GB \n"
+              "252:1     2 TB \n"
+              "---------------\n"
+              "\n");
+}
+
+TEST_F(WriterTest, JsonEscapesTextsAndNames) {
+    struct Case {
+        std::string raw;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"a\"b\n", "\"a\\\"b\\n\""},
+        {"x\ty", "\"x\\ty\""},
+        {"\b\f\r\\", "\"\\b\\f\\r\\\\\""},
+        {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
+        {"\xe9t\xff", "\"\\u00e9t\\u00ff\""},
+        {"plain ~", "\"plain ~\""},
+    };
+    for (const Case& c : cases) {
+        Object doc;
+        doc["v"] = Text(c.raw);
+        doc[c.raw] = Integer(1);
+        std::string out = printJsonDocument(doc);
+        EXPECT_EQ(out, "{\n\t\"v\" : " + c.escaped + ",\n\t" + c.escaped + " : 1\n}");
+        // Bytes from 0x80 come back as the code points of the same value.
+        nlohmann::json parsed = nlohmann::json::parse("{\"d\":" + out + "}")["d"];
+        std::string expected;
+        for (unsigned char ch : c.raw) {
+            if (ch < 0x80) {
+                expected += static_cast<char>(ch);
+            } else {
+                expected += static_cast<char>(0xC0 | (ch >> 6));
+                expected += static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
+        EXPECT_EQ(parsed["v"], expected);
+        EXPECT_TRUE(parsed.contains(expected));
+    }
+}
+
+TEST_F(WriterTest, ScalarsInBothWriters) {
+    struct Case {
+        UnknownElement value;
+        std::string json;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Integer(-1), "255", "255"},
+        {Integer(31, 1), "31", "0x1F"},
+        {Integer(0x7fffffff), "2147483647", "2147483647"},
+        {Number(2.75), "3", "2.75"},
+        {Number(2.75, 2), "3", "3"},
+        {Number(1.0 / 0.0), "null", "inf"},
+        {TrivialType_T<bool>(false), "false", "false"},
+        {UnknownElement(), "null", "null"},
+        {Text("t", 1), "\"t\"", "\nt"},
+    };
+    for (const Case& c : cases) {
+        Object doc;
+        doc["v"] = c.value;
+        EXPECT_EQ(printJsonDocument(doc), "{\n\t\"v\" : " + c.json + "\n}");
+        EXPECT_EQ(printText(doc), "v = " + c.text + "\n");
+    }
+}
+
+TEST_F(WriterTest, EmptyAndLegacyOnlyObjects) {
+    Object empty;
+    EXPECT_EQ(printText(empty), "");
+    EXPECT_EQ(printJsonDocument(empty), "{}");
+
+    Object legacy;
+    legacy[json::kLegacyMessage] = Text("line one");
+    legacy[json::kLegacyMessage] = Text("line two");
+    EXPECT_EQ(printJsonDocument(legacy), "{\n}");
+    EXPECT_EQ(printText(legacy), "line one\nline two\n");
+}
+
+TEST_F(WriterTest, BlockTextBreaksEvery48Characters) {
+    std::string text(100, 'x');
+    for (int i = 0; i < 100; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    Object doc;
+    doc["Note"] = Text(text, 1);
+    EXPECT_EQ(printText(doc), "Note = \n" + text.substr(0, 48) + "\n" + text.substr(48, 48) + "\n" +
+                                  text.substr(96) + "\n");
+}
+
+TEST_F(WriterTest, ArrayOfTextsAndLaterTables) {
+    Array texts;
+    texts.insert(Text("a"));
+    texts.insert(Text("b"));
+    Object row;
+    row["ID"] = Integer(7);
+    Array rows;
+    rows.insert(row);
+    Object doc;
+    doc["Texts"] = texts;
+    doc["Rows"] = rows;
+    EXPECT_EQ(printText(doc), "\nTexts :\n=====\n\n\n"
+                              "\nRows :\n====\n\n---\nID \n---\n 7 \n---\n\n");
+    EXPECT_EQ(printJsonDocument(doc),
+              "{\n\t\"Texts\" : [\n\t\t\"a\",\n\t\t\"b\"\n\t],\n"
+              "\t\"Rows\" : [\n\t\t{\n\t\t\t\"ID\" : 7\n\t\t}\n\t]\n}");
+}
+
+TEST_F(WriterTest, NestedArrayInTableCellPrintsAfterTheTable) {
+    Object inner;
+    inner["DID"] = Integer(3);
+    Array innerRows;
+    innerRows.insert(inner);
+    Object row;
+    row["Name"] = Text("dg0");
+    row["Drives"] = innerRows;
+    Array rows;
+    rows.insert(row);
+    Object doc;
+    doc["Groups"] = rows;
+    // "Drives" is as wide as its placeholder "<Drives 999>".
+    const std::string line = std::string(5 + 13, '-') + "\n";
+    EXPECT_EQ(printText(doc),
+              "\nGroups :\n======\n\n" + line + "Name Drives" + std::string(7, ' ') + "\n" + line +
+                  "dg0  <Drives 0>" + std::string(3, ' ') + "\n" + line +
+                  "\n<Drives 0>:\n==========\n"
+                  "\n----\nDID \n----\n  3 \n----\n"
+                  "\n");
+}
+
+TEST_F(WriterTest, ColumnRules) {
+    Object row;
+    row["Size"] = Text("1");
+    row["Size&"] = Text("22");
+    row["N"] = Integer(5);
+    row[json::kLegacyMessage] = Text("skipped");
+    Object shortRow;
+    shortRow["Size"] = Text("333");
+    Array rows;
+    rows.insert(row);
+    rows.insert(shortRow);
+    Object doc;
+    doc["T"] = rows;
+    // "Size" right-aligned although its cells are texts; "Size&" heads with
+    // blanks; a row without a column leaves that cell blank.
+    EXPECT_EQ(printText(doc),
+              std::string("\nT :\n=\n\n") +
+              "-------------\n"
+              "Size" + std::string(1 + 5 + 1, ' ') + "N \n"
+              "-------------\n"
+              "   1 22    5 \n"
+              " 333" + std::string(1 + 6 + 2, ' ') + "\n"
+              "-------------\n"
+              "\n");
+}
+
+TEST_F(WriterTest, SpecialMemberNames) {
+    Object info;
+    info["Key"] = Text("v");
+    Object doc;
+    doc["Object Information"] = info;
+    doc["Status&"] = Text("Ok");
+    doc[json::kLegacyMessage] = Text("free line");
+    Object status;
+    status["Status"] = Text("Success");
+    doc["Command Status"] = status;
+
+    Object forJson = doc;
+    std::string json = printJsonDocument(forJson);
+    nlohmann::json parsed = nlohmann::json::parse(json);
+    EXPECT_EQ(parsed["Object Information"]["Key"], "v");
+    EXPECT_EQ(parsed["Status"], "Ok");
+    EXPECT_FALSE(parsed.contains(json::kLegacyMessage));
+    EXPECT_EQ(parsed["Command Status"]["Status"], "Success");
+    EXPECT_NE(forJson.find("Status"), forJson.end());
+    EXPECT_EQ(forJson.find("Status&"), forJson.end());
+
+    EXPECT_EQ(printText(doc), "Status = Ok\nfree line\nStatus = Success\n\n");
+    EXPECT_NE(doc.find("Status"), doc.end());
+}
+
+TEST_F(WriterTest, OneRowTableInsideAnObject) {
+    Object doc;
+    doc["Begin Table"] = Text("");
+    doc["Ctrl"] = Integer(0);
+    doc["Model&"] = Text("Velmaraz 9000");
+    doc["End Table"] = Text("");
+    doc["After"] = Text("x");
+    EXPECT_EQ(printText(doc), "Ctrl" + std::string(1 + 6 + 7 + 1, ' ') + "\n" + std::string(19, '-') +
+                                  "\n   0 Velmaraz 9000 \nAfter = x\n");
+    nlohmann::json parsed = nlohmann::json::parse(printJsonDocument(doc));
+    EXPECT_FALSE(parsed.contains("Begin Table"));
+    EXPECT_EQ(parsed["Model"], "Velmaraz 9000");
+}
+
+TEST_F(WriterTest, NoOutputModePrintsNothingButDirectText) {
+    Object doc = workedExample();
+    setOutputMode(0);
+    StdoutCapture out;
+    writeDocument(doc);
+    getActiveWriter()->format("%s", "direct\n");
+    flushControllerOutput();
+    EXPECT_EQ(out.finish(), "direct\n");
+    EXPECT_EQ(doc.size(), 3);
+}
+
+TEST_F(WriterTest, OtherRootKinds) {
+    Array rows;
+    rows.insert(Integer(1));
+    setOutputMode(kOutputModeJson);
+    StdoutCapture out;
+    beginOutputRun();
+    writeDocument(rows);
+    writeDocument(Text("t"));
+    writeDocument(UnknownElement());
+    endOutputRun();
+    std::string run = out.finish();
+    nlohmann::json parsed = nlohmann::json::parse(run);
+    EXPECT_EQ(parsed["Controllers"], nlohmann::json::parse("[[1], \"t\", null]"));
+}
+
+TEST_F(WriterTest, SharedReportObjectsExist) {
+    initOutput();
+    const SharedReportObjects& shared = getSharedReportObjects();
+    ASSERT_NE(shared.detailedStatus, nullptr);
+    ASSERT_NE(shared.responseObject, nullptr);
+    ASSERT_NE(shared.responseArray, nullptr);
+    ASSERT_NE(shared.statusText, nullptr);
+    ASSERT_NE(shared.operationName, nullptr);
+    EXPECT_NE(static_cast<void*>(shared.detailedStatus), static_cast<void*>(shared.responseArray));
+    EXPECT_EQ(&getSharedReportObjects(), &shared);
+}
+
+TEST_F(WriterTest, LongTextsAreNotCut) {
+    std::string big(10000, 'q');
+    Object doc;
+    doc["Big"] = Text(big);
+    nlohmann::json parsed = nlohmann::json::parse(printJsonDocument(doc));
+    EXPECT_EQ(parsed["Big"], big);
+    EXPECT_EQ(printText(doc), "Big = " + big + "\n");
+}
+
+}  // namespace
