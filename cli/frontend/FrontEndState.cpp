@@ -1,0 +1,8 @@
+#include "FrontEndState.h"
+
+bool gObjectSyntaxMode = false;
+CmdObject* gCurrentCmdObject = nullptr;
+bool gAllControllers = false;
+bool gDownloadCommand = false;
+bool gEraseCommand = false;
+bool gSetGetCommand = false;
