@@ -96,6 +96,36 @@ TEST_F(NodeTest, ClassicNodeAnswersDiscoveryAndPackets) {
   EXPECT_EQ(qov_close(fd), 0);
 }
 
+TEST_F(NodeTest, DriverAnswersItsOwnRequests) {
+  // A system with one software-RAID controller: packets use 0xC1145201 and
+  // the event request 0x400C5203 is taken.
+  resetTo(R"({"controllers": [{"path": {"kind": "classic", "family": 1}, "hostNo": 4,
+             "pci": {"bus": 9}, "driver": {"version": "17.01.2014.0529"},
+             "records": {"ctrlInfo": {"productName": "Velmaraz SWR"}}}]})");
+  int fd = qov_open("/dev/velmraid_swr_ioctl_node", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  LowBuffer packet(sizeof(AB_IOC_PACKET));
+  LowBuffer buf(112);
+  uint8_t mbox[12] = {};
+  simtest::buildDcmd(reinterpret_cast<AB_IOC_PACKET *>(packet.data()), 4, kQdxDriverOpVersion, mbox,
+                     kQdxDirFromController, &buf, 112);
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocFirePacket, packet.data()), -1);
+  ASSERT_EQ(qov_ioctl(fd, kQdxIocFirePacketSwr, packet.data()), 0);
+  EXPECT_EQ(reinterpret_cast<AB_IOC_PACKET *>(packet.data())->frame.cmdStatus, 0);
+  const auto *v = reinterpret_cast<const QdxDriverVersionRecord *>(buf.data());
+  EXPECT_STREQ(v->signature, "QOVTERRA");
+  EXPECT_STREQ(v->driverName, "velmsr");
+  EXPECT_STREQ(v->driverVersion, "17.01.2014.0529");
+  simtest::buildDcmd(reinterpret_cast<AB_IOC_PACKET *>(packet.data()), 4, kQdxDriverOpParameters, mbox,
+                     kQdxDirFromController, &buf, 8);
+  ASSERT_EQ(qov_ioctl(fd, kQdxIocFirePacketSwr, packet.data()), 0);
+  EXPECT_EQ(buf.data()[0], 1);  // poll for events
+  EXPECT_EQ(buf.data()[1], 1);  // scan
+  QdxDriverEventRequest ev{4, 0, 1, 0xFFFF};
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocArmEvent, &ev), 0);
+  qov_close(fd);
+}
+
 std::atomic<int> gSigio{0};
 void onSigio(int) { ++gSigio; }
 
