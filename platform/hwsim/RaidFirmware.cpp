@@ -518,7 +518,7 @@ void hConfigRead(Fw &fw) {
         e.drives[i].deviceId = a.members[i];
         const SimDrive *d = findDrive(c, a.members[i]);
         e.drives[i].sequenceNumber = d ? d->sequence : 0;
-        e.drives[i].state = d ? d->state : kQdxPdOffline;
+        e.drives[i].state = d ? d->state : static_cast<uint16_t>(kQdxPdOffline);
       }
       std::memcpy(out.data() + at, &e, sizeof e);
     } else {
@@ -530,7 +530,7 @@ void hConfigRead(Fw &fw) {
         e.drives[i].deviceId = a.members[i];
         const SimDrive *d = findDrive(c, a.members[i]);
         e.drives[i].sequenceNumber = d ? d->sequence : 0;
-        e.drives[i].state = d ? d->state : kQdxPdOffline;
+        e.drives[i].state = d ? d->state : static_cast<uint16_t>(kQdxPdOffline);
       }
       std::memcpy(out.data() + at, &e, sizeof e);
     }
@@ -693,7 +693,7 @@ void hConfigAdd(Fw &fw) {
     spareRec.deviceId = d.deviceId;
     spareRec.spareType = sp.type;
     std::memcpy(args + 4, &spareRec, sizeof args - 4);
-    postEvent(fw.sys, fw.c, dedicated ? 132 : kQdxEvtGlobalSpareCreated, kQdxClassInfo, kQdxLocalePd,
+    postEvent(fw.sys, fw.c, dedicated ? uint32_t{kQdxEvtDedicatedSpareCreated} : uint32_t{kQdxEvtGlobalSpareCreated}, kQdxClassInfo, kQdxLocalePd,
               kQdxArgsPdSpare, args, sizeof args,
               std::string(dedicated ? "Dedicated" : "Global") + " Hot Spare created on " +
                   pdText(fw.c, d) + " (" + (dedicated ? "dedicated" : "global") + ")");

@@ -121,6 +121,7 @@ enum QdxEventCode : uint32_t {
   kQdxEvtLogCleared = 30,
   kQdxEvtLdStateChange = 81,
   kQdxEvtPdStateChange = 114,
+  kQdxEvtDedicatedSpareCreated = 132,
   kQdxEvtGlobalSpareCreated = 135,
   kQdxEvtLdCreated = 138,
   kQdxEvtLdDeleted = 139,
