@@ -50,7 +50,9 @@ VMK_ReturnStatus VmkuserStatus_CodeToString(VMK_ReturnStatus status, char *text,
 /* The vmkernel adapter identifier of a PCI location. */
 VMK_ReturnStatus VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(
     int bus, int slot, int func, char *adapterName, int size);
-/* The adapter's active device UIDs: each a heap text (malloc) the caller frees. */
+/* The adapter's active device UIDs: each a heap text (malloc) the caller frees.
+ * *count: on entry the number of entries uids can hold, on return the number
+ * written. */
 VMK_ReturnStatus VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(
     const char *adapterName, char **uids, int *count);
 /* The paths of a device: up to maxPaths entries; each path name is a heap

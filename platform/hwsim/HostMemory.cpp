@@ -1,0 +1,50 @@
+#include "HostMemory.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace hwsim {
+namespace {
+
+// process_vm_readv/writev on the own process check every page and answer
+// EFAULT for a bad address. Where they are not permitted, the copy falls
+// back to memcpy.
+bool vmCallsUsable() {
+  static const bool usable = [] {
+    char a = 1, b = 0;
+    iovec local{&b, 1}, remote{&a, 1};
+    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1;
+  }();
+  return usable;
+}
+
+}  // namespace
+
+int copyFromHost(void *dst, uintptr_t src, size_t n) {
+  if (n == 0) return 0;
+  if (src == 0) return -EFAULT;
+  if (!vmCallsUsable()) {
+    std::memcpy(dst, reinterpret_cast<const void *>(src), n);
+    return 0;
+  }
+  iovec local{dst, n}, remote{reinterpret_cast<void *>(src), n};
+  ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+  return got == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+}
+
+int copyToHost(uintptr_t dst, const void *src, size_t n) {
+  if (n == 0) return 0;
+  if (dst == 0) return -EFAULT;
+  if (!vmCallsUsable()) {
+    std::memcpy(reinterpret_cast<void *>(dst), src, n);
+    return 0;
+  }
+  iovec local{const_cast<void *>(src), n}, remote{reinterpret_cast<void *>(dst), n};
+  ssize_t put = process_vm_writev(getpid(), &local, 1, &remote, 1, 0);
+  return put == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+}
+
+}  // namespace hwsim

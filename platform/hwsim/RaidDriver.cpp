@@ -1,0 +1,360 @@
+#include "RaidDriver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/utsname.h>
+
+#include "HostMemory.h"
+#include "RaidFirmware.h"
+#include "SimHooks.h"
+#include "qdx/QdxDriverIoctl.h"
+#include "qdx/QdxStatus.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+
+namespace {
+
+std::string hex32(uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%08llX", static_cast<unsigned long long>(v));
+  return b;
+}
+
+int controllerByHost(const SimSystemState &sys, uint32_t family, uint16_t hostNo) {
+  for (size_t i = 0; i < sys.controllers.size(); ++i) {
+    const SimController &c = sys.controllers[i];
+    if (!c.path.mgmt && c.path.family == family && c.hostNo == hostNo) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int controllerByAdapterIndex(const SimSystemState &sys, uint32_t family, unsigned index) {
+  unsigned seen = 0;
+  for (size_t i = 0; i < sys.controllers.size(); ++i) {
+    const SimController &c = sys.controllers[i];
+    if (c.path.mgmt || c.path.family != family) continue;
+    if (seen++ == index) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int controllerByInstance(const SimSystemState &sys, uint32_t instance) {
+  for (size_t i = 0; i < sys.controllers.size(); ++i) {
+    const SimController &c = sys.controllers[i];
+    if (c.path.mgmt && c.path.instance == instance) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string pathName(const SimController &c) {
+  return c.path.mgmt ? "mgmt" + std::to_string(c.path.instance)
+                     : "family" + std::to_string(c.path.family);
+}
+
+void copyText(char *dst, size_t size, const std::string &s) {
+  std::memset(dst, 0, size);
+  std::memcpy(dst, s.data(), std::min(s.size(), size - 1));
+}
+
+void fillAdapterInfo(const SimController &c, QdxDriverAdapterInfo *info) {
+  info->pciBus = c.bus;
+  info->pciDevice = c.device;
+  info->pciFunction = c.function;
+  info->hostNo = c.hostNo;
+}
+
+void fillVersionReply(const SimController &c, QdxDriverVersionReply *r) {
+  std::memset(r, 0, sizeof *r);
+  copyText(r->releaseDate, sizeof r->releaseDate, c.driverReleaseDate);
+  copyText(r->version, sizeof r->version, c.driverVersion);
+}
+
+void fillPciInfo(const SimController &c, QdxDriverPciInfo *p) {
+  uint8_t space[256];
+  fwPciConfigSpace(c, space);
+  p->interruptLine = c.irq;
+  std::memcpy(p->configSpace, space, sizeof p->configSpace);
+}
+
+// Requests the driver answers without the firmware.
+bool driverAnswer(const SimSystemState &sys, const SimController &c, uint32_t opcode, Bytes *out) {
+  if (opcode == kQdxDriverOpParameters) {
+    QdxDriverParameters p{};
+    p.supportPollForEvent = 1;
+    p.supportScan = 1;
+    out->assign(reinterpret_cast<uint8_t *>(&p), reinterpret_cast<uint8_t *>(&p) + sizeof p);
+    return true;
+  }
+  if (opcode == kQdxDriverOpVersion) {
+    QdxDriverVersionRecord r{};
+    copyText(r.signature, sizeof r.signature, "QOVTERRA");
+    copyText(r.osName, sizeof r.osName, sys.host.osName);
+    int major = 0, minor = 0;
+    std::sscanf(sys.host.osRelease.c_str(), "%d.%d", &major, &minor);
+    copyText(r.osVersion, sizeof r.osVersion, std::to_string(major) + "." + std::to_string(minor));
+    copyText(r.driverName, sizeof r.driverName,
+             c.path.mgmt ? "qov-vz3" : kQdxDriverFamilies[c.path.family].driverName);
+    copyText(r.driverVersion, sizeof r.driverVersion, c.driverVersion);
+    copyText(r.releaseDate, sizeof r.releaseDate, c.driverReleaseDate);
+    out->assign(reinterpret_cast<uint8_t *>(&r), reinterpret_cast<uint8_t *>(&r) + sizeof r);
+    return true;
+  }
+  return false;
+}
+
+// Reads up to `limit` bytes spread over the packet's SGEs.
+int gather(const AB_IOC_PACKET &pkt, uint32_t limit, Bytes *in) {
+  in->clear();
+  for (uint32_t i = 0; i < pkt.sgeCount && in->size() < limit; ++i) {
+    uint32_t n = std::min<uint32_t>(pkt.sgl[i].length, limit - static_cast<uint32_t>(in->size()));
+    size_t at = in->size();
+    in->resize(at + n);
+    if (int rc = copyFromHost(in->data() + at, pkt.sgl[i].address, n)) return rc;
+  }
+  return 0;
+}
+
+int scatter(const AB_IOC_PACKET &pkt, const Bytes &out, uint32_t limit, uint32_t *written) {
+  size_t done = 0, total = std::min<size_t>(out.size(), limit);
+  for (uint32_t i = 0; i < pkt.sgeCount && done < total; ++i) {
+    size_t n = std::min<size_t>(pkt.sgl[i].length, total - done);
+    if (int rc = copyToHost(pkt.sgl[i].address, out.data() + done, n)) return rc;
+    done += n;
+  }
+  *written = static_cast<uint32_t>(done);
+  return 0;
+}
+
+// Runs the frame of a driver packet at `addr` for controller `index`.
+int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
+  AB_IOC_PACKET pkt;
+  if (int rc = copyFromHost(&pkt, reinterpret_cast<uintptr_t>(addr), sizeof pkt)) return rc;
+  if (pkt.sgeCount > 16) return -EINVAL;
+  SimController &c = sys.controllers[static_cast<size_t>(index)];
+  QdxFrameArea &frame = pkt.frame;
+  json entry = {{"controller", index}, {"path", pathName(c)}};
+  RequestKey key;
+  key.controller = index;
+  uint8_t status = kQdxStatOk;
+
+  if (frame.command == kQdxFrameDcmd) {
+    FwCommand cmd;
+    std::memcpy(&cmd.opcode, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameOpcodeOffset, 4);
+    std::memcpy(cmd.mbox, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameMailboxOffset, sizeof cmd.mbox);
+    cmd.transferLength = frame.transferLength;
+    uint32_t dir = (frame.flags >> 3) & 3;
+    if (int rc = gather(pkt, frame.transferLength, &cmd.in)) return rc;
+    key.kind = "dcmd";
+    key.code = cmd.opcode;
+    entry.update({{"kind", "dcmd"},
+                  {"opcode", hex32(cmd.opcode)},
+                  {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
+                  {"direction", dir},
+                  {"length", frame.transferLength}});
+    if (dir & kQdxDirToController)
+      entry["data"] = hexBytes(cmd.in.data(), std::min<size_t>(cmd.in.size(), 4096));
+    HookAnswer hook = hookForRequest(sys, key, changed);
+    if (hook.fire && hook.err) {
+      entry["errno"] = hook.err;
+      journalRequest(sys, entry, changed);
+      return -hook.err;
+    }
+    FwAnswer ans;
+    if (hook.fire) {
+      ans.status = hook.status;
+    } else if (!driverAnswer(sys, c, cmd.opcode, &ans.out)) {
+      fwExecute(sys, static_cast<size_t>(index), cmd, &ans);
+      if (ans.changed) *changed = true;
+    }
+    status = ans.status;
+    if (status == kQdxStatOk && !ans.out.empty()) {
+      applyPatches(sys, key, &ans.out);
+      uint32_t written = 0;
+      if (int rc = scatter(pkt, ans.out, frame.transferLength, &written)) return rc;
+      frame.transferLength = written;
+    }
+  } else if (frame.command == kQdxFrameLdScsi || frame.command == kQdxFramePdScsi ||
+             frame.command == kQdxFrameSmp || frame.command == kQdxFrameStp) {
+    static const char *const names[] = {"", "", "", "scsi", "scsi", "", "", "smp", "stp"};
+    key.kind = names[frame.command];
+    key.code = frame.command;
+    entry.update({{"kind", key.kind}, {"frame", frame.command}, {"target", frame.targetId}});
+    status = kQdxStatNotSupportedNow;
+  } else {
+    return -EINVAL;
+  }
+  entry["status"] = status;
+  journalRequest(sys, entry, changed);
+  frame.cmdStatus = status;
+  return copyToHost(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
+}
+
+struct ExpectedCallback {
+  uint64_t id;
+  uint32_t location;
+  uint32_t numParms;
+  uint32_t size;
+};
+constexpr ExpectedCallback kQdxCallbacks[] = {{kQdxCbDriverVersion, 1, 1, 96},
+                                              {kQdxCbAdapterInfo, 1, 1, 16},
+                                              {kQdxCbFirePacket, 1, 1, 276},
+                                              {kQdxCbPciInfo, 1, 1, 116},
+                                              {kQdxCbEventNotify, 2, 0, 0}};
+
+}  // namespace
+
+int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
+                     bool *changed) {
+  if (family > 2) return -ENODEV;
+  uintptr_t a = reinterpret_cast<uintptr_t>(arg);
+  RequestKey key;
+  key.kind = "ioctl";
+  key.code = request;
+  int index = -1;
+  // Which controller the request addresses, for hooks and the journal.
+  if (request == kQdxIocGetDriverInfo) {
+    uint8_t adapter = 0;
+    if (int rc = copyFromHost(&adapter, a, 1)) return rc;
+    index = controllerByAdapterIndex(sys, family, adapter);
+  } else if (request == kQdxIocGetPciInfo || request == kQdxIocFirePacket ||
+             request == kQdxIocFirePacketSwr || request == kQdxIocArmEvent) {
+    uint16_t host = 0;
+    if (int rc = copyFromHost(&host, a, 2)) return rc;
+    index = controllerByHost(sys, family, host);
+  } else if (request == kQdxIocGetDriverVersion) {
+    index = controllerByAdapterIndex(sys, family, 0);
+  }
+  key.controller = index;
+  if (request != kQdxIocFirePacket && request != kQdxIocFirePacketSwr) {
+    json entry = {{"kind", "ioctl"}, {"request", hex32(request)}, {"family", family}, {"controller", index}};
+    HookAnswer hook = hookForRequest(sys, key, changed);
+    if (hook.fire && hook.err) {
+      entry["errno"] = hook.err;
+      journalRequest(sys, entry, changed);
+      return -hook.err;
+    }
+    journalRequest(sys, entry, changed);
+  } else {
+    HookAnswer hook = hookForRequest(sys, key, changed);
+    if (hook.fire && hook.err) return -hook.err;
+  }
+  if (index < 0) return -ENODEV;
+  const SimController &c = sys.controllers[static_cast<size_t>(index)];
+  switch (request) {
+    case kQdxIocGetDriverInfo: {
+      QdxDriverAdapterInfo info;
+      if (int rc = copyFromHost(&info, a, sizeof info)) return rc;
+      fillAdapterInfo(c, &info);
+      return copyToHost(a, &info, sizeof info);
+    }
+    case kQdxIocGetDriverVersion: {
+      QdxDriverVersionReply r;
+      fillVersionReply(c, &r);
+      return copyToHost(a, &r, sizeof r);
+    }
+    case kQdxIocGetPciInfo: {
+      QdxDriverPciInfo p;
+      if (int rc = copyFromHost(&p, a, sizeof p)) return rc;
+      fillPciInfo(c, &p);
+      return copyToHost(a, &p, sizeof p);
+    }
+    case kQdxIocFirePacket:
+      if (family == kQdxFamilySoftwareRaid) return -ENOTTY;
+      return firePacket(sys, index, arg, changed);
+    case kQdxIocFirePacketSwr:
+      if (family != kQdxFamilySoftwareRaid) return -ENOTTY;
+      return firePacket(sys, index, arg, changed);
+    case kQdxIocArmEvent: {
+      if (family != kQdxFamilySoftwareRaid) return -ENOTTY;
+      QdxDriverEventRequest r;
+      return copyFromHost(&r, a, sizeof r);
+    }
+    default:
+      return -ENOTTY;
+  }
+}
+
+int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
+  const std::string prefix = kQdxMgmtInterfaceName;
+  if (sig.name.compare(0, prefix.size(), prefix) != 0 || sig.name.size() == prefix.size() ||
+      sig.name.size() > prefix.size() + 4)
+    return -ENOENT;
+  uint32_t n = 0;
+  for (size_t i = prefix.size(); i < sig.name.size(); ++i) {
+    char ch = sig.name[i];
+    if (ch < '0' || ch > '9') return -ENOENT;
+    n = n * 10 + static_cast<uint32_t>(ch - '0');
+  }
+  if (sig.name != prefix + std::to_string(n)) return -ENOENT;  // no leading zeros
+  if (sig.vendor != kQdxMgmtVendorName || sig.version != qdxMgmtSignatureVersion(n) ||
+      sig.callbacks.size() != kQdxMgmtCallbackCount)
+    return -EINVAL;
+  for (const ExpectedCallback &e : kQdxCallbacks) {
+    size_t found = 0;
+    for (const MgmtCallbackDesc &cb : sig.callbacks) {
+      if (cb.id != e.id) continue;
+      ++found;
+      if (cb.location != e.location || cb.numParms != e.numParms ||
+          (e.numParms && cb.parmSizes[0] != e.size))
+        return -EINVAL;
+    }
+    if (found != 1) return -EINVAL;
+  }
+  if (controllerByInstance(sys, n) < 0) return -ENOENT;
+  *instance = n;
+  return 0;
+}
+
+int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                   void *const *params, const uint32_t *paramSizes, bool *changed) {
+  int index = controllerByInstance(sys, instance);
+  RequestKey key;
+  key.kind = "callback";
+  key.code = callbackId;
+  key.controller = index;
+  HookAnswer hook = hookForRequest(sys, key, changed);
+  if (callbackId != kQdxCbFirePacket) {
+    json entry = {{"kind", "callback"}, {"callback", callbackId}, {"instance", instance}, {"controller", index}};
+    if (hook.fire && hook.err) entry["errno"] = hook.err;
+    journalRequest(sys, entry, changed);
+  }
+  if (hook.fire && hook.err) return -hook.err;
+  if (index < 0) return -ENODEV;
+  const ExpectedCallback *e = nullptr;
+  for (const ExpectedCallback &x : kQdxCallbacks)
+    if (x.id == callbackId && x.location == 1) e = &x;
+  if (!e || numParams != 1 || !params || !params[0] || (paramSizes && paramSizes[0] < e->size))
+    return -EINVAL;
+  const SimController &c = sys.controllers[static_cast<size_t>(index)];
+  uintptr_t a = reinterpret_cast<uintptr_t>(params[0]);
+  switch (callbackId) {
+    case kQdxCbAdapterInfo: {
+      QdxDriverAdapterInfo info;
+      if (int rc = copyFromHost(&info, a, sizeof info)) return rc;
+      fillAdapterInfo(c, &info);
+      return copyToHost(a, &info, sizeof info);
+    }
+    case kQdxCbDriverVersion: {
+      QdxDriverVersionReply r;
+      fillVersionReply(c, &r);
+      return copyToHost(a, &r, sizeof r);
+    }
+    case kQdxCbPciInfo: {
+      QdxDriverPciInfo p;
+      if (int rc = copyFromHost(&p, a, sizeof p)) return rc;
+      fillPciInfo(c, &p);
+      return copyToHost(a, &p, sizeof p);
+    }
+    case kQdxCbFirePacket:
+      return firePacket(sys, index, params[0], changed);
+    default:
+      return -EINVAL;
+  }
+}
+
+}  // namespace hwsim

@@ -1,0 +1,51 @@
+// The firmware of a simulated Velmaraz RAID controller: answers Qdx
+// firmware commands (DCMD opcodes) from the controller's state and changes
+// that state as the real firmware would. Each opcode has one row in a
+// handler table; records the firmware only keeps and hands back are served
+// by one generic handler.
+#ifndef HWSIM_RAID_FIRMWARE_H
+#define HWSIM_RAID_FIRMWARE_H
+
+#include <cstdint>
+#include <string>
+
+#include "SimModel.h"
+
+namespace hwsim {
+
+struct FwCommand {
+  uint32_t opcode = 0;
+  uint8_t mbox[12] = {};
+  uint32_t transferLength = 0;  // as the frame carries it
+  Bytes in;                     // data the host sent (the SGE contents)
+};
+
+struct FwAnswer {
+  uint8_t status = 0;
+  Bytes out;                    // data for the host; the driver cuts it to the transfer length
+  bool changed = false;         // the controller state changed
+};
+
+// Runs one firmware command on controller `index` of the system.
+void fwExecute(SimSystemState &sys, size_t index, const FwCommand &cmd, FwAnswer *ans);
+
+// Completes a freshly loaded state: array sizes and span lengths left 0
+// by a fixture, drive states implied by arrays and spares.
+void fwNormalize(SimSystemState &sys);
+
+// The composed controller information (counts, time and properties filled in).
+Bytes fwCtrlInfo(const SimSystemState &sys, const SimController &c);
+
+// VPD page 0x83 (64 bytes) that a virtual drive presents to the host.
+void fwLdVpd83(const SimController &c, const SimLd &ld, uint8_t out[64]);
+uint64_t fwLdSizeBlocks(const SimController &c, const SimLd &ld);
+
+// The notification key of the path that reaches a controller.
+std::string fwNotifyKey(const SimController &c);
+
+// First 256 bytes of the PCI configuration space of a controller.
+void fwPciConfigSpace(const SimController &c, uint8_t out[256]);
+
+}  // namespace hwsim
+
+#endif

@@ -1,0 +1,144 @@
+#include "SimHooks.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace hwsim {
+
+using nlohmann::json;
+
+namespace {
+
+bool toNumber(const json &v, uint64_t *out) {
+  if (v.is_number_unsigned()) {
+    *out = v.get<uint64_t>();
+    return true;
+  }
+  if (v.is_number_integer()) {
+    *out = static_cast<uint64_t>(v.get<int64_t>());
+    return true;
+  }
+  if (v.is_string()) {
+    const std::string &s = v.get_ref<const std::string &>();
+    char *end = nullptr;
+    unsigned long long x = std::strtoull(s.c_str(), &end, 0);
+    if (!s.empty() && *end == '\0') {
+      *out = x;
+      return true;
+    }
+  }
+  return false;
+}
+
+struct ErrnoName {
+  const char *name;
+  int value;
+};
+constexpr ErrnoName kErrnos[] = {{"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},   {"EIO", EIO},
+                                 {"ENODEV", ENODEV}, {"EFAULT", EFAULT}, {"EINVAL", EINVAL},
+                                 {"ENOTTY", ENOTTY}, {"ENOENT", ENOENT}, {"ETIMEDOUT", ETIMEDOUT},
+                                 {"EPERM", EPERM}};
+
+int errnoOf(const json &v) {
+  if (v.is_string()) {
+    for (const ErrnoName &e : kErrnos)
+      if (v == e.name) return e.value;
+  }
+  uint64_t n = 0;
+  return toNumber(v, &n) ? static_cast<int>(n) : EIO;
+}
+
+bool matches(const json &hook, const RequestKey &key) {
+  uint64_t v = 0;
+  if (hook.contains("controller") && (!toNumber(hook["controller"], &v) ||
+                                      static_cast<int>(v) != key.controller))
+    return false;
+  static const char *const kinds[] = {"opcode", "ioctl", "callback"};
+  for (const char *k : kinds) {
+    if (!hook.contains(k)) continue;
+    bool kindOk = (!std::strcmp(k, "opcode") && key.kind == "dcmd") ||
+                  (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
+                  (!std::strcmp(k, "callback") && key.kind == "callback");
+    return kindOk && toNumber(hook[k], &v) && v == key.code;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string hexBytes(const uint8_t *p, size_t n) {
+  static const char d[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i) {
+    s.push_back(d[p[i] >> 4]);
+    s.push_back(d[p[i] & 15]);
+  }
+  return s;
+}
+
+HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
+  HookAnswer a;
+  auto it = sys.hooks.find("status");
+  if (it == sys.hooks.end() || !it->is_array()) return a;
+  json &list = *it;
+  for (size_t i = 0; i < list.size(); ++i) {
+    json &h = list[i];
+    if (!h.is_object() || !matches(h, key)) continue;
+    a.fire = true;
+    if (h.contains("errno")) {
+      a.err = errnoOf(h["errno"]);
+    } else {
+      uint64_t s = 0;
+      toNumber(h.value("status", json(0)), &s);
+      a.status = static_cast<uint8_t>(s);
+    }
+    uint64_t count = 0;
+    if (h.contains("count") && toNumber(h["count"], &count)) {
+      if (count <= 1)
+        list.erase(i);
+      else
+        h["count"] = count - 1;
+      *changed = true;
+    }
+    return a;
+  }
+  return a;
+}
+
+void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
+  auto it = sys.hooks.find("patches");
+  if (it == sys.hooks.end() || !it->is_array()) return;
+  for (const json &p : *it) {
+    if (!p.is_object() || !matches(p, key)) continue;
+    uint64_t offset = 0;
+    if (!toNumber(p.value("offset", json(0)), &offset)) continue;
+    std::string hex = p.value("hex", std::string());
+    std::string mask = p.value("mask", std::string());
+    for (size_t i = 0; 2 * i + 1 < hex.size(); ++i) {
+      size_t at = static_cast<size_t>(offset) + i;
+      if (at >= answer->size()) break;
+      uint8_t v = static_cast<uint8_t>(std::strtoul(hex.substr(2 * i, 2).c_str(), nullptr, 16));
+      uint8_t m = 0xFF;
+      if (2 * i + 1 < mask.size())
+        m = static_cast<uint8_t>(std::strtoul(mask.substr(2 * i, 2).c_str(), nullptr, 16));
+      (*answer)[at] = static_cast<uint8_t>(((*answer)[at] & ~m) | (v & m));
+    }
+  }
+}
+
+bool journalEnabled(const SimSystemState &sys) {
+  auto it = sys.hooks.find("journal");
+  return it != sys.hooks.end() && it->is_object() && it->value("enabled", false);
+}
+
+void journalRequest(SimSystemState &sys, const json &entry, bool *changed) {
+  if (!journalEnabled(sys)) return;
+  json &j = sys.hooks["journal"];
+  if (!j.contains("entries") || !j["entries"].is_array()) j["entries"] = json::array();
+  j["entries"].push_back(entry);
+  *changed = true;
+}
+
+}  // namespace hwsim

@@ -1,0 +1,43 @@
+// Test hooks of the simulated system, kept in the state's "hooks" object:
+//   "status":  [{"opcode": "0x01020200", "status": 3, "controller": 0, "count": 1},
+//               {"opcode": "0x01010000", "errno": "EBUSY", "count": 2},
+//               {"ioctl": "0xC0104D05", "errno": "ENODEV"}, {"callback": 18, "errno": "EIO"}]
+//   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
+//   "journal": {"enabled": true, "entries": [...]}
+// A status hook answers matching requests instead of the firmware (or
+// fails the driver request with errno); "count" limits how often. Patches
+// change the bytes of an answer. The journal records every request.
+#ifndef HWSIM_SIM_HOOKS_H
+#define HWSIM_SIM_HOOKS_H
+
+#include <cstdint>
+#include <string>
+
+#include "SimModel.h"
+
+namespace hwsim {
+
+struct RequestKey {
+  int controller = -1;
+  std::string kind;        // "dcmd", "ioctl", "callback", "scsi", "smp", "stp", "host"
+  uint64_t code = 0;       // opcode, ioctl request or callback id
+};
+
+struct HookAnswer {
+  bool fire = false;
+  int err = 0;             // > 0: fail the driver request with this errno
+  uint8_t status = 0;      // otherwise the firmware status to answer
+};
+
+// Looks for a status hook; consumes one use of a counted hook.
+HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
+void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);
+// Appends an entry when the journal is enabled.
+void journalRequest(SimSystemState &sys, const nlohmann::json &entry, bool *changed);
+bool journalEnabled(const SimSystemState &sys);
+
+std::string hexBytes(const uint8_t *p, size_t n);
+
+}  // namespace hwsim
+
+#endif

@@ -1,0 +1,517 @@
+#include "SimModel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "RecordFields.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxPdRecords.h"
+#include "qdx/QdxSasRecords.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+
+namespace {
+
+struct RecordKind {
+  const char *name;
+  size_t size;
+};
+
+constexpr RecordKind kRecordKinds[] = {
+    {"ctrlInfo", 2384},      {"properties", 64},        {"biosData", 64},
+    {"mfcDefaults", 76},     {"mfcData", 32},           {"oemInfo", 24},
+    {"batteryFru", 32},      {"prProperties", 208},     {"prPropertiesCompact", 120},
+    {"prStatus", 16},        {"ccSchedule", 168},       {"ccScheduleCompact", 120},
+    {"ccStatus", 16},        {"bbuStatus", 64},         {"bbuCapacity", 48},
+    {"bbuDesign", 64},       {"bbuProperties", 32},     {"connectorModes", 5},
+    {"connectors", 168},     {"laneInfo", 392},         {"alarm", 1},
+    {"cfgAllowedOps", 4},
+};
+
+struct Error {
+  std::string text;
+};
+
+std::string toHex(const uint8_t *p, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    s.push_back(digits[p[i] >> 4]);
+    s.push_back(digits[p[i] & 15]);
+  }
+  return s;
+}
+
+bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n) {
+  auto val = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string t;
+  for (char c : s)
+    if (c != ' ' && c != '\n' && c != ':') t.push_back(c);
+  if (t.size() % 2 || t.size() / 2 > max) return false;
+  for (size_t i = 0; i < t.size() / 2; ++i) {
+    int hi = val(t[2 * i]), lo = val(t[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    p[i] = static_cast<uint8_t>(hi << 4 | lo);
+  }
+  *n = t.size() / 2;
+  return true;
+}
+
+uint64_t num(const json &obj, const char *key, uint64_t def) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return def;
+  if (it->is_number_unsigned()) return it->get<uint64_t>();
+  if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
+  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+  if (it->is_string()) {
+    const std::string &s = it->get_ref<const std::string &>();
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 0);
+    if (!s.empty() && *end == '\0' && errno == 0) return v;
+  }
+  throw Error{std::string("bad number for ") + key};
+}
+
+std::string str(const json &obj, const char *key, const std::string &def) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return def;
+  if (!it->is_string()) throw Error{std::string("text expected for ") + key};
+  return it->get<std::string>();
+}
+
+std::string hex64(uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%016llx", static_cast<unsigned long long>(v));
+  return b;
+}
+
+struct Named {
+  const char *name;
+  unsigned value;
+};
+constexpr Named kPdStates[] = {{"UGood", 0x00},  {"UBad", 0x01},    {"HotSpare", 0x02},
+                               {"Offline", 0x10}, {"Failed", 0x11},  {"Rebuild", 0x14},
+                               {"Online", 0x18},  {"Copyback", 0x20}, {"JBOD", 0x40}};
+constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}, {"PCIe", 5}};
+constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
+
+template <size_t N>
+unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return def;
+  if (it->is_string()) {
+    for (const Named &n : table)
+      if (*it == n.name) return n.value;
+  }
+  return static_cast<unsigned>(num(obj, key, def));
+}
+
+template <size_t N>
+json nameOf(unsigned v, const Named (&table)[N]) {
+  for (const Named &n : table)
+    if (n.value == v) return n.name;
+  return v;
+}
+
+std::vector<uint16_t> u16List(const json &obj, const char *key) {
+  std::vector<uint16_t> out;
+  auto it = obj.find(key);
+  if (it == obj.end()) return out;
+  if (!it->is_array()) throw Error{std::string(key) + " must be an array"};
+  for (const json &v : *it) {
+    json w = {{"v", v}};
+    out.push_back(static_cast<uint16_t>(num(w, "v", 0)));
+  }
+  return out;
+}
+
+void readRecord(const std::string &name, const json &v, Bytes *rec) {
+  size_t size = recordSize(name);
+  if (!size) throw Error{"unknown record " + name};
+  rec->assign(size, 0);
+  const json *fields = &v;
+  if (v.contains("hex") || v.contains("fields") || v.contains("components") ||
+      v.contains("names")) {
+    fields = v.contains("fields") ? &v["fields"] : nullptr;
+    if (v.contains("hex")) {
+      size_t n = 0;
+      if (!v["hex"].is_string() || !fromHex(v["hex"].get<std::string>(), rec->data(), size, &n))
+        throw Error{"bad hex for record " + name};
+    }
+  }
+  if (fields && !fields->empty()) {
+    std::string err;
+    if (!applyRecordFields(name, *fields, rec->data(), size, &err)) throw Error{err};
+  }
+  if (name == "ctrlInfo" && v.contains("components")) {
+    auto *ci = reinterpret_cast<QdxCtrlInfo *>(rec->data());
+    const json &comps = v["components"];
+    if (!comps.is_array() || comps.size() > 8) throw Error{"ctrlInfo.components: at most 8"};
+    ci->imageComponentCount = static_cast<uint32_t>(comps.size());
+    for (size_t i = 0; i < comps.size(); ++i) {
+      QdxImageComponent &c = ci->imageComponents[i];
+      std::memset(&c, 0, sizeof c);
+      std::string n = str(comps[i], "name", ""), ver = str(comps[i], "version", "");
+      std::string d = str(comps[i], "buildDate", ""), t = str(comps[i], "buildTime", "");
+      std::memcpy(c.name, n.data(), std::min(n.size(), sizeof c.name));
+      std::memcpy(c.version, ver.data(), std::min(ver.size(), sizeof c.version - 1));
+      std::memcpy(c.buildDate, d.data(), std::min(d.size(), sizeof c.buildDate - 1));
+      std::memcpy(c.buildTime, t.data(), std::min(t.size(), sizeof c.buildTime - 1));
+    }
+  }
+  if (name == "connectors" && v.contains("names")) {
+    auto *cl = reinterpret_cast<VZ_SAS_CONNECTORS *>(rec->data());
+    const json &names = v["names"];
+    if (!names.is_array() || names.size() > 8) throw Error{"connectors.names: at most 8"};
+    cl->count = static_cast<uint8_t>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string n = names[i].get<std::string>();
+      std::memcpy(cl->connector[i].name, n.data(), std::min(n.size(), sizeof cl->connector[i].name - 1));
+    }
+  }
+}
+
+void readDrive(const json &j, SimDrive *d) {
+  d->deviceId = static_cast<uint16_t>(num(j, "deviceId", 0));
+  d->sequence = static_cast<uint16_t>(num(j, "sequence", 1));
+  d->enclosureDeviceId = static_cast<uint16_t>(num(j, "enclosure", 0xFFFF));
+  d->slot = static_cast<uint8_t>(num(j, "slot", 0xFF));
+  d->state = static_cast<uint16_t>(named(j, "state", kPdStates, 0));
+  d->interface = static_cast<uint8_t>(named(j, "interface", kInterfaces, 2));
+  d->media = static_cast<uint8_t>(named(j, "media", kMedia, 0));
+  d->rawBlocks = num(j, "sizeBlocks", 0);
+  d->blockSize = static_cast<uint16_t>(num(j, "blockSize", 512));
+  d->vendor = str(j, "vendor", "");
+  d->product = str(j, "product", "");
+  d->revision = str(j, "revision", "");
+  d->serial = str(j, "serial", "");
+  d->sasAddress = num(j, "sasAddress", 0);
+  d->temperature = static_cast<uint8_t>(num(j, "temperature", 30));
+  d->deviceSpeed = static_cast<uint8_t>(num(j, "deviceSpeed", 0));
+  d->linkSpeed = static_cast<uint8_t>(num(j, "linkSpeed", 0));
+  d->powerState = static_cast<uint8_t>(num(j, "powerState", 0));
+  d->connectorIndex = static_cast<uint8_t>(num(j, "connector", 0));
+  d->mediaErrors = static_cast<uint32_t>(num(j, "mediaErrors", 0));
+  d->otherErrors = static_cast<uint32_t>(num(j, "otherErrors", 0));
+  d->predFailures = static_cast<uint32_t>(num(j, "predFailures", 0));
+  d->foreign = num(j, "foreign", 0) != 0;
+}
+
+json writeDrive(const SimDrive &d) {
+  json j = {{"deviceId", d.deviceId},
+            {"sequence", d.sequence},
+            {"slot", d.slot},
+            {"state", nameOf(d.state, kPdStates)},
+            {"interface", nameOf(d.interface, kInterfaces)},
+            {"media", nameOf(d.media, kMedia)},
+            {"sizeBlocks", d.rawBlocks},
+            {"blockSize", d.blockSize},
+            {"vendor", d.vendor},
+            {"product", d.product},
+            {"revision", d.revision},
+            {"serial", d.serial},
+            {"sasAddress", hex64(d.sasAddress)},
+            {"temperature", d.temperature},
+            {"deviceSpeed", d.deviceSpeed},
+            {"linkSpeed", d.linkSpeed},
+            {"powerState", d.powerState},
+            {"connector", d.connectorIndex},
+            {"mediaErrors", d.mediaErrors},
+            {"otherErrors", d.otherErrors},
+            {"predFailures", d.predFailures},
+            {"foreign", d.foreign}};
+  if (d.enclosureDeviceId != 0xFFFF) j["enclosure"] = d.enclosureDeviceId;
+  return j;
+}
+
+void readEnclosure(const json &j, SimEnclosure *e) {
+  e->deviceId = static_cast<uint16_t>(num(j, "deviceId", 252));
+  e->slots = static_cast<uint8_t>(num(j, "slots", 8));
+  e->powerSupplies = static_cast<uint8_t>(num(j, "powerSupplies", 2));
+  e->fans = static_cast<uint8_t>(num(j, "fans", 2));
+  e->tempSensors = static_cast<uint8_t>(num(j, "tempSensors", 1));
+  e->alarms = static_cast<uint8_t>(num(j, "alarms", 1));
+  e->sims = static_cast<uint8_t>(num(j, "sims", 1));
+  e->type = static_cast<uint8_t>(num(j, "type", 2));
+  e->port = static_cast<uint8_t>(num(j, "port", 0));
+  e->position = static_cast<uint8_t>(num(j, "position", 1));
+  e->connectorIndex = static_cast<uint8_t>(num(j, "connector", 0));
+  e->sasAddress = num(j, "sasAddress", 0);
+  e->vendor = str(j, "vendor", e->vendor);
+  e->product = str(j, "product", e->product);
+  e->revision = str(j, "revision", e->revision);
+}
+
+json writeEnclosure(const SimEnclosure &e) {
+  return {{"deviceId", e.deviceId},      {"slots", e.slots},
+          {"powerSupplies", e.powerSupplies}, {"fans", e.fans},
+          {"tempSensors", e.tempSensors},  {"alarms", e.alarms},
+          {"sims", e.sims},              {"type", e.type},
+          {"port", e.port},              {"position", e.position},
+          {"connector", e.connectorIndex}, {"sasAddress", hex64(e.sasAddress)},
+          {"vendor", e.vendor},          {"product", e.product},
+          {"revision", e.revision}};
+}
+
+void readLd(const json &j, SimLd *ld) {
+  std::memset(&ld->props, 0, sizeof ld->props);
+  std::memset(&ld->params, 0, sizeof ld->params);
+  size_t n = 0;
+  if (j.contains("propertiesHex") &&
+      !fromHex(j["propertiesHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->props),
+               sizeof ld->props, &n))
+    throw Error{"bad propertiesHex"};
+  if (j.contains("parametersHex") &&
+      !fromHex(j["parametersHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->params),
+               sizeof ld->params, &n))
+    throw Error{"bad parametersHex"};
+  ld->props.targetId = static_cast<uint8_t>(num(j, "targetId", ld->props.targetId));
+  ld->props.sequenceNumber = static_cast<uint16_t>(num(j, "sequence", ld->props.sequenceNumber));
+  if (j.contains("name")) {
+    std::string name = str(j, "name", "");
+    std::memset(ld->props.name, 0, sizeof ld->props.name);
+    std::memcpy(ld->props.name, name.data(), std::min(name.size(), sizeof ld->props.name - 1));
+  }
+  ld->params.primaryRaidLevel = static_cast<uint8_t>(num(j, "raidLevel", ld->params.primaryRaidLevel));
+  ld->params.raidLevelQualifier =
+      static_cast<uint8_t>(num(j, "qualifier", ld->params.raidLevelQualifier));
+  ld->params.stripSizeCode = static_cast<uint8_t>(num(j, "stripSizeCode", ld->params.stripSizeCode));
+  ld->params.state = static_cast<uint8_t>(num(j, "state", ld->params.state));
+  ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
+  std::string err;
+  if (j.contains("properties") &&
+      !applyRecordFields("ldProperties", j["properties"], reinterpret_cast<uint8_t *>(&ld->props),
+                         sizeof ld->props, &err))
+    throw Error{err};
+  if (j.contains("parameters") &&
+      !applyRecordFields("ldParameters", j["parameters"], reinterpret_cast<uint8_t *>(&ld->params),
+                         sizeof ld->params, &err))
+    throw Error{err};
+  ld->spans.clear();
+  if (j.contains("spans")) {
+    for (const json &s : j["spans"]) {
+      SimSpan sp;
+      sp.arrayRef = static_cast<uint16_t>(num(s, "array", 0));
+      sp.start = num(s, "start", 0);
+      sp.blocks = num(s, "blocks", 0);
+      ld->spans.push_back(sp);
+    }
+  }
+  if (!j.contains("parametersHex") && !j.contains("spanDepth"))
+    ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
+  if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
+}
+
+json writeLd(const SimLd &ld) {
+  json spans = json::array();
+  for (const SimSpan &s : ld.spans)
+    spans.push_back({{"array", s.arrayRef}, {"start", s.start}, {"blocks", s.blocks}});
+  size_t n = 0;
+  while (n < sizeof ld.props.name && ld.props.name[n]) ++n;
+  return {{"targetId", ld.props.targetId},
+          {"name", std::string(ld.props.name, n)},
+          {"raidLevel", ld.params.primaryRaidLevel},
+          {"stripSizeCode", ld.params.stripSizeCode},
+          {"state", ld.params.state},
+          {"createdAt", ld.createdAt},
+          {"spans", spans},
+          {"propertiesHex", toHex(reinterpret_cast<const uint8_t *>(&ld.props), sizeof ld.props)},
+          {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
+}
+
+void readEvent(const json &j, SimEventLog *log, uint32_t now) {
+  VZ_EVT_DETAIL e{};
+  e.seqNum = static_cast<uint32_t>(num(j, "seq", log->nextSeq));
+  e.timeStamp = static_cast<uint32_t>(num(j, "time", now));
+  e.code = static_cast<uint32_t>(num(j, "code", 0));
+  e.locale = static_cast<uint16_t>(num(j, "locale", 0));
+  e.eventClass = static_cast<int8_t>(static_cast<int64_t>(j.value("class", 0)));
+  e.argType = static_cast<uint8_t>(num(j, "argType", 0));
+  size_t n = 0;
+  if (j.contains("args") && !fromHex(j["args"].get<std::string>(), e.args, sizeof e.args, &n))
+    throw Error{"bad event args"};
+  std::string d = str(j, "description", "");
+  std::memcpy(e.description, d.data(), std::min(d.size(), sizeof e.description - 1));
+  log->events.push_back(e);
+  if (e.seqNum >= log->nextSeq) log->nextSeq = e.seqNum + 1;
+}
+
+json writeEvent(const VZ_EVT_DETAIL &e) {
+  size_t n = 0;
+  while (n < sizeof e.description && e.description[n]) ++n;
+  size_t a = sizeof e.args;
+  while (a > 0 && e.args[a - 1] == 0) --a;
+  json j = {{"seq", e.seqNum},       {"time", e.timeStamp},       {"code", e.code},
+            {"locale", e.locale},    {"class", e.eventClass},     {"argType", e.argType},
+            {"description", std::string(e.description, n)}};
+  if (a) j["args"] = toHex(e.args, a);
+  return j;
+}
+
+void readController(const json &j, uint32_t now, SimController *c) {
+  const json path = j.value("path", json::object());
+  std::string kind = str(path, "kind", "mgmt");
+  if (kind != "mgmt" && kind != "classic") throw Error{"path.kind must be mgmt or classic"};
+  c->path.mgmt = kind == "mgmt";
+  c->path.instance = static_cast<uint32_t>(num(path, "instance", 0));
+  c->path.family = static_cast<uint32_t>(num(path, "family", 0));
+  if (c->path.family > 2) throw Error{"path.family must be 0, 1 or 2"};
+  c->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
+  const json pci = j.value("pci", json::object());
+  c->bus = static_cast<uint8_t>(num(pci, "bus", 0));
+  c->device = static_cast<uint8_t>(num(pci, "device", 0));
+  c->function = static_cast<uint8_t>(num(pci, "function", 0));
+  c->irq = static_cast<uint8_t>(num(pci, "irq", 0));
+  c->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
+  c->adapterName = str(j, "adapterName", "");
+  const json drv = j.value("driver", json::object());
+  c->driverVersion = str(drv, "version", c->driverVersion);
+  c->driverReleaseDate = str(drv, "releaseDate", c->driverReleaseDate);
+  c->naaBase = num(j, "naaBase", 0);
+  for (const RecordKind &k : kRecordKinds) c->records[k.name].assign(k.size, 0);
+  if (j.contains("records")) {
+    for (auto it = j["records"].begin(); it != j["records"].end(); ++it)
+      readRecord(it.key(), it.value(), &c->records[it.key()]);
+  }
+  for (const json &e : j.value("enclosures", json::array())) {
+    SimEnclosure en;
+    readEnclosure(e, &en);
+    c->enclosures.push_back(en);
+  }
+  for (const json &d : j.value("drives", json::array())) {
+    SimDrive dr;
+    readDrive(d, &dr);
+    c->drives.push_back(dr);
+  }
+  for (const json &a : j.value("arrays", json::array())) {
+    SimArray ar;
+    ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
+    ar.size = num(a, "size", 0);
+    ar.members = u16List(a, "drives");
+    c->arrays.push_back(ar);
+  }
+  for (const json &l : j.value("lds", json::array())) {
+    SimLd ld;
+    readLd(l, &ld);
+    c->lds.push_back(ld);
+  }
+  for (const json &s : j.value("spares", json::array())) {
+    SimSpare sp;
+    sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
+    sp.type = static_cast<uint8_t>(num(s, "type", 0));
+    if (s.value("dedicated", false)) sp.type |= 1;
+    sp.arrays = u16List(s, "arrays");
+    c->spares.push_back(sp);
+  }
+  const json ev = j.value("eventLog", json::object());
+  c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
+  c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
+  c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
+  c->eventLog.bootSeq = static_cast<uint32_t>(num(ev, "bootSeq", 0));
+  for (const json &e : ev.value("events", json::array())) readEvent(e, &c->eventLog, now);
+}
+
+json writeController(const SimController &c) {
+  json j;
+  j["path"] = c.path.mgmt ? json{{"kind", "mgmt"}, {"instance", c.path.instance}}
+                          : json{{"kind", "classic"}, {"family", c.path.family}};
+  j["hostNo"] = c.hostNo;
+  j["pci"] = {{"bus", c.bus}, {"device", c.device}, {"function", c.function},
+              {"irq", c.irq}, {"lanes", c.pcieLanes}};
+  j["adapterName"] = c.adapterName;
+  j["driver"] = {{"version", c.driverVersion}, {"releaseDate", c.driverReleaseDate}};
+  j["naaBase"] = hex64(c.naaBase);
+  json recs = json::object();
+  for (const auto &[name, bytes] : c.records) recs[name] = {{"hex", toHex(bytes.data(), bytes.size())}};
+  j["records"] = recs;
+  j["enclosures"] = json::array();
+  for (const SimEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
+  j["drives"] = json::array();
+  for (const SimDrive &d : c.drives) j["drives"].push_back(writeDrive(d));
+  j["arrays"] = json::array();
+  for (const SimArray &a : c.arrays)
+    j["arrays"].push_back({{"ref", a.ref}, {"size", a.size}, {"drives", a.members}});
+  j["lds"] = json::array();
+  for (const SimLd &l : c.lds) j["lds"].push_back(writeLd(l));
+  j["spares"] = json::array();
+  for (const SimSpare &s : c.spares)
+    j["spares"].push_back({{"deviceId", s.deviceId}, {"type", s.type}, {"arrays", s.arrays}});
+  json events = json::array();
+  for (const VZ_EVT_DETAIL &e : c.eventLog.events) events.push_back(writeEvent(e));
+  j["eventLog"] = {{"nextSeq", c.eventLog.nextSeq},
+                   {"clearSeq", c.eventLog.clearSeq},
+                   {"shutdownSeq", c.eventLog.shutdownSeq},
+                   {"bootSeq", c.eventLog.bootSeq},
+                   {"events", events}};
+  return j;
+}
+
+}  // namespace
+
+size_t recordSize(const std::string &name) {
+  for (const RecordKind &k : kRecordKinds)
+    if (name == k.name) return k.size;
+  return 0;
+}
+
+bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
+  try {
+    if (!doc.is_object()) throw Error{"the state must be a JSON object"};
+    SimSystemState s;
+    const json host = doc.value("host", json::object());
+    s.host.productName = str(host, "productName", s.host.productName);
+    s.host.productVersion = str(host, "productVersion", s.host.productVersion);
+    s.host.buildVersion = str(host, "buildVersion", s.host.buildVersion);
+    s.host.buildDate = str(host, "buildDate", s.host.buildDate);
+    s.host.buildTime = str(host, "buildTime", s.host.buildTime);
+    s.host.vmkernelBuild = static_cast<int32_t>(num(host, "vmkernelBuild", s.host.vmkernelBuild));
+    s.host.vmnixBuild = static_cast<int32_t>(num(host, "vmnixBuild", s.host.vmnixBuild));
+    s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
+    s.host.osName = str(host, "osName", s.host.osName);
+    s.host.osRelease = str(host, "osRelease", s.host.osRelease);
+    const json clock = doc.value("clock", json::object());
+    s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
+    s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
+    for (const json &c : doc.value("controllers", json::array())) {
+      SimController ctrl;
+      readController(c, s.clock.now, &ctrl);
+      s.controllers.push_back(std::move(ctrl));
+    }
+    s.hooks = doc.value("hooks", json::object());
+    if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
+    *state = std::move(s);
+    return true;
+  } catch (const Error &e) {
+    *error = e.text;
+  } catch (const json::exception &e) {
+    *error = e.what();
+  }
+  return false;
+}
+
+void stateToJson(const SimSystemState &s, json *doc) {
+  json j;
+  j["version"] = 1;
+  j["host"] = {{"productName", s.host.productName},   {"productVersion", s.host.productVersion},
+               {"buildVersion", s.host.buildVersion}, {"buildDate", s.host.buildDate},
+               {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},
+               {"vmnixBuild", s.host.vmnixBuild},     {"inConsoleOs", s.host.inConsoleOs},
+               {"osName", s.host.osName},             {"osRelease", s.host.osRelease}};
+  j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
+  j["controllers"] = json::array();
+  for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));
+  j["hooks"] = s.hooks;
+  *doc = std::move(j);
+}
+
+}  // namespace hwsim

@@ -1,0 +1,254 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "SimTestSupport.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxMfcRecords.h"
+#include "qdx/QdxStatus.h"
+
+using nlohmann::json;
+using simtest::LowBuffer;
+
+namespace {
+
+class StoreTest : public simtest::SimTest {
+ protected:
+  // Runs fn in a child process; returns its wait status.
+  int inChild(const std::function<int()> &fn) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(fn());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+  uint8_t props(uint8_t *out64) {
+    vmk_MgmtUserHandle h = simtest::openInstance(0);
+    EXPECT_NE(h, nullptr);
+    LowBuffer b(64);
+    simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &b, 64);
+    std::memcpy(out64, b.data(), 64);
+    vmk_MgmtUserDestroy(h);
+    return r.status;
+  }
+  std::string fileText(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+// Sets the rebuild rate through the driver; the child's exit status is the
+// firmware status (or 99 when the invocation failed).
+int setRebuildRate(uint8_t rate) {
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  if (!h) return 98;
+  LowBuffer b(64);
+  simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &b, 64);
+  if (r.rc || r.status) {
+    vmk_MgmtUserDestroy(h);
+    return 99;
+  }
+  b.data()[8] = rate;
+  r = simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &b, 64);
+  vmk_MgmtUserDestroy(h);
+  return r.rc ? 99 : r.status;
+}
+
+TEST_F(StoreTest, ChangesOfOneProcessAreSeenByTheNext) {
+  ASSERT_EQ(WEXITSTATUS(inChild([] { return setRebuildRate(55); })), 0);
+  // A virtual drive added by another process.
+  int status = inChild([] {
+    vmk_MgmtUserHandle h = simtest::openInstance(0);
+    if (!h) return 98;
+    std::vector<uint8_t> rec(32 + 288 + 256, 0);
+    QdxConfig hdr{};
+    hdr.size = static_cast<uint32_t>(rec.size());
+    hdr.arrayCount = 1;
+    hdr.arraySize = 288;
+    hdr.ldCount = 1;
+    hdr.ldSize = 256;
+    std::memcpy(rec.data(), &hdr, sizeof hdr);
+    QdxArray arr{};
+    arr.size = 2000000;
+    arr.numDrives = 1;
+    arr.arrayRef = 2;
+    arr.drives[0].deviceId = 17;
+    std::memcpy(rec.data() + 32, &arr, sizeof arr);
+    QdxLdConfig ld{};
+    ld.properties.targetId = 5;
+    ld.parameters.primaryRaidLevel = 0;
+    ld.parameters.spanDepth = 1;
+    ld.parameters.drivesPerSpan = 1;
+    ld.spans[0] = {0, 2000000, 2, {}};
+    std::memcpy(rec.data() + 32 + 288, &ld, sizeof ld);
+    LowBuffer b(rec.size());
+    std::memcpy(b.data(), rec.data(), rec.size());
+    simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x04020000, {}, kQdxDirToController, &b,
+                                              static_cast<uint32_t>(rec.size()));
+    return r.rc ? 99 : r.status;
+  });
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  uint8_t p[64];
+  ASSERT_EQ(props(p), 0);
+  EXPECT_EQ(p[8], 55);
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer list(sizeof(QdxLdList));
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x03010000, {}, kQdxDirFromController, &list, sizeof(QdxLdList)).status, 0);
+  const auto *l = reinterpret_cast<const QdxLdList *>(list.data());
+  ASSERT_EQ(l->count, 3u);
+  EXPECT_EQ(l->ld[2].targetId, 5);
+  LowBuffer info(sizeof(QdxLdInfo));
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x03020000, {5}, kQdxDirFromController, &info, sizeof(QdxLdInfo)).status, 0);
+  EXPECT_EQ(reinterpret_cast<const QdxLdInfo *>(info.data())->sizeInBlocks, 2000000u);
+  LowBuffer cfg(616);
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x04010000, {}, kQdxDirFromController, &cfg, 616).status, 0);
+  EXPECT_EQ(reinterpret_cast<const QdxConfig *>(cfg.data())->ldCount, 3);
+  vmk_MgmtUserDestroy(h);
+}
+
+TEST_F(StoreTest, KilledRunLeavesThePreviousState) {
+  ASSERT_EQ(WEXITSTATUS(inChild([] { return setRebuildRate(41); })), 0);
+  std::string before = fileText(hwsim::control::statePath());
+  int status = inChild([] {
+    setenv("QOV_SIM_CRASH_POINT", "before-rename", 1);
+    return setRebuildRate(42);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(fileText(hwsim::control::statePath()), before);
+  uint8_t p[64];
+  ASSERT_EQ(props(p), 0);
+  EXPECT_EQ(p[8], 41);
+  // The lock went with the killed process: the next change goes through.
+  ASSERT_EQ(WEXITSTATUS(inChild([] { return setRebuildRate(43); })), 0);
+  ASSERT_EQ(props(p), 0);
+  EXPECT_EQ(p[8], 43);
+}
+
+TEST_F(StoreTest, StatusHooksAnswerInsteadOfTheFirmware) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"opcode", "0x01010000"}, {"errno", "EBUSY"}, {"count", 2}}, &error));
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"opcode", "0x01020100"}, {"status", 3}, {"controller", 0}}, &error));
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer ci(sizeof(QdxCtrlInfo));
+  for (int i = 0; i < 2; ++i) {
+    simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384);
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_EQ(r.err, EBUSY);
+  }
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
+  LowBuffer p(64);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 3);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 3);
+  // Hooks of another controller do not touch this one.
+  ASSERT_TRUE(hwsim::control::clearHooks(&error));
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"opcode", "0x01020100"}, {"status", 3}, {"controller", 1}}, &error));
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 0);
+  // A driver request can fail too: discovery of instance 0 fails.
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"callback", 18}, {"errno", "EIO"}}, &error));
+  QdxDriverAdapterInfo info{};
+  EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbAdapterInfo, 1, &info), -1);
+  EXPECT_EQ(errno, EIO);
+  vmk_MgmtUserDestroy(h);
+}
+
+TEST_F(StoreTest, PatchesFlipBitsOfAnAnswer) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addPatch(
+      {{"opcode", "0x01010000"}, {"offset", 2024}, {"hex", "00"}, {"mask", "20"}}, &error));
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer ci(sizeof(QdxCtrlInfo));
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
+  EXPECT_EQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->adapterOperations3[0] & 0x20, 0);
+  EXPECT_STREQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->productName, "Velmaraz 9460-8i");
+  vmk_MgmtUserDestroy(h);
+}
+
+TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error));
+  ASSERT_EQ(setRebuildRate(35), 0);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  int writes = 0;
+  for (const json &e : entries) {
+    if (e.value("opcode", "") != "0x01020200") continue;
+    ++writes;
+    EXPECT_EQ(e["kind"], "dcmd");
+    EXPECT_EQ(e["path"], "mgmt0");
+    EXPECT_EQ(e["direction"], 1);
+    EXPECT_EQ(e["length"], 64);
+    EXPECT_EQ(e["status"], 0);
+    EXPECT_EQ(e["data"].get<std::string>().substr(16, 2), "23");  // byte 8 = 35
+  }
+  EXPECT_EQ(writes, 1);
+  ASSERT_TRUE(hwsim::control::setJournal(false, &error));
+  ASSERT_EQ(setRebuildRate(36), 0);
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(StoreTest, ClockDrivesControllerTimeAndEvents) {
+  std::string error;
+  json s = state();
+  uint32_t now = s["clock"]["now"];
+  ASSERT_TRUE(hwsim::control::advanceClock(3600, &error));
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer t(8);
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01080101, {}, kQdxDirFromController, &t, 8).status, 0);
+  const auto *ct = reinterpret_cast<const QdxCtrlTime *>(t.data());
+  EXPECT_EQ(ct->year, 2019);
+  EXPECT_EQ(ct->month, 6);
+  EXPECT_EQ(ct->day, 1);
+  EXPECT_EQ(ct->hour, 13);
+  LowBuffer ci(sizeof(QdxCtrlInfo));
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
+  EXPECT_EQ(reinterpret_cast<const QdxCtrlInfo *>(ci.data())->currentFwTime, now + 3600);
+  vmk_MgmtUserDestroy(h);
+  ASSERT_EQ(setRebuildRate(31), 0);
+  s = state();
+  EXPECT_EQ(s["controllers"][0]["eventLog"]["events"].back()["time"], now + 3600);
+}
+
+TEST_F(StoreTest, UnreadableStateFailsRequestsAndResetRestores) {
+  {
+    std::ofstream out(hwsim::control::statePath());
+    out << "{ not json";
+  }
+  simtest::QdxSignature s(0);
+  vmk_MgmtUserHandle h = nullptr;
+  EXPECT_NE(vmk_MgmtUserInit(&s.sig, 0, &h), 0);
+  EXPECT_EQ(errno, EIO);
+  resetTo("");
+  h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  vmk_MgmtUserDestroy(h);
+  // A fixture of our own: one controller on the software-RAID node.
+  resetTo(R"({"controllers": [{"path": {"kind": "classic", "family": 1}, "hostNo": 7,
+             "records": {"ctrlInfo": {"productName": "tiny"}}}]})");
+  json st = state();
+  ASSERT_EQ(st["controllers"].size(), 1u);
+  EXPECT_EQ(st["controllers"][0]["path"]["family"], 1);
+  EXPECT_EQ(simtest::openInstance(0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The simulated drivers and host as the platform stand-ins reach them
+// (libvmkmgmt, libvmkuser, the device-node seam). Product code never
+// includes this header. Every call works on the simulated system that
+// QOV_SIM_STATE names (or the per-user default system) and returns 0 or a
+// negative errno value.
+#ifndef HWSIM_SIM_BACKEND_H
+#define HWSIM_SIM_BACKEND_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hwsim {
+
+// ---- classic device nodes ----
+
+// True when `path` (as the caller names it, e.g. "/dev/velmraid_sas_ioctl")
+// is a node of a simulated driver family; *family receives the family.
+bool classicNode(const std::string &path, uint32_t *family);
+// ioctl on a family node.
+int classicIoctl(uint32_t family, unsigned long request, void *arg);
+std::string classicNotifyKey(uint32_t family);
+
+// ---- management interface ----
+
+struct MgmtCallbackDesc {
+  uint64_t id = 0;
+  uint32_t location = 0;      // 1 kernel (driver), 2 user (library)
+  uint32_t synchronous = 0;
+  uint32_t numParms = 0;
+  uint32_t parmSizes[4] = {};
+};
+
+struct MgmtSignatureDesc {
+  uint32_t version = 0;
+  std::string name;
+  std::string vendor;
+  std::vector<MgmtCallbackDesc> callbacks;
+};
+
+// Finds the driver instance that offers exactly this interface.
+int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance);
+// Runs kernel callback `callbackId` of an opened instance.
+int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
+               const uint32_t *paramSizes);
+std::string mgmtNotifyKey(uint32_t instance);
+
+// Directory whose new entries signal that a driver posted a notification
+// for `key`; watching it with inotify gives a pollable descriptor.
+std::string notifyDir(const std::string &key);
+
+// Root under which /proc, /sys, /dev and /etc paths are resolved.
+std::string rootDir();
+
+// ---- host ----
+
+struct HostVersionInfo {
+  std::string productName, productVersion, buildVersion, buildDate, buildTime;
+  int32_t vmkernelBuild = 0;
+  int32_t vmnixBuild = 0;
+  bool inConsoleOs = false;
+};
+int hostVersion(HostVersionInfo *info);
+
+struct DevicePath {
+  std::string name;
+  int channel = 0, target = 0, lun = 0;
+};
+
+int adapterForPci(int bus, int device, int function, std::string *adapterName);
+int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids);
+int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths);
+int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page);
+// Rescan of an adapter named "vmhbaN" or by its host number text.
+int rescanAdapter(const std::string &adapterOrHost);
+
+// Host tools the stand-in answers itself. *known is false for any other
+// command; otherwise *output and *exitStatus hold what the tool produced.
+int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus);
+
+}  // namespace hwsim
+
+#endif

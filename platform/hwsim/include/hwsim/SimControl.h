@@ -1,0 +1,40 @@
+// Control of the simulated system for tests and the qov-sim tool: reset,
+// read and edit the state, advance the clock, set test hooks, read the
+// journal. Works on the state file that QOV_SIM_STATE names (or the
+// per-user default) under the same lock as the simulated drivers.
+#ifndef HWSIM_SIM_CONTROL_H
+#define HWSIM_SIM_CONTROL_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace hwsim::control {
+
+std::string statePath();
+std::string rootDir();
+std::string defaultFixtureText();
+
+// Replaces the state by a fixture (empty text: the bundled default system).
+bool reset(const std::string &fixtureText, std::string *error);
+bool resetFromFile(const std::string &fixturePath, std::string *error);
+
+// The state as the simulator holds it.
+bool readState(nlohmann::json *state, std::string *error);
+// Edits the state under the lock; fn returns true when it changed it.
+bool editState(const std::function<bool(nlohmann::json &)> &fn, std::string *error);
+
+bool advanceClock(uint32_t seconds, std::string *error);
+// Turns the journal on (emptied) or off.
+bool setJournal(bool enabled, std::string *error);
+bool journal(nlohmann::json *entries, std::string *error);
+// Appends to hooks.status / hooks.patches (formats in SimHooks.h).
+bool addStatusHook(const nlohmann::json &hook, std::string *error);
+bool addPatch(const nlohmann::json &patch, std::string *error);
+bool clearHooks(std::string *error);
+
+}  // namespace hwsim::control
+
+#endif

@@ -1,0 +1,133 @@
+// The device-node seam: paths under /proc, /sys, /dev and /etc resolve
+// under the platform root; nodes of simulated drivers are inotify
+// descriptors on the driver's notification directory (so poll(2), F_SETOWN
+// and O_ASYNC behave as on a character device) whose ioctls reach the
+// simulated driver.
+#include "qov_platform_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "hwsim/SimBackend.h"
+
+namespace {
+
+std::mutex gNodesMutex;
+std::map<int, uint32_t> &nodes() {
+  static auto *m = new std::map<int, uint32_t>;
+  return *m;
+}
+
+bool underRoot(const char *path) {
+  static const char *const prefixes[] = {"/proc", "/sys", "/dev", "/etc"};
+  for (const char *p : prefixes) {
+    size_t n = std::strlen(p);
+    if (std::strncmp(path, p, n) == 0 && (path[n] == '\0' || path[n] == '/')) return true;
+  }
+  return false;
+}
+
+std::string platformRoot() {
+  const char *env = std::getenv("QOV_PLATFORM_ROOT");
+  if (env && *env) return env;
+  return hwsim::rootDir();
+}
+
+// Consumes the notifications pending on a node descriptor.
+void drain(int fd) {
+  char buf[4096];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+}
+
+}  // namespace
+
+extern "C" char *qov_host_path(const char *path, char *out, size_t size) {
+  if (!path || !out || size == 0) return nullptr;
+  std::string result = path;
+  if (path[0] == '/' && underRoot(path)) {
+    std::string root = platformRoot();
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (root != "/") result = root + path;
+  }
+  if (result.size() + 1 > size) return nullptr;
+  std::memcpy(out, result.c_str(), result.size() + 1);
+  return out;
+}
+
+extern "C" int qov_open(const char *path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = static_cast<mode_t>(va_arg(ap, int));
+    va_end(ap);
+  }
+  if (!path) {
+    errno = EFAULT;
+    return -1;
+  }
+  uint32_t family = 0;
+  if (hwsim::classicNode(path, &family)) {
+    int fd = inotify_init1(IN_NONBLOCK | ((flags & O_CLOEXEC) ? IN_CLOEXEC : 0));
+    if (fd < 0) return -1;
+    std::string dir = hwsim::notifyDir(hwsim::classicNotifyKey(family));
+    if (inotify_add_watch(fd, dir.c_str(), IN_CREATE) < 0) {
+      int e = errno;
+      close(fd);
+      errno = e;
+      return -1;
+    }
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes()[fd] = family;
+    return fd;
+  }
+  char host[PATH_MAX];
+  if (!qov_host_path(path, host, sizeof host)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return open(host, flags, mode);
+}
+
+extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
+  uint32_t family = 0;
+  bool node = false;
+  {
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    auto it = nodes().find(fd);
+    if (it != nodes().end()) {
+      node = true;
+      family = it->second;
+    }
+  }
+  if (!node) return ioctl(fd, request, arg);
+  drain(fd);
+  int rc = hwsim::classicIoctl(family, request, arg);
+  if (rc < 0) {
+    errno = -rc;
+    return -1;
+  }
+  return 0;
+}
+
+extern "C" int qov_fcntl(int fd, int cmd, long arg) { return fcntl(fd, cmd, arg); }
+
+extern "C" int qov_close(int fd) {
+  {
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes().erase(fd);
+  }
+  return close(fd);
+}

@@ -1,0 +1,77 @@
+// Helpers for tests of the stand-ins: a private simulated system per test,
+// buffers in the low 4 GiB (driver packets carry 32-bit addresses), and
+// firmware commands sent exactly as the controller library sends them.
+#ifndef PLATFORM_TESTS_SIM_TEST_SUPPORT_H
+#define PLATFORM_TESTS_SIM_TEST_SUPPORT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "qdx/QdxDriverIoctl.h"
+#include "vmkmgmt.h"
+
+namespace simtest {
+
+// A buffer mapped below 4 GiB.
+class LowBuffer {
+ public:
+  explicit LowBuffer(size_t size);
+  ~LowBuffer();
+  LowBuffer(const LowBuffer &) = delete;
+  LowBuffer &operator=(const LowBuffer &) = delete;
+  uint8_t *data() { return data_; }
+  size_t size() const { return size_; }
+  uint32_t address() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data_)); }
+
+ private:
+  uint8_t *data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Gives each test its own state file (reset to the bundled default system).
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Resets the state to `fixture` (JSON text; empty: the default system).
+  void resetTo(const std::string &fixture);
+  nlohmann::json state();
+  std::string dir_;
+};
+
+// The callback table and signature of management instance N.
+struct QdxSignature {
+  explicit QdxSignature(uint32_t instance, vmk_MgmtCallback eventCallback = nullptr);
+  vmk_MgmtCallbackInfo callbacks[5];
+  vmk_MgmtApiSignature sig;
+};
+
+// Opens management instance N (and begins it); null on failure.
+vmk_MgmtUserHandle openInstance(uint32_t instance, vmk_MgmtCallback eventCallback = nullptr,
+                                vmk_uint64 cookie = 0);
+
+struct DcmdResult {
+  int rc = 0;             // invocation / ioctl result
+  int err = 0;            // errno when rc != 0
+  uint8_t status = 0xFF;  // frame command status
+  uint32_t transferred = 0;
+};
+
+// Fills a DCMD driver packet whose one SGE points at `buf` (len bytes).
+void buildDcmd(AB_IOC_PACKET *pkt, uint16_t hostNo, uint32_t opcode, const uint8_t mbox[12],
+               uint32_t direction, LowBuffer *buf, uint32_t len);
+
+// Sends a DCMD over a management handle (callback 20).
+DcmdResult mgmtDcmd(vmk_MgmtUserHandle h, uint32_t opcode, const std::vector<uint8_t> &mbox,
+                    uint32_t direction, LowBuffer *buf, uint32_t len, uint16_t hostNo = 2);
+// Sends a DCMD on a classic node descriptor (ioctl 0xC1144D01).
+DcmdResult classicDcmd(int fd, uint16_t hostNo, uint32_t opcode, const std::vector<uint8_t> &mbox,
+                       uint32_t direction, LowBuffer *buf, uint32_t len);
+
+}  // namespace simtest
+
+#endif

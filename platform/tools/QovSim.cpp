@@ -1,0 +1,203 @@
+// qov-sim: looks after the simulated system that the platform stand-ins
+// serve: shows where it lives, resets it, shows it, moves its clock and
+// sets test hooks. The system is the state file named by QOV_SIM_STATE, or
+// the per-user default system.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "hwsim/SimControl.h"
+
+using nlohmann::json;
+namespace ctl = hwsim::control;
+
+namespace {
+
+const char kUsage[] =
+    "usage: qov-sim COMMAND [ARGS]\n"
+    "  path                          print the state file and the root directory\n"
+    "  reset [FIXTURE]               reset to FIXTURE (JSON) or to the bundled default system\n"
+    "  default-fixture               print the bundled default system\n"
+    "  show                          summary of controllers, drives and virtual drives\n"
+    "  dump                          the whole state as JSON\n"
+    "  clock [advance SECONDS | set SECONDS]\n"
+    "                                print or move the simulated clock (seconds since 2000-01-01)\n"
+    "  host-version VERSION          set the host product version (e.g. 6.7.0, 4.1.0)\n"
+    "  journal on|off|show           record the commands the drivers receive\n"
+    "  hook status OPCODE STATUS [CONTROLLER [COUNT]]\n"
+    "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
+    "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
+    "  hook clear                    remove status hooks and patches\n"
+    "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
+
+int fail(const std::string &error) {
+  std::fprintf(stderr, "qov-sim: %s\n", error.c_str());
+  return 1;
+}
+
+bool toUint(const std::string &s, unsigned long long *v) {
+  char *end = nullptr;
+  *v = std::strtoull(s.c_str(), &end, 0);
+  return !s.empty() && *end == '\0';
+}
+
+std::string stateName(unsigned s) {
+  switch (s) {
+    case 0x00: return "UGood";
+    case 0x01: return "UBad";
+    case 0x02: return "HotSpare";
+    case 0x10: return "Offline";
+    case 0x11: return "Failed";
+    case 0x14: return "Rebuild";
+    case 0x18: return "Online";
+    default: return std::to_string(s);
+  }
+}
+
+int show() {
+  json s;
+  std::string error;
+  if (!ctl::readState(&s, &error)) return fail(error);
+  std::printf("state: %s\nhost: %s %s\nclock: %u\n", ctl::statePath().c_str(),
+              s["host"]["productName"].get<std::string>().c_str(),
+              s["host"]["productVersion"].get<std::string>().c_str(), s["clock"]["now"].get<unsigned>());
+  size_t index = 0;
+  for (const json &c : s["controllers"]) {
+    const json &p = c["path"];
+    std::string path = p["kind"] == "mgmt" ? "qdxIoctlInterface" + std::to_string(p["instance"].get<int>())
+                                           : "classic family " + std::to_string(p["family"].get<int>());
+    std::printf("controller %zu: %s, host %d, pci %02x:%02x.%d, %s\n", index++, path.c_str(),
+                c["hostNo"].get<int>(), c["pci"]["bus"].get<int>(), c["pci"]["device"].get<int>(),
+                c["pci"]["function"].get<int>(), c["adapterName"].get<std::string>().c_str());
+    for (const json &e : c["enclosures"])
+      std::printf("  enclosure %d: %d slots\n", e["deviceId"].get<int>(), e["slots"].get<int>());
+    for (const json &d : c["drives"]) {
+      std::string where = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
+                                                         std::to_string(d["slot"].get<int>())
+                                                   : "direct";
+      std::printf("  drive %3d %-8s %-4s %-4s %-8s %llu blocks\n", d["deviceId"].get<int>(),
+                  where.c_str(), d["interface"].get<std::string>().c_str(),
+                  d["media"].get<std::string>().c_str(),
+                  (d["state"].is_string() ? d["state"].get<std::string>()
+                                          : stateName(d["state"].get<unsigned>())).c_str(),
+                  d["sizeBlocks"].get<unsigned long long>());
+    }
+    for (const json &l : c["lds"]) {
+      std::string spans;
+      for (const json &sp : l["spans"]) spans += " array " + std::to_string(sp["array"].get<int>());
+      std::printf("  virtual drive %d \"%s\": RAID%d, state %d,%s\n", l["targetId"].get<int>(),
+                  l["name"].get<std::string>().c_str(), l["raidLevel"].get<int>(), l["state"].get<int>(),
+                  spans.c_str());
+    }
+    for (const json &sp : c["spares"]) std::printf("  spare %d\n", sp["deviceId"].get<int>());
+    std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
+                c["eventLog"]["nextSeq"].get<unsigned>());
+  }
+  return 0;
+}
+
+int hook(const std::vector<std::string> &a) {
+  std::string error;
+  if (a.size() == 1 && a[0] == "clear") return ctl::clearHooks(&error) ? 0 : fail(error);
+  unsigned long long n = 0;
+  if (a.size() >= 3 && (a[0] == "status" || a[0] == "errno")) {
+    json h = {{"opcode", a[1]}};
+    if (a[0] == "status") {
+      if (!toUint(a[2], &n)) return fail("bad status " + a[2]);
+      h["status"] = n;
+    } else {
+      h["errno"] = a[2];
+    }
+    if (a.size() > 3) {
+      if (!toUint(a[3], &n)) return fail("bad controller " + a[3]);
+      h["controller"] = n;
+    }
+    if (a.size() > 4) {
+      if (!toUint(a[4], &n)) return fail("bad count " + a[4]);
+      h["count"] = n;
+    }
+    return ctl::addStatusHook(h, &error) ? 0 : fail(error);
+  }
+  if (a.size() >= 4 && a[0] == "patch") {
+    if (!toUint(a[2], &n)) return fail("bad offset " + a[2]);
+    json p = {{"opcode", a[1]}, {"offset", n}, {"hex", a[3]}};
+    if (a.size() > 4) p["mask"] = a[4];
+    if (a.size() > 5) {
+      if (!toUint(a[5], &n)) return fail("bad controller " + a[5]);
+      p["controller"] = n;
+    }
+    return ctl::addPatch(p, &error) ? 0 : fail(error);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string cmd = args[0];
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  std::string error;
+  if (cmd == "path") {
+    std::printf("%s\n%s\n", ctl::statePath().c_str(), ctl::rootDir().c_str());
+    return 0;
+  }
+  if (cmd == "reset") {
+    bool ok = rest.empty() ? ctl::reset("", &error) : ctl::resetFromFile(rest[0], &error);
+    return ok ? 0 : fail(error);
+  }
+  if (cmd == "default-fixture") {
+    std::fputs(ctl::defaultFixtureText().c_str(), stdout);
+    return 0;
+  }
+  if (cmd == "show") return show();
+  if (cmd == "dump") {
+    json s;
+    if (!ctl::readState(&s, &error)) return fail(error);
+    std::printf("%s\n", s.dump(1).c_str());
+    return 0;
+  }
+  if (cmd == "clock") {
+    unsigned long long v = 0;
+    if (rest.empty()) {
+      json s;
+      if (!ctl::readState(&s, &error)) return fail(error);
+      std::printf("%u\n", s["clock"]["now"].get<unsigned>());
+      return 0;
+    }
+    if (rest.size() == 2 && toUint(rest[1], &v) && rest[0] == "advance")
+      return ctl::advanceClock(static_cast<uint32_t>(v), &error) ? 0 : fail(error);
+    if (rest.size() == 2 && toUint(rest[1], &v) && rest[0] == "set")
+      return ctl::editState([&](json &s) {
+               s["clock"]["now"] = v;
+               return true;
+             }, &error) ? 0 : fail(error);
+  }
+  if (cmd == "host-version" && rest.size() == 1) {
+    return ctl::editState([&](json &s) {
+             s["host"]["productVersion"] = rest[0];
+             return true;
+           }, &error) ? 0 : fail(error);
+  }
+  if (cmd == "journal" && rest.size() == 1) {
+    if (rest[0] == "on" || rest[0] == "off")
+      return ctl::setJournal(rest[0] == "on", &error) ? 0 : fail(error);
+    if (rest[0] == "show") {
+      json entries;
+      if (!ctl::journal(&entries, &error)) return fail(error);
+      for (const json &e : entries) std::printf("%s\n", e.dump().c_str());
+      return 0;
+    }
+  }
+  if (cmd == "hook" && !rest.empty()) return hook(rest);
+  std::fputs(kUsage, stderr);
+  return 2;
+}

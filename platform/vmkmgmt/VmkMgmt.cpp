@@ -1,0 +1,241 @@
+// Driver-management library stand-in: opens the management-interface
+// instances that simulated drivers offer, invokes their kernel callbacks
+// and runs the library's user callbacks when a driver posts a notification.
+#include "vmkmgmt.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "hwsim/SimBackend.h"
+
+struct vmk_MgmtUserHandleInt {
+  uint32_t magic;
+  uint32_t instance;
+  vmk_uint64 cookie;
+  std::vector<vmk_MgmtCallbackInfo> callbacks;
+  bool begun;
+};
+
+namespace {
+
+constexpr uint32_t kHandleMagic = 0x514F564D;  // "QOVM"
+
+bool validHandle(vmk_MgmtUserHandle h) { return h && h->magic == kHandleMagic; }
+
+// One thread per process watches the notification directories of the
+// instances whose user callbacks have begun and runs those callbacks.
+class NotificationWatcher {
+ public:
+  static NotificationWatcher &instance() {
+    static auto *w = new NotificationWatcher;
+    return *w;
+  }
+
+  int add(vmk_MgmtUserHandle h, vmk_MgmtCallback fn, const std::string &dir) {
+    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return -errno;
+    if (inotify_add_watch(fd, dir.c_str(), IN_CREATE) < 0) {
+      int e = errno;
+      close(fd);
+      return -e;
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (wake_ < 0) {
+      wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      std::thread([this] { run(); }).detach();
+    }
+    watches_.push_back({fd, h, fn, h->cookie});
+    wakeUp();
+    return 0;
+  }
+
+  void remove(vmk_MgmtUserHandle h) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    for (size_t i = 0; i < watches_.size();) {
+      if (watches_[i].handle == h) {
+        close(watches_[i].fd);
+        watches_.erase(watches_.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+    wakeUp();
+  }
+
+ private:
+  struct Watch {
+    int fd;
+    vmk_MgmtUserHandle handle;
+    vmk_MgmtCallback fn;
+    vmk_uint64 cookie;
+  };
+
+  void wakeUp() {
+    if (wake_ >= 0) {
+      uint64_t one = 1;
+      ssize_t n = write(wake_, &one, sizeof one);
+      (void)n;
+    }
+  }
+
+  void run() {
+    for (;;) {
+      std::vector<pollfd> fds;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        fds.push_back({wake_, POLLIN, 0});
+        for (const Watch &w : watches_) fds.push_back({w.fd, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      char buf[4096];
+      if (fds[0].revents & POLLIN) {
+        while (read(wake_, buf, sizeof buf) > 0) {
+        }
+      }
+      std::vector<std::pair<vmk_MgmtCallback, vmk_uint64>> due;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (size_t i = 1; i < fds.size(); ++i) {
+          if (!(fds[i].revents & POLLIN)) continue;
+          for (const Watch &w : watches_) {
+            if (w.fd != fds[i].fd) continue;
+            while (read(w.fd, buf, sizeof buf) > 0) {
+            }
+            due.emplace_back(w.fn, w.cookie);
+          }
+        }
+      }
+      // Callbacks run without the watcher's lock: they call back into the
+      // driver and may destroy handles.
+      for (auto &[fn, cookie] : due) fn(cookie, 0);
+    }
+  }
+
+  std::mutex mutex_;
+  int wake_ = -1;
+  std::vector<Watch> watches_;
+};
+
+}  // namespace
+
+extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
+  if (!name || !text) return EINVAL;
+  std::snprintf(name->string, sizeof name->string, "%s", text);
+  return VMK_OK;
+}
+
+extern "C" vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...) {
+  if (!name || !format) return EINVAL;
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(name->string, sizeof name->string, format, ap);
+  va_end(ap);
+  return VMK_OK;
+}
+
+extern "C" int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cookie,
+                                vmk_MgmtUserHandle *handle) {
+  if (!signature || !handle || (signature->numCallbacks && !signature->callbacks)) {
+    errno = EINVAL;
+    return -1;
+  }
+  hwsim::MgmtSignatureDesc desc;
+  desc.version = signature->version;
+  desc.name.assign(signature->name.string, strnlen(signature->name.string, VMK_MISC_NAME_MAX));
+  desc.vendor.assign(signature->vendor.string, strnlen(signature->vendor.string, VMK_MISC_NAME_MAX));
+  for (vmk_uint32 i = 0; i < signature->numCallbacks; ++i) {
+    const vmk_MgmtCallbackInfo &cb = signature->callbacks[i];
+    hwsim::MgmtCallbackDesc d;
+    d.id = cb.callbackId;
+    d.location = cb.location;
+    d.synchronous = cb.synchronous;
+    d.numParms = cb.numParms;
+    if (cb.numParms > VMK_MGMT_MAX_CALLBACK_PARMS) {
+      errno = EINVAL;
+      return -1;
+    }
+    std::memcpy(d.parmSizes, cb.parmSizes, sizeof d.parmSizes);
+    desc.callbacks.push_back(d);
+  }
+  uint32_t instance = 0;
+  if (int rc = hwsim::mgmtOpen(desc, &instance)) {
+    errno = -rc;
+    return -1;
+  }
+  auto *h = new vmk_MgmtUserHandleInt{kHandleMagic, instance, cookie,
+                                      std::vector<vmk_MgmtCallbackInfo>(signature->callbacks,
+                                                                        signature->callbacks + signature->numCallbacks),
+                                      false};
+  *handle = h;
+  return 0;
+}
+
+extern "C" int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle) {
+  if (!validHandle(handle)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (handle->begun) return 0;
+  handle->begun = true;
+  for (const vmk_MgmtCallbackInfo &cb : handle->callbacks) {
+    if (cb.location != VMK_MGMT_CALLBACK_USER || !cb.callback) continue;
+    std::string dir = hwsim::notifyDir(hwsim::mgmtNotifyKey(handle->instance));
+    if (int rc = NotificationWatcher::instance().add(handle, cb.callback, dir)) {
+      errno = -rc;
+      return -1;
+    }
+  }
+  return 0;
+}
+
+extern "C" int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, vmk_uint64 instanceId,
+                                             vmk_uint64 callbackId, vmk_uint32 numParams, ...) {
+  (void)instanceId;
+  if (!validHandle(handle)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const vmk_MgmtCallbackInfo *cb = nullptr;
+  for (const vmk_MgmtCallbackInfo &c : handle->callbacks)
+    if (c.callbackId == callbackId) cb = &c;
+  if (!cb || cb->location != VMK_MGMT_CALLBACK_KERNEL || numParams != cb->numParms ||
+      numParams > VMK_MGMT_MAX_CALLBACK_PARMS) {
+    errno = EINVAL;
+    return -1;
+  }
+  void *params[VMK_MGMT_MAX_CALLBACK_PARMS] = {};
+  va_list ap;
+  va_start(ap, numParams);
+  for (vmk_uint32 i = 0; i < numParams; ++i) params[i] = va_arg(ap, void *);
+  va_end(ap);
+  if (int rc = hwsim::mgmtInvoke(handle->instance, callbackId, numParams, params, cb->parmSizes)) {
+    errno = -rc;
+    return -1;
+  }
+  return 0;
+}
+
+extern "C" int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) {
+  if (!validHandle(handle)) {
+    errno = EINVAL;
+    return -1;
+  }
+  NotificationWatcher::instance().remove(handle);
+  handle->magic = 0;
+  delete handle;
+  return 0;
+}

@@ -1,0 +1,137 @@
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "SimTestSupport.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxStatus.h"
+#include "vmkmgmt.h"
+
+using simtest::LowBuffer;
+
+namespace {
+
+class MgmtTest : public simtest::SimTest {};
+
+TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
+  struct Case {
+    const char *what;
+    void (*spoil)(simtest::QdxSignature &);
+  };
+  const Case cases[] = {
+      {"intact", [](simtest::QdxSignature &) {}},
+      {"version of another instance", [](simtest::QdxSignature &s) { s.sig.version = qdxMgmtSignatureVersion(1); }},
+      {"vendor", [](simtest::QdxSignature &s) { vmk_NameInitialize(&s.sig.vendor, "ACME"); }},
+      {"name", [](simtest::QdxSignature &s) { vmk_NameInitialize(&s.sig.name, "qdxIoctlInterface00"); }},
+      {"callback size", [](simtest::QdxSignature &s) { s.callbacks[2].parmSizes[0] = 275; }},
+      {"callback count", [](simtest::QdxSignature &s) { s.sig.numCallbacks = 4; }},
+  };
+  for (const Case &c : cases) {
+    simtest::QdxSignature s(0);
+    c.spoil(s);
+    vmk_MgmtUserHandle h = nullptr;
+    int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
+    if (std::strcmp(c.what, "intact") == 0) {
+      ASSERT_EQ(rc, 0);
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+    } else {
+      EXPECT_NE(rc, 0) << c.what;
+      EXPECT_EQ(h, nullptr) << c.what;
+    }
+  }
+  // Instance 1 is served by no driver in the default system.
+  simtest::QdxSignature s1(1);
+  vmk_MgmtUserHandle h = nullptr;
+  EXPECT_NE(vmk_MgmtUserInit(&s1.sig, 0, &h), 0);
+}
+
+TEST_F(MgmtTest, DriverCallbacksDescribeTheAdapter) {
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  QdxDriverAdapterInfo info{};
+  info.adapterIndex = 0;
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbAdapterInfo, 1, &info), 0);
+  EXPECT_EQ(info.hostNo, 2);
+  EXPECT_EQ(info.pciBus, 3);
+  EXPECT_EQ(info.pciDevice, 0);
+  EXPECT_EQ(info.pciFunction, 0);
+
+  QdxDriverVersionReply ver{};
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbDriverVersion, 1, &ver), 0);
+  EXPECT_STREQ(ver.version, "07.706.03.00");
+  EXPECT_STREQ(ver.releaseDate, "2018/03/16");
+
+  QdxDriverPciInfo pci{};
+  pci.hostNo = 2;
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbPciInfo, 1, &pci), 0);
+  EXPECT_EQ(pci.interruptLine, 11);
+  EXPECT_EQ(pci.configSpace[0] | pci.configSpace[1] << 8, 0x1e27);
+
+  // The library callback cannot be invoked as a driver callback.
+  EXPECT_NE(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbEventNotify, 0), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+}
+
+TEST_F(MgmtTest, Callback20ReturnsControllerInformationAtThePacketAddress) {
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer buf(sizeof(QdxCtrlInfo));
+  std::memset(buf.data(), 0xEE, buf.size());
+  simtest::DcmdResult r = simtest::mgmtDcmd(h, 0x01010000, {1}, kQdxDirFromController, &buf, 2384);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.status, kQdxStatOk);
+  EXPECT_EQ(r.transferred, 2384u);
+  const auto *ci = reinterpret_cast<const QdxCtrlInfo *>(buf.data());
+  EXPECT_STREQ(ci->productName, "Velmaraz 9460-8i");
+  EXPECT_EQ(ci->pciVendorId, 0x1e27);
+  EXPECT_EQ(ci->ldPresent, 2);
+  EXPECT_EQ(ci->pdDiskPresent, 10);
+  EXPECT_EQ(ci->pdPresent, 11);
+  EXPECT_EQ(ci->imageComponentCount, 4u);
+  EXPECT_STREQ(ci->imageComponents[0].name, "APP");
+  EXPECT_EQ(ci->properties.rebuildRate, 30);
+  EXPECT_TRUE(ci->adapterOperations3[0] & kQdxAdpOp3Support256Lds);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+}
+
+TEST_F(MgmtTest, BadBufferAddressFailsTheInvocation) {
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer packet(sizeof(AB_IOC_PACKET));
+  uint8_t mbox[12] = {};
+  LowBuffer buf(16);
+  simtest::buildDcmd(reinterpret_cast<AB_IOC_PACKET *>(packet.data()), 2, 0x01010000, mbox,
+                     kQdxDirFromController, &buf, 2384);
+  reinterpret_cast<AB_IOC_PACKET *>(packet.data())->sgl[0].address = 0x1000;  // not mapped
+  errno = 0;
+  EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, kQdxCbFirePacket, 1, packet.data()), -1);
+  EXPECT_EQ(errno, EFAULT);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+}
+
+std::atomic<int> gEvents{0};
+std::atomic<vmk_uint64> gCookie{0};
+void onEvent(vmk_uint64 cookie, vmk_uint64, ...) {
+  gCookie = cookie;
+  ++gEvents;
+}
+
+TEST_F(MgmtTest, PostedEventRunsTheLibraryCallback) {
+  gEvents = 0;
+  vmk_MgmtUserHandle h = simtest::openInstance(0, onEvent, 77);
+  ASSERT_NE(h, nullptr);
+  LowBuffer props(64);
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &props, 64).status, 0);
+  props.data()[8] = 45;
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &props, 64).status, 0);
+  for (int i = 0; i < 500 && gEvents == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(gEvents.load(), 1);
+  EXPECT_EQ(gCookie.load(), 77u);
+  EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+}
+
+}  // namespace
