@@ -13,6 +13,13 @@
  * step fails when bison finds others (bison's own %expect cannot pin
  * reduce/reduce conflicts outside GLR parsers).
  *
+ * Some rules are kept although the scanner never lets them match: those
+ * reading TOKEN_PERCENT, TOKEN_FSHINTING, TOKEN_PAGE, TOKEN_LANEINFO,
+ * TOKEN_LANE or TOKEN_THOROUGH (no keyword row or scanner rule of the older
+ * syntax yields them), and the DIAGUNLOCK form of pdDffDiag (the scanner
+ * reads the word after LEVEL as a free word, never as a number). Removing
+ * them would change the conflict resolution of their neighbours.
+ *
  * Terminals are declared from TokenCodeList.h at build time (the declaration
  * line below is replaced, see LegacyGrammar.cmake); the scanner's codes are
  * mapped to them in LegacyGrammar.cpp.
