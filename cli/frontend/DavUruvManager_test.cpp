@@ -80,6 +80,34 @@ TEST_F(CommandDriver, ObjectLineGivesOneCopyPerController) {
   }
 }
 
+TEST_F(CommandDriver, OutputOptionsOfTheObjectSyntaxReachTheRun) {
+  struct Case {
+    const char* line;
+    int outputMode;
+    unsigned reportPageLines;
+    int consolePageLines;
+  };
+  const Case cases[] = {
+      {"/ c 0 show ", kOutputModeText, 0, 0},
+      {"/ c 0 show J ", kOutputModeJson, 0, 0},
+      {"/ c 0 show PAGE ", kOutputModeText, 20, 24},
+      {"/ c 0 show PAGE=33 ", kOutputModeText, 33, 33},
+  };
+  for (const Case& c : cases) {
+    resetDoubles();
+    setOutputMode(kOutputModeText);
+    CtPrint::getInstance()->setPageLines(0);
+    setOutputLineCount(7);
+    run(c.line);
+    ASSERT_EQ(managerDouble().received.size(), 1u) << c.line;
+    EXPECT_EQ(managerDouble().received[0].outputMode, c.outputMode) << c.line;
+    EXPECT_EQ(getOutputMode(), c.outputMode) << c.line;
+    EXPECT_EQ(getOutputPageLines(), c.reportPageLines) << c.line;
+    EXPECT_EQ(getOutputLineCount(), 0u) << c.line;
+    EXPECT_EQ(CtPrint::getInstance()->getPageLines(), c.consolePageLines) << c.line;
+  }
+}
+
 TEST_F(CommandDriver, VerbFlagsAreSetBeforeTheManagerRuns) {
   run("/ c 0 download file=x.rom ");
   EXPECT_TRUE(managerDouble().downloadFlagAtCall);
