@@ -1,0 +1,58 @@
+// The controller-processor manager: the door through which the parsed
+// commands of one command line enter the command framework. It discovers the
+// controllers once per run, wraps each in a controller processor, runs the
+// command on every addressed controller and releases everything at the end
+// of the line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+
+class Controller;
+class ControllerId;
+class CpController;
+class ParsedObject;
+
+class CpControllerMgmt {
+ public:
+  // The process-wide manager, created on first use.
+  static CpControllerMgmt* getInstance();
+
+  virtual ~CpControllerMgmt();
+  CpControllerMgmt(const CpControllerMgmt&) = delete;
+  CpControllerMgmt& operator=(const CpControllerMgmt&) = delete;
+
+  // Runs the parsed objects in list order, each on the controller its index
+  // names (252 every controller, 255 none). Takes the list over and deletes
+  // it. Answers the run's status: that of the last command that ran, 0 when
+  // none ran, -1 when the run stopped on a failure.
+  int execute(ArrayList<ParsedObject*>* parsedObjects);
+
+  // A new list with one new controller processor per kept controller, each
+  // with its own copy of the command; null when there is none.
+  ArrayList<CpController*>* discoverControllers(ParsedObject* command);
+
+  // A new controller processor for the command's controller index, owning
+  // the command; null when that controller is not found.
+  CpController* findController(ParsedObject* command);
+
+  // Fills the controller-id list when it is empty.
+  void loadControllerIds(std::uint16_t commandId);
+
+  // The first controller of the list whose id has that index, or null.
+  Controller* findListedController(std::uint8_t index, ArrayList<Controller*>* controllers);
+
+  // One "Command Status" document with an "ErrCd" member; answers 0.
+  int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
+
+ private:
+  CpControllerMgmt();
+
+  ArrayList<ControllerId*>* controllerIds_ = nullptr;
+  ArrayList<Controller*>* controllers_ = nullptr;
+};
+
+// The build's vendor-variant filter as discovery asks it.
+bool acceptsOemId(std::uint8_t oemId);

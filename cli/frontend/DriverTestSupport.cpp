@@ -1,0 +1,79 @@
+#include "DriverTestSupport.h"
+
+#include <cstdio>
+
+#include "CtPrint.h"
+#include "ExitStatus.h"
+#include "FrontEndState.h"
+#include "KemError.h"
+#include "LegacyCommandParsing.h"
+#include "Logging.h"
+#include "ProgramStart.h"
+#include "ReportOutput.h"
+#include "ReportWriters.h"
+#include "RunStatus.h"
+
+namespace {
+
+void resetRunState() {
+  gObjectSyntaxMode = false;
+  gCurrentCmdObject = nullptr;
+  gAllControllers = false;
+  gDownloadCommand = false;
+  gEraseCommand = false;
+  gSetGetCommand = false;
+  gHelpMode = false;
+  gDriveWording = false;
+  (void)KemError::takeLastError();
+  RunStatus::getInstance().begin();
+
+  if (isOutputRunOpen()) endOutputRun();
+  setOutputMode(kOutputModeText);
+  setOutputToFile(false);
+  setOutputFileName("");
+  setOutputPageLines(0);
+  setOutputLineCount(0);
+  closeOutputFile();
+  setOutputWriteFailed(false);
+
+  CtPrint* printer = CtPrint::getInstance();
+  printer->setMode(CtPrint::kModeConsole | CtPrint::kModeCopyFile);
+  printer->setPageLines(0);
+  printer->setLineCount(0);
+  printer->setCopyFileName("VelmSAS.log");
+  setAppLogMode(kLogModeOn);
+  setDebugLogMode(kLogModeOn);
+  appLogger().setNewFile(0);
+  debugLogger().setNewFile(0);
+  setDebugLogLevel(0);
+}
+
+}  // namespace
+
+void DriverTest::flushCopyFile() {
+  CtPrint* printer = CtPrint::getInstance();
+  const std::uint8_t mode = printer->getMode();
+  printer->setMode(CtPrint::kModeCopyFile);
+  printer->print("", true);
+  printer->setMode(mode);
+}
+
+void DriverTest::SetUp() {
+  TempDirTest::SetUp();
+  initOutput();
+  // Text an earlier test left in the printer's buffer is written here and
+  // dropped.
+  flushCopyFile();
+  std::remove("VelmSAS.log");
+  resetRunState();
+  resetDoubles();
+  setLegacyCommandParser(parseWithLegacyDouble);
+  setVendorDeviceIdRelease(nullptr);
+}
+
+void DriverTest::TearDown() {
+  flushCopyFile();
+  resetRunState();
+  setLegacyCommandParser(nullptr);
+  TempDirTest::TearDown();
+}

@@ -1,0 +1,47 @@
+#include "ExitStatus.h"
+
+#include "KemError.h"
+#include "MessageCatalogue.h"
+
+bool gDriveWording = false;
+
+namespace {
+
+constexpr std::uint32_t kMsgText = 1;  // "%s"
+constexpr std::uint32_t kFirmwareGroup = 1;
+
+}  // namespace
+
+const char* findFwErrorDescription(std::uint32_t code) {
+  const FwErrorDescription* table = gDriveWording ? fwErrorDescriptionsDrive : fwErrorDescriptions;
+  for (std::size_t i = 0; i < kFwErrorDescriptionCount; ++i) {
+    if (table[i].code == code) return table[i].text;
+  }
+  return nullptr;
+}
+
+int finishRun(int status, bool objectSyntax) {
+  if (objectSyntax) return status;
+  if (status == 0) {
+    printMessage(kMsgExitCode, 0);
+    return 0;
+  }
+  const std::int32_t err = KemError::takeLastError();
+  const std::uint32_t group = (static_cast<std::uint32_t>(err) >> 16) & 0xFF;
+  const int code = err & 0xFFFF;
+  if (err != 0 && group == kFirmwareGroup && code != 0) {
+    if (status == -1) {
+      printMessage(kMsgExitCode, 1);
+      return 1;
+    }
+    // The text is the one of the code the exit line reports.
+    const char* text = findFwErrorDescription(static_cast<std::uint32_t>(code));
+    printMessage(kMsgText, "\nFW error description: ");
+    printMessage(kMsgText, text != nullptr ? text : kUnknownFwError);
+    printMessage(kMsgExitCode, code);
+    return code;
+  }
+  const int exitStatus = status == -1 ? 1 : status;
+  printMessage(kMsgExitCode, exitStatus);
+  return exitStatus;
+}

@@ -1,0 +1,122 @@
+#include "ProgramStart.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "DavUruvManager.h"
+#include "ExitStatus.h"
+#include "MessageCatalogue.h"
+#include "Tokenizer.h"
+
+bool gHelpMode = false;
+
+namespace {
+
+constexpr std::uint32_t kMsgText = 1;  // "%s"
+constexpr const char* kMemoryFailed = "\nMemory Allocation Failed.\n";
+constexpr const char* kLineTooLong =
+    "\nMaximum token string size exceeded, should be less than or equals to 200.\n";
+
+VendorDeviceIdRelease& installedRelease() {
+  static VendorDeviceIdRelease release = nullptr;
+  return release;
+}
+
+bool equalsIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (std::toupper(static_cast<unsigned char>(*a)) !=
+        std::toupper(static_cast<unsigned char>(*b))) {
+      return false;
+    }
+  }
+  return *a == *b;
+}
+
+bool isHelpWord(const char* argument) {
+  return equalsIgnoringCase(argument, "-HELP") || equalsIgnoringCase(argument, "-h") ||
+         equalsIgnoringCase(argument, "-?");
+}
+
+// Looks at the arguments after the first for help words. Answers false when
+// no memory is left for the upper-case copy of an argument.
+bool detectHelp(int argc, char** argv, bool* help) {
+  bool helpAsked = false;
+  bool legacyAsked = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::size_t length = std::strlen(argv[i]);
+    char* upper = new (std::nothrow) char[length + 1];
+    if (upper == nullptr) return false;
+    for (std::size_t k = 0; k <= length; ++k) {
+      upper[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(argv[i][k])));
+    }
+    if (std::strcmp(upper, "HELP") == 0 || std::strcmp(upper, "H") == 0 ||
+        std::strcmp(upper, "?") == 0) {
+      helpAsked = true;
+    }
+    if (std::strcmp(upper, "LEGACY") == 0) legacyAsked = true;
+    delete[] upper;
+  }
+  *help = helpAsked && !legacyAsked;
+  return true;
+}
+
+}  // namespace
+
+int runQuendix(int argc, char** argv) {
+  std::string commandLine;
+  DavUruvManager* driver = DavUruvManager::getInstance();
+
+  for (int i = 1; i < argc; ++i) {
+    if (isHelpWord(argv[i])) std::strcpy(argv[i], "h");
+  }
+
+  if (argc > 1) {
+    std::size_t size = 1;
+    for (int i = 1; i < argc; ++i) size += std::strlen(argv[i]) + 1;
+    char* joined = new (std::nothrow) char[size];
+    if (joined == nullptr) {
+      printMessage(kMsgText, kMemoryFailed);
+      return 1;
+    }
+    if (size > kMaxCommandLineSize) {
+      delete[] joined;
+      printMessage(kMsgText, kLineTooLong);
+      return 1;
+    }
+    std::size_t end = 0;
+    for (int i = 1; i < argc; ++i) {
+      const std::size_t length = std::strlen(argv[i]);
+      std::memcpy(joined + end, argv[i], length);
+      end += length;
+      joined[end++] = ' ';
+    }
+    joined[end] = '\0';
+    bool help = false;
+    if (!detectHelp(argc, argv, &help)) {
+      delete[] joined;
+      printMessage(kMsgText, kMemoryFailed);
+      return 1;
+    }
+    gHelpMode = help;
+    driver->normaliseCommandLine(joined, commandLine);
+    delete[] joined;
+  } else {
+    // No arguments (or no argument vector at all): the general help.
+    driver->normaliseCommandLine(kGeneralHelpLine, commandLine);
+  }
+
+  const int status = driver->execute(commandLine, nullptr);
+  return finishRun(status, driver->isObjectSyntax());
+}
+
+void setVendorDeviceIdRelease(VendorDeviceIdRelease release) { installedRelease() = release; }
+
+DavUruvCleaner::DavUruvCleaner() = default;
+
+DavUruvCleaner::~DavUruvCleaner() {
+  if (VendorDeviceIdRelease release = installedRelease()) release();
+}

@@ -1,0 +1,8 @@
+# The quendix program.
+add_executable(quendix QuendixMain.cpp)
+target_link_libraries(quendix PRIVATE
+  qov_cli_alloc
+  qov_cli_services
+  qov_cli_frontend
+  $<TARGET_NAME_IF_EXISTS:qov_cli_framework>)
+add_dependencies(quendix-all quendix)
