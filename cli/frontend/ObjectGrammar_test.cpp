@@ -512,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(ControllerCommands, Accepted, testing::ValuesIn(std::ve
      cat(kC0, {{TOKEN_REBUILDRATE, "30"}, {TOKEN_CCRATE, "40"}, {TOKEN_OCR, "on"}})},
     {"/c0 set rebuildrate=30 rebuildrate=40", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
      cat(kC0, {{TOKEN_REBUILDRATE, "30"}, {TOKEN_REBUILDRATE, "40"}})},
-    {"/c0 set jbod=off force", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS, cat(kC0, {{TOKEN_JBOD, "off"}, {TOKEN_FORCE, ""}})},
+    {"/c0 set jbod=off force", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
+     cat(kC0, {{TOKEN_JBOD, "off"}, {TOKEN_FORCE, ""}})},
     {"/c0 set perfmode=1 maxflushlines=10 maxpdlatencyms=5", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
      cat(kC0, {{TOKEN_PERFMODE, "1"}, {TOKEN_MAXFLUSHLINES, "10"}, {TOKEN_MAXPDLATENCYMS, "5"}})},
     {"/c0 set smartpollinterval=-1", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS, cat(kC0, {{TOKEN_SMARTPOLLINTERVAL, "-1"}})},
@@ -557,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(ControllerCommands, Accepted, testing::ValuesIn(std::ve
     {"/c0 set debug reset all", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS, cat(kC0, {{TOKEN_RESET, ""}, {TOKEN_DEBUG, ""}})},
     {"/c0 set debug type=1 option=2 level=x", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
      cat(kC0, {{TOKEN_OPTION, "2"}, {TOKEN_LEVEL, "x"}, {TOKEN_DEBUG, ""}, {TOKEN_RAID_TYPE, "1"}})},
-    {"/c0 set ds=off type=1", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS, cat(kC0, {{TOKEN_DS, "off"}, {TOKEN_RAID_TYPE, "1"}})},
+    {"/c0 set ds=off type=1", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
+     cat(kC0, {{TOKEN_DS, "off"}, {TOKEN_RAID_TYPE, "1"}})},
     {"/c0 set ds=on type=3 defaultldpspolicy=maxnocache spinupencdelay=10", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
      cat(kC0, {{TOKEN_DS, "on"}, {TOKEN_RAID_TYPE, "3"}, {TOKEN_DEFAULTLDPSPOLICY, "maxnocache"},
                {TOKEN_SPINUPENCDELAY, "10"}})},
@@ -782,9 +784,11 @@ INSTANTIATE_TEST_SUITE_P(SyntaxErrors, Rejections, testing::ValuesIn(std::vector
     {"/c0 set ds",
      "syntax error, unexpected $end, expecting TOKEN_SPINDOWNTIME or TOKEN_DISABLELDPS or TOKEN_SPINUPENCDRVCNT or "
      "TOKEN_SPINUPENCDELAY"},
-    {"/c0 set ds=on defaultldpspolicy=auto", "syntax error, unexpected TOKEN_DEFAULTLDPSPOLICY, expecting TOKEN_RAID_TYPE"},
+    {"/c0 set ds=on defaultldpspolicy=auto",
+     "syntax error, unexpected TOKEN_DEFAULTLDPSPOLICY, expecting TOKEN_RAID_TYPE"},
     {"/c0 set factory xyz", "syntax error, unexpected TOKEN_UNKNOWN, expecting TOKEN_FILEPATH"},
-    {"/c0 set sasaddhi=5 sasaddlow=6 devicename methodport", "syntax error, unexpected TOKEN_METHODPORT, expecting $end"},
+    {"/c0 set sasaddhi=5 sasaddlow=6 devicename methodport",
+     "syntax error, unexpected TOKEN_METHODPORT, expecting $end"},
     {"/c0 set sasaddlow=0000abcd sasaddhi=500605b0", "syntax error, unexpected TOKEN_SASADDLOW"},
     {"/c0 set assemblynumber=A1 tracernumber=T1", "syntax error, unexpected TOKEN_TRACERNUMBER, expecting $end"},
     {"/c0 show ctrlcount", "syntax error, unexpected TOKEN_CTRL_CNT, expecting $end"},
@@ -836,6 +840,10 @@ INSTANTIATE_TEST_SUITE_P(SyntaxErrors, Rejections, testing::ValuesIn(std::vector
     {"* help", "syntax error, unexpected TOKEN_UNKNOWN, expecting $end", 1, Spacing::Help},
     // A first word of the older syntax is no token of this grammar.
     {"xd help", "syntax error, unexpected $undefined, expecting $end", 1, Spacing::Help},
+    // ... and one that the object table maps into the range of the
+    // command-processor ids reads as that id.
+    {"phyerrorcounters", "syntax error, unexpected TOKEN_CPID_GG_FLASH, expecting $end"},
+    {"adpeventlog", "syntax error, unexpected TOKEN_ADPEVENTLOG, expecting $end"},
     // The keyword table gives these words codes the grammar does not know.
     {"/c0/v1 set ds=maximumwithoutcaching", "syntax error, unexpected $undefined"},
     {"/c0 set ds=on type=1 defaultldpspolicy=maximumwithoutcaching",
