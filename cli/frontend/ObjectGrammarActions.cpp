@@ -1,0 +1,386 @@
+#include "ObjectGrammarActions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "CmdObject.h"
+#include "FrontEndState.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "SizeText.h"
+#include "TokenCodes.h"
+
+namespace {
+
+// Catalogue message 1 prints its argument unchanged.
+constexpr std::uint32_t kMsgPlainText = 1;
+
+// The highest number of items of one object kind a command may carry, and
+// the highest object number.
+constexpr int kMaxItems = 255;
+constexpr int kMaxObjectNumber = 255;
+// Virtual drives go one lower for a single number and a range.
+constexpr int kMaxVdItems = 254;
+constexpr int kMaxVdNumber = 254;
+
+constexpr const char kAllObjects[] = "697";  // decimal code of TOKEN_OBJ_ALL
+constexpr int kNoEnclosure = 65535;
+
+// The bag bound by the start action; every append goes here.
+OptionBag* gCurrentOptionBag = nullptr;
+
+// Drive-list state kept from one reduction to the next.
+int gCurrentEnclosure = 0;
+int gDriveCounter = 0;
+
+int countOptions(std::uint16_t key) {
+  KeyValueLookup lookup(gCurrentOptionBag);
+  return lookup.countKey(key);
+}
+
+bool anyOptionAbove(std::uint16_t key, int limit) {
+  if (gCurrentOptionBag == nullptr) return false;
+  for (const KeyValue* item : *gCurrentOptionBag) {
+    if (item->getKey() == key && item->getIntValue() > limit) return true;
+  }
+  return false;
+}
+
+bool firstOptionAbove(std::uint16_t key, int limit) {
+  KeyValueLookup lookup(gCurrentOptionBag);
+  const KeyValue* first = lookup.findKey(key, 0);
+  return first != nullptr && first->getIntValue() > limit;
+}
+
+// A range "a-b" (further "-c" parts are ignored) as its two bounds in
+// ascending order.
+void rangeBounds(const char* text, long long* low, long long* high) {
+  std::string copy = text != nullptr ? text : "";
+  std::size_t dash = copy.find('-');
+  std::string first = copy.substr(0, dash);
+  std::string second;
+  if (dash != std::string::npos) {
+    std::size_t next = copy.find('-', dash + 1);
+    second = copy.substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
+  }
+  long long a = textToInt(first.c_str());
+  long long b = textToInt(second.c_str());
+  if (b < a) std::swap(a, b);
+  *low = a;
+  *high = b;
+}
+
+// Runs `step` for every number of the range in ascending order; stops at the
+// first result other than Ok.
+template <typename Step>
+ActionResult forEachInRange(const char* text, Step step) {
+  long long low = 0;
+  long long high = 0;
+  rangeBounds(text, &low, &high);
+  for (long long n = low; n <= high; ++n) {
+    ActionResult r = step(n);
+    if (r != ActionResult::Ok) return r;
+  }
+  return ActionResult::Ok;
+}
+
+ActionResult append(std::uint16_t key, std::string_view value) {
+  return appendOption(key, value) ? ActionResult::Ok : ActionResult::NoMemory;
+}
+
+ActionResult appendDrive(const std::string& slot, const std::string& enclosure) {
+  if (!appendOption(TOKEN_OBJ_PD, slot) || !appendOption(TOKEN_OBJ_ENCLOSURE, enclosure)) {
+    return ActionResult::NoMemory;
+  }
+  ++gDriveCounter;
+  if (countOptions(TOKEN_OBJ_PD) > kMaxItems || countOptions(TOKEN_OBJ_ENCLOSURE) > kMaxItems) {
+    return ActionResult::RangeOrCount;
+  }
+  return ActionResult::Ok;
+}
+
+void markController() {
+  setCommandObjectSyntax();
+  setCommandObjectKind(kObjectKindController);
+}
+
+}  // namespace
+
+const char* actionMessage(ActionResult result) {
+  switch (result) {
+    case ActionResult::RangeOrCount:
+      return "Invalid object range or count ";
+    case ActionResult::RangeOrCountNoBlank:
+      return "Invalid object range or count";
+    case ActionResult::InvalidType:
+      return "Invalid type";
+    case ActionResult::Ok:
+    case ActionResult::NoMemory:
+      break;
+  }
+  return "";
+}
+
+const char* ObjectParseContext::keep(std::string text) {
+  texts.push_back(std::move(text));
+  return texts.back().c_str();
+}
+
+void reportSyntaxError(const char* text) {
+  printMessage(kMsgPlainText, "\n");
+  printMessage(kMsgPlainText, text);
+  printMessage(kMsgPlainText, "\n\n");
+}
+
+void cliYaccInit() {
+  gCurrentOptionBag = gCurrentCmdObject != nullptr ? gCurrentCmdObject->getKeyValues() : nullptr;
+  setCommandObjectSyntax();
+}
+
+void setCommandToken(std::uint16_t code) { gCurrentCmdObject->setCommandId(code); }
+
+void setCommandCpid(std::uint16_t cpid) { gCurrentCmdObject->setCpid(cpid); }
+
+void setCommandObjectKind(int kind) { gCurrentCmdObject->setObjectType(kind); }
+
+void setCommandObjectSyntax() { gCurrentCmdObject->setObjectSyntax(1); }
+
+void setCommandOutputMode(int mode) { gCurrentCmdObject->setOutputMode(mode); }
+
+void setCommandPageLength(int lines) { gCurrentCmdObject->setPageLength(lines); }
+
+bool appendOption(std::uint16_t key, std::string_view value) {
+  if (gCurrentOptionBag == nullptr) return false;
+  KeyValue* item = makeKeyValue(key, std::string(value));
+  if (item == nullptr) return false;
+  gCurrentOptionBag->push_back(item);
+  return true;
+}
+
+std::string formatDecimal(long long n) {
+  char buffer[24];
+  return formatDecimalInto(n, buffer);
+}
+
+char* formatDecimalInto(long long n, char* buffer) {
+  std::snprintf(buffer, 21, "%lld", n);
+  return buffer;
+}
+
+int textToInt(const char* text) {
+  // atoi is strtol cut to int, without its undefined overflow.
+  return static_cast<int>(std::strtol(text != nullptr ? text : "", nullptr, 10));
+}
+
+long textToLong(const char* text) { return std::strtol(text != nullptr ? text : "", nullptr, 10); }
+
+std::string sizeTextToBlocks(const char* number, std::uint16_t unit) {
+  std::int64_t whole = 0;
+  std::uint32_t fraction = 0;
+  parseSizeNumber(number != nullptr ? number : "", &whole, &fraction);
+  std::uint16_t sizeUnit = unit == TOKEN_SZ_GB   ? kSizeUnitGb
+                           : unit == TOKEN_SZ_TB ? kSizeUnitTb
+                                                 : kSizeUnitMb;
+  std::uint64_t blocks = 0;
+  sizeToBlocks(sizeUnit, whole, fraction, fraction != 0, &blocks);
+  return formatDecimal(static_cast<long long>(blocks));
+}
+
+ActionResult addControllerNumber(const char* text) {
+  markController();
+  if (!appendOption(TOKEN_OBJ_CONTROLLER, text)) return ActionResult::NoMemory;
+  return countOptions(TOKEN_OBJ_CONTROLLER) > kMaxItems ? ActionResult::RangeOrCount
+                                                        : ActionResult::Ok;
+}
+
+ActionResult addControllerRange(const char* text) {
+  markController();
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_CONTROLLER, formatDecimal(n))) return ActionResult::NoMemory;
+    return countOptions(TOKEN_OBJ_CONTROLLER) > kMaxItems ? ActionResult::RangeOrCountNoBlank
+                                                          : ActionResult::Ok;
+  });
+}
+
+ActionResult addAllControllers() {
+  markController();
+  return append(TOKEN_OBJ_CONTROLLER, kAllObjects);
+}
+
+ActionResult checkControllerValues() {
+  return anyOptionAbove(TOKEN_OBJ_CONTROLLER, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                                : ActionResult::Ok;
+}
+
+ActionResult addPhyLaneNumber(std::uint16_t key, const char* text) {
+  if (countOptions(key) > kMaxItems) return ActionResult::RangeOrCount;
+  return append(key, text);
+}
+
+ActionResult addPhyLaneRange(std::uint16_t key, const char* text) {
+  return forEachInRange(text, [key](long long n) {
+    if (!appendOption(key, formatDecimal(n))) return ActionResult::NoMemory;
+    return countOptions(key) > kMaxItems ? ActionResult::RangeOrCountNoBlank : ActionResult::Ok;
+  });
+}
+
+ActionResult addEnclosureNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_ENCLOSURE, text)) return ActionResult::NoMemory;
+  return textToInt(text) > kMaxObjectNumber ? ActionResult::RangeOrCount : ActionResult::Ok;
+}
+
+ActionResult addEnclosureRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_ENCLOSURE, formatDecimal(n))) return ActionResult::NoMemory;
+    if (n > kMaxObjectNumber) return ActionResult::RangeOrCountNoBlank;
+    if (countOptions(TOKEN_OBJ_ENCLOSURE) > kMaxItems) return ActionResult::RangeOrCount;
+    return ActionResult::Ok;
+  });
+}
+
+ActionResult checkEnclosureValues() {
+  return anyOptionAbove(TOKEN_OBJ_ENCLOSURE, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                               : ActionResult::Ok;
+}
+
+ActionResult addSlotNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_SLOT, text)) return ActionResult::NoMemory;
+  return textToInt(text) > kMaxObjectNumber ? ActionResult::RangeOrCount : ActionResult::Ok;
+}
+
+ActionResult addSlotNumberAfterComma(const char* text) {
+  if (textToInt(text) > kMaxObjectNumber) return ActionResult::RangeOrCount;
+  return append(TOKEN_OBJ_SLOT, text);
+}
+
+ActionResult addSlotRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_SLOT, formatDecimal(n))) return ActionResult::NoMemory;
+    if (n > kMaxObjectNumber) return ActionResult::RangeOrCountNoBlank;
+    if (countOptions(TOKEN_OBJ_SLOT) > kMaxItems) return ActionResult::RangeOrCountNoBlank;
+    return ActionResult::Ok;
+  });
+}
+
+ActionResult addArrayNumber(const char* text) {
+  if (countOptions(TOKEN_ARRAYS) > kMaxItems) return ActionResult::RangeOrCount;
+  return append(TOKEN_ARRAYS, text);
+}
+
+ActionResult addArrayRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (countOptions(TOKEN_ARRAYS) > kMaxItems) return ActionResult::RangeOrCount;
+    return append(TOKEN_ARRAYS, formatDecimal(n));
+  });
+}
+
+ActionResult addVdNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_VD, text)) return ActionResult::NoMemory;
+  // The check reads the first virtual-drive item of the command, not the
+  // one just added; the list check after a comma tests them all.
+  return firstOptionAbove(TOKEN_OBJ_VD, kMaxVdNumber) ? ActionResult::RangeOrCount
+                                                      : ActionResult::Ok;
+}
+
+ActionResult addVdRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_VD, formatDecimal(n))) return ActionResult::NoMemory;
+    return countOptions(TOKEN_OBJ_VD) > kMaxVdItems ? ActionResult::RangeOrCount
+                                                    : ActionResult::Ok;
+  });
+}
+
+ActionResult checkVdValues() {
+  return anyOptionAbove(TOKEN_OBJ_VD, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                        : ActionResult::Ok;
+}
+
+ActionResult addModeNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_CONNECTORMODE, text)) return ActionResult::NoMemory;
+  return countOptions(TOKEN_OBJ_CONNECTORMODE) > kMaxItems ? ActionResult::RangeOrCount
+                                                           : ActionResult::Ok;
+}
+
+ActionResult addModeRange(const char* text) {
+  return forEachInRange(text, [](long long n) { return addModeNumber(formatDecimal(n).c_str()); });
+}
+
+ActionResult checkModeValues() {
+  return anyOptionAbove(TOKEN_OBJ_CONNECTORMODE, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                                   : ActionResult::Ok;
+}
+
+ActionResult addDgNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_DG, text)) return ActionResult::NoMemory;
+  return countOptions(TOKEN_OBJ_DG) > kMaxItems ? ActionResult::RangeOrCount : ActionResult::Ok;
+}
+
+ActionResult addDgRange(const char* text) {
+  return forEachInRange(text, [](long long n) { return addDgNumber(formatDecimal(n).c_str()); });
+}
+
+ActionResult addForeignNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_FOREIGN, text)) return ActionResult::NoMemory;
+  return firstOptionAbove(TOKEN_OBJ_FOREIGN, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                               : ActionResult::Ok;
+}
+
+ActionResult addForeignRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_FOREIGN, formatDecimal(n))) return ActionResult::NoMemory;
+    return countOptions(TOKEN_OBJ_FOREIGN) > kMaxItems ? ActionResult::RangeOrCount
+                                                       : ActionResult::Ok;
+  });
+}
+
+ActionResult checkForeignValues() {
+  return anyOptionAbove(TOKEN_OBJ_FOREIGN, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                             : ActionResult::Ok;
+}
+
+void startDriveList() {
+  gDriveCounter = 0;
+  gCurrentEnclosure = kNoEnclosure;
+}
+
+void resetDriveCounter() { gDriveCounter = 0; }
+
+int driveCount() { return gDriveCounter; }
+
+ActionResult addDriveSlot(const char* slot) {
+  return appendDrive(slot != nullptr ? slot : "", formatDecimal(gCurrentEnclosure));
+}
+
+ActionResult addDriveSlotRange(const char* range) {
+  return forEachInRange(range, [](long long n) {
+    return appendDrive(formatDecimal(n), formatDecimal(gCurrentEnclosure));
+  });
+}
+
+ActionResult addEnclosureDrive(const char* enclosure, const char* slot) {
+  ActionResult r = appendDrive(slot != nullptr ? slot : "", enclosure != nullptr ? enclosure : "");
+  gCurrentEnclosure = textToInt(enclosure);
+  return r;
+}
+
+ActionResult addEnclosureDriveRange(const char* enclosure, const char* range) {
+  gCurrentEnclosure = textToInt(enclosure);
+  std::string enclosureText = enclosure != nullptr ? enclosure : "";
+  return forEachInRange(range, [&enclosureText](long long n) {
+    return appendDrive(formatDecimal(n), enclosureText);
+  });
+}
+
+ActionResult appendNameList(std::uint16_t key, const char* text) {
+  std::string_view rest = text != nullptr ? text : "";
+  while (!rest.empty()) {
+    std::size_t comma = rest.find(',');
+    std::string_view piece = rest.substr(0, comma);
+    if (!piece.empty() && !appendOption(key, piece)) return ActionResult::NoMemory;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return ActionResult::Ok;
+}
