@@ -7,8 +7,10 @@ add_compile_options(-Wall -Wextra)
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcheck-new>)
 
 if(QOV_SANITIZE)
+  # -O0: the sanitizer build is for tests; optimising the large case tables
+  # costs several times the compile time and buys nothing there.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -g -O1)
+                      -fno-omit-frame-pointer -O0)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
