@@ -94,6 +94,9 @@ TEST_F(AllowedOpsTest, VirtualDriveOperations) {
   // bits 0, 2, 4 and 5.
   EXPECT_EQ(ldOps(0), 0x35u);
   EXPECT_EQ(ldOps(1), 0x35u);
+  // Whether a reconstruction runs cannot be read: reconstruction is not allowed.
+  hook({{"opcode", "0x03010000"}, {"status", 3}, {"count", 1}});
+  EXPECT_EQ(ldOps(0), 0x25u);
   // Initialisation running.
   patch({{"opcode", "0x03020000"}, {"offset", 264}, {"hex", "04"}, {"count", 4}});
   EXPECT_EQ(ldOps(0) & 0x3F, 0x02u);

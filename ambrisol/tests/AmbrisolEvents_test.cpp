@@ -285,8 +285,11 @@ TEST_F(EventTest, AnEventOfAClassicControllerWakesTheMonitor) {
   AB_REG_AEN_OUTPUT_S out{};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
+    AB_REG_AEN_OUTPUT_S other{};
+    ASSERT_EQ(registerFor({{kMgmt, kAll, newest(kMgmt) + 1}}, &other), 0);
     ASSERT_EQ(registerFor({{kClassic, kAll, newest(kClassic) + 1}}, &out), 0);
-    EXPECT_EQ(threadCount(), baseline + 1);  // one monitor
+    EXPECT_EQ(threadCount(), baseline + 1);  // one monitor for both registrations
+    EXPECT_EQ(unregister(other.regId), 0);
     size_t before = events().size();
     injectViaClassicNode();
     ASSERT_TRUE(waitForEvents(before + 1));
