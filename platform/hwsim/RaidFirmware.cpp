@@ -14,11 +14,13 @@ std::string fwNotifyKey(const SimController &c) {
                      : "family" + std::to_string(c.path.family);
 }
 
-uint64_t fwLdSizeBlocks(const SimController &c, const SimLd &ld) {
+namespace {
+uint64_t ldSizeIn(const std::vector<SimArray> &arrays, const SimLd &ld) {
   uint64_t total = 0;
   for (const SimSpan &s : ld.spans) {
-    const SimArray *a = findArray(c, s.arrayRef);
-    uint64_t n = a ? a->members.size() : 0;
+    uint64_t n = 0;
+    for (const SimArray &a : arrays)
+      if (a.ref == s.arrayRef) n = a.members.size();
     switch (ld.params.primaryRaidLevel) {
       case 0: total += s.blocks * n; break;
       case 1:
@@ -30,6 +32,9 @@ uint64_t fwLdSizeBlocks(const SimController &c, const SimLd &ld) {
   }
   return total;
 }
+}  // namespace
+
+uint64_t fwLdSizeBlocks(const SimController &c, const SimLd &ld) { return ldSizeIn(c.arrays, ld); }
 
 void fwLdVpd83(const SimController &c, const SimLd &ld, uint8_t out[64]) {
   std::memset(out, 0, 64);
@@ -175,17 +180,22 @@ void fwNormalize(SimSystemState &sys) {
         buildPartitionLayout(d.disk.layout, d.rawBlocks, d.blockSize, &d.disk);
       d.disk.layout = nullptr;
     }
-    for (SimLd &l : c.lds) {
-      if (!l.disk.layout.is_null() && l.disk.blocks.empty()) {
-        uint16_t bs = 512;
-        for (const SimSpan &s : l.spans)
-          if (const SimArray *a = findArray(c, s.arrayRef))
-            for (uint16_t id : a->members)
-              if (const SimDrive *d = findDrive(c, id)) bs = d->blockSize ? d->blockSize : 512;
-        buildPartitionLayout(l.disk.layout, fwLdSizeBlocks(c, l), bs, &l.disk);
+    auto buildLdLayouts = [&c](std::vector<SimLd> &lds, const std::vector<SimArray> &arrays) {
+      for (SimLd &l : lds) {
+        if (!l.disk.layout.is_null() && l.disk.blocks.empty()) {
+          uint16_t bs = 512;
+          for (const SimSpan &s : l.spans)
+            for (const SimArray &a : arrays)
+              if (a.ref == s.arrayRef)
+                for (uint16_t id : a.members)
+                  if (const SimDrive *d = findDrive(c, id)) bs = d->blockSize ? d->blockSize : 512;
+          buildPartitionLayout(l.disk.layout, ldSizeIn(arrays, l), bs, &l.disk);
+        }
+        l.disk.layout = nullptr;
       }
-      l.disk.layout = nullptr;
-    }
+    };
+    buildLdLayouts(c.lds, c.arrays);
+    for (SimForeignConfig &f : c.foreign) buildLdLayouts(f.lds, f.arrays);
     for (SimEnclosure &e : c.enclosures) normalizeEnclosure(e);
     if (c.eventLog.nextSeq == 0) c.eventLog.nextSeq = 1;
   }
