@@ -431,6 +431,11 @@ const FwOpcodeRows kRows = {
     {0x01180100, hAecControl},      {0x01180200, hAecRead},         {0x01190000, hNotSupported},
     {0x01190500, hNotSupported},    {0x011A0200, hSetHaType},       {0x011B0100, hNotSupported},
     {0x011C0200, hSetPersonality},
+    // Manufacturing and private commands of the vocabulary that no Part
+    // describes further.
+    {0x010DE100, hNotSupported},    {0x010E0182, hNotSupported},    {0x010E0382, hNotSupported},
+    {0x010E0383, hNotSupported},    {0x010E0482, hNotSupported},    {0x010E8482, hNotSupported},
+    {0x010E8483, hNotSupported},    {0x010E8486, hNotSupported},
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ bool parseImage(const Bytes &img, uint32_t checkWord, std::vector<Component> *ou
     uint32_t versionAt = u32At(img, hdr + 28);
     if (versionAt < kHeaderSize) c.version = textAt(img, hdr + versionAt, 31);
     uint32_t kvAt = u32At(img, hdr + 40);
-    if (kvAt + 4 < kHeaderSize && kvAt < length) {
+    if (kvAt + 4 < kHeaderSize && (length == 0 || kvAt < length)) {
       uint32_t len = u32At(img, hdr + kvAt);
       size_t p = hdr + kvAt + 4, end = std::min<size_t>(p + len, hdr + kHeaderSize);
       while (p < end) {
