@@ -315,6 +315,18 @@ void SimStore::generateRoot(const std::string &path) {
     std::snprintf(line, sizeof line, "Host: scsi%d Channel: %02d Id: %02d Lun: %02d\n", d.host, d.channel,
                   d.target, d.lun);
     scsi += line;
+    const SimController &c = state_.controllers[d.controller];
+    std::string vendor = "QOV", model = "Virtual Disk", rev = "5.10";
+    if (!d.virtualDrive) {
+      const SimDrive &drv = c.drives[d.index];
+      vendor = drv.interface == 3 ? "ATA" : drv.vendor;
+      model = drv.product;
+      rev = drv.revision;
+    }
+    std::snprintf(line, sizeof line, "  Vendor: %-8.8s Model: %-16.16s Rev: %-4.4s\n", vendor.c_str(), model.c_str(),
+                  rev.c_str());
+    scsi += line;
+    scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
     const SimDisk &disk = hostDiskContents(state_, d);
     writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
     if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
