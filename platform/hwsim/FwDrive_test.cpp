@@ -71,7 +71,9 @@ TEST_F(DriveTest, StateChangesAndTheirRefusals) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(setState(c.id, c.to), c.status) << c.what;
-    if (c.status != kQdxStatDeviceNotFound) EXPECT_EQ(state(c.id), c.after) << c.what;
+    if (c.status != kQdxStatDeviceNotFound) {
+      EXPECT_EQ(state(c.id), c.after) << c.what;
+    }
   }
 }
 
