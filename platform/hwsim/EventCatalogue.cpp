@@ -589,9 +589,9 @@ std::string formatEventText(const char *format, const std::vector<std::string> &
       continue;
     }
     // %[0][width][l]conversion
-    std::string spec = "%";
+    std::string conversion = "%";
     ++p;
-    while (*p == '0' || *p == '-' || (*p >= '1' && *p <= '9') || *p == '.') spec.push_back(*p++);
+    while (*p == '0' || *p == '-' || (*p >= '1' && *p <= '9') || *p == '.') conversion.push_back(*p++);
     while (*p == 'l') ++p;
     char conv = *p;
     if (!conv) break;
@@ -602,12 +602,12 @@ std::string formatEventText(const char *format, const std::vector<std::string> &
       out += arg;
     } else if (conv == 'd' || conv == 'u' || conv == 'x' || conv == 'X') {
       unsigned long long v = std::strtoull(arg.c_str(), nullptr, 0);
-      spec += "ll";
-      spec.push_back(conv == 'u' ? 'u' : conv);
+      conversion += "ll";
+      conversion.push_back(conv == 'u' ? 'u' : conv);
       if (conv == 'd')
-        std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<long long>(v));
+        std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<long long>(v));
       else
-        std::snprintf(buf, sizeof buf, spec.c_str(), v);
+        std::snprintf(buf, sizeof buf, conversion.c_str(), v);
       out += buf;
     } else {
       out.push_back('%');

@@ -1,6 +1,6 @@
 // Controller commands (group 0x01), the firmware download transaction,
 // drive-security keys and the battery against controller 0 of the default
-// system; the whole opcode vocabulary of Part 3.103 is known.
+// system; every opcode of the main tool's vocabulary is known.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,7 +30,7 @@ struct VocabularyRow {
   uint32_t length;
 };
 
-// The firmware opcodes of Part 3.103 with direction and length (a
+// The firmware opcodes of the main tool's vocabulary with direction and length (a
 // caller-given size taken as its default or 4096); transcribed from the
 // tables by a throwaway script.
 const VocabularyRow kVocabulary[] = {
