@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "RaidFirmware.h"
 #include "SimTestSupport.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -75,6 +76,7 @@ TEST_F(ControllerTest, EveryOpcodeOfTheVocabularyIsKnown) {
     EXPECT_NE(status, kQdxStatInvalidCommand) << std::hex << row.opcode;
   }
   EXPECT_EQ(run(0x01FF0000), kQdxStatInvalidCommand);
+  EXPECT_EQ(hwsim::fwDuplicateOpcodes(), std::vector<uint32_t>{}) << "an opcode in two handler files";
   EXPECT_EQ(read(0x02FF0000, 16).status, kQdxStatInvalidCommand);
 }
 

@@ -19,14 +19,24 @@ std::map<uint32_t, FwHandler> &opcodeTable() {
   return *table;
 }
 
+std::vector<uint32_t> &duplicateOpcodes() {
+  static auto *list = new std::vector<uint32_t>;
+  return *list;
+}
+
 constexpr size_t kMaxKeptEvents = 1024;
 constexpr uint64_t kFullSpeedBlocks = 200000;  // blocks per second at a rate of 100 %
 
 }  // namespace
 
 FwOpcodeRows::FwOpcodeRows(std::initializer_list<FwOpcode> rows) {
-  for (const FwOpcode &r : rows) opcodeTable()[r.opcode] = r.handler;
+  // Which of two files answers an opcode would depend on the link order:
+  // the first keeps it and the clash is listed.
+  for (const FwOpcode &r : rows)
+    if (!opcodeTable().emplace(r.opcode, r.handler).second) duplicateOpcodes().push_back(r.opcode);
 }
+
+std::vector<uint32_t> fwDuplicateOpcodes() { return duplicateOpcodes(); }
 
 FwHandler fwHandlerFor(uint32_t opcode) {
   auto it = opcodeTable().find(opcode);

@@ -57,6 +57,8 @@ void fwPciConfigSpace(const SimController &c, uint8_t out[256]);
 
 // The opcodes the firmware answers (for tests of the handler tables).
 std::vector<uint32_t> fwKnownOpcodes();
+// Opcodes that more than one handler file registers (should be none).
+std::vector<uint32_t> fwDuplicateOpcodes();
 
 }  // namespace hwsim
 
