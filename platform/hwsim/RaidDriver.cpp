@@ -9,6 +9,7 @@
 
 #include "HostMemory.h"
 #include "RaidFirmware.h"
+#include "ScsiTarget.h"
 #include "SimHooks.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "qdx/QdxStatus.h"
@@ -130,67 +131,201 @@ int scatter(const AB_IOC_PACKET &pkt, const Bytes &out, uint32_t limit, uint32_t
   return 0;
 }
 
+// Reads one SGE of the packet (at most `limit` bytes).
+int readSge(const AB_IOC_PACKET &pkt, uint32_t i, uint32_t limit, Bytes *in) {
+  in->clear();
+  if (i >= pkt.sgeCount) return 0;
+  in->resize(std::min(pkt.sgl[i].length, limit));
+  return copyFromHost(in->data(), pkt.sgl[i].address, in->size());
+}
+
+int writeSge(const AB_IOC_PACKET &pkt, uint32_t i, const Bytes &out, uint32_t *written) {
+  *written = 0;
+  if (i >= pkt.sgeCount) return 0;
+  uint32_t n = static_cast<uint32_t>(std::min<size_t>(pkt.sgl[i].length, out.size()));
+  if (int rc = copyToHost(pkt.sgl[i].address, out.data(), n)) return rc;
+  *written = n;
+  return 0;
+}
+
+uint32_t frameU32(const QdxFrameArea &f, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, reinterpret_cast<const uint8_t *>(&f) + at, 4);
+  return v;
+}
+
+uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+  QdxFrameArea &frame = pkt.frame;
+  SimController &c = sys.controllers[static_cast<size_t>(index)];
+  FwCommand cmd;
+  std::memcpy(&cmd.opcode, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameOpcodeOffset, 4);
+  std::memcpy(cmd.mbox, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameMailboxOffset, sizeof cmd.mbox);
+  cmd.transferLength = frame.transferLength;
+  cmd.direction = (frame.flags >> 3) & 3;
+  if ((*err = gather(pkt, frame.transferLength, &cmd.in))) return 0;
+  RequestKey key{index, "dcmd", cmd.opcode};
+  entry.update({{"kind", "dcmd"},
+                {"opcode", hex32(cmd.opcode)},
+                {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
+                {"direction", cmd.direction},
+                {"length", frame.transferLength}});
+  if (cmd.direction & kQdxDirToController)
+    entry["data"] = hexBytes(cmd.in.data(), std::min<size_t>(cmd.in.size(), 4096));
+  HookAnswer hook = hookForRequest(sys, key, changed);
+  if (hook.fire && hook.err) {
+    *err = -hook.err;
+    return 0;
+  }
+  FwAnswer ans;
+  if (hook.fire) {
+    ans.status = hook.status;
+  } else if (!driverAnswer(sys, c, cmd.opcode, &ans.out)) {
+    fwExecute(sys, static_cast<size_t>(index), cmd, &ans);
+    if (ans.changed) *changed = true;
+  }
+  if (ans.status == kQdxStatOk && !ans.out.empty()) {
+    applyPatches(sys, key, &ans.out);
+    uint32_t written = 0;
+    if ((*err = scatter(pkt, ans.out, frame.transferLength, &written))) return 0;
+    frame.transferLength = written;
+  }
+  return ans.status;
+}
+
+// SCSI pass-through to a drive, enclosure (frame 4) or virtual drive (frame 3).
+uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+  QdxFrameArea &frame = pkt.frame;
+  SimController &c = sys.controllers[static_cast<size_t>(index)];
+  const uint8_t *cdb = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameCdbOffset;
+  size_t cdbLength = std::min<size_t>(frame.cdbLength, 16);
+  uint32_t dir = (frame.flags >> 3) & 3;
+  entry.update({{"kind", "scsi"},
+                {"frame", frame.command},
+                {"target", frame.targetId},
+                {"cdb", hexBytes(cdb, cdbLength)},
+                {"direction", dir},
+                {"length", frame.transferLength}});
+  RequestKey key{index, "scsi", frame.command};
+  HookAnswer hook = hookForRequest(sys, key, changed);
+  if (hook.fire && hook.err) {
+    *err = -hook.err;
+    return 0;
+  }
+  if (hook.fire) return hook.status;
+  ScsiTargetRef t = scsiTargetOf(c, frame.command, frame.targetId);
+  if (t.kind == ScsiTargetRef::kNone) return kQdxStatDeviceNotFound;
+  Bytes out;
+  if (dir & kQdxDirToController)
+    if ((*err = readSge(pkt, 0, frame.transferLength, &out))) return 0;
+  ScsiResult r;
+  if (frame.lun != 0) {
+    r.status = 2;
+    r.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x25, 0, 0, 0, 0, 0};
+  } else {
+    scsiExecute(sys, c, t, cdb, cdbLength, out, (dir & kQdxDirFromController) ? frame.transferLength : 0, &r);
+  }
+  if (r.changed) *changed = true;
+  frame.scsiStatus = r.status;
+  if (r.status != 0) {
+    uint32_t senseAddr = frameU32(frame, kQdxFrameSenseAddrOffset);
+    size_t n = std::min<size_t>(r.sense.size(), frame.senseLength ? frame.senseLength : 32);
+    if (senseAddr && n && (*err = copyToHost(senseAddr, r.sense.data(), n))) return 0;
+    frame.transferLength = 0;
+    entry["sense"] = hexBytes(r.sense.data(), r.sense.size());
+    return kQdxStatScsiDoneWithError;
+  }
+  if (dir & kQdxDirFromController) {
+    uint32_t written = 0;
+    if ((*err = writeSge(pkt, 0, r.data, &written))) return 0;
+    frame.transferLength = written;
+  }
+  return kQdxStatOk;
+}
+
+// SMP pass-through: SGE 0 receives the response, SGE 1 holds the request.
+uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+  QdxFrameArea &frame = pkt.frame;
+  uint64_t address;
+  std::memcpy(&address, reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameSasAddrOffset, 8);
+  Bytes request;
+  if ((*err = readSge(pkt, 1, 0xFFFF, &request))) return 0;
+  char addr[24];
+  std::snprintf(addr, sizeof addr, "0x%016llx", static_cast<unsigned long long>(address));
+  entry.update({{"kind", "smp"}, {"frame", frame.command}, {"sasAddress", addr},
+                {"request", hexBytes(request.data(), request.size())}});
+  RequestKey key{index, "smp", frame.command};
+  HookAnswer hook = hookForRequest(sys, key, changed);
+  if (hook.fire && hook.err) {
+    *err = -hook.err;
+    return 0;
+  }
+  if (hook.fire) return hook.status;
+  Bytes response;
+  uint8_t st = smpExecute(sys.controllers[static_cast<size_t>(index)], address, request, &response);
+  frame.scsiStatus = 0;  // connection status
+  if (st != kQdxStatOk) return st;
+  if (response.size() > frame.transferLength) response.resize(frame.transferLength);
+  uint32_t written = 0;
+  if ((*err = writeSge(pkt, 0, response, &written))) return 0;
+  frame.transferLength = written;
+  return kQdxStatOk;
+}
+
+// STP: SGE 0 receives the device-to-host FIS, SGE 1 carries the data.
+uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+  QdxFrameArea &frame = pkt.frame;
+  SimController &c = sys.controllers[static_cast<size_t>(index)];
+  const uint8_t *fis = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameFisOffset;
+  entry.update({{"kind", "stp"}, {"frame", frame.command}, {"target", frame.targetId},
+                {"fis", hexBytes(fis, 20)}, {"length", frame.transferLength}});
+  RequestKey key{index, "stp", frame.command};
+  HookAnswer hook = hookForRequest(sys, key, changed);
+  if (hook.fire && hook.err) {
+    *err = -hook.err;
+    return 0;
+  }
+  if (hook.fire) return hook.status;
+  ScsiTargetRef t = scsiTargetOf(c, kQdxFramePdScsi, frame.targetId);
+  if (t.kind != ScsiTargetRef::kDrive) return kQdxStatDeviceNotFound;
+  uint8_t response[20];
+  Bytes data;
+  uint8_t fisCopy[20];
+  std::memcpy(fisCopy, fis, 20);
+  uint8_t st = stpExecute(c, c.drives[t.index], fisCopy, frame.transferLength, response, &data, changed);
+  frame.scsiStatus = response[2];
+  uint32_t written = 0;
+  if ((*err = writeSge(pkt, 0, Bytes(response, response + 20), &written))) return 0;
+  if (st != kQdxStatOk) return st;
+  if ((*err = writeSge(pkt, 1, data, &written))) return 0;
+  frame.transferLength = written;
+  return kQdxStatOk;
+}
+
 // Runs the frame of a driver packet at `addr` for controller `index`.
 int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
   AB_IOC_PACKET pkt;
   if (int rc = copyFromHost(&pkt, reinterpret_cast<uintptr_t>(addr), sizeof pkt)) return rc;
   if (pkt.sgeCount > 16) return -EINVAL;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
-  QdxFrameArea &frame = pkt.frame;
   json entry = {{"controller", index}, {"path", pathName(c)}};
-  RequestKey key;
-  key.controller = index;
+  int err = 0;
   uint8_t status = kQdxStatOk;
-
-  if (frame.command == kQdxFrameDcmd) {
-    FwCommand cmd;
-    std::memcpy(&cmd.opcode, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameOpcodeOffset, 4);
-    std::memcpy(cmd.mbox, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameMailboxOffset, sizeof cmd.mbox);
-    cmd.transferLength = frame.transferLength;
-    uint32_t dir = (frame.flags >> 3) & 3;
-    if (int rc = gather(pkt, frame.transferLength, &cmd.in)) return rc;
-    key.kind = "dcmd";
-    key.code = cmd.opcode;
-    entry.update({{"kind", "dcmd"},
-                  {"opcode", hex32(cmd.opcode)},
-                  {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
-                  {"direction", dir},
-                  {"length", frame.transferLength}});
-    if (dir & kQdxDirToController)
-      entry["data"] = hexBytes(cmd.in.data(), std::min<size_t>(cmd.in.size(), 4096));
-    HookAnswer hook = hookForRequest(sys, key, changed);
-    if (hook.fire && hook.err) {
-      entry["errno"] = hook.err;
-      journalRequest(sys, entry, changed);
-      return -hook.err;
-    }
-    FwAnswer ans;
-    if (hook.fire) {
-      ans.status = hook.status;
-    } else if (!driverAnswer(sys, c, cmd.opcode, &ans.out)) {
-      fwExecute(sys, static_cast<size_t>(index), cmd, &ans);
-      if (ans.changed) *changed = true;
-    }
-    status = ans.status;
-    if (status == kQdxStatOk && !ans.out.empty()) {
-      applyPatches(sys, key, &ans.out);
-      uint32_t written = 0;
-      if (int rc = scatter(pkt, ans.out, frame.transferLength, &written)) return rc;
-      frame.transferLength = written;
-    }
-  } else if (frame.command == kQdxFrameLdScsi || frame.command == kQdxFramePdScsi ||
-             frame.command == kQdxFrameSmp || frame.command == kQdxFrameStp) {
-    static const char *const names[] = {"", "", "", "scsi", "scsi", "", "", "smp", "stp"};
-    key.kind = names[frame.command];
-    key.code = frame.command;
-    entry.update({{"kind", key.kind}, {"frame", frame.command}, {"target", frame.targetId}});
-    status = kQdxStatNotSupportedNow;
-  } else {
-    return -EINVAL;
+  switch (pkt.frame.command) {
+    case kQdxFrameDcmd: status = runDcmd(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFrameLdScsi:
+    case kQdxFramePdScsi: status = runScsi(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFrameSmp: status = runSmp(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFrameStp: status = runStp(sys, index, pkt, entry, changed, &err); break;
+    default: return -EINVAL;
+  }
+  if (err) {
+    entry["errno"] = -err;
+    journalRequest(sys, entry, changed);
+    return err;
   }
   entry["status"] = status;
   journalRequest(sys, entry, changed);
-  frame.cmdStatus = status;
+  pkt.frame.cmdStatus = status;
   return copyToHost(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
 }
 

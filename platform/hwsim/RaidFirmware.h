@@ -1,13 +1,14 @@
 // The firmware of a simulated Velmaraz RAID controller: answers Qdx
 // firmware commands (DCMD opcodes) from the controller's state and changes
-// that state as the real firmware would. Each opcode has one row in a
-// handler table; records the firmware only keeps and hands back are served
-// by one generic handler.
+// that state as the real firmware would. Each group of opcodes has its own
+// handler file with a table of rows (FwCore.h); background operations move
+// on the simulated clock (fwCatchUp).
 #ifndef HWSIM_RAID_FIRMWARE_H
 #define HWSIM_RAID_FIRMWARE_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "SimModel.h"
 
@@ -17,6 +18,7 @@ struct FwCommand {
   uint32_t opcode = 0;
   uint8_t mbox[12] = {};
   uint32_t transferLength = 0;  // as the frame carries it
+  uint32_t direction = 0;       // (flags >> 3) & 3
   Bytes in;                     // data the host sent (the SGE contents)
 };
 
@@ -29,8 +31,15 @@ struct FwAnswer {
 // Runs one firmware command on controller `index` of the system.
 void fwExecute(SimSystemState &sys, size_t index, const FwCommand &cmd, FwAnswer *ans);
 
+// Moves every background operation (rebuilds, initialisations, checks,
+// patrol read, learn cycles ...) forward to the simulated clock and
+// completes those that finished, with their events. True when the state
+// changed.
+bool fwCatchUp(SimSystemState &sys);
+
 // Completes a freshly loaded state: array sizes and span lengths left 0
-// by a fixture, drive states implied by arrays and spares.
+// by a fixture, drive states implied by arrays and spares, enclosure
+// elements, partition layouts of the fixture.
 void fwNormalize(SimSystemState &sys);
 
 // The composed controller information (counts, time and properties filled in).
@@ -45,6 +54,11 @@ std::string fwNotifyKey(const SimController &c);
 
 // First 256 bytes of the PCI configuration space of a controller.
 void fwPciConfigSpace(const SimController &c, uint8_t out[256]);
+
+// The opcodes the firmware answers (for tests of the handler tables).
+std::vector<uint32_t> fwKnownOpcodes();
+// Opcodes that more than one handler file registers (should be none).
+std::vector<uint32_t> fwDuplicateOpcodes();
 
 }  // namespace hwsim
 

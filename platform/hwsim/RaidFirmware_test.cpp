@@ -103,8 +103,8 @@ TEST_F(FirmwareTest, ReadsAnswerAtMostTheTransferLength) {
   ASSERT_EQ(read(0x02010000, buf, 8), kQdxStatOk);
   QdxPdList list;
   std::memcpy(&list, buf.data(), 8);
-  EXPECT_EQ(list.count, 11u);
-  EXPECT_EQ(list.size, 8u + 11 * 24);
+  EXPECT_EQ(list.count, 13u);
+  EXPECT_EQ(list.size, 8u + 13 * 24);
   EXPECT_EQ(buf.data()[8], 0xA5);
 }
 
@@ -131,7 +131,14 @@ TEST_F(FirmwareTest, PropertiesWriteReadsBackAndIsLogged) {
   ASSERT_EQ(write(0x01020200, props, 64), kQdxStatOk);
   LowBuffer back(64);
   ASSERT_EQ(read(0x01020100, back, 64), kQdxStatOk);
-  EXPECT_EQ(std::memcmp(back.data(), props.data(), 64), 0);
+  // The firmware counts the sequence number up with the change.
+  EXPECT_EQ(std::memcmp(back.data() + 2, props.data() + 2, 62), 0);
+  uint16_t before = 0, after = 0;
+  std::memcpy(&before, props.data(), 2);
+  std::memcpy(&after, back.data(), 2);
+  EXPECT_EQ(after, before + 1);
+  // A write that carries the old sequence number is refused.
+  EXPECT_EQ(write(0x01020200, props, 64), kQdxStatSequenceMismatch);
   QdxCtrlInfo ci = ctrlInfo();
   EXPECT_EQ(ci.properties.rebuildRate, 40);
   std::vector<VZ_EVT_DETAIL> ev = eventsFrom(newest + 1);
@@ -289,12 +296,12 @@ TEST_F(FirmwareTest, EventReadFollowsSequenceNumbers) {
   VZ_EVT_LOG_INFO info = eventInfo();
   EXPECT_EQ(info.bootSeqNum, 4096u);
   EXPECT_EQ(info.oldestSeqNum, 4096u);
-  EXPECT_EQ(info.newestSeqNum, 4099u);
-  EXPECT_EQ(eventsFrom(4096).size(), 4u);
-  EXPECT_EQ(eventsFrom(4099).size(), 1u);
+  EXPECT_EQ(info.newestSeqNum, 4100u);
+  EXPECT_EQ(eventsFrom(4096).size(), 5u);
+  EXPECT_EQ(eventsFrom(4100).size(), 1u);
   // One past the newest is not there yet.
   LowBuffer b(8 + 256);
-  std::vector<uint8_t> mbox = {0x04, 0x10, 0, 0, 0xFF, 0xFF, 0, 0};
+  std::vector<uint8_t> mbox = {0x05, 0x10, 0, 0, 0xFF, 0xFF, 0, 0};
   EXPECT_EQ(read(0x01040300, b, 8 + 256, mbox), kQdxStatNotFound);
   // Room for one record: one record.
   mbox = {0x00, 0x10, 0, 0, 0xFF, 0xFF, 0, 0};

@@ -5,7 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <scsi/scsi.h>
+#include <scsi/scsi_ioctl.h>
+#include <scsi/sg.h>
+
+#include "HostDisks.h"
+#include "HostMemory.h"
 #include "RaidDriver.h"
+#include "ScsiTarget.h"
 #include "RaidFirmware.h"
 #include "SimHooks.h"
 #include "SimStore.h"
@@ -42,13 +49,8 @@ std::string adapterNameOf(const SimController &c) {
   return c.adapterName.empty() ? "vmhba" + std::to_string(c.hostNo) : c.adapterName;
 }
 
-std::string uidOf(const SimController &c, const SimLd &ld) {
-  uint8_t page[64];
-  fwLdVpd83(c, ld, page);
-  return "naa." + hexBytes(page + 8, 16);
-}
-
-bool exposed(const SimLd &ld) { return ld.props.accessPolicy != 14 && ld.props.accessPolicy != 15; }
+std::string uidOf(const SimController &c, const SimLd &ld) { return ldUid(c, ld); }
+bool exposed(const SimLd &ld) { return ldExposed(ld); }
 
 const SimController *controllerByAdapter(const SimSystemState &s, const std::string &name) {
   for (const SimController &c : s.controllers)
@@ -182,6 +184,97 @@ int rescanAdapter(const std::string &adapterOrHost) {
       }
     }
     return -ENOENT;
+  });
+}
+
+bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath) {
+  const std::string prefix = "/dev/sd";
+  if (path.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string name = path.substr(prefix.size());
+  bool found = false;
+  withState([&](SimSystemState &s, bool *) {
+    for (const HostDisk &d : hostDisks(s))
+      if (d.sdName == name) {
+        *key = d.uid;
+        *hostPath = SimStore::instance().rootDir() + path;
+        found = true;
+      }
+    return 0;
+  });
+  return found;
+}
+
+namespace {
+
+// Driver byte of a command that returns sense data.
+constexpr int kDriverSense = 0x08;
+
+size_t cdbLengthOf(uint8_t opcode) {
+  switch (opcode >> 5) {
+    case 0: return 6;
+    case 1:
+    case 2: return 10;
+    case 4: return 16;
+    case 5: return 12;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
+  return withState([&](SimSystemState &s, bool *changed) -> int {
+    const HostDisk *disk = nullptr;
+    std::vector<HostDisk> disks = hostDisks(s);
+    for (const HostDisk &d : disks)
+      if (d.uid == key) disk = &d;
+    if (!disk) return -ENODEV;
+    SimController &c = s.controllers[disk->controller];
+    uintptr_t a = reinterpret_cast<uintptr_t>(arg);
+    switch (request) {
+      case SG_GET_SCSI_ID: {
+        sg_scsi_id id{};
+        id.host_no = disk->host;
+        id.channel = disk->channel;
+        id.scsi_id = disk->target;
+        id.lun = disk->lun;
+        id.scsi_type = 0;
+        id.h_cmd_per_lun = 32;
+        id.d_queue_depth = 32;
+        return copyToHost(a, &id, sizeof id);
+      }
+      case SCSI_IOCTL_GET_IDLUN: {
+        int32_t idlun[2] = {(disk->target & 0xFF) | ((disk->lun & 0xFF) << 8) | ((disk->channel & 0xFF) << 16) |
+                                ((disk->host & 0xFF) << 24),
+                            disk->host};
+        return copyToHost(a, idlun, sizeof idlun);
+      }
+      case SCSI_IOCTL_SEND_COMMAND: {
+        uint32_t lens[2];
+        if (int rc = copyFromHost(lens, a, sizeof lens)) return rc;
+        uint8_t opcode = 0;
+        if (int rc = copyFromHost(&opcode, a + 8, 1)) return rc;
+        size_t cdbLength = cdbLengthOf(opcode);
+        if (!cdbLength) return -EINVAL;
+        Bytes cdb(cdbLength), out(lens[0]);
+        if (int rc = copyFromHost(cdb.data(), a + 8, cdbLength)) return rc;
+        if (lens[0] && copyFromHost(out.data(), a + 8 + cdbLength, lens[0])) return -EFAULT;
+        ScsiTargetRef t{disk->virtualDrive ? ScsiTargetRef::kVirtualDrive : ScsiTargetRef::kDrive, disk->index};
+        ScsiResult r;
+        scsiExecute(s, c, t, cdb.data(), cdbLength, out, lens[1], &r);
+        if (r.changed) *changed = true;
+        journalRequest(s, {{"kind", "host"}, {"call", "scsi"}, {"device", "/dev/sd" + disk->sdName},
+                           {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
+                       changed);
+        if (r.status) {
+          copyToHost(a + 8, r.sense.data(), r.sense.size());
+          return (kDriverSense << 24) | r.status;
+        }
+        return copyToHost(a + 8, r.data.data(), std::min<size_t>(r.data.size(), lens[1]));
+      }
+      default:
+        return -ENOTTY;
+    }
   });
 }
 

@@ -62,9 +62,10 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
 }
 
 bool advanceClock(uint32_t seconds, std::string *error) {
-  return editState(
-      [&](json &s) {
-        s["clock"]["now"] = s["clock"].value("now", 0u) + seconds;
+  return SimStore::instance().run(
+      [&](SimSystemState &s) {
+        s.clock.now += seconds;
+        fwCatchUp(s);
         return true;
       },
       error);

@@ -28,7 +28,12 @@ constexpr RecordKind kRecordKinds[] = {
     {"ccStatus", 16},        {"bbuStatus", 64},         {"bbuCapacity", 48},
     {"bbuDesign", 64},       {"bbuProperties", 32},     {"connectorModes", 5},
     {"connectors", 168},     {"laneInfo", 392},         {"alarm", 1},
-    {"cfgAllowedOps", 4},
+    {"cfgAllowedOps", 4},    {"aecSettings", 40},       {"dpmSettings", 16},
+    {"personality", 24},     {"profiles", 80},          {"iovInfo", 32},
+    {"haType", 1},           {"autoPdCache", 16},       {"flashInfo", 24},
+    {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
+    {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
+    {"termLog", 1},          {"defaultProperties", 64},
 };
 
 struct Error {
@@ -135,6 +140,125 @@ std::vector<uint16_t> u16List(const json &obj, const char *key) {
   return out;
 }
 
+constexpr const char *kPdOpNames[kPdOpCount] = {"rebuild", "patrolRead", "clear", "copyback", "erase"};
+constexpr const char *kLdOpNames[kLdOpCount] = {"cc", "bgi", "init", "recon", "erase"};
+
+void readOps(const json &j, const char *const *names, unsigned count, SimOp *ops) {
+  const json o = j.value("ops", json::object());
+  for (unsigned i = 0; i < count; ++i) {
+    if (!o.contains(names[i])) continue;
+    const json &v = o[names[i]];
+    SimOp &op = ops[i];
+    op.active = true;
+    op.paused = v.value("paused", false);
+    op.mode = static_cast<uint8_t>(num(v, "mode", 0));
+    op.done = num(v, "done", 0);
+    op.total = num(v, "total", 0);
+    op.started = static_cast<uint32_t>(num(v, "started", 0));
+    op.lastTick = static_cast<uint32_t>(num(v, "lastTick", op.started));
+    op.peer = static_cast<uint16_t>(num(v, "peer", 0xFFFF));
+  }
+}
+
+void writeOps(const SimOp *ops, const char *const *names, unsigned count, json *j) {
+  json o = json::object();
+  for (unsigned i = 0; i < count; ++i) {
+    const SimOp &op = ops[i];
+    if (!op.active) continue;
+    json v = {{"paused", op.paused}, {"mode", op.mode},         {"done", op.done},
+              {"total", op.total},   {"started", op.started},   {"lastTick", op.lastTick}};
+    if (op.peer != 0xFFFF) v["peer"] = op.peer;
+    o[names[i]] = v;
+  }
+  if (!o.empty()) (*j)["ops"] = o;
+}
+
+void readDisk(const json &j, SimDisk *d) {
+  if (j.contains("partitions")) d->layout = j["partitions"];
+  if (!j.contains("blocks")) return;
+  const json &b = j["blocks"];
+  if (!b.is_object()) throw Error{"blocks must be an object of block number to hex"};
+  for (auto it = b.begin(); it != b.end(); ++it) {
+    json w = {{"v", it.key()}};
+    uint64_t lba = num(w, "v", 0);
+    Bytes data(it.value().get<std::string>().size() / 2);
+    size_t n = 0;
+    if (!fromHex(it.value().get<std::string>(), data.data(), data.size(), &n)) throw Error{"bad block hex"};
+    data.resize(n);
+    d->blocks[lba] = data;
+  }
+}
+
+void writeDisk(const SimDisk &d, json *j) {
+  if (!d.layout.is_null()) (*j)["partitions"] = d.layout;
+  if (d.blocks.empty()) return;
+  json b = json::object();
+  for (const auto &[lba, data] : d.blocks) b[std::to_string(lba)] = toHex(data.data(), data.size());
+  (*j)["blocks"] = b;
+}
+
+void readElements(const json &j, const char *key, std::vector<SesElement> *out) {
+  out->clear();
+  for (const json &e : j.value(key, json::array())) {
+    SesElement el;
+    size_t n = 0;
+    if (e.contains("status") && !fromHex(e["status"].get<std::string>(), el.status, 4, &n))
+      throw Error{std::string("bad status of ") + key};
+    if (e.contains("code")) el.status[0] = static_cast<uint8_t>((el.status[0] & 0xF0) | (num(e, "code", 1) & 0x0F));
+    if (e.contains("threshold") && !fromHex(e["threshold"].get<std::string>(), el.threshold, 4, &n))
+      throw Error{std::string("bad threshold of ") + key};
+    out->push_back(el);
+  }
+}
+
+json writeElements(const std::vector<SesElement> &v) {
+  json a = json::array();
+  for (const SesElement &e : v) {
+    json o = {{"status", toHex(e.status, 4)}};
+    bool t = false;
+    for (uint8_t b : e.threshold) t = t || b;
+    if (t) o["threshold"] = toHex(e.threshold, 4);
+    a.push_back(o);
+  }
+  return a;
+}
+
+void readLd(const json &j, SimLd *ld);
+json writeLd(const SimLd &ld);
+
+void readArrays(const json &j, std::vector<SimArray> *out) {
+  for (const json &a : j.value("arrays", json::array())) {
+    SimArray ar;
+    ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
+    ar.size = num(a, "size", 0);
+    ar.members = u16List(a, "drives");
+    out->push_back(ar);
+  }
+}
+
+void readSpares(const json &j, std::vector<SimSpare> *out) {
+  for (const json &s : j.value("spares", json::array())) {
+    SimSpare sp;
+    sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
+    sp.type = static_cast<uint8_t>(num(s, "type", 0));
+    if (s.value("dedicated", false)) sp.type |= 1;
+    sp.arrays = u16List(s, "arrays");
+    out->push_back(sp);
+  }
+}
+
+json writeSpares(const std::vector<SimSpare> &spares) {
+  json a = json::array();
+  for (const SimSpare &s : spares) a.push_back({{"deviceId", s.deviceId}, {"type", s.type}, {"arrays", s.arrays}});
+  return a;
+}
+
+json writeArrays(const std::vector<SimArray> &arrays) {
+  json a = json::array();
+  for (const SimArray &x : arrays) a.push_back({{"ref", x.ref}, {"size", x.size}, {"drives", x.members}});
+  return a;
+}
+
 void readRecord(const std::string &name, const json &v, Bytes *rec) {
   size_t size = recordSize(name);
   if (!size) throw Error{"unknown record " + name};
@@ -205,6 +329,19 @@ void readDrive(const json &j, SimDrive *d) {
   d->otherErrors = static_cast<uint32_t>(num(j, "otherErrors", 0));
   d->predFailures = static_cast<uint32_t>(num(j, "predFailures", 0));
   d->foreign = num(j, "foreign", 0) != 0;
+  d->locate = num(j, "locate", 0) != 0;
+  d->securityFlags = static_cast<uint8_t>(num(j, "securityFlags", 0));
+  d->lifeLeft = static_cast<uint8_t>(num(j, "lifeLeft", 100));
+  if (j.contains("phyErrors")) {
+    const json &pe = j["phyErrors"];
+    if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
+    for (size_t i = 0; i < pe.size(); ++i) {
+      json w = {{"v", pe[i]}};
+      d->phyErrors[i] = static_cast<uint32_t>(num(w, "v", 0));
+    }
+  }
+  readOps(j, kPdOpNames, kPdOpCount, d->ops);
+  readDisk(j.value("disk", json::object()), &d->disk);
 }
 
 json writeDrive(const SimDrive &d) {
@@ -229,8 +366,16 @@ json writeDrive(const SimDrive &d) {
             {"mediaErrors", d.mediaErrors},
             {"otherErrors", d.otherErrors},
             {"predFailures", d.predFailures},
-            {"foreign", d.foreign}};
+            {"foreign", d.foreign},
+            {"locate", d.locate},
+            {"securityFlags", d.securityFlags},
+            {"lifeLeft", d.lifeLeft},
+            {"phyErrors", {d.phyErrors[0], d.phyErrors[1], d.phyErrors[2], d.phyErrors[3]}}};
   if (d.enclosureDeviceId != 0xFFFF) j["enclosure"] = d.enclosureDeviceId;
+  writeOps(d.ops, kPdOpNames, kPdOpCount, &j);
+  json disk = json::object();
+  writeDisk(d.disk, &disk);
+  if (!disk.empty()) j["disk"] = disk;
   return j;
 }
 
@@ -250,6 +395,18 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->vendor = str(j, "vendor", e->vendor);
   e->product = str(j, "product", e->product);
   e->revision = str(j, "revision", e->revision);
+  e->expanderSasAddress = num(j, "expanderSasAddress", 0);
+  readElements(j, "powerSupplyElements", &e->psus);
+  readElements(j, "fanElements", &e->fanElems);
+  readElements(j, "tempSensorElements", &e->temps);
+  readElements(j, "alarmElements", &e->alarmElems);
+  readElements(j, "simElements", &e->simElems);
+  e->slotControl = std::vector<uint8_t>();
+  if (j.contains("slotControl")) {
+    for (uint16_t v : u16List(j, "slotControl")) e->slotControl.push_back(static_cast<uint8_t>(v));
+  }
+  e->generation = static_cast<uint32_t>(num(j, "generation", 0));
+  e->shutdown = num(j, "shutdown", 0) != 0;
 }
 
 json writeEnclosure(const SimEnclosure &e) {
@@ -260,7 +417,15 @@ json writeEnclosure(const SimEnclosure &e) {
           {"port", e.port},              {"position", e.position},
           {"connector", e.connectorIndex}, {"sasAddress", hex64(e.sasAddress)},
           {"vendor", e.vendor},          {"product", e.product},
-          {"revision", e.revision}};
+          {"revision", e.revision},      {"expanderSasAddress", hex64(e.expanderSasAddress)},
+          {"powerSupplyElements", writeElements(e.psus)},
+          {"fanElements", writeElements(e.fanElems)},
+          {"tempSensorElements", writeElements(e.temps)},
+          {"alarmElements", writeElements(e.alarmElems)},
+          {"simElements", writeElements(e.simElems)},
+          {"slotControl", e.slotControl},
+          {"generation", e.generation},
+          {"shutdown", e.shutdown}};
 }
 
 void readLd(const json &j, SimLd *ld) {
@@ -310,6 +475,13 @@ void readLd(const json &j, SimLd *ld) {
   if (!j.contains("parametersHex") && !j.contains("spanDepth"))
     ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
   if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
+  ld->locate = num(j, "locate", 0) != 0;
+  readOps(j, kLdOpNames, kLdOpCount, ld->ops);
+  std::memset(&ld->recon, 0, sizeof ld->recon);
+  if (j.contains("reconHex") &&
+      !fromHex(j["reconHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
+    throw Error{"bad reconHex"};
+  readDisk(j.value("disk", json::object()), &ld->disk);
 }
 
 json writeLd(const SimLd &ld) {
@@ -318,15 +490,23 @@ json writeLd(const SimLd &ld) {
     spans.push_back({{"array", s.arrayRef}, {"start", s.start}, {"blocks", s.blocks}});
   size_t n = 0;
   while (n < sizeof ld.props.name && ld.props.name[n]) ++n;
-  return {{"targetId", ld.props.targetId},
-          {"name", std::string(ld.props.name, n)},
-          {"raidLevel", ld.params.primaryRaidLevel},
-          {"stripSizeCode", ld.params.stripSizeCode},
-          {"state", ld.params.state},
-          {"createdAt", ld.createdAt},
-          {"spans", spans},
-          {"propertiesHex", toHex(reinterpret_cast<const uint8_t *>(&ld.props), sizeof ld.props)},
-          {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
+  json j = {{"targetId", ld.props.targetId},
+            {"name", std::string(ld.props.name, n)},
+            {"raidLevel", ld.params.primaryRaidLevel},
+            {"stripSizeCode", ld.params.stripSizeCode},
+            {"state", ld.params.state},
+            {"createdAt", ld.createdAt},
+            {"locate", ld.locate},
+            {"spans", spans},
+            {"propertiesHex", toHex(reinterpret_cast<const uint8_t *>(&ld.props), sizeof ld.props)},
+            {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
+  writeOps(ld.ops, kLdOpNames, kLdOpCount, &j);
+  if (ld.ops[kLdOpRecon].active)
+    j["reconHex"] = toHex(reinterpret_cast<const uint8_t *>(&ld.recon), sizeof ld.recon);
+  json disk = json::object();
+  writeDisk(ld.disk, &disk);
+  if (!disk.empty()) j["disk"] = disk;
+  return j;
 }
 
 void readEvent(const json &j, SimEventLog *log, uint32_t now) {
@@ -393,26 +573,45 @@ void readController(const json &j, uint32_t now, SimController *c) {
     readDrive(d, &dr);
     c->drives.push_back(dr);
   }
-  for (const json &a : j.value("arrays", json::array())) {
-    SimArray ar;
-    ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
-    ar.size = num(a, "size", 0);
-    ar.members = u16List(a, "drives");
-    c->arrays.push_back(ar);
-  }
+  readArrays(j, &c->arrays);
   for (const json &l : j.value("lds", json::array())) {
     SimLd ld;
     readLd(l, &ld);
     c->lds.push_back(ld);
   }
-  for (const json &s : j.value("spares", json::array())) {
-    SimSpare sp;
-    sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
-    sp.type = static_cast<uint8_t>(num(s, "type", 0));
-    if (s.value("dedicated", false)) sp.type |= 1;
-    sp.arrays = u16List(s, "arrays");
-    c->spares.push_back(sp);
+  readSpares(j, &c->spares);
+  for (const json &f : j.value("foreignConfigs", json::array())) {
+    SimForeignConfig fc;
+    fc.name = str(f, "name", "");
+    readArrays(f, &fc.arrays);
+    for (const json &l : f.value("lds", json::array())) {
+      SimLd ld;
+      readLd(l, &ld);
+      fc.lds.push_back(ld);
+    }
+    readSpares(f, &fc.spares);
+    c->foreign.push_back(fc);
   }
+  for (uint16_t t : u16List(j, "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
+  c->sasAddress = num(j, "sasAddress", 0);
+  c->timeOffset = static_cast<int32_t>(static_cast<int64_t>(j.value("timeOffset", 0)));
+  const json fl = j.value("flash", json::object());
+  c->flash.open = num(fl, "open", 0) != 0;
+  c->flash.size = static_cast<uint32_t>(num(fl, "size", 0));
+  c->flash.received = static_cast<uint32_t>(num(fl, "received", 0));
+  const json sec = j.value("security", json::object());
+  c->security.keyDigest = str(sec, "keyDigest", "");
+  c->security.passphraseDigest = str(sec, "passphraseDigest", "");
+  c->security.keyId = str(sec, "keyId", "");
+  c->security.mode = static_cast<uint8_t>(num(sec, "mode", 0));
+  c->security.escrowVerified = num(sec, "escrowVerified", 0) != 0;
+  c->security.pendingKeyDigest = str(sec, "pendingKeyDigest", "");
+  c->security.pendingPassphraseDigest = str(sec, "pendingPassphraseDigest", "");
+  c->security.pendingKeyId = str(sec, "pendingKeyId", "");
+  c->security.pendingMode = static_cast<uint8_t>(num(sec, "pendingMode", 0));
+  c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
+  c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
+  c->prPaused = num(j, "patrolReadPaused", 0) != 0;
   const json ev = j.value("eventLog", json::object());
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
   c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
@@ -438,14 +637,33 @@ json writeController(const SimController &c) {
   for (const SimEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
   j["drives"] = json::array();
   for (const SimDrive &d : c.drives) j["drives"].push_back(writeDrive(d));
-  j["arrays"] = json::array();
-  for (const SimArray &a : c.arrays)
-    j["arrays"].push_back({{"ref", a.ref}, {"size", a.size}, {"drives", a.members}});
+  j["arrays"] = writeArrays(c.arrays);
   j["lds"] = json::array();
   for (const SimLd &l : c.lds) j["lds"].push_back(writeLd(l));
-  j["spares"] = json::array();
-  for (const SimSpare &s : c.spares)
-    j["spares"].push_back({{"deviceId", s.deviceId}, {"type", s.type}, {"arrays", s.arrays}});
+  j["spares"] = writeSpares(c.spares);
+  j["foreignConfigs"] = json::array();
+  for (const SimForeignConfig &f : c.foreign) {
+    json fj = {{"name", f.name}, {"arrays", writeArrays(f.arrays)}, {"lds", json::array()},
+               {"spares", writeSpares(f.spares)}};
+    for (const SimLd &l : f.lds) fj["lds"].push_back(writeLd(l));
+    j["foreignConfigs"].push_back(fj);
+  }
+  j["sscAssociations"] = c.sscAssociations;
+  j["sasAddress"] = hex64(c.sasAddress);
+  j["timeOffset"] = c.timeOffset;
+  j["flash"] = {{"open", c.flash.open}, {"size", c.flash.size}, {"received", c.flash.received}};
+  j["security"] = {{"keyDigest", c.security.keyDigest},
+                   {"passphraseDigest", c.security.passphraseDigest},
+                   {"keyId", c.security.keyId},
+                   {"mode", c.security.mode},
+                   {"escrowVerified", c.security.escrowVerified},
+                   {"pendingKeyDigest", c.security.pendingKeyDigest},
+                   {"pendingPassphraseDigest", c.security.pendingPassphraseDigest},
+                   {"pendingKeyId", c.security.pendingKeyId},
+                   {"pendingMode", c.security.pendingMode}};
+  j["learnStarted"] = c.learnStarted;
+  j["patrolReadStarted"] = c.prStarted;
+  j["patrolReadPaused"] = c.prPaused;
   json events = json::array();
   for (const VZ_EVT_DETAIL &e : c.eventLog.events) events.push_back(writeEvent(e));
   j["eventLog"] = {{"nextSeq", c.eventLog.nextSeq},
@@ -457,6 +675,9 @@ json writeController(const SimController &c) {
 }
 
 }  // namespace
+
+const char *pdOpName(unsigned op) { return op < kPdOpCount ? kPdOpNames[op] : "?"; }
+const char *ldOpName(unsigned op) { return op < kLdOpCount ? kLdOpNames[op] : "?"; }
 
 size_t recordSize(const std::string &name) {
   for (const RecordKind &k : kRecordKinds)

@@ -1,7 +1,8 @@
 // The simulated system as the simulator holds it between two commands:
 // host, clock, RAID controllers with their drives, enclosures, arrays,
-// virtual drives, spares, event log and kept firmware records, and the
-// test hooks. Read from and written to the JSON state file.
+// virtual drives, spares, foreign configurations, background operations,
+// event log and kept firmware records, and the test hooks. Read from and
+// written to the JSON state file.
 #ifndef HWSIM_SIM_MODEL_H
 #define HWSIM_SIM_MODEL_H
 
@@ -46,6 +47,30 @@ struct SimPath {
   uint32_t family = 0;    // classic family 0, 1 or 2
 };
 
+// A background operation of a drive or a virtual drive. Progress is kept
+// in blocks per drive and moves with the simulated clock.
+struct SimOp {
+  bool active = false;
+  bool paused = false;
+  uint8_t mode = 0;          // initialization: 0 fast, 1 full; erase: the erase type
+  uint64_t done = 0;
+  uint64_t total = 0;
+  uint32_t started = 0;      // clock when it started
+  uint32_t lastTick = 0;     // clock up to which `done` is counted
+  uint16_t peer = 0xFFFF;    // copyback: the source drive
+};
+
+// Operations of a drive, by their bit in the drive progress record.
+enum SimPdOp : unsigned { kPdOpRebuild, kPdOpPatrol, kPdOpClear, kPdOpCopyback, kPdOpErase, kPdOpCount };
+// Operations of a virtual drive, by their bit in the virtual-drive progress record.
+enum SimLdOp : unsigned { kLdOpCc, kLdOpBgi, kLdOpInit, kLdOpRecon, kLdOpErase, kLdOpCount };
+
+// The contents of a disk: the blocks that hold data; all others read zero.
+struct SimDisk {
+  std::map<uint64_t, Bytes> blocks;
+  nlohmann::json layout;     // a partition layout of the fixture, built into blocks once sizes are known
+};
+
 struct SimDrive {
   uint16_t deviceId = 0;
   uint16_t sequence = 1;
@@ -65,6 +90,19 @@ struct SimDrive {
   uint8_t connectorIndex = 0;
   uint32_t mediaErrors = 0, otherErrors = 0, predFailures = 0;
   bool foreign = false;
+  bool locate = false;
+  uint8_t securityFlags = 0;     // VZ_PD_INFO byte 368
+  uint8_t lifeLeft = 100;        // solid-state drives, per cent
+  uint32_t phyErrors[4] = {};    // invalid dword, disparity, loss of sync, reset problem
+  SimOp ops[kPdOpCount];
+  SimDisk disk;
+};
+
+// One element of an SES enclosure: the four bytes of its status element
+// and, for temperature sensors, its four thresholds.
+struct SesElement {
+  uint8_t status[4] = {1, 0, 0, 0};
+  uint8_t threshold[4] = {};
 };
 
 struct SimEnclosure {
@@ -75,8 +113,13 @@ struct SimEnclosure {
   uint8_t port = 0;
   uint8_t position = 1;
   uint8_t connectorIndex = 0;
-  uint64_t sasAddress = 0;
+  uint64_t sasAddress = 0;          // the SES device
+  uint64_t expanderSasAddress = 0;  // the expander that holds the slots; 0: derived
   std::string vendor = "QOV", product = "SAS Backplane", revision = "0d00";
+  std::vector<SesElement> psus, fanElems, temps, alarmElems, simElems;
+  std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
+  uint32_t generation = 0;
+  bool shutdown = false;
 };
 
 struct SimArray {
@@ -96,6 +139,10 @@ struct SimLd {
   QdxVdParameters params{};
   std::vector<SimSpan> spans;
   uint32_t createdAt = 0;
+  bool locate = false;
+  SimOp ops[kLdOpCount];
+  QdxVdReconRecord recon{};         // the running reconstruction
+  SimDisk disk;
 };
 
 struct SimSpare {
@@ -104,12 +151,42 @@ struct SimSpare {
   std::vector<uint16_t> arrays;
 };
 
+// A configuration found on drives that another controller created.
+struct SimForeignConfig {
+  std::string name;
+  std::vector<SimArray> arrays;
+  std::vector<SimLd> lds;
+  std::vector<SimSpare> spares;
+};
+
 struct SimEventLog {
   uint32_t clearSeq = 0;
   uint32_t shutdownSeq = 0;
   uint32_t bootSeq = 0;
   uint32_t nextSeq = 1;
   std::vector<VZ_EVT_DETAIL> events;  // oldest first
+};
+
+// A controller firmware download in progress: the image bytes themselves
+// are kept in a file beside the state.
+struct SimFlash {
+  bool open = false;
+  uint32_t size = 0;
+  uint32_t received = 0;
+};
+
+// Drive security. Keys and passphrases are never kept, only their digests.
+struct SimSecurity {
+  std::string keyDigest;
+  std::string passphraseDigest;
+  std::string keyId;
+  uint8_t mode = 0;                 // 1-3 key with passphrase, 4 key without
+  bool escrowVerified = false;
+  // A key change waits for the old key before it takes effect.
+  std::string pendingKeyDigest;
+  std::string pendingPassphraseDigest;
+  std::string pendingKeyId;
+  uint8_t pendingMode = 0;
 };
 
 struct SimController {
@@ -122,13 +199,22 @@ struct SimController {
   std::string driverVersion = "07.706.03.00";
   std::string driverReleaseDate = "2018/03/16";
   uint64_t naaBase = 0;             // first 8 bytes of the virtual drives' NAA ids
+  uint64_t sasAddress = 0;          // the controller's own SAS address; 0: from the defaults record
+  int32_t timeOffset = 0;           // controller time minus the simulated clock
   std::map<std::string, Bytes> records;  // kept firmware records by name
   std::vector<SimEnclosure> enclosures;
   std::vector<SimDrive> drives;
   std::vector<SimArray> arrays;
   std::vector<SimLd> lds;
   std::vector<SimSpare> spares;
+  std::vector<SimForeignConfig> foreign;
+  std::vector<uint8_t> sscAssociations;  // target ids cached by SSD-cache drives
   SimEventLog eventLog;
+  SimFlash flash;
+  SimSecurity security;
+  uint32_t learnStarted = 0;        // battery learn cycle running since (0: none)
+  uint32_t prStarted = 0;           // patrol read running since (0: none)
+  bool prPaused = false;
 };
 
 struct SimSystemState {
@@ -146,6 +232,10 @@ void stateToJson(const SimSystemState &state, nlohmann::json *doc);
 
 // Record sizes by kept-record name ("properties", "biosData" ...); 0 unknown.
 size_t recordSize(const std::string &name);
+
+// Names of the background operations as the state file writes them.
+const char *pdOpName(unsigned op);
+const char *ldOpName(unsigned op);
 
 }  // namespace hwsim
 

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "DiskImage.h"
+#include "HostDisks.h"
 #include "RaidFirmware.h"
 #include "qdx/QdxDriverIoctl.h"
 
@@ -253,11 +255,16 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
     if (!loadLocked(path, error)) return false;
     inRun_ = true;
     pending_.clear();
-    bool changed = fn(state_);
+    // Background operations catch up with the clock before anything looks.
+    bool changed = fwCatchUp(state_);
+    changed = fn(state_) || changed;
     inRun_ = false;
-    if (changed && !saveLocked(path, state_, error)) {
-      loadedPath_.clear();  // reread what is on disk next time
-      return false;
+    if (changed) {
+      if (!saveLocked(path, state_, error)) {
+        loadedPath_.clear();  // reread what is on disk next time
+        return false;
+      }
+      generateRoot(path);
     }
     posts.swap(pending_);
   }
@@ -300,7 +307,31 @@ void SimStore::generateRoot(const std::string &path) {
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
-  writeFile(root + "/proc/scsi/scsi", "Attached devices:\n");
+  // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
+  // device files by identifier, which hold the disks' contents.
+  std::string scsi = "Attached devices:\n";
+  for (const HostDisk &d : hostDisks(state_)) {
+    char line[160];
+    std::snprintf(line, sizeof line, "Host: scsi%d Channel: %02d Id: %02d Lun: %02d\n", d.host, d.channel,
+                  d.target, d.lun);
+    scsi += line;
+    const SimController &c = state_.controllers[d.controller];
+    std::string vendor = "QOV", model = "Virtual Disk", rev = "5.10";
+    if (!d.virtualDrive) {
+      const SimDrive &drv = c.drives[d.index];
+      vendor = drv.interface == 3 ? "ATA" : drv.vendor;
+      model = drv.product;
+      rev = drv.revision;
+    }
+    std::snprintf(line, sizeof line, "  Vendor: %-8.8s Model: %-16.16s Rev: %-4.4s\n", vendor.c_str(), model.c_str(),
+                  rev.c_str());
+    scsi += line;
+    scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
+    const SimDisk &disk = hostDiskContents(state_, d);
+    writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
+    if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
+  }
+  writeFile(root + "/proc/scsi/scsi", scsi);
   bool families[3] = {false, false, false};
   for (const SimController &c : state_.controllers) {
     if (c.path.mgmt) continue;

@@ -4,8 +4,10 @@
  *
  * Paths are resolved under the platform root ("/" unless the platform is
  * configured otherwise). A node served by a driver of the platform answers
- * open, ioctl, poll and fcntl like a character device; every other path goes
- * straight to the system.
+ * open, ioctl, poll and fcntl like a character device; the host's SCSI disk
+ * nodes (/dev/sdX) of the platform answer read and the SCSI ioctls
+ * (SG_GET_SCSI_ID, SCSI_IOCTL_GET_IDLUN, SCSI_IOCTL_SEND_COMMAND); every
+ * other path goes straight to the system.
  */
 #ifndef QOV_PLATFORM_IO_H
 #define QOV_PLATFORM_IO_H
@@ -22,7 +24,9 @@ char *qov_host_path(const char *path, char *out, size_t size);
 
 /* open(2) of a node or file under the platform root. */
 int qov_open(const char *path, int flags, ...);
-/* ioctl(2) on a descriptor from qov_open. */
+/* ioctl(2) on a descriptor from qov_open; on a disk node a positive result
+ * reports a SCSI command that ended with a check condition (sense data in
+ * the buffer). */
 int qov_ioctl(int fd, unsigned long request, void *arg);
 /* fcntl(2) with an int argument (F_SETOWN, F_GETFL, F_SETFL ...). */
 int qov_fcntl(int fd, int cmd, long arg);

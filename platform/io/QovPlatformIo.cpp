@@ -23,9 +23,17 @@
 
 namespace {
 
+// Descriptors of served nodes: a classic driver node (by family) or a disk
+// of the simulated host (by its key).
+struct Node {
+  bool disk = false;
+  uint32_t family = 0;
+  std::string key;
+};
+
 std::mutex gNodesMutex;
-std::map<int, uint32_t> &nodes() {
-  static auto *m = new std::map<int, uint32_t>;
+std::map<int, Node> &nodes() {
+  static auto *m = new std::map<int, Node>;
   return *m;
 }
 
@@ -90,7 +98,15 @@ extern "C" int qov_open(const char *path, int flags, ...) {
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = family;
+    nodes()[fd] = Node{false, family, {}};
+    return fd;
+  }
+  std::string key, image;
+  if (hwsim::scsiDiskNode(path, &key, &image)) {
+    int fd = open(image.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) | O_RDONLY);
+    if (fd < 0) return -1;
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes()[fd] = Node{true, 0, key};
     return fd;
   }
   char host[PATH_MAX];
@@ -102,24 +118,29 @@ extern "C" int qov_open(const char *path, int flags, ...) {
 }
 
 extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
-  uint32_t family = 0;
-  bool node = false;
+  Node node;
+  bool served = false;
   {
     std::lock_guard<std::mutex> guard(gNodesMutex);
     auto it = nodes().find(fd);
     if (it != nodes().end()) {
-      node = true;
-      family = it->second;
+      served = true;
+      node = it->second;
     }
   }
-  if (!node) return ioctl(fd, request, arg);
-  drain(fd);
-  int rc = hwsim::classicIoctl(family, request, arg);
+  if (!served) return ioctl(fd, request, arg);
+  int rc = 0;
+  if (node.disk) {
+    rc = hwsim::scsiDiskIoctl(node.key, request, arg);
+  } else {
+    drain(fd);
+    rc = hwsim::classicIoctl(node.family, request, arg);
+  }
   if (rc < 0) {
     errno = -rc;
     return -1;
   }
-  return 0;
+  return rc;
 }
 
 extern "C" int qov_fcntl(int fd, int cmd, long arg) { return fcntl(fd, cmd, arg); }

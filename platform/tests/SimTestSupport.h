@@ -5,6 +5,7 @@
 #define PLATFORM_TESTS_SIM_TEST_SUPPORT_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,49 @@ DcmdResult mgmtDcmd(vmk_MgmtUserHandle h, uint32_t opcode, const std::vector<uin
 // Sends a DCMD on a classic node descriptor (ioctl 0xC1144D01).
 DcmdResult classicDcmd(int fd, uint16_t hostNo, uint32_t opcode, const std::vector<uint8_t> &mbox,
                        uint32_t direction, LowBuffer *buf, uint32_t len);
+
+// Firmware commands, pass-through frames and clock moves for controller 0
+// of the simulated system (management instance 0), as the controller
+// library sends them.
+class FwTest : public SimTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  struct Answer {
+    uint8_t status = 0xFF;
+    std::vector<uint8_t> data;
+  };
+  Answer read(uint32_t opcode, uint32_t len, const std::vector<uint8_t> &mbox = {});
+  uint8_t write(uint32_t opcode, const std::vector<uint8_t> &data, const std::vector<uint8_t> &mbox = {});
+  // A command without data.
+  uint8_t run(uint32_t opcode, const std::vector<uint8_t> &mbox = {});
+  template <class T>
+  T record(uint32_t opcode, const std::vector<uint8_t> &mbox = {}) {
+    Answer a = read(opcode, sizeof(T), mbox);
+    T t{};
+    EXPECT_EQ(a.status, 0) << std::hex << opcode;
+    if (a.data.size() >= sizeof t) std::memcpy(&t, a.data.data(), sizeof t);
+    return t;
+  }
+  // Mailbox of a drive command: device id in bytes 0-1, then `rest` from byte 2.
+  static std::vector<uint8_t> dev(uint16_t id, std::vector<uint8_t> rest = {});
+  uint32_t newestEvent();
+  std::vector<uint32_t> eventCodesSince(uint32_t seq);
+  void advance(uint32_t seconds);
+
+  struct ScsiAnswer {
+    uint8_t status = 0xFF;
+    uint8_t scsiStatus = 0xFF;
+    std::vector<uint8_t> data, sense;
+  };
+  ScsiAnswer scsi(uint8_t frame, uint8_t target, const std::vector<uint8_t> &cdb, uint32_t inLength,
+                  const std::vector<uint8_t> &out = {});
+  Answer smp(uint64_t address, const std::vector<uint8_t> &request, uint32_t responseLength);
+  Answer stp(uint8_t target, const std::vector<uint8_t> &fis, uint32_t dataLength, std::vector<uint8_t> *responseFis);
+
+  vmk_MgmtUserHandle h_ = nullptr;
+};
 
 }  // namespace simtest
 

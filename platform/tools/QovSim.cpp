@@ -24,7 +24,9 @@ const char kUsage[] =
     "  show                          summary of controllers, drives and virtual drives\n"
     "  dump                          the whole state as JSON\n"
     "  clock [advance SECONDS | set SECONDS]\n"
-    "                                print or move the simulated clock (seconds since 2000-01-01)\n"
+    "                                print or move the simulated clock (seconds since 2000-01-01);\n"
+    "                                running rebuilds, checks, initialisations, patrol reads and\n"
+    "                                learn cycles progress and complete with it\n"
     "  host-version VERSION          set the host product version (e.g. 6.7.0, 4.1.0)\n"
     "  journal on|off|show           record the commands the drivers receive\n"
     "  hook status OPCODE STATUS [CONTROLLER [COUNT]]\n"
@@ -57,6 +59,38 @@ std::string stateName(unsigned s) {
   }
 }
 
+// Running operations of a drive or virtual drive: " rebuild 37%" ...
+std::string opsText(const json &x) {
+  std::string out;
+  if (!x.contains("ops")) return out;
+  for (auto it = x["ops"].begin(); it != x["ops"].end(); ++it) {
+    const json &op = it.value();
+    unsigned long long done = op.value("done", 0ull), total = op.value("total", 0ull);
+    unsigned pct = total ? static_cast<unsigned>(done * 100 / total) : 0;
+    out += " " + it.key() + " " + std::to_string(pct) + "%";
+    if (op.value("paused", false)) out += " (paused)";
+  }
+  return out;
+}
+
+std::string ldStateName(int s) {
+  switch (s) {
+    case 0: return "Offline";
+    case 1: return "PartiallyDegraded";
+    case 2: return "Degraded";
+    case 3: return "Optimal";
+    default: return std::to_string(s);
+  }
+}
+
+std::string drivesOf(const json &arrays, int ref) {
+  std::string out;
+  for (const json &a : arrays)
+    if (a["ref"].get<int>() == ref)
+      for (const json &d : a["drives"]) out += " " + std::to_string(d.get<int>());
+  return out;
+}
+
 int show() {
   json s;
   std::string error;
@@ -84,15 +118,31 @@ int show() {
                   (d["state"].is_string() ? d["state"].get<std::string>()
                                           : stateName(d["state"].get<unsigned>())).c_str(),
                   d["sizeBlocks"].get<unsigned long long>());
+      std::string extra = opsText(d);
+      if (d.value("locate", false)) extra += " locate";
+      if (d.value("foreign", false)) extra += " foreign";
+      if (d.value("powerState", 0) != 0) extra += " spun-down";
+      if (!extra.empty()) std::printf("              %s\n", extra.c_str());
     }
     for (const json &l : c["lds"]) {
       std::string spans;
       for (const json &sp : l["spans"]) spans += " array " + std::to_string(sp["array"].get<int>());
-      std::printf("  virtual drive %d \"%s\": RAID%d, state %d,%s\n", l["targetId"].get<int>(),
-                  l["name"].get<std::string>().c_str(), l["raidLevel"].get<int>(), l["state"].get<int>(),
-                  spans.c_str());
+      std::printf("  virtual drive %d \"%s\": RAID%d, %s,%s%s\n", l["targetId"].get<int>(),
+                  l["name"].get<std::string>().c_str(), l["raidLevel"].get<int>(),
+                  ldStateName(l["state"].get<int>()).c_str(), spans.c_str(), opsText(l).c_str());
     }
-    for (const json &sp : c["spares"]) std::printf("  spare %d\n", sp["deviceId"].get<int>());
+    for (const json &sp : c["spares"])
+      std::printf("  spare %d%s\n", sp["deviceId"].get<int>(), sp.value("dedicated", false) ? " (dedicated)" : "");
+    if (c.contains("foreignConfigs"))
+      for (const json &f : c["foreignConfigs"]) {
+        std::printf("  foreign configuration \"%s\":\n", f.value("name", std::string()).c_str());
+        for (const json &l : f["lds"]) {
+          std::string drives;
+          for (const json &sp : l["spans"]) drives += drivesOf(f["arrays"], sp["array"].get<int>());
+          std::printf("    virtual drive \"%s\": RAID%d on drives%s\n", l["name"].get<std::string>().c_str(),
+                      l["raidLevel"].get<int>(), drives.c_str());
+        }
+      }
     std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
                 c["eventLog"]["nextSeq"].get<unsigned>());
   }

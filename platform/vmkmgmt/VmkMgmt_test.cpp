@@ -89,8 +89,8 @@ TEST_F(MgmtTest, Callback20ReturnsControllerInformationAtThePacketAddress) {
   EXPECT_STREQ(ci->productName, "Velmaraz 9460-8i");
   EXPECT_EQ(ci->pciVendorId, 0x1e27);
   EXPECT_EQ(ci->ldPresent, 2);
-  EXPECT_EQ(ci->pdDiskPresent, 10);
-  EXPECT_EQ(ci->pdPresent, 11);
+  EXPECT_EQ(ci->pdDiskPresent, 12);
+  EXPECT_EQ(ci->pdPresent, 13);
   EXPECT_EQ(ci->imageComponentCount, 4u);
   EXPECT_STREQ(ci->imageComponents[0].name, "APP");
   EXPECT_EQ(ci->properties.rebuildRate, 30);

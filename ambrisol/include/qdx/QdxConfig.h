@@ -70,10 +70,18 @@ struct QdxSpare {
   uint16_t arrayRef[16];        // 8
 };
 
+// Answer of the foreign-configuration scan (0x04060100; 196 bytes).
+struct QdxForeignScan {
+  uint32_t count;               // 0: foreign configurations found
+  uint8_t reserved4[192];       // 4
+};
+
 #pragma pack(pop)
 
 inline constexpr uint16_t kQdxMissingDrive = 0xFFFF;
 inline constexpr uint8_t kQdxSpareDedicated = 0x01;
+inline constexpr uint8_t kQdxSpareRevertible = 0x02;
+inline constexpr uint8_t kQdxSpareEnclAffinity = 0x04;
 
 static_assert(sizeof(QdxConfig) == 32);
 static_assert(offsetof(QdxConfig, arrayCount) == 4);
@@ -90,6 +98,7 @@ static_assert(sizeof(QdxArrayDriveExt) == 16);
 static_assert(sizeof(QdxArrayExt) == 544);
 static_assert(offsetof(QdxArrayExt, arrayRef) == 12);
 static_assert(offsetof(QdxArrayExt, drives) == 32);
+static_assert(sizeof(QdxForeignScan) == 196);
 static_assert(sizeof(QdxSpare) == 40);
 static_assert(offsetof(QdxSpare, spareType) == 4);
 static_assert(offsetof(QdxSpare, arrayCount) == 7);

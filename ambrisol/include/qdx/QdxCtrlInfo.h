@@ -40,10 +40,11 @@ struct QdxCtrlInfo {
   uint8_t reserved105[6];           // 105
   uint8_t devicePortCount;          // 111
   uint64_t devicePortAddr[8];       // 112
-  uint8_t reserved176[4];           // 176
+  uint32_t imageCheckWord;          // 176: signature word of the running image
   uint32_t imageComponentCount;     // 180
   QdxImageComponent imageComponents[8];  // 184
-  uint8_t reserved760[580];         // 760
+  uint32_t pendingImageCount;       // 760: images flashed, active after the next restart
+  QdxImageComponent pendingImages[8];    // 764
   uint8_t maxArms;                  // 1340: drives per span
   uint8_t maxSpans;                 // 1341
   uint8_t maxArrays;                // 1342
@@ -136,7 +137,10 @@ static_assert(offsetof(QdxCtrlInfo, hostPortAddr) == 40);
 static_assert(offsetof(QdxCtrlInfo, deviceInterface) == 104);
 static_assert(offsetof(QdxCtrlInfo, devicePortCount) == 111);
 static_assert(offsetof(QdxCtrlInfo, devicePortAddr) == 112);
+static_assert(offsetof(QdxCtrlInfo, imageCheckWord) == 176);
 static_assert(offsetof(QdxCtrlInfo, imageComponentCount) == 180);
+static_assert(offsetof(QdxCtrlInfo, pendingImageCount) == 760);
+static_assert(offsetof(QdxCtrlInfo, pendingImages) == 764);
 static_assert(offsetof(QdxCtrlInfo, imageComponents) == 184);
 static_assert(offsetof(QdxCtrlInfo, maxArms) == 1340);
 static_assert(offsetof(QdxCtrlInfo, maxLds) == 1343);
@@ -211,5 +215,16 @@ inline constexpr uint8_t kQdxPdOpDenyMissingReplace = 0x20;
 inline constexpr uint8_t kQdxAdpOpAllowedOps = 0x40;
 // adapterOperations3[0] (byte 2024): bits 0-1 personality, bit 5 256 virtual drives
 inline constexpr uint8_t kQdxAdpOp3Support256Lds = 0x20;
+// adapterOperations4[0] (byte 2044) bit 0 and extendedCapabilities (byte 2120) bit 0
+// together: extended controller information (544-byte configuration arrays)
+inline constexpr uint8_t kQdxAdpOp4CtrlInfoExtended = 0x01;
+inline constexpr uint8_t kQdxExtCapCtrlInfoExtended = 0x01;
+// status[0] (byte 1528): bit 1 drive-security key assigned
+inline constexpr uint8_t kQdxStatusLockKeyAssigned = 0x02;
+// adapterOperations[3] (byte 1507): bit 2 drive security supported
+inline constexpr uint8_t kQdxAdpOpSecurity = 0x04;
+// adapterOperations2[2] (byte 1958): bit 0 online firmware update
+inline constexpr uint8_t kQdxAdpOp2OnlineFwUpdate = 0x01;
+
 
 #endif

@@ -2,7 +2,8 @@
  * Virtual-drive records: properties and parameters, the 256-byte
  * configuration entry QdxLdConfig, the 384-byte information QdxLdInfo
  * (0x03020000), the progress record (0x03080000) and the list QdxLdList
- * (0x03010000).
+ * (0x03010000), the reconstruction request (0x03070100) and the
+ * allowed-operations bits.
  */
 #ifndef QDX_LD_RECORDS_H
 #define QDX_LD_RECORDS_H
@@ -131,7 +132,57 @@ struct QdxLdTargetIdList {
   uint8_t targetId[1];          // 11
 };
 
+// Reconstruction request (0x03070100 write, 0x03070200 read; 136 bytes).
+struct QdxVdReconDrive {
+  uint16_t deviceId;
+  uint16_t sequenceNumber;
+};
+struct QdxVdReconRecord {
+  uint32_t reference;           // 0: target id, 0, sequence number
+  uint8_t mode;                 // 4: 1 drives added, 2 drives removed, 0 otherwise
+  uint8_t newRaidLevel;         // 5
+  uint8_t driveCount;           // 6
+  uint8_t option;               // 7
+  QdxVdReconDrive drives[32];   // 8
+};
+
+// Virtual-drive list with identifiers (0x03010200): header, then entries.
+struct QdxLdIdentEntry {
+  uint8_t targetId;             // 0
+  uint8_t reserved1[3];         // 1
+  uint8_t identifier[24];       // 4
+  uint8_t reserved28[4];        // 28
+};
+
 #pragma pack(pop)
+
+// Bits of QdxLdProgress.activeOperations / pausedOperations.
+inline constexpr uint32_t kQdxLdOpCc = 0x01;
+inline constexpr uint32_t kQdxLdOpBgi = 0x02;
+inline constexpr uint32_t kQdxLdOpInit = 0x04;
+inline constexpr uint32_t kQdxLdOpRecon = 0x08;
+inline constexpr uint32_t kQdxLdOpErase = 0x10;
+
+// Allowed-operations word of one virtual drive (0x030B0000).
+enum QdxLdAllowedOpBits : uint32_t {
+  kQdxLdAllowInit = 1u << 0,
+  kQdxLdAllowStopInit = 1u << 1,
+  kQdxLdAllowCc = 1u << 2,
+  kQdxLdAllowStopCc = 1u << 3,
+  kQdxLdAllowExpansion = 1u << 4,
+  kQdxLdAllowSecure = 1u << 6,
+  kQdxLdAllowSsdCaching = 1u << 14,
+  kQdxLdAllowJoinMirror = 1u << 16,
+  kQdxLdAllowSuspendCcBgi = 1u << 17,
+  kQdxLdAllowResumeCcBgi = 1u << 18,
+  kQdxLdAllowSuspendRecon = 1u << 19,
+  kQdxLdAllowResumeRecon = 1u << 20,
+  kQdxLdAllowErase = 1u << 21,
+  kQdxLdAllowStopErase = 1u << 22,
+  kQdxLdFullInitRefused = 1u << 24,
+  kQdxLdAllowHide = 1u << 29,
+  kQdxLdAllowUnhide = 1u << 30,
+};
 
 inline constexpr uint32_t kQdxMaxLds = 256;
 
@@ -168,5 +219,11 @@ static_assert(offsetof(QdxLdListEntry, state) == 4);
 static_assert(offsetof(QdxLdListEntry, sizeInBlocks) == 8);
 static_assert(sizeof(QdxLdList) == 4104);
 static_assert(offsetof(QdxLdTargetIdList, targetId) == 11);
+static_assert(sizeof(QdxVdReconRecord) == 136);
+static_assert(offsetof(QdxVdReconRecord, mode) == 4);
+static_assert(offsetof(QdxVdReconRecord, driveCount) == 6);
+static_assert(offsetof(QdxVdReconRecord, drives) == 8);
+static_assert(sizeof(QdxLdIdentEntry) == 32);
+static_assert(offsetof(QdxLdIdentEntry, identifier) == 4);
 
 #endif

@@ -1,7 +1,8 @@
 /*
  * Physical-drive records: the 512-byte drive information VZ_PD_INFO
  * (0x02020000), the secondary information (0x02020100), the drive list
- * QdxPdList (0x02010000) and the drive states.
+ * QdxPdList (0x02010000), the drive states, the progress record
+ * (0x02060000), the spin-up list and the allowed-operations bits.
  */
 #ifndef QDX_PD_RECORDS_H
 #define QDX_PD_RECORDS_H
@@ -118,6 +119,30 @@ struct QdxPdAddress {
   uint64_t sasAddress[2];             // 8
 };
 
+// Progress of the operations running on a drive (0x02060000; 32 bytes).
+// Bits of `active` and `paused`: 0 rebuild, 1 patrol read, 2 clear,
+// 3 copyback, 4 erase. Progress values run 0..0xFFFF.
+struct QdxPdProgress {
+  uint8_t active;                     // 0
+  uint8_t reserved1[3];               // 1
+  uint16_t rebuildProgress;           // 4: rebuild or copyback
+  uint16_t rebuildSecondsPerPercent;  // 6
+  uint16_t patrolProgress;            // 8
+  uint16_t patrolSecondsPerPercent;   // 10
+  uint16_t clearProgress;             // 12: clear or erase
+  uint16_t clearSecondsPerPercent;    // 14
+  uint8_t paused;                     // 16
+  uint8_t reserved17[15];             // 17
+};
+
+// Drive list of 0x020D0200 (spin up for configuration) and 0x020D0100.
+struct QdxSpinUpList {
+  uint32_t size;                      // 0: 10 + 2 x count
+  uint32_t count;                     // 4
+  uint16_t reserved8;                 // 8
+  uint16_t deviceId[1];               // 10
+};
+
 // Drive list header; `count` QdxPdAddress entries follow (at most 256).
 struct QdxPdList {
   uint32_t size;                      // 0: size of the whole answer
@@ -126,6 +151,54 @@ struct QdxPdList {
 };
 
 #pragma pack(pop)
+
+// Bits of QdxPdProgress.active / paused.
+inline constexpr uint8_t kQdxPdOpRebuild = 0x01;
+inline constexpr uint8_t kQdxPdOpPatrolRead = 0x02;
+inline constexpr uint8_t kQdxPdOpClear = 0x04;
+inline constexpr uint8_t kQdxPdOpCopyback = 0x08;
+inline constexpr uint8_t kQdxPdOpErase = 0x10;
+
+// Allowed-operations word of 0x020A0000.
+enum QdxPdAllowedOpBits : uint32_t {
+  kQdxPdAllowOnline = 1u << 0,
+  kQdxPdAllowOffline = 1u << 1,
+  kQdxPdAllowFailed = 1u << 2,
+  kQdxPdAllowBad = 1u << 3,
+  kQdxPdAllowGood = 1u << 4,
+  kQdxPdAllowMakeSpare = 1u << 5,
+  kQdxPdAllowRemoveSpare = 1u << 6,
+  kQdxPdAllowReplaceMissing = 1u << 7,
+  kQdxPdAllowMarkMissing = 1u << 8,
+  kQdxPdAllowStartRebuild = 1u << 9,
+  kQdxPdAllowStopRebuild = 1u << 10,
+  kQdxPdAllowLocate = 1u << 11,
+  kQdxPdAllowClear = 1u << 12,
+  kQdxPdForeignImportRefused = 1u << 13,
+  kQdxPdMicrocodeBlocked = 1u << 16,
+  kQdxPdAllowStartErase = 1u << 24,
+  kQdxPdAllowStopErase = 1u << 25,
+  kQdxPdSsdHealthAvailable = 1u << 26,
+};
+
+// Allowed-operations word inside VZ_PD_INFO (offset 360).
+enum QdxPdInfoAllowedOpBits : uint32_t {
+  kQdxPdInfoAllowStartCopyback = 1u << 14,
+  kQdxPdInfoAllowStopCopyback = 1u << 15,
+  kQdxPdInfoEraseNeedsForce = 1u << 17,
+  kQdxPdInfoAllowMakeJbod = 1u << 18,
+  kQdxPdInfoAllowSuspendRebuild = 1u << 20,
+  kQdxPdInfoAllowResumeRebuild = 1u << 21,
+  kQdxPdInfoAllowSuspendCopyback = 1u << 22,
+  kQdxPdInfoAllowResumeCopyback = 1u << 23,
+  kQdxPdInfoAllowSecureJbod = 1u << 28,
+};
+
+// securityFlags of VZ_PD_INFO (offset 368).
+inline constexpr uint8_t kQdxPdSecFdeCapable = 0x01;
+inline constexpr uint8_t kQdxPdSecFdeEnabled = 0x02;
+inline constexpr uint8_t kQdxPdSecSecured = 0x04;
+inline constexpr uint8_t kQdxPdSecLocked = 0x08;
 
 inline constexpr uint32_t kQdxMaxPds = 256;
 inline constexpr uint32_t kQdxPdListMaxSize = 8 + kQdxMaxPds * 24;  // 6152
@@ -166,6 +239,12 @@ static_assert(offsetof(VZ_PD_INFO, bbmErrors) == 424);
 static_assert(sizeof(QdxPdSecondaryInfo) == 32);
 static_assert(offsetof(QdxPdSecondaryInfo, lifeLeft) == 12);
 static_assert(offsetof(QdxPdSecondaryInfo, ssdFlags) == 16);
+static_assert(sizeof(QdxPdProgress) == 32);
+static_assert(offsetof(QdxPdProgress, rebuildProgress) == 4);
+static_assert(offsetof(QdxPdProgress, patrolProgress) == 8);
+static_assert(offsetof(QdxPdProgress, clearProgress) == 12);
+static_assert(offsetof(QdxPdProgress, paused) == 16);
+static_assert(offsetof(QdxSpinUpList, deviceId) == 10);
 static_assert(sizeof(QdxPdAddress) == 24);
 static_assert(offsetof(QdxPdAddress, scsiDeviceType) == 6);
 static_assert(offsetof(QdxPdAddress, sasAddress) == 8);

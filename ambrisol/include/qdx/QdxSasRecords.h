@@ -1,7 +1,8 @@
 /*
  * SAS PHY and connector records: the PHY list QdxPhyInfo (0x07010000),
  * connector modes (0x07020100 / 0x07020200), the connector list
- * VZ_SAS_CONNECTORS (0x07030000) and the lane table (0x0C010000).
+ * VZ_SAS_CONNECTORS (0x07030000), the lane table (0x0C010000) and the
+ * configuration-page exchange (0x07040000).
  */
 #ifndef QDX_SAS_RECORDS_H
 #define QDX_SAS_RECORDS_H
@@ -60,7 +61,29 @@ struct QdxLaneInfo {
   QdxLaneEntry lane[24];        // 8
 };
 
+// Configuration-page exchange of 0x07040000: the request fields, then the
+// page data from offset 31 (request and answer share the block).
+struct QdxConfigPageRequest {
+  uint8_t action;               // 0: 0 header, 1 current values, 6 saved values
+  uint8_t flag1;                // 1
+  uint8_t reserved2[2];         // 2
+  uint16_t extPageLength;       // 4: in 32-bit words (answer for extended pages)
+  uint8_t extPageType;          // 6
+  uint8_t reserved7[14];        // 7
+  uint8_t pageLength;           // 21: in bytes of page data
+  uint8_t pageNumber;           // 22
+  uint8_t pageType;             // 23: 0x0F extended
+  uint32_t pageAddress;         // 24
+  uint8_t highPhys;             // 28: 1 selects PHYs 8-15
+  uint8_t reserved29[2];        // 29
+  // page data from 31
+};
+
 #pragma pack(pop)
+
+inline constexpr size_t kQdxConfigPageDataOffset = 31;
+inline constexpr uint8_t kQdxConfigPageExtended = 0x0F;
+inline constexpr uint8_t kQdxExtPageSasPhy = 19;
 
 // Attached device index: bits 11-16 of the u32 at entry byte 12.
 inline uint32_t qdxPhyAttachedIndex(const QdxPhyEntry &e) {
@@ -87,5 +110,10 @@ static_assert(offsetof(VZ_SAS_CONNECTORS, connector) == 8);
 static_assert(sizeof(QdxLaneEntry) == 16);
 static_assert(offsetof(QdxLaneEntry, portBits) == 13);
 static_assert(sizeof(QdxLaneInfo) == 392);
+static_assert(sizeof(QdxConfigPageRequest) == 31);
+static_assert(offsetof(QdxConfigPageRequest, extPageType) == 6);
+static_assert(offsetof(QdxConfigPageRequest, pageLength) == 21);
+static_assert(offsetof(QdxConfigPageRequest, pageAddress) == 24);
+static_assert(offsetof(QdxConfigPageRequest, highPhys) == 28);
 
 #endif

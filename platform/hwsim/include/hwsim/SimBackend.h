@@ -45,6 +45,17 @@ int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void 
                const uint32_t *paramSizes);
 std::string mgmtNotifyKey(uint32_t instance);
 
+// ---- SCSI disks of the host (sd nodes) ----
+
+// True when `path` (as the caller names it, e.g. "/dev/sdb") is the node of
+// a disk of the simulated host; *key names the disk for scsiDiskIoctl and
+// *hostPath is the image file that a read of the node reads.
+bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPath);
+// SG_GET_SCSI_ID, SCSI_IOCTL_GET_IDLUN and SCSI_IOCTL_SEND_COMMAND on such
+// a node: 0, a positive SCSI status (check condition: sense in the
+// buffer), or -errno.
+int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg);
+
 // Directory whose new entries signal that a driver posted a notification
 // for `key`; watching it with inotify gives a pollable descriptor.
 std::string notifyDir(const std::string &key);

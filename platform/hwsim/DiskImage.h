@@ -1,0 +1,34 @@
+// Contents of simulated disks: partition tables built from a fixture's
+// layout, block reads from the sparse block map, and the image files the
+// host sees.
+#ifndef HWSIM_DISK_IMAGE_H
+#define HWSIM_DISK_IMAGE_H
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "SimModel.h"
+
+namespace hwsim {
+
+// Writes the partition table a layout describes into the disk:
+//   {"style": "mbr", "entries": [{"type": "0x07", "start": 2048, "blocks": 4096, "boot": true}]}
+//   {"style": "gpt", "entries": [{"type": "efi", "start": 2048, "blocks": 4096, "name": "ESP"}]}
+// GPT types are "efi", "msr", "vmfs", "vmkcore", "linux", "basic" or a GUID text.
+void buildPartitionLayout(const nlohmann::json &layout, uint64_t blocks, uint16_t blockSize, SimDisk *disk);
+
+// Copies `count` blocks from `lba` on; blocks never written read as zeros.
+void readDiskBlocks(const SimDisk &disk, uint64_t lba, uint32_t count, uint16_t blockSize, uint8_t *out);
+
+// CRC-32 as the GUID partition table uses it.
+uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc = 0);
+
+// Writes the disk as a sparse file of `blocks` blocks (the data blocks
+// only; the rest is a hole). False when the file cannot be written.
+bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize);
+
+}  // namespace hwsim
+
+#endif

@@ -1,0 +1,410 @@
+// Controller commands (group 0x01), the firmware download transaction,
+// drive-security keys and the battery against controller 0 of the default
+// system; every opcode of the main tool's vocabulary is known.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "RaidFirmware.h"
+#include "SimTestSupport.h"
+#include "qdx/QdxBattery.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxCtrlProperties.h"
+#include "qdx/QdxEvents.h"
+#include "qdx/QdxMfcRecords.h"
+#include "qdx/QdxSchedules.h"
+#include "qdx/QdxSecurity.h"
+#include "qdx/QdxStatus.h"
+#include "qov_platform_io.h"
+
+namespace {
+
+using simtest::FwTest;
+using simtest::LowBuffer;
+
+struct VocabularyRow {
+  uint32_t opcode;
+  int direction;  // 0 none, 1 read, 2 write, 3 both
+  uint32_t length;
+};
+
+// The firmware opcodes of the main tool's vocabulary with direction and length (a
+// caller-given size taken as its default or 4096); transcribed from the
+// tables by a throwaway script.
+const VocabularyRow kVocabulary[] = {
+#include "FwVocabulary.inc"
+};
+
+class ControllerTest : public FwTest {
+ protected:
+  VZ_CTLR_PROP props() { return record<VZ_CTLR_PROP>(0x01020100); }
+  QdxCtrlInfo info() { return record<QdxCtrlInfo>(0x01010000); }
+  VZ_EVT_LOG_INFO logInfo() { return record<VZ_EVT_LOG_INFO>(0x01040100); }
+  template <class T>
+  static std::vector<uint8_t> bytes(const T &t) {
+    const auto *p = reinterpret_cast<const uint8_t *>(&t);
+    return std::vector<uint8_t>(p, p + sizeof t);
+  }
+  static std::vector<uint8_t> word(uint32_t v, std::vector<uint8_t> rest = {}) {
+    std::vector<uint8_t> m(4);
+    std::memcpy(m.data(), &v, 4);
+    m.insert(m.end(), rest.begin(), rest.end());
+    return m;
+  }
+  std::string stateText() {
+    std::ifstream f(dir_ + "/system.json");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  simtest::DcmdResult classic(uint32_t opcode, std::vector<uint8_t> mbox, uint32_t dir, LowBuffer *buf, uint32_t len) {
+    int fd = qov_open("/dev/velmraid_sas_ioctl", O_RDONLY);
+    EXPECT_GE(fd, 0);
+    simtest::DcmdResult r = simtest::classicDcmd(fd, 3, opcode, mbox, dir, buf, len);
+    qov_close(fd);
+    return r;
+  }
+};
+
+TEST_F(ControllerTest, EveryOpcodeOfTheVocabularyIsKnown) {
+  for (const VocabularyRow &row : kVocabulary) {
+    uint8_t status;
+    if (row.direction == 0) status = run(row.opcode);
+    else if (row.direction == 2) status = write(row.opcode, std::vector<uint8_t>(row.length));
+    else status = read(row.opcode, row.length).status;
+    EXPECT_NE(status, kQdxStatInvalidCommand) << std::hex << row.opcode;
+  }
+  EXPECT_EQ(run(0x01FF0000), kQdxStatInvalidCommand);
+  EXPECT_EQ(hwsim::fwDuplicateOpcodes(), std::vector<uint32_t>{}) << "an opcode in two handler files";
+  EXPECT_EQ(read(0x02FF0000, 16).status, kQdxStatInvalidCommand);
+}
+
+TEST_F(ControllerTest, PropertiesWriteCarriesTheCurrentSequenceNumber) {
+  VZ_CTLR_PROP p = props();
+  uint32_t seq = newestEvent();
+  VZ_CTLR_PROP stale = p;
+  p.rebuildRate = 77;
+  ASSERT_EQ(write(0x01020200, bytes(p)), kQdxStatOk);
+  VZ_CTLR_PROP now = props();
+  EXPECT_EQ(now.rebuildRate, 77);
+  EXPECT_EQ(now.seqNum, static_cast<uint16_t>(p.seqNum + 1));
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{303}));
+  stale.rebuildRate = 10;
+  EXPECT_EQ(write(0x01020200, bytes(stale)), kQdxStatSequenceMismatch);
+  EXPECT_EQ(props().rebuildRate, 77);
+  EXPECT_EQ(write(0x01020200, std::vector<uint8_t>(10)), kQdxStatInvalidParameter) << "short record";
+}
+
+TEST_F(ControllerTest, FactoryDefaultsRestoreTheProperties) {
+  VZ_CTLR_PROP p = props();
+  p.rebuildRate = 90;
+  p.alarmEnable = 0;
+  ASSERT_EQ(write(0x01020200, bytes(p)), kQdxStatOk);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x010D0000), kQdxStatOk);
+  VZ_CTLR_PROP d = props();
+  EXPECT_EQ(d.rebuildRate, 30);
+  EXPECT_EQ(d.alarmEnable, 1);
+  EXPECT_EQ(d.seqNum, static_cast<uint16_t>(p.seqNum + 2));
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{16}));
+}
+
+TEST_F(ControllerTest, AlarmCommands) {
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x01030300), kQdxStatOk);
+  EXPECT_EQ(read(0x01030100, 1).data, (std::vector<uint8_t>{0}));
+  EXPECT_EQ(props().alarmEnable, 0);
+  ASSERT_EQ(run(0x01030200), kQdxStatOk);
+  ASSERT_EQ(run(0x01030400), kQdxStatOk);
+  EXPECT_EQ(read(0x01030100, 1).data, (std::vector<uint8_t>{2})) << "silenced";
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{7, 8}));
+}
+
+TEST_F(ControllerTest, EventLogClearKeepsCountingAndCountsByFilter) {
+  VZ_EVT_LOG_INFO before = logInfo();
+  ASSERT_GT(before.newestSeqNum, 1u);
+  uint32_t all = qdxClassLocale(-2, 0xFFFF);
+  uint32_t n = record<uint32_t>(0x01040400, word(0, word(all)));
+  EXPECT_GT(n, 0u);
+  ASSERT_EQ(run(0x01040200), kQdxStatOk);
+  VZ_EVT_LOG_INFO after = logInfo();
+  EXPECT_EQ(after.clearSeqNum, before.newestSeqNum);
+  EXPECT_EQ(after.newestSeqNum, before.newestSeqNum + 1);
+  EXPECT_EQ(after.oldestSeqNum, after.newestSeqNum);
+  EXPECT_EQ(eventCodesSince(0), (std::vector<uint32_t>{kQdxEvtLogCleared}));
+  EXPECT_EQ(record<uint32_t>(0x01040400, word(0, word(all))), 1u);
+  EXPECT_EQ(read(0x01040400, 4, word(0, word(qdxClassLocale(2, 0xFFFF)))).status, kQdxStatNotFound)
+      << "no critical events left";
+  EXPECT_EQ(read(0x01040300, 8 + 256, word(after.newestSeqNum + 5, word(all))).status, kQdxStatNotFound);
+}
+
+TEST_F(ControllerTest, TimeSetMovesTheControllerClock) {
+  QdxCtrlTime t{};
+  t.year = 2031;
+  t.month = 5;
+  t.day = 6;
+  t.hour = 7;
+  t.minute = 8;
+  t.second = 9;
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(write(0x01080102, bytes(t)), kQdxStatOk);
+  QdxCtrlTime r = record<QdxCtrlTime>(0x01080101);
+  EXPECT_EQ(r.year, 2031);
+  EXPECT_EQ(r.month, 5);
+  EXPECT_EQ(r.day, 6);
+  EXPECT_EQ(r.hour, 7);
+  EXPECT_EQ(r.minute, 8);
+  EXPECT_LE(r.second, 10);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{44}));
+  advance(3600);
+  EXPECT_EQ(record<QdxCtrlTime>(0x01080101).hour, 8);
+  t.month = 13;
+  EXPECT_EQ(write(0x01080102, bytes(t)), kQdxStatInvalidParameter);
+}
+
+TEST_F(ControllerTest, PatrolReadStartsPausesResumesAndCompletes) {
+  EXPECT_EQ(run(0x01070500), kQdxStatWrongState) << "stop without a run";
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x01070400), kQdxStatOk);
+  EXPECT_EQ(record<QdxPrStatus>(0x01070100).state, 2);
+  EXPECT_EQ(run(0x01070400), kQdxStatResourceInUse);
+  ASSERT_EQ(run(0x01070600, {0}), kQdxStatOk);
+  EXPECT_EQ(run(0x01070600, {0}), kQdxStatWrongState) << "already suspended";
+  advance(24 * 3600);
+  EXPECT_EQ(record<QdxPrStatus>(0x01070100).state, 2) << "a suspended run does not move";
+  ASSERT_EQ(run(0x01070600, {1}), kQdxStatOk);
+  advance(7 * 24 * 3600);
+  QdxPrStatus done = record<QdxPrStatus>(0x01070100);
+  EXPECT_EQ(done.state, 0);
+  EXPECT_GT(done.numPdsDone, 0);
+  std::vector<uint32_t> codes = eventCodesSince(seq + 1);
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_EQ(codes[0], 39u);
+  EXPECT_EQ(codes[1], 36u);
+  EXPECT_EQ(codes[2], 38u);
+  EXPECT_EQ(codes.back(), 35u);
+}
+
+TEST_F(ControllerTest, PatrolReadStopEndsEveryDrive) {
+  ASSERT_EQ(run(0x01070400), kQdxStatOk);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x01070500), kQdxStatOk);
+  EXPECT_EQ(record<QdxPrStatus>(0x01070100).state, 0);
+  for (uint32_t code : eventCodesSince(seq + 1)) EXPECT_EQ(code, 445u);
+  EXPECT_EQ(run(0x01070500), kQdxStatWrongState);
+}
+
+TEST_F(ControllerTest, ShutdownAndRestart) {
+  EXPECT_EQ(run(0x01050000, {0, 0}), kQdxStatInvalidParameter);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x01050000, {1, 0}), kQdxStatOk);
+  EXPECT_EQ(logInfo().shutdownSeqNum, seq + 1);
+  ASSERT_EQ(run(0x01050000, {0, 1}), kQdxStatOk);
+  std::vector<uint32_t> codes = eventCodesSince(seq + 1);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{42, 451, 0, 1, 452}));
+  EXPECT_EQ(logInfo().bootSeqNum, seq + 3);
+}
+
+TEST_F(ControllerTest, FlushSelfCheckAndEventCapture) {
+  EXPECT_EQ(run(0x01101000, {0}), kQdxStatInvalidParameter);
+  EXPECT_EQ(run(0x01101000, {3}), kQdxStatOk);
+  EXPECT_EQ(run(0x01101000, {4}), kQdxStatOk);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x01120100, word(60)), kQdxStatOk);
+  ASSERT_EQ(run(0x01120100, word(5)), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{217, 230}));
+  ASSERT_EQ(run(0x01180100, word(2, word(100))), kQdxStatOk);
+  EXPECT_EQ(read(0x01180200, 4096).status, kQdxStatAecNotStopped);
+  ASSERT_EQ(run(0x01180100, word(1)), kQdxStatOk);
+  EXPECT_EQ(read(0x01180200, 4096).status, kQdxStatOk);
+  EXPECT_EQ(run(0x01180100, word(9)), kQdxStatInvalidParameter);
+}
+
+// ---- firmware download ----
+
+// An image of one component: a 64 KiB block with the header at offset 0.
+std::vector<uint8_t> image(uint32_t checkWord, const char *name, const char *version, const char *package) {
+  std::vector<uint8_t> img(65536);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(img.data() + at, &v, 4); };
+  put32(0, checkWord);
+  std::memcpy(img.data() + 16, name, 4);
+  put32(24, 0);
+  put32(28, 200);
+  std::strcpy(reinterpret_cast<char *>(img.data()) + 200, version);
+  put32(40, 400);
+  std::string kv = std::string("PACKAGE=") + package;
+  put32(400, static_cast<uint32_t>(kv.size() + 1));
+  std::strcpy(reinterpret_cast<char *>(img.data()) + 404, kv.c_str());
+  return img;
+}
+
+std::string componentVersion(const QdxCtrlInfo &ci, const QdxImageComponent *list, uint32_t count,
+                             const char *name) {
+  (void)ci;
+  for (uint32_t i = 0; i < count && i < 8; ++i)
+    if (!std::strncmp(list[i].name, name, 8)) return std::string(list[i].version, strnlen(list[i].version, 32));
+  return {};
+}
+
+class FlashTest : public ControllerTest {
+ protected:
+  // Sends the image in pieces of 16 KiB.
+  void send(const std::vector<uint8_t> &img) {
+    for (uint32_t off = 0; off < img.size(); off += 16384) {
+      std::vector<uint8_t> piece(img.begin() + off, img.begin() + off + 16384);
+      ASSERT_EQ(write(0x010F0200, piece, word(off)), kQdxStatOk) << off;
+    }
+  }
+  uint32_t checkWord() { return info().imageCheckWord; }
+};
+
+TEST_F(FlashTest, TransactionRefusalsInOrder) {
+  EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16), word(0)), kQdxStatFlashNotOpen);
+  EXPECT_EQ(run(0x010F0300), kQdxStatFlashNotOpen);
+  EXPECT_EQ(run(0x010F0400), kQdxStatFlashNotOpen);
+  EXPECT_EQ(run(0x010F0100, word(0)), kQdxStatInvalidParameter);
+  EXPECT_EQ(run(0x010F0100, word(0xF0000000)), kQdxStatFlashAllocFail);
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+  EXPECT_EQ(run(0x010F0100, word(65536)), kQdxStatFlashBusy);
+  EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16), word(32)), kQdxStatFlashSequence);
+  ASSERT_EQ(write(0x010F0200, std::vector<uint8_t>(16384), word(0)), kQdxStatOk);
+  EXPECT_EQ(run(0x010F0300), kQdxStatImageIncomplete);
+  ASSERT_EQ(run(0x010F0400), kQdxStatOk);
+  EXPECT_EQ(run(0x010F0400), kQdxStatFlashNotOpen);
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk) << "a closed transaction can be opened again";
+}
+
+TEST_F(FlashTest, ImageBecomesPendingThenRunsAfterRestart) {
+  std::string before = componentVersion(info(), info().imageComponents, info().imageComponentCount, "APP");
+  std::vector<uint8_t> img = image(checkWord(), "APP ", "9.99.0-0001", "77.1.0-0042");
+  ASSERT_EQ(run(0x010F0100, word(static_cast<uint32_t>(img.size()))), kQdxStatOk);
+  send(img);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x010F0300, {0}), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{21, 22}));
+  QdxCtrlInfo ci = info();
+  EXPECT_EQ(ci.pendingImageCount, 1u);
+  EXPECT_EQ(componentVersion(ci, ci.pendingImages, ci.pendingImageCount, "APP"), "9.99.0-0001");
+  EXPECT_EQ(componentVersion(ci, ci.imageComponents, ci.imageComponentCount, "APP"), before);
+  EXPECT_STREQ(ci.packageVersion, "77.1.0-0042");
+  EXPECT_EQ(run(0x010F0400), kQdxStatFlashNotOpen) << "flashing closes the transaction";
+  ASSERT_EQ(run(0x01050000, {0, 1}), kQdxStatOk);
+  ci = info();
+  EXPECT_EQ(ci.pendingImageCount, 0u);
+  EXPECT_EQ(componentVersion(ci, ci.imageComponents, ci.imageComponentCount, "APP"), "9.99.0-0001");
+}
+
+TEST_F(FlashTest, OnlineUpdateRunsAtOnce) {
+  std::vector<uint8_t> img = image(checkWord(), "APP ", "9.99.1-0002", "77.1.1-0001");
+  ASSERT_EQ(run(0x010F0100, word(static_cast<uint32_t>(img.size()))), kQdxStatOk);
+  send(img);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x010F0300, {1}), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{21, 22, 451, 452}));
+  QdxCtrlInfo ci = info();
+  EXPECT_EQ(ci.pendingImageCount, 0u);
+  EXPECT_EQ(componentVersion(ci, ci.imageComponents, ci.imageComponentCount, "APP"), "9.99.1-0002");
+}
+
+TEST_F(FlashTest, WrongImagesAreRefused) {
+  std::vector<uint8_t> bad = image(checkWord() + 1, "APP ", "1", "1");
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+  send(bad);
+  uint32_t seq = newestEvent();
+  EXPECT_EQ(run(0x010F0300, {0}), kQdxStatImageCorrupt);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{17}));
+  ASSERT_EQ(run(0x010F0400), kQdxStatOk);
+  std::vector<uint8_t> bios = image(checkWord(), "BIOS", "7.0", "");
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+  send(bios);
+  EXPECT_EQ(run(0x010F0300, {0, 0}), kQdxStatImageNotSupported) << "no controller firmware in it";
+  EXPECT_EQ(run(0x010F0300, {0, 1}), kQdxStatOk) << "forced";
+  EXPECT_EQ(info().pendingImageCount, 1u);
+}
+
+// ---- drive-security keys ----
+
+QdxLockKeyCreate keyRecord(const char *key, const char *id, const char *pass) {
+  QdxLockKeyCreate k{};
+  std::strncpy(k.key, key, sizeof k.key - 1);
+  std::strncpy(k.keyId, id, sizeof k.keyId - 1);
+  std::strncpy(k.passphrase, pass, sizeof k.passphrase - 1);
+  return k;
+}
+QdxLockKeyText keyText(const char *text) {
+  QdxLockKeyText t{};
+  std::strncpy(t.text, text, sizeof t.text - 1);
+  return t;
+}
+
+TEST_F(ControllerTest, SecurityKeyIsCreatedVerifiedChangedAndDestroyed) {
+  const std::vector<uint8_t> ctrl = {0xFF, 0xFF};
+  EXPECT_EQ(read(0x01150301, 256, ctrl).status, kQdxStatSecurityDisabled);
+  EXPECT_EQ(write(0x01150100, bytes(keyRecord("short", "id", "")), {kQdxLockKeyCreate}), kQdxStatKeyInvalid);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(write(0x01150100, bytes(keyRecord("Alpha-Key-1234", "Vault/one", "")), {kQdxLockKeyCreate}),
+            kQdxStatOk);
+  EXPECT_EQ(write(0x01150100, bytes(keyRecord("Other-Key-9999", "x", "")), {kQdxLockKeyCreate}),
+            kQdxStatKeyAlreadySet);
+  QdxLockKeyId id = record<QdxLockKeyId>(0x01150301, ctrl);
+  EXPECT_STREQ(id.text, "Vault/one");
+  EXPECT_EQ(write(0x01150500, bytes(keyText("Alpha-Key-1234"))), kQdxStatOk);
+  EXPECT_EQ(write(0x01150500, bytes(keyText("wrong-key-0000"))), kQdxStatKeyAuthFailed);
+  // A change: the new key first, the old one confirms it.
+  ASSERT_EQ(write(0x01150100, bytes(keyRecord("Bravo-Key-5678", "Vault/two", "")), {kQdxLockKeyChange}),
+            kQdxStatOk);
+  ASSERT_EQ(write(0x01150700, bytes(keyText("Alpha-Key-1234"))), kQdxStatOk);
+  EXPECT_EQ(write(0x01150500, bytes(keyText("Bravo-Key-5678"))), kQdxStatOk);
+  EXPECT_STREQ(record<QdxLockKeyId>(0x01150301, ctrl).text, "Vault/two");
+  EXPECT_EQ(read(0x01150301, 256, dev(8)).status, kQdxStatPdSecurityInvalid) << "drive 8 is not secured";
+  std::string text = stateText();
+  EXPECT_EQ(text.find("Alpha-Key-1234"), std::string::npos) << "keys are kept as digests only";
+  EXPECT_EQ(text.find("Bravo-Key-5678"), std::string::npos);
+  ASSERT_EQ(run(0x01150900), kQdxStatOk);
+  EXPECT_EQ(read(0x01150301, 256, ctrl).status, kQdxStatSecurityDisabled);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{308, 313, 311, 314}));
+}
+
+TEST_F(ControllerTest, KeyChangeWithTheWrongOldKeyIsDropped) {
+  ASSERT_EQ(write(0x01150100, bytes(keyRecord("Alpha-Key-1234", "one", "pass phrase 1")), {kQdxLockKeyCreate}),
+            kQdxStatOk);
+  ASSERT_EQ(write(0x01150100, bytes(keyRecord("Bravo-Key-5678", "two", "")), {kQdxLockKeyChange}), kQdxStatOk);
+  uint32_t seq = newestEvent();
+  EXPECT_EQ(write(0x01150700, bytes(keyText("nope"))), kQdxStatKeyAuthFailed);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{312}));
+  EXPECT_EQ(write(0x01150500, bytes(keyText("Alpha-Key-1234"))), kQdxStatOk) << "the old key stays";
+  EXPECT_EQ(write(0x01150700, bytes(keyText("pass phrase 1"))), kQdxStatOk) << "unlock by passphrase";
+  EXPECT_EQ(write(0x01150800, bytes(keyText("Alpha-Key-1234"))), kQdxStatOk) << "escrow verified";
+  EXPECT_EQ(stateText().find("pass phrase 1"), std::string::npos);
+}
+
+TEST_F(ControllerTest, SecurityIsRefusedWithoutSupport) {
+  LowBuffer buf(sizeof(QdxLockKeyCreate));
+  QdxLockKeyCreate k = keyRecord("Alpha-Key-1234", "one", "");
+  std::memcpy(buf.data(), &k, sizeof k);
+  EXPECT_EQ(classic(0x01150100, {0}, kQdxDirToController, &buf, sizeof k).status, kQdxStatNotSupportedByHw);
+}
+
+// ---- battery ----
+
+TEST_F(ControllerTest, LearnCycleRunsForSomeHours) {
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x05040000), kQdxStatOk);
+  EXPECT_TRUE(record<QdxBbuStatus>(0x05010000).fwStatus & kQdxBbuLearnActive);
+  EXPECT_EQ(run(0x05040000), kQdxStatWrongState);
+  advance(3600);
+  EXPECT_TRUE(record<QdxBbuStatus>(0x05010000).fwStatus & kQdxBbuLearnActive);
+  advance(5 * 3600);
+  EXPECT_FALSE(record<QdxBbuStatus>(0x05010000).fwStatus & kQdxBbuLearnActive);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{151, 153}));
+}
+
+TEST_F(ControllerTest, NoBatteryOnTheSecondController) {
+  LowBuffer buf(sizeof(QdxBbuStatus));
+  EXPECT_EQ(classic(0x05010000, {}, kQdxDirFromController, &buf, sizeof(QdxBbuStatus)).status,
+            kQdxStatComponentAbsent);
+  EXPECT_EQ(classic(0x05040000, {}, 0, nullptr, 0).status, kQdxStatComponentAbsent);
+}
+
+}  // namespace

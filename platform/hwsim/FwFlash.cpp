@@ -1,0 +1,184 @@
+// Controller firmware download: a transaction opened with the image size,
+// pieces sent in order, then flashed (active at once with mailbox byte 0
+// = 1, else pending until the next restart) and closed. The image bytes
+// are kept in a file beside the state between the commands.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "FwCore.h"
+#include "SimStore.h"
+
+namespace hwsim {
+namespace {
+
+constexpr uint32_t kImageMagic = 0x0003A6B2;
+constexpr uint32_t kHeaderPositions[] = {0x0000, 0x0020, 0x2020, 0xFF80};
+constexpr size_t kHeaderSize = 1084;
+
+std::string imagePath(const SimController &c) {
+  return SimStore::instance().runtimeDir() + "/flash-" + fwNotifyKey(c) + ".img";
+}
+
+uint32_t u32At(const Bytes &b, size_t at) {
+  uint32_t v = 0;
+  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+std::string textAt(const Bytes &b, size_t at, size_t max) {
+  std::string s;
+  while (at < b.size() && s.size() < max && b[at]) s.push_back(static_cast<char>(b[at++]));
+  return s;
+}
+
+struct Component {
+  std::string name, version, package;
+};
+
+// The components of an image: each starts with a 64 KiB block that holds
+// its header at one of four positions.
+bool parseImage(const Bytes &img, uint32_t checkWord, std::vector<Component> *out) {
+  size_t start = 0;
+  while (start < img.size()) {
+    size_t hdr = 0;
+    bool found = false;
+    for (uint32_t pos : kHeaderPositions) {
+      uint32_t sig = u32At(img, start + pos);
+      if (start + pos + kHeaderSize <= img.size() && sig && (sig == checkWord || sig == kImageMagic)) {
+        hdr = start + pos;
+        found = true;
+        break;
+      }
+    }
+    if (!found) break;
+    if (out->empty() && checkWord && u32At(img, hdr) != checkWord) return false;
+    Component c;
+    c.name = textAt(img, hdr + 16, 4);
+    uint32_t length = u32At(img, hdr + 24);
+    uint32_t versionAt = u32At(img, hdr + 28);
+    if (versionAt < kHeaderSize) c.version = textAt(img, hdr + versionAt, 31);
+    uint32_t kvAt = u32At(img, hdr + 40);
+    if (kvAt + 4 < kHeaderSize && (length == 0 || kvAt < length)) {
+      uint32_t len = u32At(img, hdr + kvAt);
+      size_t p = hdr + kvAt + 4, end = std::min<size_t>(p + len, hdr + kHeaderSize);
+      while (p < end) {
+        std::string kv = textAt(img, p, end - p);
+        if (kv.empty()) break;
+        if (kv.rfind("PACKAGE=", 0) == 0) c.package = kv.substr(8);
+        p += kv.size() + 1;
+      }
+    }
+    out->push_back(c);
+    if (length == 0) break;
+    start += length;
+  }
+  return !out->empty();
+}
+
+void hOpen(Fw &fw) {
+  SimFlash &f = fw.c.flash;
+  if (f.open) return fw.fail(kQdxStatFlashBusy);
+  uint32_t size = fw.mb32(0);
+  uint32_t capacityMb = ctrlInfo(fw.c).flashSizeMb ? ctrlInfo(fw.c).flashSizeMb : 16;
+  if (size == 0) return fw.fail(kQdxStatInvalidParameter);
+  if (size > capacityMb * 1024u * 1024u) return fw.fail(kQdxStatFlashAllocFail);
+  std::ofstream(imagePath(fw.c), std::ios::binary | std::ios::trunc);
+  f = SimFlash{true, size, 0};
+  fw.changed();
+}
+
+// Mailbox bytes 0-3: the offset of the piece in the image.
+void hDownload(Fw &fw) {
+  SimFlash &f = fw.c.flash;
+  if (!f.open) return fw.fail(kQdxStatFlashNotOpen);
+  uint32_t offset = fw.mb32(0);
+  uint32_t n = static_cast<uint32_t>(std::min<size_t>(fw.cmd.in.size(), fw.cmd.transferLength));
+  if (offset != f.received) return fw.fail(kQdxStatFlashSequence);
+  if (n == 0 || static_cast<uint64_t>(offset) + n > f.size) return fw.fail(kQdxStatInvalidParameter);
+  std::fstream file(imagePath(fw.c), std::ios::binary | std::ios::in | std::ios::out);
+  if (!file) return fw.fail(kQdxStatFlashError);
+  file.seekp(offset);
+  file.write(reinterpret_cast<const char *>(fw.cmd.in.data()), n);
+  if (!file) return fw.fail(kQdxStatFlashError);
+  f.received += n;
+  fw.changed();
+}
+
+void closeTransaction(SimController &c) {
+  c.flash = SimFlash{};
+  unlink(imagePath(c).c_str());
+}
+
+// Mailbox byte 0 = 1: activate at once; byte 1 = 1: flash even an image
+// without controller firmware.
+void hFlash(Fw &fw) {
+  SimFlash &f = fw.c.flash;
+  if (!f.open) return fw.fail(kQdxStatFlashNotOpen);
+  if (f.received < f.size) return fw.fail(kQdxStatImageIncomplete);
+  std::ifstream file(imagePath(fw.c), std::ios::binary);
+  Bytes img((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  img.resize(f.size);
+  QdxCtrlInfo &ci = ctrlInfo(fw.c);
+  std::vector<Component> comps;
+  if (!parseImage(img, ci.imageCheckWord, &comps)) {
+    postEvent(fw.sys, fw.c, 17, evNone());
+    fw.changed();
+    return fw.fail(kQdxStatImageCorrupt);
+  }
+  bool hasApp = std::any_of(comps.begin(), comps.end(), [](const Component &c) { return c.name == "APP "; });
+  bool now = fw.mb(0) == 1, force = fw.mb(1) == 1;
+  if (!hasApp && !force) return fw.fail(kQdxStatImageNotSupported);
+  if (now && !(ci.adapterOperations2[2] & kQdxAdpOp2OnlineFwUpdate)) return fw.fail(kQdxStatOnlineResetNotPossible);
+  ci.pendingImageCount = 0;
+  std::memset(ci.pendingImages, 0, sizeof ci.pendingImages);
+  for (const Component &c : comps) {
+    if (ci.pendingImageCount >= 8) break;
+    QdxImageComponent &p = ci.pendingImages[ci.pendingImageCount++];
+    std::string name = c.name;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::memcpy(p.name, name.data(), std::min(name.size(), sizeof p.name));
+    std::memcpy(p.version, c.version.data(), std::min(c.version.size(), sizeof p.version - 1));
+    postEvent(fw.sys, fw.c, 21, evText(name));
+    if (c.name == "APP " && !c.package.empty()) {
+      std::memset(ci.packageVersion, 0, sizeof ci.packageVersion);
+      std::memcpy(ci.packageVersion, c.package.data(), std::min(c.package.size(), sizeof ci.packageVersion - 1));
+    }
+  }
+  postEvent(fw.sys, fw.c, 22, evNone());
+  closeTransaction(fw.c);
+  if (now) {
+    // Online update: the new images run at once.
+    for (uint32_t i = 0; i < ci.pendingImageCount; ++i) {
+      const QdxImageComponent &p = ci.pendingImages[i];
+      bool replaced = false;
+      for (uint32_t k = 0; k < ci.imageComponentCount && k < 8; ++k)
+        if (!std::strncmp(ci.imageComponents[k].name, p.name, sizeof p.name)) {
+          ci.imageComponents[k] = p;
+          replaced = true;
+        }
+      if (!replaced && ci.imageComponentCount < 8) ci.imageComponents[ci.imageComponentCount++] = p;
+    }
+    ci.pendingImageCount = 0;
+    std::memset(ci.pendingImages, 0, sizeof ci.pendingImages);
+    postEvent(fw.sys, fw.c, 451, evNone());
+    postEvent(fw.sys, fw.c, 452, evNone());
+  }
+  fw.changed();
+}
+
+void hClose(Fw &fw) {
+  if (!fw.c.flash.open) return fw.fail(kQdxStatFlashNotOpen);
+  closeTransaction(fw.c);
+  fw.changed();
+}
+
+const FwOpcodeRows kRows = {
+    {0x010F0100, hOpen}, {0x010F0200, hDownload}, {0x010F0300, hFlash}, {0x010F0400, hClose},
+};
+
+}  // namespace
+}  // namespace hwsim

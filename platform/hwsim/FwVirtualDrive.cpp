@@ -1,0 +1,629 @@
+// Virtual-drive commands (group 0x03): lists, information, properties,
+// consistency check, initialisation, reconstruction, erase, delete,
+// locate, allowed operations, hide and transport-ready, preserved cache,
+// SSD-cache associations. Mailbox byte 0 names the virtual drive by target
+// id (bytes 2-3 carry its sequence number).
+#include <algorithm>
+
+#include "FwCore.h"
+#include "qdx/QdxBattery.h"
+
+namespace hwsim {
+namespace {
+
+constexpr uint8_t kAccessReadWrite = 0, kAccessBlocked = 3, kAccessTransportReady = 14, kAccessHidden = 15;
+
+SimLd *ldOf(Fw &fw) {
+  SimLd *ld = findLd(fw.c, fw.mb(0));
+  if (!ld) fw.fail(kQdxStatDeviceNotFound);
+  return ld;
+}
+
+bool busy(const SimLd &ld) {
+  for (const SimOp &op : ld.ops)
+    if (op.active) return true;
+  return false;
+}
+
+bool exposed(const SimLd &ld) {
+  return ld.props.accessPolicy != kAccessHidden && ld.props.accessPolicy != kAccessTransportReady;
+}
+
+// Callers that did not announce the extended numbering see only target ids
+// below 64 on a controller with 256 virtual drives.
+bool visible(const Fw &fw, const SimLd &ld, size_t flagByte) {
+  return fw.mb(flagByte) == 1 || !supports256Lds(fw.c) || ld.props.targetId < 64;
+}
+
+void hLdList(Fw &fw) {
+  QdxLdList list{};
+  uint32_t n = 0;
+  for (const SimLd *ld : sortedLds(fw.c)) {
+    if (!visible(fw, *ld, 0) || n >= kQdxMaxLds) continue;
+    list.ld[n].targetId = ld->props.targetId;
+    list.ld[n].sequenceNumber = ld->props.sequenceNumber;
+    list.ld[n].state = ld->params.state;
+    list.ld[n].sizeInBlocks = fwLdSizeBlocks(fw.c, *ld);
+    ++n;
+  }
+  list.count = n;
+  fw.answer(list);
+}
+
+// Mailbox byte 0: 0 all target ids, 1 those exposed to the host, 2 those a
+// peer controller uses; byte 2 = 1 allows ids above 63.
+void hTargetIdList(Fw &fw) {
+  uint8_t mode = fw.mb(0);
+  if (mode > 2) return fw.fail(kQdxStatInvalidParameter);
+  std::vector<uint8_t> ids;
+  if (mode != 2)
+    for (const SimLd *ld : sortedLds(fw.c))
+      if (visible(fw, *ld, 2) && (mode == 0 || exposed(*ld))) ids.push_back(ld->props.targetId);
+  fw.ans.out.assign(11 + ids.size(), 0);
+  uint32_t size = static_cast<uint32_t>(fw.ans.out.size()), count = static_cast<uint32_t>(ids.size());
+  std::memcpy(fw.ans.out.data(), &size, 4);
+  std::memcpy(fw.ans.out.data() + 4, &count, 4);
+  std::copy(ids.begin(), ids.end(), fw.ans.out.begin() + 11);
+}
+
+void ldIdentifier(const SimController &c, const SimLd &ld, uint8_t out[24]) {
+  uint8_t page[64];
+  fwLdVpd83(c, ld, page);
+  std::memcpy(out, page + 8, 16);
+  std::memset(out + 16, 0xFF, 8);
+}
+
+void hLdIdentList(Fw &fw) {
+  std::vector<const SimLd *> lds;
+  for (const SimLd *ld : sortedLds(fw.c))
+    if (visible(fw, *ld, 0)) lds.push_back(ld);
+  fw.ans.out.assign(8 + lds.size() * sizeof(QdxLdIdentEntry), 0);
+  uint32_t size = static_cast<uint32_t>(fw.ans.out.size()), count = static_cast<uint32_t>(lds.size());
+  std::memcpy(fw.ans.out.data(), &size, 4);
+  std::memcpy(fw.ans.out.data() + 4, &count, 4);
+  for (size_t i = 0; i < lds.size(); ++i) {
+    QdxLdIdentEntry e{};
+    e.targetId = lds[i]->props.targetId;
+    ldIdentifier(fw.c, *lds[i], e.identifier);
+    std::memcpy(fw.ans.out.data() + 8 + i * sizeof e, &e, sizeof e);
+  }
+}
+
+void hLdInfo(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  QdxLdInfo info{};
+  info.config = composeLdConfig(*ld);
+  info.sizeInBlocks = fwLdSizeBlocks(fw.c, *ld);
+  info.progress = composeLdProgress(fw.sys, *ld);
+  fwLdVpd83(fw.c, *ld, info.vpd83);
+  fw.answer(info);
+}
+
+void hLdProgress(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  fw.answer(composeLdProgress(fw.sys, *ld));
+}
+
+void hPropertiesRead(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  fw.answer(ld->props);
+}
+
+bool batteryGood(const SimController &c) {
+  if (!batteryPresent(c)) return false;
+  const Bytes &st = c.records.count("bbuStatus") ? c.records.at("bbuStatus") : Bytes();
+  if (st.size() < 12) return false;
+  uint32_t flags;
+  std::memcpy(&flags, st.data() + 8, 4);
+  return !(flags & (kQdxBbuPackMissing | kQdxBbuReplacePack));
+}
+
+// The cache policy in effect: write-back needs a good battery unless the
+// policy asks to keep it with a bad one.
+uint8_t currentPolicy(const SimController &c, uint8_t wanted) {
+  if ((wanted & 0x01) && !(wanted & 0x10) && !batteryGood(c)) return static_cast<uint8_t>(wanted & ~0x01);
+  return wanted;
+}
+
+void hPropertiesWrite(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  QdxVdProperties p;
+  if (!fw.input(&p, sizeof p)) return;
+  if (p.accessPolicy != kAccessReadWrite && p.accessPolicy != 2 && p.accessPolicy != kAccessBlocked &&
+      p.accessPolicy != kAccessTransportReady && p.accessPolicy != kAccessHidden)
+    return fw.fail(kQdxStatInvalidParameter);
+  if (p.diskCachePolicy > 2) return fw.fail(kQdxStatInvalidParameter);
+  QdxVdProperties before = ld->props;
+  QdxVdProperties &cur = ld->props;
+  std::memcpy(cur.name, p.name, sizeof cur.name);
+  cur.name[sizeof cur.name - 1] = 0;
+  cur.defaultCachePolicy = p.defaultCachePolicy;
+  cur.currentCachePolicy = currentPolicy(fw.c, p.defaultCachePolicy);
+  cur.accessPolicy = p.accessPolicy;
+  cur.diskCachePolicy = p.diskCachePolicy;
+  cur.noBackgroundInit = p.noBackgroundInit;
+  cur.hostAccess = p.hostAccess;
+  cur.defaultPowerSaving = p.defaultPowerSaving;
+  cur.currentPowerSaving = p.defaultPowerSaving;
+  cur.cacheBypass = p.cacheBypass;
+  ld->params.currentAccess = cur.accessPolicy;
+  postEvent(fw.sys, fw.c, 73, evLdProp(before, cur));
+  fw.changed();
+}
+
+void setAccess(Fw &fw, SimLd &ld, uint8_t access) {
+  QdxVdProperties before = ld.props;
+  ld.props.accessPolicy = access;
+  ld.params.currentAccess = access;
+  postEvent(fw.sys, fw.c, 73, evLdProp(before, ld.props));
+}
+
+// Mailbox byte 0: target id, 255 for all blocked virtual drives.
+void hRemoveBlockedAccess(Fw &fw) {
+  bool all = fw.mb(0) == 0xFF;
+  bool any = false;
+  for (SimLd &ld : fw.c.lds) {
+    if (!all && ld.props.targetId != fw.mb(0)) continue;
+    if (ld.props.accessPolicy != kAccessBlocked) continue;
+    ld.props.accessPolicy = kAccessReadWrite;
+    ld.params.currentAccess = kAccessReadWrite;
+    postEvent(fw.sys, fw.c, 537, evLd(ld.props.targetId));
+    any = true;
+  }
+  if (!any) return fw.fail(all ? kQdxStatWrongState : findLd(fw.c, fw.mb(0)) ? kQdxStatWrongState : kQdxStatDeviceNotFound);
+  fw.changed();
+}
+
+// Hide, unhide and transport ready: mailbox byte 4 = 1 applies to every
+// virtual drive of the drive's group.
+std::vector<SimLd *> groupOf(Fw &fw, SimLd &ld) {
+  std::vector<SimLd *> v{&ld};
+  if (fw.mb(4) != 1) return v;
+  for (SimArray *a : arraysOfLd(fw.c, ld))
+    for (SimLd *other : ldsOnArray(fw.c, a->ref))
+      if (std::find(v.begin(), v.end(), other) == v.end()) v.push_back(other);
+  return v;
+}
+
+void hHideUnhide(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  bool hide = fw.cmd.opcode == 0x03040020;
+  for (SimLd *l : groupOf(fw, *ld)) {
+    if (hide == (l->props.accessPolicy == kAccessHidden)) continue;
+    setAccess(fw, *l, hide ? kAccessHidden : kAccessReadWrite);
+  }
+  fw.changed();
+}
+
+void hTransportReady(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  bool set = fw.cmd.opcode == 0x03040070;
+  std::vector<SimLd *> group{ld};
+  for (SimArray *a : arraysOfLd(fw.c, *ld))
+    for (SimLd *other : ldsOnArray(fw.c, a->ref))
+      if (std::find(group.begin(), group.end(), other) == group.end()) group.push_back(other);
+  for (SimLd *l : group) {
+    if (set && busy(*l)) return fw.fail(kQdxStatResourceInUse);
+    if (!set && l->props.accessPolicy != kAccessTransportReady) return fw.fail(kQdxStatWrongState);
+  }
+  for (SimLd *l : group) {
+    setAccess(fw, *l, set ? kAccessTransportReady : kAccessReadWrite);
+    postEvent(fw.sys, fw.c, set ? 548 : 549, evLd(l->props.targetId));
+  }
+  fw.changed();
+}
+
+uint8_t refuseBusy(const SimLd &ld) {
+  if (ld.ops[kLdOpInit].active) return kQdxStatLdInitInProgress;
+  if (ld.ops[kLdOpRecon].active) return kQdxStatLdReconInProgress;
+  if (ld.ops[kLdOpCc].active) return kQdxStatLdCcInProgress;
+  if (ld.ops[kLdOpErase].active || ld.ops[kLdOpBgi].active) return kQdxStatResourceInUse;
+  return kQdxStatOk;
+}
+
+bool rebuildOnLd(SimController &c, const SimLd &ld) {
+  for (SimArray *a : arraysOfLd(c, ld))
+    for (uint16_t id : a->members)
+      if (const SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(c, id))
+        if (d->ops[kPdOpRebuild].active) return true;
+  return false;
+}
+
+void hStartCc(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!redundantLevel(ld->params.primaryRaidLevel)) return fw.fail(kQdxStatWrongRaidLevel);
+  if (ld->params.state != kQdxLdOptimal && ld->params.state != kQdxLdPartiallyDegraded)
+    return fw.fail(kQdxStatLdNotOptimal);
+  if (uint8_t st = refuseBusy(*ld)) return fw.fail(st);
+  if (rebuildOnLd(fw.c, *ld)) return fw.fail(kQdxStatLdRebuildInProgress);
+  startOp(ld->ops[kLdOpCc], ldSpanBlocks(*ld), fw.sys.clock.now);
+  postEvent(fw.sys, fw.c, 66, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+// Stops a consistency check, or a background initialisation.
+void hStopCc(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (ld->ops[kLdOpCc].active) {
+    stopOp(ld->ops[kLdOpCc]);
+    postEvent(fw.sys, fw.c, 56, evLd(ld->props.targetId));
+  } else if (ld->ops[kLdOpBgi].active) {
+    stopOp(ld->ops[kLdOpBgi]);
+    postEvent(fw.sys, fw.c, 46, evLd(ld->props.targetId));
+  } else {
+    return fw.fail(kQdxStatWrongState);
+  }
+  fw.changed();
+}
+
+// Mailbox word 0: target id, word 1: 1 consistent, 0 inconsistent.
+void hSetConsistent(Fw &fw) {
+  SimLd *ld = findLd(fw.c, static_cast<uint8_t>(fw.mb16(0)));
+  if (!ld) return fw.fail(kQdxStatDeviceNotFound);
+  ld->params.isConsistent = fw.mb32(4) ? 1 : 0;
+  fw.changed();
+}
+
+// Fast initialisation clears the first and last few megabytes; a full
+// one writes the whole drive. Either way the data is gone.
+constexpr uint64_t kFastInitBlocks = 16384;
+
+// Mailbox byte 4: 0 fast, 1 full initialisation.
+void hStartInit(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (ld->params.state == kQdxLdOffline) return fw.fail(kQdxStatLdOffline);
+  if (uint8_t st = refuseBusy(*ld)) return fw.fail(st);
+  if (rebuildOnLd(fw.c, *ld)) return fw.fail(kQdxStatLdRebuildInProgress);
+  bool full = fw.mb(4) == 1;
+  startOp(ld->ops[kLdOpInit], full ? ldSpanBlocks(*ld) : kFastInitBlocks, fw.sys.clock.now, full ? 1 : 0);
+  ld->disk.blocks.clear();
+  postEvent(fw.sys, fw.c, full ? 71 : 70, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hStopInit(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!ld->ops[kLdOpInit].active) return fw.fail(kQdxStatWrongState);
+  stopOp(ld->ops[kLdOpInit]);
+  postEvent(fw.sys, fw.c, 67, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+uint8_t minDrives(uint8_t level) {
+  switch (level) {
+    case 0: return 1;
+    case 1: return 2;
+    case 5: return 3;
+    case 6: return 3;
+    case 17: return 3;
+    default: return 0;
+  }
+}
+
+// Reconstruction: drives added (mode 1) or removed (mode 2), or a change of
+// RAID level alone; one virtual drive alone on one array.
+void hStartRecon(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  QdxVdReconRecord r;
+  if (!fw.input(&r, sizeof r)) return;
+  if (!(ctrlInfo(fw.c).ldOperations[0] & kQdxLdOpReconstruction)) return fw.fail(kQdxStatNotSupportedNow);
+  for (const SimLd &other : fw.c.lds)
+    if (other.ops[kLdOpRecon].active) return fw.fail(kQdxStatLdReconInProgress);
+  if (ld->params.state != kQdxLdOptimal) return fw.fail(kQdxStatLdNotOptimal);
+  if (uint8_t st = refuseBusy(*ld)) return fw.fail(st);
+  if (ld->spans.size() != 1) return fw.fail(kQdxStatWrongRaidLevel);
+  SimArray *a = findArray(fw.c, ld->spans[0].arrayRef);
+  if (!a || ldsOnArray(fw.c, a->ref).size() != 1) return fw.fail(kQdxStatResourceInUse);
+  if (!minDrives(r.newRaidLevel) || r.driveCount > 32) return fw.fail(kQdxStatInvalidParameter);
+  std::vector<uint16_t> members = a->members;
+  for (uint8_t i = 0; i < r.driveCount; ++i) {
+    uint16_t id = r.drives[i].deviceId;
+    SimDrive *d = findDrive(fw.c, id);
+    if (!d) return fw.fail(kQdxStatDeviceNotFound);
+    auto at = std::find(members.begin(), members.end(), id);
+    if (r.mode == 1) {
+      if (at != members.end() || d->state != kQdxPdUnconfiguredGood || d->foreign || inAnyArray(fw.c, id))
+        return fw.fail(kQdxStatPdWrongAttributes);
+      if (coercedBlocks(fw.c, *d) < a->size) return fw.fail(kQdxStatCapacityTooSmall);
+      members.push_back(id);
+    } else if (r.mode == 2) {
+      if (at == members.end()) return fw.fail(kQdxStatPdWrongAttributes);
+      members.erase(at);
+    }
+  }
+  if (members.size() < minDrives(r.newRaidLevel) || members.size() > 32) return fw.fail(kQdxStatWrongRaidLevel);
+  if (r.mode == 1)
+    for (uint8_t i = 0; i < r.driveCount; ++i) setPdState(fw.sys, fw.c, *findDrive(fw.c, r.drives[i].deviceId), kQdxPdOnline);
+  a->members = members;
+  ld->recon = r;
+  startOp(ld->ops[kLdOpRecon], ld->spans[0].blocks, fw.sys.clock.now, r.mode);
+  postEvent(fw.sys, fw.c, 80, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hReconInfo(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  QdxVdReconRecord r{};
+  if (ld->ops[kLdOpRecon].active) r = ld->recon;
+  fw.answer(r);
+}
+
+// Mailbox bytes 0-3: the reference; byte 4: force, byte 6: discard cache.
+void hDeleteLd(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (ld->params.preservedCachePresent && !fw.mb(6)) return fw.fail(kQdxStatResourceInUse);
+  if (ld->ops[kLdOpRecon].active) return fw.fail(kQdxStatLdReconInProgress);
+  uint8_t target = ld->props.targetId;
+  std::vector<uint16_t> refs;
+  for (const SimSpan &s : ld->spans) refs.push_back(s.arrayRef);
+  fw.c.lds.erase(fw.c.lds.begin() + (ld - fw.c.lds.data()));
+  auto &assoc = fw.c.sscAssociations;
+  assoc.erase(std::remove(assoc.begin(), assoc.end(), target), assoc.end());
+  postEvent(fw.sys, fw.c, 139, evLd(target));
+  for (uint16_t ref : refs) {
+    if (!ldsOnArray(fw.c, ref).empty()) continue;
+    SimArray *a = findArray(fw.c, ref);
+    if (!a) continue;
+    std::vector<uint16_t> members = a->members;
+    fw.c.arrays.erase(fw.c.arrays.begin() + (a - fw.c.arrays.data()));
+    for (uint16_t id : members)
+      if (SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(fw.c, id)) {
+        for (SimOp &op : d->ops) stopOp(op);
+        setPdState(fw.sys, fw.c, *d, d->state == kQdxPdFailed ? kQdxPdUnconfiguredBad : kQdxPdUnconfiguredGood);
+      }
+    // Dedicated spares of the array lose it; a spare left without arrays
+    // is no spare any more.
+    for (size_t i = 0; i < fw.c.spares.size();) {
+      SimSpare &s = fw.c.spares[i];
+      auto it = std::find(s.arrays.begin(), s.arrays.end(), ref);
+      if (!(s.type & kQdxSpareDedicated) || it == s.arrays.end()) {
+        ++i;
+        continue;
+      }
+      s.arrays.erase(it);
+      if (!s.arrays.empty()) {
+        ++i;
+        continue;
+      }
+      uint16_t id = s.deviceId;
+      fw.c.spares.erase(fw.c.spares.begin() + static_cast<long>(i));
+      if (SimDrive *d = findDrive(fw.c, id)) {
+        postEvent(fw.sys, fw.c, 118, evPd(fw.c, *d));
+        setPdState(fw.sys, fw.c, *d, kQdxPdUnconfiguredGood);
+      }
+    }
+  }
+  fw.changed();
+}
+
+// Locate: every drive of the virtual drive blinks.
+void hLocate(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  bool on = fw.cmd.opcode == 0x030A0100;
+  ld->locate = on;
+  for (SimArray *a : arraysOfLd(fw.c, *ld))
+    for (uint16_t id : a->members)
+      if (SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(fw.c, id)) {
+        d->locate = on;
+        postEvent(fw.sys, fw.c, on ? 540 : 541, evPd(fw.c, *d));
+      }
+  fw.changed();
+}
+
+uint32_t ldAllowedOps(SimController &c, const SimLd &ld) {
+  uint32_t w = 0;
+  bool anyBusy = busy(ld);
+  bool redundant = redundantLevel(ld.params.primaryRaidLevel);
+  uint8_t st = ld.params.state;
+  bool rebuild = rebuildOnLd(c, ld);
+  if (!anyBusy && st != kQdxLdOffline && !rebuild) w |= kQdxLdAllowInit | kQdxLdAllowErase;
+  if (ld.ops[kLdOpInit].active) w |= kQdxLdAllowStopInit;
+  if (!anyBusy && redundant && (st == kQdxLdOptimal || st == kQdxLdPartiallyDegraded) && !rebuild) w |= kQdxLdAllowCc;
+  if (ld.ops[kLdOpCc].active || ld.ops[kLdOpBgi].active) w |= kQdxLdAllowStopCc;
+  bool reconRunning = false;
+  for (const SimLd &o : c.lds) reconRunning = reconRunning || o.ops[kLdOpRecon].active;
+  if ((ctrlInfo(c).ldOperations[0] & kQdxLdOpReconstruction) && !anyBusy && st == kQdxLdOptimal && !rebuild &&
+      !reconRunning && ld.spans.size() == 1 && ldsOnArray(c, ld.spans[0].arrayRef).size() == 1)
+    w |= kQdxLdAllowExpansion;
+  if (!c.security.keyDigest.empty() && !ld.params.encryptionType) w |= kQdxLdAllowSecure;
+  for (unsigned op : {kLdOpCc, kLdOpBgi})
+    if (ld.ops[op].active) w |= ld.ops[op].paused ? kQdxLdAllowResumeCcBgi : kQdxLdAllowSuspendCcBgi;
+  if (ld.ops[kLdOpRecon].active) w |= ld.ops[kLdOpRecon].paused ? kQdxLdAllowResumeRecon : kQdxLdAllowSuspendRecon;
+  if (ld.ops[kLdOpErase].active) w |= kQdxLdAllowStopErase;
+  if (ld.props.accessPolicy == kAccessHidden) w |= kQdxLdAllowUnhide;
+  else if (ld.props.accessPolicy != kAccessTransportReady) w |= kQdxLdAllowHide;
+  return w;
+}
+
+void hAllowedOps(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  fw.answer(ldAllowedOps(fw.c, *ld));
+}
+
+// Mailbox byte 0: 0 or 1 for the 1032-byte form (8-byte header, 256 words
+// by target id); the extended form is not offered.
+void hAllAllowedOps(Fw &fw) {
+  if (fw.mb(0) > 1) return fw.fail(kQdxStatInvalidParameter);
+  fw.ans.out.assign(8 + 4 * 256, 0);
+  uint32_t count = static_cast<uint32_t>(fw.c.lds.size());
+  std::memcpy(fw.ans.out.data(), &count, 4);
+  for (const SimLd &ld : fw.c.lds) {
+    uint32_t w = ldAllowedOps(fw.c, ld);
+    std::memcpy(fw.ans.out.data() + 8 + 4 * ld.props.targetId, &w, 4);
+  }
+}
+
+void hSecureLd(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (fw.c.security.keyDigest.empty()) return fw.fail(kQdxStatSecurityDisabled);
+  if (ld->params.encryptionType) return fw.fail(kQdxStatWrongState);
+  std::vector<SimDrive *> drives;
+  for (SimArray *a : arraysOfLd(fw.c, *ld))
+    for (uint16_t id : a->members) {
+      SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(fw.c, id);
+      if (!d || !(d->securityFlags & kQdxPdSecFdeCapable)) return fw.fail(kQdxStatPdSecurityInvalid);
+      drives.push_back(d);
+    }
+  for (SimDrive *d : drives) d->securityFlags |= kQdxPdSecSecured | kQdxPdSecFdeEnabled;
+  QdxVdProperties before = ld->props;
+  ld->params.encryptionType = 1;
+  postEvent(fw.sys, fw.c, 73, evLdProp(before, ld->props));
+  fw.changed();
+}
+
+// Preserved cache: u32 count, then one target-id byte each.
+void hPreservedCacheList(Fw &fw) {
+  std::vector<uint8_t> ids;
+  for (const SimLd *ld : sortedLds(fw.c))
+    if (ld->params.preservedCachePresent) ids.push_back(ld->props.targetId);
+  fw.ans.out.assign(std::max<size_t>(8, 4 + ids.size()), 0);
+  uint32_t count = static_cast<uint32_t>(ids.size());
+  std::memcpy(fw.ans.out.data(), &count, 4);
+  std::copy(ids.begin(), ids.end(), fw.ans.out.begin() + 4);
+}
+
+void hDiscardPreservedCache(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!ld->params.preservedCachePresent) return fw.fail(kQdxStatWrongState);
+  ld->params.preservedCachePresent = 0;
+  postEvent(fw.sys, fw.c, 296, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hClearBadBlocks(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  ld->params.badBlocksExist = 0;
+  fw.changed();
+}
+
+// SSD-cache associations: the target ids whose data the SSD-cache
+// virtual drives cache (u32 size, u32 count, three pad bytes, ids).
+void hSscAssociationRead(Fw &fw) {
+  uint8_t t = fw.mb(0);
+  if (t != 0xFF && t != 0 && !findLd(fw.c, t)) return fw.fail(kQdxStatDeviceNotFound);
+  const auto &ids = fw.c.sscAssociations;
+  fw.ans.out.assign(11 + ids.size(), 0);
+  uint32_t size = static_cast<uint32_t>(fw.ans.out.size()), count = static_cast<uint32_t>(ids.size());
+  std::memcpy(fw.ans.out.data(), &size, 4);
+  std::memcpy(fw.ans.out.data() + 4, &count, 4);
+  std::copy(ids.begin(), ids.end(), fw.ans.out.begin() + 11);
+}
+
+void hSscAssociationWrite(Fw &fw) {
+  const Bytes &in = fw.cmd.in;
+  if (in.size() < 11) return fw.fail(kQdxStatInvalidParameter);
+  uint32_t count = 0;
+  std::memcpy(&count, in.data() + 4, 4);
+  if (in.size() < 11 + static_cast<size_t>(count)) return fw.fail(kQdxStatInvalidParameter);
+  std::vector<uint8_t> ids(in.begin() + 11, in.begin() + 11 + count);
+  for (uint8_t t : ids) {
+    const SimLd *ld = findLd(fw.c, t);
+    if (!ld || ld->params.ssdCacheType) return fw.fail(kQdxStatInvalidParameter);
+  }
+  std::vector<uint8_t> before = fw.c.sscAssociations;
+  fw.c.sscAssociations = ids;
+  for (uint8_t t : ids)
+    if (std::find(before.begin(), before.end(), t) == before.end()) postEvent(fw.sys, fw.c, 443, evLd(t));
+  for (uint8_t t : before)
+    if (std::find(ids.begin(), ids.end(), t) == ids.end()) postEvent(fw.sys, fw.c, 444, evLd(t));
+  fw.changed();
+}
+
+// Mailbox byte 4: 0 suspends, 1 resumes.
+void hSuspendResume(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  bool resume = fw.mb(4) == 1;
+  bool recon = fw.cmd.opcode == 0x03120100;
+  SimOp *op = nullptr;
+  uint32_t code = 0;
+  if (recon) {
+    op = &ld->ops[kLdOpRecon];
+    code = resume ? 78 : 411;
+  } else if (ld->ops[kLdOpCc].active) {
+    op = &ld->ops[kLdOpCc];
+    code = resume ? 408 : 407;
+  } else {
+    op = &ld->ops[kLdOpBgi];
+    code = resume ? 410 : 409;
+  }
+  if (!op->active || (resume ? !op->paused : op->paused)) return fw.fail(kQdxStatWrongState);
+  op->paused = !resume;
+  op->lastTick = fw.sys.clock.now;
+  postEvent(fw.sys, fw.c, code, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+// Mailbox byte 4: the erase type.
+void hStartErase(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (uint8_t st = refuseBusy(*ld)) return fw.fail(st);
+  startOp(ld->ops[kLdOpErase], ldSpanBlocks(*ld), fw.sys.clock.now, fw.mb(4));
+  postEvent(fw.sys, fw.c, 428, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hStopErase(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!ld->ops[kLdOpErase].active) return fw.fail(kQdxStatWrongState);
+  stopOp(ld->ops[kLdOpErase]);
+  postEvent(fw.sys, fw.c, 425, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hDisablePi(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!ld->params.piType) return fw.fail(kQdxStatWrongState);
+  ld->params.piType = 0;
+  postEvent(fw.sys, fw.c, 399, evLd(ld->props.targetId));
+  fw.changed();
+}
+
+void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
+
+const FwOpcodeRows kRows = {
+    {0x03010000, hLdList},              {0x03010100, hTargetIdList},       {0x03010200, hLdIdentList},
+    {0x03020000, hLdInfo},              {0x03020200, hNotSupported},       {0x03030000, hPropertiesRead},
+    {0x03040000, hPropertiesWrite},     {0x03040010, hRemoveBlockedAccess}, {0x03040020, hHideUnhide},
+    {0x03040030, hHideUnhide},          {0x03040070, hTransportReady},     {0x03040080, hTransportReady},
+    {0x03050100, hStartCc},             {0x03050200, hStopCc},             {0x0305E100, hSetConsistent},
+    {0x03060100, hStartInit},           {0x03060200, hStopInit},           {0x03070100, hStartRecon},
+    {0x03070200, hReconInfo},           {0x03080000, hLdProgress},         {0x03090000, hDeleteLd},
+    {0x030A0100, hLocate},              {0x030A0200, hLocate},             {0x030B0000, hAllowedOps},
+    {0x030B0100, hAllAllowedOps},       {0x030C0000, hSecureLd},           {0x030D0000, hPreservedCacheList},
+    {0x030D0100, hDiscardPreservedCache}, {0x030E0000, hClearBadBlocks},   {0x030E0100, hNotSupported},
+    {0x030E0200, hNotSupported},        {0x030F0100, hNotSupported},       {0x030F0200, hNotSupported},
+    {0x030F0300, hNotSupported},        {0x030F0400, hNotSupported},       {0x030F0500, hNotSupported},
+    {0x030F0600, hNotSupported},        {0x030F0700, hNotSupported},       {0x030F0800, hNotSupported},
+    {0x030F0900, hNotSupported},        {0x030F0A00, hNotSupported},       {0x030F0B00, hNotSupported},
+    {0x030F0C00, hNotSupported},        {0x030F0D00, hNotSupported},       {0x03100100, hSscAssociationWrite},
+    {0x03100200, hSscAssociationRead},  {0x03100300, hNotSupported},       {0x03100400, hNotSupported},
+    {0x03110100, hNotSupported},        {0x03110200, hNotSupported},       {0x03110300, hNotSupported},
+    {0x03120100, hSuspendResume},       {0x03120200, hSuspendResume},      {0x03130100, hStartErase},
+    {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hNotSupported},
+    {0x03150200, hNotSupported},        {0x03150300, hNotSupported},       {0x03150400, hNotSupported},
+};
+
+}  // namespace
+}  // namespace hwsim

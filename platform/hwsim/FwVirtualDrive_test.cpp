@@ -1,0 +1,288 @@
+// Virtual-drive commands against controller 0 of the default system:
+// virtual drive 0 "os" (RAID 1 on drives 8 and 9, array 0), virtual drive
+// 1 "data" (RAID 5 on drives 12-14, array 1), global spare 10.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "SimTestSupport.h"
+#include "hwsim/SimBackend.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
+#include "qdx/QdxStatus.h"
+
+namespace {
+
+using simtest::FwTest;
+
+class VirtualDriveTest : public FwTest {
+ protected:
+  QdxLdInfo info(uint8_t t) { return record<QdxLdInfo>(0x03020000, {t}); }
+  QdxLdProgress progress(uint8_t t) { return record<QdxLdProgress>(0x03080000, {t}); }
+  uint32_t allowed(uint8_t t) { return record<uint32_t>(0x030B0000, {t}); }
+  // Mailbox of a virtual-drive command: target id, then byte 4.
+  static std::vector<uint8_t> ld(uint8_t t, uint8_t byte4 = 0) { return {t, 0, 0, 0, byte4}; }
+  std::vector<uint8_t> targets(uint8_t mode, uint8_t flag = 0) {
+    Answer a = read(0x03010100, 512, {mode, 0, flag});
+    EXPECT_EQ(a.status, 0);
+    uint32_t count = 0;
+    std::memcpy(&count, a.data.data() + 4, 4);
+    return std::vector<uint8_t>(a.data.begin() + 11, a.data.begin() + 11 + count);
+  }
+  // A configuration record adding a RAID 1 of two free drives as target t.
+  std::vector<uint8_t> raid1(uint16_t a, uint16_t b, uint8_t t, uint16_t ref) {
+    std::vector<uint8_t> rec(32 + sizeof(QdxArray) + sizeof(QdxLdConfig));
+    QdxConfig h{};
+    h.size = static_cast<uint32_t>(rec.size());
+    h.arrayCount = 1;
+    h.arraySize = sizeof(QdxArray);
+    h.ldCount = 1;
+    h.ldSize = sizeof(QdxLdConfig);
+    h.spareSize = sizeof(QdxSpare);
+    QdxArray arr{};
+    arr.size = 1000000;
+    arr.numDrives = 2;
+    arr.arrayRef = ref;
+    arr.drives[0].deviceId = a;
+    arr.drives[1].deviceId = b;
+    QdxLdConfig l{};
+    l.properties.targetId = t;
+    std::strcpy(l.properties.name, "new");
+    l.parameters.primaryRaidLevel = 1;
+    l.parameters.spanDepth = 1;
+    l.parameters.drivesPerSpan = 2;
+    l.parameters.stripSizeCode = 7;
+    l.spans[0].numBlocks = 1000000;
+    l.spans[0].arrayRef = ref;
+    std::memcpy(rec.data(), &h, sizeof h);
+    std::memcpy(rec.data() + 32, &arr, sizeof arr);
+    std::memcpy(rec.data() + 32 + sizeof arr, &l, sizeof l);
+    return rec;
+  }
+};
+
+TEST_F(VirtualDriveTest, ConsistencyCheckRunsOnTheClockAndCanBePaused) {
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x03050100, ld(1)), kQdxStatOk);
+  EXPECT_EQ(run(0x03050100, ld(1)), kQdxStatLdCcInProgress);
+  EXPECT_EQ(run(0x03060100, ld(1)), kQdxStatLdCcInProgress) << "no initialisation during a check";
+  QdxLdProgress p = progress(1);
+  EXPECT_EQ(p.activeOperations, kQdxLdOpCc);
+  EXPECT_EQ(info(1).progress.activeOperations, kQdxLdOpCc);
+  EXPECT_TRUE(allowed(1) & kQdxLdAllowStopCc);
+  EXPECT_TRUE(allowed(1) & kQdxLdAllowSuspendCcBgi);
+  EXPECT_FALSE(allowed(1) & kQdxLdAllowCc);
+  advance(600);
+  uint16_t at = progress(1).cc.progress;
+  EXPECT_GT(at, 0);
+  EXPECT_EQ(progress(1).cc.elapsedSeconds, 600);
+  ASSERT_EQ(run(0x03120200, ld(1, 0)), kQdxStatOk);
+  EXPECT_EQ(progress(1).pausedOperations, kQdxLdOpCc);
+  EXPECT_TRUE(allowed(1) & kQdxLdAllowResumeCcBgi);
+  advance(3600);
+  EXPECT_EQ(progress(1).cc.progress, at);
+  ASSERT_EQ(run(0x03120200, ld(1, 1)), kQdxStatOk);
+  advance(24 * 3600);
+  EXPECT_EQ(progress(1).activeOperations, 0u);
+  EXPECT_EQ(info(1).config.parameters.isConsistent, 1);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{66, 407, 408, 58}));
+}
+
+TEST_F(VirtualDriveTest, RefusalsOfBackgroundOperations) {
+  ASSERT_EQ(run(0x04050000, {10, 0}), kQdxStatOk);       // no spare
+  ASSERT_EQ(run(0x02030100, {9, 0, 0, 0, 0x10, 0}), kQdxStatOk);  // drive 9 offline: os degraded
+  struct Case {
+    const char *what;
+    uint32_t opcode;
+    std::vector<uint8_t> mbox;
+    uint8_t status;
+  } cases[] = {
+      {"unknown target", 0x03050100, ld(9), kQdxStatDeviceNotFound},
+      {"check of a degraded RAID 1", 0x03050100, ld(0), kQdxStatLdNotOptimal},
+      {"stop without a check", 0x03050200, ld(1), kQdxStatWrongState},
+      {"stop without an initialisation", 0x03060200, ld(1), kQdxStatWrongState},
+      {"resume without a pause", 0x03120200, ld(1, 1), kQdxStatWrongState},
+      {"stop erase without erase", 0x03130200, ld(1), kQdxStatWrongState},
+      {"reconstruction information", 0x03070200, ld(1), kQdxStatOk},
+  };
+  for (const Case &c : cases) {
+    uint8_t st = c.opcode == 0x03070200 ? read(c.opcode, 136, c.mbox).status : run(c.opcode, c.mbox);
+    EXPECT_EQ(st, c.status) << c.what;
+  }
+}
+
+TEST_F(VirtualDriveTest, InitialisationClearsTheDataFastOrFull) {
+  // The "os" drive holds a GUID partition table until initialised.
+  ScsiAnswer block0 = scsi(3, 0, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512);
+  ASSERT_EQ(block0.status, kQdxStatOk);
+  EXPECT_EQ(block0.data[510], 0x55);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x03060100, ld(0, 0)), kQdxStatOk);
+  EXPECT_EQ(progress(0).activeOperations, kQdxLdOpInit);
+  EXPECT_TRUE(allowed(0) & kQdxLdAllowStopInit);
+  advance(2);
+  EXPECT_EQ(progress(0).activeOperations, 0u);
+  block0 = scsi(3, 0, {0x28, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512);
+  EXPECT_EQ(block0.data[510], 0);
+  ASSERT_EQ(run(0x03060100, ld(1, 1)), kQdxStatOk);  // full
+  advance(60);
+  EXPECT_EQ(progress(1).activeOperations, kQdxLdOpInit);
+  ASSERT_EQ(run(0x03060200, ld(1)), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{70, 72, 71, 67}));
+}
+
+TEST_F(VirtualDriveTest, PropertiesWriteKeepsWhatTheFirmwareOwns) {
+  QdxVdProperties p = record<QdxVdProperties>(0x03030000, {1});
+  EXPECT_EQ(p.targetId, 1);
+  std::strcpy(p.name, "renamed");
+  p.defaultCachePolicy = 0x0D;  // write back, adaptive read ahead
+  p.diskCachePolicy = 1;
+  p.targetId = 7;               // not the firmware's to change
+  std::vector<uint8_t> data(sizeof p);
+  std::memcpy(data.data(), &p, sizeof p);
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(write(0x03040000, data, ld(1)), kQdxStatOk);
+  QdxVdProperties back = record<QdxVdProperties>(0x03030000, {1});
+  EXPECT_STREQ(back.name, "renamed");
+  EXPECT_EQ(back.targetId, 1);
+  EXPECT_EQ(back.defaultCachePolicy, 0x0D);
+  EXPECT_EQ(back.currentCachePolicy, 0x0D) << "the battery is good";
+  EXPECT_EQ(back.diskCachePolicy, 1);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{73}));
+  data[21] = 7;  // no such access policy
+  EXPECT_EQ(write(0x03040000, data, ld(1)), kQdxStatInvalidParameter);
+  EXPECT_EQ(write(0x03040000, std::vector<uint8_t>(16), ld(1)), kQdxStatInvalidParameter) << "short";
+}
+
+TEST_F(VirtualDriveTest, HiddenAndTransportReadyDrivesLeaveTheHost) {
+  EXPECT_EQ(targets(1), (std::vector<uint8_t>{0, 1}));
+  ASSERT_EQ(run(0x03040020, ld(1)), kQdxStatOk);
+  EXPECT_EQ(info(1).config.properties.accessPolicy, 15);
+  EXPECT_EQ(targets(1), (std::vector<uint8_t>{0}));
+  EXPECT_EQ(targets(0), (std::vector<uint8_t>{0, 1}));
+  std::vector<std::string> uids;
+  ASSERT_EQ(hwsim::adapterDevices("vmhba2", &uids), 0);
+  EXPECT_EQ(uids.size(), 1u);
+  EXPECT_TRUE(allowed(1) & kQdxLdAllowUnhide);
+  ASSERT_EQ(run(0x03040030, ld(1)), kQdxStatOk);
+  EXPECT_EQ(targets(1), (std::vector<uint8_t>{0, 1}));
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x03040070, ld(0)), kQdxStatOk);
+  EXPECT_EQ(info(0).config.properties.accessPolicy, 14);
+  EXPECT_EQ(run(0x03040080, ld(1)), kQdxStatWrongState);
+  ASSERT_EQ(run(0x03040080, ld(0)), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{73, 548, 73, 549}));
+  EXPECT_EQ(targets(2), std::vector<uint8_t>{}) << "a single controller shares no target ids";
+  EXPECT_EQ(read(0x03010100, 16, {3}).status, kQdxStatInvalidParameter);
+}
+
+TEST_F(VirtualDriveTest, DeleteFreesTheArrayAndItsDedicatedSpare) {
+  QdxSpare s{};
+  s.deviceId = 11;
+  s.spareType = 1;
+  s.arrayCount = 1;
+  s.arrayRef[0] = 1;
+  std::vector<uint8_t> data(sizeof s);
+  std::memcpy(data.data(), &s, sizeof s);
+  ASSERT_EQ(write(0x04040000, data), kQdxStatOk);
+  uint32_t seq = newestEvent();
+  EXPECT_EQ(run(0x03090000, {7, 0, 0, 0, 0, 1}), kQdxStatDeviceNotFound);
+  ASSERT_EQ(run(0x03090000, {1, 0, 0, 0, 0, 1}), kQdxStatOk);
+  QdxLdList list = record<QdxLdList>(0x03010000, {1});
+  EXPECT_EQ(list.count, 1u);
+  EXPECT_EQ(record<QdxCtrlInfo>(0x01010000).ldPresent, 1);
+  for (uint16_t id : {12, 13, 14, 11})
+    EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, {static_cast<uint8_t>(id), 0}).firmwareState, kQdxPdUnconfiguredGood)
+        << id;
+  EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, {10, 0}).firmwareState, kQdxPdHotSpare) << "global spares stay";
+  std::vector<uint32_t> codes = eventCodesSince(seq + 1);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), 139u);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 118u), codes.end());
+  QdxConfig h = record<QdxConfig>(0x04010000);
+  EXPECT_EQ(h.arrayCount, 1);
+  EXPECT_EQ(h.spareCount, 1);
+}
+
+TEST_F(VirtualDriveTest, ReconstructionAddsADriveAndChangesTheLevel) {
+  uint64_t before = info(0).sizeInBlocks;
+  QdxVdReconRecord r{};
+  r.reference = 0;
+  r.mode = 1;
+  r.newRaidLevel = 5;
+  r.driveCount = 1;
+  r.drives[0].deviceId = 11;
+  auto bytes = [](const QdxVdReconRecord &x) {
+    std::vector<uint8_t> v(sizeof x);
+    std::memcpy(v.data(), &x, sizeof x);
+    return v;
+  };
+  QdxVdReconRecord bad = r;
+  bad.drives[0].deviceId = 9;  // already a member
+  EXPECT_EQ(write(0x03070100, bytes(bad), ld(0)), kQdxStatPdWrongAttributes);
+  bad.drives[0].deviceId = 17;  // too small
+  EXPECT_EQ(write(0x03070100, bytes(bad), ld(0)), kQdxStatCapacityTooSmall);
+  EXPECT_TRUE(allowed(0) & kQdxLdAllowExpansion);
+  ASSERT_EQ(write(0x03070100, bytes(r), ld(0)), kQdxStatOk);
+  EXPECT_EQ(progress(0).activeOperations, kQdxLdOpRecon);
+  EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, {11, 0}).firmwareState, kQdxPdOnline);
+  QdxVdReconRecord running = record<QdxVdReconRecord>(0x03070200, {0});
+  EXPECT_EQ(running.newRaidLevel, 5);
+  EXPECT_EQ(running.drives[0].deviceId, 11);
+  EXPECT_EQ(write(0x03070100, bytes(r), ld(1)), kQdxStatLdReconInProgress);
+  EXPECT_FALSE(allowed(1) & kQdxLdAllowExpansion);
+  EXPECT_EQ(record<uint32_t>(0x04070000) & 1u, 0u) << "no new configuration while reconstructing";
+  uint32_t seq = newestEvent();
+  advance(3 * 24 * 3600);
+  QdxLdInfo after = info(0);
+  EXPECT_EQ(after.config.parameters.primaryRaidLevel, 5);
+  EXPECT_EQ(after.config.parameters.raidLevelQualifier, 3);
+  EXPECT_EQ(after.config.parameters.drivesPerSpan, 3);
+  EXPECT_EQ(after.sizeInBlocks, 2 * before);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{74}));
+}
+
+TEST_F(VirtualDriveTest, ExtendedNumberingShowsTargetsAbove63) {
+  ASSERT_EQ(write(0x04020000, raid1(15, 16, 70, 2)), kQdxStatOk);
+  EXPECT_EQ(record<QdxLdList>(0x03010000, {0}).count, 2u) << "without the flag byte";
+  QdxLdList all = record<QdxLdList>(0x03010000, {1});
+  EXPECT_EQ(all.count, 3u);
+  EXPECT_EQ(all.ld[2].targetId, 70);
+  EXPECT_EQ(targets(0, 1), (std::vector<uint8_t>{0, 1, 70}));
+  EXPECT_EQ(targets(0, 0), (std::vector<uint8_t>{0, 1}));
+  // The list with identifiers: 32-byte entries after an 8-byte header.
+  Answer idents = read(0x03010200, 8 + 3 * 32, {1});
+  ASSERT_EQ(idents.status, kQdxStatOk);
+  EXPECT_EQ(idents.data[8 + 2 * 32], 70);
+}
+
+TEST_F(VirtualDriveTest, AllAllowedOperationsAndLocate) {
+  Answer all = read(0x030B0100, 1032, {1});
+  ASSERT_EQ(all.status, kQdxStatOk);
+  uint32_t w0, w1;
+  std::memcpy(&w0, all.data.data() + 8, 4);
+  std::memcpy(&w1, all.data.data() + 12, 4);
+  EXPECT_EQ(w0, allowed(0));
+  EXPECT_EQ(w1, allowed(1));
+  EXPECT_EQ(read(0x030B0100, 1032, {2}).status, kQdxStatInvalidParameter) << "no extended form";
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(run(0x030A0100, ld(1)), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{540, 540, 540}));
+}
+
+TEST_F(VirtualDriveTest, SsdCacheAssociationsAreKept) {
+  std::vector<uint8_t> rec = {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+  ASSERT_EQ(write(0x03100100, rec, {0xFF}), kQdxStatOk);
+  Answer a = read(0x03100200, 16, {0xFF});
+  ASSERT_EQ(a.status, kQdxStatOk);
+  uint32_t count = 0;
+  std::memcpy(&count, a.data.data() + 4, 4);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(a.data[11], 1);
+  rec[11] = 9;
+  EXPECT_EQ(write(0x03100100, rec, {0xFF}), kQdxStatInvalidParameter);
+}
+
+}  // namespace

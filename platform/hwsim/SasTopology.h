@@ -1,0 +1,55 @@
+// The SAS topology behind a simulated controller, derived from its
+// enclosures and drives: each enclosure is an expander that holds its
+// slots and its SES device, cascaded behind the controller's PHYs four at
+// a time; drives outside enclosures attach to controller PHYs directly.
+// The controller's PHY list, the expanders' SMP answers and the SES
+// additional element status all read this one picture.
+#ifndef HWSIM_SAS_TOPOLOGY_H
+#define HWSIM_SAS_TOPOLOGY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "SimModel.h"
+
+namespace hwsim {
+
+enum TopoDeviceType : uint8_t { kTopoNone = 0, kTopoEndDevice = 1, kTopoEdgeExpander = 2 };
+
+// What one PHY is attached to.
+struct TopoLink {
+  uint8_t type = kTopoNone;
+  uint64_t address = 0;       // attached SAS address
+  uint8_t phy = 0;            // attached PHY identifier
+  uint8_t initiatorBits = 0;  // SMP DISCOVER form: bit 3 SSP, 2 STP, 1 SMP, 0 SATA host
+  uint8_t targetBits = 0;     // bit 3 SSP, 2 STP, 1 SMP, 0 SATA device
+  uint8_t linkRate = 0;       // SAS negotiated link rate code (0x8 1.5, 0x9 3, 0xA 6, 0xB 12 Gb/s)
+  int expander = -1;          // index of the attached expander
+  int drive = -1;             // index into the controller's drives
+  int sesOf = -1;             // the attached device is the SES device of this enclosure
+  bool controller = false;    // the attached device is the controller
+};
+
+struct TopoExpander {
+  uint64_t address = 0;
+  int enclosure = -1;         // index into the controller's enclosures
+  std::vector<TopoLink> phys;
+};
+
+struct SasTopology {
+  uint64_t controllerAddress = 0;
+  std::vector<TopoLink> controllerPhys;
+  std::vector<uint8_t> controllerPort;     // port index of each controller PHY
+  std::vector<uint8_t> controllerConnector;
+  std::vector<TopoExpander> expanders;
+};
+
+SasTopology buildTopology(const SimController &c);
+// The expander with that SAS address; null when none.
+const TopoExpander *findExpander(const SasTopology &t, uint64_t address);
+// The controller's own SAS address.
+uint64_t controllerSasAddress(const SimController &c);
+
+}  // namespace hwsim
+
+#endif
