@@ -1,0 +1,249 @@
+#include "AbDebug.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "AbOsServices.h"
+#include "AbSystem.h"
+#include "ambrisol/AbLibCommand.h"
+
+extern "C" {
+CABDebug gABDebug;
+uint32_t gABReceiveTimeout = 1;
+uint32_t gABReceiveSleep = 1;
+uint32_t gABFwDownloadSize = 32768;
+}
+
+namespace {
+
+constexpr size_t kMaxWord = 1023;
+
+// Decimal with an optional sign, leading digits only; no digits give 0.
+long decimalValue(const char *text) { return std::strtol(text, nullptr, 10); }
+
+// Decimal, 0x hexadecimal or 0 octal; no digits at all read as all ones.
+uint32_t notationValue(const char *text) {
+  char *end = nullptr;
+  errno = 0;
+  unsigned long v = std::strtoul(text, &end, 0);
+  if (end == text || errno == ERANGE) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(v);
+}
+
+void copyText(char *dst, size_t size, const char *src) {
+  std::memset(dst, 0, size);
+  std::strncpy(dst, src, size - 1);
+}
+
+void readDeviceIds(CABDebug *d, const char *value) {
+  d->MCTPDeviceIDCount = 0;
+  std::string list = value;
+  size_t pos = 0;
+  while (pos <= list.size() && d->MCTPDeviceIDCount < 10) {
+    size_t comma = list.find(',', pos);
+    std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    uint32_t id = notationValue(item.c_str());
+    if (id == 0xFFFFFFFFu) {
+      DebugLog("%s Invalid DeviceID:\"%s\"\n", "CABDebug_ReadIniFile", item.c_str());
+      break;
+    }
+    d->MCTPDeviceIDArray[d->MCTPDeviceIDCount++] = id & 0xFFFF;
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  DebugLog("%s Found %d device ids\n", "CABDebug_ReadIniFile", static_cast<int>(d->MCTPDeviceIDCount));
+}
+
+void applyKey(CABDebug *d, const char *key, const char *value) {
+  auto is = [&](const char *name) { return std::strcmp(key, name) == 0; };
+  auto u8 = [&] { return static_cast<uint8_t>(decimalValue(value)); };
+  if (is("DEBUGLEVEL")) {
+    CABDebug_SetLevel(d, u8());
+  } else if (is("OVERWRITE")) {
+    CABDebug_SetAppend(d, u8());
+  } else if (is("DEBUGDIR")) {
+    // accepted, not used
+  } else if (is("LIBPATH")) {
+    CABSystem_SetLibPath(&gABSystem, value);
+  } else if (is("OOB")) {
+    CABSystem_SetOobFlag(&gABSystem, u8());
+  } else if (is("OOBPOLLINTERVAL")) {
+    d->OobPollInterval = u8();
+  } else if (is("OOBMAXWRITESIZE")) {
+    d->OobMaxWriteSize = u8();
+  } else if (is("OOBMAXREADSIZE")) {
+    d->OobMaxReadSize = u8();
+  } else if (is("OOBMAXREADWRITESIZE")) {
+    d->OobMaxReadWriteSize = u8();
+  } else if (is("OOB_DRIVER_NAME")) {
+    copyText(d->OobDriverName, sizeof d->OobDriverName, value);
+  } else if (is("OOBAPPMSGTAGMISMATCHRETRYCOUNT")) {
+    d->OobAppMsgTagMismatchRetryCount = u8();
+  } else if (is("OOBSEQNOMISMATCHRETRYCOUNT")) {
+    d->OobSeqNoMismatchRetryCount = u8();
+  } else if (is("OOBCRCMISMATCHRETRYCOUNT")) {
+    d->OobCrcMismatchRetryCount = u8();
+  } else if (is("OOBI2CERRRETRYCOUNT")) {
+    d->OobI2cErrRetryCount = u8();
+  } else if (is("OOBCOMMANDRETRYCOUNT")) {
+    d->OobCommandRetryCount = static_cast<uint16_t>(decimalValue(value));
+  } else if (CABSystem_GetInterfaceType(&gABSystem) == 1) {
+    if (is("MAXDRVRBUFSIZE")) {
+      d->MCTPMaxDrvrBufSize = static_cast<uint32_t>(decimalValue(value));
+    } else if (is("VENDORID")) {
+      uint32_t v = notationValue(value);
+      d->MCTPVendorID = v == 0xFFFFFFFFu ? 0 : (v & 0xFFFF);
+    } else if (is("DEVICEIDS")) {
+      readDeviceIds(d, value);
+    } else if (is("RECVTIMEOUT")) {
+      gABReceiveTimeout = static_cast<uint32_t>(decimalValue(value));
+    } else if (is("RECVSLEEP")) {
+      gABReceiveSleep = static_cast<uint32_t>(decimalValue(value));
+    } else if (is("FWDOWNLOADSIZE")) {
+      gABFwDownloadSize = static_cast<uint32_t>(decimalValue(value));
+    }
+  }
+}
+
+// Next white-space separated word; false at the end of the file. Words
+// longer than kMaxWord characters are dropped whole.
+bool nextWord(FILE *f, std::string *word) {
+  int ch;
+  do {
+    ch = std::fgetc(f);
+  } while (ch != EOF && std::isspace(ch));
+  if (ch == EOF) return false;
+  word->clear();
+  bool tooLong = false;
+  while (ch != EOF && !std::isspace(ch)) {
+    if (word->size() < kMaxWord) word->push_back(static_cast<char>(ch));
+    else tooLong = true;
+    ch = std::fgetc(f);
+  }
+  if (tooLong) word->clear();
+  return true;
+}
+
+}  // namespace
+
+extern "C" void CABDebug_ctor(CABDebug *d) {
+  d->fp = nullptr;
+  d->level = 0;
+  d->append = 1;
+}
+
+extern "C" void CABDebug_dtor(CABDebug *) {}
+
+extern "C" uint32_t CABDebug_Initialize(CABDebug *d) {
+  CABDebug_ctor(d);
+  CABDebug_ReadIniFile(d);
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t CABDebug_Open(CABDebug *) { return AB_SUCCESS; }
+extern "C" void CABDebug_Close(CABDebug *) {}
+extern "C" uint32_t RotateLog(CABDebug *) { return AB_SUCCESS; }
+extern "C" void CABDebug_FormatCurrentTime(CABDebug *) {}
+extern "C" void CABDebug_CleanUp(CABDebug *) {}
+
+extern "C" uint32_t CABDebug_Write(CABDebug *d, const char *text) {
+  if (d->level != 0) ABOsPort().syslog(text);
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t CABDebug_HexDump(CABDebug *d, const char *, const void *, uint32_t) {
+  (void)d->level;
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t DebugHexDump(const char *label, const void *data, uint32_t length) {
+  return CABDebug_HexDump(&gABDebug, label, data, length);
+}
+
+extern "C" uint8_t CABDebug_GetLevel(CABDebug *d) { return d->level; }
+
+extern "C" uint32_t CABDebug_SetLevel(CABDebug *d, uint8_t level) {
+  if (level > 2) return AB_ERR_INVALID_PARAM;
+  d->level = level;
+  return AB_SUCCESS;
+}
+
+extern "C" uint8_t CABDebug_IsAppend(CABDebug *d) { return d->append; }
+
+extern "C" uint32_t CABDebug_SetAppend(CABDebug *d, uint8_t overwrite) {
+  if (overwrite > 1) return AB_ERR_INVALID_PARAM;
+  d->append = overwrite ? 0 : 1;
+  return AB_SUCCESS;
+}
+
+extern "C" const char *CABDebug_GetDebugDirPath(CABDebug *d) { return d->debugDirPath; }
+extern "C" uint32_t CABDebug_SetDebugFileName(CABDebug *, const char *) { return AB_SUCCESS; }
+extern "C" FILE *CABDebug_GetFp(CABDebug *d) { return d->fp; }
+extern "C" pthread_mutex_t *CABDebug_GetMutex(CABDebug *d) { return &d->mutex; }
+
+#define AB_DEBUG_FIELD(Type, Name)                                                   \
+  extern "C" Type CABDebug_Get##Name(CABDebug *d) { return d->Name; }               \
+  extern "C" void CABDebug_Set##Name(CABDebug *d, Type v) { d->Name = v; }
+AB_DEBUG_FIELD(uint8_t, OobPollInterval)
+AB_DEBUG_FIELD(uint8_t, OobMaxWriteSize)
+AB_DEBUG_FIELD(uint8_t, OobMaxReadSize)
+AB_DEBUG_FIELD(uint8_t, OobMaxReadWriteSize)
+AB_DEBUG_FIELD(uint8_t, OobAppMsgTagMismatchRetryCount)
+AB_DEBUG_FIELD(uint8_t, OobSeqNoMismatchRetryCount)
+AB_DEBUG_FIELD(uint8_t, OobCrcMismatchRetryCount)
+AB_DEBUG_FIELD(uint8_t, OobI2cErrRetryCount)
+AB_DEBUG_FIELD(uint16_t, OobCommandRetryCount)
+AB_DEBUG_FIELD(uint32_t, MCTPMaxDrvrBufSize)
+AB_DEBUG_FIELD(uint32_t, MCTPVendorID)
+AB_DEBUG_FIELD(uint32_t, MCTPDeviceIDCount)
+#undef AB_DEBUG_FIELD
+
+extern "C" const char *CABDebug_GetOobDriverName(CABDebug *d) { return d->OobDriverName; }
+extern "C" uint32_t *CABDebug_GetMCTPDeviceIDArray(CABDebug *d) { return d->MCTPDeviceIDArray; }
+
+extern "C" void CABDebug_SetMCTPDeviceIDArray(CABDebug *d, uint32_t n, const uint32_t *source) {
+  for (uint32_t i = 0; i <= n && i < 10; ++i) d->MCTPDeviceIDArray[i] = source[i];
+}
+
+extern "C" void CABDebug_ReadIniFile(CABDebug *d) {
+  d->append = 1;
+  char path[256];
+  GetDebugFileName(path, sizeof path);
+  int fd = ABOsPort().open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  FILE *f = fdopen(fd, "r");
+  if (!f) {
+    ABOsPort().close(fd);
+    return;
+  }
+  std::string word;
+  while (nextWord(f, &word)) {
+    if (word.empty()) continue;
+    size_t start = word.find_first_not_of('=');
+    if (start == std::string::npos) break;  // nothing but '='
+    size_t eq = word.find('=', start);
+    if (eq == std::string::npos || eq + 1 >= word.size()) continue;  // no value
+    std::string key = word.substr(start, eq - start);
+    std::string value = word.substr(eq + 1);
+    applyKey(d, key.c_str(), value.c_str());
+  }
+  std::fclose(f);
+}
+
+extern "C" void DebugLog(const char *format, ...) {
+  if (gABDebug.level == 0) return;
+  char buf[1024];
+  std::memset(buf, 0, sizeof buf);
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  CABDebug_Write(&gABDebug, buf);
+}

@@ -1,0 +1,59 @@
+// Controller discovery on the classic driver nodes of the three driver
+// families, the family table, and the controller commands that ask the
+// driver rather than the firmware (driver version; PCI information is in
+// the platform layer).
+#ifndef AMBRISOL_AB_DISCOVERY_H
+#define AMBRISOL_AB_DISCOVERY_H
+
+#include <stdint.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+
+// One driver family.
+struct AB_CTRL_GROUP {
+  uint32_t family;              // 0 hardware RAID, 1 software RAID, 2 OEM
+  int *handle;                  // the family's open node descriptor, -1 closed
+  const char *ioctlName;
+  const char *deviceNode;
+  const char *procDirectory;
+  const char *driverName;
+  uint32_t driverNameLength;
+  const char *sysfsPath;
+  uint8_t driverSupportScan;
+  uint8_t driverSupportPollForEvent;
+};
+
+// One adapter found by a discovery step.
+struct AB_ADAPTER_REC {
+  uint16_t hostNo;
+  uint8_t function;
+  uint8_t device;
+  uint8_t bus;
+  uint8_t spare;
+};
+static_assert(sizeof(AB_ADAPTER_REC) == 6);
+
+extern "C" {
+
+extern AB_CTRL_GROUP ctrlGroups[3];
+extern int ghVelmDev;       // hardware RAID
+extern int ghVelmDevSwr;    // software RAID
+extern int ghVelmDevYuda9;  // OEM
+
+void InitCtrlGroups();
+uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family);
+// /proc adapter map of a family (older hosts); entries at most 64.
+uint32_t GetCtrlMap(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family);
+uint32_t GetDriverParameters(uint32_t ctrlId, uint8_t out[8]);
+int ab_get_kernel_version(int *major, int *minor);
+uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
+}
+
+// Adds one discovered controller with id `id` (mutex, list entry, 256
+// virtual-drive flag from the controller information). `who` names the
+// step in the log lines. Returns 0 or the mutex failure.
+uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
+                             bool native);
+
+#endif

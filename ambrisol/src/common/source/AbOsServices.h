@@ -1,0 +1,61 @@
+// OS services of the library: recursive mutexes, sleep, read, detached
+// worker threads, the ini-file path, and the one seam through which the
+// library reaches device nodes, driver-management callbacks, the clock and
+// the system log (a test substitutes it).
+#ifndef AMBRISOL_AB_OS_SERVICES_H
+#define AMBRISOL_AB_OS_SERVICES_H
+
+#include <pthread.h>
+#include <stdint.h>
+#include <sys/types.h>
+
+#include "vmkmgmt.h"
+
+extern "C" {
+
+uint32_t ABInitMutex(pthread_mutex_t *mutex);
+uint32_t ABAcquireMutex(pthread_mutex_t *mutex);
+uint32_t ABReleaseMutex(pthread_mutex_t *mutex);
+uint32_t ABDestroyMutex(pthread_mutex_t *mutex);
+
+// Suspends the calling thread for the given milliseconds.
+void Sleep(uint32_t milliseconds);
+// One read; 0 or 0x8017 (the number of bytes is not reported).
+uint32_t ABOsRead(int fd, void *buffer, uint32_t length);
+// Hook of the controller clean-up; no effect.
+void ABCloseHandle(uint32_t handle);
+// Writes the ini-file path ("/etc/qov/zadivadazeda.ini") into buffer; 1.
+int GetDebugFileName(char *buffer, uint32_t size);
+
+// Detached threads running ScanThreadProc / the event delivery pass.
+uint32_t ABCreateScanThread(void *arg);
+uint32_t ABCreateEventThread(void *arg);
+}
+
+// The library's contact with the outside world.
+struct AB_OS_PORT {
+  int (*open)(const char *path, int flags);   // device nodes and files under the platform root
+  int (*close)(int fd);
+  int (*ioctl)(int fd, unsigned long request, void *arg);
+  int (*fcntl)(int fd, int cmd, long arg);
+  ssize_t (*read)(int fd, void *buf, size_t len);
+  ssize_t (*pread)(int fd, void *buf, size_t len, off_t offset);
+  // Kernel callback of a management instance with one in/out parameter.
+  int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
+  void (*sleepMs)(uint32_t milliseconds);
+  void (*syslog)(const char *text);  // informational priority
+};
+
+// The real implementation.
+extern const AB_OS_PORT kABRealOsPort;
+// The port in use (the real one unless a test installed another).
+const AB_OS_PORT &ABOsPort();
+// Installs a port (null: the real one again). Tests only.
+void ABSetOsPort(const AB_OS_PORT *port);
+
+// Buffers whose addresses travel in 32-bit driver packet fields: zeroed,
+// below 4 GiB; null on failure.
+void *ABAllocLow(size_t size);
+void ABFreeLow(void *p);
+
+#endif

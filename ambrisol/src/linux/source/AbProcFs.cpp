@@ -1,0 +1,194 @@
+#include "AbProcFs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "AbDebug.h"
+#include "AbOsDriveMap.h"
+#include "AbOsServices.h"
+#include "AbSystem.h"
+#include "qdx/QdxDriverIoctl.h"
+#include "qov_platform_io.h"
+
+namespace {
+
+void freeList(struct dirent **list, int n) {
+  for (int i = 0; i < n; ++i) free(list[i]);
+  free(list);
+}
+
+// Reads up to 255 bytes of a small /proc file; false when it cannot be opened.
+bool readSmallFile(const std::string &path, std::string *text) {
+  int fd = ABOsPort().open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[256] = {};
+  ssize_t n = ABOsPort().read(fd, buf, sizeof buf - 1);
+  ABOsPort().close(fd);
+  text->assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  return true;
+}
+
+uint32_t driverVersionReply(uint32_t family, QdxDriverVersionReply *reply) {
+  std::memset(reply, 0, sizeof *reply);
+  const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
+  if (ABOsPort().ioctl(*g.handle, kQdxIocGetDriverVersion, reply) != 0) {
+    DebugLog("VZ -  Failed to send  VELMSAS_IOC_GET_DRV_VER %s\n", g.deviceNode);
+    return AB_ERR_IOCTL_FAILED;
+  }
+  return AB_SUCCESS;
+}
+
+void copyField(char *dst, size_t size, const char *src, size_t srcMax) {
+  std::memset(dst, 0, size);
+  size_t n = strnlen(src, srcMax);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(dst, src, n);
+}
+
+// Writes one line to "/proc/scsi/scsi"; false when it cannot be opened.
+bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
+  int fd = ABOsPort().open("/proc/scsi/scsi", O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n = ::write(fd, line, std::strlen(line));
+  *writeOk = n == static_cast<ssize_t>(std::strlen(line));
+  if (!*writeOk) DebugLog("%s::write failed on /proc/scsi/scsi errno %d\n", who, errno);
+  ABOsPort().close(fd);
+  return true;
+}
+
+}  // namespace
+
+int ABScanDir(const char *path, struct dirent ***list, int (*keep)(const struct dirent *)) {
+  char host[PATH_MAX];
+  if (!qov_host_path(path, host, sizeof host)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return scandir(host, list, keep, alphasort);
+}
+
+extern "C" int filter(const struct dirent *entry) { return entry->d_name[0] == '.' ? 0 : 1; }
+
+extern "C" uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *count, uint32_t family) {
+  const AB_CTRL_GROUP &g = ctrlGroups[family > 2 ? 0 : family];
+  std::string dir = std::string(g.procDirectory) + "/" + "hba_map";
+  struct dirent **list = nullptr;
+  int n = ABScanDir(dir.c_str(), &list, filter);
+  uint32_t found = 0;
+  if (n < 0) {
+    DebugLog("ab_proc_get_adapter_map: scandir failed, errno %d\n", errno);
+    n = 0;
+    list = nullptr;
+  }
+  for (int i = 0; i < n && found < AB_MAX_CONTROLLERS; ++i) {
+    int hostNo = std::atoi(list[i]->d_name);
+    char file[PATH_MAX];
+    std::snprintf(file, sizeof file, "%s/%s/%d/%s", g.procDirectory, "hba_map", hostNo, "bus_devfn");
+    std::string text;
+    if (!readSmallFile(file, &text)) {
+      DebugLog("ab_proc_get_adapter_map: Failed to open file %s\n", file);
+      continue;
+    }
+    long v = std::strtol(text.c_str(), nullptr, 10);
+    table[found++] = {static_cast<uint16_t>(hostNo), static_cast<uint8_t>(v & 0xFF),
+                      static_cast<uint8_t>((v >> 8) & 0xFF), static_cast<uint8_t>((v >> 16) & 0xFF), 0};
+  }
+  if (list) freeList(list, n);
+  *count = found;
+  std::string text;
+  if (readSmallFile("/proc/bus/pci/drivers/velmraid_sas/support_poll_for_event", &text)) {
+    ctrlGroups[family > 2 ? 0 : family].driverSupportPollForEvent =
+        static_cast<uint8_t>(std::strtol(text.c_str(), nullptr, 10));
+    if (ctrlGroups[family > 2 ? 0 : family].driverSupportPollForEvent == 2)
+      DebugLog("ab_proc_get_adapter_map: Polling is supported by 2.4 kernel\n");
+  }
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t ab_proc_get_release_date(char *buf, uint32_t family) {
+  std::memset(buf, 0, 20);
+  QdxDriverVersionReply reply;
+  if (driverVersionReply(family, &reply) == AB_SUCCESS)
+    copyField(buf, 20, reply.releaseDate, sizeof reply.releaseDate);
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t ab_proc_get_driver_version(char *buf, uint32_t family) {
+  std::memset(buf, 0, 32);
+  QdxDriverVersionReply reply;
+  if (driverVersionReply(family, &reply) == AB_SUCCESS) copyField(buf, 32, reply.version, 32);
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t ab_proc_add_new_ld(uint32_t ctrlId, int32_t ldCount) {
+  CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
+  if (!c || !c->family) return AB_ERR_INVALID_CTRL;
+  std::string dir = std::string(c->family->procDirectory) + "/" + "hba_map";
+  struct dirent **list = nullptr;
+  int n = ABScanDir(dir.c_str(), &list, nullptr);
+  if (n < 0) {
+    DebugLog("ab_proc_add_new_ld: scandir failed, errno %d\n", errno);
+    return AB_ERR_INVALID_PARAM;
+  }
+  uint32_t result = AB_ERR_INVALID_PARAM;
+  for (int i = 0; i < n; ++i) {
+    int hostNo = std::atoi(list[i]->d_name);
+    DebugLog("ab_proc_add_new_ld: this_adapter_hndl %d hostNo %d\n", CABCtrl_GetHandle(c), hostNo);
+    if (static_cast<uint32_t>(hostNo) != CABCtrl_GetHandle(c) || ldCount <= 0) {
+      result = AB_ERR_OS_PROCESS;
+      continue;
+    }
+    result = AB_ERR_OS_PROCESS;
+    for (int32_t t = 0; t < ldCount; ++t) {
+      char line[128];
+      std::snprintf(line, sizeof line, "scsi add-single-device %d %d %d %d\n", hostNo, 2, t, 0);
+      bool ok = false;
+      if (!writeProcScsi(line, "ab_proc_add_new_ld", &ok)) {
+        DebugLog("ab_proc_add_new_ld: Failed to open handle to /proc/scsi/scsi\n");
+        continue;
+      }
+      result = AB_SUCCESS;
+    }
+    if (result == AB_SUCCESS) break;
+  }
+  freeList(list, n);
+  return result;
+}
+
+extern "C" uint32_t ab_proc_delete_ld(uint32_t targetId, const AB_OS_DRIVE_DIST_S *dist) {
+  const AB_OS_DRIVE_ENTRY_S *e = nullptr;
+  for (uint32_t i = 0; i < dist->count && i < 300; ++i)
+    if (dist->entry[i].id == targetId) {
+      e = &dist->entry[i];
+      break;
+    }
+  if (!e) return AB_ERR_INVALID_PARAM;
+  char name[8];
+  if (int rc = get_os_device_name_from_device_number(static_cast<int32_t>(e->index), name)) {
+    DebugLog("ab_proc_delete_ld::get_os_device_name_from_device_number dev_num %d failed!! rval %X\n", e->index, rc);
+    return 0xFFFFFFFFu;
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, "/dev/sd%s", name);
+  AB_SCSI_ADDRESS_S addr{};
+  if (int rc = get_os_channel_target_lun(path, &addr)) {
+    DebugLog("ab_proc_delete_ld::get_os_channel_target_lun for dev_name %s failed!! rval %X\n", path, rc);
+    return 0xFFFFFFFFu;
+  }
+  char line[128];
+  std::snprintf(line, sizeof line, "scsi remove-single-device %d %d %d %d\n", addr.hostNo, addr.channel,
+                addr.targetId, addr.lun);
+  bool ok = false;
+  if (!writeProcScsi(line, "ab_proc_delete_ld", &ok)) {
+    DebugLog("ab_proc_delete_ld: Failed to open handle to /proc/scsi/scsi\n");
+    return AB_ERR_OS_PROCESS;
+  }
+  return AB_SUCCESS;
+}

@@ -1,0 +1,124 @@
+#include "AbMgmtInterface.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "AbDebug.h"
+#include "AbDiscovery.h"
+#include "AbEvents.h"
+#include "AbOsServices.h"
+#include "AbSystem.h"
+#include "qdx/QdxDriverIoctl.h"
+
+extern "C" {
+vmk_MgmtUserHandle mgmtNativeDriverHandle[AB_MAX_CONTROLLERS];
+}
+
+namespace {
+
+constexpr uint32_t kMaxInstances = 1024;
+
+// Event callbacks run on the platform's thread; tear-down waits for a
+// running one before the state it uses goes away.
+std::atomic<bool> gCallbacksEnabled{false};
+std::atomic<int> gCallbacksRunning{0};
+
+// Callback 21: the driver has new events.
+void RetrieveNewAensCallback(vmk_uint64, vmk_uint64, ...) {
+  gCallbacksRunning.fetch_add(1);
+  if (gCallbacksEnabled.load()) RetrieveNewAens();
+  gCallbacksRunning.fetch_sub(1);
+}
+
+struct Found {
+  vmk_MgmtUserHandle handle;
+  AB_ADAPTER_REC adapter;
+};
+
+}  // namespace
+
+void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig, vmk_MgmtCallbackInfo callbacks[5]) {
+  std::memset(callbacks, 0, 5 * sizeof(vmk_MgmtCallbackInfo));
+  const struct {
+    uint64_t id;
+    uint32_t size;
+  } kernel[] = {{kQdxCbDriverVersion, 96}, {kQdxCbAdapterInfo, 16}, {kQdxCbFirePacket, 276}, {kQdxCbPciInfo, 116}};
+  for (int i = 0; i < 4; ++i) {
+    callbacks[i].location = VMK_MGMT_CALLBACK_KERNEL;
+    callbacks[i].synchronous = 1;
+    callbacks[i].numParms = 1;
+    callbacks[i].parmSizes[0] = kernel[i].size;
+    callbacks[i].parmTypes[0] = VMK_MGMT_PARMTYPE_INOUT;
+    callbacks[i].callbackId = kernel[i].id;
+  }
+  callbacks[4].location = VMK_MGMT_CALLBACK_USER;
+  callbacks[4].callback = RetrieveNewAensCallback;
+  callbacks[4].synchronous = 0;
+  callbacks[4].numParms = 0;
+  callbacks[4].callbackId = kQdxCbEventNotify;
+  std::memset(sig, 0, sizeof *sig);
+  sig->version = qdxMgmtSignatureVersion(instance);
+  vmk_NameFormat(&sig->name, "%s%d", kQdxMgmtInterfaceName, static_cast<int>(instance));
+  vmk_NameInitialize(&sig->vendor, kQdxMgmtVendorName);
+  sig->numCallbacks = kQdxMgmtCallbackCount;
+  sig->callbacks = callbacks;
+}
+
+vmk_MgmtUserHandle ABGetMgmtHandle(uint32_t ctrlId) {
+  return ctrlId < AB_MAX_CONTROLLERS ? mgmtNativeDriverHandle[ctrlId] : nullptr;
+}
+
+void ABDestroyMgmtHandles() {
+  gCallbacksEnabled.store(false);
+  for (vmk_MgmtUserHandle &h : mgmtNativeDriverHandle) {
+    if (h) vmk_MgmtUserDestroy(h);
+    h = nullptr;
+  }
+  while (gCallbacksRunning.load() != 0) Sleep(1);
+}
+
+extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family) {
+  DebugLog("DiscoverCtrlViaNativeDriver entry\n");
+  gCallbacksEnabled.store(true);
+  // Never more adapters than the controller table still holds.
+  uint32_t room = AB_MAX_CONTROLLERS - CABSystem_GetCount(&gABSystem);
+  if (list->count < AB_MAX_CONTROLLERS && AB_MAX_CONTROLLERS - list->count < room)
+    room = AB_MAX_CONTROLLERS - list->count;
+  Found found[AB_MAX_CONTROLLERS];
+  uint32_t n = 0;
+  for (uint32_t inst = 0; inst < kMaxInstances && n < room; ++inst) {
+    vmk_MgmtCallbackInfo callbacks[5];
+    vmk_MgmtApiSignature sig;
+    ABFillQdxSignature(inst, &sig, callbacks);
+    vmk_MgmtUserHandle h = nullptr;
+    if (vmk_MgmtUserInit(&sig, 0, &h) != 0) continue;
+    vmk_MgmtUserBegin(h);
+    QdxDriverAdapterInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.adapterIndex = static_cast<uint8_t>(inst);
+    if (ABOsPort().mgmtInvoke(h, kQdxCbAdapterInfo, &info) != 0) {
+      vmk_MgmtUserDestroy(h);
+      continue;
+    }
+    found[n].handle = h;
+    found[n].adapter = {info.hostNo, info.pciFunction, info.pciDevice, info.pciBus, 0};
+    ++n;
+  }
+  if (n == 0) {
+    DebugLog("DiscoverCtrlViaNativeDriver: No controller found\n");
+    return AB_ERR_NO_CONTROLLER;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t id = list->count + i;
+    mgmtNativeDriverHandle[id] = found[i].handle;
+    if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrlViaNativeDriver", id, family, found[i].adapter, true)) {
+      for (uint32_t k = i; k < n; ++k) {
+        vmk_MgmtUserDestroy(found[k].handle);
+        mgmtNativeDriverHandle[list->count + k] = nullptr;
+      }
+      return rc;
+    }
+  }
+  SortCtrlListBasedOnBDF(list);
+  return AB_SUCCESS;
+}

@@ -1,0 +1,428 @@
+// The single firmware commands of the controller, battery, drive,
+// virtual-drive, configuration and enclosure groups (one table), the
+// pass-through commands and the firmware flash.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "LibSession.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxCtrlProperties.h"
+#include "qdx/QdxEvents.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
+
+using abtest::Command;
+using abtest::mbox;
+using nlohmann::json;
+
+namespace {
+
+constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
+constexpr uint32_t kClassic = abtest::LibTest::kClassic;
+
+struct Row {
+  const char *name;
+  uint8_t group, cmd;
+  uint32_t size;
+  int status;          // expected result
+  uint32_t opcode;     // 0: nothing may be sent
+  std::vector<uint8_t> mbox;
+  int direction;
+  uint32_t length;
+};
+
+// Record fields the rows use: drive 9 paired with 1, target 1 paired with
+// 0x0203, parameter bytes 16..18 = 3, 0, 2, byte 8 = 2 for the foreign
+// configuration commands.
+Command commandOf(const Row &r) {
+  Command c(r.group, r.cmd, kMgmt, r.size);
+  if (r.group == AB_PD_CMD_TYPE || r.group == AB_ENCL_CMD_TYPE) {
+    c.rec.pdDeviceId = r.group == AB_ENCL_CMD_TYPE ? 252 : 9;
+    c.rec.ldTargetId = 1;
+  } else if (r.group == AB_LD_CMD_TYPE) {
+    c.rec.pdDeviceId = 0x0203;
+    c.rec.ldTargetId = 1;
+  } else if (r.group == AB_CONFIG_CMD_TYPE) {
+    c.rec.pdDeviceId = 2;
+  }
+  c.param8(16, 3).param8(17, 0).param8(18, 2);
+  return c;
+}
+
+const Row kRows[] = {
+    {"GetCtrlProp", 1, 1, 64, 0, 0x01020100, {}, 2, 64},
+    {"GetCtrlProp short", 1, 1, 63, 0x800C, 0, {}, 0, 0},
+    {"GetAlarm", 1, 7, 1, 0, 0x01030100, {}, 2, 1},
+    {"GetAlarm empty", 1, 7, 0, 0x800C, 0, {}, 0, 0},
+    {"EnableAlarm", 1, 8, 0, 0, 0x01030200, {}, 0, 0},
+    {"DisableAlarm", 1, 9, 0, 0, 0x01030300, {}, 0, 0},
+    {"SilenceAlarm", 1, 10, 0, 0, 0x01030400, {}, 0, 0},
+    {"GetPRStatus", 1, 14, 16, 0, 0x01070100, {}, 2, 16},
+    {"GetPRStatus short", 1, 14, 15, 0x800C, 0, {}, 0, 0},
+    {"GetPRProperties", 1, 15, 208, 0, 0x01070200, {}, 2, 208},
+    {"GetPRProperties short", 1, 15, 207, 0x800C, 0, {}, 0, 0},
+    {"StartPR", 1, 17, 0, 2, 0x01070400, {}, 0, 0},
+    {"StopPR", 1, 18, 0, 2, 0x01070500, {}, 0, 0},
+    {"ResetController", 1, 26, 0, 2, 0x01050000, {0, 1}, 0, 0},
+    {"GetPDList", 1, 4, 4, 0, 0x02010000, {}, 2, 4},
+    {"GetPDList short", 1, 4, 3, 0x800C, 0, {}, 0, 0},
+    {"GetEnclList", 1, 5, 4616, 0, 0x09010000, {}, 2, 4616},
+    {"GetEnclList short", 1, 5, 4615, 0x800C, 0, {}, 0, 0},
+    {"GetLDList", 1, 13, 4104, 0, 0x03010000, {}, 2, 4104},
+    {"GetLDList short", 1, 13, 4103, 0x800C, 0, {}, 0, 0},
+    {"GetBBUStatus", 5, 0, 64, 0, 0x05010000, {}, 2, 64},
+    {"GetBBUStatus short", 5, 0, 63, 0x800C, 0, {}, 0, 0},
+    {"GetBBUCapacityInfo", 5, 1, 4, 0, 0x05020000, {}, 2, 4},
+    {"GetBBUCapacityInfo short", 5, 1, 3, 0x800C, 0, {}, 0, 0},
+    {"GetBBUDesignInfo", 5, 2, 64, 0, 0x05030000, {}, 2, 64},
+    {"BBULearn", 5, 3, 0, 2, 0x05040000, {}, 0, 0},
+    {"GetBBUProperties", 5, 4, 32, 0, 0x05050100, {}, 2, 32},
+    {"GetBBUProperties short", 5, 4, 31, 0x800C, 0, {}, 0, 0},
+    {"BBUSleep", 5, 6, 0, 2, 0x05060100, {}, 0, 0},
+    {"GetPDInfo", 2, 0, 512, 0, 0x02020000, {9, 0}, 2, 512},
+    {"GetPDInfo short", 2, 0, 511, 0x800C, 0, {}, 0, 0},
+    {"ReplaceMissingPD", 2, 3, 0, 2, 0x02080200, {9, 0, 1, 0, 3, 0, 2}, 0, 0},
+    {"MarkPDMissing", 2, 4, 0, 2, 0x02080100, {9, 0, 1, 0}, 0, 0},
+    {"StartRebuild", 2, 5, 0, 2, 0x02040100, {9, 0, 1, 0}, 0, 0},
+    {"CancelRebuild", 2, 6, 0, 2, 0x02040200, {9, 0, 1, 0}, 0, 0},
+    {"GetPDProgress", 2, 7, 32, 2, 0x02060000, {9, 0}, 2, 32},
+    {"GetPDProgress short", 2, 7, 31, 0x800C, 0, {}, 0, 0},
+    {"StartLocatePD", 2, 8, 0, 2, 0x02070100, {9, 0, 3, 0}, 0, 0},
+    {"StopLocatePD", 2, 9, 0, 2, 0x02070200, {9, 0}, 0, 0},
+    {"RemoveHotspare", 2, 13, 0, 2, 0x04050000, {9, 0, 1, 0}, 0, 0},
+    {"PreparePDForRemoval", 2, 14, 0, 2, 0x02090100, {9, 0, 1, 0}, 0, 0},
+    {"UndoPreparePDForRemoval", 2, 15, 0, 2, 0x02090200, {9, 0, 1, 0}, 0, 0},
+    {"FormatPD", 2, 17, 0, 2, 0x02050100, {9, 0, 1, 0}, 0, 0},
+    {"AbortFormatPD", 2, 18, 0, 2, 0x02050200, {9, 0, 1, 0}, 0, 0},
+    {"SetPDState", 2, 19, 0, 2, 0x02030100, {9, 0, 1, 0, 3, 0}, 0, 0},
+    {"GetLDInfo", 3, 0, 384, 0, 0x03020000, {1}, 2, 384},
+    {"GetLDInfo short", 3, 0, 383, 0x800C, 0, {}, 0, 0},
+    {"GetLDProperties", 3, 1, 32, 2, 0x03030000, {1}, 2, 32},
+    {"GetLDProperties short", 3, 1, 31, 0x800C, 0, {}, 0, 0},
+    {"SetLDProperties", 3, 2, 32, 2, 0x03040000, {1, 0, 3, 2}, 1, 32},
+    {"StartLocateLD", 3, 4, 0, 2, 0x030A0100, {1, 0, 3, 0}, 0, 0},
+    {"StopLocateLD", 3, 5, 0, 2, 0x030A0200, {1}, 0, 0},
+    {"StartCC", 3, 6, 0, 2, 0x03050100, {1, 0, 3, 2}, 0, 0},
+    {"CancelCC", 3, 7, 0, 2, 0x03050200, {1, 0, 3, 2}, 0, 0},
+    {"GetLDProgress", 3, 8, 36, 0, 0x03080000, {1}, 2, 36},
+    {"GetLDProgress short", 3, 8, 35, 0x800C, 0, {}, 0, 0},
+    {"StartInit", 3, 9, 0, 2, 0x03060100, {1, 0, 3, 2, 3}, 0, 0},
+    {"CancelInit", 3, 10, 0, 2, 0x03060200, {1, 0, 3, 2}, 0, 0},
+    {"StartRecon", 3, 12, 8, 2, 0x03070100, {1, 0, 3, 2}, 1, 8},
+    {"GetReconInfo", 3, 13, 8, 2, 0x03070200, {1}, 2, 8},
+    {"ReadConfig", 4, 0, 16, 0, 0x04010000, {}, 2, 16},
+    {"ReadConfig short", 4, 0, 15, 0x800C, 0, {}, 0, 0},
+    {"ScanForeignConfig", 4, 3, 196, 2, 0x04060100, {}, 2, 196},
+    {"ScanForeignConfig short", 4, 3, 195, 0x800C, 0, {}, 0, 0},
+    {"ReadForeignConfig", 4, 4, 16, 2, 0x04060200, {2}, 2, 16},
+    {"ReadConfigAfterImport", 4, 5, 16, 2, 0x04060300, {2}, 2, 16},
+    {"ClearForeignConfig", 4, 7, 0, 2, 0x04060500, {2}, 0, 0},
+    {"ResizeArray", 4, 10, 288, 2, 0x04060000, {}, 1, 288},
+    {"ResizeArray short", 4, 10, 287, 0x800C, 0, {}, 0, 0},
+    {"LocateEncl", 8, 3, 0, 2, 0x09020000, {252, 0}, 0, 0},
+};
+
+class SingleCommandTest : public abtest::LibTest {};
+
+TEST_F(SingleCommandTest, EachRowSendsItsCommandOrRefusesTheSize) {
+  ASSERT_EQ(init(), 0);
+  for (const Row &r : kRows) {
+    SCOPED_TRACE(r.name);
+    journalOn();
+    Command c = commandOf(r);
+    EXPECT_EQ(c.send(), r.status);
+    size_t dcmdCount = 0;
+    for (const json &e : journal())
+      if (e.value("kind", "") == "dcmd") ++dcmdCount;
+    if (!r.opcode) {
+      EXPECT_EQ(dcmdCount, 0u);
+      continue;
+    }
+    auto sent = dcmds(r.opcode);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(dcmdCount, 1u);
+    EXPECT_EQ(sent[0]["mbox"], mbox(r.mbox));
+    EXPECT_EQ(sent[0]["direction"], r.direction);
+    EXPECT_EQ(sent[0]["length"], r.length);
+  }
+}
+
+TEST_F(SingleCommandTest, PropertiesWrittenReachTheControllerAndItsEventLog) {
+  ASSERT_EQ(init(), 0);
+  Command get(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PROPERTIES, kMgmt, sizeof(VZ_CTLR_PROP));
+  ASSERT_EQ(get.send(), 0);
+  Command seq(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kMgmt, sizeof(VZ_EVT_LOG_INFO));
+  ASSERT_EQ(seq.send(), 0);
+  const uint32_t newest = seq.as<VZ_EVT_LOG_INFO>().newestSeqNum;
+  Command set(AB_CTRL_CMD_TYPE, AB_CTRL_SET_PROPERTIES, kMgmt, sizeof(VZ_CTLR_PROP));
+  set.data = get.data;
+  set.rec.pData = set.data.data();
+  set.data[0] ^= 0x5A;
+  ASSERT_EQ(set.send(), 0);
+  Command again(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PROPERTIES, kMgmt, sizeof(VZ_CTLR_PROP));
+  ASSERT_EQ(again.send(), 0);
+  EXPECT_EQ(again.data, set.data);
+  ASSERT_EQ(seq.send(), 0);
+  EXPECT_EQ(seq.as<VZ_EVT_LOG_INFO>().newestSeqNum, newest + 1);
+}
+
+TEST_F(SingleCommandTest, AlarmStateAndAbsentAlarm) {
+  ASSERT_EQ(init(), 0);
+  Command get(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, kMgmt, 1);
+  ASSERT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_DISABLE_ALARM, kMgmt).send(), 0);
+  ASSERT_EQ(get.send(), 0);
+  EXPECT_EQ(get.data[0], 0);
+  ASSERT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_ENABLE_ALARM, kMgmt).send(), 0);
+  ASSERT_EQ(get.send(), 0);
+  EXPECT_EQ(get.data[0], 1);
+  // The classic controller has no alarm and no battery.
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, kClassic, 1).send(), 0x22);
+  EXPECT_EQ(Command(AB_BBU_CMD_TYPE, AB_BBU_GET_STATUS, kClassic, 64).send(), 0x22);
+}
+
+TEST_F(SingleCommandTest, PatrolReadCompactFormWhenTheApplicationHandles240Drives) {
+  ASSERT_EQ(init(1), 0);
+  journalOn();
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PR_PROPERTIES, kMgmt, 119).send(), 0x800C);
+  Command pr(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PR_PROPERTIES, kMgmt, 150);
+  EXPECT_EQ(pr.send(), 0);
+  auto sent = dcmds(0x01070200);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["mbox"], mbox({1}));  // the compact form, asked by mailbox byte 0
+  EXPECT_EQ(sent[0]["length"], 150);
+}
+
+TEST_F(SingleCommandTest, SelfCheckUsesItsOwnBuffer) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  Command c(AB_CTRL_CMD_TYPE, AB_CTRL_SELF_CHECK_DIAGNOSTIC, kMgmt, 16);
+  std::memset(c.data.data(), 0xAB, 16);
+  c.param32(16, 0x01020304);
+  EXPECT_EQ(c.send(), 2);  // the simulated firmware does not know the command
+  EXPECT_EQ(c.data, std::vector<uint8_t>(16, 0xAB));
+  auto sent = dcmds(0x01120100);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["length"], 204800);
+  EXPECT_EQ(sent[0]["direction"], 0);
+  EXPECT_EQ(sent[0]["mbox"], mbox({4, 3, 2, 1}));
+}
+
+TEST_F(SingleCommandTest, ControllerInformationGetsDefaultLimitsWhenTheFirmwareLeavesThemEmpty) {
+  ASSERT_EQ(init(), 0);
+  Command asIs(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kMgmt, sizeof(QdxCtrlInfo));
+  ASSERT_EQ(asIs.send(), 0);
+  ASSERT_NE(asIs.data[1928], 0);
+  patch({{"opcode", "0x01010000"}, {"offset", 1888}, {"hex", "0000000000000000"}});
+  patch({{"opcode", "0x01010000"}, {"offset", 1894}, {"hex", "3412"}});
+  patch({{"opcode", "0x01010000"}, {"offset", 1928}, {"hex", "00"}});
+  Command c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kMgmt, sizeof(QdxCtrlInfo));
+  ASSERT_EQ(c.send(), 0);
+  EXPECT_EQ(c.data[1928], 16);
+  EXPECT_EQ(c.u16(1888), 0x0201);
+  EXPECT_EQ(c.u16(1890), 0x0022);
+  EXPECT_EQ(c.u16(1894), 0x1234);  // RAID 1E keeps the firmware's value
+  EXPECT_EQ(c.u16(1902), 0x1006);
+  EXPECT_EQ(c.u16(1920), 256);
+  EXPECT_EQ(c.u16(1926), 512);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kMgmt, 2383).send(), 0x800C);
+}
+
+TEST_F(SingleCommandTest, HotSpareRecords) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  Command global(AB_PD_CMD_TYPE, AB_PD_MAKE_GLOBAL_HOTSPARE, kMgmt);
+  global.rec.pdDeviceId = 11;
+  global.rec.ldTargetId = 1;
+  // The simulated firmware does not make spares with this command yet.
+  EXPECT_EQ(global.send(), 2);
+  Command shortDedicated(AB_PD_CMD_TYPE, AB_PD_MAKE_DEDICATED_HOTSPARE, kMgmt, 32);
+  EXPECT_EQ(shortDedicated.send(), 0x800C);
+  Command dedicated(AB_PD_CMD_TYPE, AB_PD_MAKE_DEDICATED_HOTSPARE, kMgmt, 33);
+  dedicated.rec.pdDeviceId = 15;
+  dedicated.rec.ldTargetId = 1;
+  dedicated.data = {2, 0, 0, 1, 0};  // two arrays: 0 and 1 (unaligned references)
+  dedicated.data.resize(33, 0);
+  dedicated.rec.pData = dedicated.data.data();
+  EXPECT_EQ(dedicated.send(), 2);
+  auto sent = dcmds(0x04040000);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["direction"], 1);
+  EXPECT_EQ(sent[0]["length"], 40);
+  EXPECT_EQ(sent[0]["data"].get<std::string>().substr(0, 16), "0b00010000000000");
+  EXPECT_EQ(sent[1]["data"].get<std::string>().substr(0, 24), "0f000100010000020000" "0100");
+
+  Command nullSpare(AB_PD_CMD_TYPE, AB_PD_MAKE_HOTSPARE, kMgmt, 40);
+  nullSpare.rec.pData = nullptr;
+  EXPECT_EQ(nullSpare.send(), 0x800B);
+  EXPECT_EQ(Command(AB_PD_CMD_TYPE, AB_PD_MAKE_HOTSPARE, kMgmt, 39).send(), 0x800C);
+  Command spare(AB_PD_CMD_TYPE, AB_PD_MAKE_HOTSPARE, kMgmt, 40);
+  spare.rec.pdDeviceId = 16;
+  spare.rec.ldTargetId = 1;
+  std::memset(spare.data.data(), 0xEE, 4);
+  EXPECT_EQ(spare.send(), 2);
+  EXPECT_EQ(spare.u16(0), 16);
+  EXPECT_EQ(spare.u16(2), 1);
+}
+
+class PassthruTest : public abtest::LibTest {};
+
+TEST_F(PassthruTest, FirmwareCommandBlockChecksAndLoweredLength) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  auto direct = [&](uint32_t opcode, uint8_t dir, uint32_t length, void *data) {
+    Command c(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_DCMD, kMgmt, sizeof(AB_DCMD_INPUT_S));
+    auto &d = c.as<AB_DCMD_INPUT_S>();
+    d.opcode = opcode;
+    d.direction = dir;
+    d.dataTransferlength = length;
+    d.pData = data;
+    int rc = c.send();
+    return std::pair{rc, c.as<AB_DCMD_INPUT_S>().dataTransferlength};
+  };
+  std::vector<uint8_t> buf(kQdxPdListMaxSize, 0);
+  EXPECT_EQ(direct(0x02010000, 2, 100, nullptr).first, 0x800B);
+  EXPECT_EQ(direct(0x02010000, 1, 0, buf.data()).first, 0x800C);
+  EXPECT_EQ(direct(0x01050000, 0, 8, nullptr).first, 0x800B);
+  auto [rc, length] = direct(0x02010000, 2, kQdxPdListMaxSize, buf.data());
+  EXPECT_EQ(rc, 0);
+  // Ten drives and the enclosure: the firmware moved fewer bytes.
+  EXPECT_EQ(length, 8u + 11 * 24);
+  uint32_t count;
+  std::memcpy(&count, buf.data() + 4, 4);
+  EXPECT_EQ(count, 11u);
+  auto none = direct(0x01050000, 0, 0, nullptr);
+  EXPECT_EQ(none.first, 2);
+  auto sent = dcmds(0x01050000);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["length"], 0);
+
+  Command shortBlock(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_DCMD, kMgmt, sizeof(AB_DCMD_INPUT_S) - 1);
+  EXPECT_EQ(shortBlock.send(), 0x800C);
+  Command noBlock(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_DCMD, kMgmt, sizeof(AB_DCMD_INPUT_S));
+  noBlock.rec.pData = nullptr;
+  EXPECT_EQ(noBlock.send(), 0x800B);
+}
+
+TEST_F(PassthruTest, ScsiSmpAndStpFramesAndTheirSizeChecks) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  // SCSI: an INQUIRY to drive 9 and to virtual drive 1.
+  for (uint8_t isPd : {1, 0}) {
+    Command c(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SCSI, kMgmt, 64 + 36);
+    auto &s = c.as<AB_SCSI_PASSTHRU_S>();
+    s.targetId = isPd ? 9 : 1;
+    s.isPd = isPd;
+    s.direction = 2;
+    s.cdbLength = 6;
+    s.cdb[0] = 0x12;
+    s.cdb[4] = 36;
+    s.dataSize = 36;
+    EXPECT_EQ(c.send(), 1);  // the simulated drives do not answer yet
+  }
+  std::vector<json> scsi;
+  for (const json &e : journal())
+    if (e.value("kind", "") == "scsi") scsi.push_back(e);
+  ASSERT_EQ(scsi.size(), 2u);
+  EXPECT_EQ(scsi[0]["frame"], 4);
+  EXPECT_EQ(scsi[0]["target"], 9);
+  EXPECT_EQ(scsi[1]["frame"], 3);
+  EXPECT_EQ(scsi[1]["target"], 1);
+
+  EXPECT_EQ(Command(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SCSI, kMgmt, 63).send(), 0x800C);
+  Command tooLong(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SCSI, kMgmt, 64 + 8);
+  tooLong.as<AB_SCSI_PASSTHRU_S>().dataSize = 9;  // more than the record holds
+  EXPECT_EQ(tooLong.send(), 0x800C);
+  Command bigCdb(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SCSI, kMgmt, 64);
+  bigCdb.as<AB_SCSI_PASSTHRU_S>().cdbLength = 17;
+  EXPECT_EQ(bigCdb.send(), 0x8019);
+
+  EXPECT_EQ(Command(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SMP, kMgmt, 23).send(), 0x800C);
+  Command smp(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_SMP, kMgmt, 24 + 4);
+  smp.as<AB_SMP_PASSTHRU_S>().requestLen = 4;
+  smp.as<AB_SMP_PASSTHRU_S>().responseLen = 1;  // one byte more than the record
+  EXPECT_EQ(smp.send(), 0x800C);
+  smp.as<AB_SMP_PASSTHRU_S>().responseLen = 0;
+  smp.as<AB_SMP_PASSTHRU_S>().sasAddress = 0x500605b00d0c7e3fULL;
+  EXPECT_EQ(smp.send(), 1);
+
+  Command stp(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_STP, kMgmt, 40 + 20 + 8 - 1);
+  stp.as<AB_STP_PASSTHRU_S>().firstLen = 20;
+  stp.as<AB_STP_PASSTHRU_S>().dataLen = 8;
+  EXPECT_EQ(stp.send(), 0x800C);
+  Command stpNull(AB_PASSTHRU_CMD_TYPE, AB_PASSTHRU_STP, kMgmt, 40);
+  stpNull.rec.pData = nullptr;
+  EXPECT_EQ(stpNull.send(), 0x800B);
+  size_t smpFrames = 0;
+  for (const json &e : journal())
+    if (e.value("kind", "") == "smp") ++smpFrames;
+  EXPECT_EQ(smpFrames, 1u);
+}
+
+TEST_F(PassthruTest, AFailingDriverRequestIsAnIoctlFailure) {
+  ASSERT_EQ(init(), 0);
+  hook({{"callback", 20}, {"errno", "EIO"}, {"count", 1}});
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, kMgmt, 1).send(), 0x8017);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, kMgmt, 1).send(), 0);
+  hook({{"ioctl", "0xC1144D01"}, {"errno", "EIO"}, {"count", 1}});
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_LIST, kClassic, sizeof(QdxLdList)).send(), 0x8017);
+}
+
+class FlashTest : public abtest::LibTest {
+ protected:
+  // The simulated firmware takes the flash commands it is told to.
+  void accept(std::initializer_list<uint32_t> opcodes) {
+    for (uint32_t op : opcodes) hook({{"opcode", abtest::opcodeText(op)}, {"status", 0}});
+  }
+  std::vector<std::string> flashJournal() {
+    std::vector<std::string> out;
+    for (const json &e : journal())
+      if (e.value("kind", "") == "dcmd") out.push_back(e["opcode"].get<std::string>() + " " + e["mbox"].get<std::string>().substr(0, 8) + " " + std::to_string(e["length"].get<int>()));
+    return out;
+  }
+  int flash(size_t size, uint8_t mode = 5) {
+    Command c(AB_CTRL_CMD_TYPE, AB_CTRL_FLASH_FIRMWARE, kMgmt, size);
+    for (size_t i = 0; i < size; ++i) c.data[i] = static_cast<uint8_t>(i * 7);
+    c.param8(24, mode);
+    return c.send();
+  }
+};
+
+TEST_F(FlashTest, PiecesOffsetsAndTheClosingCommand) {
+  ASSERT_EQ(init(), 0);
+  accept({0x010F0100, 0x010F0200, 0x010F0300, 0x010F0400});
+  journalOn();
+  EXPECT_EQ(flash(32769), 0);
+  EXPECT_EQ(flashJournal(), (std::vector<std::string>{"0x010F0400 00000000 0", "0x010F0100 01800000 0",
+                                                      "0x010F0200 00000000 32768", "0x010F0200 00800000 1",
+                                                      "0x010F0300 05000000 0"}));
+  auto pieces = dcmds(0x010F0200);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[1]["data"], abtest::hex(std::vector<uint8_t>{static_cast<uint8_t>(32768 * 7)}.data(), 1));
+
+  journalOn();
+  EXPECT_EQ(flash(32768), 0);
+  EXPECT_EQ(dcmds(0x010F0200).size(), 1u);
+
+  journalOn();
+  EXPECT_EQ(flash(100), 0x800F);
+  EXPECT_EQ(flashJournal(), (std::vector<std::string>{"0x010F0400 00000000 0", "0x010F0100 64000000 0",
+                                                      "0x010F0400 00000000 0"}));
+}
+
+TEST_F(FlashTest, FailuresOfOpenAndFlash) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  EXPECT_EQ(flash(40000), 2);  // the simulated firmware knows no flash command
+  EXPECT_EQ(flashJournal().size(), 2u);  // the opening close, the open; nothing more
+  accept({0x010F0100, 0x010F0200});
+  journalOn();
+  EXPECT_EQ(flash(40000), 2);
+  std::vector<std::string> j = flashJournal();
+  ASSERT_EQ(j.size(), 6u);
+  EXPECT_EQ(j[4].substr(0, 10), "0x010F0300");
+  EXPECT_EQ(j[5].substr(0, 10), "0x010F0400");  // the failed flash is closed
+}
+
+}  // namespace

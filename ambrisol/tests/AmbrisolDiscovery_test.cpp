@@ -1,0 +1,162 @@
+// Discovery through the classic driver nodes and the management interface,
+// host-version branches, and the driver's own answers (driver version,
+// PCI information).
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "LibSession.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxLdRecords.h"
+
+using abtest::Command;
+using nlohmann::json;
+
+namespace {
+
+class DiscoveryTest : public abtest::LibTest {
+ protected:
+  uint32_t busOf(uint32_t id) {
+    Command pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, id, sizeof(AB_PCI_INFO_S));
+    EXPECT_EQ(pci.send(), 0);
+    return pci.as<AB_PCI_INFO_S>().bus;
+  }
+  std::string driverName(uint32_t id) {
+    Command v(AB_CTRL_CMD_TYPE, AB_CTRL_GET_DRIVER_VERSION, id, sizeof(AB_DRIVER_VERSION_S));
+    EXPECT_EQ(v.send(), 0);
+    return v.as<AB_DRIVER_VERSION_S>().driverName;
+  }
+};
+
+TEST_F(DiscoveryTest, ClassicControllersKeepTheirIdsAndAreListedInPciOrder) {
+  json f = abtest::defaultFixture();
+  json first = f["controllers"][1];   // bus 5, answers adapter index 0
+  json second = f["controllers"][1];
+  second["pci"]["bus"] = 3;
+  second["hostNo"] = 4;
+  second["adapterName"] = "vmhba4";
+  f["controllers"] = json::array({first, second});
+  resetTo(f.dump());
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(list_.count, 2);
+  EXPECT_EQ(list_.ctrlId[0], 1u);
+  EXPECT_EQ(list_.ctrlId[1], 0u);
+  EXPECT_EQ(busOf(0), 5u);
+  EXPECT_EQ(busOf(1), 3u);
+}
+
+TEST_F(DiscoveryTest, ManagementInstancesWithGapsKeepHandleAdapterAndIdTogether) {
+  json f = abtest::defaultFixture();
+  json third = f["controllers"][0];
+  third["path"]["instance"] = 2;
+  third["pci"]["bus"] = 7;
+  third["hostNo"] = 6;
+  third["adapterName"] = "vmhba6";
+  f["controllers"].push_back(third);
+  resetTo(f.dump());
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(list_.count, 3);
+  EXPECT_EQ(busOf(0), 5u);  // classic first
+  EXPECT_EQ(busOf(1), 3u);  // instance 0
+  EXPECT_EQ(busOf(2), 7u);  // instance 2
+  // Commands reach the controller of their id: each answers with its own host.
+  journalOn();
+  Command a(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, 2, 1);
+  EXPECT_EQ(a.send(), 0);
+  auto sent = dcmds(0x01030100);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["controller"], 2);
+  EXPECT_EQ(sent[0]["path"], "mgmt2");
+}
+
+TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCallbackFailsIsNotCounted) {
+  hook({{"callback", 18}, {"errno", "EIO"}});
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(list_.count, 1);
+  EXPECT_EQ(driverName(list_.ctrlId[0]), "velmraid_sas");
+}
+
+TEST_F(DiscoveryTest, HostVersionSelectsTheAdapterSource) {
+  for (const char *version : {"6.7.0", "3.5.0"}) {
+    setHostVersion(version);
+    journalOn();
+    ASSERT_EQ(init(), 0) << version;
+    EXPECT_EQ(list_.count, 2);
+    size_t adapterIoctls = 0;
+    for (const json &e : journal())
+      if (e.value("request", "") == "0xC0104D05") ++adapterIoctls;
+    // 4.0 and later ask the driver (index 0 answers, index 1 does not);
+    // older hosts read the /proc adapter map.
+    EXPECT_EQ(adapterIoctls, std::string(version) == "6.7.0" ? 2u : 0u) << version;
+    EXPECT_EQ(busOf(kClassic), 5u);
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
+TEST_F(DiscoveryTest, DriverVersionOfEachPath) {
+  json f = abtest::defaultFixture();
+  json swr = f["controllers"][1];
+  swr["path"] = {{"kind", "classic"}, {"family", 1}};
+  swr["pci"]["bus"] = 9;
+  swr["hostNo"] = 8;
+  swr["driver"]["version"] = "06.100.01.00";
+  f["controllers"].push_back(swr);
+  resetTo(f.dump());
+  ASSERT_EQ(init(), 0);
+  ASSERT_EQ(list_.count, 3);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_DRIVER_VERSION, kMgmt, 111).send(), 0x800C);
+  Command classic(AB_CTRL_CMD_TYPE, AB_CTRL_GET_DRIVER_VERSION, kClassic, sizeof(AB_DRIVER_VERSION_S));
+  ASSERT_EQ(classic.send(), 0);
+  const auto &c = classic.as<AB_DRIVER_VERSION_S>();
+  EXPECT_STREQ(c.signature, "QOVTERRA");
+  EXPECT_STREQ(c.driverName, "velmraid_sas");
+  EXPECT_STREQ(c.driverVersion, "07.706.03.00");
+  EXPECT_STREQ(c.releaseDate, "2018/03/16");
+  EXPECT_EQ(driverName(kMgmt), "qov-vz3");
+  // The software-RAID driver fills the record itself.
+  Command sw(AB_CTRL_CMD_TYPE, AB_CTRL_GET_DRIVER_VERSION, 2, sizeof(AB_DRIVER_VERSION_S));
+  ASSERT_EQ(sw.send(), 0);
+  EXPECT_STREQ(sw.as<AB_DRIVER_VERSION_S>().driverName, "velmsr");
+  EXPECT_STREQ(sw.as<AB_DRIVER_VERSION_S>().osName, "VMkernel");
+  EXPECT_STREQ(sw.as<AB_DRIVER_VERSION_S>().driverVersion, "06.100.01.00");
+}
+
+TEST_F(DiscoveryTest, PciInformationFromTheDriverOrTheHostTool) {
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kClassic, 111).send(), 0x800C);
+  Command fromDriver(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kClassic, sizeof(AB_PCI_INFO_S));
+  ASSERT_EQ(fromDriver.send(), 0);
+  const auto &p = fromDriver.as<AB_PCI_INFO_S>();
+  EXPECT_EQ(p.bus, 5u);
+  EXPECT_EQ(p.device, 0);
+  EXPECT_EQ(p.interruptLine, 10);
+  EXPECT_EQ(p.configSpace[0x0A], 0x04);  // RAID bus controller
+  Command mgmt(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kMgmt, sizeof(AB_PCI_INFO_S));
+  ASSERT_EQ(mgmt.send(), 0);
+  EXPECT_EQ(mgmt.as<AB_PCI_INFO_S>().interruptLine, 11);
+
+  // The driver does not answer: the host tool does, with the same values.
+  hook({{"ioctl", "0x80744D07"}, {"errno", "EIO"}});
+  Command fromTool(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kClassic, sizeof(AB_PCI_INFO_S));
+  ASSERT_EQ(fromTool.send(), 0);
+  EXPECT_EQ(fromTool.as<AB_PCI_INFO_S>().interruptLine, 10);
+  EXPECT_EQ(std::memcmp(fromTool.as<AB_PCI_INFO_S>().configSpace, p.configSpace, 72), 0);
+}
+
+TEST_F(DiscoveryTest, ExtendedVirtualDriveSupportRewritesTheMailbox) {
+  for (uint8_t flag : {0, 1}) {
+    ASSERT_EQ(init(flag), 0);
+    journalOn();
+    Command list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_LIST, kMgmt, sizeof(QdxLdList));
+    EXPECT_EQ(list.send(), 0);
+    auto sent = dcmds(0x03010000);
+    ASSERT_EQ(sent.size(), 1u);
+    // The management controller reports 256-virtual-drive support.
+    EXPECT_EQ(sent[0]["mbox"], abtest::mbox({flag}));
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
+}  // namespace
