@@ -152,6 +152,21 @@ TEST_F(GateTest, SuspensionOnlyCountsWithTheOutOfBandSwitch) {
   }
 }
 
+TEST_F(GateTest, IniSwitchesReachTheLibraryParameters) {
+  writeRootFile("/etc/qov/zadivadazeda.ini", "DEBUGLEVEL=1\nOVERWRITE=1\n");
+  ASSERT_EQ(init(), 0);
+  Command get(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_LIB_PARAMETERS, 0, sizeof(AB_LIB_PARAM_S));
+  ASSERT_EQ(get.send(), 0);
+  EXPECT_EQ(get.as<AB_LIB_PARAM_S>().debugLevel, 1);
+  EXPECT_EQ(get.as<AB_LIB_PARAM_S>().flags & 1, 0);  // overwrite: no append
+  // A second InitLib does not read the file again.
+  writeRootFile("/etc/qov/zadivadazeda.ini", "DEBUGLEVEL=2\n");
+  Command again(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_INIT_LIB, 0, sizeof(AB_CTRL_LIST_S));
+  ASSERT_EQ(again.send(), 0);
+  ASSERT_EQ(get.send(), 0);
+  EXPECT_EQ(get.as<AB_LIB_PARAM_S>().debugLevel, 1);
+}
+
 // A system of the given controllers of the default fixture (by index, with
 // changes).
 std::string systemOf(const std::function<void(json &)> &change) {

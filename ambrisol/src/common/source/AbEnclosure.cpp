@@ -71,6 +71,9 @@ struct StatusCounts {
   bool sawDevice = false, sawArrayDevice = false;
 };
 
+// The six counts of a status record. Counts of types the enclosure does
+// not report are 0, so that the record's counts, Size and entry positions
+// agree whatever the caller's buffer held.
 void countStatusTypes(const AB_ENCL_CONFIG_S *cfg, StatusCounts *c, AB_ENCL_STATUS_S *rec) {
   uint32_t n = 0;
   const TypeHeader *h = typeHeaders(cfg, &n);
@@ -78,17 +81,23 @@ void countStatusTypes(const AB_ENCL_CONFIG_S *cfg, StatusCounts *c, AB_ENCL_STAT
     switch (h[i].type) {
       case AB_SES_ELMT_DEVICE:
       case AB_SES_ELMT_ARRAY_DEVICE:
-        c->slots = rec->slotCount = h[i].possible;
+        c->slots = h[i].possible;
         (h[i].type == AB_SES_ELMT_DEVICE ? c->sawDevice : c->sawArrayDevice) = true;
         break;
-      case AB_SES_ELMT_POWER_SUPPLY: c->powerSupplies = rec->powerSupplyCount = h[i].possible; break;
-      case AB_SES_ELMT_COOLING: c->fans = rec->fanCount = h[i].possible; break;
-      case AB_SES_ELMT_TEMP_SENSOR: c->temps = rec->tempSensorCount = h[i].possible; break;
-      case AB_SES_ELMT_ALARM: c->alarms = rec->alarmCount = h[i].possible; break;
-      case AB_SES_ELMT_SES_ELECTRONICS: c->sims = rec->simCount = h[i].possible; break;
+      case AB_SES_ELMT_POWER_SUPPLY: c->powerSupplies = h[i].possible; break;
+      case AB_SES_ELMT_COOLING: c->fans = h[i].possible; break;
+      case AB_SES_ELMT_TEMP_SENSOR: c->temps = h[i].possible; break;
+      case AB_SES_ELMT_ALARM: c->alarms = h[i].possible; break;
+      case AB_SES_ELMT_SES_ELECTRONICS: c->sims = h[i].possible; break;
       default: DebugLog("GetEnclStatusFunc: Unknown SES element type %d", h[i].type); break;
     }
   }
+  rec->slotCount = c->slots;
+  rec->powerSupplyCount = c->powerSupplies;
+  rec->fanCount = c->fans;
+  rec->tempSensorCount = c->temps;
+  rec->alarmCount = c->alarms;
+  rec->simCount = c->sims;
 }
 
 }  // namespace

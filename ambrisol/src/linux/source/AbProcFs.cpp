@@ -54,7 +54,8 @@ void copyField(char *dst, size_t size, const char *src, size_t srcMax) {
 
 // Writes one line to "/proc/scsi/scsi"; false when it cannot be opened.
 bool writeProcScsi(const char *line, const char *who, bool *writeOk) {
-  int fd = ABOsPort().open("/proc/scsi/scsi", O_RDWR | O_CLOEXEC);
+  // Each line is one request; appending keeps them apart on any file.
+  int fd = ABOsPort().open("/proc/scsi/scsi", O_RDWR | O_APPEND | O_CLOEXEC);
   if (fd < 0) return false;
   ssize_t n = ::write(fd, line, std::strlen(line));
   *writeOk = n == static_cast<ssize_t>(std::strlen(line));

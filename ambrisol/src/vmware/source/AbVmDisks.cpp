@@ -128,10 +128,7 @@ uint32_t vdOsDriveMap(const AB_VPD83_MAP_S *map, Dist *out, bool extended) {
   return AB_SUCCESS;
 }
 
-// A device identifier names an entry of its directory, never another place.
-bool safeName(const char *name) {
-  return name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
-}
+bool safeName(const char *name) { return ABIsSafeDeviceName(name); }
 
 // In the console OS the identifier is found through /dev/disk/by-id.
 bool deviceNodeFromById(const char *uid, std::string *path) {
@@ -183,6 +180,10 @@ AB_PARTITION_ENTRY_S *entryAt(AB_PARTITION_INFO_T *out, uint32_t i) {
 }
 
 }  // namespace
+
+bool ABIsSafeDeviceName(const char *name) {
+  return name[0] && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
 
 extern "C" int get_vm_os_device_name_from_device_number(uint32_t ctrlId, int32_t devNum, char dst[256]) {
   if (ctrlId == 0xFFFFFFFFu) {

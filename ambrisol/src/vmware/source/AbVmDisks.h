@@ -21,4 +21,8 @@ uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32_t dataSize
                              uint16_t blockSize);
 }
 
+// True for a device identifier that names an entry of its directory (no
+// '/', not "." or "..").
+bool ABIsSafeDeviceName(const char *name);
+
 #endif

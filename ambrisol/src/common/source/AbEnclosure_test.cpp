@@ -1,0 +1,262 @@
+#include "AbEnclosure.h"
+
+#include <cstring>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "AbHealth.h"
+#include "FakeDriver.h"
+#include "qdx/QdxEnclosure.h"
+
+namespace {
+
+using abfake::Request;
+
+// An SES enclosure behind controller 0: its configuration, status and
+// threshold pages, and the pages sent to it.
+class FakeEnclosure {
+ public:
+  struct Type {
+    uint8_t type;
+    uint8_t possible;
+  };
+  explicit FakeEnclosure(std::vector<Type> types) : types_(std::move(types)) {}
+
+  std::vector<uint8_t> configPage() const {
+    std::vector<uint8_t> p(48 + 4 * types_.size(), 0);
+    p[0] = 0x01;
+    p[10] = static_cast<uint8_t>(types_.size());
+    p[11] = 36;
+    for (size_t i = 0; i < types_.size(); ++i) {
+      p[48 + 4 * i] = types_[i].type;
+      p[48 + 4 * i + 1] = types_[i].possible;
+    }
+    abfake::putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));
+    if (badPageCode) p[0] = 0x07;
+    return p;
+  }
+  // Status and threshold pages: header, then per type its overall element
+  // and its individual elements.
+  std::vector<uint8_t> elementPage(uint8_t code) const {
+    std::vector<uint8_t> p(8, 0);
+    p[0] = code;
+    p[4] = 0xAB;  // generation code
+    for (const Type &t : types_) {
+      for (int i = -1; i < t.possible; ++i) {
+        auto it = elements.find({t.type, i});
+        uint32_t e = it == elements.end() ? 0 : it->second;
+        for (int b = 0; b < 4; ++b) p.push_back(static_cast<uint8_t>(e >> (8 * b)));
+      }
+    }
+    abfake::putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));
+    return p;
+  }
+  void answer(Request &r) {
+    if (r.command() != 4) return;
+    const uint8_t *cdb = r.cdb();
+    if (cdb[0] == 0x1C) {
+      std::vector<uint8_t> page = cdb[2] == 1 ? configPage() : elementPage(cdb[2]);
+      r.reply(page.data(), static_cast<uint32_t>(page.size()));
+    } else if (cdb[0] == 0x1D) {
+      sent.emplace_back(r.sge(0), r.sge(0) + r.sgeLength(0));
+      r.frame().cmdStatus = 0;
+    }
+  }
+  // Element bytes (byte 0 lowest) by {type, index}; index -1 the overall element.
+  std::map<std::pair<uint8_t, int>, uint32_t> elements;
+  std::vector<std::vector<uint8_t>> sent;
+  bool badPageCode = false;
+
+ private:
+  std::vector<Type> types_;
+};
+
+class EnclosureTest : public ::testing::Test {
+ protected:
+  abfake::FakeDriver driver_;
+  FakeEnclosure encl_{{{2, 2}, {3, 3}, {4, 4}, {7, 1}, {23, 12}}};
+  void SetUp() override {
+    driver_.addController(0, false);
+    driver_.onRequest = [this](Request &r) { encl_.answer(r); };
+  }
+  AB_LIB_CMD_PARAM_S record(uint8_t cmd, std::vector<uint8_t> &buf, uint8_t type = 0, uint8_t index = 0) {
+    AB_LIB_CMD_PARAM_S r{};
+    r.cmdType = AB_ENCL_CMD_TYPE;
+    r.cmd = cmd;
+    r.pdDeviceId = 252;
+    r.cmdParam[4] = type;
+    r.cmdParam[5] = index;
+    r.dataSize = static_cast<uint32_t>(buf.size());
+    r.pData = buf.data();
+    return r;
+  }
+};
+
+TEST_F(EnclosureTest, ElementOffsetsFollowTheTypeHeaders) {
+  AB_ENCL_CONFIG_S cfg;
+  ASSERT_EQ(FireEnclConfig(0, 252, &cfg), 0u);
+  EXPECT_EQ(cfg.typeHeaderBytes, 20u);
+  EXPECT_EQ(cfg.enclDescLength, 0u);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 2, 0), 12u);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 3, 0), 24u);  // behind two power supplies
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 4, 3), 4u * (2 + 3 + 5 + 3));
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 6, 0), 0u);  // no alarm
+  // The request was a RECEIVE DIAGNOSTIC RESULTS for page 1 to the enclosure.
+  const AB_IOC_PACKET &p = driver_.sent.back();
+  EXPECT_EQ(p.frame.command, 4);
+  EXPECT_EQ(p.frame.targetId, 252);
+  const uint8_t *cdb = reinterpret_cast<const uint8_t *>(&p.frame) + 32;
+  EXPECT_EQ(cdb[0], 0x1C);
+  EXPECT_EQ(cdb[1], 1);
+  EXPECT_EQ(cdb[2], 1);
+  EXPECT_EQ(cdb[3] << 8 | cdb[4], 2032);
+  encl_.badPageCode = true;
+  ASSERT_EQ(FireEnclConfig(0, 252, &cfg), 0u);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 2, 0), 0u);
+}
+
+TEST_F(EnclosureTest, StatusRecordSizeFirstThenEveryElement) {
+  encl_.elements[{23, 0}] = 0x01;
+  encl_.elements[{23, 11}] = 0x11223305;
+  encl_.elements[{2, 1}] = 0x02;
+  encl_.elements[{3, 2}] = 0x03;
+  encl_.elements[{7, 0}] = 0x01;
+  std::vector<uint8_t> small(28, 0);
+  AB_LIB_CMD_PARAM_S r = record(AB_ENCL_GET_STATUS, small);
+  EXPECT_EQ(GetEnclStatus(&r), 0u);
+  EXPECT_EQ(r.dataSize, 204u);
+  EXPECT_EQ(reinterpret_cast<AB_ENCL_STATUS_S *>(small.data())->slotCount, 12u);
+
+  std::vector<uint8_t> full(204, 0xEE);
+  r = record(AB_ENCL_GET_STATUS, full);
+  EXPECT_EQ(GetEnclStatus(&r), 0u);
+  const auto *h = reinterpret_cast<const AB_ENCL_STATUS_S *>(full.data());
+  EXPECT_EQ(h->powerSupplyCount, 2u);
+  EXPECT_EQ(h->fanCount, 3u);
+  EXPECT_EQ(h->tempSensorCount, 4u);
+  EXPECT_EQ(h->alarmCount, 0u);
+  EXPECT_EQ(h->simCount, 1u);
+  const auto *e = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(full.data() + 28);
+  EXPECT_EQ(e[0].statusCode, 1u);
+  EXPECT_EQ(e[11].raw, 0x11223305u);
+  EXPECT_EQ(e[11].statusCode, 5u);
+  EXPECT_EQ(e[12 + 1].statusCode, 2u);  // second power supply
+  EXPECT_EQ(e[12 + 2 + 2].statusCode, 3u);  // third fan
+  EXPECT_EQ(e[12 + 2 + 3 + 4].statusCode, 1u);  // the SIM
+}
+
+TEST_F(EnclosureTest, HealthCountsElementsByStatusCode) {
+  driver_.onRequest = [this](Request &r) {
+    if (r.command() == 5 && r.opcode() == 0x09010000) {
+      QdxEnclList list{};
+      list.count = 1;
+      list.encl[0].deviceId = 252;
+      list.encl[0].numPowerSupplies = 2;
+      r.reply(&list, sizeof list);
+      return;
+    }
+    if (r.command() == 5) return;  // no controller information: counts stay 0
+    encl_.answer(r);
+  };
+  encl_.elements[{2, 0}] = 0x01;
+  encl_.elements[{2, 1}] = 0x02;
+  encl_.elements[{3, 0}] = 0x01;
+  encl_.elements[{3, 1}] = 0x01;
+  encl_.elements[{3, 2}] = 0x05;
+  encl_.elements[{4, 0}] = 0x08;  // not a counted code
+  encl_.elements[{7, 0}] = 0x06;
+  encl_.elements[{23, 0}] = 0x02;  // slots are not counted
+  AB_CTRL_HEALTH_S h{};
+  EXPECT_EQ(GetCtrlHealthFunc(0, &h), 0u);
+  EXPECT_EQ(h.enclCount, 1);
+  EXPECT_EQ(h.encl[0].powerSupplies.counter[0], 1);
+  EXPECT_EQ(h.encl[0].powerSupplies.counter[1], 1);
+  EXPECT_EQ(h.encl[0].fans.counter[0], 2);
+  EXPECT_EQ(h.encl[0].fans.counter[4], 1);
+  EXPECT_EQ(h.encl[0].sims.counter[5], 1);
+  uint16_t sumTemp = 0;
+  for (uint16_t c : h.encl[0].tempSensors.counter) sumTemp += c;
+  EXPECT_EQ(sumTemp, 0);  // codes 0 and 8 count nowhere
+  uint16_t counters[8] = {};
+  FillEnclElemHealth(0, counters);
+  FillEnclElemHealth(8, counters);
+  FillEnclElemHealth(7, counters);
+  EXPECT_EQ(counters[6], 1);
+  EXPECT_EQ(counters[7], 0);
+}
+
+TEST_F(EnclosureTest, ThresholdsReadAndChanged) {
+  // Temperature sensor 0: high critical 60, high warning 50, low warning 10, low critical 5.
+  encl_.elements[{4, 0}] = 60 | (50 << 8) | (10 << 16) | (5 << 24);
+  std::vector<uint8_t> buf(32, 0);
+  AB_LIB_CMD_PARAM_S r = record(AB_ENCL_GET_ELEMENT, buf, 4, 0);
+  EXPECT_EQ(GetEnclElement(&r), 0u);
+  EXPECT_EQ(buf[0], 50);
+  EXPECT_EQ(buf[1], 10);
+  EXPECT_EQ(buf[2], 60);
+  EXPECT_EQ(buf[3], 5);
+  r = record(AB_ENCL_GET_ELEMENT, buf, 4, 4);  // four sensors: index 4 is none
+  EXPECT_EQ(GetEnclElement(&r), 0x8019u);
+  r = record(AB_ENCL_GET_ELEMENT, buf, 18, 0);  // no voltage sensors
+  EXPECT_EQ(GetEnclElement(&r), 0x8019u);
+
+  std::vector<uint8_t> set(32, 0);
+  set[0] = 60;  // a high warning equal to the high-critical threshold
+  set[1] = 8;
+  r = record(AB_ENCL_SET_ELEMENT, set, 4);
+  EXPECT_EQ(SetEnclElement(&r), 0x8019u);
+  EXPECT_TRUE(encl_.sent.empty());
+  set[0] = 55;
+  r = record(AB_ENCL_SET_ELEMENT, set, 4, 3);  // the index is not used: sensor 0
+  EXPECT_EQ(SetEnclElement(&r), 0u);
+  ASSERT_EQ(encl_.sent.size(), 1u);
+  const std::vector<uint8_t> &out = encl_.sent[0];
+  std::vector<uint8_t> in = encl_.elementPage(5);
+  EXPECT_EQ(out.size(), in.size());
+  EXPECT_EQ(out[0], 0x05);
+  EXPECT_EQ(out[4], 0xAB);
+  const size_t overall = 4 * (2 + 0 + 5 + 3) - 4;
+  EXPECT_EQ(out[overall], 60);
+  EXPECT_EQ(out[overall + 1], 55);
+  EXPECT_EQ(out[overall + 2], 8);
+  EXPECT_EQ(out[overall + 3], 5);
+  EXPECT_EQ(out[overall + 4], 0);  // individual elements stay zero
+}
+
+TEST_F(EnclosureTest, ShutdownSelectsThePowerSupplies) {
+  EXPECT_EQ(ShutdownEnclFunc(0, 252), 0u);
+  ASSERT_EQ(encl_.sent.size(), 1u);
+  const std::vector<uint8_t> &page = encl_.sent[0];
+  EXPECT_EQ(page[0], 0x02);
+  EXPECT_EQ(page[8], 0x80);  // the overall power-supply element: SELECT, nothing requested
+  for (size_t i = 9; i < page.size(); ++i) EXPECT_EQ(page[i], 0) << i;
+}
+
+TEST_F(EnclosureTest, ExtendedStatusCountsEveryTypeAndNeverWritesPastTheBuffer) {
+  FakeEnclosure wide({{1, 2}, {13, 1}, {10, 2}, {18, 1}, {24, 1}});
+  driver_.onRequest = [&](Request &r) { wide.answer(r); };
+  wide.elements[{18, 0}] = 0x01 | (0x12 << 16) | (0x34 << 24);  // 0x1234 volts, big-endian
+  wide.elements[{10, 1}] = 0x04;
+  std::vector<uint8_t> header(28, 0xEE);
+  AB_LIB_CMD_PARAM_S r = record(AB_ENCL_GET_STATUS_EX, header);
+  EXPECT_EQ(GetEnclStatusEx(&r), 0u);
+  EXPECT_EQ(r.dataSize, 132u + 8 * 7);
+  EXPECT_EQ(header[6], 2);   // slots
+  EXPECT_EQ(header[15], 2);  // type 10
+  EXPECT_EQ(header[18], 1);  // type 13
+  EXPECT_EQ(header[23], 1);  // type 18
+  EXPECT_EQ(header.size(), 28u);  // type 24's byte (29) lies beyond the buffer and is not written
+
+  std::vector<uint8_t> full(132 + 8 * 7, 0);
+  r = record(AB_ENCL_GET_STATUS_EX, full);
+  EXPECT_EQ(GetEnclStatusEx(&r), 0u);
+  EXPECT_EQ(full[6], 2);  // a key-pad header leaves the slot count alone
+  const auto *e = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(full.data() + 132);
+  // Positions: slots 0-1, type 10 at 2-3, type 13 at 4, type 18 at 5.
+  EXPECT_EQ(e[3].statusCode, 4u);
+  EXPECT_EQ(e[5].raw, 0x12340001u);
+  EXPECT_EQ(full[29], 1);  // counted, not filled
+}
+
+}  // namespace

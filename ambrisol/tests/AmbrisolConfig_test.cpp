@@ -1,0 +1,376 @@
+// Configuration walks, configuration changes with the host rescans they
+// need, virtual- and system-drive OS distribution, and the partition
+// summary of a virtual drive's host device.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "LibSession.h"
+#include "ambrisol/AbConfigRecords.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxLdRecords.h"
+
+using abtest::Command;
+using nlohmann::json;
+
+namespace {
+
+constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
+constexpr uint32_t kClassic = abtest::LibTest::kClassic;
+
+class ConfigTest : public abtest::LibTest {
+ protected:
+  std::vector<uint16_t> drivesOf(uint8_t target) {
+    Command c(AB_LD_CMD_TYPE, AB_LD_GET_PD_IN_LD, kMgmt, sizeof(AB_PD_ID_LIST_S));
+    c.rec.ldTargetId = target;
+    EXPECT_EQ(c.send(), 0);
+    const auto &l = c.as<AB_PD_ID_LIST_S>();
+    return std::vector<uint16_t>(l.deviceId, l.deviceId + l.count);
+  }
+  // Host rescans the simulated host was asked for, in order.
+  std::vector<std::string> rescans() {
+    std::vector<std::string> out;
+    for (const json &e : journal())
+      if (e.value("kind", "") == "host") out.push_back(e["adapter"]);
+    return out;
+  }
+};
+
+TEST_F(ConfigTest, DrivesOfAVirtualDriveAndVirtualDrivesOfADrive) {
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(drivesOf(1), (std::vector<uint16_t>{12, 13, 14}));
+  EXPECT_EQ(drivesOf(0), (std::vector<uint16_t>{8, 9}));
+  Command none(AB_LD_CMD_TYPE, AB_LD_GET_PD_IN_LD, kMgmt, sizeof(AB_PD_ID_LIST_S));
+  none.rec.ldTargetId = 5;
+  EXPECT_EQ(none.send(), 0x8019);
+  EXPECT_EQ(Command(AB_LD_CMD_TYPE, AB_LD_GET_PD_IN_LD, kMgmt, 515).send(), 0x800C);
+
+  Command ofPd(AB_PD_CMD_TYPE, AB_PD_GET_LD_OF_PD, kMgmt, sizeof(AB_LD_ID_LIST_S));
+  ofPd.rec.pdDeviceId = 13;
+  ASSERT_EQ(ofPd.send(), 0);
+  EXPECT_EQ(ofPd.as<AB_LD_ID_LIST_S>().count, 1u);
+  EXPECT_EQ(ofPd.as<AB_LD_ID_LIST_S>().targetId[0], 1);
+  Command spare(AB_PD_CMD_TYPE, AB_PD_GET_LD_OF_PD, kMgmt, sizeof(AB_LD_ID_LIST_S));
+  spare.rec.pdDeviceId = 10;  // the global hot spare
+  EXPECT_EQ(spare.send(), 0x8019);
+  EXPECT_EQ(spare.data, std::vector<uint8_t>(sizeof(AB_LD_ID_LIST_S), 0));
+  EXPECT_EQ(Command(AB_PD_CMD_TYPE, AB_PD_GET_LD_OF_PD, kMgmt, 259).send(), 0x800C);
+}
+
+TEST_F(ConfigTest, DedicatedSpareInformation) {
+  ASSERT_EQ(init(), 0);
+  Command global(AB_PD_CMD_TYPE, AB_PD_GET_DEDICATED_HOTSPARE_INFO, kMgmt, sizeof(QdxSpare));
+  global.rec.pdDeviceId = 10;
+  EXPECT_EQ(global.send(), 0x8019);
+  edit([](json &s) {
+    s["controllers"][0]["spares"][0]["type"] = 1;
+    s["controllers"][0]["spares"][0]["arrays"] = json::array({1});
+    return true;
+  });
+  Command dedicated(AB_PD_CMD_TYPE, AB_PD_GET_DEDICATED_HOTSPARE_INFO, kMgmt, sizeof(QdxSpare));
+  dedicated.rec.pdDeviceId = 10;
+  ASSERT_EQ(dedicated.send(), 0);
+  const auto &sp = dedicated.as<QdxSpare>();
+  EXPECT_EQ(sp.deviceId, 10);
+  EXPECT_EQ(sp.spareType & 1, 1);
+  EXPECT_EQ(sp.arrayCount, 1);
+  EXPECT_EQ(sp.arrayRef[0], 1);
+  EXPECT_EQ(Command(AB_PD_CMD_TYPE, AB_PD_GET_DEDICATED_HOTSPARE_INFO, kMgmt, 39).send(), 0x800C);
+}
+
+// A configuration with one RAID 0 virtual drive (target 2) on drives 15 and 16.
+std::vector<uint8_t> newRaid0() {
+  std::vector<uint8_t> cfg(sizeof(QdxConfig) + sizeof(QdxArray) + sizeof(QdxLdConfig), 0);
+  auto *h = reinterpret_cast<QdxConfig *>(cfg.data());
+  h->size = static_cast<uint32_t>(cfg.size());
+  h->arrayCount = 1;
+  h->arraySize = sizeof(QdxArray);
+  h->ldCount = 1;
+  h->ldSize = sizeof(QdxLdConfig);
+  auto *a = reinterpret_cast<QdxArray *>(cfg.data() + sizeof(QdxConfig));
+  a->size = 1000000;
+  a->numDrives = 2;
+  a->arrayRef = 2;
+  a->drives[0].deviceId = 15;
+  a->drives[1].deviceId = 16;
+  auto *ld = reinterpret_cast<QdxLdConfig *>(cfg.data() + sizeof(QdxConfig) + sizeof(QdxArray));
+  ld->properties.targetId = 2;
+  ld->parameters.primaryRaidLevel = 0;
+  ld->parameters.stripSizeCode = 7;
+  ld->parameters.spanDepth = 1;
+  ld->spans[0].numBlocks = 1000000;
+  ld->spans[0].arrayRef = 2;
+  return cfg;
+}
+
+TEST_F(ConfigTest, AddConfigCreatesTheVirtualDriveWithoutRescanOnCurrentHosts) {
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_ADD, kMgmt, 15).send(), 0x800C);
+  Command add(AB_CONFIG_CMD_TYPE, AB_CONFIG_ADD, kMgmt);
+  add.data = newRaid0();
+  add.rec.dataSize = static_cast<uint32_t>(add.data.size());
+  add.rec.pData = add.data.data();
+  EXPECT_EQ(add.send(), 0);
+  EXPECT_TRUE(rescans().empty());
+  Command list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_LIST, kMgmt, sizeof(QdxLdList));
+  ASSERT_EQ(list.send(), 0);
+  EXPECT_EQ(list.as<QdxLdList>().count, 3u);
+  EXPECT_EQ(drivesOf(2), (std::vector<uint16_t>{15, 16}));
+}
+
+TEST_F(ConfigTest, OlderHostsRescanEveryHostOfTheDriverFirst) {
+  json f = abtest::defaultFixture();
+  f["controllers"][1]["hostNo"] = 10;
+  resetTo(f.dump());
+  setHostVersion("3.5.0");
+  ASSERT_EQ(init(), 0);
+  // Host numbers, including ones that contain a zero, and a name that is none.
+  writeRootFile("/proc/scsi/velmraid_sas/10", "");
+  writeRootFile("/proc/scsi/velmraid_sas/abc", "");
+  journalOn();
+  Command del(AB_LD_CMD_TYPE, AB_LD_DELETE, kClassic);
+  EXPECT_EQ(del.send(), 2);  // the simulated firmware does not delete yet
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"10"}));
+  json j = journal();
+  ASSERT_GE(j.size(), 2u);
+  EXPECT_EQ(j[0]["kind"], "host");  // the rescan runs before the firmware command
+}
+
+TEST_F(ConfigTest, HostsOfVersionFourRescanAfterASuccessfulDelete) {
+  setHostVersion("4.1.0");
+  ASSERT_EQ(init(), 0);
+  journalOn();
+  EXPECT_EQ(Command(AB_LD_CMD_TYPE, AB_LD_DELETE, kMgmt).send(), 2);
+  EXPECT_TRUE(rescans().empty());  // a failed delete is not followed by a rescan
+  hook({{"opcode", "0x03090000"}, {"status", 0}});
+  Command del(AB_LD_CMD_TYPE, AB_LD_DELETE, kMgmt);
+  del.rec.ldTargetId = 1;
+  EXPECT_EQ(del.send(), 0);
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"vmhba2"}));
+
+  setHostVersion("6.7.0");
+  journalOn();
+  EXPECT_EQ(del.send(), 0);
+  EXPECT_TRUE(rescans().empty());
+  EXPECT_EQ(dcmds(0x03090000).size(), 1u);
+}
+
+TEST_F(ConfigTest, ImportWithoutVirtualDrivesNeedsNoRescan) {
+  setHostVersion("3.5.0");
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 2);
+  hook({{"opcode", "0x04060400"}, {"status", 0}});
+  writeRootFile("/proc/scsi/velmraid_sas/3", "");
+  journalOn();
+  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 0);
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"3"}));  // virtual drives exist
+  edit([](json &s) {
+    s["controllers"][1]["lds"] = json::array();
+    s["controllers"][1]["arrays"] = json::array();
+    return true;
+  });
+  journalOn();
+  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 0);
+  EXPECT_TRUE(rescans().empty());
+}
+
+class DistributionTest : public ConfigTest {
+ protected:
+  // Identifier of a virtual drive's host device ("naa." + its NAA id).
+  std::string uidOf(uint32_t ctrl, uint8_t target) {
+    Command info(AB_LD_CMD_TYPE, AB_LD_GET_INFO, ctrl, sizeof(QdxLdInfo));
+    info.rec.ldTargetId = target;
+    EXPECT_EQ(info.send(), 0);
+    return "naa." + abtest::hex(info.data.data() + 304 + 8, 16);
+  }
+  Command distribution(uint8_t mode, uint8_t target, uint32_t size = sizeof(AB_OS_DRIVE_DIST_S)) {
+    Command c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_DISTRIBUTION, kMgmt, size);
+    c.param8(16, mode).param8(17, target);
+    return c;
+  }
+};
+
+TEST_F(DistributionTest, VirtualDrivesAreMatchedToTheirHostDevices) {
+  ASSERT_EQ(init(), 0);
+  Command all = distribution(0, 0);
+  ASSERT_EQ(all.send(), 0);
+  const auto &d = all.as<AB_OS_DRIVE_DIST_S>();
+  ASSERT_EQ(d.count, 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(d.entry[i].id, i);
+    EXPECT_EQ(d.entry[i].index, i);
+    EXPECT_EQ(d.entry[i].channel, 2u);
+    EXPECT_EQ(d.entry[i].target, i);
+    std::string uid = uidOf(kMgmt, static_cast<uint8_t>(i));
+    ASSERT_EQ(uid.size(), 36u);
+    EXPECT_EQ(std::string(d.entry[i].name, 16), uid.substr(20));
+  }
+  Command one = distribution(1, 1);
+  ASSERT_EQ(one.send(), 0);
+  ASSERT_EQ(one.as<AB_OS_DRIVE_DIST_S>().count, 1u);
+  EXPECT_EQ(one.as<AB_OS_DRIVE_DIST_S>().entry[0].id, 1u);
+  EXPECT_EQ(one.as<AB_OS_DRIVE_DIST_S>().entry[0].index, 0u);
+
+  Command small = distribution(0, 0, 100);
+  ASSERT_EQ(small.send(), 0);
+  EXPECT_EQ(0, std::memcmp(small.data.data(), all.data.data(), 100));
+
+  Command ext(AB_CTRL_CMD_TYPE, AB_CTRL_GET_EXT_LD_DISTRIBUTION, kMgmt, sizeof(AB_EXT_OS_DRIVE_DIST_S));
+  ASSERT_EQ(ext.send(), 0);
+  ASSERT_EQ(ext.as<AB_EXT_OS_DRIVE_DIST_S>().count, 2u);
+  EXPECT_EQ(std::string(ext.as<AB_EXT_OS_DRIVE_DIST_S>().entry[1].name), uidOf(kMgmt, 1));
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_EXT_LD_DISTRIBUTION, kMgmt, sizeof(AB_EXT_OS_DRIVE_DIST_S) - 1).send(),
+            0x800C);
+}
+
+TEST_F(DistributionTest, CacheAndHiddenDrivesAreLeftOut) {
+  ASSERT_EQ(init(), 0);
+  edit([](json &s) {
+    std::string params = s["controllers"][0]["lds"][1]["parametersHex"];
+    params.replace(30, 2, "01");  // parameters byte 15: SSD cache drive
+    s["controllers"][0]["lds"][1]["parametersHex"] = params;
+    return true;
+  });
+  EXPECT_EQ(distribution(1, 1).send(), 0x8036);
+  Command all = distribution(0, 0);
+  ASSERT_EQ(all.send(), 0);
+  ASSERT_EQ(all.as<AB_OS_DRIVE_DIST_S>().count, 1u);
+  EXPECT_EQ(all.as<AB_OS_DRIVE_DIST_S>().entry[0].id, 0u);
+  edit([](json &s) {
+    std::string props = s["controllers"][0]["lds"][0]["propertiesHex"];
+    props.replace(42, 2, "0f");  // properties byte 21: hidden
+    s["controllers"][0]["lds"][0]["propertiesHex"] = props;
+    return true;
+  });
+  ASSERT_EQ(all.send(), 0);
+  EXPECT_EQ(all.as<AB_OS_DRIVE_DIST_S>().count, 0u);
+}
+
+TEST_F(DistributionTest, OlderHostsAndSystemDrives) {
+  ASSERT_EQ(init(), 0);
+  Command pds(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_DISTRIBUTION, kMgmt, sizeof(AB_OS_DRIVE_DIST_S));
+  std::memset(pds.data.data(), 0xEE, pds.data.size());
+  EXPECT_EQ(pds.send(), 0);  // no sd device of the host shows a drive of the controller
+  EXPECT_EQ(pds.as<AB_OS_DRIVE_DIST_S>().count, 0u);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_DISTRIBUTION, kMgmt, sizeof(AB_OS_DRIVE_DIST_S) - 1).send(), 0x800C);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_EXT_PD_DISTRIBUTION, kMgmt, sizeof(AB_EXT_OS_DRIVE_DIST_S) - 1).send(),
+            0x800C);
+  setHostVersion("3.5.0");
+  Command old = distribution(0, 0);
+  std::memset(old.data.data(), 0xEE, old.data.size());
+  EXPECT_EQ(old.send(), 0);
+  EXPECT_EQ(old.data, std::vector<uint8_t>(old.data.size(), 0xEE));
+  std::memset(pds.data.data(), 0xEE, pds.data.size());
+  EXPECT_EQ(pds.send(), 0);
+  EXPECT_EQ(pds.data, std::vector<uint8_t>(pds.data.size(), 0xEE));
+}
+
+// Disk images of virtual drive 1's host device.
+std::string mbrImage() {
+  std::string s(512, '\0');
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
+  s[446 + 16] = static_cast<char>(0x80);
+  s[446 + 16 + 4] = 0x07;
+  put32(446 + 16 + 12, 0xFFFFFFFFu);
+  s[446 + 48 + 4] = static_cast<char>(0x83);
+  put32(446 + 48 + 12, 4096);
+  s[510] = 0x55;
+  s[511] = static_cast<char>(0xAA);
+  return s;
+}
+
+std::string gptImage() {
+  std::string s(512 * 34, '\0');
+  s[450] = static_cast<char>(0xEE);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
+  auto put64 = [&](size_t at, uint64_t v) { std::memcpy(&s[at], &v, 8); };
+  std::memcpy(&s[512], "EFI PART", 8);
+  put32(512 + 80, 128);
+  put32(512 + 84, 128);
+  const uint8_t efi[16] = {0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11, 0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E, 0xC9, 0x3B};
+  const uint8_t data[16] = {0xA2, 0xA0, 0xD0, 0xEB, 0xE5, 0xB9, 0x33, 0x44, 0x87, 0xC0, 0x68, 0xB6, 0xB7, 0x26, 0x99, 0xC7};
+  std::memcpy(&s[1024], efi, 16);
+  put64(1024 + 32, 2048);
+  put64(1024 + 40, 206847);
+  std::memcpy(&s[1024 + 128 * 5], data, 16);  // the sixth entry, second block
+  put64(1024 + 128 * 5 + 32, 206848);
+  put64(1024 + 128 * 5 + 40, 1206847);
+  return s;
+}
+
+class PartitionTest : public DistributionTest {
+ protected:
+  Command partitions(uint32_t size, uint32_t ctrl = kMgmt) {
+    Command c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_PARTITION_INFO, ctrl, size);
+    c.param8(16, 1).param8(17, 1);
+    return c;
+  }
+  const AB_PARTITION_ENTRY_S &entry(Command &c, uint32_t i) {
+    return reinterpret_cast<const AB_PARTITION_ENTRY_S *>(c.data.data() + 8)[i];
+  }
+};
+
+TEST_F(PartitionTest, MbrPartitionsInTableOrder) {
+  ASSERT_EQ(init(), 0);
+  writeRootFile("/dev/disks/" + uidOf(kMgmt, 1), mbrImage());
+  Command c = partitions(8 + 2 * 112);
+  ASSERT_EQ(c.send(), 0);
+  EXPECT_EQ(c.u32(0), 0u);
+  EXPECT_EQ(c.u32(4), 2u);
+  EXPECT_EQ(entry(c, 0).bootable, 1);
+  EXPECT_EQ(entry(c, 0).type, 0x07);
+  EXPECT_EQ(entry(c, 0).blocks, 4294967295ull);
+  EXPECT_EQ(entry(c, 0).sizeMiB, 2097151ull);
+  EXPECT_EQ(entry(c, 1).bootable, 0);
+  EXPECT_EQ(entry(c, 1).type, 0x83);
+  EXPECT_EQ(entry(c, 1).blocks, 4096u);
+  // Room for one entry: both are counted, one is written.
+  Command one = partitions(8 + 112 + 50);
+  std::memset(one.data.data(), 0xEE, one.data.size());
+  ASSERT_EQ(one.send(), 0);
+  EXPECT_EQ(one.u32(4), 2u);
+  EXPECT_EQ(entry(one, 0).type, 0x07);
+  Command header = partitions(8);
+  ASSERT_EQ(header.send(), 0);
+  EXPECT_EQ(header.u32(4), 2u);
+  EXPECT_EQ(partitions(7).send(), 0x800C);
+}
+
+TEST_F(PartitionTest, GptPartitions) {
+  ASSERT_EQ(init(), 0);
+  std::string uid = uidOf(kMgmt, 1);
+  writeRootFile("/dev/disks/" + uid, gptImage());
+  Command c = partitions(8 + 3 * 112);
+  ASSERT_EQ(c.send(), 0);
+  EXPECT_EQ(c.u32(0), 1u);
+  EXPECT_EQ(c.u32(4), 2u);
+  EXPECT_EQ(entry(c, 0).bootable, 1);
+  EXPECT_EQ(entry(c, 0).type, 0xEE);
+  EXPECT_EQ(entry(c, 0).blocks, 204800u);
+  EXPECT_EQ(entry(c, 0).sizeMiB, 100u);
+  EXPECT_EQ(entry(c, 1).bootable, 0);
+  EXPECT_EQ(entry(c, 1).blocks, 1000000u);
+  EXPECT_EQ(entry(c, 1).typeGuid[0], 0xA2);
+  EXPECT_EQ(std::string(entry(c, 1).path), "/dev/disks/" + uid);
+}
+
+TEST_F(PartitionTest, RefusalsAndAnInitialisingDrive) {
+  ASSERT_EQ(init(), 0);
+  writeRootFile("/dev/disks/" + uidOf(kMgmt, 1), mbrImage());
+  EXPECT_EQ(partitions(232, 7).send(), 0x800A);  // no such controller
+  Command nullData = partitions(232);
+  nullData.rec.pData = nullptr;
+  EXPECT_EQ(nullData.send(), 0x800B);
+  // No image for the device: its host device cannot be read.
+  Command other(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_PARTITION_INFO, kMgmt, 232);
+  other.param8(16, 0).param8(17, 0);
+  EXPECT_EQ(other.send(), 0x8023);
+  patch({{"opcode", "0x03080000"}, {"offset", 0}, {"hex", "04"}});
+  Command busy = partitions(232);
+  std::memset(busy.data.data(), 0xEE, busy.data.size());
+  EXPECT_EQ(busy.send(), 0);
+  EXPECT_EQ(busy.data, std::vector<uint8_t>(232, 0));
+}
+
+}  // namespace
