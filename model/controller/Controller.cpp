@@ -1,0 +1,77 @@
+#include "Controller.h"
+
+#include <cstring>
+
+#include "ControllerDetectMethodList.h"
+#include "ControllerId.h"
+#include "ControllerMgmt.h"
+#include "DataProvider.h"
+#include "DcmdQdxDpParams.h"
+
+ControllerDetectMethodList* Controller::detectMethods_ = nullptr;
+
+namespace {
+
+constexpr std::uint16_t kTypeListCapacity = 32;
+constexpr std::uint16_t kProviderListCapacity = 4;
+
+// Reads that a controller of id type 1 refuses without asking a provider:
+// the two terminal-log reads and the two consistency-check schedule reads.
+bool refusedForSecondKind(std::uint32_t opcode) {
+  return opcode == 0x01090100 || opcode == 0x01090200 || opcode == 0x01140100 ||
+         opcode == 0x01140200;
+}
+
+}  // namespace
+
+Controller::Controller(ControllerId* id)
+    : typeList_(kTypeListCapacity),
+      id_(id),
+      providers_(new ArrayList<DataProvider*>(kProviderListCapacity)) {
+  typeList_.add(kCtrlTypeController);
+  std::memset(pciInfo_, 0, sizeof pciInfo_);
+}
+
+Controller::~Controller() { delete providers_; }
+
+void Controller::release() { delete this; }
+
+int Controller::execute(DpParams* request) {
+  if (request == nullptr) return -1;
+  const std::uint16_t type = request->getType();
+  request->setControllerId(id_);
+  if (type == kDpTypeDcmd && id_ != nullptr && id_->getType() == kIdTypeSecondKind) {
+    const auto* dcmd = dynamic_cast<const DcmdQdxDpParams*>(request);
+    if (dcmd != nullptr && refusedForSecondKind(dcmd->getOpcode())) return 2;
+  }
+  if (providers_ == nullptr) return -1;
+  for (std::uint16_t i = 0; i < providers_->getCount(); ++i) {
+    DataProvider* provider = providers_->get(i);
+    if (provider->canHandle(type)) return provider->execute(request);
+  }
+  return -1;
+}
+
+int Controller::getPciInfo(std::uint8_t* out) {
+  if (out == nullptr || id_ == nullptr) return -1;
+  // The detector of the back end whose library serves this controller.
+  ControllerDetectorDataProvider* detector = ControllerMgmt::getDetectorForIdType(id_->getType());
+  if (detector == nullptr) return -1;
+  const int status = detector->readPciInfo(id_, pciInfo_);
+  if (status != 0) return status;
+  std::memcpy(out, pciInfo_, sizeof pciInfo_);
+  return 0;
+}
+
+void Controller::addDataProvider(DataProvider* provider) {
+  if (providers_ != nullptr && provider != nullptr) providers_->add(provider);
+}
+
+void Controller::registerDetectMethod(const ControllerDetectMethod& method) {
+  ControllerDetectMethodList::registerIn(&detectMethods_, method);
+}
+
+unsigned short Controller::detect(CddpData* data) {
+  if (detectMethods_ == nullptr) return kCtrlTypeNone;
+  return detectMethods_->detect(data);
+}

@@ -1,0 +1,127 @@
+#include "ControllerMgmt.h"
+
+#include "AbControllerMgmt.h"
+#include "ControllerClasses.h"
+#include "ControllerId.h"
+#include "ControllerRegistrations.h"
+
+namespace {
+
+ArrayList<CtVendorDeviceId*>* gVendorDeviceIds = nullptr;
+bool gClassesRegistered = false;
+
+// The back ends are singletons; the list does not own them.
+ArrayList<ControllerMgmt*>& backEnds() {
+  static ArrayList<ControllerMgmt*> list(5);
+  return list;
+}
+
+}  // namespace
+
+ControllerMgmt* ControllerMgmt::getInstance(std::uint16_t) {
+  static ControllerMgmt instance;
+  return &instance;
+}
+
+ControllerMgmt::ControllerMgmt() {
+  if (!gClassesRegistered) {
+    registerControllerClasses();
+    gClassesRegistered = true;
+  }
+}
+
+ControllerMgmt::~ControllerMgmt() { clearVendorDeviceIds(); }
+
+void ControllerMgmt::registerControllerClasses() {
+  OemControllerRegistration<QovController, Controller> qov;
+  OemProtocolRaidBaseControllerRegistration<VorUriHwrController, QovController> raid;
+  OemProtocolRaidBaseControllerRegistration<ITSasHwrController, AbItController> adapters;
+}
+
+void ControllerMgmt::registerBackEnds() {
+  // The IR/IT back end registers after this one, once it exists.
+  ControllerMgmtRegistration<AbControllerMgmt> raid;
+}
+
+void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
+  if (backEnd != nullptr) backEnds().add(backEnd);
+}
+
+std::uint16_t ControllerMgmt::getBackEndCount() { return backEnds().getCount(); }
+
+void ControllerMgmt::addVendorDeviceIds(ArrayList<CtVendorDeviceId*>* ids) {
+  if (ids == nullptr) return;
+  if (gVendorDeviceIds == nullptr) {
+    gVendorDeviceIds = new ArrayList<CtVendorDeviceId*>(4);
+    if (gVendorDeviceIds == nullptr) return;
+  }
+  for (std::uint16_t i = 0; i < ids->getCount(); ++i) gVendorDeviceIds->add(ids->get(i));
+}
+
+void ControllerMgmt::clearVendorDeviceIds() {
+  if (gVendorDeviceIds == nullptr) return;
+  for (std::uint16_t i = 0; i < gVendorDeviceIds->getCount(); ++i) delete gVendorDeviceIds->get(i);
+  delete gVendorDeviceIds;
+  gVendorDeviceIds = nullptr;
+}
+
+ArrayList<CtVendorDeviceId*>* ControllerMgmt::getVendorDeviceIds() { return gVendorDeviceIds; }
+
+ControllerMgmt* ControllerMgmt::getBackEndForIdType(std::uint8_t idType) {
+  // No IR/IT back end is built into this program yet: adapters of those
+  // libraries have no back end.
+  if (idType == kIdTypeItLibrary || idType == kIdTypeIrLibrary) return nullptr;
+  return AbControllerMgmt::getInstance(0);
+}
+
+ControllerDetectorDataProvider* ControllerMgmt::getDetectorForIdType(std::uint8_t idType) {
+  ControllerMgmt* backEnd = getBackEndForIdType(idType);
+  return backEnd != nullptr ? backEnd->getDetector() : nullptr;
+}
+
+ArrayList<ControllerId*>* ControllerMgmt::getControllerIds(std::uint16_t controllerIndex) {
+  auto* result = new ArrayList<ControllerId*>(4);
+  if (result == nullptr) return nullptr;
+  ArrayList<ControllerMgmt*>& list = backEnds();
+  ArrayList<ControllerMgmt*> silent(0);
+  for (std::uint16_t i = 0; i < list.getCount(); ++i) {
+    ControllerMgmt* backEnd = list.get(i);
+    ArrayList<ControllerId*>* ids = backEnd->getControllerIds(controllerIndex);
+    if (ids == nullptr) {
+      silent.add(backEnd);
+      continue;
+    }
+    for (std::uint16_t j = 0; j < ids->getCount(); ++j) result->add(ids->get(j));
+    delete ids;
+  }
+  // A back end that listed nothing is not asked again in this process.
+  for (std::uint16_t i = 0; i < silent.getCount(); ++i) {
+    for (std::uint16_t j = 0; j < list.getCount(); ++j) {
+      if (list.get(j) == silent.get(i)) {
+        list.remove(j);
+        break;
+      }
+    }
+  }
+  if (result->getCount() == 0) {
+    delete result;
+    return nullptr;
+  }
+  return result;
+}
+
+ArrayList<Controller*>* ControllerMgmt::createControllers(ArrayList<ControllerId*>* ids) {
+  if (ids == nullptr || ids->getCount() == 0) return nullptr;
+  auto* controllers = new ArrayList<Controller*>(ids->getCount());
+  if (controllers == nullptr) return nullptr;
+  for (std::uint16_t i = 0; i < ids->getCount(); ++i) {
+    if (Controller* controller = createController(ids->get(i))) controllers->add(controller);
+  }
+  return controllers;
+}
+
+Controller* ControllerMgmt::createController(ControllerId* id) {
+  if (id == nullptr) return nullptr;
+  ControllerMgmt* backEnd = getBackEndForIdType(id->getType());
+  return backEnd != nullptr ? backEnd->createController(id) : nullptr;
+}

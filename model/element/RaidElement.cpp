@@ -1,0 +1,10 @@
+#include "RaidElement.h"
+
+#include "RaidElementData.h"
+
+RaidElement::RaidElement(RaidElementData* data, Controller* controller)
+    : controller_(controller), data_(data) {}
+
+RaidElement::~RaidElement() { delete data_; }
+
+RaidElementId* RaidElement::getId() const { return data_ != nullptr ? data_->getId() : nullptr; }

@@ -1,0 +1,5 @@
+#include "RaidElementId.h"
+
+RaidElementId::~RaidElementId() = default;
+VdId::~VdId() = default;
+PhysicalDeviceId::~PhysicalDeviceId() = default;

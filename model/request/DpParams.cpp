@@ -1,0 +1,10 @@
+#include "DpParams.h"
+
+#include "QdxFrame.h"
+
+DpParams::~DpParams() = default;
+
+QdxDpParams::QdxDpParams(void* data, std::uint32_t frameCommand)
+    : DpParams(data), frameCommand_(frameCommand), frame_(new QdxFrame()) {}
+
+QdxDpParams::~QdxDpParams() { delete frame_; }
