@@ -3,6 +3,7 @@
 // summary of a virtual drive's host device.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,37 @@ TEST_F(DistributionTest, OlderHostsAndSystemDrives) {
   std::memset(pds.data.data(), 0xEE, pds.data.size());
   EXPECT_EQ(pds.send(), 0);
   EXPECT_EQ(pds.data, std::vector<uint8_t>(pds.data.size(), 0xEE));
+}
+
+// The exported /proc routines address the host's sd devices: a virtual
+// drive's SCSI address comes from its sd node, added ones from the
+// controller's host number.
+TEST_F(DistributionTest, ScsiDeviceLinesOfTheHost) {
+  ASSERT_EQ(init(), 0);
+  using Delete = uint32_t (*)(uint32_t, const AB_OS_DRIVE_DIST_S *);
+  using Add = uint32_t (*)(uint32_t, int32_t);
+  auto del = reinterpret_cast<Delete>(abtest::Library::instance().symbol("ab_proc_delete_ld"));
+  auto add = reinterpret_cast<Add>(abtest::Library::instance().symbol("ab_proc_add_new_ld"));
+  ASSERT_TRUE(del && add);
+  auto dist = std::make_unique<AB_OS_DRIVE_DIST_S>();
+  dist->count = 1;
+  dist->entry[0].id = 1;     // "data"
+  dist->entry[0].index = 1;  // the host's second sd device
+  ASSERT_EQ(del(1, dist.get()), 0u);
+  // Each request is a line appended to the host's SCSI list.
+  auto lastLine = [&] {
+    std::string text = readRootFile("/proc/scsi/scsi");
+    size_t from = text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+    return from == std::string::npos ? text : text.substr(from + 1);
+  };
+  EXPECT_EQ(lastLine(), "scsi remove-single-device 2 2 1 0\n");
+  EXPECT_EQ(del(5, dist.get()), 0x8019u);
+  dist->entry[0].index = 40;  // no such sd device
+  EXPECT_EQ(del(1, dist.get()), 0xFFFFFFFFu);
+  // The classic controller is host 3 of its driver's adapter map.
+  ASSERT_EQ(add(kClassic, 1), 0u);
+  EXPECT_EQ(lastLine(), "scsi add-single-device 3 2 0 0\n");
+  EXPECT_EQ(add(kClassic, 0), 0x8024u);
 }
 
 // Disk images of virtual drive 1's host device.
