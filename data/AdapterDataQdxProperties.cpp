@@ -145,7 +145,7 @@ int AdapterDataQdx::getSMARTCopyBackState(int* out) { return propBit(kOnOff0, kQ
 int AdapterDataQdx::getPrCorrectUncfgdAreas(int* out) { return propBit(kOnOff0, kQdxPropPrCorrectUnconfigured, out); }
 int AdapterDataQdx::getUseFDEOnlyEncrypt(int* out) { return propBit(kOnOff0, kQdxPropUseFdeOnly, out); }
 int AdapterDataQdx::getNCQState(int* out) { return propBit(kOnOff0, kQdxPropNcq, out); }
-int AdapterDataQdx::getSSDSMARTCopyBackState(int* out) { return propBit(kOnOff0, kQdxPropNcq, out); }
+int AdapterDataQdx::getSSDSMARTCopyBackState(int* out) { return propBit(kOnOff0, kQdxPropSsdSmartCopyBack, out); }
 int AdapterDataQdx::getSSDPatrolReadState(std::uint8_t* out) { return propBit(kOnOff0, kQdxPropSsdPatrolRead, out); }
 int AdapterDataQdx::getEnableSpinDnUnconfState(int* out) { return propBit(kOnOff0, kQdxPropSpinDownUnconfigured, out); }
 int AdapterDataQdx::getAutoEnhancedImportState(int* out) { return propBit(kOnOff1, kQdxPropAutoEnhancedImport, out); }
