@@ -19,6 +19,7 @@
 #include "Spare.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
+#include "hwsim/SimControl.h"
 
 namespace {
 
@@ -419,6 +420,39 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
   EXPECT_EQ(available, maximum != 0 ? 1 : 0);
   if (maximum == 0) EXPECT_EQ(full, 0);
+}
+
+TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {
+  struct Case {
+    const char* name;
+    int offset;
+    const char* hex;
+    const char* mask;
+    std::uint8_t code;
+  } cases[] = {
+      {"all well", 0, "", "", 0},
+      {"safe mode bit", 1529, "04", "04", 2},
+      {"memory errors", 1494, "0100", "", 1},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    if (c.offset != 0)
+      patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", c.offset}, {"hex", c.hex},
+             {"mask", c.mask}});
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    ASSERT_EQ(rm->refresh(), 0);
+    EXPECT_EQ(rm->getSafeModeCode(), c.code) << c.name;
+  }
+  // A failed drive makes the controller need attention.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 184}, {"hex", "1100"}});
+  RaidManager::releaseAll();
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  EXPECT_EQ(rm->getSafeModeCode(), 1);
 }
 
 TEST_F(RaidManagerTest, ValidationOfPlannedArrays) {
