@@ -1,0 +1,79 @@
+#include "Adapter.h"
+
+#include "AdapterData.h"
+#include "ArrayList.h"
+#include "DocumentTree.h"
+#include "PhysicalDevice.h"
+#include "VdIdQdx.h"
+#include "RaidManager.h"
+#include "VirtualDisk.h"
+
+Adapter::Adapter(AdapterData* data, Controller* controller) : RaidElement(data, controller), adapterData_(data) {}
+
+Adapter::~Adapter() = default;
+
+RaidElement* Adapter::create(RaidElementData* data, Controller* controller) {
+  auto* adapterData = dynamic_cast<AdapterData*>(data);
+  return adapterData != nullptr ? new Adapter(adapterData, controller) : nullptr;
+}
+
+std::string Adapter::toString() { return adapterData_->toString(); }
+
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) \
+  result Adapter::adapterName params { return adapterData_->dataName args; }
+#include "AdapterDataOperations.inc"
+#undef QOV_ADAPTER_OP
+
+int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
+  *available = 0;
+  *full = 0;
+  std::uint16_t maximum = 0;
+  std::uint16_t current = 0;
+  getMaxSscSize(&maximum);
+  getCurrentSscSize(&current);
+  if (maximum != 0 && maximum >= current) {
+    *available = 1;
+    if (current == maximum) *full = 1;
+  }
+  return 0;
+}
+
+int Adapter::getBootDrive(PhysicalDevice** out) {
+  std::uint16_t deviceId = 0;
+  const int status = adapterData_->getBootDriveDeviceId(&deviceId);
+  if (status != 0) return status;
+  if (deviceId == 0xFFFF) return 0;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (manager == nullptr || manager->getAllPds(&drives) != 0 || drives == nullptr) return -1;
+  for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    std::uint16_t id = 0;
+    if (drives->get(i)->getDeviceId(&id) == 0 && id == deviceId) {
+      *out = drives->get(i);
+      break;
+    }
+  }
+  return 0;
+}
+
+int Adapter::getBootVd(VirtualDisk** out) {
+  VdIdQdx* bootId = nullptr;
+  const int status = adapterData_->getBootVdId(&bootId);
+  if (status != 0 || bootId == nullptr) return status;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager == nullptr || manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    delete bootId;
+    return -1;
+  }
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    const RaidElementId* id = vds->get(i)->getId();
+    if (id == nullptr) break;
+    if (bootId->equals(id)) {
+      *out = vds->get(i);
+      break;
+    }
+  }
+  delete bootId;
+  return 0;
+}

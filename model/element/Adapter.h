@@ -1,0 +1,43 @@
+// The element of one RAID controller. Every listed operation forwards to
+// the operation of the same place of the controller's data object;
+// getBootDrive and getBootVd combine it with the controller's RAID manager,
+// getSscCapacityState combines two answers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "AdapterData.h"
+#include "RaidElement.h"
+
+class PhysicalDevice;
+class VirtualDisk;
+
+class Adapter : public RaidElement {
+ public:
+  Adapter(AdapterData* data, Controller* controller);
+  ~Adapter() override;
+
+  // Element creator of kind 0: null for a null data object.
+  static RaidElement* create(RaidElementData* data, Controller* controller);
+
+  std::string toString() override;
+
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result adapterName params;
+#include "AdapterDataOperations.inc"
+#undef QOV_ADAPTER_OP
+
+  // available = 1 when a maximum SSD-cache size exists and the current size
+  // does not exceed it; full = 1 when the current size has reached it.
+  int getSscCapacityState(std::uint8_t* available, std::uint8_t* full);
+  // The drive the BIOS boots from; output untouched when the boot device
+  // is no drive or no drive of the controller matches.
+  int getBootDrive(PhysicalDevice** out);
+  // The virtual drive the BIOS boots from; output untouched when none.
+  int getBootVd(VirtualDisk** out);
+
+  AdapterData* getAdapterData() const { return adapterData_; }
+
+ private:
+  AdapterData* adapterData_;
+};
