@@ -50,6 +50,15 @@ class CpControllerMgmt {
  private:
   CpControllerMgmt();
 
+  // The older syntax's controller count: discovers, releases everything
+  // and prints the count, which is the result.
+  int countControllers(ParsedObject* command);
+  // The older syntax's compare-against-file command on every processor of
+  // the list (deleted with the list): one verdict for all of them.
+  int compareWithFile(ArrayList<CpController*>* list);
+  // End of a command line: every RAID manager, controller and id.
+  void releaseControllers();
+
   ArrayList<ControllerId*>* controllerIds_ = nullptr;
   ArrayList<Controller*>* controllers_ = nullptr;
 };
