@@ -16,6 +16,8 @@
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"
 //   "json":     {...}                            expected JSON output
+//   "jsonPreamble": ["line"]                     lines printed before it
+//                                                outside the report writers
 //   "journal":  [{"kind": "dcmd", "opcode": "0x010E8481", "count": 2}]
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 #include <fcntl.h>
@@ -190,7 +192,13 @@ TEST_P(EndToEnd, Case) {
   EXPECT_EQ(run.status, spec["status"].get<int>());
   if (spec.contains("stdout")) EXPECT_EQ(run.out, joinLines(spec["stdout"]));
   if (spec.contains("json")) {
-    ordered_json actual = ordered_json::parse(run.out, nullptr, false);
+    std::string document = run.out;
+    if (spec.contains("jsonPreamble")) {
+      const std::string preamble = joinLines(spec["jsonPreamble"]) + "\n";
+      ASSERT_EQ(document.substr(0, preamble.size()), preamble);
+      document.erase(0, preamble.size());
+    }
+    ordered_json actual = ordered_json::parse(document, nullptr, false);
     ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
     EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
   }

@@ -1,6 +1,6 @@
 // Drive selection and option checks of the root processor: the drives an
 // object path (/cx/sy, /cx/ex/sy, "all" forms, lists and ranges) names on a
-// RAID controller, the "?" enclosure, and the checks that drive, virtual
+// RAID controller, and the checks that drive, virtual
 // drive and drive-group numbers name existing objects.
 #include <cstdio>
 #include <new>
@@ -23,10 +23,6 @@
 #include "VirtualDisk.h"
 
 namespace {
-
-constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
-constexpr std::uint32_t kMsgSeveralEnclosures = 0x33008;
-constexpr std::uint32_t kMsgDirectDriveBesideEnclosure = 0x33009;
 
 constexpr std::uint16_t kNoDevice = 0xFFFF;
 constexpr std::uint16_t kNoEnclosure = 0xFFFF;
@@ -90,29 +86,6 @@ bool listContainsVdNumber(ArrayList<VirtualDisk*>* vds, int number) {
 }
 
 }  // namespace
-
-int CommandProcessor::resolveEnclosureId(CpController* controller, std::uint16_t* enclosureId) {
-  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
-  const int index = ctrl != nullptr && ctrl->getControllerId() != nullptr
-                        ? static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex())
-                        : 0;
-  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
-  if (enclosureId == nullptr || *enclosureId != kUnresolvedEnclosureId) return 0;
-  std::uint16_t single = 0;
-  const int result = manager->getSingleEnclosureId(&single);
-  if (result == 0) {
-    *enclosureId = single;
-  } else if (result == 1) {
-    printMessage(kMsgSeveralEnclosures);
-  } else if (result == 2) {
-    printMessage(kMsgDirectDriveBesideEnclosure);
-  }
-  return result;
-}
 
 int RVCliRootCp::compareDrivesByPosition(const void* a, const void* b) {
   PhysicalDevice* first = *static_cast<PhysicalDevice* const*>(a);
