@@ -1,0 +1,351 @@
+#include "QdxData.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Controller.h"
+#include "DcmdQdxDpParams.h"
+#include "RaidManager.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace {
+
+constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
+constexpr std::uint32_t kOpPdList = 0x02010000;
+constexpr std::uint32_t kOpPdListQuery = 0x02010100;
+constexpr std::uint32_t kOpLdList = 0x03010000;
+constexpr std::uint32_t kOpTargetIdList = 0x03010100;
+constexpr std::uint32_t kOpReadConfig = 0x04010000;
+constexpr std::uint32_t kOpEnclList = 0x09010000;
+constexpr std::size_t kCtrlInfoSize = 2384;
+constexpr std::size_t kConfigProbeSize = 872;
+constexpr std::size_t kEnclListSize = 4616;
+constexpr std::size_t kCtrlInfoMaxLds = 1343;
+constexpr std::size_t kCtrlInfoNodes = 1496;
+constexpr std::size_t kCtrlInfoHostExposure = 1507;
+
+struct Registry {
+  QdxData* slots[QdxData::kMaxControllers] = {};
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+template <class T>
+T* allocate(std::size_t bytes) {
+  auto* raw = new (std::nothrow) std::uint8_t[bytes];
+  if (raw == nullptr) return nullptr;
+  std::memset(raw, 0, bytes);
+  return reinterpret_cast<T*>(raw);
+}
+
+template <class T>
+void release(T*& record) {
+  delete[] reinterpret_cast<std::uint8_t*>(record);
+  record = nullptr;
+}
+
+bool targetIdListed(const std::uint8_t* list, std::size_t bytes, std::uint8_t targetId) {
+  if (list == nullptr || bytes < 11) return false;
+  std::uint32_t count;
+  std::memcpy(&count, list + 4, 4);
+  for (std::size_t i = 0; i < count && 11 + i < bytes; ++i) {
+    if (list[11 + i] == targetId) return true;
+  }
+  return false;
+}
+
+std::uint32_t headerSize(const std::uint8_t* header) {
+  std::uint32_t size;
+  std::memcpy(&size, header, 4);
+  return size;
+}
+
+}  // namespace
+
+QdxData* QdxData::getInstance(Controller* controller) {
+  Registry& table = registry();
+  for (QdxData* entry : table.slots) {
+    if (entry != nullptr && entry->controller_ == controller) return entry;
+  }
+  for (QdxData*& entry : table.slots) {
+    if (entry == nullptr) {
+      entry = new (std::nothrow) QdxData(controller);
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
+int QdxData::release(Controller* controller) {
+  for (QdxData*& entry : registry().slots) {
+    if (entry != nullptr && entry->controller_ == controller) {
+      delete entry;
+      entry = nullptr;
+      return 0;
+    }
+  }
+  return -1;
+}
+
+QdxData::QdxData(Controller* controller) : controller_(controller) {}
+
+QdxData::~QdxData() { clearCache(); }
+
+void QdxData::clearCache() {
+  ::release(usedTargetIds_);
+  usedTargetIdsBytes_ = 0;
+  ::release(pdList_);
+  ::release(ldList_);
+  ::release(pdListQuery_);
+  ::release(config_);
+  pdListBytes_ = 0;
+  pdListQueryBytes_ = 0;
+  configBytes_ = 0;
+}
+
+int QdxData::readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out) {
+  if (*cache != nullptr) {
+    *out = *cache;
+    return 0;
+  }
+  std::uint8_t header[32] = {};
+  DcmdQdxDpParams probe(opcode, 0, 0, 0, header, sizeof header);
+  int status = controller_->execute(&probe);
+  if (status != 0) return status;
+  std::uint32_t count;
+  std::memcpy(&count, header + 4, 4);
+  const std::uint32_t size = count * 24 + 8;
+  auto* list = allocate<QdxPdList>(size);
+  if (list == nullptr) return -1;
+  DcmdQdxDpParams read(opcode, 0, 0, 0, list, size);
+  status = controller_->execute(&read);
+  if (status != 0) {
+    ::release(list);
+    return status;
+  }
+  *cache = list;
+  *bytes = size;
+  *out = list;
+  return 0;
+}
+
+int QdxData::readPdList(QdxPdList** out) { return readSizedPdList(kOpPdList, &pdList_, &pdListBytes_, out); }
+
+int QdxData::readPdListQuery(QdxPdList** out) {
+  return readSizedPdList(kOpPdListQuery, &pdListQuery_, &pdListQueryBytes_, out);
+}
+
+std::uint32_t QdxData::pdListCount(const QdxPdList* list) const {
+  const std::uint32_t bytes = list == pdList_ ? pdListBytes_ : (list == pdListQuery_ ? pdListQueryBytes_ : 0);
+  if (list == nullptr || bytes < 8) return 0;
+  const std::uint32_t room = (bytes - 8) / 24;
+  return list->count < room ? list->count : room;
+}
+
+int QdxData::readLdList(QdxLdList** out) {
+  if (ldList_ == nullptr) {
+    auto* list = allocate<QdxLdList>(sizeof(QdxLdList));
+    if (list == nullptr) return -1;
+    DcmdQdxDpParams read(kOpLdList, 0, 0, 0, list, 0);
+    const int status = controller_->execute(&read);
+    if (status != 0) {
+      ::release(list);
+      return status;
+    }
+    if (list->count > kQdxMaxLds) list->count = kQdxMaxLds;
+    ldList_ = list;
+  }
+  *out = ldList_;
+  return 0;
+}
+
+bool QdxData::isExtendedLayout() {
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return true;
+  return adapter->isCtrlInfoExtendedSupported() != 0;
+}
+
+int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
+  const bool extended = isExtendedLayout();
+  if (config_ != nullptr && refresh == 0) {
+    *out = config_;
+    return 0;
+  }
+  ::release(config_);
+  configBytes_ = 0;
+  const std::uint32_t mailbox0 = extended ? 2 : 0;
+  auto* probe = allocate<QdxConfig>(kConfigProbeSize);
+  if (probe == nullptr) return -1;
+  DcmdQdxDpParams first(kOpReadConfig, mailbox0, 0, 0, probe, 0);
+  int status = controller_->execute(&first);
+  if (status != 0) {
+    // Nothing is cached: an unreadable configuration is not an empty one.
+    ::release(probe);
+    return status;
+  }
+  const std::uint16_t arraySize = extended ? ConfigRecordView::kExtendedArraySize : ConfigRecordView::kStandardArraySize;
+  std::size_t size;
+  if (probe->ldCount != 0) {
+    size = std::size_t{probe->arrayCount} * arraySize + std::size_t{probe->ldCount} * sizeof(QdxLdConfig) +
+           std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
+  } else if (probe->spareCount <= 1) {
+    config_ = probe;
+    configBytes_ = kConfigProbeSize;
+    *out = config_;
+    return 0;
+  } else {
+    size = arraySize + sizeof(QdxLdConfig) + std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
+  }
+  ::release(probe);
+  auto* record = allocate<QdxConfig>(size);
+  if (record == nullptr) return -1;
+  DcmdQdxDpParams second(kOpReadConfig, mailbox0, 0, 0, record, static_cast<std::uint32_t>(size));
+  status = controller_->execute(&second);
+  if (status != 0) {
+    ::release(record);
+    return status;
+  }
+  config_ = record;
+  configBytes_ = size;
+  *out = config_;
+  return 0;
+}
+
+ConfigRecordView QdxData::configView() {
+  QdxConfig* record = nullptr;
+  if (readConfig(&record, 0) != 0) return ConfigRecordView(nullptr, 0, false);
+  return ConfigRecordView(record, configBytes_, isExtendedLayout());
+}
+
+int QdxData::readTargetIdList(QdxLdTargetIdList** out) {
+  std::uint8_t header[16] = {};
+  DcmdQdxDpParams probe(kOpTargetIdList, 1, 0, 0, header, sizeof header);
+  int status = controller_->execute(&probe);
+  if (status != 0) return status;
+  std::uint32_t count;
+  std::memcpy(&count, header + 4, 4);
+  if (count == 0) {
+    auto* copy = allocate<QdxLdTargetIdList>(sizeof header);
+    if (copy == nullptr) return -1;
+    std::memcpy(copy, header, sizeof header);
+    *out = copy;
+    return 0;
+  }
+  const std::uint32_t size = 16 * count;
+  auto* list = allocate<QdxLdTargetIdList>(size);
+  if (list == nullptr) return -1;
+  DcmdQdxDpParams read(kOpTargetIdList, 1, 0, 0, list, size);
+  status = controller_->execute(&read);
+  if (status != 0) {
+    ::release(list);
+    return status;
+  }
+  // The walk below the size read stays within the buffer.
+  if (list->count > size - 11) list->count = size - 11;
+  *out = list;
+  return 0;
+}
+
+int QdxData::readEnclosureList(void** out) {
+  auto* list = allocate<std::uint8_t>(kEnclListSize);
+  if (list == nullptr) return -1;
+  DcmdQdxDpParams read(kOpEnclList, 0, 0, 0, list, 0);
+  const int status = controller_->execute(&read);
+  *out = list;
+  return status;
+}
+
+int QdxData::findDeviceIdBySlot(std::uint16_t enclosureDeviceId, std::uint8_t slot) {
+  QdxPdList* list = nullptr;
+  if (readPdList(&list) != 0) return -1;
+  const std::uint32_t count = pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    if (entry.enclosureDeviceId == enclosureDeviceId && entry.slotNumber == slot && entry.scsiDeviceType == 0)
+      return entry.deviceId;
+  }
+  return -1;
+}
+
+std::uint8_t QdxData::findArrayOfDrive(std::uint16_t enclosureDeviceId, std::uint8_t slot) {
+  const int deviceId = findDeviceIdBySlot(enclosureDeviceId, slot);
+  if (deviceId < 0) return 0;
+  const ConfigRecordView view = configView();
+  for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
+    for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
+      if (view.driveDeviceId(a, row) == deviceId) {
+        arrayIndex_ = a;
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+std::uint8_t QdxData::isTargetIdInConfig(std::uint8_t targetId) {
+  const ConfigRecordView view = configView();
+  for (std::uint16_t i = 0; i < view.vdCount(); ++i) {
+    if (view.vdEntry(i)->properties.targetId == targetId) return 1;
+  }
+  return 0;
+}
+
+int QdxData::readCtrlInfo(std::uint8_t* info) {
+  DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
+  return controller_->execute(&read);
+}
+
+std::uint8_t QdxData::isTargetIdUsedByPeer(std::uint8_t targetId) {
+  std::uint8_t info[kCtrlInfoSize] = {};
+  if (readCtrlInfo(info) != 0 || info[kCtrlInfoNodes] < 2) return 0;
+  if (usedTargetIds_ == nullptr) {
+    std::uint8_t header[16] = {};
+    DcmdQdxDpParams probe(kOpTargetIdList, 2, 0, 0, header, sizeof header);
+    if (controller_->execute(&probe) != 0) return 0;
+    std::uint32_t count;
+    std::memcpy(&count, header + 4, 4);
+    const std::uint32_t size = headerSize(header);
+    if (count == 0 || size < 16) return 0;
+    usedTargetIds_ = allocate<std::uint8_t>(size);
+    if (usedTargetIds_ == nullptr) return 0;
+    DcmdQdxDpParams read(kOpTargetIdList, 2, 0, 0, usedTargetIds_, size);
+    usedTargetIdsBytes_ = size;
+    // A failed second read is kept as an empty list.
+    if (controller_->execute(&read) != 0) std::memset(usedTargetIds_, 0, size);
+  }
+  return targetIdListed(usedTargetIds_, usedTargetIdsBytes_, targetId) ? 1 : 0;
+}
+
+std::uint8_t QdxData::isTargetIdExposed(std::uint8_t targetId) {
+  std::uint8_t info[kCtrlInfoSize] = {};
+  if (readCtrlInfo(info) != 0 || (info[kCtrlInfoHostExposure] & 0x40) == 0) return 0;
+  QdxLdTargetIdList* list = nullptr;
+  if (readTargetIdList(&list) != 0) return 1;
+  const std::uint32_t count = list->count;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(list);
+  bool found = false;
+  for (std::uint32_t i = 0; i < count && !found; ++i) found = bytes[11 + i] == targetId;
+  ::release(list);
+  return found ? 1 : 0;
+}
+
+int QdxData::findFreeTargetId(std::uint8_t* out) {
+  std::uint8_t info[kCtrlInfoSize] = {};
+  const int status = readCtrlInfo(info);
+  if (status != 0) return status;
+  for (std::uint32_t id = 0; id < info[kCtrlInfoMaxLds]; ++id) {
+    const auto target = static_cast<std::uint8_t>(id);
+    if (isTargetIdInConfig(target) == 0 && isTargetIdUsedByPeer(target) == 0 && isTargetIdExposed(target) == 0) {
+      *out = target;
+      return 0;
+    }
+  }
+  return -1;
+}

@@ -1,0 +1,86 @@
+// The per-controller cache of the firmware's drive lists, virtual-drive
+// list and configuration record: each is read once and handed out until
+// clearCache forgets it. Obtained by controller from a process-wide
+// registry; the controller's configuration manager releases it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ConfigRecordView.h"
+
+class Controller;
+struct QdxConfig;
+struct QdxLdList;
+struct QdxLdTargetIdList;
+struct QdxPdList;
+
+class QdxData {
+ public:
+  // Room for every controller a process can have a RAID manager for.
+  static constexpr std::uint8_t kMaxControllers = 32;
+
+  // The controller's cache, made on first use in a free slot; null when
+  // every slot is taken.
+  static QdxData* getInstance(Controller* controller);
+  // Deletes the controller's cache and frees its slot; -1 when it has none.
+  static int release(Controller* controller);
+
+  virtual ~QdxData();
+  QdxData(const QdxData&) = delete;
+  QdxData& operator=(const QdxData&) = delete;
+
+  Controller* getController() const { return controller_; }
+  // Frees and forgets every cached record.
+  void clearCache();
+
+  int readPdList(QdxPdList** out);
+  int readPdListQuery(QdxPdList** out);
+  int readLdList(QdxLdList** out);
+  // The cached configuration, read again when refresh is set. A failed read
+  // returns its status and caches nothing.
+  int readConfig(QdxConfig** out, std::uint8_t refresh);
+  // The cached configuration as a bounded view (invalid when none could be
+  // read), in the layout the controller uses.
+  ConfigRecordView configView();
+  // Entries the cached drive list really holds.
+  std::uint32_t pdListCount(const QdxPdList* list) const;
+  // Bytes held by the cached configuration record.
+  std::size_t configBytes() const { return configBytes_; }
+
+  // A new list of the virtual drives exposed to the host; the caller frees
+  // it with delete[] on its bytes.
+  int readTargetIdList(QdxLdTargetIdList** out);
+  // A new zeroed 4616-byte plain enclosure list (handed out also when the
+  // command fails); the caller frees it with delete[].
+  int readEnclosureList(void** out);
+
+  int findDeviceIdBySlot(std::uint16_t enclosureDeviceId, std::uint8_t slot);
+  std::uint8_t findArrayOfDrive(std::uint16_t enclosureDeviceId, std::uint8_t slot);
+  std::uint16_t getFoundArrayIndex() const { return arrayIndex_; }
+  std::uint8_t isTargetIdInConfig(std::uint8_t targetId);
+  std::uint8_t isTargetIdUsedByPeer(std::uint8_t targetId);
+  std::uint8_t isTargetIdExposed(std::uint8_t targetId);
+  int findFreeTargetId(std::uint8_t* out);
+
+  // Whether the controller lays its configuration out with 544-byte array
+  // entries (also when that cannot be asked).
+  bool isExtendedLayout();
+
+ private:
+  explicit QdxData(Controller* controller);
+  int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
+  int readCtrlInfo(std::uint8_t* info);
+
+  std::uint8_t* usedTargetIds_ = nullptr;
+  std::uint32_t usedTargetIdsBytes_ = 0;
+  Controller* controller_;
+  QdxPdList* pdList_ = nullptr;
+  std::uint32_t pdListBytes_ = 0;
+  QdxLdList* ldList_ = nullptr;
+  QdxPdList* pdListQuery_ = nullptr;
+  std::uint32_t pdListQueryBytes_ = 0;
+  QdxConfig* config_ = nullptr;
+  std::size_t configBytes_ = 0;
+  std::uint16_t arrayIndex_ = 0;
+};

@@ -1,0 +1,588 @@
+#include "RmDataQdx.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "AdapterDataQdx.h"
+#include "Controller.h"
+#include "DcmdQdxDpParams.h"
+#include "ControllerId.h"
+#include "EnclSlotId.h"
+#include "ExpLd.h"
+#include "PdDataQdx.h"
+#include "PdIdQdx.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidElementFactory.h"
+#include "RaidManager.h"
+#include "RmCfg.h"
+#include "VdDataQdx.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxEnclosure.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace {
+
+constexpr std::size_t kCtrlInfoSize = 2384;
+
+bool isDiskOrTape(const QdxPdAddress& entry) { return entry.scsiDeviceType == 0 || entry.scsiDeviceType == 1; }
+
+void deleteDrives(ArrayList<PhysicalDevice*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+}
+
+// Target ids ascending; equal ids never occur in one list.
+int compareTargetIds(const void* a, const void* b) {
+  const auto* first = dynamic_cast<const VdId*>((*static_cast<VirtualDisk* const*>(a))->getId());
+  const auto* second = dynamic_cast<const VdId*>((*static_cast<VirtualDisk* const*>(b))->getId());
+  if (first == nullptr || second == nullptr) return 1;
+  return first->getTargetId() < second->getTargetId() ? -1 : 1;
+}
+
+}  // namespace
+
+RmData* RmDataQdx::create(Controller* controller) {
+  auto* data = new (std::nothrow) RmDataQdx(controller);
+  if (data != nullptr && data->cache_ == nullptr) {
+    delete data;
+    return nullptr;
+  }
+  return data;
+}
+
+RmDataQdx::RmDataQdx(Controller* controller) : RmData(controller), cache_(QdxData::getInstance(controller)) {}
+
+RmDataQdx::~RmDataQdx() {
+  QdxData::release(controller_);
+  deleteDrives(drives_);
+  delete[] reinterpret_cast<std::uint8_t*>(enclosures_);
+}
+
+bool RmDataQdx::extendedLayout() { return cache_->isExtendedLayout(); }
+
+PhysicalDevice* RmDataQdx::createPdElement(PdIdQdx* id) {
+  auto* data = new (std::nothrow) PdDataQdx(controller_, id);
+  if (data == nullptr) {
+    delete id;
+    return nullptr;
+  }
+  RaidElement* element = RaidElementFactory::getInstance()->create(kElementPhysicalDrive, data, controller_);
+  if (element == nullptr) {
+    delete data;
+    return nullptr;
+  }
+  return static_cast<PhysicalDevice*>(element);
+}
+
+PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
+  if (drives_ == nullptr) return nullptr;
+  for (std::uint16_t i = 0; i < drives_->getCount(); ++i) {
+    std::uint16_t id = 0;
+    if (drives_->get(i)->getDeviceId(&id) != 0) return nullptr;
+    if (id == deviceId) return drives_->get(i);
+  }
+  return nullptr;
+}
+
+PhysicalDevice* RmDataQdx::findPdBySlot(EnclSlotId* slot) {
+  if (slot == nullptr) return nullptr;
+  if (drives_ != nullptr) {
+    for (std::uint16_t i = 0; i < drives_->getCount(); ++i) {
+      PhysicalDevice* drive = drives_->get(i);
+      std::uint8_t type = 0;
+      if (drive->getScsiDeviceType(&type) != 0 || type > 1) continue;
+      std::uint16_t enclosure = 0;
+      std::uint8_t number = 0;
+      if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&number) != 0) return nullptr;
+      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) return drive;
+    }
+  }
+  QdxPdList* list = nullptr;
+  if (cache_->readPdList(&list) != 0) return nullptr;
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    if (entry.enclosureDeviceId != slot->getEnclosureId() || entry.slotNumber != slot->getSlot() ||
+        entry.scsiDeviceType != 0)
+      continue;
+    PhysicalDevice* drive = createPdElement(
+        new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, slot->getEnclosureId()));
+    if (drive == nullptr) return nullptr;
+    if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
+    drives_->add(drive);
+    return drive;
+  }
+  return nullptr;
+}
+
+PhysicalDevice* RmDataQdx::findPdByDeviceId(std::uint16_t deviceId) {
+  if (PhysicalDevice* cached = findCachedPd(deviceId)) return cached;
+  PhysicalDevice* drive = createPdElement(new PdIdQdx(PdIdQdx::kNoEnclosureIndex, 255, deviceId, 0xFFFF));
+  if (drive == nullptr) return nullptr;
+  if (drives_ == nullptr) drives_ = new ArrayList<PhysicalDevice*>(4);
+  drives_->add(drive);
+  return drive;
+}
+
+int RmDataQdx::getPdCount(std::uint16_t* out) {
+  QdxPdList* list = nullptr;
+  const int status = cache_->readPdList(&list);
+  if (status != 0) return status;
+  std::uint16_t count = 0;
+  const std::uint32_t entries = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    if (isDiskOrTape(list->addr[i])) ++count;
+  }
+  *out = count;
+  return 0;
+}
+
+namespace {
+
+int countFlagged(RmDataQdx* data, std::uint16_t* out, bool third) {
+  ArrayList<PhysicalDevice*>* list = nullptr;
+  const int status = data->getPdList(&list);
+  if (status != 0) return status;
+  std::uint16_t count = 0;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+    PhysicalDevice* drive = list->get(i);
+    std::uint8_t eraseCapable = 0;
+    std::uint8_t locked = 0;
+    std::uint8_t attention = 0;
+    if (drive->isSecureEraseCapable(&eraseCapable) == 0 && eraseCapable == 1 && drive->isLocked(&locked) == 0 &&
+        locked == 1 && (!third || (drive->isEmulated(&attention) == 0 && attention == 1)))
+      ++count;
+  }
+  deleteDrives(list);
+  *out = count;
+  return 0;
+}
+
+}  // namespace
+
+int RmDataQdx::countPdsWithTwoFlags(std::uint16_t* out) { return countFlagged(this, out, false); }
+int RmDataQdx::countPdsWithThreeFlags(std::uint16_t* out) { return countFlagged(this, out, true); }
+
+int RmDataQdx::createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry) {
+  auto* data = new (std::nothrow) VdDataQdx(controller_, id, entry);
+  if (data == nullptr) {
+    delete id;
+    return -1;
+  }
+  RaidElement* element = RaidElementFactory::getInstance()->create(kElementVirtualDrive, data, controller_);
+  if (element == nullptr) {
+    delete data;
+    return -1;
+  }
+  *out = static_cast<VirtualDisk*>(element);
+  return 0;
+}
+
+int RmDataQdx::findVd(VdIdQdx* id, VirtualDisk** out) {
+  if (id == nullptr || (id->getTargetId() & 0xFF) == 255) return -1;
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  for (std::uint32_t i = 0; i < list->count; ++i) {
+    if (list->ld[i].targetId != id->getTargetId()) continue;
+    if (id->getSequence() == VdIdQdx::kUnresolvedSequence) id->setSequence(list->ld[i].sequenceNumber);
+    return createVdElementFromRecord(new VdIdQdx(id->getTargetId(), id->getSequence()), out, nullptr);
+  }
+  return -1;
+}
+
+int RmDataQdx::resolveVdSequence(VdIdQdx* id, VirtualDisk** /*out*/, std::uint8_t enable) {
+  if (enable == 0 || id == nullptr || id->getTargetId() == 255) return -1;
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  if (id->getSequence() == VdIdQdx::kUnresolvedSequence) {
+    for (std::uint32_t i = 0; i < list->count; ++i) {
+      if (list->ld[i].targetId == id->getTargetId()) {
+        id->setSequence(list->ld[i].sequenceNumber);
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
+int RmDataQdx::getVdCount(std::uint8_t* out) {
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  *out = static_cast<std::uint8_t>(list->count);
+  return 0;
+}
+
+int RmDataQdx::refresh() {
+  cache_->clearCache();
+  deleteDrives(drives_);
+  drives_ = nullptr;
+  ArrayList<PhysicalDevice*>* list = nullptr;
+  drives_ = getPdList(&list) == 0 ? list : new ArrayList<PhysicalDevice*>(4);
+  return 0;
+}
+
+int RmDataQdx::createAdapterElement(Adapter** out) {
+  auto* data = new (std::nothrow) AdapterDataQdx(controller_, nullptr);
+  if (data == nullptr) return -1;
+  RaidElement* element = RaidElementFactory::getInstance()->create(kElementAdapter, data, controller_);
+  if (element == nullptr) {
+    delete data;
+    return -1;
+  }
+  *out = static_cast<Adapter*>(element);
+  return 0;
+}
+
+int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
+  QdxPdList* list = nullptr;
+  const int status = cache_->readPdList(&list);
+  if (status != 0) return status;
+  auto* drives = new ArrayList<PhysicalDevice*>(4);
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    PhysicalDevice* drive =
+        createPdElement(new PdIdQdx(entry.enclosureIndex, entry.slotNumber, entry.deviceId, entry.enclosureDeviceId));
+    if (drive == nullptr) {
+      deleteDrives(drives);
+      return -1;
+    }
+    drives->add(drive);
+  }
+  *out = drives;
+  return 0;
+}
+
+int RmDataQdx::getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) {
+  QdxPdList* list = nullptr;
+  int status = cache_->readPdList(&list);
+  if (status != 0) return status;
+  QdxConfig* record = nullptr;
+  status = cache_->readConfig(&record, 0);
+  if (status != 0) return status;
+  const ConfigRecordView view = cache_->configView();
+  auto* unconfigured = new ArrayList<PhysicalDevice*>(4);
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    if (!isDiskOrTape(entry)) continue;
+    bool inArray = false;
+    for (std::uint16_t a = 0; a < view.arrayCount() && !inArray; ++a) {
+      for (std::uint16_t row = 0; row < view.arrayDriveCount(a) && !inArray; ++row)
+        inArray = view.driveDeviceId(a, row) == entry.deviceId;
+    }
+    if (inArray) continue;
+    PhysicalDevice* drive = findPdByDeviceId(entry.deviceId);
+    if (drive == nullptr) {
+      delete unconfigured;
+      return 3;
+    }
+    std::uint16_t state = 0;
+    drive->getFirmwareState(&state);
+    if (state == 64 || state == 128 || state == 130 || state == 144) continue;
+    unconfigured->add(drive);
+  }
+  *out = unconfigured;
+  return 0;
+}
+
+int RmDataQdx::getJbodPdList(ArrayList<PhysicalDevice*>** out) {
+  QdxPdList* list = nullptr;
+  const int status = cache_->readPdListQuery(&list);
+  if (status != 0) return status;
+  auto* jbod = new ArrayList<PhysicalDevice*>(4);
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PhysicalDevice* drive = findPdByDeviceId(list->addr[i].deviceId);
+    if (drive == nullptr) {
+      delete jbod;
+      return 3;
+    }
+    std::uint16_t state = 0;
+    if (drive->getFirmwareState(&state) == 0 && state == 64) jbod->add(drive);
+  }
+  *out = jbod;
+  return 0;
+}
+
+int RmDataQdx::loadEnclosureList() {
+  if (enclosures_ != nullptr) return 0;
+  void* list = nullptr;
+  const int status = cache_->readEnclosureList(&list);
+  if (status != 0) {
+    delete[] static_cast<std::uint8_t*>(list);
+    return status;
+  }
+  enclosures_ = static_cast<QdxEnclList*>(list);
+  if (enclosures_->count > 32) enclosures_->count = 32;
+  return 0;
+}
+
+int RmDataQdx::getEnclosureCount(std::uint32_t* out) {
+  const int status = loadEnclosureList();
+  if (status != 0) return status;
+  *out = enclosures_->count;
+  return 0;
+}
+
+int RmDataQdx::getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) {
+  const int status = loadEnclosureList();
+  if (status != 0) return status;
+  if (index >= enclosures_->count) return -1;
+  *out = enclosures_->encl[index].deviceId;
+  return 0;
+}
+
+int RmDataQdx::getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) {
+  const int status = loadEnclosureList();
+  if (status != 0) return status;
+  for (std::uint32_t i = 0; i < enclosures_->count; ++i) {
+    if (enclosures_->encl[i].deviceId == deviceId) {
+      *out = enclosures_->encl[i].positionB;
+      break;
+    }
+  }
+  return 0;
+}
+
+int RmDataQdx::anyEnclosureFaulty(std::uint8_t* out) {
+  const int status = loadEnclosureList();
+  if (status != 0) return status;
+  *out = 0;
+  for (std::uint32_t i = 0; i < enclosures_->count; ++i) {
+    if (enclosures_->encl[i].fault != 0) *out = 1;
+  }
+  return 0;
+}
+
+int RmDataQdx::isSupportedA(std::uint8_t* out) {
+  *out = 1;
+  return 0;
+}
+
+int RmDataQdx::isSupportedB(std::uint8_t /*unused*/, std::uint8_t* out) {
+  *out = 1;
+  return 0;
+}
+
+std::uint8_t RmDataQdx::isVdPresent(std::uint8_t targetId, std::uint8_t refresh) {
+  QdxConfig* record = nullptr;
+  if (cache_->readConfig(&record, refresh) != 0) return 0;
+  return cache_->isTargetIdInConfig(targetId);
+}
+
+int RmDataQdx::sortVdList(ArrayList<VirtualDisk*>* list) {
+  if (list == nullptr) return -1;
+  list->sort(compareTargetIds);
+  return 0;
+}
+
+int RmDataQdx::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) {
+  if (list == nullptr) return -1;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return -1;
+  if (drives_ == nullptr) {
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (getPdList(&drives) != 0) return -1;
+    drives_ = drives;
+  }
+  if (drives_->getCount() == 0) return -1;
+  QdxConfig* record = nullptr;
+  const int status = cache_->readConfig(&record, 0);
+  if (status != 0) return status;
+  const ConfigRecordView view = cache_->configView();
+  for (std::uint16_t v = 0; v < view.vdCount(); ++v) {
+    QdxLdConfig* entry = view.vdEntry(v);
+    if (entry->properties.targetId != targetId) continue;
+    for (std::uint8_t s = 0; s < view.vdSpanDepth(v); ++s) {
+      for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
+        if (view.arrayRef(a) != entry->spans[s].arrayRef) continue;
+        for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
+          if (PhysicalDevice* drive = findCachedPd(view.driveDeviceId(a, row))) list->add(drive);
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+int RmDataQdx::readPdInfo(std::uint16_t deviceId, void* out512) {
+  std::memset(out512, 0, sizeof(VZ_PD_INFO));
+  DcmdQdxDpParams read(0x02020000, deviceId, 0, 0, out512, 0);
+  return controller_->execute(&read);
+}
+
+int RmDataQdx::getEnclosureList(void* out4616) {
+  std::memset(out4616, 0, sizeof(QdxEnclList));
+  DcmdQdxDpParams read(0x09010000, 0, 0, 0, out4616, 0);
+  return controller_->execute(&read);
+}
+
+// Nothing asks this slot to build a configuration request.
+int RmDataQdx::applyConfig(QdxConfig* /*record*/, std::uint8_t, std::uint8_t, std::uint8_t) { return -1; }
+
+int RmDataQdx::buildVdList(ArrayList<VirtualDisk*>** out) {
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  auto* vds = new ArrayList<VirtualDisk*>(4);
+  for (std::uint32_t i = 0; i < list->count; ++i) {
+    VirtualDisk* vd = nullptr;
+    if (createVdElementFromRecord(new VdIdQdx(list->ld[i].targetId, list->ld[i].sequenceNumber), &vd, nullptr) != 0) {
+      for (std::uint16_t k = 0; k < vds->getCount(); ++k) delete vds->get(k);
+      delete vds;
+      return -1;
+    }
+    vds->add(vd);
+  }
+  *out = vds;
+  return 0;
+}
+
+int RmDataQdx::getSafeModeCode() {
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  buildVdList(&vds);
+  auto freeVds = [&vds]() {
+    if (vds == nullptr) return;
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) delete vds->get(i);
+    delete vds;
+    vds = nullptr;
+  };
+  QdxEnclList enclosures = {};
+  getEnclosureList(&enclosures);
+  std::uint8_t info[kCtrlInfoSize] = {};
+  DcmdQdxDpParams read(0x01010000, 0, 0, 0, info, sizeof info);
+  int status = controller_->execute(&read);
+  int code = 0;
+  std::uint16_t memoryErrors = 0;
+  std::memcpy(&memoryErrors, info + 1494, 2);
+  if (status != 0) {
+    code = status;
+  } else if ((info[2027] & 0x02) != 0 && (info[1529] & 0x60) == 0x20) {
+    code = 1;
+  } else if ((info[2027] & 0x02) != 0 && (info[1529] & 0x60) == 0x40) {
+    code = 3;
+  } else if ((info[1529] & 0x04) != 0) {
+    code = 2;
+  } else if (memoryErrors != 0) {
+    code = 1;
+  } else {
+    RaidManager* manager = RaidManager::getInstance(controller_);
+    Adapter* adapter = nullptr;
+    std::uint32_t battery = 0;
+    if (manager == nullptr || manager->getAdapter(&adapter) != 0) {
+      code = -1;
+    } else if ((status = adapter->getBatteryState(&battery)) != 0) {
+      code = status;
+    } else if (battery >= 2) {
+      code = 1;
+    } else {
+      const std::uint32_t count = enclosures.count < 32 ? enclosures.count : 32;
+      for (std::uint32_t i = 0; i < count && code == 0; ++i) {
+        if (enclosures.encl[i].fault != 0) code = 1;
+      }
+      for (std::uint16_t i = 0; drives_ != nullptr && i < drives_->getCount() && code == 0; ++i) {
+        std::uint16_t state = 0;
+        if (drives_->get(i)->getFirmwareState(&state) == 0 && (state == 1 || state == 16 || state == 17)) code = 1;
+      }
+      for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && code == 0; ++i) {
+        std::uint8_t state = 0;
+        if (vds->get(i)->getState(&state) == 0 && state != 3) code = 1;
+      }
+    }
+  }
+  freeVds();
+  return code;
+}
+
+int RmDataQdx::allVdsOptimal(std::uint8_t* out) {
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  for (std::uint32_t i = 0; i < list->count; ++i) {
+    if (list->ld[i].state != 3) *out = 0;
+  }
+  return 0;
+}
+
+int RmDataQdx::countNonOptimalVds(std::uint16_t* out) {
+  QdxLdList* list = nullptr;
+  const int status = cache_->readLdList(&list);
+  if (status != 0) return status;
+  std::uint16_t count = 0;
+  for (std::uint32_t i = 0; i < list->count; ++i) {
+    if (list->ld[i].state != 3) ++count;
+  }
+  *out = count;
+  return 0;
+}
+
+int RmDataQdx::scanDriveList() {
+  QdxPdList* list = nullptr;
+  const int status = cache_->readPdList(&list);
+  if (status != 0) return status;
+  const std::uint32_t count = cache_->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PhysicalDevice* drive = findPdByDeviceId(list->addr[i].deviceId);
+    std::uint16_t state = 0;
+    if (drive != nullptr) drive->getFirmwareState(&state);
+  }
+  return 0;
+}
+
+int RmDataQdx::getConfigRecord(QdxConfig** out) { return cache_->readConfig(out, 0); }
+
+int RmDataQdx::getEnclosureSummary(void** out) {
+  std::uint8_t header[40] = {};
+  DcmdQdxDpParams probe(0x09010000, 1, 0, 0, header, sizeof header);
+  int status = controller_->execute(&probe);
+  if (status != 0) return status;
+  std::uint32_t size = 0;
+  std::memcpy(&size, header, 4);
+  const auto length = static_cast<std::uint16_t>(size + 8);
+  if (length < sizeof header) return -1;
+  auto* buffer = new (std::nothrow) std::uint8_t[length]();
+  if (buffer == nullptr) return -1;
+  DcmdQdxDpParams read(0x09010000, 1, 0, 0, buffer, length);
+  status = controller_->execute(&read);
+  if (status != 0) {
+    delete[] buffer;
+    return status;
+  }
+  *out = buffer;
+  return 0;
+}
+
+int RmDataQdx::getForeignConfigCount(std::uint8_t* status) {
+  QdxForeignScan scan = {};
+  DcmdQdxDpParams read(0x04060100, 0, 0, 0, &scan, sizeof scan);
+  const int result = controller_->execute(&read);
+  if (status != nullptr) *status = static_cast<std::uint8_t>(result);
+  if ((result & 0xFF) != 0) return -1;
+  return static_cast<int>(scan.count);
+}
+
+int RmDataQdx::importForeignConfig(std::uint8_t index) {
+  DcmdQdxDpParams command(0x04060400, index, 0, 0, nullptr, 0);
+  const int status = controller_->execute(&command);
+  if (status != 0) return status;
+  const ControllerId* id = controller_->getControllerId();
+  ExpLd* hook = AbExpLd::getInstance(static_cast<std::uint8_t>(id != nullptr ? id->getIndex() : 0));
+  return hook != nullptr && hook->updateOsView(controller_, 0, kOsViewAdded) != 0 ? -2 : 0;
+}
+
+int RmDataQdx::clearForeignConfig(std::uint8_t index) {
+  const int count = getForeignConfigCount(nullptr);
+  if (index != 255 && index >= count) return -1;
+  DcmdQdxDpParams command(0x04060500, index, 0, 0, nullptr, 0);
+  return controller_->execute(&command);
+}

@@ -1,0 +1,89 @@
+// The configuration manager of the Qdx firmware interface: makes and caches
+// the drive elements by device id, builds the drive lists, finds drives and
+// virtual drives, answers the enclosure list and the safe-mode code, and
+// turns configuration records into snapshots. Works on its controller's
+// QdxData cache.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "ConfigRecordView.h"
+#include "RmData.h"
+
+class Array;
+class PdIdQdx;
+class QdxData;
+struct QdxEnclList;
+struct QdxLdConfig;
+
+class RmDataQdx : public RmData {
+ public:
+  // The creator registered with RmDataFactory: one for any controller.
+  static RmData* create(Controller* controller);
+
+  explicit RmDataQdx(Controller* controller);
+  // Releases the controller's cache, every cached drive element and the
+  // enclosure list.
+  ~RmDataQdx() override;
+
+  PhysicalDevice* findPdBySlot(EnclSlotId* slot) override;
+  PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) override;
+  int getPdCount(std::uint16_t* out) override;
+  int countPdsWithTwoFlags(std::uint16_t* out) override;
+  int countPdsWithThreeFlags(std::uint16_t* out) override;
+  int findVd(VdIdQdx* id, VirtualDisk** out) override;
+  int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
+  int getVdCount(std::uint8_t* out) override;
+  int refresh() override;
+  int createAdapterElement(Adapter** out) override;
+  int getPdList(ArrayList<PhysicalDevice*>** out) override;
+  int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
+  int getEnclosureCount(std::uint32_t* out) override;
+  int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
+  int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) override;
+  int getConfig(RmCfg** out) override;
+  int getForeignConfigCount(std::uint8_t* status) override;
+  int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
+  int importForeignConfig(std::uint8_t index) override;
+  int clearForeignConfig(std::uint8_t index) override;
+  int isSupportedA(std::uint8_t* out) override;
+  int isSupportedB(std::uint8_t unused, std::uint8_t* out) override;
+  int getJbodPdList(ArrayList<PhysicalDevice*>** out) override;
+  std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
+  int sortVdList(ArrayList<VirtualDisk*>* list) override;
+  int convertConfig(QdxConfig* record, RmCfg** out) override;
+  int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
+  int readPdInfo(std::uint16_t deviceId, void* out512) override;
+  int getEnclosureList(void* out4616) override;
+  int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
+  int getSafeModeCode() override;
+  int allVdsOptimal(std::uint8_t* out) override;
+  int scanDriveList() override;
+  int anyEnclosureFaulty(std::uint8_t* out) override;
+  int countNonOptimalVds(std::uint16_t* out) override;
+  int getConfigRecord(QdxConfig** out) override;
+  int getEnclosureSummary(void** out) override;
+
+  // The snapshot of a configuration record (bufferSize bytes held at it).
+  // A foreign snapshot gives the member drives the row states as state
+  // overrides and marks rows with sequence number 0 as outdated.
+  int buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign);
+  // A virtual-drive element over its configuration entry (none: over its
+  // id alone); the element owns the id.
+  int createVdElementFromRecord(VdIdQdx* id, VirtualDisk** out, QdxLdConfig* entry);
+  PhysicalDevice* createPdElement(PdIdQdx* id);
+  PhysicalDevice* findCachedPd(std::uint16_t deviceId);
+  QdxData* getCache() const { return cache_; }
+
+ private:
+  int loadEnclosureList();
+  bool extendedLayout();
+  Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref);
+  int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, std::uint8_t foreign);
+  int buildVdList(ArrayList<VirtualDisk*>** out);
+
+  QdxData* cache_;
+  ArrayList<PhysicalDevice*>* drives_ = nullptr;
+  QdxEnclList* enclosures_ = nullptr;
+};

@@ -1,0 +1,256 @@
+// Configuration snapshots: a configuration record turned into drive groups,
+// arrays, virtual drives, spans and spares linked to the cached drives.
+#include <cstring>
+#include <new>
+
+#include "Array.h"
+#include "ArrayDataQdx.h"
+#include "DiskGroup.h"
+#include "PdDataQdx.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidElementFactory.h"
+#include "RmCfg.h"
+#include "RmDataQdx.h"
+#include "Span.h"
+#include "SpanDataQdx.h"
+#include "Spare.h"
+#include "VdDataQdx.h"
+#include "VirtualDisk.h"
+#include "Controller.h"
+#include "DcmdQdxDpParams.h"
+#include "qdx/QdxConfig.h"
+
+namespace {
+
+Array* findArray(ArrayList<Array*>* arrays, std::uint16_t ref) {
+  if (arrays == nullptr) return nullptr;
+  for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
+    const auto* id = dynamic_cast<const ArrayIdQdx*>(arrays->get(i)->getId());
+    if (id != nullptr && id->getArrayRef() == ref) return arrays->get(i);
+  }
+  return nullptr;
+}
+
+std::uint8_t* copyRecord(const QdxConfig* record, std::size_t bytes) {
+  auto* copy = new (std::nothrow) std::uint8_t[bytes];
+  if (copy != nullptr) std::memcpy(copy, record, bytes);
+  return copy;
+}
+
+}  // namespace
+
+Array* RmDataQdx::createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref) {
+  auto* data = new (std::nothrow) ArrayDataQdx(controller_, new ArrayIdQdx(ref));
+  if (data == nullptr) return nullptr;
+  if (index >= 0) {
+    std::uint8_t* entry = view.arrayEntry(static_cast<std::uint16_t>(index));
+    if (view.isExtended()) {
+      data->setExtendedRecord(entry);
+    } else {
+      data->setStandardRecord(entry);
+    }
+  }
+  RaidElement* element = RaidElementFactory::getInstance()->create(kElementArray, data, controller_);
+  if (element == nullptr) {
+    delete data;
+    return nullptr;
+  }
+  return static_cast<Array*>(element);
+}
+
+int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, std::uint8_t foreign) {
+  const int index = view.findArray(ref);
+  if (index < 0) return 0;
+  const auto a = static_cast<std::uint16_t>(index);
+  for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
+    PhysicalDevice* drive = findPdByDeviceId(view.driveDeviceId(a, row));
+    if (drive == nullptr) return -1;
+    if (foreign != 0) {
+      drive->setConfiguredState(view.driveState(a, row));
+      if (view.driveSequence(a, row) == 0) drive->markConfigSequenceZero();
+    }
+    array->addPhysicalDevice(drive);
+    drive->setArray(array);
+  }
+  return 0;
+}
+
+int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign) {
+  if (record == nullptr) return -1;
+  const ConfigRecordView view(record, bufferSize, extendedLayout());
+  auto* config = new (std::nothrow) RmCfg();
+  if (config == nullptr) return -1;
+  auto* groups = new ArrayList<DiskGroup*>(4);
+  auto* arrays = new ArrayList<Array*>(view.arrayCount() > 0 ? view.arrayCount() : 4);
+  auto* vds = new ArrayList<VirtualDisk*>(view.vdCount() > 0 ? view.vdCount() : 4);
+  auto* spares = new ArrayList<Spare*>(4);
+  auto* allSpares = new ArrayList<Spare*>(4);
+  // The snapshot owns its lists from the start, so a failure releases all
+  // that was built.
+  config->setDiskGroups(groups);
+  config->setArrays(arrays);
+  config->setVirtualDisks(vds);
+  config->setSpares(spares);
+  config->setAllSpares(allSpares);
+  auto fail = [&](int status) {
+    delete config;
+    return status;
+  };
+
+  std::uint8_t groupCounter = 0;
+  for (std::uint16_t v = 0; v < view.vdCount(); ++v) {
+    QdxLdConfig* entry = view.vdEntry(v);
+    DiskGroup* group = nullptr;
+    VirtualDisk* vd = nullptr;
+    if (createVdElementFromRecord(new VdIdQdx(entry->properties.targetId, entry->properties.sequenceNumber), &vd,
+                                  entry) != 0)
+      return fail(-1);
+    vds->add(vd);
+    for (std::uint8_t s = 0; s < view.vdSpanDepth(v); ++s) {
+      const std::uint16_t ref = entry->spans[s].arrayRef;
+      Array* array = findArray(arrays, ref);
+      if (array == nullptr) {
+        const int index = view.findArray(ref);
+        if (index < 0) return fail(-1);
+        array = createArrayElement(view, index, ref);
+        if (array == nullptr) return fail(-1);
+        arrays->add(array);
+        attachArrayDrives(view, ref, array, foreign);
+        if (group == nullptr) {
+          auto* groupData = new DgData(controller_, new DiskGroupId(groupCounter++));
+          group = static_cast<DiskGroup*>(RaidElementFactory::getInstance()->create(kElementDiskGroup, groupData,
+                                                                                    controller_));
+          if (group == nullptr) {
+            delete groupData;
+            return fail(-1);
+          }
+          groups->add(group);
+        }
+        group->addArray(array);
+        array->setDiskGroup(group);
+      }
+      array->addVirtualDisk(vd);
+      auto* spanData = new SpanDataQdx(controller_);
+      spanData->setSpanRecord(&entry->spans[s]);
+      auto* span = static_cast<Span*>(RaidElementFactory::getInstance()->create(kElementSpan, spanData, controller_));
+      if (span == nullptr) {
+        delete spanData;
+        return fail(-1);
+      }
+      span->setArray(array);
+      if (vd->addSpan(span) != 0) {
+        delete span;
+        return fail(-1);
+      }
+    }
+  }
+
+  for (std::uint16_t i = 0; i < view.spareCount(); ++i) {
+    QdxSpare* entry = view.spareEntry(i);
+    auto* spareData = new SpareDataQdx(controller_);
+    spareData->setSpareRecord(entry);
+    auto* spare = static_cast<Spare*>(RaidElementFactory::getInstance()->create(kElementSpare, spareData, controller_));
+    if (spare == nullptr) {
+      delete spareData;
+      return fail(-1);
+    }
+    allSpares->add(spare);
+    PhysicalDevice* drive = findPdByDeviceId(entry->deviceId);
+    if (drive == nullptr) return fail(-1);
+    drive->setSpare(spare);
+    spare->setPhysicalDevice(drive);
+    const std::uint8_t arrayCount = view.spareArrayCount(i);
+    if ((entry->spareType & kQdxSpareDedicated) != 0 && arrayCount > 0) {
+      for (std::uint8_t k = 0; k < arrayCount; ++k) {
+        Array* array = findArray(arrays, entry->arrayRef[k]);
+        if (array == nullptr) return fail(-1);
+        array->addDedicatedSpare(spare);
+        spare->addArray(array);
+      }
+    } else {
+      // A spare marked dedicated that names no array guards none: it is
+      // listed with the global spares rather than lost.
+      spares->add(spare);
+    }
+  }
+
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    std::uint8_t foreignDrive = 0;
+    const int status = vds->get(i)->hasForeignDrive(&foreignDrive);
+    if (status != 0) return fail(status);
+    if (foreignDrive != 0) {
+      if (auto* data = dynamic_cast<VdDataQdx*>(vds->get(i)->getData())) data->freezeInfo();
+    }
+  }
+  *out = config;
+  return 0;
+}
+
+// The snapshot keeps its own copy of the record: the cache may read the
+// configuration again while the snapshot is in use.
+int RmDataQdx::getConfig(RmCfg** out) {
+  QdxConfig* record = nullptr;
+  int status = cache_->readConfig(&record, 0);
+  if (status != 0) return status;
+  return convertConfig(record, out);
+}
+
+int RmDataQdx::convertConfig(QdxConfig* record, RmCfg** out) {
+  if (record == nullptr) return -1;
+  std::size_t bytes = record->size;
+  if (bytes < sizeof(QdxConfig)) bytes = sizeof(QdxConfig);
+  QdxConfig* cached = nullptr;
+  // The cached record is known to hold its full buffer; a caller's record is
+  // taken at the size its header gives.
+  if (cache_->readConfig(&cached, 0) == 0 && cached == record) bytes = cache_->configBytes();
+  std::uint8_t* copy = copyRecord(record, bytes);
+  if (copy == nullptr) return -1;
+  RmCfg* config = nullptr;
+  const int status = buildConfigSnapshot(reinterpret_cast<QdxConfig*>(copy), bytes, &config, 0);
+  if (status != 0) {
+    delete[] copy;
+    return status;
+  }
+  config->setRawRecord(copy);
+  *out = config;
+  return 0;
+}
+
+int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) {
+  const bool extended = extendedLayout();
+  const std::uint32_t opcode = afterImport != 0 ? 0x04060300 : 0x04060200;
+  auto* probe = new (std::nothrow) std::uint8_t[872]();
+  if (probe == nullptr) return -1;
+  DcmdQdxDpParams first(opcode, index, 0, 0, probe, 0);
+  int status = controller_->execute(&first);
+  if (status != 0) {
+    delete[] probe;
+    return status;
+  }
+  QdxConfig header;
+  std::memcpy(&header, probe, sizeof header);
+  delete[] probe;
+  const std::size_t arraySize = extended ? ConfigRecordView::kExtendedArraySize : ConfigRecordView::kStandardArraySize;
+  const std::size_t size = sizeof(QdxConfig) + std::size_t{header.arrayCount} * arraySize +
+                           std::size_t{header.ldCount} * sizeof(QdxLdConfig) +
+                           std::size_t{header.spareCount} * sizeof(QdxSpare);
+  auto* record = new (std::nothrow) std::uint8_t[size]();
+  if (record == nullptr) return -1;
+  DcmdQdxDpParams second(opcode, index, 0, 0, record, static_cast<std::uint32_t>(size));
+  status = controller_->execute(&second);
+  if (status != 0) {
+    delete[] record;
+    return status;
+  }
+  RmCfg* config = nullptr;
+  status = buildConfigSnapshot(reinterpret_cast<QdxConfig*>(record), size, &config, 1);
+  if (status != 0 || config == nullptr) {
+    delete[] record;
+    return status != 0 ? status : -1;
+  }
+  config->setForeign(1);
+  config->setRawRecord(record);
+  *out = config;
+  return 0;
+}

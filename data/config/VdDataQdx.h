@@ -1,0 +1,119 @@
+// The virtual-drive data object of the Qdx firmware interface: the
+// drive's properties and parameters (from its configuration entry or its
+// information record), fetched lazily by the rules of fetchVdInfo, and its
+// spans.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "VdData.h"
+#include "VdIdQdx.h"
+
+class PhysicalDevice;
+
+struct QdxLdConfig;
+struct QdxLdInfo;
+struct QdxVdParameters;
+struct QdxVdProperties;
+
+class VdDataQdx : public VdData {
+ public:
+  // A virtual drive of the configuration; entry (may be null) is its
+  // configuration-record entry, owned by the configuration cache.
+  VdDataQdx(Controller* controller, VdIdQdx* id, QdxLdConfig* entry = nullptr);
+  // A planned virtual drive with its own zeroed property and parameter
+  // records carrying the plan's values.
+  VdDataQdx(Controller* controller, VdIdQdx* id, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
+            std::uint8_t currentCachePolicy, std::uint8_t defaultCachePolicy, std::uint8_t encryptionType,
+            std::uint8_t defaultPowerSaving);
+  ~VdDataQdx() override;
+
+  std::string toString() override { return std::string(); }
+
+  int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) override;
+  int getName(const char** out) override;
+  int getDefaultCachePolicy(std::uint8_t* out) override;
+  int getAccessPolicy(std::uint8_t* out) override;
+  int getDiskCachePolicy(std::uint8_t* out) override;
+  int getCurrentCachePolicy(std::uint8_t* out) override;
+  int getRawRaidLevel(std::uint8_t* out) override;
+  int getRaidLevel(std::uint8_t* out) override;
+  int getRaidLevelQualifier(std::uint8_t* out) override;
+  int getSecondaryRaidLevel(std::uint8_t* out) override;
+  int getStripSizeCode(std::uint8_t* out) override;
+  int getDrivesPerSpan(std::uint8_t* out) override;
+  int getSpanDepth(std::uint8_t* out) override;
+  int getState(std::uint8_t* out) override;
+  int isConsistent(std::uint8_t* out) override;
+  int getBgiDisabled(std::uint8_t* out) override;
+  int getProgress(void* out36) override;
+  int getSize(std::uint64_t* out) override;
+  int getCapacityBreakdown(std::uint64_t* data, std::uint64_t* redundancy) override;
+  int getSpans(ArrayList<Span*>** out) override;
+  int getFirstSpanStartBlock(std::uint64_t* out) override;
+  int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index) override;
+  int isSecured(std::uint8_t* out) override;
+  int getBadBlockCount(std::uint8_t* out) override;
+  int loadProperties() override;
+  int addSpan(Span* span) override;
+  int freezeInfo() override;
+  int isRecoveryVd() override;
+  int getHostAccessBit0(std::uint8_t* out) override;
+  int isExclusiveAccess(std::uint8_t* out) override;
+  int getHostAccessBit1(std::uint8_t* out) override;
+  int getRecoveryFlag() override;
+  int isSnapshotEnabled() override;
+  std::uint8_t isSsdCacheVd() override;
+  int getInfoSize(std::uint64_t* out) override;
+  int getDefaultPowerSavingPolicy(std::uint8_t* out) override;
+  int getCurrentPowerSavingPolicy(std::uint8_t* out) override;
+  int isPiEnabled(std::uint8_t* out) override;
+  int getCurrentAccessPolicy(std::uint8_t* out) override;
+  int getAccessBlockFlag(std::uint8_t* out) override;
+  int getConfigFlags(std::uint8_t* out) override;
+  int isInitInProgress(std::uint8_t* out) override;
+  int isConsistencyCheckInProgress(std::uint8_t* out) override;
+  int isBgiInProgress(std::uint8_t* out) override;
+  int isEraseInProgress(std::uint8_t* out) override;
+  int isReconstructionInProgress(std::uint8_t* out) override;
+  int getSectorSize(std::uint16_t* out) override;
+  int getPhysicalSectorExponent(std::uint16_t* out) override;
+  int secondsToDateTime(std::uint32_t seconds, VdDateTime* out) override;
+  int getCreationDateTime(std::string* date, std::string* time) override;
+  int isEmulationDisabled(std::uint8_t* out) override;
+  int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) override;
+  int isForceEmulation(std::uint8_t* out) override;
+  std::uint8_t isExclusiveToPeer() override;
+  std::uint8_t isPeerWithoutAccess() override;
+
+  int fetchVdInfo();
+  int loadParameters();
+  int loadPropertiesRecord();
+  // Members of the virtual drive (through the RAID manager).
+  int countVdPds(std::uint16_t* out);
+  std::uint8_t allDrivesAreFlashDevices();
+  int getSsdCacheType(std::uint8_t* out);
+  std::uint8_t isInfoFrozen() const { return frozen_; }
+  VdIdQdx* getVdId() const { return vdId_; }
+
+ private:
+  bool isPlanned() const;
+  int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
+  int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
+  int memberDrives(ArrayList<PhysicalDevice*>* list);
+
+  std::uint8_t hasBoot_ = 0;
+  std::uint8_t hasPartitions_ = 0;
+  std::uint8_t frozen_ = 0;
+  std::uint8_t propertiesChanged_ = 0;
+  QdxVdProperties* properties_ = nullptr;
+  QdxVdParameters* parameters_ = nullptr;
+  QdxLdInfo* info_ = nullptr;
+  // Earlier information records that properties or parameters may still
+  // point into; freed with the object.
+  ArrayList<QdxLdInfo*>* olderInfos_ = nullptr;
+  std::uint32_t allowedOps_ = 0;
+  ArrayList<Span*>* spans_ = nullptr;
+  VdIdQdx* vdId_;
+};

@@ -1,0 +1,627 @@
+#include "PdDataQdx.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "Controller.h"
+#include "DcmdQdxDpParams.h"
+#include "DiskGroup.h"
+#include "KemError.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace {
+
+constexpr std::uint32_t kOpPdInfo = 0x02020000;
+constexpr std::uint32_t kOpPdSecondaryInfo = 0x02020100;
+constexpr std::uint32_t kOpPdAllowedOps = 0x020A0000;
+constexpr std::uint8_t kDdfForeign = 0x10;
+
+std::uint8_t interfaceOf(const VZ_PD_INFO* info) { return static_cast<std::uint8_t>(info->ddfInterface >> 4); }
+
+}  // namespace
+
+PdIdQdx::~PdIdQdx() = default;
+
+PdDataQdx::PdDataQdx(Controller* controller, PdIdQdx* id) : PdData(controller, id), pdId_(id) {}
+
+PdDataQdx::~PdDataQdx() {
+  delete[] reinterpret_cast<std::uint8_t*>(info_);
+  delete[] reinterpret_cast<std::uint8_t*>(secondary_);
+}
+
+int PdDataQdx::fetchPdInfo() {
+  if (pdId_ == nullptr) return -1;
+  if (info_ != nullptr) return 0;
+  auto* buffer = new (std::nothrow) std::uint8_t[sizeof(VZ_PD_INFO)]();
+  if (buffer == nullptr) return -1;
+  DcmdQdxDpParams read(kOpPdInfo, pdId_->getDeviceId(), 0, 0, buffer, sizeof(VZ_PD_INFO));
+  const int status = controller_->execute(&read);
+  if (status != 0) {
+    delete[] buffer;
+    return status;
+  }
+  info_ = reinterpret_cast<VZ_PD_INFO*>(buffer);
+  return 0;
+}
+
+int PdDataQdx::fetchPdSecondaryInfo() {
+  if (pdId_ == nullptr) return -1;
+  if (secondary_ != nullptr) return 0;
+  auto* buffer = new (std::nothrow) std::uint8_t[sizeof(QdxPdSecondaryInfo)]();
+  if (buffer == nullptr) return -1;
+  DcmdQdxDpParams read(kOpPdSecondaryInfo, pdId_->getDeviceId(), 0, 0, buffer, sizeof(QdxPdSecondaryInfo));
+  const int status = controller_->execute(&read);
+  if (status != 0) {
+    delete[] buffer;
+    return status;
+  }
+  secondary_ = reinterpret_cast<QdxPdSecondaryInfo*>(buffer);
+  return 0;
+}
+
+int PdDataQdx::getAdapter(Adapter** out) {
+  *out = nullptr;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  *out = adapter;
+  return 0;
+}
+
+int PdDataQdx::queryAllowedOps(std::uint8_t* granted) {
+  Adapter* adapter = nullptr;
+  if (getAdapter(&adapter) != 0) return -1;
+  int status = adapter->isAllowedOperationsSupported(granted);
+  if (status != 0 || *granted == 0) return status;
+  allowedOps_ = 0;
+  std::uint16_t deviceId = 0;
+  status = getDeviceId(&deviceId);
+  if (status != 0) return status;
+  DcmdQdxDpParams query(kOpPdAllowedOps, deviceId, 0, 0, &allowedOps_, sizeof allowedOps_);
+  return controller_->execute(&query);
+}
+
+std::uint8_t PdDataQdx::hasSsdHealthInfo() {
+  std::uint8_t granted = 0;
+  return queryAllowedOps(&granted) == 0 && granted != 0 && (allowedOps_ & (1u << 26)) != 0 ? 1 : 0;
+}
+
+int PdDataQdx::allowedOp(std::uint8_t* out, int bit) {
+  std::uint8_t granted = 0;
+  const int status = queryAllowedOps(&granted);
+  if (status != 0) return status;
+  *out = granted == 0 ? 1 : static_cast<std::uint8_t>((allowedOps_ >> bit) & 1);
+  return 0;
+}
+
+int PdDataQdx::recordAllowedOp(std::uint8_t* out, int bit) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  *out = static_cast<std::uint8_t>((info_->allowedOps >> bit) & 1);
+  return 0;
+}
+
+#define PD_FIELD_GETTER(name, type, expr) \
+  int PdDataQdx::name(type* out) {        \
+    const int status = fetchPdInfo();     \
+    if (status != 0) return status;       \
+    *out = static_cast<type>(expr);       \
+    return 0;                             \
+  }
+
+PD_FIELD_GETTER(getEnclosureIndex, std::uint8_t, info_->enclosureIndex)
+PD_FIELD_GETTER(getEnclosureDeviceId, std::uint16_t, info_->enclosureDeviceId)
+PD_FIELD_GETTER(getSlotNumber, std::uint8_t, info_->slotNumber)
+PD_FIELD_GETTER(getSequenceNumber, std::uint16_t, info_->sequenceNumber)
+PD_FIELD_GETTER(getDeviceId, std::uint16_t, info_->deviceId)
+PD_FIELD_GETTER(getMediaErrorCount, std::uint32_t, info_->mediaErrorCount)
+PD_FIELD_GETTER(getOtherErrorCount, std::uint32_t, info_->otherErrorCount)
+PD_FIELD_GETTER(getPredictiveFailureCount, std::uint32_t, info_->predictiveFailureCount)
+PD_FIELD_GETTER(getLastPredictiveFailureSeq, std::uint32_t, info_->lastPredictiveFailureSeq)
+PD_FIELD_GETTER(getRawSize, std::uint64_t, info_->rawSize)
+PD_FIELD_GETTER(getNonCoercedSize, std::uint64_t, info_->nonCoercedSize)
+PD_FIELD_GETTER(getCoercedSize, std::uint64_t, info_->coercedSize)
+PD_FIELD_GETTER(getFirmwareState, std::uint16_t, info_->firmwareState)
+PD_FIELD_GETTER(getScsiDeviceType, std::uint8_t, info_->scsiDeviceType)
+PD_FIELD_GETTER(getInterfaceType, std::uint8_t, interfaceOf(info_))
+PD_FIELD_GETTER(getMediaType, std::uint8_t, info_->mediaType)
+PD_FIELD_GETTER(getLogicalSectorSize, std::uint16_t, info_->userDataBlockSize != 0 ? info_->userDataBlockSize : 512)
+PD_FIELD_GETTER(getPhysicalSectorExponent, std::uint8_t, info_->physicalSectorExponent)
+PD_FIELD_GETTER(getDeviceSpeed, std::uint8_t, info_->deviceSpeed)
+PD_FIELD_GETTER(getLinkSpeed, std::uint8_t, info_->linkSpeed)
+PD_FIELD_GETTER(getNotCertified, std::uint8_t, info_->notCertified)
+PD_FIELD_GETTER(getNotSupported, std::uint8_t, info_->notSupported)
+PD_FIELD_GETTER(isForeign, std::uint8_t, (info_->ddfFlags & kDdfForeign) != 0)
+PD_FIELD_GETTER(getDeviceRef, std::uint32_t, info_->deviceId | (std::uint32_t{info_->sequenceNumber} << 16))
+PD_FIELD_GETTER(getPowerState, std::uint8_t, info_->powerState)
+PD_FIELD_GETTER(isFdeCapable, std::uint8_t, (info_->securityFlags >> 0) & 1)
+PD_FIELD_GETTER(isSecured, std::uint8_t, (info_->securityFlags >> 2) & 1)
+PD_FIELD_GETTER(isLocked, std::uint8_t, (info_->securityFlags >> 3) & 1)
+PD_FIELD_GETTER(isSecureEraseCapable, std::uint8_t, (info_->securityFlags >> 4) & 1)
+PD_FIELD_GETTER(needsKeyManagerAttention, std::uint8_t, (info_->securityFlags >> 5) & 1)
+PD_FIELD_GETTER(isBehindSataBridge, std::uint8_t, info_->bridgePresent != 0)
+PD_FIELD_GETTER(isPiCapable, std::uint16_t, (info_->properties >> 4) & 1)
+PD_FIELD_GETTER(getPiType, std::uint16_t, info_->properties & 7)
+PD_FIELD_GETTER(getTemperature, std::uint8_t, info_->temperature)
+PD_FIELD_GETTER(getWidePortCapable, std::uint8_t, (info_->pathFlags >> 7) & 1)
+PD_FIELD_GETTER(getInterfaceTypeCode, std::uint8_t, info_->interfaceType)
+PD_FIELD_GETTER(isRecordOpBit5Set, std::uint8_t, (info_->allowedOps >> 5) & 1)
+PD_FIELD_GETTER(isAttentionState, std::uint8_t,
+                (info_->ddfFlags & kDdfForeign) != 0 || info_->firmwareState == 0x01 || info_->firmwareState == 0x10 ||
+                    info_->firmwareState == 0x11 || info_->firmwareState == 0x14 || info_->firmwareState == 0x20)
+PD_FIELD_GETTER(canBeHotSpare, std::uint8_t,
+                info_->notSupported == 0 && info_->firmwareState == 0 && (info_->ddfFlags & 0x1E) == 0 &&
+                    info_->transportReady == 0 && info_->scsiDeviceType == 0)
+
+#undef PD_FIELD_GETTER
+
+int PdDataQdx::getSasAddresses(const std::uint64_t** out) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  *out = info_->sasAddress;
+  return 0;
+}
+
+int PdDataQdx::getInquiryData(const std::uint8_t** out) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  *out = info_->inquiryData;
+  return 0;
+}
+
+int PdDataQdx::getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  *path0 = info_->connectorIndex[0];
+  *path1 = info_->connectorIndex[1];
+  return 0;
+}
+
+int PdDataQdx::copyPdInfo(void* out512) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  std::memcpy(out512, info_, sizeof(VZ_PD_INFO));
+  return 0;
+}
+
+std::uint8_t PdDataQdx::isWidePortCapable() { return fetchPdInfo() == 0 ? (info_->pathFlags >> 7) & 1 : 0; }
+std::uint8_t PdDataQdx::isForeignFlagSet() { return fetchPdInfo() == 0 && (info_->ddfFlags & kDdfForeign) != 0; }
+std::uint8_t PdDataQdx::isCommissionedSpare() { return fetchPdInfo() == 0 ? (info_->properties >> 7) & 1 : 0; }
+std::uint8_t PdDataQdx::isEmergencySpare() { return fetchPdInfo() == 0 ? info_->properties2 & 1 : 0; }
+std::uint8_t PdDataQdx::isGlobalSpare() { return fetchPdInfo() == 0 ? (info_->ddfFlags >> 2) & 1 : 0; }
+std::uint8_t PdDataQdx::isDedicatedSpare() { return fetchPdInfo() == 0 ? (info_->ddfFlags >> 3) & 1 : 0; }
+std::uint8_t PdDataQdx::isInVirtualDrive() { return fetchPdInfo() == 0 ? (info_->ddfFlags >> 1) & 1 : 0; }
+
+std::uint8_t PdDataQdx::isForeignImportable() {
+  return fetchPdInfo() == 0 && isForeignFlagSet() != 0 && (allowedOps_ & (1u << 13)) == 0 ? 1 : 0;
+}
+
+std::uint8_t PdDataQdx::getTransportReady() {
+  const int status = fetchPdInfo();
+  return status == 0 ? info_->transportReady : static_cast<std::uint8_t>(status);
+}
+
+int PdDataQdx::isRecordOpBit27Set() {
+  const int status = fetchPdInfo();
+  return status == 0 ? static_cast<int>((info_->allowedOps >> 27) & 1) : status;
+}
+
+std::uint8_t PdDataQdx::isEnclosureByteUnset() {
+  if (fetchPdInfo() != 0) return 0;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  std::uint8_t value = 0;
+  if (manager == nullptr || manager->getEnclosureInfoByte(info_->enclosureDeviceId, &value) != 0) return 0;
+  return value == 0xFF ? 1 : 0;
+}
+
+int PdDataQdx::isInfoUnavailable(std::uint8_t* out) {
+  const int status = fetchPdInfo();
+  if (status == 12) KemError::setLastError(0);
+  *out = status != 0 ? 1 : 0;
+  return 0;
+}
+
+int PdDataQdx::getPartnerDrive(PhysicalDevice** out) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr || info_->partnerDeviceId == 0xFFFF) return -1;
+  *out = manager->getPdByDeviceId(info_->partnerDeviceId);
+  return 0;
+}
+
+int PdDataQdx::getLinkedEnclosureDeviceId(std::uint16_t* out) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  Adapter* adapter = nullptr;
+  std::uint8_t multipath = 0;
+  if (getAdapter(&adapter) != 0 || adapter->isMultipathSupported(&multipath) != 0 || multipath != 1) return -1;
+  *out = info_->linkedEnclosureDeviceId;
+  return 0;
+}
+
+int PdDataQdx::setStateOverride(std::uint16_t state) {
+  stateOverride_ = state;
+  return 0;
+}
+
+int PdDataQdx::getStateOverride(std::uint16_t* out) {
+  *out = stateOverride_;
+  return 0;
+}
+
+std::uint8_t PdDataQdx::hasOutdatedData() { return outdated_; }
+
+int PdDataQdx::markOutdatedData() {
+  outdated_ = 1;
+  return 0;
+}
+
+int PdDataQdx::isMakeOnlineAllowed(std::uint8_t* out) { return allowedOp(out, 0); }
+int PdDataQdx::isMakeOfflineAllowed(std::uint8_t* out) { return allowedOp(out, 1); }
+int PdDataQdx::isAllowedOpBit2Set(std::uint8_t* out) { return allowedOp(out, 2); }
+int PdDataQdx::isAllowedOpBit3Set(std::uint8_t* out) { return allowedOp(out, 3); }
+int PdDataQdx::isMakeGoodAllowed(std::uint8_t* out) { return allowedOp(out, 4); }
+int PdDataQdx::isMakeSpareAllowed(std::uint8_t* out) { return allowedOp(out, 5); }
+int PdDataQdx::isRemoveSpareAllowed(std::uint8_t* out) { return allowedOp(out, 6); }
+int PdDataQdx::isReplaceMissingAllowed(std::uint8_t* out) { return allowedOp(out, 7); }
+int PdDataQdx::isMarkMissingAllowed(std::uint8_t* out) { return allowedOp(out, 8); }
+int PdDataQdx::isStartRebuildAllowed(std::uint8_t* out) { return allowedOp(out, 9); }
+int PdDataQdx::isStopRebuildAllowed(std::uint8_t* out) { return allowedOp(out, 10); }
+int PdDataQdx::isLocateAllowed(std::uint8_t* out) { return allowedOp(out, 11); }
+int PdDataQdx::isClearAllowed(std::uint8_t* out) { return allowedOp(out, 12); }
+
+int PdDataQdx::isStartCopybackAllowed(std::uint8_t* out) { return recordAllowedOp(out, 14); }
+int PdDataQdx::isStopCopybackAllowed(std::uint8_t* out) { return recordAllowedOp(out, 15); }
+int PdDataQdx::needsForcedErase(std::uint8_t* out) { return recordAllowedOp(out, 17); }
+int PdDataQdx::isMakeJbodAllowed(std::uint8_t* out) { return recordAllowedOp(out, 18); }
+int PdDataQdx::isSecureJbodAllowed(std::uint8_t* out) { return recordAllowedOp(out, 28); }
+int PdDataQdx::isRebuildSuspendAllowed(std::uint8_t* out) { return recordAllowedOp(out, 20); }
+int PdDataQdx::isRebuildResumeAllowed(std::uint8_t* out) { return recordAllowedOp(out, 21); }
+int PdDataQdx::isCopybackSuspendAllowed(std::uint8_t* out) { return recordAllowedOp(out, 22); }
+int PdDataQdx::isCopybackResumeAllowed(std::uint8_t* out) { return recordAllowedOp(out, 23); }
+
+int PdDataQdx::isMicrocodeUpdateBlocked(std::uint8_t* out) {
+  std::uint8_t granted = 0;
+  const int status = queryAllowedOps(&granted);
+  if (status == 0) *out = static_cast<std::uint8_t>((allowedOps_ >> 16) & 1);
+  return status;
+}
+
+std::uint8_t PdDataQdx::isEraseAllowed() {
+  std::uint8_t granted = 0;
+  if (queryAllowedOps(&granted) != 0 || granted == 0) return 1;
+  return (allowedOps_ >> 24) & 1;
+}
+
+std::uint8_t PdDataQdx::isStopEraseAllowed() {
+  std::uint8_t granted = 0;
+  if (queryAllowedOps(&granted) != 0 || granted == 0) return 1;
+  return (allowedOps_ >> 25) & 1;
+}
+
+int PdDataQdx::getSecondaryInfoFlag(std::uint8_t* out) {
+  const int status = fetchPdSecondaryInfo();
+  if (status != 0) return status;
+  *out = (secondary_->ssdFlags >> 2) & 1;
+  return 0;
+}
+
+int PdDataQdx::getModelDigit(std::uint8_t* out) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  char product[17] = {};
+  std::memcpy(product, info_->inquiryData + 16, 16);
+  const std::size_t length = std::strlen(product);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (product[i] == '-' && length - i >= 4) {
+      *out = static_cast<std::uint8_t>(product[i + 3] - '0');
+      return 0;
+    }
+  }
+  return -1;
+}
+
+int PdDataQdx::getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,
+                               std::uint32_t* reason) {
+  int status = fetchPdInfo();
+  if (status != 0) return status;
+  std::uint32_t health = 0;
+  if (info_->firmwareState == 0x10 || info_->firmwareState == 0x11) {
+    *reason = 13;
+    health = 3;
+  }
+  if ((allowedOps_ & (1u << 26)) == 0) return 61;
+  const std::uint8_t interfaceType = interfaceOf(info_);
+  if ((interfaceType != 2 && interfaceType != 3) || (info_->mediaType != 1 && info_->mediaType != 2)) return 61;
+  status = fetchPdSecondaryInfo();
+  if (status != 0) return status;
+  *lifeLeft = secondary_->lifeLeft;
+  *locked = (secondary_->ssdFlags >> 1) & 1;
+  if (info_->temperature >= secondary_->tempCriticalThreshold) {
+    *reason = 12;
+    health = 3;
+  } else if (info_->temperature >= secondary_->tempWarningThreshold && health != 3) {
+    health = 1;
+  }
+  if (secondary_->lifeLeftError >= secondary_->lifeLeft) {
+    *reason = 11;
+    health = 3;
+  } else if (secondary_->lifeLeftWarning >= secondary_->lifeLeft && health != 3) {
+    health = 1;
+  }
+  *level = health;
+  return 0;
+}
+
+std::uint8_t PdDataQdx::isEnclosureConnectorValid() {
+  if (fetchPdInfo() != 0 || info_->enclosureDeviceId == 0xFFFF) return 0;
+  if (info_->enclosureDeviceId == info_->deviceId) return 1;
+  std::uint8_t index = 0xFF;
+  if (enclosureAttribute(EnclosureAttribute::kConnectorIndex, 1, &index, nullptr) != 0) return 1;
+  Adapter* adapter = nullptr;
+  std::uint8_t count = 0;
+  if (getAdapter(&adapter) != 0 || adapter->getConnectorCount(&count) != 0) return 1;
+  return index < count ? 1 : 0;
+}
+
+int PdDataQdx::enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut,
+                                  std::string* nameOut) {
+  if (force != 1 && isEnclosureConnectorValid() != 1) return -1;
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  std::uint8_t enumeration = 0;
+  if (manager == nullptr || getAdapter(&adapter) != 0 || adapter->isEnclosureEnumerationSupported(&enumeration) != 0 ||
+      enumeration != 1)
+    return -1;
+  if (fetchPdInfo() != 0) return -1;
+  if (info_->enclosureDeviceId != info_->deviceId) {
+    // The enclosure's own entry knows its position and connector.
+    PhysicalDevice* enclosure = manager->getPdByDeviceId(info_->enclosureDeviceId);
+    if (enclosure == nullptr || enclosure == static_cast<void*>(nullptr)) return -1;
+    auto* enclosureData = dynamic_cast<PdDataQdx*>(enclosure->getData());
+    if (enclosureData == nullptr || enclosureData == this) return -1;
+    return enclosureData->enclosureAttribute(what, 1, byteOut, nameOut) == 0 ? 0 : -1;
+  }
+  if (what == EnclosureAttribute::kPosition) {
+    *byteOut = info_->enclosurePosition;
+    return 0;
+  }
+  std::uint8_t index = 0xFF;
+  const std::uint8_t paths = std::min<std::uint8_t>(info_->pathCount, 2);
+  for (std::uint8_t i = 0; i < paths; ++i) {
+    if ((info_->pathFlags & (1u << i)) == 0 && info_->connectorIndex[i] != 0xFF) {
+      index = info_->connectorIndex[i];
+      break;
+    }
+  }
+  if (what == EnclosureAttribute::kConnectorIndex) {
+    if (index != 0xFF) *byteOut = index;
+    return 0;
+  }
+  if (index == 0xFF) {
+    std::uint8_t multipath = 0;
+    if (adapter->isMultipathSupported(&multipath) != 0) return -1;
+    if (multipath != 0) {
+      index = info_->connectorIndex[0] != 0xFF ? info_->connectorIndex[0]
+                                               : (info_->connectorIndex[1] != 0xFF ? info_->connectorIndex[1] : 0);
+    } else {
+      index = 0;
+    }
+  }
+  std::string* name = nullptr;
+  if (adapter->getConnectorName(index, &name) != 0 || name == nullptr) {
+    delete name;
+    return -1;
+  }
+  *nameOut = *name;
+  delete name;
+  return 0;
+}
+
+int PdDataQdx::getEnclosurePosition(std::uint8_t* out, std::uint8_t force) {
+  return enclosureAttribute(EnclosureAttribute::kPosition, force, out, nullptr);
+}
+
+int PdDataQdx::getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) {
+  return enclosureAttribute(EnclosureAttribute::kConnectorIndex, force, out, nullptr);
+}
+
+int PdDataQdx::getEnclosureConnectorName(std::string* out, std::uint8_t force) {
+  return enclosureAttribute(EnclosureAttribute::kConnectorName, force, nullptr, out);
+}
+
+int PdDataQdx::getEnclosureConnectorByte(std::uint8_t* out) {
+  if (isEnclosureConnectorValid() != 1) return -1;
+  std::uint8_t index = 0xFF;
+  enclosureAttribute(EnclosureAttribute::kConnectorIndex, 0, &index, nullptr);
+  Adapter* adapter = nullptr;
+  if (getAdapter(&adapter) != 0) return -1;
+  return adapter->getConnectorEntryByte8(index, out) == 0 ? 0 : -1;
+}
+
+int PdDataQdx::getAtaIdentifyText(char* out, std::uint8_t* length) {
+  std::uint8_t identify[512] = {};
+  const int status = getAtaIdentifyData(identify);
+  if (status != 0) return status;
+  std::size_t at = 0;
+  const std::pair<int, int> ranges[] = {{20, 40}, {54, 94}, {46, 54}};
+  for (const auto& range : ranges) {
+    for (int i = range.first; i < range.second; i += 2) {
+      out[at++] = static_cast<char>(identify[i + 1]);
+      out[at++] = static_cast<char>(identify[i]);
+    }
+  }
+  *length = 68;
+  return 0;
+}
+
+// The designator of each descriptor is copied only within the descriptor
+// and the 128-byte page, and the text only within the caller's buffer.
+std::uint8_t PdDataQdx::getWwnText(char* out, std::size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  std::size_t used = strnlen(out, size);
+  if (used >= size) {
+    used = 0;
+    out[0] = '\0';
+  }
+  if (fetchPdInfo() != 0) return 0;
+  std::uint8_t page[128];
+  std::memcpy(page, info_->deviceIdentification, 64);
+  std::memcpy(page + 64, info_->deviceIdentificationExt, 64);
+  std::uint8_t lastLength = 0;
+  if (info_->interfaceType == 2) {
+    int remaining = page[3];
+    std::size_t at = 4;
+    while (remaining > 0 && at + 4 <= sizeof page) {
+      const std::uint8_t length = page[at + 3];
+      lastLength = length;
+      remaining -= length + 4;
+      if ((page[at + 1] & 0x0F) == 8 && length > 4) {
+        const std::size_t from = at + 8;
+        std::size_t count = length - 4;
+        count = std::min(count, sizeof page - std::min(from, sizeof page));
+        count = std::min(count, size - 1 - used);
+        std::memcpy(out + used, page + from, count);
+        used += count;
+        out[used] = '\0';
+      }
+      at += std::size_t{length} + 4;
+    }
+  } else if (info_->interfaceType == 3) {
+    for (int i = 8; i < 16 && used + 2 < size; ++i) {
+      used += static_cast<std::size_t>(std::snprintf(out + used, size - used, "%x%x", page[i] >> 4, page[i] & 0x0F));
+    }
+  }
+  return lastLength;
+}
+
+std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
+                                          std::uint8_t* exact) {
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || getAdapter(&adapter) != 0 || fetchPdInfo() != 0) return 255;
+  std::uint8_t uneven = 0;
+  if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  int status = manager->getDiskGroups(&groups);
+  if (status != 0) return static_cast<std::uint8_t>(status);
+  std::uint8_t exactFlag = 1;
+  std::uint16_t vdDriveCount = 0;
+  std::uint8_t raidLevel = 0;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    ArrayList<Array*>* arrays = nullptr;
+    status = groups->get(i)->getArrays(&arrays);
+    if (status != 0) return static_cast<std::uint8_t>(status);
+    for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
+      Array* array = arrays->get(j);
+      if (array == nullptr) return 255;
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      if (array->getVirtualDisks(&vds) == 0 && vds->getCount() > 0) {
+        VirtualDisk* vd = vds->get(0);
+        if (vd == nullptr) return 255;
+        vd->getRaidLevel(&raidLevel);
+        const auto* id = dynamic_cast<const VdId*>(vd->getId());
+        ArrayList<PhysicalDevice*> members(32);
+        if (id != nullptr) manager->getPdsOfVd(&members, static_cast<std::uint8_t>(id->getTargetId()));
+        if (members.getCount() > 0) vdDriveCount = members.getCount();
+      }
+      if (uneven != 0 && vdDriveCount > 2 && raidLevel == 1) exactFlag = 0;
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      status = array->getPhysicalDevices(&drives);
+      if (status != 0) return static_cast<std::uint8_t>(status);
+      for (std::uint16_t k = 0; k < drives->getCount(); ++k) {
+        std::uint16_t id = 0;
+        if (drives->get(k)->getDeviceId(&id) == 0 && id == info_->deviceId) {
+          *driveGroup = static_cast<std::uint8_t>(i);
+          if (exactFlag == 1) {
+            *span = static_cast<std::uint8_t>(j);
+            *arm = static_cast<std::uint8_t>(k);
+          }
+          if (exact != nullptr) *exact = exactFlag;
+          return 0;
+        }
+      }
+    }
+  }
+  if (exact != nullptr) *exact = exactFlag;
+  return 255;
+}
+
+int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag) {
+  Adapter* adapter = nullptr;
+  int status = getAdapter(&adapter);
+  if (status != 0) return status;
+  if (fetchPdInfo() != 0) return 0;
+  std::uint8_t connectorCount = 0;
+  adapter->getConnectorCount(&connectorCount);
+  std::uint8_t distinct[8];
+  std::memset(distinct, 0xFF, sizeof distinct);
+  std::uint8_t distinctCount = 0;
+  std::uint32_t matches = 0;
+  const std::uint8_t places = std::min<std::uint8_t>(connectorCount, 8);
+  auto note = [&](std::uint8_t connector) {
+    ++matches;
+    for (std::uint8_t i = 0; i < places; ++i) {
+      if (distinct[i] == connector) return;
+      if (distinct[i] == 0xFF) {
+        distinct[i] = connector;
+        ++distinctCount;
+        return;
+      }
+    }
+  };
+  if (info_->interfaceType == 5) {
+    std::uint8_t lanes[392] = {};
+    if (adapter->getLaneInfo(lanes) == 0) {
+      std::uint32_t count;
+      std::memcpy(&count, lanes, 4);
+      count = std::min<std::uint32_t>(count, (sizeof lanes - 8) / 16);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = lanes + 8 + 16 * i;
+        if ((entry[13] & 0x80) != 0 && ((entry[13] >> 1) & 0x3F) == portNumber) note(entry[11]);
+      }
+    }
+  } else {
+    std::uint32_t phys = 0;
+    adapter->getPhyCount(&phys);
+    for (std::uint32_t phy = 0; phy < phys; ++phy) {
+      std::uint32_t attached = 0;
+      std::uint32_t deviceIndex = 0;
+      std::uint8_t connector = 0;
+      if (adapter->isPhyAttached(phy, &attached) == 0 && attached != 0 &&
+          adapter->getPhyAttachedDeviceIndex(phy, &deviceIndex) == 0 && deviceIndex == portNumber &&
+          adapter->getPhyConnectorIndex(phy, &connector) == 0)
+        note(connector);
+    }
+  }
+  std::sort(distinct, distinct + distinctCount);
+  for (std::uint8_t i = 0; i < distinctCount; ++i) {
+    std::string* owned = nullptr;
+    if (adapter->getConnectorName(distinct[i], &owned) != 0 || owned == nullptr) {
+      delete owned;
+      continue;
+    }
+    const std::string name = *owned;
+    delete owned;
+    if (text->empty()) {
+      *text += name + " ";
+    } else if (text->compare(0, name.size(), name) != 0) {
+      *text += "& " + name + " ";
+    }
+  }
+  if (enclosureFlag != 1 && matches > 0 && !text->empty()) {
+    text->pop_back();
+    *text += " x" + std::to_string(matches);
+  }
+  return 0;
+}
+

@@ -1,0 +1,207 @@
+// The drive data object of the Qdx firmware interface: answers from the
+// drive's 512-byte drive-information record, fetched once and kept, and
+// runs every drive command as one request to the controller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "PdData.h"
+#include "PdIdQdx.h"
+
+class Adapter;
+struct VZ_PD_INFO;
+struct QdxPdSecondaryInfo;
+
+class PdDataQdx : public PdData {
+ public:
+  // Busy answers of the spin-up command are retried this often at most.
+  static constexpr int kSpinUpRetries = 12;
+  static constexpr std::uint32_t kSpinUpPauseSeconds = 5;
+  using PauseFunction = void (*)(std::uint32_t seconds);
+
+  // Takes over the id.
+  PdDataQdx(Controller* controller, PdIdQdx* id);
+  ~PdDataQdx() override;
+
+  std::string toString() override { return std::string(); }
+
+  int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
+  int getModelDigit(std::uint8_t* out) override;
+  int setFirmwareState(std::uint16_t state) override;
+  int getEnclosureIndex(std::uint8_t* out) override;
+  int getEnclosureDeviceId(std::uint16_t* out) override;
+  int getSlotNumber(std::uint8_t* out) override;
+  int getSequenceNumber(std::uint16_t* out) override;
+  int getDeviceId(std::uint16_t* out) override;
+  int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) override;
+  int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) override;
+  int getEnclosureConnectorName(std::string* out, std::uint8_t force) override;
+  std::uint8_t isEnclosureConnectorValid() override;
+  std::uint8_t isEnclosureByteUnset() override;
+  std::uint8_t isWidePortCapable() override;
+  int getMediaErrorCount(std::uint32_t* out) override;
+  int getOtherErrorCount(std::uint32_t* out) override;
+  int getPredictiveFailureCount(std::uint32_t* out) override;
+  int getLastPredictiveFailureSeq(std::uint32_t* out) override;
+  int getRawSize(std::uint64_t* out) override;
+  int getNonCoercedSize(std::uint64_t* out) override;
+  int getCoercedSize(std::uint64_t* out) override;
+  int getFirmwareState(std::uint16_t* out) override;
+  int getSasAddresses(const std::uint64_t** out) override;
+  int getInquiryData(const std::uint8_t** out) override;
+  int getSecurityKeyId(std::string* out) override;
+  int startRebuild() override;
+  int stopRebuild() override;
+  int startClear() override;
+  int stopClear() override;
+  int startLocate(std::uint16_t argument) override;
+  int stopLocate() override;
+  int spinUpForConfiguration() override;
+  int reservedOperation() override;
+  int markMissing() override;
+  int spinDown() override;
+  int spinUp() override;
+  int getOperationProgress(void* out32) override;
+  int getDpmStatHeader(std::uint8_t type, void* out56) override;
+  int getDpmStatData(std::uint8_t type, void* out) override;
+  int getScsiDeviceType(std::uint8_t* out) override;
+  int getAtaIdentifyData(void* out512) override;
+  int isInfoUnavailable(std::uint8_t* out) override;
+  int getInterfaceType(std::uint8_t* out) override;
+  int getMediaType(std::uint8_t* out) override;
+  int getLogicalSectorSize(std::uint16_t* out) override;
+  int getPhysicalSectorExponent(std::uint8_t* out) override;
+  int getDeviceSpeed(std::uint8_t* out) override;
+  int getPartnerDrive(PhysicalDevice** out) override;
+  int getLinkSpeed(std::uint8_t* out) override;
+  int getNotCertified(std::uint8_t* out) override;
+  int getNotSupported(std::uint8_t* out) override;
+  int removeHotSpare() override;
+  int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity) override;
+  int canBeHotSpare(std::uint8_t* out) override;
+  int isForeign(std::uint8_t* out) override;
+  int isMakeOnlineAllowed(std::uint8_t* out) override;
+  int isMakeOfflineAllowed(std::uint8_t* out) override;
+  int isAllowedOpBit2Set(std::uint8_t* out) override;
+  int isAllowedOpBit3Set(std::uint8_t* out) override;
+  int isMakeGoodAllowed(std::uint8_t* out) override;
+  int isMakeSpareAllowed(std::uint8_t* out) override;
+  int isRemoveSpareAllowed(std::uint8_t* out) override;
+  int isReplaceMissingAllowed(std::uint8_t* out) override;
+  int isMarkMissingAllowed(std::uint8_t* out) override;
+  int isStartRebuildAllowed(std::uint8_t* out) override;
+  int isStopRebuildAllowed(std::uint8_t* out) override;
+  int isLocateAllowed(std::uint8_t* out) override;
+  int isClearAllowed(std::uint8_t* out) override;
+  int setStateOverride(std::uint16_t state) override;
+  int getStateOverride(std::uint16_t* out) override;
+  std::uint8_t hasOutdatedData() override;
+  std::uint8_t isForeignFlagSet() override;
+  int markOutdatedData() override;
+  std::uint8_t isCommissionedSpare() override;
+  std::uint8_t isEmergencySpare() override;
+  std::uint8_t isForeignImportable() override;
+  int getLinkedEnclosureDeviceId(std::uint16_t* out) override;
+  int startCopyback(PhysicalDevice* target) override;
+  int stopCopyback() override;
+  int getDeviceRef(std::uint32_t* out) override;
+  int isStartCopybackAllowed(std::uint8_t* out) override;
+  int isStopCopybackAllowed(std::uint8_t* out) override;
+  int needsForcedErase(std::uint8_t* out) override;
+  int isMakeJbodAllowed(std::uint8_t* out) override;
+  int isSecureJbodAllowed(std::uint8_t* out) override;
+  int secureJbod() override;
+  int forcedSecureErase() override;
+  int isMicrocodeUpdateBlocked(std::uint8_t* out) override;
+  int getPowerState(std::uint8_t* out) override;
+  int isFdeCapable(std::uint8_t* out) override;
+  int isSecured(std::uint8_t* out) override;
+  int isSecureEraseCapable(std::uint8_t* out) override;
+  int isLocked(std::uint8_t* out) override;
+  int secureErase() override;
+  int isBehindSataBridge(std::uint8_t* out) override;
+  int getEnclosureConnectorByte(std::uint8_t* out) override;
+  int needsKeyManagerAttention(std::uint8_t* out) override;
+  int isPiCapable(std::uint16_t* out) override;
+  int getSecondaryInfoFlag(std::uint8_t* out) override;
+  int getPiType(std::uint16_t* out) override;
+  int getDpmHistogram(void* out152) override;
+  int getTemperature(std::uint8_t* out) override;
+  int getWidePortCapable(std::uint8_t* out) override;
+  std::uint8_t isEraseAllowed() override;
+  int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) override;
+  std::uint8_t isStopEraseAllowed() override;
+  int stopErase() override;
+  int isRebuildSuspendAllowed(std::uint8_t* out) override;
+  int isRebuildResumeAllowed(std::uint8_t* out) override;
+  int suspendRebuild() override;
+  int resumeRebuild() override;
+  int isCopybackSuspendAllowed(std::uint8_t* out) override;
+  int isCopybackResumeAllowed(std::uint8_t* out) override;
+  int suspendCopyback() override;
+  int resumeCopyback() override;
+  int getOemFruText(std::uint8_t* found, std::uint8_t* out12) override;
+  int isRecordOpBit27Set() override;
+  std::uint8_t getTransportReady() override;
+  int isAttentionState(std::uint8_t* out) override;
+  std::uint8_t isGlobalSpare() override;
+  std::uint8_t isDedicatedSpare() override;
+  int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) override;
+  std::uint8_t isInVirtualDrive() override;
+  int getInterfaceTypeCode(std::uint8_t* out) override;
+  int isRecordOpBit5Set(std::uint8_t* out) override;
+  int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) override;
+  int copyPdInfo(void* out512) override;
+  int readPhyErrorCounters(std::uint8_t** out) override;
+  int readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) override;
+  int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) override;
+  int resetPhyErrorCounters() override;
+  int getCachingModeFlag(std::uint8_t* out) override;
+
+  // Reads the drive-information record unless it is held; -1 without an id.
+  int fetchPdInfo();
+  int fetchPdSecondaryInfo();
+  // Asks the firmware which operations it allows now; granted tells whether
+  // the controller offers the query at all.
+  int queryAllowedOps(std::uint8_t* granted);
+  int getAdapter(Adapter** out);
+  std::uint8_t hasSsdHealthInfo();
+  std::uint32_t getAllowedOpsWord() const { return allowedOps_; }
+
+  // Serial number, model number and firmware revision (68 characters, not
+  // terminated) from the drive's ATA identify data.
+  int getAtaIdentifyText(char* out, std::uint8_t* length);
+  // The world wide name as text, within size bytes of out (terminated);
+  // the length byte of the last designation descriptor visited.
+  std::uint8_t getWwnText(char* out, std::size_t size);
+  int readBridgeLogPage(std::uint8_t* buffer158, std::uint16_t deviceId);
+  int readTemperatureLogPage(std::uint8_t* buffer32);
+  // Where the drive sits in the configuration; 0 found, 255 not found.
+  std::uint8_t findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
+                                 std::uint8_t* exact);
+  // Appends the names of the controller connectors that carry the port.
+  int getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag);
+  // ATA IDENTIFY DEVICE through the controller's pass-through; 0 or 1.
+  int sendAtaIdentify(void* buffer, std::uint32_t length);
+
+  // Test seam: how the spin-up waits between busy answers.
+  static void setPauseFunction(PauseFunction pause);
+
+ private:
+  enum class EnclosureAttribute { kPosition, kConnectorIndex, kConnectorName };
+  int enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut, std::string* nameOut);
+  int allowedOp(std::uint8_t* out, int bit);
+  int recordAllowedOp(std::uint8_t* out, int bit);
+  int simpleCommand(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t mailbox1);
+  int deviceRefCommand(std::uint32_t opcode, std::uint32_t mailbox1 = 0);
+  int scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
+                  std::uint8_t direction, void* sense, std::uint8_t senseLength, std::uint16_t deviceId);
+
+  PdIdQdx* pdId_;
+  VZ_PD_INFO* info_ = nullptr;
+  QdxPdSecondaryInfo* secondary_ = nullptr;
+  std::uint32_t allowedOps_ = 0;
+  std::uint16_t stateOverride_ = 0xFFFF;
+  std::uint8_t outdated_ = 0;
+};

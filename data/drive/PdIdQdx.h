@@ -1,0 +1,28 @@
+// The identity of one drive as the firmware's drive list gives it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "RaidElementId.h"
+
+class PdIdQdx : public PhysicalDeviceId {
+ public:
+  static constexpr std::uint8_t kNoEnclosureIndex = 255;
+
+  PdIdQdx(std::uint8_t enclosureIndex, std::uint8_t slot, std::uint16_t deviceId, std::uint16_t enclosureDeviceId)
+      : enclosureIndex_(enclosureIndex), slot_(slot), deviceId_(deviceId), enclosureDeviceId_(enclosureDeviceId) {}
+  ~PdIdQdx() override;
+
+  std::string toString() const override { return std::string(); }
+  std::uint8_t getEnclosureIndex() const { return enclosureIndex_; }
+  std::uint8_t getSlot() const { return slot_; }
+  std::uint16_t getDeviceId() const { return deviceId_; }
+  std::uint16_t getEnclosureDeviceId() const { return enclosureDeviceId_; }
+
+ private:
+  std::uint8_t enclosureIndex_;
+  std::uint8_t slot_;
+  std::uint16_t deviceId_;
+  std::uint16_t enclosureDeviceId_;
+};

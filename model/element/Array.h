@@ -1,0 +1,81 @@
+// An array: one row of drives on which virtual drives lie as consecutive
+// segments, with free space between and after them. ArrayHmg is the one
+// concrete (homogeneous) array.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RaidElement.h"
+
+class ArrayData;
+class ArraySpaceInfo;
+class DiskGroup;
+class PhysicalDevice;
+class Spare;
+class VirtualDisk;
+
+class Array : public RaidElement {
+ public:
+  Array(ArrayData* data, Controller* controller);
+  // Takes the array out of its dedicated spares' lists and frees its own
+  // lists (not the elements).
+  ~Array() override;
+
+  std::string toString() override;
+  virtual std::uint8_t isHomogeneous() = 0;
+  virtual int isRedundant(std::uint8_t* out) = 0;
+
+  int addPhysicalDevice(PhysicalDevice* drive);
+  int addVirtualDisk(VirtualDisk* vd);
+  int addDedicatedSpare(Spare* spare);
+  int setDiskGroup(DiskGroup* group);
+  int getDiskGroup(DiskGroup** out) const;
+  int getVirtualDisks(ArrayList<VirtualDisk*>** out) const;
+  // Always 0; the list is null when the array has no dedicated spare.
+  int getDedicatedSpares(ArrayList<Spare*>** out) const;
+  int getPhysicalDevices(ArrayList<PhysicalDevice*>** out);
+
+  int isMissing(std::uint8_t* out);
+  int getSize(std::uint64_t* out);
+  int getArrayRef(std::uint16_t* out);
+  int getMaxVdsPerArray(std::uint8_t* out);
+  int isOptimal(std::uint8_t* out);
+  int hasForeignDrive(std::uint8_t* out);
+
+  // Every segment in block order (virtual drives and free space); a new
+  // list and segments owned by the caller.
+  int getSpaceMap(ArrayList<ArraySpaceInfo*>** out);
+  // The free segments only; 26 when the array is full.
+  int getFreeSegments(ArrayList<ArraySpaceInfo*>** out);
+  // Usable capacity of a virtual drive on the segment at the level of the
+  // array's first virtual drive.
+  int computeVdSizeForSegment(ArraySpaceInfo* segment, std::uint64_t* out);
+  int getSmallestDriveSize(std::uint64_t* out);
+  int resizeToSmallestDrive();
+
+ protected:
+  ArrayData* arrayData_;
+  ArrayList<PhysicalDevice*>* drives_ = nullptr;
+  ArrayList<VirtualDisk*>* virtualDisks_ = nullptr;
+  DiskGroup* diskGroup_ = nullptr;
+  ArrayList<Spare*>* dedicatedSpares_ = nullptr;
+};
+
+class ArrayHmg : public Array {
+ public:
+  using Array::Array;
+  ~ArrayHmg() override;
+
+  // Element creator of kind 3: null for a null data object.
+  static RaidElement* create(RaidElementData* data, Controller* controller);
+
+  std::uint8_t isHomogeneous() override { return 1; }
+  // 1 for RAID 1, 5 and 6 (the level of the first virtual drive).
+  int isRedundant(std::uint8_t* out) override;
+};
+
+// Data drives of an array of n drives at a RAID level; false for levels
+// other than 0, 1, 5 and 6, and where the level leaves no data drive.
+bool dataDriveCount(std::uint8_t raidLevel, std::uint64_t n, std::uint64_t* out);

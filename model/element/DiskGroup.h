@@ -1,0 +1,44 @@
+// A drive group: the arrays that carry the same virtual drives (one for
+// RAID 0, 1, 5 and 6; one per span for the spanned levels).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RaidElement.h"
+
+class Array;
+class DgData;
+
+class DiskGroup : public RaidElement {
+ public:
+  DiskGroup(DgData* data, Controller* controller);
+  ~DiskGroup() override;
+
+  // Element creator of kind 4; builds the element even without data.
+  static RaidElement* create(RaidElementData* data, Controller* controller);
+
+  // "Number of Spans: %d\n"; empty without an array list.
+  std::string toString() override;
+
+  int addArray(Array* array);
+  int getArrays(ArrayList<Array*>** out) const;
+  std::uint16_t getArrayCount() const;
+  int isOptimal(std::uint8_t* out);
+  int hasForeignDrive(std::uint8_t* out);
+
+  // Block counts. A failing read of the array list or a size comes back as
+  // that status, sign-extended, in place of the size.
+  std::uint64_t getSmallestArraySize();
+  std::uint64_t getArrayCapacity(std::uint16_t index);
+  std::uint64_t getCapacity();
+  std::uint64_t getArrayFreeCapacity(std::uint16_t index);
+  std::uint64_t getFreeCapacity();
+
+ private:
+  // The RAID level of the first virtual drive of the first array.
+  bool firstRaidLevel(std::uint8_t* out);
+
+  ArrayList<Array*>* arrays_ = nullptr;
+};

@@ -1,0 +1,155 @@
+// The data interface of a physical drive: what the model's PhysicalDevice
+// forwards to. Slots follow the drive data object's order; the drive
+// reports (table rows, details, health, diagnostics, event logs, partition
+// check, older-syntax texts) join at their places when they are built.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RaidElementData.h"
+
+class Array;
+class PhysicalDevice;
+
+class PdData : public RaidElementData {
+ public:
+  using RaidElementData::RaidElementData;
+  ~PdData() override;
+
+  virtual int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,
+                              std::uint32_t* reason) = 0;
+  virtual int getModelDigit(std::uint8_t* out) = 0;
+  virtual int setFirmwareState(std::uint16_t state) = 0;
+  virtual int getEnclosureIndex(std::uint8_t* out) = 0;
+  virtual int getEnclosureDeviceId(std::uint16_t* out) = 0;
+  virtual int getSlotNumber(std::uint8_t* out) = 0;
+  virtual int getSequenceNumber(std::uint16_t* out) = 0;
+  virtual int getDeviceId(std::uint16_t* out) = 0;
+  virtual int getEnclosurePosition(std::uint8_t* out, std::uint8_t force) = 0;
+  virtual int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force) = 0;
+  virtual int getEnclosureConnectorName(std::string* out, std::uint8_t force) = 0;
+  virtual std::uint8_t isEnclosureConnectorValid() = 0;
+  virtual std::uint8_t isEnclosureByteUnset() = 0;
+  virtual std::uint8_t isWidePortCapable() = 0;
+  virtual int getMediaErrorCount(std::uint32_t* out) = 0;
+  virtual int getOtherErrorCount(std::uint32_t* out) = 0;
+  virtual int getPredictiveFailureCount(std::uint32_t* out) = 0;
+  virtual int getLastPredictiveFailureSeq(std::uint32_t* out) = 0;
+  virtual int getRawSize(std::uint64_t* out) = 0;
+  virtual int getNonCoercedSize(std::uint64_t* out) = 0;
+  virtual int getCoercedSize(std::uint64_t* out) = 0;
+  virtual int getFirmwareState(std::uint16_t* out) = 0;
+  virtual int getSasAddresses(const std::uint64_t** out) = 0;
+  virtual int getInquiryData(const std::uint8_t** out) = 0;
+  virtual int getSecurityKeyId(std::string* out) = 0;
+  virtual int startRebuild() = 0;
+  virtual int stopRebuild() = 0;
+  virtual int startClear() = 0;
+  virtual int stopClear() = 0;
+  virtual int startLocate(std::uint16_t argument) = 0;
+  virtual int stopLocate() = 0;
+  virtual int spinUpForConfiguration() = 0;
+  virtual int reservedOperation() = 0;
+  virtual int markMissing() = 0;
+  virtual int spinDown() = 0;
+  virtual int spinUp() = 0;
+  virtual int getOperationProgress(void* out32) = 0;
+  virtual int getDpmStatHeader(std::uint8_t type, void* out56) = 0;
+  virtual int getDpmStatData(std::uint8_t type, void* out) = 0;
+  virtual int getScsiDeviceType(std::uint8_t* out) = 0;
+  virtual int getAtaIdentifyData(void* out512) = 0;
+  virtual int isInfoUnavailable(std::uint8_t* out) = 0;
+  virtual int getInterfaceType(std::uint8_t* out) = 0;
+  virtual int getMediaType(std::uint8_t* out) = 0;
+  virtual int getLogicalSectorSize(std::uint16_t* out) = 0;
+  virtual int getPhysicalSectorExponent(std::uint8_t* out) = 0;
+  virtual int getDeviceSpeed(std::uint8_t* out) = 0;
+  virtual int getPartnerDrive(PhysicalDevice** out) = 0;
+  virtual int getLinkSpeed(std::uint8_t* out) = 0;
+  virtual int getNotCertified(std::uint8_t* out) = 0;
+  virtual int getNotSupported(std::uint8_t* out) = 0;
+  virtual int removeHotSpare() = 0;
+  virtual int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible,
+                           std::uint8_t enclosureAffinity) = 0;
+  virtual int canBeHotSpare(std::uint8_t* out) = 0;
+  virtual int isForeign(std::uint8_t* out) = 0;
+  virtual int isMakeOnlineAllowed(std::uint8_t* out) = 0;
+  virtual int isMakeOfflineAllowed(std::uint8_t* out) = 0;
+  virtual int isAllowedOpBit2Set(std::uint8_t* out) = 0;
+  virtual int isAllowedOpBit3Set(std::uint8_t* out) = 0;
+  virtual int isMakeGoodAllowed(std::uint8_t* out) = 0;
+  virtual int isMakeSpareAllowed(std::uint8_t* out) = 0;
+  virtual int isRemoveSpareAllowed(std::uint8_t* out) = 0;
+  virtual int isReplaceMissingAllowed(std::uint8_t* out) = 0;
+  virtual int isMarkMissingAllowed(std::uint8_t* out) = 0;
+  virtual int isStartRebuildAllowed(std::uint8_t* out) = 0;
+  virtual int isStopRebuildAllowed(std::uint8_t* out) = 0;
+  virtual int isLocateAllowed(std::uint8_t* out) = 0;
+  virtual int isClearAllowed(std::uint8_t* out) = 0;
+  virtual int setStateOverride(std::uint16_t state) = 0;
+  virtual int getStateOverride(std::uint16_t* out) = 0;
+  virtual std::uint8_t hasOutdatedData() = 0;
+  virtual std::uint8_t isForeignFlagSet() = 0;
+  virtual int markOutdatedData() = 0;
+  virtual std::uint8_t isCommissionedSpare() = 0;
+  virtual std::uint8_t isEmergencySpare() = 0;
+  virtual std::uint8_t isForeignImportable() = 0;
+  virtual int getLinkedEnclosureDeviceId(std::uint16_t* out) = 0;
+  virtual int startCopyback(PhysicalDevice* target) = 0;
+  virtual int stopCopyback() = 0;
+  virtual int getDeviceRef(std::uint32_t* out) = 0;
+  virtual int isStartCopybackAllowed(std::uint8_t* out) = 0;
+  virtual int isStopCopybackAllowed(std::uint8_t* out) = 0;
+  virtual int needsForcedErase(std::uint8_t* out) = 0;
+  virtual int isMakeJbodAllowed(std::uint8_t* out) = 0;
+  virtual int isSecureJbodAllowed(std::uint8_t* out) = 0;
+  virtual int secureJbod() = 0;
+  virtual int forcedSecureErase() = 0;
+  virtual int isMicrocodeUpdateBlocked(std::uint8_t* out) = 0;
+  virtual int getPowerState(std::uint8_t* out) = 0;
+  virtual int isFdeCapable(std::uint8_t* out) = 0;
+  virtual int isSecured(std::uint8_t* out) = 0;
+  virtual int isSecureEraseCapable(std::uint8_t* out) = 0;
+  virtual int isLocked(std::uint8_t* out) = 0;
+  virtual int secureErase() = 0;
+  virtual int isBehindSataBridge(std::uint8_t* out) = 0;
+  virtual int getEnclosureConnectorByte(std::uint8_t* out) = 0;
+  virtual int needsKeyManagerAttention(std::uint8_t* out) = 0;
+  virtual int isPiCapable(std::uint16_t* out) = 0;
+  virtual int getSecondaryInfoFlag(std::uint8_t* out) = 0;
+  virtual int getPiType(std::uint16_t* out) = 0;
+  virtual int getDpmHistogram(void* out152) = 0;
+  virtual int getTemperature(std::uint8_t* out) = 0;
+  virtual int getWidePortCapable(std::uint8_t* out) = 0;
+  virtual std::uint8_t isEraseAllowed() = 0;
+  virtual int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) = 0;
+  virtual std::uint8_t isStopEraseAllowed() = 0;
+  virtual int stopErase() = 0;
+  virtual int isRebuildSuspendAllowed(std::uint8_t* out) = 0;
+  virtual int isRebuildResumeAllowed(std::uint8_t* out) = 0;
+  virtual int suspendRebuild() = 0;
+  virtual int resumeRebuild() = 0;
+  virtual int isCopybackSuspendAllowed(std::uint8_t* out) = 0;
+  virtual int isCopybackResumeAllowed(std::uint8_t* out) = 0;
+  virtual int suspendCopyback() = 0;
+  virtual int resumeCopyback() = 0;
+  virtual int getOemFruText(std::uint8_t* found, std::uint8_t* out12) = 0;
+  virtual int isRecordOpBit27Set() = 0;
+  virtual std::uint8_t getTransportReady() = 0;
+  virtual int isAttentionState(std::uint8_t* out) = 0;
+  virtual std::uint8_t isGlobalSpare() = 0;
+  virtual std::uint8_t isDedicatedSpare() = 0;
+  virtual int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) = 0;
+  virtual std::uint8_t isInVirtualDrive() = 0;
+  virtual int getInterfaceTypeCode(std::uint8_t* out) = 0;
+  virtual int isRecordOpBit5Set(std::uint8_t* out) = 0;
+  virtual int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) = 0;
+  virtual int copyPdInfo(void* out512) = 0;
+  virtual int readPhyErrorCounters(std::uint8_t** out) = 0;
+  virtual int readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) = 0;
+  virtual int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) = 0;
+  virtual int resetPhyErrorCounters() = 0;
+  virtual int getCachingModeFlag(std::uint8_t* out) = 0;
+};

@@ -1,0 +1,179 @@
+// A physical drive (or an enclosure device) of a controller. Forwards its
+// data operations to the drive's data object and keeps its links to the
+// array and the hot-spare record it belongs to.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RaidElement.h"
+
+class Array;
+class PdData;
+class Spare;
+
+namespace json {
+class Object;
+}
+
+class PhysicalDevice : public RaidElement {
+ public:
+  PhysicalDevice(PdData* data, Controller* controller);
+  ~PhysicalDevice() override;
+
+  // Element creator of kind 1: null for a null data object.
+  static RaidElement* create(RaidElementData* data, Controller* controller);
+
+  // The data object's text, followed by the spare's text for a hot spare.
+  std::string toString() override;
+
+  int setArray(Array* array);
+  // Always 0; the array is null for a drive outside any array.
+  int getArray(Array** out) const;
+  int setSpare(Spare* spare);
+  Spare* getSpare() const { return spare_; }
+  // The spare's hot-spare information for a hot spare; 0 and nothing added
+  // otherwise.
+  int showSpareInfo(json::Object& out);
+  // The first 36 bytes of the drive's standard INQUIRY data.
+  int getInquiryData(void* out36);
+
+  int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked, std::uint32_t* reason);
+  int getModelDigit(std::uint8_t* out);
+  int setFirmwareState(std::uint16_t state);
+  int getEnclosureIndex(std::uint8_t* out);
+  int getEnclosureDeviceId(std::uint16_t* out);
+  int getSlotNumber(std::uint8_t* out);
+  int getSequenceNumber(std::uint16_t* out);
+  int getDeviceId(std::uint16_t* out);
+  int getEnclosurePosition(std::uint8_t* out, std::uint8_t force);
+  int getEnclosureConnectorIndex(std::uint8_t* out, std::uint8_t force);
+  int getEnclosureConnectorName(std::string* out, std::uint8_t force);
+  std::uint8_t hasValidEnclosureConnector();
+  std::uint8_t isEnclosureInfoUnset();
+  std::uint8_t isWidePortCapable();
+  int getMediaErrorCount(std::uint32_t* out);
+  int getOtherErrorCount(std::uint32_t* out);
+  int getPredFailCount(std::uint32_t* out);
+  int getLastPredFailEventSeqNum(std::uint32_t* out);
+  int getRawSize(std::uint64_t* out);
+  int getNonCoercedSize(std::uint64_t* out);
+  int getCoercedSize(std::uint64_t* out);
+  int getFirmwareState(std::uint16_t* out);
+  int getSasAddresses(const std::uint64_t** out);
+  int getInquiryDataPtr(const std::uint8_t** out);
+  int getSecurityKeyId(std::string* out);
+  int startRebuild();
+  int stopRebuild();
+  int startClear();
+  int stopClear();
+  int startLocate(std::uint16_t argument);
+  int stopLocate();
+  int spinUpForConfiguration();
+  int reservedOperation();
+  int markMissing();
+  int spinDown();
+  int spinUp();
+  int getOperationProgress(void* out32);
+  int getDpmStatistics(std::uint8_t type, void* out56);
+  int getDpmHistogram(std::uint8_t type, void* out);
+  int getScsiDeviceType(std::uint8_t* out);
+  int getAtaIdentifyData(void* out512);
+  int isInfoUnavailable(std::uint8_t* out);
+  int getInterfaceType(std::uint8_t* out);
+  int getMediaType(std::uint8_t* out);
+  int getLogicalSectorSize(std::uint16_t* out);
+  int getPhysicalSectorExponent(std::uint8_t* out);
+  int getDeviceSpeed(std::uint8_t* out);
+  int getLinkedDevice(PhysicalDevice** out);
+  int getLinkSpeed(std::uint8_t* out);
+  int getInfoByte371(std::uint8_t* out);
+  int getNotSupportedFlag(std::uint8_t* out);
+  int removeHotSpare();
+  int makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity);
+  int canBeHotSpare(std::uint8_t* out);
+  int isForeign(std::uint8_t* out);
+  int isMakeOnlineAllowed(std::uint8_t* out);
+  int isMakeOfflineAllowed(std::uint8_t* out);
+  int isMakeFailedAllowed(std::uint8_t* out);
+  int isMakeBadAllowed(std::uint8_t* out);
+  int isMakeUnconfiguredAllowed(std::uint8_t* out);
+  int isMakeSpareAllowed(std::uint8_t* out);
+  int isRemoveSpareAllowed(std::uint8_t* out);
+  int isReplaceMissingAllowed(std::uint8_t* out);
+  int isMarkMissingAllowed(std::uint8_t* out);
+  int isStartRebuildAllowed(std::uint8_t* out);
+  int isStopRebuildAllowed(std::uint8_t* out);
+  int isLocateAllowed(std::uint8_t* out);
+  int isClearAllowed(std::uint8_t* out);
+  int setConfiguredState(std::uint16_t state);
+  int getConfiguredState(std::uint16_t* out);
+  std::uint8_t isConfigSequenceZero();
+  std::uint8_t isForeignDrive();
+  int markConfigSequenceZero();
+  std::uint8_t getInfoFlag408Bit7();
+  std::uint8_t getInfoFlag409Bit0();
+  std::uint8_t isForeignImportable();
+  int getLinkedEnclosureDeviceId(std::uint16_t* out);
+  int startCopyback(PhysicalDevice* target);
+  int stopCopyback();
+  int getDeviceIdWord(std::uint32_t* out);
+  int isStartCopybackAllowed(std::uint8_t* out);
+  int isStopCopybackAllowed(std::uint8_t* out);
+  int needsForcedErase(std::uint8_t* out);
+  int isMakeJbodAllowed(std::uint8_t* out);
+  int getInfoFlag363Bit4(std::uint8_t* out);
+  int enableJbodSecurity();
+  int forcedSecureErase();
+  int isMicrocodeUpdateBlocked(std::uint8_t* out);
+  int getPowerState(std::uint8_t* out);
+  int isSecurityCapable(std::uint8_t* out);
+  int isSecured(std::uint8_t* out);
+  int isSecureEraseCapable(std::uint8_t* out);
+  int isLocked(std::uint8_t* out);
+  int secureErase();
+  int isBehindSataBridge(std::uint8_t* out);
+  int getEnclosureConnectorText(std::uint8_t* out);
+  int isEmulated(std::uint8_t* out);
+  int isPiCapable(std::uint16_t* out);
+  int getSecondaryInfoFlag(std::uint8_t* out);
+  int getPiType(std::uint16_t* out);
+  int getDpmResponseTimes(void* out152);
+  int getWearLevel(std::uint8_t* out);
+  int getWidePortCapable(std::uint8_t* out);
+  std::uint8_t isEraseAllowed();
+  int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB);
+  std::uint8_t isStopEraseAllowed();
+  int stopErase();
+  int isRebuildSuspendAllowed(std::uint8_t* out);
+  int isRebuildResumeAllowed(std::uint8_t* out);
+  int suspendRebuild();
+  int resumeRebuild();
+  int isCopybackSuspendAllowed(std::uint8_t* out);
+  int isCopybackResumeAllowed(std::uint8_t* out);
+  int suspendCopyback();
+  int resumeCopyback();
+  int getVendorSpecificInfo(std::uint8_t* found, std::uint8_t* out12);
+  int getInfoFlag363Bit3();
+  std::uint8_t isDisabledForRemoval();
+  int needsAttention(std::uint8_t* out);
+  std::uint8_t isGlobalHotSpare();
+  std::uint8_t isHotSpare();
+  int replaceMissing(std::uint16_t arrayRef, std::uint16_t row);
+  std::uint8_t isInVd();
+  int getInfoByte401(std::uint8_t* out);
+  int getInfoFlag360Bit5(std::uint8_t* out);
+  int getPathCounts(std::uint8_t* path0, std::uint8_t* path1);
+  int copyInfo(void* out512);
+  int getPhyErrorCounters(std::uint8_t** out);
+  int getEnclosureSlotInfo(std::uint64_t sasAddress, std::uint8_t phy, void** out);
+  int getEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId);
+  int resetPhyErrorCounters();
+
+
+ private:
+  PdData* pdData_;
+  Array* array_ = nullptr;
+  Spare* spare_ = nullptr;
+};

@@ -1,0 +1,85 @@
+// The data interface of a virtual drive: what the model's VirtualDisk
+// forwards to. Slots follow the virtual-drive data object's order; the
+// reports, property changes and background operations join at their places
+// when they are built.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RaidElementData.h"
+
+class Span;
+
+// A controller time taken apart (seconds since 2000-01-01 00:00:00).
+struct VdDateTime {
+  std::uint16_t year = 0;
+  std::uint8_t month = 0;
+  std::uint8_t day = 0;
+  std::uint8_t hour = 0;
+  std::uint8_t minute = 0;
+  std::uint8_t second = 0;
+};
+
+class VdData : public RaidElementData {
+ public:
+  using RaidElementData::RaidElementData;
+  ~VdData() override;
+
+  virtual int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) = 0;
+  virtual int getName(const char** out) = 0;
+  virtual int getDefaultCachePolicy(std::uint8_t* out) = 0;
+  virtual int getAccessPolicy(std::uint8_t* out) = 0;
+  virtual int getDiskCachePolicy(std::uint8_t* out) = 0;
+  virtual int getCurrentCachePolicy(std::uint8_t* out) = 0;
+  virtual int getRawRaidLevel(std::uint8_t* out) = 0;
+  virtual int getRaidLevel(std::uint8_t* out) = 0;
+  virtual int getRaidLevelQualifier(std::uint8_t* out) = 0;
+  virtual int getSecondaryRaidLevel(std::uint8_t* out) = 0;
+  virtual int getStripSizeCode(std::uint8_t* out) = 0;
+  virtual int getDrivesPerSpan(std::uint8_t* out) = 0;
+  virtual int getSpanDepth(std::uint8_t* out) = 0;
+  virtual int getState(std::uint8_t* out) = 0;
+  virtual int isConsistent(std::uint8_t* out) = 0;
+  virtual int getBgiDisabled(std::uint8_t* out) = 0;
+  virtual int getProgress(void* out36) = 0;
+  virtual int getSize(std::uint64_t* out) = 0;
+  virtual int getCapacityBreakdown(std::uint64_t* data, std::uint64_t* redundancy) = 0;
+  virtual int getSpans(ArrayList<Span*>** out) = 0;
+  virtual int getFirstSpanStartBlock(std::uint64_t* out) = 0;
+  virtual int getSpanNumBlocks(std::uint64_t* out, std::uint8_t index) = 0;
+  virtual int isSecured(std::uint8_t* out) = 0;
+  virtual int getBadBlockCount(std::uint8_t* out) = 0;
+  virtual int loadProperties() = 0;
+  virtual int addSpan(Span* span) = 0;
+  virtual int freezeInfo() = 0;
+  virtual int isRecoveryVd() = 0;
+  virtual int getHostAccessBit0(std::uint8_t* out) = 0;
+  virtual int isExclusiveAccess(std::uint8_t* out) = 0;
+  virtual int getHostAccessBit1(std::uint8_t* out) = 0;
+  virtual int getRecoveryFlag() = 0;
+  virtual int isSnapshotEnabled() = 0;
+  virtual std::uint8_t isSsdCacheVd() = 0;
+  virtual int getInfoSize(std::uint64_t* out) = 0;
+  virtual int getDefaultPowerSavingPolicy(std::uint8_t* out) = 0;
+  virtual int getCurrentPowerSavingPolicy(std::uint8_t* out) = 0;
+  virtual int isPiEnabled(std::uint8_t* out) = 0;
+  virtual int getCurrentAccessPolicy(std::uint8_t* out) = 0;
+  virtual int getAccessBlockFlag(std::uint8_t* out) = 0;
+  virtual int getConfigFlags(std::uint8_t* out) = 0;
+  virtual int isInitInProgress(std::uint8_t* out) = 0;
+  virtual int isConsistencyCheckInProgress(std::uint8_t* out) = 0;
+  virtual int isBgiInProgress(std::uint8_t* out) = 0;
+  virtual int isEraseInProgress(std::uint8_t* out) = 0;
+  virtual int isReconstructionInProgress(std::uint8_t* out) = 0;
+  virtual int getSectorSize(std::uint16_t* out) = 0;
+  virtual int getPhysicalSectorExponent(std::uint16_t* out) = 0;
+  virtual int secondsToDateTime(std::uint32_t seconds, VdDateTime* out) = 0;
+  virtual int getCreationDateTime(std::string* date, std::string* time) = 0;
+  virtual int isEmulationDisabled(std::uint8_t* out) = 0;
+  virtual int getCacheBypass(std::uint8_t* sizeCode, std::uint8_t* modeCode) = 0;
+  virtual int isForceEmulation(std::uint8_t* out) = 0;
+  virtual std::uint8_t isExclusiveToPeer() = 0;
+  virtual std::uint8_t isPeerWithoutAccess() = 0;
+};

@@ -1,0 +1,736 @@
+#include "RaidManager.h"
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "Controller.h"
+#include "DiskGroup.h"
+#include "EnclSlotId.h"
+#include "KemError.h"
+#include "PhysicalDevice.h"
+#include "RaidElementId.h"
+#include "RmCfg.h"
+#include "RmData.h"
+#include "Spare.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+namespace {
+
+struct ManagerTable {
+  SnapShotRaidManager* slots[RaidManager::kMaxManagers] = {};
+  std::uint8_t count = 0;
+  std::uint8_t prepared = 0;
+};
+
+ManagerTable& managerTable() {
+  static ManagerTable table;
+  return table;
+}
+
+// Smallest coerced size first.
+int compareCoercedSize(const void* a, const void* b) {
+  PhysicalDevice* first = *static_cast<PhysicalDevice* const*>(a);
+  PhysicalDevice* second = *static_cast<PhysicalDevice* const*>(b);
+  std::uint64_t sizeA = 0;
+  std::uint64_t sizeB = 0;
+  first->getCoercedSize(&sizeA);
+  second->getCoercedSize(&sizeB);
+  return sizeA < sizeB ? -1 : (sizeA > sizeB ? 1 : 0);
+}
+
+void appendAll(ArrayList<PhysicalDevice*>* to, ArrayList<PhysicalDevice*>* from) {
+  if (from == nullptr) return;
+  for (std::uint16_t i = 0; i < from->getCount(); ++i) to->add(from->get(i));
+}
+
+bool sameSlot(PhysicalDevice* a, PhysicalDevice* b) {
+  std::uint16_t encA = 0;
+  std::uint16_t encB = 0;
+  std::uint8_t slotA = 0;
+  std::uint8_t slotB = 0;
+  return a->getEnclosureDeviceId(&encA) == 0 && b->getEnclosureDeviceId(&encB) == 0 &&
+         a->getSlotNumber(&slotA) == 0 && b->getSlotNumber(&slotB) == 0 && encA == encB && slotA == slotB;
+}
+
+}  // namespace
+
+RaidManager* RaidManager::getInstance(Controller* controller) {
+  ManagerTable& table = managerTable();
+  if (table.prepared == 0) {
+    for (auto& slot : table.slots) slot = nullptr;
+    table.count = 0;
+    registerRaidElementCreators();
+    table.prepared = 1;
+  }
+  for (std::uint8_t i = 0; i < table.count; ++i) {
+    if (table.slots[i] != nullptr && table.slots[i]->getController() == controller) return table.slots[i];
+  }
+  if (controller == nullptr || table.count >= kMaxManagers) return nullptr;
+  RmData* data = RmDataFactory::getInstance()->create(controller);
+  if (data == nullptr) return nullptr;
+  auto* manager = new SnapShotRaidManager(data, controller);
+  table.slots[table.count++] = manager;
+  return manager;
+}
+
+void RaidManager::releaseAll() {
+  ManagerTable& table = managerTable();
+  for (std::uint8_t i = 0; i < table.count; ++i) {
+    delete table.slots[i];
+    table.slots[i] = nullptr;
+  }
+  table.count = 0;
+}
+
+RaidManager::RaidManager(RmData* data, Controller* controller) : controller_(controller), data_(data) {}
+
+RaidManager::~RaidManager() { delete data_; }
+
+SnapShotRaidManager::SnapShotRaidManager(RmData* data, Controller* controller) : RaidManager(data, controller) {}
+
+SnapShotRaidManager::~SnapShotRaidManager() {
+  delete allPds_;
+  allPds_ = nullptr;
+  delete unconfiguredPds_;
+  unconfiguredPds_ = nullptr;
+  delete config_;
+  config_ = nullptr;
+  delete adapter_;
+  adapter_ = nullptr;
+  delete jbodPds_;
+  jbodPds_ = nullptr;
+}
+
+void SnapShotRaidManager::dropSnapshot() {
+  delete allPds_;
+  allPds_ = nullptr;
+  delete unconfiguredPds_;
+  unconfiguredPds_ = nullptr;
+  delete jbodPds_;
+  jbodPds_ = nullptr;
+  delete config_;
+  config_ = nullptr;
+  delete adapter_;
+  adapter_ = nullptr;
+}
+
+int SnapShotRaidManager::refresh() {
+  dropSnapshot();
+  // A re-read configuration may hold other foreign configurations.
+  foreignConfigCount_ = -1;
+  data_->refresh();
+  const int status = data_->createAdapterElement(&adapter_);
+  if (status != 0) return status;
+  if (data_->getUnconfiguredPdList(&unconfiguredPds_) == 0) {
+    allPds_ = new ArrayList<PhysicalDevice*>(4);
+    appendAll(allPds_, unconfiguredPds_);
+    if (data_->getJbodPdList(&jbodPds_) == 0) appendAll(allPds_, jbodPds_);
+    if (data_->getConfig(&config_) == 0 && config_->getArrays() != nullptr) {
+      ArrayList<Array*>* arrays = config_->getArrays();
+      for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
+        ArrayList<PhysicalDevice*>* drives = nullptr;
+        if (arrays->get(i)->getPhysicalDevices(&drives) == 0) appendAll(allPds_, drives);
+      }
+    }
+  }
+  fillMixRules();
+  return 0;
+}
+
+void SnapShotRaidManager::fillMixRules() {
+  if (mixRules_.isFilled()) return;
+  Adapter* adapter = nullptr;
+  if (getAdapter(&adapter) != 0) return;
+  std::uint8_t bit6 = 0;
+  std::uint8_t bit5 = 0;
+  std::uint8_t bit3 = 0;
+  if (adapter->getPdMixSupportBit6(&bit6) != 0) bit6 = 0;
+  if (adapter->getPdMixSupportBit5(&bit5) != 0) bit5 = 0;
+  if (adapter->getPdMixSupportBit3(&bit3) != 0) bit3 = 0;
+  mixRules_.fill(bit6, bit5, bit3);
+}
+
+bool SnapShotRaidManager::ensureDriveLists() {
+  if (allPds_ == nullptr || config_ == nullptr) refresh();
+  return allPds_ != nullptr;
+}
+
+PhysicalDevice* SnapShotRaidManager::getPdByEnclSlot(EnclSlotId* slot) {
+  if (allPds_ != nullptr && slot != nullptr) {
+    for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
+      PhysicalDevice* drive = allPds_->get(i);
+      std::uint8_t type = 0;
+      if (drive->getScsiDeviceType(&type) != 0 || type > 1) continue;
+      std::uint16_t enclosure = 0;
+      std::uint8_t number = 0;
+      if (drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&number) != 0) break;
+      if (enclosure == slot->getEnclosureId() && number == slot->getSlot()) return drive;
+    }
+  }
+  return data_->findPdBySlot(slot);
+}
+
+PhysicalDevice* SnapShotRaidManager::getPdByDeviceId(std::uint16_t deviceId) {
+  if (allPds_ != nullptr) {
+    for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
+      std::uint16_t id = 0;
+      if (allPds_->get(i)->getDeviceId(&id) != 0) break;
+      if (id == deviceId) return allPds_->get(i);
+    }
+  }
+  return data_->findPdByDeviceId(deviceId);
+}
+
+int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
+  std::uint32_t count = 0;
+  if (getEnclosureCount(&count) != 0) return -1;
+  if (count == 0) {
+    *out = 0xFFFF;
+    return 0;
+  }
+  if (count > 1) return 1;
+  if (config_ == nullptr) refresh();
+  if (allPds_ == nullptr || allPds_->getCount() == 0) return getEnclosureDeviceId(0, out) == 0 ? 0 : -1;
+  std::uint16_t last = 0;
+  for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
+    std::uint16_t id = 0;
+    if (allPds_->get(i)->getEnclosureDeviceId(&id) != 0) continue;
+    if (id == 0xFFFF) return 2;
+    last = id;
+  }
+  *out = last;
+  return 0;
+}
+
+int SnapShotRaidManager::getConfig(RmCfg** out) {
+  if (config_ == nullptr) {
+    const int status = data_->getConfig(&config_);
+    if (status != 0) return status;
+  }
+  *out = config_;
+  return 0;
+}
+
+int SnapShotRaidManager::getAdapter(Adapter** out) {
+  if (adapter_ == nullptr) {
+    const int status = data_->createAdapterElement(&adapter_);
+    if (status != 0 || adapter_ == nullptr) return status != 0 ? status : -1;
+  }
+  *out = adapter_;
+  return 0;
+}
+
+int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
+  if (config_ == nullptr) refresh();
+  if (config_ == nullptr || config_->getDiskGroups() == nullptr) return -1;
+  *out = config_->getDiskGroups();
+  return 0;
+}
+
+int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
+  if (id == nullptr) return -1;
+  if (config_ != nullptr && config_->getVirtualDisks() != nullptr) {
+    ArrayList<VirtualDisk*>* vds = config_->getVirtualDisks();
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      const auto* vdId = dynamic_cast<const VdId*>(vds->get(i)->getId());
+      if (vdId != nullptr && vdId->getTargetId() == id->getTargetId()) {
+        *out = vds->get(i);
+        return data_->resolveVdSequence(id, nullptr, 1);
+      }
+    }
+  }
+  VirtualDisk* vd = nullptr;
+  if (data_->findVd(id, &vd) != 0) return -1;
+  *out = vd;
+  return 0;
+}
+
+int SnapShotRaidManager::getVdCount(std::uint8_t* out) { return data_->getVdCount(out); }
+
+int SnapShotRaidManager::getVirtualDisks(ArrayList<VirtualDisk*>** out) {
+  if (config_ == nullptr || config_->getVirtualDisks() == nullptr) return -1;
+  *out = config_->getVirtualDisks();
+  return 0;
+}
+
+int SnapShotRaidManager::getArrays(ArrayList<Array*>** out) {
+  if (config_ == nullptr || config_->getArrays() == nullptr) return -1;
+  *out = config_->getArrays();
+  return 0;
+}
+
+int SnapShotRaidManager::getSpares(ArrayList<Spare*>** out) {
+  if (config_ == nullptr || config_->getSpares() == nullptr) return -1;
+  *out = config_->getSpares();
+  return 0;
+}
+
+// The drive lists always come from the snapshot (made by a refresh when
+// absent), so a caller never receives a list of another owner.
+int SnapShotRaidManager::getAllPds(ArrayList<PhysicalDevice*>** out) {
+  if (!ensureDriveLists()) return -1;
+  *out = allPds_;
+  return 0;
+}
+
+int SnapShotRaidManager::getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) {
+  if (!ensureDriveLists() || unconfiguredPds_ == nullptr) return -1;
+  *out = unconfiguredPds_;
+  return 0;
+}
+
+int SnapShotRaidManager::getJbodPds(ArrayList<PhysicalDevice*>** out) {
+  if (!ensureDriveLists() || jbodPds_ == nullptr) return -1;
+  *out = jbodPds_;
+  return 0;
+}
+
+int SnapShotRaidManager::getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) {
+  ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+  const int status = getUnconfiguredPds(&unconfigured);
+  if (status != 0) return status;
+  auto* usable = new ArrayList<PhysicalDevice*>(4);
+  for (std::uint16_t i = 0; i < unconfigured->getCount(); ++i) {
+    PhysicalDevice* drive = unconfigured->get(i);
+    if (drive == nullptr) {
+      delete usable;
+      return -1;
+    }
+    std::uint8_t canSpare = 0;
+    if (drive->canBeHotSpare(&canSpare) != 0 || canSpare != 1) continue;
+    if (sataOnly != 0) {
+      std::uint8_t interfaceType = 0;
+      if (drive->getInterfaceType(&interfaceType) != 0 || interfaceType != 3) continue;
+    }
+    usable->add(drive);
+  }
+  if (usable->getCount() == 0) {
+    delete usable;
+    return 12;
+  }
+  usable->sort(compareCoercedSize);
+  *out = usable;
+  return 0;
+}
+
+int SnapShotRaidManager::readAllPds(ArrayList<PhysicalDevice*>** out) { return data_->getPdList(out); }
+
+int SnapShotRaidManager::getUnconfiguredPdCount(std::uint16_t* out) { return data_->getPdCount(out); }
+
+int SnapShotRaidManager::isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) {
+  *out = 0;
+  Array* array = nullptr;
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (a->getArray(&array) != 0 || array == nullptr || array->getPhysicalDevices(&drives) != 0 ||
+      isSectorSizeCompatible(b, drives) != 1)
+    return 0;
+  std::uint16_t stateA = 0xFFFF;
+  std::uint16_t stateB = 0xFFFF;
+  std::uint64_t sizeA = 0;
+  std::uint64_t sizeB = 0;
+  a->getFirmwareState(&stateA);
+  b->getFirmwareState(&stateB);
+  a->getCoercedSize(&sizeA);
+  b->getCoercedSize(&sizeB);
+  if (stateA == 0 || stateA == 2) {
+    std::uint8_t copyback = 0;
+    if (sizeB <= sizeA && stateB == 24 && b->isStartCopybackAllowed(&copyback) == 0 && copyback != 0) *out = 1;
+  } else if (stateA == 24) {
+    if (stateB == 0) {
+      *out = 1;
+    } else if (stateB == 2) {
+      ArrayList<Spare*>* spares = nullptr;
+      if (getSpares(&spares) == 0) {
+        for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
+          PhysicalDevice* drive = nullptr;
+          if (spares->get(i)->getPhysicalDevice(&drive) == 0 && drive == b) *out = 1;
+        }
+      }
+      Array* arrayOfA = nullptr;
+      const int status = a->getArray(&arrayOfA);
+      if (status != 0) return status;
+      if (arrayOfA == nullptr) return -1;
+      ArrayList<Spare*>* dedicated = nullptr;
+      arrayOfA->getDedicatedSpares(&dedicated);
+      if (dedicated != nullptr) {
+        for (std::uint16_t i = 0; i < dedicated->getCount(); ++i) {
+          PhysicalDevice* drive = nullptr;
+          if (dedicated->get(i)->getPhysicalDevice(&drive) == 0 && drive == b) *out = 1;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+int SnapShotRaidManager::getEnclosureCount(std::uint32_t* out) { return data_->getEnclosureCount(out); }
+
+int SnapShotRaidManager::getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) {
+  return data_->getEnclosureDeviceId(index, out);
+}
+
+int SnapShotRaidManager::getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) {
+  return data_->getEnclosureInfoByte(enclosureDeviceId, out);
+}
+
+int SnapShotRaidManager::getForeignConfigCount(std::uint8_t* status) {
+  if (foreignConfigCount_ == -1) foreignConfigCount_ = data_->getForeignConfigCount(status);
+  return foreignConfigCount_;
+}
+
+int SnapShotRaidManager::getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) {
+  if (afterImport == 1) {
+    Adapter* adapter = nullptr;
+    int status = getAdapter(&adapter);
+    if (status != 0) return status;
+    std::uint8_t enhanced = 0;
+    status = adapter->isEnhancedForeignImportSupported(&enhanced);
+    if (status != 0) return status;
+    if (index == 255 && enhanced == 0) return -1;
+  }
+  return data_->readForeignConfig(out, index, afterImport);
+}
+
+int SnapShotRaidManager::importForeignConfig(std::uint8_t index) {
+  Adapter* adapter = nullptr;
+  int status = getAdapter(&adapter);
+  if (status != 0) return status;
+  std::uint8_t enhanced = 0;
+  status = adapter->isEnhancedForeignImportSupported(&enhanced);
+  if (status != 0) return status;
+  if (index == 255 && enhanced == 0) return -1;
+  return data_->importForeignConfig(index);
+}
+
+int SnapShotRaidManager::clearForeignConfig(std::uint8_t index) { return data_->clearForeignConfig(index); }
+
+int SnapShotRaidManager::canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) {
+  *piWarning = 0;
+  Adapter* adapter = nullptr;
+  int status = getAdapter(&adapter);
+  if (status != 0) return status;
+  std::uint8_t count = 0;
+  std::uint8_t maximum = 0;
+  status = getVdCount(&count);
+  if (status != 0) return status;
+  status = adapter->getMaxLdCount(&maximum);
+  if (status != 0) return status;
+  if (count == maximum) {
+    *possible = 0;
+    return 26;
+  }
+  ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+  bool usable = false;
+  if (getUnconfiguredPds(&unconfigured) == 0) {
+    for (std::uint16_t i = 0; i < unconfigured->getCount() && !usable; ++i) {
+      std::uint8_t canSpare = 0;
+      status = unconfigured->get(i)->canBeHotSpare(&canSpare);
+      if (status != 0) return status;
+      std::uint16_t piCapable = 0;
+      if (unconfigured->get(i)->isPiCapable(&piCapable) == 0 && piCapable == 0) *piWarning = 1;
+      usable = canSpare == 1;
+    }
+  }
+  if (!usable) {
+    *possible = 0;
+    return 11;
+  }
+  return data_->isSupportedA(possible);
+}
+
+int SnapShotRaidManager::canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) {
+  Adapter* adapter = nullptr;
+  int status = getAdapter(&adapter);
+  if (status != 0) return status;
+  std::uint8_t count = 0;
+  std::uint8_t maximum = 0;
+  status = getVdCount(&count);
+  if (status != 0) return status;
+  status = adapter->getMaxLdCount(&maximum);
+  if (status != 0) return status;
+  if (count == maximum) {
+    *possible = 0;
+    KemError::setLastError(0x0201001A);
+    return 26;
+  }
+  if (group == nullptr) return -1;
+  ArrayList<Array*>* arrays = nullptr;
+  status = group->getArrays(&arrays);
+  if (status != 0) return status;
+  for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
+    Array* array = arrays->get(i);
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (array->getPhysicalDevices(&drives) == 0) {
+      for (std::uint16_t k = 0; k < drives->getCount(); ++k) {
+        std::uint16_t state = 0;
+        if (drives->get(k)->getFirmwareState(&state) == 0 && state == 20) return 28;
+      }
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (array->getVirtualDisks(&vds) != 0) {
+      *possible = 0;
+      return 3;
+    }
+    std::uint8_t perArray = 0;
+    if (array->getMaxVdsPerArray(&perArray) == 0 && vds->getCount() == perArray) {
+      *possible = 0;
+      KemError::setLastError(0x0201001A);
+      return 26;
+    }
+    ArrayList<ArraySpaceInfo*>* free = nullptr;
+    status = array->getFreeSegments(&free);
+    if (status == 26) return 3;
+    if (status != 0) return status;
+    const std::uint16_t freeCount = free->getCount();
+    for (std::uint16_t k = 0; k < freeCount; ++k) delete free->get(k);
+    delete free;
+    if (freeCount == 0) return 3;
+  }
+  return data_->isSupportedB(0, possible);
+}
+
+int SnapShotRaidManager::isPdUsable(PhysicalDevice* drive, std::uint8_t* out) { return drive->canBeHotSpare(out); }
+
+int SnapShotRaidManager::isSpareFit(PhysicalDevice* drive, Array* array, bool testUsable, std::uint8_t* out) {
+  std::uint8_t redundant = 0;
+  int status = array->isRedundant(&redundant);
+  if (status != 0) return status;
+  *out = 0;
+  if (redundant == 0 || drive == nullptr) return 0;
+  if (testUsable) {
+    std::uint8_t canSpare = 0;
+    if (drive->canBeHotSpare(&canSpare) != 0 || canSpare != 1) return 0;
+  }
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (array->getPhysicalDevices(&drives) != 0 || isSectorSizeCompatible(drive, drives) != 1) return 0;
+  std::uint64_t driveSize = 0;
+  std::uint64_t arraySize = 0;
+  status = drive->getCoercedSize(&driveSize);
+  if (status != 0) return status;
+  status = array->getSize(&arraySize);
+  if (status != 0) return status;
+  if (driveSize >= arraySize) *out = 1;
+  return 0;
+}
+
+int SnapShotRaidManager::isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) {
+  return isSpareFit(drive, array, true, out);
+}
+
+int SnapShotRaidManager::isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) {
+  PhysicalDevice* drive = nullptr;
+  if (spare != nullptr) spare->getPhysicalDevice(&drive);
+  return isSpareFit(drive, array, false, out);
+}
+
+std::uint8_t SnapShotRaidManager::arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) {
+  fillMixRules();
+  std::uint8_t kinds[2];
+  PhysicalDevice* drives[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    std::uint8_t media = 255;
+    std::uint8_t interfaceType = 255;
+    if (drives[i]->getMediaType(&media) != 0) media = 255;
+    if (drives[i]->getInterfaceType(&interfaceType) != 0) interfaceType = 255;
+    kinds[i] = DriveMixRules::driveKind(media, interfaceType);
+  }
+  return mixRules_.isAllowed(kinds[0], kinds[1]);
+}
+
+std::uint8_t SnapShotRaidManager::isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) {
+  std::uint16_t sectorSize = 0;
+  drive->getLogicalSectorSize(&sectorSize);
+  if (list == nullptr) return 1;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) {
+    PhysicalDevice* other = list->get(i);
+    std::uint8_t unavailable = 1;
+    other->isInfoUnavailable(&unavailable);
+    if (unavailable != 0) continue;
+    std::uint16_t otherSize = 0;
+    other->getLogicalSectorSize(&otherSize);
+    if (otherSize != sectorSize || arePdsCompatible(drive, other) != 1) return 0;
+  }
+  return 1;
+}
+
+int SnapShotRaidManager::countSecuredPds(std::uint16_t* out) { return data_->countPdsWithTwoFlags(out); }
+
+int SnapShotRaidManager::countSecuredPdsFiltered(std::uint16_t* out) { return data_->countPdsWithThreeFlags(out); }
+
+int SnapShotRaidManager::validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
+                                           std::uint8_t mode) {
+  if (lists == nullptr) return 6;
+  if (lists->getCount() == 0) return 7;
+  for (std::uint16_t i = 0; i < lists->getCount(); ++i) {
+    if (lists->get(i) == nullptr) return 6;
+    if (lists->get(i)->getCount() == 0) return 7;
+    if (mode != 1 && lists->get(i)->getCount() != lists->get(0)->getCount()) return 3;
+  }
+  PhysicalDevice* first = lists->get(0)->get(0);
+  std::uint8_t canSpare = 0;
+  first->canBeHotSpare(&canSpare);
+  bool fresh;
+  if (canSpare == 1) {
+    fresh = true;
+  } else {
+    std::uint16_t state = 0;
+    if (canSpare == 0 && first->getFirmwareState(&state) == 0 && (state & 0x10) != 0) {
+      fresh = false;
+    } else {
+      return 2;
+    }
+  }
+  for (std::uint16_t i = 0; i < lists->getCount(); ++i) {
+    for (std::uint16_t k = 0; k < lists->get(i)->getCount(); ++k) {
+      std::uint8_t usable = 0;
+      lists->get(i)->get(k)->canBeHotSpare(&usable);
+      if ((usable == 1) != fresh) return 1;
+    }
+  }
+  if (fresh) {
+    *out = nullptr;
+    return 0;
+  }
+
+  Array* lastArray = nullptr;
+  for (std::uint16_t i = 0; i < lists->getCount(); ++i) {
+    ArrayList<PhysicalDevice*>* list = lists->get(i);
+    Array* array = nullptr;
+    if (list->get(0)->getArray(&array) != 0 || array == nullptr) return 2;
+    lastArray = array;
+    ArrayList<PhysicalDevice*>* members = nullptr;
+    if (array->getPhysicalDevices(&members) != 0) return 5;
+    bool tolerateMissing = false;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (array->getVirtualDisks(&vds) != 0 || vds->getCount() == 0) return -1;
+    std::uint8_t vdState = 0;
+    tolerateMissing = vds->get(0)->getState(&vdState) == 0 && vdState != 3;
+    std::uint16_t present = 0;
+    for (std::uint16_t m = 0; m < members->getCount(); ++m) {
+      PhysicalDevice* member = members->get(m);
+      std::uint16_t id = 0;
+      if (member->getDeviceId(&id) == 0 && id == 0xFFFF) {
+        if (!tolerateMissing) return 5;
+        continue;
+      }
+      ++present;
+      bool listed = false;
+      for (std::uint16_t k = 0; k < list->getCount() && !listed; ++k) listed = sameSlot(member, list->get(k));
+      if (!listed) return 5;
+    }
+    if (present != list->getCount()) return 5;
+  }
+
+  DiskGroup* group = nullptr;
+  if (lastArray->getDiskGroup(&group) != 0 || group == nullptr) return 8;
+  ArrayList<Array*>* groupArrays = nullptr;
+  if (group->getArrays(&groupArrays) != 0 || groupArrays == nullptr) return 9;
+  if (groupArrays->getCount() != lists->getCount()) return 10;
+  for (std::uint16_t g = 0; g < groupArrays->getCount(); ++g) {
+    if (groupArrays->get(g) == nullptr) return 9;
+    bool matched = false;
+    for (std::uint16_t i = 0; i < lists->getCount() && !matched; ++i) {
+      Array* array = nullptr;
+      if (lists->get(i)->get(0)->getArray(&array) != 0 || array == nullptr) return 9;
+      DiskGroup* other = nullptr;
+      if (array->getDiskGroup(&other) != 0 || other == nullptr) return 8;
+      matched = other == group;
+    }
+    if (!matched) return 10;
+  }
+  ArrayList<ArraySpaceInfo*>* reference = nullptr;
+  if (groupArrays->get(0)->getFreeSegments(&reference) != 0 || reference->getCount() == 0) return 11;
+  int result = 0;
+  for (std::uint16_t g = 1; g < groupArrays->getCount() && result == 0; ++g) {
+    ArrayList<ArraySpaceInfo*>* segments = nullptr;
+    if (groupArrays->get(g)->getFreeSegments(&segments) != 0 || segments->getCount() == 0) {
+      result = 11;
+      break;
+    }
+    if (segments->getCount() != reference->getCount()) result = 12;
+    for (std::uint16_t s = 0; s < segments->getCount() && result == 0; ++s) {
+      bool found = false;
+      for (std::uint16_t r = 0; r < reference->getCount() && !found; ++r)
+        found = segments->get(s)->equals(reference->get(r)) == 1;
+      if (!found) result = 12;
+    }
+    for (std::uint16_t s = 0; s < segments->getCount(); ++s) delete segments->get(s);
+    delete segments;
+  }
+  for (std::uint16_t r = 0; r < reference->getCount(); ++r) delete reference->get(r);
+  delete reference;
+  if (result != 0) return result;
+  *out = group;
+  return 0;
+}
+
+std::uint8_t SnapShotRaidManager::getLastFwStatus() {
+  const std::int32_t last = KemError::takeLastError();
+  if (last != 0 && ((last >> 16) & 0xFF) == 1 && (last & 0xFFFF) != 0) return static_cast<std::uint8_t>(last & 0xFF);
+  return 0;
+}
+
+std::uint8_t SnapShotRaidManager::isVdPresent(std::uint8_t targetId, std::uint8_t refresh) {
+  return data_->isVdPresent(targetId, refresh);
+}
+
+int SnapShotRaidManager::sortVdList(ArrayList<VirtualDisk*>* list) { return data_->sortVdList(list); }
+
+int SnapShotRaidManager::buildConfig(QdxConfig* record) {
+  RmCfg* config = nullptr;
+  const int status = data_->convertConfig(record, &config);
+  if (status != 0) return status;
+  delete config_;
+  config_ = config;
+  return 0;
+}
+
+int SnapShotRaidManager::getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) {
+  return data_->getPdsOfVd(list, targetId);
+}
+
+int SnapShotRaidManager::getPdInfo(std::uint16_t deviceId, void* out512) { return data_->readPdInfo(deviceId, out512); }
+
+int SnapShotRaidManager::getEnclosureList(void* out4616) { return data_->getEnclosureList(out4616); }
+
+int SnapShotRaidManager::buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  return data_->applyConfig(record, a, b, c);
+}
+
+std::uint8_t SnapShotRaidManager::getSafeModeCode() { return static_cast<std::uint8_t>(data_->getSafeModeCode()); }
+
+int SnapShotRaidManager::areAllVdsOptimal(std::uint8_t* out) { return data_->allVdsOptimal(out); }
+
+int SnapShotRaidManager::loadAllPdStates() { return data_->scanDriveList(); }
+
+int SnapShotRaidManager::hasEnclosureFlag(std::uint8_t* out) { return data_->anyEnclosureFaulty(out); }
+
+int SnapShotRaidManager::getDegradedVdCount(std::uint16_t* out) { return data_->countNonOptimalVds(out); }
+
+int SnapShotRaidManager::getRawConfig(QdxConfig** out) { return data_->getConfigRecord(out); }
+
+int SnapShotRaidManager::getEnclosureSummary(void** out) { return data_->getEnclosureSummary(out); }
+
+RmDataFactory* RmDataFactory::getInstance() {
+  static RmDataFactory instance;
+  return &instance;
+}
+
+RmDataFactory::RmDataFactory() : creators_(new ArrayList<Creator>(4)) {}
+
+RmDataFactory::~RmDataFactory() { delete creators_; }
+
+void RmDataFactory::addCreator(const Creator& creator) { creators_->add(creator); }
+
+RmData* RmDataFactory::create(Controller* controller) {
+  for (std::uint16_t i = 0; i < creators_->getCount(); ++i) {
+    if (RmData* data = creators_->get(i)(controller)) return data;
+  }
+  return nullptr;
+}
+
+RmData::RmData(Controller* controller)
+    : controller_(controller), controllerId_(controller != nullptr ? controller->getControllerId() : nullptr) {}
+
+RmData::~RmData() = default;

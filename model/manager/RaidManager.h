@@ -1,0 +1,202 @@
+// The command processors' entry to a controller's configuration. One
+// manager per controller (RaidManager::getInstance); SnapShotRaidManager
+// keeps a snapshot of the configuration, the drive lists and the
+// controller's Adapter, answers list queries and placement checks from it,
+// and forwards the rest to the controller's configuration data (RmData).
+// The controller-processor manager calls RaidManager::releaseAll when a
+// command line has run.
+#pragma once
+
+#include <cstdint>
+
+#include "ArrayList.h"
+#include "CBFunctor.h"
+#include "DriveMixRules.h"
+
+class Adapter;
+class Array;
+class Controller;
+class DiskGroup;
+class EnclSlotId;
+class PhysicalDevice;
+class RmCfg;
+class RmData;
+class Spare;
+class VdIdQdx;
+class VirtualDisk;
+struct QdxConfig;
+
+class RaidManager {
+ public:
+  static constexpr std::uint8_t kMaxManagers = 32;
+
+  // The controller's manager, made on first use; null when the controller
+  // has no configuration data or the table of managers is full.
+  static RaidManager* getInstance(Controller* controller);
+  // Destroys every manager (with its snapshot and data object).
+  static void releaseAll();
+
+  RaidManager(RmData* data, Controller* controller);
+  RaidManager(const RaidManager&) = delete;
+  RaidManager& operator=(const RaidManager&) = delete;
+
+  Controller* getController() const { return controller_; }
+
+  virtual PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) = 0;
+  virtual PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) = 0;
+  virtual int getSingleEnclosureId(std::uint16_t* out) = 0;
+  virtual int refresh() = 0;
+  virtual int getConfig(RmCfg** out) = 0;
+  virtual int getAdapter(Adapter** out) = 0;
+  virtual int getDiskGroups(ArrayList<DiskGroup*>** out) = 0;
+  virtual int getVd(VdIdQdx* id, VirtualDisk** out) = 0;
+  virtual int getVdCount(std::uint8_t* out) = 0;
+  virtual int getVirtualDisks(ArrayList<VirtualDisk*>** out) = 0;
+  virtual int getArrays(ArrayList<Array*>** out) = 0;
+  virtual int getSpares(ArrayList<Spare*>** out) = 0;
+  virtual int getAllPds(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getJbodPds(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) = 0;
+  virtual int readAllPds(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getUnconfiguredPdCount(std::uint16_t* out) = 0;
+  virtual int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) = 0;
+  virtual int getEnclosureCount(std::uint32_t* out) = 0;
+  virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
+  virtual int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) = 0;
+  virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  virtual int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
+  virtual int importForeignConfig(std::uint8_t index) = 0;
+  virtual int clearForeignConfig(std::uint8_t index) = 0;
+  virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
+  virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
+  virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
+  virtual int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) = 0;
+  virtual int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) = 0;
+  virtual std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) = 0;
+  virtual std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) = 0;
+  virtual int countSecuredPds(std::uint16_t* out) = 0;
+  virtual int countSecuredPdsFiltered(std::uint16_t* out) = 0;
+  virtual int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
+                                std::uint8_t mode) = 0;
+  virtual std::uint8_t getLastFwStatus() = 0;
+  virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
+  virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
+  virtual int buildConfig(QdxConfig* record) = 0;
+  virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
+  // Destroys the snapshot, then the data object.
+  virtual ~RaidManager();
+  virtual int getPdInfo(std::uint16_t deviceId, void* out512) = 0;
+  virtual int getEnclosureList(void* out4616) = 0;
+  virtual int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
+  virtual std::uint8_t getSafeModeCode() = 0;
+  virtual int areAllVdsOptimal(std::uint8_t* out) = 0;
+  virtual int loadAllPdStates() = 0;
+  virtual int hasEnclosureFlag(std::uint8_t* out) = 0;
+  virtual int getDegradedVdCount(std::uint16_t* out) = 0;
+  virtual int getRawConfig(QdxConfig** out) = 0;
+  virtual int getEnclosureSummary(void** out) = 0;
+
+ protected:
+  Controller* controller_;
+  RmData* data_;
+};
+
+class SnapShotRaidManager : public RaidManager {
+ public:
+  SnapShotRaidManager(RmData* data, Controller* controller);
+  ~SnapShotRaidManager() override;
+
+  // The drive-mix rules of this manager's controller.
+  const DriveMixRules& getDriveMixRules() const { return mixRules_; }
+
+  PhysicalDevice* getPdByEnclSlot(EnclSlotId* slot) override;
+  PhysicalDevice* getPdByDeviceId(std::uint16_t deviceId) override;
+  int getSingleEnclosureId(std::uint16_t* out) override;
+  int refresh() override;
+  int getConfig(RmCfg** out) override;
+  int getAdapter(Adapter** out) override;
+  int getDiskGroups(ArrayList<DiskGroup*>** out) override;
+  int getVd(VdIdQdx* id, VirtualDisk** out) override;
+  int getVdCount(std::uint8_t* out) override;
+  int getVirtualDisks(ArrayList<VirtualDisk*>** out) override;
+  int getArrays(ArrayList<Array*>** out) override;
+  int getSpares(ArrayList<Spare*>** out) override;
+  int getAllPds(ArrayList<PhysicalDevice*>** out) override;
+  int getUnconfiguredPds(ArrayList<PhysicalDevice*>** out) override;
+  int getJbodPds(ArrayList<PhysicalDevice*>** out) override;
+  int getUsableUnconfiguredPds(ArrayList<PhysicalDevice*>** out, std::uint8_t sataOnly) override;
+  int readAllPds(ArrayList<PhysicalDevice*>** out) override;
+  int getUnconfiguredPdCount(std::uint16_t* out) override;
+  int isSameArray(PhysicalDevice* a, PhysicalDevice* b, std::uint8_t* out) override;
+  int getEnclosureCount(std::uint32_t* out) override;
+  int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) override;
+  int getEnclosureInfoByte(std::uint16_t enclosureDeviceId, std::uint8_t* out) override;
+  int getForeignConfigCount(std::uint8_t* status) override;
+  int getForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) override;
+  int importForeignConfig(std::uint8_t index) override;
+  int clearForeignConfig(std::uint8_t index) override;
+  int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
+  int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
+  int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
+  int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
+  int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;
+  std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) override;
+  std::uint8_t isSectorSizeCompatible(PhysicalDevice* drive, ArrayList<PhysicalDevice*>* list) override;
+  int countSecuredPds(std::uint16_t* out) override;
+  int countSecuredPdsFiltered(std::uint16_t* out) override;
+  int validateNewArrays(ArrayList<ArrayList<PhysicalDevice*>*>* lists, DiskGroup** out,
+                        std::uint8_t mode) override;
+  std::uint8_t getLastFwStatus() override;
+  std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) override;
+  int sortVdList(ArrayList<VirtualDisk*>* list) override;
+  int buildConfig(QdxConfig* record) override;
+  int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) override;
+  int getPdInfo(std::uint16_t deviceId, void* out512) override;
+  int getEnclosureList(void* out4616) override;
+  int buildConfigRequest(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) override;
+  std::uint8_t getSafeModeCode() override;
+  int areAllVdsOptimal(std::uint8_t* out) override;
+  int loadAllPdStates() override;
+  int hasEnclosureFlag(std::uint8_t* out) override;
+  int getDegradedVdCount(std::uint16_t* out) override;
+  int getRawConfig(QdxConfig** out) override;
+  int getEnclosureSummary(void** out) override;
+
+ private:
+  void dropSnapshot();
+  // Reads the controller's three drive-mix bits into the rules once.
+  void fillMixRules();
+  // The drive lists of the snapshot, built by a refresh when a configuration
+  // was read without them.
+  bool ensureDriveLists();
+  int isSpareFit(PhysicalDevice* drive, Array* array, bool testUsable, std::uint8_t* out);
+
+  DriveMixRules mixRules_;
+  Adapter* adapter_ = nullptr;
+  ArrayList<PhysicalDevice*>* allPds_ = nullptr;
+  RmCfg* config_ = nullptr;
+  ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
+  ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
+  std::int32_t foreignConfigCount_ = -1;
+};
+
+// The process-wide list of configuration-data creators; the first non-null
+// answer for a controller wins.
+class RmDataFactory {
+ public:
+  using Creator = CBFunctor1wRet<Controller*, RmData*>;
+
+  static RmDataFactory* getInstance();
+  virtual RmData* create(Controller* controller);
+  virtual ~RmDataFactory();
+  void addCreator(const Creator& creator);
+
+ private:
+  RmDataFactory();
+  ArrayList<Creator>* creators_;
+};
+
+// Registers the element creators of kinds 0 to 6 and the configuration-data
+// creator; the configuration data layer defines it.
+void registerRaidElementCreators();

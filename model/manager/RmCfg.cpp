@@ -1,0 +1,47 @@
+#include "RmCfg.h"
+
+#include "Array.h"
+#include "DiskGroup.h"
+#include "Spare.h"
+#include "VirtualDisk.h"
+
+namespace {
+
+template <class T>
+void destroyAll(ArrayList<T*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+}
+
+}  // namespace
+
+RmCfg::~RmCfg() {
+  destroyAll(arrays_);
+  destroyAll(diskGroups_);
+  destroyAll(virtualDisks_);
+  delete spares_;
+  destroyAll(allSpares_);
+  delete[] rawRecord_;
+}
+
+void RmCfg::setDiskGroups(ArrayList<DiskGroup*>* list) { diskGroups_ = list; }
+void RmCfg::setArrays(ArrayList<Array*>* list) { arrays_ = list; }
+void RmCfg::setVirtualDisks(ArrayList<VirtualDisk*>* list) { virtualDisks_ = list; }
+void RmCfg::setSpares(ArrayList<Spare*>* list) { spares_ = list; }
+void RmCfg::setAllSpares(ArrayList<Spare*>* list) { allSpares_ = list; }
+
+void RmCfg::setRawRecord(std::uint8_t* record) {
+  if (record != rawRecord_) delete[] rawRecord_;
+  rawRecord_ = record;
+}
+
+void RmCfg::addArray(Array* array) {
+  if (arrays_ == nullptr) arrays_ = new ArrayList<Array*>(4);
+  arrays_->add(array);
+}
+
+void RmCfg::addVirtualDisk(VirtualDisk* vd) {
+  if (virtualDisks_ == nullptr) virtualDisks_ = new ArrayList<VirtualDisk*>(4);
+  virtualDisks_->add(vd);
+}

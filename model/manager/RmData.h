@@ -1,0 +1,73 @@
+// The configuration-data interface a RAID manager forwards to: drive and
+// virtual-drive lookups, drive lists, the enclosure list and the
+// configuration snapshot. Slots follow the configuration manager's order;
+// configuration changes, saved configurations and the new-drive builders
+// join at their places when they are built.
+#pragma once
+
+#include <cstdint>
+
+#include "ArrayList.h"
+
+class Adapter;
+class Controller;
+class ControllerId;
+class EnclSlotId;
+class PhysicalDevice;
+class RmCfg;
+class VdIdQdx;
+class VirtualDisk;
+struct QdxConfig;
+
+class RmData {
+ public:
+  explicit RmData(Controller* controller);
+  RmData(const RmData&) = delete;
+  RmData& operator=(const RmData&) = delete;
+
+  Controller* getController() const { return controller_; }
+  ControllerId* getControllerId() const { return controllerId_; }
+
+  virtual PhysicalDevice* findPdBySlot(EnclSlotId* slot) = 0;
+  virtual PhysicalDevice* findPdByDeviceId(std::uint16_t deviceId) = 0;
+  virtual int getPdCount(std::uint16_t* out) = 0;
+  virtual int countPdsWithTwoFlags(std::uint16_t* out) = 0;
+  virtual int countPdsWithThreeFlags(std::uint16_t* out) = 0;
+  virtual int findVd(VdIdQdx* id, VirtualDisk** out) = 0;
+  virtual int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) = 0;
+  virtual int getVdCount(std::uint8_t* out) = 0;
+  virtual int refresh() = 0;
+  virtual int createAdapterElement(Adapter** out) = 0;
+  virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual int getEnclosureCount(std::uint32_t* out) = 0;
+  virtual int getEnclosureDeviceId(std::uint8_t index, std::uint16_t* out) = 0;
+  virtual int getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) = 0;
+  virtual int getConfig(RmCfg** out) = 0;
+  virtual int getForeignConfigCount(std::uint8_t* status) = 0;
+  virtual int readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t afterImport) = 0;
+  virtual int importForeignConfig(std::uint8_t index) = 0;
+  virtual int clearForeignConfig(std::uint8_t index) = 0;
+  virtual int isSupportedA(std::uint8_t* out) = 0;
+  virtual int isSupportedB(std::uint8_t unused, std::uint8_t* out) = 0;
+  virtual int getJbodPdList(ArrayList<PhysicalDevice*>** out) = 0;
+  virtual ~RmData();
+  virtual std::uint8_t isVdPresent(std::uint8_t targetId, std::uint8_t refresh) = 0;
+  virtual int sortVdList(ArrayList<VirtualDisk*>* list) = 0;
+  virtual int convertConfig(QdxConfig* record, RmCfg** out) = 0;
+  virtual int getPdsOfVd(ArrayList<PhysicalDevice*>* list, std::uint8_t targetId) = 0;
+  virtual int readPdInfo(std::uint16_t deviceId, void* out512) = 0;
+  virtual int getEnclosureList(void* out4616) = 0;
+  virtual int applyConfig(QdxConfig* record, std::uint8_t a, std::uint8_t b, std::uint8_t c) = 0;
+  virtual int getSafeModeCode() = 0;
+  virtual int allVdsOptimal(std::uint8_t* out) = 0;
+  virtual int scanDriveList() = 0;
+  virtual int anyEnclosureFaulty(std::uint8_t* out) = 0;
+  virtual int countNonOptimalVds(std::uint16_t* out) = 0;
+  virtual int getConfigRecord(QdxConfig** out) = 0;
+  virtual int getEnclosureSummary(void** out) = 0;
+
+ protected:
+  Controller* controller_;
+  ControllerId* controllerId_;
+};
