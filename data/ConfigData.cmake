@@ -10,3 +10,22 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config/SpanDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdx.cpp)
 target_include_directories(qov_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/config)
+
+# The RAID model with its data layer over simulated systems, through the
+# real path (libambrisol loaded from the working directory).
+qov_unit_test(qov_raid_model_test
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/model/manager/RaidManager_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
+    ${PROJECT_SOURCE_DIR}/platform/tests/SimTestSupport.cpp
+  LIBS qov_data qov_model hwsim vmkmgmt vmkuser qovplatformio nlohmann_json::nlohmann_json)
+if(TARGET qov_raid_model_test)
+  target_include_directories(qov_raid_model_test PRIVATE
+    ${PROJECT_SOURCE_DIR}/model/testsupport ${PROJECT_SOURCE_DIR}/platform/tests)
+  target_compile_definitions(qov_raid_model_test PRIVATE QOV_AMBRISOL_LIBRARY="$<TARGET_FILE:ambrisol>")
+  add_dependencies(qov_raid_model_test ambrisol)
+endif()

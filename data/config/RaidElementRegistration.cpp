@@ -1,6 +1,7 @@
 // The element creators of kinds 0 to 6 and the configuration-data creator,
 // registered once per process by the first RaidManager::getInstance.
 #include "Adapter.h"
+#include "AdapterDataQdx.h"
 #include "Array.h"
 #include "DiskGroup.h"
 #include "PhysicalDevice.h"
@@ -11,18 +12,40 @@
 #include "Spare.h"
 #include "VirtualDisk.h"
 
+namespace {
+
+int driveDeviceId(PhysicalDevice* drive, std::uint16_t* out) { return drive != nullptr ? drive->getDeviceId(out) : -1; }
+
+RaidElement* vdElement(VirtualDisk* vd) { return vd; }
+
+int adapterDataOf(Controller* controller, AdapterData** out) {
+  RaidManager* manager = RaidManager::getInstance(controller);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  *out = adapter->getAdapterData();
+  return 0;
+}
+
+}  // namespace
+
 void registerRaidElementCreators() {
+  // What the controller data asks of the model.
+  AdapterDataModelLinks links;
+  links.getDriveDeviceId = driveDeviceId;
+  links.getVdElement = vdElement;
+  links.getAdapterData = adapterDataOf;
+  setAdapterDataModelLinks(links);
+
   RaidElementFactory* factory = RaidElementFactory::getInstance();
   if (factory == nullptr) return;
-  const auto* kind = static_cast<RaidElementCreator*>(nullptr);
-  factory->registerCreator(kElementAdapter, makeFunctor(const_cast<RaidElementCreator*>(kind), &Adapter::create));
-  factory->registerCreator(kElementPhysicalDrive,
-                           makeFunctor(const_cast<RaidElementCreator*>(kind), &PhysicalDevice::create));
-  factory->registerCreator(kElementVirtualDrive, makeFunctor(const_cast<RaidElementCreator*>(kind), &VirtualDisk::create));
-  factory->registerCreator(kElementArray, makeFunctor(const_cast<RaidElementCreator*>(kind), &ArrayHmg::create));
-  factory->registerCreator(kElementDiskGroup, makeFunctor(const_cast<RaidElementCreator*>(kind), &DiskGroup::create));
-  factory->registerCreator(kElementSpare, makeFunctor(const_cast<RaidElementCreator*>(kind), &Spare::create));
-  factory->registerCreator(kElementSpan, makeFunctor(const_cast<RaidElementCreator*>(kind), &Span::create));
+  auto* kind = static_cast<RaidElementCreator*>(nullptr);
+  factory->registerCreator(kElementAdapter, makeFunctor(kind, &Adapter::create));
+  factory->registerCreator(kElementPhysicalDrive, makeFunctor(kind, &PhysicalDevice::create));
+  factory->registerCreator(kElementVirtualDrive, makeFunctor(kind, &VirtualDisk::create));
+  factory->registerCreator(kElementArray, makeFunctor(kind, &ArrayHmg::create));
+  factory->registerCreator(kElementDiskGroup, makeFunctor(kind, &DiskGroup::create));
+  factory->registerCreator(kElementSpare, makeFunctor(kind, &Spare::create));
+  factory->registerCreator(kElementSpan, makeFunctor(kind, &Span::create));
   RmDataFactory* rmFactory = RmDataFactory::getInstance();
   if (rmFactory == nullptr) return;
   rmFactory->addCreator(makeFunctor(static_cast<RmDataFactory::Creator*>(nullptr), &RmDataQdx::create));

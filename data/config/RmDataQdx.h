@@ -79,7 +79,7 @@ class RmDataQdx : public RmData {
  private:
   int loadEnclosureList();
   bool extendedLayout();
-  Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref);
+  Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config);
   int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, std::uint8_t foreign);
   int buildVdList(ArrayList<VirtualDisk*>** out);
 

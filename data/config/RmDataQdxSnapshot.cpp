@@ -40,15 +40,35 @@ std::uint8_t* copyRecord(const QdxConfig* record, std::size_t bytes) {
 
 }  // namespace
 
-Array* RmDataQdx::createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref) {
+// The array data reads the 288-byte form of an array entry. An array of the
+// extended layout gets that form too, built from its 544-byte entry and
+// kept by the snapshot; without it every such array would read as missing.
+Array* RmDataQdx::createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config) {
   auto* data = new (std::nothrow) ArrayDataQdx(controller_, new ArrayIdQdx(ref));
   if (data == nullptr) return nullptr;
   if (index >= 0) {
-    std::uint8_t* entry = view.arrayEntry(static_cast<std::uint16_t>(index));
+    const auto a = static_cast<std::uint16_t>(index);
+    std::uint8_t* entry = view.arrayEntry(a);
     if (view.isExtended()) {
-      data->setExtendedRecord(entry);
+      auto* bytes = new (std::nothrow) std::uint8_t[sizeof(QdxArray)]();
+      auto* standard = reinterpret_cast<QdxArray*>(bytes);
+      if (bytes == nullptr) {
+        delete data;
+        return nullptr;
+      }
+      standard->size = view.arraySize(a);
+      standard->numDrives = static_cast<std::uint8_t>(view.arrayDriveCount(a));
+      standard->arrayRef = ref;
+      for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
+        standard->drives[row].deviceId = view.driveDeviceId(a, row);
+        standard->drives[row].sequenceNumber = view.driveSequence(a, row);
+        standard->drives[row].state = view.driveState(a, row);
+      }
+      config->keepRecord(bytes, sizeof(QdxArray));
+      data->setStandardRecord(standard);
+      data->setExtendedRecord(reinterpret_cast<QdxArrayExt*>(entry));
     } else {
-      data->setStandardRecord(entry);
+      data->setStandardRecord(reinterpret_cast<QdxArray*>(entry));
     }
   }
   RaidElement* element = RaidElementFactory::getInstance()->create(kElementArray, data, controller_);
@@ -113,7 +133,7 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
       if (array == nullptr) {
         const int index = view.findArray(ref);
         if (index < 0) return fail(-1);
-        array = createArrayElement(view, index, ref);
+        array = createArrayElement(view, index, ref, config);
         if (array == nullptr) return fail(-1);
         arrays->add(array);
         attachArrayDrives(view, ref, array, foreign);

@@ -1,12 +1,12 @@
 #include "Adapter.h"
 
 #include "AdapterData.h"
+#include "ArrayList.h"
+#include "DocumentTree.h"
 #include "PhysicalDevice.h"
 #include "VdIdQdx.h"
 #include "RaidManager.h"
 #include "VirtualDisk.h"
-
-AdapterData::~AdapterData() = default;
 
 Adapter::Adapter(AdapterData* data, Controller* controller) : RaidElement(data, controller), adapterData_(data) {}
 
@@ -19,43 +19,10 @@ RaidElement* Adapter::create(RaidElementData* data, Controller* controller) {
 
 std::string Adapter::toString() { return adapterData_->toString(); }
 
-int Adapter::isRevertibleHotSpareSupported(std::uint16_t* out) { return adapterData_->isRevertibleHotSpareSupported(out); }
-int Adapter::getPdMixSupportBit6(std::uint8_t* out) { return adapterData_->getPdMixSupportBit6(out); }
-int Adapter::getPdMixSupportBit5(std::uint8_t* out) { return adapterData_->getPdMixSupportBit5(out); }
-int Adapter::getPdMixSupportBit3(std::uint8_t* out) { return adapterData_->getPdMixSupportBit3(out); }
-int Adapter::getRaidLevelMaskBit8(std::uint8_t* out) { return adapterData_->getRaidLevelMaskBit8(out); }
-int Adapter::getMaxLdCount(std::uint8_t* out) { return adapterData_->getMaxVdCount(out); }
-int Adapter::isAllowedOperationsSupported(std::uint8_t* out) { return adapterData_->isAllowedOperationsSupported(out); }
-int Adapter::isEnhancedForeignImportSupported(std::uint8_t* out) {
-  return adapterData_->isEnhancedForeignImportSupported(out);
-}
-int Adapter::isEnclosureEnumerationSupported(std::uint8_t* out) {
-  return adapterData_->isEnclosureEnumerationSupported(out);
-}
-int Adapter::isMultipathSupported(std::uint8_t* out) { return adapterData_->isMultipathSupported(out); }
-int Adapter::getConnectorCount(std::uint8_t* out) { return adapterData_->getConnectorCount(out); }
-int Adapter::getConnectorEntryByte8(std::uint8_t index, std::uint8_t* out) {
-  return adapterData_->getConnectorEntryByte8(index, out);
-}
-int Adapter::getConnectorName(std::uint8_t index, std::string** out) { return adapterData_->getConnectorName(index, out); }
-int Adapter::getPhyCount(std::uint32_t* out) { return adapterData_->getPhyCount(out); }
-int Adapter::getPhyAttachedDeviceIndex(std::uint32_t index, std::uint32_t* out) {
-  return adapterData_->getPhyAttachedDeviceIndex(index, out);
-}
-int Adapter::isPhyAttached(std::uint32_t index, std::uint32_t* out) { return adapterData_->isPhyAttached(index, out); }
-int Adapter::getPhyConnectorIndex(std::uint32_t index, std::uint8_t* out) {
-  return adapterData_->getPhyConnectorIndex(index, out);
-}
-int Adapter::getLaneInfo(void* out392) { return adapterData_->getLaneConfig(out392); }
-int Adapter::getMaxVdsPerArray(std::uint8_t* out) { return adapterData_->getMaxVdsPerArray(out); }
-int Adapter::getBatteryState(std::uint32_t* out) { return adapterData_->getBatteryState(out); }
-int Adapter::getMaxSscSize(std::uint16_t* out) { return adapterData_->getMaxSscSize(out); }
-int Adapter::getCurrentSscSize(std::uint16_t* out) { return adapterData_->getCurrentSscSize(out); }
-int Adapter::isUnevenSpanSupported(std::uint8_t* out) { return adapterData_->isUnevenSpanSupported(out); }
-int Adapter::isDffSupported() { return adapterData_->isDffSupported(); }
-int Adapter::isDriveHealthSupported() { return adapterData_->isDriveHealthSupported(); }
-int Adapter::isExtEnclosureSupported() { return adapterData_->isExtEnclosureSupported(); }
-int Adapter::isCtrlInfoExtendedSupported() { return adapterData_->isCtrlInfoExtendedSupported(); }
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) \
+  result Adapter::adapterName params { return adapterData_->dataName args; }
+#include "AdapterDataOperations.inc"
+#undef QOV_ADAPTER_OP
 
 int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
   *available = 0;

@@ -1,16 +1,16 @@
-// The element of one RAID controller. Every operation forwards to the
-// controller's data object; getBootDrive and getBootVd combine it with the
-// controller's RAID manager, getSscCapacityState combines two answers.
+// The element of one RAID controller. Every listed operation forwards to
+// the operation of the same place of the controller's data object;
+// getBootDrive and getBootVd combine it with the controller's RAID manager,
+// getSscCapacityState combines two answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "AdapterData.h"
 #include "RaidElement.h"
 
-class AdapterData;
 class PhysicalDevice;
-class VdIdQdx;
 class VirtualDisk;
 
 class Adapter : public RaidElement {
@@ -23,33 +23,9 @@ class Adapter : public RaidElement {
 
   std::string toString() override;
 
-  int isRevertibleHotSpareSupported(std::uint16_t* out);
-  int getPdMixSupportBit6(std::uint8_t* out);
-  int getPdMixSupportBit5(std::uint8_t* out);
-  int getPdMixSupportBit3(std::uint8_t* out);
-  int getRaidLevelMaskBit8(std::uint8_t* out);
-  int getMaxLdCount(std::uint8_t* out);
-  int isAllowedOperationsSupported(std::uint8_t* out);
-  int isEnhancedForeignImportSupported(std::uint8_t* out);
-  int isEnclosureEnumerationSupported(std::uint8_t* out);
-  int isMultipathSupported(std::uint8_t* out);
-  int getConnectorCount(std::uint8_t* out);
-  int getConnectorEntryByte8(std::uint8_t index, std::uint8_t* out);
-  int getConnectorName(std::uint8_t index, std::string** out);
-  int getPhyCount(std::uint32_t* out);
-  int getPhyAttachedDeviceIndex(std::uint32_t index, std::uint32_t* out);
-  int isPhyAttached(std::uint32_t index, std::uint32_t* out);
-  int getPhyConnectorIndex(std::uint32_t index, std::uint8_t* out);
-  int getLaneInfo(void* out392);
-  int getMaxVdsPerArray(std::uint8_t* out);
-  int getBatteryState(std::uint32_t* out);
-  int getMaxSscSize(std::uint16_t* out);
-  int getCurrentSscSize(std::uint16_t* out);
-  int isUnevenSpanSupported(std::uint8_t* out);
-  int isDffSupported();
-  int isDriveHealthSupported();
-  int isExtEnclosureSupported();
-  int isCtrlInfoExtendedSupported();
+#define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result adapterName params;
+#include "AdapterDataOperations.inc"
+#undef QOV_ADAPTER_OP
 
   // available = 1 when a maximum SSD-cache size exists and the current size
   // does not exceed it; full = 1 when the current size has reached it.
@@ -59,6 +35,8 @@ class Adapter : public RaidElement {
   int getBootDrive(PhysicalDevice** out);
   // The virtual drive the BIOS boots from; output untouched when none.
   int getBootVd(VirtualDisk** out);
+
+  AdapterData* getAdapterData() const { return adapterData_; }
 
  private:
   AdapterData* adapterData_;

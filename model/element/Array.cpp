@@ -12,8 +12,6 @@
 #include "Spare.h"
 #include "VirtualDisk.h"
 
-ArrayData::~ArrayData() = default;
-ArrayId::~ArrayId() = default;
 
 namespace {
 

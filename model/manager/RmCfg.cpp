@@ -23,6 +23,15 @@ RmCfg::~RmCfg() {
   delete spares_;
   destroyAll(allSpares_);
   delete[] rawRecord_;
+  if (keptRecords_ != nullptr) {
+    for (std::uint16_t i = 0; i < keptRecords_->getCount(); ++i) delete[] keptRecords_->get(i);
+    delete keptRecords_;
+  }
+}
+
+void RmCfg::keepRecord(std::uint8_t* record, std::size_t /*size*/) {
+  if (keptRecords_ == nullptr) keptRecords_ = new ArrayList<std::uint8_t*>(4);
+  keptRecords_->add(record);
 }
 
 void RmCfg::setDiskGroups(ArrayList<DiskGroup*>* list) { diskGroups_ = list; }

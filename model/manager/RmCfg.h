@@ -4,6 +4,7 @@
 // configuration data's drive cache).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ArrayList.h"
@@ -38,6 +39,8 @@ class RmCfg {
   // Takes over the record the snapshot's data objects point into.
   void setRawRecord(std::uint8_t* record);
   std::uint8_t* getRawRecord() const { return rawRecord_; }
+  // Takes over a further record the snapshot's data objects point into.
+  void keepRecord(std::uint8_t* record, std::size_t size);
   void setForeign(std::uint8_t foreign) { foreign_ = foreign; }
   std::uint8_t isForeign() const { return foreign_; }
 
@@ -51,5 +54,6 @@ class RmCfg {
   ArrayList<Spare*>* spares_ = nullptr;
   ArrayList<Spare*>* allSpares_ = nullptr;
   std::uint8_t* rawRecord_ = nullptr;
+  ArrayList<std::uint8_t*>* keptRecords_ = nullptr;
   std::uint8_t foreign_ = 0;
 };

@@ -1,29 +1,32 @@
-// The data interface of an array: the array record of the configuration
-// read by the configuration manager, and the array's id.
+// Bases of the RAID model's array elements: the array data interface and
+// the array id. ArrayDataQdx and ArrayIdQdx implement them for Qdx
+// firmware.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "RaidElementData.h"
 #include "RaidElementId.h"
 
 class ArrayData : public RaidElementData {
  public:
-  using RaidElementData::RaidElementData;
+  ArrayData(Controller* controller, RaidElementId* id);
   ~ArrayData() override;
 
-  // Per-drive size of the array in blocks.
+  // Size of the array in blocks.
   virtual int getSize(std::uint64_t* out) = 0;
   virtual int getArrayRef(std::uint16_t* out) = 0;
-  // The largest number of virtual drives one array may carry.
+  // How many virtual drives one array may carry, asked of the adapter.
   virtual int getMaxVdPerArray(std::uint8_t* out) = 0;
-  // 1 when the configuration holds no record for the array.
+  // 1 when the configuration holds no record of the array.
   virtual int isMissing(std::uint8_t* out) = 0;
-  // Writes the array's per-drive size to the controller.
+  // Writes the new size into the array's record and sends the record.
   virtual int setSize(std::uint64_t size) = 0;
 };
 
 class ArrayId : public RaidElementId {
  public:
+  ArrayId() = default;
   ~ArrayId() override;
 };

@@ -1,0 +1,35 @@
+# Controller data: AdapterDataQdx (the controller data object) and the
+# array data objects.
+target_sources(qov_data PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBattery.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBios.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCapabilities.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSchedules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSecurity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx.cpp)
+
+# Tests through the real path: AdapterDataQdx -> request -> provider ->
+# libambrisol (loaded from the working directory) -> platform stand-ins ->
+# simulated controllers.
+qov_unit_test(qov_adapterdata_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCapabilities_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/platform/tests/SimTestSupport.cpp
+  LIBS qov_data hwsim vmkmgmt vmkuser qovplatformio nlohmann_json::nlohmann_json)
+if(TARGET qov_adapterdata_test)
+  target_include_directories(qov_adapterdata_test PRIVATE
+    ${PROJECT_SOURCE_DIR}/model/testsupport ${PROJECT_SOURCE_DIR}/platform/tests)
+  target_compile_definitions(qov_adapterdata_test PRIVATE QOV_AMBRISOL_LIBRARY="$<TARGET_FILE:ambrisol>")
+  add_dependencies(qov_adapterdata_test ambrisol)
+endif()

@@ -1,0 +1,215 @@
+// The configuration cache, the virtual-drive data object and the
+// configuration manager's snapshot against the simulated default system,
+// and the small rules beneath them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "ControllerClasses.h"
+#include "ControllerId.h"
+#include "DiskGroup.h"
+#include "DriveMixRules.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "RmCfg.h"
+#include "Spare.h"
+#include "VdDataQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxConfig.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+TEST(DriveMixRulesTest, MatrixFromTheThreeControllerFlags) {
+  DriveMixRules empty;
+  EXPECT_EQ(empty.isAllowed(0, 0), 0);
+  EXPECT_EQ(empty.isAllowed(1, 2), 0);
+  struct Case {
+    std::uint8_t hddSsd, ssdSasSata, hddSasSata;
+    std::uint8_t expected[4][4];
+  } cases[] = {
+      {0, 0, 0, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
+      {1, 0, 0, {{1, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 1, 0}, {1, 1, 0, 1}}},
+      {0, 1, 1, {{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    DriveMixRules rules;
+    rules.fill(c.hddSsd, c.ssdSasSata, c.hddSasSata);
+    for (std::uint8_t a = 0; a < 4; ++a)
+      for (std::uint8_t b = 0; b < 4; ++b) EXPECT_EQ(rules.isAllowed(a, b), c.expected[a][b]) << int(a) << int(b);
+    EXPECT_EQ(rules.isAllowed(4, 0), 0);
+    EXPECT_EQ(rules.isAllowed(0, 7), 0);
+    rules.fill(1, 1, 1);
+    EXPECT_EQ(rules.isHddSsdMixAllowed(), c.hddSsd);
+  }
+  EXPECT_EQ(DriveMixRules::driveKind(0, 2), 0);
+  EXPECT_EQ(DriveMixRules::driveKind(0, 3), 1);
+  EXPECT_EQ(DriveMixRules::driveKind(1, 2), 2);
+  EXPECT_EQ(DriveMixRules::driveKind(2, 5), 3);
+}
+
+TEST(RaidElementTextTest, SegmentsAndControllerTimes) {
+  ArraySpaceInfo segment(0, 4096, nullptr);
+  EXPECT_EQ(segment.toString(), "Start: 0x0(0MB)\t Size: 0x1000(2MB) \n");
+  ArraySpaceInfo other(0, 4096, reinterpret_cast<VirtualDisk*>(8));
+  EXPECT_EQ(segment.equals(&other), 1);
+
+  struct Case {
+    std::uint32_t seconds;
+    VdDateTime expected;
+  } cases[] = {
+      {0, {2000, 1, 1, 0, 0, 0}},
+      {86399, {2000, 1, 1, 23, 59, 59}},
+      {365u * 86400, {2000, 12, 31, 0, 0, 0}},
+      {366u * 86400, {2001, 1, 1, 0, 0, 0}},
+      {(366u + 31 + 28) * 86400 + 3661, {2001, 3, 1, 1, 1, 1}},
+  };
+  VdDataQdx vd(nullptr, new VdIdQdx(0, 0));
+  for (const Case& c : cases) {
+    VdDateTime t;
+    EXPECT_EQ(vd.secondsToDateTime(c.seconds, &t), 0);
+    EXPECT_EQ(t.year, c.expected.year) << c.seconds;
+    EXPECT_EQ(t.month, c.expected.month) << c.seconds;
+    EXPECT_EQ(t.day, c.expected.day) << c.seconds;
+    EXPECT_EQ(t.hour, c.expected.hour) << c.seconds;
+    EXPECT_EQ(t.minute, c.expected.minute) << c.seconds;
+    EXPECT_EQ(t.second, c.expected.second) << c.seconds;
+  }
+}
+
+TEST(QdxDataRegistryTest, NeverWritesPastItsSlots) {
+  std::vector<AbCtrlId*> ids;
+  std::vector<VorUriHwrController*> controllers;
+  for (int i = 0; i <= QdxData::kMaxControllers; ++i) {
+    ids.push_back(new AbCtrlId(static_cast<std::uint32_t>(i), 0));
+    controllers.push_back(new VorUriHwrController(ids.back()));
+  }
+  for (int i = 0; i < QdxData::kMaxControllers; ++i) ASSERT_NE(QdxData::getInstance(controllers[i]), nullptr);
+  EXPECT_EQ(QdxData::getInstance(controllers.back()), nullptr);
+  EXPECT_EQ(QdxData::getInstance(controllers[3]), QdxData::getInstance(controllers[3]));
+  EXPECT_EQ(QdxData::release(controllers[3]), 0);
+  EXPECT_EQ(QdxData::release(controllers[3]), -1);
+  EXPECT_NE(QdxData::getInstance(controllers.back()), nullptr);
+  for (auto* controller : controllers) QdxData::release(controller);
+  for (std::size_t i = 0; i < controllers.size(); ++i) {
+    delete controllers[i];
+    delete ids[i];
+  }
+}
+
+class ConfigDataTest : public RaidModelTest {
+ protected:
+  QdxData* cache() { return QdxData::getInstance(mgmt()); }
+};
+
+TEST_F(ConfigDataTest, ListsAndConfigurationAreReadOnceUntilForgotten) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_NE(rm, nullptr);
+  journalOn();
+  QdxConfig* config = nullptr;
+  ASSERT_EQ(cache()->readConfig(&config, 0), 0);
+  EXPECT_EQ(config->ldCount, 2);
+  ASSERT_EQ(cache()->readConfig(&config, 0), 0);
+  auto reads = dcmds(0x04010000);
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0]["length"], 872);
+  EXPECT_EQ(reads[1]["length"], 32 + 2 * 288 + 2 * 256 + 40);
+  QdxPdList* list = nullptr;
+  ASSERT_EQ(cache()->readPdList(&list), 0);
+  EXPECT_EQ(cache()->pdListCount(list), 13u);  // twelve drives and the enclosure
+  EXPECT_EQ(cache()->findDeviceIdBySlot(252, 4), 12);
+  EXPECT_EQ(cache()->findDeviceIdBySlot(252, 40), -1);
+  EXPECT_EQ(cache()->findArrayOfDrive(252, 4), 1);
+  EXPECT_EQ(cache()->getFoundArrayIndex(), 1);
+  EXPECT_EQ(cache()->isTargetIdInConfig(1), 1);
+  EXPECT_EQ(cache()->isTargetIdInConfig(2), 0);
+  std::uint8_t free = 0;
+  EXPECT_EQ(cache()->findFreeTargetId(&free), 0);
+  EXPECT_EQ(free, 2);
+  cache()->clearCache();
+  ASSERT_EQ(cache()->readConfig(&config, 0), 0);
+  EXPECT_EQ(dcmds(0x04010000).size(), 4u);
+}
+
+TEST_F(ConfigDataTest, VirtualDriveDataFromTheConfigurationEntry) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  ASSERT_EQ(rm->getVirtualDisks(&vds), 0);
+  VirtualDisk* os = vds->get(0);
+  std::uint8_t value = 0;
+  EXPECT_EQ(os->getState(&value), 0);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(os->getDrivesPerSpan(&value), 0);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(os->getSpanDepth(&value), 0);
+  EXPECT_EQ(value, 1);
+  std::uint64_t size = 0;
+  std::uint64_t spanBlocks = 0;
+  ASSERT_EQ(os->getSize(&size), 0);
+  ASSERT_EQ(os->getSpanNumBlocks(&spanBlocks, 0), 0);
+  EXPECT_EQ(size, spanBlocks);  // RAID 1 over two drives
+  std::uint64_t data = 0;
+  std::uint64_t redundancy = 0;
+  EXPECT_EQ(os->getSizeRange(&data, &redundancy), 0);
+  EXPECT_EQ(data, spanBlocks);
+  EXPECT_EQ(redundancy, spanBlocks);
+  std::uint16_t sector = 0;
+  EXPECT_EQ(os->getSectorSize(&sector), 0);
+  EXPECT_EQ(sector, 512);
+  std::uint32_t severity = 9;
+  std::uint32_t reason = 0;
+  EXPECT_EQ(os->getHealthStatus(&severity, &reason), 0);
+  EXPECT_EQ(severity, 0u);
+  std::uint8_t foreign = 9;
+  EXPECT_EQ(os->hasForeignDrive(&foreign), 0);
+  EXPECT_EQ(foreign, 0);
+  EXPECT_EQ(os->onConfigurationChanged(), 0);
+  std::string date;
+  std::string time;
+  EXPECT_EQ(os->formatInfoTime(&date, &time), 0);
+  EXPECT_EQ(date.size(), 10u);
+  EXPECT_EQ(time.size(), 11u);
+  ArrayList<PhysicalDevice*> members(32);
+  EXPECT_EQ(rm->getPdsOfVd(&members, 1), 0);
+  EXPECT_EQ(members.getCount(), 3);
+}
+
+TEST_F(ConfigDataTest, ASpareMarkedDedicatedWithoutArraysIsStillListed) {
+  // The one spare entry follows two arrays and two virtual drives: type
+  // byte at 1124 (dedicated), array count at 1127 (none).
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 1124}, {"hex", "01"}});
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ArrayList<Spare*>* spares = nullptr;
+  ASSERT_EQ(rm->getSpares(&spares), 0);
+  ASSERT_EQ(spares->getCount(), 1);
+  ArrayList<Array*>* arrays = nullptr;
+  EXPECT_EQ(spares->get(0)->getArrays(&arrays), -1);
+  EXPECT_EQ(spares->get(0)->toString(), "Hotspare Information: \nType: Global\n\n");
+}
+
+TEST_F(ConfigDataTest, SpaceMapGuardsItsDivisions) {
+  // "data" claims one drive per span: RAID 5 then has no data drive.
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 900}, {"hex", "01"}});
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  Array* array = nullptr;
+  rm->getPdByDeviceId(12)->getArray(&array);
+  ASSERT_NE(array, nullptr);
+  ArrayList<ArraySpaceInfo*>* map = nullptr;
+  EXPECT_EQ(array->getSpaceMap(&map), -1);
+  EXPECT_EQ(map, nullptr);
+  DiskGroup* group = nullptr;
+  ASSERT_EQ(array->getDiskGroup(&group), 0);
+  EXPECT_EQ(group->getFreeCapacity(), 0u);
+  ArrayList<ArraySpaceInfo*>* free = nullptr;
+  EXPECT_EQ(array->getFreeSegments(&free), -1);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The drive data object and the enclosure list against the simulated
+// default system.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Array.h"
+#include "DocumentTree.h"
+#include "ExtEnclList.h"
+#include "PdDataQdx.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "Spare.h"
+#include "VirtualDisk.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+int gPauses = 0;
+void countPause(std::uint32_t seconds) {
+  EXPECT_EQ(seconds, PdDataQdx::kSpinUpPauseSeconds);
+  ++gPauses;
+}
+
+class DriveDataTest : public RaidModelTest {
+ protected:
+  PhysicalDevice* drive(std::uint16_t id) { return manager(mgmt())->getPdByDeviceId(id); }
+  PdDataQdx* data(std::uint16_t id) { return dynamic_cast<PdDataQdx*>(drive(id)->getData()); }
+  nlohmann::json simDrive(int deviceId) {
+    const nlohmann::json all = state();
+    for (const auto& d : all["controllers"][kMgmtSimIndex]["drives"])
+      if (d["deviceId"] == deviceId) return d;
+    return nlohmann::json();
+  }
+};
+
+TEST_F(DriveDataTest, FieldsComeFromTheDriveInformationRecordReadOnce) {
+  journalOn();
+  PhysicalDevice* ssd = drive(12);
+  std::uint8_t value = 0;
+  EXPECT_EQ(ssd->getInterfaceType(&value), 0);
+  EXPECT_EQ(value, 3);
+  EXPECT_EQ(ssd->getMediaType(&value), 0);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(ssd->getSlotNumber(&value), 0);
+  EXPECT_EQ(value, 4);
+  std::uint16_t word = 0;
+  EXPECT_EQ(ssd->getLogicalSectorSize(&word), 0);
+  EXPECT_EQ(word, 512);
+  EXPECT_EQ(ssd->getFirmwareState(&word), 0);
+  EXPECT_EQ(word, kQdxPdOnline);
+  std::uint64_t raw = 0;
+  EXPECT_EQ(ssd->getRawSize(&raw), 0);
+  EXPECT_EQ(raw, simDrive(12)["sizeBlocks"].get<std::uint64_t>());
+  std::uint8_t inquiry[36] = {};
+  EXPECT_EQ(ssd->getInquiryData(inquiry), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(inquiry) + 8, 3), "ATA");
+  EXPECT_EQ(dcmds(0x02020000).size(), 1u);
+
+  struct Case {
+    std::uint16_t id;
+    std::uint8_t canBeSpare;
+    std::uint8_t foreign;
+  } cases[] = {{11, 1, 0}, {8, 0, 0}, {10, 0, 0}, {18, 0, 1}};
+  for (const Case& c : cases) {
+    std::uint8_t spare = 0xEE;
+    std::uint8_t foreign = 0xEE;
+    EXPECT_EQ(drive(c.id)->canBeHotSpare(&spare), 0);
+    EXPECT_EQ(drive(c.id)->isForeign(&foreign), 0);
+    EXPECT_EQ(spare, c.canBeSpare) << c.id;
+    EXPECT_EQ(foreign, c.foreign) << c.id;
+  }
+  EXPECT_EQ(drive(8)->reservedOperation(), -1);
+}
+
+TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {
+  hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  PhysicalDevice* d = drive(11);
+  std::uint16_t state = 0x1234;
+  EXPECT_EQ(d->getFirmwareState(&state), 12);
+  EXPECT_EQ(state, 0x1234);
+  EXPECT_EQ(d->getFirmwareState(&state), 0);
+  EXPECT_EQ(state, 0);
+}
+
+TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {
+  struct Case {
+    const char* product;
+    int status;
+    std::uint8_t digit;
+  } cases[] = {{"ABC-XY9Z        ", 0, 9}, {"ABCDEF-12\0\0\0\0\0\0\0", -1, 0}, {"QS-1-2345       ", 0, 2}};
+  for (const Case& c : cases) {
+    std::string hex;
+    for (int i = 0; i < 16; ++i) {
+      char b[3];
+      std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(c.product[i]));
+      hex += b;
+    }
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 20}, {"hex", hex}});
+    RaidManager::releaseAll();
+    std::uint8_t digit = 0;
+    EXPECT_EQ(drive(11)->getModelDigit(&digit), c.status) << c.product;
+    if (c.status == 0) EXPECT_EQ(digit, c.digit) << c.product;
+  }
+}
+
+TEST_F(DriveDataTest, DriveCommandsChangeTheSimulatedDrive) {
+  journalOn();
+  PhysicalDevice* d = drive(11);
+  ASSERT_EQ(d->startLocate(5), 0);
+  auto sent = dcmds(0x02070100);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["mbox"].get<std::string>().substr(0, 8), "0b000500");
+  EXPECT_EQ(simDrive(11)["locate"], true);
+  ASSERT_EQ(d->stopLocate(), 0);
+  EXPECT_NE(simDrive(11)["locate"], true);
+
+  // The state the record shows already: nothing is sent.
+  EXPECT_EQ(d->setFirmwareState(0), -1);
+  EXPECT_TRUE(dcmds(0x02030100).empty());
+
+  // Erase with the default patterns.
+  d->startErase(0, 0, 0);
+  sent = dcmds(0x020F0100);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["mbox"].get<std::string>().substr(8, 8), "00aa5500");
+}
+
+TEST_F(DriveDataTest, DedicatedHotSpareReachesArrayVirtualDriveAndReports) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  Array* dataArray = nullptr;
+  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_NE(dataArray, nullptr);
+  ArrayList<Array*> arrays;
+  arrays.add(dataArray);
+  ASSERT_EQ(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 1), 0);
+
+  ASSERT_EQ(rm->refresh(), 0);
+  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ArrayList<Spare*>* dedicated = nullptr;
+  dataArray->getDedicatedSpares(&dedicated);
+  ASSERT_NE(dedicated, nullptr);
+  ASSERT_EQ(dedicated->getCount(), 1);
+  Spare* spare = dedicated->get(0);
+  EXPECT_EQ(spare->toString(), "Hotspare Information: \nType: Dedicated, with enclosure affinity\nArray #: 1\n");
+  json::Object info;
+  EXPECT_EQ(rm->getPdByDeviceId(15)->showSpareInfo(info), 0);
+  EXPECT_EQ(static_cast<const json::TrivialType_T<std::string>&>(
+                static_cast<const json::Object&>(info)["Dedicated Array(s)"]).value(), "1");
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  dataArray->getVirtualDisks(&vds);
+  ArrayList<Spare*>* vdSpares = nullptr;
+  vds->get(0)->getSpares(&vdSpares);
+  ASSERT_NE(vdSpares, nullptr);
+  EXPECT_EQ(vdSpares->getCount(), 1);
+  // Not a global spare.
+  ArrayList<Spare*>* global = nullptr;
+  ASSERT_EQ(rm->getSpares(&global), 0);
+  EXPECT_EQ(global->getCount(), 1);
+
+  ASSERT_EQ(rm->getPdByDeviceId(15)->removeHotSpare(), 0);
+  ASSERT_EQ(rm->refresh(), 0);
+  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  dataArray->getDedicatedSpares(&dedicated);
+  EXPECT_EQ(dedicated, nullptr);
+}
+
+TEST_F(DriveDataTest, SpinUpRetriesABusyControllerABoundedNumberOfTimes) {
+  // A controller that spins drives down, and drive 11 spun down.
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1517}, {"hex", "02"}, {"mask", "02"}});
+  patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 358}, {"hex", "01"}});
+  hook({{"opcode", "0x020D0200"}, {"status", 0x55}, {"controller", kMgmtSimIndex}, {"count", 2}});
+  journalOn();
+  PdDataQdx::setPauseFunction(countPause);
+  gPauses = 0;
+  EXPECT_EQ(drive(11)->spinUpForConfiguration(), 0);
+  EXPECT_EQ(gPauses, 2);
+  EXPECT_EQ(dcmds(0x020D0200).size(), 3u);
+
+  hook({{"opcode", "0x020D0200"}, {"status", 0x56}, {"controller", kMgmtSimIndex}});
+  gPauses = 0;
+  EXPECT_EQ(drive(11)->spinUpForConfiguration(), 0x56);
+  EXPECT_EQ(gPauses, PdDataQdx::kSpinUpRetries);
+  PdDataQdx::setPauseFunction(nullptr);
+}
+
+TEST_F(DriveDataTest, WorldWideNameStaysWithinItsDescriptorAndTheBuffer) {
+  // SAS drive 8: a SCSI name string descriptor.
+  char name[64] = {};
+  data(8)->getWwnText(name, sizeof name);
+  EXPECT_LT(std::strlen(name), sizeof name);
+  char small[6] = {};
+  data(8)->getWwnText(small, sizeof small);
+  EXPECT_LT(std::strlen(small), sizeof small);
+  // SATA drive 12: sixteen hexadecimal digits.
+  char sata[40] = {};
+  data(12)->getWwnText(sata, sizeof sata);
+  EXPECT_EQ(std::strlen(sata), 16u);
+  // A descriptor whose length runs past the page: the copy stops at the page.
+  patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 100}, {"hex", "000000ff0108ff"}});
+  RaidManager::releaseAll();
+  char bounded[300] = {};
+  data(9)->getWwnText(bounded, sizeof bounded);
+  EXPECT_LT(std::strlen(bounded), 128u);
+}
+
+TEST_F(DriveDataTest, EnclosureListPerControllerAndItsStateOfTheLastRefresh) {
+  ExtEnclList* list = ExtEnclList::getInstance(mgmt());
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(ExtEnclList::getInstance(classic()), list);
+  ASSERT_EQ(list->refresh(mgmt(), false), 0);
+  ASSERT_EQ(list->getCount(), 1);
+  std::uint16_t id = 0;
+  EXPECT_EQ(list->getEnclosureDeviceId(0, &id), 0);
+  EXPECT_EQ(id, 252);
+  EXPECT_EQ(list->isAllOk(), 1);
+  EXPECT_EQ(list->getEnclosureDeviceId(1, &id), -1);
+
+  ExtEnclList* other = ExtEnclList::getInstance(classic());
+  ASSERT_EQ(other->refresh(classic(), false), 0);
+  EXPECT_EQ(other->getCount(), 0);
+  EXPECT_EQ(list->getCount(), 1);
+
+  // A faulty enclosure shows on that refresh only.
+  patch({{"opcode", "0x09010000"}, {"controller", kMgmtSimIndex}, {"offset", 17}, {"hex", "01"}});
+  patch({{"opcode", "0x09010000"}, {"controller", kMgmtSimIndex}, {"offset", 24}, {"hex", "01"}});
+  ASSERT_EQ(list->refresh(mgmt(), false), 0);
+  EXPECT_EQ(list->isAllOk(), 0);
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  ASSERT_EQ(list->refresh(mgmt(), false), 0);
+  EXPECT_EQ(list->isAllOk(), 1);
+  ASSERT_EQ(list->refreshSecond(mgmt()), 0);
+  EXPECT_EQ(list->getSecondCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,379 @@
+// The RAID manager and its snapshot over the simulated default system,
+// through the real path down to the simulated controllers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "DiskGroup.h"
+#include "DriveMixRules.h"
+#include "EnclSlotId.h"
+#include "PhysicalDevice.h"
+#include "RaidElementFactory.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "RmCfg.h"
+#include "Spare.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+std::uint16_t idOf(PhysicalDevice* drive) {
+  std::uint16_t id = 0xFFFF;
+  EXPECT_EQ(drive->getDeviceId(&id), 0);
+  return id;
+}
+
+std::vector<int> ids(ArrayList<PhysicalDevice*>* drives) {
+  std::vector<int> result;
+  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) result.push_back(idOf(drives->get(i)));
+  return result;
+}
+
+std::vector<int> arrayDrives(Array* array) {
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  EXPECT_EQ(array->getPhysicalDevices(&drives), 0);
+  return ids(drives);
+}
+
+std::string nameOf(VirtualDisk* vd) {
+  const char* name = nullptr;
+  EXPECT_EQ(vd->getName(&name), 0);
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+class RaidManagerTest : public RaidModelTest {};
+
+TEST_F(RaidManagerTest, OneManagerPerControllerUntilReleased) {
+  RaidManager* first = manager(mgmt());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager(mgmt()), first);
+  EXPECT_NE(manager(classic()), first);
+  EXPECT_EQ(first->getController(), mgmt());
+  RaidManager::releaseAll();
+  RaidManager* again = manager(mgmt());
+  ASSERT_NE(again, nullptr);
+  // The creators were registered once: one adapter creator of kind 0.
+  Adapter* adapter = nullptr;
+  EXPECT_EQ(again->getAdapter(&adapter), 0);
+  EXPECT_EQ(RaidManager::getInstance(nullptr), nullptr);
+}
+
+TEST_F(RaidManagerTest, SnapshotOfTheManagementControllersConfiguration) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+
+  ArrayList<DiskGroup*>* groups = nullptr;
+  ASSERT_EQ(rm->getDiskGroups(&groups), 0);
+  ASSERT_EQ(groups->getCount(), 2);
+  struct Expected {
+    std::vector<int> drives;
+    const char* name;
+    std::uint8_t level;
+  } expected[] = {{{8, 9}, "os", 1}, {{12, 13, 14}, "data", 5}};
+  for (std::uint16_t g = 0; g < 2; ++g) {
+    ArrayList<Array*>* arrays = nullptr;
+    ASSERT_EQ(groups->get(g)->getArrays(&arrays), 0);
+    ASSERT_EQ(arrays->getCount(), 1);
+    EXPECT_EQ(groups->get(g)->toString(), "Number of Spans: 1\n");
+    Array* array = arrays->get(0);
+    EXPECT_EQ(arrayDrives(array), expected[g].drives);
+    DiskGroup* owner = nullptr;
+    EXPECT_EQ(array->getDiskGroup(&owner), 0);
+    EXPECT_EQ(owner, groups->get(g));
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ASSERT_EQ(array->getVirtualDisks(&vds), 0);
+    ASSERT_EQ(vds->getCount(), 1);
+    EXPECT_EQ(nameOf(vds->get(0)), expected[g].name);
+    std::uint8_t level = 0;
+    EXPECT_EQ(vds->get(0)->getRaidLevel(&level), 0);
+    EXPECT_EQ(level, expected[g].level);
+    std::uint8_t redundant = 0;
+    EXPECT_EQ(array->isRedundant(&redundant), 0);
+    EXPECT_EQ(redundant, 1);
+    // Each member drive knows its array.
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    ASSERT_EQ(array->getPhysicalDevices(&drives), 0);
+    Array* linked = nullptr;
+    drives->get(0)->getArray(&linked);
+    EXPECT_EQ(linked, array);
+    // The space map covers the array: the virtual drive from block 0, and
+    // the free space after it.
+    ArrayList<ArraySpaceInfo*>* map = nullptr;
+    ASSERT_EQ(array->getSpaceMap(&map), 0);
+    std::uint64_t arraySize = 0;
+    ASSERT_EQ(array->getSize(&arraySize), 0);
+    std::uint64_t covered = 0;
+    for (std::uint16_t i = 0; i < map->getCount(); ++i) {
+      EXPECT_EQ(map->get(i)->getStart(), covered);
+      covered += map->get(i)->getSize();
+    }
+    EXPECT_EQ(covered, arraySize);
+    EXPECT_EQ(map->get(0)->getVirtualDisk(), vds->get(0));
+    for (std::uint16_t i = 0; i < map->getCount(); ++i) delete map->get(i);
+    delete map;
+  }
+  // RAID 5 over three drives: two drives' worth of data per array.
+  std::uint64_t size = 0;
+  ArrayList<Array*>* dataArrays = nullptr;
+  groups->get(1)->getArrays(&dataArrays);
+  dataArrays->get(0)->getSize(&size);
+  EXPECT_EQ(groups->get(1)->getArrayCapacity(0), size * 2);
+  EXPECT_EQ(groups->get(1)->getCapacity(), size * 2);
+
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  ASSERT_EQ(rm->getVirtualDisks(&vds), 0);
+  EXPECT_EQ(vds->getCount(), 2);
+  ArrayList<Spare*>* spares = nullptr;
+  ASSERT_EQ(rm->getSpares(&spares), 0);
+  ASSERT_EQ(spares->getCount(), 1);
+  PhysicalDevice* spareDrive = nullptr;
+  ASSERT_EQ(spares->get(0)->getPhysicalDevice(&spareDrive), 0);
+  EXPECT_EQ(idOf(spareDrive), 10);
+  EXPECT_EQ(spareDrive->getSpare(), spares->get(0));
+  EXPECT_EQ(spares->get(0)->toString(), "Hotspare Information: \nType: Global\n\n");
+
+  ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+  ASSERT_EQ(rm->getUnconfiguredPds(&unconfigured), 0);
+  EXPECT_EQ(ids(unconfigured), (std::vector<int>{10, 11, 15, 16, 17, 18, 19}));
+  ArrayList<PhysicalDevice*>* all = nullptr;
+  ASSERT_EQ(rm->getAllPds(&all), 0);
+  EXPECT_EQ(ids(all), (std::vector<int>{10, 11, 15, 16, 17, 18, 19, 8, 9, 12, 13, 14}));
+  ArrayList<PhysicalDevice*>* jbod = nullptr;
+  ASSERT_EQ(rm->getJbodPds(&jbod), 0);
+  EXPECT_EQ(jbod->getCount(), 0);
+
+  // Usable drives, smallest first; the spare and the foreign drives are not.
+  ArrayList<PhysicalDevice*>* usable = nullptr;
+  ASSERT_EQ(rm->getUsableUnconfiguredPds(&usable, 0), 0);
+  EXPECT_EQ(ids(usable), (std::vector<int>{17, 11, 15, 16}));
+  delete usable;
+  EXPECT_EQ(rm->getUsableUnconfiguredPds(&usable, 1), 12);
+}
+
+TEST_F(RaidManagerTest, DrivesAreFoundByEnclosureSlotAndDeviceId) {
+  RaidManager* rm = manager(mgmt());
+  struct Case {
+    std::uint16_t enclosure;
+    std::uint8_t slot;
+    int deviceId;  // -1: no drive there
+  } cases[] = {{252, 3, 11}, {252, 0, 8}, {252, 11, 19}, {252, 12, -1}, {251, 3, -1}};
+  for (int pass = 0; pass < 2; ++pass) {
+    // Before the snapshot exists the data object answers; after it, the
+    // snapshot does.
+    for (const Case& c : cases) {
+      EnclSlotId slot(c.enclosure, c.slot);
+      PhysicalDevice* drive = rm->getPdByEnclSlot(&slot);
+      if (c.deviceId < 0) {
+        EXPECT_EQ(drive, nullptr) << c.enclosure << ":" << int(c.slot);
+      } else {
+        ASSERT_NE(drive, nullptr) << c.enclosure << ":" << int(c.slot);
+        EXPECT_EQ(idOf(drive), c.deviceId);
+      }
+    }
+    ASSERT_EQ(rm->refresh(), 0);
+  }
+  PhysicalDevice* drive = rm->getPdByDeviceId(13);
+  ASSERT_NE(drive, nullptr);
+  std::uint8_t slot = 0;
+  std::uint16_t enclosure = 0;
+  EXPECT_EQ(drive->getSlotNumber(&slot), 0);
+  EXPECT_EQ(drive->getEnclosureDeviceId(&enclosure), 0);
+  EXPECT_EQ(slot, 5);
+  EXPECT_EQ(enclosure, 252);
+  EXPECT_EQ(rm->getPdByDeviceId(13), drive);
+
+  std::uint16_t single = 0;
+  EXPECT_EQ(rm->getSingleEnclosureId(&single), 0);
+  EXPECT_EQ(single, 252);
+  std::uint32_t count = 0;
+  EXPECT_EQ(rm->getEnclosureCount(&count), 0);
+  EXPECT_EQ(count, 1u);
+  // Direct-attached drives only: no enclosure.
+  EXPECT_EQ(manager(classic())->getSingleEnclosureId(&single), 0);
+  EXPECT_EQ(single, 0xFFFF);
+
+  VdIdQdx id(1, VdIdQdx::kUnresolvedSequence);
+  VirtualDisk* vd = nullptr;
+  ASSERT_EQ(rm->getVd(&id, &vd), 0);
+  EXPECT_EQ(nameOf(vd), "data");
+  EXPECT_NE(id.getSequence(), VdIdQdx::kUnresolvedSequence);
+}
+
+TEST_F(RaidManagerTest, ExtendedConfigurationAndJbodOfTheClassicController) {
+  RaidManager* rm = manager(classic());
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  EXPECT_EQ(adapter->isCtrlInfoExtendedSupported(), 1);
+  ASSERT_EQ(rm->refresh(), 0);
+  ArrayList<Array*>* arrays = nullptr;
+  ASSERT_EQ(rm->getArrays(&arrays), 0);
+  ASSERT_EQ(arrays->getCount(), 1);
+  std::uint8_t missing = 1;
+  EXPECT_EQ(arrays->get(0)->isMissing(&missing), 0);
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(arrayDrives(arrays->get(0)), (std::vector<int>{0, 1}));
+  std::uint16_t ref = 0xFFFF;
+  EXPECT_EQ(arrays->get(0)->getArrayRef(&ref), 0);
+  EXPECT_EQ(ref, 0);
+  ArrayList<PhysicalDevice*>* jbod = nullptr;
+  ASSERT_EQ(rm->getJbodPds(&jbod), 0);
+  EXPECT_EQ(ids(jbod), std::vector<int>{3});
+  ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+  ASSERT_EQ(rm->getUnconfiguredPds(&unconfigured), 0);
+  EXPECT_EQ(ids(unconfigured), std::vector<int>{2});
+  ArrayList<Spare*>* spares = nullptr;
+  ASSERT_EQ(rm->getSpares(&spares), 0);
+  EXPECT_EQ(spares->getCount(), 0);
+}
+
+TEST_F(RaidManagerTest, ForeignConfigurationAndItsCountAfterReRead) {
+  RaidManager* rm = manager(mgmt());
+  std::uint8_t status = 0xEE;
+  EXPECT_EQ(rm->getForeignConfigCount(&status), 1);
+  EXPECT_EQ(status, 0);
+
+  RmCfg* foreign = nullptr;
+  ASSERT_EQ(rm->getForeignConfig(&foreign, 0, 0), 0);
+  ASSERT_NE(foreign, nullptr);
+  EXPECT_EQ(foreign->isForeign(), 1);
+  ASSERT_NE(foreign->getVirtualDisks(), nullptr);
+  ASSERT_EQ(foreign->getVirtualDisks()->getCount(), 1);
+  EXPECT_EQ(nameOf(foreign->getVirtualDisks()->get(0)), "archive");
+  ASSERT_EQ(foreign->getArrays()->getCount(), 1);
+  EXPECT_EQ(arrayDrives(foreign->getArrays()->get(0)), (std::vector<int>{18, 19}));
+  PhysicalDevice* member = rm->getPdByDeviceId(18);
+  std::uint16_t override = 0;
+  EXPECT_EQ(member->getConfiguredState(&override), 0);
+  EXPECT_NE(override, 0xFFFF);
+  std::uint8_t foreignFlag = 0;
+  EXPECT_EQ(member->isForeign(&foreignFlag), 0);
+  EXPECT_EQ(foreignFlag, 1);
+  delete foreign;
+  // The drive outlives the foreign snapshot and no longer names its array.
+  Array* linked = reinterpret_cast<Array*>(1);
+  member->getArray(&linked);
+  EXPECT_EQ(linked, nullptr);
+
+  // The count is kept until the configuration is read again.
+  EXPECT_EQ(rm->clearForeignConfig(0), 0);
+  EXPECT_EQ(rm->getForeignConfigCount(nullptr), 1);
+  ASSERT_EQ(rm->refresh(), 0);
+  EXPECT_EQ(rm->getForeignConfigCount(nullptr), 0);
+  EXPECT_EQ(rm->clearForeignConfig(3), -1);
+}
+
+TEST_F(RaidManagerTest, AFailedConfigurationReadIsNoEmptyConfiguration) {
+  hook({{"opcode", "0x04010000"}, {"status", 3}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  RaidManager* rm = manager(mgmt());
+  RmCfg* config = nullptr;
+  EXPECT_EQ(rm->getConfig(&config), 3);
+  EXPECT_EQ(config, nullptr);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  EXPECT_EQ(rm->getVirtualDisks(&vds), -1);
+  // Read again on the next call.
+  ASSERT_EQ(rm->getConfig(&config), 0);
+  ASSERT_NE(config->getVirtualDisks(), nullptr);
+  EXPECT_EQ(config->getVirtualDisks()->getCount(), 2);
+}
+
+TEST_F(RaidManagerTest, ARecordAnnouncingMoreThanItHoldsIsWalkedWithinIt) {
+  // Array, virtual-drive and spare counts far above what the record holds.
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 4}, {"hex", "ff00"}});
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 12}, {"hex", "ff00"}});
+  RaidManager* rm = manager(mgmt());
+  RmCfg* config = nullptr;
+  const int status = rm->getConfig(&config);
+  if (status == 0) {
+    EXPECT_LE(config->getArrays()->getCount(), 4);
+  }
+  SUCCEED();
+}
+
+TEST_F(RaidManagerTest, DriveMixRulesBelongToEachController) {
+  // The classic controller refuses hard disks and solid-state drives in one
+  // array; the management controller allows them.
+  patch({{"opcode", "0x01010000"}, {"controller", kClassicSimIndex}, {"offset", 1520}, {"hex", "00"}, {"mask", "40"}});
+  RaidManager* m = manager(mgmt());
+  RaidManager* c = manager(classic());
+  ASSERT_EQ(m->refresh(), 0);
+  ASSERT_EQ(c->refresh(), 0);
+  // SAS hard disk 8 and SATA solid-state drive 12; SATA hard disk 0 and SAS
+  // solid-state drive 2.
+  EXPECT_EQ(m->arePdsCompatible(m->getPdByDeviceId(8), m->getPdByDeviceId(12)), 1);
+  EXPECT_EQ(c->arePdsCompatible(c->getPdByDeviceId(0), c->getPdByDeviceId(2)), 0);
+  EXPECT_EQ(c->arePdsCompatible(c->getPdByDeviceId(0), c->getPdByDeviceId(1)), 1);
+  auto* snap = dynamic_cast<SnapShotRaidManager*>(c);
+  EXPECT_EQ(snap->getDriveMixRules().isHddSsdMixAllowed(), 0);
+}
+
+TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  std::uint8_t possible = 0;
+  std::uint8_t warning = 0xEE;
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning), 0);
+  EXPECT_EQ(possible, 1);
+  ArrayList<DiskGroup*>* groups = nullptr;
+  ASSERT_EQ(rm->getDiskGroups(&groups), 0);
+  // "os" fills its array: no room for another virtual drive.
+  EXPECT_EQ(rm->canCreateVdOnArray(groups->get(0), &possible), 3);
+
+  // A controller that allows as many virtual drives as it has.
+  patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1343}, {"hex", "02"}});
+  RaidManager::releaseAll();
+  rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  EXPECT_EQ(rm->canCreateVd(&possible, &warning), 26);
+  EXPECT_EQ(possible, 0);
+
+  // Online drive 8 and unconfigured good drive 11 of equal size.
+  std::uint8_t same = 0;
+  EXPECT_EQ(rm->isSameArray(rm->getPdByDeviceId(8), rm->getPdByDeviceId(11), &same), 0);
+  EXPECT_EQ(same, 1);
+  Array* array = nullptr;
+  rm->getPdByDeviceId(8)->getArray(&array);
+  std::uint8_t candidate = 0;
+  EXPECT_EQ(rm->isSpareCandidateForArray(rm->getPdByDeviceId(11), array, &candidate), 0);
+  EXPECT_EQ(candidate, 1);
+}
+
+TEST_F(RaidManagerTest, ValidationOfPlannedArrays) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ArrayList<PhysicalDevice*> two;
+  two.add(rm->getPdByDeviceId(11));
+  two.add(rm->getPdByDeviceId(15));
+  ArrayList<PhysicalDevice*> three(two);
+  three.add(rm->getPdByDeviceId(16));
+  ArrayList<ArrayList<PhysicalDevice*>*> lists;
+  lists.add(&two);
+  lists.add(&three);
+  DiskGroup* group = reinterpret_cast<DiskGroup*>(1);
+  EXPECT_EQ(rm->validateNewArrays(&lists, &group, 0), 3);
+  EXPECT_EQ(rm->validateNewArrays(&lists, &group, 1), 0);
+  EXPECT_EQ(group, nullptr);
+  EXPECT_EQ(rm->validateNewArrays(nullptr, &group, 0), 6);
+
+  // The drives of an existing array: its drive group is full.
+  ArrayList<PhysicalDevice*> existing;
+  existing.add(rm->getPdByDeviceId(8));
+  existing.add(rm->getPdByDeviceId(9));
+  ArrayList<ArrayList<PhysicalDevice*>*> onArray;
+  onArray.add(&existing);
+  EXPECT_EQ(rm->validateNewArrays(&onArray, &group, 0), 11);
+  // Drives of another array in the list: not exactly the array's drives.
+  existing.add(rm->getPdByDeviceId(12));
+  EXPECT_EQ(rm->validateNewArrays(&onArray, &group, 0), 5);
+  // A usable drive among drives of an array: mixed kinds.
+  existing.add(rm->getPdByDeviceId(11));
+  EXPECT_EQ(rm->validateNewArrays(&onArray, &group, 0), 1);
+}
+
+}  // namespace
