@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string out;
   std::string err;
@@ -75,7 +75,7 @@ std::string caseName(const ::testing::TestParamInfo<fs::path>& info) {
 }
 
 // Runs quendix with the arguments in dir; argument vector, no shell.
-Run runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch) {
+RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   std::vector<char*> argv;
@@ -98,7 +98,7 @@ Run runQuendix(const std::vector<std::string>& args, const fs::path& dir, const 
     execv(argv[0], argv.data());
     _exit(121);
   }
-  Run run;
+  RunResult run;
   int wstatus = 0;
   if (pid > 0 && waitpid(pid, &wstatus, 0) == pid) {
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -186,11 +186,13 @@ TEST_P(EndToEnd, Case) {
     dir = scratch_ / "work";
     fs::create_directories(dir);
   }
-  const Run run = runQuendix(spec["args"].get<std::vector<std::string>>(), dir, scratch_);
+  const RunResult run = runQuendix(spec["args"].get<std::vector<std::string>>(), dir, scratch_);
   SCOPED_TRACE("stdout:\n" + run.out + "\nstderr:\n" + run.err);
 
   EXPECT_EQ(run.status, spec["status"].get<int>());
-  if (spec.contains("stdout")) EXPECT_EQ(run.out, joinLines(spec["stdout"]));
+  if (spec.contains("stdout")) {
+    EXPECT_EQ(run.out, joinLines(spec["stdout"]));
+  }
   if (spec.contains("json")) {
     std::string document = run.out;
     if (spec.contains("jsonPreamble")) {

@@ -14,6 +14,7 @@
 #include "CpFactory.h"
 #include "ExitStatus.h"
 #include "FrameworkModelTestSupport.h"
+#include "FrontEndState.h"
 #include "ParsedObject.h"
 #include "RVCliRootCp.h"
 #include "RunStatus.h"

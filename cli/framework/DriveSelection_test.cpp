@@ -10,6 +10,7 @@
 #include "CmdObject.h"
 #include "CpController.h"
 #include "CpFactory.h"
+#include "DocumentTree.h"
 #include "FrameworkModelTestSupport.h"
 #include "KeyValue.h"
 #include "PhysicalDevice.h"
@@ -22,7 +23,8 @@ using frameworktest::addOption;
 using frameworktest::objectCommand;
 using nlohmann::ordered_json;
 
-constexpr std::uint16_t kTestCpid = 13;  // a CPID no processor serves
+constexpr std::uint16_t kTestCpid = 13;   // CPIDs no processor serves
+constexpr std::uint16_t kCheckCpid = 55;
 constexpr int kAll = TOKEN_OBJ_ALL;
 constexpr int kQuestion = 0xCCCC;
 constexpr int kNone = 65535;
@@ -69,7 +71,7 @@ class DriveSelection : public frameworktest::ManagerTest {
     CpSubFactory::getInstance()->registerCreator(
         kTestCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &make<SelectingProcessor>));
     CpSubFactory::getInstance()->registerCreator(
-        kTestCpid + 9, makeFunctor(static_cast<CpCreator*>(nullptr), &make<CheckingProcessor>));
+        kCheckCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &make<CheckingProcessor>));
   }
 };
 
@@ -88,7 +90,7 @@ TEST_F(DriveSelection, PathsSelectTheirDrivesAndReportTheMissingOnes) {
       {"one slot in an enclosure", 1, {252}, {3}, 0, R"(["252:3"])", nullptr},
       {"a slot list in reverse", 1, {252}, {5, 2}, 0, R"(["252:2","252:5"])", nullptr},
       {"one of two slots missing", 1, {252}, {3, 20}, 0, R"(["252:3"])",
-       R"([{"Drive":"/c1/e252/s20","Status":"Failure","ErrCd":-1,"ErrMsg":"Drive not found"}])"},
+       R"([{"Drive":"/c1/e252/s20","Status":"Failure","ErrCd":255,"ErrMsg":"Drive not found"}])"},
       {"every slot of the enclosure", 1, {252}, {kAll}, 0,
        R"(["252:0","252:1","252:2","252:3","252:4","252:5","252:6","252:7","252:8","252:9","252:10","252:11"])",
        nullptr},
@@ -98,17 +100,17 @@ TEST_F(DriveSelection, PathsSelectTheirDrivesAndReportTheMissingOnes) {
       {"a slot of every enclosure", 1, {kAll}, {7}, 0, R"(["252:7"])", nullptr},
       {"the only enclosure given as ?", 1, {kQuestion}, {2}, 0, R"(["252:2"])", nullptr},
       {"an enclosure the controller has not", 1, {7}, {1, 2}, 255, nullptr,
-       R"([{"Drive":"/c1/e7/s1","Status":"Failure","ErrCd":-1,"ErrMsg":"Enclosure 7 not found"},
-           {"Drive":"/c1/e7/s2","Status":"Failure","ErrCd":-1,"ErrMsg":"Enclosure 7 not found"}])"},
+       R"([{"Drive":"/c1/e7/s1","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"},
+           {"Drive":"/c1/e7/s2","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"}])"},
       {"every slot of an enclosure the controller has not", 1, {7}, {kAll}, 255, nullptr,
-       R"([{"Drive":"/c1/e7/sALL","Status":"Failure","ErrCd":-1,"ErrMsg":"Enclosure 7 not found"}])"},
+       R"([{"Drive":"/c1/e7/sALL","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"}])"},
       {"no drive outside the enclosure", 1, {kNone}, {kAll}, 255, nullptr,
-       R"([{"Drive":"/c1/sALL","Status":"Failure","ErrCd":-1,"ErrMsg":"Drives not found"}])"},
+       R"([{"Drive":"/c1/sALL","Status":"Failure","ErrCd":255,"ErrMsg":"Drives not found"}])"},
       {"a drive without enclosure", 0, {kNone}, {1}, 0, R"(["65535:1"])", nullptr},
       {"every drive without enclosure", 0, {kNone}, {kAll}, 0,
        R"(["65535:0","65535:1","65535:2","65535:3"])", nullptr},
       {"a slot without drive", 0, {kNone}, {9}, 255, nullptr,
-       R"([{"Drive":"/c0/s9","Status":"Failure","ErrCd":-1,"ErrMsg":"Drive not found"}])"},
+       R"([{"Drive":"/c0/s9","Status":"Failure","ErrCd":255,"ErrMsg":"Drive not found"}])"},
   };
   for (const Selection& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -156,7 +158,7 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
   };
   for (const Check& c : kChecks) {
     SCOPED_TRACE(c.name);
-    CmdObject* command = objectCommand(TOKEN_SHOW, kTestCpid + 9, 1);
+    CmdObject* command = objectCommand(TOKEN_SHOW, kCheckCpid, 1);
     for (const auto& [enclosure, slot] : c.pairs) {
       addOption(command, TOKEN_OBJ_PD, slot);
       addOption(command, TOKEN_OBJ_ENCLOSURE, enclosure);

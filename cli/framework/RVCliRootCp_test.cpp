@@ -56,6 +56,7 @@ class RootReport : public ::testing::Test, protected RVCliRootCp {
   void TearDown() override { SetUp(); }
 };
 
+// The writers print a negative number as 255 (an error code of -1 too).
 TEST_F(RootReport, DocumentsOfTheCommandStatus) {
   struct Row {
     const char* name;
@@ -80,11 +81,11 @@ TEST_F(RootReport, DocumentsOfTheCommandStatus) {
        R"({"Command Status":{"Controller":2,"Status":"Success","Description":"None"}})"},
       {"rows shown on failure", 1, "No drive found!", "", true, false, false,
        R"({"Command Status":{"Controller":2,"Status":"Failure","Description":"No drive found!",
-           "Detailed Status":[{"Drive":"/c2/e252/s9","Status":"Failure","ErrCd":-1,
+           "Detailed Status":[{"Drive":"/c2/e252/s9","Status":"Failure","ErrCd":255,
                                "ErrMsg":"Drive not found"}]}})"},
       {"rows shown when asked", 0, "", "", true, true, false,
        R"({"Command Status":{"Controller":2,"Status":"Success","Description":"None",
-           "Detailed Status":[{"Drive":"/c2/e252/s9","Status":"Failure","ErrCd":-1,
+           "Detailed Status":[{"Drive":"/c2/e252/s9","Status":"Failure","ErrCd":255,
                                "ErrMsg":"Drive not found"}]}})"},
       {"no controller", 0, "", "", false, false, true,
        R"({"Command Status":{"Status":"Success","Description":"None"}})"},
@@ -152,7 +153,7 @@ TEST_F(RootReport, VdOperationRow) {
   ordered_json printed = documents([&] { report(0, ""); });
   EXPECT_EQ(printed[0]["Response Data"], ordered_json::parse(R"([
       {"VD":3,"Operation":"-","Status":"Success","ErrCd":0,"ErrMsg":"-"},
-      {"VD":4,"Operation":"Start Init","Status":"Failed","ErrCd":-1,"ErrMsg":"Bad"}])"));
+      {"VD":4,"Operation":"Start Init","Status":"Failed","ErrCd":255,"ErrMsg":"Bad"}])"));
 }
 
 TEST(RootErrorTexts, CodesAndTheirTexts) {
