@@ -1,6 +1,6 @@
 // Allowed operations of drives, virtual drives and the configuration as the
-// library computes them when the firmware does not answer, and the free
-// space of arrays.
+// firmware answers them and as the library computes them when it does not,
+// and the free space of arrays.
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -17,6 +17,11 @@ constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
 
 class AllowedOpsTest : public abtest::LibTest {
  protected:
+  // The firmware refuses the allowed-operations queries: the library
+  // computes the answers itself.
+  void firmwareWithoutAllowedOps() {
+    for (const char *op : {"0x020A0000", "0x030B0000", "0x030B0100"}) hook({{"opcode", op}, {"status", 1}});
+  }
   int pdOps(uint16_t dev, uint32_t *word) {
     Command c(AB_PD_CMD_TYPE, AB_PD_GET_ALLOWED_OPS, kMgmt, 4);
     c.rec.pdDeviceId = dev;
@@ -52,6 +57,7 @@ class AllowedOpsTest : public abtest::LibTest {
 
 TEST_F(AllowedOpsTest, DriveOperationsComputedFromStateConfigurationAndControllerRules) {
   ASSERT_EQ(init(), 0);
+  firmwareWithoutAllowedOps();
   EXPECT_EQ(pdOps(252), 1u << 11);  // the enclosure: locate only
   // Unconfigured good in an enclosure: make bad (3), make spare (5), locate (11).
   EXPECT_EQ(pdOps(11), (1u << 3) | (1u << 5) | (1u << 11));
@@ -79,7 +85,13 @@ TEST_F(AllowedOpsTest, DriveOperationsComputedFromStateConfigurationAndControlle
 
 TEST_F(AllowedOpsTest, TheFirmwareAnswerWinsAndAMissingDeviceIsReported) {
   ASSERT_EQ(init(), 0);
+  // What the firmware allows an unconfigured good drive: bad, spare,
+  // locate, and its own bits above 11 (clear, erase).
+  EXPECT_EQ(pdOps(11), (1u << 3) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 24));
+  EXPECT_EQ(pdOps(252), 1u << 11);  // the enclosure
   uint32_t w = 0xFFFFFFFF;
+  EXPECT_EQ(pdOps(99, &w), 12);  // no such device
+  EXPECT_EQ(w, 0u);
   hook({{"opcode", "0x020A0000"}, {"status", 12}, {"count", 1}});
   EXPECT_EQ(pdOps(11, &w), 12);
   hook({{"opcode", "0x020A0000"}, {"status", 0}, {"count", 1}});
@@ -90,6 +102,7 @@ TEST_F(AllowedOpsTest, TheFirmwareAnswerWinsAndAMissingDeviceIsReported) {
 
 TEST_F(AllowedOpsTest, VirtualDriveOperations) {
   ASSERT_EQ(init(), 0);
+  firmwareWithoutAllowedOps();
   // Optimal, nothing running, alone on its array, reconstruction supported:
   // bits 0, 2, 4 and 5.
   EXPECT_EQ(ldOps(0), 0x35u);
@@ -114,6 +127,7 @@ TEST_F(AllowedOpsTest, ReconstructionNeedsTheArrayAloneAndNothingRunning) {
   f["controllers"][0]["lds"].push_back(second);
   resetTo(f.dump());
   ASSERT_EQ(init(), 0);
+  firmwareWithoutAllowedOps();
   EXPECT_EQ(ldOps(0), 0x25u);
   EXPECT_EQ(ldOps(2), 0x25u);
   EXPECT_EQ(ldOps(1), 0x35u);
@@ -126,8 +140,23 @@ TEST_F(AllowedOpsTest, AllVirtualDrivesAndTheConfiguration) {
   ASSERT_EQ(init(), 0);
   EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kMgmt, 2051).send(), 0x800C);
   Command all(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, kMgmt, sizeof(AB_ALL_LD_ALLOWED_OPS_S));
+  // The firmware's words, by target id, are those it gives one by one.
+  journalOn();
   ASSERT_EQ(all.send(), 0);
+  auto sent = dcmds(0x030B0100);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["mbox"], abtest::mbox({1}));  // the controller numbers 256 virtual drives
+  EXPECT_EQ(sent[0]["length"], 1032);
   const auto &a = all.as<AB_ALL_LD_ALLOWED_OPS_S>();
+  ASSERT_EQ(a.count, 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(a.entry[i].targetId, i);
+    EXPECT_EQ(a.entry[i].allowedOps, ldOps(static_cast<uint8_t>(i))) << i;
+    EXPECT_NE(a.entry[i].allowedOps, 0u) << i;
+  }
+  // Computed by the library.
+  firmwareWithoutAllowedOps();
+  ASSERT_EQ(all.send(), 0);
   ASSERT_EQ(a.count, 2u);
   EXPECT_EQ(a.entry[0].targetId, 0u);
   EXPECT_EQ(a.entry[0].allowedOps, 0x35u);

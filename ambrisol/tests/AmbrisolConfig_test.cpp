@@ -1,14 +1,18 @@
 // Configuration walks, configuration changes with the host rescans they
 // need, virtual- and system-drive OS distribution, and the partition
 // summary of a virtual drive's host device.
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "LibSession.h"
+#include "hwsim/SimControl.h"
 #include "ambrisol/AbConfigRecords.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
 
 using abtest::Command;
 using nlohmann::json;
@@ -26,6 +30,17 @@ class ConfigTest : public abtest::LibTest {
     EXPECT_EQ(c.send(), 0);
     const auto &l = c.as<AB_PD_ID_LIST_S>();
     return std::vector<uint16_t>(l.deviceId, l.deviceId + l.count);
+  }
+  uint32_t ldCount(uint32_t ctrl) {
+    Command c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_LIST, ctrl, sizeof(QdxLdList));
+    EXPECT_EQ(c.send(), 0);
+    return c.as<QdxLdList>().count;
+  }
+  VZ_PD_INFO pdInfo(uint16_t dev) {
+    Command c(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kMgmt, sizeof(VZ_PD_INFO));
+    c.rec.pdDeviceId = dev;
+    EXPECT_EQ(c.send(), 0) << dev;
+    return c.as<VZ_PD_INFO>();
   }
   // Host rescans the simulated host was asked for, in order.
   std::vector<std::string> rescans() {
@@ -125,54 +140,188 @@ TEST_F(ConfigTest, OlderHostsRescanEveryHostOfTheDriverFirst) {
   resetTo(f.dump());
   setHostVersion("3.5.0");
   ASSERT_EQ(init(), 0);
-  // Host numbers, including ones that contain a zero, and a name that is none.
-  writeRootFile("/proc/scsi/velmraid_sas/10", "");
-  writeRootFile("/proc/scsi/velmraid_sas/abc", "");
   journalOn();
+  // The driver's directory lists its hosts 2 and 10 (a number with a zero)
+  // and a name that is no host.
+  writeRootFile("/proc/scsi/velmraid_sas/abc", "");
   Command del(AB_LD_CMD_TYPE, AB_LD_DELETE, kClassic);
-  EXPECT_EQ(del.send(), 2);  // the simulated firmware does not delete yet
-  EXPECT_EQ(rescans(), (std::vector<std::string>{"10"}));
+  EXPECT_EQ(del.send(), 0);
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"10", "2"}));
   json j = journal();
   ASSERT_GE(j.size(), 2u);
   EXPECT_EQ(j[0]["kind"], "host");  // the rescan runs before the firmware command
+  EXPECT_EQ(ldCount(kClassic), 0u);
+  // The rescan runs even when the firmware then refuses the delete.
+  journalOn();
+  EXPECT_EQ(del.send(), 0x0C);
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"10", "2"}));
 }
 
 TEST_F(ConfigTest, HostsOfVersionFourRescanAfterASuccessfulDelete) {
   setHostVersion("4.1.0");
+  abtest::QuickWaits quick;
   ASSERT_EQ(init(), 0);
   journalOn();
-  EXPECT_EQ(Command(AB_LD_CMD_TYPE, AB_LD_DELETE, kMgmt).send(), 2);
+  Command missing(AB_LD_CMD_TYPE, AB_LD_DELETE, kMgmt);
+  missing.rec.ldTargetId = 5;
+  EXPECT_EQ(missing.send(), 0x0C);  // no virtual drive 5
   EXPECT_TRUE(rescans().empty());  // a failed delete is not followed by a rescan
-  hook({{"opcode", "0x03090000"}, {"status", 0}});
   Command del(AB_LD_CMD_TYPE, AB_LD_DELETE, kMgmt);
   del.rec.ldTargetId = 1;
   EXPECT_EQ(del.send(), 0);
   EXPECT_EQ(rescans(), (std::vector<std::string>{"vmhba2"}));
+  EXPECT_EQ(quick.waits(), (std::vector<uint32_t>{3000}));  // the host gets 3 s before the rescan
+  EXPECT_EQ(ldCount(kMgmt), 1u);
 
   setHostVersion("6.7.0");
   journalOn();
+  del.rec.ldTargetId = 0;
   EXPECT_EQ(del.send(), 0);
   EXPECT_TRUE(rescans().empty());
   EXPECT_EQ(dcmds(0x03090000).size(), 1u);
+  EXPECT_EQ(ldCount(kMgmt), 0u);
+  EXPECT_EQ(quick.waits().size(), 1u);
 }
 
 TEST_F(ConfigTest, ImportWithoutVirtualDrivesNeedsNoRescan) {
+  // The classic controller without a configuration of its own and with a
+  // foreign one that holds only a spare (drive 2).
+  json f = abtest::defaultFixture();
+  json &c = f["controllers"][1];
+  c["lds"] = json::array();
+  c["arrays"] = json::array();
+  c["drives"][2]["foreign"] = 1;
+  c["foreignConfigs"] = json::array({{{"name", "spares"},
+                                      {"arrays", json::array()},
+                                      {"lds", json::array()},
+                                      {"spares", json::array({{{"deviceId", 2}, {"dedicated", false}}})}}});
+  resetTo(f.dump());
   setHostVersion("3.5.0");
   ASSERT_EQ(init(), 0);
-  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 2);
-  hook({{"opcode", "0x04060400"}, {"status", 0}});
-  writeRootFile("/proc/scsi/velmraid_sas/3", "");
   journalOn();
-  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 0);
-  EXPECT_EQ(rescans(), (std::vector<std::string>{"3"}));  // virtual drives exist
-  edit([](json &s) {
-    s["controllers"][1]["lds"] = json::array();
-    s["controllers"][1]["arrays"] = json::array();
-    return true;
-  });
-  journalOn();
-  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic).send(), 0);
+  Command import(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kClassic);
+  EXPECT_EQ(import.send(), 0);
   EXPECT_TRUE(rescans().empty());
+  EXPECT_EQ(ldCount(kClassic), 0u);
+  EXPECT_EQ(import.send(), 0x23);  // nothing foreign is left
+  // The other controller's foreign virtual drive: the host rescans.
+  journalOn();
+  EXPECT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kMgmt).send(), 0);
+  EXPECT_EQ(rescans(), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(ldCount(kMgmt), 3u);
+}
+
+TEST_F(ConfigTest, ForeignConfigurationIsScannedReadAndImported) {
+  ASSERT_EQ(init(), 0);
+  Command scan(AB_CONFIG_CMD_TYPE, AB_CONFIG_SCAN_FOREIGN, kMgmt, sizeof(QdxForeignScan));
+  ASSERT_EQ(scan.send(), 0);
+  EXPECT_EQ(scan.as<QdxForeignScan>().count, 1u);
+  // As the other controller left it: array 0 on drives 18 and 19, target 0.
+  Command read(AB_CONFIG_CMD_TYPE, AB_CONFIG_READ_FOREIGN, kMgmt, 4096);
+  ASSERT_EQ(read.send(), 0);
+  const auto &h = read.as<QdxConfig>();
+  ASSERT_EQ(h.arrayCount, 1);
+  ASSERT_EQ(h.ldCount, 1);
+  ASSERT_EQ(h.arraySize, sizeof(QdxArray));
+  const auto *a = reinterpret_cast<const QdxArray *>(read.data.data() + sizeof(QdxConfig));
+  EXPECT_EQ(a->numDrives, 2);
+  EXPECT_EQ(a->drives[0].deviceId, 18);
+  EXPECT_EQ(a->drives[1].deviceId, 19);
+  const auto *ld = reinterpret_cast<const QdxLdConfig *>(read.data.data() + sizeof(QdxConfig) + sizeof(QdxArray));
+  EXPECT_EQ(std::string(ld->properties.name), "archive");
+  EXPECT_EQ(ld->properties.targetId, 0);
+  // As it would stand here: after the controller's own arrays and targets.
+  Command after(AB_CONFIG_CMD_TYPE, AB_CONFIG_READ_AFTER_IMPORT, kMgmt, 4096);
+  ASSERT_EQ(after.send(), 0);
+  const auto *a2 = reinterpret_cast<const QdxArray *>(after.data.data() + sizeof(QdxConfig));
+  const auto *ld2 = reinterpret_cast<const QdxLdConfig *>(after.data.data() + sizeof(QdxConfig) + sizeof(QdxArray));
+  EXPECT_EQ(a2->arrayRef, 2);
+  EXPECT_EQ(ld2->properties.targetId, 2);
+  EXPECT_EQ(ld2->spans[0].arrayRef, 2);
+
+  journalOn();
+  ASSERT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_IMPORT_FOREIGN, kMgmt).send(), 0);
+  EXPECT_TRUE(rescans().empty());  // current hosts find new virtual drives themselves
+  EXPECT_EQ(ldCount(kMgmt), 3u);
+  EXPECT_EQ(drivesOf(2), (std::vector<uint16_t>{18, 19}));
+  ASSERT_EQ(scan.send(), 0);
+  EXPECT_EQ(scan.as<QdxForeignScan>().count, 0u);
+}
+
+TEST_F(ConfigTest, ClearedForeignConfigurationFreesItsDrives) {
+  ASSERT_EQ(init(), 0);
+  EXPECT_NE(pdInfo(18).ddfFlags & 0x10, 0);  // foreign
+  ASSERT_EQ(Command(AB_CONFIG_CMD_TYPE, AB_CONFIG_CLEAR_FOREIGN, kMgmt).send(), 0);
+  Command scan(AB_CONFIG_CMD_TYPE, AB_CONFIG_SCAN_FOREIGN, kMgmt, sizeof(QdxForeignScan));
+  ASSERT_EQ(scan.send(), 0);
+  EXPECT_EQ(scan.as<QdxForeignScan>().count, 0u);
+  for (uint16_t dev : {18, 19}) {
+    EXPECT_EQ(pdInfo(dev).ddfFlags & 0x10, 0) << dev;
+    EXPECT_EQ(pdInfo(dev).firmwareState, kQdxPdUnconfiguredGood) << dev;
+  }
+  EXPECT_EQ(ldCount(kMgmt), 2u);
+}
+
+// A controller with 256 virtual drives and extended controller information
+// answers the configuration asked with the extended numbering in the
+// layout of 544-byte arrays; the walks give what they give on the
+// standard layout.
+TEST_F(ConfigTest, ExtendedArraysAreWalkedByTheSizesTheHeaderGives) {
+  json f = abtest::defaultFixture();
+  f["controllers"][0]["records"]["ctrlInfo"]["fields"]["adapterOperations4"] = json::array({1, 0, 0, 0});
+  f["controllers"][0]["records"]["ctrlInfo"]["fields"]["extendedCapabilities"] = 1;
+  f["controllers"][0]["spares"][0]["type"] = 1;
+  f["controllers"][0]["spares"][0]["arrays"] = json::array({1});
+  resetTo(f.dump());
+  struct Walks {
+    std::vector<uint16_t> os, data;
+    std::vector<uint8_t> ldsOf13, array1, spare10;
+  };
+  auto walk = [&] {
+    Walks w;
+    w.os = drivesOf(0);
+    w.data = drivesOf(1);
+    Command of(AB_PD_CMD_TYPE, AB_PD_GET_LD_OF_PD, kMgmt, sizeof(AB_LD_ID_LIST_S));
+    of.rec.pdDeviceId = 13;
+    EXPECT_EQ(of.send(), 0);
+    w.ldsOf13 = of.data;
+    Command arr(AB_CONFIG_CMD_TYPE, AB_CONFIG_GET_ARRAY_INFO, kMgmt, sizeof(AB_ARRAY_INFO_S));
+    arr.rec.ldTargetId = 1;
+    EXPECT_EQ(arr.send(), 0);
+    w.array1 = arr.data;
+    Command sp(AB_PD_CMD_TYPE, AB_PD_GET_DEDICATED_HOTSPARE_INFO, kMgmt, sizeof(QdxSpare));
+    sp.rec.pdDeviceId = 10;
+    EXPECT_EQ(sp.send(), 0);
+    w.spare10 = sp.data;
+    return w;
+  };
+  auto layout = [&] {
+    Command raw(AB_CONFIG_CMD_TYPE, AB_CONFIG_READ, kMgmt, 4096);
+    EXPECT_EQ(raw.send(), 0);
+    return raw.as<QdxConfig>().arraySize;
+  };
+  ASSERT_EQ(init(), 0);
+  EXPECT_EQ(layout(), sizeof(QdxArray));
+  const Walks standard = walk();
+  ASSERT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+  ASSERT_EQ(init(1), 0);  // the application numbers 240 virtual drives
+  journalOn();
+  EXPECT_EQ(layout(), sizeof(QdxArrayExt));
+  EXPECT_EQ(dcmds(0x04010000)[0]["mbox"], abtest::mbox({1}));
+  const Walks extended = walk();
+  EXPECT_EQ(extended.os, (std::vector<uint16_t>{8, 9}));
+  EXPECT_EQ(extended.data, (std::vector<uint16_t>{12, 13, 14}));
+  EXPECT_EQ(extended.os, standard.os);
+  EXPECT_EQ(extended.data, standard.data);
+  EXPECT_EQ(extended.ldsOf13, standard.ldsOf13);
+  EXPECT_EQ(extended.array1, standard.array1);
+  EXPECT_EQ(extended.spare10, standard.spare10);
+  const auto *info = reinterpret_cast<const AB_ARRAY_INFO_S *>(extended.array1.data());
+  EXPECT_EQ(info->array.arrayRef, 1);
+  EXPECT_EQ(info->array.numDrives, 3);
+  EXPECT_EQ(info->rawCapacity, info->array.size * 3);
+  EXPECT_EQ(info->usedCount, 1u);
+  EXPECT_EQ(reinterpret_cast<const QdxSpare *>(extended.spare10.data())->arrayRef[0], 1);
 }
 
 class DistributionTest : public ConfigTest {
@@ -264,6 +413,37 @@ TEST_F(DistributionTest, OlderHostsAndSystemDrives) {
   std::memset(pds.data.data(), 0xEE, pds.data.size());
   EXPECT_EQ(pds.send(), 0);
   EXPECT_EQ(pds.data, std::vector<uint8_t>(pds.data.size(), 0xEE));
+}
+
+// The exported /proc routines address the host's sd devices: a virtual
+// drive's SCSI address comes from its sd node, added ones from the
+// controller's host number.
+TEST_F(DistributionTest, ScsiDeviceLinesOfTheHost) {
+  ASSERT_EQ(init(), 0);
+  using Delete = uint32_t (*)(uint32_t, const AB_OS_DRIVE_DIST_S *);
+  using Add = uint32_t (*)(uint32_t, int32_t);
+  auto del = reinterpret_cast<Delete>(abtest::Library::instance().symbol("ab_proc_delete_ld"));
+  auto add = reinterpret_cast<Add>(abtest::Library::instance().symbol("ab_proc_add_new_ld"));
+  ASSERT_TRUE(del && add);
+  auto dist = std::make_unique<AB_OS_DRIVE_DIST_S>();
+  dist->count = 1;
+  dist->entry[0].id = 1;     // "data"
+  dist->entry[0].index = 1;  // the host's second sd device
+  ASSERT_EQ(del(1, dist.get()), 0u);
+  // Each request is a line appended to the host's SCSI list.
+  auto lastLine = [&] {
+    std::string text = readRootFile("/proc/scsi/scsi");
+    size_t from = text.size() > 1 ? text.rfind('\n', text.size() - 2) : std::string::npos;
+    return from == std::string::npos ? text : text.substr(from + 1);
+  };
+  EXPECT_EQ(lastLine(), "scsi remove-single-device 2 2 1 0\n");
+  EXPECT_EQ(del(5, dist.get()), 0x8019u);
+  dist->entry[0].index = 40;  // no such sd device
+  EXPECT_EQ(del(1, dist.get()), 0xFFFFFFFFu);
+  // The classic controller is host 3 of its driver's adapter map.
+  ASSERT_EQ(add(kClassic, 1), 0u);
+  EXPECT_EQ(lastLine(), "scsi add-single-device 3 2 0 0\n");
+  EXPECT_EQ(add(kClassic, 0), 0x8024u);
 }
 
 // Disk images of virtual drive 1's host device.
@@ -362,15 +542,99 @@ TEST_F(PartitionTest, RefusalsAndAnInitialisingDrive) {
   Command nullData = partitions(232);
   nullData.rec.pData = nullptr;
   EXPECT_EQ(nullData.send(), 0x800B);
-  // No image for the device: its host device cannot be read.
+  // The host device of virtual drive 0 cannot be opened.
+  ASSERT_EQ(std::remove((hwsim::control::rootDir() + "/dev/disks/" + uidOf(kMgmt, 0)).c_str()), 0);
   Command other(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_PARTITION_INFO, kMgmt, 232);
   other.param8(16, 0).param8(17, 0);
   EXPECT_EQ(other.send(), 0x8023);
-  patch({{"opcode", "0x03080000"}, {"offset", 0}, {"hex", "04"}});
+  // No third device on the controller's adapter.
+  Command none(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_PARTITION_INFO, kMgmt, 232);
+  none.param8(16, 2).param8(17, 2);
+  EXPECT_EQ(none.send(), 0xFFFFFFFFu);
+  // A full initialisation of virtual drive 1 runs: no partitions yet.
+  Command start(AB_LD_CMD_TYPE, AB_LD_START_INIT, kMgmt);
+  start.rec.ldTargetId = 1;
+  start.param8(16, 1);
+  ASSERT_EQ(start.send(), 0);
   Command busy = partitions(232);
   std::memset(busy.data.data(), 0xEE, busy.data.size());
   EXPECT_EQ(busy.send(), 0);
   EXPECT_EQ(busy.data, std::vector<uint8_t>(232, 0));
+}
+
+// The partition tables the simulated disks carry: GPT on the virtual
+// drives of the management controller, none on the classic one's.
+TEST_F(PartitionTest, TablesOfTheSimulatedDisks) {
+  ASSERT_EQ(init(), 0);
+  struct Expected {
+    uint8_t bootable, type;
+    uint64_t blocks, mib;
+  };
+  struct Case {
+    uint32_t ctrl;
+    uint8_t devNum, target;
+    uint32_t style;
+    std::vector<Expected> parts;
+  } cases[] = {
+      {kMgmt, 0, 0, 1, {{1, 0xEE, 8128, 3}, {0, 0xEE, 2000000, 976}}},
+      {kMgmt, 1, 1, 1, {{0, 0xEE, 4000000000ull, 1953125}}},
+      {kClassic, 0, 0, 0, {}},  // "scratch" holds no partition table
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.ctrl) + "/" + std::to_string(k.devNum));
+    Command c = partitions(8 + 4 * 112, k.ctrl);
+    c.param8(16, k.devNum).param8(17, k.target);
+    ASSERT_EQ(c.send(), 0);
+    EXPECT_EQ(c.u32(0), k.style);
+    ASSERT_EQ(c.u32(4), k.parts.size());
+    for (size_t i = 0; i < k.parts.size(); ++i) {
+      const AB_PARTITION_ENTRY_S &e = entry(c, static_cast<uint32_t>(i));
+      EXPECT_EQ(e.bootable, k.parts[i].bootable) << i;
+      EXPECT_EQ(e.type, k.parts[i].type) << i;
+      EXPECT_EQ(e.blocks, k.parts[i].blocks) << i;
+      EXPECT_EQ(e.sizeMiB, k.parts[i].mib) << i;
+      if (k.style == 1) {
+        EXPECT_EQ(std::string(e.path), "/dev/disks/" + uidOf(k.ctrl, k.target)) << i;
+      } else {
+        EXPECT_EQ(e.path[0], 0) << i;
+      }
+    }
+  }
+}
+
+// The classic controller's system drive 3 is the host's fourth sd device
+// (after the virtual drives "os", "data" and "scratch").
+TEST_F(DistributionTest, SystemDrivesAreMatchedToTheHostsSdDevices) {
+  ASSERT_EQ(init(), 0);
+  Command pds(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_DISTRIBUTION, kClassic, sizeof(AB_OS_DRIVE_DIST_S));
+  ASSERT_EQ(pds.send(), 0);
+  const auto &d = pds.as<AB_OS_DRIVE_DIST_S>();
+  ASSERT_EQ(d.count, 1u);
+  EXPECT_EQ(d.entry[0].id, 3u);
+  EXPECT_EQ(d.entry[0].index, 3u);
+  EXPECT_EQ(d.entry[0].channel, 0u);
+  EXPECT_EQ(d.entry[0].target, 3u);
+  EXPECT_EQ(std::string(d.entry[0].name, 8), std::string("/dev/sdd", 8));
+  Command ext(AB_CTRL_CMD_TYPE, AB_CTRL_GET_EXT_PD_DISTRIBUTION, kClassic, sizeof(AB_EXT_OS_DRIVE_DIST_S));
+  ASSERT_EQ(ext.send(), 0);
+  ASSERT_EQ(ext.as<AB_EXT_OS_DRIVE_DIST_S>().count, 1u);
+  EXPECT_EQ(ext.as<AB_EXT_OS_DRIVE_DIST_S>().entry[0].id, 3u);
+  EXPECT_EQ(std::string(ext.as<AB_EXT_OS_DRIVE_DIST_S>().entry[0].name), "/dev/sdd");
+  // The classic controller's one virtual drive.
+  Command lds(AB_CTRL_CMD_TYPE, AB_CTRL_GET_LD_DISTRIBUTION, kClassic, sizeof(AB_OS_DRIVE_DIST_S));
+  ASSERT_EQ(lds.send(), 0);
+  ASSERT_EQ(lds.as<AB_OS_DRIVE_DIST_S>().count, 1u);
+  EXPECT_EQ(lds.as<AB_OS_DRIVE_DIST_S>().entry[0].id, 0u);
+  EXPECT_EQ(lds.as<AB_OS_DRIVE_DIST_S>().entry[0].channel, 2u);
+  // A drive made JBOD joins the list.
+  Command jbod(AB_PD_CMD_TYPE, AB_PD_SET_STATE, kClassic);
+  jbod.rec.pdDeviceId = 2;
+  jbod.param8(16, kQdxPdJbod);
+  ASSERT_EQ(jbod.send(), 0);
+  ASSERT_EQ(pds.send(), 0);
+  ASSERT_EQ(d.count, 2u);
+  EXPECT_EQ(d.entry[0].id, 2u);
+  EXPECT_EQ(d.entry[1].id, 3u);
 }
 
 }  // namespace

@@ -165,16 +165,21 @@ TEST_F(EventTest, EventLogCommands) {
   EXPECT_EQ(Command(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kMgmt, 19).send(), 0x800C);
   Command info(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kMgmt, sizeof(VZ_EVT_LOG_INFO));
   ASSERT_EQ(info.send(), 0);
-  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().newestSeqNum, 4099u);
+  // The default log: 4096 to 4100, the last one the foreign configuration.
+  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().newestSeqNum, 4100u);
   EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().oldestSeqNum, 4096u);
   EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().bootSeqNum, 4096u);
 
-  Command read(AB_EVENT_CMD_TYPE, AB_EVENT_GET_DETAILS, kMgmt, 8 + 4 * 256);
+  Command read(AB_EVENT_CMD_TYPE, AB_EVENT_GET_DETAILS, kMgmt, 8 + 5 * 256);
   read.param32(8, 4097).param32(16, kAll);
   ASSERT_EQ(read.send(), 0);
-  EXPECT_EQ(read.u32(0), 3u);
+  EXPECT_EQ(read.u32(0), 4u);
   EXPECT_EQ(read.u32(8), 4097u);
-  EXPECT_EQ(read.u32(8 + 2 * 256), 4099u);
+  EXPECT_EQ(read.u32(8 + 3 * 256), 4100u);
+  VZ_EVT_DETAIL last;
+  std::memcpy(&last, read.data.data() + 8 + 3 * 256, sizeof last);
+  EXPECT_EQ(last.code, 218u);
+  EXPECT_EQ(std::string(last.description), "Foreign Configuration Detected");
   Command battery(AB_EVENT_CMD_TYPE, AB_EVENT_GET_DETAILS, kMgmt, 8 + 4 * 256);
   battery.param32(8, 4096).param32(16, qdxClassLocale(0, kQdxLocaleBattery));
   ASSERT_EQ(battery.send(), 0);
@@ -182,8 +187,8 @@ TEST_F(EventTest, EventLogCommands) {
 
   EXPECT_EQ(Command(AB_EVENT_CMD_TYPE, AB_EVENT_CLEAR, kMgmt).send(), 0);
   ASSERT_EQ(info.send(), 0);
-  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().newestSeqNum, 4100u);
-  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().clearSeqNum, 4099u);
+  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().newestSeqNum, 4101u);
+  EXPECT_EQ(info.as<VZ_EVT_LOG_INFO>().clearSeqNum, 4100u);
 }
 
 TEST_F(EventTest, RegistrationStatusesAndIds) {
@@ -232,13 +237,13 @@ TEST_F(EventTest, ABacklogIsDeliveredByOneThreadInSequenceOrder) {
   EXPECT_EQ(got[0].regId, out.regId);
   EXPECT_EQ(got[0].status, 0);
 
-  // 512 behind is accepted; the log holds events from 4096 on.
+  // 512 behind is accepted; the log holds the five events from 4096 on.
   ASSERT_EQ(registerFor({{kMgmt, kAll, n - 511}}, &out), 0);
-  ASSERT_TRUE(waitForEvents(5));
+  ASSERT_TRUE(waitForEvents(6));
   unregisterWhenIdle(out.regId);
   got = events();
-  ASSERT_EQ(got.size(), 5u);
-  for (uint32_t i = 1; i < 5; ++i) EXPECT_EQ(got[i].seq, 4096 + i - 1);
+  ASSERT_EQ(got.size(), 6u);
+  for (uint32_t i = 1; i < 6; ++i) EXPECT_EQ(got[i].seq, 4096 + i - 1);
 }
 
 TEST_F(EventTest, FetchFailuresReachTheCallbackAsAStatus) {

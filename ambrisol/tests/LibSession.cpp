@@ -5,13 +5,57 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include <sys/stat.h>
 
+#include "AbOsServices.h"
 #include "hwsim/SimControl.h"
 
 namespace abtest {
+
+namespace {
+
+using GetPortFn = const AB_OS_PORT *(*)();
+using SetPortFn = void (*)(const AB_OS_PORT *);
+
+std::mutex gWaitMutex;
+std::vector<uint32_t> gWaits;
+AB_OS_PORT gQuickPort;
+
+void recordWait(uint32_t milliseconds) {
+  std::lock_guard<std::mutex> lock(gWaitMutex);
+  gWaits.push_back(milliseconds);
+}
+
+SetPortFn setPort() { return reinterpret_cast<SetPortFn>(Library::instance().symbol("ABSetOsPort")); }
+
+}  // namespace
+
+QuickWaits::QuickWaits() {
+  auto get = reinterpret_cast<GetPortFn>(Library::instance().symbol("ABGetOsPort"));
+  if (!get || !setPort()) {
+    ADD_FAILURE() << "the library exports no OS port";
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(gWaitMutex);
+    gWaits.clear();
+  }
+  gQuickPort = *get();
+  gQuickPort.sleepMs = recordWait;
+  setPort()(&gQuickPort);
+}
+
+QuickWaits::~QuickWaits() {
+  if (setPort()) setPort()(nullptr);
+}
+
+std::vector<uint32_t> QuickWaits::waits() const {
+  std::lock_guard<std::mutex> lock(gWaitMutex);
+  return gWaits;
+}
 
 Library &Library::instance() {
   static Library lib;

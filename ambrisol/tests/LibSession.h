@@ -47,6 +47,18 @@ struct Command {
   uint16_t u16(size_t at) const;
 };
 
+// Takes the library's waits off the clock while it lives: each wait the
+// library asks for (e.g. before a host rescan) is recorded, not slept.
+class QuickWaits {
+ public:
+  QuickWaits();
+  ~QuickWaits();
+  QuickWaits(const QuickWaits &) = delete;
+  QuickWaits &operator=(const QuickWaits &) = delete;
+  // The waits asked for so far, in milliseconds.
+  std::vector<uint32_t> waits() const;
+};
+
 // One simulated system per test; the library is initialised on demand and
 // torn down (SYSTEM/9) after each test.
 class LibTest : public simtest::SimTest {

@@ -367,4 +367,16 @@ TEST_F(DevicesTest, DeviceFilesByIdentifierFollowTheVirtualDrives) {
   EXPECT_EQ(after, disks - 1);
 }
 
+// The hardware-RAID driver's /proc directory names its SCSI hosts: host 2
+// (management controller 0) and host 3 (classic controller 1).
+TEST_F(DevicesTest, TheDriversProcDirectoryListsItsHosts) {
+  char host[4096];
+  for (const char *path : {"/proc/scsi/velmraid_sas/2", "/proc/scsi/velmraid_sas/3"}) {
+    ASSERT_NE(qov_host_path(path, host, sizeof host), nullptr);
+    EXPECT_EQ(access(host, F_OK), 0) << path;
+  }
+  ASSERT_NE(qov_host_path("/proc/scsi/velmraid_sas/4", host, sizeof host), nullptr);
+  EXPECT_NE(access(host, F_OK), 0);
+}
+
 }  // namespace

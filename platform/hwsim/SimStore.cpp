@@ -334,6 +334,10 @@ void SimStore::generateRoot(const std::string &path) {
   writeFile(root + "/proc/scsi/scsi", scsi);
   bool families[3] = {false, false, false};
   for (const SimController &c : state_.controllers) {
+    // The driver's /proc directory has one entry per SCSI host it drives
+    // (the native driver of management controllers is the hardware-RAID one).
+    const QdxDriverFamilyNames &driver = kQdxDriverFamilies[c.path.mgmt ? 0 : c.path.family];
+    writeFile(root + driver.procDirectory + "/" + std::to_string(c.hostNo), "");
     if (c.path.mgmt) continue;
     const QdxDriverFamilyNames &f = kQdxDriverFamilies[c.path.family];
     families[c.path.family] = true;

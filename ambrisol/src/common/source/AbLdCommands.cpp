@@ -78,9 +78,75 @@ uint8_t memberCount(const QdxArray *a) { return a->numDrives > 32 ? 32 : a->numD
 
 }  // namespace
 
-void ABBoundConfig(uint8_t *buf, uint32_t size) {
-  auto *h = reinterpret_cast<QdxConfig *>(buf);
+namespace {
+
+// Rewrites the arrays and virtual-drive entries of a configuration whose
+// header gives other entry sizes than the walks step by. Extended arrays
+// (544 bytes) keep their size, drive count, reference and member rows;
+// other sizes are read as standard arrays. Spares stay as they are.
+void standardiseConfig(uint8_t *buf, uint32_t size) {
+  QdxConfig h;
+  std::memcpy(&h, buf, sizeof h);
+  const uint32_t total = h.size < size ? h.size : size;
+  if (total < sizeof(QdxConfig)) return;
+  const uint32_t arrayStep = h.arraySize > sizeof(QdxArray) ? h.arraySize : sizeof(QdxArray);
+  const uint32_t ldStep = h.ldSize > sizeof(QdxLdConfig) ? h.ldSize : sizeof(QdxLdConfig);
+  if (arrayStep == sizeof(QdxArray) && ldStep == sizeof(QdxLdConfig)) return;
+  const bool extended = h.arraySize == sizeof(QdxArrayExt);
+
+  uint32_t room = total - static_cast<uint32_t>(sizeof(QdxConfig));
+  const uint32_t arrays = h.arrayCount < room / arrayStep ? h.arrayCount : room / arrayStep;
+  room -= arrays * arrayStep;
+  const uint32_t lds = h.ldCount < room / ldStep ? h.ldCount : room / ldStep;
+  room -= lds * ldStep;
+  const uint32_t rest = room;  // the spare table and whatever follows it
+
+  // Every entry moves towards the start, so each is read whole before
+  // anything lands on it.
+  uint8_t *at = buf + sizeof(QdxConfig);
+  for (uint32_t i = 0; i < arrays; ++i) {
+    const uint8_t *src = buf + sizeof(QdxConfig) + i * arrayStep;
+    QdxArray a;
+    std::memset(&a, 0, sizeof a);
+    if (extended) {
+      QdxArrayExt e;
+      std::memcpy(&e, src, sizeof e);
+      a.size = e.size;
+      a.numDrives = static_cast<uint8_t>(e.numDrives > 32 ? 32 : e.numDrives);
+      a.arrayRef = e.arrayRef;
+      for (int m = 0; m < 32; ++m) {
+        a.drives[m].deviceId = e.drives[m].deviceId;
+        a.drives[m].sequenceNumber = e.drives[m].sequenceNumber;
+        a.drives[m].state = e.drives[m].state;
+      }
+    } else {
+      std::memcpy(&a, src, sizeof a);
+    }
+    std::memcpy(at, &a, sizeof a);
+    at += sizeof a;
+  }
+  for (uint32_t i = 0; i < lds; ++i) {
+    std::memmove(at, buf + sizeof(QdxConfig) + arrays * arrayStep + i * ldStep, sizeof(QdxLdConfig));
+    at += sizeof(QdxLdConfig);
+  }
+  std::memmove(at, buf + total - rest, rest);
+  at += rest;
+  std::memset(at, 0, static_cast<size_t>(buf + total - at));
+
+  h.size = static_cast<uint32_t>(at - buf);
+  h.arrayCount = static_cast<uint16_t>(arrays);
+  h.arraySize = sizeof(QdxArray);
+  h.ldCount = static_cast<uint16_t>(lds);
+  h.ldSize = sizeof(QdxLdConfig);
+  std::memcpy(buf, &h, sizeof h);
+}
+
+}  // namespace
+
+void ABPrepareConfig(uint8_t *buf, uint32_t size) {
   if (size < sizeof(QdxConfig)) return;
+  standardiseConfig(buf, size);
+  auto *h = reinterpret_cast<QdxConfig *>(buf);
   if (h->size > size) h->size = size;
   uint32_t room = h->size - static_cast<uint32_t>(sizeof(QdxConfig));
   if (h->arrayCount > room / sizeof(QdxArray)) h->arrayCount = static_cast<uint16_t>(room / sizeof(QdxArray));
@@ -105,7 +171,7 @@ uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg) {
     std::free(buf);
     return rc;
   }
-  ABBoundConfig(buf, size);
+  ABPrepareConfig(buf, size);
   cfg->buf = buf;
   cfg->size = size;
   return AB_SUCCESS;
@@ -201,7 +267,7 @@ extern "C" uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId) {
   if (!buf) return AB_ERR_NO_MEMORY;
   uint32_t result = 0;
   if (GetConfig(ctrlId, size, buf) == AB_SUCCESS) {
-    ABBoundConfig(buf, size);
+    ABPrepareConfig(buf, size);
     ABConfig cfg;
     cfg.buf = buf;
     cfg.size = size;

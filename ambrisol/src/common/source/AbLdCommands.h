@@ -79,8 +79,13 @@ struct ABConfig {
 // Reads the configuration; 0, the read's status or 0x8015.
 uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg);
 void ABFreeConfig(ABConfig *cfg);
-// Bounds the header's counts by the buffer (a configuration that changed
-// between the two reads, or a header that overstates it).
-void ABBoundConfig(uint8_t *buf, uint32_t size);
+// Makes a configuration as read ready for the walks: entries are found by
+// the sizes its header gives (arrays of 544 bytes come back when the
+// controller reports extended information and the mailbox asked for the
+// extended numbering), rewritten in place as 288-byte arrays and 256-byte
+// virtual-drive entries; then the header's counts are bounded by the
+// buffer (a configuration that changed between the two reads, or a header
+// that overstates it).
+void ABPrepareConfig(uint8_t *buf, uint32_t size);
 
 #endif

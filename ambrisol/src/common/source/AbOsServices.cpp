@@ -42,7 +42,8 @@ const AB_OS_PORT kABRealOsPort = {realOpen,  realClose,      realIoctl, realFcnt
                                   realPread, realMgmtInvoke, realSleep, realSyslog};
 
 const AB_OS_PORT &ABOsPort() { return *gPort; }
-void ABSetOsPort(const AB_OS_PORT *port) { gPort = port ? port : &kABRealOsPort; }
+extern "C" void ABSetOsPort(const AB_OS_PORT *port) { gPort = port ? port : &kABRealOsPort; }
+extern "C" const AB_OS_PORT *ABGetOsPort(void) { return gPort; }
 
 void *ABAllocLow(size_t size) {
   size_t total = size + kLowHeader;

@@ -50,8 +50,14 @@ struct AB_OS_PORT {
 extern const AB_OS_PORT kABRealOsPort;
 // The port in use (the real one unless a test installed another).
 const AB_OS_PORT &ABOsPort();
-// Installs a port (null: the real one again). Tests only.
+
+extern "C" {
+// Installs a port (null: the real one again) and tells the one in use.
+// Tests only; unmangled so that a test that loads the shared library can
+// reach them (e.g. to take the rescan waits off the clock).
 void ABSetOsPort(const AB_OS_PORT *port);
+const AB_OS_PORT *ABGetOsPort(void);
+}
 
 // Buffers whose addresses travel in 32-bit driver packet fields: zeroed,
 // below 4 GiB; null on failure.

@@ -232,7 +232,7 @@ extern "C" uint32_t GetPDAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
     ABFreeConfig(&cfg);
     return rc;
   }
-  ABBoundConfig(cfg.buf, cfg.size);
+  ABPrepareConfig(cfg.buf, cfg.size);
   auto *info = new (std::nothrow) QdxCtrlInfo;
   if (!info) {
     ABFreeConfig(&cfg);
