@@ -25,9 +25,12 @@ class CpControllerMgmt {
   CpControllerMgmt& operator=(const CpControllerMgmt&) = delete;
 
   // Runs the parsed objects in list order, each on the controller its index
-  // names (252 every controller, 255 none). Takes the list over and deletes
-  // it. Answers the run's status: that of the last command that ran, 0 when
-  // none ran, -1 when the run stopped on a failure.
+  // names (252 every controller, 255 none). Takes the list and its parsed
+  // objects over and deletes them. Answers the status of the last command
+  // that ran (0 when none ran, -1 when the older syntax stopped on a
+  // failure, the count for the older syntax's counts); every command's
+  // status but a count also goes to RunStatus, which keeps the run's first
+  // failure.
   int execute(ArrayList<ParsedObject*>* parsedObjects);
 
   // A new list with one new controller processor per kept controller, each
