@@ -20,8 +20,12 @@ target_sources(qov_data PRIVATE
 # simulated controllers.
 qov_unit_test(qov_adapterdata_test
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBattery_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCapabilities_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCommands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRecords_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp

@@ -78,6 +78,23 @@ TEST_F(DriveDataTest, FieldsComeFromTheDriveInformationRecordReadOnce) {
   EXPECT_EQ(drive(8)->reservedOperation(), -1);
 }
 
+TEST_F(DriveDataTest, ADriveAskingItsManagerSurvivesTheSnapshotBeingCompleted) {
+  // No snapshot yet: finding the drive's place reads the configuration
+  // without dropping the drive objects in use.
+  RaidManager::releaseAll();
+  PdDataQdx* member = data(13);
+  std::uint8_t group = 0xEE;
+  std::uint8_t span = 0xEE;
+  std::uint8_t arm = 0xEE;
+  std::uint8_t exact = 0xEE;
+  EXPECT_EQ(member->findDrivePosition(&group, &span, &arm, &exact), 0);
+  EXPECT_EQ(group, 1);
+  EXPECT_EQ(span, 0);
+  EXPECT_EQ(arm, 1);
+  EXPECT_EQ(exact, 1);
+  EXPECT_EQ(data(11)->findDrivePosition(&group, &span, &arm, nullptr), 255);
+}
+
 TEST_F(DriveDataTest, AnUnreadableRecordLeavesOutputsAndIsAskedForAgain) {
   hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
   PhysicalDevice* d = drive(11);

@@ -120,19 +120,29 @@ int SnapShotRaidManager::refresh() {
   // A re-read configuration may hold other foreign configurations.
   foreignConfigCount_ = -1;
   data_->refresh();
-  const int status = data_->createAdapterElement(&adapter_);
-  if (status != 0) return status;
-  if (data_->getUnconfiguredPdList(&unconfiguredPds_) == 0) {
+  return fillSnapshot();
+}
+
+// Reads what the snapshot lacks. Objects already made stay: a caller may be
+// running inside one of them (a drive or the adapter asking its manager).
+int SnapShotRaidManager::fillSnapshot() {
+  if (adapter_ == nullptr) {
+    const int status = data_->createAdapterElement(&adapter_);
+    if (status != 0) return status;
+  }
+  if (allPds_ == nullptr && data_->getUnconfiguredPdList(&unconfiguredPds_) == 0) {
     allPds_ = new ArrayList<PhysicalDevice*>(4);
     appendAll(allPds_, unconfiguredPds_);
     if (data_->getJbodPdList(&jbodPds_) == 0) appendAll(allPds_, jbodPds_);
-    if (data_->getConfig(&config_) == 0 && config_->getArrays() != nullptr) {
+    if ((config_ != nullptr || data_->getConfig(&config_) == 0) && config_->getArrays() != nullptr) {
       ArrayList<Array*>* arrays = config_->getArrays();
       for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
         ArrayList<PhysicalDevice*>* drives = nullptr;
         if (arrays->get(i)->getPhysicalDevices(&drives) == 0) appendAll(allPds_, drives);
       }
     }
+  } else if (config_ == nullptr) {
+    data_->getConfig(&config_);
   }
   fillMixRules();
   return 0;
@@ -152,7 +162,7 @@ void SnapShotRaidManager::fillMixRules() {
 }
 
 bool SnapShotRaidManager::ensureDriveLists() {
-  if (allPds_ == nullptr || config_ == nullptr) refresh();
+  if (allPds_ == nullptr || config_ == nullptr) fillSnapshot();
   return allPds_ != nullptr;
 }
 
@@ -190,7 +200,7 @@ int SnapShotRaidManager::getSingleEnclosureId(std::uint16_t* out) {
     return 0;
   }
   if (count > 1) return 1;
-  if (config_ == nullptr) refresh();
+  if (config_ == nullptr) fillSnapshot();
   if (allPds_ == nullptr || allPds_->getCount() == 0) return getEnclosureDeviceId(0, out) == 0 ? 0 : -1;
   std::uint16_t last = 0;
   for (std::uint16_t i = 0; i < allPds_->getCount(); ++i) {
@@ -222,7 +232,7 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 }
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
-  if (config_ == nullptr) refresh();
+  if (config_ == nullptr) fillSnapshot();
   if (config_ == nullptr || config_->getDiskGroups() == nullptr) return -1;
   *out = config_->getDiskGroups();
   return 0;

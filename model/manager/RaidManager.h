@@ -165,6 +165,7 @@ class SnapShotRaidManager : public RaidManager {
 
  private:
   void dropSnapshot();
+  int fillSnapshot();
   // Reads the controller's three drive-mix bits into the rules once.
   void fillMixRules();
   // The drive lists of the snapshot, built by a refresh when a configuration

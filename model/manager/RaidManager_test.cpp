@@ -19,6 +19,7 @@
 #include "Spare.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
+#include "hwsim/SimControl.h"
 
 namespace {
 
@@ -342,6 +343,116 @@ TEST_F(RaidManagerTest, CreationChecksAndSameArray) {
   std::uint8_t candidate = 0;
   EXPECT_EQ(rm->isSpareCandidateForArray(rm->getPdByDeviceId(11), array, &candidate), 0);
   EXPECT_EQ(candidate, 1);
+}
+
+TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
+  RaidManager* rm = manager(mgmt());
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  EXPECT_EQ(adapter->getController(), mgmt());
+  std::uint16_t bootId = 0;
+  ASSERT_EQ(adapter->getBootDriveDeviceId(&bootId), 0);
+  PhysicalDevice* bootDrive = reinterpret_cast<PhysicalDevice*>(8);
+  EXPECT_EQ(adapter->getBootDrive(&bootDrive), 0);
+  if (bootId == 0xFFFF) {
+    EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
+  } else {
+    EXPECT_EQ(idOf(bootDrive), bootId);
+  }
+  // The virtual drives come from the snapshot.
+  VirtualDisk* bootVd = nullptr;
+  VdIdQdx* bootVdId = nullptr;
+  ASSERT_EQ(adapter->getBootVdId(&bootVdId), 0);
+  if (bootVdId != nullptr) EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
+  ASSERT_EQ(rm->refresh(), 0);
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  EXPECT_EQ(adapter->getBootVd(&bootVd), 0);
+  if (bootVdId != nullptr) {
+    ASSERT_NE(bootVd, nullptr);
+    EXPECT_TRUE(bootVdId->equals(bootVd->getId()));
+  }
+  delete bootVdId;
+
+  // The controller data reaches drives, virtual drives and the adapter
+  // through the model: a drive and then a virtual drive become the boot
+  // device, written to the controller and read back by a new manager.
+  ASSERT_EQ(adapter->beginBiosDataUpdate(), 0);
+  ASSERT_EQ(adapter->setBootPd(rm->getPdByDeviceId(11)), 0);
+  ASSERT_EQ(adapter->endBiosDataUpdate(), 0);
+  RaidManager::releaseAll();
+  rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  bootDrive = nullptr;
+  ASSERT_EQ(adapter->getBootDrive(&bootDrive), 0);
+  ASSERT_NE(bootDrive, nullptr);
+  EXPECT_EQ(idOf(bootDrive), 11);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  ASSERT_EQ(rm->getVirtualDisks(&vds), 0);
+  ASSERT_EQ(adapter->beginBiosDataUpdate(), 0);
+  ASSERT_EQ(adapter->setBootLd(vds->get(1)), 0);
+  ASSERT_EQ(adapter->endBiosDataUpdate(), 0);
+  RaidManager::releaseAll();
+  rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  ASSERT_EQ(rm->getAdapter(&adapter), 0);
+  bootVd = nullptr;
+  ASSERT_EQ(adapter->getBootVd(&bootVd), 0);
+  ASSERT_NE(bootVd, nullptr);
+  EXPECT_EQ(nameOf(bootVd), "data");
+  bootDrive = reinterpret_cast<PhysicalDevice*>(8);
+  EXPECT_EQ(adapter->getBootDrive(&bootDrive), 0);
+  EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
+
+  // An array asks the adapter how many virtual drives it may carry.
+  Array* array = nullptr;
+  rm->getPdByDeviceId(8)->getArray(&array);
+  std::uint8_t perArray = 0;
+  std::uint8_t fromAdapter = 0;
+  ASSERT_EQ(array->getMaxVdsPerArray(&perArray), 0);
+  ASSERT_EQ(adapter->getMaxVdsPerArray(&fromAdapter), 0);
+  EXPECT_EQ(perArray, fromAdapter);
+  EXPECT_NE(perArray, 0);
+  std::uint16_t maximum = 0;
+  ASSERT_EQ(adapter->getMaxSscSize(&maximum), 0);
+  std::uint8_t available = 9;
+  std::uint8_t full = 9;
+  EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
+  EXPECT_EQ(available, maximum != 0 ? 1 : 0);
+  if (maximum == 0) EXPECT_EQ(full, 0);
+}
+
+TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {
+  struct Case {
+    const char* name;
+    int offset;
+    const char* hex;
+    const char* mask;
+    std::uint8_t code;
+  } cases[] = {
+      {"all well", 0, "", "", 0},
+      {"safe mode bit", 1529, "04", "04", 2},
+      {"memory errors", 1494, "0100", "", 1},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    if (c.offset != 0)
+      patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", c.offset}, {"hex", c.hex},
+             {"mask", c.mask}});
+    RaidManager::releaseAll();
+    RaidManager* rm = manager(mgmt());
+    ASSERT_EQ(rm->refresh(), 0);
+    EXPECT_EQ(rm->getSafeModeCode(), c.code) << c.name;
+  }
+  // A failed drive makes the controller need attention.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 184}, {"hex", "1100"}});
+  RaidManager::releaseAll();
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  EXPECT_EQ(rm->getSafeModeCode(), 1);
 }
 
 TEST_F(RaidManagerTest, ValidationOfPlannedArrays) {
