@@ -8,7 +8,6 @@
 // A case:
 //   "args":     ["/call", "show", "J"]          the program's arguments
 //   "fixture":  "default" | "<file in e2e/>"    the simulated system
-//   "edits":    [{"path": "/controllers/0/...", "value": 2}]   state edits
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
 //   "workdir":  "program" (default) | "empty"
@@ -140,33 +139,21 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     unsetenv("QOV_SIM_STATE");
   }
 
-  void prepareSystem(const json& spec) {
+  void prepareSystem(const json& caseData) {
     std::string error;
-    const std::string fixture = spec.value("fixture", "default");
+    const std::string fixture = caseData.value("fixture", "default");
     if (fixture == "default") {
       ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
     } else {
       ASSERT_TRUE(hwsim::control::resetFromFile(fs::path(QOV_E2E_CASES) / fixture, &error)) << error;
     }
-    if (spec.contains("edits")) {
-      const json edits = spec["edits"];
-      ASSERT_TRUE(hwsim::control::editState(
-          [&edits](json& state) {
-            for (const json& edit : edits) {
-              state[json::json_pointer(edit["path"].get<std::string>())] = edit["value"];
-            }
-            return true;
-          },
-          &error))
-          << error;
-    }
-    for (const json& hook : spec.value("hooks", json::array())) {
+    for (const json& hook : caseData.value("hooks", json::array())) {
       ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
     }
-    for (const json& patch : spec.value("patches", json::array())) {
+    for (const json& patch : caseData.value("patches", json::array())) {
       ASSERT_TRUE(hwsim::control::addPatch(patch, &error)) << error;
     }
-    if (spec.contains("journal")) {
+    if (caseData.contains("journal")) {
       ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
     }
   }
@@ -176,27 +163,27 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
 TEST_P(EndToEnd, Case) {
   const std::string text = readFile(GetParam());
-  const json spec = json::parse(text);
+  const json caseData = json::parse(text);
   // Member order matters in the expected output: read it in file order.
   const ordered_json ordered = ordered_json::parse(text);
-  ASSERT_NO_FATAL_FAILURE(prepareSystem(spec));
+  ASSERT_NO_FATAL_FAILURE(prepareSystem(caseData));
 
   fs::path dir = QOV_PROGRAM_DIR;
-  if (spec.value("workdir", "program") == "empty") {
+  if (caseData.value("workdir", "program") == "empty") {
     dir = scratch_ / "work";
     fs::create_directories(dir);
   }
-  const RunResult run = runQuendix(spec["args"].get<std::vector<std::string>>(), dir, scratch_);
+  const RunResult run = runQuendix(caseData["args"].get<std::vector<std::string>>(), dir, scratch_);
   SCOPED_TRACE("stdout:\n" + run.out + "\nstderr:\n" + run.err);
 
-  EXPECT_EQ(run.status, spec["status"].get<int>());
-  if (spec.contains("stdout")) {
-    EXPECT_EQ(run.out, joinLines(spec["stdout"]));
+  EXPECT_EQ(run.status, caseData["status"].get<int>());
+  if (caseData.contains("stdout")) {
+    EXPECT_EQ(run.out, joinLines(caseData["stdout"]));
   }
-  if (spec.contains("json")) {
+  if (caseData.contains("json")) {
     std::string document = run.out;
-    if (spec.contains("jsonPreamble")) {
-      const std::string preamble = joinLines(spec["jsonPreamble"]) + "\n";
+    if (caseData.contains("jsonPreamble")) {
+      const std::string preamble = joinLines(caseData["jsonPreamble"]) + "\n";
       ASSERT_EQ(document.substr(0, preamble.size()), preamble);
       document.erase(0, preamble.size());
     }
@@ -205,21 +192,21 @@ TEST_P(EndToEnd, Case) {
     EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
   }
 
-  if (spec.contains("journal")) {
+  if (caseData.contains("journal")) {
     json entries;
     std::string error;
     ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
-    for (const json& expected : spec["journal"]) {
+    for (const json& expected : caseData["journal"]) {
       const auto count = std::count_if(entries.begin(), entries.end(),
                                        [&expected](const json& e) { return matches(e, expected); });
       EXPECT_EQ(count, expected["count"].get<long>()) << expected.dump();
     }
   }
-  if (spec.contains("state")) {
+  if (caseData.contains("state")) {
     json state;
     std::string error;
     ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
-    for (const json& check : spec["state"]) {
+    for (const json& check : caseData["state"]) {
       EXPECT_EQ(state[json::json_pointer(check["path"].get<std::string>())], check["equals"])
           << check["path"];
     }
