@@ -25,9 +25,12 @@ class CpControllerMgmt {
   CpControllerMgmt& operator=(const CpControllerMgmt&) = delete;
 
   // Runs the parsed objects in list order, each on the controller its index
-  // names (252 every controller, 255 none). Takes the list over and deletes
-  // it. Answers the run's status: that of the last command that ran, 0 when
-  // none ran, -1 when the run stopped on a failure.
+  // names (252 every controller, 255 none). Takes the list and its parsed
+  // objects over and deletes them. Answers the status of the last command
+  // that ran (0 when none ran, -1 when the older syntax stopped on a
+  // failure, the count for the older syntax's counts); every command's
+  // status but a count also goes to RunStatus, which keeps the run's first
+  // failure.
   int execute(ArrayList<ParsedObject*>* parsedObjects);
 
   // A new list with one new controller processor per kept controller, each
@@ -49,6 +52,15 @@ class CpControllerMgmt {
 
  private:
   CpControllerMgmt();
+
+  // The older syntax's controller count: discovers, releases everything
+  // and prints the count, which is the result.
+  int countControllers(ParsedObject* command);
+  // The older syntax's compare-against-file command on every processor of
+  // the list (deleted with the list): one verdict for all of them.
+  int compareWithFile(ArrayList<CpController*>* list);
+  // End of a command line: every RAID manager, controller and id.
+  void releaseControllers();
 
   ArrayList<ControllerId*>* controllerIds_ = nullptr;
   ArrayList<Controller*>* controllers_ = nullptr;

@@ -1,0 +1,155 @@
+#include "CpController.h"
+
+#include <new>
+
+#include "CommandProcessor.h"
+#include "CpFactory.h"
+#include "MessageCatalogue.h"
+#include "Controller.h"
+#include "ParsedObject.h"
+
+namespace {
+
+constexpr std::uint32_t kMsgText = 1;  // "%s"
+
+}  // namespace
+
+CpController::CpController(Controller* controller, ParsedObject* command)
+    : controller_(controller), command_(command) {}
+
+CpController::~CpController() {
+  delete command_;
+  delete processor_;
+}
+
+int CpController::getType() const { return kCpTypeNoController; }
+
+Controller* CpController::getController() const { return controller_; }
+
+bool CpController::isFinished() const {
+  return processor_ == nullptr || processor_->isFinished() != 0;
+}
+
+int CpController::execute() {
+  if (command_ == nullptr) return -1;
+  if (controller_ != nullptr) {
+    const int check = checkRaidController();
+    if (check != 0) return check;
+  }
+  if (processor_ == nullptr) {
+    CpFactory* factory = CpFactory::getInstance();
+    if (factory == nullptr) return -1;
+    processor_ = factory->create(this, command_);
+    if (processor_ == nullptr) {
+      printMessage(kMsgText, "Un-supported command\n");
+      return -1;
+    }
+  }
+  return processor_->process(this, command_);
+}
+
+OemCpController::OemCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command) {}
+OemCpController::~OemCpController() = default;
+int OemCpController::getType() const { return 1; }
+
+ProtocolCpController::ProtocolCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command) {}
+ProtocolCpController::~ProtocolCpController() = default;
+int ProtocolCpController::getType() const { return 2; }
+
+RAIDCpController::RAIDCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command) {}
+RAIDCpController::~RAIDCpController() = default;
+int RAIDCpController::getType() const { return 10; }
+
+QovCpController::QovCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command), OemCpController(controller, command) {}
+QovCpController::~QovCpController() = default;
+int QovCpController::getType() const { return 4; }
+
+SasCpController::SasCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command), ProtocolCpController(controller, command) {}
+SasCpController::~SasCpController() = default;
+int SasCpController::getType() const { return 5; }
+
+HwrCpController::HwrCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command), RAIDCpController(controller, command) {}
+HwrCpController::~HwrCpController() = default;
+int HwrCpController::getType() const { return 11; }
+
+VorUriHwrCpController::VorUriHwrCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command),
+      QovCpController(controller, command),
+      SasCpController(controller, command),
+      HwrCpController(controller, command) {}
+VorUriHwrCpController::~VorUriHwrCpController() = default;
+int VorUriHwrCpController::getType() const { return kCpTypeRaid; }
+
+CpController* VorUriHwrCpController::create(Controller* controller, ParsedObject* command) {
+  auto* made = new (std::nothrow) VorUriHwrCpController(controller, command);
+  return made != nullptr ? static_cast<CpController*>(made) : nullptr;
+}
+
+ITCpController::ITCpController(Controller* controller, ParsedObject* command)
+    : CpController(controller, command), QovCpController(controller, command) {}
+ITCpController::~ITCpController() = default;
+int ITCpController::getType() const { return kCpTypeAdapter; }
+
+CpController* ITCpController::create(Controller* controller, ParsedObject* command) {
+  auto* made = new (std::nothrow) ITCpController(controller, command);
+  return made != nullptr ? static_cast<CpController*>(made) : nullptr;
+}
+
+CpControllerFactory* CpControllerFactory::getInstance() {
+  static CpControllerFactory instance;
+  return &instance;
+}
+
+void CpControllerFactory::registerCreator(std::uint16_t controllerType,
+                                          const CpControllerCreator& creator) {
+  if (controllerType >= kSlots) return;
+  creators_[controllerType] = creator;
+}
+
+CpController* CpControllerFactory::create(Controller* controller, ParsedObject* command) {
+  if (controller == nullptr) return nullptr;
+  const std::uint16_t type = controller->getType();
+  if (type >= kSlots || isSameFunctor(creators_[type], CpControllerCreator())) return nullptr;
+  return creators_[type](controller, command);
+}
+
+namespace {
+
+template <class X>
+constexpr std::uint16_t controllerTypeOf();
+template <>
+constexpr std::uint16_t controllerTypeOf<VorUriHwrCpController>() {
+  return kCpTypeRaid;
+}
+template <>
+constexpr std::uint16_t controllerTypeOf<ITCpController>() {
+  return kCpTypeAdapter;
+}
+
+}  // namespace
+
+template <class X>
+CpControllerRegistration<X>::CpControllerRegistration() {
+  const CpControllerCreator creator =
+      makeFunctor(static_cast<CpControllerCreator*>(nullptr), &X::create);
+  CpControllerFactory* factory = CpControllerFactory::getInstance();
+  if (factory == nullptr) return;
+  factory->registerCreator(controllerTypeOf<X>(), creator);
+}
+
+template class CpControllerRegistration<VorUriHwrCpController>;
+template class CpControllerRegistration<ITCpController>;
+
+void registerControllerProcessors() {
+  static bool pending = true;
+  if (!pending) return;
+  pending = false;
+  CpControllerRegistration<VorUriHwrCpController> raid;
+  CpControllerRegistration<ITCpController> adapter;
+}

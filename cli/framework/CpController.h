@@ -1,0 +1,152 @@
+// Controller processors: one parsed command bound to one controller for the
+// time the command runs. For a RAID controller the processor first checks
+// that the controller answers and that its firmware and this program are
+// compatible; then it obtains the command's processor from the root
+// registry and runs it.
+//
+// The classes form a tree over one virtual CpController part; only
+// VorUriHwrCpController (RAID controllers, type 7) and ITCpController (IR
+// and IT adapters, type 15) are ever made by CpControllerFactory, and a
+// command without controller gets a plain CpController (type 0). Callers
+// hold and delete them through the CpController part.
+#pragma once
+
+#include <cstdint>
+
+#include "CBFunctor.h"
+
+class CommandProcessor;
+class Controller;
+class ParsedObject;
+
+class CpController {
+ public:
+  // Keeps both; the command belongs to the controller processor from now on.
+  CpController(Controller* controller, ParsedObject* command);
+  CpController(const CpController&) = delete;
+  CpController& operator=(const CpController&) = delete;
+
+  // The controller type the sub-registry's creators receive: 0 here.
+  virtual int getType() const;
+  // Runs the command: the controller checks, then the processor (kept for
+  // a later run). The processor's status; -1 when a check or the processor
+  // lookup failed; 99 when the controller information cannot be read.
+  virtual int execute();
+  virtual Controller* getController() const;
+  // Deletes the command, then the processor.
+  virtual ~CpController();
+
+  bool isFinished() const;
+  ParsedObject* getCommand() const { return command_; }
+
+ private:
+  // 0 when the RAID controller may take the command, else the result of
+  // execute.
+  int checkRaidController();
+
+  Controller* controller_;
+  ParsedObject* command_;
+  CommandProcessor* processor_ = nullptr;
+};
+
+class OemCpController : public virtual CpController {
+ public:
+  OemCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~OemCpController() override;
+};
+
+class ProtocolCpController : public virtual CpController {
+ public:
+  ProtocolCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~ProtocolCpController() override;
+};
+
+class RAIDCpController : public virtual CpController {
+ public:
+  RAIDCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~RAIDCpController() override;
+};
+
+class QovCpController : public OemCpController {
+ public:
+  QovCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~QovCpController() override;
+};
+
+class SasCpController : public ProtocolCpController {
+ public:
+  SasCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~SasCpController() override;
+};
+
+class HwrCpController : public RAIDCpController {
+ public:
+  HwrCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~HwrCpController() override;
+};
+
+// A RAID controller of libambrisol.
+class VorUriHwrCpController : public QovCpController, public SasCpController, public HwrCpController {
+ public:
+  VorUriHwrCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~VorUriHwrCpController() override;
+
+  static CpController* create(Controller* controller, ParsedObject* command);
+};
+
+// An IR or IT adapter.
+class ITCpController : public QovCpController {
+ public:
+  ITCpController(Controller* controller, ParsedObject* command);
+  int getType() const override;
+  ~ITCpController() override;
+
+  static CpController* create(Controller* controller, ParsedObject* command);
+};
+
+// Controller types of the controller processors.
+inline constexpr int kCpTypeNoController = 0;
+inline constexpr int kCpTypeRaid = 7;
+inline constexpr int kCpTypeAdapter = 15;
+
+using CpControllerCreator = CBFunctor2wRet<Controller*, ParsedObject*, CpController*>;
+
+// Makes the controller processor of a controller by its class type.
+class CpControllerFactory {
+ public:
+  static constexpr std::uint16_t kSlots = 32;
+
+  // The process-wide factory, every slot empty at first use.
+  static CpControllerFactory* getInstance();
+
+  // Replaces the creator of the type; a type of 32 or more is refused.
+  virtual void registerCreator(std::uint16_t controllerType, const CpControllerCreator& creator);
+  // A new controller processor (owned by the caller) for the controller's
+  // type (Controller::getType), or null when no creator serves it.
+  virtual CpController* create(Controller* controller, ParsedObject* command);
+
+ protected:
+  CpControllerFactory() = default;
+  ~CpControllerFactory() = default;
+
+ private:
+  CpControllerCreator creators_[kSlots];
+};
+
+template <class X>
+class CpControllerRegistration {
+ public:
+  CpControllerRegistration();
+  virtual ~CpControllerRegistration() = default;
+};
+
+// Registers the creators of VorUriHwrCpController (7) and ITCpController
+// (15), once per process.
+void registerControllerProcessors();

@@ -1,0 +1,104 @@
+// The checks a RAID controller passes before a command runs on it: its RAID
+// manager, the controller information, a fresh snapshot, the adapter, the
+// OEM wording, and the firmware compatibility in both directions.
+#include "CpController.h"
+
+#include <cstdint>
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "DcmdQdxDpParams.h"
+#include "ExitStatus.h"
+#include "FrontEndState.h"
+#include "MessageCatalogue.h"
+#include "ParsedObject.h"
+#include "RaidManager.h"
+
+namespace {
+
+constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
+constexpr std::uint32_t kMsgAdapterUnreachable = 0x30023;
+constexpr std::uint32_t kMsgUpdateApplication = 0x36019;
+constexpr std::uint32_t kMsgUpdateFirmware = 0x36018;
+
+constexpr std::uint32_t kOpcodeCtrlInfo = 0x01010000;
+constexpr std::uint32_t kCtrlInfoSize = 2384;
+constexpr int kStatusCtrlInfoUnreadable = 99;
+constexpr std::uint32_t kOemDriveWording = 2;
+constexpr int kObjectTypeNoController = 8;
+
+// Firmware flash, NVRAM and XD run on a controller whatever its state.
+constexpr std::uint16_t kCmdAdapterFwFlash = 56;
+constexpr std::uint16_t kCmdAdapterNvram = 21;
+constexpr std::uint16_t kCmdXd = 141;
+
+bool skipsChecks(const Controller* controller, ParsedObject* command) {
+  if (gObjectSyntaxMode) {
+    const auto* object = dynamic_cast<const CmdObject*>(command);
+    if (object != nullptr && object->getObjectType() == kObjectTypeNoController) return true;
+  }
+  const std::uint16_t id = command->getCommandId();
+  if (id == kCmdAdapterFwFlash || id == kCmdAdapterNvram || id == kCmdXd) return true;
+  const ControllerId* controllerId = controller->getControllerId();
+  const std::uint8_t type = controllerId != nullptr ? controllerId->getType() : 0;
+  return type == kIdTypeItLibrary || type == kIdTypeIrLibrary;
+}
+
+}  // namespace
+
+int CpController::checkRaidController() {
+  if (skipsChecks(controller_, command_)) return 0;
+  const int index = command_->getControllerIndex();
+
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+
+  // A controller that cannot answer this read is reported as busy.
+  auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
+  if (info == nullptr) return kStatusCtrlInfoUnreadable;
+  DcmdQdxDpParams read(kOpcodeCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
+  const int infoStatus = controller_->execute(&read);
+  delete[] info;
+  if (infoStatus != 0) return kStatusCtrlInfoUnreadable;
+
+  const int refreshed = manager->refresh();
+  if (refreshed != 0) return refreshed;
+
+  Adapter* adapter = nullptr;
+  const int got = manager->getAdapter(&adapter);
+  if (got != 0 || adapter == nullptr) {
+    printMessage(kMsgAdapterUnreachable, index);
+    return got != 0 ? got : -1;
+  }
+
+  std::uint32_t oem = 0;
+  gDriveWording = false;
+  if (adapter->getOem(&oem) == 0 && oem == kOemDriveWording) gDriveWording = true;
+
+  std::uint8_t incompatible = 0;
+  std::uint16_t firmwareValue = 0;
+  std::uint16_t applicationValue = 0;
+  const int forward =
+      adapter->checkFirmwareForwardCompatibility(&incompatible, &firmwareValue, &applicationValue);
+  if (forward != 0) return forward;
+  if (incompatible != 0) {
+    printMessage(kMsgUpdateApplication, index, firmwareValue, applicationValue);
+    return -1;
+  }
+
+  incompatible = 0;
+  firmwareValue = 0;
+  applicationValue = 0;
+  adapter->checkFirmwareBackwardCompatibility(&incompatible, &firmwareValue, &applicationValue);
+  if (incompatible != 0) {
+    printMessage(kMsgUpdateFirmware, index, firmwareValue, applicationValue);
+    return -1;
+  }
+  return 0;
+}

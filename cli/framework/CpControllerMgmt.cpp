@@ -1,0 +1,516 @@
+#include "CpControllerMgmt.h"
+
+#include <cstdio>
+#include <new>
+
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "ControllerMgmt.h"
+#include "CpController.h"
+#include "CpRegistrationTables.h"
+#include "DavUruvManager.h"
+#include "DcmdQdxDpParams.h"
+#include "DocumentTree.h"
+#include "FrontEndState.h"
+#include "MessageCatalogue.h"
+#include "ParsedObject.h"
+#include "ProgramStart.h"
+#include "RaidManager.h"
+#include "ReportWriters.h"
+#include "RunStatus.h"
+#include "VendorFilter.h"
+
+namespace {
+
+constexpr std::uint32_t kMsgText = 1;  // "%s"
+constexpr std::uint32_t kMsgNoControllerMgmt = 0x30001;
+constexpr std::uint32_t kMsgNoControllerIds = 0x30002;
+constexpr std::uint32_t kMsgControllerNotPresent = 0x30003;
+constexpr std::uint32_t kMsgNoCpController = 0x30004;
+constexpr std::uint32_t kMsgCpControllerFailed = 0x30005;
+constexpr std::uint32_t kMsgControllerCount = 0x31001;
+
+// Command ids the manager treats apart.
+constexpr std::uint16_t kCmdVersion = 1;
+constexpr std::uint16_t kCmdAdapterCount = 3;
+constexpr std::uint16_t kCmdVdCount = 22;
+constexpr std::uint16_t kCmdPdCount = 31;
+constexpr std::uint16_t kCmdAdapterInfoCompare = 98;
+constexpr std::uint16_t kCmdHelp = 137;
+constexpr std::uint16_t kCmdObjectHelp = 138;
+constexpr std::uint16_t kCmdHelpH = 158;
+constexpr std::uint16_t kCmdHelpQuestion = 167;
+
+constexpr int kStatusBusy = 99;
+constexpr int kStatusUnsupported = -9;
+constexpr int kStatusSkipped = -2;
+
+// The vendor query: the OEM id is its first data byte.
+constexpr std::uint32_t kOpcodeOemInfo = 0x010E8481;
+constexpr std::uint32_t kOemInfoSize = 24;
+
+using CpList = ArrayList<CpController*>;
+using ParsedList = ArrayList<ParsedObject*>;
+
+bool isAdapter(const Controller* controller) {
+  const ControllerId* id = controller->getControllerId();
+  if (id == nullptr) return false;
+  const std::uint8_t type = id->getType();
+  return type == kIdTypeItLibrary || type == kIdTypeIrLibrary;
+}
+
+// Commands that run without a controller when none is found.
+bool runsWithoutController(std::uint16_t commandId) {
+  return commandId == kCmdHelp || commandId == kCmdHelpH || commandId == kCmdHelpQuestion ||
+         commandId == kCmdVersion;
+}
+
+// Counts of the older syntax: their status is the count, not an outcome.
+bool answersCount(std::uint16_t commandId) {
+  return commandId == kCmdVdCount || commandId == kCmdPdCount;
+}
+
+// IR and IT adapters are always kept. A RAID controller is kept when the
+// vendor filter accepts its OEM id, or when the query finds it busy.
+bool keepController(Controller* controller) {
+  if (isAdapter(controller)) return true;
+  std::uint8_t oemInfo[kOemInfoSize] = {};
+  DcmdQdxDpParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof(oemInfo));
+  const int status = controller->execute(&query);
+  if (status == 0) return acceptsOemId(oemInfo[0]);
+  return status == kStatusBusy;
+}
+
+void setIndex(Controller* controller, std::uint32_t index) {
+  controller->getControllerId()->setIndex(index & 0xFF);
+}
+
+void registerProcessorTables(const CpController* cp) {
+  runLegacyProcessorRegistration();
+  const Controller* controller = cp->getController();
+  if (controller != nullptr && isAdapter(controller)) {
+    registerItCommandProcessors();
+  } else {
+    registerRaidCommandProcessors();
+  }
+}
+
+CpList* singleList(CpController* cp) {
+  auto* list = new (std::nothrow) CpList(1);
+  if (list == nullptr) return nullptr;
+  list->add(cp);
+  return list;
+}
+
+void deleteProcessors(CpList* list) {
+  if (list == nullptr) return;
+  for (std::uint32_t i = 0; i < list->getCount(); ++i) {
+    delete list->get(static_cast<std::uint16_t>(i));
+  }
+  delete list;
+}
+
+// The controller layer's supported-device list, freed when main returns.
+void releaseVendorDeviceIds() {
+  ControllerMgmt::getInstance();
+  ControllerMgmt::clearVendorDeviceIds();
+}
+
+}  // namespace
+
+bool acceptsOemId(std::uint8_t oemId) { return isOemIdAccepted(oemId); }
+
+CpControllerMgmt* CpControllerMgmt::getInstance() {
+  static CpControllerMgmt instance;
+  return &instance;
+}
+
+CpControllerMgmt::CpControllerMgmt() {
+  registerControllerProcessors();
+  ControllerMgmt::getInstance();
+  ControllerMgmt::registerBackEnds();
+  setVendorDeviceIdRelease(&releaseVendorDeviceIds);
+}
+
+CpControllerMgmt::~CpControllerMgmt() = default;
+
+void CpControllerMgmt::loadControllerIds(std::uint16_t commandId) {
+  if (controllerIds_ != nullptr) return;
+  ControllerMgmt* mgmt = ControllerMgmt::getInstance();
+  if (mgmt == nullptr) {
+    printMessage(kMsgNoControllerMgmt);
+    return;
+  }
+  controllerIds_ = mgmt->getControllerIds(commandId);
+}
+
+Controller* CpControllerMgmt::findListedController(std::uint8_t index,
+                                                   ArrayList<Controller*>* controllers) {
+  if (controllers == nullptr) return nullptr;
+  for (std::uint32_t i = 0; i < controllers->getCount(); ++i) {
+    Controller* controller = controllers->get(static_cast<std::uint16_t>(i));
+    const ControllerId* id = controller != nullptr ? controller->getControllerId() : nullptr;
+    if (id != nullptr && static_cast<std::uint8_t>(id->getIndex()) == index) return controller;
+  }
+  return nullptr;
+}
+
+ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* command) {
+  if (command == nullptr) return nullptr;
+  if (controllers_ == nullptr) {
+    loadControllerIds(command->getCommandId());
+    if (controllerIds_ == nullptr) return nullptr;
+    ArrayList<Controller*>* created = ControllerMgmt::getInstance()->createControllers(controllerIds_);
+    if (created == nullptr) return nullptr;
+    auto* kept = new (std::nothrow) ArrayList<Controller*>(created->getCount());
+    for (std::uint32_t i = 0; i < created->getCount(); ++i) {
+      Controller* controller = created->get(static_cast<std::uint16_t>(i));
+      if (kept != nullptr && keepController(controller)) {
+        kept->add(controller);
+      } else {
+        delete controller;
+      }
+    }
+    delete created;
+    if (kept == nullptr || kept->getCount() == 0) {
+      delete kept;
+      return nullptr;
+    }
+    std::uint32_t index = kept->get(0)->getIndexBase();
+    for (std::uint32_t i = 0; i < kept->getCount(); ++i, ++index) {
+      setIndex(kept->get(static_cast<std::uint16_t>(i)), index);
+    }
+    controllers_ = kept;
+  }
+
+  CpControllerFactory* factory = CpControllerFactory::getInstance();
+  if (factory == nullptr) return nullptr;
+  auto* list = new (std::nothrow) CpList(controllers_->getCount());
+  if (list == nullptr) return nullptr;
+  auto* objectCommand = dynamic_cast<CmdObject*>(command);
+  for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
+    Controller* controller = controllers_->get(static_cast<std::uint16_t>(i));
+    ParsedObject* copy = gObjectSyntaxMode && objectCommand != nullptr
+                             ? new (std::nothrow) CmdObject(*objectCommand, 0)
+                             : command->create();
+    CpController* cp = nullptr;
+    if (copy != nullptr) {
+      copy->setControllerIndex(static_cast<std::uint8_t>(controller->getControllerId()->getIndex()));
+      cp = factory->create(controller, copy);
+      if (cp == nullptr) delete copy;
+    }
+    if (cp == nullptr) {
+      deleteProcessors(list);
+      return nullptr;
+    }
+    list->add(cp);
+  }
+  return list;
+}
+
+CpController* CpControllerMgmt::findController(ParsedObject* command) {
+  if (command == nullptr) return nullptr;
+  const std::uint8_t index = command->getControllerIndex();
+  const std::uint16_t commandId = command->getCommandId();
+  if (index == kNoController) return new (std::nothrow) CpController(nullptr, command);
+
+  Controller* found = findListedController(index, controllers_);
+  if (found == nullptr) {
+    if (controllerIds_ == nullptr) {
+      loadControllerIds(commandId);
+      if (controllerIds_ == nullptr) {
+        if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
+        if (!gObjectSyntaxMode) {
+          std::puts("ERROR:Could not detect controller.");
+          printMessage(kMsgNoControllerIds);
+        }
+        return nullptr;
+      }
+    }
+    // Numbering goes on after the last controller numbered so far.
+    std::uint32_t position = 0;
+    std::uint32_t next = 0;
+    bool numbered = false;
+    for (std::uint32_t i = controllerIds_->getCount(); i > 0; --i) {
+      const ControllerId* id = controllerIds_->get(static_cast<std::uint16_t>(i - 1));
+      if (id->getIndex() != ControllerId::kUnnumbered) {
+        position = i;
+        next = id->getIndex() + 1;
+        numbered = true;
+        break;
+      }
+    }
+    ControllerMgmt* mgmt = ControllerMgmt::getInstance();
+    for (; position < controllerIds_->getCount() && mgmt != nullptr; ++position) {
+      Controller* controller = mgmt->createController(controllerIds_->get(static_cast<std::uint16_t>(position)));
+      if (controller == nullptr) continue;
+      if (!keepController(controller)) {
+        delete controller;
+        continue;
+      }
+      const std::uint32_t assigned = numbered ? next : controller->getIndexBase();
+      numbered = true;
+      setIndex(controller, assigned);
+      next = (assigned + 1) & 0xFF;
+      if (controllers_ == nullptr) controllers_ = new (std::nothrow) ArrayList<Controller*>(4);
+      if (controllers_ == nullptr) {
+        delete controller;
+        break;
+      }
+      controllers_->add(controller);
+      if (static_cast<std::uint8_t>(assigned) == index) {
+        found = controller;
+        break;
+      }
+    }
+  }
+
+  if (found != nullptr) {
+    CpControllerFactory* factory = CpControllerFactory::getInstance();
+    if (factory == nullptr) return nullptr;
+    CpController* cp = factory->create(found, command);
+    if (cp == nullptr) printMessage(kMsgNoCpController);
+    return cp;
+  }
+  if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
+  if (!gObjectSyntaxMode) printMessage(kMsgControllerNotPresent);
+  return nullptr;
+}
+
+int CpControllerMgmt::printStatus(int status, const std::string& text, std::uint8_t controllerIndex) {
+  json::Object statusObject;
+  if (controllerIndex != kAllControllers) {
+    statusObject["Controller"] = json::TrivialType_T<long>(controllerIndex);
+  }
+  statusObject["Status"] = json::TrivialType_T<std::string>(status != 0 ? "Failure" : "Success");
+  if (status > 0) statusObject["ErrCd"] = json::TrivialType_T<long>(status);
+  if (status < 0) statusObject["ErrCd"] = json::TrivialType_T<long>(1000L - status);
+  statusObject["Description"] = json::TrivialType_T<std::string>(text.empty() ? "None" : text);
+  json::Object document;
+  document["Command Status"] = statusObject;
+  writeDocument(document);
+  return 0;
+}
+
+void CpControllerMgmt::releaseControllers() {
+  RaidManager::releaseAll();
+  if (controllers_ != nullptr) {
+    for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
+      delete controllers_->get(static_cast<std::uint16_t>(i));
+    }
+    delete controllers_;
+    controllers_ = nullptr;
+  }
+  if (controllerIds_ != nullptr) {
+    for (std::uint32_t i = 0; i < controllerIds_->getCount(); ++i) {
+      delete controllerIds_->get(static_cast<std::uint16_t>(i));
+    }
+    delete controllerIds_;
+    controllerIds_ = nullptr;
+  }
+}
+
+int CpControllerMgmt::countControllers(ParsedObject* command) {
+  int count = 0;
+  CpList* list = discoverControllers(command);
+  if (list != nullptr) {
+    count = list->getCount();
+    deleteProcessors(list);
+  }
+  releaseControllers();
+  printMessage(kMsgControllerCount, count);
+  return count;
+}
+
+int CpControllerMgmt::compareWithFile(CpList* list) {
+  const std::uint32_t total = list->getCount();
+  std::uint32_t successes = 0;
+  std::uint32_t skips = 0;
+  int status = 0;
+  std::uint32_t i = 0;
+  for (; i < total; ++i) {
+    CpController* cp = list->get(static_cast<std::uint16_t>(i));
+    if (cp == nullptr) continue;
+    registerProcessorTables(cp);
+    status = cp->execute();
+    delete cp;
+    if (status == 0) {
+      ++successes;
+    } else if (status == kStatusSkipped) {
+      ++skips;
+    } else {
+      ++i;
+      break;
+    }
+  }
+  for (; i < total; ++i) delete list->get(static_cast<std::uint16_t>(i));
+  delete list;
+  if (skips > 0 && successes + skips == total) status = successes > 0 ? 0 : -1;
+  printMessage(kMsgText, status == 0 ? "AdpInfoCompare successful\n" : "AdpInfoCompare failed\n");
+  return status;
+}
+
+int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
+  if (parsedObjects == nullptr) return 0;
+  int status = 0;
+  CpList* pending = nullptr;
+  RunStatus& run = RunStatus::getInstance();
+  std::uint32_t position = 0;
+  bool stop = false;
+  bool returnNow = false;
+
+  while (position < parsedObjects->getCount() && !stop && !returnNow) {
+    ParsedObject* command = parsedObjects->get(static_cast<std::uint16_t>(position++));
+    if (command == nullptr) continue;
+    const std::uint16_t commandId = command->getCommandId();
+    const std::uint8_t index = command->getControllerIndex();
+
+    if (commandId == kCmdAdapterCount) {
+      status = countControllers(command);
+      delete command;
+      returnNow = true;
+      break;
+    }
+
+    CpList* list = nullptr;
+    // The command itself, when no controller processor took it over.
+    ParsedObject* unowned = nullptr;
+    if (index == kAllControllers) {
+      list = discoverControllers(command);
+      unowned = command;
+      if (list == nullptr) {
+        if (runsWithoutController(commandId) || commandId == kCmdObjectHelp) {
+          CpController* cp = new (std::nothrow) CpController(nullptr, command);
+          list = cp != nullptr ? singleList(cp) : nullptr;
+          if (list == nullptr) delete cp;
+          else unowned = nullptr;
+        } else if (gObjectSyntaxMode) {
+          DavUruvManager::getInstance()->printStatus(-1, "No Controller found", kAllControllers);
+          delete command;
+          continue;
+        } else {
+          status = -1;
+          delete command;
+          stop = true;
+          break;
+        }
+      }
+    } else {
+      CpController* cp = findController(command);
+      if (cp == nullptr) {
+        delete command;
+        if (gObjectSyntaxMode) {
+          char text[48];
+          std::snprintf(text, sizeof(text), "Controller %d not found", index);
+          DavUruvManager::getInstance()->printStatus(-1, text, index);
+          continue;
+        }
+        printMessage(kMsgCpControllerFailed);
+        status = -1;
+        stop = true;
+        break;
+      }
+      list = singleList(cp);
+      if (list == nullptr) {
+        delete cp;
+        status = -1;
+        stop = true;
+        break;
+      }
+    }
+    if (list == nullptr) {
+      delete unowned;
+      status = -1;
+      stop = true;
+      break;
+    }
+
+    if (commandId == kCmdAdapterInfoCompare) {
+      status = compareWithFile(list);
+      delete unowned;
+      returnNow = true;
+      break;
+    }
+
+    std::uint8_t lastIndex = kNoController;
+    const std::uint32_t count = list->getCount();
+    std::uint32_t i = 0;
+    for (; i < count; ++i) {
+      CpController* cp = list->get(static_cast<std::uint16_t>(i));
+      if (cp == nullptr) continue;
+      if (Controller* controller = cp->getController()) {
+        lastIndex = static_cast<std::uint8_t>(controller->getControllerId()->getIndex());
+      }
+      registerProcessorTables(cp);
+      status = cp->execute();
+      if (!answersCount(commandId)) run.recordCommand(status);
+
+      if (status == kStatusBusy) {
+        if (gObjectSyntaxMode) {
+          const ParsedObject* own = cp->getCommand();
+          DavUruvManager::getInstance()->printStatus(
+              -1, "Controller is busy, try after some time",
+              own != nullptr ? own->getControllerIndex() : index);
+          delete cp;
+          continue;
+        }
+        printMessage(kMsgText, "Controller is busy, try after some time ");
+        delete cp;
+        status = -1;
+        stop = true;
+        ++i;
+        break;
+      }
+      if (status != 0 && !answersCount(commandId)) {
+        delete cp;
+        if (gObjectSyntaxMode) continue;
+        stop = true;
+        ++i;
+        break;
+      }
+      if (cp->isFinished()) {
+        delete cp;
+      } else {
+        if (pending == nullptr) pending = new (std::nothrow) CpList(4);
+        if (pending != nullptr) pending->add(cp);
+        else delete cp;
+      }
+    }
+    // Processors a stop left behind.
+    for (; i < count; ++i) delete list->get(static_cast<std::uint16_t>(i));
+    std::putchar('\n');
+    if (status == kStatusUnsupported) {
+      const std::uint8_t where = count > 1 ? 0 : lastIndex;
+      if (where != kNoController) printStatus(-1, "Un-supported command", where);
+    }
+    delete list;
+    delete unowned;
+  }
+
+  // Parsed objects a stop left unrun.
+  for (; position < parsedObjects->getCount(); ++position) {
+    delete parsedObjects->get(static_cast<std::uint16_t>(position));
+  }
+  delete parsedObjects;
+  if (returnNow) {
+    releaseControllers();
+    return status;
+  }
+
+  // Pending passes: processors whose command is not complete yet run again.
+  bool ranOne = true;
+  while (status == 0 && pending != nullptr && pending->getCount() > 0 && ranOne) {
+    ranOne = false;
+    for (std::uint32_t i = 0; i < pending->getCount() && status == 0; ++i) {
+      CpController* cp = pending->get(static_cast<std::uint16_t>(i));
+      if (cp->isFinished()) continue;
+      ranOne = true;
+      status = cp->execute();
+      run.recordCommand(status);
+    }
+  }
+  deleteProcessors(pending);
+  releaseControllers();
+  return status;
+}

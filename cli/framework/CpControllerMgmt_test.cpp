@@ -1,0 +1,199 @@
+// The controller-processor manager on the default simulated system (two
+// RAID controllers): busy controllers, the OEM wording, the older syntax's
+// counts, stops and comparison, and the run status it reports.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "CpControllerMgmt.h"
+#include "CpFactory.h"
+#include "ExitStatus.h"
+#include "FrameworkModelTestSupport.h"
+#include "FrontEndState.h"
+#include "ParsedObject.h"
+#include "RVCliRootCp.h"
+#include "RunStatus.h"
+#include "TokenCodes.h"
+
+namespace {
+
+using frameworktest::objectCommand;
+using nlohmann::ordered_json;
+
+constexpr std::uint16_t kCpidAnswering = 22;  // a CPID no processor serves
+constexpr std::uint16_t kLegacyAnswering = 2;  // a command id no processor serves
+
+// The status a test processor answers on each controller index.
+std::map<int, int>& answers() {
+  static std::map<int, int> table;
+  return table;
+}
+std::map<int, int>& runs() {
+  static std::map<int, int> table;
+  return table;
+}
+
+int answerFor(CpController* cp) {
+  const int index = static_cast<int>(cp->getController()->getControllerId()->getIndex());
+  ++runs()[index];
+  return answers()[index];
+}
+
+struct AnsweringObjectProcessor : RVCliRootCp {
+  int process(CpController* cp, ParsedObject*) override { return answerFor(cp); }
+};
+struct AnsweringLegacyProcessor : CommandProcessor {
+  int process(CpController* cp, ParsedObject*) override { return answerFor(cp); }
+};
+
+template <class X>
+CommandProcessor* make(unsigned short) {
+  return new X;
+}
+
+// An older-syntax record: only a command id and a controller index.
+class LegacyCommand : public ParsedObject {
+ public:
+  LegacyCommand(std::uint16_t id, std::uint8_t index) : ParsedObject(id, index) {}
+  ParsedObject* create() const override { return new LegacyCommand(*this); }
+};
+
+class Manager : public frameworktest::ManagerTest {
+ protected:
+  static void SetUpTestSuite() {
+    CpSubFactory::getInstance()->registerCreator(
+        kCpidAnswering,
+        makeFunctor(static_cast<CpCreator*>(nullptr), &make<AnsweringObjectProcessor>));
+    for (std::uint16_t id : {kLegacyAnswering, std::uint16_t{22}, std::uint16_t{98}}) {
+      CpFactory::getInstance()->registerCreator(
+          id, makeFunctor(static_cast<CpCreator*>(nullptr), &make<AnsweringLegacyProcessor>));
+    }
+  }
+  void SetUp() override {
+    frameworktest::ManagerTest::SetUp();
+    answers().clear();
+    runs().clear();
+  }
+};
+
+TEST_F(Manager, AControllerWhoseInformationCannotBeReadIsBusy) {
+  // Discovery first, so that the failing read is the check's.
+  CmdObject* discovery = objectCommand(TOKEN_SHOW, kCpidAnswering, 252);
+  gObjectSyntaxMode = true;
+  ArrayList<CpController*>* found = CpControllerMgmt::getInstance()->discoverControllers(discovery);
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(found->getCount(), 2);
+  for (std::uint32_t i = 0; i < found->getCount(); ++i) delete found->get(i);
+  delete found;
+  delete discovery;
+  hook({{"opcode", "0x01010000"}, {"status", 3}, {"controller", kClassicSimIndex}, {"count", 1}});
+
+  int status = 0;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 0),
+                                objectCommand(TOKEN_SHOW, kCpidAnswering, 1)},
+                               &status);
+  ASSERT_EQ(documents.size(), 2u) << documents.dump(1);
+  EXPECT_EQ(documents[0], ordered_json::parse(R"({"Command Status":{"Controller":0,"Status":"Failure",
+      "Description":"Controller is busy, try after some time"}})"));
+  EXPECT_EQ(documents[1]["Command Status"]["Status"], "Success");
+  EXPECT_EQ(status, 0);
+  // The busy controller is the run's failure.
+  EXPECT_EQ(RunStatus::getInstance().settle(status), 99);
+  EXPECT_EQ(runs()[0], 0);
+  EXPECT_EQ(runs()[1], 1);
+}
+
+TEST_F(Manager, TheFirstFailureOfTheRunIsKept) {
+  answers()[0] = 4;
+  int status = 0;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 252)}, &status);
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0]["Command Status"]["Status"], "Failure");
+  EXPECT_EQ(documents[1]["Command Status"]["Status"], "Success");
+  EXPECT_EQ(status, 0);  // the last controller's
+  EXPECT_EQ(RunStatus::getInstance().settle(status), 4);
+}
+
+TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
+  // A busy vendor query keeps the controller whose OEM id the filter
+  // refuses; its checks then read OEM id 2.
+  hook({{"opcode", "0x010E8481"}, {"status", 99}, {"controller", kClassicSimIndex}, {"count", 1}});
+  patch({{"opcode", "0x010E8481"}, {"controller", kClassicSimIndex}, {"offset", 0}, {"hex", "02"}});
+  gDriveWording = false;
+  int status = -7;
+  ordered_json documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 0)}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(gDriveWording);
+
+  // The next RAID controller of the run with another OEM id clears it.
+  hook({{"opcode", "0x010E8481"}, {"status", 99}, {"controller", kClassicSimIndex}, {"count", 1}});
+  documents = run({objectCommand(TOKEN_SHOW, kCpidAnswering, 252)}, &status);
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_FALSE(gDriveWording);
+}
+
+TEST_F(Manager, OlderSyntaxControllerCount) {
+  int status = -7;
+  const std::string text = runText({new LegacyCommand(3, 252)}, &status, false);
+  EXPECT_EQ(text, "\nController Count: 2.\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(RunStatus::getInstance().settle(status), 2);
+}
+
+TEST_F(Manager, OlderSyntaxStopsAtTheFirstFailingController) {
+  answers()[0] = 3;
+  int status = 0;
+  runText({new LegacyCommand(kLegacyAnswering, 252)}, &status, false);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(runs()[0], 1);
+  EXPECT_EQ(runs()[1], 0);
+}
+
+TEST_F(Manager, OlderSyntaxCountsAreAnswersNotFailures) {
+  answers()[0] = 3;
+  answers()[1] = 5;
+  int status = 0;
+  runText({new LegacyCommand(22, 252)}, &status, false);
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(runs()[0], 1);
+  EXPECT_EQ(runs()[1], 1);
+  EXPECT_FALSE(RunStatus::getInstance().hasFailure());
+}
+
+TEST_F(Manager, OlderSyntaxControllerNotPresent) {
+  int status = 0;
+  const std::string text = runText({new LegacyCommand(kLegacyAnswering, 7)}, &status, false);
+  EXPECT_EQ(text, "User specified controller is not present.\nFailed to get CpController object.\n");
+  EXPECT_EQ(status, -1);
+}
+
+TEST_F(Manager, OlderSyntaxComparisonOverAllControllers) {
+  struct Row {
+    int first;
+    int second;
+    const char* verdict;
+    int status;
+  };
+  static const Row kRows[] = {
+      {0, 0, "AdpInfoCompare successful\n", 0},
+      {-2, 0, "AdpInfoCompare successful\n", 0},
+      {-2, -2, "AdpInfoCompare failed\n", -1},
+      {5, 0, "AdpInfoCompare failed\n", 5},
+  };
+  for (const Row& row : kRows) {
+    answers()[0] = row.first;
+    answers()[1] = row.second;
+    runs().clear();
+    int status = 0;
+    EXPECT_EQ(runText({new LegacyCommand(98, 252)}, &status, false), row.verdict);
+    EXPECT_EQ(status, row.status);
+    EXPECT_EQ(runs()[1], row.first == 5 ? 0 : 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The command-processor registries. The root registry (CpFactory) is keyed
+// by the command id of a parsed command (the older syntax's command word,
+// the object syntax's verb) and gives the processor every controller
+// processor runs; under the object syntax's verbs it holds the root
+// processor RVCliRootCp. The sub-registry (CpSubFactory) is keyed by the
+// command-processor id (CPID) of an object-syntax command and gives the
+// concrete processor for the controller's type.
+//
+// A slot holds creators in registration order; a lookup calls them in that
+// order and the first that returns a processor wins. Registration objects
+// (CpRegistration.h) fill the slots; entries are only ever appended.
+#pragma once
+
+#include <cstdint>
+
+#include "CBFunctor.h"
+
+class CmdObject;
+class CommandProcessor;
+class CpController;
+class ParsedObject;
+
+// A creator: takes a controller type (0 no controller, 7 RAID controller,
+// 15 IR or IT adapter) and returns a new processor, owned by the caller,
+// or null when it does not serve that type.
+using CpCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
+
+// Ids at or above this have no slot.
+inline constexpr std::uint16_t kCpRegistrySlots = 255;
+
+class CpFactory {
+ public:
+  static constexpr std::uint8_t kCreatorsPerSlot = 20;
+
+  // The process-wide root registry, empty at first use; never destroyed.
+  static CpFactory* getInstance();
+
+  // Appends the creator to the slot of commandId. An id without slot or a
+  // full slot prints why and drops the creator.
+  void registerCreator(std::uint16_t commandId, const CpCreator& creator);
+  // The processor of the command's id: each creator is asked with
+  // controller type 0, whatever the controller; null when none answers.
+  CommandProcessor* create(CpController* controller, ParsedObject* command);
+
+  std::uint8_t getCreatorCount(std::uint16_t commandId) const;
+
+ private:
+  CpFactory() = default;
+
+  struct Slot {
+    std::uint8_t count = 0;
+    CpCreator creators[kCreatorsPerSlot];
+  };
+  Slot slots_[kCpRegistrySlots];
+};
+
+class CpSubFactory {
+ public:
+  static constexpr std::uint8_t kCreatorsPerSlot = 4;
+
+  // The process-wide sub-registry, empty at first use; never destroyed.
+  static CpSubFactory* getInstance();
+
+  void registerCreator(std::uint16_t cpid, const CpCreator& creator);
+  // The processor of the command's CPID: each creator is asked with the
+  // controller processor's type; null when none answers.
+  CommandProcessor* create(CpController* controller, CmdObject* command);
+  // True when no creator is registered under the CPID.
+  bool isSlotEmpty(std::uint16_t cpid) const;
+
+  std::uint8_t getCreatorCount(std::uint16_t cpid) const;
+
+ private:
+  CpSubFactory() = default;
+
+  struct Slot {
+    std::uint8_t count = 0;
+    CpCreator creators[kCreatorsPerSlot];
+  };
+  Slot slots_[kCpRegistrySlots];
+};

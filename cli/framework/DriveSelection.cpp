@@ -1,0 +1,345 @@
+// Drive selection and option checks of the root processor: the drives an
+// object path (/cx/sy, /cx/ex/sy, "all" forms, lists and ranges) names on a
+// RAID controller, and the checks that drive, virtual
+// drive and drive-group numbers name existing objects.
+#include <cstdio>
+#include <new>
+
+#include "Array.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "EnclSlotId.h"
+#include "ExtEnclList.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "PhysicalDevice.h"
+#include "RVCliRootCp.h"
+#include "RaidElementId.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "VirtualDisk.h"
+
+namespace {
+
+constexpr std::uint16_t kNoDevice = 0xFFFF;
+constexpr std::uint16_t kNoEnclosure = 0xFFFF;
+constexpr const char* kNoDriveFound = "No drive found!";
+
+std::uint16_t keyValueToUShort(const KeyValue* item) {
+  return static_cast<std::uint16_t>(keyValueToInt(item));
+}
+
+// The n-th value of key as 16 bits; `missing` when there is no such item.
+std::uint16_t optionValue(KeyValueLookup& options, std::uint16_t key, int n,
+                          std::uint16_t missing) {
+  const KeyValue* item = options.findKey(key, n);
+  return item != nullptr ? keyValueToUShort(item) : missing;
+}
+
+bool firstValueIsAll(KeyValueLookup& options, std::uint16_t key) {
+  const KeyValue* item = options.findKey(key, 0);
+  return item != nullptr && keyValueToInt(item) == TOKEN_OBJ_ALL;
+}
+
+std::string path(const char* format, int a, int b = 0, int c = 0) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, a, b, c);
+  return text;
+}
+
+struct DriveAddress {
+  bool enclosureRead = false;
+  bool slotRead = false;
+  bool deviceRead = false;
+  std::uint16_t enclosure = 0;
+  std::uint8_t slot = 0;
+  std::uint16_t device = 0;
+};
+
+DriveAddress addressOf(PhysicalDevice* pd) {
+  DriveAddress address;
+  if (pd == nullptr) return address;
+  address.enclosureRead = pd->getEnclosureDeviceId(&address.enclosure) == 0;
+  address.slotRead = pd->getSlotNumber(&address.slot) == 0;
+  address.deviceRead = pd->getDeviceId(&address.device) == 0;
+  return address;
+}
+
+bool isPresent(const DriveAddress& address) {
+  return address.deviceRead && address.device != kNoDevice;
+}
+
+int vdNumber(const VirtualDisk* vd) {
+  const auto* id = vd != nullptr ? dynamic_cast<const VdId*>(vd->getId()) : nullptr;
+  return id != nullptr ? id->getNumber() : -1;
+}
+
+bool listContainsVdNumber(ArrayList<VirtualDisk*>* vds, int number) {
+  if (vds == nullptr) return false;
+  for (std::uint32_t i = 0; i < vds->getCount(); ++i) {
+    if (vdNumber(vds->get(static_cast<std::uint16_t>(i))) == number) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RVCliRootCp::compareDrivesByPosition(const void* a, const void* b) {
+  PhysicalDevice* first = *static_cast<PhysicalDevice* const*>(a);
+  PhysicalDevice* second = *static_cast<PhysicalDevice* const*>(b);
+  std::uint16_t firstEnclosure = 0;
+  std::uint16_t secondEnclosure = 0;
+  if (first->getEnclosureDeviceId(&firstEnclosure) != 0 ||
+      second->getEnclosureDeviceId(&secondEnclosure) != 0) {
+    return 0;
+  }
+  if (firstEnclosure != secondEnclosure) return firstEnclosure < secondEnclosure ? -1 : 1;
+  std::uint8_t firstSlot = 0;
+  std::uint8_t secondSlot = 0;
+  if (first->getSlotNumber(&firstSlot) != 0 || second->getSlotNumber(&secondSlot) != 0) return 0;
+  return static_cast<int>(firstSlot) - static_cast<int>(secondSlot);
+}
+
+int RVCliRootCp::selectDrives(CpController* controller, CmdObject* command,
+                              ArrayList<PhysicalDevice*>* out) {
+  ArrayList<PhysicalDevice*>* snapshotPds = nullptr;
+  if (currentRaidManager == nullptr || out == nullptr || command == nullptr ||
+      currentRaidManager->getAllPds(&snapshotPds) != 0 || snapshotPds == nullptr ||
+      snapshotPds->getCount() == 0) {
+    report(1, kNoDriveFound);
+    return -1;
+  }
+  // Sorted in a copy: the snapshot keeps its own order.
+  ArrayList<PhysicalDevice*> all(*snapshotPds);
+  all.sort(&RVCliRootCp::compareDrivesByPosition);
+
+  KeyValueLookup options(command->getKeyValues());
+  const int slotCount = options.countKey(TOKEN_OBJ_SLOT);
+  const bool allSlots = firstValueIsAll(options, TOKEN_OBJ_SLOT);
+  const bool allEnclosures = firstValueIsAll(options, TOKEN_OBJ_ENCLOSURE);
+  const std::uint16_t firstEnclosure =
+      optionValue(options, TOKEN_OBJ_ENCLOSURE, 0, kNoEnclosureInPath);
+  const std::uint32_t before = out->getCount();
+  const int index = getControllerIndex();
+
+  if (firstEnclosure == kNoEnclosureInPath) {
+    if (allSlots) {
+      for (std::uint32_t i = 0; i < all.getCount(); ++i) {
+        PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
+        const DriveAddress address = addressOf(pd);
+        if (address.enclosureRead && address.enclosure == kNoEnclosure && isPresent(address)) out->add(pd);
+      }
+    } else {
+      for (int n = 0; n < slotCount; ++n) {
+        const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+        bool found = false;
+        for (std::uint32_t i = 0; i < all.getCount(); ++i) {
+          PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
+          const DriveAddress address = addressOf(pd);
+          if (address.slotRead && address.slot == slot && address.enclosureRead &&
+              address.enclosure == kNoEnclosure && isPresent(address)) {
+            out->add(pd);
+            found = true;
+          }
+        }
+        if (!found) addDriveStatusRow(path("/c%d/s%d", index, slot), "Drive not found", -1);
+      }
+    }
+    if (out->getCount() == before) {
+      if (allSlots) addDriveStatusRow(path("/c%d/sALL", index), "Drives not found", -1);
+      report(1, kNoDriveFound);
+      return -1;
+    }
+    return 0;
+  }
+
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
+  if (enclosures != nullptr) enclosures->refresh(ctrl, false);
+
+  auto* named = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (named == nullptr) {
+    report(1, kNoDriveFound);
+    return -1;
+  }
+  const int enclosureCount = options.countKey(TOKEN_OBJ_ENCLOSURE);
+  for (int n = 0; n < enclosureCount; ++n) named->add(optionValue(options, TOKEN_OBJ_ENCLOSURE, n, 0));
+  if (allEnclosures) {
+    named->remove(0);
+    const std::uint32_t listed = enclosures != nullptr ? enclosures->getCount() : 0;
+    for (std::uint32_t e = 0; e < listed; ++e) {
+      std::uint16_t id = 0;
+      enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id);
+      named->add(id);
+    }
+  }
+
+  for (std::uint32_t k = 0; k < named->getCount(); ++k) {
+    std::uint16_t enclosure = named->get(static_cast<std::uint16_t>(k));
+    resolveEnclosureId(controller, &enclosure);
+    bool listed = false;
+    const std::uint32_t listedCount = enclosures != nullptr ? enclosures->getCount() : 0;
+    for (std::uint32_t e = 0; e < listedCount && !listed; ++e) {
+      std::uint16_t id = 0;
+      enclosures->getEnclosureDeviceId(static_cast<std::uint8_t>(e), &id);
+      listed = id == enclosure;
+    }
+    if (!listed) {
+      const std::string message = path("Enclosure %d not found", enclosure);
+      if (allSlots) {
+        addDriveStatusRow(path("/c%d/e%d/sALL", index, enclosure), message, -1);
+      } else {
+        for (int n = 0; n < slotCount; ++n) {
+          const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+          addDriveStatusRow(path("/c%d/e%d/s%d", index, enclosure, slot), message, -1);
+        }
+      }
+      continue;
+    }
+    if (allSlots) {
+      for (std::uint32_t i = 0; i < all.getCount(); ++i) {
+        PhysicalDevice* pd = all.get(static_cast<std::uint16_t>(i));
+        const DriveAddress address = addressOf(pd);
+        if (address.enclosureRead && address.enclosure == enclosure && isPresent(address)) out->add(pd);
+      }
+      continue;
+    }
+    for (int n = 0; n < slotCount; ++n) {
+      const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+      EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
+      PhysicalDevice* pd = currentRaidManager->getPdByEnclSlot(&address);
+      if (pd != nullptr) {
+        out->add(pd);
+      } else {
+        addDriveStatusRow(path("/c%d/e%d/s%d", index, enclosure, slot), "Drive not found", -1);
+      }
+    }
+  }
+  delete named;
+
+  if (out->getCount() == before) {
+    report(1, kNoDriveFound);
+    return -1;
+  }
+  out->sort(&RVCliRootCp::compareDrivesByPosition);
+  return 0;
+}
+
+bool RVCliRootCp::checkDriveList(KeyValueLookup* options) {
+  if (options == nullptr) return true;
+  const int pairs = options->countKey(TOKEN_OBJ_PD);
+  if (pairs == 0 || firstValueIsAll(*options, TOKEN_OBJ_PD)) return true;
+  ArrayList<PhysicalDevice*>* all = nullptr;
+  if (currentRaidManager == nullptr) return false;
+  for (int n = 0; n < pairs; ++n) {
+    const std::uint16_t slot = optionValue(*options, TOKEN_OBJ_PD, n, 0);
+    std::uint16_t enclosure = optionValue(*options, TOKEN_OBJ_ENCLOSURE, n, kNoEnclosure);
+    // An unresolvable "?" has been reported by the resolution itself.
+    if (resolveEnclosureId(currentCpController, &enclosure) != 0) return true;
+    EnclSlotId address(enclosure, static_cast<std::uint8_t>(slot));
+    PhysicalDevice* pd = currentRaidManager->getPdByEnclSlot(&address);
+    const DriveAddress found = addressOf(pd);
+    if (!found.deviceRead) return false;
+    if (all == nullptr && (currentRaidManager->getAllPds(&all) != 0 || all == nullptr)) return false;
+    bool listed = false;
+    for (std::uint32_t i = 0; i < all->getCount() && !listed; ++i) {
+      const DriveAddress other = addressOf(all->get(static_cast<std::uint16_t>(i)));
+      listed = other.deviceRead && other.device == found.device;
+    }
+    if (!listed) return false;
+  }
+  return true;
+}
+
+bool RVCliRootCp::checkVdList(KeyValueLookup* options) {
+  if (options == nullptr) return true;
+  const int count = options->countKey(TOKEN_OBJ_VD);
+  if (count == 0 || firstValueIsAll(*options, TOKEN_OBJ_VD)) return true;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (currentRaidManager == nullptr || currentRaidManager->getVirtualDisks(&vds) != 0) return false;
+  for (int n = 0; n < count; ++n) {
+    if (!listContainsVdNumber(vds, keyValueToInt(options->findKey(TOKEN_OBJ_VD, n)))) return false;
+  }
+  return true;
+}
+
+bool RVCliRootCp::isVdSelected(VirtualDisk* vd, KeyValueLookup* options) {
+  if (options == nullptr) return false;
+  const int number = vdNumber(vd);
+  const int count = options->countKey(TOKEN_OBJ_VD);
+  for (int n = 0; n < count; ++n) {
+    if (keyValueToInt(options->findKey(TOKEN_OBJ_VD, n)) == number) return true;
+  }
+  return false;
+}
+
+bool RVCliRootCp::isDriveGroupSelected(int driveGroup, KeyValueLookup* options) {
+  if (options == nullptr) return false;
+  const int count = options->countKey(TOKEN_OBJ_DG);
+  for (int n = 0; n < count; ++n) {
+    if (keyValueToInt(options->findKey(TOKEN_OBJ_DG, n)) == driveGroup) return true;
+  }
+  return false;
+}
+
+bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options) {
+  if (options == nullptr) return false;
+  if (firstValueIsAll(*options, TOKEN_OBJ_DG)) return true;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (currentRaidManager == nullptr || currentRaidManager->getDiskGroups(&groups) != 0 ||
+      groups == nullptr) {
+    return false;
+  }
+  const int number = vdNumber(vd);
+  const int count = options->countKey(TOKEN_OBJ_DG);
+  for (int n = 0; n < count; ++n) {
+    const int group = keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
+    if (group < 0 || group >= groups->getCount()) continue;
+    ArrayList<Array*>* arrays = nullptr;
+    DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
+    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) {
+      return false;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    Array* first = arrays->get(0);
+    if (first != nullptr && first->getVirtualDisks(&vds) == 0 && listContainsVdNumber(vds, number)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options) {
+  if (options == nullptr || pd == nullptr) return false;
+  std::uint16_t device = 0;
+  if (pd->getDeviceId(&device) != 0) return false;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (currentRaidManager == nullptr || currentRaidManager->getDiskGroups(&groups) != 0 ||
+      groups == nullptr) {
+    return false;
+  }
+  const bool all = firstValueIsAll(*options, TOKEN_OBJ_DG);
+  const int count = all ? groups->getCount() : options->countKey(TOKEN_OBJ_DG);
+  for (int n = 0; n < count; ++n) {
+    const int group = all ? n : keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
+    if (group < 0 || group >= groups->getCount()) continue;
+    ArrayList<Array*>* arrays = nullptr;
+    DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
+    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) {
+      return false;
+    }
+    for (std::uint32_t a = 0; a < arrays->getCount(); ++a) {
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      Array* array = arrays->get(static_cast<std::uint16_t>(a));
+      if (array == nullptr || array->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
+      for (std::uint32_t d = 0; d < drives->getCount(); ++d) {
+        const DriveAddress address = addressOf(drives->get(static_cast<std::uint16_t>(d)));
+        if (address.deviceRead && address.device == device) return true;
+      }
+    }
+  }
+  return false;
+}

@@ -1,0 +1,128 @@
+// The root processor of the object syntax and the base of every concrete
+// object-syntax processor.
+//
+// The root registry makes an RVCliRootCp for each verb of the object
+// syntax. Its process prepares the per-command context, asks the
+// sub-registry for the concrete processor of the command's CPID and the
+// controller's type, runs it and prints the command's report: one document
+// {"Command Status": {...}, "Response Data": ...}.
+//
+// A concrete processor derives from RVCliRootCp and implements process; it
+// fills the shared report objects (detailedStatus rows, responseObject or
+// responseArray, statusText, operationName) and returns its status; the root
+// processor then prints the report. A processor that prints its report
+// itself calls report() (later calls print nothing more for that command).
+// Registering one (see CpRegistration.h and CpRegistrationTables.cpp):
+//   static CommandProcessor* create(unsigned short controllerType);
+//   static ArrayList<unsigned short>* getRegistrationIds();  // its CPIDs
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "CommandProcessor.h"
+
+class CmdObject;
+class KeyValueLookup;
+class PhysicalDevice;
+class RaidManager;
+class VirtualDisk;
+namespace json {
+class Array;
+class Object;
+}  // namespace json
+
+class RVCliRootCp : public CommandProcessor {
+ public:
+  // Binds the processor to the shared report objects of the output module.
+  RVCliRootCp();
+  ~RVCliRootCp() override;
+
+  // Root registry creator: a new root processor for controller type 0 (the
+  // only type the root registry passes), else null.
+  static CommandProcessor* create(unsigned short controllerType);
+  // The 26 verbs of the object syntax.
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // Runs one object-syntax command and prints its report; the status,
+  // 255 in place of a negative one.
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // A status document of its own ("Status Code", "Status", "Description",
+  // "On Controller %d, Operation failed!" when text is null); -1.
+  virtual int reportFailure(std::uint8_t status, std::uint8_t controllerIndex, const char* text);
+
+  // --- The per-command context ---
+  void setControllerContext(CpController* controller);
+  std::uint8_t getControllerIndex() const;
+  // Keeps status as the command's status and text as its description.
+  void setStatus(int status, const std::string& text);
+
+  // --- The report ---
+  // Builds and prints the command's document once per command; answers
+  // status unchanged.
+  int report(int status, const std::string& description);
+  // A document of "Command Status" and, when it has members, "Response
+  // Data"; prints even when the command's report was printed.
+  void printReport(const json::Object& status, const json::Object& response);
+  // Prints one document, then closes the report file when one is open.
+  void printDocument(const json::Object& document);
+  int printFailureDocument(std::uint8_t status, const char* text);
+
+  // --- Rows of "Detailed Status" ---
+  void addDriveStatusRow(const std::string& path, const std::string& message, int code);
+  void fillVdOperationRow(std::uint8_t vd, const std::string& operation, std::uint32_t code,
+                          const std::string& message, json::Object& row);
+
+  // --- Firmware status texts ---
+  // Codes 1 to 254: the text of the code (empty when the table has none);
+  // any other code: empty.
+  static std::string getErrorText(int code);
+  // Codes 1 to 254: copies the code's text (a code without row leaves the
+  // buffer as it is); 0 and codes above 254: "-".
+  static void formatErrorText(std::uint32_t code, char* buffer);
+
+  // One firmware command with all mailbox words 0 and the opcode table's
+  // transfer length; the command's status, -1 without controller.
+  int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
+
+  // --- Drive selection and option checks (RAID controllers) ---
+  // Appends the drives the command's path names, sorted by enclosure and
+  // slot; each one not found adds a "Detailed Status" row. 0 when at least
+  // one drive is selected; -1 otherwise, after reporting "No drive found!".
+  int selectDrives(CpController* controller, CmdObject* command,
+                   ArrayList<PhysicalDevice*>* out);
+  static int compareDrivesByPosition(const void* a, const void* b);
+  // Every enclosure:slot pair of the drive list names a drive (also true
+  // without list or for "all", and after a "?" that cannot be resolved).
+  bool checkDriveList(KeyValueLookup* options);
+  // Every virtual-drive number given names a virtual drive.
+  bool checkVdList(KeyValueLookup* options);
+  bool isVdSelected(VirtualDisk* vd, KeyValueLookup* options);
+  bool isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options);
+  bool isDriveGroupSelected(int driveGroup, KeyValueLookup* options);
+  bool isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLookup* options);
+
+  // The per-command context, process-wide: reset by process before each
+  // command, read and written by the concrete processors.
+  static std::uint8_t currentControllerIndex;
+  static std::uint8_t noControllerContext;
+  static RaidManager* currentRaidManager;
+  static CpController* currentCpController;
+  static std::uint8_t reportPrinted;
+  static int commandStatus;
+  static std::uint8_t showDetailAlways;
+
+ protected:
+  // The shared report objects (owned by the output module).
+  json::Array* detailedStatus;
+  json::Array* responseArray;
+  json::Object* responseObject;
+  std::string* statusText;
+  std::string* operationName;
+  std::uint8_t enclosureQueryFailed = 0;
+};
+
+// The enclosure item of a path without enclosure (/cx/sy).
+inline constexpr std::uint16_t kNoEnclosureInPath = 65535;
