@@ -23,9 +23,12 @@ qov_unit_test(qov_adapterdata_test
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBattery_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCapabilities_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCommands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxPages_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRecords_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp
