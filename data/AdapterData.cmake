@@ -1,6 +1,7 @@
 # Controller data: AdapterDataQdx (the controller data object) and the
 # array data objects.
 target_sources(qov_data PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBattery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBios.cpp
@@ -13,6 +14,7 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSchedules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSecurity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx.cpp)
 
 # Tests through the real path: AdapterDataQdx -> request -> provider ->
@@ -23,9 +25,12 @@ qov_unit_test(qov_adapterdata_test
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxBattery_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCapabilities_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxCommands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxPages_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRecords_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp

@@ -33,9 +33,6 @@ const AdapterDataModelLinks& getAdapterDataModelLinks() { return gModelLinks; }
 void setControllerNumberingOffset(std::uint8_t offset) { gNumberingOffset = offset; }
 std::uint8_t getControllerNumberingOffset() { return gNumberingOffset; }
 
-AdapterData::AdapterData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
-AdapterData::~AdapterData() = default;
-
 AdapterDataQdx::AdapterDataQdx(Controller* controller, RaidElementId* id) : AdapterData(controller, id) {}
 
 AdapterDataQdx::~AdapterDataQdx() {

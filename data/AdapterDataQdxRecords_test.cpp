@@ -609,3 +609,35 @@ TEST_F(AdapterDataTest, PhyEntriesAreBoundedByTheCountAndTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdapterDataTest, EveryKeptRecordIsFetchedOncePerObject) {
+  auto data = fresh();
+  for (int round = 0; round < 2; ++round) {
+    std::uint8_t u8 = 0;
+    std::uint16_t u16 = 0;
+    std::uint32_t u32 = 0;
+    std::uint64_t u64 = 0;
+    ASSERT_EQ(data->getRebuildRate(&u8), 0);
+    ASSERT_EQ(data->isBiosEnabled(&u8), 0);
+    ASSERT_EQ(data->getDefaultStripSize(&u8), 0);
+    ASSERT_EQ(data->getBatteryType(&u8), 0);
+    ASSERT_EQ(data->getFullChargeCapacity(&u16), 0);
+    ASSERT_EQ(data->isBbuAppDataSet(&u8), 0);
+    ASSERT_EQ(data->getAutoLearnMode(&u8), 0);
+    ASSERT_EQ(data->getConnectorMuxMode(&u8), 0);
+    ASSERT_EQ(data->getConnectorCount(&u8), 0);
+    ASSERT_EQ(data->getPhyCount(&u32), 0);
+    ASSERT_EQ(data->getPhySasAddress(0, &u64), 0);
+    ASSERT_EQ(data->getCcSchedMode(&u8), 0);
+    ASSERT_EQ(data->getPrSsdMode(&u8), 0);
+    ASSERT_EQ(data->getVdCount(&u16), 0);
+  }
+  for (std::uint32_t opcode : {0x01010000u, 0x01020100u, 0x010C0100u, 0x010E0201u, 0x05010000u, 0x05020000u,
+                               0x05030000u, 0x05050100u, 0x07020100u, 0x07030000u, 0x07010000u, 0x01140200u,
+                               0x01070200u})
+    EXPECT_EQ(sentCount(opcode), 1u) << modeltest::opcodeText(opcode);
+}
+
+}  // namespace

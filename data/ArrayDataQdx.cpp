@@ -7,10 +7,6 @@
 #include "DcmdQdxDpParams.h"
 #include "qdx/QdxConfig.h"
 
-ArrayData::ArrayData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
-ArrayData::~ArrayData() = default;
-ArrayId::~ArrayId() = default;
-
 std::string ArrayIdQdx::toString() const { return std::string(); }
 
 ArrayDataQdx::ArrayDataQdx(Controller* controller, ArrayIdQdx* id)

@@ -1,0 +1,4 @@
+#include "AdapterData.h"
+
+AdapterData::AdapterData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
+AdapterData::~AdapterData() = default;

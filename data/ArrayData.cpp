@@ -1,0 +1,5 @@
+#include "ArrayData.h"
+
+ArrayData::ArrayData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
+ArrayData::~ArrayData() = default;
+ArrayId::~ArrayId() = default;
