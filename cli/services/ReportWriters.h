@@ -37,7 +37,9 @@ protected:
     ~Writer() = default;
 };
 
-class JWriter : public ConstVisitor, public Writer {
+// A writer that visits a document tree: each visited node goes to the
+// writer's operation for its kind.
+class VisitingWriter : public ConstVisitor, public Writer {
 public:
     void visit(const Array& v) override { writeArray(v); }
     void visit(const Object& v) override { writeObject(v); }
@@ -46,7 +48,10 @@ public:
     void visit(const TrivialType_T<std::string>& v) override { writeString(v); }
     void visit(const TrivialType_T<bool>& v) override { writeBool(v); }
     void visit(const Null& v) override { writeNull(v); }
+};
 
+class JWriter : public VisitingWriter {
+public:
     void writeObject(const Object& object) override;
     void writeArray(const Array& array) override;
     void writeString(const TrivialType_T<std::string>& text) override;
@@ -65,16 +70,8 @@ private:
     std::int32_t depth_ = 0;
 };
 
-class LWriter : public ConstVisitor, public Writer {
+class LWriter : public VisitingWriter {
 public:
-    void visit(const Array& v) override { writeArray(v); }
-    void visit(const Object& v) override { writeObject(v); }
-    void visit(const TrivialType_T<long>& v) override { writeLong(v); }
-    void visit(const TrivialType_T<double>& v) override { writeDouble(v); }
-    void visit(const TrivialType_T<std::string>& v) override { writeString(v); }
-    void visit(const TrivialType_T<bool>& v) override { writeBool(v); }
-    void visit(const Null& v) override { writeNull(v); }
-
     void writeObject(const Object& object) override;
     void writeArray(const Array& array) override;
     void writeString(const TrivialType_T<std::string>& text) override;
@@ -111,16 +108,8 @@ private:
     std::int32_t columnGap_ = 1;
 };
 
-class UnknowWriter : public ConstVisitor, public Writer {
+class UnknowWriter : public VisitingWriter {
 public:
-    void visit(const Array&) override {}
-    void visit(const Object&) override {}
-    void visit(const TrivialType_T<long>&) override {}
-    void visit(const TrivialType_T<double>&) override {}
-    void visit(const TrivialType_T<std::string>&) override {}
-    void visit(const TrivialType_T<bool>&) override {}
-    void visit(const Null&) override {}
-
     void writeObject(const Object&) override {}
     void writeArray(const Array&) override {}
     void writeString(const TrivialType_T<std::string>&) override {}
