@@ -33,12 +33,7 @@ qov_unit_test(qov_adapterdata_test
     ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
-    ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/SimTestSupport.cpp
-  LIBS qov_data hwsim vmkmgmt vmkuser qovplatformio nlohmann_json::nlohmann_json)
+  LIBS qov_data qov_model_test_support)
 if(TARGET qov_adapterdata_test)
-  target_include_directories(qov_adapterdata_test PRIVATE
-    ${PROJECT_SOURCE_DIR}/model/testsupport ${PROJECT_SOURCE_DIR}/platform/tests)
-  target_compile_definitions(qov_adapterdata_test PRIVATE QOV_AMBRISOL_LIBRARY="$<TARGET_FILE:ambrisol>")
   add_dependencies(qov_adapterdata_test ambrisol)
 endif()

@@ -19,13 +19,8 @@ qov_unit_test(qov_raid_model_test
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
-    ${PROJECT_SOURCE_DIR}/model/testsupport/ModelTestSupport.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
-    ${PROJECT_SOURCE_DIR}/platform/tests/SimTestSupport.cpp
-  LIBS qov_data qov_model hwsim vmkmgmt vmkuser qovplatformio nlohmann_json::nlohmann_json)
+  LIBS qov_data qov_model_test_support)
 if(TARGET qov_raid_model_test)
-  target_include_directories(qov_raid_model_test PRIVATE
-    ${PROJECT_SOURCE_DIR}/model/testsupport ${PROJECT_SOURCE_DIR}/platform/tests)
-  target_compile_definitions(qov_raid_model_test PRIVATE QOV_AMBRISOL_LIBRARY="$<TARGET_FILE:ambrisol>")
   add_dependencies(qov_raid_model_test ambrisol)
 endif()
