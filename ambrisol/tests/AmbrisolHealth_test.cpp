@@ -292,7 +292,9 @@ TEST_F(TopologyTest, AWidePortToAnExpanderGivesOneRecordAndShortBuffersGetTheLen
     SCOPED_TRACE(i);
     EXPECT_EQ(h.phy[i].type, i < 4 ? AB_TOPO_EDGE_EXPANDER : AB_NO_DEVICE);
     EXPECT_EQ(h.phy[i].offset, i < 4 ? 200 : 0);
-    if (i < 4) EXPECT_EQ(h.phy[i].attachedPhyId, i);
+    if (i < 4) {
+      EXPECT_EQ(h.phy[i].attachedPhyId, i);
+    }
   }
   const auto *ex = reinterpret_cast<const AB_TOPO_EX_S *>(t.data.data() + 200);
   EXPECT_EQ(ex->type, AB_TOPO_EDGE_EXPANDER);

@@ -124,7 +124,9 @@ TEST_F(DriveDataTest, ModelDigitAfterTheProductDash) {
     RaidManager::releaseAll();
     std::uint8_t digit = 0;
     EXPECT_EQ(drive(11)->getModelDigit(&digit), c.status) << c.product;
-    if (c.status == 0) EXPECT_EQ(digit, c.digit) << c.product;
+    if (c.status == 0) {
+      EXPECT_EQ(digit, c.digit) << c.product;
+    }
   }
 }
 

@@ -363,7 +363,9 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   VirtualDisk* bootVd = nullptr;
   VdIdQdx* bootVdId = nullptr;
   ASSERT_EQ(adapter->getBootVdId(&bootVdId), 0);
-  if (bootVdId != nullptr) EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
+  if (bootVdId != nullptr) {
+    EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
+  }
   ASSERT_EQ(rm->refresh(), 0);
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   EXPECT_EQ(adapter->getBootVd(&bootVd), 0);
@@ -419,7 +421,9 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   std::uint8_t full = 9;
   EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
   EXPECT_EQ(available, maximum != 0 ? 1 : 0);
-  if (maximum == 0) EXPECT_EQ(full, 0);
+  if (maximum == 0) {
+    EXPECT_EQ(full, 0);
+  }
 }
 
 TEST_F(RaidManagerTest, SafeModeCodeOfTheControllerReport) {
