@@ -1,24 +1,45 @@
 // Runs the end-to-end cases of e2e/*.json: each case runs the real quendix
-// (from the program directory, where libambrisol.so lies, unless the case
-// asks for an empty one) on its own simulated system and checks the exit
-// status, standard output (exact text, or the JSON document member for
-// member and in order) and, optionally, what the simulated controllers
-// received and hold afterwards.
+// on its own simulated system and checks the exit status, standard output
+// (exact text, or the JSON document member for member and in order) and,
+// optionally, what the simulated controllers received and hold afterwards.
 //
-// A case:
-//   "args":     ["/call", "show", "J"]          the program's arguments
+// A case is one run, or a list of steps run in order on the same system:
 //   "fixture":  "default" | "<file in e2e/>"    the simulated system
+//   "stateEdits": [{"path": "/controllers/0/drives/3/media", "value": 1},
+//                  {"path": "/controllers/0/spares", "remove": true}]
+//                                                edits of the fixture
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
-//   "workdir":  "program" (default) | "empty"
+//   "env":      {"TZ": "UTC"}                    set for every run
+//   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
+//                 "text": "..."} | {"path": "l", "symlink": "target"}]
+//                                                made in the work directory
+//   "workdir":  "work" (default: a fresh directory holding a copy of
+//               libambrisol.so) | "program" (the build's program directory)
+//               | "empty" (no library)
+//   "steps":    [step, ...]                      else the case is one step
+// A step runs quendix or moves the simulated clock:
+//   "args":     ["/call", "show", "J"]          the program's arguments;
+//                                                ${WORK} is the work directory
+//   "clock":    600                              advance the clock instead
+//   "stdin":    "text"                           standard input (default none)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"
+//   "stdoutContains": ["text", ...]              pieces the output holds
+//   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
+//   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
+//                                                members of the JSON output
 //   "jsonPreamble": ["line"]                     lines printed before it
 //                                                outside the report writers
 //   "journal":  [{"kind": "dcmd", "opcode": "0x010E8481", "count": 2}]
+//                                                commands this step sent
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
+//   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
+//                   "contains": ["text"]} | {"path": "y", "absent": true}]
+//   "absentEverywhere": ["secret"]              text no file in the work
+//                                                directory or the state holds
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -66,17 +87,31 @@ std::vector<fs::path> caseFiles() {
 }
 
 std::string caseName(const ::testing::TestParamInfo<fs::path>& info) {
+  // The name CMake's MAKE_C_IDENTIFIER gives, which the CTest entries use.
   std::string name = info.param.stem().string();
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) name.insert(0, "_");
   return name;
 }
 
+std::string substitute(std::string text, const fs::path& work) {
+  const std::string key = "${WORK}";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    text.replace(at, key.size(), work.string());
+    at += work.string().size();
+  }
+  return text;
+}
+
 // Runs quendix with the arguments in dir; argument vector, no shell.
-RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch) {
+RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
+                     const json& env, const std::string* input) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
+  const fs::path inPath = scratch / "stdin";
+  if (input != nullptr) std::ofstream(inPath, std::ios::binary) << *input;
   std::vector<char*> argv;
   std::string program = QOV_QUENDIX;
   argv.push_back(program.data());
@@ -89,8 +124,9 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   if (pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(input != nullptr ? inPath.c_str() : "/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(120);
+    for (const auto& [name, value] : env.items()) setenv(name.c_str(), value.get<std::string>().c_str(), 1);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -115,6 +151,14 @@ std::string joinLines(const json& lines) {
     text += lines[i].get<std::string>();
   }
   return text;
+}
+
+std::string fromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
 }
 
 bool matches(const json& entry, const json& pattern) {
@@ -147,18 +191,157 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     } else {
       ASSERT_TRUE(hwsim::control::resetFromFile(fs::path(QOV_E2E_CASES) / fixture, &error)) << error;
     }
+    if (caseData.contains("stateEdits")) {
+      const json edits = caseData["stateEdits"];
+      ASSERT_TRUE(hwsim::control::editState(
+          [&edits](json& state) {
+            for (const json& edit : edits) {
+              const json::json_pointer at(edit["path"].get<std::string>());
+              if (edit.value("remove", false)) {
+                state[at.parent_pointer()].erase(at.back());
+              } else {
+                state[at] = edit["value"];
+              }
+            }
+            return true;
+          },
+          &error))
+          << error;
+    }
     for (const json& hook : caseData.value("hooks", json::array())) {
       ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
     }
     for (const json& patch : caseData.value("patches", json::array())) {
       ASSERT_TRUE(hwsim::control::addPatch(patch, &error)) << error;
     }
-    if (caseData.contains("journal")) {
-      ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  }
+
+  // The directory quendix runs in; "work" holds its own copy of the library.
+  void prepareWorkDir(const json& caseData) {
+    const std::string kind = caseData.value("workdir", "work");
+    if (kind == "program") {
+      work_ = QOV_PROGRAM_DIR;
+      return;
+    }
+    work_ = scratch_ / "work";
+    fs::create_directories(work_);
+    if (kind == "work") {
+      const fs::path library = work_ / "libambrisol.so";
+      fs::copy_file(fs::path(QOV_PROGRAM_DIR) / "libambrisol.so", library);
+      fs::permissions(library, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    } else {
+      ASSERT_EQ(kind, "empty");
+    }
+    for (const json& file : caseData.value("files", json::array())) {
+      const fs::path path = work_ / file["path"].get<std::string>();
+      fs::create_directories(path.parent_path());
+      if (file.contains("symlink")) {
+        fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
+      } else {
+        const std::string bytes =
+            file.contains("hex") ? fromHex(file["hex"].get<std::string>()) : joinLines(file["text"]);
+        std::ofstream(path, std::ios::binary) << bytes;
+      }
     }
   }
 
+  void checkFiles(const json& step) {
+    for (const json& check : step.value("outputFiles", json::array())) {
+      const fs::path path = work_ / substitute(check["path"].get<std::string>(), work_);
+      SCOPED_TRACE(path.string());
+      if (check.value("absent", false)) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+        continue;
+      }
+      ASSERT_TRUE(fs::exists(path));
+      const std::string text = readFile(path);
+      if (check.contains("equals")) {
+        EXPECT_EQ(text, joinLines(check["equals"]));
+      }
+      for (const json& piece : check.value("contains", json::array())) {
+        EXPECT_NE(text.find(piece.get<std::string>()), std::string::npos) << piece;
+      }
+    }
+    for (const json& secret : step.value("absentEverywhere", json::array())) {
+      const std::string needle = secret.get<std::string>();
+      for (const auto& entry : fs::recursive_directory_iterator(scratch_)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+        EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
+      }
+    }
+  }
+
+  void runStep(const json& step, const ordered_json& ordered, const json& env) {
+    std::string error;
+    if (step.contains("clock")) {
+      ASSERT_TRUE(hwsim::control::advanceClock(step["clock"].get<uint32_t>(), &error)) << error;
+      return;
+    }
+    const bool journalled = step.contains("journal");
+    if (journalled) {
+      ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+    }
+
+    std::vector<std::string> args;
+    for (const json& arg : step["args"]) args.push_back(substitute(arg.get<std::string>(), work_));
+    std::string input;
+    if (step.contains("stdin")) input = joinLines(step["stdin"]);
+    const RunResult run = runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr);
+    SCOPED_TRACE("stdout:\n" + run.out + "\nstderr:\n" + run.err);
+
+    EXPECT_EQ(run.status, step["status"].get<int>());
+    if (step.contains("stdout")) {
+      EXPECT_EQ(run.out, joinLines(step["stdout"]));
+    }
+    for (const json& piece : step.value("stdoutContains", json::array())) {
+      EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+    }
+    if (step.contains("stderr")) {
+      EXPECT_EQ(run.err, joinLines(step["stderr"]));
+    }
+    if (step.contains("json") || step.contains("jsonPaths")) {
+      std::string document = run.out;
+      if (step.contains("jsonPreamble")) {
+        const std::string preamble = joinLines(step["jsonPreamble"]) + "\n";
+        ASSERT_EQ(document.substr(0, preamble.size()), preamble);
+        document.erase(0, preamble.size());
+      }
+      ordered_json actual = ordered_json::parse(document, nullptr, false);
+      ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
+      if (step.contains("json")) {
+        EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
+      }
+      for (const json& check : step.value("jsonPaths", json::array())) {
+        const ordered_json::json_pointer at(check["path"].get<std::string>());
+        ASSERT_TRUE(actual.contains(at)) << check["path"] << "\n" << actual.dump(1);
+        EXPECT_EQ(actual[at], check["equals"]) << check["path"];
+      }
+    }
+
+    if (journalled) {
+      json entries;
+      ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+      for (const json& expected : step["journal"]) {
+        const auto count = std::count_if(entries.begin(), entries.end(),
+                                         [&expected](const json& e) { return matches(e, expected); });
+        EXPECT_EQ(count, expected["count"].get<long>()) << expected.dump();
+      }
+      ASSERT_TRUE(hwsim::control::setJournal(false, &error)) << error;
+    }
+    if (step.contains("state")) {
+      json state;
+      ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+      for (const json& check : step["state"]) {
+        EXPECT_EQ(state[json::json_pointer(check["path"].get<std::string>())], check["equals"])
+            << check["path"];
+      }
+    }
+    checkFiles(step);
+  }
+
   fs::path scratch_;
+  fs::path work_;
 };
 
 TEST_P(EndToEnd, Case) {
@@ -167,49 +350,16 @@ TEST_P(EndToEnd, Case) {
   // Member order matters in the expected output: read it in file order.
   const ordered_json ordered = ordered_json::parse(text);
   ASSERT_NO_FATAL_FAILURE(prepareSystem(caseData));
+  ASSERT_NO_FATAL_FAILURE(prepareWorkDir(caseData));
+  const json env = caseData.value("env", json::object());
 
-  fs::path dir = QOV_PROGRAM_DIR;
-  if (caseData.value("workdir", "program") == "empty") {
-    dir = scratch_ / "work";
-    fs::create_directories(dir);
+  if (!caseData.contains("steps")) {
+    runStep(caseData, ordered, env);
+    return;
   }
-  const RunResult run = runQuendix(caseData["args"].get<std::vector<std::string>>(), dir, scratch_);
-  SCOPED_TRACE("stdout:\n" + run.out + "\nstderr:\n" + run.err);
-
-  EXPECT_EQ(run.status, caseData["status"].get<int>());
-  if (caseData.contains("stdout")) {
-    EXPECT_EQ(run.out, joinLines(caseData["stdout"]));
-  }
-  if (caseData.contains("json")) {
-    std::string document = run.out;
-    if (caseData.contains("jsonPreamble")) {
-      const std::string preamble = joinLines(caseData["jsonPreamble"]) + "\n";
-      ASSERT_EQ(document.substr(0, preamble.size()), preamble);
-      document.erase(0, preamble.size());
-    }
-    ordered_json actual = ordered_json::parse(document, nullptr, false);
-    ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
-    EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
-  }
-
-  if (caseData.contains("journal")) {
-    json entries;
-    std::string error;
-    ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
-    for (const json& expected : caseData["journal"]) {
-      const auto count = std::count_if(entries.begin(), entries.end(),
-                                       [&expected](const json& e) { return matches(e, expected); });
-      EXPECT_EQ(count, expected["count"].get<long>()) << expected.dump();
-    }
-  }
-  if (caseData.contains("state")) {
-    json state;
-    std::string error;
-    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
-    for (const json& check : caseData["state"]) {
-      EXPECT_EQ(state[json::json_pointer(check["path"].get<std::string>())], check["equals"])
-          << check["path"];
-    }
+  for (std::size_t i = 0; i < caseData["steps"].size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    ASSERT_NO_FATAL_FAILURE(runStep(caseData["steps"][i], ordered["steps"][i], env));
   }
 }
 
