@@ -1524,6 +1524,35 @@ class AdpTTYLogParser : public Parser {
   std::uint8_t action_ = 15;
 };
 
+// -PhyInfo -phyM.
+class PhyInfoParser : public Parser {
+ public:
+  static constexpr std::uint16_t kCommandTokens[] = {58};
+  explicit PhyInfoParser(std::uint16_t token) : Parser(token) {
+    on({280}, &PhyInfoParser::handlePhy);
+  }
+  ParsedObjectList* parse(TokenList* tokens) override {
+    if (!walk(tokens) || !given_) return nullptr;
+    return makeRecords([&](std::uint8_t adapter) {
+      auto* record = new (std::nothrow) AdpPhyInfoParsedObject(commandToken_, adapter);
+      if (record != nullptr) record->phy = phy_;
+      return record;
+    });
+  }
+
+ private:
+  int handlePhy(TokenList* tokens, std::uint8_t position) {
+    if (take(tokens, position, {280}) == nullptr) return -1;
+    long long phy = 0;
+    if (!takeNumber(tokens, position + 1u, 0, 255, &phy)) return -1;
+    phy_ = static_cast<std::uint8_t>(phy);
+    given_ = true;
+    return 0;
+  }
+  std::uint8_t phy_ = 0;
+  bool given_ = false;
+};
+
 }  // namespace
 
 QOV_PARSER_CLASS(AdpShutDownParser)
@@ -1577,3 +1606,4 @@ QOV_PARSER_CLASS(AdpTimeParser)
 QOV_PARSER_CLASS(AdpPrParser)
 QOV_PARSER_CLASS(AdpDiagParser)
 QOV_PARSER_CLASS(AdpTTYLogParser)
+QOV_PARSER_CLASS(PhyInfoParser)

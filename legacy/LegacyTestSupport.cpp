@@ -37,3 +37,16 @@ LegacyParse parseLegacyLine(const std::string& line) {
   deleteTokenList(tokens);
   return result;
 }
+
+void runParserCases(const std::vector<ParserCase>& cases) {
+  for (const ParserCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    LegacyParse parse = parseLegacyLine(c.line);
+    EXPECT_EQ(parse.grammar, 0) << "grammar refused: " << c.line;
+    if (parse.grammar != 0) continue;
+    EXPECT_EQ(parse.outcome, c.parsed ? LegacyParseOutcome::Parsed : LegacyParseOutcome::Refused);
+    EXPECT_EQ(parse.output, c.output);
+    if (c.parsed && parse.records == nullptr) continue;
+    if (c.check) c.check(parse);
+  }
+}

@@ -32,3 +32,20 @@ struct LegacyParse {
 // Scans and validates the line in the older syntax, then parses it with the
 // parser of its command word, as the front end does.
 LegacyParse parseLegacyLine(const std::string& line);
+
+#include <functional>
+#include <vector>
+
+// One line of a parser table: whether it parses, what the parse prints,
+// and what the records hold.
+struct ParserCase {
+  const char* line;
+  bool parsed;
+  const char* output;
+  std::function<void(const LegacyParse&)> check;
+};
+
+// Runs every case: the grammar accepts the line, the parse succeeds or is
+// refused as the case says, prints exactly the case's text, and the check
+// (when given) holds.
+void runParserCases(const std::vector<ParserCase>& cases);
