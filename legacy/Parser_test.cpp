@@ -127,6 +127,27 @@ TEST(LegacyParserUtil, TextUtilities) {
   EXPECT_STREQ(formatEnclosureId(0), "0");
 }
 
+// A key word that no handler of the command takes: the keyword is
+// reported, the secret after it is never shown.
+TEST(LegacyParserBase, SecretsAreNotEchoed) {
+  TokenList tokens = {new Token(83, new TokenValueStr("DESTROYSECURITYKEY")),
+                      new Token(397, new TokenValueStr("PASSPHRASE")),
+                      new Token(341, new TokenValueStr("Secret#Word1")),
+                      new Token(350, new TokenValueStr("A")), new Token(352, new TokenValueInt(0))};
+  ParsedObjectList* records = nullptr;
+  StdoutCapture out;
+  EXPECT_EQ(parseLegacyCommand(83, &tokens, &records), LegacyParseOutcome::Parsed);
+  std::fflush(stdout);
+  const std::string text = out.finish();
+  EXPECT_EQ(text, "Unexpected parameter PASSPHRASE given in the command line.\n");
+  EXPECT_EQ(text.find("Secret"), std::string::npos);
+  ASSERT_NE(records, nullptr);
+  ASSERT_EQ(records->getCount(), 1);
+  delete records->get(0);
+  delete records;
+  for (Token* token : tokens) delete token;
+}
+
 // Lines the validation grammar turns away before any parser runs.
 TEST(LegacyParserBase, LinesTheGrammarRefuses) {
   for (const char* line : {
