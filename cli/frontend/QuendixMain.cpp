@@ -2,6 +2,10 @@
 
 #include "ProgramStart.h"
 #include "ReportWriters.h"
+#if __has_include("LegacySyntaxInstall.h")
+#include "LegacySyntaxInstall.h"
+#define QOV_WITH_LEGACY_SYNTAX 1
+#endif
 
 namespace {
 
@@ -13,5 +17,8 @@ const bool gOutputReady = (initOutput(), true);
 int main(int argc, char** argv) {
   DavUruvCleaner cleaner;
   (void)gOutputReady;
+#ifdef QOV_WITH_LEGACY_SYNTAX
+  installLegacySyntax();
+#endif
   return runQuendix(argc, argv);
 }

@@ -1,0 +1,76 @@
+// What every older-syntax command processor shares: its creator (it serves
+// every controller, type 0, which each older-syntax lookup asks for), the
+// opening steps of process, the base of the configuration builders and the
+// element offset helper of the enclosure report.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <typeinfo>
+
+#include "ArrayList.h"
+#include "CommandProcessor.h"
+#include "CpRegistration.h"
+#include "ParsedRecords.h"
+
+class Adapter;
+class ArraySpaceInfo;
+class CpController;
+class SnapShotRaidManager;
+
+// A processor class X derives from LegacyProcessor<X> and lists its command
+// tokens in X::kCommandTokens; LegacyProcessor gives it the creator and the
+// id list the registration (CpRegistration<X>) reads.
+template <class X, class Base = CommandProcessor>
+class LegacyProcessor : public Base {
+ public:
+  static CommandProcessor* create(unsigned short controllerType) {
+    static ArrayList<unsigned short> accepted(1);
+    static const unsigned short kTypes[] = {0};
+    if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+    return new (std::nothrow) X;
+  }
+  static ArrayList<unsigned short>* getRegistrationIds() {
+    auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+    if (ids == nullptr) return nullptr;
+    for (unsigned short code : X::kCommandTokens) ids->add(code);
+    return ids;
+  }
+};
+
+// The controller index for messages: the record's, else the controller's.
+int legacyControllerIndex(CpController* controller, ParsedObject* command);
+
+// The opening steps of process: the record as the class's own type (message
+// 0x11 with `typeName` when it is not), the RAID manager (0x30021), its
+// refresh (0x30022) and the adapter (0x30023). Answers 0 with the outputs
+// set, or -1 after the message. A null `adapter` skips the adapter step.
+int openLegacyCommand(CpController* controller, ParsedObject* command, bool recordOk,
+                      const char* typeName, SnapShotRaidManager** manager, Adapter** adapter);
+
+template <class R>
+R* legacyRecord(ParsedObject* command) {
+  return dynamic_cast<R*>(command);
+}
+
+// Base of the configuration builders.
+class ConfigurationCp : public CommandProcessor {
+ public:
+  ConfigurationCp() = default;
+  int isFinished() override { return 1; }
+
+  int getSecurityOption(const CfgAddParsedObject* record, std::uint8_t* out) const;
+  int getPowerSavingLevel(const CfgAddParsedObject* record, std::uint8_t* out) const;
+  int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) const;
+
+ protected:
+  SnapShotRaidManager* raidManager = nullptr;
+  std::uint8_t allDrivesSsd = 0;
+  std::uint8_t anyDriveSsd = 0;
+};
+
+// Offset of an element's status in the enclosure status page, from an SES
+// configuration page as the enclosure report stores it; 0 when the page
+// is not one or has no such element type. `size` bounds every read.
+std::uint16_t encElementStatusOffset(const std::uint8_t* record, std::size_t size, std::uint8_t elementType,
+                                     std::uint8_t elementIndex);

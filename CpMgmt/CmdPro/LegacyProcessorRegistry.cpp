@@ -1,0 +1,57 @@
+#include "LegacyProcessorRegistry.h"
+
+#include "CpRegistration.h"
+#include "LegacyProcessorFrame.h"
+
+namespace {
+
+using Registration = void (*)();
+
+template <class X>
+void row() {
+  CpRegistration<X> registration;
+}
+
+// The registration table, in its order. Each processor layer adds its row
+// at its place; a command id without a row ends, once parsed, as a command
+// without a processor ("Un-supported command").
+//   1 AdpAllInfoCp 2; 2 LdBbtEntriesCp 124; 3 AdpFacDefSetCp 5;
+//   4 AdpEventLogCp 159; 5 AdpBbuCp 61; 6 CfgDsplyCp 47, 130;
+//   7 LdAddCp 45, 46; 8 LdAutoCp 78; 9 CfgEachDiskCp 44; 10 AdpCfgClrCp 51;
+//   11 PdInfoCp 33; 12 PdOnLnCp 35; 13 PdOfLnCp 34; 14 PdHspCp 43;
+//   15 PdListCp 32; 16 PdPrpForRmvCp 42; 17 PdClrCp 37;
+//   18 LdDelCp 53, 108, 162; 19 FreeSpaceInfoCp 52; 20 LdPdInfoCp 27;
+//   21 AdpPropertyCp 8, 9; 22 LdInfoCp 23; 23 LdPropertyCp 30, 29;
+//   24 LdOperationCp 24, 25, 26; 25 AdpFwFlashCp 56; 26 PdRbldCp 36;
+//   27 ObjNumberCp 22, 31; 28 AdpBiosCp 10; 29 AdpBootDriveCp 11;
+//   30 AppVersionCp 1, 137, 158, 167; 31 LdReconstructCp 28;
+//   32 AdpPhyInfoCp 58; 33 AdpSetGetTimeCp 12, 13; 34 CfgSaveRestoreCp 48, 49;
+//   35 PdReplaceMissingCp 40; 36 AdpPatrolReadCp 20; 37 AdpTTYLogCp 17;
+//   38 ForeignCfgCp 55; 39 AdpSetVerifyCp 62; 40 PdMakeGoodCp 63;
+//   41 PdMakeSystemCp 100; 42 AdpShutDownCp 64; 43 MuxModeCp 72, 73;
+//   44 AdpPhyErrorCtsCp 74; 45 PdMappingCp 111; 46 AdpCCSchedulingCp 76;
+//   47 PdCopyBackCp 77; 48 AdpCacheFlushCp 6; 49 AdpAutoRbldCp 4;
+//   50 EncInfoCp 60, 109; 51 DiscardPreservedCacheCp 91;
+//   52 PreservedCacheListCp 90; 53 CliVersionCp 123; 54 LdMakeSecureCp 88;
+//   55 DestroyLockKeyCp 83; 56 LockKeyCp 85, 84, 89;
+//   57 PdReprovisionCp 106, 82; 58 AdpPdKeyIDSetGetCp 86, 87;
+//   59 PdRawFwDwnLdCp 70; 60 AdpAlIInLogCp 101; 61 LdBBMClearCp 95;
+//   62 LdExpansionInfoCp 102; 63 LdExpansionCp 103; 64 AdpGetPciInfoCp 117;
+//   65 SSCDAddCp 107, 129; 66 ShowSummaryCp 7;
+//   67 LdMirrorCp 113, 114, 115; 68 LdPowerPolicyCp 116; 69 DpmStatCp 119;
+//   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
+//   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
+const Registration kTable[] = {
+    nullptr,  // no processor class is built yet
+};
+
+}  // namespace
+
+void registerLegacyCommandProcessors() {
+  static int pending = 1;
+  if (pending == 0) return;
+  pending = 0;
+  for (Registration registration : kTable) {
+    if (registration != nullptr) registration();
+  }
+}
