@@ -2,10 +2,7 @@
 
 #include "ProgramStart.h"
 #include "ReportWriters.h"
-#if __has_include("LegacySyntaxInstall.h")
 #include "LegacySyntaxInstall.h"
-#define QOV_WITH_LEGACY_SYNTAX 1
-#endif
 
 namespace {
 
@@ -17,8 +14,6 @@ const bool gOutputReady = (initOutput(), true);
 int main(int argc, char** argv) {
   DavUruvCleaner cleaner;
   (void)gOutputReady;
-#ifdef QOV_WITH_LEGACY_SYNTAX
   installLegacySyntax();
-#endif
   return runQuendix(argc, argv);
 }

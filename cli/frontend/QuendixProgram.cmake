@@ -4,6 +4,6 @@ target_link_libraries(quendix PRIVATE
   qov_cli_alloc
   qov_cli_services
   qov_cli_frontend
-  $<TARGET_NAME_IF_EXISTS:qov_cli_framework>
-  $<TARGET_NAME_IF_EXISTS:qov_legacy_processors>)
+  qov_cli_framework
+  qov_legacy_processors)
 add_dependencies(quendix-all quendix)
