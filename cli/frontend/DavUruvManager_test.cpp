@@ -350,9 +350,30 @@ TEST_F(TokenizerTest, FallbackParsesTheHelpLineIntoANewCommandObject) {
   ASSERT_NE(command, &rejected);
   EXPECT_EQ(gCurrentCmdObject, command);
   EXPECT_EQ(command->getCommandId(), TOKEN_HELP_RVCLI);
-  EXPECT_EQ(command->getOutputMode(), kOutputText);
+  // A run asked for JSON gets its help as JSON.
+  EXPECT_EQ(command->getOutputMode(), kOutputJson);
   // What the rejected parse left stays in the rejected object only.
   EXPECT_EQ(rejected.getKeyValues()->size(), 1u);
+  delete command;
+}
+
+TEST_F(TokenizerTest, FallbackKeepsTextOutputWithoutTheJsonWord) {
+  for (const char* line : {"/ c 7 bogus ", "/ c 7 bogus Jx ", "J bogus ", "/ c 7 bogus page=20 "}) {
+    CmdObject rejected;
+    CmdObject* command = &rejected;
+    Tokenizer tokenizer;
+    ASSERT_NE(tokenizer.tokenize(line, command), nullptr) << line;
+    EXPECT_TRUE(tokenizer.isFallback()) << line;
+    ASSERT_NE(command, &rejected);
+    EXPECT_EQ(command->getOutputMode(), kOutputText) << line;
+    EXPECT_EQ(command->getPageLength(), 0) << line;
+    delete command;
+  }
+  CmdObject rejected;
+  CmdObject* command = &rejected;
+  Tokenizer tokenizer;
+  ASSERT_NE(tokenizer.tokenize("/ c 7 bogus j  ", command), nullptr);
+  EXPECT_EQ(command->getOutputMode(), kOutputJson);
   delete command;
 }
 
