@@ -187,10 +187,12 @@ TEST_F(CommandDriver, RejectedLineRunsTheGeneralHelpWithAFreshCommandObject) {
     EXPECT_EQ(help.commandId, TOKEN_HELP_RVCLI) << line;
     EXPECT_EQ(help.cpid, TOKEN_CPID_HELP) << line;
     EXPECT_EQ(help.controllerIndex, kNoController) << line;
-    EXPECT_EQ(help.outputMode, kOutputText) << line;
+    // Only a last word J reaches the help: a JSON run stays one.
+    const bool json = std::string(line).ends_with(" J ");
+    EXPECT_EQ(help.outputMode, json ? kOutputJson : kOutputText) << line;
     EXPECT_EQ(help.pageLength, 0) << line;
     EXPECT_EQ(help.items, (Items{{747, "747"}, {744, "746"}})) << line;
-    EXPECT_EQ(getOutputMode(), kOutputModeText) << line;
+    EXPECT_EQ(getOutputMode(), json ? kOutputModeJson : kOutputModeText) << line;
     EXPECT_EQ(getOutputPageLines(), 0u) << line;
     EXPECT_FALSE(isOutputToFile()) << line;
     EXPECT_FALSE(exists("r.log")) << line;

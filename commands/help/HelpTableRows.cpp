@@ -1320,8 +1320,8 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
     // detailed 8: /cx add VD tervalune|jaskocache slice
     {"NAME: Add Tervalune virtual drive on a slice\n"
      "\n"
-     "SYNTAX: %s /cx add VD tervalune|jaskocache r[aid][0,1,10,1EC] drives=[e:]s|[e:]s-x|[e:]s-x,y \n"
-     "\t[WT|WB] [assignvds=0,1,2] [BOOTVOLSIZE=x]\n"
+     "SYNTAX: %s /cx add VD tervalune|jaskocache slice r[aid][0,1] size=x [name=n] \n"
+     "\tdrives=[e:]s|[e:]s-x|[e:]s-x,y [WT|WB] [assignvds=0,1,2]\n"
      "\n"
      "DESCRIPTION: This command creates a Tervalune (flash cache) virtual drive of\n"
      "         the given size on a slice of the SSDs given and assigns virtual\n"
@@ -1599,7 +1599,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
     // detailed 30: /cx Compare factorysettings raw file
     {"NAME: Compare raw factory settings\n"
      "\n"
-     "SYNTAX: %s /cx Compare factorysettings file=<filepath>\n"
+     "SYNTAX: %s /cx Compare factorysettings raw file=<filepath>\n"
      "\n"
      "DESCRIPTION: This command compares the raw factory settings of the controller\n"
      "         with those of a file.\n"
@@ -5290,7 +5290,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
     // detailed 347: /cx set debug reset all
     {"NAME: Reset debug\n"
      "\n"
-     "SYNTAX: %s /cx set debug type=<value> option=<value> [level=<value in hex>]\n"
+     "SYNTAX: %s /cx set debug reset all\n"
      "\n"
      "DESCRIPTION: This command resets all firmware debug options.\n"
      "\n"
