@@ -30,7 +30,9 @@
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
-//                                                members of the JSON output
+//                                                members of the JSON output;
+//               also "size": N (members of an array or object) and
+//               "contains": [["line", ...], ...] (texts a string holds)
 //   "jsonPreamble": ["line"]                     lines printed before it
 //                                                outside the report writers
 //   "journal":  [{"kind": "dcmd", "opcode": "0x010E8481", "count": 2}]
@@ -315,7 +317,17 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());
         ASSERT_TRUE(actual.contains(at)) << check["path"] << "\n" << actual.dump(1);
-        EXPECT_EQ(actual[at], check["equals"]) << check["path"];
+        if (check.contains("equals")) {
+          EXPECT_EQ(actual[at], check["equals"]) << check["path"];
+        }
+        if (check.contains("size")) {
+          EXPECT_EQ(actual[at].size(), check["size"].get<std::size_t>()) << check["path"];
+        }
+        for (const json& piece : check.value("contains", json::array())) {
+          ASSERT_TRUE(actual[at].is_string()) << check["path"];
+          EXPECT_NE(actual[at].get<std::string>().find(joinLines(piece)), std::string::npos)
+              << check["path"] << " lacks " << piece;
+        }
       }
     }
 

@@ -2,6 +2,7 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "help/HelpCp.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void sub() {
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
     &root<RVCliRootCp>,  // A4
+    &sub<HelpCp>,        // A31
 };
 
 // Table B, in its order:
@@ -49,6 +51,7 @@ constexpr Registration kRaidTable[] = {
 // (all CpSubRegistration except B2).
 constexpr Registration kItTable[] = {
     &root<RVCliRootCp>,  // B2
+    &sub<HelpCp>,        // B16
 };
 
 template <std::size_t N>

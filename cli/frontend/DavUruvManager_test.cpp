@@ -187,10 +187,12 @@ TEST_F(CommandDriver, RejectedLineRunsTheGeneralHelpWithAFreshCommandObject) {
     EXPECT_EQ(help.commandId, TOKEN_HELP_RVCLI) << line;
     EXPECT_EQ(help.cpid, TOKEN_CPID_HELP) << line;
     EXPECT_EQ(help.controllerIndex, kNoController) << line;
-    EXPECT_EQ(help.outputMode, kOutputText) << line;
+    // Only a last word J reaches the help: a JSON run stays one.
+    const bool json = std::string(line).ends_with(" J ");
+    EXPECT_EQ(help.outputMode, json ? kOutputJson : kOutputText) << line;
     EXPECT_EQ(help.pageLength, 0) << line;
     EXPECT_EQ(help.items, (Items{{747, "747"}, {744, "746"}})) << line;
-    EXPECT_EQ(getOutputMode(), kOutputModeText) << line;
+    EXPECT_EQ(getOutputMode(), json ? kOutputModeJson : kOutputModeText) << line;
     EXPECT_EQ(getOutputPageLines(), 0u) << line;
     EXPECT_FALSE(isOutputToFile()) << line;
     EXPECT_FALSE(exists("r.log")) << line;
@@ -350,9 +352,30 @@ TEST_F(TokenizerTest, FallbackParsesTheHelpLineIntoANewCommandObject) {
   ASSERT_NE(command, &rejected);
   EXPECT_EQ(gCurrentCmdObject, command);
   EXPECT_EQ(command->getCommandId(), TOKEN_HELP_RVCLI);
-  EXPECT_EQ(command->getOutputMode(), kOutputText);
+  // A run asked for JSON gets its help as JSON.
+  EXPECT_EQ(command->getOutputMode(), kOutputJson);
   // What the rejected parse left stays in the rejected object only.
   EXPECT_EQ(rejected.getKeyValues()->size(), 1u);
+  delete command;
+}
+
+TEST_F(TokenizerTest, FallbackKeepsTextOutputWithoutTheJsonWord) {
+  for (const char* line : {"/ c 7 bogus ", "/ c 7 bogus Jx ", "J bogus ", "/ c 7 bogus page=20 "}) {
+    CmdObject rejected;
+    CmdObject* command = &rejected;
+    Tokenizer tokenizer;
+    ASSERT_NE(tokenizer.tokenize(line, command), nullptr) << line;
+    EXPECT_TRUE(tokenizer.isFallback()) << line;
+    ASSERT_NE(command, &rejected);
+    EXPECT_EQ(command->getOutputMode(), kOutputText) << line;
+    EXPECT_EQ(command->getPageLength(), 0) << line;
+    delete command;
+  }
+  CmdObject rejected;
+  CmdObject* command = &rejected;
+  Tokenizer tokenizer;
+  ASSERT_NE(tokenizer.tokenize("/ c 7 bogus j  ", command), nullptr);
+  EXPECT_EQ(command->getOutputMode(), kOutputJson);
   delete command;
 }
 

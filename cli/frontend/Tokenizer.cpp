@@ -6,6 +6,25 @@
 #include "FrontEndState.h"
 #include "Grammars.h"
 #include "KeywordScanner.h"
+#include "KeywordTables.h"
+#include "TokenCodes.h"
+
+namespace {
+
+// Whether the line's last word is the JSON output option: a run asked for
+// JSON gets its general help as JSON too.
+bool endsWithJsonOption(const std::string& line) {
+  const std::size_t end = line.find_last_not_of(' ');
+  if (end == std::string::npos) return false;
+  const std::size_t start = line.find_last_of(' ', end);
+  const std::string word = line.substr(start == std::string::npos ? 0 : start + 1,
+                                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+  std::uint16_t code = 0;
+  return lookupKeyword(objectKeywordTable(), kAnyPosition, word.c_str(), &code, nullptr) &&
+         code == TOKEN_JSON;
+}
+
+}  // namespace
 
 TokenList* parseCommandLine(const char* text, CmdObject* cmd) {
   gCurrentCmdObject = cmd;
@@ -37,6 +56,7 @@ TokenList* Tokenizer::tokenize(const std::string& line, CmdObject*& command) {
     delete help;
     return nullptr;
   }
+  if (endsWithJsonOption(line)) help->setOutputMode(kOutputJson);
   command = help;
   return tokens_;
 }

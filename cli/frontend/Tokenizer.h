@@ -26,10 +26,11 @@ class Tokenizer {
 
   // Parses `line` into `command`. When both grammars reject it, sets the
   // fallback flag and parses the general-help line into a new, empty
-  // command object instead, so that nothing of the rejected line (output
-  // mode, page length, report file, controllers) reaches the help; that
-  // object then replaces `command` and belongs to the caller, while the
-  // rejected one is left to its owner. Answers the token list of the line
+  // command object instead, so that nothing of the rejected line (page
+  // length, report file, controllers) reaches the help, except a last word
+  // J, which keeps the run's output JSON; that object then replaces
+  // `command` and belongs to the caller, while the rejected one is left to
+  // its owner. Answers the token list of the line
   // that was accepted, kept by the tokenizer, or null.
   TokenList* tokenize(const std::string& line, CmdObject*& command);
 
