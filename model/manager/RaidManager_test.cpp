@@ -8,10 +8,12 @@
 #include "Adapter.h"
 #include "Array.h"
 #include "ArraySpaceInfo.h"
+#include "ConfigRecordView.h"
 #include "DiskGroup.h"
 #include "DriveMixRules.h"
 #include "EnclSlotId.h"
 #include "PhysicalDevice.h"
+#include "QdxData.h"
 #include "RaidElementFactory.h"
 #include "RaidManager.h"
 #include "RaidModelFixture.h"
@@ -284,17 +286,30 @@ TEST_F(RaidManagerTest, AFailedConfigurationReadIsNoEmptyConfiguration) {
   EXPECT_EQ(config->getVirtualDisks()->getCount(), 2);
 }
 
+// A header announcing 255 arrays and neither virtual drives nor spares: such
+// a configuration is taken from the first, 872-byte read, which holds the
+// header and the controller's two array entries. The walk stops at the end
+// of the record, and the snapshot built from it is made within it.
 TEST_F(RaidManagerTest, ARecordAnnouncingMoreThanItHoldsIsWalkedWithinIt) {
-  // Array, virtual-drive and spare counts far above what the record holds.
   patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 4}, {"hex", "ff00"}});
-  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 12}, {"hex", "ff00"}});
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 8}, {"hex", "0000"}});
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 12}, {"hex", "0000"}});
+  const ConfigRecordView view = QdxData::getInstance(mgmt())->configView();
+  ASSERT_TRUE(view.isValid());
+  EXPECT_EQ(view.arrayCount(), 2);
+  EXPECT_EQ(view.arrayRef(0), 0);
+  EXPECT_EQ(view.arrayRef(1), 1);
+  EXPECT_EQ(view.arrayDriveCount(1), 3);
+  EXPECT_EQ(view.vdCount(), 0);
+  EXPECT_EQ(view.spareCount(), 0);
+  EXPECT_EQ(view.arrayEntry(2), nullptr);
+
   RaidManager* rm = manager(mgmt());
   RmCfg* config = nullptr;
-  const int status = rm->getConfig(&config);
-  if (status == 0) {
-    EXPECT_LE(config->getArrays()->getCount(), 4);
-  }
-  SUCCEED();
+  ASSERT_EQ(rm->getConfig(&config), 0);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(config->getVirtualDisks(), nullptr);
+  EXPECT_EQ(config->getVirtualDisks()->getCount(), 0);
 }
 
 TEST_F(RaidManagerTest, DriveMixRulesBelongToEachController) {
