@@ -365,29 +365,26 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   Adapter* adapter = nullptr;
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   EXPECT_EQ(adapter->getController(), mgmt());
+  // The default system boots from virtual drive 0 ("os"), not from a drive:
+  // no boot drive, and the drive pointer is left as it was.
   std::uint16_t bootId = 0;
   ASSERT_EQ(adapter->getBootDriveDeviceId(&bootId), 0);
+  EXPECT_EQ(bootId, 0xFFFF);
   PhysicalDevice* bootDrive = reinterpret_cast<PhysicalDevice*>(8);
   EXPECT_EQ(adapter->getBootDrive(&bootDrive), 0);
-  if (bootId == 0xFFFF) {
-    EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
-  } else {
-    EXPECT_EQ(idOf(bootDrive), bootId);
-  }
-  // The virtual drives come from the snapshot.
+  EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
+  // The virtual drives come from the snapshot: none before it is read.
   VirtualDisk* bootVd = nullptr;
   VdIdQdx* bootVdId = nullptr;
   ASSERT_EQ(adapter->getBootVdId(&bootVdId), 0);
-  if (bootVdId != nullptr) {
-    EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
-  }
+  ASSERT_NE(bootVdId, nullptr);
+  EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
   ASSERT_EQ(rm->refresh(), 0);
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   EXPECT_EQ(adapter->getBootVd(&bootVd), 0);
-  if (bootVdId != nullptr) {
-    ASSERT_NE(bootVd, nullptr);
-    EXPECT_TRUE(bootVdId->equals(bootVd->getId()));
-  }
+  ASSERT_NE(bootVd, nullptr);
+  EXPECT_TRUE(bootVdId->equals(bootVd->getId()));
+  EXPECT_EQ(nameOf(bootVd), "os");
   delete bootVdId;
 
   // The controller data reaches drives, virtual drives and the adapter
@@ -430,14 +427,33 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   ASSERT_EQ(adapter->getMaxVdsPerArray(&fromAdapter), 0);
   EXPECT_EQ(perArray, fromAdapter);
   EXPECT_NE(perArray, 0);
-  std::uint16_t maximum = 0;
-  ASSERT_EQ(adapter->getMaxSscSize(&maximum), 0);
-  std::uint8_t available = 9;
-  std::uint8_t full = 9;
-  EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
-  EXPECT_EQ(available, maximum != 0 ? 1 : 0);
-  if (maximum == 0) {
-    EXPECT_EQ(full, 0);
+
+  // SSD-cache capacity from the information words at 1936 (maximum) and
+  // 1938 (in use), one fresh snapshot per row.
+  const struct {
+    const char* words;  // maximum, then in use, little-endian
+    std::uint8_t available;
+    std::uint8_t full;
+  } capacities[] = {
+      {"00000000", 0, 0},
+      {"08000200", 1, 0},
+      {"08000800", 1, 1},
+      {"08000900", 0, 0},  // more in use than the maximum
+  };
+  for (const auto& c : capacities) {
+    SCOPED_TRACE(c.words);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1936}, {"hex", c.words}});
+    RaidManager::releaseAll();
+    rm = manager(mgmt());
+    ASSERT_EQ(rm->refresh(), 0);
+    ASSERT_EQ(rm->getAdapter(&adapter), 0);
+    std::uint8_t available = 9;
+    std::uint8_t full = 9;
+    EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
+    EXPECT_EQ(available, c.available);
+    EXPECT_EQ(full, c.full);
   }
 }
 
