@@ -213,7 +213,13 @@ int AdapterDataQdx::commitCtrlProperties() {
     return -1;
   }
   int status = send(0x01020200, properties_, sizeof(VZ_CTLR_PROP));
-  if (status == 0) propertiesChanged_ = false;
+  if (status == 0) {
+    propertiesChanged_ = false;
+    // The firmware takes a write only with the sequence number of the record
+    // it holds and counts it up with the change: the kept record follows, so
+    // that a second commit in the same run is not refused as stale.
+    properties_->seqNum = static_cast<std::uint16_t>(properties_->seqNum + 1);
+  }
   return status;
 }
 

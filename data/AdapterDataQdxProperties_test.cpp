@@ -300,6 +300,38 @@ TEST_F(AdapterDataTest, APropertiesCommitClearsItsMarkOnlyAfterTheWriteSucceeded
   EXPECT_EQ(read(kRead, 64)[8], 40);
 }
 
+// The simulated firmware refuses a write whose sequence number is not the
+// one it holds (0x67) and counts it up with every change: two commits of one
+// data object in one run both reach the controller.
+TEST_F(AdapterDataTest, TwoCommitsOfOneObjectBothPassTheSequenceCheck) {
+  auto data = fresh();
+  const Bytes before = read(kRead, 64);
+  const std::uint16_t start = static_cast<std::uint16_t>(before[0] | (before[1] << 8));
+  std::uint8_t rate = 33;
+  ASSERT_EQ(data->setRebuildRate(&rate), 0);
+  ASSERT_EQ(data->commitCtrlProperties(), 0);
+  std::uint16_t seq = 0;
+  ASSERT_EQ(data->getPropertiesSeqNum(&seq), 0);
+  EXPECT_EQ(seq, static_cast<std::uint16_t>(start + 1));
+
+  rate = 44;
+  ASSERT_EQ(data->setRebuildRate(&rate), 0);
+  ASSERT_EQ(data->commitCtrlProperties(), 0);
+  rate = 55;
+  ASSERT_EQ(data->setRebuildRate(&rate), 0);
+  ASSERT_EQ(data->commitCtrlProperties(), 0);
+
+  const Bytes now = read(kRead, 64);
+  EXPECT_EQ(now[8], 55);
+  EXPECT_EQ(static_cast<std::uint16_t>(now[0] | (now[1] << 8)), static_cast<std::uint16_t>(start + 3));
+  auto writes = sent(kWrite);
+  ASSERT_EQ(writes.size(), 3u);
+  for (const auto& write : writes) EXPECT_EQ(write.value("status", -1), 0);
+  // The data object fetched the record once and did not read it again (the
+  // other two reads are this test's own).
+  EXPECT_EQ(sentCount(kRead), 3u);
+}
+
 TEST_F(AdapterDataTest, AFailedPropertiesFetchWritesNothingAndIsTriedAgain) {
   failWith(kRead, 3);
   auto data = fresh();

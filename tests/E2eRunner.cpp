@@ -10,6 +10,8 @@
 //                                                edits of the fixture
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
+//   "stateText": ["{\"controllers\": ["]      replaces the state file's
+//                                                text (a damaged state)
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
 //                 "text": "..."} | {"path": "l", "symlink": "target"}]
@@ -25,7 +27,8 @@
 //   "stdin":    "text"                           standard input (default none)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
-//                                                joined with "\n"
+//                                                joined with "\n"; exact
+//                                                bytes also with "json"
 //   "stdoutContains": ["text", ...]              pieces the output holds
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
@@ -40,6 +43,7 @@
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
 //                   "contains": ["text"]} | {"path": "y", "absent": true}]
+//                                                ${STATE} is the state file
 //   "absentEverywhere": ["secret"]              text no file in the work
 //                                                directory or the state holds
 #include <fcntl.h>
@@ -53,6 +57,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,10 +104,14 @@ std::string caseName(const ::testing::TestParamInfo<fs::path>& info) {
 }
 
 std::string substitute(std::string text, const fs::path& work) {
-  const std::string key = "${WORK}";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-    text.replace(at, key.size(), work.string());
-    at += work.string().size();
+  const char* state = std::getenv("QOV_SIM_STATE");
+  const std::pair<std::string, std::string> keys[] = {{"${WORK}", work.string()},
+                                                      {"${STATE}", state != nullptr ? state : ""}};
+  for (const auto& [key, value] : keys) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+      text.replace(at, key.size(), value);
+      at += value.size();
+    }
   }
   return text;
 }
@@ -215,6 +224,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& patch : caseData.value("patches", json::array())) {
       ASSERT_TRUE(hwsim::control::addPatch(patch, &error)) << error;
+    }
+    if (caseData.contains("stateText")) {
+      std::ofstream(scratch_ / "system.json", std::ios::binary | std::ios::trunc)
+          << joinLines(caseData["stateText"]);
     }
   }
 

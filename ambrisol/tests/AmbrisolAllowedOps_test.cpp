@@ -3,6 +3,8 @@
 // and the free space of arrays.
 #include <cstring>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "LibSession.h"
@@ -134,6 +136,37 @@ TEST_F(AllowedOpsTest, ReconstructionNeedsTheArrayAloneAndNothingRunning) {
   // A reconstruction running anywhere on the controller: bit 4 for none.
   patch({{"opcode", "0x03020000"}, {"offset", 264}, {"hex", "08"}});
   EXPECT_EQ(ldOps(1) & 0x10, 0u);
+}
+
+// Buffers too short for the answer are refused with 0x800C before anything
+// is written into them or sent, whether the firmware computes the words or
+// the library does.
+TEST_F(AllowedOpsTest, ShortBuffersAreRefusedUntouched) {
+  ASSERT_EQ(init(), 0);
+  const struct {
+    const char *what;
+    uint8_t group, cmd;
+    size_t size;
+    bool libraryComputes;
+  } rows[] = {
+      {"LD/14", AB_LD_CMD_TYPE, AB_LD_GET_ALLOWED_OPS, 3, false},
+      {"LD/14 computed", AB_LD_CMD_TYPE, AB_LD_GET_ALLOWED_OPS, 3, true},
+      {"CTRL/23", AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, 3, false},
+      {"CTRL/23 computed", AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS, 3, true},
+      {"CTRL/23 computed, one byte short", AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALL_LDS_ALLOWED_OPS,
+       sizeof(AB_ALL_LD_ALLOWED_OPS_S) - 1, true},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.what);
+    if (r.libraryComputes) firmwareWithoutAllowedOps();
+    journalOn();
+    Command c(r.group, r.cmd, kMgmt, r.size);
+    c.rec.ldTargetId = 1;
+    std::fill(c.data.begin(), c.data.end(), 0xA5);
+    EXPECT_EQ(c.send(), 0x800C);
+    EXPECT_EQ(std::count(c.data.begin(), c.data.end(), 0xA5), static_cast<long>(r.size));
+    EXPECT_TRUE(journal().empty()) << journal().dump();
+  }
 }
 
 TEST_F(AllowedOpsTest, AllVirtualDrivesAndTheConfiguration) {

@@ -1,6 +1,7 @@
 // libambrisol loaded with dlopen and driven record by record against the
 // simulated controllers: entry gates and dispatch, discovery, the driver
 // packet, and the command groups.
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,26 @@ TEST_F(EntryTest, BeforeInitOnlyInitAndExtendedVersionPass) {
   for (int i = 0; i < 7; ++i) EXPECT_STREQ(v.field[i], want[i]) << i;
   EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_LIB_VERSION, 0, 15).send(), 0x801A);
   EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, 0, sizeof(QdxCtrlInfo)).send(), 0x801A);
+}
+
+// A buffer one byte short is refused with 0x800C before anything is written
+// into it, and a refused SYSTEM/0 initialises nothing.
+TEST_F(EntryTest, ShortBuffersOfTheSystemCommandsAreRefusedUntouched) {
+  const struct {
+    uint8_t cmd;
+    size_t size;
+  } rows[] = {
+      {AB_SYSTEM_INIT_LIB, sizeof(AB_CTRL_LIST_S) - 1},
+      {AB_SYSTEM_GET_EXT_LIB_VERSION, sizeof(AB_EXT_LIB_VER_S) - 1},
+  };
+  for (const auto &r : rows) {
+    Command c(AB_SYSTEM_CMD_TYPE, r.cmd, 0, r.size);
+    std::fill(c.data.begin(), c.data.end(), 0xA5);
+    EXPECT_EQ(c.send(), 0x800C) << int(r.cmd);
+    EXPECT_EQ(std::count(c.data.begin(), c.data.end(), 0xA5), static_cast<long>(r.size)) << int(r.cmd);
+  }
+  // Still not initialised: only SYSTEM/0 and SYSTEM/12 pass the gate.
+  EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_LIB_VERSION, 0, 64).send(), 0x801A);
 }
 
 TEST_F(EntryTest, InitListsControllersAndAgainReturnsTheSameList) {

@@ -17,6 +17,7 @@
 #include "ParsedObject.h"
 #include "ProgramStart.h"
 #include "RaidManager.h"
+#include "ReportOutput.h"
 #include "ReportWriters.h"
 #include "RunStatus.h"
 #include "VendorFilter.h"
@@ -479,7 +480,9 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
     }
     // Processors a stop left behind.
     for (; i < count; ++i) delete list->get(static_cast<std::uint16_t>(i));
-    std::putchar('\n');
+    // The line end belongs to the text layout; in JSON mode the run's
+    // wrapper alone separates and closes the documents.
+    if (getOutputMode() != kOutputModeJson) std::putchar('\n');
     if (status == kStatusUnsupported) {
       const std::uint8_t where = count > 1 ? 0 : lastIndex;
       if (where != kNoController) printStatus(-1, "Un-supported command", where);

@@ -69,7 +69,7 @@ class Manager : public frameworktest::ManagerTest {
     CpSubFactory::getInstance()->registerCreator(
         kCpidAnswering,
         makeFunctor(static_cast<CpCreator*>(nullptr), &make<AnsweringObjectProcessor>));
-    for (std::uint16_t id : {kLegacyAnswering, std::uint16_t{22}, std::uint16_t{98}}) {
+    for (std::uint16_t id : {kLegacyAnswering, std::uint16_t{22}, std::uint16_t{31}, std::uint16_t{98}}) {
       CpFactory::getInstance()->registerCreator(
           id, makeFunctor(static_cast<CpCreator*>(nullptr), &make<AnsweringLegacyProcessor>));
     }
@@ -154,15 +154,24 @@ TEST_F(Manager, OlderSyntaxStopsAtTheFirstFailingController) {
   EXPECT_EQ(runs()[1], 0);
 }
 
+// LDGETNUM (22) and PDGETNUM (31) answer a count: a non-zero status neither
+// stops the run nor counts as a failure, and the last count is the result.
 TEST_F(Manager, OlderSyntaxCountsAreAnswersNotFailures) {
-  answers()[0] = 3;
-  answers()[1] = 5;
-  int status = 0;
-  runText({new LegacyCommand(22, 252)}, &status, false);
-  EXPECT_EQ(status, 5);
-  EXPECT_EQ(runs()[0], 1);
-  EXPECT_EQ(runs()[1], 1);
-  EXPECT_FALSE(RunStatus::getInstance().hasFailure());
+  for (std::uint16_t id : {std::uint16_t{22}, std::uint16_t{31}}) {
+    SCOPED_TRACE(id);
+    answers().clear();
+    runs().clear();
+    answers()[0] = 3;
+    answers()[1] = 5;
+    RunStatus::getInstance().begin();
+    int status = 0;
+    runText({new LegacyCommand(id, 252)}, &status, false);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(runs()[0], 1);
+    EXPECT_EQ(runs()[1], 1);
+    EXPECT_FALSE(RunStatus::getInstance().hasFailure());
+    EXPECT_EQ(RunStatus::getInstance().settle(status), 5);
+  }
 }
 
 TEST_F(Manager, OlderSyntaxControllerNotPresent) {

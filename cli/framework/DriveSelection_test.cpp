@@ -16,6 +16,10 @@
 #include "PhysicalDevice.h"
 #include "RVCliRootCp.h"
 #include "TokenCodes.h"
+#include "VirtualDisk.h"
+#include "RaidManager.h"
+#include "RaidElementId.h"
+#include "DiskGroup.h"
 
 namespace {
 
@@ -25,11 +29,21 @@ using nlohmann::ordered_json;
 
 constexpr std::uint16_t kTestCpid = 13;   // CPIDs no processor serves
 constexpr std::uint16_t kCheckCpid = 55;
+constexpr std::uint16_t kGroupCpid = 56;
 constexpr int kAll = TOKEN_OBJ_ALL;
 constexpr int kQuestion = 0xCCCC;
 constexpr int kNone = 65535;
 
-// Selects the drives of the command and lists them as "enclosure:slot";
+json::TrivialType_T<std::string> position(PhysicalDevice* pd) {
+  std::uint16_t enclosure = 0;
+  std::uint8_t slot = 0;
+  pd->getEnclosureDeviceId(&enclosure);
+  pd->getSlotNumber(&slot);
+  return json::TrivialType_T<std::string>(std::to_string(enclosure) + ":" + std::to_string(slot));
+}
+
+// Selects the drives of the command and lists them as "enclosure:slot",
+// and the snapshot's drives in the snapshot's order after the selection;
 // every row is shown.
 struct SelectingProcessor : RVCliRootCp {
   int process(CpController* cp, ParsedObject* command) override {
@@ -37,16 +51,52 @@ struct SelectingProcessor : RVCliRootCp {
     ArrayList<PhysicalDevice*> selected(4);
     const int status = selectDrives(cp, dynamic_cast<CmdObject*>(command), &selected);
     json::Array drives;
-    for (std::uint32_t i = 0; i < selected.getCount(); ++i) {
-      std::uint16_t enclosure = 0;
-      std::uint8_t slot = 0;
-      selected.get(i)->getEnclosureDeviceId(&enclosure);
-      selected.get(i)->getSlotNumber(&slot);
-      drives.insert(json::TrivialType_T<std::string>(std::to_string(enclosure) + ":" +
-                                                     std::to_string(slot)));
+    for (std::uint32_t i = 0; i < selected.getCount(); ++i) drives.insert(position(selected.get(i)));
+    if (status != 0) return status;
+    (*responseObject)["Drives"] = drives;
+    ArrayList<PhysicalDevice*>* snapshot = nullptr;
+    json::Array order;
+    if (currentRaidManager->getAllPds(&snapshot) == 0 && snapshot != nullptr) {
+      for (std::uint32_t i = 0; i < snapshot->getCount(); ++i) order.insert(position(snapshot->get(i)));
     }
-    if (status == 0) (*responseObject)["Drives"] = drives;
+    (*responseObject)["Snapshot"] = order;
     return status;
+  }
+};
+
+// Answers the virtual-drive and drive-group selection checks for every
+// virtual drive, drive group and drive of the snapshot.
+struct GroupCheckingProcessor : RVCliRootCp {
+  int process(CpController*, ParsedObject* command) override {
+    KeyValueLookup options(dynamic_cast<CmdObject*>(command)->getKeyValues());
+    json::Array vdsSelected;
+    json::Array vdsInGroups;
+    json::Array groupsSelected;
+    json::Array drivesInGroups;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    ArrayList<DiskGroup*>* groups = nullptr;
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (currentRaidManager->getVirtualDisks(&vds) != 0 || currentRaidManager->getDiskGroups(&groups) != 0 ||
+        currentRaidManager->getAllPds(&drives) != 0) {
+      return -1;
+    }
+    for (std::uint32_t i = 0; i < vds->getCount(); ++i) {
+      VirtualDisk* vd = vds->get(i);
+      const long number = dynamic_cast<const VdId*>(vd->getId())->getNumber();
+      if (isVdSelected(vd, &options)) vdsSelected.insert(json::TrivialType_T<long>(number));
+      if (isVdInSelectedDriveGroups(vd, &options)) vdsInGroups.insert(json::TrivialType_T<long>(number));
+    }
+    for (int group = 0; group < 3; ++group) {
+      if (isDriveGroupSelected(group, &options)) groupsSelected.insert(json::TrivialType_T<long>(group));
+    }
+    for (std::uint32_t i = 0; i < drives->getCount(); ++i) {
+      if (isDriveInSelectedDriveGroups(drives->get(i), &options)) drivesInGroups.insert(position(drives->get(i)));
+    }
+    (*responseObject)["VDs selected"] = vdsSelected;
+    (*responseObject)["VDs in groups"] = vdsInGroups;
+    (*responseObject)["Groups selected"] = groupsSelected;
+    (*responseObject)["Drives in groups"] = drivesInGroups;
+    return 0;
   }
 };
 
@@ -72,6 +122,8 @@ class DriveSelection : public frameworktest::ManagerTest {
         kTestCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &make<SelectingProcessor>));
     CpSubFactory::getInstance()->registerCreator(
         kCheckCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &make<CheckingProcessor>));
+    CpSubFactory::getInstance()->registerCreator(
+        kGroupCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &make<GroupCheckingProcessor>));
   }
 };
 
@@ -106,6 +158,8 @@ TEST_F(DriveSelection, PathsSelectTheirDrivesAndReportTheMissingOnes) {
        R"([{"Drive":"/c1/e7/sALL","Status":"Failure","ErrCd":255,"ErrMsg":"Enclosure 7 not found"}])"},
       {"no drive outside the enclosure", 1, {kNone}, {kAll}, 255, nullptr,
        R"([{"Drive":"/c1/sALL","Status":"Failure","ErrCd":255,"ErrMsg":"Drives not found"}])"},
+      {"a slot without enclosure on a controller with an enclosure", 1, {kNone}, {3}, 255, nullptr,
+       R"([{"Drive":"/c1/s3","Status":"Failure","ErrCd":255,"ErrMsg":"Drive not found"}])"},
       {"a drive without enclosure", 0, {kNone}, {1}, 0, R"(["65535:1"])", nullptr},
       {"every drive without enclosure", 0, {kNone}, {kAll}, 0,
        R"(["65535:0","65535:1","65535:2","65535:3"])", nullptr},
@@ -170,6 +224,95 @@ TEST_F(DriveSelection, DriveAndVirtualDriveListChecks) {
     ASSERT_EQ(documents.size(), 1u);
     EXPECT_EQ(documents[0]["Response Data"]["Drive list"], c.drives);
     EXPECT_EQ(documents[0]["Response Data"]["VD list"], c.vdList);
+  }
+}
+
+// Controller 1 with a second enclosure, 250, holding the drives that were in
+// slots 8 to 11 of enclosure 252 (device ids 16 to 19) in its slots 0 to 3.
+// The snapshot lists the drives outside arrays first, then those of each
+// array, each part by device id; selections come sorted by enclosure and
+// slot, and the snapshot keeps its own order.
+TEST_F(DriveSelection, SeveralEnclosuresComeSortedAndTheSnapshotKeepsItsOrder) {
+  nlohmann::json system = defaultFixture();
+  nlohmann::json& controller = system["controllers"][kMgmtSimIndex];
+  nlohmann::json second = controller["enclosures"][0];
+  second["deviceId"] = 250;
+  second["slots"] = 4;
+  second["sasAddress"] = "0x500605b00d0c7e7f";
+  second["position"] = 2;
+  controller["enclosures"].push_back(second);
+  for (nlohmann::json& drive : controller["drives"]) {
+    const int device = drive["deviceId"];
+    if (device >= 16 && device <= 19) {
+      drive["enclosure"] = 250;
+      drive["slot"] = device - 16;
+    }
+  }
+  resetTo(system.dump());
+  ASSERT_EQ(reinitialiseLibrary(), 0);
+
+  const ordered_json snapshot = ordered_json::parse(
+      R"(["252:2","252:3","252:7","250:0","250:1","250:2","250:3","252:0","252:1","252:4","252:5","252:6"])");
+  const struct {
+    const char* name;
+    std::vector<int> enclosures;
+    std::vector<int> slots;
+    const char* drives;
+  } cases[] = {
+      {"every slot of every enclosure", {kAll}, {kAll},
+       R"(["250:0","250:1","250:2","250:3","252:0","252:1","252:2","252:3","252:4","252:5","252:6","252:7"])"},
+      {"a slot of two enclosures named high first", {252, 250}, {1}, R"(["250:1","252:1"])"},
+      {"slots of every enclosure in reverse", {kAll}, {3, 0}, R"(["250:0","250:3","252:0","252:3"])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmdObject* command = objectCommand(TOKEN_SHOW, kTestCpid, 1);
+    for (int e : c.enclosures) addOption(command, TOKEN_OBJ_ENCLOSURE, e);
+    for (int slot : c.slots) addOption(command, TOKEN_OBJ_SLOT, slot);
+    int status = -7;
+    ordered_json documents = run({command}, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
+    EXPECT_EQ(documents[0]["Response Data"]["Drives"], ordered_json::parse(c.drives));
+    EXPECT_EQ(documents[0]["Response Data"]["Snapshot"], snapshot);
+  }
+}
+
+// Controller 1: drive group 0 is array 0 (drives 252:0 and 252:1, virtual
+// drive 0), drive group 1 is array 1 (252:4 to 252:6, virtual drive 1).
+TEST_F(DriveSelection, VirtualDriveAndDriveGroupSelectionChecks) {
+  const struct {
+    const char* name;
+    std::vector<int> vds;
+    std::vector<int> groups;
+    const char* expected;
+  } cases[] = {
+      {"nothing named", {}, {},
+       R"({"VDs selected":[],"VDs in groups":[],"Groups selected":[],"Drives in groups":[]})"},
+      {"a virtual drive", {1}, {},
+       R"({"VDs selected":[1],"VDs in groups":[],"Groups selected":[],"Drives in groups":[]})"},
+      {"both virtual drives and the first group", {0, 1}, {0},
+       R"({"VDs selected":[0,1],"VDs in groups":[0],"Groups selected":[0],"Drives in groups":["252:0","252:1"]})"},
+      {"the second group", {}, {1},
+       R"({"VDs selected":[],"VDs in groups":[1],"Groups selected":[1],
+           "Drives in groups":["252:4","252:5","252:6"]})"},
+      {"every group", {}, {kAll},
+       R"({"VDs selected":[],"VDs in groups":[0,1],"Groups selected":[],
+           "Drives in groups":["252:0","252:1","252:4","252:5","252:6"]})"},
+      {"a group past the last is skipped", {}, {5, 1},
+       R"({"VDs selected":[],"VDs in groups":[1],"Groups selected":[1],
+           "Drives in groups":["252:4","252:5","252:6"]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmdObject* command = objectCommand(TOKEN_SHOW, kGroupCpid, 1);
+    for (int vd : c.vds) addOption(command, TOKEN_OBJ_VD, vd);
+    for (int group : c.groups) addOption(command, TOKEN_OBJ_DG, group);
+    int status = -7;
+    ordered_json documents = run({command}, &status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(documents.size(), 1u) << documents.dump(1);
+    EXPECT_EQ(documents[0]["Response Data"], ordered_json::parse(c.expected));
   }
 }
 

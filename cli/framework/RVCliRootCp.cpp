@@ -50,11 +50,16 @@ const char* findErrorText(std::uint32_t code) {
   return nullptr;
 }
 
+// Set when a report of the current command could not reach its report file
+// (or the copy file): the command has failed, whatever its own status.
+bool reportLost = false;
+
 // The report goes to standard output from now on: the report file could
 // not take the last one.
 void dropReportFile() {
   setOutputWriteFailed(false);
   setOutputToFile(false);
+  reportLost = true;
 }
 
 }  // namespace
@@ -104,6 +109,7 @@ int RVCliRootCp::process(CpController* controller, ParsedObject* command) {
   reportPrinted = 0;
   commandStatus = 0;
   showDetailAlways = 0;
+  reportLost = false;
   statusText->clear();
   detailedStatus->clear();
   responseObject->clear();
@@ -128,7 +134,9 @@ int RVCliRootCp::process(CpController* controller, ParsedObject* command) {
   const std::string description = *statusText;
   const int result = report(commandStatus, description);
   delete processor;
-  return result < 0 ? 255 : result;
+  if (result < 0) return 255;
+  // A report that did not reach its file fails a command that succeeded.
+  return result == 0 && reportLost ? 255 : result;
 }
 
 void RVCliRootCp::setControllerContext(CpController* controller) {

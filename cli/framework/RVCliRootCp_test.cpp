@@ -245,6 +245,35 @@ TEST_F(RootProcess, ACpidWithoutProcessorIsUnsupported) {
                             R"({"Command Status":{"Status":"Failure","Description":"Un-supported command"}})"));
 }
 
+struct Succeeding : RVCliRootCp {
+  int process(CpController*, ParsedObject*) override { return 0; }
+};
+
+// The report file named with LOGFILE cannot be opened: the report says so on
+// standard output and the command that succeeded fails.
+TEST_F(RootProcess, ASuccessfulCommandWhoseReportFileCannotBeOpenedFails) {
+  CpSubFactory::getInstance()->registerCreator(
+      94, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<Succeeding>));
+  auto* command = new CmdObject;
+  command->setCommandId(TOKEN_SHOW);
+  command->setCpid(94);
+  CpController cp(nullptr, command);
+  setOutputFileName("/nonexistent-qov-directory/report.log");
+  setOutputToFile(true);
+  StdoutCapture out;
+  const int status = process(&cp, command);
+  EXPECT_EQ(out.finish(), "Status = Failure\nDescription = Destination does not have enough space\n\n");
+  EXPECT_EQ(status, 255);
+  EXPECT_FALSE(isOutputToFile());
+  EXPECT_FALSE(getOutputWriteFailed());
+  setOutputFileName("");
+
+  // The next command, with its report on the console, succeeds again.
+  StdoutCapture again;
+  EXPECT_EQ(process(&cp, command), 0);
+  EXPECT_EQ(again.finish(), "Status = Success\nDescription = None\n\n");
+}
+
 TEST(ManagerStatus, ErrorCodeOfTheStatusDocument) {
   struct Row {
     int status;

@@ -64,6 +64,19 @@ void noteVerb(const ParsedObjectList& list) {
   }
 }
 
+// Text that the report file (or the copy file) could not take is lost. When
+// no command report has said so (the root processor does for its own
+// reports), one status block says it on standard output and the run fails.
+void reportLostOutput() {
+  CtPrint::getInstance()->print("", true);
+  closeOutputFile();
+  if (!getOutputWriteFailed()) return;
+  setOutputWriteFailed(false);
+  setOutputToFile(false);
+  DavUruvManager::getInstance()->printStatus(-1, "Destination does not have enough space",
+                                             kNoController);
+}
+
 // Hands the list to the manager inside one output run, so that the driver's
 // status blocks and the manager's documents form one report (one JSON
 // document). The run is already open when `runOpen` is set.
@@ -76,6 +89,7 @@ int runOnControllers(ParsedObjectList* list, bool runOpen) {
   } else {
     delete list;
   }
+  reportLostOutput();
   endOutputRun();
   return manager != nullptr ? RunStatus::getInstance().settle(result) : -1;
 }

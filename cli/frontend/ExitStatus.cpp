@@ -1,7 +1,9 @@
 #include "ExitStatus.h"
 
+#include "CtPrint.h"
 #include "KemError.h"
 #include "MessageCatalogue.h"
+#include "ReportOutput.h"
 
 bool gDriveWording = false;
 
@@ -20,8 +22,11 @@ const char* findFwErrorDescription(std::uint32_t code) {
   return nullptr;
 }
 
-int finishRun(int status, bool objectSyntax) {
-  if (objectSyntax) return status;
+namespace {
+
+// The exit line (after the firmware's explanation, when there is one) and
+// the exit status of an older-syntax run.
+int printExitLine(int status) {
   if (status == 0) {
     printMessage(kMsgExitCode, 0);
     return 0;
@@ -42,6 +47,22 @@ int finishRun(int status, bool objectSyntax) {
     return code;
   }
   const int exitStatus = status == -1 ? 1 : status;
+  printMessage(kMsgExitCode, exitStatus);
+  return exitStatus;
+}
+
+}  // namespace
+
+int finishRun(int status, bool objectSyntax) {
+  if (objectSyntax) return status;
+  int exitStatus = printExitLine(status);
+  if (!getOutputWriteFailed()) return exitStatus;
+  // With LOGFILE the output goes only to the copy file; a file that cannot be
+  // opened (or written) lost it. The console takes over for the exit line,
+  // and the run fails.
+  setOutputWriteFailed(false);
+  CtPrint::getInstance()->setMode(CtPrint::kModeConsole);
+  if (exitStatus == 0) exitStatus = 1;
   printMessage(kMsgExitCode, exitStatus);
   return exitStatus;
 }

@@ -9,6 +9,7 @@
 #include "CtPrint.h"
 #include "KemError.h"
 #include "MessageCatalogue.h"
+#include "ReportOutput.h"
 #include "ServicesTestSupport.h"
 
 namespace {
@@ -150,6 +151,21 @@ TEST_F(FinishRun, ExitCodeLineIsTheCopyFilesLastText) {
   EXPECT_EQ(readFile("copy.log"), "");  // still collected
   EXPECT_EQ(finishRun(0, false), 0);
   EXPECT_EQ(readFile("copy.log"), "report line\n\nExit Code: 0x00\n");
+  printer->setCopyFileName("VelmSAS.log");
+}
+
+// LOGFILE naming a file that cannot be opened: what the run printed is lost,
+// so the exit line goes to the console and a successful run fails.
+TEST_F(FinishRun, ACopyFileThatCannotBeOpenedFailsTheOlderSyntaxRun) {
+  CtPrint* printer = CtPrint::getInstance();
+  printer->setMode(CtPrint::kModeCopyFile);
+  printer->setCopyFileName("missing/dir/copy.log");
+  printMessage(1, "report line\n");
+  StdoutCapture out;
+  EXPECT_EQ(finishRun(0, false), 1);
+  EXPECT_EQ(out.finish(), "\nExit Code: 0x01\n");
+  EXPECT_FALSE(getOutputWriteFailed());
+  EXPECT_EQ(printer->getMode(), CtPrint::kModeConsole);
   printer->setCopyFileName("VelmSAS.log");
 }
 

@@ -10,6 +10,7 @@
 #include "Grammars.h"
 #include "KeywordScanner.h"
 #include "LegacyGrammar.h"
+#include "ObjectPathRespacer.h"
 #include "TokenCodes.h"
 
 namespace {
@@ -121,6 +122,31 @@ TEST(LegacyGrammarTest, ValueAfterLogFileMakesPageValueAFreeWord) {
   // the number after "PAGE =" arrives as a free word, which the page option
   // does not take.
   EXPECT_EQ(parseLine("ADPALLINFO AALL LOGFILE dbg.log NOLOG APPEND PAGE = 20 "), kSyntaxError);
+}
+
+// The command driver re-spaces every line before the scanner reads it; the
+// file name after LOGFILE must reach the grammar as one free word.
+TEST(LegacyGrammarTest, AFileNameAfterLogFileSurvivesTheRespacing) {
+  const struct {
+    const char* typed;
+    const char* fileName;
+  } cases[] = {
+      {"-AdpAllInfo -aALL LOGFILE /tmp/a.log ", "/tmp/a.log"},
+      {"-AdpAllInfo -aALL APPLOGFILE /var/log/q/a.log ", "/var/log/q/a.log"},
+      {"-AdpAllInfo -aALL LOGFILE logs/a.log NOLOG ", "logs/a.log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string line;
+    ASSERT_EQ(respaceObjectPaths(c.typed, false, line), 0);
+    EXPECT_EQ(parseLine(line), kAccepted);
+    KeywordScanner scanner(line.c_str(), ScanMode::Legacy);
+    std::vector<std::string> freeWords;
+    for (ScannedToken t = scanner.next(); t.code != 0; t = scanner.next()) {
+      if (t.code == TOKEN_ALPHANUM_CONSTANT) freeWords.emplace_back(t.text);
+    }
+    EXPECT_EQ(freeWords, std::vector<std::string>{c.fileName});
+  }
 }
 
 TEST(LegacyGrammarTest, ListsStayShallow) {

@@ -2982,51 +2982,21 @@ static int qovobj_lex(QOVOBJ_STYPE* value, ObjectParseContext& ctx) {
 
 static void qovobj_error(ObjectParseContext&, const char* message) { reportSyntaxError(message); }
 
-// "syntax error, unexpected X[, expecting A[ or B ...]]": the expected tokens
-// are those with an explicit entry in the state's row of the compressed
-// tables, named only when there are at most four of them.
+// The expected tokens are those with an explicit entry in the state's row
+// of the compressed tables, named only when there are at most four of them;
+// a state whose row is empty (or lies past the tables) names none.
 static int yyreport_syntax_error(const yypcontext_t* yyctx, ObjectParseContext& ctx) {
   constexpr int kMaxExpected = 4;
-  const char* names[1 + kMaxExpected];
-  int count = 0;
-  names[count++] = lookaheadName(yypcontext_token(yyctx), ctx.lastCode);
-
-  // A state whose row is empty has no message beyond "syntax error".
+  const char* unexpected = lookaheadName(yypcontext_token(yyctx), ctx.lastCode);
   const int base = yypact[+*yyctx->yyssp];
   if (yypact_value_is_default(base) || base > YYLAST) {
-    reportSyntaxError("syntax error");
-    return 0;
+    return reportSyntaxErrorText(false, unexpected, nullptr, 0);
   }
   yysymbol_kind_t expected[kMaxExpected];
-  int found = yypcontext_expected_tokens(yyctx, expected, kMaxExpected);
-  for (int i = 0; i < found; ++i) names[count++] = symbolName(expected[i]);
-
-  std::size_t size = std::strlen("syntax error, unexpected %s");
-  if (count > 1) size += std::strlen(", expecting %s");
-  if (count > 2) size += static_cast<std::size_t>(count - 2) * std::strlen(" or %s");
-  for (int i = 0; i < count; ++i) size += std::strlen(names[i]);
-
-  // A long text gets a buffer of its own; without memory for it the parse
-  // ends as with a full stack.
-  char local[128];
-  char* buffer = local;
-  std::size_t room = sizeof local;
-  if (size > room) {
-    room = 2 * size;
-    buffer = new (std::nothrow) char[room];
-    if (buffer == nullptr) {
-      reportSyntaxError("syntax error");
-      return 2;
-    }
-  }
-  int used = std::snprintf(buffer, room, "syntax error, unexpected %s", names[0]);
-  for (int i = 1; i < count && used >= 0 && static_cast<std::size_t>(used) < room; ++i) {
-    used += std::snprintf(buffer + used, room - static_cast<std::size_t>(used),
-                          i == 1 ? ", expecting %s" : " or %s", names[i]);
-  }
-  reportSyntaxError(buffer);
-  if (buffer != local) delete[] buffer;
-  return 0;
+  const char* names[kMaxExpected];
+  const int found = yypcontext_expected_tokens(yyctx, expected, kMaxExpected);
+  for (int i = 0; i < found; ++i) names[i] = symbolName(expected[i]);
+  return reportSyntaxErrorText(true, unexpected, names, found);
 }
 
 int parseObjectSyntax(KeywordScanner& scanner) {

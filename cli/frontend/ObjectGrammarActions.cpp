@@ -134,6 +134,40 @@ void reportSyntaxError(const char* text) {
   printMessage(kMsgPlainText, "\n\n");
 }
 
+int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
+                          int count) {
+  if (!explicitRow) {
+    reportSyntaxError("syntax error");
+    return 0;
+  }
+  std::size_t size = std::strlen("syntax error, unexpected %s") + std::strlen(unexpected);
+  if (count > 0) size += std::strlen(", expecting %s");
+  if (count > 1) size += static_cast<std::size_t>(count - 1) * std::strlen(" or %s");
+  for (int i = 0; i < count; ++i) size += std::strlen(expected[i]);
+
+  // A long text gets a buffer of its own; without memory for it the parse
+  // ends as with a full stack.
+  char local[128];
+  char* buffer = local;
+  std::size_t room = sizeof local;
+  if (size > room) {
+    room = 2 * size;
+    buffer = new (std::nothrow) char[room];
+    if (buffer == nullptr) {
+      reportSyntaxError("syntax error");
+      return 2;
+    }
+  }
+  int used = std::snprintf(buffer, room, "syntax error, unexpected %s", unexpected);
+  for (int i = 0; i < count && used >= 0 && static_cast<std::size_t>(used) < room; ++i) {
+    used += std::snprintf(buffer + used, room - static_cast<std::size_t>(used),
+                          i == 0 ? ", expecting %s" : " or %s", expected[i]);
+  }
+  reportSyntaxError(buffer);
+  if (buffer != local) delete[] buffer;
+  return 0;
+}
+
 void cliYaccInit() {
   gCurrentOptionBag = gCurrentCmdObject != nullptr ? gCurrentCmdObject->getKeyValues() : nullptr;
   setCommandObjectSyntax();

@@ -39,6 +39,15 @@ struct ObjectParseContext {
 // and an empty line, through the message catalogue.
 void reportSyntaxError(const char* text);
 
+// Reports the parser's own syntax error: "syntax error" alone for a state
+// without explicit tokens (explicitRow false); otherwise "syntax error,
+// unexpected X", followed by ", expecting A" and " or B" ... for the up to
+// four expected names. Answers 0, or 2 when no memory could be had for a
+// long text ("syntax error" is reported; the parser then reports "memory
+// exhausted").
+int reportSyntaxErrorText(bool explicitRow, const char* unexpected, const char* const* expected,
+                          int count);
+
 // Start action: binds the option bag of gCurrentCmdObject and marks the
 // object as object syntax. Nothing else is reset.
 void cliYaccInit();

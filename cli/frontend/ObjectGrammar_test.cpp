@@ -747,6 +747,40 @@ TEST_P(Rejections, PrintsTheTextAndFails) {
   EXPECT_EQ(p.printed, shown(c.message));
 }
 
+// The parser's message for a state without explicit tokens is plain "syntax
+// error"; no state of this grammar's tables is such a state, so the texts are
+// checked where they are composed.
+TEST(SyntaxErrorText, NamesTheUnexpectedAndUpToFourExpectedTokens) {
+  const char* const two[] = {"TOKEN_COPYBACK", "TOKEN_REBUILD"};
+  const char* const four[] = {"TOKEN_A", "TOKEN_B", "TOKEN_C", "TOKEN_D"};
+  const struct {
+    bool explicitRow;
+    const char* unexpected;
+    const char* const* expected;
+    int count;
+    const char* message;
+  } cases[] = {
+      {false, "TOKEN_LOCATE", two, 2, "syntax error"},
+      {false, "$end", nullptr, 0, "syntax error"},
+      {true, "TOKEN_UNKNOWN", nullptr, 0, "syntax error, unexpected TOKEN_UNKNOWN"},
+      {true, "TOKEN_LOCATE", two, 2, "syntax error, unexpected TOKEN_LOCATE, expecting TOKEN_COPYBACK or TOKEN_REBUILD"},
+      {true, "$end", four, 4,
+       "syntax error, unexpected $end, expecting TOKEN_A or TOKEN_B or TOKEN_C or TOKEN_D"},
+  };
+  CtPrint::getInstance()->setMode(CtPrint::kModeConsole);
+  for (const auto& c : cases) {
+    StdoutCapture out;
+    EXPECT_EQ(reportSyntaxErrorText(c.explicitRow, c.unexpected, c.expected, c.count), 0);
+    EXPECT_EQ(out.finish(), shown(c.message));
+  }
+  // A text longer than the 128-character buffer is written whole.
+  const std::string longName(200, 'N');
+  const char* const longOne[] = {longName.c_str()};
+  StdoutCapture out;
+  EXPECT_EQ(reportSyntaxErrorText(true, "$end", longOne, 1), 0);
+  EXPECT_EQ(out.finish(), shown("syntax error, unexpected $end, expecting " + longName));
+}
+
 INSTANTIATE_TEST_SUITE_P(SyntaxErrors, Rejections, testing::ValuesIn(std::vector<Rejected>{
     // The controller path alone: the tables' default action there leads to
     // the flush command, which then wants its word.

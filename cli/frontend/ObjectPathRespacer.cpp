@@ -25,6 +25,20 @@ bool isObjectLetter(char c) {
   }
 }
 
+bool equalsIgnoringCase(const std::string& word, const char* keyword) {
+  std::size_t i = 0;
+  for (; i < word.size() && keyword[i] != '\0'; ++i) {
+    if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
+  }
+  return i == word.size() && keyword[i] == '\0';
+}
+
+// The words whose operand is a file name of the user's; the older syntax
+// writes it as the next word.
+bool takesFileName(const std::string& word) {
+  return equalsIgnoringCase(word, "LOGFILE") || equalsIgnoringCase(word, "APPLOGFILE");
+}
+
 }  // namespace
 
 int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
@@ -42,6 +56,11 @@ int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
   const std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t lastReplaced = kNone;
   std::string result;
+  // The word being read, and whether it is the file name after LOGFILE,
+  // which is copied as typed (as the whole line is after " -f ").
+  std::string word;
+  bool fileNameNext = false;
+  bool inFileName = false;
   for (std::size_t i = 0; line[i] != '\0'; ++i) {
     const char c = line[i];
     // Object letters and digits are only touched in the first word, after a
@@ -49,6 +68,20 @@ int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
     const bool inPath = !blankSeen && separatorSeen;
     if (c == ' ') {
       blankSeen = true;
+      result += c;
+      if (!word.empty()) {
+        fileNameNext = !inFileName && takesFileName(word);
+        inFileName = false;
+        word.clear();
+      }
+      continue;
+    }
+    if (word.empty() && fileNameNext) {
+      inFileName = true;
+      fileNameNext = false;
+    }
+    word += c;
+    if (inFileName) {
       result += c;
     } else if (c == '/' || c == '\\') {
       result += c;

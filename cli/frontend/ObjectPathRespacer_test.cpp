@@ -52,6 +52,15 @@ const RespaceCase kCases[] = {
     {"/c0 show ", true, "/ cx show "},
     {"/c12a3 show help ", true, "/ cxax show help "},
     {"", false, ""},
+    // The word after LOGFILE (and APPLOGFILE, which acts alike) is a file
+    // name and keeps its separators; the rest of the line is re-spaced.
+    {"-AdpAllInfo -aALL LOGFILE /tmp/a.log ", false, "-AdpAllInfo -aALL LOGFILE /tmp/a.log "},
+    {"-AdpAllInfo -aALL logfile /tmp/c0/a.log NOLOG ", false,
+     "-AdpAllInfo -aALL logfile /tmp/c0/a.log NOLOG "},
+    {"-AdpAllInfo -aALL APPLOGFILE d/e.log ", false, "-AdpAllInfo -aALL APPLOGFILE d/e.log "},
+    {"-AdpAllInfo -aALL LOGFILE LOGFILE /x ", false, "-AdpAllInfo -aALL LOGFILE LOGFILE / x "},
+    {"-AdpAllInfo -aALL MYLOGFILE /x ", false, "-AdpAllInfo -aALL MYLOGFILE / x "},
+    {"/c0/v1 show LOGFILE /t/v1 ", false, "/ c 0/ v 1 show LOGFILE /t/v1 "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, Respacing, testing::ValuesIn(kCases));

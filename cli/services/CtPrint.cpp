@@ -21,6 +21,8 @@ OsCtPrint::OsCtPrint() : fileIO_(FileIO::getInstance()) {
 OsCtPrint::~OsCtPrint() {
     if (buffered_ > 0 && handle_ == nullptr)
         handle_ = fileIO_->openNoFollow(copyFileName_.c_str(), "a");
+    if (buffered_ > 0 && handle_ == nullptr)
+        noteLostText();
     if (handle_ != nullptr) {
         if (buffered_ > 0)
             writeToCopyFile(buffer_, buffered_);
@@ -30,8 +32,9 @@ OsCtPrint::~OsCtPrint() {
 }
 
 void OsCtPrint::printToConsole(const char* text) {
+    std::FILE* console = consoleTextStream();
     if (pageLines_ == 0) {
-        std::fputs(text, stdout);
+        std::fputs(text, console);
         return;
     }
     const char* chunk = text;
@@ -43,15 +46,22 @@ void OsCtPrint::printToConsole(const char* text) {
             ++lineCount_;
         if (getOutputWriteFailed())
             return;
-        std::fwrite(chunk, 1, length, stdout);
+        std::fwrite(chunk, 1, length, console);
         if (lineCount_ == pageLines_) {
-            std::fputs("Press <ENTER> to continue....\n", stdout);
-            std::fflush(stdout);
+            std::fputs("Press <ENTER> to continue....\n", console);
+            std::fflush(console);
             std::getchar();
             lineCount_ = 0;
         }
         chunk += length;
     }
+}
+
+// Text meant for a copy file that cannot be opened is lost; when the
+// console does not show it either, that is a failed write.
+void OsCtPrint::noteLostText() {
+    if ((mode_ & kModeConsole) == 0)
+        setOutputWriteFailed(true);
 }
 
 int OsCtPrint::writeToCopyFile(const char* text, std::size_t length) {
@@ -96,6 +106,8 @@ int OsCtPrint::print(const char* text, bool final) {
         if (fileIO_->close(handle_) != 0)
             setOutputWriteFailed(true);
         handle_ = nullptr;
+    } else if (buffered_ > 0 || (textGoesOut && length > 0)) {
+        noteLostText();
     }
     std::memset(buffer_, 0, sizeof(buffer_));
     buffered_ = 0;

@@ -1,6 +1,9 @@
 // Console printer: every catalogue message and the older syntax's output go
-// through it. It writes to standard output (optionally paged) and copies what
-// it prints into a copy file, collected in a 2048-byte buffer.
+// through it. It writes to standard output (standard error in JSON mode,
+// which keeps standard output for the document), optionally paged, and
+// copies what it prints into a copy file, collected in a 2048-byte buffer.
+// A copy file that cannot be opened while the console is off loses the text:
+// that sets the write failure flag as a failed write does.
 #ifndef QOV_CLI_SERVICES_CTPRINT_H
 #define QOV_CLI_SERVICES_CTPRINT_H
 
@@ -53,6 +56,7 @@ public:
 
 private:
     void printToConsole(const char* text);
+    void noteLostText();
     int writeToCopyFile(const char* text, std::size_t length);
 
     char buffer_[kBufferSize];

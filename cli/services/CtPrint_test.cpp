@@ -122,8 +122,56 @@ TEST_F(CtPrintTest, CopyFileIsNotOpenedThroughASymlink) {
         OsCtPrint printer;
         printer.setMode(CtPrint::kModeCopyFile);
         printer.print("text\n", true);
+        // The console is off: the text reached nowhere, a failed write.
+        EXPECT_TRUE(getOutputWriteFailed());
     }
     EXPECT_EQ(readFile("elsewhere"), "keep");
+}
+
+// A copy file that cannot be opened loses its text; with the console off
+// (LOGFILE, SILENT) nothing shows it, which counts as a failed write. With the
+// console on the text was shown, and a copy that cannot be made is no failure.
+TEST_F(CtPrintTest, ACopyFileThatCannotBeOpenedFailsOnlyWithTheConsoleOff) {
+    const struct {
+        std::uint8_t mode;
+        bool final;
+        bool failed;
+        const char* console;
+    } cases[] = {
+        {CtPrint::kModeCopyFile, true, true, ""},
+        {CtPrint::kModeCopyFile, false, true, ""},  // lost when the printer ends
+        {CtPrint::kModeCopyFile | CtPrint::kModeConsole, true, false, "text\n"},
+    };
+    for (const auto& c : cases) {
+        setOutputWriteFailed(false);
+        StdoutCapture out;
+        {
+            OsCtPrint printer;
+            printer.setMode(c.mode);
+            printer.setCopyFileName("missing/dir/copy.log");
+            printer.print("text\n", c.final);
+        }
+        EXPECT_EQ(out.finish(), c.console);
+        EXPECT_EQ(getOutputWriteFailed(), c.failed) << int(c.mode) << c.final;
+    }
+}
+
+// In JSON mode standard output carries the document alone: the console
+// printer's text, its pager prompts included, goes to standard error.
+TEST_F(CtPrintTest, ConsoleTextGoesToStandardErrorInJsonMode) {
+    OsCtPrint printer;
+    printer.setMode(CtPrint::kModeConsole);
+    printer.setPageLines(1);
+    StdinFeed keys("\n\n");
+    setOutputMode(kOutputModeJson);
+    StderrCapture err;
+    StdoutCapture out;
+    printer.print("Adapter #0: Please Update Application.\n", false);
+    const std::string printed = out.finish();
+    const std::string diverted = err.finish();
+    setOutputMode(kOutputModeText);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(diverted, "Adapter #0: Please Update Application.\nPress <ENTER> to continue....\n");
 }
 
 TEST_F(CtPrintTest, FullDeviceSetsTheWriteFailure) {

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "ReportOutput.h"
+
 Keyboard* Keyboard::getInstance() {
     static LinuxKeyboard instance;
     return &instance;
 }
 
 int LinuxKeyboard::waitForKey() {
-    std::fputs("Press Enter to continue\n", stdout);
-    std::fflush(stdout);
+    std::FILE* console = consoleTextStream();
+    std::fputs("Press Enter to continue\n", console);
+    std::fflush(console);
     return std::getchar();
 }

@@ -12,8 +12,8 @@ public:
 
 class LinuxKeyboard : public Keyboard {
 public:
-    // Writes the line "Press Enter to continue" to standard output and reads
-    // one character from standard input.
+    // Writes the line "Press Enter to continue" to the console (standard
+    // error in JSON mode) and reads one character from standard input.
     int waitForKey() override;
 };
 

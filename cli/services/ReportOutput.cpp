@@ -14,6 +14,8 @@ constexpr std::size_t kBufferFillMax = kBufferSize - 1;
 const char kJsonRunOpening[] = "{\n\"Controllers\":[\n";
 const char kJsonSeparator[] = ",\n";
 const char kJsonRunClosing[] = "\n]\n}\n";
+// The closing of a run without documents: the opening already ended its line.
+const char kJsonEmptyRunClosing[] = "]\n}\n";
 
 struct OutputPath {
     int mode = kOutputModeText;
@@ -71,6 +73,7 @@ void appendToBuffer(const char* text, std::size_t length) {
 }  // namespace
 
 int getOutputMode() { return path().mode; }
+std::FILE* consoleTextStream() { return path().mode == kOutputModeJson ? stderr : stdout; }
 void setOutputMode(int mode) { path().mode = mode; }
 
 void beginOutputRun() {
@@ -90,7 +93,7 @@ void endOutputRun() {
             emitJson(kJsonRunClosing);
         } else if (p.mode == kOutputModeJson) {
             emitJson(kJsonRunOpening);
-            emitJson(kJsonRunClosing);
+            emitJson(kJsonEmptyRunClosing);
         }
         p.runOpen = false;
         p.wrapperOpen = false;
@@ -153,6 +156,9 @@ void flushOutputBuffer() {
             // The flush makes a full device show here, not only at close.
             if (io->printf(p.file, "%s", p.buffer) < 0 || io->flush(p.file) != 0)
                 p.writeFailed = true;
+        } else {
+            // The text is lost like a failed write: the report says so.
+            p.writeFailed = true;
         }
     } else {
         std::fputs(p.buffer, stdout);

@@ -9,11 +9,15 @@
 // A run is bracketed by beginOutputRun and endOutputRun (the command driver
 // calls them around all documents of one command line). In JSON mode the
 // wrapper is opened before the first document of the run and closed exactly
-// once by endOutputRun, however many documents were printed (none included).
+// once by endOutputRun, however many documents were printed (none included):
+//   one document   "{\n\"Controllers\":[\n" D1 "\n]\n}\n"
+//   two documents  "{\n\"Controllers\":[\n" D1 ",\n" D2 "\n]\n}\n"
+//   none           "{\n\"Controllers\":[\n]\n}\n"
 #ifndef QOV_CLI_SERVICES_REPORTOUTPUT_H
 #define QOV_CLI_SERVICES_REPORTOUTPUT_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 inline constexpr int kOutputModeJson = 1;
@@ -23,6 +27,12 @@ inline constexpr int kOutputModeText = 2;
 // output (text written with writeOutputText still reaches the console).
 int getOutputMode();
 void setOutputMode(int mode);
+
+// Where text printed outside the report writers goes (catalogue messages,
+// the loader's line, pager prompts): standard error in JSON mode, so that
+// standard output carries the one JSON document and nothing else; standard
+// output in every other mode.
+std::FILE* consoleTextStream();
 
 // Opens a run; a run still open is ended first.
 void beginOutputRun();
@@ -56,7 +66,9 @@ std::uint32_t getOutputLineCount();
 
 // Output file of the log-file option; text-mode reports are appended to it
 // while the to-file flag is set. The file is opened on the first flush that
-// needs it and stays open until closeOutputFile.
+// needs it and stays open until closeOutputFile. A file that cannot be
+// opened sets the write failure flag (the text is lost, so the command's
+// report must say so); the next flush tries again.
 void setOutputFileName(const std::string& name);
 const std::string& getOutputFileName();
 void setOutputToFile(bool on);

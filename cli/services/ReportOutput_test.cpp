@@ -165,30 +165,61 @@ TEST_F(ReportOutputTest, DocumentOutsideARunIsARunOfItsOwn) {
     EXPECT_FALSE(isOutputRunOpen());
 }
 
+// Paged JSON: standard output carries the document alone; the pager's
+// prompts go to standard error.
 TEST_F(ReportOutputTest, JsonWithPagingComesOutWholeAndInOrder) {
     setOutputMode(kOutputModeJson);
     setOutputPageLines(3);
     StdinFeed keys(std::string(20, '\n'));
+    StderrCapture err;
     StdoutCapture out;
     beginOutputRun();
     writeDocument(document(0));
     writeDocument(document(1));
     endOutputRun();
-    std::string paged = out.finish();
-    std::string prompt = "Press Enter to continue\n";
-    std::string json;
-    int prompts = 0;
-    for (std::size_t at = 0; at < paged.size();) {
-        if (paged.compare(at, prompt.size(), prompt) == 0) {
-            ++prompts;
-            at += prompt.size();
-        } else {
-            json += paged[at++];
-        }
-    }
-    EXPECT_EQ(prompts, 3);  // 10 lines, a page of 3
+    const std::string json = out.finish();
+    EXPECT_EQ(err.finish(), "Press Enter to continue\nPress Enter to continue\nPress Enter to continue\n");
     nlohmann::json parsed = nlohmann::json::parse(json);
     EXPECT_EQ(parsed["Controllers"][1]["Controller"], 1);
+}
+
+// The exact bytes of a JSON run: the opening, the documents separated by
+// "," and a line end, the closing; without documents the opening and the
+// closing alone.
+TEST_F(ReportOutputTest, JsonRunBytesForNoneOneTwoAndThreeDocuments) {
+    const std::string d0 = "{\n\t\"Controller\" : 0\n}";
+    const std::string d1 = "{\n\t\"Controller\" : 1\n}";
+    const std::string d2 = "{\n\t\"Controller\" : 2\n}";
+    const std::string open = "{\n\"Controllers\":[\n";
+    const struct {
+        int documents;
+        std::string bytes;
+    } cases[] = {
+        {0, open + "]\n}\n"},
+        {1, open + d0 + "\n]\n}\n"},
+        {2, open + d0 + ",\n" + d1 + "\n]\n}\n"},
+        {3, open + d0 + ",\n" + d1 + ",\n" + d2 + "\n]\n}\n"},
+    };
+    setOutputMode(kOutputModeJson);
+    for (const auto& c : cases) {
+        StdoutCapture out;
+        beginOutputRun();
+        for (int i = 0; i < c.documents; ++i)
+            writeDocument(document(i));
+        endOutputRun();
+        const std::string run = out.finish();
+        EXPECT_EQ(run, c.bytes) << c.documents;
+        EXPECT_EQ(nlohmann::json::parse(run)["Controllers"].size(), static_cast<std::size_t>(c.documents));
+    }
+}
+
+// Text printed outside the writers goes to standard error in JSON mode.
+TEST_F(ReportOutputTest, ConsoleTextStreamFollowsTheOutputMode) {
+    EXPECT_EQ(consoleTextStream(), stdout);
+    setOutputMode(kOutputModeJson);
+    EXPECT_EQ(consoleTextStream(), stderr);
+    setOutputMode(3);
+    EXPECT_EQ(consoleTextStream(), stdout);
 }
 
 TEST_F(ReportOutputTest, LogFileOptionAppendsTextReports) {
@@ -222,6 +253,25 @@ TEST_F(ReportOutputTest, OutputFileIsNotOpenedThroughASymlink) {
     endOutputRun();
     EXPECT_EQ(out.finish(), "");
     EXPECT_EQ(readFile("target.txt"), "keep\n");
+    // The report is lost: that is a failed write, which the report says.
+    EXPECT_TRUE(getOutputWriteFailed());
+}
+
+TEST_F(ReportOutputTest, AnOutputFileThatCannotBeOpenedIsAFailedWrite) {
+    setOutputFileName("missing/dir/out.log");
+    setOutputToFile(true);
+    StdoutCapture out;
+    writeDocument(document(0));
+    EXPECT_TRUE(getOutputWriteFailed());
+    EXPECT_EQ(getOutputBufferFill(), 0U);
+    // The next flush tries again: once the directory exists the text lands.
+    setOutputWriteFailed(false);
+    std::filesystem::create_directories("missing/dir");
+    writeDocument(document(1));
+    endOutputRun();
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_FALSE(getOutputWriteFailed());
+    EXPECT_EQ(readFile("missing/dir/out.log"), "Controller = 1\n");
 }
 
 TEST_F(ReportOutputTest, FullDeviceSetsTheWriteFailure) {

@@ -105,14 +105,53 @@ void Writer::writeChars(char c, int count) {
 
 void JWriter::writeTabs() { writeChars('\t', depth_); }
 
-// Quote, backslash and control bytes are escaped, and bytes of 0x80 and
-// above are written as \u00XX, so that texts from firmware can neither break
-// the document nor make it invalid UTF-8.
+namespace {
+
+// Length of the well-formed UTF-8 sequence that starts at `at` (RFC 3629:
+// no overlong forms, no surrogates, nothing above U+10FFFF), or 0 when the
+// bytes there form none.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length)
+        return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+// Quote, backslash and control bytes are escaped; well-formed UTF-8 is
+// printed as it is. A byte of 0x80 and above that starts no well-formed
+// sequence is written as \u00XX, so that texts from firmware can neither
+// break the document nor make it invalid UTF-8.
 void JWriter::writeQuoted(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (unsigned char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
         switch (c) {
         case '\b': out += "\\b"; break;
         case '\t': out += "\\t"; break;
@@ -122,6 +161,13 @@ void JWriter::writeQuoted(const std::string& text) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         default:
+            if (c >= 0x80) {
+                if (const std::size_t length = utf8SequenceLength(text, at)) {
+                    out.append(text, at, length);
+                    at += length;
+                    continue;
+                }
+            }
             if (c < 0x20 || c >= 0x80) {
                 char escape[8];
                 std::snprintf(escape, sizeof(escape), "\\u%04x", c);
@@ -130,6 +176,7 @@ void JWriter::writeQuoted(const std::string& text) {
                 out += static_cast<char>(c);
             }
         }
+        ++at;
     }
     out += '"';
     writeText(out);

@@ -122,38 +122,48 @@ TEST_F(WriterTest, WorkedExampleInTextMode) {
               "\n");
 }
 
+// Well-formed UTF-8 prints as it is and reads back as the same text; a byte
+// of 0x80 and above that starts no well-formed sequence is escaped and reads
+// back as the code point of its value.
 TEST_F(WriterTest, JsonEscapesTextsAndNames) {
     struct Case {
         std::string raw;
         std::string escaped;
+        std::string parsed;  // the text a JSON parser reads back
     };
     const Case cases[] = {
-        {"a\"b\n", "\"a\\\"b\\n\""},
-        {"x\ty", "\"x\\ty\""},
-        {"\b\f\r\\", "\"\\b\\f\\r\\\\\""},
-        {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
-        {"\xe9t\xff", "\"\\u00e9t\\u00ff\""},
-        {"plain ~", "\"plain ~\""},
+        {"a\"b\n", "\"a\\\"b\\n\"", "a\"b\n"},
+        {"x\ty", "\"x\\ty\"", "x\ty"},
+        {"\b\f\r\\", "\"\\b\\f\\r\\\\\"", "\b\f\r\\"},
+        {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\"", std::string("\x01\x1f", 2)},
+        {"plain ~\x7f", "\"plain ~\x7f\"", "plain ~\x7f"},
+        // A virtual-drive name with an accent, the euro sign, a four-byte
+        // character and the highest code point.
+        {"caf\xc3\xa9", "\"caf\xc3\xa9\"", "caf\xc3\xa9"},
+        {"\xe2\x82\xac 5", "\"\xe2\x82\xac 5\"", "\xe2\x82\xac 5"},
+        {"\xf0\x9f\x92\xbe\xf4\x8f\xbf\xbf", "\"\xf0\x9f\x92\xbe\xf4\x8f\xbf\xbf\"",
+         "\xf0\x9f\x92\xbe\xf4\x8f\xbf\xbf"},
+        // Latin-1 bytes, a lone continuation byte, an overlong slash, a
+        // surrogate, a code point above U+10FFFF, a sequence cut short at the
+        // end and one broken by an ASCII byte.
+        {"\xe9t\xff", "\"\\u00e9t\\u00ff\"", "\xc3\xa9t\xc3\xbf"},
+        {"\x80", "\"\\u0080\"", "\xc2\x80"},
+        {"\xc0\xaf", "\"\\u00c0\\u00af\"", "\xc3\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\"", "\xc3\xad\xc2\xa0\xc2\x80"},
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\"", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+        {"ab\xc3", "\"ab\\u00c3\"", "ab\xc3\x83"},
+        {"\xe2\x82z", "\"\\u00e2\\u0082z\"", "\xc3\xa2\xc2\x82z"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.escaped);
         Object doc;
         doc["v"] = Text(c.raw);
         doc[c.raw] = Integer(1);
         std::string out = printJsonDocument(doc);
         EXPECT_EQ(out, "{\n\t\"v\" : " + c.escaped + ",\n\t" + c.escaped + " : 1\n}");
-        // Bytes from 0x80 come back as the code points of the same value.
         nlohmann::json parsed = nlohmann::json::parse("{\"d\":" + out + "}")["d"];
-        std::string expected;
-        for (unsigned char ch : c.raw) {
-            if (ch < 0x80) {
-                expected += static_cast<char>(ch);
-            } else {
-                expected += static_cast<char>(0xC0 | (ch >> 6));
-                expected += static_cast<char>(0x80 | (ch & 0x3F));
-            }
-        }
-        EXPECT_EQ(parsed["v"], expected);
-        EXPECT_TRUE(parsed.contains(expected));
+        EXPECT_EQ(parsed["v"], c.parsed);
+        EXPECT_TRUE(parsed.contains(c.parsed));
     }
 }
 

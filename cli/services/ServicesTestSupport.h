@@ -14,21 +14,23 @@
 #include <sstream>
 #include <string>
 
-// Everything written to file descriptor 1 (stdio included) while alive.
-class StdoutCapture {
+// Everything written to file descriptor Fd (1 standard output, 2 standard
+// error; stdio included) while alive.
+template <int Fd>
+class DescriptorCapture {
 public:
-    StdoutCapture() {
-        std::fflush(stdout);
+    DescriptorCapture() {
+        std::fflush(stream());
         file_ = std::tmpfile();
-        saved_ = ::dup(1);
-        ::dup2(::fileno(file_), 1);
+        saved_ = ::dup(Fd);
+        ::dup2(::fileno(file_), Fd);
     }
-    ~StdoutCapture() { finish(); }
+    ~DescriptorCapture() { finish(); }
 
     std::string finish() {
         if (file_ != nullptr) {
-            std::fflush(stdout);
-            ::dup2(saved_, 1);
+            std::fflush(stream());
+            ::dup2(saved_, Fd);
             ::close(saved_);
             std::rewind(file_);
             char chunk[4096];
@@ -42,10 +44,15 @@ public:
     }
 
 private:
+    static std::FILE* stream() { return Fd == 2 ? stderr : stdout; }
+
     std::FILE* file_ = nullptr;
     int saved_ = -1;
     std::string text_;
 };
+
+using StdoutCapture = DescriptorCapture<1>;
+using StderrCapture = DescriptorCapture<2>;
 
 // Standard input reads input while alive.
 class StdinFeed {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Array.h"
 #include "ArraySpaceInfo.h"
 #include "ControllerClasses.h"
+#include "ConfigRecordView.h"
 #include "ControllerId.h"
 #include "DiskGroup.h"
 #include "DriveMixRules.h"
@@ -24,6 +26,65 @@
 namespace {
 
 using modeltest::RaidModelTest;
+
+// Counts in a configuration header are the firmware's word; the view walks
+// only the entries the buffer holds, and rows, spans and spare references
+// only up to what an entry has room for.
+TEST(ConfigRecordViewTest, EveryWalkIsBoundedByTheRecord) {
+  constexpr std::size_t kHeader = sizeof(QdxConfig);
+  constexpr std::size_t kArray = sizeof(QdxArray);
+  constexpr std::size_t kVd = sizeof(QdxLdConfig);
+  constexpr std::size_t kSpare = sizeof(QdxSpare);
+  struct Case {
+    const char* what;
+    std::size_t held;  // bytes of the buffer
+    std::uint16_t arrays, vds, spares;  // announced
+    std::uint16_t expectArrays, expectVds, expectSpares;
+  } cases[] = {
+      {"as announced", kHeader + 2 * kArray + kVd + kSpare, 2, 1, 1, 2, 1, 1},
+      {"more arrays than held", kHeader + 2 * kArray, 255, 0, 0, 2, 0, 0},
+      {"virtual drives start after the announced arrays", kHeader + 3 * kArray + kVd + 100, 3, 2, 0, 3, 1, 0},
+      {"more virtual drives than held", kHeader + kArray + kVd + kSpare, 1, 4, 0, 1, 1, 0},
+      {"more spares than held", kHeader + kArray + kVd + 2 * kSpare + 10, 1, 1, 300, 1, 1, 2},
+      {"part of an array entry", kHeader + kArray - 1, 1, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> buffer(c.held, 0);
+    auto* record = reinterpret_cast<QdxConfig*>(buffer.data());
+    record->arrayCount = c.arrays;
+    record->ldCount = c.vds;
+    record->spareCount = c.spares;
+    ConfigRecordView view(record, buffer.size(), false);
+    ASSERT_TRUE(view.isValid());
+    EXPECT_EQ(view.arrayCount(), c.expectArrays);
+    EXPECT_EQ(view.vdCount(), c.expectVds);
+    EXPECT_EQ(view.spareCount(), c.expectSpares);
+    EXPECT_EQ(view.arrayEntry(c.expectArrays), nullptr);
+    EXPECT_EQ(view.vdEntry(c.expectVds), nullptr);
+    EXPECT_EQ(view.spareEntry(c.expectSpares), nullptr);
+  }
+
+  // Rows, spans and spare references beyond an entry's room.
+  std::vector<std::uint8_t> buffer(kHeader + kArray + kVd + kSpare, 0);
+  auto* record = reinterpret_cast<QdxConfig*>(buffer.data());
+  record->arrayCount = 1;
+  record->ldCount = 1;
+  record->spareCount = 1;
+  buffer[kHeader + 8] = 40;  // drives of the array
+  auto* vd = reinterpret_cast<QdxLdConfig*>(buffer.data() + kHeader + kArray);
+  vd->parameters.spanDepth = 9;
+  auto* spare = reinterpret_cast<QdxSpare*>(buffer.data() + kHeader + kArray + kVd);
+  spare->arrayCount = 20;
+  ConfigRecordView view(record, buffer.size(), false);
+  EXPECT_EQ(view.arrayDriveCount(0), 32);
+  EXPECT_EQ(view.driveDeviceId(0, 32), 0xFFFF);
+  EXPECT_EQ(view.vdSpanDepth(0), 8);
+  EXPECT_EQ(view.spareArrayCount(0), 16);
+
+  // A buffer shorter than the header is no record.
+  EXPECT_FALSE(ConfigRecordView(record, kHeader - 1, false).isValid());
+}
 
 TEST(DriveMixRulesTest, MatrixFromTheThreeControllerFlags) {
   DriveMixRules empty;

@@ -212,17 +212,18 @@ TEST_F(DriveDataTest, SpinUpRetriesABusyControllerABoundedNumberOfTimes) {
 }
 
 TEST_F(DriveDataTest, WorldWideNameStaysWithinItsDescriptorAndTheBuffer) {
-  // SAS drive 8: a SCSI name string descriptor.
+  // SAS drive 8 (SAS address 0x5000c5009e6a1f01): the SCSI name string
+  // "naa.5000c5009e6a1f01" without its first four characters.
   char name[64] = {};
   data(8)->getWwnText(name, sizeof name);
-  EXPECT_LT(std::strlen(name), sizeof name);
+  EXPECT_STREQ(name, "5000c5009e6a1f01");
   char small[6] = {};
   data(8)->getWwnText(small, sizeof small);
-  EXPECT_LT(std::strlen(small), sizeof small);
-  // SATA drive 12: sixteen hexadecimal digits.
+  EXPECT_STREQ(small, "5000c");
+  // SATA drive 12: the NAA designator's eight bytes as sixteen digits.
   char sata[40] = {};
   data(12)->getWwnText(sata, sizeof sata);
-  EXPECT_EQ(std::strlen(sata), 16u);
+  EXPECT_STREQ(sata, "500605b00d0c7e04");
   // A descriptor whose length runs past the page: the copy stops at the page.
   patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 100}, {"hex", "000000ff0108ff"}});
   RaidManager::releaseAll();

@@ -7,6 +7,7 @@
 #include "ControllerClasses.h"
 #include "ControllerFactory.h"
 #include "ControllerId.h"
+#include "ReportOutput.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 
@@ -18,7 +19,7 @@ std::uint16_t u16At(const std::uint8_t* bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-void printLine(const char* text) { std::printf("%s\n", text); }
+void printLine(const char* text) { std::fprintf(consoleTextStream(), "%s\n", text); }
 
 // Asks the RAID library directly (not as a request of a controller).
 int sendToLibrary(AB_LIB_CMD_PARAM_S* record) {
@@ -116,7 +117,8 @@ CddpData* AbCddp::detect(ControllerId* id) {
   if (status == AB_ERR_INVALID_CTRL)
     printLine("Invalid controller");
   else
-    std::printf("GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n", static_cast<unsigned>(status));
+    std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
+                 static_cast<unsigned>(status));
   return nullptr;
 }
 

@@ -8,10 +8,12 @@
 #include "Adapter.h"
 #include "Array.h"
 #include "ArraySpaceInfo.h"
+#include "ConfigRecordView.h"
 #include "DiskGroup.h"
 #include "DriveMixRules.h"
 #include "EnclSlotId.h"
 #include "PhysicalDevice.h"
+#include "QdxData.h"
 #include "RaidElementFactory.h"
 #include "RaidManager.h"
 #include "RaidModelFixture.h"
@@ -284,17 +286,30 @@ TEST_F(RaidManagerTest, AFailedConfigurationReadIsNoEmptyConfiguration) {
   EXPECT_EQ(config->getVirtualDisks()->getCount(), 2);
 }
 
+// A header announcing 255 arrays and neither virtual drives nor spares: such
+// a configuration is taken from the first, 872-byte read, which holds the
+// header and the controller's two array entries. The walk stops at the end
+// of the record, and the snapshot built from it is made within it.
 TEST_F(RaidManagerTest, ARecordAnnouncingMoreThanItHoldsIsWalkedWithinIt) {
-  // Array, virtual-drive and spare counts far above what the record holds.
   patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 4}, {"hex", "ff00"}});
-  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 12}, {"hex", "ff00"}});
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 8}, {"hex", "0000"}});
+  patch({{"opcode", "0x04010000"}, {"controller", kMgmtSimIndex}, {"offset", 12}, {"hex", "0000"}});
+  const ConfigRecordView view = QdxData::getInstance(mgmt())->configView();
+  ASSERT_TRUE(view.isValid());
+  EXPECT_EQ(view.arrayCount(), 2);
+  EXPECT_EQ(view.arrayRef(0), 0);
+  EXPECT_EQ(view.arrayRef(1), 1);
+  EXPECT_EQ(view.arrayDriveCount(1), 3);
+  EXPECT_EQ(view.vdCount(), 0);
+  EXPECT_EQ(view.spareCount(), 0);
+  EXPECT_EQ(view.arrayEntry(2), nullptr);
+
   RaidManager* rm = manager(mgmt());
   RmCfg* config = nullptr;
-  const int status = rm->getConfig(&config);
-  if (status == 0) {
-    EXPECT_LE(config->getArrays()->getCount(), 4);
-  }
-  SUCCEED();
+  ASSERT_EQ(rm->getConfig(&config), 0);
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(config->getVirtualDisks(), nullptr);
+  EXPECT_EQ(config->getVirtualDisks()->getCount(), 0);
 }
 
 TEST_F(RaidManagerTest, DriveMixRulesBelongToEachController) {
@@ -350,29 +365,26 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   Adapter* adapter = nullptr;
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   EXPECT_EQ(adapter->getController(), mgmt());
+  // The default system boots from virtual drive 0 ("os"), not from a drive:
+  // no boot drive, and the drive pointer is left as it was.
   std::uint16_t bootId = 0;
   ASSERT_EQ(adapter->getBootDriveDeviceId(&bootId), 0);
+  EXPECT_EQ(bootId, 0xFFFF);
   PhysicalDevice* bootDrive = reinterpret_cast<PhysicalDevice*>(8);
   EXPECT_EQ(adapter->getBootDrive(&bootDrive), 0);
-  if (bootId == 0xFFFF) {
-    EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
-  } else {
-    EXPECT_EQ(idOf(bootDrive), bootId);
-  }
-  // The virtual drives come from the snapshot.
+  EXPECT_EQ(bootDrive, reinterpret_cast<PhysicalDevice*>(8));
+  // The virtual drives come from the snapshot: none before it is read.
   VirtualDisk* bootVd = nullptr;
   VdIdQdx* bootVdId = nullptr;
   ASSERT_EQ(adapter->getBootVdId(&bootVdId), 0);
-  if (bootVdId != nullptr) {
-    EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
-  }
+  ASSERT_NE(bootVdId, nullptr);
+  EXPECT_EQ(adapter->getBootVd(&bootVd), -1);
   ASSERT_EQ(rm->refresh(), 0);
   ASSERT_EQ(rm->getAdapter(&adapter), 0);
   EXPECT_EQ(adapter->getBootVd(&bootVd), 0);
-  if (bootVdId != nullptr) {
-    ASSERT_NE(bootVd, nullptr);
-    EXPECT_TRUE(bootVdId->equals(bootVd->getId()));
-  }
+  ASSERT_NE(bootVd, nullptr);
+  EXPECT_TRUE(bootVdId->equals(bootVd->getId()));
+  EXPECT_EQ(nameOf(bootVd), "os");
   delete bootVdId;
 
   // The controller data reaches drives, virtual drives and the adapter
@@ -415,14 +427,33 @@ TEST_F(RaidManagerTest, AdapterBootDeviceAndSsdCacheCapacity) {
   ASSERT_EQ(adapter->getMaxVdsPerArray(&fromAdapter), 0);
   EXPECT_EQ(perArray, fromAdapter);
   EXPECT_NE(perArray, 0);
-  std::uint16_t maximum = 0;
-  ASSERT_EQ(adapter->getMaxSscSize(&maximum), 0);
-  std::uint8_t available = 9;
-  std::uint8_t full = 9;
-  EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
-  EXPECT_EQ(available, maximum != 0 ? 1 : 0);
-  if (maximum == 0) {
-    EXPECT_EQ(full, 0);
+
+  // SSD-cache capacity from the information words at 1936 (maximum) and
+  // 1938 (in use), one fresh snapshot per row.
+  const struct {
+    const char* words;  // maximum, then in use, little-endian
+    std::uint8_t available;
+    std::uint8_t full;
+  } capacities[] = {
+      {"00000000", 0, 0},
+      {"08000200", 1, 0},
+      {"08000800", 1, 1},
+      {"08000900", 0, 0},  // more in use than the maximum
+  };
+  for (const auto& c : capacities) {
+    SCOPED_TRACE(c.words);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    patch({{"opcode", "0x01010000"}, {"controller", kMgmtSimIndex}, {"offset", 1936}, {"hex", c.words}});
+    RaidManager::releaseAll();
+    rm = manager(mgmt());
+    ASSERT_EQ(rm->refresh(), 0);
+    ASSERT_EQ(rm->getAdapter(&adapter), 0);
+    std::uint8_t available = 9;
+    std::uint8_t full = 9;
+    EXPECT_EQ(adapter->getSscCapacityState(&available, &full), 0);
+    EXPECT_EQ(available, c.available);
+    EXPECT_EQ(full, c.full);
   }
 }
 

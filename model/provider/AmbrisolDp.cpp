@@ -9,6 +9,7 @@
 #include "DcmdQdxDpParams.h"
 #include "DriverQdxDPParams.h"
 #include "QdxFrame.h"
+#include "ReportOutput.h"
 #include "SMPQdxDpParams.h"
 #include "StpQdxDpParams.h"
 #include "SystemVmware.h"
@@ -44,11 +45,12 @@ void reportScsiStatus(std::uint8_t status) {
   if (status == 0) return;
   for (const ScsiStatusText& row : kScsiStatusTexts) {
     if (row.status == status) {
-      std::printf("Returned SCSI status for the command : %s\n", row.text);
+      std::fprintf(consoleTextStream(), "Returned SCSI status for the command : %s\n", row.text);
       return;
     }
   }
-  std::printf("Returned SCSI status for the command : 0x%X (Not Defined)\n", status);
+  std::fprintf(consoleTextStream(), "Returned SCSI status for the command : 0x%X (Not Defined)\n",
+               status);
 }
 
 void putMailboxWord(std::uint8_t* mbox, std::uint32_t word) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ReportOutput.h"
+
 namespace {
 
 std::string libraryFile(const std::string& directory, const std::string& name) {
@@ -34,13 +36,13 @@ void* loadRuntimeLibrary(const std::string& installDirectory, const std::string&
   const std::string local = libraryFile(".", name);
   const std::string why = refusal(local);
   if (!why.empty()) {
-    std::printf("%s\n", why.c_str());
+    std::fprintf(consoleTextStream(), "%s\n", why.c_str());
     return nullptr;
   }
   void* handle = dlopen(local.c_str(), RTLD_LAZY);
   if (handle == nullptr) {
     const char* text = dlerror();
-    std::printf("%s\n", text != nullptr ? text : local.c_str());
+    std::fprintf(consoleTextStream(), "%s\n", text != nullptr ? text : local.c_str());
   }
   return handle;
 }

@@ -88,17 +88,15 @@ TEST_F(LibraryLoadingTest, AFileOthersCanWriteIsRefusedWithOneLine) {
   }
 }
 
-TEST_F(LibraryLoadingTest, AFileOfAnotherUserIsRefusedWithOneLine) {
+// Only root can give a file to another user: run as anyone else the test
+// is skipped and shows the behaviour untested.
+TEST_F(LibraryLoadingTest, AsRootAFileOfAnotherUserIsRefusedWithOneLine) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another user";
   copyLibrary(work_ + "/libambrisol.so", 0755);
-  const uid_t other = geteuid() == 0 ? 65534 : 0;
-  if (chown((work_ + "/libambrisol.so").c_str(), other, static_cast<gid_t>(-1)) != 0)
-    GTEST_SKIP() << "cannot give the file to another user";
+  ASSERT_EQ(chown((work_ + "/libambrisol.so").c_str(), 65534, static_cast<gid_t>(-1)), 0);
   int which = -1;
-  const std::string out = load(&which);
-  EXPECT_EQ(which, other == 0 ? 2 : 0);
-  if (other != 0) {
-    EXPECT_EQ(out, "./libambrisol.so: not loaded: owned by uid 65534, neither root nor the running user\n");
-  }
+  EXPECT_EQ(load(&which), "./libambrisol.so: not loaded: owned by uid 65534, neither root nor the running user\n");
+  EXPECT_EQ(which, 0);
 }
 
 // Through the provider and discovery, as quendix starts.

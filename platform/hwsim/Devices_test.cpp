@@ -125,10 +125,11 @@ TEST_F(DevicesTest, VirtualDriveHoldsAPartitionTable) {
   EXPECT_EQ(std::string(reinterpret_cast<char *>(&mbr.data[512]), 8), "EFI PART");
   QdxLdInfo ld = record<QdxLdInfo>(0x03020000, {0});
   ScsiAnswer beyond = scsi(kLdFrame, 0, {0x28, 0, 0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 1, 0}, 512);
-  if (ld.sizeInBlocks <= 0xFFFFFFF0ull) {
-    EXPECT_EQ(beyond.scsiStatus, 2);
-    EXPECT_EQ(beyond.sense[12], 0x21) << "LBA out of range";
-  }
+  // The default system's RAID 1 "os" (two drives of 2344225968 blocks) ends
+  // below that block.
+  ASSERT_LT(ld.sizeInBlocks, 0xFFFFFFF0ull);
+  EXPECT_EQ(beyond.scsiStatus, 2);
+  EXPECT_EQ(beyond.sense[12], 0x21) << "LBA out of range";
 }
 
 TEST_F(DevicesTest, JbodDriveOfTheSecondControllerHasAnMbr) {

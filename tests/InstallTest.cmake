@@ -1,0 +1,62 @@
+# Installs the build into a fresh prefix with "cmake --install" and runs the
+# installed quendix on a simulated system of its own: the tools, libambrisol
+# and the platform libraries must be where quendix looks for them, and must
+# use each other rather than the build's copies.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty directory to install into> -P InstallTest.cmake
+
+function(fail)
+  string(JOIN "" text ${ARGN})
+  message(FATAL_ERROR "${text}")
+endfunction()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  fail("cmake --install failed (${result}):\n${output}")
+endif()
+
+set(dir "${PREFIX}/opt/qov/quendix")
+foreach(file quendix qov-sim libambrisol.so libvmkmgmt.so libvmkuser.so libqovplatformio.so libhwsim.so)
+  if(NOT EXISTS "${dir}/${file}")
+    fail("not installed: ${dir}/${file}")
+  endif()
+endforeach()
+
+# The installed files find each other beside themselves, never in the build.
+find_program(READELF readelf REQUIRED)
+foreach(file quendix qov-sim libambrisol.so libvmkmgmt.so)
+  execute_process(COMMAND "${READELF}" -d "${dir}/${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT dynamic MATCHES "\\[\\$ORIGIN\\]" OR dynamic MATCHES "${BUILD_DIR}")
+    fail("${file} does not search its own directory only:\n${dynamic}")
+  endif()
+endforeach()
+
+# A simulated system of the test's own, set up with the installed qov-sim.
+set(ENV{QOV_SIM_STATE} "${PREFIX}/system.json")
+execute_process(COMMAND "${dir}/qov-sim" reset RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  fail("installed qov-sim reset failed (${result}):\n${output}")
+endif()
+
+# quendix loads libambrisol.so from /opt/qov/quendix, else from the working
+# directory: run it in the install directory.
+execute_process(COMMAND "${dir}/quendix" /call show J WORKING_DIRECTORY "${dir}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(JSON count ERROR_VARIABLE json_error LENGTH "${output}" Controllers)
+if(json_error)
+  fail("installed quendix printed no JSON document (${json_error}), status ${result}:\n${output}\n${errors}")
+endif()
+if(NOT count EQUAL 2)
+  fail("installed quendix found ${count} controllers, not the two of the simulated system:\n${output}")
+endif()
+foreach(index 0 1)
+  string(JSON controller GET "${output}" Controllers ${index} "Command Status" Controller)
+  if(NOT controller EQUAL index)
+    fail("controller ${index} reported as ${controller}:\n${output}")
+  endif()
+endforeach()
+if(NOT "${errors}" STREQUAL "")
+  fail("installed quendix wrote to standard error:\n${errors}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
