@@ -7,6 +7,7 @@
 #include "Grammars.h"
 #include "KeywordScanner.h"
 #include "KeywordTables.h"
+#include "ReportOutput.h"
 #include "TokenCodes.h"
 
 namespace {
@@ -34,6 +35,10 @@ TokenList* parseCommandLine(const char* text, CmdObject* cmd) {
     // The rejected attempt's tokens go with the scanner.
   }
   gObjectSyntaxMode = true;
+  // A run that asks for JSON keeps standard output for its one document:
+  // the object grammar's message about a rejected line goes with the other
+  // console lines.
+  if (endsWithJsonOption(text)) setOutputMode(kOutputModeJson);
   KeywordScanner scanner(text, ScanMode::Object);
   if (parseObjectSyntax(scanner) == 0) return scanner.releaseTokens();
   return nullptr;
