@@ -2,6 +2,11 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "drive/DriveOperationCp.h"
+#include "drive/DriveStateCp.h"
+#include "drive/HotSpareCp.h"
+#include "drive/ShowDriveCp.h"
+#include "drive/ShowDrvOpStatus.h"
 
 namespace {
 
@@ -39,6 +44,16 @@ void sub() {
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
     &root<RVCliRootCp>,  // A4
+    &sub<ShowDriveCp>,      // A18
+    &sub<AddHSPCp>,         // A19
+    &sub<DeleteHSPCp>,      // A20
+    &sub<StartDrvOps>,      // A21
+    &sub<StopDrvOps>,       // A22
+    &sub<PauseDrvOps>,      // A23
+    &sub<ResumeDrvOps>,     // A24
+    &sub<ShowDrvOpStatus>,  // A25
+    &sub<SetDrvStateCp>,    // A32
+    &sub<InsertDrvCp>,      // A33
 };
 
 // Table B, in its order:

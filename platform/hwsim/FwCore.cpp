@@ -646,6 +646,9 @@ uint32_t pdAllowedOps(const SimController &c, const SimDrive &d) {
   if (d.ops[kPdOpErase].active) w |= kQdxPdAllowStopErase;
   if (d.foreign && !driveInForeignConfig(c, d.deviceId)) w |= kQdxPdForeignImportRefused;
   if (d.media != 0) w |= kQdxPdSsdHealthAvailable;
+  // A drive busy with a background operation takes no microcode now.
+  for (const SimOp &op : d.ops)
+    if (op.active) w |= kQdxPdMicrocodeBlocked;
   return w;
 }
 
@@ -682,7 +685,9 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   putText(reinterpret_cast<char *>(p.inquiryData + 32), 4, d.revision);
   putText(reinterpret_cast<char *>(p.inquiryData + 36), 20, d.serial);
   pdVpd83(d.sasAddress, p.deviceIdentification);
-  p.scsiDeviceType = 0;
+  p.inquiryData[0] = d.ext.scsiType;
+  p.scsiDeviceType = d.ext.scsiType;
+  p.properties = d.ext.properties;
   p.connectedPorts = 1;
   p.deviceSpeed = d.deviceSpeed;
   p.mediaErrorCount = d.mediaErrors;

@@ -291,7 +291,12 @@ uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, 
   Bytes data;
   uint8_t fisCopy[20];
   std::memcpy(fisCopy, fis, 20);
-  uint8_t st = stpExecute(c, c.drives[t.index], fisCopy, frame.transferLength, response, &data, changed);
+  Bytes out;
+  const uint32_t dir = (frame.flags >> 3) & 3;
+  if (dir & kQdxDirToController)
+    if ((*err = readSge(pkt, 1, frame.transferLength, &out))) return 0;
+  uint8_t st = stpExecute(sys, c, c.drives[t.index], fisCopy, out, (dir & kQdxDirFromController) ? frame.transferLength : 0,
+                          response, &data, changed);
   frame.scsiStatus = response[2];
   uint32_t written = 0;
   if ((*err = writeSge(pkt, 0, Bytes(response, response + 20), &written))) return 0;

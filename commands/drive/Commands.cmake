@@ -1,0 +1,10 @@
+# Drive and enclosure commands: drive reports, hot spares, drive
+# operations and states, drive and enclosure firmware download, enclosure
+# reports.
+target_sources(qov_commands PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DriveCommandSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveStateCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HotSpareCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowDriveCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowDrvOpStatus.cpp)
