@@ -4,9 +4,11 @@
 #include "RVCliRootCp.h"
 #include "drive/DriveOperationCp.h"
 #include "drive/DriveStateCp.h"
+#include "drive/DrvOrEncFWDwnldCp.h"
 #include "drive/HotSpareCp.h"
 #include "drive/ShowDriveCp.h"
 #include "drive/ShowDrvOpStatus.h"
+#include "drive/ShowEncInfoCp.h"
 
 namespace {
 
@@ -43,7 +45,8 @@ void sub() {
 //   A65 FrmtCtrlCp, A66 RawDataCp, A67 ScapVPDCp, A68 JaskoCStatsCp
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
-    &root<RVCliRootCp>,  // A4
+    &sub<DrvOrEncFWDwnldCp>,  // A3
+    &root<RVCliRootCp>,       // A4
     &sub<ShowDriveCp>,      // A18
     &sub<AddHSPCp>,         // A19
     &sub<DeleteHSPCp>,      // A20
@@ -54,6 +57,7 @@ constexpr Registration kRaidTable[] = {
     &sub<ShowDrvOpStatus>,  // A25
     &sub<SetDrvStateCp>,    // A32
     &sub<InsertDrvCp>,      // A33
+    &sub<ShowEncInfoCp>,    // A44
 };
 
 // Table B, in its order:

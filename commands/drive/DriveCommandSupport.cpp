@@ -1,12 +1,16 @@
 #include "DriveCommandSupport.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 
 #include "CmdObject.h"
 #include "DriveTexts.h"
 #include "KeyValue.h"
+#include "MessageCatalogue.h"
 #include "PhysicalDevice.h"
 #include "RVCliRootCp.h"
+#include "ReportOutput.h"
 
 namespace drivecmd {
 
@@ -54,6 +58,30 @@ int failureStatus(int status) {
   if (status == 0) return 0;
   const int low = status & 0xFF;
   return low != 0 ? low : 255;
+}
+
+}  // namespace drivecmd
+
+namespace drivecmd {
+
+void consoleText(const std::string& text) {
+  if (getOutputMode() == kOutputModeJson) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    return;
+  }
+  printMessage(1, text.c_str());
+}
+
+void consoleMessage(std::uint32_t id, ...) {
+  const char* format = findMessageText(id);
+  if (format == nullptr) return;
+  char buffer[1024];
+  va_list args;
+  va_start(args, id);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  consoleText(buffer);
 }
 
 }  // namespace drivecmd

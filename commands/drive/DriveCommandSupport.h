@@ -28,4 +28,11 @@ std::string errorText(int status);
 // eight bits of the exit status (255 when its low byte is 0).
 int failureStatus(int status);
 
+// A progress or diagnostic line written while a command runs, outside the
+// report: on standard output, or on standard error when the report is a
+// JSON document (which must stay the only thing on standard output).
+void consoleText(const std::string& text);
+// A catalogue message, the same way.
+void consoleMessage(std::uint32_t id, ...);
+
 }  // namespace drivecmd

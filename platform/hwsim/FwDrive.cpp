@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "FwCore.h"
+#include "SasTopology.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {
@@ -76,7 +77,10 @@ VZ_PD_INFO composeEnclPdInfo(const SimController &c, size_t index) {
   put(p.inquiryData + 32, 4, en.revision);
   pdVpd83(en.sasAddress, p.deviceIdentification);
   p.scsiDeviceType = kQdxScsiTypeEnclosure;
-  p.connectedPorts = 1;
+  const uint8_t port = devicePort(c, en.deviceId, en.deviceId);
+  const bool portNumbers = (reinterpret_cast<const uint8_t *>(&ctrlInfo(c))[1506] & 0x04) != 0;
+  p.connectedPorts = portNumbers ? port : static_cast<uint8_t>(1u << (port & 7));
+  p.portNumber[0] = port;
   p.firmwareState = kQdxPdOnline;
   p.ddfInterface = 2 << 4;
   p.pathCount = 1;
