@@ -20,6 +20,7 @@ target_include_directories(qov_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/drive)
 qov_unit_test(qov_drive_data_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveReports_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/drive/DriveReportsTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveTexts_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp

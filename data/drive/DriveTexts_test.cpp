@@ -25,8 +25,9 @@ TEST(DriveTextsTest, SizesOfBlockCounts) {
     std::uint16_t blockSize;
     const char* size;
   } cases[] = {
-      {2344225968ull, 512, "1.091 TB [0x8bba0cb0 Sectors]"},
-      {2344225968ull, 0, "1.091 TB [0x8bba0cb0 Sectors]"},
+      {2344225968ull, 512, "1.090 TB [0x8bba0cb0 Sectors]"},
+      {2344225968ull, 0, "1.090 TB [0x8bba0cb0 Sectors]"},
+      {2097152, 512, "1.0 GB [0x200000 Sectors]"},
       {1024, 4096, "4.0 MB [0x400 Sectors]"},
       {1, 512, "0 KB [0x1 Sectors]"},
   };

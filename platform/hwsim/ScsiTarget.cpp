@@ -95,6 +95,26 @@ bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
       (*out)[0] = b.peripheralType;
       return true;
     }
+    case 0x01:
+    case 0xC3: {
+      // The OEM's enclosures name their parts: serial numbers (page 01h)
+      // and the zoning mode (page C3h).
+      if (b.peripheralType != kQdxScsiTypeEnclosure || b.vendor != "JOV") return false;
+      Bytes d(page == 0x01 ? 32 : 12, ' ');
+      d[0] = b.peripheralType;
+      d[1] = page;
+      d[2] = 0;
+      d[3] = static_cast<uint8_t>(d.size() - 4);
+      if (page == 0x01) {
+        std::memcpy(&d[5], "ES1", 3);
+        putText(&d[8], 8, b.serial);
+        putText(&d[26], 6, "ESM" + b.serial.substr(0, std::min<size_t>(3, b.serial.size())));
+      } else {
+        std::memcpy(&d[8], "ZN01", 4);
+      }
+      *out = d;
+      return true;
+    }
     default:
       return false;
   }
@@ -352,6 +372,9 @@ BlockDevice deviceOf(SimController &c, const ScsiTargetRef &t) {
     b.vendor = e.vendor;
     b.product = e.product;
     b.revision = e.revision;
+    char serial[20];
+    std::snprintf(serial, sizeof serial, "%08llX", static_cast<unsigned long long>(e.sasAddress & 0xFFFFFFFFull));
+    b.serial = serial;
     pdVpd83(e.sasAddress, b.vpd83);
   }
   return b;

@@ -107,7 +107,6 @@ bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes 
   s.reply.clear();
   if (action == 0xC000) {
     s.challenge = patternBytes("challenge/" + d.serial + "/" + std::to_string(s.challenges++), 256);
-    s.unlocked = false;
     Bytes r(512, 0);
     const std::string family = familyOf(d);
     std::memcpy(&r[16], family.data(), std::min<size_t>(family.size(), 4));
