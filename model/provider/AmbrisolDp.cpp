@@ -9,6 +9,7 @@
 #include "DcmdQdxDpParams.h"
 #include "DriverQdxDPParams.h"
 #include "QdxFrame.h"
+#include "ReportOutput.h"
 #include "SMPQdxDpParams.h"
 #include "StpQdxDpParams.h"
 #include "SystemVmware.h"
@@ -40,15 +41,18 @@ constexpr ScsiStatusText kScsiStatusTexts[] = {
     {48, "ACA active"},
 };
 
+// A JSON report must stay the only thing on standard output: the line goes
+// to standard error then.
 void reportScsiStatus(std::uint8_t status) {
   if (status == 0) return;
+  std::FILE* out = getOutputMode() == kOutputModeJson ? stderr : stdout;
   for (const ScsiStatusText& row : kScsiStatusTexts) {
     if (row.status == status) {
-      std::printf("Returned SCSI status for the command : %s\n", row.text);
+      std::fprintf(out, "Returned SCSI status for the command : %s\n", row.text);
       return;
     }
   }
-  std::printf("Returned SCSI status for the command : 0x%X (Not Defined)\n", status);
+  std::fprintf(out, "Returned SCSI status for the command : 0x%X (Not Defined)\n", status);
 }
 
 void putMailboxWord(std::uint8_t* mbox, std::uint32_t word) {
