@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "CBFunctor.h"
 
@@ -38,6 +39,37 @@ class CpController {
 
   bool isFinished() const;
   ParsedObject* getCommand() const { return command_; }
+
+  // --- Drive firmware held in memory (a drive image inside a controller
+  // image); the drive and enclosure commands define these ---
+  // Diagnostic unlock of a solid-state drive: 0 unlocked, 1 failed.
+  int unlockSsd(std::uint16_t deviceId);
+  // The drive's configuration-drive-unique record (3584 bytes); writing
+  // takes its part from byte 512 on (3072 bytes). 0 or 1.
+  int readSsdCdu(std::uint16_t deviceId, std::uint8_t* record3584);
+  int writeSsdCdu(std::uint16_t deviceId, const std::uint8_t* data3072);
+  // Writes the customer ids back and checks them: 0, 1, or -1 when the ids
+  // read back differ.
+  int restoreSsdOemIds(std::uint16_t deviceId, std::uint32_t mainId, std::uint32_t subId);
+  // Brings the drive's customer ids in line with the image's: 0 or -1 with
+  // *error; *changed is 1 when the drive's ids were rewritten (the caller
+  // restores *previousMain and *previousSub after the download).
+  int applyImageOemIdsToSsd(const std::uint8_t* image, std::uint16_t deviceId, std::uint32_t imageLength,
+                            std::uint32_t* previousMain, std::uint32_t* previousSub, std::uint8_t* changed,
+                            std::string* error);
+  int applyImageFileOemIdsToSsd(const std::string& path, std::uint16_t deviceId, std::uint32_t* previousMain,
+                                std::uint32_t* previousSub, std::uint8_t* changed, std::string* error);
+  // The announcement and the transfers of an image in memory (10.116's
+  // memory variant); 0 or a status, *error the last message.
+  int prepareMicrocodeDownload(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size, std::uint8_t mode,
+                               std::uint8_t activation, std::string* error);
+  int downloadMicrocodeSegmented(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
+                                 std::uint8_t unused, std::uint8_t interfaceType, std::uint8_t bridge,
+                                 std::uint8_t activation, std::string* error);
+  int downloadMicrocode(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,
+                        std::uint8_t interfaceType, std::string* error);
+  int sendScsiPassThrough(std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
+                          std::uint32_t length, void* data, std::string* error);
 
  private:
   // 0 when the RAID controller may take the command, else the result of

@@ -3,6 +3,13 @@
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
 #include "help/HelpCp.h"
+#include "drive/DriveOperationCp.h"
+#include "drive/DriveStateCp.h"
+#include "drive/DrvOrEncFWDwnldCp.h"
+#include "drive/HotSpareCp.h"
+#include "drive/ShowDriveCp.h"
+#include "drive/ShowDrvOpStatus.h"
+#include "drive/ShowEncInfoCp.h"
 
 namespace {
 
@@ -39,8 +46,20 @@ void sub() {
 //   A65 FrmtCtrlCp, A66 RawDataCp, A67 ScapVPDCp, A68 JaskoCStatsCp
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
-    &root<RVCliRootCp>,  // A4
-    &sub<HelpCp>,        // A31
+    &sub<DrvOrEncFWDwnldCp>,  // A3
+    &root<RVCliRootCp>,       // A4
+    &sub<ShowDriveCp>,        // A18
+    &sub<AddHSPCp>,           // A19
+    &sub<DeleteHSPCp>,        // A20
+    &sub<StartDrvOps>,        // A21
+    &sub<StopDrvOps>,         // A22
+    &sub<PauseDrvOps>,        // A23
+    &sub<ResumeDrvOps>,       // A24
+    &sub<ShowDrvOpStatus>,    // A25
+    &sub<HelpCp>,             // A31
+    &sub<SetDrvStateCp>,      // A32
+    &sub<InsertDrvCp>,        // A33
+    &sub<ShowEncInfoCp>,      // A44
 };
 
 // Table B, in its order:

@@ -504,6 +504,9 @@ std::uint8_t PdDataQdx::getWwnText(char* out, std::size_t size) {
   return lastLength;
 }
 
+// When nothing matches, the outputs get the counters as the walks left
+// them: the number of drive groups, of the last group's arrays and of the
+// last array's drives.
 std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t* span, std::uint8_t* arm,
                                           std::uint8_t* exact) {
   RaidManager* manager = RaidManager::getInstance(controller_);
@@ -514,18 +517,24 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
   ArrayList<DiskGroup*>* groups = nullptr;
   int status = manager->getDiskGroups(&groups);
   if (status != 0) return static_cast<std::uint8_t>(status);
+  if (groups == nullptr) return 255;
   std::uint8_t exactFlag = 1;
   std::uint16_t vdDriveCount = 0;
   std::uint8_t raidLevel = 0;
-  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+  std::uint16_t i = 0;
+  std::uint16_t j = 0;
+  std::uint16_t k = 0;
+  bool found = false;
+  for (i = 0; i < groups->getCount() && !found; ++i) {
     ArrayList<Array*>* arrays = nullptr;
     status = groups->get(i)->getArrays(&arrays);
     if (status != 0) return static_cast<std::uint8_t>(status);
-    for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
+    if (arrays == nullptr) return 255;
+    for (j = 0; j < arrays->getCount() && !found; ++j) {
       Array* array = arrays->get(j);
       if (array == nullptr) return 255;
       ArrayList<VirtualDisk*>* vds = nullptr;
-      if (array->getVirtualDisks(&vds) == 0 && vds->getCount() > 0) {
+      if (array->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) {
         VirtualDisk* vd = vds->get(0);
         if (vd == nullptr) return 255;
         vd->getRaidLevel(&raidLevel);
@@ -538,22 +547,25 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
       ArrayList<PhysicalDevice*>* drives = nullptr;
       status = array->getPhysicalDevices(&drives);
       if (status != 0) return static_cast<std::uint8_t>(status);
-      for (std::uint16_t k = 0; k < drives->getCount(); ++k) {
+      if (drives == nullptr) return 255;
+      for (k = 0; k < drives->getCount(); ++k) {
         std::uint16_t id = 0;
         if (drives->get(k)->getDeviceId(&id) == 0 && id == info_->deviceId) {
-          *driveGroup = static_cast<std::uint8_t>(i);
-          if (exactFlag == 1) {
-            *span = static_cast<std::uint8_t>(j);
-            *arm = static_cast<std::uint8_t>(k);
-          }
-          if (exact != nullptr) *exact = exactFlag;
-          return 0;
+          found = true;
+          break;
         }
       }
+      if (found) break;
     }
+    if (found) break;
+  }
+  *driveGroup = static_cast<std::uint8_t>(i);
+  if (exactFlag == 1) {
+    *span = static_cast<std::uint8_t>(j);
+    *arm = static_cast<std::uint8_t>(k);
   }
   if (exact != nullptr) *exact = exactFlag;
-  return 255;
+  return found ? 0 : 255;
 }
 
 int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, std::uint8_t enclosureFlag) {

@@ -12,6 +12,45 @@
 class Adapter;
 struct VZ_PD_INFO;
 struct QdxPdSecondaryInfo;
+namespace json {
+class Object;
+}
+
+// One attribute of a SAS drive's health list.
+struct SasAttributeEntry {
+  std::uint8_t id;
+  std::uint32_t value;
+};
+
+// The SMART attributes of a SATA drive: 30 triples of id, threshold and
+// current value, then 30 raw words.
+struct SmartSummary {
+  struct Attribute {
+    std::uint8_t id;
+    std::uint8_t threshold;
+    std::uint8_t current;
+  } attribute[30];
+  struct Raw {
+    std::uint32_t low;
+    std::uint32_t high;
+  } raw[30];
+};
+
+// The address fields of a flash page as the drive's diagnostics report
+// them; only the block number is interpreted.
+#pragma pack(push, 1)
+struct PhysicalPageAddress {
+  std::uint8_t carried0[8];
+  std::uint16_t field8;
+  std::uint16_t field10;
+  std::uint16_t field12;
+  std::uint16_t field14;
+  std::uint16_t blockNumber;
+  std::uint8_t carried18[2];
+  std::uint16_t field20;
+};
+#pragma pack(pop)
+static_assert(sizeof(PhysicalPageAddress) == 22);
 
 class PdDataQdx : public PdData {
  public:
@@ -24,7 +63,22 @@ class PdDataQdx : public PdData {
   PdDataQdx(Controller* controller, PdIdQdx* id);
   ~PdDataQdx() override;
 
-  std::string toString() override { return std::string(); }
+  // The older syntax's identification block.
+  std::string toString() override { return printLegacyPdInfo(); }
+  std::string printLegacyPdInfo() override;
+  int showDriveTableRow(json::Object& row) override;
+  int printPdDetails(json::Object& response) override;
+  std::string getDriveTableLegend() override;
+  int showHealthInfo(json::Object& response) override;
+  int collectEventLogs(json::Object& response, const std::string& prefix) override;
+  int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
+                        json::Object& response) override;
+  int readSmartDataBlock(void* buffer, std::uint32_t length) override;
+  std::string getFirmwareStateText() override;
+  std::string getSecurityAndSpeedText() override;
+  int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+                          std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) override;
+  int hasPartitions() override;
 
   int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,    std::uint32_t* reason) override;
   int getModelDigit(std::uint8_t* out) override;
@@ -185,8 +239,68 @@ class PdDataQdx : public PdData {
   // ATA IDENTIFY DEVICE through the controller's pass-through; 0 or 1.
   int sendAtaIdentify(void* buffer, std::uint32_t length);
 
+  // The OEM enclosure models (two names) whose identity getOemEnclosureInfo
+  // reads; the setting QOV_OEM_ENCLOSURE_MODELS replaces the defaults.
+  static constexpr const char* kDefaultOemEnclosureModels = "QE2420 ESM;QE2412 ESM";
+  static bool isOemEnclosureModel(const std::string& product);
+
   // Test seam: how the spin-up waits between busy answers.
   static void setPauseFunction(PauseFunction pause);
+
+  // --- Drive table ---
+  // The drive groups a dedicated spare serves, in manager order.
+  int getDedicatedSpareGroups(ArrayList<std::uint8_t>* out);
+
+  // --- Partition check ---
+  // count blocks from firstBlock, one READ(10) each, into consecutive
+  // pieces of buffer (count x the logical sector size bytes).
+  int readBlocks(std::uint8_t* buffer, std::uint32_t firstBlock, std::uint32_t count);
+
+  // --- Detailed report ---
+  void getUnitSerialNumber(char* out32);
+  int getFirmwareReleaseNumber(char* out32);
+
+  // --- Health ---
+  static const char* getSasAttributeName(std::uint8_t id);
+  static const char* getSmartAttributeName(std::uint8_t id);
+  // The NAND vendor word of the letter after the product id's first '-'.
+  static bool getNandVendor(std::string& vendor, const std::string& productId);
+  // kind 0 read data, 1 read thresholds, 2 read log, 4 write log; 0, 1 or
+  // the fetch status.
+  int sendSmartCommand(std::uint8_t kind, bool dataLog, void* buffer, std::uint32_t length);
+  int readSmartData(void* buffer, std::uint32_t length);
+  int readSmartThresholds(void* buffer, std::uint32_t length);
+  int readInformationalExceptionsPage(SasAttributeEntry* list, std::uint32_t* count);
+  int readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* count);
+  int readGeneralStatisticsPage(SasAttributeEntry* list, std::uint32_t* count);
+  int readVendorErrorPage(SasAttributeEntry* list, std::uint32_t* count);
+  int readWriteErrorCounterPage(SasAttributeEntry* list, std::uint32_t* count);
+  void printSasDriveHealth(const SasAttributeEntry* list, std::uint32_t count, json::Object& section);
+  void printSataDriveHealth(const SmartSummary& summary, json::Object& section);
+
+  // --- SSD diagnostics ---
+  int readSctStatus();
+  int sendSctCommand(std::uint8_t* block512);
+  int readSctData(void* buffer, std::uint32_t length);
+  int SSDUnlock(std::uint16_t deviceId, std::uint8_t mode, const std::uint8_t* key16);
+  int SSDGetDiagInfo(void* out, std::uint32_t length);
+  int DiagIdentify(void* out512);
+  int translatePageAddress(std::uint16_t deviceId, std::uint32_t low, std::uint32_t high, PhysicalPageAddress* out);
+  int getBlockInfo(std::uint16_t deviceId, PhysicalPageAddress* address, std::uint16_t* state);
+  int readRawPhysical(std::uint16_t deviceId, const PhysicalPageAddress* address, void* out, std::uint16_t pageSize);
+
+  // --- Event logs ---
+  int collectSasErrorBuffers(const std::string& prefix);
+  int readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t bufferId);
+  int collectSataEventLogs(const std::string& prefix, json::Object& response);
+  // The log's pages in a new buffer (delete[]; null when there are none).
+  int readDriveLog(std::uint8_t logAddress, std::uint8_t** buffer, std::uint32_t* pageCount);
+  int readLogPages(std::uint8_t logAddress, std::uint32_t pageCount, void* buffer, std::uint32_t length,
+                   std::uint16_t firstPage);
+  static int writeSsdEventLogText(const std::string& file, const std::uint8_t* log, std::uint32_t pageCount);
+
+  // The controller index of the drive's titles.
+  int controllerIndex() const;
 
  private:
   enum class EnclosureAttribute { kPosition, kConnectorIndex, kConnectorName };
@@ -197,6 +311,19 @@ class PdDataQdx : public PdData {
   int deviceRefCommand(std::uint32_t opcode, std::uint32_t mailbox1 = 0);
   int scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
                   std::uint8_t direction, void* sense, std::uint8_t senseLength, std::uint16_t deviceId);
+  int stpCommand(const std::uint8_t* fis20, void* data, std::uint32_t length, std::uint8_t direction,
+                 std::uint8_t protocol);
+  // The drive's state word: the override when one is set.
+  std::uint16_t stateWord() const;
+  int standardInquiry(std::uint8_t* answer256);
+  int logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer);
+  // The Response Data member name of one of the drive's sections.
+  std::string sectionTitle(const char* prefix, const char* suffix);
+  std::string connectorNameRule(Adapter* adapter);
+  int buildStateSection(Adapter* adapter, json::Object& section);
+  int buildAttributesSection(Adapter* adapter, json::Object& section);
+  void buildPoliciesSection(Adapter* adapter, json::Object& section);
+  int inquiryDataText(std::string* text, bool* present);
 
   PdIdQdx* pdId_;
   VZ_PD_INFO* info_ = nullptr;

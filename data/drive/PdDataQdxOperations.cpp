@@ -1,6 +1,8 @@
 // The drive commands: firmware commands, SCSI, SATA and SMP pass-throughs.
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Adapter.h"
 #include "AmbrisolDp.h"
@@ -348,4 +350,67 @@ int PdDataQdx::sendAtaIdentify(void* buffer, std::uint32_t length) {
   StpQdxDpParams request(kFrameStp, static_cast<std::uint8_t>(pdId_->getDeviceId() & 0xFF), fis, sizeof fis,
                          response, length, buffer, kDirRead, 0x11, 0, 0);
   return controller_->execute(&request) == 0 ? 0 : 1;
+}
+
+// A failed read stays a failure; the transport status read after it only
+// clears the drive's command state.
+int PdDataQdx::readSmartDataBlock(void* buffer, std::uint32_t length) {
+  const int status = fetchPdInfo();
+  if (status != 0) return status;
+  if (buffer == nullptr || length == 0 || length % 512 != 0 || length / 512 > 0xFF) return -1;
+  const std::uint8_t fis[20] = {0x27, 0x80, 0xB0, 0xD0, 0x00, 0x4F, 0xC2, 0x10, 0, 0, 0, 0,
+                                static_cast<std::uint8_t>(length / 512), 0, 0, 0, 0, 0, 0, 0};
+  const int result = stpCommand(fis, buffer, length, kDirRead, 0x11);
+  if (result == 0) return 0;
+  readSctStatus();
+  return result;
+}
+
+int PdDataQdx::getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+                                   std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) {
+  *found = 0;
+  if (!hasRaidProvider() || fetchPdInfo() != 0) return -1;
+  std::uint8_t answer[256] = {};
+  const std::uint8_t standard[6] = {0x12, 0x00, 0x00, 0x00, 0xFF, 0x00};
+  int status = scsiCommand(standard, sizeof standard, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId);
+  if (status != 0) return status;
+  auto trimmed = [](const std::uint8_t* bytes, std::size_t count) {
+    std::string text(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), count));
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos) return std::string();
+    const std::size_t last = text.find_last_not_of(" \t\n\v\f\r");
+    return text.substr(first, last - first + 1);
+  };
+  if (trimmed(answer + 8, 8) != "JOV" || !isOemEnclosureModel(trimmed(answer + 16, 16))) return status;
+  std::memcpy(fruPartNumber8, answer + 36, 8);
+  const std::uint8_t page01[6] = {0x12, 0x01, 0x01, 0x00, 0xFF, 0x00};
+  std::memset(answer, 0, sizeof answer);
+  status = scsiCommand(page01, sizeof page01, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId);
+  if (status != 0) return status;
+  *found = 1;
+  std::memcpy(bytes3, answer + 5, 3);
+  std::memcpy(serialNumber8, answer + 8, 8);
+  std::memcpy(esmSerial6, answer + 26, 6);
+  const std::uint8_t pageC3[6] = {0x12, 0x01, 0xC3, 0x00, 0xFF, 0x00};
+  std::memset(answer, 0, sizeof answer);
+  status = scsiCommand(pageC3, sizeof pageC3, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId);
+  if (status != 0) return status;
+  std::memcpy(zoning4, answer + 8, 4);
+  return 0;
+}
+
+// The two enclosure models of the OEM that carry extra identity: one
+// setting, "model;model", from QOV_OEM_ENCLOSURE_MODELS, else the defaults.
+bool PdDataQdx::isOemEnclosureModel(const std::string& product) {
+  const char* setting = std::getenv("QOV_OEM_ENCLOSURE_MODELS");
+  const std::string models = setting != nullptr && *setting != '\0' ? setting : kDefaultOemEnclosureModels;
+  std::size_t start = 0;
+  for (int n = 0; n < 2 && start <= models.size(); ++n) {
+    const std::size_t end = models.find(';', start);
+    const std::string model = models.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!model.empty() && model == product) return true;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
 }

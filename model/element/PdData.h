@@ -12,15 +12,37 @@
 
 class Array;
 class PhysicalDevice;
+namespace json {
+class Object;
+}
 
 class PdData : public RaidElementData {
  public:
   using RaidElementData::RaidElementData;
   ~PdData() override;
 
+  // The older syntax's identification block of the drive.
+  virtual std::string printLegacyPdInfo() = 0;
+  // One row of the drive table; the table's legend.
+  virtual int showDriveTableRow(json::Object& row) = 0;
+  // The detailed sections of "show all".
+  virtual int printPdDetails(json::Object& response) = 0;
+  virtual std::string getDriveTableLegend() = 0;
+  // The solid-state health section.
+  virtual int showHealthInfo(json::Object& response) = 0;
   virtual int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked,
                               std::uint32_t* reason) = 0;
+  // A solid-state drive's event logs into files named by the prefix.
+  virtual int collectEventLogs(json::Object& response, const std::string& prefix) = 0;
+  // One raw flash page of a solid-state drive into a file.
+  virtual int runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, const std::string& file,
+                                json::Object& response) = 0;
   virtual int getModelDigit(std::uint8_t* out) = 0;
+  // A SATA drive's SMART data (length a multiple of 512 bytes).
+  virtual int readSmartDataBlock(void* buffer, std::uint32_t length) = 0;
+  // The older syntax's size-and-state and security-and-media blocks.
+  virtual std::string getFirmwareStateText() = 0;
+  virtual std::string getSecurityAndSpeedText() = 0;
   virtual int setFirmwareState(std::uint16_t state) = 0;
   virtual int getEnclosureIndex(std::uint8_t* out) = 0;
   virtual int getEnclosureDeviceId(std::uint16_t* out) = 0;
@@ -136,6 +158,11 @@ class PdData : public RaidElementData {
   virtual int suspendCopyback() = 0;
   virtual int resumeCopyback() = 0;
   virtual int getOemFruText(std::uint8_t* found, std::uint8_t* out12) = 0;
+  // Extra identity of the OEM enclosure models: found flag, FRU part
+  // number (8 bytes), 3 bytes, enclosure serial number (8), ESM serial
+  // number (6), zoning mode (4).
+  virtual int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+                                  std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) = 0;
   virtual int isRecordOpBit27Set() = 0;
   virtual std::uint8_t getTransportReady() = 0;
   virtual int isAttentionState(std::uint8_t* out) = 0;
@@ -143,6 +170,9 @@ class PdData : public RaidElementData {
   virtual std::uint8_t isDedicatedSpare() = 0;
   virtual int replaceMissing(std::uint16_t arrayRef, std::uint16_t row) = 0;
   virtual std::uint8_t isInVirtualDrive() = 0;
+  // 1 when the drive holds a partition table or a boot partition (also
+  // when its sizes cannot be read).
+  virtual int hasPartitions() = 0;
   virtual int getInterfaceTypeCode(std::uint8_t* out) = 0;
   virtual int isRecordOpBit5Set(std::uint8_t* out) = 0;
   virtual int getConnectorIndexes(std::uint8_t* path0, std::uint8_t* path1) = 0;

@@ -18,9 +18,32 @@ RaidElement* PhysicalDevice::create(RaidElementData* data, Controller* controlle
 }
 
 std::string PhysicalDevice::toString() {
-  std::string text = pdData_->toString();
-  if (spare_ != nullptr) text += spare_->toString();
+  std::string text = pdData_->printLegacyPdInfo();
+  text += spare_ != nullptr ? spare_->toString() : std::string("\n");
   return text;
+}
+
+int PhysicalDevice::showDriveTableRow(json::Object& row) { return pdData_->showDriveTableRow(row); }
+std::string PhysicalDevice::getDriveTableLegend() { return pdData_->getDriveTableLegend(); }
+int PhysicalDevice::printPdDetails(json::Object& response) { return pdData_->printPdDetails(response); }
+int PhysicalDevice::showHealthInfo(json::Object& response) { return pdData_->showHealthInfo(response); }
+int PhysicalDevice::collectEventLogs(json::Object& response, const std::string& prefix) {
+  return pdData_->collectEventLogs(response, prefix);
+}
+int PhysicalDevice::readRawPhysicalPage(std::uint64_t pageAddress, const std::string& file, json::Object& response) {
+  return pdData_->runSsdDiagnostics(static_cast<std::uint32_t>(pageAddress), static_cast<std::uint32_t>(pageAddress >> 32),
+                                    file, response);
+}
+int PhysicalDevice::getSmartData(void* buffer, std::uint32_t length) { return pdData_->readSmartDataBlock(buffer, length); }
+std::string PhysicalDevice::getFirmwareStateText() { return pdData_->getFirmwareStateText() + "\n"; }
+std::string PhysicalDevice::getSecurityAndSpeedText() { return pdData_->getSecurityAndSpeedText() + "\n"; }
+int PhysicalDevice::hasPartitions() { return pdData_->hasPartitions(); }
+int PhysicalDevice::getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+                                        std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) {
+  return pdData_->getOemEnclosureInfo(found, fruPartNumber8, bytes3, serialNumber8, esmSerial6, zoning4);
+}
+int PhysicalDevice::reportPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out) {
+  return pdData_->readExpanderPhyErrorLog(sasAddress, phy, out);
 }
 
 int PhysicalDevice::setArray(Array* array) {

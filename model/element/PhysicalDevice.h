@@ -39,6 +39,26 @@ class PhysicalDevice : public RaidElement {
   // The first 36 bytes of the drive's standard INQUIRY data.
   int getInquiryData(void* out36);
 
+  // The drive reports of the data layer.
+  int showDriveTableRow(json::Object& row);
+  std::string getDriveTableLegend();
+  int printPdDetails(json::Object& response);
+  int showHealthInfo(json::Object& response);
+  int collectEventLogs(json::Object& response, const std::string& prefix);
+  // One raw flash page of a solid-state drive into the file; failures are
+  // "Legacy Message" members of the response.
+  int readRawPhysicalPage(std::uint64_t pageAddress, const std::string& file, json::Object& response);
+  // The SATA drive's SMART data (ATA SMART READ DATA).
+  int getSmartData(void* buffer, std::uint32_t length);
+  // The older syntax's blocks, each followed by a line feed.
+  std::string getFirmwareStateText();
+  std::string getSecurityAndSpeedText();
+  int hasPartitions();
+  int getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
+                          std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4);
+  // SMP REPORT PHY ERROR LOG of an expander PHY; the caller frees *out.
+  int reportPhyErrorLog(std::uint64_t sasAddress, std::uint8_t phy, void** out);
+
   int getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, std::uint8_t* locked, std::uint32_t* reason);
   int getModelDigit(std::uint8_t* out);
   int setFirmwareState(std::uint16_t state);

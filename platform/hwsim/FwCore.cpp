@@ -1,5 +1,7 @@
 #include "FwCore.h"
 
+#include "SasTopology.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -646,6 +648,9 @@ uint32_t pdAllowedOps(const SimController &c, const SimDrive &d) {
   if (d.ops[kPdOpErase].active) w |= kQdxPdAllowStopErase;
   if (d.foreign && !driveInForeignConfig(c, d.deviceId)) w |= kQdxPdForeignImportRefused;
   if (d.media != 0) w |= kQdxPdSsdHealthAvailable;
+  // A drive busy with a background operation takes no microcode now.
+  for (const SimOp &op : d.ops)
+    if (op.active) w |= kQdxPdMicrocodeBlocked;
   return w;
 }
 
@@ -682,8 +687,14 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   putText(reinterpret_cast<char *>(p.inquiryData + 32), 4, d.revision);
   putText(reinterpret_cast<char *>(p.inquiryData + 36), 20, d.serial);
   pdVpd83(d.sasAddress, p.deviceIdentification);
-  p.scsiDeviceType = 0;
-  p.connectedPorts = 1;
+  p.inquiryData[0] = d.ext.scsiType;
+  p.scsiDeviceType = d.ext.scsiType;
+  p.properties = d.ext.properties;
+  const uint8_t port = devicePort(c, d.enclosureDeviceId, d.deviceId);
+  // Controllers with more than 8 PHYs give the port number, the others a
+  // bitmap of ports.
+  const bool portNumbers = (reinterpret_cast<const uint8_t *>(&ctrlInfo(c))[1506] & 0x04) != 0;
+  p.connectedPorts = portNumbers ? port : static_cast<uint8_t>(1u << (port & 7));
   p.deviceSpeed = d.deviceSpeed;
   p.mediaErrorCount = d.mediaErrors;
   p.otherErrorCount = d.otherErrors;
@@ -699,7 +710,7 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   p.pathCount = 1;
   p.connectorIndex[0] = d.connectorIndex;
   p.connectorIndex[1] = 0xFF;
-  p.portNumber[0] = 0;
+  p.portNumber[0] = port;
   p.portNumber[1] = 0xFF;
   p.sasAddress[0] = d.sasAddress;
   p.rawSize = d.rawBlocks;

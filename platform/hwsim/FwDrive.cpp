@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "FwCore.h"
+#include "SasTopology.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {
@@ -44,7 +45,7 @@ void hPdList(Fw &fw) {
       int e = enclosureIndex(fw.c, d.enclosureDeviceId);
       a.enclosureIndex = e < 0 ? 0xFF : static_cast<uint8_t>(e);
       a.slotNumber = d.slot;
-      a.scsiDeviceType = 0;
+      a.scsiDeviceType = d.ext.scsiType;
       a.sasAddress[0] = d.sasAddress;
     } else {
       const SimEnclosure &en = fw.c.enclosures[static_cast<size_t>(devs[i].enclosure)];
@@ -76,7 +77,10 @@ VZ_PD_INFO composeEnclPdInfo(const SimController &c, size_t index) {
   put(p.inquiryData + 32, 4, en.revision);
   pdVpd83(en.sasAddress, p.deviceIdentification);
   p.scsiDeviceType = kQdxScsiTypeEnclosure;
-  p.connectedPorts = 1;
+  const uint8_t port = devicePort(c, en.deviceId, en.deviceId);
+  const bool portNumbers = (reinterpret_cast<const uint8_t *>(&ctrlInfo(c))[1506] & 0x04) != 0;
+  p.connectedPorts = portNumbers ? port : static_cast<uint8_t>(1u << (port & 7));
+  p.portNumber[0] = port;
   p.firmwareState = kQdxPdOnline;
   p.ddfInterface = 2 << 4;
   p.pathCount = 1;
@@ -457,8 +461,16 @@ void hSpinUpList(Fw &fw) {
 
 void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
 
+// Task management of a drive: mailbox bytes 0-1 the device id, byte 3 the
+// task (1 abort, 2 reset, 3 logical-unit reset). Nothing is queued in the
+// simulated drives, so a known drive and task complete at once.
+void hTaskManagement(Fw &fw) {
+  if (!findDrive(fw.c, fw.mb16(0))) return fw.fail(kQdxStatDeviceNotFound);
+  if (fw.mb(3) < 1 || fw.mb(3) > 3) return fw.fail(kQdxStatInvalidParameter);
+}
+
 const FwOpcodeRows kRows = {
-    {0x0200E100, hNotSupported},   {0x0200E101, hNotSupported},  {0x02010000, hPdList},
+    {0x0200E100, hTaskManagement}, {0x0200E101, hNotSupported},  {0x02010000, hPdList},
     {0x02010100, hPdList},         {0x02020000, hPdInfo},        {0x02020100, hPdSecondaryInfo},
     {0x02030100, hSetState},       {0x02040100, hStartRebuild},  {0x02040200, hStopRebuild},
     {0x02050100, hStartClear},     {0x02050200, hStopClear},     {0x02060000, hProgress},

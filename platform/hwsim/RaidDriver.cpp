@@ -205,7 +205,7 @@ uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
                 {"cdb", hexBytes(cdb, cdbLength)},
                 {"direction", dir},
                 {"length", frame.transferLength}});
-  RequestKey key{index, "scsi", frame.command};
+  RequestKey key{index, "scsi", frame.command, cdbLength > 0 ? cdb[0] : -1};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
     *err = -hook.err;
@@ -253,7 +253,7 @@ uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, 
   std::snprintf(addr, sizeof addr, "0x%016llx", static_cast<unsigned long long>(address));
   entry.update({{"kind", "smp"}, {"frame", frame.command}, {"sasAddress", addr},
                 {"request", hexBytes(request.data(), request.size())}});
-  RequestKey key{index, "smp", frame.command};
+  RequestKey key{index, "smp", frame.command, request.size() > 1 ? request[1] : -1};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
     *err = -hook.err;
@@ -278,7 +278,7 @@ uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, 
   const uint8_t *fis = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameFisOffset;
   entry.update({{"kind", "stp"}, {"frame", frame.command}, {"target", frame.targetId},
                 {"fis", hexBytes(fis, 20)}, {"length", frame.transferLength}});
-  RequestKey key{index, "stp", frame.command};
+  RequestKey key{index, "stp", frame.command, fis[2]};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
     *err = -hook.err;
@@ -291,7 +291,12 @@ uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, 
   Bytes data;
   uint8_t fisCopy[20];
   std::memcpy(fisCopy, fis, 20);
-  uint8_t st = stpExecute(c, c.drives[t.index], fisCopy, frame.transferLength, response, &data, changed);
+  Bytes out;
+  const uint32_t dir = (frame.flags >> 3) & 3;
+  if (dir & kQdxDirToController)
+    if ((*err = readSge(pkt, 1, frame.transferLength, &out))) return 0;
+  uint8_t st = stpExecute(sys, c, c.drives[t.index], fisCopy, out, (dir & kQdxDirFromController) ? frame.transferLength : 0,
+                          response, &data, changed);
   frame.scsiStatus = response[2];
   uint32_t written = 0;
   if ((*err = writeSge(pkt, 0, Bytes(response, response + 20), &written))) return 0;

@@ -137,6 +137,24 @@ SasTopology buildTopology(const SimController &c) {
   return t;
 }
 
+uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
+  SasTopology t = buildTopology(c);
+  if (enclosureDeviceId != 0xFFFF) {
+    int e = enclosureIndex(c, enclosureDeviceId);
+    for (size_t x = 0; x < t.expanders.size(); ++x) {
+      if (t.expanders[x].enclosure != e) continue;
+      for (size_t i = 0; i < t.controllerPhys.size(); ++i)
+        if (t.controllerPhys[i].expander == static_cast<int>(x)) return t.controllerPort[i];
+    }
+    return 0;
+  }
+  for (size_t i = 0; i < t.controllerPhys.size(); ++i) {
+    const TopoLink &l = t.controllerPhys[i];
+    if (l.drive >= 0 && c.drives[static_cast<size_t>(l.drive)].deviceId == deviceId) return t.controllerPort[i];
+  }
+  return 0;
+}
+
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {
   for (const TopoExpander &x : t.expanders)
     if (x.address == address) return &x;

@@ -47,6 +47,10 @@ struct SasTopology {
 SasTopology buildTopology(const SimController &c);
 // The expander with that SAS address; null when none.
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address);
+// The controller port through which a device is reached: a drive or SES
+// device of an enclosure through the enclosure's expander, a direct drive
+// through its own PHY. 0 when it cannot be found.
+uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId);
 // The controller's own SAS address.
 uint64_t controllerSasAddress(const SimController &c);
 

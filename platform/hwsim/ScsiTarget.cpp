@@ -6,6 +6,7 @@
 #include "FwCore.h"
 #include "SasTopology.h"
 #include "SesEnclosure.h"
+#include "SimDriveLogs.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {
@@ -45,6 +46,7 @@ uint32_t be32(const uint8_t *p) {
   return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 uint64_t be64(const uint8_t *p) { return static_cast<uint64_t>(be32(p)) << 32 | be32(p + 4); }
+uint32_t be24(const uint8_t *p) { return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2]; }
 
 // What a block device answers, whatever it is.
 struct BlockDevice {
@@ -91,6 +93,26 @@ bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
       size_t n = std::min<size_t>(64, 4u + b.vpd83[3]);
       out->assign(b.vpd83, b.vpd83 + n);
       (*out)[0] = b.peripheralType;
+      return true;
+    }
+    case 0x01:
+    case 0xC3: {
+      // The OEM's enclosures name their parts: serial numbers (page 01h)
+      // and the zoning mode (page C3h).
+      if (b.peripheralType != kQdxScsiTypeEnclosure || b.vendor != "JOV") return false;
+      Bytes d(page == 0x01 ? 32 : 12, ' ');
+      d[0] = b.peripheralType;
+      d[1] = page;
+      d[2] = 0;
+      d[3] = static_cast<uint8_t>(d.size() - 4);
+      if (page == 0x01) {
+        std::memcpy(&d[5], "ES1", 3);
+        putText(&d[8], 8, b.serial);
+        putText(&d[26], 6, "ESM" + b.serial.substr(0, std::min<size_t>(3, b.serial.size())));
+      } else {
+        std::memcpy(&d[8], "ZN01", 4);
+      }
+      *out = d;
       return true;
     }
     default:
@@ -175,6 +197,7 @@ void logSense(const BlockDevice &b, const SimController &c, const uint8_t *cdb, 
     r->data = p;
     return;
   }
+  if (ssdLogPage(*d, page, &r->data)) return;
   checkCondition(r, kIllegalRequest, kAscInvalidField);
 }
 
@@ -259,21 +282,21 @@ Bytes phyEventLog(const SimDrive &d) {
   return out;
 }
 
-// An ATA command by its command, features and LBA-low registers; false for
-// one the drive does not take.
-bool ataCommand(SimDrive &d, uint8_t command, uint8_t features, uint8_t lbaLow, Bytes *data, bool *changed) {
-  switch (command) {
+// An ATA command by its registers; false for one this function does not
+// take.
+bool ataCommand(SimDrive &d, const AtaRegs &r, Bytes *data, bool *changed) {
+  switch (r.command) {
     case 0xEC:
       *data = ataIdentify(d);
       return true;
     case 0xB0:
-      if (features != 0xD0) return false;
+      if (r.features != 0xD0) return false;
       *data = smartData(d);
       return true;
     case 0x2F:
-      if (lbaLow != 0x11) return false;
+      if ((r.lba & 0xFF) != 0x11) return false;
       *data = phyEventLog(d);
-      if (features & 0x01) {
+      if (r.features & 0x01) {
         std::fill(std::begin(d.phyErrors), std::end(d.phyErrors), 0u);
         *changed = true;
       }
@@ -283,20 +306,33 @@ bool ataCommand(SimDrive &d, uint8_t command, uint8_t features, uint8_t lbaLow, 
   }
 }
 
-void ataPassThrough(BlockDevice &b, const uint8_t *cdb, ScsiResult *r) {
+// Runs an ATA command: the basic ones, then the maintenance commands.
+bool ataRun(SimSystemState &sys, SimController &c, SimDrive &d, const AtaRegs &r, const Bytes &dataOut,
+            uint32_t dataInLength, Bytes *data, bool *changed) {
+  if (ataCommand(d, r, data, changed)) return true;
+  data->clear();
+  return ataMaintenance(sys, c, d, r, dataOut, dataInLength, data, changed) == AtaOutcome::kDone;
+}
+
+void ataPassThrough(SimSystemState &sys, SimController &c, BlockDevice &b, const uint8_t *cdb, const Bytes &dataOut,
+                    uint32_t dataInLength, ScsiResult *r) {
   SimDrive *d = b.drive;
   if (!d || d->interface != 3) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
-  uint8_t command, features, lbaLow;
+  AtaRegs regs;
   if (cdb[0] == 0xA1) {
-    features = cdb[3];
-    lbaLow = cdb[5];
-    command = cdb[9];
+    regs.features = cdb[3];
+    regs.count = cdb[4];
+    regs.lba = static_cast<uint64_t>(cdb[5]) | static_cast<uint64_t>(cdb[6]) << 8 | static_cast<uint64_t>(cdb[7]) << 16;
+    regs.command = cdb[9];
   } else {
-    features = cdb[4];
-    lbaLow = cdb[8];
-    command = cdb[14];
+    regs.features = cdb[4];
+    regs.count = static_cast<uint16_t>(cdb[5] << 8 | cdb[6]);
+    regs.lba = static_cast<uint64_t>(cdb[8]) | static_cast<uint64_t>(cdb[10]) << 8 |
+               static_cast<uint64_t>(cdb[12]) << 16 | static_cast<uint64_t>(cdb[7]) << 24 |
+               static_cast<uint64_t>(cdb[9]) << 32 | static_cast<uint64_t>(cdb[11]) << 40;
+    regs.command = cdb[14];
   }
-  if (!ataCommand(*d, command, features, lbaLow, &r->data, &r->changed))
+  if (!ataRun(sys, c, *d, regs, dataOut, dataInLength, &r->data, &r->changed))
     checkCondition(r, kIllegalRequest, kAscInvalidField);
 }
 
@@ -314,6 +350,7 @@ BlockDevice deviceOf(SimController &c, const ScsiTargetRef &t) {
     b.disk = &d.disk;
     b.spunDown = d.powerState != 0;
     b.drive = &d;
+    b.peripheralType = d.ext.scsiType;
   } else if (t.kind == ScsiTargetRef::kVirtualDrive) {
     SimLd &ld = c.lds[t.index];
     b.vendor = "QOV";
@@ -335,13 +372,16 @@ BlockDevice deviceOf(SimController &c, const ScsiTargetRef &t) {
     b.vendor = e.vendor;
     b.product = e.product;
     b.revision = e.revision;
+    char serial[20];
+    std::snprintf(serial, sizeof serial, "%08llX", static_cast<unsigned long long>(e.sasAddress & 0xFFFFFFFFull));
+    b.serial = serial;
     pdVpd83(e.sasAddress, b.vpd83);
   }
   return b;
 }
 
 void enclosureCommand(SimSystemState &sys, SimController &c, SimEnclosure &e, const BlockDevice &b,
-                      const uint8_t *cdb, const Bytes &dataOut, ScsiResult *r) {
+                      const uint8_t *cdb, size_t cdbLength, const Bytes &dataOut, ScsiResult *r) {
   switch (cdb[0]) {
     case 0x00: return;
     case 0x12: return inquiry(b, cdb, r);
@@ -355,6 +395,13 @@ void enclosureCommand(SimSystemState &sys, SimController &c, SimEnclosure &e, co
       Bytes page(dataOut.begin(), dataOut.begin() + std::min<size_t>(n, dataOut.size()));
       if (!(cdb[1] & 0x10) || !sesWritePage(sys, c, e, page)) return checkCondition(r, kIllegalRequest, kAscInvalidParameter);
       r->changed = true;
+      return;
+    }
+    case 0x3B: {
+      MicrocodeTarget t{e.deviceId, e.product, &e.revision, &e.download, nullptr};
+      uint8_t asc = 0;
+      r->changed = true;
+      if (!writeBuffer(sys, c, t, cdb, cdbLength, dataOut, &asc)) checkCondition(r, kIllegalRequest, asc);
       return;
     }
     default:
@@ -393,7 +440,7 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
   if (cdbLength < 6) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
   BlockDevice b = deviceOf(c, t);
   if (t.kind == ScsiTargetRef::kEnclosure) {
-    enclosureCommand(sys, c, c.enclosures[t.index], b, cdb, dataOut, r);
+    enclosureCommand(sys, c, c.enclosures[t.index], b, cdb, cdbLength, dataOut, r);
   } else {
     switch (cdb[0]) {
       case 0x00:
@@ -426,7 +473,22 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
       case 0xA1:
       case 0x85: {
         if (cdb[0] == 0x85 && cdbLength < 16) return checkCondition(r, kIllegalRequest, kAscInvalidField);
-        ataPassThrough(b, cdb, r);
+        if (cdb[0] == 0xA1 && cdbLength < 12) return checkCondition(r, kIllegalRequest, kAscInvalidField);
+        ataPassThrough(sys, c, b, cdb, dataOut, dataInLength, r);
+        break;
+      }
+      case 0x3C:
+        // READ BUFFER, error history.
+        if (!b.drive || (cdb[1] & 0x1F) != 0x1C || !errorHistoryBuffer(*b.drive, cdb[2], be24(cdb + 6), &r->data))
+          checkCondition(r, kIllegalRequest, kAscInvalidField);
+        break;
+      case 0x3B: {
+        if (!b.drive) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
+        SimDrive &d = *b.drive;
+        MicrocodeTarget target{d.deviceId, d.product, &d.revision, &d.ext.download, &d};
+        uint8_t asc = 0;
+        r->changed = true;
+        if (!writeBuffer(sys, c, target, cdb, cdbLength, dataOut, &asc)) checkCondition(r, kIllegalRequest, asc);
         break;
       }
       default:
@@ -437,15 +499,19 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
   if (r->status == 0 && r->data.size() > dataInLength) r->data.resize(dataInLength);
 }
 
-uint8_t stpExecute(SimController &c, SimDrive &d, const uint8_t fis[20], uint32_t dataInLength,
-                   uint8_t responseFis[20], Bytes *data, bool *changed) {
-  (void)c;
+uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
+                   uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed) {
   std::memset(responseFis, 0, 20);
   responseFis[0] = 0x34;  // device-to-host register FIS
   if (d.interface != 3) return kQdxStatInvalidParameter;
   if (fis[0] != 0x27) return kQdxStatInvalidParameter;
-  uint8_t command = fis[2], features = fis[3], lbaLow = fis[4];
-  if (!ataCommand(d, command, features, lbaLow, data, changed)) {
+  AtaRegs regs;
+  regs.command = fis[2];
+  regs.features = fis[3];
+  regs.lba = static_cast<uint64_t>(fis[4]) | static_cast<uint64_t>(fis[5]) << 8 | static_cast<uint64_t>(fis[6]) << 16 |
+             static_cast<uint64_t>(fis[8]) << 24 | static_cast<uint64_t>(fis[9]) << 32 | static_cast<uint64_t>(fis[10]) << 40;
+  regs.count = static_cast<uint16_t>(fis[12] | fis[13] << 8);
+  if (!ataRun(sys, c, d, regs, dataOut, dataInLength, data, changed)) {
     responseFis[2] = 0x51;  // error
     responseFis[3] = 0x04;  // aborted
     data->clear();
@@ -513,6 +579,7 @@ uint8_t smpExecute(const SimController &c, uint64_t address, const Bytes &reques
       putBe64(&r[16], x->address);
       putBe64(&r[24], l.address);
       r[32] = l.phy;
+      if (l.sesOf >= 0) r[43] = 0x80;  // the SES device sits on the virtual PHY
       r[44] = l.type == kTopoEdgeExpander ? 0x01 : 0x00;  // routing: direct for end devices
       *response = r;
       return kQdxStatOk;

@@ -33,10 +33,11 @@ struct ScsiResult {
 void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, const uint8_t *cdb,
                  size_t cdbLength, const Bytes &dataOut, uint32_t dataInLength, ScsiResult *r);
 
-// An STP frame to a SATA drive: the 20-byte host-to-device FIS; fills the
-// device-to-host FIS and the data. Returns the frame status.
-uint8_t stpExecute(SimController &c, SimDrive &d, const uint8_t fis[20], uint32_t dataInLength,
-                   uint8_t responseFis[20], Bytes *data, bool *changed);
+// An STP frame to a SATA drive: the 20-byte host-to-device FIS with the
+// data it carries to the drive; fills the device-to-host FIS and the data
+// for the host. Returns the frame status.
+uint8_t stpExecute(SimSystemState &sys, SimController &c, SimDrive &d, const uint8_t fis[20], const Bytes &dataOut,
+                   uint32_t dataInLength, uint8_t responseFis[20], Bytes *data, bool *changed);
 
 // An SMP request to the expander with that SAS address. Returns the frame
 // status (device not found for an unknown address).

@@ -54,13 +54,17 @@ bool matches(const json &hook, const RequestKey &key) {
   if (hook.contains("controller") && (!toNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
     return false;
-  static const char *const kinds[] = {"opcode", "ioctl", "callback"};
+  static const char *const kinds[] = {"opcode", "ioctl", "callback", "frame"};
   for (const char *k : kinds) {
     if (!hook.contains(k)) continue;
+    const bool passThrough = key.kind == "scsi" || key.kind == "smp" || key.kind == "stp";
     bool kindOk = (!std::strcmp(k, "opcode") && key.kind == "dcmd") ||
                   (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
-                  (!std::strcmp(k, "callback") && key.kind == "callback");
-    return kindOk && toNumber(hook[k], &v) && v == key.code;
+                  (!std::strcmp(k, "callback") && key.kind == "callback") ||
+                  (!std::strcmp(k, "frame") && passThrough);
+    if (!kindOk || !toNumber(hook[k], &v) || v != key.code) return false;
+    if (hook.contains("command")) return toNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
+    return true;
   }
   return false;
 }

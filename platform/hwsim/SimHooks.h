@@ -1,7 +1,10 @@
 // Test hooks of the simulated system, kept in the state's "hooks" object:
 //   "status":  [{"opcode": "0x01020200", "status": 3, "controller": 0, "count": 1},
 //               {"opcode": "0x01010000", "errno": "EBUSY", "count": 2},
-//               {"ioctl": "0xC0104D05", "errno": "ENODEV"}, {"callback": 18, "errno": "EIO"}]
+//               {"ioctl": "0xC0104D05", "errno": "ENODEV"}, {"callback": 18, "errno": "EIO"},
+//               {"frame": 4, "command": "0x28", "status": 45}]
+// ("frame" matches pass-through frames by frame command; "command", when
+// given, their CDB operation code, FIS command or SMP function.)
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
 //   "journal": {"enabled": true, "entries": [...]}
 // A status hook answers matching requests instead of the firmware (or
@@ -20,7 +23,8 @@ namespace hwsim {
 struct RequestKey {
   int controller = -1;
   std::string kind;        // "dcmd", "ioctl", "callback", "scsi", "smp", "stp", "host"
-  uint64_t code = 0;       // opcode, ioctl request or callback id
+  uint64_t code = 0;       // opcode, ioctl request or callback id; frame command of a pass-through
+  int command = -1;        // pass-through: CDB operation code, FIS command or SMP function
 };
 
 struct HookAnswer {

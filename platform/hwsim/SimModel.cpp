@@ -342,6 +342,7 @@ void readDrive(const json &j, SimDrive *d) {
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
   readDisk(j.value("disk", json::object()), &d->disk);
+  readDriveExtras(j, &d->ext);
 }
 
 json writeDrive(const SimDrive &d) {
@@ -376,6 +377,7 @@ json writeDrive(const SimDrive &d) {
   json disk = json::object();
   writeDisk(d.disk, &disk);
   if (!disk.empty()) j["disk"] = disk;
+  writeDriveExtras(d.ext, &j);
   return j;
 }
 
@@ -407,10 +409,11 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   }
   e->generation = static_cast<uint32_t>(num(j, "generation", 0));
   e->shutdown = num(j, "shutdown", 0) != 0;
+  readDownload(j, &e->download);
 }
 
 json writeEnclosure(const SimEnclosure &e) {
-  return {{"deviceId", e.deviceId},      {"slots", e.slots},
+  json j = {{"deviceId", e.deviceId},      {"slots", e.slots},
           {"powerSupplies", e.powerSupplies}, {"fans", e.fans},
           {"tempSensors", e.tempSensors},  {"alarms", e.alarms},
           {"sims", e.sims},              {"type", e.type},
@@ -426,6 +429,8 @@ json writeEnclosure(const SimEnclosure &e) {
           {"slotControl", e.slotControl},
           {"generation", e.generation},
           {"shutdown", e.shutdown}};
+  writeDownload(e.download, &j);
+  return j;
 }
 
 void readLd(const json &j, SimLd *ld) {
@@ -553,6 +558,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->function = static_cast<uint8_t>(num(pci, "function", 0));
   c->irq = static_cast<uint8_t>(num(pci, "irq", 0));
   c->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
+  readMicrocode(j, &c->microcode);
   c->adapterName = str(j, "adapterName", "");
   const json drv = j.value("driver", json::object());
   c->driverVersion = str(drv, "version", c->driverVersion);
@@ -628,6 +634,7 @@ json writeController(const SimController &c) {
   j["pci"] = {{"bus", c.bus}, {"device", c.device}, {"function", c.function},
               {"irq", c.irq}, {"lanes", c.pcieLanes}};
   j["adapterName"] = c.adapterName;
+  writeMicrocode(c.microcode, &j);
   j["driver"] = {{"version", c.driverVersion}, {"releaseDate", c.driverReleaseDate}};
   j["naaBase"] = hex64(c.naaBase);
   json recs = json::object();

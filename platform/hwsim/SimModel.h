@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimDriveExtras.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -96,6 +97,7 @@ struct SimDrive {
   uint32_t phyErrors[4] = {};    // invalid dword, disparity, loss of sync, reset problem
   SimOp ops[kPdOpCount];
   SimDisk disk;
+  SimDriveExtras ext;
 };
 
 // One element of an SES enclosure: the four bytes of its status element
@@ -120,6 +122,7 @@ struct SimEnclosure {
   std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
   uint32_t generation = 0;
   bool shutdown = false;
+  SimDownload download;             // a firmware image being received
 };
 
 struct SimArray {
@@ -215,6 +218,7 @@ struct SimController {
   uint32_t learnStarted = 0;        // battery learn cycle running since (0: none)
   uint32_t prStarted = 0;           // patrol read running since (0: none)
   bool prPaused = false;
+  SimMicrocode microcode;           // an announced drive or enclosure firmware transfer
 };
 
 struct SimSystemState {

@@ -1,0 +1,81 @@
+#include "DriveCommandSupport.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+#include "CmdObject.h"
+#include "DriveTexts.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "PhysicalDevice.h"
+#include "RVCliRootCp.h"
+#include "ReportOutput.h"
+
+namespace drivecmd {
+
+bool hasKey(CmdObject* command, int key) {
+  if (command == nullptr) return false;
+  KeyValueLookup options(command->getKeyValues());
+  return options.countKey(key) > 0;
+}
+
+const std::string* keyText(CmdObject* command, int key, int n) {
+  if (command == nullptr) return nullptr;
+  KeyValueLookup options(command->getKeyValues());
+  const KeyValue* item = options.findKey(key, n);
+  return item != nullptr ? &item->getValueRef() : nullptr;
+}
+
+bool keyNumber(CmdObject* command, int key, int n, std::uint32_t max, std::uint32_t* value) {
+  const std::string* text = keyText(command, key, n);
+  if (text == nullptr || text->empty() || text->size() > 10) return false;
+  std::uint64_t number = 0;
+  for (char c : *text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (number > max) return false;
+  *value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive) {
+  std::uint16_t enclosure = 0xFFFF;
+  std::uint8_t slot = 0;
+  drive->getEnclosureDeviceId(&enclosure);
+  drive->getSlotNumber(&slot);
+  return drivetext::drivePath(controllerIndex, enclosure, slot);
+}
+
+std::string errorText(int status) {
+  char buffer[256] = {};
+  RVCliRootCp::formatErrorText(static_cast<std::uint32_t>(status), buffer);
+  return buffer;
+}
+
+int failureStatus(int status) {
+  if (status == 0) return 0;
+  const int low = status & 0xFF;
+  return low != 0 ? low : 255;
+}
+
+}  // namespace drivecmd
+
+namespace drivecmd {
+
+// The console printer keeps such lines off standard output in a JSON run.
+void consoleText(const std::string& text) { printMessage(1, text.c_str()); }
+
+void consoleMessage(std::uint32_t id, ...) {
+  const char* format = findMessageText(id);
+  if (format == nullptr) return;
+  char buffer[1024];
+  va_list args;
+  va_start(args, id);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  consoleText(buffer);
+}
+
+}  // namespace drivecmd

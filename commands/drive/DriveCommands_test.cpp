@@ -1,0 +1,476 @@
+// Pieces of the drive and enclosure commands: option texts, progress and
+// counter texts, the SES element tables, the enclosure texts, and the drive
+// firmware transfer and customer ids against a simulated system.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Controller.h"
+#include "CpController.h"
+#include "DocumentTree.h"
+#include "DriveImageIdentity.h"
+#include "DriveMicrocode.h"
+#include "DriveOperationCp.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "ShowDrvOpStatus.h"
+#include "ShowEncInfoCp.h"
+#include "hwsim/SimControl.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+std::string text(const json::Object& object, const char* name) {
+  auto it = object.find(name);
+  if (it == object.end()) return "<absent>";
+  return static_cast<const json::TrivialType_T<std::string>&>(it->element).value();
+}
+
+long number(const json::Object& object, const char* name) {
+  auto it = object.find(name);
+  if (it == object.end()) return -99999;
+  return static_cast<const json::TrivialType_T<long>&>(it->element).value();
+}
+
+const json::Object& rowOf(const json::Object& target, const char* member, std::size_t index) {
+  const json::Array& rows = static_cast<const json::Array&>(target.find(member)->element);
+  return static_cast<const json::Object&>(rows[index]);
+}
+
+// ---- option texts and progress ----
+
+TEST(DriveCommandTexts, ErasePatternsAreEightBinaryDigits) {
+  struct Case {
+    const char* text;
+    bool valid;
+    bool tooLong;
+    std::uint8_t pattern;
+  } cases[] = {{"10101010", true, false, 0xAA}, {"0", true, false, 0}, {"11111111", true, false, 0xFF},
+               {"101010101", false, true, 0}, {"12", false, false, 0},  {"1a", false, false, 0}};
+  for (const Case& c : cases) {
+    std::uint8_t pattern = 0;
+    bool tooLong = false;
+    EXPECT_EQ(StartDrvOps::parseErasePattern(c.text, &pattern, &tooLong), c.valid) << c.text;
+    EXPECT_EQ(tooLong, c.tooLong) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(pattern, c.pattern) << c.text;
+    }
+  }
+}
+
+TEST(DriveCommandTexts, TimeLeftOfAnOperation) {
+  struct Case {
+    std::uint64_t seconds;
+    const char* text;
+  } cases[] = {{0, "0 Seconds"},        {59, "59 Seconds"},
+               {60, "1 Minutes"},       {3599, "59 Minutes"},
+               {3600, "1 Hours 0 Minutes"}, {86399, "23 Hours 59 Minutes"},
+               {86400, "1 Days 0 Hours 0 Minutes"}};
+  for (const Case& c : cases) EXPECT_EQ(ShowDrvOpStatus::timeText(c.seconds), c.text) << c.seconds;
+  // Half way with 30 seconds for the last per cent: 1499.97 s, cut to 1499.
+  EXPECT_EQ(ShowDrvOpStatus::secondsLeft(32768, 30), 1499u);
+  EXPECT_EQ(ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(32768, 30)), "24 Minutes");
+  EXPECT_EQ(ShowDrvOpStatus::secondsLeft(0, 0), 0u);
+  EXPECT_EQ(ShowDrvOpStatus::secondsLeft(0, 7), 700u);
+}
+
+TEST(DriveCommandTexts, SataPhyEventCounterNames) {
+  EXPECT_STREQ(ShowDrvOpStatus::findPhyEventCounterName(0x00B), "CRC errors within host-to-device FIS");
+  EXPECT_STREQ(ShowDrvOpStatus::findPhyEventCounterName(0x8C02), "PM: corrupts CRC propagation of device-to-host FISes");
+  EXPECT_EQ(ShowDrvOpStatus::findPhyEventCounterName(0x001), nullptr);
+  EXPECT_EQ(ShowDrvOpStatus::findPhyEventCounterName(0x00C), nullptr);
+}
+
+// ---- enclosure texts and tables ----
+
+TEST(EnclosureTexts, TrimsNumbersAndJoins) {
+  struct Trim {
+    const char* in;
+    const char* out;
+  } trims[] = {{"    ", " "}, {"", " "}, {"ABCD    ", "ABCD"}, {"A B \t", "A B"}};
+  for (const Trim& t : trims) {
+    std::string s = t.in;
+    ShowEncInfoCp::trimTrailingBlanks(&s);
+    EXPECT_EQ(s, t.out) << t.in;
+  }
+  long n = 0;
+  EXPECT_EQ(ShowEncInfoCp::getFirstNumber("C12 x4", &n), 0);
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(ShowEncInfoCp::getFirstNumber("Port", &n), 1);
+  EXPECT_EQ(n, -1);
+  struct Join {
+    const char* a;
+    const char* b;
+    const char* out;
+  } joins[] = {{"C1 x4", "C0 x4", "C0 x4 & C1 x4"}, {"C0 x4", "C0 x2", "C0 x4 & C0 x2"},
+               {"Bx", "Ax", "Ax & Bx"},            {"", "C0 x4", "C0 x4"},
+               {"", "", "kept"}};
+  for (const Join& j : joins) {
+    std::string out = "kept";
+    ShowEncInfoCp::joinPathTexts(j.a, j.b, &out);
+    EXPECT_EQ(out, j.out) << j.a << "|" << j.b;
+  }
+}
+
+// A configuration page with these type descriptor headers (type, count).
+SESConfigPage configPage(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& headers, std::uint8_t counted) {
+  SESConfigPage page = {};
+  page.page[0] = 0x01;
+  page.page[10] = counted;
+  page.page[11] = 36;
+  page.headerOffset = 12 + 36;
+  page.headerCount = counted;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    page.page[page.headerOffset + 4 * i] = headers[i].first;
+    page.page[page.headerOffset + 4 * i + 1] = headers[i].second;
+  }
+  return page;
+}
+
+TEST(EnclosureStatusTables, ElementOffsetsOfThePrimarySubenclosure) {
+  const SESConfigPage page = configPage({{1, 4}, {2, 2}, {18, 1}}, 2);
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(page, 1, 0), 12);
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(page, 2, 1), 12 + 4 * (1 + 4 + 1));
+  // A type announced beyond the primary's header count is not located.
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(page, 18, 0), 0);
+  SESConfigPage wrong = page;
+  wrong.page[0] = 0x02;
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(wrong, 1, 0), 0);
+}
+
+TEST(EnclosureStatusTables, BasicTablesFromARecord) {
+  std::vector<std::uint8_t> record(kEnclStatusHead + 8 * 4, 0);
+  EnclStatus head = {};
+  head.neededSize = static_cast<std::uint32_t>(record.size());
+  head.powerSupplyCount = 2;
+  head.coolingCount = 1;
+  head.tempSensorCount = 1;
+  std::memcpy(record.data(), &head, sizeof head);
+  auto put = [&](int index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    ElemStatusEntry e = {{b0, b1, b2, b3}, static_cast<std::uint32_t>(b0 & 0x0F)};
+    std::memcpy(record.data() + kEnclStatusHead + 8 * index, &e, sizeof e);
+  };
+  put(0, 0x01, 0, 0, 0);      // a power supply without a condition
+  put(1, 0x02, 0, 0x08, 0x01);  // DC failed and DC over voltage
+  put(2, 0x01, 0, 0, 0x03);   // a fan of speed code 3
+  put(3, 0x08, 0, 45, 0);     // temperature 25, status code 8
+  json::Object target;
+  ShowEncInfoCp::showEnclStatusTables(record.data(), static_cast<std::uint32_t>(record.size()), target);
+  std::vector<std::string> members;
+  for (const auto& m : target) members.push_back(m.name);
+  EXPECT_EQ(members, (std::vector<std::string>{"Power Supply Info", "Fan Info", "Temperature Sensor Info"}));
+  EXPECT_EQ(text(rowOf(target, "Power Supply Info", 0), "State"), "OK");
+  EXPECT_EQ(text(rowOf(target, "Power Supply Info", 1), "State"), "DC Over Voltage");
+  EXPECT_EQ(text(rowOf(target, "Power Supply Info", 1), "Status"), "Critical");
+  EXPECT_EQ(text(rowOf(target, "Fan Info", 0), "Fan Speed"), "<absent>");
+  EXPECT_EQ(number(rowOf(target, "Temperature Sensor Info", 0), "Temperature"), 25);
+  EXPECT_EQ(text(rowOf(target, "Temperature Sensor Info", 0), "Status"), "INVALID STATUS VALUE");
+
+  // A record that holds fewer entries than announced shows only those.
+  json::Object shorter;
+  ShowEncInfoCp::showEnclStatusTables(record.data(), kEnclStatusHead + 8, shorter);
+  EXPECT_EQ(static_cast<const json::Array&>(shorter.find("Power Supply Info")->element).size(), 1);
+  EXPECT_EQ(shorter.find("Fan Info"), shorter.end());
+}
+
+TEST(EnclosureStatusTables, ExtendedTablesFromARecord) {
+  std::vector<std::uint8_t> record(kEnclExStatusHead + 8 * 4, 0);
+  EnclExStatus head = {};
+  head.count[2] = 1;
+  head.count[5] = 1;
+  head.count[18] = 2;
+  std::memcpy(record.data(), &head, sizeof head);
+  auto put = [&](int index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+    ElemStatusEntry e = {{b0, b1, b2, b3}, static_cast<std::uint32_t>(b0 & 0x0F)};
+    std::memcpy(record.data() + kEnclExStatusHead + 8 * index, &e, sizeof e);
+  };
+  put(0, 0x01, 0, 0, 0);        // power supply (type 2)
+  put(1, 0x05, 0, 0, 0);        // door (type 5): missing
+  put(2, 0x01, 0x02, 0xFF, 0x38);  // voltage -200, critical over
+  put(3, 0x01, 0, 0x04, 0xB0);  // voltage 1200
+  json::Object target;
+  ShowEncInfoCp::showEnclExStatusTables(record.data(), static_cast<std::uint32_t>(record.size()), target);
+  std::vector<std::string> members;
+  for (const auto& m : target) members.push_back(m.name);
+  EXPECT_EQ(members, (std::vector<std::string>{"Voltage Sensor Info", "Power Supply Info", "Door Lock Info"}));
+  EXPECT_EQ(number(rowOf(target, "Voltage Sensor Info", 0), "Voltage (in mV)"), -2000);
+  EXPECT_EQ(text(rowOf(target, "Voltage Sensor Info", 0), "State"), "Crit Over");
+  EXPECT_EQ(number(rowOf(target, "Voltage Sensor Info", 1), "Voltage(in mV)"), 12000);
+  EXPECT_EQ(text(rowOf(target, "Power Supply Info", 0), "State"), "<absent>");
+  EXPECT_EQ(text(rowOf(target, "Door Lock Info", 0), "Status"), "Missing");
+}
+
+// ---- drive firmware images ----
+
+TEST(DriveImages, IdentityOfAnImageInMemory) {
+  std::vector<std::uint8_t> image(64, 0);
+  const std::uint32_t main = 148;
+  const std::uint32_t sub = 7;
+  std::memcpy(image.data() + 48, &main, 4);
+  std::memcpy(image.data() + 52, &sub, 4);
+  std::memcpy(image.data() + 56, "CFG-A", 6);
+  std::uint32_t readMain = 0;
+  std::uint32_t readSub = 0;
+  std::string config;
+  EXPECT_EQ(readDriveImageIdentity(image.data(), image.size(), 3, &readMain, &readSub, &config), 0);
+  EXPECT_EQ(readMain, 148u);
+  EXPECT_EQ(readSub, 7u);
+  EXPECT_EQ(config, "CFG-A");
+  // Without a NUL the text stops at the image's end.
+  std::memset(image.data() + 56, 'X', 8);
+  EXPECT_EQ(readDriveImageIdentity(image.data(), image.size(), 3, &readMain, &readSub, &config), 0);
+  EXPECT_EQ(config, "XXXXXXXX");
+  readMain = 1;
+  EXPECT_EQ(readDriveImageIdentity(image.data(), 56, 3, &readMain, &readSub, &config), -1);
+  EXPECT_EQ(readMain, 1u);
+}
+
+TEST(DriveImages, BridgeBufferIdsAndTransfers) {
+  EXPECT_EQ(drivefw::bridgeBufferId("fw.dfw"), 1);
+  EXPECT_EQ(drivefw::bridgeBufferId("fw.DAB"), 239);
+  EXPECT_EQ(drivefw::bridgeBufferId("fw.dao.bin"), 3);
+  EXPECT_EQ(drivefw::bridgeBufferId("fw.Dfw"), -1);
+  EXPECT_EQ(drivefw::bridgeBufferId("./images/fw.dfw"), -1);
+  EXPECT_EQ(drivefw::bridgeBufferId("fw"), -1);
+  EXPECT_EQ(drivefw::countTransfers(32768, 7, false), 1u);
+  EXPECT_EQ(drivefw::countTransfers(32768, 7, true), 2u);
+  EXPECT_EQ(drivefw::countTransfers(32769, 7, false), 2u);
+  EXPECT_EQ(drivefw::countTransfers(32769, 5, true), 1u);
+}
+
+int gPauses = 0;
+void countPause(std::uint32_t seconds) {
+  EXPECT_EQ(seconds, drivefw::kWaitSeconds);
+  ++gPauses;
+}
+
+class DriveFirmwareTest : public RaidModelTest {
+ protected:
+  void SetUp() override {
+    RaidModelTest::SetUp();
+    drivefw::setPauseFunction(countPause);
+    gPauses = 0;
+  }
+  void TearDown() override {
+    drivefw::setPauseFunction(nullptr);
+    RaidModelTest::TearDown();
+  }
+  static std::vector<std::uint8_t> image(std::size_t size, const char* product, const char* revision) {
+    std::vector<std::uint8_t> bytes(size, 0x5A);
+    std::memcpy(bytes.data(), "QOVDRVFW", 8);
+    std::memset(bytes.data() + 16, ' ', 16);
+    std::memcpy(bytes.data() + 16, product, std::strlen(product));
+    std::memcpy(bytes.data() + 32, revision, 4);
+    return bytes;
+  }
+  std::string simRevision(int deviceId) {
+    const nlohmann::json all = state();
+    for (const auto& d : all["controllers"][kMgmtSimIndex]["drives"])
+      if (d["deviceId"] == deviceId) return d["revision"];
+    return "";
+  }
+  std::vector<std::string> cdbs() {
+    std::vector<std::string> out;
+    for (const auto& e : journal())
+      if (e.value("kind", "") == "scsi") out.push_back(e["cdb"].get<std::string>() + "/" + std::to_string(e["length"].get<int>()));
+    return out;
+  }
+  std::string error_;
+};
+
+TEST_F(DriveFirmwareTest, SegmentsOfASasDriveThenItsNewRevision) {
+  const auto bytes = image(32769, "QS1200MM0009", "N009");
+  drivefw::MemoryImage source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  journalOn();
+  ASSERT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0);
+  auto announced = dcmds(0x01130200);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0]["mbox"].get<std::string>().substr(0, 4), "0b00");
+  ASSERT_EQ(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_), 0);
+  EXPECT_EQ(cdbs(), (std::vector<std::string>{"3b070000000000800000/32768", "3b070000800000000100/1"}));
+  EXPECT_EQ(simRevision(11), "N009");
+}
+
+TEST_F(DriveFirmwareTest, WholeImagePaddedToBlocksAndSataPiecesSentWhole) {
+  const auto sas = image(1000, "QS1200MM0009", "N010");
+  drivefw::MemoryImage whole(sas.data(), static_cast<std::uint32_t>(sas.size()));
+  journalOn();
+  ASSERT_EQ(drivefw::prepare(mgmt(), 11, whole, 5, false, &error_), 0);
+  ASSERT_EQ(drivefw::downloadWhole(mgmt(), 11, whole, 2, &error_), 0);
+  EXPECT_EQ(cdbs(), (std::vector<std::string>{"3b05000000000003e800000000000000/1024"}));
+  EXPECT_EQ(simRevision(11), "N010");
+
+  // A SATA drive: the last piece of 232 bytes goes as one whole block.
+  const auto sata = image(33000, "QOV SSD 480G SA", "Q105");
+  drivefw::MemoryImage pieces(sata.data(), static_cast<std::uint32_t>(sata.size()));
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json& s) {
+        s["hooks"]["journal"]["entries"] = nlohmann::json::array();
+        return true;
+      },
+      &error))
+      << error;
+  ASSERT_EQ(drivefw::prepare(mgmt(), 12, pieces, 7, false, &error_), 0);
+  ASSERT_EQ(drivefw::downloadSegmented(mgmt(), 12, pieces, 0, 3, false, false, &error_), 0);
+  EXPECT_EQ(cdbs(), (std::vector<std::string>{"a10a060340000000a0920000/32768", "a10a060301004000a0920000/512"}));
+  EXPECT_EQ(simRevision(12), "Q105");
+}
+
+TEST_F(DriveFirmwareTest, ImagesTheFieldsCannotCarryAreRefusedBeforeAnythingIsSent) {
+  journalOn();
+  // 255 transfers at most: an image of more than 255 pieces.
+  std::vector<std::uint8_t> large(255 * 32768 + 1, 0);
+  drivefw::MemoryImage tooMany(large.data(), static_cast<std::uint32_t>(large.size()));
+  EXPECT_EQ(drivefw::prepare(mgmt(), 11, tooMany, 7, false, &error_), -1);
+  EXPECT_EQ(error_, "Firmware image is too large for the transfer.");
+  // 24-bit SCSI fields: a whole image of 16 MiB.
+  std::vector<std::uint8_t> huge(0x1000000, 0);
+  drivefw::MemoryImage wide(huge.data(), static_cast<std::uint32_t>(huge.size()));
+  error_.clear();
+  EXPECT_EQ(drivefw::downloadWhole(mgmt(), 11, wide, 2, &error_), -1);
+  EXPECT_EQ(error_, "Firmware image is too large for the transfer.");
+  EXPECT_TRUE(dcmds(0x01130200).empty());
+  EXPECT_TRUE(cdbs().empty());
+}
+
+TEST_F(DriveFirmwareTest, BusyAnnouncementsAreRetriedSevenTimesAtMost) {
+  const auto bytes = image(4096, "QS1200MM0009", "N011");
+  drivefw::MemoryImage source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  journalOn();
+  hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}, {"count", 2}});
+  EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0);
+  EXPECT_EQ(gPauses, 2);
+  EXPECT_EQ(dcmds(0x01130200).size(), 3u);
+
+  hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}});
+  gPauses = 0;
+  EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 50);
+  EXPECT_EQ(error_, "MicroCode Update failed due to another microcode update in progress. Try again later");
+  EXPECT_EQ(gPauses, drivefw::kAnnounceAttempts - 1);
+  EXPECT_EQ(dcmds(0x01130200).size(), 3u + drivefw::kAnnounceAttempts);
+
+  std::string error;
+  ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  struct Refusal {
+    int status;
+    int result;
+    const char* text;
+  } refusals[] = {{12, 12, "Invalid device ID"}, {61, 61, "Unsupported Hardware"}, {99, -1, "Prepare for download failed"}};
+  for (const Refusal& r : refusals) {
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    hook({{"opcode", "0x01130200"}, {"status", r.status}, {"controller", kMgmtSimIndex}});
+    EXPECT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), r.result);
+    EXPECT_EQ(error_, r.text);
+  }
+}
+
+TEST_F(DriveFirmwareTest, AnImageForAnotherDriveIsRefusedByTheDrive) {
+  const auto bytes = image(40000, "OTHER", "X001");
+  drivefw::MemoryImage source(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  ASSERT_EQ(drivefw::prepare(mgmt(), 11, source, 7, false, &error_), 0);
+  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, source, 0, 2, false, false, &error_), 0);
+  EXPECT_EQ(simRevision(11), "N003");
+  // Without an announcement the drive takes no piece.
+  const auto good = image(4096, "QS1200MM0009", "N012");
+  drivefw::MemoryImage unannounced(good.data(), static_cast<std::uint32_t>(good.size()));
+  EXPECT_NE(drivefw::downloadSegmented(mgmt(), 11, unannounced, 0, 2, false, false, &error_), 0);
+  EXPECT_EQ(simRevision(11), "N003");
+}
+
+class SsdCustomerIdTest : public DriveFirmwareTest {
+ protected:
+  void SetUp() override {
+    DriveFirmwareTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(hwsim::control::editState(
+        [](nlohmann::json& s) {
+          for (auto& d : s["controllers"][kMgmtSimIndex]["drives"]) {
+            if (d["deviceId"] != 12) continue;
+            d["media"] = "FLASH";
+            d["customerIds"] = {{"main", 100}, {"sub", 7}, {"configId", "CFG-A"}};
+          }
+          return true;
+        },
+        &error))
+        << error;
+    cp_ = new CpController(mgmt(), nullptr);
+  }
+  void TearDown() override {
+    delete cp_;
+    DriveFirmwareTest::TearDown();
+  }
+  std::pair<std::uint32_t, std::uint32_t> simIds() {
+    const nlohmann::json all = state();
+    for (const auto& d : all["controllers"][kMgmtSimIndex]["drives"])
+      if (d["deviceId"] == 12) return {d["customerIds"]["main"], d["customerIds"]["sub"]};
+    return {0, 0};
+  }
+  static std::vector<std::uint8_t> flashImage(std::uint32_t main, std::uint32_t sub, const char* config) {
+    std::vector<std::uint8_t> bytes(128, 0);
+    std::memcpy(bytes.data() + 48, &main, 4);
+    std::memcpy(bytes.data() + 52, &sub, 4);
+    std::memcpy(bytes.data() + 56, config, std::strlen(config) + 1);
+    return bytes;
+  }
+  CpController* cp_ = nullptr;
+};
+
+TEST_F(SsdCustomerIdTest, ImageIdsAreAppliedAndRestored) {
+  const auto bytes = flashImage(148, 9, "CFG-A");
+  std::uint32_t previousMain = 0;
+  std::uint32_t previousSub = 0;
+  std::uint8_t changed = 0;
+  ASSERT_EQ(cp_->applyImageOemIdsToSsd(bytes.data(), 12, 128, &previousMain, &previousSub, &changed, &error_), 0)
+      << error_;
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(previousMain, 100u);
+  EXPECT_EQ(previousSub, 7u);
+  EXPECT_EQ(simIds(), std::make_pair(148u, 9u));
+  EXPECT_EQ(cp_->restoreSsdOemIds(12, previousMain, previousSub), 0);
+  EXPECT_EQ(simIds(), std::make_pair(100u, 7u));
+}
+
+TEST_F(SsdCustomerIdTest, IdsStayWhenTheImageAsksNothingOrDoesNotFit) {
+  struct Case {
+    std::uint32_t main;
+    std::uint32_t sub;
+    const char* config;
+    int result;
+    const char* error;
+  } cases[] = {
+      {100, 9, "CFG-A", 0, ""},   // not the rewritten customer
+      {148, 9, "CFG-B", -1, "Config ID mismatch, PD ConfigId = CFG-A , Image ConfigId = CFG-B "},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = flashImage(c.main, c.sub, c.config);
+    std::uint32_t previousMain = 0;
+    std::uint32_t previousSub = 0;
+    std::uint8_t changed = 0;
+    error_.clear();
+    EXPECT_EQ(cp_->applyImageOemIdsToSsd(bytes.data(), 12, 128, &previousMain, &previousSub, &changed, &error_),
+              c.result);
+    EXPECT_EQ(error_, c.error);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(simIds(), std::make_pair(100u, 7u));
+  }
+  // The unlock fails: nothing is written.
+  hook({{"frame", 8}, {"command", "0xB0"}, {"status", 0x2D}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  const auto bytes = flashImage(148, 9, "CFG-A");
+  std::uint32_t previousMain = 0;
+  std::uint32_t previousSub = 0;
+  std::uint8_t changed = 0;
+  EXPECT_EQ(cp_->applyImageOemIdsToSsd(bytes.data(), 12, 128, &previousMain, &previousSub, &changed, &error_), -1);
+  EXPECT_EQ(error_, "Error in SSDUnlock");
+  EXPECT_EQ(simIds(), std::make_pair(100u, 7u));
+  // An image file that cannot be read.
+  EXPECT_EQ(cp_->applyImageFileOemIdsToSsd(dir_ + "/missing.bin", 12, &previousMain, &previousSub, &changed, &error_),
+            -1);
+  EXPECT_EQ(error_, "File open failed.");
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Moving a firmware image into a drive or an enclosure behind a RAID
+// controller: the controller is told how the image will arrive (the
+// transfer announcement), then the image goes to the device as SCSI WRITE
+// BUFFER or, for SATA drives, ATA DOWNLOAD MICROCODE inside ATA
+// PASS-THROUGH(12), either in 32 KiB segments or whole. The image comes
+// from a file or from memory; the transfer is the same.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Controller;
+class CpController;
+class FileHandle;
+
+namespace drivefw {
+
+inline constexpr std::uint32_t kPieceSize = 32768;
+inline constexpr std::uint32_t kWaitSeconds = 30;
+// Sends of the announcement while another update is in progress.
+inline constexpr int kAnnounceAttempts = 7;
+
+// Where a transfer reads its image from.
+class ImageSource {
+ public:
+  virtual ~ImageSource();
+  // The image's size; -1 when it cannot be had.
+  virtual long long size() = 0;
+  // Starts reading at the beginning; false when the image cannot be read.
+  virtual bool open() = 0;
+  // Reads up to length bytes; the number of bytes read.
+  virtual std::uint32_t read(std::uint8_t* buffer, std::uint32_t length) = 0;
+  virtual void close() = 0;
+};
+
+// An image file named by the user, opened read-only as given.
+class FileImage : public ImageSource {
+ public:
+  explicit FileImage(const std::string& path) : path_(path) {}
+  ~FileImage() override;
+  long long size() override;
+  bool open() override;
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t length) override;
+  void close() override;
+
+ private:
+  std::string path_;
+  FileHandle* handle_ = nullptr;
+};
+
+// An image held in memory by the caller.
+class MemoryImage : public ImageSource {
+ public:
+  MemoryImage(const std::uint8_t* data, std::uint32_t size) : data_(data), size_(size) {}
+  long long size() override { return data_ != nullptr ? size_ : -1; }
+  bool open() override;
+  std::uint32_t read(std::uint8_t* buffer, std::uint32_t length) override;
+  void close() override {}
+
+ private:
+  const std::uint8_t* data_;
+  std::uint32_t size_;
+  std::uint32_t at_ = 0;
+};
+
+// How the transfers wait: the system's sleep call (a test seam replaces it).
+using PauseFunction = void (*)(std::uint32_t seconds);
+void setPauseFunction(PauseFunction pause);
+void pause(std::uint32_t seconds);
+
+// The number of transfers of an image of `size` bytes: mode 7 counts its
+// 32 KiB pieces (and the final activation), every other mode one.
+std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activation);
+// The bridge buffer id of an image file by its extension (the four
+// characters at the path's first '.'); -1 when the table has none.
+int bridgeBufferId(const std::string& path);
+
+// The announcement (0x01130200), sent again while the controller answers
+// that another update is in progress. 0 or a status; *error the last text.
+int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
+            std::string* error);
+// The image in 32 KiB pieces (WRITE BUFFER mode 7, 0Eh with the activation
+// flag, or DOWNLOAD MICROCODE with offsets for a SATA drive not behind a
+// bridge). bufferId: the WRITE BUFFER buffer id of mode 7 pieces (0 none).
+int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
+                      std::uint8_t interfaceType, bool bridge, bool activation, std::string* error);
+// The whole image in one request (WRITE BUFFER mode 5, or DOWNLOAD
+// MICROCODE for a SATA drive).
+int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
+                  std::string* error);
+// One SCSI pass-through to the device with data to it.
+int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
+                        std::uint32_t length, void* data, std::string* error);
+// Whether the controller still answers: its controller information is read.
+int checkControllerReady(CpController* controller);
+
+}  // namespace drivefw

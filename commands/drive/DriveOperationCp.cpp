@@ -1,0 +1,398 @@
+#include "DriveOperationCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "CpRegistration.h"
+#include "DocumentTree.h"
+#include "DriveCommandSupport.h"
+#include "DriveTexts.h"
+#include "EnclSlotId.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace {
+
+constexpr const char* kNotAllowed = "Operation not allowed.";
+constexpr const char* kDataLoss = "Causes data loss.Use force to confirm.";
+
+ArrayList<unsigned short>* idList(unsigned short id) {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(id);
+  return ids;
+}
+
+RaidManager* managerOf(CpController* controller) {
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  return ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+}
+
+}  // namespace
+
+void DriveOperationCp::refuse(const std::string& path, const char* message) {
+  addDriveStatusRow(path, message, -1);
+  status_ = 255;
+}
+
+void DriveOperationCp::result(const std::string& path, int status) {
+  if (status == 0) {
+    addDriveStatusRow(path, "-", 0);
+    return;
+  }
+  status_ = drivecmd::failureStatus(status);
+  addDriveStatusRow(path, drivecmd::errorText(status), status);
+}
+
+int DriveOperationCp::beginDrives(CpController* controller, CmdObject* command, ArrayList<PhysicalDevice*>* drives,
+                                  int* selected) {
+  *selected = 0;
+  if (command == nullptr) {
+    report(-1, "");
+    return -1;
+  }
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    report(-1, "Memory Allocation Failed");
+    return -1;
+  }
+  currentRaidManager = manager;
+  *selected = selectDrives(controller, command, drives);
+  if (*selected != 0) return -1;
+  status_ = detailedStatus->isEmpty() ? 0 : 255;
+  if (drives->getCount() == 0) {
+    report(-1, "No drives found\n");
+    *selected = -1;
+    return -1;
+  }
+  return 0;
+}
+
+// ---- start ----
+
+CommandProcessor* StartDrvOps::create(unsigned short controllerType) {
+  static ArrayList<unsigned short> accepted(2);
+  static const unsigned short kTypes[] = {kCpTypeRaid};
+  if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+  return new (std::nothrow) StartDrvOps;
+}
+
+ArrayList<unsigned short>* StartDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_START_DRV_OPERATION); }
+
+bool StartDrvOps::parseErasePattern(const std::string& text, std::uint8_t* pattern, bool* tooLong) {
+  *tooLong = text.size() > 8;
+  if (*tooLong) return false;
+  std::uint8_t value = 0;
+  for (char c : text) {
+    if (c != '0' && c != '1') return false;
+    value = static_cast<std::uint8_t>(value * 2 + (c - '0'));
+  }
+  *pattern = value;
+  return true;
+}
+
+bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, PhysicalDevice* drive,
+                                const std::string& path) {
+  const std::uint8_t index = getControllerIndex();
+  std::uint32_t enclosureValue = 0;
+  std::uint32_t slotValue = 0;
+  const bool enclosureRead = drivecmd::keyNumber(command, TOKEN_ENCDEVID, 0, 0xFFFF, &enclosureValue);
+  const bool slotRead = drivecmd::keyNumber(command, TOKEN_PD, 0, 0xFF, &slotValue);
+  std::uint16_t enclosure = static_cast<std::uint16_t>(enclosureValue);
+  const std::uint8_t slot = static_cast<std::uint8_t>(slotValue);
+  if (!enclosureRead || resolveEnclosureId(controller, &enclosure) != 0) {
+    const std::string* typed = drivecmd::keyText(command, TOKEN_ENCDEVID);
+    refuse(path, drivetext::format("Enclosure /c%d/e%s not found", index, typed != nullptr ? typed->c_str() : "").c_str());
+    return false;
+  }
+  PhysicalDevice* target = nullptr;
+  if (slotRead) {
+    EnclSlotId address(enclosure, slot);
+    target = currentRaidManager->getPdByEnclSlot(&address);
+  }
+  if (target == nullptr) {
+    const std::string* typed = drivecmd::keyText(command, TOKEN_PD);
+    const std::string slotText = typed != nullptr ? *typed : std::string();
+    refuse(path, enclosure == 0xFFFF
+                     ? drivetext::format("Drive /c%d/s%s not found!", index, slotText.c_str()).c_str()
+                     : drivetext::format("Drive /c%d/e%d/s%s not found", index, enclosure, slotText.c_str()).c_str());
+    return false;
+  }
+  result(path, drive->startCopyback(target));
+  return true;
+}
+
+void StartDrvOps::secureErase(CmdObject* command, PhysicalDevice* drive, const std::string& path) {
+  const bool force = drivecmd::hasKey(command, TOKEN_FORCE);
+  std::uint8_t forced = 0;
+  drive->needsForcedErase(&forced);
+  if (forced == 1 && !force) return refuse(path, kDataLoss);
+  if (forced != 0) return result(path, drive->forcedSecureErase());
+  std::uint8_t capable = 0;
+  std::uint8_t security = 0;
+  std::uint8_t locked = 0;
+  Adapter* adapter = nullptr;
+  drive->isSecureEraseCapable(&capable);
+  if (currentRaidManager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isSecuritySupported(&security);
+  drive->isLocked(&locked);
+  if (capable != 1 || security != 1 || locked != 1) return refuse(path, "Secure erase is not allowed on this drive.");
+  if (!force) return refuse(path, kDataLoss);
+  result(path, drive->secureErase());
+}
+
+void StartDrvOps::startErase(CmdObject* command, PhysicalDevice* drive, const std::string& path) {
+  *operationName = "Start Drive Erase";
+  std::uint8_t type = 255;
+  std::uint8_t patternA = 0;
+  std::uint8_t patternB = 0;
+  // An erase destroys the drive's data: without its progress record no
+  // erase is started.
+  std::uint8_t progress[32] = {};
+  const int progressStatus = drive->getOperationProgress(progress);
+  if (progressStatus != 0) return result(path, progressStatus);
+  std::uint8_t media = 0;
+  drive->getMediaType(&media);
+  if (progress[0] & kQdxPdOpErase) return refuse(path, "Drive erase is in progress.");
+  if (drive->isEraseAllowed() != 1) return refuse(path, "Start Drive erase is not allowed.");
+  if (drivecmd::hasKey(command, TOKEN_SIMPLE)) {
+    type = 0;
+  } else if (drivecmd::hasKey(command, TOKEN_NORMAL)) {
+    type = 1;
+  } else if (drivecmd::hasKey(command, TOKEN_THOROUGH)) {
+    type = 2;
+  } else if (drivecmd::hasKey(command, TOKEN_STANDARD)) {
+    type = 128;
+  } else if (drivecmd::hasKey(command, TOKEN_THREE_PASS)) {
+    type = 129;
+  } else if (drivecmd::hasKey(command, TOKEN_CRYPTO)) {
+    type = media == 1 ? 130 : 3;
+  } else {
+    return refuse(path, "Invalid erase option.");
+  }
+  const struct {
+    int key;
+    std::uint8_t* pattern;
+  } patterns[] = {{TOKEN_ERASEPATTERN_A, &patternA}, {TOKEN_ERASEPATTERN_B, &patternB}};
+  for (const auto& p : patterns) {
+    const std::string* text = drivecmd::keyText(command, p.key);
+    if (text == nullptr) continue;
+    bool tooLong = false;
+    if (!parseErasePattern(*text, p.pattern, &tooLong)) {
+      return refuse(path, tooLong ? "Erase pattern exceeds 8 bits." : "Erase pattern must be binary digits.");
+    }
+  }
+  result(path, drive->startErase(type, patternA, patternB));
+}
+
+int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  ArrayList<PhysicalDevice*> drives(4);
+  int selected = 0;
+  if (beginDrives(controller, command, &drives, &selected) != 0) return selected;
+
+  enum class Op { kRebuild, kInit, kLocate, kCopyback, kSecureErase, kErase, kSpinDown, kSpinUp, kNone };
+  static constexpr struct {
+    int key;
+    Op op;
+    const char* name;
+  } kOps[] = {{TOKEN_REBUILD, Op::kRebuild, "Start Drive Rebuild"},
+              {TOKEN_INITIALIZATION, Op::kInit, "Start Drive Initialization"},
+              {TOKEN_LOCATE, Op::kLocate, "Start Drive Locate"},
+              {TOKEN_COPYBACK, Op::kCopyback, "Start Drive Copyback"},
+              {TOKEN_SECUREERASE, Op::kSecureErase, "Drive Secure Erase"},
+              {TOKEN_ERASE, Op::kErase, "Drive Erase"},
+              {TOKEN_SPINDOWN, Op::kSpinDown, "Spin Down Drive"},
+              {TOKEN_SPINUP, Op::kSpinUp, "Spin Up Drive"}};
+  Op op = Op::kNone;
+  const char* name = "";
+  for (const auto& row : kOps) {
+    if (drivecmd::hasKey(command, row.key)) {
+      op = row.op;
+      name = row.name;
+      break;
+    }
+  }
+
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    std::uint8_t allowed = 1;
+    int first = 0;
+    *operationName = name;
+    switch (op) {
+      case Op::kRebuild: drive->isStartRebuildAllowed(&allowed); break;
+      case Op::kInit: drive->isClearAllowed(&allowed); break;
+      case Op::kLocate: drive->isLocateAllowed(&allowed); break;
+      case Op::kCopyback: drive->isStartCopybackAllowed(&allowed); break;
+      case Op::kSpinDown: first = drive->spinDown(); break;
+      case Op::kSpinUp: first = drive->spinUp(); break;
+      default: break;
+    }
+    if (allowed != 1) {
+      refuse(path, kNotAllowed);
+      continue;
+    }
+    bool endLoop = false;
+    switch (op) {
+      case Op::kRebuild: result(path, drive->startRebuild()); break;
+      case Op::kInit: result(path, drive->startClear()); break;
+      case Op::kLocate: result(path, drive->startLocate(0)); break;
+      case Op::kSpinDown:
+      case Op::kSpinUp: result(path, first); break;
+      case Op::kCopyback:
+        if (drives.getCount() > 1) return report(-1, "Invalid Drive Count");
+        endLoop = !startCopyback(controller, command, drive, path);
+        break;
+      case Op::kSecureErase: secureErase(command, drive, path); break;
+      case Op::kErase: startErase(command, drive, path); break;
+      case Op::kNone: break;
+    }
+    if (endLoop) break;
+  }
+  return report(status_, "");
+}
+
+// ---- stop ----
+
+CommandProcessor* StopDrvOps::create(unsigned short controllerType) {
+  static ArrayList<unsigned short> accepted(2);
+  static const unsigned short kTypes[] = {kCpTypeRaid};
+  if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+  return new (std::nothrow) StopDrvOps;
+}
+
+ArrayList<unsigned short>* StopDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_STOP_DRV_OPERATION); }
+
+int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  ArrayList<PhysicalDevice*> drives(4);
+  int selected = 0;
+  if (beginDrives(controller, command, &drives, &selected) != 0) return selected;
+
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    std::uint8_t allowed = 1;
+    if (drivecmd::hasKey(command, TOKEN_REBUILD)) {
+      *operationName = "Stop Drive Rebuild";
+      drive->isStopRebuildAllowed(&allowed);
+      if (allowed != 1) {
+        refuse(path, kNotAllowed);
+      } else {
+        result(path, drive->stopRebuild());
+      }
+    } else if (drivecmd::hasKey(command, TOKEN_INITIALIZATION)) {
+      *operationName = "Stop Drive Initialization";
+      std::uint8_t progress[32] = {};
+      const int read = drive->getOperationProgress(progress);
+      if (read != 0) {
+        result(path, read);
+      } else if ((progress[0] & kQdxPdOpClear) == 0) {
+        refuse(path, "Drive initialization is not in progress.");
+      } else {
+        result(path, drive->stopClear());
+      }
+    } else if (drivecmd::hasKey(command, TOKEN_LOCATE)) {
+      *operationName = "Stop Drive Locate";
+      drive->isLocateAllowed(&allowed);
+      if (allowed != 1) {
+        refuse(path, kNotAllowed);
+      } else {
+        result(path, drive->stopLocate());
+      }
+    } else if (drivecmd::hasKey(command, TOKEN_COPYBACK)) {
+      *operationName = "Stop Drive Copyback";
+      drive->isStopCopybackAllowed(&allowed);
+      if (allowed != 1) {
+        refuse(path, kNotAllowed);
+      } else {
+        result(path, drive->stopCopyback());
+      }
+    } else if (drivecmd::hasKey(command, TOKEN_ERASE)) {
+      *operationName = "Stop Drive Erase";
+      std::uint8_t progress[32] = {};
+      const int read = drive->getOperationProgress(progress);
+      if (read != 0) {
+        result(path, read);
+      } else if ((progress[0] & kQdxPdOpErase) == 0) {
+        refuse(path, "Drive erase is not in progress.");
+      } else if (drive->isStopEraseAllowed() != 1) {
+        refuse(path, "Stop Drive erase is not allowed.");
+      } else {
+        result(path, drive->stopErase());
+      }
+    }
+  }
+  return report(status_, "");
+}
+
+// ---- pause and resume ----
+
+CommandProcessor* PauseDrvOps::create(unsigned short /*controllerType*/) { return new (std::nothrow) PauseDrvOps; }
+ArrayList<unsigned short>* PauseDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_PAUSE_DRV_OPERATION); }
+CommandProcessor* ResumeDrvOps::create(unsigned short /*controllerType*/) { return new (std::nothrow) ResumeDrvOps; }
+ArrayList<unsigned short>* ResumeDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_DRV_OPERATION); }
+
+int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) return report(-1, "Memory Allocation Failed");
+  currentRaidManager = manager;
+  const std::uint8_t index = getControllerIndex();
+  Adapter* adapter = nullptr;
+  std::uint8_t supported = 0;
+  int query = manager->getAdapter(&adapter);
+  if (query == 0 && adapter == nullptr) query = -1;
+  if (query == 0) query = adapter->isSuspendResumeBgOpsSupported(&supported);
+  if (query != 0) {
+    return report(drivecmd::failureStatus(query),
+                  drivetext::format("On Controller %d, Failed to get allowed operations!", index));
+  }
+  if (supported != 1) {
+    return report(-1, resume_ ? drivetext::format("On Controller %d, Resume background operations is not allowed", index)
+                              : drivetext::format("On Controller %d, Pause background operations is not allowed!", index));
+  }
+  ArrayList<PhysicalDevice*> drives(4);
+  const int selected = selectDrives(controller, command, &drives);
+  if ((selected & 0xFF) != 0) return selected;
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+
+  const bool rebuild = drivecmd::hasKey(command, TOKEN_REBUILD);
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    const std::string path = drivecmd::drivePath(index, drive);
+    *operationName = resume_ ? (rebuild ? "Resume Drive Rebuild" : "Resume Drive Copyback")
+                             : (rebuild ? "Pause Drive Rebuild" : "Pause Drive Copyback");
+    std::uint8_t allowed = 0;
+    const int permission = rebuild ? (resume_ ? drive->isRebuildResumeAllowed(&allowed) : drive->isRebuildSuspendAllowed(&allowed))
+                                   : (resume_ ? drive->isCopybackResumeAllowed(&allowed)
+                                              : drive->isCopybackSuspendAllowed(&allowed));
+    if (permission != 0) {
+      status = 255;
+      addDriveStatusRow(path, "Failed to get allowed operations.", permission);
+      continue;
+    }
+    if (allowed != 1) {
+      status = 255;
+      addDriveStatusRow(path,
+                        resume_ ? (rebuild ? "Resume Rebuild is not allowed." : "Resume Copyback is not allowed.")
+                                : (rebuild ? "Pause Rebuild is not allowed." : "Pause Copyback is not allowed."),
+                        -1);
+      continue;
+    }
+    const int done = rebuild ? (resume_ ? drive->resumeRebuild() : drive->suspendRebuild())
+                             : (resume_ ? drive->resumeCopyback() : drive->suspendCopyback());
+    if (done != 0) {
+      status = drivecmd::failureStatus(done);
+      addDriveStatusRow(path, drivecmd::errorText(done), done);
+    } else {
+      addDriveStatusRow(path, "-", 0);
+    }
+  }
+  return report(status, "");
+}

@@ -1,0 +1,31 @@
+// "/cx[/ex]/sx set online | offline | jbod | good [force] | missing |
+// bootdrive=on|off | security=on | taskmgmt ..." and "/cx[/ex]/sx insert
+// dg=A array=B row=C": drive states, the boot drive, JBOD security, task
+// management, and a drive put into a drive group's missing row.
+#pragma once
+
+#include <cstdint>
+
+#include "RVCliRootCp.h"
+
+class Controller;
+
+class SetDrvStateCp : public RVCliRootCp {
+ public:
+  int process(CpController* controller, ParsedObject* command) override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+};
+
+class InsertDrvCp : public RVCliRootCp {
+ public:
+  InsertDrvCp();
+  int process(CpController* controller, ParsedObject* command) override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // 1 when the array with that reference has no drive at the row (also
+  // when the configuration cannot be read); 0 when a drive sits there or
+  // the reference or row is not in the configuration.
+  static int isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row);
+};

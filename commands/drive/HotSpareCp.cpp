@@ -1,0 +1,164 @@
+#include "HotSpareCp.h"
+
+#include <memory>
+#include <new>
+
+#include "Array.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "DocumentTree.h"
+#include "DriveCommandSupport.h"
+#include "DriveTexts.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+
+namespace {
+
+constexpr std::uint32_t kMsgNoMemoryFor = 0x14;
+
+ArrayList<unsigned short>* idList(unsigned short id) {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(id);
+  return ids;
+}
+
+RaidManager* managerOf(CpController* controller) {
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  return ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+}
+
+}  // namespace
+
+AddHSPCp::AddHSPCp() { *operationName = "Add Hot Spare"; }
+DeleteHSPCp::DeleteHSPCp() { *operationName = "Delete Hot Spare"; }
+
+CommandProcessor* AddHSPCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) AddHSPCp; }
+ArrayList<unsigned short>* AddHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_ADD_HSP_DRIVE); }
+CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) DeleteHSPCp; }
+ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
+
+// Drive-group numbers are positions in the configuration's drive-group
+// list; a number is taken in its full range.
+void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
+  *out = nullptr;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (currentRaidManager->getDiskGroups(&groups) != 0 || groups == nullptr || groups->getCount() == 0) {
+    report(-1, "No Drive Group found.");
+    return;
+  }
+  auto* arrays = new (std::nothrow) ArrayList<Array*>(4);
+  if (arrays == nullptr) {
+    report(-1, "Memory allocation failed");
+    return;
+  }
+  KeyValueLookup options(command->getKeyValues());
+  const int count = options.countKey(TOKEN_ARRAYS);
+  for (int n = 0; n < count; ++n) {
+    std::uint32_t number = 0;
+    const bool valid = drivecmd::keyNumber(command, TOKEN_ARRAYS, n, 0xFFFFFFFFu, &number);
+    if (!valid || number >= groups->getCount()) {
+      delete arrays;
+      const KeyValue* item = options.findKey(TOKEN_ARRAYS, n);
+      report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
+      return;
+    }
+    ArrayList<Array*>* groupArrays = nullptr;
+    DiskGroup* group = groups->get(static_cast<std::uint16_t>(number));
+    if (group == nullptr || group->getArrays(&groupArrays) != 0 || groupArrays == nullptr) {
+      delete arrays;
+      report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));
+      return;
+    }
+    for (std::uint16_t a = 0; a < groupArrays->getCount(); ++a) arrays->add(groupArrays->get(a));
+  }
+  *out = arrays;
+}
+
+int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) return report(-1, "Memory allocation failed");
+  currentRaidManager = manager;
+
+  std::unique_ptr<ArrayList<Array*>> arrays;
+  if (drivecmd::hasKey(command, TOKEN_DG)) {
+    ArrayList<Array*>* collected = nullptr;
+    collectDedicatedArrays(command, &collected);
+    if (collected == nullptr) return -1;
+    arrays.reset(collected);
+  }
+  ArrayList<PhysicalDevice*> drives(4);
+  const int selected = selectDrives(controller, command, &drives);
+  if ((selected & 0xFF) != 0) return selected;
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+  const std::uint8_t revertible = drivecmd::hasKey(command, TOKEN_NONREVERTIBLE) ? 0 : 1;
+  const std::uint8_t affinity = drivecmd::hasKey(command, TOKEN_ENCL_AFFINITY) ? 1 : 0;
+
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    std::uint8_t allowed = 0;
+    drive->isMakeSpareAllowed(&allowed);
+    if (allowed != 1) {
+      addDriveStatusRow(path, "Device state invalid.", -1);
+      status = 255;
+      continue;
+    }
+    std::uint8_t configurable = 0;
+    drive->canBeHotSpare(&configurable);
+    if (configurable != 1) {
+      addDriveStatusRow(path, "Drive is not configurable.", -1);
+      status = 255;
+      continue;
+    }
+    const int made = drive->makeHotSpare(arrays.get(), revertible, affinity);
+    if (made != 0) {
+      status = drivecmd::failureStatus(made);
+      addDriveStatusRow(path, drivecmd::errorText(made), made);
+    } else {
+      addDriveStatusRow(path, "-", 0);
+    }
+  }
+  return report(status, "");
+}
+
+int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) return report(-1, "Memory allocation failed");
+  currentRaidManager = manager;
+  std::unique_ptr<ArrayList<PhysicalDevice*>> drives(new (std::nothrow) ArrayList<PhysicalDevice*>(4));
+  if (!drives) {
+    printMessage(kMsgNoMemoryFor, "Physical drive List");
+    return -1;
+  }
+  const int selected = selectDrives(controller, command, drives.get());
+  if ((selected & 0xFF) != 0) return selected;
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+  for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    PhysicalDevice* drive = drives->get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    std::uint8_t allowed = 0;
+    drive->isRemoveSpareAllowed(&allowed);
+    if (allowed != 1) {
+      addDriveStatusRow(path, "Device state invalid", -1);
+      status = 255;
+      continue;
+    }
+    const int removed = drive->removeHotSpare();
+    if (removed != 0) {
+      status = drivecmd::failureStatus(removed);
+      addDriveStatusRow(path, drivecmd::errorText(removed), removed);
+    } else {
+      addDriveStatusRow(path, "-", 0);
+    }
+  }
+  return report(status, "");
+}

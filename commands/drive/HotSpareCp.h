@@ -1,0 +1,29 @@
+// "/cx[/ex]/sx add hotsparedrive [DGs=<N|0,1,2...>] [enclaffinity]
+// [nonrevertible]" and "/cx[/ex]/sx delete hotsparedrive": drives become
+// global or dedicated hot spares, or stop being hot spares.
+#pragma once
+
+#include "RVCliRootCp.h"
+
+class Array;
+class CmdObject;
+
+class AddHSPCp : public RVCliRootCp {
+ public:
+  AddHSPCp();
+  int process(CpController* controller, ParsedObject* command) override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // The arrays of the drive groups the command names, in the order typed;
+  // null after a reported failure.
+  void collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out);
+};
+
+class DeleteHSPCp : public RVCliRootCp {
+ public:
+  DeleteHSPCp();
+  int process(CpController* controller, ParsedObject* command) override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+};

@@ -1,0 +1,154 @@
+#include "ShowDriveCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "CpRegistration.h"
+#include "DocumentTree.h"
+#include "DriveCommandSupport.h"
+#include "DriveTexts.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+
+enum class Mode { kTable, kAll, kKeyId, kHealth };
+
+}  // namespace
+
+ShowDriveCp::ShowDriveCp() { *operationName = "Show Drive Information"; }
+ShowDriveCp::~ShowDriveCp() = default;
+
+CommandProcessor* ShowDriveCp::create(unsigned short controllerType) {
+  static ArrayList<unsigned short> accepted(2);
+  static const unsigned short kTypes[] = {kCpTypeRaid};
+  if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+  return new (std::nothrow) ShowDriveCp;
+}
+
+ArrayList<unsigned short>* ShowDriveCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_DRIVE_INFO);
+  return ids;
+}
+
+int ShowDriveCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return report(-1, "Memory Allocation Failed.");
+  currentRaidManager = manager;
+  const std::uint8_t index = getControllerIndex();
+
+  Mode mode = Mode::kTable;
+  if (drivecmd::hasKey(command, TOKEN_ALL)) {
+    mode = Mode::kAll;
+  } else if (drivecmd::hasKey(command, TOKEN_KEYID)) {
+    mode = Mode::kKeyId;
+  } else if (drivecmd::hasKey(command, TOKEN_HEALTH)) {
+    mode = Mode::kHealth;
+  }
+  if (drivecmd::hasKey(command, TOKEN_KEYID)) {
+    Adapter* adapter = nullptr;
+    std::uint8_t security = 0;
+    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isSecuritySupported(&security) != 0 ||
+        security != 1) {
+      return report(-1, drivetext::format("On Controller %d, Security is disabled.", index));
+    }
+  }
+
+  ArrayList<PhysicalDevice*> drives(4);
+  const int selected = selectDrives(controller, command, &drives);
+  if ((selected & 0xFF) != 0) return selected;
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+  std::uint8_t nonDisk = 0;
+
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    std::uint16_t enclosure = 0xFFFF;
+    std::uint8_t deviceType = 0;
+    std::uint8_t slot = 0;
+    drive->getEnclosureDeviceId(&enclosure);
+    drive->getScsiDeviceType(&deviceType);
+    drive->getSlotNumber(&slot);
+    if (deviceType != 0) ++nonDisk;
+    const std::string path = drivetext::drivePath(index, enclosure, slot);
+
+    switch (mode) {
+      case Mode::kAll: {
+        const int details = drive->printPdDetails(*responseObject);
+        if (drive->isGlobalHotSpare() == 1 || drive->isHotSpare() == 1) {
+          const std::string title = "Drive " + path + " Hot Spare Information";
+          json::Object spare;
+          const int spareStatus = drive->showSpareInfo(spare);
+          if (spareStatus != 0) {
+            addDriveStatusRow(path, "Failed to get HSP Information", spareStatus);
+            status = spareStatus;
+          } else {
+            (*responseObject)[title] = spare;
+            addDriveStatusRow(path, "-", 0);
+          }
+        } else {
+          addDriveStatusRow(path, "-", details);
+          if (details != 0) status = details;
+        }
+        break;
+      }
+      case Mode::kKeyId: {
+        std::string keyId;
+        const int keyStatus = drive->getSecurityKeyId(&keyId);
+        if (keyStatus != 0) {
+          status = keyStatus;
+          addDriveStatusRow(path, drivecmd::errorText(keyStatus), keyStatus);
+        } else {
+          json::Object row;
+          row["Drive-ID"] = Text(path);
+          row["Key-ID"] = Text(keyId);
+          responseArray->insert(row);
+          addDriveStatusRow(path, "-", 0);
+        }
+        break;
+      }
+      case Mode::kHealth: {
+        Adapter* adapter = nullptr;
+        if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isDriveHealthSupported() == 0) {
+          return report(-1,
+                        "This command applies to Jasko Velmaraz controllers only. All others will display a failure "
+                        "status.");
+        }
+        const int health = drive->showHealthInfo(*responseObject);
+        *operationName = "Show Drive Health Info";
+        addDriveStatusRow(path, "-", health);
+        if (health != 0) status = health;
+        break;
+      }
+      case Mode::kTable: {
+        if (deviceType != 1) {
+          json::Object row;
+          const int rowStatus = drive->showDriveTableRow(row);
+          responseArray->insert(row);
+          addDriveStatusRow(path, "-", rowStatus);
+          if (rowStatus != 0) status = rowStatus;
+        }
+        if (nonDisk == drives.getCount()) {
+          *operationName = "For tape drives use \"/cx/sall show all\". Show Drive Info";
+          status = 255;
+        }
+        break;
+      }
+    }
+  }
+
+  if (mode == Mode::kTable && !responseArray->isEmpty()) {
+    (*responseObject)["Drive Information"] = *responseArray;
+    (*responseObject)[json::kLegacyMessage] = Text(drives.get(static_cast<std::uint16_t>(drives.getCount() - 1))->getDriveTableLegend());
+  }
+  return report(drivecmd::failureStatus(status), "");
+}

@@ -1,0 +1,250 @@
+#include "ShowEncInfoCp.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "CpRegistration.h"
+#include "DocumentTree.h"
+#include "DriveCommandSupport.h"
+#include "DriveTexts.h"
+#include "ExtEnclList.h"
+#include "KeyValue.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+
+enum class Form { kList, kDetail, kStatus, kPhyCounters };
+
+constexpr std::uint16_t kBackplaneId = 252;
+constexpr std::uint8_t kNoAttachIndex = 0xFF;
+constexpr std::uint8_t kSgpio = 3;
+constexpr std::uint32_t kStatusRecordSize = 2048;
+
+// A requested enclosure id as typed: ids beyond 16 bits name none.
+struct Requested {
+  std::uint32_t id;
+  bool valid;
+};
+
+}  // namespace
+
+CommandProcessor* ShowEncInfoCp::create(unsigned short controllerType) {
+  static ArrayList<unsigned short> accepted(2);
+  static const unsigned short kTypes[] = {kCpTypeRaid};
+  if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+  return new (std::nothrow) ShowEncInfoCp;
+}
+
+ArrayList<unsigned short>* ShowEncInfoCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_ENCL_INFO);
+  return ids;
+}
+
+int ShowEncInfoCp::reportFailureText(const std::string& text, int status) {
+  reportedFailure_ = true;
+  return report(status, text);
+}
+
+// The status pages of one enclosure into *out; a status record larger than
+// the first one is read again into one that holds it.
+int ShowEncInfoCp::statusReport(const QdxExtEnclEntry& entry, bool extended, CpController* controller,
+                                json::Object* out, int* failure) {
+  std::uint32_t size = kStatusRecordSize;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::unique_ptr<std::uint8_t[]> record(new (std::nothrow) std::uint8_t[size]());
+    if (!record) return reportFailureText("Memory allocation Failed.");
+    const int status = extended ? GetEnclExStatusFunc(getControllerIndex(), entry.deviceId, size, record.get(), controller)
+                                : GetEnclStatusFunc(getControllerIndex(), entry.deviceId, size, record.get(), controller);
+    if (status != 0) {
+      *failure = status;
+      return 0;
+    }
+    std::uint32_t needed = 0;
+    std::memcpy(&needed, record.get(), 4);
+    if (needed > size && pass == 0) {
+      size = needed;
+      continue;
+    }
+    if (extended) {
+      showEnclExStatusTables(record.get(), size, *out);
+    } else {
+      showEnclStatusTables(record.get(), size, *out);
+    }
+    return 0;
+  }
+  return 0;
+}
+
+int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  failed_ = false;
+  reportedFailure_ = false;
+  phyRows_ = false;
+  bool legend = false;
+  if (command == nullptr) return report(-1, "");
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return report(-1, "Memory allocation failed");
+  currentRaidManager = manager;
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    return report(-1, "Failed to Communicate with the Controller");
+  }
+  std::uint32_t oem = 0;
+  if (adapter->getOem(&oem) != 0) oem = 0;
+
+  Form form = Form::kList;
+  bool extended = false;
+  if (drivecmd::hasKey(command, TOKEN_ALL)) {
+    form = Form::kDetail;
+  } else if (drivecmd::hasKey(command, TOKEN_STATUS)) {
+    if (oem == 2) return report(-1, "Unsupported command");
+    form = Form::kStatus;
+    extended = drivecmd::hasKey(command, TOKEN_EXTENDED);
+  } else if (drivecmd::hasKey(command, TOKEN_PHY_ERROR_COUNTERS)) {
+    form = Form::kPhyCounters;
+  }
+
+  KeyValueLookup options(command->getKeyValues());
+  const int given = options.countKey(TOKEN_OBJ_ENCLOSURE);
+  std::vector<Requested> requested;
+  for (int n = 0; n < given; ++n) {
+    std::uint32_t value = 0;
+    const bool valid = drivecmd::keyNumber(command, TOKEN_OBJ_ENCLOSURE, n, 0xFFFF, &value);
+    requested.push_back({valid ? value : 0xFFFFFFFFu, valid});
+  }
+  const bool all = !requested.empty() && requested.front().valid && requested.front().id == TOKEN_OBJ_ALL;
+
+  ExtEnclList* enclosures = ExtEnclList::getInstance(ctrl);
+  if (enclosures == nullptr) return report(-1, "Memory allocation failed");
+  enclosures->refreshSecond(ctrl);
+  enclosures->refresh(ctrl, form == Form::kPhyCounters);
+  if (all) {
+    requested.erase(requested.begin());
+    if (enclosures->getCount() == 0) return report(0, "No Enclosure Found!");
+    for (std::uint8_t e = 0; e < enclosures->getCount(); ++e) {
+      std::uint16_t id = 0;
+      enclosures->getEnclosureDeviceId(e, &id);
+      requested.push_back({id, true});
+    }
+  }
+
+  if (form == Form::kPhyCounters) {
+    const int walk = DiscoverExpanderTopology(controller);
+    if (walk != 0) return reportFailureText("Failed to retrieve Phy Error Counters ", walk);
+  }
+
+  for (const Requested& request : requested) {
+    std::uint16_t id = static_cast<std::uint16_t>(request.id);
+    const int resolved = request.valid ? resolveEnclosureId(controller, &id) : 0;
+    QdxExtEnclEntry* entry = nullptr;
+    for (std::uint8_t e = 0; request.valid && e < enclosures->getSecondCount(); ++e) {
+      std::uint16_t listed = 0;
+      enclosures->getSecondEnclosureDeviceId(e, &listed);
+      if (listed == id) enclosures->getSecondEntry(e, &entry);
+    }
+    if (entry == nullptr) {
+      json::Object row;
+      fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(request.id), -1, "Enclosure not found", row);
+      detailedStatus->insert(row);
+      failed_ = true;
+      continue;
+    }
+    const std::string section = drivetext::format("Enclosure /c%d/e%d ", getControllerIndex(), entry->deviceId);
+
+    if (form == Form::kList) {
+      if (all) {
+        json::Array rows;
+        const int result = addAllEnclosureRows(controller, rows);
+        if (result == -2) {
+          failed_ = true;
+          continue;
+        }
+        if (result != 0) return reportedFailure_ ? 255 : 0;
+        *responseArray = rows;
+        if (!responseArray->isEmpty()) {
+          (*responseObject)["Properties"] = *responseArray;
+          legend = true;
+        }
+        break;
+      }
+      const int result = addEnclosureRow(*entry, *responseArray, manager);
+      if (result == -2) {
+        failed_ = true;
+        continue;
+      }
+      if (result != 0) return reportedFailure_ ? 255 : 0;
+      if (!responseArray->isEmpty()) {
+        (*responseObject)["Properties"] = *responseArray;
+        legend = true;
+      }
+    } else if (form == Form::kDetail) {
+      json::Object detail;
+      json::Array rows;
+      int result = fillEnclosureDetails(*entry, detail, manager);
+      if (result == 0) result = addEnclosureRow(*entry, rows, manager);
+      if (result == -2) {
+        failed_ = true;
+        continue;
+      }
+      if (result != 0) return reportedFailure_ ? 255 : 0;
+      detail["Properties"] = rows;
+      (*responseObject)[section] = detail;
+      if (!rows.isEmpty()) legend = true;
+    } else if (form == Form::kStatus) {
+      if (entry->positionB == kNoAttachIndex) {
+        if (entry->deviceId == kBackplaneId && (enclosures->getCount() == 1 || !all)) {
+          json::Object row;
+          fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), -1,
+                                "Enclosure not found", row);
+          detailedStatus->insert(row);
+          failed_ = true;
+        }
+        continue;
+      }
+      json::Object tables;
+      int failure = 0;
+      const int result = statusReport(*entry, extended, controller, &tables, &failure);
+      if (result != 0) return result;
+      if (failure != 0) {
+        const std::string text = getErrorText(failure);
+        json::Object row;
+        fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), failure,
+                              text.empty() ? std::string("Failed to get Enclosure status Information") : text, row);
+        detailedStatus->insert(row);
+        failed_ = true;
+        continue;
+      }
+      (*responseObject)[section] = tables;
+    } else {
+      if (entry->positionB == kNoAttachIndex) {
+        if (entry->enclType == kSgpio && (enclosures->getCount() == 1 || !all)) {
+          json::Object row;
+          fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), -1,
+                                "Invalid command for requested device type", row);
+          detailedStatus->insert(row);
+          failed_ = true;
+        }
+        continue;
+      }
+      addEnclosurePhyCounters(entry->deviceId, resolved, manager);
+    }
+  }
+
+  if (legend) {
+    (*responseObject)[json::kLegacyMessage] = Text(getEnclosureLegend());
+  } else if (phyRows_) {
+    (*responseObject)[json::kLegacyMessage] = Text(getPhyErrorCounterLegend());
+  }
+  const int status = report(failed_ ? 1 : 0, "");
+  return reportedFailure_ ? 255 : status;
+}

@@ -1,0 +1,136 @@
+// "/cx/ex show", "show all", "show status [extended]" and "show
+// phyerrorcounters": the enclosure table, each enclosure's details, its
+// SES element status pages, or the PHY error counters of its expander.
+// "all" in place of the enclosure number names every enclosure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RVCliRootCp.h"
+
+class CmdObject;
+class Controller;
+struct QdxExtEnclEntry;
+
+namespace json {
+class Object;
+class Array;
+}  // namespace json
+
+// The Configuration diagnostic page of an enclosure as fetched, with where
+// its primary subenclosure's type descriptor headers lie.
+struct SESConfigPage {
+  std::uint8_t page[1024];
+  std::uint16_t headerOffset;
+  std::uint8_t headerCount;
+};
+
+// One reported element: its 4-byte status element and the status code.
+#pragma pack(push, 1)
+struct ElemStatusEntry {
+  std::uint8_t raw[4];
+  std::uint32_t code;
+};
+#pragma pack(pop)
+static_assert(sizeof(ElemStatusEntry) == 8);
+
+// The basic status record, then its entries grouped by kind.
+struct EnclStatus {
+  std::uint32_t neededSize;
+  std::uint32_t slotCount;
+  std::uint32_t powerSupplyCount;
+  std::uint32_t coolingCount;
+  std::uint32_t tempSensorCount;
+  std::uint32_t alarmCount;
+  std::uint32_t escCount;
+};
+static_assert(sizeof(EnclStatus) == 28);
+inline constexpr std::uint32_t kEnclStatusHead = sizeof(EnclStatus);
+
+// The extended status record: its needed size and the number of possible
+// elements of each element type (1 to 25 used), then the entries in
+// element-type order.
+struct EnclExStatus {
+  std::uint32_t neededSize;
+  std::uint8_t count[128];
+};
+static_assert(sizeof(EnclExStatus) == 132);
+inline constexpr std::uint32_t kEnclExStatusHead = sizeof(EnclExStatus);
+
+// An expander whose virtual PHY leads to an enclosure device.
+struct EnclExpanderEntry {
+  std::uint64_t sasAddress;
+  std::uint16_t enclosureDeviceId;
+  std::uint16_t phyCount;
+};
+
+class ShowEncInfoCp : public RVCliRootCp {
+ public:
+  int process(CpController* controller, ParsedObject* command) override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // --- Enclosure list and detail tables ---
+  // 0 done, -1 the command was reported and ends, -2 a Detailed Status row
+  // was added for this enclosure.
+  int addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager);
+  int fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Object& detail, RaidManager* manager);
+  int addAllEnclosureRows(CpController* controller, json::Array& rows);
+  static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint8_t enclosureId, int code,
+                                    const std::string& text, json::Object& row);
+  static void getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
+                                        RaidManager* manager);
+  static void getDeviceConnectorText(std::uint16_t deviceId, std::string* out, RaidManager* manager);
+  static void getPortConnectorText(std::uint8_t port, std::string* out, RaidManager* manager);
+  static void joinPathTexts(const std::string& a, const std::string& b, std::string* out);
+  static int getFirstNumber(const std::string& text, long* out);
+  static bool isMultipathEnclosure(std::uint16_t deviceId, RaidManager* manager);
+  // Vendor (8), product (16), revision (4) and vendor-specific (20) texts
+  // of the inquiry data in a drive-information record.
+  static void getInquiryTexts(const std::uint8_t* record512, std::string* vendor, std::string* product,
+                              std::string* revision, std::string* vendorSpecific);
+  static void trimTrailingBlanks(std::string* text);
+  static std::string getEnclosureLegend();
+
+  // --- Enclosure status pages ---
+  int SESEnclRecvDiag(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length, std::uint8_t* out,
+                      CpController* controller);
+  int SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* config, CpController* controller);
+  static std::uint16_t SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type, std::uint8_t index);
+  int GetEnclStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size, std::uint8_t* record,
+                        CpController* controller);
+  int GetEnclExStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size,
+                          std::uint8_t* record, CpController* controller);
+  int FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+                          const std::uint8_t* statusPage);
+  int FillEnclStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
+                     const std::uint8_t* statusPage);
+  static void showEnclStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
+  static void showEnclExStatusTables(const std::uint8_t* record, std::uint32_t size, json::Object& target);
+  static void setElemStatusText(std::uint32_t code, json::Object& row);
+
+  // --- PHY error counters of the expanders ---
+  int DiscoverExpanderTopology(CpController* controller);
+  static void addPhyErrorCounterRow(std::uint16_t enclosureId, std::uint8_t phy, const std::uint32_t counters[4],
+                                    json::Object& row);
+  static std::string getPhyErrorCounterLegend();
+  const std::vector<EnclExpanderEntry>& getEnclosureExpanders() const { return expanders_; }
+
+ private:
+  // A report of a failing step: the command's document says Failure and
+  // the command's status stays a failure.
+  int reportFailureText(const std::string& text, int status = -1);
+  // The PHY counters of one enclosure (the enclosure step).
+  void addEnclosurePhyCounters(std::uint16_t enclosureId, int runningStatus, RaidManager* manager);
+  // The drive-information record of a device through its model object.
+  static int readDeviceRecord(std::uint16_t deviceId, std::uint8_t* record512, RaidManager* manager);
+  int statusReport(const QdxExtEnclEntry& entry, bool extended, CpController* controller, json::Object* out,
+                   int* failure);
+
+  bool failed_ = false;
+  bool reportedFailure_ = false;
+  bool phyRows_ = false;
+  std::vector<EnclExpanderEntry> expanders_;
+};

@@ -1,0 +1,113 @@
+#include "SimDriveExtras.h"
+
+#include <cstdio>
+
+namespace hwsim {
+namespace {
+
+using nlohmann::json;
+
+std::string hex(const std::vector<uint8_t> &bytes) {
+  std::string s;
+  char b[3];
+  for (uint8_t v : bytes) {
+    std::snprintf(b, sizeof b, "%02x", v);
+    s += b;
+  }
+  return s;
+}
+
+std::vector<uint8_t> unhex(const std::string &s) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+template <class T>
+T field(const json &j, const char *key, T def) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return def;
+  return it->get<T>();
+}
+
+}  // namespace
+
+void readDriveExtras(const json &j, SimDriveExtras *x) {
+  if (j.contains("deviceType")) {
+    const std::string type = j["deviceType"].get<std::string>();
+    x->scsiType = type == "tape" ? 1 : 0;
+  }
+  x->diagFamily = field<std::string>(j, "diagFamily", "");
+  if (j.contains("customerIds")) {
+    const json &c = j["customerIds"];
+    x->customerMain = field<uint32_t>(c, "main", 0);
+    x->customerSub = field<uint32_t>(c, "sub", 0);
+    x->configId = field<std::string>(c, "configId", "");
+  }
+  x->properties = field<uint8_t>(j, "properties", 0);
+  if (j.contains("sct")) {
+    const json &s = j["sct"];
+    x->sct.action = field<uint16_t>(s, "action", 0);
+    x->sct.function = field<uint16_t>(s, "function", 0);
+    x->sct.lastStatus = field<uint16_t>(s, "lastStatus", 0);
+    x->sct.unlocked = field<bool>(s, "unlocked", false);
+    x->sct.challenges = field<uint32_t>(s, "challenges", 0);
+    x->sct.challenge = unhex(field<std::string>(s, "challenge", ""));
+    x->sct.reply = unhex(field<std::string>(s, "reply", ""));
+  }
+  readDownload(j, &x->download);
+}
+
+void readDownload(const json &j, SimDownload *x) {
+  if (!j.contains("download")) return;
+  const json &d = j["download"];
+  x->active = true;
+  x->mode = field<uint8_t>(d, "mode", 0);
+  x->size = field<uint32_t>(d, "size", 0);
+  x->received = field<uint32_t>(d, "received", 0);
+  x->header = unhex(field<std::string>(d, "header", ""));
+  x->pendingActivation = field<bool>(d, "pendingActivation", false);
+}
+
+void writeDownload(const SimDownload &d, json *j) {
+  if (!d.active) return;
+  (*j)["download"] = {{"mode", d.mode},
+                      {"size", d.size},
+                      {"received", d.received},
+                      {"header", hex(d.header)},
+                      {"pendingActivation", d.pendingActivation}};
+}
+
+void writeDriveExtras(const SimDriveExtras &x, json *j) {
+  if (x.scsiType == 1) (*j)["deviceType"] = "tape";
+  if (!x.diagFamily.empty()) (*j)["diagFamily"] = x.diagFamily;
+  if (x.customerMain || x.customerSub || !x.configId.empty())
+    (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};
+  if (x.properties) (*j)["properties"] = x.properties;
+  const SimSctState &s = x.sct;
+  if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus)
+    (*j)["sct"] = {{"action", s.action},         {"function", s.function},         {"lastStatus", s.lastStatus},
+                   {"unlocked", s.unlocked},     {"challenges", s.challenges},     {"challenge", hex(s.challenge)},
+                   {"reply", hex(s.reply)}};
+  writeDownload(x.download, j);
+}
+
+void readMicrocode(const json &j, SimMicrocode *m) {
+  if (!j.contains("microcode")) return;
+  const json &c = j["microcode"];
+  m->active = true;
+  m->deviceId = field<uint16_t>(c, "deviceId", 0xFFFF);
+  m->transfers = field<uint8_t>(c, "transfers", 0);
+  m->size = field<uint32_t>(c, "size", 0);
+  m->announcedAt = field<uint32_t>(c, "announcedAt", 0);
+}
+
+void writeMicrocode(const SimMicrocode &m, json *j) {
+  if (!m.active) return;
+  (*j)["microcode"] = {{"deviceId", m.deviceId},
+                       {"transfers", m.transfers},
+                       {"size", m.size},
+                       {"announcedAt", m.announcedAt}};
+}
+
+}  // namespace hwsim

@@ -1,0 +1,70 @@
+// What the simulated drives keep beyond their basic record: the SCSI
+// device type (tapes), the diagnostic side of solid-state drives (family
+// code, the command transport's state, the customer ids of flash modules),
+// a firmware download in progress, and a controller's microcode
+// announcement. Every field is optional in the state file; an absent field
+// keeps its default, so older states load unchanged.
+#ifndef HWSIM_SIM_DRIVE_EXTRAS_H
+#define HWSIM_SIM_DRIVE_EXTRAS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace hwsim {
+
+// The SMART command transport of a SATA drive: the last command block
+// written to log E0h and the reply log E1h hands out.
+struct SimSctState {
+  uint16_t action = 0;
+  uint16_t function = 0;
+  uint16_t lastStatus = 0;          // 0 done, else the failure of the last command
+  bool unlocked = false;
+  uint32_t challenges = 0;          // challenges handed out so far
+  std::vector<uint8_t> challenge;   // the 256 bytes of the open challenge
+  std::vector<uint8_t> reply;       // what the next read of log E1h returns
+};
+
+// A microcode image being received by a drive or an enclosure.
+struct SimDownload {
+  bool active = false;
+  uint8_t mode = 0;                 // WRITE BUFFER mode (5, 7, 0x0E) or 0x92 for ATA
+  uint32_t size = 0;                // announced size
+  uint32_t received = 0;            // bytes received in order
+  std::vector<uint8_t> header;      // the first 64 bytes of the image
+  bool pendingActivation = false;   // a deferred image waits for its activation
+};
+
+struct SimDriveExtras {
+  uint8_t scsiType = 0;             // peripheral device type: 0 disk, 1 tape
+  std::string diagFamily;           // four digits; empty: the default of its kind
+  uint32_t customerMain = 0;        // customer ids of a flash module's CDU record
+  uint32_t customerSub = 0;
+  std::string configId;
+  uint8_t properties = 0;           // drive-information byte 408 (PI, NCQ, write cache)
+  SimSctState sct;
+  SimDownload download;
+};
+
+// The controller's announcement of a microcode transfer (0x01130200).
+struct SimMicrocode {
+  bool active = false;
+  uint16_t deviceId = 0xFFFF;
+  uint8_t transfers = 0;
+  uint32_t size = 0;
+  uint32_t announcedAt = 0;         // clock of the announcement
+};
+
+void readDriveExtras(const nlohmann::json &j, SimDriveExtras *x);
+void writeDriveExtras(const SimDriveExtras &x, nlohmann::json *j);
+// The "download" member of a drive or an enclosure.
+void readDownload(const nlohmann::json &j, SimDownload *d);
+void writeDownload(const SimDownload &d, nlohmann::json *j);
+void readMicrocode(const nlohmann::json &j, SimMicrocode *m);
+void writeMicrocode(const SimMicrocode &m, nlohmann::json *j);
+
+}  // namespace hwsim
+
+#endif
