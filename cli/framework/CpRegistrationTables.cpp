@@ -2,6 +2,12 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "controller/CtPhyCp.h"
+#include "controller/CtrlDSPrCp.h"
+#include "controller/PatrolReadCp.h"
+#include "controller/StCtPrCp.h"
+#include "controller/SwCtPrCp.h"
+#include "controller/TrmLgCP.h"
 
 namespace {
 
@@ -39,6 +45,15 @@ void sub() {
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
     &root<RVCliRootCp>,  // A4
+    &sub<SwCtPrCp>,      // A5
+    &sub<StCtPrCp>,      // A6
+    &sub<ResCtrP>,       // A7
+    &sub<StopCtrP>,      // A8
+    &sub<StrtCtrP>,      // A9
+    &sub<SusCtrP>,       // A10
+    &sub<CtrlDSPrCp>,    // A39
+    &sub<CtPhyCp>,       // A41
+    &sub<TrmLgCP>,       // A54
 };
 
 // Table B, in its order:
