@@ -215,6 +215,7 @@ struct SimController {
   uint32_t learnStarted = 0;        // battery learn cycle running since (0: none)
   uint32_t prStarted = 0;           // patrol read running since (0: none)
   bool prPaused = false;
+  std::string termLogText;          // the firmware's term log (TTY history)
 };
 
 struct SimSystemState {
