@@ -114,7 +114,7 @@ int checkWriteBackSupport(CtrlCommand& run) {
   if (run.manager == nullptr) return refuse("Memory Allocation Failed.");
   if (run.adapter == nullptr) return refuse("Failed to communicate with the Controller.");
   std::uint8_t battery[64] = {};
-  if (run.processor->sendDcmd(kBatteryStatus, battery, run.cp) != 0) {
+  if (ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery) != 0) {
     printMessage(24, run.ctrlIndex, "Get BBU Status Failed.");
     return -1;
   }
@@ -182,7 +182,7 @@ int controllerHealth(CtrlCommand& run) {
   if (info[1456] & 0x01) {
     std::uint8_t battery[64] = {};
     std::uint32_t batteryState = 0;
-    if (run.processor->sendDcmd(kBatteryStatus, battery, run.cp) != 0 ||
+    if (ctrlcmd::sendDcmd(run.controller, kBatteryStatus, 0, battery, sizeof battery) != 0 ||
         run.adapter->getBatteryState(&batteryState) != 0 || batteryState != 1) {
       raise(state, 3);
       reason = 2;

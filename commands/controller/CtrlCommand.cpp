@@ -7,6 +7,7 @@
 #include "Controller.h"
 #include "DcmdQdxDpParams.h"
 #include "KeyValue.h"
+#include "QdxOpcodeTable.h"
 
 namespace ctrlcmd {
 
@@ -65,14 +66,18 @@ bool isValidDate(long long year, long long month, long long day) {
 
 int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
              std::uint32_t size) {
-  if (controller == nullptr) return -1;
-  DcmdQdxDpParams request(opcode, mbox0, 0, 0u, data, size);
-  return controller->execute(&request);
+  return sendDcmd(controller, opcode, mbox0, 0, 0, data, size);
 }
 
 int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
              std::uint32_t mbox2, void* data, std::uint32_t size) {
   if (controller == nullptr) return -1;
+  // The request copies back only as many bytes as the caller names: a
+  // buffer without a size gets the opcode table's length.
+  if (size == 0 && data != nullptr) {
+    const QdxOpcodeRow* row = findQdxCommonOpcode(opcode);
+    if (row != nullptr) size = row->length.resolve(0);
+  }
   DcmdQdxDpParams request(opcode, mbox0, mbox1, mbox2, data, size);
   return controller->execute(&request);
 }
