@@ -176,8 +176,11 @@ int applyLinkConfig(CtrlCommand& run, std::uint8_t configId, int connA, int conn
       }
     }
   }
-  status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet, group | (static_cast<std::uint32_t>(configId) << 8), nullptr,
-                             0);
+  // The command carries no data; the request path needs a buffer for the
+  // direction the opcode table gives it, so an empty word goes along.
+  std::uint8_t none[4] = {};
+  status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet, group | (static_cast<std::uint32_t>(configId) << 8), none,
+                             sizeof none);
   if (status == kRebootRequired) *message = RVCliRootCp::getErrorText(kRebootRequired);
   return status;
 }

@@ -7,5 +7,5 @@
 
 int SwCtPrCp::buildSummary(CtrlCommand& run) {
   (void)run;
-  return report(-1, "Controller summary is not available");
+  return report(-1, "Un-supported command");
 }
