@@ -54,12 +54,14 @@ bool matches(const json &hook, const RequestKey &key) {
   if (hook.contains("controller") && (!toNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
     return false;
-  static const char *const kinds[] = {"opcode", "ioctl", "callback"};
+  // "scsi" names the frame command of a pass-through (4 drive, 3 virtual drive).
+  static const char *const kinds[] = {"opcode", "ioctl", "callback", "scsi"};
   for (const char *k : kinds) {
     if (!hook.contains(k)) continue;
     bool kindOk = (!std::strcmp(k, "opcode") && key.kind == "dcmd") ||
                   (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
-                  (!std::strcmp(k, "callback") && key.kind == "callback");
+                  (!std::strcmp(k, "callback") && key.kind == "callback") ||
+                  (!std::strcmp(k, "scsi") && key.kind == "scsi");
     return kindOk && toNumber(hook[k], &v) && v == key.code;
   }
   return false;
