@@ -22,3 +22,7 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CtrlSpinUp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrmLgCP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtPhyCp.cpp)
+
+qov_unit_test(qov_controller_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand_test.cpp
+  LIBS qov_commands)
