@@ -36,7 +36,7 @@ std::string prStateText(CtrlCommand& run, int state, int* rowStatus) {
 void showPatrolRead(CtrlCommand& run) {
   const int mode = run.adapter->getPrMode();
   static const char* const kModes[] = {"Auto", "Manual", "Disable"};
-  if (mode < 0 || mode > 2) run.addRow("getPrMode failed", 255, "getPrMode failed");
+  if (mode < 0 || mode > 2) run.addRow("PR Mode", 255, "getPrMode failed");
   run.addRow("PR Mode", 0, mode >= 0 && mode <= 2 ? kModes[mode] : "");
 
   const int delay = run.adapter->getPrExecDelay();
