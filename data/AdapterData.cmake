@@ -10,6 +10,7 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxReportSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSchedules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections.cpp
@@ -28,6 +29,7 @@ qov_unit_test(qov_adapterdata_test
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxPages_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxProperties_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRaidRules_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxReportSections_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxRecords_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AdapterDataQdxSections_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ArrayDataQdx_test.cpp

@@ -10,6 +10,12 @@
 #include "drive/ShowDriveCp.h"
 #include "drive/ShowDrvOpStatus.h"
 #include "drive/ShowEncInfoCp.h"
+#include "controller/CtPhyCp.h"
+#include "controller/CtrlDSPrCp.h"
+#include "controller/PatrolReadCp.h"
+#include "controller/StCtPrCp.h"
+#include "controller/SwCtPrCp.h"
+#include "controller/TrmLgCP.h"
 
 namespace {
 
@@ -48,6 +54,12 @@ void sub() {
 constexpr Registration kRaidTable[] = {
     &sub<DrvOrEncFWDwnldCp>,  // A3
     &root<RVCliRootCp>,       // A4
+    &sub<SwCtPrCp>,           // A5
+    &sub<StCtPrCp>,           // A6
+    &sub<ResCtrP>,            // A7
+    &sub<StopCtrP>,           // A8
+    &sub<StrtCtrP>,           // A9
+    &sub<SusCtrP>,            // A10
     &sub<ShowDriveCp>,        // A18
     &sub<AddHSPCp>,           // A19
     &sub<DeleteHSPCp>,        // A20
@@ -59,7 +71,10 @@ constexpr Registration kRaidTable[] = {
     &sub<HelpCp>,             // A31
     &sub<SetDrvStateCp>,      // A32
     &sub<InsertDrvCp>,        // A33
+    &sub<CtrlDSPrCp>,         // A39
+    &sub<CtPhyCp>,            // A41
     &sub<ShowEncInfoCp>,      // A44
+    &sub<TrmLgCP>,            // A54
 };
 
 // Table B, in its order:

@@ -245,7 +245,7 @@ PhyNumList
 
 PhyNum
   : CtrlNum TOKEN_SLASH TOKEN_OBJ_PHY PhyNumList
-  | CtrlNum TOKEN_SLASH TOKEN_PALL { ADD(TOKEN_OBJ_PHY, "697"); }
+  | CtrlNum TOKEN_SLASH TOKEN_PALL { ADD(TOKEN_OBJ_PHY, "697"); ADDE(TOKEN_PALL); }
   ;
 
 LaneNumRange

@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(ControllerCommands, Accepted, testing::ValuesIn(std::ve
     {"/c0 set ds=on type=1 rebuildrate=30", TOKEN_SET, TOKEN_CPID_SET_CTRL_PROPS,
      cat(kC0, {{TOKEN_DS, "on"}, {TOKEN_RAID_TYPE, "1"}, {TOKEN_REBUILDRATE, "30"}})},
     {"/c0/p0 show", TOKEN_SHOW, TOKEN_CPID_CTRL_PHYINFO, cat(kC0, {{TOKEN_OBJ_PHY, "0"}, {TOKEN_PHY_SHOW, ""}})},
-    {"/c0/pall show all", TOKEN_SHOW, TOKEN_CPID_CTRL_PHYINFO, cat(kC0, {{TOKEN_OBJ_PHY, "697"}, {TOKEN_ALL, ""}})},
+    {"/c0/pall show all", TOKEN_SHOW, TOKEN_CPID_CTRL_PHYINFO, cat(kC0, {{TOKEN_OBJ_PHY, "697"}, {TOKEN_PALL, ""}, {TOKEN_ALL, ""}})},
     {"/c0/p0 set linkspeed=1.5", TOKEN_SET, TOKEN_CPID_CTRL_PHYINFO,
      cat(kC0, {{TOKEN_OBJ_PHY, "0"}, {TOKEN_PHY_LINK_SPEED, "1.5"}})},
     {"/c0/p0-1 compare linkspeed=6", TOKEN_SHOW, TOKEN_CPID_CTRL_PHYINFO,

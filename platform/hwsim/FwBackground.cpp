@@ -117,10 +117,25 @@ void completeLdOp(SimSystemState &sys, SimController &c, SimLd &l, unsigned op) 
   stopOp(l.ops[op]);
   uint8_t t = l.props.targetId;
   switch (op) {
-    case kLdOpCc:
+    case kLdOpCc: {
       l.params.isConsistent = 1;
       postEvent(sys, c, 58, evLd(t));
+      // A check the schedule started counts towards its run.
+      Bytes &status = keptRecord(c, "ccStatus");
+      if (status[4] == 2) {
+        ++status[5];
+        bool more = false;
+        for (const SimLd &x : c.lds) more = more || x.ops[kLdOpCc].active;
+        if (!more) {
+          status[4] = 0;
+          uint32_t iterations = 0;
+          std::memcpy(&iterations, status.data(), 4);
+          ++iterations;
+          std::memcpy(status.data(), &iterations, 4);
+        }
+      }
       break;
+    }
     case kLdOpBgi:
       l.params.isConsistent = 1;
       postEvent(sys, c, 48, evLd(t));
@@ -163,6 +178,79 @@ void completeLearn(SimSystemState &sys, SimController &c) {
   postEvent(sys, c, 153, evNone());
 }
 
+// ---- schedules ----
+// Patrol read in automatic mode and the consistency-check schedule start
+// by themselves when the controller's clock passes their next start time
+// (seconds since 2000 in the controller's time); the next start is then
+// moved on by the delay. A continuous schedule (no delay) starts again an
+// hour after the last start.
+
+constexpr uint32_t kContinuousRestart = 3600;
+
+struct Schedule {
+  uint8_t *mode;
+  uint32_t *start;
+  uint32_t *delay;
+};
+
+Schedule prSchedule(SimController &c) {
+  if (supports256Lds(c)) {
+    auto *p = recordAs<QdxPrPropertiesCompact>(c, "prPropertiesCompact");
+    return {&p->mode, &p->nextStartTime, &p->execDelay};
+  }
+  auto *p = recordAs<QdxPrProperties>(c, "prProperties");
+  return {&p->mode, &p->nextStartTime, &p->execDelay};
+}
+
+Schedule ccSchedule(SimController &c) {
+  if (supports256Lds(c)) {
+    auto *p = recordAs<QdxCcScheduleCompact>(c, "ccScheduleCompact");
+    return {&p->mode, &p->startTime, &p->execDelay};
+  }
+  auto *p = recordAs<QdxCcSchedule>(c, "ccSchedule");
+  return {&p->mode, &p->startTime, &p->execDelay};
+}
+
+bool ccExcluded(SimController &c, uint8_t target) {
+  if (supports256Lds(c)) {
+    const auto *p = recordAs<QdxCcScheduleCompact>(c, "ccScheduleCompact");
+    return (p->excludedMap[target / 8] >> (target % 8)) & 1;
+  }
+  const auto *p = recordAs<QdxCcSchedule>(c, "ccSchedule");
+  for (uint8_t i = 0; i < p->excludedCount && i < 64; ++i)
+    if (p->excludedLds[i] == target) return true;
+  return false;
+}
+
+// The simulated-clock moment a schedule is due, kNever when it is not.
+uint32_t dueAt(const SimSystemState &sys, const SimController &c, const Schedule &s, bool active) {
+  if (*s.start == 0) return kNever;
+  if (active) return kNever;
+  const int64_t at = static_cast<int64_t>(*s.start) - static_cast<int64_t>(ctrlNow(sys, c) - sys.clock.now);
+  // A start missed before the controller came up happens at power-on.
+  if (at < static_cast<int64_t>(sys.clock.powerOn)) return sys.clock.powerOn;
+  return at >= kNever ? kNever - 1 : static_cast<uint32_t>(at);
+}
+
+void moveOn(Schedule &s) {
+  const uint32_t step = *s.delay == 0xFFFFFFFF || *s.delay == 0 ? kContinuousRestart : *s.delay;
+  *s.start += step;
+}
+
+void startScheduledCc(SimSystemState &sys, SimController &c) {
+  Bytes &status = keptRecord(c, "ccStatus");
+  bool started = false;
+  for (SimLd &l : c.lds) {
+    if (ccExcluded(c, l.props.targetId) || l.ops[kLdOpCc].active) continue;
+    if (l.params.state != kQdxLdOptimal || !redundantLevel(l.params.primaryRaidLevel)) continue;
+    startOp(l.ops[kLdOpCc], ldSpanBlocks(l), sys.clock.now);
+    postEvent(sys, c, 57, evLd(l.props.targetId));
+    started = true;
+  }
+  status[4] = started ? 2 : 0;
+  status[5] = 0;
+}
+
 }  // namespace
 
 bool fwCatchUp(SimSystemState &sys) {
@@ -171,6 +259,25 @@ bool fwCatchUp(SimSystemState &sys) {
   for (SimController &c : sys.controllers) {
     for (;;) {
       Next n = nextCompletion(c);
+      Schedule pr = prSchedule(c), cc = ccSchedule(c);
+      const uint32_t prDue = *pr.mode == 0 ? dueAt(sys, c, pr, c.prStarted != 0) : kNever;
+      const uint32_t ccDue = *cc.mode != 0 ? dueAt(sys, c, cc, keptRecord(c, "ccStatus")[4] == 2) : kNever;
+      const uint32_t due = std::min(prDue, ccDue);
+      if (due <= now && due <= n.when) {
+        // The start happens at its own moment, like a completion.
+        advanceAll(c, due);
+        sys.clock.now = due;
+        if (prDue == due) {
+          fwStartPatrolRead(sys, c);
+          moveOn(pr);
+        } else {
+          startScheduledCc(sys, c);
+          moveOn(cc);
+        }
+        sys.clock.now = now;
+        changed = true;
+        continue;
+      }
       if (n.when > now) break;
       advanceAll(c, n.when);
       // The completion happens at its own moment: state changes and events

@@ -170,24 +170,7 @@ bool prEligible(const SimController &c, const SimDrive &d) {
 }
 
 void hPrStart(Fw &fw) {
-  const QdxPrProperties *pr = recordAs<QdxPrProperties>(fw.c, "prProperties");
-  if (pr->mode == 2) return fw.fail(kQdxStatPatrolReadDisabled);
-  QdxPrStatus *st = recordAs<QdxPrStatus>(fw.c, "prStatus");
-  if (fw.c.prStarted) return fw.fail(kQdxStatResourceInUse);
-  std::vector<SimDrive *> drives;
-  for (SimDrive &d : fw.c.drives)
-    if (prEligible(fw.c, d)) drives.push_back(&d);
-  if (drives.empty()) {
-    postEvent(fw.sys, fw.c, 292, evNone());
-    fw.changed();
-    return fw.fail(kQdxStatNoPdsForPatrolRead);
-  }
-  for (SimDrive *d : drives) startOp(d->ops[kPdOpPatrol], coercedBlocks(fw.c, *d), fw.sys.clock.now);
-  fw.c.prStarted = fw.sys.clock.now;
-  fw.c.prPaused = false;
-  st->state = 2;
-  st->numPdsDone = 0;
-  postEvent(fw.sys, fw.c, 39, evNone());
+  if (uint8_t st = fwStartPatrolRead(fw.sys, fw.c)) fw.fail(st);
   fw.changed();
 }
 
@@ -240,6 +223,13 @@ void bootController(Fw &fw) {
     ci.pendingImageCount = 0;
     std::memset(ci.pendingImages, 0, sizeof ci.pendingImages);
   }
+  // Link configurations chosen since the last start take effect now.
+  Bytes &links = keptRecord(c, "linkConfig");
+  for (size_t g = 0; g < 8; ++g)
+    if (links[31 + g] != 0xFF && (links[4] & 0x07) != 0) {
+      links[15 + g] = links[31 + g];
+      links[31 + g] = 0xFF;
+    }
   // A reset ends initialisations; other operations resume where they were.
   for (SimLd &l : c.lds)
     if (l.ops[kLdOpInit].active) {
@@ -406,6 +396,51 @@ void hTermLogSet(Fw &fw) {
   fw.changed();
 }
 
+// The term log's text (TTY history): read in chunks of at most 1016
+// bytes from a byte offset (mailbox word 0), and cleared.
+constexpr size_t kTermLogChunkText = 1016;
+
+void hTermLogChunk(Fw &fw) {
+  const std::string &log = fw.c.termLogText;
+  size_t offset = fw.mb32(0);
+  size_t room = fw.cmd.transferLength > 8 ? fw.cmd.transferLength - 8 : 0;
+  size_t count = offset < log.size() ? std::min({log.size() - offset, kTermLogChunkText, room}) : 0;
+  fw.ans.out.assign(std::max<size_t>(fw.cmd.transferLength, 8), 0);
+  uint32_t n = static_cast<uint32_t>(count);
+  std::memcpy(fw.ans.out.data() + 4, &n, 4);
+  if (count) std::memcpy(fw.ans.out.data() + 8, log.data() + offset, count);
+}
+
+void hTermLogClear(Fw &fw) {
+  fw.c.termLogText.clear();
+  fw.changed();
+}
+
+// The controller's power figures (record "powerInfo"; milliwatts at 16).
+void hPowerInfo(Fw &fw) { fw.ans.out = keptRecord(fw.c, "powerInfo"); }
+
+// Firmware debug request: type (bytes 4-5) up to 128, option (byte 6) up
+// to 4; the last accepted request is kept.
+void hFwDebug(Fw &fw) {
+  Bytes &rec = keptRecord(fw.c, "fwDebug");
+  if (fw.cmd.in.size() < rec.size()) return fw.fail(kQdxStatInvalidParameter);
+  uint16_t type = static_cast<uint16_t>(fw.cmd.in[4] | (fw.cmd.in[5] << 8));
+  if (type > 128 || fw.cmd.in[6] > 4) return fw.fail(kQdxStatInvalidParameter);
+  std::copy(fw.cmd.in.begin(), fw.cmd.in.begin() + static_cast<long>(rec.size()), rec.begin());
+  fw.changed();
+}
+
+// Maintenance mode (mailbox byte 0: 0 normal, 1 no devices), shown in
+// bits 3-4 of the controller information's status byte 1529; only on a
+// controller that announces it (byte 1959 bit 5).
+void hMaintenanceMode(Fw &fw) {
+  QdxCtrlInfo &ci = ctrlInfo(fw.c);
+  if (!(ci.adapterOperations2[3] & 0x20)) return fw.fail(kQdxStatNotSupportedNow);
+  if (fw.mb(0) > 1) return fw.fail(kQdxStatInvalidParameter);
+  ci.status[1] = static_cast<uint8_t>((ci.status[1] & ~0x18) | (fw.mb(0) << 3));
+  fw.changed();
+}
+
 // Commands of the vocabulary whose effect on the controller no
 // description gives: refused as not supported at this time.
 void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
@@ -418,7 +453,7 @@ const FwOpcodeRows kRows = {
     {0x01040500, hNotSupported},    {0x01050000, hShutdownRestart}, {0x01070100, hPrStatus},
     {0x01070400, hPrStart},         {0x01070500, hPrStop},          {0x01070600, hPrSuspendResume},
     {0x01080101, hCtrlTimeRead},    {0x01080102, hCtrlTimeWrite},   {0x01080201, hNotSupported},
-    {0x01080202, hNotSupported},    {0x01090100, hNotSupported},    {0x01090200, hNotSupported},
+    {0x01080202, hNotSupported},    {0x01090100, hTermLogClear},    {0x01090200, hTermLogChunk},
     {0x010A0100, hTermLogRead},     {0x010A0200, hTermLogSet},      {0x010A0300, hTermLogSet},
     {0x010A0400, hTermLogSet},      {0x010B0100, hNotSupported},    {0x010C0300, hNotSupported},
     {0x010C0400, hNotSupported},    {0x010D0000, hFactoryDefaults}, {0x010E0100, hNotSupported},
@@ -426,10 +461,10 @@ const FwOpcodeRows kRows = {
     {0x010E0384, hNotSupported},    {0x010E0385, hNotSupported},    {0x010F0800, hNotSupported},
     {0x01101000, hFlushCache},      {0x01120100, hSelfCheck},       {0x01120200, hNotSupported},
     {0x01120400, hCtrlEntryList},   {0x01120500, hNotSupported},
-    {0x01170100, hNotSupported},    {0x01170200, hNotSupported},    {0x01170300, hNotSupported},
+    {0x01170100, hNotSupported},    {0x01170200, hNotSupported},    {0x01170300, hPowerInfo},
     {0x01170400, hNotSupported},    {0x01170500, hNotSupported},    {0x01170600, hNotSupported},
     {0x01180100, hAecControl},      {0x01180200, hAecRead},         {0x01190000, hNotSupported},
-    {0x01190500, hNotSupported},    {0x011A0200, hSetHaType},       {0x011B0100, hNotSupported},
+    {0x01190500, hFwDebug},         {0x011A0200, hSetHaType},       {0x011B0100, hMaintenanceMode},
     {0x011C0200, hSetPersonality},
     // Manufacturing and private commands of the vocabulary that no Part
     // describes further.
@@ -439,4 +474,27 @@ const FwOpcodeRows kRows = {
 };
 
 }  // namespace
+
+uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c) {
+  const QdxPrProperties *pr = recordAs<QdxPrProperties>(c, "prProperties");
+  const QdxPrPropertiesCompact *compact = recordAs<QdxPrPropertiesCompact>(c, "prPropertiesCompact");
+  if ((supports256Lds(c) ? compact->mode : pr->mode) == 2) return kQdxStatPatrolReadDisabled;
+  QdxPrStatus *st = recordAs<QdxPrStatus>(c, "prStatus");
+  if (c.prStarted) return kQdxStatResourceInUse;
+  std::vector<SimDrive *> drives;
+  for (SimDrive &d : c.drives)
+    if (prEligible(c, d)) drives.push_back(&d);
+  if (drives.empty()) {
+    postEvent(sys, c, 292, evNone());
+    return kQdxStatNoPdsForPatrolRead;
+  }
+  for (SimDrive *d : drives) startOp(d->ops[kPdOpPatrol], coercedBlocks(c, *d), sys.clock.now);
+  c.prStarted = sys.clock.now;
+  c.prPaused = false;
+  st->state = 2;
+  st->numPdsDone = 0;
+  postEvent(sys, c, 39, evNone());
+  return kQdxStatOk;
+}
+
 }  // namespace hwsim

@@ -32,7 +32,58 @@ void hPhyInfo(Fw &fw) {
     p.attachBits = 0x02;
     qdxPhySetAttachedIndex(p, t.controllerPort[i]);
   }
+  // The link-speed limit set for each PHY (bits 2-7 of byte 14).
+  const Bytes &speeds = keptRecord(fw.c, "phyLinkSpeeds");
+  for (size_t i = 0; i < t.controllerPhys.size() && i < speeds.size(); ++i)
+    info.phy[i].attachBits = static_cast<uint8_t>((info.phy[i].attachBits & 0x03) | (speeds[i] << 2));
   fw.answer(info);
+}
+
+// Mailbox byte 0: the PHY, byte 1: the link-speed code (0 no limit, 1 1.5,
+// 2 3, 4 6, 8 12 Gb/s; 12 Gb/s only where the device interface has SAS
+// 12G). The limit applies from the next link reset.
+void hSetLinkSpeed(Fw &fw) {
+  SasTopology t = buildTopology(fw.c);
+  const uint8_t phy = fw.mb(0), code = fw.mb(1);
+  if (phy >= t.controllerPhys.size() || phy >= 24) return fw.fail(kQdxStatInvalidParameter);
+  if (code != 0 && code != 1 && code != 2 && code != 4 && code != 8) return fw.fail(kQdxStatInvalidParameter);
+  if (code == 8 && !(ctrlInfo(fw.c).deviceInterface & 0x20)) return fw.fail(kQdxStatNotSupportedByHw);
+  keptRecord(fw.c, "phyLinkSpeeds")[phy] = code;
+  fw.changed();
+}
+
+// ---- link configuration (record "linkConfig") ----
+// A 48-byte header (mode in byte 4 bits 0-2, the configuration in effect
+// per link group at 15-22, the pending one at 31-38, the entry count at
+// 47) and entries of 32 bytes (id at 0). A new configuration takes effect
+// at the next restart: the firmware answers "reboot required".
+constexpr size_t kLinkHeader = 48;
+constexpr size_t kLinkEntry = 32;
+constexpr uint8_t kStatRebootRequired = 0x74;
+
+size_t linkConfigEntries(const Bytes &rec) {
+  return std::min<size_t>(rec[47], (rec.size() - kLinkHeader) / kLinkEntry);
+}
+
+void hLinkConfigRead(Fw &fw) {
+  const Bytes &rec = keptRecord(fw.c, "linkConfig");
+  const size_t size = kLinkHeader + kLinkEntry * linkConfigEntries(rec);
+  fw.ans.out.assign(rec.begin(), rec.begin() + static_cast<long>(std::min<size_t>(size, fw.cmd.transferLength)));
+  fw.ans.out.resize(fw.cmd.transferLength, 0);
+}
+
+// Mailbox byte 0: the link group (255: every group), byte 1: the id.
+void hLinkConfigSet(Fw &fw) {
+  Bytes &rec = keptRecord(fw.c, "linkConfig");
+  const uint8_t group = fw.mb(0), id = fw.mb(1);
+  if ((rec[4] & 0x07) == 0) return fw.fail(kQdxStatNotSupportedNow);
+  bool known = false;
+  for (size_t k = 0; k < linkConfigEntries(rec); ++k) known = known || rec[kLinkHeader + k * kLinkEntry] == id;
+  if (!known || (group != 0xFF && group >= 8)) return fw.fail(kQdxStatInvalidParameter);
+  for (uint8_t g = 0; g < 8; ++g)
+    if (group == 0xFF || group == g) rec[31 + g] = id;
+  fw.changed();
+  fw.fail(kStatRebootRequired);
 }
 
 // The configuration-page exchange: SAS PHY page 1 (the error counters of
@@ -150,9 +201,9 @@ void hSetDpm(Fw &fw) {
 void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
 
 const FwOpcodeRows kRows = {
-    {0x07010000, hPhyInfo},      {0x07040000, hConfigPage},   {0x07050000, hNotSupported},
+    {0x07010000, hPhyInfo},      {0x07040000, hConfigPage},   {0x07050000, hSetLinkSpeed},
     {0x09010000, hEnclList},     {0x09020000, hEnclLocate},   {0x0A030000, hSetDpm},
-    {0x0C020000, hNotSupported}, {0x0C030000, hNotSupported}, {0x0C040000, hNotSupported},
+    {0x0C020000, hLinkConfigRead}, {0x0C030000, hLinkConfigSet}, {0x0C040000, hNotSupported},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Virtual-drive commands against controller 0 of the default system:
 // virtual drive 0 "os" (RAID 1 on drives 8 and 9, array 0), virtual drive
 // 1 "data" (RAID 5 on drives 12-14, array 1), global spare 10.
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -241,7 +242,11 @@ TEST_F(VirtualDriveTest, ReconstructionAddsADriveAndChangesTheLevel) {
   EXPECT_EQ(after.config.parameters.raidLevelQualifier, 3);
   EXPECT_EQ(after.config.parameters.drivesPerSpan, 3);
   EXPECT_EQ(after.sizeInBlocks, 2 * before);
-  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{74}));
+  // Three days also reach the patrol-read schedule of the fixture.
+  std::vector<uint32_t> codes = eventCodesSince(seq + 1);
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), 74u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 74u), 1);
 }
 
 TEST_F(VirtualDriveTest, ExtendedNumberingShowsTargetsAbove63) {

@@ -37,6 +37,9 @@ void fwExecute(SimSystemState &sys, size_t index, const FwCommand &cmd, FwAnswer
 // changed.
 bool fwCatchUp(SimSystemState &sys);
 
+// Starts patrol read on the eligible drives now; 0 or the refusal status.
+uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c);
+
 // Completes a freshly loaded state: array sizes and span lengths left 0
 // by a fixture, drive states implied by arrays and spares, enclosure
 // elements, partition layouts of the fixture.

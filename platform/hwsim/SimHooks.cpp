@@ -54,6 +54,8 @@ bool matches(const json &hook, const RequestKey &key) {
   if (hook.contains("controller") && (!toNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
     return false;
+  // "frame" names the frame command of a pass-through (4 drive, 3 virtual
+  // drive), optionally with the SCSI command byte in "command".
   static const char *const kinds[] = {"opcode", "ioctl", "callback", "frame"};
   for (const char *k : kinds) {
     if (!hook.contains(k)) continue;

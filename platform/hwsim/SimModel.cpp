@@ -34,6 +34,8 @@ constexpr RecordKind kRecordKinds[] = {
     {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
     {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
     {"termLog", 1},          {"defaultProperties", 64},
+    {"linkConfig", 560},     {"phyLinkSpeeds", 24},     {"powerInfo", 44},
+    {"fwDebug", 80},
 };
 
 struct Error {
@@ -618,6 +620,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
   c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
   c->prPaused = num(j, "patrolReadPaused", 0) != 0;
+  c->termLogText = str(j, "termLogText", "");
   const json ev = j.value("eventLog", json::object());
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
   c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
@@ -671,6 +674,7 @@ json writeController(const SimController &c) {
   j["learnStarted"] = c.learnStarted;
   j["patrolReadStarted"] = c.prStarted;
   j["patrolReadPaused"] = c.prPaused;
+  if (!c.termLogText.empty()) j["termLogText"] = c.termLogText;
   json events = json::array();
   for (const VZ_EVT_DETAIL &e : c.eventLog.events) events.push_back(writeEvent(e));
   j["eventLog"] = {{"nextSeq", c.eventLog.nextSeq},

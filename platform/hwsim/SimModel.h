@@ -219,6 +219,7 @@ struct SimController {
   uint32_t prStarted = 0;           // patrol read running since (0: none)
   bool prPaused = false;
   SimMicrocode microcode;           // an announced drive or enclosure firmware transfer
+  std::string termLogText;          // the firmware's term log (TTY history)
 };
 
 struct SimSystemState {

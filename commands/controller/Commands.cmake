@@ -1,0 +1,28 @@
+# Controller show and settings, patrol read, power saving, term log, PHYs.
+target_sources(qov_commands PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlBranchTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCpSummary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StCtPrCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlBackgroundTasks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlPatrolRead.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatrolReadCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlPerfTuning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlPowerSaving.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlDSPrCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlLinkConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlBootBios.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlTimeModes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlSpares.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlEnclosure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlDrivePresentation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlImportPi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlSpinUp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrmLgCP.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtPhyCp.cpp)
+
+qov_unit_test(qov_controller_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand_test.cpp
+  LIBS qov_commands)

@@ -1,0 +1,202 @@
+// JBOD mode and the write cache of JBOD drives, automatic drive caching,
+// direct drive mapping, coercion and NCQ.
+#include <cstring>
+
+#include "Adapter.h"
+#include "ArrayList.h"
+#include "Controller.h"
+#include "DcdbQdxDpParams.h"
+#include "KeyValue.h"
+#include "PhysicalDevice.h"
+#include "RVCliRootCp.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "controller/CtrlBranches.h"
+
+using ctrlcmd::format;
+
+namespace {
+
+constexpr std::uint16_t kPdJbod = 64;
+constexpr std::uint32_t kMfcDefaultsRead = 0x010E0201;
+constexpr std::uint32_t kMfcDefaultsWrite = 0x010E0202;
+constexpr std::size_t kMfcDefaultsSize = 76;
+constexpr std::size_t kDirectPdMapping = 31;
+constexpr std::uint8_t kFramePdScsi = 4;
+constexpr std::uint8_t kDirRead = 2;
+constexpr std::size_t kMaxSector = 4096;
+
+// Reads one block of the drive; false when it cannot be read.
+bool readBlock(Controller* controller, std::uint16_t deviceId, std::uint32_t lba, std::uint16_t size,
+               std::uint8_t* out) {
+  std::uint8_t cdb[10] = {0x28, 0, static_cast<std::uint8_t>(lba >> 24), static_cast<std::uint8_t>(lba >> 16),
+                          static_cast<std::uint8_t>(lba >> 8), static_cast<std::uint8_t>(lba), 0, 0, 1, 0};
+  std::uint8_t sense[32] = {};
+  DcdbQdxDpParams request(kFramePdScsi, static_cast<std::uint8_t>(deviceId & 0xFF), 0, sizeof cdb, cdb, size, out,
+                          kDirRead, sizeof sense, sense, 0, 0);
+  return controller->execute(&request) == 0;
+}
+
+// Whether the drive may hold a file system or an operating system: a
+// partition table in its first blocks, or first blocks that cannot be
+// read (so nothing proves the drive empty).
+bool mayHoldData(Controller* controller, PhysicalDevice* pd) {
+  std::uint16_t deviceId = 0;
+  std::uint16_t sector = 0;
+  if (pd->getDeviceId(&deviceId) != 0 || pd->getLogicalSectorSize(&sector) != 0) return true;
+  if (sector < 512 || sector > kMaxSector) return true;
+  std::uint8_t block[kMaxSector] = {};
+  if (!readBlock(controller, deviceId, 0, sector, block)) return true;
+  if (block[510] != 0x55 || block[511] != 0xAA) return false;
+  bool protective = false;
+  for (int e = 0; e < 4; ++e) {
+    const std::uint8_t* entry = block + 446 + 16 * e;
+    std::uint32_t length = 0;
+    std::memcpy(&length, entry + 12, 4);
+    if (entry[4] == 0xEE) protective = true;
+    else if (entry[0] == 0x80 || (entry[4] != 0 && length != 0)) return true;
+  }
+  if (!protective) return false;
+  std::memset(block, 0, sizeof block);
+  if (!readBlock(controller, deviceId, 1, sector, block)) return true;
+  return std::memcmp(block, "EFI PART", 8) == 0;
+}
+
+}  // namespace
+
+void showJbod(CtrlCommand& run) {
+  if (!run.infoBit(1957, 3)) return run.unsupported("JBOD", "Controller does not support JBOD");
+  int value = 0;
+  const int status = run.adapter->getJBODState(&value);
+  run.addResult("JBOD", status, value == 1 ? "ON" : "OFF", "getJBODState failed");
+}
+
+void setJbod(CtrlCommand& run) {
+  if (!run.infoBit(1957, 3)) return run.unsupported("JBOD", "Controller does not support JBOD");
+  const int on = run.choice("JBOD", {"OFF", "ON"});
+  if (on < 0) return;
+  if (on == 0 && run.lookup->getKeyCount(TOKEN_FORCE) == 0) {
+    ArrayList<PhysicalDevice*>* pds = nullptr;
+    // Without the drive list nothing shows the JBOD drives are empty.
+    if (run.manager->getAllPds(&pds) != 0 || pds == nullptr)
+      return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
+    for (std::uint32_t i = 0; i < pds->getCount(); ++i) {
+      PhysicalDevice* pd = pds->get(static_cast<std::uint16_t>(i));
+      if (pd == nullptr) continue;
+      std::uint16_t state = 0;
+      const int read = pd->getFirmwareState(&state);
+      if ((read != 0 || state == kPdJbod) && mayHoldData(run.controller, pd)) {
+        run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
+        break;
+      }
+    }
+  }
+  if (on == 0 && run.failed) return;  // nothing leaves JBOD mode after a failure of this command
+  int state = on;
+  const int status = run.adapter->setJBODState(&state);
+  run.addResult("JBOD", status, run.text, "setJBODState failed");
+}
+
+void showJbodWriteCache(CtrlCommand& run) {
+  if (!run.infoBit(2026, 6))
+    return run.unsupported("JBOD Write Cache", "Controller does not support write cache for JBODs");
+  std::uint8_t value = 0;
+  const int status = run.adapter->getJbodWriteCache(&value);
+  const char* text = value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : value == 2 ? "Disabled" : "";
+  run.addResult("JBOD Write Cache", status, text, "getJbodWriteCache failed");
+}
+
+void setJbodWriteCache(CtrlCommand& run) {
+  if (!run.infoBit(2026, 6))
+    return run.unsupported("JBOD Write Cache", "Controller does not support write cache for JBODs");
+  const int word = run.choice("JBOD Write Cache", {"DEFAULT", "ON", "OFF"});
+  if (word < 0) return;
+  std::uint8_t value = static_cast<std::uint8_t>(word);  // 0 default, 1 enabled, 2 disabled
+  const int status = run.adapter->setJbodWriteCache(&value);
+  run.addResult("JBOD Write Cache", status, run.text, "set JBOD write cache failed");
+}
+
+void showAutoPdCache(CtrlCommand& run) {
+  std::uint8_t mode = 0;
+  const int status = run.adapter->getAutoPdCache(&mode);
+  static const char* const kTexts[] = {"OFF", "SSCR0", "R0", "ALLR0", "WBR0"};
+  run.addResult("AutoPDCache", status, mode < 5 ? kTexts[mode] : "", "getautoPDcache failed");
+}
+
+void setAutoPdCache(CtrlCommand& run) {
+  std::uint8_t mode = 0;
+  const char* text = "OFF";
+  if (run.text == "ON") {
+    mode = 1;
+    text = "ON";
+  } else if (run.text == "OFF") {
+    mode = 0;
+  } else {
+    static const struct {
+      std::uint16_t key;
+      std::uint8_t mode;
+      const char* text;
+    } kChoices[] = {{TOKEN_SSCR, 1, "ON"}, {TOKEN_NONSSCR, 2, "R0"}, {TOKEN_ALLR, 3, "ALLR0"}, {TOKEN_WBR, 4, "WBR0"}};
+    bool chosen = false;
+    for (const auto& c : kChoices)
+      if (!chosen && run.lookup->getKeyCount(c.key) > 0) {
+        mode = c.mode;
+        text = c.text;
+        chosen = true;
+      }
+    if (!chosen) return run.refuse("AutoPDCache", "Invalid value, valid values are OFF|ON|SSCR0|R0|ALLR0|WBR0");
+  }
+  const bool immediate = run.lookup->getKeyCount(TOKEN_IMMEDIATE) > 0;
+  const int status = run.adapter->setautoPDCache(&mode, immediate ? 1 : 0);
+  run.status = status;
+  if (status != 0) {
+    const std::string error = RVCliRootCp::getErrorText(status);
+    return run.addRow("AutoPDCache", status, error.empty() ? "setautoPDCache failed" : error);
+  }
+  if (!immediate) run.addRow("AutoPDCache", 0, text);
+}
+
+void showDirectPdMapping(CtrlCommand& run) {
+  std::uint8_t mfc[kMfcDefaultsSize] = {};
+  const int status = ctrlcmd::sendDcmd(run.controller, kMfcDefaultsRead, 0, mfc, 0);
+  run.addResult("Directpdmapping", status, mfc[kDirectPdMapping] != 0 ? "ON" : "OFF", "Failed to get data on Controller");
+}
+
+void setDirectPdMapping(CtrlCommand& run) {
+  const int on = run.choice("Directpdmapping", {"OFF", "ON"});
+  if (on < 0) return;
+  std::uint8_t mfc[kMfcDefaultsSize] = {};
+  int status = ctrlcmd::sendDcmd(run.controller, kMfcDefaultsRead, 0, mfc, 0);
+  if (status != 0) return run.addResult("Directpdmapping", status, "", "Directpdmapping failed for get cmd");
+  mfc[kDirectPdMapping] = static_cast<std::uint8_t>(on);
+  status = ctrlcmd::sendDcmd(run.controller, kMfcDefaultsWrite, 0, mfc, 0);
+  run.addResult("Directpdmapping", status, format("%s (Requires reboot for effect)", run.text.c_str()),
+                "Directpdmapping failed for set cmd");
+}
+
+void showCoercion(CtrlCommand& run) {
+  std::uint8_t mode = 0;
+  const int status = run.adapter->getcoercionMode(&mode);
+  run.addResult("Coercion Mode", status, mode == 0 ? "Disabled" : mode == 2 ? "1GB" : "128MB", "getcoercionMode failed");
+}
+
+void setCoercion(CtrlCommand& run) {
+  long long mode = 0;
+  if (!run.number("Coercion Mode", 0, 2, "Valid range for Coercion mode is from 0 to 2", &mode)) return;
+  std::uint8_t byte = static_cast<std::uint8_t>(mode);
+  const int status = run.adapter->setcoercionMode(&byte);
+  run.addResult("Coercion Mode", status, run.text, "setcoercionMode failed");
+}
+
+void showNcq(CtrlCommand& run) {
+  int off = 0;
+  const int status = run.adapter->getNCQState(&off);
+  run.addResult("NCQ", status, off == 0 ? "ON" : "OFF", "getNCQState failed");
+}
+
+void setNcq(CtrlCommand& run) {
+  const int on = run.choice("NCQ", {"OFF", "ON"});
+  if (on < 0) return;
+  const int status = run.adapter->setNCQState(on == 1 ? 0 : 1);
+  run.addResult("NCQ", status, run.text, "setNCQState failed");
+}

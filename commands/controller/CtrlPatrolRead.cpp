@@ -1,0 +1,235 @@
+// Patrol-read properties of the controller show and settings commands.
+#include <ctime>
+
+#include "Adapter.h"
+#include "ArrayList.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "controller/CtrlBranches.h"
+
+using ctrlcmd::format;
+
+namespace {
+
+constexpr std::uint16_t kPdOnline = 24;
+constexpr long long kLastYear = 2135;
+
+std::string prStateText(CtrlCommand& run, int state, int* rowStatus) {
+  switch (state) {
+    case 0: return "Stopped";
+    case 1:
+      printMessage(0x31B0B, "Ready");
+      return "Ready";
+    case 2: return format("%s %d", "Active", run.adapter->getPrNumPdsDone());
+    case 3: return "Aborted";
+    default:
+      *rowStatus = -1;
+      return "Unknown";
+  }
+}
+
+}  // namespace
+
+void showPatrolRead(CtrlCommand& run) {
+  const int mode = run.adapter->getPrMode();
+  static const char* const kModes[] = {"Auto", "Manual", "Disable"};
+  if (mode < 0 || mode > 2) run.addRow("PR Mode", 255, "getPrMode failed");
+  run.addRow("PR Mode", 0, mode >= 0 && mode <= 2 ? kModes[mode] : "");
+
+  const int delay = run.adapter->getPrExecDelay();
+  run.addRow("PR Execution Delay", 0,
+             delay == 0    ? std::string("unknown")
+             : delay == -1 ? std::string("Continuous")
+                           : format("%d hours", static_cast<int>(static_cast<std::uint32_t>(delay) / 3600)));
+  run.addRow("PR iterations completed", 0, format("%d", run.adapter->getPrNumIterations()));
+
+  std::tm start{};
+  int status = run.adapter->getPatrolReadSchedStartTime(&start);
+  run.addResult("PR Next Start time", status,
+                format("%02d/%02d/%02d, %02d:00:00", start.tm_mon + 1, start.tm_mday, start.tm_year + 1900,
+                       start.tm_hour),
+                "getPatrolReadSchedStartTime failed");
+
+  // A setting that cannot be read is reported, not shown as a value.
+  std::uint8_t ssdOn = 0, ssdMode = 0;
+  status = run.adapter->getSSDPatrolReadState(&ssdOn);
+  if (status != 0) {
+    run.addResult("PR on SSD", status, "", "getSSDPatrolReadState failed");
+  } else if (ssdOn != 1) {
+    run.addRow("PR on SSD", 0, "Disabled");
+  } else {
+    status = run.adapter->getPrSsdMode(&ssdMode);
+    run.addResult("PR on SSD", status, ssdMode == 1 ? "Enabled" : "OnlyMixed", "getPrSsdMode failed");
+  }
+
+  const int state = run.adapter->getPrState();
+  ArrayList<PhysicalDevice*>* pds = nullptr;
+  int rowStatus = run.manager->getAllPds(&pds);
+  std::string value;
+  if (rowStatus == 0 && pds != nullptr && state > 2 && state != 255) {
+    for (std::uint32_t i = 0; i < pds->getCount() && value.empty(); ++i) {
+      PhysicalDevice* pd = pds->get(static_cast<std::uint16_t>(i));
+      std::uint16_t fwState = 0;
+      if (pd == nullptr || pd->getFirmwareState(&fwState) != 0 || fwState != kPdOnline) continue;
+      std::uint8_t progress[32] = {};
+      if (pd->getOperationProgress(progress) == 0 && (progress[0] & 0x02) && (progress[16] & 0x02))
+        value = "Paused";
+    }
+  }
+  if (value.empty()) value = prStateText(run, state, &rowStatus);
+  run.status = rowStatus;
+  run.addPropertyListRow("PR Current State", rowStatus, value);
+}
+
+void showPrCorrectUncfgAreas(CtrlCommand& run) {
+  int value = 0;
+  const int status = run.adapter->getPrCorrectUncfgdAreas(&value);
+  run.addResult("PR Correct UnConfigured Areas", status, value == 1 ? "ON" : "OFF",
+                "getPrCorrectUncfgdAreas failed");
+}
+
+void showPrRate(CtrlCommand& run) {
+  std::uint8_t value = 0;
+  const int status = run.adapter->getPatrolReadRate(&value);
+  run.addResult("Patrol Read Rate", status, format("%d%%", value), "Failed to get Patrol Read Rate");
+}
+
+void setPrCorrectUncfgAreas(CtrlCommand& run) {
+  const int on = run.choice("PR Correct UnConfigured Areas", {"OFF", "ON"});
+  if (on < 0) return;
+  int value = on;
+  const int status = run.adapter->setPrCorrectUncfgdAreas(&value);
+  run.addResult("PR Correct UnConfigured Areas", status, run.text, "setPrCorrectUncfgdAreas failed");
+}
+
+void setPrRate(CtrlCommand& run) {
+  long long value = 0;
+  if (!run.number("Patrol Read Rate", 0, 100, "Valid range for Patrol read rate is from 0 to 100", &value)) return;
+  std::uint8_t byte = static_cast<std::uint8_t>(value);
+  const int status = run.adapter->setpatrolReadRate(&byte);
+  run.addResult("Patrol Read Rate", status, format("%s%%", run.text.c_str()), "setpatrolReadRate failed");
+}
+
+void setSupportSsdPatrolRead(CtrlCommand& run) {
+  const int on = run.choice("SUPPORTSSDPATROLREAD ", {"OFF", "ON"});
+  if (on < 0) return;
+  const int status = run.adapter->setSSDPatrolReadState(static_cast<std::uint8_t>(on));
+  run.addResult("SUPPORTSSDPATROLREAD ", status, run.text, "SUPPORTSSDPATROLREAD failed");
+}
+
+namespace {
+
+void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
+  const long long year = parts[0], month = parts[1], day = parts[2], hour = parts[3];
+  if (year < 2000 || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23)
+    return run.refuse("PR Starttime", "Invalid Time");
+  std::tm tm{};
+  tm.tm_year = static_cast<int>(year - 1900);
+  tm.tm_mon = static_cast<int>(month - 1);
+  tm.tm_mday = static_cast<int>(day);
+  tm.tm_hour = static_cast<int>(hour);
+  const int status = run.adapter->setPrStartTime(&tm);
+  run.addResult("PR Starttime", status,
+                format("%02d/%02d/%02d %02d:00:00", static_cast<int>(year), static_cast<int>(month),
+                       static_cast<int>(day), static_cast<int>(hour)),
+                "setPrStartTime failed");
+}
+
+void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
+  const int word = run.choiceOf(typed, "PR IncludeSSDs", {"OFF", "ON", "ONLYMIXED"});
+  if (word < 0) return;
+  int status = 0;
+  if (word != 0) {
+    // The SSD mode is kept only while patrol read on SSDs is on in the
+    // controller's own properties, so that bit is written first.
+    status = run.adapter->setSSDPatrolReadState(1);
+    run.adapter->endCtlrPropUpdate();
+    run.adapter->beginCtlrPropUpdate();
+    if (status == 0) status = run.adapter->setPrSsdMode(word == 1 ? 1 : 0);
+  } else {
+    run.adapter->endCtlrPropUpdate();
+    run.adapter->beginCtlrPropUpdate();
+    const int modeStatus = run.adapter->setPrSsdMode(0);
+    status = run.adapter->setSSDPatrolReadState(0);
+    // Patrol read on SSDs already off: there is no SSD mode to clear.
+    (void)modeStatus;
+  }
+  run.addResult("PR IncludeSSDs", status, ctrlcmd::upper(typed), "IncludeSSDs failed");
+}
+
+}  // namespace
+
+void setPatrolRead(CtrlCommand& run) {
+  if (run.text == "OFF") {
+    const int status = run.adapter->setPrMode(2);
+    run.addResult("patrolread mode", status, "disabled", "setPrMode failed");
+    return;
+  }
+  long long start[4] = {};
+  int parts = 0;
+  bool modeDone = false;
+  const int total = static_cast<int>(run.lookup->size());
+  for (int i = 0; i < total; ++i) {
+    const KeyValue* item = run.lookup->itemAt(i);
+    const std::string typed = item->getText();
+    switch (item->getKey()) {
+      case TOKEN_STARTTIME: {
+        long long value = -1;
+        ctrlcmd::parseWhole(typed, &value);
+        if (parts < 4) start[parts] = value;
+        if (++parts == 4) prStartTime(run, start);
+        break;
+      }
+      case TOKEN_UNCFGAREAS: {
+        const int on = run.choiceOf(typed, "PR UnCfgAreas", {"OFF", "ON"});
+        if (on < 0) break;
+        int value = on;
+        const int status = run.adapter->setPrCorrectUncfgdAreas(&value);
+        run.addResult("PR UnCfgAreas", status, ctrlcmd::upper(typed), "setPrCorrectUncfgdAreas failed");
+        break;
+      }
+      case TOKEN_DELAY: {
+        long long hours = 0;
+        if (!ctrlcmd::parseWhole(typed, &hours) || hours < 0) {
+          run.refuse("PR delay", "Invalid Delay");
+          break;
+        }
+        if (hours > 65535) {
+          run.refuse("PR delay", "Invalid value provided! Valid range is from 0 to 65535");
+          break;
+        }
+        const int delay = hours == 0 ? -1 : static_cast<int>(hours * 3600);
+        const int status = run.adapter->setPrExecDelay(delay);
+        run.addResult("PR delay", status, format("%d hours", delay / 3600), "setPrExecDelay failed");
+        break;
+      }
+      case TOKEN_INCLUDESSDS:
+        prIncludeSsds(run, typed);
+        break;
+      case TOKEN_MAXCONCURRENT_PD: {
+        long long count = 0;
+        if (!run.numberOf(typed, "PR MaxConcurrentPd", 0, 255,
+                          "Valid range for Concurrent Physical drive is from 0 to 255", &count))
+          break;
+        const int status = run.adapter->setMaxConcurrentPD(static_cast<int>(count));
+        run.addResult("PR MaxConcurrentPd", status, format("%d", static_cast<int>(count)),
+                      "setMaxConcurrentPD failed");
+        break;
+      }
+      case TOKEN_MODE: {
+        if (modeDone) break;  // the first mode counts
+        modeDone = true;
+        const int word = run.choiceOf(typed, "Patrol Read Mode", {"AUTO", "MANUAL"});
+        if (word < 0) break;
+        const int status = run.adapter->setPrMode(word);
+        run.addResult("Patrol Read Mode", status, word == 0 ? "auto" : "manual", "setPrMode failed");
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}

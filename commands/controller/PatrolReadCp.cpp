@@ -1,0 +1,162 @@
+#include "controller/PatrolReadCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "DocumentTree.h"
+#include "KeyValue.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "controller/CtrlCommand.h"
+
+namespace {
+
+// The answer of an operation that is refused before it reaches the
+// controller.
+constexpr int kRefused = -1;
+
+template <class X>
+ArrayList<unsigned short>* idList(unsigned short cpid) {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(cpid);
+  return ids;
+}
+
+}  // namespace
+
+void PatrolReadCp::addResultRow(const char* method, int status, const std::string& text, bool failure) {
+  json::Object row;
+  row["Ctrl"] = ctrlcmd::number(ctrlIndex_);
+  row["Method"] = ctrlcmd::text(method);
+  if (status == 0) {
+    row["Result"] = ctrlcmd::text(text);
+  } else {
+    row["Result"] = ctrlcmd::text("-");
+    row["ErrMsg"] = ctrlcmd::text(text);
+    row["ErrCd"] = ctrlcmd::number(status);
+  }
+  if (failure) {
+    failureRows_->insert(row);
+    failed_ = true;
+  } else {
+    successRows_->insert(row);
+  }
+}
+
+int PatrolReadCp::process(CpController* controller, ParsedObject* parsed) {
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  if (ctrl != nullptr && ctrl->getControllerId() != nullptr)
+    ctrlIndex_ = static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex());
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  Adapter* adapter = nullptr;
+  int status = -1;
+  if (manager != nullptr) {
+    manager->refresh();
+    status = manager->getAdapter(&adapter);
+  }
+  if (status != 0 || adapter == nullptr) {
+    if (status == 0) status = -1;
+    return report(status, "Failed to Communicate with the Controller");
+  }
+  json::Array successes, failures;
+  successRows_ = &successes;
+  failureRows_ = &failures;
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
+  status = 0;
+  bool acted = false;
+  for (std::uint32_t i = 0; i < options.size() && !acted; ++i) {
+    if (options.itemAt(static_cast<int>(i))->getKey() != TOKEN_PATROLREAD) continue;
+    acted = true;
+    status = operate(adapter);
+  }
+  if (skipReport_) return status;
+  if (!failures.isEmpty()) *detailedStatus = failures;
+  if (!successes.isEmpty()) (*responseObject)["Controller Properties"] = successes;
+  report(failed_ ? 1 : 0, "");
+  // A failed report never exits with 0.
+  if (failed_ && status == 0) status = kRefused;
+  return status;
+}
+
+// ---- start ----
+
+CommandProcessor* StrtCtrP::create(unsigned short) { return new (std::nothrow) StrtCtrP; }
+ArrayList<unsigned short>* StrtCtrP::getRegistrationIds() {
+  return idList<StrtCtrP>(TOKEN_CPID_CTRL_START);
+}
+
+int StrtCtrP::operate(Adapter* adapter) {
+  const int status = adapter->startPr();
+  if (status == 0) {
+    addResultRow("Start PatrolRead", 0, "Success", false);
+  } else {
+    std::string text = getErrorText(status);
+    addResultRow("Start PatrolRead", status, text.empty() ? "startPr failed" : text, true);
+  }
+  return status;
+}
+
+// ---- stop ----
+
+CommandProcessor* StopCtrP::create(unsigned short) { return new (std::nothrow) StopCtrP; }
+ArrayList<unsigned short>* StopCtrP::getRegistrationIds() { return idList<StopCtrP>(TOKEN_CPID_CTRL_STOP); }
+
+int StopCtrP::operate(Adapter* adapter) {
+  if (adapter->getPrState() == 0) {
+    addResultRow("Stop PatrolRead", 0, "Patrol Read not in progress", true);
+    return kRefused;
+  }
+  const int status = adapter->stopPr();
+  if (status == 0) addResultRow("Stop PatrolRead", 0, "Success", false);
+  else addResultRow("Stop PatrolRead", status, "stopPr failed", true);
+  return status;
+}
+
+// ---- pause ----
+
+CommandProcessor* SusCtrP::create(unsigned short) { return new (std::nothrow) SusCtrP; }
+ArrayList<unsigned short>* SusCtrP::getRegistrationIds() { return idList<SusCtrP>(TOKEN_CPID_CTRL_SUSPEND); }
+
+int SusCtrP::operate(Adapter* adapter) {
+  std::uint8_t supported = 0;
+  int status = adapter->isSuspendResumeBgOpsSupported(&supported);
+  if (status != 0) {
+    skipReport_ = true;
+    return status;
+  }
+  if (supported != 1) {
+    addResultRow("Pause PatrolRead", kRefused, "Not Supported", true);
+    return kRefused;
+  }
+  status = adapter->suspendPr();
+  if (status == 0) addResultRow("Pause PatrolRead", 0, "Success", false);
+  else addResultRow("Pause PatrolRead", status, "Failed", true);
+  return status;
+}
+
+// ---- resume ----
+
+CommandProcessor* ResCtrP::create(unsigned short) { return new (std::nothrow) ResCtrP; }
+ArrayList<unsigned short>* ResCtrP::getRegistrationIds() { return idList<ResCtrP>(TOKEN_CPID_CTRL_RESUME); }
+
+int ResCtrP::operate(Adapter* adapter) {
+  std::uint8_t supported = 0;
+  int status = adapter->isSuspendResumeBgOpsSupported(&supported);
+  if (status != 0) {
+    skipReport_ = true;
+    return status;
+  }
+  if (supported != 1) {
+    addResultRow("Resume PatrolRead", 0, "Not Supported", true);
+    return kRefused;
+  }
+  status = adapter->resumePr();
+  if (status == 0) addResultRow("Resume PatrolRead", 0, "Success", false);
+  else addResultRow("Resume PatrolRead", status, "resumePr failed", true);
+  return status;
+}

@@ -1,0 +1,24 @@
+// The controller term log (CPID 42): "/cx show termlog [type=...]",
+// "/cx set termlog=on|off|offthisboot" and "/cx delete termlog".
+#pragma once
+
+#include <cstdint>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class Controller;
+
+class TrmLgCP : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // One chunk of the log at a byte offset (DCMD 0x01090200).
+  static int readTermLogChunk(std::uint32_t size, std::uint32_t offset, std::uint8_t* chunk, Controller* controller);
+
+ private:
+  int printContents(Controller* controller, std::uint8_t ctrlIndex);
+};
