@@ -158,6 +158,10 @@ class PdDataQdx : public PdData {
   int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) override;
   int resetPhyErrorCounters() override;
   int getCachingModeFlag(std::uint8_t* out) override;
+  int showDriveTableRow(json::Object& row) override;
+  std::string getDriveTableLegend() override;
+  // Indexes of the drive groups this dedicated spare serves.
+  int getDedicatedSpareGroups(ArrayList<std::uint8_t>* out);
 
   // Reads the drive-information record unless it is held; -1 without an id.
   int fetchPdInfo();

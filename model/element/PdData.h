@@ -13,6 +13,10 @@
 class Array;
 class PhysicalDevice;
 
+namespace json {
+class Object;
+}
+
 class PdData : public RaidElementData {
  public:
   using RaidElementData::RaidElementData;
@@ -152,4 +156,7 @@ class PdData : public RaidElementData {
   virtual int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) = 0;
   virtual int resetPhyErrorCounters() = 0;
   virtual int getCachingModeFlag(std::uint8_t* out) = 0;
+  // The drive's row of the drive table and the legend under that table.
+  virtual int showDriveTableRow(json::Object& row) = 0;
+  virtual std::string getDriveTableLegend() = 0;
 };

@@ -183,3 +183,5 @@ int PhysicalDevice::getPhyErrorCounters(std::uint8_t** out) { return pdData_->re
 int PhysicalDevice::getEnclosureSlotInfo(std::uint64_t sasAddress, std::uint8_t phy, void** out) { return pdData_->readExpanderPhyErrorLog(sasAddress, phy, out); }
 int PhysicalDevice::getEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) { return pdData_->readEnclosureElementStatus(buffer, targetDeviceId); }
 int PhysicalDevice::resetPhyErrorCounters() { return pdData_->resetPhyErrorCounters(); }
+int PhysicalDevice::showDriveTableRow(json::Object& row) { return pdData_->showDriveTableRow(row); }
+std::string PhysicalDevice::getDriveTableLegend() { return pdData_->getDriveTableLegend(); }

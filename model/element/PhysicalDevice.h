@@ -170,6 +170,8 @@ class PhysicalDevice : public RaidElement {
   int getEnclosureSlotInfo(std::uint64_t sasAddress, std::uint8_t phy, void** out);
   int getEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId);
   int resetPhyErrorCounters();
+  int showDriveTableRow(json::Object& row);
+  std::string getDriveTableLegend();
 
 
  private:
