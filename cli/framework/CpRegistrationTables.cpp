@@ -2,6 +2,11 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "vd/AddVDCp.h"
+#include "vd/CpDelVD.h"
+#include "vd/CpShowDgrp.h"
+#include "vd/CpShowFreeSpc.h"
+#include "vd/ShowVdInfoCp.h"
 
 namespace {
 
@@ -39,6 +44,11 @@ void sub() {
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
     &root<RVCliRootCp>,  // A4
+    &sub<ShowVdInfoCp>,  // A17
+    &sub<CpDelVD>,  // A26
+    &sub<CpShowFreeSpc>,  // A27
+    &sub<CpShowDgrp>,  // A28
+    &sub<AddVDCp>,  // A29
 };
 
 // Table B, in its order:
