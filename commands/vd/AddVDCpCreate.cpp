@@ -148,6 +148,8 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     report(-1, "Operation not possible for the RAID level/Drives specified.");
     return -1;
   }
+  delete levels;
+  levels = nullptr;
   freshPlan_->setRaidLevel(raidLevel_);
   std::uint8_t minimum = 0, maximum = 0;
   status = a->getMinPdsForRaidLevel(&minimum, raidLevel_);
