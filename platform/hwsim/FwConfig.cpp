@@ -8,6 +8,16 @@
 #include "FwCore.h"
 
 namespace hwsim {
+
+void refreshSscSize(SimController &c) {
+  if (recordSize("ctrlInfo") == 0 || !c.records.count("ctrlInfo")) return;
+  uint64_t blocks = 0;
+  for (const SimLd &l : c.lds)
+    if (l.params.ssdCacheType == 1 || l.params.ssdCacheType == 2) blocks += fwLdSizeBlocks(c, l);
+  const uint64_t gb = (blocks + (uint64_t{1} << 21) - 1) >> 21;
+  ctrlInfo(c).currentSscSizeGb = static_cast<uint16_t>(gb > 0xFFFF ? 0xFFFF : gb);
+}
+
 namespace {
 
 // The configuration in the extended layout (544-byte arrays) goes to
@@ -216,6 +226,7 @@ void hConfigAdd(Fw &fw) {
       postEvent(fw.sys, fw.c, 53, evLd(t));
     }
   }
+  refreshSscSize(fw.c);
   fw.changed();
 }
 
@@ -245,6 +256,7 @@ void hConfigClear(Fw &fw) {
       setPdState(fw.sys, c, *d, d->state == kQdxPdFailed ? kQdxPdUnconfiguredBad : kQdxPdUnconfiguredGood);
     }
   postEvent(fw.sys, c, kQdxEvtConfigCleared, evNone());
+  refreshSscSize(c);
   fw.changed();
 }
 

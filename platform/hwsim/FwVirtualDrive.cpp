@@ -415,6 +415,11 @@ void hDeleteLd(Fw &fw) {
   fw.c.lds.erase(fw.c.lds.begin() + (ld - fw.c.lds.data()));
   auto &assoc = fw.c.sscAssociations;
   assoc.erase(std::remove(assoc.begin(), assoc.end(), target), assoc.end());
+  // Without an SSD-cache drive nothing is cached any more.
+  bool cacheLeft = false;
+  for (const SimLd &l : fw.c.lds) cacheLeft = cacheLeft || l.params.ssdCacheType == 1 || l.params.ssdCacheType == 2;
+  if (!cacheLeft) assoc.clear();
+  refreshSscSize(fw.c);
   postEvent(fw.sys, fw.c, 139, evLd(target));
   for (uint16_t ref : refs) {
     if (!ldsOnArray(fw.c, ref).empty()) continue;
@@ -489,6 +494,8 @@ uint32_t ldAllowedOps(SimController &c, const SimLd &ld) {
   if (ld.ops[kLdOpErase].active) w |= kQdxLdAllowStopErase;
   if (ld.props.accessPolicy == kAccessHidden) w |= kQdxLdAllowUnhide;
   else if (ld.props.accessPolicy != kAccessTransportReady) w |= kQdxLdAllowHide;
+  // An ordinary virtual drive may be cached by the controller's SSD cache.
+  if (ctrlInfo(c).maxSscSizeGb != 0 && ld.params.ssdCacheType == 0 && st != kQdxLdOffline) w |= kQdxLdAllowSsdCaching;
   return w;
 }
 
