@@ -176,8 +176,10 @@ std::string VdDataQdx::printLegacyVdInfo() {
   }
   std::uint32_t associatedCount = 0;
   if (associations != nullptr) std::memcpy(&associatedCount, associations + 4, sizeof associatedCount);
-  const QdxVdProperties& props = *properties_;
-  const QdxVdParameters& params = *parameters_;
+  // Copies: later reads may replace the records these point into.
+  const QdxVdProperties props = *properties_;
+  const QdxVdParameters params = *parameters_;
+  const QdxLdInfo info = *info_;
   const std::string name(props.name, strnlen(props.name, sizeof props.name));
   std::uint16_t sectorSize = 0;
   getSectorSize(&sectorSize);
@@ -199,7 +201,7 @@ std::string VdDataQdx::printLegacyVdInfo() {
     append("Secondary-%d\n", params.secondaryRaidLevel);
     text += "State             :";
     append(" %s\n", stateText(params.state));
-    append("Size:%s\n", kbText(blocksToKb(info_->sizeInBlocks, sectorSize)).c_str());
+    append("Size:%s\n", kbText(blocksToKb(info.sizeInBlocks, sectorSize)).c_str());
     text += "Target Id of the Associated LDs : ";
     if (associatedCount == 0) {
       text += "None ";
@@ -219,10 +221,10 @@ std::string VdDataQdx::printLegacyVdInfo() {
   append("Name                :%s\n", name.c_str());
   append("RAID Level          : Primary-%d, ", level);
   append("Secondary-%d, RAID Level Qualifier-%d\n", params.secondaryRaidLevel, params.raidLevelQualifier);
-  const bool recovery = (info_->peerFlags & 1) != 0;
+  const bool recovery = (info.peerFlags & 1) != 0;
   std::uint64_t size = 0;
   std::uint64_t parity = 0;
-  if (recovery) size = info_->sizeInBlocks;
+  if (recovery) size = info.sizeInBlocks;
   else getCapacityBreakdown(&size, &parity);
   std::uint16_t exponent = 0;
   if (getPhysicalSectorExponent(&exponent) != 0) {
@@ -277,7 +279,7 @@ std::string VdDataQdx::printLegacyVdInfo() {
   append("Disk Cache Policy   : %s\n",
          props.diskCachePolicy == 0 ? "Disk's Default" : props.diskCachePolicy == 1 ? "Enabled" : "Disabled");
   if (params.preservedCachePresent != 0) text += "Preserved Cache Data: Yes\n";
-  const QdxVdProgress& progress = info_->progress;
+  const QdxVdProgress& progress = info.progress;
   if (progress.activeOperations & 0x0F) {
     text += "Ongoing Progresses:\n";
     struct Row {
@@ -344,8 +346,8 @@ std::string VdDataQdx::printLegacyVdInfo() {
   if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {
     const bool exclusive = (props.hostAccess & 0x04) != 0;
     append("Host Access Policy: %s\n",
-           exclusive ? ((info_->peerFlags & 0x04) ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
-    if (!exclusive) append("Peer Has Access: %s\n", (info_->peerFlags & 0x08) ? "No" : "Yes");
+           exclusive ? ((info.peerFlags & 0x04) ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
+    if (!exclusive) append("Peer Has Access: %s\n", (info.peerFlags & 0x08) ? "No" : "Yes");
     std::uint32_t size = 0;
     std::uint8_t* list = readIdentList(controller_, &size);
     std::string guid;
