@@ -11,3 +11,7 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CpShowFreeSpc.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowVdInfoCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VdCommandSupport.cpp)
+
+qov_unit_test(qov_vd_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdCommands_test.cpp
+  LIBS qov_commands qov_cli_framework nlohmann_json::nlohmann_json)
