@@ -212,7 +212,13 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   DiskGroup* group = nullptr;
   status = manager->validateNewArrays(driveLists_, &group, unevenFlag);
   if (status != 0) return setResult(mapNewArrayStatus(status), "");
-  std::uint8_t afterVd = has(options, kKeyAfterVd) ? static_cast<std::uint8_t>(intValue(options, kKeyAfterVd)) : 255;
+  std::uint8_t afterVd = 255;
+  if (has(options, kKeyAfterVd)) {
+    // A number that is no target id names no virtual drive to follow.
+    const int after = intValue(options, kKeyAfterVd);
+    if (after < 0 || after > 254) return setResult(3, "");
+    afterVd = static_cast<std::uint8_t>(after);
+  }
   VdIdQdx* created = nullptr;
   int first = 0;
   int st = 0;

@@ -35,7 +35,11 @@ class AddVDCp : public RVCliRootCp {
  public:
   using DriveLists = ArrayList<ArrayList<PhysicalDevice*>*>;
 
+  using PauseFunction = void (*)(std::uint32_t seconds);
+
   static CommandProcessor* create(unsigned short controllerType);
+  // Test seam: how the spin-up waits between busy answers.
+  static void setPauseFunction(PauseFunction pause);
   static ArrayList<unsigned short>* getRegistrationIds();
   // The status the command gives for each status of the new-array check.
   static int mapNewArrayStatus(int status);

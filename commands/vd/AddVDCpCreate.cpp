@@ -14,6 +14,7 @@
 #include "DiskGroup.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
+#include "SystemVmware.h"
 #include "UnCfgdVdOnFreeSpOnPd.h"
 #include "UnCfgdVdOnFreshPd.h"
 #include "VdCommandSupport.h"
@@ -28,8 +29,13 @@ constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
 constexpr std::size_t kMfcDefaultsSize = 76;
 constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::size_t kCtrlInfoSize = 2384;
-// Busy answers of a spin-up are asked again this often at most.
+// Busy answers of a spin-up are asked again this often at most, after a
+// pause each.
 constexpr int kSpinUpAttempts = 12;
+constexpr std::uint32_t kSpinUpPauseSeconds = 5;
+
+void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
+AddVDCp::PauseFunction gPause = systemPause;
 
 bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
   if (list == nullptr) return false;
@@ -70,11 +76,16 @@ bool readPowerRecords(Controller* controller, std::uint8_t* byte55, std::uint8_t
 
 }  // namespace
 
+void AddVDCp::setPauseFunction(PauseFunction pause) { gPause = pause != nullptr ? pause : systemPause; }
+
 int AddVDCp::spinUpDrives(DriveLists* lists) {
   for (int attempt = 0; attempt < kSpinUpAttempts; ++attempt) {
     std::uint32_t up = 0, needed = 0;
     const int status = currentRaidManager->spinUpPds(lists, &up, &needed);
-    if (status == 85 || status == 86) continue;
+    if (status == 85 || status == 86) {
+      gPause(kSpinUpPauseSeconds);
+      continue;
+    }
     if (status != 0) return status;
     if (needed == 0 || up == needed) return 0;
     return setResult(-1, "Failed to spinup some of the phisical drives");
