@@ -25,10 +25,6 @@ using namespace vdcmd;
 
 namespace {
 
-constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
-constexpr std::size_t kMfcDefaultsSize = 76;
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
-constexpr std::size_t kCtrlInfoSize = 2384;
 // Busy answers of a spin-up are asked again this often at most, after a
 // pause each.
 constexpr int kSpinUpAttempts = 12;
@@ -51,29 +47,6 @@ void freeLists(ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
   delete lists;
 }
 
-// The manufacturing defaults' byte 55 and the controller information's
-// byte 1509; false with *status when either cannot be read.
-bool readPowerRecords(Controller* controller, std::uint8_t* byte55, std::uint8_t* byte1509, int* status, bool* mfcFailed) {
-  std::uint8_t mfc[kMfcDefaultsSize] = {};
-  DcmdQdxDpParams mfcRead(kOpMfcDefaults, 0, 0, 0, mfc, sizeof mfc);
-  *status = controller->execute(&mfcRead);
-  if (*status != 0) {
-    *mfcFailed = true;
-    return false;
-  }
-  auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-  if (info == nullptr) {
-    *status = -1;
-    return false;
-  }
-  DcmdQdxDpParams infoRead(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-  *status = controller->execute(&infoRead);
-  *byte55 = mfc[55];
-  *byte1509 = info[1509];
-  delete[] info;
-  return *status == 0;
-}
-
 }  // namespace
 
 void AddVDCp::setPauseFunction(PauseFunction pause) { gPause = pause != nullptr ? pause : systemPause; }
@@ -94,14 +67,16 @@ int AddVDCp::spinUpDrives(DriveLists* lists) {
 }
 
 int AddVDCp::applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive) {
-  std::uint8_t byte55 = 0, byte1509 = 0;
-  int status = 0;
-  bool mfcFailed = false;
-  Controller* controller = currentRaidManager->getController();
-  if (!readPowerRecords(controller, &byte55, &byte1509, &status, &mfcFailed)) {
-    if (mfcFailed) return setResult(-1, "Failed to read MFC default data from Controller");
-    return setResult(status, "");
-  }
+  // Byte 55 of the manufacturing defaults and byte 1509 of the controller
+  // information, from the records the adapter holds.
+  Adapter* a = adapter();
+  if (a == nullptr) return setResult(-1, "");
+  std::uint8_t byte55 = 0, perDrive = 0, maxWithCache = 0;
+  if (a->getPowerSavingOption(&byte55) != 0) return setResult(-1, "Failed to read MFC default data from Controller");
+  int status = a->isPowerSavingsSupported(&perDrive);
+  if (status == 0) status = a->isPowerSaveMaxWithCacheSupported(&maxWithCache);
+  if (status != 0) return setResult(status, "");
+  const std::uint8_t byte1509 = static_cast<std::uint8_t>((perDrive != 0 ? 0x10 : 0) | (maxWithCache != 0 ? 0x20 : 0));
   std::uint8_t p = powerSavePolicy_;
   const bool given = p <= 6 || p == 254;
   if ((byte1509 & 0x10) == 0 && given)

@@ -29,8 +29,6 @@ constexpr std::uint32_t kOpAddConfig = 0x04020000;
 constexpr std::uint32_t kOpVdInfo = 0x03020000;
 constexpr std::uint32_t kOpSscRead = 0x03100200;
 constexpr std::uint32_t kOpSscWrite = 0x03100100;
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
-constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::uint32_t kMaxTargets = 256;
 // Bytes of a target-id list before its first id.
 constexpr std::uint32_t kTargetListHeader = 11;
@@ -313,13 +311,13 @@ int RmDataQdx::spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uin
                          std::uint32_t* collected) {
   PendingSpinUp& pending = pendingSpinUp();
   if (pending.count == 0) {
-    auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-    if (info == nullptr) return -1;
-    DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-    const int status = controller_->execute(&read);
-    const bool mustSpinUp = (info[1517] & 0x02) != 0;
-    delete[] info;
+    RaidManager* manager = RaidManager::getInstance(controller_);
+    Adapter* adapter = nullptr;
+    if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+    std::uint8_t bit = 0;
+    const int status = adapter->getSetPowerStateForCfg(&bit);
     if (status != 0) return status;
+    const bool mustSpinUp = bit != 0;
     if (!mustSpinUp) return 0;
     std::uint32_t count = 0;
     for (std::uint16_t l = 0; lists != nullptr && l < lists->getCount(); ++l) {

@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::uint32_t kOpReadConfig = 0x04010000;
 constexpr std::uint32_t kOpAddConfig = 0x04020000;
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
-constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::size_t kConfigHeaderBuffer = 872;
 constexpr std::uint16_t kStateOnline = 0x18;
 constexpr std::size_t kMaxArrays = 8;
@@ -100,12 +98,15 @@ int RmDataQdx::findFreeTargetId(std::uint8_t* out) {
 }
 
 int RmDataQdx::computeCachePolicy(UnConfiguredVd* plan, std::uint8_t* out) {
-  auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-  if (info == nullptr) return -1;
-  DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-  controller_->execute(&read);
-  const bool granted = (info[1456] & 0x10) != 0;
-  delete[] info;
+  // Bit 4 of controller-information byte 1456, from the record the adapter
+  // holds; unreadable, it counts as clear.
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  std::uint8_t bit = 0;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr ||
+      adapter->getHwPresentBit4(&bit) != 0)
+    bit = 0;
+  const bool granted = bit != 0;
   std::uint8_t read_ = 0, write = 0, io = 0, badBbu = 0;
   plan->getReadPolicy(&read_);
   plan->getWritePolicy(&write);

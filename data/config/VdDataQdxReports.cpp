@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
-constexpr std::size_t kCtrlInfoSize = 2384;
-constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
-constexpr std::size_t kMfcDefaultsSize = 76;
 constexpr std::uint32_t kOpLdIdentList = 0x03010200;
 
 Adapter* adapterOf(Controller* controller) {
@@ -329,15 +325,10 @@ std::string VdDataQdx::printLegacyVdInfo() {
   for (std::uint32_t i = 0; i < associatedCount; ++i) {
     if (associations[11 + i] != props.targetId) continue;
     cached = "Yes\n";
-    auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-    if (info != nullptr) {
-      DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-      if (controller_->execute(&read) == 0) {
-        const bool readWrite = (info[1529] & 0x02) != 0;
-        cached += dff ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
-        cached += readWrite ? "Read and Write" : "Read Only";
-      }
-      delete[] info;
+    std::uint8_t readWrite = 0;
+    if (adapter->isSscPolicyWriteBack(&readWrite) == 0) {
+      cached += dff ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
+      cached += readWrite != 0 ? "Read and Write" : "Read Only";
     }
     break;
   }
@@ -507,9 +498,10 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     if (list != nullptr && guidText(list, size, target, &guid)) rows["VD GUID"] = text(guid);
     delete[] list;
   }
-  std::uint8_t mfc[kMfcDefaultsSize] = {};
-  DcmdQdxDpParams mfcRead(kOpMfcDefaults, 0, 0, 0, mfc, sizeof mfc);
-  const bool mfcHeld = controller_->execute(&mfcRead) == 0;
+  // Byte 66 bit 2 of the manufacturing defaults the adapter holds; whether
+  // they can be read decides the emulation and cache-bypass rows.
+  std::uint8_t bit66Clear = 0;
+  const bool mfcHeld = adapter->getMfcDefaultsBit66_2Clear(&bit66Clear) == 0;
   if (mfcHeld) {
     std::uint8_t force512e = 0, forced = 0, disabled = 0;
     adapter->isForceTo512eSupported(&force512e);
@@ -518,7 +510,7 @@ int VdDataQdx::printVdProperties(json::Object& document) {
     if (force512e != 0 && forced != 0) {
       if (emulated != 0 && (hostAccess & 0x20) != 0) rows["Emulation type"] = text("512E-force");
     } else {
-      rows["Emulation type"] = text(emulated == 1 && (mfc[66] & 0x04) != 0 && disabled == 1 ? "None" : "default");
+      rows["Emulation type"] = text(emulated == 1 && bit66Clear == 0 && disabled == 1 ? "None" : "default");
     }
   }
   std::uint8_t bypassSupported = 0;

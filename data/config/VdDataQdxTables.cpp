@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
-constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::uint32_t kOpTrimCounters = 0x01170400;
 constexpr std::size_t kTrimBufferSize = 65544;
 
@@ -185,15 +183,12 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
     if (alternative) {
       row["Cac"] = text(mode);
     } else {
-      auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
-      if (info == nullptr) return 0xFF;
-      DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-      status = controller_->execute(&read);
-      std::uint16_t gate = 0;
-      std::memcpy(&gate, info + 1938, sizeof gate);
-      delete[] info;
+      // The size in use comes from the controller information the
+      // adapter holds (read afresh after every refresh).
+      std::uint16_t inUse = 0;
+      status = adapter->getCurrentSscSize(&inUse);
       if (status != 0) return status & 0xFF;
-      row["Cac"] = text(gate != 0 ? mode : "-");
+      row["Cac"] = text(inUse != 0 ? mode : "-");
     }
   } else {
     row["Cac"] = text("-");
