@@ -301,13 +301,6 @@ int VdDataQdx::twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::u
 
 namespace {
 
-// 0: the header itself is the answer; all ones: a count no list can hold.
-std::uint32_t associationLength(const std::uint8_t* header) {
-  const std::uint32_t count = u32At(header + 4);
-  if (count == 0) return 0;
-  return count > kMaxListedTargets ? 0xFFFFFFFFu : count * 16;
-}
-
 std::uint32_t mirrorConfigLength(const std::uint8_t* header) {
   const std::uint32_t arrays = u16At(header + 4), arraySize = u16At(header + 6);
   const std::uint32_t vds = u16At(header + 8), vdSize = u16At(header + 10);
@@ -338,7 +331,32 @@ std::uint32_t list0CLength(const std::uint8_t* header) {
 }  // namespace
 
 int VdDataQdx::getAssociatedVds(std::uint8_t** out) {
-  return twoPhaseRead(kOpSscAssociationRead, targetByte(), 16, associationLength, out);
+  if (out == nullptr) return -1;
+  std::uint8_t header[16] = {};
+  DcmdQdxDpParams first(kOpSscAssociationRead, targetByte(), 0, 0, header, sizeof header);
+  int status = controller_->execute(&first);
+  if (status != 0) return status;
+  const std::uint32_t count = u32At(header + 4);
+  if (count > kMaxListedTargets) return -1;
+  const std::uint32_t length = count == 0 ? sizeof header : count * 16;
+  auto* list = new (std::nothrow) std::uint8_t[length]();
+  if (list == nullptr) return -1;
+  if (count == 0) {
+    std::memcpy(list, header, sizeof header);
+    *out = list;
+    return 0;
+  }
+  DcmdQdxDpParams second(kOpSscAssociationRead, targetByte(), 0, 0, list, length);
+  status = controller_->execute(&second);
+  if (status != 0) {
+    delete[] list;
+    return status;
+  }
+  // Readers take the count of the answer: it is held to the ids this
+  // buffer, sized by the first answer, can carry.
+  if (u32At(list + 4) > count) std::memcpy(list + 4, &count, sizeof count);
+  *out = list;
+  return 0;
 }
 
 int VdDataQdx::getMirrorConfig(std::uint8_t** out) {
