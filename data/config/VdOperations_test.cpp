@@ -14,6 +14,7 @@
 #include "RaidModelFixture.h"
 #include "RmDataQdx.h"
 #include "VdIdQdx.h"
+#include "ReportValues.h"
 #include "VirtualDisk.h"
 
 namespace {
@@ -177,6 +178,46 @@ TEST_F(VdOperationsTest, OlderSyntaxTextOfAVirtualDrive) {
       "Is VD Cached: No\n",
   };
   for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+class SsdCacheVdTest : public VdOperationsTest {
+ protected:
+  // "data" is the controller's SSD-cache drive (read caching) and "os" is
+  // associated with it.
+  void SetUp() override {
+    VdOperationsTest::SetUp();
+    nlohmann::json fixture = defaultFixture();
+    fixture["controllers"][0]["records"]["ctrlInfo"]["fields"]["maxSscSizeGb"] = 512;
+    fixture["controllers"][0]["records"]["ctrlInfo"]["fields"]["currentSscSizeGb"] = 892;
+    fixture["controllers"][0]["lds"][1]["parameters"]["ssdCacheType"] = 1;
+    fixture["controllers"][0]["sscAssociations"] = nlohmann::json::array({0});
+    resetTo(fixture.dump());
+    discover();
+  }
+};
+
+TEST_F(SsdCacheVdTest, ShortFormOfTheCacheAndTheCachedState) {
+  ASSERT_NE(vd(1), nullptr);
+  const std::string cache = vd(1)->toString();
+  EXPECT_EQ(cache.rfind("Virtual Drive Type: Tervalune \nName:data\nRAID Level        : Primary-5, Secondary-0\n"
+                        "State             : Optimal\n",
+                        0),
+            0u)
+      << cache;
+  EXPECT_NE(cache.find("Target Id of the Associated LDs : 0,\n"), std::string::npos) << cache;
+  EXPECT_EQ(cache.find("Strip Size"), std::string::npos);
+  const std::string os = vd(0)->toString();
+  EXPECT_NE(os.find("Is VD Cached: Yes\nTervalune Type : Read Only\n"), std::string::npos) << os;
+  json::Object row;
+  ASSERT_EQ(vd(1)->printVdTable(row), 0);
+  EXPECT_EQ(report::memberText(row, "TYPE"), "Cac5");
+  json::Object cached;
+  ASSERT_EQ(vd(0)->printVdTable(cached), 0);
+  EXPECT_EQ(report::memberText(cached, "Cac"), "R");
 }
 
 }  // namespace
