@@ -217,7 +217,8 @@ TEST_F(SsdCacheVdTest, ShortFormOfTheCacheAndTheCachedState) {
   EXPECT_EQ(report::memberText(row, "TYPE"), "Cac5");
   json::Object cached;
   ASSERT_EQ(vd(0)->printVdTable(cached), 0);
-  EXPECT_EQ(report::memberText(cached, "Cac"), "R");
+  // The cache drive caches writes too (its current policy is write-back).
+  EXPECT_EQ(report::memberText(cached, "Cac"), "RW");
 }
 
 }  // namespace
