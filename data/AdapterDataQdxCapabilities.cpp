@@ -147,6 +147,7 @@ int AdapterDataQdx::isEmergencySparesSupported(std::uint8_t* out) { return infoF
 int AdapterDataQdx::isSetLinkSpeedSupported(std::uint8_t* out) { return infoFlag(1957, 1, out); }
 int AdapterDataQdx::isJbodSupported(std::uint32_t* out) { return infoFlag(1957, 3, out); }
 int AdapterDataQdx::isEmulatedDrivesSupported(std::uint8_t* out) { return infoFlag(1958, 1, out); }
+int AdapterDataQdx::isVdExclusiveAccessUnsupported(std::uint8_t* out) { return infoFlag(2000, 7, out); }
 int AdapterDataQdx::isDriveEmulationSupported(std::uint8_t* out) { return infoFlag(1958, 1, out); }
 int AdapterDataQdx::isUnevenSpanSupported(std::uint8_t* out) { return infoFlag(1958, 4, out); }
 int AdapterDataQdx::isConfigAutoBalanceSupported(std::uint8_t* out) { return infoFlag(1959, 0, out); }

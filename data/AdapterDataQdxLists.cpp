@@ -84,6 +84,12 @@ int AdapterDataQdx::twoStepList(std::uint32_t opcode, const std::uint8_t (&mailb
     delete[] full;
     return status;
   }
+  // The block holds the entries the first answer announced; a larger count
+  // in the second answer would send its readers past the block.
+  if (loadU32(full + 4) > count) {
+    const auto held = static_cast<std::uint32_t>(count);
+    std::memcpy(full + 4, &held, sizeof held);
+  }
   *out = full;
   return 0;
 }

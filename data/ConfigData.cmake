@@ -8,7 +8,17 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxSnapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/SpanDataQdx.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdx.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxPartitions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxReports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxChanges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxNewConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/QdxDataQuickAdd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/UnConfiguredVd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/UnCfgdVdOnFreshPd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/UnCfgdVdOnFreeSpOnPd.cpp)
 target_include_directories(qov_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/config)
 
 # The RAID model with its data layer over simulated systems, through the
@@ -17,6 +27,8 @@ qov_unit_test(qov_raid_model_test
   SOURCES
     ${PROJECT_SOURCE_DIR}/model/manager/RaidManager_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/ConfigChanges_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/VdOperations_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp

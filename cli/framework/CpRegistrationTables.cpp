@@ -2,7 +2,12 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
-#include "help/HelpCp.h"
+#include "controller/CtPhyCp.h"
+#include "controller/CtrlDSPrCp.h"
+#include "controller/PatrolReadCp.h"
+#include "controller/StCtPrCp.h"
+#include "controller/SwCtPrCp.h"
+#include "controller/TrmLgCP.h"
 #include "drive/DriveOperationCp.h"
 #include "drive/DriveStateCp.h"
 #include "drive/DrvOrEncFWDwnldCp.h"
@@ -10,12 +15,12 @@
 #include "drive/ShowDriveCp.h"
 #include "drive/ShowDrvOpStatus.h"
 #include "drive/ShowEncInfoCp.h"
-#include "controller/CtPhyCp.h"
-#include "controller/CtrlDSPrCp.h"
-#include "controller/PatrolReadCp.h"
-#include "controller/StCtPrCp.h"
-#include "controller/SwCtPrCp.h"
-#include "controller/TrmLgCP.h"
+#include "help/HelpCp.h"
+#include "vd/AddVDCp.h"
+#include "vd/CpDelVD.h"
+#include "vd/CpShowDgrp.h"
+#include "vd/CpShowFreeSpc.h"
+#include "vd/ShowVdInfoCp.h"
 
 namespace {
 
@@ -60,6 +65,7 @@ constexpr Registration kRaidTable[] = {
     &sub<StopCtrP>,           // A8
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
+    &sub<ShowVdInfoCp>,       // A17
     &sub<ShowDriveCp>,        // A18
     &sub<AddHSPCp>,           // A19
     &sub<DeleteHSPCp>,        // A20
@@ -68,6 +74,10 @@ constexpr Registration kRaidTable[] = {
     &sub<PauseDrvOps>,        // A23
     &sub<ResumeDrvOps>,       // A24
     &sub<ShowDrvOpStatus>,    // A25
+    &sub<CpDelVD>,            // A26
+    &sub<CpShowFreeSpc>,      // A27
+    &sub<CpShowDgrp>,         // A28
+    &sub<AddVDCp>,            // A29
     &sub<HelpCp>,             // A31
     &sub<SetDrvStateCp>,      // A32
     &sub<InsertDrvCp>,        // A33

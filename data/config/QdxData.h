@@ -7,9 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ArrayList.h"
 #include "ConfigRecordView.h"
 
 class Controller;
+class PhysicalDevice;
+class VirtualDisk;
+struct QdxAddVdRequest;
 struct QdxConfig;
 struct QdxLdList;
 struct QdxLdTargetIdList;
@@ -63,6 +67,19 @@ class QdxData {
   std::uint8_t isTargetIdExposed(std::uint8_t targetId);
   int findFreeTargetId(std::uint8_t* out);
 
+  // One virtual drive on the named drives (one array; a named drive that is
+  // already in an array puts the drive on that array).
+  int addVdOnDriveList(QdxAddVdRequest* request);
+  // One virtual drive spanning new arrays of the given drive lists.
+  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
+  // Spins the drives up with one command, then waits five seconds.
+  int spinUpDrives(std::uint32_t count, const std::uint16_t* deviceIds, std::uint32_t* countOut);
+  static void getStripMask(std::uint8_t exponent, std::uint64_t* mask);
+  static void getCachePolicyBits(const QdxAddVdRequest* request, std::uint8_t* policy, std::uint8_t* strip);
+  using PauseFunction = void (*)(std::uint32_t seconds);
+  // Test seam: how the spin-up waits.
+  static void setPauseFunction(PauseFunction pause);
+
   // Whether the controller lays its configuration out with 544-byte array
   // entries (also when that cannot be asked).
   bool isExtendedLayout();
@@ -71,6 +88,13 @@ class QdxData {
   explicit QdxData(Controller* controller);
   int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
   int readCtrlInfo(std::uint8_t* info);
+  int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
+  int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+                        QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
+  int readConfigHeader(QdxConfig* header);
+  std::uint8_t driveInArray_ = 0;
+  std::uint64_t smallestDriveSize_ = 0;
+  std::uint64_t arraySizes_[8] = {};
 
   std::uint8_t* usedTargetIds_ = nullptr;
   std::uint32_t usedTargetIdsBytes_ = 0;

@@ -12,6 +12,8 @@
 #include "RmData.h"
 
 class Array;
+class UnCfgdVdOnFreeSpOnPd;
+class UnCfgdVdOnFreshPd;
 class PdIdQdx;
 class QdxData;
 struct QdxEnclList;
@@ -64,6 +66,46 @@ class RmDataQdx : public RmData {
   int countNonOptimalVds(std::uint16_t* out) override;
   int getConfigRecord(QdxConfig** out) override;
   int getEnclosureSummary(void** out) override;
+
+  int clearConfig(std::uint8_t force) override;
+  int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) override;
+  int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
+                std::uint32_t* collected) override;
+  int addVdOnFreshDrives(UnConfiguredVd* plan) override;
+  int addVdOnFreeSpace(UnConfiguredVd* plan) override;
+  int addVdOnDriveList(QdxAddVdRequest* request) override;
+  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+                    QdxAddVdRequest* request) override;
+  int hasOsVds() override;
+  int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) override;
+  int getSsdCacheMode(std::uint8_t* out) override;
+  int countSsdCacheVds(std::uint8_t* out) override;
+  int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) override;
+  int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) override;
+  int addConfigRaw(QdxConfig* record) override;
+  int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) override;
+  int getLdListQuery(std::uint8_t** out) override;
+  int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) override;
+  int vdOperation8(std::uint8_t selector, std::uint8_t** out) override;
+  int vdOperation9(std::uint8_t selector, void* buffer144) override;
+  int vdOperationA(std::uint8_t** out) override;
+  int vdCommand1(void* record, std::uint8_t value) override;
+  int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
+  int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
+  int vdCommand4(void* record) override;
+
+  // A planned virtual-drive element (target id 255, sequence unresolved).
+  int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,
+                      std::uint8_t currentCachePolicy, std::uint8_t defaultCachePolicy, std::uint8_t encryptionType);
+  std::uint8_t isTargetIdConfigured(std::uint8_t targetId, std::uint8_t refresh);
+  std::uint8_t isTargetIdReserved(std::uint8_t targetId);
+  int findFreeTargetId(std::uint8_t* out);
+  int computeCachePolicy(UnConfiguredVd* plan, std::uint8_t* out);
+  // The record belongs to the caller also when the build fails part way.
+  int buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out);
+  int buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out);
+  // The OS-view hook of the controller; -2 when it fails.
+  int notifyOsView(std::uint16_t targetId, std::uint8_t change);
 
   // The snapshot of a configuration record (bufferSize bytes held at it).
   // A foreign snapshot gives the member drives the row states as state

@@ -98,6 +98,15 @@ int VdDataQdx::fetchVdInfo() {
   return 0;
 }
 
+void VdDataQdx::forgetVdInfo() {
+  if (info_ == nullptr) return;
+  // Properties or parameters in use may still point into it.
+  if (olderInfos_ == nullptr) olderInfos_ = new (std::nothrow) ArrayList<QdxLdInfo*>(4);
+  if (olderInfos_ == nullptr) return;
+  olderInfos_->add(info_);
+  info_ = nullptr;
+}
+
 int VdDataQdx::loadParameters() {
   if (parameters_ != nullptr && frozen_ != 0) return 0;
   if (info_ == nullptr) {

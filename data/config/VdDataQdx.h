@@ -29,7 +29,8 @@ class VdDataQdx : public VdData {
             std::uint8_t defaultPowerSaving);
   ~VdDataQdx() override;
 
-  std::string toString() override { return std::string(); }
+  // The older-syntax report of the virtual drive.
+  std::string toString() override { return printLegacyVdInfo(); }
 
   int getHealthStatus(std::uint32_t* severity, std::uint32_t* reason) override;
   int getName(const char** out) override;
@@ -87,7 +88,20 @@ class VdDataQdx : public VdData {
   std::uint8_t isExclusiveToPeer() override;
   std::uint8_t isPeerWithoutAccess() override;
 
+#define QOV_VD_OP(name, result, params, args) result name params override;
+#include "VdDataOperations.inc"
+#undef QOV_VD_OP
+
   int fetchVdInfo();
+  // The information record is read again by the next fetch.
+  void forgetVdInfo();
+  // The drive-group index of a target id (stays as given without a match).
+  int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index);
+  // "RW", "R" or "-": the SSD-cache association mode of a target id.
+  int getSscModeText(std::uint8_t targetId, char* out3);
+  int isScheduledCcOn(std::uint8_t* out);
+  // Reads the allowed-operations word when the controller offers it.
+  int queryAllowedOperations(std::uint8_t* supported);
   int loadParameters();
   int loadPropertiesRecord();
   // Members of the virtual drive (through the RAID manager).
@@ -102,6 +116,17 @@ class VdDataQdx : public VdData {
   int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
   int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
   int memberDrives(ArrayList<PhysicalDevice*>* list);
+  // The virtual drive's reference word: target id, 0, sequence value.
+  std::uint32_t referenceWord() const;
+  std::uint8_t targetByte() const;
+  int referenceCommand(std::uint32_t opcode, std::uint8_t byte4);
+  int markedSetter(std::uint8_t QdxVdProperties::*field, std::uint8_t value);
+  int hostAccessBit(int bit, std::uint8_t value);
+  int allowedBit(std::uint8_t* out, int bit, bool inverted);
+  std::uint8_t allowedAnswer(int bit);
+  int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
+                   std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out);
+  int buildTableRow(json::Object& row, bool alternative);
 
   std::uint8_t hasBoot_ = 0;
   std::uint8_t hasPartitions_ = 0;

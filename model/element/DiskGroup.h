@@ -11,6 +11,10 @@
 class Array;
 class DgData;
 
+namespace json {
+class Array;
+}
+
 class DiskGroup : public RaidElement {
  public:
   DiskGroup(DgData* data, Controller* controller);
@@ -36,9 +40,19 @@ class DiskGroup : public RaidElement {
   std::uint64_t getArrayFreeCapacity(std::uint16_t index);
   std::uint64_t getFreeCapacity();
 
+  // Appends the topology rows of the group (the group, its arrays, their
+  // drives, the first array's dedicated spares) to rows. cacheOnly limits
+  // it to a group whose first virtual drive is an SSD-cache drive; foreign
+  // marks the rows of a foreign configuration.
+  void showTopology(json::Array& rows, std::uint8_t number, std::uint8_t cacheOnly, std::uint8_t foreign);
+  static std::string getTopologyLegend();
+
  private:
   // The RAID level of the first virtual drive of the first array.
   bool firstRaidLevel(std::uint8_t* out);
 
   ArrayList<Array*>* arrays_ = nullptr;
 };
+
+// The short power-saving text of the topology table ("dflt", "auto", ...).
+std::string powerSavingShortText(std::uint8_t policy);

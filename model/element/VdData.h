@@ -10,7 +10,12 @@
 #include "ArrayList.h"
 #include "RaidElementData.h"
 
+class PhysicalDevice;
 class Span;
+
+namespace json {
+class Object;
+}
 
 // A controller time taken apart (seconds since 2000-01-01 00:00:00).
 struct VdDateTime {
@@ -82,4 +87,8 @@ class VdData : public RaidElementData {
   virtual int isForceEmulation(std::uint8_t* out) = 0;
   virtual std::uint8_t isExclusiveToPeer() = 0;
   virtual std::uint8_t isPeerWithoutAccess() = 0;
+
+#define QOV_VD_OP(name, result, params, args) virtual result name params = 0;
+#include "VdDataOperations.inc"
+#undef QOV_VD_OP
 };

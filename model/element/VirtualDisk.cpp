@@ -144,3 +144,9 @@ int VirtualDisk::getCacheBypassSettings(std::uint8_t* sizeCode, std::uint8_t* mo
 int VirtualDisk::getEmulationFlagBit5(std::uint8_t* out) { return vdData_->isForceEmulation(out); }
 std::uint8_t VirtualDisk::getInfoFlags303Bit2() { return vdData_->isExclusiveToPeer(); }
 std::uint8_t VirtualDisk::getInfoFlags303Bit3() { return vdData_->isPeerWithoutAccess(); }
+int VirtualDisk::endUpdate() { return vdData_->commitProperties(); }
+
+#define QOV_VD_OP(name, result, params, args) \
+  result VirtualDisk::name params { return vdData_->name args; }
+#include "VdDataOperations.inc"
+#undef QOV_VD_OP

@@ -8,10 +8,15 @@
 #include "ArrayList.h"
 #include "RaidElement.h"
 
+class PhysicalDevice;
 class Span;
 class Spare;
 class VdData;
 struct VdDateTime;
+
+namespace json {
+class Object;
+}
 
 class VirtualDisk : public RaidElement {
  public:
@@ -88,7 +93,12 @@ class VirtualDisk : public RaidElement {
   int getEmulationFlagBit5(std::uint8_t* out);
   std::uint8_t getInfoFlags303Bit2();
   std::uint8_t getInfoFlags303Bit3();
+  // Writes back what the property setters changed since beginUpdate.
+  int endUpdate();
 
+#define QOV_VD_OP(name, result, params, args) result name params;
+#include "VdDataOperations.inc"
+#undef QOV_VD_OP
 
  private:
   VdData* vdData_;

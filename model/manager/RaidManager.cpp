@@ -744,3 +744,24 @@ RmData::RmData(Controller* controller)
     : controller_(controller), controllerId_(controller != nullptr ? controller->getControllerId() : nullptr) {}
 
 RmData::~RmData() = default;
+
+int RaidManager::clearConfig(std::uint8_t force) { return data_->clearConfig(force); }
+int RaidManager::deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) {
+  return data_->deleteVd(id, sscDrive, force, discardCache);
+}
+int RaidManager::spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
+                           std::uint32_t* collected) {
+  return data_->spinUpPds(lists, spunUp, collected);
+}
+int RaidManager::addVdOnFreshPds(UnConfiguredVd* plan) { return data_->addVdOnFreshDrives(plan); }
+int RaidManager::addVdOnFreeSpace(UnConfiguredVd* plan) { return data_->addVdOnFreeSpace(plan); }
+int RaidManager::addVdOnDriveList(QdxAddVdRequest* request) { return data_->addVdOnDriveList(request); }
+int RaidManager::addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+                               QdxAddVdRequest* request) {
+  return data_->addVdOnArrays(plan, arrays, request);
+}
+int RaidManager::hasOsVds() { return data_->hasOsVds(); }
+int RaidManager::isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) {
+  return data_->isVdSscAssociated(targetId, out);
+}
+int RaidManager::scanVdStates2(std::uint8_t* out) { return data_->getSsdCacheMode(out); }

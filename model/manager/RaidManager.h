@@ -23,7 +23,9 @@ class RmCfg;
 class RmData;
 class Spare;
 class VdIdQdx;
+class UnConfiguredVd;
 class VirtualDisk;
+struct QdxAddVdRequest;
 struct QdxConfig;
 
 class RaidManager {
@@ -96,6 +98,21 @@ class RaidManager {
   virtual int getDegradedVdCount(std::uint16_t* out) = 0;
   virtual int getRawConfig(QdxConfig** out) = 0;
   virtual int getEnclosureSummary(void** out) = 0;
+
+  // Configuration changes, forwarded to the configuration data; none of
+  // them refreshes the snapshot.
+  int clearConfig(std::uint8_t force);
+  int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache);
+  int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp, std::uint32_t* collected);
+  int addVdOnFreshPds(UnConfiguredVd* plan);
+  int addVdOnFreeSpace(UnConfiguredVd* plan);
+  int addVdOnDriveList(QdxAddVdRequest* request);
+  int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays, QdxAddVdRequest* request);
+  int hasOsVds();
+  int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
+  // The SSD-cache association mode: 1 read caching, 2 read and write.
+  int scanVdStates2(std::uint8_t* out);
+  RmData* getData() const { return data_; }
 
  protected:
   Controller* controller_;

@@ -16,8 +16,11 @@ class EnclSlotId;
 class PhysicalDevice;
 class RmCfg;
 class VdIdQdx;
+class UnConfiguredVd;
 class VirtualDisk;
+struct QdxAddVdRequest;
 struct QdxConfig;
+struct QdxLdTargetIdList;
 
 class RmData {
  public:
@@ -66,6 +69,40 @@ class RmData {
   virtual int countNonOptimalVds(std::uint16_t* out) = 0;
   virtual int getConfigRecord(QdxConfig** out) = 0;
   virtual int getEnclosureSummary(void** out) = 0;
+
+  // Configuration changes. A status of -2: the firmware command succeeded
+  // but the operating system's view could not be updated.
+  virtual int clearConfig(std::uint8_t force) = 0;
+  virtual int deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) = 0;
+  // Spins up the spun-down drives of the lists before a configuration change.
+  virtual int spinUpPds(ArrayList<ArrayList<PhysicalDevice*>*>* lists, std::uint32_t* spunUp,
+                        std::uint32_t* collected) = 0;
+  virtual int addVdOnFreshDrives(UnConfiguredVd* plan) = 0;
+  virtual int addVdOnFreeSpace(UnConfiguredVd* plan) = 0;
+  virtual int addVdOnDriveList(QdxAddVdRequest* request) = 0;
+  virtual int addVdOnArrays(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
+                            QdxAddVdRequest* request) = 0;
+  // The first non-zero partition answer of the virtual drives.
+  virtual int hasOsVds() = 0;
+  virtual int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out) = 0;
+  // 2 an SSD-cache drive caches writes, 1 SSD-cache drives cache reads, 0 none.
+  virtual int getSsdCacheMode(std::uint8_t* out) = 0;
+  virtual int countSsdCacheVds(std::uint8_t* out) = 0;
+  // A new target-id list (free with delete[]).
+  virtual int getSsdCacheAssociation(std::uint8_t** out, std::uint8_t targetId) = 0;
+  virtual int setSsdCacheAssociation(std::uint8_t targetId, std::uint8_t associate) = 0;
+  // Sends a prepared configuration record and frees it.
+  virtual int addConfigRaw(QdxConfig* record) = 0;
+  virtual int checkArrayRow(std::uint16_t arrayRef, std::uint8_t row) = 0;
+  virtual int getLdListQuery(std::uint8_t** out) = 0;
+  virtual int vdOperation3(std::uint32_t selector, void* buffer, std::uint32_t length) = 0;
+  virtual int vdOperation8(std::uint8_t selector, std::uint8_t** out) = 0;
+  virtual int vdOperation9(std::uint8_t selector, void* buffer144) = 0;
+  virtual int vdOperationA(std::uint8_t** out) = 0;
+  virtual int vdCommand1(void* record, std::uint8_t value) = 0;
+  virtual int vdCommand2(std::uint8_t** out, std::uint8_t count) = 0;
+  virtual int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) = 0;
+  virtual int vdCommand4(void* record) = 0;
 
  protected:
   Controller* controller_;

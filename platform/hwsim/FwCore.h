@@ -178,6 +178,8 @@ uint64_t pdOpSpeed(const SimController &c, unsigned op);
 uint64_t ldOpSpeed(const SimController &c, const SimLd &ld, unsigned op);
 // Sum of the per-drive blocks of a virtual drive's spans.
 uint64_t ldSpanBlocks(const SimLd &ld);
+// Sets the SSD-cache size in use (GB) from the SSD-cache virtual drives.
+void refreshSscSize(SimController &c);
 
 // Allowed-operations words of a drive: the one of 0x020A0000 and the one
 // inside the drive information (offset 360).

@@ -89,6 +89,49 @@ void hLdIdentList(Fw &fw) {
   }
 }
 
+// Groups the drives of a planned mirror into arrays: as few arrays as the
+// controller's drives per span allow, each of an even number of drives, in
+// the order the drives were sent.
+void hDriveGrouping(Fw &fw) {
+  const Bytes &in = fw.cmd.in;
+  if (in.size() < 26) return fw.fail(kQdxStatInvalidParameter);
+  uint32_t length = 0, n = 0;
+  std::memcpy(&length, in.data(), 4);
+  std::memcpy(&n, in.data() + 20, 4);
+  if (n == 0 || n > 256 || length != 2 * n + 26 || in.size() < length) return fw.fail(kQdxStatInvalidParameter);
+  std::vector<uint16_t> ids(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    std::memcpy(&ids[i], in.data() + 26 + 2 * i, 2);
+    const SimDrive *d = findDrive(fw.c, ids[i]);
+    if (!d) return fw.fail(kQdxStatDeviceNotFound);
+  }
+  uint32_t perGroup = ctrlInfo(fw.c).maxArms ? ctrlInfo(fw.c).maxArms : 32;
+  perGroup &= ~1u;
+  if (perGroup == 0) perGroup = 2;
+  std::vector<uint8_t> counts;
+  for (uint32_t left = n; left > 0;) {
+    uint32_t take = left <= perGroup ? left : perGroup;
+    counts.push_back(static_cast<uint8_t>(take));
+    left -= take;
+  }
+  if (counts.size() > 8) return fw.fail(kQdxStatInvalidParameter);
+  Bytes out(in.begin(), in.begin() + length);
+  const uint32_t groups = static_cast<uint32_t>(counts.size());
+  std::memcpy(out.data() + 4, &groups, 4);
+  for (size_t g = 0; g < counts.size(); ++g) out[8 + g] = counts[g];
+  fw.ans.out = out;
+}
+
+// Trim counters of every target id: an 8-byte header, then one u64 per id.
+void hTrimCounters(Fw &fw) {
+  Bytes out(8 + 8 * kQdxMaxLds, 0);
+  const uint32_t size = static_cast<uint32_t>(out.size()), count = kQdxMaxLds;
+  std::memcpy(out.data(), &size, 4);
+  std::memcpy(out.data() + 4, &count, 4);
+  for (const SimLd &ld : fw.c.lds) std::memcpy(out.data() + 8 + 8 * size_t{ld.props.targetId}, &ld.trimCount, 8);
+  fw.ans.out = out;
+}
+
 void hLdInfo(Fw &fw) {
   SimLd *ld = ldOf(fw);
   if (!ld) return;
@@ -372,6 +415,11 @@ void hDeleteLd(Fw &fw) {
   fw.c.lds.erase(fw.c.lds.begin() + (ld - fw.c.lds.data()));
   auto &assoc = fw.c.sscAssociations;
   assoc.erase(std::remove(assoc.begin(), assoc.end(), target), assoc.end());
+  // Without an SSD-cache drive nothing is cached any more.
+  bool cacheLeft = false;
+  for (const SimLd &l : fw.c.lds) cacheLeft = cacheLeft || l.params.ssdCacheType == 1 || l.params.ssdCacheType == 2;
+  if (!cacheLeft) assoc.clear();
+  refreshSscSize(fw.c);
   postEvent(fw.sys, fw.c, 139, evLd(target));
   for (uint16_t ref : refs) {
     if (!ldsOnArray(fw.c, ref).empty()) continue;
@@ -446,6 +494,8 @@ uint32_t ldAllowedOps(SimController &c, const SimLd &ld) {
   if (ld.ops[kLdOpErase].active) w |= kQdxLdAllowStopErase;
   if (ld.props.accessPolicy == kAccessHidden) w |= kQdxLdAllowUnhide;
   else if (ld.props.accessPolicy != kAccessTransportReady) w |= kQdxLdAllowHide;
+  // An ordinary virtual drive may be cached by the controller's SSD cache.
+  if (ctrlInfo(c).maxSscSizeGb != 0 && ld.params.ssdCacheType == 0 && st != kQdxLdOffline) w |= kQdxLdAllowSsdCaching;
   return w;
 }
 
@@ -603,8 +653,8 @@ void hDisablePi(Fw &fw) {
 void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
 
 const FwOpcodeRows kRows = {
-    {0x03010000, hLdList},              {0x03010100, hTargetIdList},       {0x03010200, hLdIdentList},
-    {0x03020000, hLdInfo},              {0x03020200, hNotSupported},       {0x03030000, hPropertiesRead},
+    {0x01170400, hTrimCounters},        {0x03010000, hLdList},              {0x03010100, hTargetIdList},       {0x03010200, hLdIdentList},
+    {0x03020000, hLdInfo},              {0x03020200, hDriveGrouping},       {0x03030000, hPropertiesRead},
     {0x03040000, hPropertiesWrite},     {0x03040010, hRemoveBlockedAccess}, {0x03040020, hHideUnhide},
     {0x03040030, hHideUnhide},          {0x03040070, hTransportReady},     {0x03040080, hTransportReady},
     {0x03050100, hStartCc},             {0x03050200, hStopCc},             {0x0305E100, hSetConsistent},

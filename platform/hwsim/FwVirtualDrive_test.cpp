@@ -23,6 +23,18 @@ class VirtualDriveTest : public FwTest {
   QdxLdInfo info(uint8_t t) { return record<QdxLdInfo>(0x03020000, {t}); }
   QdxLdProgress progress(uint8_t t) { return record<QdxLdProgress>(0x03080000, {t}); }
   uint32_t allowed(uint8_t t) { return record<uint32_t>(0x030B0000, {t}); }
+  // A command whose data goes to the controller and comes back.
+  Answer transfer(uint32_t opcode, const std::vector<uint8_t> &data) {
+    simtest::LowBuffer buf(data.size());
+    std::memcpy(buf.data(), data.data(), data.size());
+    const auto length = static_cast<uint32_t>(data.size());
+    simtest::DcmdResult r =
+        simtest::mgmtDcmd(h_, opcode, {}, kQdxDirToController | kQdxDirFromController, &buf, length);
+    Answer a;
+    a.status = r.status;
+    if (r.status == 0) a.data.assign(buf.data(), buf.data() + length);
+    return a;
+  }
   // Mailbox of a virtual-drive command: target id, then byte 4.
   static std::vector<uint8_t> ld(uint8_t t, uint8_t byte4 = 0) { return {t, 0, 0, 0, byte4}; }
   std::vector<uint8_t> targets(uint8_t mode, uint8_t flag = 0) {
@@ -288,6 +300,61 @@ TEST_F(VirtualDriveTest, SsdCacheAssociationsAreKept) {
   EXPECT_EQ(a.data[11], 1);
   rec[11] = 9;
   EXPECT_EQ(write(0x03100100, rec, {0xFF}), kQdxStatInvalidParameter);
+}
+
+TEST_F(VirtualDriveTest, DriveGroupingAnswersTheDrivesSent) {
+  // Four drives: one group of four, in the order sent.
+  std::vector<uint8_t> request(2 * 4 + 26, 0);
+  const uint32_t length = static_cast<uint32_t>(request.size()), block = 2 * 4 + 10, n = 4;
+  std::memcpy(request.data(), &length, 4);
+  std::memcpy(request.data() + 16, &block, 4);
+  std::memcpy(request.data() + 20, &n, 4);
+  const uint16_t ids[4] = {11, 15, 16, 17};
+  std::memcpy(request.data() + 26, ids, sizeof ids);
+  Answer a = transfer(0x03020200, request);
+  ASSERT_EQ(a.status, kQdxStatOk);
+  uint32_t groups = 0;
+  std::memcpy(&groups, a.data.data() + 4, 4);
+  EXPECT_EQ(groups, 1u);
+  EXPECT_EQ(a.data[8], 4);
+  EXPECT_EQ(std::memcmp(a.data.data() + 26, ids, sizeof ids), 0);
+  // A drive the controller does not have, or a length that does not add
+  // up, is refused.
+  const uint16_t unknown = 99;
+  std::memcpy(request.data() + 26, &unknown, 2);
+  EXPECT_EQ(transfer(0x03020200, request).status, kQdxStatDeviceNotFound);
+  request[0] = 20;
+  EXPECT_EQ(transfer(0x03020200, request).status, kQdxStatInvalidParameter);
+}
+
+TEST_F(VirtualDriveTest, NewParityDrivesInitializeInTheBackgroundWithinTheLevelsLimits) {
+  // RAID 1 over three drives exceeds the level's two drives per array.
+  std::vector<uint8_t> mirror = raid1(11, 15, 2, 2);
+  QdxArray arr{};
+  std::memcpy(&arr, mirror.data() + 32, sizeof arr);
+  arr.numDrives = 3;
+  arr.drives[2].deviceId = 16;
+  std::memcpy(mirror.data() + 32, &arr, sizeof arr);
+  EXPECT_EQ(write(0x04020000, mirror), kQdxStatWrongRaidLevel);
+  // RAID 5 over the same three drives: accepted, and its background
+  // initialization starts.
+  std::vector<uint8_t> rec = mirror;
+  QdxLdConfig l{};
+  std::memcpy(&l, rec.data() + 32 + sizeof(QdxArray), sizeof l);
+  l.parameters.primaryRaidLevel = 5;
+  l.parameters.drivesPerSpan = 3;
+  std::memcpy(rec.data() + 32 + sizeof(QdxArray), &l, sizeof l);
+  ASSERT_EQ(write(0x04020000, rec), kQdxStatOk);
+  EXPECT_EQ(progress(2).activeOperations & kQdxLdOpBgi, kQdxLdOpBgi);
+}
+
+TEST_F(VirtualDriveTest, TrimCountersByTargetId) {
+  Answer a = read(0x01170400, 65544, {});
+  ASSERT_EQ(a.status, kQdxStatOk);
+  ASSERT_GE(a.data.size(), 8u + 8 * 256);
+  uint64_t counter = 1;
+  std::memcpy(&counter, a.data.data() + 8 + 8 * 1, 8);
+  EXPECT_EQ(counter, 0u);
 }
 
 }  // namespace

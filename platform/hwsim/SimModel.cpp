@@ -460,6 +460,7 @@ void readLd(const json &j, SimLd *ld) {
   ld->params.stripSizeCode = static_cast<uint8_t>(num(j, "stripSizeCode", ld->params.stripSizeCode));
   ld->params.state = static_cast<uint8_t>(num(j, "state", ld->params.state));
   ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
+  ld->trimCount = num(j, "trimCount", 0);
   std::string err;
   if (j.contains("properties") &&
       !applyRecordFields("ldProperties", j["properties"], reinterpret_cast<uint8_t *>(&ld->props),
@@ -508,6 +509,7 @@ json writeLd(const SimLd &ld) {
             {"propertiesHex", toHex(reinterpret_cast<const uint8_t *>(&ld.props), sizeof ld.props)},
             {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
   writeOps(ld.ops, kLdOpNames, kLdOpCount, &j);
+  if (ld.trimCount != 0) j["trimCount"] = ld.trimCount;
   if (ld.ops[kLdOpRecon].active)
     j["reconHex"] = toHex(reinterpret_cast<const uint8_t *>(&ld.recon), sizeof ld.recon);
   json disk = json::object();

@@ -146,6 +146,7 @@ struct SimLd {
   SimOp ops[kLdOpCount];
   QdxVdReconRecord recon{};         // the running reconstruction
   SimDisk disk;
+  uint64_t trimCount = 0;           // blocks the host trimmed; optional in the state file
 };
 
 struct SimSpare {

@@ -1,0 +1,339 @@
+// The add-virtual-drive processor: its state, result setter and the main
+// flow of the command.
+#include "AddVDCp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "Adapter.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "EnclSlotId.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "SizeText.h"
+#include "UnCfgdVdOnFreeSpOnPd.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdCommandSupport.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr unsigned short kCpidAddVd = 2;
+constexpr std::uint8_t kTypeIt = 15;
+constexpr std::uint8_t kTypeIr = 16;
+constexpr int kNewArrayStatusMap[14] = {0, 11, 38, 3, 3, 11, 3, 3, 3, 3, 9, 3, 3, 3};
+
+}  // namespace
+
+CommandProcessor* AddVDCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) AddVDCp; }
+
+ArrayList<unsigned short>* AddVDCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidAddVd);
+  return ids;
+}
+
+int AddVDCp::mapNewArrayStatus(int status) {
+  if (status >= 0 && status < 14) return kNewArrayStatusMap[status];
+  // A status the check does not list still refuses the arrays.
+  return 3;
+}
+
+AddVDCp::AddVDCp() = default;
+
+AddVDCp::~AddVDCp() {
+  releaseDriveLists();
+  delete freshPlan_;
+  delete freeSpacePlan_;
+}
+
+void AddVDCp::releaseDriveLists() {
+  if (driveLists_ == nullptr) return;
+  for (std::uint16_t i = 0; i < driveLists_->getCount(); ++i) delete driveLists_->get(i);
+  delete driveLists_;
+  driveLists_ = nullptr;
+}
+
+Adapter* AddVDCp::adapter() {
+  Adapter* a = nullptr;
+  if (currentRaidManager == nullptr || currentRaidManager->getAdapter(&a) != 0) return nullptr;
+  return a;
+}
+
+int AddVDCp::setResult(int status, const std::string& message) {
+  std::string description = message;
+  if (status == 0) {
+    if (description.empty()) description = "Add VD Succeeded";
+  } else if (description.empty()) {
+    if (commandStatus != 0 && !statusText->empty()) {
+      description = *statusText;
+    } else {
+      description = getErrorText(status);
+      if (description.empty()) description = "Add VD Failed";
+    }
+  } else {
+    const std::string errorText = getErrorText(status);
+    if (!errorText.empty()) description = errorText + ", " + description;
+  }
+  setStatus(status, description);
+  return status;
+}
+
+bool AddVDCp::isRaid1EcRequested(CmdObject* command) {
+  if (command == nullptr) return false;
+  KeyValueLookup options(command->getKeyValues());
+  return has(options, kKeyRaid) && has(options, kKeyEcCache) && intValue(options, kKeyEcCache) == 1;
+}
+
+std::string AddVDCp::formatPdId(const __pdId& id) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%d:%d", id.enclosureId, id.slot);
+  return buffer;
+}
+
+PhysicalDevice* AddVDCp::findPd(const __pdId& id) {
+  if (currentRaidManager == nullptr) return nullptr;
+  EnclSlotId slot(id.enclosureId, id.slot);
+  return currentRaidManager->getPdByEnclSlot(&slot);
+}
+
+void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
+  char size[32] = {};
+  formatKbSize(blocks / 2, size);
+  json::Object row;
+  row["VD"] = text(size);
+  row["ErrCd"] = number(status);
+  row["Status"] = text(status == 0 ? "Success" : "Failed");
+  std::string description = "None";
+  if (status != 0) {
+    description = getErrorText(status);
+    if (description.empty()) {
+      if (status == -2) description = freshRoad ? "Failed while adding the configuration to OS" : "Failed exposing to OS";
+      else description = "VD Add Failed";
+    }
+  }
+  row["Description"] = text(description);
+  detailedStatus->insert(row);
+}
+
+void AddVDCp::replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks) {
+  OptionBag* bag = command->getKeyValues();
+  if (bag == nullptr) return;
+  int seen = 0;
+  for (KeyValue*& item : *bag) {
+    if (item == nullptr || item->getKey() != key) continue;
+    if (seen++ != n) continue;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(blocks));
+    KeyValue* replacement = makeKeyValue(static_cast<std::uint16_t>(key), buffer);
+    if (replacement != nullptr) item = replacement;
+    return;
+  }
+}
+
+int AddVDCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr || controller->getController() == nullptr) return setResult(-1, "");
+  command_ = cmd;
+  KeyValueLookup options(cmd->getKeyValues());
+  const ControllerId* id = controller->getController()->getControllerId();
+  if (id != nullptr && (id->getType() == kTypeIt || id->getType() == kTypeIr))
+    return setResult(-1, "Unsupported command for IT controller");
+  if (!checkDriveList(&options)) return setResult(-1, "Invalid PDs specified");
+  RaidManager* manager = currentRaidManager;
+  if (manager == nullptr) return setResult(-1, "");
+  manager->refresh();
+  Adapter* a = adapter();
+  if (a == nullptr) return setResult(-1, "");
+  oemId_ = 0;
+  a->getOem(&oemId_);
+  const bool dff = a->isDffSupported() == 1;
+  if (!dff && (has(options, kKeyEcCache) || has(options, kKeyBootVolSize) || has(options, kKeySlice)))
+    return setResult(-1, "Unsupported command");
+  int status = validateOptions(cmd);
+  if (status != 0) return status;
+  const bool each = has(options, kKeyEach);
+  if (!each) {
+    status = buildDriveLists(controller, cmd);
+    if (status != 0) return setResult(status, "");
+  }
+  const bool cacheWord = has(options, kKeyTervalune);
+  const bool bootVolume = has(options, kKeyBootVolSize);
+  const bool slice = has(options, kKeySlice);
+  if (cacheWord && !bootVolume && !(slice && has(options, kKeySize))) return addSscVd(controller, cmd);
+
+  std::uint8_t vdCount = 0, maxLds = 0;
+  if (manager->getVdCount(&vdCount) != 0) return setResult(-1, "");
+  a->getMaxLdCount(&maxLds);
+  if (bootVolume && vdCount + 1 == maxLds)
+    return setResult(-1, "BootVolume creation Failed.Reached maximum supported virtual disks.");
+  std::uint8_t uneven = 0, pi = 0;
+  status = a->isUnevenSpanSupported(&uneven);
+  if (status == 0) status = a->isPiSupported(&pi);
+  if (status != 0) return setResult(status, "");
+  if (has(options, kKeyPi) && pi == 0) return setResult(-1, "Controller does not support Data Protection");
+  if (raidLevel_ > 9 && raidLevel_ != 255 && arrayCount_ <= 1 && !(raidLevel_ == 32 && uneven == 1))
+    return setResult(30, "Invalid RAID level");
+  const int sizeCount = options.getKeyCount(kKeySize);
+  if (sizeCount > 0 && arrayCount_ >= 2) {
+    std::uint8_t slicing = 0;
+    a->isSpannedArraySlicingSupported(&slicing);
+    if (slicing == 0) return setResult(3, "Slicing not allowed");
+  }
+  if (allPdsFlash_ != 0 && (powerSavePolicy_ == 2 || powerSavePolicy_ == 6))
+    return setResult(-1, "Invalid power savings level input");
+  if (each) return addVdEach(controller, cmd);
+  ArrayList<unsigned char>* strips = nullptr;
+  bool stripSupported = false;
+  if (a->getSupportedStripSizes(&strips) == 0 && strips != nullptr) {
+    for (std::uint16_t i = 0; i < strips->getCount(); ++i) stripSupported = stripSupported || strips->get(i) == stripExponent_;
+  }
+  delete strips;
+  if (!stripSupported) {
+    stripSizeError_ = 3;
+    return setResult(-1, "Controller Doesn't support the given Strip size\n");
+  }
+
+  // The first failure of the command decides its status; later steps may
+  // still run but cannot hide it.
+  int firstFailure = 0;
+  auto note = [&firstFailure](int st) {
+    if (st != 0 && firstFailure == 0) firstFailure = st;
+  };
+  std::uint8_t unevenFlag = uneven == 1 && (raidLevel_ == 1 || raidLevel_ == 32) && drivesPerArray_ > 2 ? 1 : 0;
+  DiskGroup* group = nullptr;
+  status = manager->validateNewArrays(driveLists_, &group, unevenFlag);
+  if (status != 0) return setResult(mapNewArrayStatus(status), "");
+  std::uint8_t afterVd = 255;
+  if (has(options, kKeyAfterVd)) {
+    // A number that is no target id names no virtual drive to follow.
+    const int after = intValue(options, kKeyAfterVd);
+    if (after < 0 || after > 254) return setResult(3, "");
+    afterVd = static_cast<std::uint8_t>(after);
+  }
+  VdIdQdx* created = nullptr;
+  int first = 0;
+  int st = 0;
+  bool stop = false;
+  if (group == nullptr) {
+    std::uint8_t allowed = 0, piWarning = 0;
+    status = manager->canCreateVd(&allowed, &piWarning);
+    if (status != 0) return setResult(status, "");
+    if (allowed == 0) return setResult(11, "Configuration not allowed");
+    st = createVdOnFreshPds(controller, &created, cmd);
+    if (sizeCount > 0) {
+      KeyValueLookup now(cmd->getKeyValues());
+      addSizeRow(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())), st, true);
+    }
+    if (st != 0 && st != -2 && st != -3) {
+      delete created;
+      return setResult(st, "");
+    }
+    if (st == -3) st = -1;
+    note(st);
+    first = 1;
+    if (has(options, kKeyHotSpare)) {
+      const int spares = addDedicatedSpares(controller, created, cmd);
+      if (spares != 0) {
+        json::Object row;
+        char size[32] = {};
+        KeyValueLookup now(cmd->getKeyValues());
+        formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())) / 2, size);
+        row["VD"] = text(size);
+        row["ErrCd"] = number(spares);
+        row["Status"] = text("Failed");
+        const std::string errorText = getErrorText(spares);
+        row["Description"] = text(errorText.empty() ? "Failed assigning hotspare" : errorText + ", Failed assigning hotspare");
+        if (sizeCount > 0) detailedStatus->insert(row);
+        delete created;
+        return setResult(spares, "Failed assigning hotspare");
+      }
+    }
+  }
+  const int loops = sizeCount > 0 ? sizeCount : 1;
+  for (int i = first; i < loops && !stop; ++i) {
+    if (i > 0) {
+      manager->refresh();
+      if (created != nullptr && afterVd != 255) afterVd = static_cast<std::uint8_t>(created->getTargetId() & 0xFF);
+      const int lists = buildDriveLists(controller, cmd);
+      if (lists != 0) {
+        note(lists);
+        break;
+      }
+      unevenFlag = uneven == 1 && (raidLevel_ == 1 || raidLevel_ == 32) && drivesPerArray_ > 2 ? 1 : 0;
+      status = manager->validateNewArrays(driveLists_, &group, unevenFlag);
+      if (status != 0) {
+        delete created;
+        return setResult(firstFailure != 0 ? firstFailure : mapNewArrayStatus(status), "");
+      }
+    }
+    std::uint8_t possible = 0;
+    status = manager->canCreateVdOnArray(group, &possible);
+    if (status != 0) {
+      delete created;
+      return setResult(firstFailure != 0 ? firstFailure : status, "");
+    }
+    delete created;
+    created = nullptr;
+    st = createVdOnFreeSpace(controller, group, &created, i, afterVd, cmd);
+    if (sizeCount > 0) {
+      KeyValueLookup now(cmd->getKeyValues());
+      addSizeRow(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, i).c_str())), st, false);
+    }
+    if (st != 0 && st != -2 && st != -3) {
+      note(st);
+      break;
+    }
+    if (st == -3) st = -1;
+    note(st);
+    if (i == 0 && has(options, kKeyHotSpare)) {
+      const int spares = addDedicatedSpares(controller, created, cmd);
+      if (spares != 0) {
+        delete created;
+        return setResult(spares, "Failed assigning hotspare");
+      }
+    }
+  }
+  if (bootVolume || (slice && has(options, kKeyZavazideruSize))) {
+    KeyValueLookup now(cmd->getKeyValues());
+    if (!checkDriveList(&now)) {
+      delete created;
+      return setResult(-1, "Invalid PDs specified");
+    }
+    status = validateOptions(cmd);
+    if (status != 0) {
+      delete created;
+      return status;
+    }
+    manager->refresh();
+    status = buildDriveLists(controller, cmd);
+    if (status != 0) {
+      delete created;
+      return setResult(status, "");
+    }
+    const int cache = addSscVd(controller, cmd);
+    if (cache != 0 && has(options, kKeyZavazideruSize)) {
+      char size[32] = {};
+      formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeyZavazideruSize).c_str())) / 2, size);
+      json::Object row;
+      row["VD"] = text(size);
+      row["ErrCd"] = number(cache);
+      row["Status"] = text("Failed");
+      std::string description = getErrorText(cache);
+      if (description.empty()) description = cache == -2 ? "Failed while adding the configuration to OS" : "VD Add Failed";
+      row["Description"] = text(description);
+      detailedStatus->insert(row);
+    }
+    note(cache);
+  }
+  delete created;
+  return setResult(firstFailure, "");
+}

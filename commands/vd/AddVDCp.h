@@ -1,0 +1,110 @@
+// "/cx add vd": creates virtual drives on unconfigured drives or on the
+// free space of an existing drive group, with dedicated spares, the
+// flash-cache forms and one RAID 0 drive per drive ("each").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class Adapter;
+class ArraySpaceInfo;
+class CmdObject;
+class DiskGroup;
+class KeyValueLookup;
+class PhysicalDevice;
+class UnCfgdVdOnFreeSpOnPd;
+class UnCfgdVdOnFreshPd;
+class VdIdQdx;
+
+namespace json {
+class Object;
+}
+
+// A drive of the "each" form by its address.
+struct __pdId {
+  __pdId() = default;
+  __pdId(std::uint8_t slotNumber, std::uint16_t enclosure) : slot(slotNumber), enclosureId(enclosure) {}
+  std::uint8_t slot = 0;
+  std::uint16_t enclosureId = 0;
+};
+
+class AddVDCp : public RVCliRootCp {
+ public:
+  using DriveLists = ArrayList<ArrayList<PhysicalDevice*>*>;
+
+  using PauseFunction = void (*)(std::uint32_t seconds);
+
+  static CommandProcessor* create(unsigned short controllerType);
+  // Test seam: how the spin-up waits between busy answers.
+  static void setPauseFunction(PauseFunction pause);
+  static ArrayList<unsigned short>* getRegistrationIds();
+  // The status the command gives for each status of the new-array check.
+  static int mapNewArrayStatus(int status);
+
+  AddVDCp();
+  ~AddVDCp() override;
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // Records the command's status and description; returns status.
+  int setResult(int status, const std::string& text);
+  int validateOptions(CmdObject* command);
+  int buildDriveLists(CpController* controller, CmdObject* command);
+  int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
+  int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
+  int spinUpDrives(DriveLists* lists);
+  int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,
+                          std::uint8_t afterVd, CmdObject* command);
+  int addSscVd(CpController* controller, CmdObject* command);
+  int createSscVdOnFreshPds(CpController* controller, CmdObject* command);
+  int createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group);
+  int addVdEach(CpController* controller, CmdObject* command);
+  int associateVdWithSsc(CpController* controller, int targetId);
+  int setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller, std::uint8_t cacheNumber);
+  static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
+                              const std::string& message, json::Object& row);
+  static bool isRaid1EcRequested(CmdObject* command);
+  static std::string formatPdId(const __pdId& id);
+  PhysicalDevice* findPd(const __pdId& id);
+
+ private:
+  void releaseDriveLists();
+  Adapter* adapter();
+  // Replaces the option item (a size given as REMAINING) by the size used.
+  static void replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks);
+  // Reads and writes back the association list of a flash-cache drive.
+  int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
+  int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
+  void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
+
+  DriveLists* driveLists_ = nullptr;
+  std::uint8_t allPdsFlash_ = 0;
+  std::uint8_t anyPdFlash_ = 0;
+  std::uint8_t raidLevel_ = 255;
+  std::uint8_t stripExponent_ = 255;
+  std::uint8_t writePolicy_ = 0;
+  std::uint8_t cacheWritePolicy_ = 0;
+  std::uint8_t readPolicy_ = 0;
+  std::uint8_t pdCachePolicy_ = 0;
+  std::uint8_t alwaysWriteBack_ = 0;
+  std::uint8_t powerSavePolicy_ = 25;
+  std::uint8_t ioPolicy_ = 1;
+  int cacheBypassSize_ = 0;
+  int cacheBypassMode_ = 0;
+  int stripSizeError_ = 0;
+  int spareListStart_ = 0;
+  int driveCount_ = 0;
+  int arrayCount_ = 0;
+  int drivesPerArray_ = 0;
+  std::uint8_t nameIndex_ = 0;
+  std::uint8_t exclusiveAccess_ = 0;
+  std::uint8_t buildingSscOnFreeSpace_ = 0;
+  std::uint8_t sliceSsc_ = 0;
+  std::uint32_t oemId_ = 0;
+  UnCfgdVdOnFreeSpOnPd* freeSpacePlan_ = nullptr;
+  UnCfgdVdOnFreshPd* freshPlan_ = nullptr;
+  CmdObject* command_ = nullptr;
+};

@@ -1,0 +1,386 @@
+// The flash-cache road of the add-virtual-drive command and the
+// association list of the flash cache.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "AddVDCp.h"
+#include "Adapter.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "PhysicalDevice.h"
+#include "RaidElementId.h"
+#include "RaidManager.h"
+#include "SizeText.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdCommandSupport.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::size_t kMaxRowDrives = 32;
+constexpr std::uint32_t kListHeader = 11;
+
+std::uint32_t countOf(const std::uint8_t* record) {
+  std::uint32_t count = 0;
+  std::memcpy(&count, record + 4, sizeof count);
+  return count & 0xFF;
+}
+
+}  // namespace
+
+void AddVDCp::fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
+                              const std::string& message, json::Object& row) {
+  row["VD"] = number(vd);
+  row["Property"] = text(property.empty() ? "-" : property);
+  row["Value"] = text(value.empty() ? "-" : value);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? message : "-");
+}
+
+// Reads the association list of the flash-cache drive, adds or removes one
+// target id and writes the whole list back.
+int AddVDCp::rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText) {
+  Adapter* a = adapter();
+  if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
+  std::uint8_t* record = nullptr;
+  int status = a->getSscAssociation(&record, cacheTarget);
+  if (status != 0) return setResult(status & 0xFF, "");
+  ArrayList<unsigned char> ids(4);
+  const std::uint32_t count = countOf(record);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!(add == false && record[kListHeader + i] == targetId)) ids.add(record[kListHeader + i]);
+  }
+  delete[] record;
+  if (add) {
+    bool known = false;
+    for (std::uint16_t i = 0; i < ids.getCount(); ++i) known = known || ids.get(i) == targetId;
+    if (!known) ids.add(targetId);
+  }
+  const std::uint32_t length = ids.getCount() + 15;
+  auto* out = new (std::nothrow) std::uint8_t[length]();
+  if (out == nullptr) return setResult(-1, "Memory allocation failed");
+  std::memcpy(out, &length, 4);
+  const std::uint32_t newCount = ids.getCount();
+  std::memcpy(out + 4, &newCount, 4);
+  for (std::uint16_t i = 0; i < ids.getCount(); ++i) out[kListHeader + i] = ids.get(i);
+  status = a->setSscAssociation(out);
+  delete[] out;
+  if ((status & 0xFF) != 0) return setResult(status & 0xFF, failureText);
+  return 0;
+}
+
+int AddVDCp::associateVdWithSsc(CpController* /*controller*/, int targetId) {
+  RaidManager* manager = currentRaidManager;
+  if (manager == nullptr) return setResult(-1, "Cannot Find any Controller");
+  manager->refresh();
+  Adapter* a = adapter();
+  if (a == nullptr) return setResult(-1, "Cannot Find any Controller");
+  std::uint8_t available = 0, full = 0, association = 0;
+  a->getSscCapacityState(&available, &full);
+  if (available == 0) return setResult(-1, "Controller has no Tervalune support");
+  if (a->isSscAssociationSupported(&association) != 0 || association != 1)
+    return setResult(-1, "Controller doesn't support manual Tervalune Association");
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
+    return setResult(-1, "Not a valid VD Number");
+  manager->sortVdList(vds);
+  VirtualDisk* cache = nullptr;
+  for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
+    if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
+  }
+  // Only a flash-cache drive has an association list to change.
+  if (cache == nullptr) return setResult(-1, "No Tervalune virtual drive is configured");
+  if (targetId < 0 || targetId > 255 || manager->isVdPresent(static_cast<std::uint8_t>(targetId), 1) != 1)
+    return setResult(-1, "Not a valid VD Number");
+  return rewriteAssociations(targetIdOf(cache), static_cast<std::uint8_t>(targetId), true,
+                             "Could not associate VD to cache pool");
+}
+
+int AddVDCp::setSsdCaching(std::uint8_t targetId, std::uint8_t enable, CpController* controller,
+                           std::uint8_t cacheNumber) {
+  if (controller != nullptr) currentCpController = controller;
+  RaidManager* manager = currentRaidManager;
+  Adapter* a = adapter();
+  if (manager == nullptr || a == nullptr) return setResult(-1, "Cannot Find any Controller");
+  std::uint8_t supported = 0, association = 0;
+  a->isSscSupported(&supported);
+  if (supported == 0) return setResult(-1, "Controller has no Tervalune support");
+  if (a->isSscAssociationSupported(&association) != 0 || association != 1)
+    return setResult(-1, "Controller doesn't support manual Tervalune Association");
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0)
+    return setResult(-1, "Not a valid VD Number");
+  manager->sortVdList(vds);
+  VirtualDisk* cache = nullptr;
+  for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
+    const auto* id = dynamic_cast<const VdId*>(vds->get(i)->getId());
+    if (id != nullptr && id->getNumber() == cacheNumber) cache = vds->get(i);
+  }
+  if (cache == nullptr) cache = vds->get(static_cast<std::uint16_t>(vds->getCount() - 1));
+  // Only a flash-cache drive has an association list to change.
+  if (cache->isSsdCacheVd() == 0) return setResult(-1, "No Tervalune virtual drive is configured");
+  std::uint8_t* record = nullptr;
+  int status = a->getSscAssociation(&record, targetIdOf(cache));
+  if (status != 0) return setResult(status & 0xFF, "");
+  const std::uint32_t count = countOf(record);
+  bool listed = false;
+  for (std::uint32_t i = 0; i < count; ++i) listed = listed || record[kListHeader + i] == targetId;
+  delete[] record;
+  if (manager->isVdPresent(targetId, 1) != 1) return setResult(-1, "Not a valid VD Number");
+  if (enable != 0 && listed) return setResult(-1, "SSD Caching is already enabled");
+  if (enable == 0 && !listed) return setResult(-1, "SSD Caching is not enabled for this VD");
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    VirtualDisk* vd = vds->get(i);
+    if (targetIdOf(vd) != targetId) continue;
+    if (vd->isSsdCacheVd() != 0) return setResult(-1, "VD is part of Cache pool");
+    std::uint8_t allowed = 0;
+    if (vd->isSsdCachingAllowed(&allowed) != 0 || allowed != 1) return setResult(-1, "SSD Caching is blocked for this VD");
+  }
+  return rewriteAssociations(targetIdOf(cache), targetId, enable != 0,
+                             enable != 0 ? "Could not associate VD to cache pool"
+                                         : "Could not disassociate VD from cache pool");
+}
+
+int AddVDCp::addSscVd(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  showDetailAlways = 1;
+  RaidManager* manager = currentRaidManager;
+  Adapter* a = adapter();
+  if (manager == nullptr || a == nullptr) return setResult(-1, "");
+  std::uint8_t available = 0, full = 0;
+  a->getSscCapacityState(&available, &full);
+  if (available == 0) return setResult(-1, "Tervalune is not supported");
+  if (full != 0) return setResult(-1, "Maximum Tervalune size is already configured");
+  std::uint8_t pi = 0;
+  int status = a->isPiSupported(&pi);
+  if (status != 0) return setResult(status, "");
+  if (has(options, kKeyPi) && pi == 0) return setResult(-1, "Controller does not support Data Protection");
+  if (!has(options, kKeyDg)) return -1;
+  std::uint8_t writeBack = 0;
+  a->isSscWriteBackSupported(&writeBack);
+  if (writePolicy_ == 0 && writeBack != 1) return setResult(-1, "Tervalune doesn't support WriteBack Mode");
+  const bool dff = a->isDffSupported() == 1;
+  if (dff && allPdsFlash_ == 0) return setResult(-1, "Cannot create Zavazideru on Non Jasko Flash Devices ");
+  if (allPdsFlash_ != 1) return setResult(-1, "Some of the PDs specified are not SSD");
+  DiskGroup* group = nullptr;
+  if (manager->validateNewArrays(driveLists_, &group, 255) != 0) return setResult(-1, "");
+  if (group == nullptr) {
+    std::uint8_t allowed = 0, piWarning = 0;
+    status = manager->canCreateVd(&allowed, &piWarning);
+    if (status != 0) return setResult(status, "");
+    if (allowed == 0) return setResult(11, "Configuration not allowed");
+  }
+  int r = 0;
+  if (dff && group != nullptr && (has(options, kKeySlice) || has(options, kKeyBootVolSize))) {
+    r = createSscVdOnFreeSpace(controller, command, group);
+  } else {
+    r = createSscVdOnFreshPds(controller, command);
+  }
+  if (r == -2) return setResult(-2, "Failed while adding config to OS");
+  if (r != 0) return commandStatus == r ? r : setResult(r, "");
+  if (has(options, kKeyAssignVds)) {
+    manager->refresh();
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) manager->sortVdList(vds);
+    if (intValue(options, kKeyVd, 0, -1) == kAll) {
+      std::uint8_t count = 0;
+      manager->getVdCount(&count);
+      for (std::uint16_t i = 0; vds != nullptr && i < count && i < vds->getCount(); ++i) {
+        VirtualDisk* vd = vds->get(i);
+        if (vd->isSsdCacheVd() != 0) continue;
+        r = associateVdWithSsc(controller, targetIdOf(vd));
+        if (r != 0) return r;
+      }
+    } else {
+      std::uint8_t cacheId = 255;
+      for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && cacheId == 255; ++i) {
+        if (vds->get(i)->isSsdCacheVd() != 0) cacheId = targetIdOf(vds->get(i));
+      }
+      json::Object row;
+      int firstFailure = 0;
+      for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
+        const int value = intValue(options, kKeyVd, i);
+        const auto vd = static_cast<std::uint8_t>(value & 0xFF);
+        r = value >= 0 && value <= 255 ? setSsdCaching(vd, 1, controller, cacheId)
+                                       : setResult(-1, "Not a valid VD Number");
+        const std::string message = statusText->empty() ? "Failed to enable SSD caching" : *statusText;
+        fillPropertyRow(vd, "SSDCaching", "On", r, message, row);
+        detailedStatus->insert(row);
+        if (r != 0 && firstFailure == 0) firstFailure = r;
+      }
+      // A failed association is not hidden by a later one that succeeded.
+      if (firstFailure != 0) return setResult(firstFailure, "");
+    }
+  }
+  return setResult(r, "");
+}
+
+int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  if (!has(options, kKeyDg)) return setResult(-1, "");
+  Adapter* a = adapter();
+  if (a == nullptr) return setResult(-1, "");
+  std::uint16_t maximumGb = 0, usedGb = 0;
+  a->getMaxSscSize(&maximumGb);
+  a->getCurrentSscSize(&usedGb);
+  std::uint64_t maximumBlocks = 0;
+  sizeToBlocks(1, maximumGb, 0, false, &maximumBlocks);
+  std::uint8_t writeBack = 0, raid5 = 0;
+  a->isSscWriteBackSupported(&writeBack);
+  a->isSscRaid5Supported(&raid5);
+  const auto n = static_cast<std::uint8_t>(intValue(options, kKeyDg));
+  std::uint8_t level = raidLevel_;
+  std::uint8_t minimum = 0, maximum = 0;
+  int status = a->getMinPdsForRaidLevel(&minimum, level);
+  if (status != 0) return status;
+  status = a->getMaxPdsForRaidLevel(&maximum, level);
+  if (status != 0) return status;
+  if (n > maximum || n < minimum) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Cannot create configuration with %d drives", n);
+    return setResult(-1, message);
+  }
+  freshPlan_ = UnCfgdVdOnFreshPd::create(controller->getController());
+  if (freshPlan_ == nullptr) return setResult(-1, "Cannot create configuration with current raid settings.");
+  auto refuse = [&](int st, const std::string& message) {
+    UnCfgdVdOnFreshPd::DriveLists* lists = *freshPlan_->getArrays();
+    if (lists != nullptr) {
+      for (std::uint16_t i = 0; i < lists->getCount(); ++i) delete lists->get(i);
+      delete lists;
+    }
+    delete freshPlan_;
+    freshPlan_ = nullptr;
+    return setResult(st, message);
+  };
+  freshPlan_->getCandidateDrives(nullptr);
+  bool raid1Ec = false;
+  if (isRaid1EcRequested(command) && writePolicy_ == 0 && n > 1) {
+    level = 17;
+    freshPlan_->setProtectedCache(2);
+    raid1Ec = true;
+  }
+  const bool dff = a->isDffSupported() == 1;
+  if (level != 1 && has(options, kKeyBootVolSize)) return refuse(-1, "Boot Volume supported only on RAID level 1");
+  if (has(options, kKeySlice) && a->isSlicedCacheRaidLevelSupported(level) == 0)
+    return refuse(-1, "Unsupported RAID level for Sliced ZavazIderu");
+  bool allowed = writeBack == 1 ? (level == 0 || level == 1 || (level == 5 && raid5 == 1)) : level == 0;
+  if (dff && level == 17) allowed = true;
+  if (!allowed) return refuse(-1, "Unsupported RAID level");
+  freshPlan_->setRaidLevel(level);
+  if (has(options, kKeySlice)) {
+    freshPlan_->setWritePolicy(cacheWritePolicy_);
+    freshPlan_->setSliced(1);
+  } else {
+    freshPlan_->setWritePolicy(writePolicy_);
+  }
+  freshPlan_->setDrivesPerArray(n);
+  auto* arrays = new (std::nothrow) UnCfgdVdOnFreshPd::DriveLists(1);
+  if (arrays == nullptr) return refuse(-1, "");
+  *freshPlan_->getArrays() = arrays;
+  for (std::uint16_t l = 0; driveLists_ != nullptr && l < driveLists_->getCount(); ++l) {
+    ArrayList<PhysicalDevice*>* source = driveLists_->get(l);
+    if (source->getCount() > kMaxRowDrives) return refuse(-1, "Can't Configure more than Max Row Size");
+    auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
+    if (list == nullptr) return refuse(-1, "");
+    arrays->add(list);
+    bool all = true;
+    for (std::uint16_t d = 0; d < source->getCount(); ++d) {
+      PhysicalDevice* drive = source->get(d);
+      if (freshPlan_->isDriveUsable(drive) != 1 || freshPlan_->fitsLastArray(drive) != 1) {
+        all = false;
+        break;
+      }
+      list->add(drive);
+    }
+    if (!all) {
+      arrays->remove(static_cast<std::uint16_t>(arrays->getCount() - 1));
+      delete list;
+      break;
+    }
+    if (has(options, kKeyPi)) {
+      for (std::uint16_t d = 0; d < list->getCount(); ++d) {
+        std::uint16_t capable = 0;
+        if (list->get(d)->isPiCapable(&capable) != 0) return refuse(-1, "");
+        if (capable == 0) return refuse(-1, "PD Doesn't support Data Protection");
+      }
+    }
+  }
+  if (driveLists_ == nullptr || arrays->getCount() < driveLists_->getCount())
+    return refuse(-1, "Some of the specified drives cannot be used for configuration");
+  if (has(options, kKeyZavazideruName)) {
+    freshPlan_->setName(textValue(options, kKeyZavazideruName).c_str());
+  } else if (has(options, kKeyName) && !has(options, kKeySlice)) {
+    freshPlan_->setName(textValue(options, kKeyName).c_str());
+  }
+  std::uint64_t largest = 0;
+  freshPlan_->getMaxSize(&largest);
+  std::uint64_t size = largest;
+  if (has(options, kKeyBootVolSize)) {
+    if (!dff) return refuse(-1, "BootVolume option not supported");
+    const std::string value = textValue(options, kKeyBootVolSize);
+    if (value == "REMAINING") return refuse(-1, "REMAINING option not supported");
+    const auto given = static_cast<std::uint64_t>(std::atoll(value.c_str()));
+    // The boot volume takes its part first; a larger one leaves no cache.
+    if (given >= largest) return refuse(13, "Insufficient space");
+    size = largest - given;
+  } else if (has(options, kKeyZavazideruSize)) {
+    if (!dff) return refuse(-1, "Partial ZavazIderu not supported");
+    const std::string value = textValue(options, kKeyZavazideruSize);
+    size = value == "REMAINING" ? largest : static_cast<std::uint64_t>(std::atoll(value.c_str()));
+  } else if (a->isSscSizeLimited() == 1) {
+    if (usedGb == 0) {
+      size = largest < maximumBlocks ? largest : maximumBlocks;
+    } else {
+      std::uint64_t configured = 0;
+      if (a->getConfiguredSscSize(&configured) != 0) return refuse(-1, "Not able to read config information");
+      if (configured == 0) {
+        size = largest;
+      } else {
+        const std::uint64_t room = maximumBlocks > configured ? maximumBlocks - configured : 0;
+        size = largest < room ? largest : room;
+      }
+    }
+  }
+  freshPlan_->setSize(size);
+  std::uint64_t resolved = size;
+  freshPlan_->getResolvedSize(&resolved);
+  if (dff) resolved &= ~std::uint64_t{2047};
+  freshPlan_->setSize(resolved);
+  freshPlan_->setCacheVd(raid1Ec ? 2 : 1);
+  status = currentRaidManager->addVdOnFreshPds(freshPlan_);
+  UnCfgdVdOnFreshPd::DriveLists* lists = *freshPlan_->getArrays();
+  for (std::uint16_t i = 0; lists != nullptr && i < lists->getCount(); ++i) delete lists->get(i);
+  delete lists;
+  *freshPlan_->getArrays() = nullptr;
+  const bool created = freshPlan_->getVdId() != nullptr && (status == 0 || status == -2);
+  delete freshPlan_;
+  freshPlan_ = nullptr;
+  if (!created) return setResult(status != 0 ? status : 3, "");
+  return status;
+}
+
+int AddVDCp::createSscVdOnFreeSpace(CpController* controller, CmdObject* command, DiskGroup* group) {
+  buildingSscOnFreeSpace_ = 1;
+  KeyValueLookup options(command->getKeyValues());
+  if (!has(options, kKeyDg)) {
+    buildingSscOnFreeSpace_ = 0;
+    return setResult(-1, "");
+  }
+  if (has(options, kKeySlice)) sliceSsc_ = 1;
+  buildDriveLists(controller, command);
+  currentRaidManager->validateNewArrays(driveLists_, &group, 255);
+  VdIdQdx* id = nullptr;
+  const int r = createVdOnFreeSpace(controller, group, &id, 0, 255, command);
+  delete id;
+  buildingSscOnFreeSpace_ = 0;
+  sliceSsc_ = 0;
+  return r;
+}

@@ -1,0 +1,354 @@
+// The drive lists of a new virtual drive, its dedicated spares and the
+// one-RAID-0-per-drive form.
+#include <cstring>
+#include <new>
+
+#include "AddVDCp.h"
+#include "Adapter.h"
+#include "Array.h"
+#include "CpController.h"
+#include "EnclSlotId.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Span.h"
+#include "VdCommandSupport.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::uint16_t kShieldedUnconfigured = 0x80;
+constexpr std::uint16_t kShieldedSpare = 0x82;
+constexpr std::uint16_t kShieldedConfigured = 0x90;
+constexpr std::size_t kMaxGroupedDrives = 256;
+
+bool isShielded(PhysicalDevice* drive) {
+  std::uint16_t state = 0;
+  if (drive->getFirmwareState(&state) != 0) return false;
+  return state == kShieldedUnconfigured || state == kShieldedSpare || state == kShieldedConfigured;
+}
+
+}  // namespace
+
+int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  Adapter* a = adapter();
+  releaseDriveLists();
+  allPdsFlash_ = 0;
+  anyPdFlash_ = 0;
+  if (!has(options, kKeyDg)) return -1;
+  if (a == nullptr) return setResult(-1, "");
+  const bool dff = a->isDffSupported() == 1;
+  driveLists_ = new (std::nothrow) DriveLists(4);
+  if (driveLists_ == nullptr) return setResult(-1, "");
+  int j = 0;
+  bool everyListFlash = true;
+  for (int k = 0; k < arrayCount_; ++k) {
+    auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
+    if (list == nullptr) return setResult(-1, "");
+    if (intValue(options, kKeyPd, 0, -1) == kAll) {
+      delete list;
+      return setResult(-1, "No support for auto physical drive selection");
+    }
+    bool flash = false;
+    bool allFlash = true;
+    for (int r = 0; r < drivesPerArray_; ++r) {
+      KeyValue* slotItem = options.getKeyValue(kKeyPd, j);
+      KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, j);
+      if (slotItem == nullptr || enclosureItem == nullptr) break;
+      const int slotValue = keyValueToInt(slotItem);
+      const int enclosureValue = keyValueToInt(enclosureItem);
+      // Numbers outside a slot's or an enclosure id's range name no drive.
+      if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
+      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
+      const int resolved = resolveEnclosureId(controller, &enclosure);
+      if (resolved != 0) {
+        delete list;
+        return resolved;
+      }
+      EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+      PhysicalDevice* drive = currentRaidManager->getPdByEnclSlot(&slot);
+      if (drive == nullptr) break;
+      std::uint8_t media = 0;
+      drive->getMediaType(&media);
+      if (has(options, kKeySlice) && media != 2) {
+        delete list;
+        return setResult(-1, "Cannot create Partial ZavazIderu on Non Jasko Flash Devices");
+      }
+      const bool isFlash = dff ? media == 2 : media == 1;
+      flash = flash || isFlash;
+      allFlash = allFlash && isFlash;
+      if (isShielded(drive)) {
+        delete list;
+        return setResult(-1, "Some of the specified physical drives cannot be used for configuration in their current state");
+      }
+      list->add(drive);
+      ++j;
+    }
+    if (list->getCount() < drivesPerArray_ || list->getCount() == 0) {
+      delete list;
+      return 12;
+    }
+    if (flash) anyPdFlash_ = 1;
+    // Every named drive must be a flash drive for the lists to count as
+    // flash: a list of hard drives before the last one is not forgotten.
+    everyListFlash = everyListFlash && allFlash;
+    allPdsFlash_ = everyListFlash ? 1 : 0;
+    driveLists_->add(list);
+  }
+  if ((raidLevel_ == 1 || raidLevel_ == 32) && j > 2) {
+    std::uint8_t uneven = 0;
+    if (a->isUnevenSpanSupported(&uneven) != 0 || uneven == 0) return 0;
+    if (static_cast<std::size_t>(j) > kMaxGroupedDrives) return 0;
+    const std::uint32_t length = 2 * static_cast<std::uint32_t>(j) + 26;
+    auto* request = new (std::nothrow) std::uint8_t[length]();
+    if (request == nullptr) return setResult(-1, "");
+    std::memcpy(request, &length, 4);
+    const std::uint32_t block = 2 * static_cast<std::uint32_t>(j) + 10;
+    const auto n = static_cast<std::uint32_t>(j);
+    std::memcpy(request + 16, &block, 4);
+    std::memcpy(request + 20, &n, 4);
+    ArrayList<PhysicalDevice*> flat(4);
+    std::uint32_t at = 0;
+    for (std::uint16_t l = 0; l < driveLists_->getCount(); ++l) {
+      for (std::uint16_t d = 0; d < driveLists_->get(l)->getCount(); ++d) {
+        PhysicalDevice* drive = driveLists_->get(l)->get(d);
+        std::uint16_t deviceId = 0;
+        drive->getDeviceId(&deviceId);
+        std::memcpy(request + 26 + 2 * at++, &deviceId, 2);
+        flat.add(drive);
+      }
+    }
+    const int status = a->queryDriveGrouping(request);
+    if (status != 0) {
+      delete[] request;
+      return status;
+    }
+    // The answer is checked against the request before it is used: group
+    // counts that add up to the drives sent, device ids that name them.
+    std::uint32_t groups = 0;
+    std::memcpy(&groups, request + 4, 4);
+    std::uint32_t total = 0;
+    for (std::uint32_t g = 0; g < groups && g < 8; ++g) total += request[8 + g];
+    if (groups == 0 || groups > 8 || total != n) {
+      delete[] request;
+      return setResult(-1, "");
+    }
+    auto* grouped = new (std::nothrow) DriveLists(4);
+    if (grouped == nullptr) {
+      delete[] request;
+      return setResult(-1, "");
+    }
+    std::uint32_t next = 0;
+    bool valid = true;
+    for (std::uint32_t g = 0; g < groups && valid; ++g) {
+      auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
+      if (list == nullptr) {
+        valid = false;
+        break;
+      }
+      grouped->add(list);
+      for (std::uint8_t c = 0; c < request[8 + g]; ++c, ++next) {
+        std::uint16_t deviceId = 0;
+        std::memcpy(&deviceId, request + 26 + 2 * next, 2);
+        PhysicalDevice* match = nullptr;
+        for (std::uint16_t f = 0; f < flat.getCount() && match == nullptr; ++f) {
+          std::uint16_t id = 0;
+          if (flat.get(f)->getDeviceId(&id) == 0 && id == deviceId) match = flat.get(f);
+        }
+        if (match == nullptr) {
+          valid = false;
+          break;
+        }
+        list->add(match);
+      }
+    }
+    delete[] request;
+    if (!valid) {
+      for (std::uint16_t i = 0; i < grouped->getCount(); ++i) delete grouped->get(i);
+      delete grouped;
+      return setResult(-1, "");
+    }
+    releaseDriveLists();
+    driveLists_ = grouped;
+    drivesPerArray_ = j;
+    arrayCount_ = 1;
+    raidLevel_ = 1;
+  }
+  return 0;
+}
+
+int AddVDCp::addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  const int n = intValue(options, kKeyHotSpare);
+  if (n <= 0) return 0;
+  RaidManager* manager = currentRaidManager;
+  manager->refresh();
+  std::uint16_t blockSize = 0xFFFF;
+  ArrayList<Array*>* arrays = nullptr;
+  if (id != nullptr) {
+    VirtualDisk* vd = nullptr;
+    VdIdQdx lookup(id->getTargetId(), id->getSequence());
+    int status = manager->getVd(&lookup, &vd);
+    if (status != 0) return setResult(status, "");
+    if (vd == nullptr) return setResult(3, "");
+    ArrayList<Span*>* spans = nullptr;
+    status = vd->getSpans(&spans);
+    if (status != 0) return setResult(status, "");
+    if (spans == nullptr) return setResult(3, "");
+    arrays = new (std::nothrow) ArrayList<Array*>(4);
+    if (arrays == nullptr) return setResult(-1, "");
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Array* array = nullptr;
+      status = spans->get(s)->getArray(&array);
+      if (status != 0 || array == nullptr) {
+        delete arrays;
+        return setResult(status != 0 ? status : 3, "");
+      }
+      arrays->add(array);
+    }
+    vd->getSectorSize(&blockSize);
+  }
+  int last = 0;
+  for (int i = 0; i < n; ++i) {
+    KeyValue* slotItem = options.getKeyValue(kKeyPd, spareListStart_ + i);
+    KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, spareListStart_ + i);
+    if (slotItem == nullptr || enclosureItem == nullptr) break;
+    const int slotValue = keyValueToInt(slotItem);
+    const int enclosureValue = keyValueToInt(enclosureItem);
+    if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) break;
+    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
+    const int resolved = resolveEnclosureId(controller, &enclosure);
+    if (resolved != 0) {
+      delete arrays;
+      return setResult(resolved, "");
+    }
+    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+    PhysicalDevice* drive = manager->getPdByEnclSlot(&slot);
+    if (drive == nullptr) break;
+    if (isShielded(drive)) {
+      delete arrays;
+      return setResult(-1, "Cannot set a disk in Shielded state as hotspare.\n");
+    }
+    std::uint16_t sectorSize = 0;
+    drive->getLogicalSectorSize(&sectorSize);
+    if (sectorSize != blockSize) {
+      delete arrays;
+      return setResult(-2, "Cannot set a disk with different block size as hotspare.\n");
+    }
+    last = drive->makeHotSpare(arrays, 1, 0);
+    if (last != 0) break;
+  }
+  delete arrays;
+  return last;
+}
+
+int AddVDCp::addVdEach(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  RaidManager* manager = currentRaidManager;
+  Adapter* a = adapter();
+  if (manager == nullptr || a == nullptr) return -1;
+  std::uint8_t allowed = 0, piWarning = 0;
+  manager->canCreateVd(&allowed, &piWarning);
+  if (allowed == 0) return setResult(-1, "Configuration not allowed");
+  ArrayList<__pdId> references(4);
+  const bool named = has(options, kKeyPd) && intValue(options, kKeyPd, 0, -1) != kAll;
+  if (!named) {
+    ArrayList<PhysicalDevice*>* unconfigured = nullptr;
+    if (manager->getUnconfiguredPds(&unconfigured) == 0 && unconfigured != nullptr) {
+      for (std::uint16_t i = 0; i < unconfigured->getCount(); ++i) {
+        std::uint8_t slotNumber = 0;
+        std::uint16_t enclosure = 0;
+        unconfigured->get(i)->getSlotNumber(&slotNumber);
+        unconfigured->get(i)->getEnclosureDeviceId(&enclosure);
+        references.add(__pdId(slotNumber, enclosure));
+      }
+    }
+  } else {
+    for (int i = 0; i < options.getKeyCount(kKeyPd); ++i) {
+      const int slotValue = intValue(options, kKeyPd, i);
+      const int enclosureValue = intValue(options, kKeyEnclosure, i, -1);
+      if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
+      auto enclosure = static_cast<std::uint16_t>(enclosureValue);
+      if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+      references.add(__pdId(static_cast<std::uint8_t>(slotValue), enclosure));
+    }
+  }
+  if (references.getCount() == 0) return setResult(-1, "Couldn't find configurable PDs");
+  releaseDriveLists();
+  driveLists_ = new (std::nothrow) DriveLists(4);
+  auto* single = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
+  if (driveLists_ == nullptr || single == nullptr) {
+    delete single;
+    return setResult(-1, "");
+  }
+  bool failed = false;
+  int firstFailure = 0;
+  int notConfigurable = 0, skipped = 0;
+  arrayCount_ = 1;
+  drivesPerArray_ = 1;
+  const bool dff = a->isDffSupported() == 1;
+  json::Object row;
+  for (std::uint16_t i = 0; i < references.getCount(); ++i) {
+    const __pdId& reference = references.get(i);
+    PhysicalDevice* drive = findPd(reference);
+    std::uint8_t usable = 0, media = 0;
+    bool configurable = drive != nullptr && drive->canBeHotSpare(&usable) == 0 && usable == 1;
+    if (!configurable) ++notConfigurable;
+    if (configurable && dff && drive->getMediaType(&media) == 0 && media == 2) {
+      configurable = false;
+      ++skipped;
+    }
+    if (configurable) {
+      while (single->getCount() > 0) single->remove(0);
+      while (driveLists_->getCount() > 0) driveLists_->remove(0);
+      single->add(drive);
+      driveLists_->add(single);
+      allPdsFlash_ = 0;
+      anyPdFlash_ = media == 1 ? 1 : 0;
+      VdIdQdx* created = nullptr;
+      const int status = createVdOnFreshPds(controller, &created, command);
+      delete created;
+      if (named) {
+        std::string description = "-";
+        if (status != 0) {
+          description = getErrorText(status);
+          if (description.empty()) description = "Configuration failed on PD";
+        }
+        row["Drive"] = text(formatPdId(reference));
+        row["ErrCd"] = number(status);
+        row["Status"] = text(status == 0 ? "Success" : "Failed");
+        row["Description"] = text(description);
+        detailedStatus->insert(row);
+      }
+      if (status != 0) {
+        if (firstFailure == 0) firstFailure = status;
+        failed = true;
+      }
+      manager->refresh();
+      a = adapter();
+      if (a == nullptr) break;
+    } else if (named) {
+      row["Drive"] = text(formatPdId(reference));
+      row["ErrCd"] = number(-1);
+      row["Status"] = text("Failed");
+      row["Description"] = text("Not Configurable");
+      detailedStatus->insert(row);
+      failed = true;
+    }
+  }
+  while (driveLists_->getCount() > 0) driveLists_->remove(0);
+  delete single;
+  delete driveLists_;
+  driveLists_ = nullptr;
+  if (references.getCount() == notConfigurable + skipped) failed = true;
+  if (failed) {
+    // The description of the first failed creation stays.
+    return setResult(-1, "");
+  }
+  return 0;
+}

@@ -1,0 +1,17 @@
+# Virtual-drive and drive-group processors: show, add, delete, free space
+# and drive groups.
+target_sources(qov_commands PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AddVDCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddVDCpCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddVDCpCreate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddVDCpDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddVDCpOptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CpDelVD.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CpShowDgrp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CpShowFreeSpc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ShowVdInfoCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VdCommandSupport.cpp)
+
+qov_unit_test(qov_vd_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdCommands_test.cpp
+  LIBS qov_commands qov_cli_framework nlohmann_json::nlohmann_json)

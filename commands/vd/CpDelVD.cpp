@@ -1,0 +1,190 @@
+#include "CpDelVD.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "Adapter.h"
+#include "CpController.h"
+#include "RaidManager.h"
+#include "VdCommandSupport.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr unsigned short kCpidDeleteVd = 4;
+// A deletion refused because the drive holds partitions.
+constexpr int kHasPartitions = 3333;
+constexpr int kCachedDataPresent = 102;
+
+std::uint32_t associatedCount(const std::uint8_t* record) {
+  std::uint32_t count = 0;
+  std::memcpy(&count, record + 4, sizeof count);
+  return count;
+}
+
+}  // namespace
+
+CommandProcessor* CpDelVD::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpDelVD; }
+
+ArrayList<unsigned short>* CpDelVD::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidDeleteVd);
+  return ids;
+}
+
+int CpDelVD::setCommandStatus(int status, const std::string& message, std::uint8_t disassociating) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "Delete VD failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = disassociating != 0
+                      ? "Disassociation of the Tervalune virtual drive is in progress and can take a few minutes to "
+                        "complete.\nThe Tervalune virtual drive is deleted after the disassociation is complete."
+                      : "Delete VD succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+int CpDelVD::deleteAllVds(KeyValueLookup& options) {
+  RaidManager* manager = currentRaidManager;
+  std::uint8_t count = 0;
+  if (manager->getVdCount(&count) != 0) return setCommandStatus(-1, "", 0);
+  // Clearing a controller without virtual drives would only take away hot
+  // spares nobody named.
+  if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
+  const bool force = has(options, kKeyForce);
+  if (manager->hasOsVds() != 0 && !force) return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+  const int result = manager->clearConfig(force ? 1 : 0);
+  if (result == -2) return setCommandStatus(-2, "Failed disassociating VD from OS", 0);
+  if (result == kCachedDataPresent) {
+    (*responseObject)[json::kLegacyMessage] = text("Please use 'force' option");
+    return setCommandStatus(kCachedDataPresent, "", 0);
+  }
+  return setCommandStatus(result, "", 0);
+}
+
+int CpDelVD::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr || currentRaidManager == nullptr) return -1;
+  KeyValueLookup options(cmd->getKeyValues());
+  if (!checkVdList(&options)) return setCommandStatus(-1, "Some of the specified VDs does not exist", 0);
+  RaidManager* manager = currentRaidManager;
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  if ((intValue(options, kKeyVd) & 0xFFFF) == kAll) return deleteAllVds(options);
+  std::uint8_t count = 0;
+  if (manager->getVdCount(&count) != 0) return setCommandStatus(-1, "", 0);
+  if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
+
+  const bool cacheWord = has(options, kKeyTervalune);
+  const bool force = has(options, kKeyForce);
+  const bool discard = has(options, kKeyDiscardCache);
+  const int n = options.getKeyCount(kKeyVd);
+  std::vector<int> handled;
+  bool failed = false;
+  std::uint8_t disassociating = 0;
+  for (int i = 0; i < n; ++i) {
+    const int value = intValue(options, kKeyVd, i);
+    const int number16 = value & 0xFFFF;
+    bool repeat = false;
+    for (int seen : handled) repeat = repeat || seen == number16;
+    if (repeat) continue;
+    handled.push_back(number16);
+    // A number beyond a target id names no drive whatever its low byte.
+    if (value < 0 || value > 255 || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
+    VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* vd = nullptr;
+    json::Object row;
+    row["VD"] = number(value);
+    row["ErrCd"] = number(0);
+    if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
+      row["ErrCd"] = number(-1);
+      row["Description"] = text("Delete VD failed");
+      detailedStatus->insert(row);
+      failed = true;
+      continue;
+    }
+    if (vd->isSnapshotEnabled() != 0) {
+      row["ErrCd"] = number(-1);
+      row["Description"] = text("Snapshot is Enabled");
+      detailedStatus->insert(row);
+      failed = true;
+      continue;
+    }
+    const bool isCache = vd->isSsdCacheVd() != 0;
+    std::uint8_t supported = 0;
+    adapter->isSscSupported(&supported);
+    if (cacheWord && force) return setCommandStatus(-1, "Option Force is not supported", 0);
+    if (cacheWord) {
+      std::uint8_t* record = nullptr;
+      if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(id.getTargetId())) != 0)
+        return setCommandStatus(1, "", 0);
+      if (associatedCount(record) >= 1) disassociating = 1;
+      delete[] record;
+      if (supported == 0) return setCommandStatus(-1, "Tervalune is not supported", 0);
+      if (isCache) {
+        if (discard) return setCommandStatus(-1, "DiscardCache not supported on Tervalune Virtual Drive", 0);
+      } else if (n > 1) {
+        row["ErrCd"] = number(-1);
+        row["Description"] = text("VD is not Tervalune");
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      } else {
+        return setCommandStatus(-1, "VD is not Tervalune", 0);
+      }
+    } else if (supported != 0 && isCache) {
+      if (n > 1) {
+        row["ErrCd"] = number(-1);
+        row["Description"] = text("option cc|tervalune missing");
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      }
+      return setCommandStatus(-1, "option cc|tervalune missing", 0);
+    }
+    if (discard) {
+      std::uint8_t discardSupported = 0;
+      if (adapter->isDiscardCacheOnVdDeleteSupported(&discardSupported) != 0 || discardSupported == 0)
+        return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
+    }
+    int result = 0;
+    if (force) {
+      result = manager->deleteVd(&id, isCache ? 1 : 0, 1, discard ? 1 : 0);
+    } else if (vd->hasOsPartitions() != 0) {
+      result = kHasPartitions;
+    } else {
+      result = manager->deleteVd(&id, isCache ? 1 : 0, 0, discard ? 1 : 0);
+    }
+    std::string statusWord;
+    int code = result;
+    if (result == 0) {
+      statusWord = isCache ? "Disassociation may take some time and TLVD will be deleted Later." : "Succeeded";
+    } else if (result == kHasPartitions) {
+      statusWord = "VD has OS/FS, use force";
+      code = -1;
+    } else if (!getErrorText(result).empty()) {
+      statusWord = getErrorText(result);
+    } else if (result == -2) {
+      statusWord = "Failed disassociating VD from OS";
+    } else {
+      statusWord = "Delete VD failed";
+    }
+    row["ErrCd"] = number(code);
+    row["Status"] = text(statusWord);
+    detailedStatus->insert(row);
+    if (code != 0) failed = true;
+  }
+  if (failed) return setCommandStatus(-1, "", 0);
+  return setCommandStatus(0, "", disassociating);
+}

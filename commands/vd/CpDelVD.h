@@ -1,0 +1,21 @@
+// "/cx/vx del": deletes the named virtual drives, or with /vall the whole
+// configuration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class KeyValueLookup;
+
+class CpDelVD : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+  int deleteAllVds(KeyValueLookup& options);
+  int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);
+};

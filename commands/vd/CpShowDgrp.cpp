@@ -1,0 +1,309 @@
+#include "CpShowDgrp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CpController.h"
+#include "CpShowFreeSpc.h"
+#include "DiskGroup.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Spare.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::memberElement;
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr unsigned short kCpidShowDg = 3;
+
+// The first virtual drive of a group's first array; null when it has none.
+VirtualDisk* firstVdOf(DiskGroup* group) {
+  ArrayList<Array*>* arrays = nullptr;
+  if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0 ||
+      arrays->get(0) == nullptr)
+    return nullptr;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (arrays->get(0)->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0) return nullptr;
+  return vds->get(0);
+}
+
+}  // namespace
+
+CommandProcessor* CpShowDgrp::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpShowDgrp; }
+
+ArrayList<unsigned short>* CpShowDgrp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidShowDg);
+  return ids;
+}
+
+int CpShowDgrp::setCommandStatus(int status, const std::string& message) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "Show Diskgroup Failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = "Show Diskgroup Succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  RaidManager* manager =
+      controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return setCommandStatus(255, "");
+  KeyValueLookup options(cmd->getKeyValues());
+  std::uint32_t oem = 0;
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->getOem(&oem);
+  currentRaidManager = manager;
+  const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
+  const bool tervalune = has(options, kKeyTervalune);
+  const bool all = has(options, kKeyAll);
+  if ((tervalune && !allGroups) || (tervalune && all)) return setCommandStatus(255, "");
+
+  ArrayList<DiskGroup*>* groups = nullptr;
+  ArrayList<DiskGroup*> usable(4);
+  const bool haveGroups = manager->getDiskGroups(&groups) == 0 && groups != nullptr;
+  if (haveGroups) {
+    for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+      ArrayList<Array*>* arrays = nullptr;
+      if (groups->get(i) != nullptr && (groups->get(i)->getArrays(&arrays) & 0xFF) == 0) usable.add(groups->get(i));
+    }
+  }
+  if (tervalune) return showTervaluneDgs(controller);
+  if (has(options, kKeyMirror)) return showMirrors(controller, options);
+
+  json::Object document;
+  json::Array topology;
+  for (std::uint16_t j = 0; j < usable.getCount(); ++j) {
+    if (allGroups || isDriveGroupSelected(j, &options))
+      usable.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0);
+  }
+  bool notFound = false;
+  if (!allGroups && haveGroups) {
+    for (int i = 0; i < options.getKeyCount(kKeyObjDg); ++i) {
+      const int value = intValue(options, kKeyObjDg, i);
+      if (value >= 0 && value < usable.getCount()) continue;
+      json::Object row;
+      row["DG"] = number(value);
+      row["Status"] = text("Not found");
+      detailedStatus->insert(row);
+      notFound = true;
+    }
+  }
+  ArrayList<Spare*>* spares = nullptr;
+  if (manager->getSpares(&spares) == 0 && spares != nullptr) {
+    for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
+      PhysicalDevice* drive = nullptr;
+      std::uint16_t enclosure = 0;
+      std::uint8_t slot = 0;
+      json::Object driveRow;
+      if (spares->get(i) == nullptr || spares->get(i)->getPhysicalDevice(&drive) != 0 || drive == nullptr ||
+          drive->getEnclosureDeviceId(&enclosure) != 0 || drive->getSlotNumber(&slot) != 0 ||
+          drive->showDriveTableRow(driveRow) != 0)
+        continue;
+      json::Object row;
+      row["DG"] = text("-");
+      row["Arr"] = text("-");
+      row["Row"] = text("-");
+      row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
+      row["DID"] = memberElement(driveRow, "DID");
+      row["Type"] = text("DRIVE");
+      row["State"] = memberElement(driveRow, "State");
+      row["BT"] = text("-");
+      row["Size"] = memberElement(driveRow, "Size");
+      row["PDC"] = text("-");
+      row["PI"] = text("-");
+      row["SED"] = text("-");
+      row["FSpace"] = text("-");
+      topology.insert(row);
+    }
+  }
+  if (!topology.isEmpty()) {
+    document["TOPOLOGY"] = topology;
+    document[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
+  } else {
+    document[json::kLegacyMessage] = text("No diskgroups found");
+  }
+  if (all) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    json::Array vdRows;
+    if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+      for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+        if (!isVdInSelectedDriveGroups(vds->get(i), &options)) continue;
+        json::Object row;
+        vds->get(i)->printVdTable(row);
+        vdRows.insert(row);
+      }
+    }
+    if (!vdRows.isEmpty()) {
+      document["VD LIST"] = vdRows;
+      document[json::kLegacyMessage] = text(vds->get(0)->getVdTableLegend(oem));
+      document["Total VD Count"] = number(vdRows.size());
+    }
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    json::Array groupRows, otherRows;
+    PhysicalDevice* firstDrive = nullptr;
+    if (manager->getAllPds(&drives) == 0 && drives != nullptr) {
+      if (drives->getCount() > 0) firstDrive = drives->get(0);
+      for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+        PhysicalDevice* drive = drives->get(i);
+        json::Object row;
+        std::uint8_t type = 255;
+        if (drive->showDriveTableRow(row) != 0 || drive->getScsiDeviceType(&type) != 0 || type != 0) continue;
+        if (isDriveInSelectedDriveGroups(drive, &options)) groupRows.insert(row);
+        else otherRows.insert(row);
+      }
+    }
+    if (!groupRows.isEmpty()) {
+      document["DG Drive LIST"] = groupRows;
+      document[json::kLegacyMessage] = text(firstDrive->getDriveTableLegend());
+      document["Total Drive Count"] = number(groupRows.size());
+    }
+    if (!otherRows.isEmpty() && allGroups) {
+      document["UN-CONFIGURED DRIVE LIST"] = otherRows;
+      document[json::kLegacyMessage] = text(firstDrive->getDriveTableLegend());
+      document["Unconfigured Drive Count"] = number(otherRows.size());
+    }
+    CommandProcessor* created = CpShowFreeSpc::create(687);
+    auto* freeSpace = dynamic_cast<CpShowFreeSpc*>(created);
+    if (freeSpace != nullptr) {
+      json::Array freeRows;
+      const int total = freeSpace->addSelectedFreeSpaceRows(manager, freeRows, options);
+      if (!freeRows.isEmpty()) {
+        document["FREE SPACE DETAILS"] = freeRows;
+        document[json::kLegacyMessage] = text(CpShowFreeSpc::getFreeSpaceLegend());
+        document["Total Free Slots"] = number(total);
+      }
+    }
+    delete created;
+  }
+  (*responseObject)["Response Data"] = document;
+  if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
+  return setCommandStatus(0, "");
+}
+
+int CpShowDgrp::showTervaluneDgs(CpController* controller) {
+  RaidManager* manager = RaidManager::getInstance(controller->getController());
+  if (manager == nullptr) return setCommandStatus(255, "");
+  ArrayList<DiskGroup*>* groups = nullptr;
+  json::Array cacheRows;
+  int count = 0;
+  if (manager->getDiskGroups(&groups) == 0 && groups != nullptr) {
+    for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+      ArrayList<Array*>* arrays = nullptr;
+      const int status = groups->get(i)->getArrays(&arrays) & 0xFF;
+      if (status != 0) return status;
+      VirtualDisk* vd = firstVdOf(groups->get(i));
+      if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
+      groups->get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
+      ++count;
+    }
+  }
+  json::Array cachedRows;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      std::uint8_t associated = 0;
+      manager->isVdSscAssociated(targetIdOf(vds->get(i)), &associated);
+      if (associated == 0) continue;
+      json::Object row;
+      vds->get(i)->printVdTable(row);
+      cachedRows.insert(row);
+    }
+  }
+  json::Object document;
+  if (!cacheRows.isEmpty()) {
+    document["Tervalune Virtual Drives"] = cacheRows;
+    document["Total Tervalune Virtual  Drives"] = number(count);
+    document["Cached Virtual Drives"] = cachedRows;
+    document["Total Cached Drives"] = number(cachedRows.size());
+  } else {
+    document[json::kLegacyMessage] = text("Couldn't find any tervalune configuration");
+  }
+  (*responseObject)["Response Data"] = document;
+  return setCommandStatus(0, "");
+}
+
+int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
+  RaidManager* manager = RaidManager::getInstance(controller->getController());
+  if (manager == nullptr) return setCommandStatus(255, "");
+  Adapter* adapter = nullptr;
+  std::uint8_t supported = 0;
+  if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isBreakMirrorSupported(&supported);
+  if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
+  const std::uint16_t groupCount = groups != nullptr ? groups->getCount() : 0;
+  bool missing = false;
+  const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
+  if (!allGroups) {
+    for (int i = 0; i < options.getKeyCount(kKeyObjDg); ++i) {
+      const int value = intValue(options, kKeyObjDg, i);
+      if (value >= 0 && value < groupCount) continue;
+      json::Object row;
+      row["DG"] = number(value);
+      row["Status"] = text("Not found");
+      detailedStatus->insert(row);
+      missing = true;
+    }
+  }
+  json::Array mirrorRows;
+  for (std::uint16_t j = 0; j < groupCount; ++j) {
+    DiskGroup* group = groups->get(j);
+    std::uint8_t foreign = 0;
+    group->hasForeignDrive(&foreign);
+    if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
+    ArrayList<Array*>* arrays = nullptr;
+    if ((group->getArrays(&arrays) & 0xFF) != 0 || arrays == nullptr) return -1;
+    VirtualDisk* vd = firstVdOf(group);
+    if (vd == nullptr || vd->isJoinMirrorAllowed() != 1) {
+      missing = true;
+      continue;
+    }
+    json::Object vdRow;
+    vd->printVdTable(vdRow);
+    json::Object row;
+    row["DG"] = number(j);
+    row["EID:Slot"] = text("-");
+    row["DID"] = text("-");
+    row["Type"] = memberElement(vdRow, "TYPE");
+    row["State"] = text(foreign != 0 ? "Frgn" : "-");
+    row["Size"] = text("-");
+    for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
+      if (arrays->get(a) == nullptr) return -1;
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      if (arrays->get(a)->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
+      for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
+        std::uint8_t unavailable = 0;
+        if (drives->get(d)->isInfoUnavailable(&unavailable) == 0 && unavailable == 1) continue;
+        json::Object driveRow;
+        if (drives->get(d)->showDriveTableRow(driveRow) != 0) continue;
+        row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
+        row["DID"] = memberElement(driveRow, "DID");
+        row["Size"] = memberElement(driveRow, "Size");
+      }
+    }
+    mirrorRows.insert(row);
+  }
+  json::Object document;
+  if (!mirrorRows.isEmpty()) {
+    document["TOPOLOGY"] = mirrorRows;
+    document[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
+  } else {
+    document[json::kLegacyMessage] = text("No mirrored diskgroups found");
+  }
+  (*responseObject)["Response Data"] = document;
+  if (missing) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't have mirror");
+  return setCommandStatus(0, "");
+}

@@ -1,0 +1,22 @@
+// "/cx/dx show": the topology of drive groups with the controller's hot
+// spares; with "all" their virtual drives, drives and free space; the
+// flash-cache and mirror views.
+#pragma once
+
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class KeyValueLookup;
+
+class CpShowDgrp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+  int setCommandStatus(int status, const std::string& text);
+  int showTervaluneDgs(CpController* controller);
+  int showMirrors(CpController* controller, KeyValueLookup& options);
+};

@@ -1,0 +1,142 @@
+#include "CpShowFreeSpc.h"
+
+#include <new>
+
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "RaidManager.h"
+#include "SizeText.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr unsigned short kCpidShowFreeSpace = 5;
+
+void renumber(json::Array& from, json::Array& to, int* next) {
+  for (json::Array::iterator it = from.begin(); it != from.end(); ++it) {
+    json::Object& row = *it;
+    row["ID"] = number((*next)++);
+    to.insert(row);
+  }
+}
+
+}  // namespace
+
+CommandProcessor* CpShowFreeSpc::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpShowFreeSpc; }
+
+ArrayList<unsigned short>* CpShowFreeSpc::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidShowFreeSpace);
+  return ids;
+}
+
+std::string CpShowFreeSpc::getFreeSpaceLegend() {
+  return "ID-Index|DG-Drive Group|AftrVD-Identify Freespace After VD \n";
+}
+
+int CpShowFreeSpc::setCommandStatus(int status, const std::string& message) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "Show Freespace Failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = "Show Freespace Succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex) {
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0 || groups == nullptr || dgIndex >= groups->getCount() ||
+      groups->get(static_cast<std::uint16_t>(dgIndex)) == nullptr)
+    return -1;
+  ArrayList<Array*>* arrays = nullptr;
+  if (groups->get(static_cast<std::uint16_t>(dgIndex))->getArrays(&arrays) != 0 || arrays == nullptr ||
+      arrays->getCount() == 0 || arrays->get(0) == nullptr)
+    return -1;
+  json::Object row;
+  row["ID"] = number(0);
+  row["DG"] = number(0);
+  row["AftrVD"] = text("-");
+  row["Size"] = text("0 GB");
+  int count = 0;
+  Array* first = arrays->get(0);
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  if (first->getSpaceMap(&segments) != 0 || segments == nullptr) return -1;
+  // A first array without a virtual drive has no level to size a segment by.
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  std::uint16_t sectorSize = 0;
+  if (first->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0) vds->get(0)->getSectorSize(&sectorSize);
+  for (std::uint16_t i = 0; i < segments->getCount(); ++i) {
+    ArraySpaceInfo* segment = segments->get(i);
+    std::uint64_t usable = 0;
+    if (first->computeVdSizeForSegment(segment, &usable) != 0) continue;
+    if (segment->getVirtualDisk() != nullptr) {
+      row["AftrVD"] = number(targetIdOf(segment->getVirtualDisk()));
+      continue;
+    }
+    const std::uint64_t blocks = usable * arrays->getCount();
+    if (blocks != 0) {
+      const std::uint64_t kb = sectorSize == 0 || sectorSize == 512 ? blocks >> 1 : (blocks >> 10) * sectorSize;
+      char size[32] = {};
+      formatKbSize(kb, size);
+      row["ID"] = number(count);
+      row["DG"] = number(static_cast<long>(dgIndex));
+      row["Size"] = text(size);
+      rows.insert(row);
+      ++count;
+    }
+    row["AftrVD"] = text("-");
+  }
+  for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+  delete segments;
+  return count;
+}
+
+int CpShowFreeSpc::addAllFreeSpaceRows(RaidManager* manager, json::Array& rows) {
+  int next = 1;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0 || groups == nullptr) return 0;
+  for (unsigned i = 0; i < groups->getCount(); ++i) {
+    json::Array collected;
+    if (addDgFreeSpaceRows(manager, collected, i) > 0) renumber(collected, rows, &next);
+  }
+  return next - 1;
+}
+
+int CpShowFreeSpc::addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options) {
+  if (!has(options, kKeyObjDg)) return 0;
+  if (intValue(options, kKeyObjDg) == kAll) return addAllFreeSpaceRows(manager, rows);
+  int next = 1;
+  for (int i = 0; i < options.getKeyCount(kKeyObjDg); ++i) {
+    const int index = intValue(options, kKeyObjDg, i);
+    if (index < 0) continue;
+    json::Array collected;
+    if (addDgFreeSpaceRows(manager, collected, static_cast<unsigned>(index)) > 0) renumber(collected, rows, &next);
+  }
+  return next - 1;
+}
+
+int CpShowFreeSpc::process(CpController* controller, ParsedObject* command) {
+  RaidManager* manager =
+      controller != nullptr && command != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return setCommandStatus(255, "");
+  currentRaidManager = manager;
+  json::Array rows;
+  const int total = addAllFreeSpaceRows(manager, rows);
+  json::Object document;
+  document["FREE SPACE DETAILS"] = rows;
+  document["Total Slot Count"] = number(total);
+  document[json::kLegacyMessage] = text(getFreeSpaceLegend());
+  (*responseObject)["Response Data"] = document;
+  return setCommandStatus(0, "");
+}

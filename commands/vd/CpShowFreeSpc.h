@@ -1,0 +1,29 @@
+// "/cx show freespace": the free segments of every drive group with the
+// size a new virtual drive of the group's level would get there; also the
+// free-space rows of the drive-group show.
+#pragma once
+
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class KeyValueLookup;
+class RaidManager;
+
+namespace json {
+class Array;
+}
+
+class CpShowFreeSpc : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+  static std::string getFreeSpaceLegend();
+
+  int process(CpController* controller, ParsedObject* command) override;
+  int setCommandStatus(int status, const std::string& text);
+  int addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex);
+  int addAllFreeSpaceRows(RaidManager* manager, json::Array& rows);
+  int addSelectedFreeSpaceRows(RaidManager* manager, json::Array& rows, KeyValueLookup& options);
+};

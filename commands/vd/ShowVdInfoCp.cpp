@@ -1,0 +1,272 @@
+#include "ShowVdInfoCp.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "CpController.h"
+#include "RaidElementId.h"
+#include "RaidManager.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr unsigned short kCpidShowVdInfo = 26;
+
+struct OperationColumns {
+  std::uint8_t code;
+  const char* name;
+  std::uint32_t activeBit;
+  std::uint32_t pausedBit;  // 0: the operation cannot be paused
+};
+
+constexpr OperationColumns kOperations[] = {
+    {0, "INIT", kQdxLdOpInit, 0},
+    {1, "CC", kQdxLdOpCc, kQdxLdOpCc},
+    {2, "BGI", kQdxLdOpBgi, kQdxLdOpBgi},
+    {4, "Migrate", kQdxLdOpRecon, kQdxLdOpRecon},
+    {5, "ERASE", kQdxLdOpErase, 0},
+};
+
+const QdxProgressValue& progressEntry(const QdxVdProgress& progress, std::uint8_t code) {
+  switch (code) {
+    case 0: return progress.init;
+    case 2: return progress.bgi;
+    case 4: return progress.recon;
+    default: return progress.cc;  // the consistency check's, also for erase
+  }
+}
+
+}  // namespace
+
+CommandProcessor* ShowVdInfoCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ShowVdInfoCp; }
+
+ArrayList<unsigned short>* ShowVdInfoCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidShowVdInfo);
+  return ids;
+}
+
+void ShowVdInfoCp::fillVdStatusRow(std::uint8_t vd, int status, const std::string& message, json::Object& row) {
+  row["VD"] = number(vd);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? message : "-");
+}
+
+void ShowVdInfoCp::formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed, char* out, std::uint8_t pointInTime) {
+  const double done = progress * 100.0 / 65535.0;
+  const double remaining = 100.0 - done;
+  // Without point-in-time figures the time left is extrapolated from the
+  // time spent; nothing done yet gives nothing to extrapolate from.
+  if (pointInTime == 0 && progress == 0) {
+    std::snprintf(out, 128, "-");
+    return;
+  }
+  const float estimate = pointInTime != 0 ? static_cast<float>(remaining * elapsed)
+                                          : static_cast<float>(remaining * (elapsed / done));
+  const auto wide = estimate >= 1.8e19F ? 0 : static_cast<std::uint64_t>(estimate);
+  const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+  if (s <= 59) {
+    std::snprintf(out, 128, "%d Seconds", s);
+    return;
+  }
+  const std::int32_t m = s / 60;
+  if (m <= 59) {
+    std::snprintf(out, 128, "%d Minutes", m);
+  } else if (m <= 1439) {
+    std::snprintf(out, 128, "%d Hours %d Minutes", m / 60, m % 60);
+  } else {
+    std::snprintf(out, 128, "%d Days %d Hours %d Minutes", m / 1440, (m % 1440) / 60, (m % 1440) % 60);
+  }
+}
+
+void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,
+                                     json::Object& row, std::uint8_t pointInTime) {
+  row["VD"] = number(vd);
+  const OperationColumns* columns = nullptr;
+  for (const OperationColumns& candidate : kOperations) {
+    if (candidate.code == operation) columns = &candidate;
+  }
+  if (columns == nullptr) return;
+  row["Operation"] = text(columns->name);
+  const QdxProgressValue& entry = progressEntry(progress, operation);
+  if ((progress.activeOperations & columns->activeBit) != 0) {
+    row["Progress%"] = number(static_cast<long>(std::uint32_t{entry.progress} * 100u / 65535u));
+    if (entry.progress == 0xFFFF) {
+      row["Status"] = text("Completed");
+      row["Estimated Time Left"] = text("-");
+    } else {
+      char left[128] = {};
+      formatTimeLeft(entry.progress, entry.elapsedSeconds, left, pointInTime);
+      row["Status"] = text("In progress");
+      row["Estimated Time Left"] = text(left);
+    }
+  } else if (columns->pausedBit != 0 && (progress.pausedOperations & columns->pausedBit) != 0) {
+    row["Progress%"] = text("-");
+    row["Status"] = text("Paused");
+    row["Estimated Time Left"] = text("-");
+  } else {
+    row["Progress%"] = text("-");
+    row["Status"] = text("Not in progress");
+    row["Estimated Time Left"] = text("-");
+  }
+}
+
+int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr) return report(-1, "Memory allocation failed");
+  KeyValueLookup options(cmd->getKeyValues());
+  json::Array results;
+  json::Object row;
+  std::string description;
+  RaidManager* manager = RaidManager::getInstance(controller->getController());
+  if (manager == nullptr) {
+    report(-1, "Memory allocation failed");
+    return -1;
+  }
+  std::uint8_t count = 0;
+  int status = manager->getVdCount(&count);
+  if (status != 0) {
+    description = getErrorText(status);
+    report(-1, description.empty() ? "Failed to get VD information" : description);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    report(-1, "Failed to Communicate with the Controller");
+    return -1;
+  }
+  std::uint32_t oem = 0;
+  adapter->getOem(&oem);
+  const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
+
+  const bool all = intValue(options, kKeyVd, 0, -1) == kAll;
+  const int n = all ? count : options.getKeyCount(kKeyVd);
+  if (count == 0) {
+    report(0, "No VDs have been configured");
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    report(-1, "Failed to get VD count");
+    return -1;
+  }
+  manager->sortVdList(vds);
+
+  const bool progressMode = has(options, kKeyInit) || has(options, kKeyErase) || has(options, kKeyCc) ||
+                            has(options, kKeyBgi) || has(options, kKeyMigrate);
+  const bool autoBgi = has(options, kKeyAutoBgi);
+  const bool trim = has(options, kKeyTrim);
+  const bool full = has(options, kKeyAll);
+  bool failed = false;
+  int firstFailure = 0;
+  VirtualDisk* legendDrive = nullptr;
+
+  for (int i = 0; i < n; ++i) {
+    json::Object statusRow;
+    VirtualDisk* vd = nullptr;
+    int numberGiven = 0;
+    if (all) {
+      vd = i < vds->getCount() ? vds->get(static_cast<std::uint16_t>(i)) : nullptr;
+      numberGiven = targetIdOf(vd);
+    } else {
+      numberGiven = intValue(options, kKeyVd, i);
+      // A number whose low byte names a drive is still no drive unless it
+      // names it whole.
+      if (numberGiven >= 0 && numberGiven <= 255 &&
+          manager->isVdPresent(static_cast<std::uint8_t>(numberGiven), 0) == 1) {
+        for (std::uint16_t k = 0; k < vds->getCount() && vd == nullptr; ++k) {
+          if (targetIdOf(vds->get(k)) == numberGiven) vd = vds->get(k);
+        }
+      }
+    }
+    const auto vdNumber = static_cast<std::uint8_t>(numberGiven & 0xFF);
+    if (vd == nullptr) {
+      fillVdStatusRow(vdNumber, -1, "Invalid VD number", statusRow);
+      detailedStatus->insert(statusRow);
+      if (!failed) firstFailure = -1;
+      failed = true;
+      continue;
+    }
+    auto fail = [&](int code, const char* fallback) {
+      std::string message = getErrorText(code);
+      if (message.empty()) message = fallback;
+      fillVdStatusRow(vdNumber, code, message, statusRow);
+      detailedStatus->insert(statusRow);
+      if (!failed) firstFailure = code;
+      failed = true;
+    };
+    if (progressMode) {
+      QdxVdProgress progress{};
+      status = vd->getProgress(&progress);
+      if (status != 0) {
+        fail(status, "Could not get the progress");
+        continue;
+      }
+      std::uint8_t code = 5;
+      if (has(options, kKeyInit)) code = 0;
+      else if (has(options, kKeyCc)) code = 1;
+      else if (has(options, kKeyBgi)) code = 2;
+      else if (has(options, kKeyMigrate)) code = 4;
+      fillVdProgressRow(vdNumber, progress, code, row, pointInTime);
+      results.insert(row);
+    } else if (autoBgi) {
+      std::uint8_t disabled = 0;
+      status = vd->getBgiDisabled(&disabled);
+      if (status != 0) {
+        fail(status, "Failed to get AutoBGI Information");
+        continue;
+      }
+      row["VD"] = number(vdNumber);
+      row["AutoBGI"] = text(disabled != 0 ? "OFF" : "ON");
+      results.insert(row);
+    } else if (trim) {
+      status = vd->printTrimCount(row);
+      if (status != 0) {
+        fail(status, "Failed to get Trim Info");
+        continue;
+      }
+      results.insert(row);
+    } else if (full) {
+      status = vd->printVdProperties(*responseObject);
+      if (status != 0) {
+        fail(status, "Failed to get VD information");
+        continue;
+      }
+    } else {
+      status = vd->printVdTable(row);
+      if (status != 0) {
+        fail(status, "Failed to get VD information");
+        continue;
+      }
+      if (row.isEmpty()) continue;
+      results.insert(row);
+      legendDrive = vd;
+    }
+    fillVdStatusRow(vdNumber, 0, "", statusRow);
+    detailedStatus->insert(statusRow);
+  }
+
+  if (!full) {
+    if ((progressMode || autoBgi) && !results.isEmpty()) {
+      (*responseObject)["VD Operation Status"] = results;
+    } else if (trim && !results.isEmpty()) {
+      (*responseObject)["VD Trim Info"] = results;
+    } else if (!results.isEmpty()) {
+      (*responseObject)["Virtual Drives"] = results;
+      (*responseObject)[json::kLegacyMessage] = text(legendDrive->getVdTableLegend(oem));
+    }
+  }
+  // The first failure of a drive is the command's status, so that the exit
+  // status follows a report that says Failure.
+  const int result = failed ? (firstFailure != 0 ? firstFailure : 1) : 0;
+  report(result, description);
+  return result;
+}

@@ -1,0 +1,147 @@
+// The small rules of the virtual-drive processors: time left and progress
+// rows, the result setters and their rows, the status map of the new-array
+// check.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AddVDCp.h"
+#include "CpDelVD.h"
+#include "CpShowFreeSpc.h"
+#include "DocumentTree.h"
+#include "ReportValues.h"
+#include "ShowVdInfoCp.h"
+
+namespace {
+
+using report::memberText;
+
+std::string timeLeft(std::uint16_t progress, std::uint32_t elapsed, std::uint8_t pointInTime) {
+  char text[128] = {};
+  ShowVdInfoCp::formatTimeLeft(progress, elapsed, text, pointInTime);
+  return text;
+}
+
+TEST(ShowVdInfoCpTest, TimeLeftForms) {
+  struct Case {
+    std::uint16_t progress;
+    std::uint32_t elapsed;
+    std::uint8_t pointInTime;
+    const char* expected;
+  } cases[] = {
+      {32768, 600, 0, "9 Minutes"},            // 599.98 s truncated
+      {16384, 3600, 0, "2 Hours 59 Minutes"},
+      {32768, 30, 1, "24 Minutes"},
+      {0xFFFE, 30000, 0, "0 Seconds"},
+      {0, 120, 0, "-"},                         // nothing done: nothing to extrapolate from
+      {0, 30, 1, "50 Minutes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(timeLeft(c.progress, c.elapsed, c.pointInTime), c.expected) << c.progress;
+  // Exactly one hour and one day, from point-in-time figures.
+  EXPECT_EQ(timeLeft(0, 36, 1), "1 Hours 0 Minutes");
+  EXPECT_EQ(timeLeft(0, 864, 1), "1 Days 0 Hours 0 Minutes");
+}
+
+TEST(ShowVdInfoCpTest, ProgressRows) {
+  QdxVdProgress progress{};
+  json::Object row;
+  progress.activeOperations = kQdxLdOpInit;
+  progress.init.progress = 0xFFFF;
+  ShowVdInfoCp::fillVdProgressRow(3, progress, 0, row, 0);
+  EXPECT_EQ(memberText(row, "VD"), "3");
+  EXPECT_EQ(memberText(row, "Operation"), "INIT");
+  EXPECT_EQ(memberText(row, "Progress%"), "100");
+  EXPECT_EQ(memberText(row, "Status"), "Completed");
+  EXPECT_EQ(memberText(row, "Estimated Time Left"), "-");
+
+  progress = {};
+  progress.pausedOperations = kQdxLdOpCc;
+  json::Object paused;
+  ShowVdInfoCp::fillVdProgressRow(1, progress, 1, paused, 0);
+  EXPECT_EQ(memberText(paused, "Status"), "Paused");
+  json::Object init;
+  progress.pausedOperations = kQdxLdOpCc | kQdxLdOpInit;
+  ShowVdInfoCp::fillVdProgressRow(1, progress, 0, init, 0);
+  EXPECT_EQ(memberText(init, "Status"), "Not in progress");  // initialization cannot pause
+
+  // Erase reads the consistency check's entry, but only when it runs itself.
+  progress = {};
+  progress.activeOperations = kQdxLdOpCc;
+  progress.cc.progress = 32768;
+  json::Object erase;
+  ShowVdInfoCp::fillVdProgressRow(2, progress, 5, erase, 0);
+  EXPECT_EQ(memberText(erase, "Operation"), "ERASE");
+  EXPECT_EQ(memberText(erase, "Status"), "Not in progress");
+  progress.activeOperations = kQdxLdOpErase;
+  ShowVdInfoCp::fillVdProgressRow(2, progress, 5, erase, 0);
+  EXPECT_EQ(memberText(erase, "Progress%"), "50");
+  EXPECT_EQ(memberText(erase, "Status"), "In progress");
+
+  json::Object unknown;
+  ShowVdInfoCp::fillVdProgressRow(4, progress, 3, unknown, 0);
+  EXPECT_EQ(unknown.size(), 1);
+}
+
+TEST(AddVDCpTest, NewArrayStatusMapAndRows) {
+  const int expected[14] = {0, 11, 38, 3, 3, 11, 3, 3, 3, 3, 9, 3, 3, 3};
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(AddVDCp::mapNewArrayStatus(i), expected[i]) << i;
+  EXPECT_EQ(AddVDCp::mapNewArrayStatus(40), 3);
+  EXPECT_EQ(AddVDCp::mapNewArrayStatus(-1), 3);
+  EXPECT_EQ(AddVDCp::formatPdId(__pdId(7, 252)), "252:7");
+  json::Object row;
+  AddVDCp::fillPropertyRow(260 & 0xFF, "", "", 0, "ignored", row);
+  EXPECT_EQ(memberText(row, "VD"), "4");
+  EXPECT_EQ(memberText(row, "Property"), "-");
+  EXPECT_EQ(memberText(row, "Value"), "-");
+  EXPECT_EQ(memberText(row, "Status"), "Success");
+  EXPECT_EQ(memberText(row, "ErrMsg"), "-");
+  AddVDCp::fillPropertyRow(4, "SSDCaching", "On", -1, "SSD Caching is already enabled", row);
+  EXPECT_EQ(row.size(), 6);
+  EXPECT_EQ(memberText(row, "Status"), "Failed");
+  EXPECT_EQ(memberText(row, "ErrMsg"), "SSD Caching is already enabled");
+}
+
+// Processors that show the description they recorded.
+template <class Processor>
+struct Described : Processor {
+  std::string description() const { return *this->statusText; }
+};
+
+TEST(ResultTextsTest, SettersWordTheirDescriptions) {
+  Described<AddVDCp> add;
+  add.setStatus(0, "");
+  EXPECT_EQ(add.setResult(0, ""), 0);
+  EXPECT_EQ(add.description(), "Add VD Succeeded");
+  EXPECT_EQ(add.setResult(-1, "Array size mismatch"), -1);
+  EXPECT_EQ(add.description(), "Array size mismatch");
+  // A later failure without a text keeps the description of the first.
+  EXPECT_EQ(add.setResult(3, ""), 3);
+  EXPECT_EQ(add.description(), "Array size mismatch");
+  add.setStatus(0, "");
+  EXPECT_EQ(add.setResult(-7, ""), -7);
+  EXPECT_EQ(add.description(), "Add VD Failed");
+  add.setStatus(0, "");
+  EXPECT_EQ(add.setResult(1, "Could not associate VD to cache pool"), 1);
+  EXPECT_EQ(add.description(), "command is not supported, Could not associate VD to cache pool");
+
+  Described<CpDelVD> del;
+  EXPECT_EQ(del.setCommandStatus(0, "", 1), 0);
+  EXPECT_EQ(del.description(),
+            "Disassociation of the Tervalune virtual drive is in progress and can take a few minutes to complete.\n"
+            "The Tervalune virtual drive is deleted after the disassociation is complete.");
+  EXPECT_EQ(del.setCommandStatus(0, "", 0), 0);
+  EXPECT_EQ(del.description(), "Delete VD succeeded");
+  EXPECT_EQ(del.setCommandStatus(-1, "", 0), -1);
+  EXPECT_EQ(del.description(), "Delete VD failed");
+  EXPECT_EQ(del.setCommandStatus(102, "", 0), 102);
+  EXPECT_EQ(del.description(), "LD Cached data is present on a (this) SSCD");
+  EXPECT_EQ(del.setCommandStatus(-1, "Controller has no VD", 0), -1);
+  EXPECT_EQ(del.description(), "Controller has no VD");
+
+  Described<CpShowFreeSpc> freeSpace;
+  EXPECT_EQ(freeSpace.setCommandStatus(255, ""), 255);
+  EXPECT_EQ(freeSpace.description(), "Show Freespace Failed");
+  EXPECT_EQ(CpShowFreeSpc::getFreeSpaceLegend(), "ID-Index|DG-Drive Group|AftrVD-Identify Freespace After VD \n");
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// New-drive plans, the configuration they become, configuration changes
+// and the virtual-drive reports, against the simulated default system.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "DiskGroup.h"
+#include "DocumentTree.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "ReportValues.h"
+#include "RmDataQdx.h"
+#include "UnCfgdVdOnFreeSpOnPd.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdDataQdx.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxConfig.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+std::vector<std::uint8_t> hexBytes(const std::string& hex) {
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+class ConfigChangesTest : public RaidModelTest {
+ protected:
+  // The controller's manager with its snapshot read once; drive and
+  // virtual-drive elements live until the next refresh.
+  RaidManager* rm() {
+    RaidManager* m = manager(mgmt());
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (m->getVirtualDisks(&vds) != 0) m->refresh();
+    return m;
+  }
+  PhysicalDevice* drive(std::uint16_t id) { return rm()->getPdByDeviceId(id); }
+  VirtualDisk* vd(std::uint8_t target) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (rm()->getVirtualDisks(&vds) != 0) return nullptr;
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      const auto* id = dynamic_cast<const VdId*>(vds->get(i)->getId());
+      if (id != nullptr && id->getTargetId() == target) return vds->get(i);
+    }
+    return nullptr;
+  }
+  // One planned array of the given drives, installed in the plan.
+  static void install(UnCfgdVdOnFreshPd* plan, std::initializer_list<PhysicalDevice*> drives) {
+    auto* lists = *plan->getArrays();
+    if (lists == nullptr) {
+      lists = new UnCfgdVdOnFreshPd::DriveLists(4);
+      *plan->getArrays() = lists;
+    }
+    auto* list = new ArrayList<PhysicalDevice*>(4);
+    for (PhysicalDevice* d : drives) list->add(d);
+    lists->add(list);
+  }
+  static void uninstall(UnCfgdVdOnFreshPd* plan) {
+    auto* lists = *plan->getArrays();
+    for (std::uint16_t i = 0; lists != nullptr && i < lists->getCount(); ++i) delete lists->get(i);
+    delete lists;
+    *plan->getArrays() = nullptr;
+  }
+};
+
+TEST_F(ConfigChangesTest, PlanFieldsNamesAndStripMask) {
+  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
+  ASSERT_NE(plan, nullptr);
+  std::uint8_t level = 0;
+  plan->getRaidLevel(&level);
+  EXPECT_EQ(level, 255);
+  EXPECT_EQ(plan->setName("fifteen-chars-x"), 0);
+  EXPECT_EQ(plan->setName("sixteen-chars-xx"), -1);
+  const char* name = nullptr;
+  plan->getName(&name);
+  EXPECT_STREQ(name, "fifteen-chars-x");
+  plan->setStripSize(7);
+  std::uint64_t mask = 0;
+  plan->getStripMask(&mask);
+  EXPECT_EQ(mask, ~std::uint64_t{0x7F});
+  plan->setProtectedCache(9);
+  std::uint8_t kind = 0;
+  plan->getCacheKind(&kind);
+  EXPECT_EQ(kind, 2);
+  plan->setRaidLevel(1);
+  plan->setDrivesPerArray(5);
+  EXPECT_EQ(plan->getDrivesPerArray(), 4);
+  plan->setRaidLevel(5);
+  plan->setDrivesPerArray(5);
+  EXPECT_EQ(plan->getDrivesPerArray(), 5);
+  EXPECT_EQ(plan->setVdId(nullptr), -1);
+  delete plan;
+}
+
+TEST_F(ConfigChangesTest, FreshPlanSizesAndChecksItsArrays) {
+  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
+  ASSERT_NE(plan, nullptr);
+  ArrayList<PhysicalDevice*>* candidates = nullptr;
+  ASSERT_EQ(plan->getCandidateDrives(&candidates), 0);
+  // Gathered again, the earlier list is not lost (the sanitizer watches).
+  ASSERT_EQ(plan->getCandidateDrives(&candidates), 0);
+  // 11, 15, 16 and 17 are fresh; 10 is a hot spare, 18 and 19 foreign.
+  EXPECT_EQ(candidates->getCount(), 4);
+  ArrayList<unsigned char>* levels = nullptr;
+  ASSERT_EQ(plan->getSupportedRaidLevels(&levels, 0), 0);
+  EXPECT_GE(levels->getCount(), 3);
+  delete levels;
+  plan->setRaidLevel(1);
+  plan->setStripSize(7);
+  plan->setDrivesPerArray(2);
+  EXPECT_EQ(plan->fitsLastArray(drive(11)), 1);  // no array yet
+  install(plan, {drive(11), drive(15)});
+  EXPECT_EQ(plan->isDriveUsable(drive(15)), 1);
+  std::uint64_t small = 0;
+  drive(11)->getCoercedSize(&small);
+  std::uint64_t maximum = 0;
+  ASSERT_EQ(plan->getMaxSize(&maximum), 0);
+  EXPECT_EQ(maximum, small & ~std::uint64_t{0x7F});
+  // A request below 100 MiB is raised to it.
+  std::uint64_t resolved = 0;
+  ASSERT_EQ(plan->computeSizeFor(1000, &resolved), 0);
+  EXPECT_EQ(resolved, 204800u);
+  plan->setSize(maximum);
+  std::uint8_t valid = 0;
+  EXPECT_EQ(plan->validate(&valid), 0);
+  EXPECT_EQ(valid, 1);
+  plan->setSize(maximum + 128);
+  EXPECT_EQ(plan->validate(&valid), -1);
+  EXPECT_EQ(valid, 0);
+  // RAID 5 allows one array only.
+  plan->setRaidLevel(5);
+  install(plan, {drive(16), drive(17)});
+  std::uint8_t checked = 9;
+  EXPECT_EQ(plan->checkArrays(&checked), -1);
+  EXPECT_EQ(plan->getMaxSize(&maximum), -1);
+  uninstall(plan);
+  delete plan;
+}
+
+TEST_F(ConfigChangesTest, FreshDrivesBecomeOneConfigurationRecord) {
+  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(mgmt());
+  ASSERT_NE(plan, nullptr);
+  ASSERT_EQ(plan->getCandidateDrives(nullptr), 0);
+  plan->setRaidLevel(1);
+  plan->setStripSize(7);
+  plan->setDrivesPerArray(2);
+  install(plan, {drive(11), drive(15)});
+  plan->setName("mirror");
+  const std::uint64_t request = 20971520;
+  plan->setSize(request);
+  std::uint64_t resolved = 0;
+  ASSERT_EQ(plan->getResolvedSize(&resolved), 0);
+  EXPECT_EQ(resolved, request);
+  plan->setSize(resolved);
+  journalOn();
+  ASSERT_EQ(rm()->addVdOnFreshPds(plan), 0);
+  ASSERT_NE(plan->getVdId(), nullptr);
+  EXPECT_EQ(plan->getVdId()->getTargetId(), 2);
+  const auto adds = dcmds(0x04020000);
+  ASSERT_EQ(adds.size(), 1u);
+  const std::vector<std::uint8_t> record = hexBytes(adds[0]["data"].get<std::string>());
+  ASSERT_EQ(record.size(), 32u + 288 + 256);
+  QdxConfig header{};
+  std::memcpy(&header, record.data(), sizeof header);
+  EXPECT_EQ(header.arrayCount, 1);
+  EXPECT_EQ(header.arraySize, 288);
+  EXPECT_EQ(header.ldCount, 1);
+  EXPECT_EQ(header.spareSize, 40);
+  QdxArray array{};
+  std::memcpy(&array, record.data() + 32, sizeof array);
+  EXPECT_EQ(array.arrayRef, 2);  // after the two arrays the controller holds
+  EXPECT_EQ(array.numDrives, 2);
+  EXPECT_EQ(array.drives[0].deviceId, 11);
+  EXPECT_EQ(array.drives[1].state, 0x18);
+  QdxLdConfig entry{};
+  std::memcpy(&entry, record.data() + 32 + 288, sizeof entry);
+  EXPECT_EQ(entry.properties.targetId, 2);
+  EXPECT_STREQ(entry.properties.name, "mirror");
+  EXPECT_EQ(entry.parameters.primaryRaidLevel, 1);
+  EXPECT_EQ(entry.parameters.raidLevelQualifier, 0);
+  EXPECT_EQ(entry.parameters.spanDepth, 1);
+  EXPECT_EQ(entry.spans[0].numBlocks, request);  // 2R / 2 drives
+  EXPECT_EQ(entry.spans[0].arrayRef, 2);
+  uninstall(plan);
+  delete plan;
+  // The controller holds it, and the next snapshot shows it.
+  rm()->refresh();
+  ASSERT_NE(vd(2), nullptr);
+  std::uint64_t size = 0;
+  vd(2)->getSize(&size);
+  EXPECT_EQ(size, request);
+}
+
+TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
+  // "data" (RAID 5 over three drives) keeps only the first million blocks.
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][0]["lds"][1]["spans"][0]["blocks"] = 1000000;
+  fixture["controllers"][0]["lds"][1]["disk"] = nlohmann::json::object();
+  resetTo(fixture.dump());
+  discover();
+  ASSERT_NE(vd(1), nullptr);
+  Array* array = nullptr;
+  drive(12)->getArray(&array);
+  DiskGroup* group = nullptr;
+  ASSERT_EQ(array->getDiskGroup(&group), 0);
+  UnCfgdVdOnFreeSpOnPd* plan = UnCfgdVdOnFreeSpOnPd::create(mgmt(), group);
+  ASSERT_NE(plan, nullptr);
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  ASSERT_EQ(plan->getFreeSpaceList(&segments), 0);
+  ASSERT_EQ(segments->getCount(), 1);
+  EXPECT_EQ(segments->get(0)->getStart(), 1000000u);
+  ArrayList<unsigned char>* levels = nullptr;
+  ASSERT_EQ(plan->getSupportedRaidLevels(&levels, 0), 0);
+  ASSERT_EQ(levels->getCount(), 1);
+  EXPECT_EQ(levels->get(0), 5);
+  delete levels;
+  plan->setStripSize(7);
+  plan->setFreeSpace(segments->get(0));
+  std::uint64_t maximum = 0;
+  ASSERT_EQ(plan->getMaxSize(&maximum), 0);
+  EXPECT_EQ(maximum, 2 * (segments->get(0)->getSize() & ~std::uint64_t{0x7F}));
+  plan->setSize(0);
+  std::uint8_t valid = 9;
+  EXPECT_EQ(plan->validate(&valid), -1);  // a request of nothing
+  plan->setSize(10485760);
+  ASSERT_EQ(plan->validate(&valid), 0);
+  EXPECT_EQ(valid, 1);
+  journalOn();
+  ASSERT_EQ(rm()->addVdOnFreeSpace(plan), 0);
+  const auto adds = dcmds(0x04020000);
+  ASSERT_EQ(adds.size(), 1u);
+  const std::vector<std::uint8_t> record = hexBytes(adds[0]["data"].get<std::string>());
+  QdxLdConfig entry{};
+  std::memcpy(&entry, record.data() + 32 + 288, sizeof entry);
+  EXPECT_EQ(entry.parameters.primaryRaidLevel, 5);
+  EXPECT_EQ(entry.parameters.raidLevelQualifier, 3);
+  EXPECT_EQ(entry.spans[0].startBlock, 1000000u);
+  EXPECT_EQ(entry.spans[0].numBlocks, 10485760u / 2);
+  for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+  delete segments;
+  delete plan;
+}
+
+TEST_F(ConfigChangesTest, DeletesAndAssociationsSendOnlyWhatChanges) {
+  auto* data = dynamic_cast<RmDataQdx*>(rm()->getData());
+  ASSERT_NE(data, nullptr);
+  journalOn();
+  VdIdQdx missing(7, VdIdQdx::kUnresolvedSequence);
+  EXPECT_EQ(data->deleteVd(&missing, 0, 0, 0), -1);
+  EXPECT_TRUE(dcmds(0x03090000).empty());
+  // Clearing what is not associated, twice, sends no list.
+  EXPECT_EQ(data->setSsdCacheAssociation(1, 0), 0);
+  EXPECT_TRUE(dcmds(0x03100100).empty());
+  EXPECT_EQ(data->setSsdCacheAssociation(1, 1), 0);
+  EXPECT_EQ(data->setSsdCacheAssociation(1, 1), 0);
+  const auto writes = dcmds(0x03100100);
+  ASSERT_EQ(writes.size(), 1u);
+  const std::vector<std::uint8_t> list = hexBytes(writes[0]["data"].get<std::string>());
+  ASSERT_EQ(list.size(), 12u);
+  EXPECT_EQ(list[4], 1);
+  EXPECT_EQ(list[11], 1);
+  VdIdQdx os(0, VdIdQdx::kUnresolvedSequence);
+  EXPECT_EQ(data->deleteVd(&os, 0, 1, 0), 0);
+  const auto deletes = dcmds(0x03090000);
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(deletes[0]["mbox"].get<std::string>().substr(0, 4), "0000");  // target 0
+  EXPECT_EQ(deletes[0]["mbox"].get<std::string>().substr(8, 2), "01");    // force
+}
+
+TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {
+  ASSERT_NE(vd(0), nullptr);
+  EXPECT_EQ(vd(0)->hasOsPartitions(), 1);    // GPT: EFI system and VMFS
+  EXPECT_EQ(vd(0)->hasBootPartition(), 1);
+  // "data" holds a GPT whose one partition reaches past the drive's end:
+  // it is not counted.
+  EXPECT_EQ(vd(1)->hasPartitions(), 0);
+  EXPECT_EQ(vd(1)->hasBootPartition(), 0);
+  EXPECT_EQ(rm()->hasOsVds(), 1);
+}
+
+TEST_F(ConfigChangesTest, UnreadableFirstBlocksCountAsHoldingData) {
+  // The information record gives the drive no blocks: nothing can be read
+  // from it, so it may hold anything.
+  patch({{"opcode", "0x03020000"}, {"controller", kMgmtSimIndex}, {"offset", 256}, {"hex", "0000000000000000"}});
+  ASSERT_NE(vd(1), nullptr);
+  EXPECT_NE(vd(1)->hasOsPartitions(), 0);
+  EXPECT_NE(rm()->hasOsVds(), 0);
+}
+
+TEST_F(ConfigChangesTest, TableRowLegendAndDigits) {
+  ASSERT_NE(vd(1), nullptr);
+  json::Object row;
+  ASSERT_EQ(vd(1)->printVdTable(row), 0);
+  EXPECT_EQ(report::memberText(row, "DG/VD"), "1/1");
+  EXPECT_EQ(report::memberText(row, "TYPE"), "RAID5");
+  EXPECT_EQ(report::memberText(row, "Cache"), "RWBD");
+  EXPECT_EQ(report::memberText(row, "Name"), "data");
+  char digits[3] = {};
+  ASSERT_EQ(vd(1)->getRaidLevelDigits(digits), 0);
+  EXPECT_STREQ(digits, "5");
+  const std::string legend = vd(1)->getVdTableLegend(2);
+  EXPECT_NE(legend.find("FWB=Forced WriteBack"), std::string::npos);
+  EXPECT_EQ(vd(1)->getVdTableLegend(0).find("FWB="), std::string::npos);
+  EXPECT_NE(vd(1)->getVdTableLegend(0).find("\nAWB=Always WriteBack|WT=WriteThrough|"), std::string::npos);
+  const std::string text = vd(0)->toString();
+  EXPECT_EQ(text.rfind("Name                :os\nRAID Level          : Primary-1, Secondary-0, RAID Level Qualifier-0\n", 0), 0u);
+  EXPECT_NE(text.find("Strip Size          : 64 KB\n"), std::string::npos);
+}
+
+}  // namespace

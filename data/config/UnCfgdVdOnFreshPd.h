@@ -1,0 +1,47 @@
+// The plan of a virtual drive on unconfigured drives: a new drive group of
+// one or more arrays. Gathers the candidate drives, judges each drive for
+// the planned level and the array being filled, and sizes and validates
+// the arrays the caller installed.
+#pragma once
+
+#include "UnConfiguredVd.h"
+
+class PhysicalDevice;
+
+class UnCfgdVdOnFreshPd : public UnConfiguredVd {
+ public:
+  using DriveLists = ArrayList<ArrayList<PhysicalDevice*>*>;
+
+  // Null when the controller's new-drive defaults cannot be read.
+  static UnCfgdVdOnFreshPd* create(Controller* controller);
+
+  UnCfgdVdOnFreshPd(Controller* controller, std::uint8_t stripSize, std::uint8_t ioPolicy, std::uint8_t writePolicy,
+                    std::uint8_t readPolicy, std::uint8_t badBbuWriteCache, std::uint8_t exclusiveAccess);
+  // Frees the candidate list (not the drives, not the arrays).
+  ~UnCfgdVdOnFreshPd() override;
+
+  int getSupportedRaidLevels(ArrayList<unsigned char>** out, std::uint8_t ssdOnly) override;
+  int getResolvedSize(std::uint64_t* out) override;
+  int validate(std::uint8_t* out) override;
+
+  // The planned arrays; the caller installs, fills and frees the lists.
+  DriveLists** getArrays() { return &arrays_; }
+  // Rounded down to an even count for RAID 1 and RAID 10.
+  int setDrivesPerArray(std::uint8_t count);
+  std::uint8_t getDrivesPerArray() const { return drivesPerArray_; }
+  int getCandidateDrives(ArrayList<PhysicalDevice*>** out);
+  std::uint8_t isDriveUsable(PhysicalDevice* drive);
+  std::uint8_t fitsLastArray(PhysicalDevice* drive);
+  int getMaxSize(std::uint64_t* out);
+  int checkArrays(std::uint8_t* valid);
+  int getSmallestDriveSize(ArrayList<PhysicalDevice*>* array, std::uint64_t* out);
+  int getSmallestDriveSizeOfAll(std::uint64_t* out);
+  int computeSizeFor(std::uint64_t request, std::uint64_t* out);
+
+ private:
+  std::uint8_t hasRoomForDrive();
+
+  std::uint8_t drivesPerArray_ = 0;
+  DriveLists* arrays_ = nullptr;
+  ArrayList<PhysicalDevice*>* candidates_ = nullptr;
+};

@@ -1,0 +1,569 @@
+// The full report of one virtual drive (object syntax), the older
+// syntax's virtual-drive text and the RAID-level digits of the tables.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "DcmdQdxDpParams.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "SizeText.h"
+#include "Span.h"
+#include "VdDataQdx.h"
+#include "qdx/QdxLdRecords.h"
+
+namespace {
+
+constexpr std::uint32_t kOpLdIdentList = 0x03010200;
+
+Adapter* adapterOf(Controller* controller) {
+  RaidManager* manager = RaidManager::getInstance(controller);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return nullptr;
+  return adapter;
+}
+
+std::string kbText(std::uint64_t kb) {
+  char buffer[32] = {};
+  formatKbSize(kb, buffer);
+  return buffer;
+}
+
+std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t sectorSize) {
+  return sectorSize == 0 || sectorSize == 512 ? blocks / 2 : blocks * (sectorSize / 1024);
+}
+
+std::string stripText(std::uint8_t code) {
+  if (code == 0 || code >= 64) return "512Bytes";
+  return kbText(std::uint64_t{1} << (code - 1));
+}
+
+const char* stateText(std::uint8_t state) {
+  switch (state) {
+    case 0: return "Offline";
+    case 1: return "Partially Degraded";
+    case 2: return "Degraded";
+    default: return "Optimal";
+  }
+}
+
+std::string cachePolicyWords(std::uint8_t policy) {
+  std::string words = (policy & 0x01) ? "WriteBack, " : "WriteThrough, ";
+  if ((policy & 0x0C) == 0x0C) words += "ReadAdaptive, ";
+  else if (policy & 0x04) words += "ReadAhead, ";
+  else words += "ReadAheadNone, ";
+  words += (policy & 0x60) == 0x60 ? "Cached, " : "Direct, ";
+  words += (policy & 0x10) ? "Write Cache OK if Bad BBU" : "No Write Cache if Bad BBU";
+  return words;
+}
+
+std::string powerWords(std::uint8_t policy, std::uint8_t maxWithCache) {
+  switch (policy) {
+    case 1:
+    case 5: return "Automatic";
+    case 2: return "Maximum";
+    case 6: return maxWithCache == 1 ? "Maximum without caching" : "Maximum";
+    case 0xFE: return "None";
+    case 0: return "Controller Defined";
+    default: return "";
+  }
+}
+
+// The virtual-drive list with identifiers, read in two steps; null when
+// either read fails. Free with delete[].
+std::uint8_t* readIdentList(Controller* controller, std::uint32_t* size) {
+  std::uint8_t header[40] = {};
+  DcmdQdxDpParams first(kOpLdIdentList, 0, 0, 0, header, sizeof header);
+  if (controller->execute(&first) != 0) return nullptr;
+  std::uint32_t length = 0;
+  std::memcpy(&length, header, sizeof length);
+  if (length < 8 || length > (1u << 20)) return nullptr;
+  auto* list = new (std::nothrow) std::uint8_t[length]();
+  if (list == nullptr) return nullptr;
+  DcmdQdxDpParams second(kOpLdIdentList, 0, 0, 0, list, length);
+  if (controller->execute(&second) != 0) {
+    delete[] list;
+    return nullptr;
+  }
+  *size = length;
+  return list;
+}
+
+// The GUID text of the first entry of the target id; false without one.
+bool guidText(const std::uint8_t* list, std::uint32_t size, std::uint8_t target, std::string* out) {
+  std::uint32_t count = 0;
+  std::memcpy(&count, list + 4, sizeof count);
+  for (std::uint32_t i = 0; i < count && 8 + (std::uint64_t{i} + 1) * 32 <= size; ++i) {
+    const std::uint8_t* entry = list + 8 + i * 32;
+    if (entry[0] != target) continue;
+    std::string text;
+    char hex[8];
+    for (int b = 0; b < 24; ++b) {
+      const std::uint8_t value = entry[4 + b];
+      if (value == 0xFF) continue;
+      if (value <= 0x0F) text += "0";
+      std::snprintf(hex, sizeof hex, "%x", value);
+      text += hex;
+    }
+    *out = text;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int VdDataQdx::getRaidLevelDigits(char* out) {
+  std::uint8_t level = 0;
+  std::uint8_t depth = 0;
+  int status = getRaidLevel(&level);
+  if (status != 0) return status;
+  status = getSpanDepth(&depth);
+  if (status != 0) return status;
+  std::uint8_t flag = 0;
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr || adapter->getTreatR1EAsR10(&flag) != 0) flag = 0;
+  const char* digits = nullptr;
+  if (depth < 2) {
+    switch (level) {
+      case 0: digits = "0"; break;
+      case 5: digits = "5"; break;
+      case 6: digits = "6"; break;
+      case 1: {
+        std::uint16_t drives = 0;
+        Array* array = nullptr;
+        ArrayList<PhysicalDevice*>* members = nullptr;
+        if (spans_ != nullptr && spans_->getCount() > 0 && spans_->get(0) != nullptr &&
+            spans_->get(0)->getArray(&array) == 0 && array != nullptr && array->getPhysicalDevices(&members) == 0)
+          drives = members->getCount();
+        digits = flag == 1 && drives > 2 ? "10" : "1";
+        break;
+      }
+      default: break;
+    }
+  } else {
+    switch (level) {
+      case 0: digits = "00"; break;
+      case 1: digits = "10"; break;
+      case 5: digits = "50"; break;
+      case 6: digits = "60"; break;
+      default: break;
+    }
+  }
+  if (digits != nullptr) std::strcpy(out, digits);
+  return 0;
+}
+
+std::string VdDataQdx::printLegacyVdInfo() {
+  if (fetchVdInfo() != 0 || loadPropertiesRecord() != 0 || loadParameters() != 0) return std::string();
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr) return std::string();
+  std::uint8_t sscSupported = 0;
+  if (adapter->isSscSupported(&sscSupported) != 0) return std::string();
+  std::uint8_t* associations = nullptr;
+  if (getAssociatedVds(&associations) != 0) {
+    if (sscSupported != 0) return std::string();
+    associations = nullptr;
+  }
+  std::uint32_t associatedCount = 0;
+  if (associations != nullptr) std::memcpy(&associatedCount, associations + 4, sizeof associatedCount);
+  // Copies: later reads may replace the records these point into.
+  const QdxVdProperties props = *properties_;
+  const QdxVdParameters params = *parameters_;
+  const QdxLdInfo info = *info_;
+  const std::string name(props.name, strnlen(props.name, sizeof props.name));
+  std::uint16_t sectorSize = 0;
+  getSectorSize(&sectorSize);
+  std::string text;
+  char line[256];
+  auto append = [&text, &line](const char* format, auto... args) {
+    std::snprintf(line, sizeof line, format, args...);
+    text += line;
+  };
+  std::uint8_t level = 0;
+  getRaidLevel(&level);
+
+  if (params.ssdCacheType == 1 || params.ssdCacheType == 2) {
+    text += adapter->isDffSupported() == 1 ? "Jasko Cache Drive Type: JaskoVelmaraz \n"
+                                           : "Virtual Drive Type: Tervalune \n";
+    append("Name:%s\n", name.c_str());
+    if (params.ssdCacheType == 2) text += "RAID Level        : Primary- R1-EC, ";
+    else append("RAID Level        : Primary-%d, ", level);
+    append("Secondary-%d\n", params.secondaryRaidLevel);
+    text += "State             :";
+    append(" %s\n", stateText(params.state));
+    append("Size:%s\n", kbText(blocksToKb(info.sizeInBlocks, sectorSize)).c_str());
+    text += "Target Id of the Associated LDs : ";
+    if (associatedCount == 0) {
+      text += "None ";
+    } else {
+      for (std::uint32_t i = 0; i < associatedCount; ++i) append("%d,", associations[11 + i]);
+    }
+    text += "\n";
+    append("Default Cache Policy: %s\n", cachePolicyWords(props.defaultCachePolicy).c_str());
+    append("Current Cache Policy: %s\n", cachePolicyWords(props.currentCachePolicy).c_str());
+    delete[] associations;
+    return text;
+  }
+
+  if ((params.typeFlags & 1) != 0 && allDrivesAreFlashDevices() == 1) text += "Virtual Drive Type: Jasko \n";
+  const std::string strip = stripText(params.stripSizeCode);
+  if (sectorSize == 0) sectorSize = 512;
+  append("Name                :%s\n", name.c_str());
+  append("RAID Level          : Primary-%d, ", level);
+  append("Secondary-%d, RAID Level Qualifier-%d\n", params.secondaryRaidLevel, params.raidLevelQualifier);
+  const bool recovery = (info.peerFlags & 1) != 0;
+  std::uint64_t size = 0;
+  std::uint64_t parity = 0;
+  if (recovery) size = info.sizeInBlocks;
+  else getCapacityBreakdown(&size, &parity);
+  std::uint16_t exponent = 0;
+  if (getPhysicalSectorExponent(&exponent) != 0) {
+    delete[] associations;
+    return std::string();
+  }
+  append("Size                : %s\n", kbText(blocksToKb(size, sectorSize)).c_str());
+  append("Physical Sector Size: %d\n", exponent < 16 ? sectorSize << exponent : 0);
+  append("Logical Sector Size : %d\n", sectorSize);
+  std::uint8_t emulated = 0;
+  if (adapter->isEmulatedDrivesSupported(&emulated) != 0) {
+    delete[] associations;
+    return std::string();
+  }
+  if (emulated == 1) text += exponent != 0 ? "VD has Emulated PD  : Yes\n" : "VD has Emulated PD  : No\n";
+  if (!recovery) {
+    switch (level) {
+      case 0: text += "Parity Size         : 0\n"; break;
+      case 1: append("Mirror Data         : %s\n", kbText(blocksToKb(parity, sectorSize)).c_str()); break;
+      case 5:
+      case 6: append("Parity Size         : %s\n", kbText(blocksToKb(parity, sectorSize)).c_str()); break;
+      default:
+        delete[] associations;
+        return std::string();
+    }
+  }
+  append("State               : %s\n", stateText(params.state));
+  append("Strip Size          : %s\n", strip.c_str());
+  if (params.spanDepth > 1) append("Number Of Drives per span:%d\n", params.drivesPerSpan);
+  else append("Number Of Drives    : %d\n", params.drivesPerSpan);
+  append("Span Depth          : %d\n", params.spanDepth);
+  std::string date = "N/A", time = "N/A";
+  if (getCreationDateTime(&date, &time) != 0) date = time = "N/A";
+  append("Creation Date     : %s\n", date.c_str());
+  append("Creation Time     : %s\n", time.c_str());
+  append("Default Cache Policy: %s\n", cachePolicyWords(props.defaultCachePolicy).c_str());
+  append("Current Cache Policy: %s\n", cachePolicyWords(props.currentCachePolicy).c_str());
+  append("Default Access Policy: %s\n",
+         props.accessPolicy == 3 ? "Blocked" : props.accessPolicy == 2 ? "Read Only" : "Read/Write");
+  const char* current = " ";
+  switch (params.currentAccess) {
+    case 3: current = "Blocked"; break;
+    case 2: current = "Read Only"; break;
+    case 15: current = "Hidden"; break;
+    case 14: current = "Transport Ready"; break;
+    case 0: current = "Read/Write"; break;
+    default: break;
+  }
+  append("Current Access Policy: %s\n", current);
+  if (params.ssdCacheType == 0 && params.currentAccess == 3 && props.accessPolicy != 3 && params.blockedByCacheVd == 1)
+    text += "Reason for difference in Access Policy: Associated Tervalune - SSD Caching virtual drive is offline\n";
+  append("Disk Cache Policy   : %s\n",
+         props.diskCachePolicy == 0 ? "Disk's Default" : props.diskCachePolicy == 1 ? "Enabled" : "Disabled");
+  if (params.preservedCachePresent != 0) text += "Preserved Cache Data: Yes\n";
+  const QdxVdProgress& progress = info.progress;
+  if (progress.activeOperations & 0x0F) {
+    text += "Ongoing Progresses:\n";
+    struct Row {
+      std::uint32_t bit;
+      const char* format;
+      const QdxProgressValue* value;
+    };
+    const Row rows[] = {
+        {0x01, "  Check Consistency        : Completed %d%%, Taken %d min.\n", &progress.cc},
+        {0x02, "  Background Initialization: Completed %d%%, Taken %d min.\n", &progress.bgi},
+        {0x04, "  Foreground Initialization: Completed %d%%, Taken %d min.\n", &progress.init},
+        {0x08, "  Reconstruction           : Completed %d%%, Taken %d min.\n", &progress.recon},
+    };
+    for (const Row& row : rows) {
+      if (progress.activeOperations & row.bit)
+        append(row.format, row.value->progress * 100 / 65535, row.value->elapsedSeconds / 60);
+    }
+  }
+  const char* encryption = "";
+  if (params.encryptionType == 0) encryption = "None";
+  else if (params.encryptionType == 1) encryption = "FDE";
+  else if (params.encryptionType == 2) encryption = "Controller Based";
+  append("Encryption Type     : %s\n", encryption);
+  std::uint8_t powerSavings = 0, maxWithCache = 0, bbm = 0, pi = 0;
+  if (adapter->isPowerSavingsSupported(&powerSavings) != 0) powerSavings = 0;
+  if (adapter->isPowerSaveMaxWithCacheSupported(&maxWithCache) != 0) maxWithCache = 0;
+  if (powerSavings == 1) {
+    append("Default Power Savings Policy: %s\n", powerWords(props.defaultPowerSaving, maxWithCache).c_str());
+    append("Current Power Savings Policy: %s\n", powerWords(props.currentPowerSaving, maxWithCache).c_str());
+    append("Can spin up in 1 minute: %s\n", (params.powerFlags & 1) ? "Yes" : "No");
+    append("LD has drives that support T10 power conditions: %s\n", (params.powerFlags & 2) ? "Yes" : "No");
+    append("LD's IO profile supports MAX power savings with cached writes: %s\n",
+           (params.powerFlags & 4) ? "Yes" : "No");
+  }
+  if (adapter->isLdBbmEnabled(&bbm) == 0 && bbm == 1)
+    append("Bad Blocks Exist: %s\n", params.badBlocksExist != 0 ? "Yes" : "No");
+  if (adapter->isPiSupported(&pi) == 0 && pi == 1) {
+    std::string piText;
+    if (params.piType == 0) piText = "No PI\n";
+    else if (params.piType <= 7) piText = "PI with type " + std::to_string(params.piType) + "\n";
+    else if (params.piType == 8) piText = " Proprietary type\n";
+    else piText = "PI Unknown \n";
+    append("PI type: %s\n", piText.c_str());
+  }
+  std::string cached = "No";
+  const std::uint8_t dff = adapter->isDffSupported() == 1 ? 1 : 0;
+  for (std::uint32_t i = 0; i < associatedCount; ++i) {
+    if (associations[11 + i] != props.targetId) continue;
+    cached = "Yes\n";
+    std::uint8_t readWrite = 0;
+    if (adapter->isSscPolicyWriteBack(&readWrite) == 0) {
+      cached += dff ? "JaskoVelmaraz Type : " : "Tervalune Type : ";
+      cached += readWrite != 0 ? "Read and Write" : "Read Only";
+    }
+    break;
+  }
+  append(dff ? "Is ZavazIderuDrive Cached: %s\n" : "Is VD Cached: %s\n", cached.c_str());
+  std::uint8_t nodes = 0;
+  if (adapter->getMaxControllerNodes(&nodes) == 0 && nodes > 1) {
+    const bool exclusive = (props.hostAccess & 0x04) != 0;
+    append("Host Access Policy: %s\n",
+           exclusive ? ((info.peerFlags & 0x04) ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
+    if (!exclusive) append("Peer Has Access: %s\n", (info.peerFlags & 0x08) ? "No" : "Yes");
+    std::uint32_t size = 0;
+    std::uint8_t* list = readIdentList(controller_, &size);
+    std::string guid;
+    if (list != nullptr && guidText(list, size, props.targetId, &guid)) append("VD GUID : %s\n", guid.c_str());
+    delete[] list;
+  }
+  delete[] associations;
+  return text;
+}
+
+int VdDataQdx::printVdProperties(json::Object& document) {
+  using report::number;
+  using report::text;
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr) return -1;
+  const std::uint8_t target = targetByte();
+  std::uint16_t controllerIndex = controller_->getControllerId() != nullptr ? controller_->getControllerId()->getIndex() : 0;
+  char buffer[128];
+
+  json::Object tableRow;
+  int status = printVdTable(tableRow);
+  if (status != 0) return status;
+  json::Array tableRows;
+  tableRows.insert(tableRow);
+  std::snprintf(buffer, sizeof buffer, "/c%d/v%d", controllerIndex, target);
+  document[buffer] = tableRows;
+  std::uint32_t oem = 0;
+  adapter->getOem(&oem);
+  document[json::kLegacyMessage] = text(getVdTableLegend(oem));
+
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) return -1;
+  ArrayList<PhysicalDevice*> drives(32);
+  status = manager->getPdsOfVd(&drives, target);
+  if (status != 0) return status;
+  json::Array driveRows;
+  PhysicalDevice* legendDrive = nullptr;
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    std::uint8_t unavailable = 0;
+    status = drive->isInfoUnavailable(&unavailable);
+    if (status != 0) return status;
+    if (unavailable != 0) continue;
+    json::Object row;
+    status = drive->showDriveTableRow(row);
+    if (status != 0) return status;
+    if (!row.isEmpty()) {
+      driveRows.insert(row);
+      legendDrive = drive;
+    }
+  }
+  std::snprintf(buffer, sizeof buffer, "PDs for VD %d", target);
+  document[buffer] = driveRows;
+  if (legendDrive != nullptr) document[json::kLegacyMessage] = text(legendDrive->getDriveTableLegend());
+
+  json::Object rows;
+  const bool cacheVd = isSsdCacheVd() == 1;
+  std::uint8_t value = 0;
+  if (!cacheVd) {
+    status = getStripSizeCode(&value);
+    if (status != 0) return status;
+    rows["Strip Size"] = text(stripText(value));
+  }
+  if (info_ != nullptr) rows["Number of Blocks"] = json::TrivialType_T<double>(static_cast<double>(info_->sizeInBlocks));
+  std::uint8_t emulated = 0;
+  if (adapter->isEmulatedDrivesSupported(&emulated) == 0 && emulated != 0) {
+    std::uint16_t exponent = 0;
+    getPhysicalSectorExponent(&exponent);
+    rows["VD has Emulated PD"] = text(exponent != 0 ? "Yes" : "No");
+  }
+  std::uint8_t uneven = 0, level = 0, depth = 0, perSpan = 0;
+  if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
+  status = getSpanDepth(&depth);
+  if (status == 0) status = getDrivesPerSpan(&perSpan);
+  if (status == 0) status = getRaidLevel(&level);
+  if (status != 0) return status;
+  std::uint16_t memberCount = 0;
+  countVdPds(&memberCount);
+  const bool notApplicable = uneven == 1 && level == 1 && memberCount > 2;
+  if (notApplicable) {
+    rows["Span Depth"] = text("N/A");
+    rows["Number of Drives Per Span"] = text("N/A");
+  } else {
+    rows["Span Depth"] = number(depth);
+    rows["Number of Drives Per Span"] = number(perSpan);
+  }
+  std::uint8_t defaultPolicy = 0;
+  getDefaultCachePolicy(&defaultPolicy);
+  rows["Write Cache(initial setting)"] = text(defaultPolicy & 1 ? "WriteBack" : "WriteThrough");
+  status = getDiskCachePolicy(&value);
+  if (status != 0) return status;
+  rows["Disk Cache Policy"] = text(value == 0 ? "Disk's Default" : value == 1 ? "Enabled" : "Disabled");
+  status = isSecured(&value);
+  if (status != 0) return status;
+  rows["Encryption"] = text(value == 0 ? "None" : value == 1 ? "FDE" : value == 2 ? "Controller Based" : "");
+  std::uint8_t pi = 0;
+  status = adapter->isPiSupported(&pi);
+  if (status != 0) return status;
+  std::uint8_t piType = 0;
+  withParameters(&piType, &QdxVdParameters::piType);
+  rows["Data Protection"] = text(pi == 0 ? "None" : piType != 0 ? "Enabled" : "Disabled");
+  QdxVdProgress progress{};
+  status = getProgress(&progress);
+  if (status != 0) return status;
+  const std::uint32_t active = progress.activeOperations;
+  const std::uint32_t paused = progress.pausedOperations;
+  auto percent = [](std::uint16_t word) { return static_cast<int>(std::uint32_t{word} * 100 / 65535); };
+  std::string operations = "None";
+  if (active & 0x01) {
+    std::snprintf(buffer, sizeof buffer, "Consistency Check (%d%%)", percent(progress.cc.progress));
+    operations = paused & 0x01 ? "Consistency Check (paused)" : buffer;
+  } else if (active & 0x04) {
+    std::snprintf(buffer, sizeof buffer, "Initialization (%d%%)", percent(progress.init.progress));
+    operations = buffer;
+  } else if (active & 0x02) {
+    std::snprintf(buffer, sizeof buffer, "Background Initialization (%d%%)", percent(progress.bgi.progress));
+    operations = paused & 0x02 ? "Background Initialization (paused)" : buffer;
+  } else if (active & 0x08) {
+    std::snprintf(buffer, sizeof buffer, "Reconstruction (%d%%)", percent(progress.recon.progress));
+    operations = paused & 0x08 ? "Reconstruction (paused)" : buffer;
+  } else if (active & 0x10) {
+    std::snprintf(buffer, sizeof buffer, "Erase (%d%%)", percent(progress.cc.progress));
+    operations = paused & 0x10 ? "Erase (paused)" : buffer;
+  }
+  rows["Active Operations"] = text(operations);
+  std::uint8_t access = 0;
+  getAccessPolicy(&access);
+  rows["Exposed to OS"] = text(cacheVd || isRecoveryVd() == 1 || access == 15 || access == 14 ? "No" : "Yes");
+  std::uint8_t* associated = nullptr;
+  const int associatedStatus = getAssociatedVds(&associated);
+  std::uint32_t associatedCount = 0;
+  if (associatedStatus == 0) std::memcpy(&associatedCount, associated + 4, sizeof associatedCount);
+  if (cacheVd) {
+    std::string ids;
+    for (std::uint32_t i = 0; i < associatedCount; ++i) {
+      if (!ids.empty()) ids += ",";
+      ids += std::to_string(associated[11 + i]);
+    }
+    rows["Target ID of associated VDs"] = text(ids.empty() ? "None" : ids);
+  }
+  std::string date, time;
+  if (getCreationDateTime(&date, &time) != 0) date = time = "N/A";
+  rows["Creation Date"] = text(date);
+  rows["Creation Time"] = text(time);
+  std::uint8_t nodes = 0;
+  adapter->getMaxControllerNodes(&nodes);
+  std::uint8_t hostAccess = 0;
+  withProperties(&hostAccess, &QdxVdProperties::hostAccess);
+  if (nodes > 1) {
+    const std::uint8_t peer = info_ != nullptr ? info_->peerFlags : 0;
+    rows["Host Access Policy"] =
+        text(hostAccess & 0x04 ? (peer & 0x04 ? "Exclusive to peer Controller" : "Exclusive") : "Shared");
+    if ((hostAccess & 0x04) == 0) rows["Peer Has Access"] = text(peer & 0x08 ? "NO" : "YES");
+    std::uint32_t size = 0;
+    std::uint8_t* list = readIdentList(controller_, &size);
+    std::string guid;
+    if (list != nullptr && guidText(list, size, target, &guid)) rows["VD GUID"] = text(guid);
+    delete[] list;
+  }
+  // Byte 66 bit 2 of the manufacturing defaults the adapter holds; whether
+  // they can be read decides the emulation and cache-bypass rows.
+  std::uint8_t bit66Clear = 0;
+  const bool mfcHeld = adapter->getMfcDefaultsBit66_2Clear(&bit66Clear) == 0;
+  if (mfcHeld) {
+    std::uint8_t force512e = 0, forced = 0, disabled = 0;
+    adapter->isForceTo512eSupported(&force512e);
+    isForceEmulation(&forced);
+    isEmulationDisabled(&disabled);
+    if (force512e != 0 && forced != 0) {
+      if (emulated != 0 && (hostAccess & 0x20) != 0) rows["Emulation type"] = text("512E-force");
+    } else {
+      rows["Emulation type"] = text(emulated == 1 && bit66Clear == 0 && disabled == 1 ? "None" : "default");
+    }
+  }
+  std::uint8_t bypassSupported = 0;
+  adapter->isVdCacheBypassSupported(&bypassSupported);
+  std::uint8_t cacheType = 0;
+  getSsdCacheType(&cacheType);
+  std::uint16_t sscSize = 0;
+  status = adapter->getCurrentSscSize(&sscSize);
+  if (status != 0) {
+    delete[] associated;
+    return status;
+  }
+  bool bypassRows = mfcHeld && bypassSupported != 0 && cacheType == 0;
+  if (bypassRows && sscSize != 0 && associatedStatus == 0) {
+    for (std::uint32_t i = 0; i < associatedCount; ++i) {
+      if (associated[11 + i] == target) bypassRows = false;
+    }
+  }
+  delete[] associated;
+  if (bypassRows) {
+    std::uint8_t bypass = properties_ != nullptr ? properties_->cacheBypass : 0;
+    const std::uint8_t mode = bypass & 0xE0;
+    if (mode != 0xE0) {
+      switch (bypass & 0x1C) {
+        case 0x00: rows["Cachebypass size"] = text("Cachebypass-64k"); break;
+        case 0x04: rows["Cachebypass size"] = text("Cachebypass-128k"); break;
+        case 0x08: rows["Cachebypass size"] = text("Cachebypass-256k"); break;
+        default: break;
+      }
+    }
+    switch (mode) {
+      case 0x00: rows["Cachebypass Mode"] = text("Cachebypass Intelligent"); break;
+      case 0x20: rows["Cachebypass Mode"] = text("Cachebypass Standard"); break;
+      case 0x40: rows["Cachebypass Mode"] = text("Cachebypass Enable Custum Mode 1"); break;
+      case 0x60: rows["Cachebypass Mode"] = text("Cachebypass Enable Custum Mode 2"); break;
+      case 0x80: rows["Cachebypass Mode"] = text("Cachebypass Enable Custum Mode 3"); break;
+      case 0xE0: rows["Cachebypass Mode"] = text("Cachebypass Disable"); break;
+      default: break;
+    }
+  }
+  std::uint8_t notReady = 0;
+  withParameters(&notReady, &QdxVdParameters::notReadyForOs);
+  rows["Is LD Ready for OS Requests"] = text(notReady != 0 ? "No" : "Yes");
+  if (info_ != nullptr) {
+    std::string naa;
+    char hex[4];
+    for (int i = 8; i < 24; ++i) {
+      std::snprintf(hex, sizeof hex, "%02x", info_->vpd83[i]);
+      naa += hex;
+    }
+    rows["SCSI NAA Id"] = text(naa);
+  }
+  std::snprintf(buffer, sizeof buffer, "VD%d Properties", target);
+  document[buffer] = rows;
+  return 0;
+}

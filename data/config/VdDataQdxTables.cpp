@@ -1,0 +1,317 @@
+// The virtual-drive table rows, their legend, the descriptive list of an
+// SSD-cache virtual drive and the trim counter.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "Controller.h"
+#include "DcmdQdxDpParams.h"
+#include "DiskGroup.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "SizeText.h"
+#include "VdDataQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxLdRecords.h"
+
+namespace {
+
+constexpr std::uint32_t kOpTrimCounters = 0x01170400;
+constexpr std::size_t kTrimBufferSize = 65544;
+
+Adapter* adapterOf(Controller* controller) {
+  RaidManager* manager = RaidManager::getInstance(controller);
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0) return nullptr;
+  return adapter;
+}
+
+std::string kbText(std::uint64_t kb) {
+  char buffer[32] = {};
+  formatKbSize(kb, buffer);
+  return buffer;
+}
+
+const char* stateWord(std::uint8_t state) {
+  switch (state) {
+    case 0: return "OfLn";
+    case 1: return "Pdgd";
+    case 2: return "Dgrd";
+    default: return "Optl";
+  }
+}
+
+const char* accessWord(std::uint8_t access) {
+  switch (access) {
+    case 2: return "RO";
+    case 3: return "B";
+    case 14: return "TRANS";
+    case 15: return "HD";
+    default: return "RW";
+  }
+}
+
+}  // namespace
+
+int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index) {
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) return -1;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  int status = manager->getDiskGroups(&groups);
+  if (status != 0) return status;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    ArrayList<Array*>* arrays = nullptr;
+    if (groups->get(i) == nullptr || groups->get(i)->getArrays(&arrays) != 0) continue;
+    for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
+      if (arrays->get(a) == nullptr) return 255;
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      status = arrays->get(a)->getVirtualDisks(&vds);
+      if (status != 0) return status;
+      for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
+        const auto* id = dynamic_cast<const VdId*>(vds->get(v)->getId());
+        if (id != nullptr && (id->getTargetId() & 0xFF) == targetId) *index = static_cast<std::uint8_t>(i);
+      }
+    }
+  }
+  return 0;
+}
+
+int VdDataQdx::getSscModeText(std::uint8_t targetId, char* out3) {
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  if (manager == nullptr) return -1;
+  std::strcpy(out3, "-");
+  std::uint8_t associated = 0;
+  int status = manager->isVdSscAssociated(targetId, &associated);
+  if (status != 0 || associated == 0) return status;
+  std::uint8_t mode = 0;
+  status = manager->scanVdStates2(&mode);
+  if (status != 0) return status;
+  std::strcpy(out3, mode == 2 ? "RW" : mode == 1 ? "R" : "-");
+  return 0;
+}
+
+int VdDataQdx::isScheduledCcOn(std::uint8_t* out) {
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr) return -1;
+  std::uint8_t mode = 0;
+  const int status = adapter->getCcSchedMode(&mode);
+  if (status == 0) *out = mode != 0 ? 1 : 0;
+  return status;
+}
+
+int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
+  using report::text;
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr) return -1;
+  const std::uint8_t target = targetByte();
+  std::uint32_t oem = 0;
+  std::uint8_t group = 0;
+  int status = 0;
+  char digits[3] = {};
+  if (!alternative) {
+    status = adapter->getOem(&oem);
+    if (status != 0) return status & 0xFF;
+    status = findDriveGroupIndex(target, &group);
+    if (status != 0) return status & 0xFF;
+  } else {
+    status = findDriveGroupIndex(target, &group);
+    if (status != 0) return status & 0xFF;
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
+  row["DG/VD"] = text(buffer);
+  status = getRaidLevelDigits(digits);
+  if (status != 0) return status & 0xFF;
+  if (alternative && adapter->getOem(&oem) != 0) oem = 0;
+
+  std::uint8_t cacheType = 0;
+  getSsdCacheType(&cacheType);
+  std::string type;
+  if (isSsdCacheVd() != 0) {
+    if (cacheType == 2) type = "R1-EC";
+    else type = std::string(adapter->isDffSupported() == 1 ? "ZavazIderu" : "Cac") + digits;
+  } else if (isRecoveryVd() == 1) {
+    type = std::string("Rec") + digits;
+  } else {
+    std::uint8_t flags = 0;
+    withParameters(&flags, &QdxVdParameters::typeFlags);
+    type = std::string((flags & 1) != 0 && allDrivesAreFlashDevices() == 1 ? "Jasko" : "RAID") + digits;
+  }
+  row["TYPE"] = text(type);
+
+  std::uint8_t state = 0;
+  status = getState(&state);
+  if (status != 0) return status & 0xFF;
+  row["State"] = text(stateWord(state));
+  std::uint8_t access = 0;
+  getCurrentAccessPolicy(&access);
+  row["Access"] = text(accessWord(access));
+  std::uint8_t consistent = 0;
+  status = isConsistent(&consistent);
+  if (status != 0) return status & 0xFF;
+  row["Consist"] = text(consistent != 0 ? "Yes" : "No");
+
+  std::uint8_t policy = 0;
+  status = getCurrentCachePolicy(&policy);
+  if (status != 0) return status & 0xFF;
+  if (!alternative) {
+    for (int i = 0; i < 2; ++i) {
+      status = loadPropertiesRecord();
+      if (status != 0) return status & 0xFF;
+    }
+  }
+  const std::uint8_t heldPolicy = properties_ != nullptr ? properties_->currentCachePolicy : 0;
+  std::string cache = (policy & 0x04) != 0 ? "R" : "NR";
+  if ((policy & 0x01) != 0) {
+    if ((heldPolicy & 0x10) != 0) cache += oem == 2 ? "FWB" : "AWB";
+    else cache += "WB";
+  } else {
+    cache += "WT";
+  }
+  cache += (policy & 0x60) == 0x60 ? "C" : "D";
+  row["Cache"] = text(cache);
+
+  std::uint8_t sscSupported = 0;
+  status = adapter->isSscSupported(&sscSupported);
+  if (status != 0) return status & 0xFF;
+  if (sscSupported != 0) {
+    char mode[3] = {};
+    status = getSscModeText(target, mode);
+    if (status != 0) return status & 0xFF;
+    if (alternative) {
+      row["Cac"] = text(mode);
+    } else {
+      // The size in use comes from the controller information the
+      // adapter holds (read afresh after every refresh).
+      std::uint16_t inUse = 0;
+      status = adapter->getCurrentSscSize(&inUse);
+      if (status != 0) return status & 0xFF;
+      row["Cac"] = text(inUse != 0 ? mode : "-");
+    }
+  } else {
+    row["Cac"] = text("-");
+  }
+  std::uint8_t scheduled = 0;
+  row["sCC"] = text(isScheduledCcOn(&scheduled) != 0 ? "-" : scheduled != 0 ? "ON" : "OFF");
+
+  std::uint64_t blocks = 0;
+  if (isRecoveryVd() == 1 || cacheType != 0) {
+    if (info_ == nullptr) {
+      status = fetchVdInfo();
+      if (status != 0) return status & 0xFF;
+    }
+    blocks = info_->sizeInBlocks;
+  } else {
+    getSize(&blocks);
+  }
+  std::uint64_t kb = blocks / 2;
+  if (!alternative) {
+    std::uint16_t sectorSize = 0;
+    getSectorSize(&sectorSize);
+    if (sectorSize != 0 && sectorSize != 512) kb = blocks * (sectorSize / 1024);
+  }
+  row["Size"] = text(kbText(kb));
+  const char* name = nullptr;
+  status = getName(&name);
+  if (status != 0) return status & 0xFF;
+  row["Name"] = text(std::string(name, strnlen(name, 16)));
+  return 0;
+}
+
+int VdDataQdx::printVdTable(json::Object& row) { return buildTableRow(row, false); }
+int VdDataQdx::printVdTableAlt(json::Object& row) { return buildTableRow(row, true); }
+
+std::string VdDataQdx::getVdTableLegend(std::uint32_t variant) {
+  const char* writeBack = variant == 2 ? "FWB=Forced WriteBack" : "AWB=Always WriteBack";
+  return std::string(
+             "Cac=Tervalune|Rec=Recovery|OfLn=OffLine|Pdgd=Partially Degraded|Dgrd=Degraded\n"
+             "Optl=Optimal|RO=Read Only|RW=Read Write|HD=Hidden|TRANS=TransportReady|B=Blocked|\n"
+             "Consist=Consistent|R=Read Ahead Always|NR=No Read Ahead|WB=WriteBack|\n") +
+         writeBack + "|WT=WriteThrough|C=Cached IO|D=Direct IO|sCC=Scheduled\nCheck Consistency\n";
+}
+
+int VdDataQdx::printSpecialVdList(json::Object& object) {
+  using report::number;
+  using report::text;
+  int status = fetchVdInfo();
+  if (status == 0) status = loadPropertiesRecord();
+  if (status == 0) status = loadParameters();
+  if (status != 0) return status;
+  Adapter* adapter = adapterOf(controller_);
+  if (adapter == nullptr) return -1;
+  const char* name = nullptr;
+  getName(&name);
+  const std::string nameText(name != nullptr ? name : "", name != nullptr ? strnlen(name, 16) : 0);
+  std::uint8_t cacheType = parameters_->ssdCacheType;
+  if (cacheType == 1 || cacheType == 2) {
+    if (adapter->isDffSupported() == 1) object["Jasko Cache Drive Type"] = text("JaskoVelmaraz");
+    else object["Virtual Drive Type"] = text("Tervalune");
+    object["Name"] = text(nameText);
+    object["Size"] = text(kbText(info_->sizeInBlocks / 2));
+    std::uint8_t* list = nullptr;
+    status = getAssociatedVds(&list);
+    if (status != 0) return status;
+    std::uint32_t count = 0;
+    std::memcpy(&count, list + 4, sizeof count);
+    if (count == 0) {
+      object["Target Id of the Associated LDs :"] = text("None");
+    } else {
+      json::Array ids;
+      for (std::uint32_t i = 0; i < count; ++i) ids.insert(number(list[11 + i]));
+      object["Target Id of the Associated LDs :"] = ids;
+    }
+    delete[] list;
+    return 0;
+  }
+  object["VD"] = number(targetByte());
+  if ((parameters_->typeFlags & 1) != 0 && allDrivesAreFlashDevices() == 1) object["Virtual Drive Type"] = text("Jasko");
+  object["Name"] = text(nameText);
+  object["State"] = text(parameters_->state == 0   ? "Offline"
+                         : parameters_->state == 1 ? "Partially Degraded"
+                         : parameters_->state == 2 ? "Degraded"
+                                                   : "Optimal");
+  std::uint8_t level = 0;
+  status = getRaidLevel(&level);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%d,%d,%d ", level, parameters_->secondaryRaidLevel,
+                parameters_->raidLevelQualifier);
+  object["RAID Level(PRL,SRL,RLQ)"] = text(buffer);
+  std::uint64_t blocks = 0;
+  if (isRecoveryVd() == 1 || cacheType != 0) {
+    blocks = info_->sizeInBlocks;
+  } else {
+    std::uint64_t redundancy = 0;
+    getCapacityBreakdown(&blocks, &redundancy);
+  }
+  object["Size"] = text(kbText(blocks / 2));
+  const std::uint8_t code = parameters_->stripSizeCode;
+  object["Strip"] = text(code != 0 && code < 64 ? kbText(std::uint64_t{1} << (code - 1)) : std::string("512Bytes"));
+  return status;
+}
+
+int VdDataQdx::printTrimCount(json::Object& object) {
+  using report::number;
+  using report::text;
+  forgetVdInfo();
+  const std::uint8_t frozen = frozen_;
+  frozen_ = 0;
+  int status = fetchVdInfo();
+  frozen_ = frozen;
+  if (status != 0) return status;
+  auto* counters = new (std::nothrow) std::uint8_t[kTrimBufferSize]();
+  if (counters == nullptr) return -1;
+  DcmdQdxDpParams read(kOpTrimCounters, 0, 0, 0, counters, kTrimBufferSize);
+  status = controller_->execute(&read);
+  object["VD"] = number(targetByte());
+  if (status == 0) {
+    std::uint64_t count = 0;
+    std::memcpy(&count, counters + 8 + 8 * std::size_t{targetByte()}, sizeof count);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%llu", static_cast<unsigned long long>(count));
+    object["Trim count"] = text(buffer);
+  }
+  delete[] counters;
+  return status;
+}

@@ -1,0 +1,224 @@
+// Virtual-drive operations as the controller receives them, the quick
+// creation from named drives and the spin-up before a configuration change.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EnclSlotId.h"
+#include "PhysicalDevice.h"
+#include "QdxAddVdRequest.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "RaidModelFixture.h"
+#include "RmDataQdx.h"
+#include "VdIdQdx.h"
+#include "ReportValues.h"
+#include "VirtualDisk.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+
+std::vector<std::uint32_t> gPauses;
+void recordPause(std::uint32_t seconds) { gPauses.push_back(seconds); }
+
+class VdOperationsTest : public RaidModelTest {
+ protected:
+  void SetUp() override {
+    RaidModelTest::SetUp();
+    gPauses.clear();
+    QdxData::setPauseFunction(recordPause);
+  }
+  void TearDown() override {
+    QdxData::setPauseFunction(nullptr);
+    RaidModelTest::TearDown();
+  }
+  VirtualDisk* vd(std::uint8_t target) {
+    RaidManager* m = manager(mgmt());
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (m->getVirtualDisks(&vds) != 0) {
+      m->refresh();
+      if (m->getVirtualDisks(&vds) != 0) return nullptr;
+    }
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      const auto* id = dynamic_cast<const VdId*>(vds->get(i)->getId());
+      if (id != nullptr && id->getTargetId() == target) return vds->get(i);
+    }
+    return nullptr;
+  }
+  // Mailbox bytes of the journal's commands with this opcode.
+  std::vector<std::string> mailboxes(std::uint32_t opcode) {
+    std::vector<std::string> out;
+    for (const auto& entry : dcmds(opcode)) out.push_back(entry["mbox"].get<std::string>());
+    return out;
+  }
+};
+
+TEST_F(VdOperationsTest, OperationsCarryTheReferenceAndTheirByte) {
+  VirtualDisk* data = vd(1);
+  ASSERT_NE(data, nullptr);
+  journalOn();
+  data->startFastInit();
+  data->startFullInit();
+  data->startErase(1, 0, 0, 0);
+  data->startErase(1, 0, 0x12, 0x34);
+  data->removeBlockedAccess(1);
+  data->hideDriveGroup();
+  const auto init = mailboxes(0x03060100);
+  ASSERT_EQ(init.size(), 2u);
+  EXPECT_EQ(init[0].substr(0, 2), "01");     // target 1
+  EXPECT_EQ(init[0].substr(8, 2), "00");     // fast
+  EXPECT_EQ(init[1].substr(8, 2), "01");     // full
+  const auto erase = mailboxes(0x03130100);
+  ASSERT_EQ(erase.size(), 2u);
+  EXPECT_EQ(erase[0].substr(8, 8), "01aa5500");
+  EXPECT_EQ(erase[1].substr(8, 8), "01123400");
+  const auto unblock = mailboxes(0x03040010);
+  ASSERT_EQ(unblock.size(), 1u);
+  EXPECT_EQ(unblock[0].substr(0, 4), "ff00");
+  EXPECT_EQ(mailboxes(0x03040020).at(0).substr(8, 2), "01");
+}
+
+TEST_F(VdOperationsTest, PropertiesAreWrittenOnceAfterAChange) {
+  VirtualDisk* data = vd(1);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->beginUpdate(), 0);
+  journalOn();
+  EXPECT_EQ(data->endUpdate(), 0);
+  EXPECT_TRUE(dcmds(0x03040000).empty());
+  EXPECT_EQ(data->setName("renamed"), 0);
+  EXPECT_EQ(data->setCacheBypass(2, 3), 0);
+  EXPECT_EQ(data->endUpdate(), 0);
+  EXPECT_EQ(data->endUpdate(), 0);
+  const auto writes = dcmds(0x03040000);
+  ASSERT_EQ(writes.size(), 1u);
+  const std::string record = writes[0]["data"].get<std::string>();
+  EXPECT_EQ(record.substr(8, 14), "72656e616d6564");  // "renamed" at 4
+  EXPECT_EQ(record.substr(56, 2), "68");              // byte 28: size 2 << 2, mode 3 << 5
+  manager(mgmt())->refresh();
+  const char* name = nullptr;
+  ASSERT_EQ(vd(1)->getName(&name), 0);
+  EXPECT_STREQ(name, "renamed");
+}
+
+TEST_F(VdOperationsTest, AllowedOperationsOfTheRecord) {
+  VirtualDisk* data = vd(1);
+  ASSERT_NE(data, nullptr);
+  std::uint8_t allowed = 9;
+  ASSERT_EQ(data->isInitAllowed(&allowed), 0);
+  EXPECT_EQ(allowed, 1);
+  // Full initialization is refused while bit 24 is set.
+  patch({{"opcode", "0x030B0000"}, {"controller", kMgmtSimIndex}, {"offset", 3}, {"hex", "01"}, {"mask", "01"}});
+  ASSERT_EQ(data->isFullInitAllowed(&allowed), 0);
+  EXPECT_EQ(allowed, 0);
+  std::uint32_t word = 0;
+  ASSERT_EQ(data->getAllowedOperations(&word), 0);
+  EXPECT_NE(word & (1u << 24), 0u);
+}
+
+TEST_F(VdOperationsTest, DriveListRequestMakesOneArrayAndWaitsAfterSpinUp) {
+  RaidManager* m = manager(mgmt());
+  m->refresh();
+  ArrayList<EnclSlotId*> drives(4);
+  EnclSlotId first(252, 3), second(252, 7), third(252, 8);
+  drives.add(&first);
+  drives.add(&second);
+  drives.add(&third);
+  QdxAddVdRequest request;
+  request.raidLevel = 5;
+  request.stripExponent = 7;
+  request.size = 1000000;
+  request.drives = &drives;
+  journalOn();
+  ASSERT_EQ(m->addVdOnDriveList(&request), 0);
+  ASSERT_NE(request.newId, nullptr);
+  EXPECT_EQ(request.newId->getTargetId(), 2);
+  delete request.newId;
+  const auto adds = dcmds(0x04020000);
+  ASSERT_EQ(adds.size(), 1u);
+  const std::string record = adds[0]["data"].get<std::string>();
+  // Span 0 of the virtual-drive entry (after 32 + 288 bytes) at entry byte 64:
+  // 1000000 / 2 = 500000 blocks, 499968 after the strip alignment.
+  const std::size_t span = 2 * (32 + 288 + 64 + 8);
+  EXPECT_EQ(record.substr(span, 16), "00a1070000000000");
+  EXPECT_EQ(record.substr(2 * (32 + 288 + 32), 2), "05");
+
+  // Spin-up: one command, then the wait, also when the controller refuses.
+  auto* cache = QdxData::getInstance(mgmt());
+  const std::uint16_t ids[3] = {15, 16, 17};
+  std::uint32_t count = 0;
+  EXPECT_EQ(cache->spinUpDrives(0, ids, &count), 0);
+  EXPECT_TRUE(gPauses.empty());
+  hook({{"opcode", "0x020D0200"}, {"status", 0x55}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  EXPECT_EQ(cache->spinUpDrives(3, ids, &count), 0x55);
+  ASSERT_EQ(gPauses.size(), 1u);
+  EXPECT_EQ(gPauses[0], 5u);
+  const auto spins = dcmds(0x020D0200);
+  ASSERT_EQ(spins.size(), 1u);
+  EXPECT_EQ(spins[0]["data"].get<std::string>(), "1000000003000000" "0000" "0f001000" "1100");
+}
+
+TEST_F(VdOperationsTest, OlderSyntaxTextOfAVirtualDrive) {
+  VirtualDisk* os = vd(0);
+  ASSERT_NE(os, nullptr);
+  const std::string text = os->toString();
+  const char* lines[] = {
+      "Name                :os\n",
+      "RAID Level          : Primary-1, Secondary-0, RAID Level Qualifier-0\n",
+      "State               : Optimal\n",
+      "Number Of Drives    : 2\n",
+      "Span Depth          : 1\n",
+      "Default Cache Policy: WriteBack, ReadAhead, Direct, No Write Cache if Bad BBU\n",
+      "Default Access Policy: Read/Write\n",
+      "Current Access Policy: Read/Write\n",
+      "Disk Cache Policy   : Disk's Default\n",
+      "Encryption Type     : None\n",
+      "Is VD Cached: No\n",
+  };
+  for (const char* line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+class SsdCacheVdTest : public VdOperationsTest {
+ protected:
+  // "data" is the controller's SSD-cache drive (read caching) and "os" is
+  // associated with it.
+  void SetUp() override {
+    VdOperationsTest::SetUp();
+    nlohmann::json fixture = defaultFixture();
+    fixture["controllers"][0]["records"]["ctrlInfo"]["fields"]["maxSscSizeGb"] = 512;
+    fixture["controllers"][0]["records"]["ctrlInfo"]["fields"]["currentSscSizeGb"] = 892;
+    fixture["controllers"][0]["lds"][1]["parameters"]["ssdCacheType"] = 1;
+    fixture["controllers"][0]["sscAssociations"] = nlohmann::json::array({0});
+    resetTo(fixture.dump());
+    discover();
+  }
+};
+
+TEST_F(SsdCacheVdTest, ShortFormOfTheCacheAndTheCachedState) {
+  ASSERT_NE(vd(1), nullptr);
+  const std::string cache = vd(1)->toString();
+  EXPECT_EQ(cache.rfind("Virtual Drive Type: Tervalune \nName:data\nRAID Level        : Primary-5, Secondary-0\n"
+                        "State             : Optimal\n",
+                        0),
+            0u)
+      << cache;
+  EXPECT_NE(cache.find("Target Id of the Associated LDs : 0,\n"), std::string::npos) << cache;
+  EXPECT_EQ(cache.find("Strip Size"), std::string::npos);
+  const std::string os = vd(0)->toString();
+  EXPECT_NE(os.find("Is VD Cached: Yes\nTervalune Type : Read Only\n"), std::string::npos) << os;
+  json::Object row;
+  ASSERT_EQ(vd(1)->printVdTable(row), 0);
+  EXPECT_EQ(report::memberText(row, "TYPE"), "Cac5");
+  json::Object cached;
+  ASSERT_EQ(vd(0)->printVdTable(cached), 0);
+  // The cache drive caches writes too (its current policy is write-back).
+  EXPECT_EQ(report::memberText(cached, "Cac"), "RW");
+}
+
+}  // namespace

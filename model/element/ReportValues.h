@@ -1,0 +1,34 @@
+// Short forms of the document tree's scalar values, for the reports the
+// data layer and the command processors build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DocumentTree.h"
+
+namespace report {
+
+inline json::TrivialType_T<std::string> text(const std::string& value) {
+  return json::TrivialType_T<std::string>(value);
+}
+inline json::TrivialType_T<long> number(long value) { return json::TrivialType_T<long>(value); }
+
+// The member as a text, or empty when it is absent or no text.
+inline std::string memberText(const json::Object& object, const std::string& name) {
+  json::Object::const_iterator it = object.find(name);
+  if (it == object.end()) return std::string();
+  json::UnknownElement::const_toStringVisitor visitor;
+  (*it).element.accept(visitor);
+  return visitor.text;
+}
+
+// A copy of the member's element, with its kind; a null element when the
+// object has no such member.
+inline json::UnknownElement memberElement(const json::Object& object, const std::string& name) {
+  json::Object::const_iterator it = object.find(name);
+  if (it == object.end()) return json::UnknownElement(json::Null());
+  return (*it).element;
+}
+
+}  // namespace report
