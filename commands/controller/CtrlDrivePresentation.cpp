@@ -1,11 +1,9 @@
 // JBOD mode and the write cache of JBOD drives, automatic drive caching,
 // direct drive mapping, coercion and NCQ.
-#include <cstring>
 
 #include "Adapter.h"
 #include "ArrayList.h"
 #include "Controller.h"
-#include "DcdbQdxDpParams.h"
 #include "KeyValue.h"
 #include "PhysicalDevice.h"
 #include "RVCliRootCp.h"
@@ -22,45 +20,6 @@ constexpr std::uint32_t kMfcDefaultsRead = 0x010E0201;
 constexpr std::uint32_t kMfcDefaultsWrite = 0x010E0202;
 constexpr std::size_t kMfcDefaultsSize = 76;
 constexpr std::size_t kDirectPdMapping = 31;
-constexpr std::uint8_t kFramePdScsi = 4;
-constexpr std::uint8_t kDirRead = 2;
-constexpr std::size_t kMaxSector = 4096;
-
-// Reads one block of the drive; false when it cannot be read.
-bool readBlock(Controller* controller, std::uint16_t deviceId, std::uint32_t lba, std::uint16_t size,
-               std::uint8_t* out) {
-  std::uint8_t cdb[10] = {0x28, 0, static_cast<std::uint8_t>(lba >> 24), static_cast<std::uint8_t>(lba >> 16),
-                          static_cast<std::uint8_t>(lba >> 8), static_cast<std::uint8_t>(lba), 0, 0, 1, 0};
-  std::uint8_t sense[32] = {};
-  DcdbQdxDpParams request(kFramePdScsi, static_cast<std::uint8_t>(deviceId & 0xFF), 0, sizeof cdb, cdb, size, out,
-                          kDirRead, sizeof sense, sense, 0, 0);
-  return controller->execute(&request) == 0;
-}
-
-// Whether the drive may hold a file system or an operating system: a
-// partition table in its first blocks, or first blocks that cannot be
-// read (so nothing proves the drive empty).
-bool mayHoldData(Controller* controller, PhysicalDevice* pd) {
-  std::uint16_t deviceId = 0;
-  std::uint16_t sector = 0;
-  if (pd->getDeviceId(&deviceId) != 0 || pd->getLogicalSectorSize(&sector) != 0) return true;
-  if (sector < 512 || sector > kMaxSector) return true;
-  std::uint8_t block[kMaxSector] = {};
-  if (!readBlock(controller, deviceId, 0, sector, block)) return true;
-  if (block[510] != 0x55 || block[511] != 0xAA) return false;
-  bool protective = false;
-  for (int e = 0; e < 4; ++e) {
-    const std::uint8_t* entry = block + 446 + 16 * e;
-    std::uint32_t length = 0;
-    std::memcpy(&length, entry + 12, 4);
-    if (entry[4] == 0xEE) protective = true;
-    else if (entry[0] == 0x80 || (entry[4] != 0 && length != 0)) return true;
-  }
-  if (!protective) return false;
-  std::memset(block, 0, sizeof block);
-  if (!readBlock(controller, deviceId, 1, sector, block)) return true;
-  return std::memcmp(block, "EFI PART", 8) == 0;
-}
 
 }  // namespace
 
@@ -85,7 +44,7 @@ void setJbod(CtrlCommand& run) {
       if (pd == nullptr) continue;
       std::uint16_t state = 0;
       const int read = pd->getFirmwareState(&state);
-      if ((read != 0 || state == kPdJbod) && mayHoldData(run.controller, pd)) {
+      if ((read != 0 || state == kPdJbod) && pd->hasPartitions() != 0) {
         run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
         break;
       }
