@@ -2,6 +2,7 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "system/SwEvtCp.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void sub() {
 //   A65 FrmtCtrlCp, A66 RawDataCp, A67 ScapVPDCp, A68 JaskoCStatsCp
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
+    &sub<SwEvtCp>,       // A1
     &root<RVCliRootCp>,  // A4
 };
 
