@@ -12,8 +12,11 @@
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
-//                 "text": "..."} | {"path": "l", "symlink": "target"}]
-//                                                made in the work directory
+//                 "text": "..."} | {"path": "l", "symlink": "target"} |
+//                {"path": "fw.rom", "image": {...}}]
+//                                                made in the work directory;
+//                                                "image": a controller firmware
+//                                                image (FirmwareImageBuilder.h)
 //   "workdir":  "work" (default: a fresh directory holding a copy of
 //               libambrisol.so) | "program" (the build's program directory)
 //               | "empty" (no library)
@@ -25,7 +28,11 @@
 //   "stdin":    "text"                           standard input (default none)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
-//                                                joined with "\n"
+//                                                joined with "\n"; ${HOSTNAME}
+//                                                and ${OSNAME} stand for the
+//                                                host's node name and its system
+//                                                name and release (also in
+//                                                "json" texts)
 //   "stdoutContains": ["text", ...]              pieces the output holds
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
@@ -42,6 +49,7 @@
 //                                                directory or the state holds
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +65,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hwsim/SimControl.h"
+#include "testsupport/FirmwareImageBuilder.h"
 
 namespace {
 
@@ -141,6 +150,20 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
+}
+
+// The host texts the system summary shows, as the expected output names them.
+std::string hostTexts(std::string text) {
+  struct utsname names;
+  if (uname(&names) != 0) return text;
+  const std::pair<std::string, std::string> keys[] = {
+      {"${HOSTNAME}", names.nodename}, {"${OSNAME}", std::string(names.sysname) + names.release}};
+  for (const auto& [key, value] : keys) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
 }
 
 std::string joinLines(const json& lines) {
@@ -238,6 +261,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       fs::create_directories(path.parent_path());
       if (file.contains("symlink")) {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
+      } else if (file.contains("image")) {
+        const std::vector<std::uint8_t> image = firmwareimage::fromJson(file["image"]);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
       } else {
         const std::string bytes =
             file.contains("hex") ? fromHex(file["hex"].get<std::string>()) : joinLines(file["text"]);
@@ -292,7 +319,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
     EXPECT_EQ(run.status, step["status"].get<int>());
     if (step.contains("stdout")) {
-      EXPECT_EQ(run.out, joinLines(step["stdout"]));
+      EXPECT_EQ(run.out, hostTexts(joinLines(step["stdout"])));
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
@@ -310,7 +337,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ordered_json actual = ordered_json::parse(document, nullptr, false);
       ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
       if (step.contains("json")) {
-        EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
+        EXPECT_EQ(actual, ordered_json::parse(hostTexts(ordered["json"].dump()))) << actual.dump(1);
       }
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());

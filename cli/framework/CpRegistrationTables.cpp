@@ -2,6 +2,11 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "system/CtFlshCp.h"
+#include "system/ScrtyCp.h"
+#include "system/ShowSystemCp.h"
+#include "system/StBbuCp.h"
+#include "system/SwBbuCp.h"
 #include "system/SwEvtCp.h"
 
 namespace {
@@ -40,7 +45,12 @@ void sub() {
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
     &sub<SwEvtCp>,       // A1
+    &sub<CtFlshCp>,      // A2
     &root<RVCliRootCp>,  // A4
+    &sub<ScrtyCp>,       // A11
+    &sub<StBbuCp>,       // A14
+    &sub<SwBbuCp>,       // A15
+    &sub<ShowSystemCp>,  // A16
 };
 
 // Table B, in its order:
@@ -50,6 +60,7 @@ constexpr Registration kRaidTable[] = {
 //   B13 ITGetImageCp, B14 ITDrlocateCp, B15 ITCtPhyCp, B16 HelpCp
 // (all CpSubRegistration except B2).
 constexpr Registration kItTable[] = {
+    &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
 };
 

@@ -34,6 +34,8 @@ constexpr RecordKind kRecordKinds[] = {
     {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
     {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
     {"termLog", 1},          {"defaultProperties", 64},
+    {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
+    {"gasGaugeEeprom", 256}, {"bbuControl", 4},
 };
 
 struct Error {
