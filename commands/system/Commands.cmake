@@ -27,3 +27,7 @@ if(QOV_TESTS)
   target_include_directories(qov_firmware_image_builder PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(qov_firmware_image_builder PUBLIC nlohmann_json::nlohmann_json)
 endif()
+
+qov_unit_test(qov_system_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SystemCommands_test.cpp
+  LIBS qov_commands qov_firmware_image_builder)

@@ -36,7 +36,29 @@ void civilFromDays(std::uint32_t days, int* year, int* month, int* day) {
   *year = static_cast<int>(yoe + era * 400 + (*month <= 2 ? 1 : 0));
 }
 
+// Days since 2000-01-01 of a date of the Gregorian calendar.
+long long daysFromCivil(int year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const long long era = (year >= 0 ? year : year - 399) / 400;
+  const long long yoe = year - era * 400;
+  const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 730425;
+}
+
 }  // namespace
+
+bool secondsSince2000(int year, int month, int day, int hour, int minute, int second,
+                      std::uint32_t* out) {
+  if (year < 2000 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+      minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return false;
+  }
+  const long long total = daysFromCivil(year, month, day) * 86400LL + hour * 3600LL + minute * 60LL + second;
+  if (total < 0 || total >= kRelativeTimeMark) return false;
+  *out = static_cast<std::uint32_t>(total);
+  return true;
+}
 
 std::time_t epochBase() { return makeEpoch(0); }
 
@@ -72,6 +94,10 @@ void formatLearnTime(std::uint32_t firmwareTime, char* out) {
 }  // namespace controllertime
 
 long getDstOffsetSeconds() {
+  // A zone without daylight saving has no offset (mktime would still move
+  // a time asked for with the flag set).
+  tzset();
+  if (daylight == 0) return 0;
   const std::time_t plain = controllertime::epochBase();
   std::tm start{};
   start.tm_year = 100;

@@ -27,6 +27,11 @@ std::string plainTimeText(std::uint32_t seconds);
 // bits with the year 9999; 0 gives "None". out holds at least 21 bytes.
 void formatLearnTime(std::uint32_t firmwareTime, char* out);
 
+// Seconds since 2000-01-01 00:00:00 of a calendar date and time on the same
+// clock; false for a date before 2000 or fields out of their ranges.
+bool secondsSince2000(int year, int month, int day, int hour, int minute, int second,
+                      std::uint32_t* out);
+
 }  // namespace controllertime
 
 // The absolute difference in seconds between 2000-01-01 00:00 local time

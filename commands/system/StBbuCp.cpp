@@ -57,15 +57,19 @@ int StBbuCp::sendBbuCommand(std::uint32_t opcode, void* data, CpController* cont
   return ctrl->execute(&request);
 }
 
+// The controller's clock answers its date and time (u16 year, month, day,
+// hour, minute, second); the learn schedule counts seconds since 2000 on
+// that clock.
 int StBbuCp::readControllerTime(CpController* controller, std::uint32_t* out) {
   std::uint8_t answer[8] = {};
-  const int status = sendBbuCommand(0x01080101, answer, controller);
-  if (status != 0) {
-    report(-1, "BBU Mode not supported ");
-    return status;
+  int status = sendBbuCommand(0x01080101, answer, controller);
+  if (status == 0 &&
+      !controllertime::secondsSince2000(systemtext::loadU16(answer), answer[2], answer[3], answer[4],
+                                        answer[5], answer[6], out)) {
+    status = -1;
   }
-  *out = systemtext::loadU32(answer);
-  return 0;
+  if (status != 0) report(-1, "BBU Mode not supported ");
+  return status;
 }
 
 int StBbuCp::nextLearnTime(std::uint32_t controllerTime, int day, int hour, std::uint32_t* out) {
