@@ -31,3 +31,15 @@ endif()
 qov_unit_test(qov_system_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SystemCommands_test.cpp
   LIBS qov_commands qov_firmware_image_builder)
+
+# The commands on simulated systems, through libambrisol in the test's
+# working directory.
+qov_unit_test(qov_system_commands_sim_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SystemCommandsSim_test.cpp
+    ${PROJECT_SOURCE_DIR}/cli/framework/FrameworkModelTestSupport.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
+  LIBS qov_commands qov_cli_framework qov_model_test_support qov_firmware_image_builder)
+if(TARGET qov_system_commands_sim_test)
+  add_dependencies(qov_system_commands_sim_test ambrisol)
+endif()

@@ -39,6 +39,8 @@ constexpr int kStatusFlashNoMemory = 14;
 constexpr int kStatusImageNotSupported = 104;
 constexpr int kStatusOnlineNotPossible = 105;
 
+System* defaultSystem = nullptr;
+
 bool bit(const std::uint8_t* info, std::size_t byte, unsigned n) { return ((info[byte] >> n) & 1) != 0; }
 bool onlineUpdateSupported(const std::uint8_t* info) { return bit(info, 1958, 0); }
 bool forcedFlashSupported(const std::uint8_t* info) { return bit(info, 2025, 7); }
@@ -50,6 +52,8 @@ json::TrivialType_T<std::string> text(const std::string& value) {
 }  // namespace
 
 CtFlshCp::CtFlshCp() = default;
+
+void CtFlshCp::setDefaultSystem(System* system) { defaultSystem = system; }
 
 CtFlshCp::~CtFlshCp() { freeHeaders(); }
 
@@ -82,7 +86,7 @@ int CtFlshCp::sendFlashDcmd(std::uint32_t opcode, std::uint32_t mailbox0, void* 
 }
 
 int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
-  if (system_ == nullptr) system_ = SystemVmware::getInstance();
+  if (system_ == nullptr) system_ = defaultSystem != nullptr ? defaultSystem : SystemVmware::getInstance();
   if (driveOps_ == nullptr) driveOps_ = getSinglePushDriveOps();
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;

@@ -77,8 +77,10 @@ class CtFlshCp : public RVCliRootCp {
 
   ArrayList<_FLASH_HDR*>* getHeaders() const { return headers_; }
   void setFirmwareType(std::uint8_t type) { firmwareType_ = type; }
-  // Tests substitute the system (pauses) and the drive firmware machinery.
+  // Tests substitute the system (pauses) and the drive firmware machinery,
+  // for one processor or for those the registry makes.
   void setSystem(System* system) { system_ = system; }
+  static void setDefaultSystem(System* system);
   void setDriveOps(SinglePushDriveOps* ops) { driveOps_ = ops; }
 
   struct Versions {

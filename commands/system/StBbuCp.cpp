@@ -119,6 +119,19 @@ void StBbuCp::addSettingRows(std::uint8_t controllerIndex, int status, const std
   successRow["Description"] = text(value);
 }
 
+void StBbuCp::apply(const Setting& setting, QdxBbuProperties* properties) {
+  switch (setting.field) {
+    case kLearnDelay: properties->learnDelayInterval = setting.byte; break;
+    case kBatteryMode: properties->batteryMode = setting.byte; break;
+    case kAutoLearnMode: properties->autoLearnMode = setting.byte; break;
+    case kLearnStart:
+      properties->nextLearnTime = setting.nextLearn;
+      properties->autoLearnMode = 0;
+      break;
+    case kNoField: break;
+  }
+}
+
 int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
@@ -177,7 +190,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
         if (!systemtext::parseNumber(item->getValue(), 0, 168, &value)) {
           return report(-1, "learnDelayInterval shouldn't be not greater than 168 hours (7days)");
         }
-        properties.learnDelayInterval = static_cast<std::uint8_t>(value);
+        setting.field = kLearnDelay;
+        setting.byte = static_cast<std::uint8_t>(value);
         setting.opcode = kSetProperties;
         setting.failureText = "BBU set prop failed";
         setting.value = format("%lld hour(s)", value);
@@ -186,7 +200,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
         propertyName = "bbuMode";
         if (design.batteryModeFlag == 0 || status.batteryType != 5) return report(-1, "BBU Mode not supported ");
         if (!systemtext::parseNumber(item->getValue(), 0, 255, &value)) return report(-1, "bbuMode range 0-255");
-        properties.batteryMode = static_cast<std::uint8_t>(value);
+        setting.field = kBatteryMode;
+        setting.byte = static_cast<std::uint8_t>(value);
         setting.opcode = kSetProperties;
         setting.failureText = "BBUMode set prop failed";
         setting.value = format("%lld", value);
@@ -198,7 +213,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
             (value == 2 && design.appData != 0) || (value > 2 && status.batteryType != 1)) {
           return report(-1, "Invalid AutoLearn mode.");
         }
-        properties.autoLearnMode = static_cast<std::uint8_t>(value);
+        setting.field = kAutoLearnMode;
+        setting.byte = static_cast<std::uint8_t>(value);
         setting.opcode = kSetProperties;
         setting.failureText = "autoLearnmode set prop failed";
         setting.value = format("%lld", value);
@@ -210,7 +226,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
         setting.opcode = kSetProperties;
         setting.failureText = "startlearntime set prop failed";
         if (word == "OFF") {
-          properties.autoLearnMode = 1;
+          setting.field = kAutoLearnMode;
+          setting.byte = 1;
           setting.value = "OFF";
           break;
         }
@@ -229,8 +246,8 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
         if (int timeStatus = readControllerTime(controller, &now)) return timeStatus;
         std::uint32_t next = 0;
         if (nextLearnTime(now, day, static_cast<int>(hour), &next) != 0) return report(-1, "");
-        properties.nextLearnTime = next;
-        properties.autoLearnMode = 0;
+        setting.field = kLearnStart;
+        setting.nextLearn = next;
         setting.value = format("%s %02lld", kDays[day], hour);
         break;
       }
@@ -258,9 +275,6 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
         continue;
     }
     setting.name = propertyName;
-    // The record as it stands after this setting: each write carries the
-    // settings before it too.
-    setting.properties = properties;
     settings.push_back(setting);
   }
 
@@ -269,8 +283,12 @@ int StBbuCp::process(CpController* controller, ParsedObject* parsed) {
   int last = 0;
   int firstFailure = 0;
   for (Setting& setting : settings) {
-    last = sendBbuCommand(setting.opcode, setting.opcode == kSetProperties ? &setting.properties : nullptr,
-                          controller);
+    // Each write carries the settings written before it, but not one the
+    // controller refused.
+    QdxBbuProperties record = properties;
+    apply(setting, &record);
+    last = sendBbuCommand(setting.opcode, setting.opcode == kSetProperties ? &record : nullptr, controller);
+    if (last == 0 && setting.opcode == kSetProperties) properties = record;
     addSettingRows(index, last, setting.name, last != 0 ? setting.failureText : setting.value, failureRow,
                    successRow);
     failures.insert(failureRow);

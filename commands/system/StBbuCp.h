@@ -41,6 +41,8 @@ class StBbuCp : public RVCliRootCp {
   static int nextLearnTime(std::uint32_t controllerTime, int day, int hour, std::uint32_t* out);
 
  private:
+  // The properties fields a setting changes.
+  enum Field : std::uint8_t { kNoField, kLearnDelay, kBatteryMode, kAutoLearnMode, kLearnStart };
   // One setting, checked and ready to send.
   struct Setting {
     std::uint16_t key = 0;
@@ -48,8 +50,11 @@ class StBbuCp : public RVCliRootCp {
     std::string value;             // the Description of its success row
     std::string failureText;
     std::uint32_t opcode = 0;      // 0x05050200 writes the properties
-    QdxBbuProperties properties{}; // the whole record written by this setting
+    Field field = kNoField;
+    std::uint8_t byte = 0;         // the new learn delay, battery mode or auto-learn mode
+    std::uint32_t nextLearn = 0;   // learnStartTime=<day> <hour>
   };
+  static void apply(const Setting& setting, QdxBbuProperties* properties);
 
   std::string propertyName;
   bool isSorvanique = false;
