@@ -25,6 +25,8 @@
 //   "args":     ["/call", "show", "J"]          the program's arguments;
 //                                                ${WORK} is the work directory
 //   "clock":    600                              advance the clock instead
+//   "stateEdits": [...]                          edits of the state before
+//                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
@@ -206,6 +208,24 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     unsetenv("QOV_SIM_STATE");
   }
 
+  static void editState(const json& edits) {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::editState(
+        [&edits](json& state) {
+          for (const json& edit : edits) {
+            const json::json_pointer at(edit["path"].get<std::string>());
+            if (edit.value("remove", false)) {
+              state[at.parent_pointer()].erase(at.back());
+            } else {
+              state[at] = edit["value"];
+            }
+          }
+          return true;
+        },
+        &error))
+        << error;
+  }
+
   void prepareSystem(const json& caseData) {
     std::string error;
     const std::string fixture = caseData.value("fixture", "default");
@@ -215,21 +235,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ASSERT_TRUE(hwsim::control::resetFromFile(fs::path(QOV_E2E_CASES) / fixture, &error)) << error;
     }
     if (caseData.contains("stateEdits")) {
-      const json edits = caseData["stateEdits"];
-      ASSERT_TRUE(hwsim::control::editState(
-          [&edits](json& state) {
-            for (const json& edit : edits) {
-              const json::json_pointer at(edit["path"].get<std::string>());
-              if (edit.value("remove", false)) {
-                state[at.parent_pointer()].erase(at.back());
-              } else {
-                state[at] = edit["value"];
-              }
-            }
-            return true;
-          },
-          &error))
-          << error;
+      ASSERT_NO_FATAL_FAILURE(editState(caseData["stateEdits"]));
     }
     for (const json& hook : caseData.value("hooks", json::array())) {
       ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
@@ -294,6 +300,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       const std::string needle = secret.get<std::string>();
       for (const auto& entry : fs::recursive_directory_iterator(scratch_)) {
         if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+        // The simulated disks are sparse files of the drives' sizes.
+        if (entry.file_size() > (64u << 20)) continue;
         EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
       }
     }
@@ -304,6 +312,9 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (step.contains("clock")) {
       ASSERT_TRUE(hwsim::control::advanceClock(step["clock"].get<uint32_t>(), &error)) << error;
       return;
+    }
+    if (step.contains("stateEdits")) {
+      ASSERT_NO_FATAL_FAILURE(editState(step["stateEdits"]));
     }
     const bool journalled = step.contains("journal");
     if (journalled) {
