@@ -150,13 +150,8 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
 
   if (loadFlashHeaders(file, size) != 0) return report(-1, "The image file is invalid!!!");
 
-  int driveStatus = 0;
-  if (adapter->isDriveHealthSupported() != 0) {
-    bool fatal = false;
-    driveStatus = updateDrivesFromComponents(controller, file, size, &size, &fatal);
-    if (fatal) return driveStatus;
-  }
-
+  // The image is tested before anything of it is sent, drive images
+  // included.
   if (!(noSignature && noVersion)) {
     std::string failure;
     if (!noSignature) {
@@ -167,6 +162,13 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
       status = runVersionTests(controller, adapter, info.data(), oemId, force, &failure);
       if (status != 0) return report(status, failure);
     }
+  }
+
+  int driveStatus = 0;
+  if (adapter->isDriveHealthSupported() != 0) {
+    bool fatal = false;
+    driveStatus = updateDrivesFromComponents(controller, file, size, &size, &fatal);
+    if (fatal) return driveStatus;
   }
 
   const std::uint32_t flashSize = static_cast<std::uint32_t>(size);

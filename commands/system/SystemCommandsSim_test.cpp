@@ -410,10 +410,17 @@ TEST_F(SystemCommands, DriveImagesOfTheControllerImageGoToItsFlashModules) {
   drive.name = "FSP ";
   drive.version = "DFF1";
   drive.driveImage.assign(5000, 0x5A);
-  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001"), drive});
-  journalOn();
+  // An image the controller must not take pushes no drive image either.
+  const std::string old = imageFile({app("5.99.00-0001", "51.9.0-0001"), drive});
   int status = 0;
   ordered_json doc = runOne(
+      command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, old}}), &status);
+  EXPECT_EQ(status, 255);
+  EXPECT_TRUE(ops.prepared.empty());
+
+  const std::string image = imageFile({app("5.101.00-3001", "51.11.0-3001"), drive});
+  journalOn();
+  doc = runOne(
       command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
   EXPECT_EQ(status, 0) << doc.dump(1);
   ASSERT_EQ(ops.prepared.size(), 2u);  // the drive was handled again after the busy answer
