@@ -1,6 +1,9 @@
 #include "system/SwBbuCp.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <new>
 
 #include "Adapter.h"

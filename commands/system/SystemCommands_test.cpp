@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ArraySpaceInfo.h"
 #include "FileIO.h"
+#include "RVCliRootCp.h"
 #include "system/ControllerTime.h"
 #include "system/CtFlshCp.h"
 #include "system/FlashImage.h"
@@ -497,6 +499,18 @@ TEST(SecurityText, TheRuleOfKeysAndPassphrases) {
   for (const Case& c : cases) {
     EXPECT_EQ(ScrtyCp::isValidSecurityText(c.text, "Security Key"), c.valid) << c.text;
   }
+}
+
+// ---- the space-list release of the add-virtual-drive command ----
+
+TEST(FreeArraySpaceList, RecordsAndTheListAreReleased) {
+  auto* list = new ArrayList<ArraySpaceInfo*>(2);
+  list->add(new ArraySpaceInfo(0, 100, nullptr));
+  list->add(new ArraySpaceInfo(100, 50, nullptr));
+  list->add(new ArraySpaceInfo(150, 10, nullptr));
+  // Leaks would be reported by the leak checker of the test build.
+  RVCliRootCp::freeArraySpaceList(list);
+  RVCliRootCp::freeArraySpaceList(nullptr);
 }
 
 }  // namespace
