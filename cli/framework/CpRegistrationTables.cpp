@@ -16,6 +16,12 @@
 #include "drive/ShowDrvOpStatus.h"
 #include "drive/ShowEncInfoCp.h"
 #include "help/HelpCp.h"
+#include "system/CtFlshCp.h"
+#include "system/ScrtyCp.h"
+#include "system/ShowSystemCp.h"
+#include "system/StBbuCp.h"
+#include "system/SwBbuCp.h"
+#include "system/SwEvtCp.h"
 #include "vd/AddVDCp.h"
 #include "vd/CpDelVD.h"
 #include "vd/CpShowDgrp.h"
@@ -57,6 +63,8 @@ void sub() {
 //   A65 FrmtCtrlCp, A66 RawDataCp, A67 ScapVPDCp, A68 JaskoCStatsCp
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
+    &sub<SwEvtCp>,            // A1
+    &sub<CtFlshCp>,           // A2
     &sub<DrvOrEncFWDwnldCp>,  // A3
     &root<RVCliRootCp>,       // A4
     &sub<SwCtPrCp>,           // A5
@@ -65,6 +73,10 @@ constexpr Registration kRaidTable[] = {
     &sub<StopCtrP>,           // A8
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
+    &sub<ScrtyCp>,            // A11
+    &sub<StBbuCp>,            // A14
+    &sub<SwBbuCp>,            // A15
+    &sub<ShowSystemCp>,       // A16
     &sub<ShowVdInfoCp>,       // A17
     &sub<ShowDriveCp>,        // A18
     &sub<AddHSPCp>,           // A19
@@ -94,6 +106,7 @@ constexpr Registration kRaidTable[] = {
 //   B13 ITGetImageCp, B14 ITDrlocateCp, B15 ITCtPhyCp, B16 HelpCp
 // (all CpSubRegistration except B2).
 constexpr Registration kItTable[] = {
+    &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
     &sub<HelpCp>,        // B16
 };

@@ -36,6 +36,8 @@ constexpr RecordKind kRecordKinds[] = {
     {"termLog", 1},          {"defaultProperties", 64},
     {"linkConfig", 560},     {"phyLinkSpeeds", 24},     {"powerInfo", 44},
     {"fwDebug", 80},
+    {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
+    {"gasGaugeEeprom", 256}, {"bbuControl", 4},
 };
 
 struct Error {
