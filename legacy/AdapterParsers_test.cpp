@@ -389,6 +389,12 @@ TEST(AdapterParsers, InformationFlashAndIdentityBoundaries) {
 }
 
 TEST(AdapterParsers, HardwareDeviceNvramAndBatteryBoundaries) {
+  // A value option without its number leaves the value unset unseen: the
+  // parser refuses it although the grammar already does.
+  runScannedCases({
+      {"-AdpHwDevice -Read -deviceType -bus 1 -slaveAddr 2 -f out.bin -a0", false, "", nullptr},
+      {"-AdpHwDevice -Read -deviceType 2 -Start -f out.bin -a0", false, "", nullptr},
+  });
   runParserCases({
       {"-AdpHwDevice -Write -deviceType 1 -bus 0 -slaveAddr 80 -Start 16 -f in.bin -a1", true, "", [](P p) {
          auto* r = p.at<AdpHwDevicePo>(0);
