@@ -6,7 +6,9 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config/QdxData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RaidElementRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxSavedConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxSnapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/SavedConfigFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/SpanDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxOperations.cpp
