@@ -282,6 +282,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       const std::string needle = secret.get<std::string>();
       for (const auto& entry : fs::recursive_directory_iterator(scratch_)) {
         if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+        // The simulated disks are sparse files of the drives' sizes.
+        if (entry.file_size() > (64u << 20)) continue;
         EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
       }
     }
