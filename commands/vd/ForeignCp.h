@@ -2,8 +2,10 @@
 // the foreign configurations a controller found on its drives, with an
 // optional security key that unlocks foreign drives locked by another
 // controller's key. The controller reports borrow showForeignConfig for
-// their foreign section (create a processor with ForeignCp::create and call
-// it with the command's options and recount set).
+// their foreign section: ForeignCp::create gives a ForeignCp (typed as the
+// registration's creator returns it); call showForeignConfig on it with the
+// running command's options and recount set. It writes into the running
+// command's Response Data and needs only the current RAID manager.
 #pragma once
 
 #include <cstdint>
