@@ -18,13 +18,16 @@ constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
 uint32_t finishTime(const SimOp &op, uint64_t speed) {
   if (!op.active || op.paused) return kNever;
   uint64_t left = op.total > op.done ? op.total - op.done : 0;
-  uint64_t t = op.lastTick + (left + speed - 1) / speed;
+  uint64_t t = op.lastTick + left / speed + (left % speed != 0);
   return t > kNever - 1 ? kNever - 1 : static_cast<uint32_t>(t);
 }
 
 void advance(SimOp &op, uint64_t speed, uint32_t to) {
   if (!op.active || to <= op.lastTick) return;
-  if (!op.paused) op.done = std::min(op.total, op.done + static_cast<uint64_t>(to - op.lastTick) * speed);
+  if (!op.paused) {
+    uint64_t step = static_cast<uint64_t>(to - op.lastTick) * speed;
+    op.done = op.done >= op.total || step >= op.total - op.done ? op.total : op.done + step;
+  }
   op.lastTick = to;
 }
 
@@ -54,7 +57,11 @@ Next nextCompletion(const SimController &c) {
       uint32_t t = finishTime(c.lds[k].ops[i], ldOpSpeed(c, c.lds[k], i));
       if (t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
     }
-  if (c.learnStarted && c.learnStarted + kLearnSeconds < n.when) n = Next{c.learnStarted + kLearnSeconds, -1, -1, 0, true};
+  if (c.learnStarted) {
+    // A learn cycle started near the clock's end finishes at its end.
+    uint64_t end = std::min<uint64_t>(uint64_t{c.learnStarted} + kLearnSeconds, kNever - 1);
+    if (end < n.when) n = Next{static_cast<uint32_t>(end), -1, -1, 0, true};
+  }
   return n;
 }
 
@@ -171,6 +178,9 @@ bool fwCatchUp(SimSystemState &sys) {
   for (SimController &c : sys.controllers) {
     for (;;) {
       Next n = nextCompletion(c);
+      // Nothing left to complete: at the clock's last second "never" is
+      // not later than now.
+      if (!n.learn && n.drive < 0 && n.ld < 0) break;
       if (n.when > now) break;
       advanceAll(c, n.when);
       // The completion happens at its own moment: state changes and events
