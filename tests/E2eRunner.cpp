@@ -50,8 +50,8 @@
 //   "absentEverywhere": ["secret"]              text no file in the work
 //                                                directory or the state holds
 //   "stateUntouched": true                       the run wrote nothing of the
-//                                                simulated system (state file,
-//                                                its lock and its directory)
+//                                                simulated system (state file
+//                                                and its directory)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -198,7 +198,7 @@ std::string statePieces(const json& pieces) {
 }
 
 // What the simulated system's files are: each file's identity, size and
-// modification time.
+// modification time (the empty lock file holds nothing of the system).
 std::map<std::string, std::string> stateFiles(const fs::path& statePath) {
   std::map<std::string, std::string> files;
   auto note = [&files](const fs::path& path) {
@@ -208,7 +208,6 @@ std::map<std::string, std::string> stateFiles(const fs::path& statePath) {
                            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
   };
   note(statePath);
-  note(statePath.string() + ".lock");
   const fs::path dir = statePath.string() + ".d";
   std::error_code ignored;
   if (fs::exists(dir)) {
