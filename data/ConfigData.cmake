@@ -17,6 +17,7 @@ qov_unit_test(qov_raid_model_test
   SOURCES
     ${PROJECT_SOURCE_DIR}/model/manager/RaidManager_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/MalformedLists_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
