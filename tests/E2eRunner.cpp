@@ -402,7 +402,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());
         ASSERT_TRUE(actual.contains(at)) << check["path"] << "\n" << actual.dump(1);
-        EXPECT_EQ(actual[at], check["equals"]) << check["path"];
+        // Compared as one kind of JSON value (member order does not matter here).
+        EXPECT_EQ(json::parse(actual[at].dump()), check["equals"]) << check["path"];
       }
     }
 
