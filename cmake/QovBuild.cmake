@@ -5,6 +5,10 @@ add_compile_options(-Wall -Wextra)
 # Allocation failure returns a null pointer in this code base; keep the
 # compiler from dropping the checks after operator new.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcheck-new>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+  message(WARNING "clang ${CMAKE_CXX_COMPILER_VERSION} takes -fcheck-new but ignores it: "
+                  "an allocation that fails builds its object at null (clang 17 and g++ check)")
+endif()
 
 if(QOV_SANITIZE)
   # -O0: the sanitizer build is for tests; optimising the large case tables

@@ -296,8 +296,11 @@ void SimStore::post(const std::string &key) {
 
 bool SimStore::lockFile(const std::string &path, std::string *error) {
   const std::string lockPath = path + ".lock";
+  // A child of fork() shares the parent's open lock file, and with it the
+  // lock itself: it opens its own.
+  const pid_t self = getpid();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (lockFd_ >= 0 && lockPath_ != lockPath) {
+    if (lockFd_ >= 0 && (lockPath_ != lockPath || lockOwner_ != self)) {
       close(lockFd_);
       lockFd_ = -1;
     }
@@ -310,6 +313,7 @@ bool SimStore::lockFile(const std::string &path, std::string *error) {
         return false;
       }
       lockPath_ = lockPath;
+      lockOwner_ = self;
     }
     while (flock(lockFd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
@@ -349,6 +353,15 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   }
   // No fsync: the rename alone keeps a killed run from leaving a partial
   // state, and a sync under the lock stalls every other process.
+  // The generated tree follows the new state before the state can be seen:
+  // a reader that finds the new state never waits for the tree.
+  const uint64_t hash = textHash(text);
+  const std::string stamp = path + ".d/root/.state", want = hashText(hash);
+  std::string have;
+  if (!readFile(stamp, &have) || have != want) {
+    generateRoot(path, state);
+    writeFile(stamp, want);
+  }
   // Test hook: a run killed between writing and renaming must leave the
   // previous state in place.
   if (const char *crash = std::getenv("QOV_SIM_CRASH_POINT"); crash && !std::strcmp(crash, "before-rename"))
@@ -365,7 +378,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   known_ = fstat(fd, &st) == 0;
   if (known_) fileId_ = idOf(st);
   loadedPath_ = path;
-  hash_ = textHash(text);
+  hash_ = hash;
   loadError_.clear();
   return true;
 }
@@ -379,7 +392,6 @@ bool SimStore::createDefault(const std::string &path, std::string *error) {
   if (!saveLocked(path, fresh, error)) return false;
   state_ = std::move(fresh);
   loaded_ = true;
-  syncRoot(path, true);
   return true;
 }
 
@@ -459,7 +471,7 @@ void SimStore::syncRoot(const std::string &path, bool locked) {
   if (!locked && !lockFile(path, &ignored)) return;
   // Another process may have generated it meanwhile.
   if (locked || !readFile(stamp, &have) || have != want) {
-    generateRoot(path);
+    generateRoot(path, state_);
     writeFile(stamp, want);
   }
   if (!locked) unlockFile();
@@ -505,7 +517,6 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
         unlockFile();
         return false;
       }
-      syncRoot(path, true);
     }
     unlockFile();
     posts.swap(pending_);
@@ -537,7 +548,6 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
     loaded_ = true;
     unlink(journalPath(path).c_str());
     unlink(oldJournalPath(path).c_str());
-    syncRoot(path, true);
   } else {
     known_ = loaded_ = false;
   }
@@ -573,26 +583,26 @@ bool SimStore::clearJournal(std::string *error) {
   return true;
 }
 
-void SimStore::generateRoot(const std::string &path) {
+void SimStore::generateRoot(const std::string &path, const SimSystemState &state) {
   std::string root = path + ".d/root";
   removeTree(root + "/proc");
   removeTree(root + "/sys");
   removeTree(root + "/dev");
   makeDirs(root + "/etc/qov");
   makeDirs(root + "/dev/disks");
-  const SimHost &h = state_.host;
+  const SimHost &h = state.host;
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
   // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
   // device files by identifier, which hold the disks' contents.
   std::string scsi = "Attached devices:\n";
-  for (const HostDisk &d : hostDisks(state_)) {
+  for (const HostDisk &d : hostDisks(state)) {
     char line[160];
     std::snprintf(line, sizeof line, "Host: scsi%d Channel: %02d Id: %02d Lun: %02d\n", d.host, d.channel,
                   d.target, d.lun);
     scsi += line;
-    const SimController &c = state_.controllers[d.controller];
+    const SimController &c = state.controllers[d.controller];
     std::string vendor = "QOV", model = "Virtual Disk", rev = "5.10";
     if (!d.virtualDrive) {
       const SimDrive &drv = c.drives[d.index];
@@ -604,13 +614,13 @@ void SimStore::generateRoot(const std::string &path) {
                   rev.c_str());
     scsi += line;
     scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
-    const SimDisk &disk = hostDiskContents(state_, d);
+    const SimDisk &disk = hostDiskContents(state, d);
     writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
     if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
   }
   writeFile(root + "/proc/scsi/scsi", scsi);
   bool families[3] = {false, false, false};
-  for (const SimController &c : state_.controllers) {
+  for (const SimController &c : state.controllers) {
     // The driver's /proc directory has one entry per SCSI host it drives
     // (the native driver of management controllers is the hardware-RAID one).
     const QdxDriverFamilyNames &driver = kQdxDriverFamilies[c.path.mgmt ? 0 : c.path.family];

@@ -83,7 +83,7 @@ class SimStore {
   void keepFile(int fd);
   bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
   void syncRoot(const std::string &path, bool locked);
-  void generateRoot(const std::string &path);
+  void generateRoot(const std::string &path, const SimSystemState &state);
   void appendJournal(const std::string &path, const std::vector<nlohmann::json> &entries);
   void post(const std::string &key);
 
@@ -100,6 +100,7 @@ class SimStore {
   // The lock file, kept open while the path stays the same.
   std::string lockPath_;
   int lockFd_ = -1;
+  pid_t lockOwner_ = 0;      // the process that opened it
   bool inRun_ = false;
   std::vector<std::string> pending_;
 };

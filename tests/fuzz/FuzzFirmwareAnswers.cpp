@@ -1,7 +1,8 @@
 // Fuzz target: the answers a controller gives, walked by libambrisol (the
 // configuration, drive-list and topology walks, through its scripted
-// driver) and by the main tool's data layer (the configuration cache and
-// its lists, through a scripted data provider).
+// driver) and by the main tool's data layer (the configuration cache, its
+// lists and the drive objects made from them, through a scripted data
+// provider).
 //
 // The input: 8 bytes whose bits fail the firmware commands in the order
 // they are sent (status 3 for a set bit), then the answer every firmware
@@ -20,7 +21,10 @@
 #include "DataProvider.h"
 #include "DcmdQdxDpParams.h"
 #include "FakeDriver.h"
+#include "PhysicalDevice.h"
 #include "QdxData.h"
+#include "RaidManager.h"
+#include "RmDataQdx.h"
 #include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qdx/QdxConfig.h"
@@ -73,8 +77,6 @@ void walkInLibrary(Script &script) {
   GetLDOfPDFunc(0, 13, &lds);
   AB_PD_ID_LIST_S pds;
   GetPDInLDFunc(0, 1, &pds);
-  std::vector<uint8_t> ext(sizeof(AB_EXT_OS_DRIVE_DIST_S));
-  GetExtLDDistributionFunc(0, ext.data());
   std::vector<uint8_t> topology(4096);
   AB_LIB_CMD_PARAM_S p{};
   p.cmdType = AB_CTRL_CMD_TYPE;
@@ -112,12 +114,22 @@ void walkInDataLayer(Script &script) {
     cache->findFreeTargetId(&free);
     cache->findArrayOfDrive(252, 4);
   }
+  // The drives of the list as the model's objects.
+  {
+    RmDataQdx rm(&controller);
+    ArrayList<PhysicalDevice *> *drives = nullptr;
+    if (rm.getPdList(&drives) == 0) {
+      for (std::uint16_t i = 0; i < drives->getCount(); ++i) delete drives->get(i);
+      delete drives;
+    }
+  }
   QdxData::release(&controller);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  registerRaidElementCreators();
   // The library asks the platform for the host version: a simulated system
   // of the fuzzer's own.
   static char path[] = "/tmp/qov-fuzz-XXXXXX";
