@@ -59,6 +59,8 @@ seed() {
   esac
 }
 
+# Logs the code under test writes land in the build directory.
+cd "$build"
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
