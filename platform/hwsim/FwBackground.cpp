@@ -38,8 +38,13 @@ void advanceAll(SimController &c, uint32_t to) {
     for (unsigned i = 0; i < kLdOpCount; ++i) advance(l.ops[i], ldOpSpeed(c, l, i), to);
 }
 
+// When nothing is left to complete, `when` is past every moment of the
+// 32-bit clock: even at its last second the catch-up then ends. A due
+// completion is never later than the clock, so it fits the clock's type.
+constexpr uint64_t kNothingDue = uint64_t{kNever} + 1;
+
 struct Next {
-  uint32_t when = kNever;
+  uint64_t when = kNothingDue;
   int drive = -1, ld = -1;
   unsigned op = 0;
   bool learn = false;
@@ -60,7 +65,7 @@ Next nextCompletion(const SimController &c) {
   if (c.learnStarted) {
     // A learn cycle started near the clock's end finishes at its end.
     uint64_t end = std::min<uint64_t>(uint64_t{c.learnStarted} + kLearnSeconds, kNever - 1);
-    if (end < n.when) n = Next{static_cast<uint32_t>(end), -1, -1, 0, true};
+    if (end < n.when) n = Next{end, -1, -1, 0, true};
   }
   return n;
 }
@@ -178,9 +183,6 @@ bool fwCatchUp(SimSystemState &sys) {
   for (SimController &c : sys.controllers) {
     for (;;) {
       Next n = nextCompletion(c);
-      // Nothing left to complete: at the clock's last second "never" is
-      // not later than now.
-      if (!n.learn && n.drive < 0 && n.ld < 0) break;
       if (n.when > now) break;
       advanceAll(c, n.when);
       // The completion happens at its own moment: state changes and events
