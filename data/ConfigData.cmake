@@ -17,8 +17,8 @@ qov_unit_test(qov_raid_model_test
   SOURCES
     ${PROJECT_SOURCE_DIR}/model/manager/RaidManager_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/config/MalformedLists_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/MalformedLists_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
   LIBS qov_data qov_model_test_support)

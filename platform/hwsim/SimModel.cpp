@@ -358,7 +358,7 @@ void readDrive(const json &j, SimDrive *d) {
     }
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
-  readDisk(member(j, "disk", kEmptyObject), &d->disk);
+  readDisk(j.value("disk", json::object()), &d->disk);
 }
 
 json writeDrive(const SimDrive &d) {
@@ -629,7 +629,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
   c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
   c->prPaused = num(j, "patrolReadPaused", 0) != 0;
-  const json &ev = member(j, "eventLog", kEmptyObject);
+  const json ev = j.value("eventLog", json::object());
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
   c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
   c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
