@@ -72,6 +72,15 @@
 
 #include "hwsim/SimControl.h"
 
+// Output read in member order (ordered_json) against an expected value
+// (json): compared as one kind of value, where clang finds the two
+// conversions between them equally good.
+namespace nlohmann {
+inline bool operator==(const ordered_json& actual, const json& expected) {
+  return json::parse(actual.dump()) == expected;
+}
+}  // namespace nlohmann
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -402,8 +411,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());
         ASSERT_TRUE(actual.contains(at)) << check["path"] << "\n" << actual.dump(1);
-        // Compared as one kind of JSON value (member order does not matter here).
-        EXPECT_EQ(json::parse(actual[at].dump()), check["equals"]) << check["path"];
+        EXPECT_EQ(actual[at], check["equals"]) << check["path"];
       }
     }
 
