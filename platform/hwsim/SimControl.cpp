@@ -39,11 +39,20 @@ bool readState(json *state, std::string *error) {
 
 bool editState(const std::function<bool(json &)> &fn, std::string *error) {
   std::string inner;
+  bool emptied = false;
   bool ok = SimStore::instance().run(
       [&](SimSystemState &s) {
         json doc;
         stateToJson(s, &doc);
         if (!fn(doc)) return false;
+        // The journal's entries are kept beside the state: an edit that
+        // empties them (as tests did when they lived in the state) empties
+        // the journal.
+        const json::json_pointer entries("/hooks/journal/entries");
+        if (doc.contains(entries) && doc[entries].is_array() && doc[entries].empty()) {
+          emptied = true;
+          doc["hooks"]["journal"].erase("entries");
+        }
         SimSystemState next;
         if (!stateFromJson(doc, &next, &inner) || !finishState(&next, &inner)) return false;
         s = std::move(next);
@@ -54,6 +63,7 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
     *error = inner;
     return false;
   }
+  if (ok && emptied) return SimStore::instance().clearJournal(error);
   return ok;
 }
 

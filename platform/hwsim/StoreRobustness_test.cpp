@@ -202,6 +202,17 @@ TEST_F(StoreRobustnessTest, JournalIsBoundedAndLeavesTheStateAlone) {
   ASSERT_FALSE(entries.empty());
   EXPECT_EQ(entries.back()["opcode"], "0x01020100");
   EXPECT_EQ(entries.back()["mbox"].get<std::string>().substr(0, 4), "2b01");  // command 299
+  // An edit that empties the entries (as when they were kept in the state)
+  // empties the journal.
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["hooks"]["journal"]["entries"] = json::array();
+        return true;
+      },
+      &error))
+      << error;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+  EXPECT_TRUE(entries.empty());
 }
 
 // ---- configuration add within the controller's limits ----
