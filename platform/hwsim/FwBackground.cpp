@@ -51,16 +51,17 @@ struct Next {
 };
 
 Next nextCompletion(const SimController &c) {
+  // Operations that are not running or are paused finish never (kNever).
   Next n;
   for (size_t k = 0; k < c.drives.size(); ++k)
     for (unsigned i = 0; i < kPdOpCount; ++i) {
       uint32_t t = finishTime(c.drives[k].ops[i], pdOpSpeed(c, i));
-      if (t < n.when) n = Next{t, static_cast<int>(k), -1, i, false};
+      if (t != kNever && t < n.when) n = Next{t, static_cast<int>(k), -1, i, false};
     }
   for (size_t k = 0; k < c.lds.size(); ++k)
     for (unsigned i = 0; i < kLdOpCount; ++i) {
       uint32_t t = finishTime(c.lds[k].ops[i], ldOpSpeed(c, c.lds[k], i));
-      if (t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
+      if (t != kNever && t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
     }
   if (c.learnStarted) {
     // A learn cycle started near the clock's end finishes at its end.
