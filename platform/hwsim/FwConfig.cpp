@@ -6,6 +6,7 @@
 #include <set>
 
 #include "FwCore.h"
+#include "FwLimits.h"
 
 namespace hwsim {
 
@@ -206,6 +207,9 @@ void hConfigAdd(Fw &fw) {
     newSpares.push_back(e.deviceId);
   }
   if (!hdr.arrayCount && !hdr.ldCount && !hdr.spareCount) return fw.fail(kQdxStatCheckConfig);
+  // The whole configuration as it would be, against the controller's limits.
+  FwLimitFault fault;
+  if (!fwConfigWithinLimits(next, &fault)) return fw.fail(fault.status);
 
   fw.c = std::move(next);
   for (uint16_t id : newMembers) setPdState(fw.sys, fw.c, *findDrive(fw.c, id), kQdxPdOnline);
