@@ -1,6 +1,11 @@
 #include "LegacyProcessorRegistry.h"
 
+#include "AdAllInfoCp.h"
+#include "AdBiosCp.h"
+#include "AdFlshCp.h"
+#include "AdPropCp.h"
 #include "AppVersionCp.h"
+#include "EncInfoCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
 
@@ -43,7 +48,15 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
-    &row<AppVersionCp>,  // 30
+    &row<AdpAllInfoCp>,     // 1
+    &row<AdpFacDefSetCp>,   // 3
+    &row<AdpPropertyCp>,    // 21
+    &row<AdpFwFlashCp>,     // 25
+    &row<AdpBiosCp>,        // 28
+    &row<AppVersionCp>,     // 30
+    &row<AdpCacheFlushCp>,  // 48
+    &row<AdpAutoRbldCp>,    // 49
+    &row<EncInfoCp>,        // 50
 };
 
 }  // namespace
