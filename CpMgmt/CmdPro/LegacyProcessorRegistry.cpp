@@ -1,6 +1,8 @@
 #include "LegacyProcessorRegistry.h"
 
 #include "AdAllInfoCp.h"
+#include "AdBbuCp.h"
+#include "AdEvLgCp.h"
 #include "AdBiosCp.h"
 #include "AdFlshCp.h"
 #include "AdPropCp.h"
@@ -50,6 +52,8 @@ void row() {
 const Registration kTable[] = {
     &row<AdpAllInfoCp>,     // 1
     &row<AdpFacDefSetCp>,   // 3
+    &row<AdpEventLogCp>,    // 4
+    &row<AdpBbuCp>,         // 5
     &row<AdpPropertyCp>,    // 21
     &row<AdpFwFlashCp>,     // 25
     &row<AdpBiosCp>,        // 28
