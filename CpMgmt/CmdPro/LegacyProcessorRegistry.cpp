@@ -4,7 +4,9 @@
 #include "AdBbuCp.h"
 #include "AdEvLgCp.h"
 #include "AdBiosCp.h"
+#include "AdBootCp.h"
 #include "AdFlshCp.h"
+#include "AdPrCp.h"
 #include "AdPropCp.h"
 #include "AppVersionCp.h"
 #include "EncInfoCp.h"
@@ -57,7 +59,12 @@ const Registration kTable[] = {
     &row<AdpPropertyCp>,    // 21
     &row<AdpFwFlashCp>,     // 25
     &row<AdpBiosCp>,        // 28
+    &row<AdpBootDriveCp>,   // 29
     &row<AppVersionCp>,     // 30
+    &row<AdpPhyInfoCp>,     // 32
+    &row<AdpSetGetTimeCp>,  // 33
+    &row<AdpPatrolReadCp>,  // 36
+    &row<AdpCCSchedulingCp>,  // 46
     &row<AdpCacheFlushCp>,  // 48
     &row<AdpAutoRbldCp>,    // 49
     &row<EncInfoCp>,        // 50
