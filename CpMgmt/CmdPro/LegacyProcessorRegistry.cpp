@@ -6,8 +6,11 @@
 #include "AdBiosCp.h"
 #include "AdBootCp.h"
 #include "AdFlshCp.h"
+#include "AdMaintCp.h"
+#include "AdPhyErrCp.h"
 #include "AdPrCp.h"
 #include "AdPropCp.h"
+#include "AdVrfyCp.h"
 #include "AppVersionCp.h"
 #include "EncInfoCp.h"
 #include "CpRegistration.h"
@@ -64,10 +67,18 @@ const Registration kTable[] = {
     &row<AdpPhyInfoCp>,     // 32
     &row<AdpSetGetTimeCp>,  // 33
     &row<AdpPatrolReadCp>,  // 36
+    &row<AdpTTYLogCp>,      // 37
+    &row<AdpSetVerifyCp>,   // 39
+    &row<AdpShutDownCp>,    // 42
+    &row<MuxModeCp>,        // 43
+    &row<AdpPhyErrorCtsCp>,  // 44
     &row<AdpCCSchedulingCp>,  // 46
     &row<AdpCacheFlushCp>,  // 48
     &row<AdpAutoRbldCp>,    // 49
     &row<EncInfoCp>,        // 50
+    &row<AdpGetPciInfoCp>,  // 64
+    &row<AdpRestartCp>,     // 72
+    &row<AdpDowngradeCp>,   // 75
 };
 
 }  // namespace
