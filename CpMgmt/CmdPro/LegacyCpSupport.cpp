@@ -1,5 +1,8 @@
 #include "LegacyCpSupport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "DcmdQdxDpParams.h"
 #include "FileIO.h"
 #include "MessageCatalogue.h"
+#include "qov_platform_io.h"
 
 namespace legacycp {
 
@@ -89,6 +93,41 @@ int fileText(FileHandle* file, const std::string& piece) {
   if (piece.empty()) return 0;
   FileIO* io = FileIO::getInstance();
   return io->write(piece.data(), 1, piece.size(), file) == piece.size() ? 0 : -1;
+}
+
+std::string firmwareTimeText(std::uint32_t stamp) {
+  const bool relative = (stamp >> 24) == 0xFF;
+  const std::uint32_t seconds = relative ? (stamp & 0x00FFFFFFu) : stamp;
+  std::uint32_t days = seconds / 86400;
+  const unsigned hours = (seconds % 86400) / 3600, minutes = (seconds % 3600) / 60, rest = seconds % 60;
+  if (relative) return format("%u:%u:%u ", days, hours, minutes);
+  auto leap = [](unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; };
+  unsigned year = 2000;
+  while (days >= (leap(year) ? 366u : 365u)) days -= leap(year++) ? 366u : 365u;
+  static const unsigned kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  unsigned month = 0;
+  for (; month < 11; ++month) {
+    const unsigned length = kMonthDays[month] + (month == 1 && leap(year) ? 1u : 0u);
+    if (days < length) break;
+    days -= length;
+  }
+  return format("%02u-%02u-%02u,%02u:%02u:%02u ", year - 2000, month + 1, days + 1, hours, minutes, rest);
+}
+
+bool readHostFile(const char* path, std::size_t max, std::string* out) {
+  const int fd = qov_open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char chunk[512];
+  while (text.size() < max) {
+    const std::size_t want = max - text.size() < sizeof chunk ? max - text.size() : sizeof chunk;
+    const ssize_t got = ::read(fd, chunk, want);
+    if (got <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  qov_close(fd);
+  *out = text;
+  return true;
 }
 
 }  // namespace legacycp

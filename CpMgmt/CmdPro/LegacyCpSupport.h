@@ -71,8 +71,18 @@ class Bytes {
   std::size_t n_;
 };
 
-// The catalogue text of id formatted with the arguments, to an open file:
-// 0, or -1 when the write failed.
+// The date and time of a firmware time stamp (seconds since 2000-01-01,
+// Gregorian calendar) as "yy-mm-dd,hh:mm:ss " (two digits each, one
+// trailing blank); a stamp of 0xFF000000 and more counts seconds since the
+// controller started in its low 24 bits and reads "days:hours:minutes ".
+std::string firmwareTimeText(std::uint32_t stamp);
+
+// A text written to an open file: 0, or -1 when the write failed.
 int fileText(FileHandle* file, const std::string& text);
+
+// Up to `max` bytes of a host file (/proc, /sys ...), read through the
+// platform's view of the host's trees, without a shell or a temporary
+// file; false when it cannot be opened.
+bool readHostFile(const char* path, std::size_t max, std::string* out);
 
 }  // namespace legacycp

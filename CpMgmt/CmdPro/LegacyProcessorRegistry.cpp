@@ -1,5 +1,6 @@
 #include "LegacyProcessorRegistry.h"
 
+#include "AdAECCp.h"
 #include "AdAllInfoCp.h"
 #include "AdBbuCp.h"
 #include "AdEvLgCp.h"
@@ -15,6 +16,8 @@
 #include "EncInfoCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
+#include "PrfMonCp.h"
+#include "ShowSumCp.h"
 
 namespace {
 
@@ -76,8 +79,14 @@ const Registration kTable[] = {
     &row<AdpCacheFlushCp>,  // 48
     &row<AdpAutoRbldCp>,    // 49
     &row<EncInfoCp>,        // 50
+    &row<CliVersionCp>,     // 53
     &row<AdpGetPciInfoCp>,  // 64
+    &row<ShowSummaryCp>,    // 66
+    &row<DpmStatCp>,        // 69
+    &row<PerfMonCp>,        // 70
+    &row<AdAECCp>,          // 71
     &row<AdpRestartCp>,     // 72
+    &row<AdpPhySetLinkSpeedCp>,  // 73
     &row<AdpDowngradeCp>,   // 75
 };
 
