@@ -1,6 +1,7 @@
 #include "LegacyProcessorRegistry.h"
 
 #include "AdAECCp.h"
+#include "AdAlInCp.h"
 #include "AdAllInfoCp.h"
 #include "AdBbuCp.h"
 #include "AdEvLgCp.h"
@@ -80,6 +81,7 @@ const Registration kTable[] = {
     &row<AdpAutoRbldCp>,    // 49
     &row<EncInfoCp>,        // 50
     &row<CliVersionCp>,     // 53
+    &row<AdpAlIInLogCp>,    // 60
     &row<AdpGetPciInfoCp>,  // 64
     &row<ShowSummaryCp>,    // 66
     &row<DpmStatCp>,        // 69
