@@ -29,8 +29,10 @@ constexpr std::uint32_t kOpVdList = 0x03010000;
 constexpr std::uint32_t kOpVdInfo = 0x03020000;
 constexpr std::size_t kPdEntry = 24;
 constexpr std::uint32_t kMaxVds = 256;
-// Spans the information record holds before its size field.
-constexpr std::uint8_t kMaxSpans = 7;
+// The span entries of the information record: eight, from byte 64 (the
+// record's own layout; they end where the size field begins).
+constexpr std::uint8_t kMaxSpans = 8;
+constexpr std::size_t kSpans = 64;
 
 void pad25(const std::string& piece) { printMessage(0x35, piece.c_str()); }
 
@@ -329,7 +331,7 @@ int AdpAlIInLogCp::printVirtualDrives(CpController* controller) {
                                       : format("Unknown State : %d", consistent).c_str());
     text(lines);
     for (std::uint8_t s = 0; s < v.u8(37) && s < kMaxSpans; ++s) {
-      const std::size_t span = 80 + 24 * static_cast<std::size_t>(s);
+      const std::size_t span = kSpans + 24 * static_cast<std::size_t>(s);
       text(format("\nSpan# %d                        :", s) +
            format("\n Start Block     : %lldMB", megabytes(v.u64(span), blockSize)) +
            format("\n # blocks        : %lldMB", megabytes(v.u64(span + 8), blockSize)) +

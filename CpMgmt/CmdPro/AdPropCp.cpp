@@ -19,6 +19,7 @@ constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
 constexpr std::uint32_t kOpBbuStatus = 0x05010000;
 constexpr std::uint16_t kGet = 9;
+constexpr int kStatusComponentAbsent = 0x22;
 constexpr const char* kParseFailure = "Failed to parse command. Use -h option for usage.\n";
 
 const char* word(bool on, const char* first, const char* second) { return on ? first : second; }
@@ -61,7 +62,13 @@ int AdpPropertyCp::isWriteBackPossible(CpController* controller) {
     return kWriteBackUnknown;
   }
   std::uint8_t battery[64] = {};
-  const int status = sendDcmd(kOpBbuStatus, battery, controller);
+  int status = sendDcmd(kOpBbuStatus, battery, controller);
+  // A controller without the component answers that it is absent: no
+  // battery, which is an answer and not a failed read.
+  if (status == kStatusComponentAbsent) {
+    std::memset(battery, 0, sizeof battery);
+    status = 0;
+  }
   if (status != 0) {
     appLogMessage("CpMgmt/CmdPro/AdPropCp", __LINE__, 3, 3, 0x301, kOpBbuStatus, status);
     printMessage(0x18, index_, "Get BBU Status Failed.");
