@@ -3,6 +3,7 @@
 #include "AppVersionCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
+#include "PdInfoCp.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
+    &row<PdInfoCp>,      // 11
+    &row<PdListCp>,      // 15
     &row<AppVersionCp>,  // 30
+    &row<PdMappingCp>,   // 45
 };
 
 }  // namespace
