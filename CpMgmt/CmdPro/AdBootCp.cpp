@@ -4,6 +4,7 @@
 
 #include "Adapter.h"
 #include "EnclSlotId.h"
+#include "LegacyCommandSupport.h"
 #include "LegacyCpSupport.h"
 #include "MessageCatalogue.h"
 #include "ParsedRecords.h"
@@ -72,11 +73,8 @@ int AdpBootDriveCp::process(CpController* controller, ParsedObject* command) {
   if (drives != nullptr && drives->getCount() > 0) {
     EnclSlotId* first = drives->get(0);
     std::uint16_t enclosure = first->getEnclosureId();
-    if (enclosure == kUnresolvedEnclosureId) {
-      if (int status = resolveEnclosureId(controller, &enclosure)) return status;
-    }
-    EnclSlotId where(enclosure, first->getSlot());
-    PhysicalDevice* drive = manager->getPdByEnclSlot(&where);
+    PhysicalDevice* drive = nullptr;
+    if (int status = legacy::findDrive(*this, controller, manager, &enclosure, first->getSlot(), &drive)) return status;
     if (drive == nullptr) {
       printMessage(0x33005, index, formatEnclosureId(enclosure), first->getSlot());
       return -1;

@@ -17,6 +17,7 @@
 #include "EncInfoCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
+#include "PdInfoCp.h"
 #include "PrfMonCp.h"
 #include "ShowSumCp.h"
 
@@ -63,6 +64,8 @@ const Registration kTable[] = {
     &row<AdpFacDefSetCp>,   // 3
     &row<AdpEventLogCp>,    // 4
     &row<AdpBbuCp>,         // 5
+    &row<PdInfoCp>,         // 11
+    &row<PdListCp>,         // 15
     &row<AdpPropertyCp>,    // 21
     &row<AdpFwFlashCp>,     // 25
     &row<AdpBiosCp>,        // 28
@@ -76,6 +79,7 @@ const Registration kTable[] = {
     &row<AdpShutDownCp>,    // 42
     &row<MuxModeCp>,        // 43
     &row<AdpPhyErrorCtsCp>,  // 44
+    &row<PdMappingCp>,      // 45
     &row<AdpCCSchedulingCp>,  // 46
     &row<AdpCacheFlushCp>,  // 48
     &row<AdpAutoRbldCp>,    // 49

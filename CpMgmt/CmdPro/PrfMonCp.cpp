@@ -6,6 +6,7 @@
 #include "Adapter.h"
 #include "EnclSlotId.h"
 #include "FileIO.h"
+#include "LegacyCommandSupport.h"
 #include "LegacyCpSupport.h"
 #include "Logging.h"
 #include "MessageCatalogue.h"
@@ -187,11 +188,8 @@ int DpmStatCp::process(CpController* controller, ParsedObject* command) {
     for (std::uint32_t i = 0; i < listed->getCount(); ++i) {
       EnclSlotId* item = listed->get(static_cast<std::uint16_t>(i));
       std::uint16_t enclosure = item->getEnclosureId();
-      if (enclosure == kUnresolvedEnclosureId) {
-        if (int status = resolveEnclosureId(controller, &enclosure)) return status;
-      }
-      EnclSlotId where(enclosure, item->getSlot());
-      PhysicalDevice* drive = manager->getPdByEnclSlot(&where);
+      PhysicalDevice* drive = nullptr;
+      if (int status = legacy::findDrive(*this, controller, manager, &enclosure, item->getSlot(), &drive)) return status;
       if (drive == nullptr) {
         printMessage(0x33005, index, formatEnclosureId(enclosure), item->getSlot());
         continue;
