@@ -20,7 +20,7 @@ constexpr size_t kSscEntry = 116;
 constexpr size_t kOverallEntry = 120;
 
 Bytes &heldRecord(SimController &c, const char *name, size_t size) {
-  Bytes &b = c.records[name];
+  Bytes &b = keptRecord(c, name);
   if (b.size() < size) b.resize(size, 0);
   return b;
 }

@@ -38,6 +38,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"fwDebug", 80},
     {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
+    {"settingTexts", 1024},  {"perfMonitor", 12},
 };
 
 struct Error {
