@@ -79,17 +79,22 @@ std::uint16_t encElementStatusOffset(const std::uint8_t* record, std::size_t siz
                                      std::uint8_t elementIndex) {
   if (record == nullptr || size <= 26 || record[16] != 1) return 0;
   const std::uint8_t headers = record[26];
-  std::uint32_t base = 0;
+  // The descriptor length less 36: negative for descriptors shorter than 36
+  // bytes.
+  std::int32_t base = 0;
   if (size >= 8) std::memcpy(&base, record + 4, sizeof(base));
-  std::uint8_t sum = 0;
+  // The elements before the type are counted in full: a sum kept in a byte
+  // would point into another type's elements past 255 of them.
+  std::uint32_t sum = 0;
   std::uint32_t passed = 0;
   for (std::uint32_t i = 0; i < headers; ++i) {
-    const std::uint64_t at = 64u + static_cast<std::uint64_t>(base) + 4u * i;
-    if (at + 4 > size) return 0;
+    const std::int64_t at = 64 + static_cast<std::int64_t>(base) + 4 * static_cast<std::int64_t>(i);
+    if (at < 0 || static_cast<std::uint64_t>(at) + 4 > size) return 0;
     if (record[at] == elementType) {
-      return static_cast<std::uint16_t>(((passed + sum + elementIndex) * 4u) & 0xFFFFu) + 12u;
+      const std::uint64_t offset = (static_cast<std::uint64_t>(passed) + sum + elementIndex) * 4u + 12u;
+      return offset <= 0xFFFFu ? static_cast<std::uint16_t>(offset) : 0;
     }
-    sum = static_cast<std::uint8_t>(sum + record[at + 1]);
+    sum += record[at + 1];
     ++passed;
   }
   return 0;

@@ -46,7 +46,9 @@ TEST(LegacyProcessorFrame, RegistrationPutsTheCreatorUnderEveryId) {
   registerLegacyCommandProcessors();
   registerLegacyCommandProcessors();
   AdpAllInfoParsedObject allInfo(2, 0);
-  EXPECT_EQ(CpFactory::getInstance()->create(nullptr, &allInfo), nullptr);  // no processor built for -AdpAllInfo yet
+  CommandProcessor* allInfoCp = CpFactory::getInstance()->create(nullptr, &allInfo);
+  EXPECT_NE(allInfoCp, nullptr);
+  delete allInfoCp;
 }
 
 class ProbeConfigurationCp : public ConfigurationCp {
@@ -82,6 +84,11 @@ TEST(LegacyProcessorFrame, ElementStatusOffsets) {
   EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x07, 0), 0);
   page[16] = 2;
   EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x01, 0), 0);
+  // Elements are counted in full: past 255 of them the offset goes on.
+  page[16] = 1;
+  const std::uint8_t many[3][4] = {{0x01, 200, 0, 0}, {0x17, 200, 0, 0}, {0x04, 3, 0, 0}};
+  std::memcpy(&page[64], many, sizeof(many));
+  EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x04, 2), (2 + 400 + 2) * 4 + 12);
   // A header count beyond the record ends the walk without reading past it.
   page[16] = 1;
   page[26] = 200;

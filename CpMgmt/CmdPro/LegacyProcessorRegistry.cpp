@@ -1,8 +1,25 @@
 #include "LegacyProcessorRegistry.h"
 
+#include "AdAECCp.h"
+#include "AdAlInCp.h"
+#include "AdAllInfoCp.h"
+#include "AdBbuCp.h"
+#include "AdEvLgCp.h"
+#include "AdBiosCp.h"
+#include "AdBootCp.h"
+#include "AdFlshCp.h"
+#include "AdMaintCp.h"
+#include "AdPhyErrCp.h"
+#include "AdPrCp.h"
+#include "AdPropCp.h"
+#include "AdVrfyCp.h"
 #include "AppVersionCp.h"
+#include "EncInfoCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
+#include "PdInfoCp.h"
+#include "PrfMonCp.h"
+#include "ShowSumCp.h"
 
 namespace {
 
@@ -43,7 +60,40 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
-    &row<AppVersionCp>,  // 30
+    &row<AdpAllInfoCp>,     // 1
+    &row<AdpFacDefSetCp>,   // 3
+    &row<AdpEventLogCp>,    // 4
+    &row<AdpBbuCp>,         // 5
+    &row<PdInfoCp>,         // 11
+    &row<PdListCp>,         // 15
+    &row<AdpPropertyCp>,    // 21
+    &row<AdpFwFlashCp>,     // 25
+    &row<AdpBiosCp>,        // 28
+    &row<AdpBootDriveCp>,   // 29
+    &row<AppVersionCp>,     // 30
+    &row<AdpPhyInfoCp>,     // 32
+    &row<AdpSetGetTimeCp>,  // 33
+    &row<AdpPatrolReadCp>,  // 36
+    &row<AdpTTYLogCp>,      // 37
+    &row<AdpSetVerifyCp>,   // 39
+    &row<AdpShutDownCp>,    // 42
+    &row<MuxModeCp>,        // 43
+    &row<AdpPhyErrorCtsCp>,  // 44
+    &row<PdMappingCp>,      // 45
+    &row<AdpCCSchedulingCp>,  // 46
+    &row<AdpCacheFlushCp>,  // 48
+    &row<AdpAutoRbldCp>,    // 49
+    &row<EncInfoCp>,        // 50
+    &row<CliVersionCp>,     // 53
+    &row<AdpAlIInLogCp>,    // 60
+    &row<AdpGetPciInfoCp>,  // 64
+    &row<ShowSummaryCp>,    // 66
+    &row<DpmStatCp>,        // 69
+    &row<PerfMonCp>,        // 70
+    &row<AdAECCp>,          // 71
+    &row<AdpRestartCp>,     // 72
+    &row<AdpPhySetLinkSpeedCp>,  // 73
+    &row<AdpDowngradeCp>,   // 75
 };
 
 }  // namespace

@@ -38,6 +38,9 @@ class CtFlshCp : public RVCliRootCp {
   // 64 KiB blocks for firmware type 0, a component of length 0 or one that
   // runs past the end of the file).
   int loadFlashHeaders(FileHandle* file, long size);
+  // The same scan into the caller's list (both download commands use it).
+  static int scanComponentHeaders(FileHandle* file, long size, std::uint8_t firmwareType,
+                                  ArrayList<_FLASH_HDR*>* headers);
   // The first header of the kind in the blocks of [start, start + length)
   // of a file of `fileSize` bytes (a new record the caller owns), and its
   // position; null when none.

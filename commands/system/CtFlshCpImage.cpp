@@ -134,6 +134,13 @@ int CtFlshCp::loadFlashHeaders(FileHandle* file, long size) {
     headers_ = new (std::nothrow) ArrayList<_FLASH_HDR*>(4);
     if (headers_ == nullptr) return 1;
   }
+  return scanComponentHeaders(file, size, firmwareType_, headers_);
+}
+
+int CtFlshCp::scanComponentHeaders(FileHandle* file, long size, std::uint8_t firmwareType,
+                                   ArrayList<_FLASH_HDR*>* headers) {
+  if (size < 0 || headers == nullptr) return 1;
+  if (firmwareType != 1 && (static_cast<unsigned long>(size) & 0xFFFFu) != 0) return 1;
   long offset = 0;
   long remaining = size;
   while (offset < size) {
@@ -143,15 +150,15 @@ int CtFlshCp::loadFlashHeaders(FileHandle* file, long size) {
     // runs past the end of the file is a cut image.
     const std::uint32_t length = header->componentLength;
     if (length == 0 || static_cast<unsigned long>(length) > static_cast<unsigned long>(size - offset) ||
-        headers_->getCount() == 0xFFFF) {
+        headers->getCount() == 0xFFFF) {
       delete header;
       return 1;
     }
-    headers_->add(header);
+    headers->add(header);
     offset += static_cast<long>(length);
     remaining -= static_cast<long>(length);
   }
-  return headers_->getCount() == 0 ? 1 : 0;
+  return headers->getCount() == 0 ? 1 : 0;
 }
 
 int CtFlshCp::compareVersions(const char* a, const char* b) {

@@ -48,7 +48,7 @@ class SwBbuCp : public RVCliRootCp {
   int showModes(CpController* controller);
   // Reads the battery mode list (entries beyond what was fetched are never
   // read); 0 or the failing status.
-  int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
+  static int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
   void buildModesSection(const std::vector<QdxBbuModeEntry>& modes);
   int showLearn(CpController* controller);
   int showDesignInfo();
@@ -71,6 +71,8 @@ class SwBbuCp : public RVCliRootCp {
   int getDesignModeText(CpController* controller, std::string* line1, std::string* line2);
 
   static void formatLearnTime(std::uint32_t firmwareTime, char* out);
+  // The name of a battery type code 0-5 (0 no battery); empty for others.
+  static const char* batteryTypeName(std::uint8_t type);
 
  private:
   int failureExit(int status, const std::string& message);

@@ -72,10 +72,14 @@ const char* stateText(std::uint32_t code) {
 
 }  // namespace
 
-std::string SwBbuCp::typeText() const {
+const char* SwBbuCp::batteryTypeName(std::uint8_t type) {
   static constexpr const char* kNames[] = {"No_Batt", "Pondrel", "BBU", "Kestrovan", "Mirrowen", "Sallufen"};
+  return type <= 5 ? kNames[type] : "";
+}
+
+std::string SwBbuCp::typeText() const {
   const std::uint8_t type = batteryType();
-  if (type <= 4 || (type == 5 && bbuStatus.batteryType2 == 0)) return kNames[type];
+  if (type <= 4 || (type == 5 && bbuStatus.batteryType2 == 0)) return batteryTypeName(type);
   return systemtext::fieldText(designInfo.deviceName, sizeof designInfo.deviceName);
 }
 

@@ -477,6 +477,21 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
         ataPassThrough(sys, c, b, cdb, dataOut, dataInLength, r);
         break;
       }
+      case 0x37: {
+        // READ DEFECT DATA (10): the header, then the list asked for; the
+        // grown list holds the blocks the drive reallocated for its media
+        // errors, the primary list is empty.
+        if (!b.drive || cdbLength < 10) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
+        const uint32_t defects = (cdb[2] & 0x08) ? std::min<uint32_t>(b.drive->mediaErrors, 0x1FFF) : 0;
+        const uint32_t length = defects * 8;
+        r->data.assign(4 + length, 0);
+        r->data[1] = cdb[2] & 0x1F;
+        r->data[2] = static_cast<uint8_t>(length >> 8);
+        r->data[3] = static_cast<uint8_t>(length);
+        const uint32_t allocation = static_cast<uint32_t>(cdb[7]) << 8 | cdb[8];
+        if (r->data.size() > allocation) r->data.resize(allocation);
+        break;
+      }
       case 0x3C:
         // READ BUFFER, error history.
         if (!b.drive || (cdb[1] & 0x1F) != 0x1C || !errorHistoryBuffer(*b.drive, cdb[2], be24(cdb + 6), &r->data))

@@ -38,6 +38,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"fwDebug", 80},
     {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
+    {"settingTexts", 1024},  {"perfMonitor", 12},
 };
 
 struct Error {
@@ -736,6 +737,10 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
+    s.host.kernelVersion = str(host, "kernelVersion", s.host.kernelVersion);
+    s.host.memTotalKb = num(host, "memTotalKb", s.host.memTotalKb);
+    s.host.cpuModel = str(host, "cpuModel", s.host.cpuModel);
+    s.host.raidDriverVersion = str(host, "raidDriverVersion", s.host.raidDriverVersion);
     const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
@@ -763,7 +768,9 @@ void stateToJson(const SimSystemState &s, json *doc) {
                {"buildVersion", s.host.buildVersion}, {"buildDate", s.host.buildDate},
                {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},
                {"vmnixBuild", s.host.vmnixBuild},     {"inConsoleOs", s.host.inConsoleOs},
-               {"osName", s.host.osName},             {"osRelease", s.host.osRelease}};
+               {"osName", s.host.osName},             {"osRelease", s.host.osRelease},
+               {"kernelVersion", s.host.kernelVersion}, {"memTotalKb", s.host.memTotalKb},
+               {"cpuModel", s.host.cpuModel},         {"raidDriverVersion", s.host.raidDriverVersion}};
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));

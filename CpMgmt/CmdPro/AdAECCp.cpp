@@ -1,0 +1,250 @@
+#include "AdAECCp.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Adapter.h"
+#include "CtPrint.h"
+#include "FileIO.h"
+#include "LegacyCpSupport.h"
+#include "Logging.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "qov_platform_io.h"
+
+using legacycp::Bytes;
+using legacycp::format;
+using legacycp::text;
+
+namespace {
+
+constexpr int kCaptureRunning = 97;
+constexpr std::uint32_t kSegment = 32768;
+
+}  // namespace
+
+int AdAECCp::process(CpController* controller, ParsedObject* command) {
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  auto* record = dynamic_cast<AdAECPo*>(command);
+  if (record == nullptr) {
+    printMessage(0x11, index, "AdAECPo *");
+    return -1;
+  }
+  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
+  if (manager == nullptr) {
+    printMessage(0x30021, index);
+    return -1;
+  }
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(0x30023, index);
+    return -1;
+  }
+  auto done = [](int status, const char* message) {
+    if (status != 0) return -1;
+    text(message);
+    return 0;
+  };
+  switch (record->getAction()) {
+    case 1: return done(adapter->startAec(record->getNumEvents()), "Advanced Event Capture is started.\n");
+    case 2: return done(adapter->stopAec(), "Advanced Event Capture is stopped.\n");
+    case 3: return done(adapter->disableAec(), "Advanced Event Capture is disabled.\n");
+    case 4: return done(adapter->setAecMode(record->getCaptureMode()), "Advanced Event Capture mode is set.\n");
+    case 7:
+      return done(adapter->setAecFilterMask(record->getFilterMask(), record->getGroup()),
+                  "Advanced Event Capture filter mask is set. \n");
+    case 8:
+      return done(adapter->clearAecFilterMask(record->getFilterMask(), record->getGroup()),
+                  "Advanced Event Capture mode filter mask is cleared. \n");
+    case 5: {
+      const std::string name = record->getFileName();
+      FileIO* io = FileIO::getInstance();
+      FileHandle* file = io->openNoFollow(name.c_str(), "wb");
+      if (file == nullptr) {
+        appLogText(__FILE__, __LINE__, 3, 3, ("Failed to open the event capture file " + name).c_str());
+        return -1;
+      }
+      std::uint8_t settings[40] = {};
+      if (adapter->getAecSettings(settings) != 0) {
+        io->close(file);
+        return -1;
+      }
+      // Segment numbers are one byte wide.
+      const std::uint32_t segments = std::min<std::uint32_t>(Bytes(settings, sizeof settings).u32(12), 256);
+      std::vector<std::uint8_t> segment(kSegment, 0);
+      for (std::uint32_t n = 0; n < segments; ++n) {
+        std::fill(segment.begin(), segment.end(), 0);
+        std::uint32_t count = 0;
+        const int status = adapter->getAecEvents(segment.data(), static_cast<std::uint8_t>(n), &count);
+        if (status == kCaptureRunning) {
+          text("Advanced Event Capture is not stopped.");
+          text("\n");
+          io->close(file);
+          return -1;
+        }
+        // A segment that was not read is not written as captured events.
+        if (status != 0 || io->write(segment.data(), 1, kSegment, file) != kSegment) {
+          io->close(file);
+          return -1;
+        }
+      }
+      text("Events are captured in the file ");
+      text(name);
+      text("\n");
+      if (io->close(file) != 0) return -1;
+      return 0;
+    }
+    case 6: {
+      std::uint8_t settings[40] = {};
+      if (adapter->getAecSettings(settings) != 0) return -1;
+      const Bytes s(settings, sizeof settings);
+      text("Advanced Event Capture Settings: \n\n");
+      printMessage(0x3720d, s.u8(0) != 0 ? "Yes" : "No");
+      printMessage(0x3720e, s.u8(1) != 0 ? "Started" : "Stopped");
+      printMessage(0x3720f, s.u8(2) != 0 ? "Full" : "Continuous");
+      printMessage(0x37207, s.u32(4));
+      printMessage(0x37208, s.u32(8));
+      printMessage(0x37209, s.u32(12));
+      printMessage(0x3720a, s.u32(16));
+      printMessage(0x3720b, s.u32(20));
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+int AdpPhySetLinkSpeedCp::sendPhyCommand(std::uint32_t opcode, void* data, std::uint8_t phy, std::uint8_t speed,
+                                         CpController* controller) {
+  return legacycp::sendDcmd(controller, opcode, static_cast<std::uint32_t>(phy) | (static_cast<std::uint32_t>(speed) << 8),
+                            data, 0);
+}
+
+int AdpPhySetLinkSpeedCp::process(CpController* controller, ParsedObject* command) {
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  auto* record = dynamic_cast<AdpPhySetLinkSpeedParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(0x11, index, "AdpPhySetLinkSpeedParsedObject *");
+    return -1;
+  }
+  const std::uint8_t speed = record->getLinkSpeed();
+  if (speed != 0 && speed != 1 && speed != 2 && speed != 4 && speed != 8) {
+    text("Phy-Link-Speed can have only 5 values(0,1,2,4 and 8).\n");
+    return -1;
+  }
+  std::uint8_t info[2384] = {};
+  int status = legacycp::sendDcmd(controller, 0x01010000, 0, info, 0);
+  if (status != 0) {
+    printMessage(0x36017, index, "Controller information");
+    return status;
+  }
+  if (speed == 8 && (info[104] & 0x20) == 0) {
+    text(" Requested Phy-Link-Speed is not supported on this controller\n");
+    return -1;
+  }
+  status = sendPhyCommand(0x07050000, nullptr, record->getPhy(), speed, controller);
+  if (status != 0) {
+    printMessage(0x3600d, index);
+    return status;
+  }
+  return 0;
+}
+
+int CliVersionCp::printCtrlVersion() {
+  const Bytes c(ctrlInfo, sizeof ctrlInfo);
+  text("\t\tCTRL VERSION:");
+  text("\n");
+  text("\t\t");
+  printMessage(0xa);
+  text("\n");
+  text("Product Name : " + c.text(1344, 80) + "\n");
+  text("Serial No : " + c.text(1424, 32) + "\n");
+  text("Fw Package Build : " + c.text(1600, 96) + "\n");
+  const std::uint32_t images = std::min<std::uint32_t>(c.u32(180), 8);
+  for (std::uint32_t i = 0; i < images; ++i) {
+    const std::size_t entry = 184 + 72 * static_cast<std::size_t>(i);
+    if (std::memcmp(ctrlInfo + entry, "APP", 3) != 0) continue;
+    text("FW Version : " + c.text(entry + 8, 32) + "\n");
+    break;
+  }
+  return 0;
+}
+
+int CliVersionCp::printCliVersion() {
+  ctPrintText(format("\n      Brevlox SAS RAID Management Tool  Ver %s\n\n", "1.16.01 Feb 12, 2015").c_str());
+  ctPrintText("    (c) Copyright 2015, QOV. All Rights Reserved.\n");
+  return 0;
+}
+
+int CliVersionCp::printDriverVersion() {
+  const int fd = qov_open("/dev/velmaraz_sas_ioctl", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::uint8_t reply[96] = {};
+  const int status = qov_ioctl(fd, 0x80604D07UL, reply);
+  qov_close(fd);
+  if (status != 0) return 0;
+  const Bytes r(reply, sizeof reply);
+  text("\t\tDRIVER VERSION:");
+  text("\n");
+  text("\t\t");
+  text("================\n");
+  text("\n");
+  text("Driver Version:        " + r.text(32, 64) + "\n");
+  text("Release Date:     " + r.text(0, 32) + "\n");
+  return 0;
+}
+
+int CliVersionCp::printPdVersions(CpController* controller, int index) {
+  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
+  if (manager == nullptr) {
+    printMessage(0x30021, index);
+    return -1;
+  }
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (manager->getAllPds(&drives) != 0) drives = nullptr;
+  text("Location");
+  text("\tModel\t\t\t");
+  text("Fw Version");
+  text("\n");
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
+    std::uint8_t unavailable = 1;
+    if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
+    std::uint8_t location = 0;
+    drive->getEnclosureConnectorText(&location);
+    const std::uint8_t* inquiry = nullptr;
+    if (drive->getInquiryDataPtr(&inquiry) != 0 || inquiry == nullptr) continue;
+    printMessage(0x3, location);
+    text("\t\t");
+    text(Bytes(inquiry, 96).text(16, 80));
+    text("\n");
+  }
+  return 0;
+}
+
+int CliVersionCp::process(CpController* controller, ParsedObject* command) {
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  auto* record = dynamic_cast<CliVersionPo*>(command);
+  if (record == nullptr) {
+    printMessage(0x11, index, "CliVersionPo *");
+    return -1;
+  }
+  const int status = legacycp::sendDcmd(controller, 0x01010000, 0, ctrlInfo, 0);
+  if (status != 0) {
+    std::memset(ctrlInfo, 0, sizeof ctrlInfo);
+    printMessage(0x36017, index, "AdpAll information");
+    return status;
+  }
+  switch (record->getVersionTarget()) {
+    case 1: return printCtrlVersion();
+    case 2: return printCliVersion();
+    case 4: return printDriverVersion();
+    case 5: return printPdVersions(controller, record->getControllerIndex());
+    default: return -1;
+  }
+}

@@ -1,0 +1,34 @@
+// -AdpAEC (advanced event capture: start, stop, disable, capture mode,
+// filters, settings and saving the captured events to a file),
+// -PhySetLinkSpeed (one PHY's link speed) and -Version (tool, controller,
+// driver and drive firmware versions).
+#pragma once
+
+#include <cstdint>
+
+#include "LegacyProcessorFrame.h"
+
+class AdAECCp : public LegacyProcessor<AdAECCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {120};
+  int process(CpController* controller, ParsedObject* command) override;
+};
+
+class AdpPhySetLinkSpeedCp : public LegacyProcessor<AdpPhySetLinkSpeedCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {118};
+  int process(CpController* controller, ParsedObject* command) override;
+  int sendPhyCommand(std::uint32_t opcode, void* data, std::uint8_t phy, std::uint8_t speed, CpController* controller);
+};
+
+class CliVersionCp : public LegacyProcessor<CliVersionCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {123};
+  int process(CpController* controller, ParsedObject* command) override;
+  int printCtrlVersion();
+  int printCliVersion();
+  int printDriverVersion();
+  int printPdVersions(CpController* controller, int index);
+
+  std::uint8_t ctrlInfo[2384] = {};
+};

@@ -1,0 +1,135 @@
+#include "AdPhyErrCp.h"
+
+#include <vector>
+
+#include "Adapter.h"
+#include "LegacyCpSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "RaidManager.h"
+
+int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  SnapShotRaidManager* manager = nullptr;
+  Adapter* adapter = nullptr;
+  // Messages carry the controller's own index here.
+  if (openLegacyCommand(controller, nullptr, true, "", &manager, &adapter) != 0) return -1;
+  std::uint8_t pageModel = 0;
+  if (adapter->isConfigPageModelSupported(&pageModel) != 0) pageModel = 0;
+  std::uint32_t phys = 0;
+  if (int status = adapter->getPhyCount(&phys)) {
+    printMessage(0x36035, index);
+    return status;
+  }
+  printMessage(0x12, index);
+  printMessage(0xa);
+  for (std::uint32_t i = 0; i < phys; ++i) {
+    std::uint8_t disabled = 0;
+    if (int status = adapter->isPhyDisabled(i, &disabled)) {
+      printMessage(0x36035, index);
+      return status;
+    }
+    if (disabled != 0) {
+      printMessage(0x36040, static_cast<int>(i));
+      return 0;
+    }
+    std::uint8_t block[28] = {};
+    const int status = pageModel != 0 ? adapter->getPhyErrorCountersPageModel(i, block)
+                                      : adapter->getPhyErrorCounters(i, block);
+    if (status != 0) {
+      printMessage(0x36035, index);
+      return status;
+    }
+    const legacycp::Bytes b(block, sizeof block);
+    printMessage(0x36034, static_cast<int>(i));
+    printMessage(0x36030, b.u32(12));
+    printMessage(0x36031, b.u32(16));
+    printMessage(0x36032, b.u32(20));
+    printMessage(0x36033, b.u32(24));
+    printMessage(0x2);
+  }
+  return 0;
+}
+
+const char* MuxModeCp::getModeName(std::uint8_t mode) {
+  switch (mode) {
+    case 1: return "Internal";
+    case 2: return "External";
+    case 3: return "Auto";
+    default: return nullptr;
+  }
+}
+
+int MuxModeCp::process(CpController* controller, ParsedObject* command) {
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  auto* record = dynamic_cast<MuxModeParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(0x11, index, "MuxModeParsedObject");
+    return -1;
+  }
+  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
+  if (manager == nullptr) {
+    printMessage(0x30021, index);
+    return -1;
+  }
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(0x30023, index);
+    return -1;
+  }
+  std::uint8_t count = 0;
+  if (int status = adapter->getConnectorModeCount(&count)) {
+    printMessage(0x36012, index);
+    return status;
+  }
+  if (count == 0) {
+    printMessage(0x36036, index);
+    return -1;
+  }
+  printMessage(0x36015, index, count);
+  std::vector<std::uint8_t> connectors;
+  if (record->getConnector(0) == 255) {
+    for (std::uint8_t n = 0; n < count; ++n) connectors.push_back(n);
+  } else {
+    for (std::uint8_t i = 0; i < record->getConnectorCount(); ++i) connectors.push_back(record->getConnector(i));
+  }
+  if (record->getCommandId() == 72) {
+    for (std::uint8_t n : connectors) {
+      std::uint8_t mode = 0;
+      if (int status = adapter->getConnectorMode(&mode, n)) {
+        printMessage(0x3600e, index);
+        return status;
+      }
+      const char* name = getModeName(mode);
+      printMessage(0x3600f, index, n, name != nullptr ? name : "Unknown");
+    }
+    return 0;
+  }
+  if (int status = adapter->beginConnectorModeUpdate()) {
+    printMessage(0x36012, index);
+    return status;
+  }
+  const std::uint16_t token = record->getMode();
+  const std::uint8_t mode = token == 324 ? 1 : token == 325 ? 2 : token == 326 ? 3 : 0;
+  if (mode == 0) {
+    printMessage(0x36011, index);
+    return -1;
+  }
+  for (std::uint8_t n : connectors) {
+    // A connector the controller does not have is refused before anything
+    // is written.
+    const int status = n < count ? adapter->setConnectorMode(mode, n) : -1;
+    if (status != 0) {
+      printMessage(0x36011, index);
+      return status;
+    }
+  }
+  if (int status = adapter->endConnectorModeUpdate()) {
+    printMessage(0x36012, index);
+    return status;
+  }
+  printMessage(0x36010, index);
+  printMessage(0x3611e);
+  return 0;
+}

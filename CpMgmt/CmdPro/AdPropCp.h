@@ -1,0 +1,40 @@
+// -AdpGetProp / -AdpSetProp: one adapter property read or changed. Most
+// properties are fields of the controller properties record, reached
+// through the model's Adapter (which keeps the record and writes it back
+// once at the end of a set); a few use commands of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "LegacyProcessorFrame.h"
+
+class Adapter;
+class AdpPropertyPo;
+
+class AdpPropertyCp : public LegacyProcessor<AdpPropertyCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {8, 9};
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  int sendDcmd(std::uint32_t opcode, void* data, CpController* controller);
+  // 0 when write-back caching is possible now; kWriteBackNotPossible with
+  // the reason printed; kWriteBackUnknown when the battery or the virtual
+  // drives could not be read (printed), so that nothing can be said.
+  static constexpr int kWriteBackNotPossible = -1;
+  static constexpr int kWriteBackUnknown = -2;
+  int isWriteBackPossible(CpController* controller);
+
+ private:
+  // Each returns the running status; *done is set by rows that end the
+  // command at once (their result in the return value).
+  int get(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status, bool* done);
+  int set(CpController* controller, Adapter* adapter, const AdpPropertyPo& record, int status,
+          std::string* success, bool* done);
+
+  std::uint8_t index_ = 0;
+  std::uint8_t info_[2384] = {};
+  bool infoRead_ = false;
+  std::uint32_t oem_ = 0;
+};

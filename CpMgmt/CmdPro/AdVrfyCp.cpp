@@ -1,0 +1,166 @@
+#include "AdVrfyCp.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "FileIO.h"
+#include "LegacyCpSupport.h"
+#include "Logging.h"
+#include "MessageCatalogue.h"
+#include "OemManager.h"
+#include "ParsedRecords.h"
+
+namespace {
+
+enum Target { kIgnored, kFeatureByte, kDefaultsByte, kDefaultsWord, kDefaultsBits, kPciWord };
+enum Form { kNone, kDecimal, kHex, kOem };
+
+struct VerifyKey {
+  const char* key;
+  Target target;
+  std::size_t position;
+  std::uint8_t bits;  // first bit << 4 | bit count
+  Form form;
+  const char* difference;
+  bool lastGroup;
+};
+
+constexpr VerifyKey kKeys[] = {
+#include "AdVrfyCpKeys.inc"
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Leading blanks, one sign, then digits of the base (hexadecimal may carry
+// 0x); the value in full, no digits giving 0.
+long long readNumber(const char* text, int base) {
+  while (isBlank(*text)) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+  long long value = 0;
+  for (;; ++text) {
+    int digit = -1;
+    if (*text >= '0' && *text <= '9') digit = *text - '0';
+    else if (base == 16 && *text >= 'a' && *text <= 'f') digit = *text - 'a' + 10;
+    else if (base == 16 && *text >= 'A' && *text <= 'F') digit = *text - 'A' + 10;
+    if (digit < 0) break;
+    if (value < (1LL << 40)) value = value * base + digit;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+char* AdpSetVerifyCp::trim(char* text) {
+  if (text == nullptr) return text;
+  std::size_t start = 0;
+  while (text[start] != '\0' && isBlank(text[start])) ++start;
+  if (start > 0) std::memmove(text, text + start, std::strlen(text + start) + 1);
+  std::size_t length = std::strlen(text);
+  while (length > 0 && isBlank(text[length - 1])) text[--length] = '\0';
+  return text;
+}
+
+int AdpSetVerifyCp::process(CpController* controller, ParsedObject* command) {
+  appLogMessage(__FILE__, __LINE__, 3, 0, 0x300);
+  const std::uint8_t index = legacycp::adapterNumber(controller);
+  auto* record = dynamic_cast<AdpSetVerifyPo*>(command);
+  if (record == nullptr) {
+    printMessage(0x11, index, "AdpSetVerifyPo *");
+    return -1;
+  }
+  int status = legacycp::sendPrivateDcmd(controller, 0x010E8481, 0, feature, 0);
+  if (status != 0) {
+    legacycp::text("\nFailed to read MFC feature data from adapter\n");
+    return status;
+  }
+  status = legacycp::sendDcmd(controller, 0x010E0201, 0, defaults, 0);
+  if (status != 0) {
+    legacycp::text("\nFailed to read MFC default data from adapter\n");
+    return status;
+  }
+  const int length = defaults[62] == 0 ? 64 : defaults[62];
+  status = legacycp::sendDcmd(controller, 0x010E0100, 0, pci, 0);
+  if (status != 0) {
+    legacycp::text("\nFailed to read PCI data from adapter\n");
+    return status;
+  }
+  printMessage(0x12, index);
+  return compareWithFile(record->getFileName(), length);
+}
+
+int AdpSetVerifyCp::compareWithFile(const std::string& path, int length) {
+  FileIO* io = FileIO::getInstance();
+  FileHandle* file = io->open(path.c_str(), "r");
+  if (file == nullptr) return -1;
+  legacycp::text("\nDifferences Found:\n");
+  const legacycp::Bytes f(feature, sizeof feature), d(defaults, sizeof defaults), p(pci, sizeof pci);
+  bool differs = false;
+  int result = 0;
+  char line[256];
+  while (io->gets(line, 255, file) != nullptr) {
+    char* hash = std::strpbrk(line, "#\n");
+    if (hash != nullptr && *hash == '#') *hash = '\0';
+    trim(line);
+    if (line[0] == '\0') continue;
+    // Key: the first run of characters that are not '='; value: the next.
+    char* cursor = line;
+    while (*cursor == '=') ++cursor;
+    char* key = cursor;
+    while (*cursor != '\0' && *cursor != '=') ++cursor;
+    char* value = nullptr;
+    if (*cursor == '=') {
+      *cursor++ = '\0';
+      while (*cursor == '=') ++cursor;
+      value = cursor;
+      while (*cursor != '\0' && *cursor != '=') ++cursor;
+      *cursor = '\0';
+    }
+    trim(key);
+    trim(value);
+    if (key[0] == '\0' || value == nullptr || value[0] == '\0') continue;
+    for (char* c = key; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+
+    const VerifyKey* match = nullptr;
+    for (const VerifyKey& k : kKeys) {
+      if (std::strcmp(k.key, key) == 0) {
+        match = &k;
+        break;
+      }
+    }
+    if (match == nullptr || (match->lastGroup && length <= 64)) {
+      printMessage(0x31e01, key);
+      appLogMessage(__FILE__, __LINE__, 3, 3, 0x301, 0x010E0202, result);
+      continue;
+    }
+    if (match->target == kIgnored) continue;
+    long long stored = 0;
+    switch (match->target) {
+      case kFeatureByte: stored = f.u8(match->position); break;
+      case kDefaultsByte: stored = d.u8(match->position); break;
+      case kDefaultsWord: stored = d.u16(match->position); break;
+      case kPciWord: stored = p.u16(2 * match->position); break;
+      case kDefaultsBits: {
+        const unsigned first = match->bits >> 4, count = match->bits & 0x0F;
+        stored = (d.u8(match->position) >> first) & ((1u << count) - 1u);
+        break;
+      }
+      default: break;
+    }
+    bool equal = false;
+    switch (match->form) {
+      case kHex: equal = (readNumber(value, 16) & 0xFFFF) == stored; break;
+      case kOem: equal = (OemManager().getOemId(value) & 0xFF) == static_cast<unsigned long long>(stored); break;
+      default: equal = readNumber(value, 10) == stored; break;
+    }
+    if (!equal) {
+      legacycp::text(match->difference);
+      differs = true;
+    }
+  }
+  io->close(file);
+  if (differs) return -1;
+  legacycp::text("None\n");
+  return 0;
+}

@@ -1,0 +1,123 @@
+#include "LegacyCommandSupport.h"
+
+#include <cstdio>
+
+#include "Adapter.h"
+#include "CommandProcessor.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "EnclSlotId.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+namespace legacy {
+
+void printText(const char* text) {
+  if (text != nullptr && text[0] != '\0') printMessage(kMsgText, text);
+}
+
+void printText(const std::string& text) { printText(text.c_str()); }
+
+int controllerIndexOf(CpController* controller) {
+  Controller* raw = controller != nullptr ? controller->getController() : nullptr;
+  if (raw == nullptr || raw->getControllerId() == nullptr) return 0;
+  return static_cast<int>(raw->getControllerId()->getIndex());
+}
+
+void printDriveRecord(PhysicalDevice* drive) {
+  if (drive == nullptr) return;
+  printText(drive->toString());
+  printText(drive->getFirmwareStateText());
+  printText(drive->getSecurityAndSpeedText());
+}
+
+int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
+              std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out) {
+  *out = nullptr;
+  const int resolved = processor.resolveEnclosureId(controller, enclosure);
+  if (resolved != 0) return resolved;
+  if (manager == nullptr) return -1;
+  EnclSlotId key(*enclosure, slot);
+  *out = manager->getPdByEnclSlot(&key);
+  return 0;
+}
+
+VdIdQdx* vdIdOf(VirtualDisk* vd) {
+  return vd != nullptr ? dynamic_cast<VdIdQdx*>(vd->getId()) : nullptr;
+}
+
+std::uint8_t vdNumberOf(VirtualDisk* vd) {
+  VdIdQdx* id = vdIdOf(vd);
+  return id != nullptr ? id->getNumber() : 0;
+}
+
+std::uint16_t vdTargetIdOf(VirtualDisk* vd) {
+  VdIdQdx* id = vdIdOf(vd);
+  return id != nullptr ? id->getTargetId() : 0;
+}
+
+VirtualDisk* findVdByNumber(ArrayList<VirtualDisk*>* list, std::uint8_t number) {
+  if (list == nullptr) return nullptr;
+  for (std::uint32_t i = 0; i < list->getCount(); ++i) {
+    VirtualDisk* vd = list->get(static_cast<std::uint16_t>(i));
+    if (vdIdOf(vd) != nullptr && vdNumberOf(vd) == number) return vd;
+  }
+  return nullptr;
+}
+
+VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targetId) {
+  if (list == nullptr) return nullptr;
+  for (std::uint32_t i = 0; i < list->getCount(); ++i) {
+    VirtualDisk* vd = list->get(static_cast<std::uint16_t>(i));
+    if (vdIdOf(vd) != nullptr && vdTargetIdOf(vd) == targetId) return vd;
+  }
+  return nullptr;
+}
+
+VdSelection::VdSelection(const LdParsedObject* record, std::uint8_t vdCount)
+    : record_(record),
+      all_(record != nullptr && record->getLdCount() > 0 && record->getLd(0) == kAllLds),
+      count_(all_ ? vdCount : (record != nullptr ? record->getLdCount() : 0)) {}
+
+std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const {
+  if (!all_) return record_->getLd(i);
+  if (sorted == nullptr || i >= sorted->getCount()) return kAllLds;
+  return vdNumberOf(sorted->get(i));
+}
+
+void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {
+  const double share = 100.0 - static_cast<double>(progress) * 100.0 / 65535.0;
+  const float estimate = static_cast<float>(share * static_cast<double>(elapsedSeconds));
+  const auto seconds = estimate > 0.0f ? static_cast<unsigned long long>(estimate) : 0ULL;
+  if (seconds <= 59) {
+    std::snprintf(out128, 128, "%llu Seconds", seconds);
+    return;
+  }
+  const unsigned long long minutes = seconds / 60;
+  if (minutes <= 59) {
+    std::snprintf(out128, 128, "%llu Minutes", minutes);
+  } else if (minutes <= 1439) {
+    std::snprintf(out128, 128, "%llu Hours %llu Minutes", minutes / 60, minutes % 60);
+  } else {
+    std::snprintf(out128, 128, "%llu Days %llu Hours %llu Minutes", minutes / 1440, (minutes % 1440) / 60,
+                  (minutes % 1440) % 60);
+  }
+}
+
+bool pointInTimeProgress(Adapter* adapter) {
+  return adapter != nullptr && adapter->isPointInTimeProgressSupported() == 1;
+}
+
+void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds) {
+  if (!pointInTime) return;
+  char text[128] = {};
+  formatTimeLeft(progress, elapsedSeconds, text);
+  printMessage(kMsgTimeLeft, text);
+}
+
+}  // namespace legacy

@@ -1,0 +1,113 @@
+// Steps the older-syntax drive and configuration processors share: the
+// small catalogue pieces, the drive record of the listings, finding a drive
+// the user named by enclosure and slot, walking the virtual drives of an
+// "-L" list, and the time-left text of the progress displays.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+
+class Adapter;
+class CommandProcessor;
+class CpController;
+class LdParsedObject;
+class PhysicalDevice;
+class RaidManager;
+class VdIdQdx;
+class VirtualDisk;
+
+namespace legacy {
+
+// Catalogue pieces used as format parts.
+inline constexpr std::uint32_t kMsgText = 0x00001;        // "%s"
+inline constexpr std::uint32_t kMsgNewline = 0x00002;     // "\n"
+inline constexpr std::uint32_t kMsgNumber = 0x00003;      // "%d "
+inline constexpr std::uint32_t kMsgAdapterHeading = 0x00012;  // "Adapter #%d\n\n"
+inline constexpr std::uint32_t kMsgDynamicCast = 0x00011;
+inline constexpr std::uint32_t kMsgAdapterText = 0x00018;  // "Adapter %d: %s\n"
+inline constexpr std::uint32_t kMsgNoRaidManager = 0x30021;
+inline constexpr std::uint32_t kMsgRefreshFailed = 0x30022;
+inline constexpr std::uint32_t kMsgNoAdapter = 0x30023;
+inline constexpr std::uint32_t kMsgNoDiskGroups = 0x30024;
+inline constexpr std::uint32_t kMsgOperationFailed = 0x36017;  // "... Failed to Perform %s Operation."
+inline constexpr std::uint32_t kMsgFailedToGet = 0x35017;      // "Failed to get %s\n"
+inline constexpr std::uint32_t kMsgDriveNotFound = 0x33005;
+inline constexpr std::uint32_t kMsgVdCountFailed = 0x32001;
+inline constexpr std::uint32_t kMsgNoVd = 0x32004;
+inline constexpr std::uint32_t kMsgVdMissing = 0x32005;
+inline constexpr std::uint32_t kMsgVdLine = 0x3501A;  // "%sVirtual Drive: %d (Target Id: %d)\n"
+inline constexpr std::uint32_t kMsgTimeLeft = 0x3722F;
+inline constexpr std::uint32_t kMsgOsUpdateFailed = 0x36067;
+
+// "-L" number 255 and "-LALL" alike.
+inline constexpr std::uint8_t kAllLds = 255;
+
+// Prints a text as data (never as a format).
+void printText(const char* text);
+void printText(const std::string& text);
+
+// The index of the controller's id (messages that do not take the record's).
+int controllerIndexOf(CpController* controller);
+
+// The drive record of the listings: the identification block, the firmware
+// state block and the security and speed block.
+void printDriveRecord(PhysicalDevice* drive);
+
+// Resolves a "?" enclosure and looks the drive up. 0 with *out the drive or
+// null when there is none at that place; otherwise the resolver's code
+// (its message printed). *enclosure holds the resolved id afterwards.
+int findDrive(CommandProcessor& processor, CpController* controller, RaidManager* manager,
+              std::uint16_t* enclosure, std::uint8_t slot, PhysicalDevice** out);
+
+// The Qdx id of a virtual drive (null when it has none) and its parts.
+VdIdQdx* vdIdOf(VirtualDisk* vd);
+std::uint8_t vdNumberOf(VirtualDisk* vd);
+std::uint16_t vdTargetIdOf(VirtualDisk* vd);
+// The drive of that number (or target id) in a list; null when absent.
+VirtualDisk* findVdByNumber(ArrayList<VirtualDisk*>* list, std::uint8_t number);
+VirtualDisk* findVdByTargetId(ArrayList<VirtualDisk*>* list, std::uint16_t targetId);
+
+// The virtual drives an "-L" list names: every drive (a first number of
+// 255) in ascending order, or the listed numbers in the order typed.
+class VdSelection {
+ public:
+  VdSelection(const LdParsedObject* record, std::uint8_t vdCount);
+  bool all() const { return all_; }
+  std::uint8_t count() const { return count_; }
+  // The number of entry i: the i-th drive of the sorted list, or the i-th
+  // listed number.
+  std::uint8_t numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sorted) const;
+
+ private:
+  const LdParsedObject* record_;
+  bool all_;
+  std::uint8_t count_;
+};
+
+// The estimated time left of a background operation, from its progress
+// (0-65535 for 0-100 %) and the seconds it has run, into 128 bytes.
+void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128);
+// "Completed %d%%" value and minutes of a progress display.
+inline unsigned progressPercent(std::uint16_t progress) { return progress * 100u / 65535u; }
+inline unsigned elapsedMinutes(std::uint16_t seconds) { return seconds / 60u; }
+// Whether the controller's progress records carry point-in-time seconds.
+bool pointInTimeProgress(Adapter* adapter);
+// Prints the time-left line when the controller reports point-in-time
+// progress.
+void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds);
+
+// Keeps the first failure of a loop: later statuses do not replace it.
+class FirstFailure {
+ public:
+  void note(int status) {
+    if (status_ == 0) status_ = status;
+  }
+  int get() const { return status_; }
+
+ private:
+  int status_ = 0;
+};
+
+}  // namespace legacy

@@ -1,0 +1,36 @@
+// The time-left text of the older syntax's progress displays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LegacyCommandSupport.h"
+
+namespace {
+
+TEST(LegacyCommandSupport, TimeLeftTexts) {
+  const struct {
+    std::uint16_t progress;
+    std::uint16_t seconds;
+    const char* text;
+  } cases[] = {
+      {32767, 600, "8 Hours 20 Minutes"},         // 30000.46 s, cut to 30000
+      {16384, 1200, "1 Days 0 Hours 59 Minutes"},  // 89999.5 s, cut to 89999
+      {0, 30, "50 Minutes"},
+      {65535, 600, "0 Seconds"},
+      {26869, 1, "59 Seconds"},
+      {0, 1, "1 Minutes"},
+      {0, 36, "1 Hours 0 Minutes"},
+      {0, 864, "1 Days 0 Hours 0 Minutes"},
+      {0, 65535, "75 Days 20 Hours 25 Minutes"},
+  };
+  for (const auto& c : cases) {
+    char text[128] = {};
+    legacy::formatTimeLeft(c.progress, c.seconds, text);
+    EXPECT_EQ(std::string(text), c.text) << c.progress << " " << c.seconds;
+  }
+  EXPECT_EQ(legacy::progressPercent(32767), 49u);
+  EXPECT_EQ(legacy::progressPercent(65535), 100u);
+  EXPECT_EQ(legacy::elapsedMinutes(600), 10u);
+}
+
+}  // namespace

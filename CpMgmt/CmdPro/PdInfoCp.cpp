@@ -1,0 +1,139 @@
+#include "PdInfoCp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kOpcodeMfcRead = 0x010E0201;
+constexpr std::uint32_t kOpcodeMfcWrite = 0x010E0202;
+constexpr std::size_t kMfcSize = 76;
+constexpr std::size_t kMfcDirectMapping = 31;
+
+constexpr std::uint16_t kOptionDisplay = 273;
+constexpr std::uint16_t kOptionEnable = 269;
+constexpr std::uint16_t kOptionDisable = 270;
+
+}  // namespace
+
+int PdInfoCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<PdInfoParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "PdInfoParsedObject *");
+    return -1;
+  }
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, record->getControllerIndex());
+    return -1;
+  }
+  // Every named drive is reported; one that is not there fails the command.
+  FirstFailure result;
+  EnclSlotList* drives = record->getDriveList();
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const EnclSlotId* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, manager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) {
+      result.note(resolved);
+      return result.get();
+    }
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, record->getControllerIndex(), formatEnclosureId(enclosure),
+                   entry->getSlot());
+      result.note(-1);
+      continue;
+    }
+    printDriveRecord(drive);
+  }
+  return result.get();
+}
+
+int PdListCp::compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b) {
+  std::uint16_t enclosureA = 0;
+  std::uint16_t enclosureB = 0;
+  if (a->getEnclosureDeviceId(&enclosureA) != 0 || b->getEnclosureDeviceId(&enclosureB) != 0) return 0;
+  if (enclosureA != enclosureB) return enclosureA < enclosureB ? -1 : 1;
+  std::uint8_t slotA = 0;
+  std::uint8_t slotB = 0;
+  if (a->getSlotNumber(&slotA) != 0 || b->getSlotNumber(&slotB) != 0) return 0;
+  if (slotA == slotB) return 0;
+  return slotA < slotB ? -1 : 1;
+}
+
+int PdListCp::process(CpController* controller, ParsedObject* command) {
+  const int index = legacyControllerIndex(controller, command);
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  if (manager->refresh() != 0) {
+    printMessage(kMsgRefreshFailed, index);
+    return -1;
+  }
+  ArrayList<PhysicalDevice*>* all = nullptr;
+  const int status = manager->getAllPds(&all);
+  if (status != 0 || all == nullptr) {
+    printMessage(kMsgOperationFailed, index, "get PD list");
+    return status != 0 ? status : -1;
+  }
+  // The manager's list keeps its order; the listing sorts its own copy.
+  // Insertion sort: stable, and sound with drives that compare equal to
+  // everything.
+  std::vector<PhysicalDevice*> sorted;
+  for (std::uint32_t i = 0; i < all->getCount(); ++i) {
+    PhysicalDevice* drive = all->get(static_cast<std::uint16_t>(i));
+    if (drive == nullptr) continue;
+    std::size_t at = sorted.size();
+    while (at > 0 && compareByEnclosureAndSlot(sorted[at - 1], drive) > 0) --at;
+    sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), drive);
+  }
+  printMessage(kMsgAdapterHeading, index);
+  for (PhysicalDevice* drive : sorted) printDriveRecord(drive);
+  return 0;
+}
+
+int PdMappingCp::process(CpController* controller, ParsedObject* command) {
+  std::uint8_t mfc[kMfcSize] = {};
+  Controller* target = controller != nullptr ? controller->getController() : nullptr;
+  const int index = controllerIndexOf(controller);
+  auto* record = dynamic_cast<PdMappingParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, index, "PdMappingParsedObject *");
+    return -1;
+  }
+  if (target == nullptr) return -1;
+  DcmdQdxDpParams read(kOpcodeMfcRead, 0, 0, 0, mfc, sizeof mfc);
+  if (target->execute(&read) != 0) {
+    printMessage(0x30007, index);
+    return -1;
+  }
+  const std::uint16_t option = record->getOption();
+  if (option == kOptionDisplay) {
+    printMessage(0x31704, index, mfc[kMfcDirectMapping] != 0 ? "Enabled" : "Disabled");
+    return 0;
+  }
+  if (option != kOptionEnable && option != kOptionDisable) return -1;
+  mfc[kMfcDirectMapping] = option == kOptionEnable ? 1 : 0;
+  DcmdQdxDpParams write(kOpcodeMfcWrite, 0, 0, 0, mfc, sizeof mfc);
+  if (target->execute(&write) != 0) {
+    printMessage(0x30008, index);
+    return -1;
+  }
+  printMessage(0x31703, index);
+  printMessage(0x31705);
+  return 0;
+}
