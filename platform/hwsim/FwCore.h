@@ -124,6 +124,10 @@ uint64_t coercedBlocks(const SimController &c, const SimDrive &d);
 // Whether the RAID level keeps data when a member drive is lost.
 bool redundantLevel(uint8_t level);
 
+// Applies what the host chose for the controller's next start (a profile,
+// lane speeds); part of every controller start.
+void fwApplyAtStart(SimSystemState &sys, SimController &c);
+
 // Controller time (the simulated clock as this controller reports it).
 uint32_t ctrlNow(const SimSystemState &sys, const SimController &c);
 

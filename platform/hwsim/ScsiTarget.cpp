@@ -477,6 +477,20 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
         ataPassThrough(sys, c, b, cdb, dataOut, dataInLength, r);
         break;
       }
+      case 0x37: {
+        // READ DEFECT DATA (10) of a SAS drive: the list header, whose
+        // length counts 8-byte descriptors of the primary or grown list.
+        if (!b.drive || b.drive->interface != 2 || cdbLength < 10) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
+        const bool primary = (cdb[2] & 0x10) != 0, grown = (cdb[2] & 0x08) != 0;
+        const uint32_t entries = (primary ? b.drive->ext.primaryDefects : 0u) + (grown ? b.drive->ext.grownDefects : 0u);
+        Bytes header(4, 0);
+        header[1] = static_cast<uint8_t>(cdb[2] & 0x1F);
+        putBe16(&header[2], static_cast<uint16_t>(std::min<uint32_t>(entries * 8, 0xFFF8)));
+        const uint32_t allocation = static_cast<uint32_t>(cdb[7]) << 8 | cdb[8];
+        header.resize(std::min<size_t>(header.size(), allocation));
+        r->data = header;
+        break;
+      }
       case 0x3C:
         // READ BUFFER, error history.
         if (!b.drive || (cdb[1] & 0x1F) != 0x1C || !errorHistoryBuffer(*b.drive, cdb[2], be24(cdb + 6), &r->data))

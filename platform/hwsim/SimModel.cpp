@@ -29,13 +29,14 @@ constexpr RecordKind kRecordKinds[] = {
     {"bbuDesign", 64},       {"bbuProperties", 32},     {"connectorModes", 5},
     {"connectors", 168},     {"laneInfo", 392},         {"alarm", 1},
     {"cfgAllowedOps", 4},    {"aecSettings", 40},       {"dpmSettings", 16},
-    {"personality", 24},     {"profiles", 80},          {"iovInfo", 32},
+    {"personality", 24},     {"profiles", 528},         {"iovInfo", 32},
     {"haType", 1},           {"autoPdCache", 16},       {"flashInfo", 24},
     {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
     {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
     {"termLog", 1},          {"defaultProperties", 64},
     {"linkConfig", 560},     {"phyLinkSpeeds", 24},     {"powerInfo", 44},
     {"fwDebug", 80},
+    {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
 };
 
 struct Error {
@@ -713,6 +714,9 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
+    s.host.cpuDescription = str(host, "cpuDescription", s.host.cpuDescription);
+    s.host.memorySize = num(host, "memorySize", s.host.memorySize);
+    s.host.procVersion = str(host, "procVersion", s.host.procVersion);
     const json clock = doc.value("clock", json::object());
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
@@ -740,7 +744,9 @@ void stateToJson(const SimSystemState &s, json *doc) {
                {"buildVersion", s.host.buildVersion}, {"buildDate", s.host.buildDate},
                {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},
                {"vmnixBuild", s.host.vmnixBuild},     {"inConsoleOs", s.host.inConsoleOs},
-               {"osName", s.host.osName},             {"osRelease", s.host.osRelease}};
+               {"osName", s.host.osName},             {"osRelease", s.host.osRelease},
+               {"cpuDescription", s.host.cpuDescription}, {"memorySize", s.host.memorySize},
+               {"procVersion", s.host.procVersion}};
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));

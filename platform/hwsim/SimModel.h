@@ -32,6 +32,11 @@ struct SimHost {
   bool inConsoleOs = false;
   std::string osName = "VMkernel";
   std::string osRelease = "6.7.0";
+  // The host hardware report and /proc/version (empty: made from the
+  // fields above).
+  std::string cpuDescription = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+  uint64_t memorySize = 68719476736;  // bytes
+  std::string procVersion;
 };
 
 // Seconds since 1 January 2000 (the controller time base).

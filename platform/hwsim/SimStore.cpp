@@ -307,6 +307,13 @@ void SimStore::generateRoot(const std::string &path) {
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
+  writeFile(root + "/proc/version",
+            !h.procVersion.empty() ? h.procVersion
+                                   : h.osName + " version " + h.osRelease + " (build-" +
+                                         std::to_string(h.vmkernelBuild) + ") #1 SMP\n");
+  // The RAID driver's version, as the first controller's driver gives it.
+  if (!state_.controllers.empty())
+    writeFile(root + "/sys/bus/pci/drivers/velmaraz_sas/version", state_.controllers[0].driverVersion + "\n");
   // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
   // device files by identifier, which hold the disks' contents.
   std::string scsi = "Attached devices:\n";
