@@ -25,3 +25,7 @@ target_sources(qov_commands PRIVATE
 # The support log reads host files and runs a host command through the
 # platform.
 target_link_libraries(qov_commands PRIVATE vmkuser qovplatformio)
+
+qov_unit_test(qov_ops_commands_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OpsCommands_test.cpp
+  LIBS qov_commands)
