@@ -89,14 +89,15 @@ void CtProfileCp::buildStatusRow(std::uint8_t ctrl, int status, const std::strin
   row_["ErrCd"] = ctrlcmd::number(status);
 }
 
-void CtProfileCp::listProfiles(const std::uint8_t* buffer, std::size_t size) {
-  if (size < kHeaderSize) return;
+std::size_t CtProfileCp::listProfiles(const std::uint8_t* buffer, std::size_t size) {
+  if (size < kHeaderSize) return 0;
   const std::uint16_t current = u16At(buffer);
   const std::size_t step = u16At(buffer + 4);
   const std::size_t count = u16At(buffer + 6);
   // An entry too short for its fields, or entries running past what was
   // read, end the walk.
-  if (step < kEntryFields) return;
+  if (step < kEntryFields) return 0;
+  std::size_t rows = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = kHeaderSize + i * step;
     if (at + kEntryFields > size) break;
@@ -104,7 +105,9 @@ void CtProfileCp::listProfiles(const std::uint8_t* buffer, std::size_t size) {
     if ((entry[16] & kFlagInUse) == 0) continue;
     buildProfileRow(entry, current);
     profileRows_.insert(row_);
+    ++rows;
   }
+  return rows;
 }
 
 std::uint8_t CtProfileCp::getProfileList(CpController* controller) {

@@ -24,8 +24,8 @@ class CtProfileCp : public RVCliRootCp {
 
   // Appends one row per profile in use of the information buffer (a
   // 16-byte header, then entries at the header's step), reading no byte
-  // past `size`.
-  void listProfiles(const std::uint8_t* buffer, std::size_t size);
+  // past `size`; the number of rows added.
+  std::size_t listProfiles(const std::uint8_t* buffer, std::size_t size);
 
  private:
   // 0, or 255 when the RAID manager or Adapter is missing.

@@ -53,13 +53,15 @@ TEST(ProfileCommand, TheEntryWalkStaysInsideWhatWasRead) {
   buffer[16 + 16] = 0x02;
   buffer[80] = 0x05;
   buffer[80 + 16] = 0x01;  // default, not in use
-  processor.listProfiles(buffer.data(), buffer.size());
-  // An entry size beyond the buffer reads nothing past it (ASan would say).
+  EXPECT_EQ(processor.listProfiles(buffer.data(), buffer.size()), 1u);
+  buffer[96] = 0x02;
+  EXPECT_EQ(processor.listProfiles(buffer.data(), buffer.size()), 2u);
+  // A step beyond the buffer reads nothing past it; a step too short for
+  // an entry's fields lists nothing.
   buffer[4] = 200;
-  processor.listProfiles(buffer.data(), buffer.size());
-  buffer[4] = 0;
-  processor.listProfiles(buffer.data(), buffer.size());
-  SUCCEED();
+  EXPECT_EQ(processor.listProfiles(buffer.data(), buffer.size()), 1u);
+  buffer[4] = 16;
+  EXPECT_EQ(processor.listProfiles(buffer.data(), buffer.size()), 0u);
 }
 
 TEST(LaneCommand, SpeedsAreNormalisedAndCoded) {
