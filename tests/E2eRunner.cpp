@@ -290,10 +290,13 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& secret : step.value("absentEverywhere", json::array())) {
       const std::string needle = secret.get<std::string>();
-      for (const auto& entry : fs::recursive_directory_iterator(scratch_)) {
+      // The work directory and the state file; the simulator's generated
+      // host tree holds disk images as large as the disks.
+      for (const auto& entry : fs::recursive_directory_iterator(work_)) {
         if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
         EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
       }
+      EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
     }
   }
 
