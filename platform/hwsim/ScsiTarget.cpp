@@ -478,9 +478,10 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
         break;
       }
       case 0x37: {
-        // READ DEFECT DATA (10) of a SAS drive: the list header, whose
-        // length counts 8-byte descriptors of the primary or grown list.
-        if (!b.drive || b.drive->interface != 2 || cdbLength < 10) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
+        // READ DEFECT DATA (10) of a disk: the list header, whose length
+        // counts 8-byte descriptors of the primary or grown list.
+        if (!b.drive || b.drive->ext.scsiType != 0 || cdbLength < 10)
+          return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
         const bool primary = (cdb[2] & 0x10) != 0, grown = (cdb[2] & 0x08) != 0;
         const uint32_t entries = (primary ? b.drive->ext.primaryDefects : 0u) + (grown ? b.drive->ext.grownDefects : 0u);
         Bytes header(4, 0);
