@@ -283,6 +283,30 @@ TEST(SupportLog, RaidLevelsDomainIdsAndSizes) {
   EXPECT_EQ(SwAliLogCp::blocksToMb(2097152, 0), 1024u);
 }
 
+TEST(SupportLog, RedundantSpaceNeverDividesByZero) {
+  struct Case {
+    std::uint8_t level, perSpan, spans;
+    std::uint64_t blocks;
+    const char* shown;
+  } cases[] = {
+      {5, 4, 1, 3000ull * 2048, "1000"}, {5, 1, 1, 3000ull * 2048, "0"},  {5, 0, 1, 3000ull * 2048, "0"},
+      {6, 2, 1, 3000ull * 2048, "0"},    {6, 5, 2, 3000ull * 2048, "4000"}, {1, 2, 2, 2048, "2"},
+      {0x11, 2, 1, 2048, "1"},           {0, 4, 1, 2048, "0"},
+  };
+  for (const Case& c : cases) {
+    SwAliLogCp processor;
+    std::uint8_t info[384] = {};
+    info[32] = c.level;
+    info[36] = c.perSpan;
+    info[37] = c.spans;
+    std::memcpy(info + 256, &c.blocks, 8);
+    StdoutCapture out;
+    EXPECT_EQ(processor.printRedundantSpace(nullptr, info), 0);
+    EXPECT_EQ(out.finish(), std::string("\nTotal Redundant space(MB)       : ") + c.shown + "\n")
+        << int(c.level) << "/" << int(c.perSpan);
+  }
+}
+
 TEST(SsdDiagnostics, HexDumpsAreLabelledByOffset) {
   STpdDFFDiagCp processor;
   std::uint8_t sector[512];
