@@ -372,11 +372,12 @@ class AdpPropertyParser : public Parser {
       if (record == nullptr) return record;
       record->propertyId = property_;
       record->value = value_;
-      if (maxFlushLines_ != 255 || auxValue_ != 255) record->numIosToOrder = auxValue_;
-      if (maxFlushLines_ != 255) {
-        record->maxFlushLines = maxFlushLines_;
-        record->maxPdLatencyMs = maxPdLatency_;
-      }
+      record->maxFlushLines = maxFlushLines_;
+      record->numIosToOrder = auxValue_;
+      record->maxPdLatencyMs = maxPdLatency_;
+      record->maxFlushLinesGiven = maxFlushLinesGiven_;
+      record->numIosToOrderGiven = auxValueGiven_;
+      record->maxPdLatencyMsGiven = maxPdLatencyGiven_;
       return record;
     });
   }
@@ -472,15 +473,23 @@ class AdpPropertyParser : public Parser {
     if (readSubValue(tokens, at, 65535, &value_) != 0) return -1;
     if (take(tokens, ++at, {278}) == nullptr) return 0;
     if (tokenAt(tokens, ++at) == nullptr) return -1;
-    return readSubValue(tokens, at, 65535, &auxValue_);
+    if (readSubValue(tokens, at, 65535, &auxValue_) != 0) return -1;
+    auxValueGiven_ = 1;
+    return 0;
   }
 
   int readPerfModeOptions(TokenList* tokens, std::size_t at) {
     if (take(tokens, at, {457}) == nullptr) return 0;
-    // 255 means "not given" in the record.
-    if (readSubValue(tokens, ++at, 254, &maxFlushLines_) != 0) return -1;
-    if (take(tokens, ++at, {458}) != nullptr) return readSubValue(tokens, at + 1, 254, &auxValue_);
-    if (take(tokens, at, {467}) != nullptr) return readSubValue(tokens, at + 1, 254, &maxPdLatency_);
+    // Every value of a byte is a value; the given flags tell what was typed.
+    if (readSubValue(tokens, ++at, 255, &maxFlushLines_) != 0) return -1;
+    maxFlushLinesGiven_ = 1;
+    if (take(tokens, ++at, {458}) != nullptr) {
+      if (readSubValue(tokens, at + 1, 255, &auxValue_) != 0) return -1;
+      auxValueGiven_ = 1;
+    } else if (take(tokens, at, {467}) != nullptr) {
+      if (readSubValue(tokens, at + 1, 255, &maxPdLatency_) != 0) return -1;
+      maxPdLatencyGiven_ = 1;
+    }
     return 0;
   }
 
@@ -489,6 +498,9 @@ class AdpPropertyParser : public Parser {
   std::uint8_t maxFlushLines_ = 255;
   std::uint32_t auxValue_ = 255;
   std::uint8_t maxPdLatency_ = 255;
+  std::uint8_t maxFlushLinesGiven_ = 0;
+  std::uint8_t auxValueGiven_ = 0;
+  std::uint8_t maxPdLatencyGiven_ = 0;
 };
 
 // -AdpFwFlash -f file [-ResetNow] [-NoVerChk] [-NoSigChk] [-FwType n].
@@ -813,8 +825,8 @@ class AdpHwDeviceParser : public Parser {
     Token* token = take(tokens, position, {460, 148, 403, 461, 462});
     if (token == nullptr) return -1;
     Token* next = tokenAt(tokens, position + 1u);
-    if (next == nullptr) return -1;
-    if (next->getCode() != kTokenNumber) return 0;
+    // An option without its number is refused: its value would be lost.
+    if (next == nullptr || next->getCode() != kTokenNumber) return -1;
     long long value = 0;
     // 255 and all bits set mean "not given".
     const bool wide = token->getCode() == 148 || token->getCode() == 403;

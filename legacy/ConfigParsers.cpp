@@ -170,6 +170,9 @@ class CfgAddParser : public CfgParser {
   }
   ParsedObjectList* parse(TokenList* tokens) override {
     if (!walk(tokens)) return nullptr;
+    // Each-disk RAID 0 takes every unconfigured drive as it is: drive
+    // lists, hot spares, sizes or a position would be dropped silently.
+    if (commandToken_ == 44 && hasLayout()) return nullptr;
     return makeRecords([&](std::uint8_t adapter) {
       auto* record = new (std::nothrow) CfgAddParsedObject(commandToken_, adapter);
       if (record == nullptr) return record;

@@ -14,12 +14,16 @@ namespace {
 
 constexpr std::uint32_t kMsgText = 0x00001;
 
-// The drive list of the line, read into a shared list; a later list
-// replaces (and frees) an earlier one. A text that is no list leaves none.
+// The drive list of the line, read into a shared list. A text that is no
+// list, or a second list (which would silently replace the drives named
+// first), refuses the line.
 int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef* list) {
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenDriveList || token->getValue() == nullptr) return -1;
-  list->adopt(ParserUtil::parseEnclSlotList(tokenText(token).c_str()));
+  if (list->get() != nullptr) return -1;
+  EnclSlotList* drives = ParserUtil::parseEnclSlotList(tokenText(token).c_str());
+  if (drives == nullptr) return -1;
+  list->adopt(drives);
   token->setConsumed(true);
   return 0;
 }
@@ -119,13 +123,16 @@ class PdFwDownloadParser : public DriveParser {
   int handleEncdevIdList(TokenList* tokens, std::uint8_t position) {
     Token* token = tokenAt(tokens, position);
     if (!codeIn(token, {kTokenEncDevIdList}) || token->getValue() == nullptr) return -1;
+    // One target list per line: drives and enclosures do not mix.
+    if (driveList_.get() != nullptr) return -1;
     EnclSlotList* list = parseEncdevIdList(tokenText(token));
     if (list == nullptr) return -1;
     driveList_.adopt(list);
     token->setConsumed(true);
     return 0;
   }
-  // Device ids 0-65534 separated by commas, blanks allowed around them.
+  // Device ids 0-65534 separated by commas, blanks allowed around them;
+  // 0xCCCC is the "?" enclosure, not a device id.
   static EnclSlotList* parseEncdevIdList(const std::string& text) {
     auto* list = new (std::nothrow) EnclSlotList(4);
     if (list == nullptr) return nullptr;
@@ -138,7 +145,7 @@ class PdFwDownloadParser : public DriveParser {
       const std::size_t last = item.find_last_not_of(' ');
       item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
       if (item.empty() || item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoul(item) >= kEnclosureMissing) {
+          std::stoul(item) >= kEnclosureMissing || std::stoul(item) == kEnclosureAsked) {
         deleteEnclSlotList(list);
         return nullptr;
       }
@@ -675,13 +682,16 @@ class SecureEraseParser : public LdObjectsParser {
       }
       value = static_cast<std::uint8_t>((value << 1) | (bit - '0'));
     }
-    // The first pattern typed is pattern A, every later one pattern B.
+    // The first pattern typed is pattern A, the second pattern B; a third
+    // would silently replace the second.
     if (patternAGiven_ == 0) {
       patternA_ = value;
       patternAGiven_ = 1;
-    } else {
+    } else if (patternBGiven_ == 0) {
       patternB_ = value;
       patternBGiven_ = 1;
+    } else {
+      return -1;
     }
     return 0;
   }
@@ -723,10 +733,9 @@ class PdDffProvParser : public DriveParser {
  private:
   int handleNewLba(TokenList* tokens, std::uint8_t position) {
     if (take(tokens, position, {522}) == nullptr) return -1;
-    Token* next = tokenAt(tokens, position + 1u);
-    if (next == nullptr) return -1;
-    if (next->getCode() != kTokenNumber) return 0;
     long long lba = 0;
+    // The limit is what the command sets: newLBA without its number is
+    // refused rather than provisioning to 0.
     if (!takeNumber(tokens, position + 1u, 0, 0x7FFFFFFF, &lba)) return -1;
     newLba_ = static_cast<std::int32_t>(lba);
     return 0;
@@ -869,6 +878,8 @@ class PdHspParser : public DriveParser {
   int handleSetOrRemove(TokenList* tokens, std::uint8_t position) {
     Token* token = take(tokens, position, {150, 276});
     if (token == nullptr) return -1;
+    // -Set with -Rmv on one line: neither can be told to win.
+    if (setOrRemove_ != 0xFF) return -1;
     setOrRemove_ = token->getCode() == 150 ? 1 : 0;
     return 0;
   }
@@ -1068,6 +1079,8 @@ class PdClearParser : public DriveParser {
   int handleMode(TokenList* tokens, std::uint8_t position) {
     Token* token = take(tokens, position, {kStart, kStop, kProgDsply, kShowProg});
     if (token == nullptr) return -1;
+    // Two actions on one line (-Start -Stop) leave the intent open.
+    if (action_ != 0xFF) return -1;
     switch (token->getCode()) {
       case kStart: action_ = 0; break;
       case kStop: action_ = 1; break;

@@ -383,6 +383,11 @@ class AdpBootDriveParser : public LdObjectsParser {
   }
   ParsedObjectList* parse(TokenList* tokens) override {
     if (!walk(tokens) || action_ == 0) return nullptr;
+    // One boot device: a single virtual drive or a single drive. Further
+    // numbers, "-LALL" (255 is "no virtual drive" in the record) or both
+    // kinds at once would be dropped silently.
+    if (lds_.getCount() > 1 || (lds_.getCount() == 1 && lds_.get(0) == kAllLds)) return nullptr;
+    if (lds_.getCount() == 1 && driveList_.get() != nullptr) return nullptr;
     return makeRecords([&](std::uint8_t adapter) {
       auto* record = new (std::nothrow) AdpBootDriveParsedObject(commandToken_, adapter);
       if (record == nullptr) return record;
@@ -397,6 +402,7 @@ class AdpBootDriveParser : public LdObjectsParser {
   int handleDriveList(TokenList* tokens, std::uint8_t position) {
     Token* token = tokenAt(tokens, position);
     if (!codeIn(token, {kTokenDriveList}) || token->getValue() == nullptr) return -1;
+    if (driveList_.get() != nullptr) return -1;
     driveList_.adopt(ParserUtil::parseEnclSlotList(tokenText(token).c_str()));
     if (driveList_.get() == nullptr || driveList_.get()->getCount() > 1) return -1;
     token->setConsumed(true);
@@ -431,7 +437,9 @@ class LdReconstructParser : public LdObjectsParser {
     on({139, 152}, &LdReconstructParser::refuse);
   }
   ParsedObjectList* parse(TokenList* tokens) override {
-    if (!walk(tokens) || lds_.getCount() == 0) return nullptr;
+    // One virtual drive is reconstructed: further numbers or "-LALL" would
+    // be dropped silently.
+    if (!walk(tokens) || lds_.getCount() != 1 || lds_.get(0) == kAllLds) return nullptr;
     if (addOrRemove_ != 0xFFFF && (driveList_.get() == nullptr || driveList_.get()->getCount() == 0)) {
       return nullptr;
     }
@@ -452,6 +460,8 @@ class LdReconstructParser : public LdObjectsParser {
   int handleDriveList(TokenList* tokens, std::uint8_t position) {
     Token* token = tokenAt(tokens, position);
     if (!codeIn(token, {kTokenDriveList}) || token->getValue() == nullptr) return -1;
+    // A second list would replace the drives named first.
+    if (driveList_.get() != nullptr) return -1;
     driveList_.adopt(ParserUtil::parseEnclSlotList(tokenText(token).c_str()));
     token->setConsumed(true);
     return 0;

@@ -38,6 +38,38 @@ LegacyParse parseLegacyLine(const std::string& line) {
   return result;
 }
 
+LegacyParse parseScannedLine(const std::string& line) {
+  LegacyParse result;
+  resetParserFileName();
+  resetEventLogCloneFlag();
+  KeywordScanner scanner(line.c_str(), ScanMode::Legacy);
+  while (scanner.next().code != 0) {
+  }
+  TokenList* tokens = scanner.releaseTokens();
+  if (tokens == nullptr || tokens->empty()) {
+    deleteTokenList(tokens);
+    return result;
+  }
+  StdoutCapture capture;
+  result.outcome = parseLegacyCommand(tokens->front()->getCode(), tokens, &result.records);
+  std::fflush(stdout);
+  result.output = capture.finish();
+  deleteTokenList(tokens);
+  return result;
+}
+
+void runScannedCases(const std::vector<ParserCase>& cases) {
+  for (const ParserCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_NE(parseLegacyLine(c.line).grammar, 0) << "the grammar accepts: " << c.line;
+    LegacyParse parse = parseScannedLine(c.line);
+    EXPECT_EQ(parse.outcome, c.parsed ? LegacyParseOutcome::Parsed : LegacyParseOutcome::Refused);
+    EXPECT_EQ(parse.output, c.output);
+    if (c.parsed && parse.records == nullptr) continue;
+    if (c.check) c.check(parse);
+  }
+}
+
 void runParserCases(const std::vector<ParserCase>& cases) {
   for (const ParserCase& c : cases) {
     SCOPED_TRACE(c.line);

@@ -32,6 +32,9 @@ struct LegacyParse {
 // Scans and validates the line in the older syntax, then parses it with the
 // parser of its command word, as the front end does.
 LegacyParse parseLegacyLine(const std::string& line);
+// Scans the line without the validation grammar and parses it: the checks a
+// parser makes of its own on lines the grammar already turns away.
+LegacyParse parseScannedLine(const std::string& line);
 
 #include <functional>
 #include <vector>
@@ -49,3 +52,6 @@ struct ParserCase {
 // refused as the case says, prints exactly the case's text, and the check
 // (when given) holds.
 void runParserCases(const std::vector<ParserCase>& cases);
+// The same for lines the grammar refuses: each must be refused by it, and
+// the parser, handed the scanned tokens, answers as the case says.
+void runScannedCases(const std::vector<ParserCase>& cases);

@@ -199,6 +199,10 @@ class AdpPropertyPo : public Record<AdpPropertyPo> {
   std::uint8_t maxFlushLines = 255;
   std::uint32_t numIosToOrder = 255;  // also the time of DISABLELDPS
   std::uint8_t maxPdLatencyMs = 255;
+  // Which of the three were typed: 255 is a value like any other.
+  std::uint8_t maxFlushLinesGiven = 0;
+  std::uint8_t numIosToOrderGiven = 0;
+  std::uint8_t maxPdLatencyMsGiven = 0;
 };
 
 class AdpFwFlashPo : public Record<AdpFwFlashPo> {
@@ -281,9 +285,10 @@ class AdpCCSchedParsedObject : public Record<AdpCCSchedParsedObject> {
 class LockKeyParsedObject : public Record<LockKeyParsedObject> {
  public:
   using Record::Record;
-  std::string getSecurityKey() const { return securityKey.str(); }
-  std::string getPassphrase() const { return passphrase.str(); }
-  std::string getOldSecurityKey() const { return oldSecurityKey.str(); }
+  // Secrets are handed out by reference: a copy would outlive the wipe.
+  const std::string& getSecurityKey() const { return securityKey.str(); }
+  const std::string& getPassphrase() const { return passphrase.str(); }
+  const std::string& getOldSecurityKey() const { return oldSecurityKey.str(); }
   std::string getKeyId() const { return keyId; }
   SecretText securityKey;
   SecretText passphrase;
@@ -812,7 +817,7 @@ class ForeignCfgParsedObject : public Record<ForeignCfgParsedObject> {
   using Record::Record;
   std::uint16_t getAction() const { return action; }
   std::uint8_t getConfigIndex() const { return configIndex; }
-  std::string getKeyText() const { return keyText.str(); }
+  const std::string& getKeyText() const { return keyText.str(); }
   std::uint8_t keyKind = 0;
   std::uint16_t action = 0;
   std::uint8_t configIndex = 255;

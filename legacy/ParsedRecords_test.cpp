@@ -3,6 +3,9 @@
 // lists, and the clone rules of single records.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -144,6 +147,12 @@ TEST(RecordClones, SingleRecordsAndTheEventLogFlag) {
   EXPECT_EQ(bbm.getLdCount(), 0);
   EXPECT_EQ(bbm.getLd(0), 0);
 }
+
+// A secret handed out as a copy would outlive the wipe of the record.
+static_assert(std::is_same_v<decltype(std::declval<const LockKeyParsedObject&>().getSecurityKey()), const std::string&>);
+static_assert(std::is_same_v<decltype(std::declval<const LockKeyParsedObject&>().getPassphrase()), const std::string&>);
+static_assert(std::is_same_v<decltype(std::declval<const LockKeyParsedObject&>().getOldSecurityKey()), const std::string&>);
+static_assert(std::is_same_v<decltype(std::declval<const ForeignCfgParsedObject&>().getKeyText()), const std::string&>);
 
 TEST(SecretTexts, KeysAreWipedWithTheRecord) {
   SecretText secret("Abcdefgh1!");

@@ -14,8 +14,11 @@
 //                                                text (a damaged state)
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
-//                 "text": "..."} | {"path": "l", "symlink": "target"}]
-//                                                made in the work directory
+//                 "text": "..."} | {"path": "l", "symlink": "target"} |
+//                {"path": "fw.rom", "image": {...}}]
+//                                                made in the work directory;
+//                                                "image": a controller firmware
+//                                                image (FirmwareImageBuilder.h)
 //   "workdir":  "work" (default: a fresh directory holding a copy of
 //               libambrisol.so) | "program" (the build's program directory)
 //               | "empty" (no library)
@@ -24,11 +27,17 @@
 //   "args":     ["/call", "show", "J"]          the program's arguments;
 //                                                ${WORK} is the work directory
 //   "clock":    600                              advance the clock instead
+//   "stateEdits": [...]                          edits of the state before
+//                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"; exact
-//                                                bytes also with "json"
+//                                                bytes also with "json";
+//                                                ${HOSTNAME} and ${OSNAME}
+//                                                stand for the host's node
+//                                                name and its system name and
+//                                                release (also in "json" texts)
 //   "stdoutContains": ["text", ...]              pieces the output holds
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
@@ -51,6 +60,7 @@
 //                                                directory or the state holds
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +77,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hwsim/SimControl.h"
+#include "testsupport/FirmwareImageBuilder.h"
 
 namespace {
 
@@ -157,6 +168,20 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   return run;
 }
 
+// The host texts the system summary shows, as the expected output names them.
+std::string hostTexts(std::string text) {
+  struct utsname names;
+  if (uname(&names) != 0) return text;
+  const std::pair<std::string, std::string> keys[] = {
+      {"${HOSTNAME}", names.nodename}, {"${OSNAME}", std::string(names.sysname) + names.release}};
+  for (const auto& [key, value] : keys) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+      text.replace(at, key.size(), value);
+    }
+  }
+  return text;
+}
+
 std::string joinLines(const json& lines) {
   if (lines.is_string()) return lines.get<std::string>();
   std::string text;
@@ -197,6 +222,24 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     unsetenv("QOV_SIM_STATE");
   }
 
+  static void editState(const json& edits) {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::editState(
+        [&edits](json& state) {
+          for (const json& edit : edits) {
+            const json::json_pointer at(edit["path"].get<std::string>());
+            if (edit.value("remove", false)) {
+              state[at.parent_pointer()].erase(at.back());
+            } else {
+              state[at] = edit["value"];
+            }
+          }
+          return true;
+        },
+        &error))
+        << error;
+  }
+
   void prepareSystem(const json& caseData) {
     std::string error;
     const std::string fixture = caseData.value("fixture", "default");
@@ -206,21 +249,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ASSERT_TRUE(hwsim::control::resetFromFile(fs::path(QOV_E2E_CASES) / fixture, &error)) << error;
     }
     if (caseData.contains("stateEdits")) {
-      const json edits = caseData["stateEdits"];
-      ASSERT_TRUE(hwsim::control::editState(
-          [&edits](json& state) {
-            for (const json& edit : edits) {
-              const json::json_pointer at(edit["path"].get<std::string>());
-              if (edit.value("remove", false)) {
-                state[at.parent_pointer()].erase(at.back());
-              } else {
-                state[at] = edit["value"];
-              }
-            }
-            return true;
-          },
-          &error))
-          << error;
+      ASSERT_NO_FATAL_FAILURE(editState(caseData["stateEdits"]));
     }
     for (const json& hook : caseData.value("hooks", json::array())) {
       ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
@@ -256,6 +285,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       fs::create_directories(path.parent_path());
       if (file.contains("symlink")) {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
+      } else if (file.contains("image")) {
+        const std::vector<std::uint8_t> image = firmwareimage::fromJson(file["image"]);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
       } else {
         const std::string bytes =
             file.contains("hex") ? fromHex(file["hex"].get<std::string>()) : joinLines(file["text"]);
@@ -294,6 +327,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       // host tree holds disk images as large as the disks.
       for (const auto& entry : fs::recursive_directory_iterator(work_)) {
         if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+        // The simulated disks are sparse files of the drives' sizes.
+        if (entry.file_size() > (64u << 20)) continue;
         EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
       }
       EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
@@ -305,6 +340,9 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (step.contains("clock")) {
       ASSERT_TRUE(hwsim::control::advanceClock(step["clock"].get<uint32_t>(), &error)) << error;
       return;
+    }
+    if (step.contains("stateEdits")) {
+      ASSERT_NO_FATAL_FAILURE(editState(step["stateEdits"]));
     }
     const bool journalled = step.contains("journal");
     if (journalled) {
@@ -320,7 +358,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
     EXPECT_EQ(run.status, step["status"].get<int>());
     if (step.contains("stdout")) {
-      EXPECT_EQ(run.out, joinLines(step["stdout"]));
+      EXPECT_EQ(run.out, hostTexts(joinLines(step["stdout"])));
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
@@ -338,7 +376,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ordered_json actual = ordered_json::parse(document, nullptr, false);
       ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
       if (step.contains("json")) {
-        EXPECT_EQ(actual, ordered["json"]) << actual.dump(1);
+        EXPECT_EQ(actual, ordered_json::parse(hostTexts(ordered["json"].dump()))) << actual.dump(1);
       }
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());

@@ -1,5 +1,6 @@
 #include "LegacyProcessorRegistry.h"
 
+#include "AppVersionCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
 
@@ -42,7 +43,7 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
-    nullptr,  // no processor class is built yet
+    &row<AppVersionCp>,  // 30
 };
 
 }  // namespace

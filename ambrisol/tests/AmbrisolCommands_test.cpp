@@ -86,7 +86,7 @@ const Row kRows[] = {
     {"BBULearn", 5, 3, 0, 0, 0x05040000, {}, 0, 0},
     {"GetBBUProperties", 5, 4, 32, 0, 0x05050100, {}, 2, 32},
     {"GetBBUProperties short", 5, 4, 31, 0x800C, 0, {}, 0, 0},
-    {"BBUSleep", 5, 6, 0, 0x01, 0x05060100, {}, 0, 0},  // not supported by this battery
+    {"BBUSleep", 5, 6, 0, 0x32, 0x05060100, {}, 0, 0},  // refused while the learn cycle above runs
     {"GetPDInfo", 2, 0, 512, 0, 0x02020000, {9, 0}, 2, 512},
     {"GetPDInfo short", 2, 0, 511, 0x800C, 0, {}, 0, 0},
     {"ReplaceMissingPD", 2, 3, 0, 0x09, 0x02080200, {9, 0, 1, 0, 3, 0, 2}, 0, 0},  // no array 3

@@ -28,11 +28,21 @@
 #include "ops/ScapVPDCp.h"
 #include "ops/SetGetConfigCp.h"
 #include "ops/SwAliLogCp.h"
+#include "system/CtFlshCp.h"
+#include "system/ScrtyCp.h"
+#include "system/ShowSystemCp.h"
+#include "system/StBbuCp.h"
+#include "system/SwBbuCp.h"
+#include "system/SwEvtCp.h"
 #include "vd/AddVDCp.h"
 #include "vd/CpDelVD.h"
 #include "vd/CpShowDgrp.h"
 #include "vd/CpShowFreeSpc.h"
+#include "vd/ForeignCp.h"
+#include "vd/STFSHintingCp.h"
+#include "vd/SetVdPropCp.h"
 #include "vd/ShowVdInfoCp.h"
+#include "vd/VdOperationCp.h"
 
 namespace {
 
@@ -69,6 +79,8 @@ void sub() {
 //   A65 FrmtCtrlCp, A66 RawDataCp, A67 ScapVPDCp, A68 JaskoCStatsCp
 // (all CpSubRegistration except A4, the root registry's).
 constexpr Registration kRaidTable[] = {
+    &sub<SwEvtCp>,            // A1
+    &sub<CtFlshCp>,           // A2
     &sub<DrvOrEncFWDwnldCp>,  // A3
     &root<RVCliRootCp>,       // A4
     &sub<SwCtPrCp>,           // A5
@@ -77,7 +89,11 @@ constexpr Registration kRaidTable[] = {
     &sub<StopCtrP>,           // A8
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
+    &sub<ScrtyCp>,            // A11
     &sub<SwAliLogCp>,         // A13
+    &sub<StBbuCp>,            // A14
+    &sub<SwBbuCp>,            // A15
+    &sub<ShowSystemCp>,       // A16
     &sub<ShowVdInfoCp>,       // A17
     &sub<ShowDriveCp>,        // A18
     &sub<AddHSPCp>,           // A19
@@ -91,9 +107,15 @@ constexpr Registration kRaidTable[] = {
     &sub<CpShowFreeSpc>,      // A27
     &sub<CpShowDgrp>,         // A28
     &sub<AddVDCp>,            // A29
+    &sub<ForeignCp>,          // A30
     &sub<HelpCp>,             // A31
     &sub<SetDrvStateCp>,      // A32
     &sub<InsertDrvCp>,        // A33
+    &sub<SetVdPropCp>,        // A34
+    &sub<StartVdOpCp>,        // A35
+    &sub<StopVdOpCp>,         // A36
+    &sub<SuspendVdOpCp>,      // A37
+    &sub<ResumeVdOpCp>,       // A38
     &sub<CtrlDSPrCp>,         // A39
     &sub<CtPhyCp>,            // A41
     &sub<CtLaneCp>,           // A42
@@ -112,6 +134,7 @@ constexpr Registration kRaidTable[] = {
     &sub<CtGGFlashCp>,        // A59
     &sub<DeqLgCp>,            // A60
     &sub<STpdDFFDiagCp>,      // A61
+    &sub<STFSHintingCp>,      // A62
     &sub<FrmtCtrlCp>,         // A65
     &sub<RawDataCp>,          // A66
     &sub<ScapVPDCp>,          // A67
@@ -124,6 +147,7 @@ constexpr Registration kRaidTable[] = {
 //   B13 ITGetImageCp, B14 ITDrlocateCp, B15 ITCtPhyCp, B16 HelpCp
 // (all CpSubRegistration except B2).
 constexpr Registration kItTable[] = {
+    &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
     &sub<HelpCp>,        // B16
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ArraySpaceInfo.h"
 #include "CmdObject.h"
 #include "Controller.h"
 #include "ControllerId.h"
@@ -277,4 +278,10 @@ int RVCliRootCp::sendDcmd(std::uint32_t opcode, void* data, CpController* contro
   if (ctrl == nullptr) return -1;
   DcmdQdxDpParams request(opcode, 0, 0, 0, data, 0);
   return ctrl->execute(&request);
+}
+
+void RVCliRootCp::freeArraySpaceList(ArrayList<ArraySpaceInfo*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
 }

@@ -23,6 +23,7 @@
 #include "ArrayList.h"
 #include "CommandProcessor.h"
 
+class ArraySpaceInfo;
 class CmdObject;
 class KeyValueLookup;
 class PhysicalDevice;
@@ -82,6 +83,9 @@ class RVCliRootCp : public CommandProcessor {
   // Codes 1 to 254: copies the code's text (a code without row leaves the
   // buffer as it is); 0 and codes above 254: "-".
   static void formatErrorText(std::uint32_t code, char* buffer);
+
+  // Deletes every record of the list, then the list; nothing for null.
+  static void freeArraySpaceList(ArrayList<ArraySpaceInfo*>* list);
 
   // One firmware command with all mailbox words 0 and the opcode table's
   // transfer length; the command's status, -1 without controller.

@@ -9,7 +9,12 @@ KeyValue::KeyValue(std::uint16_t key, const std::string& value) : key_(key), val
 
 KeyValue::KeyValue(const KeyValue& other) = default;
 
-KeyValue::~KeyValue() = default;
+// Option texts may be security keys or passphrases: their bytes are
+// overwritten before the memory goes back.
+KeyValue::~KeyValue() {
+  volatile char* text = value_.empty() ? nullptr : &value_[0];
+  for (std::size_t i = 0; i < value_.size(); ++i) text[i] = 0;
+}
 
 std::uint16_t KeyValue::getKey() const { return key_; }
 

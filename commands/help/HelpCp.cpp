@@ -19,9 +19,7 @@ constexpr int kHelpWordKey = TOKEN_HELP_TAG;      // 744
 constexpr int kGeneralHelpKey = TOKEN_HELP_HELP;  // 747
 constexpr int kVersionKey = 123;
 
-constexpr const char* kBannerFormat = "     Vorlanth  Ver %s\n\n     (c) Copyright %s, QOV. All Rights Reserved.\n\n\n";
-constexpr const char* kVersionText = "007.0202.0000.0000 January 23, 2017";
-constexpr const char* kCopyrightYear = "2017";
+constexpr const char* kBannerFormat = "     Vorlanth  Ver %s\n\n     %s\n\n\n";
 constexpr const char* kNoHelpFound =
     "\nCould not find help for the given combination of commands\n\n";
 
@@ -130,7 +128,7 @@ int HelpCp::process(CpController* /*controller*/, ParsedObject* command) {
 
   json::Writer* writer = getActiveWriter();
   collectedJsonText().clear();
-  if (writer != nullptr) writer->format(kBannerFormat, kVersionText, kCopyrightYear);
+  if (writer != nullptr) writer->format(kBannerFormat, kToolVersionText, copyrightNotice().c_str());
 
   if (bag.getKeyCount(kGeneralHelpKey) > 0) {
     printWithToolName(kGeneralHelpText);

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::uint8_t kOwnBrandOemId = 1;
+constexpr const char* kCopyrightYear = "2017";
+constexpr const char* kMakerName = "QOV";
 
 constexpr ToolEdition kBuildEdition = {QOV_EDITION_F != 0, QOV_EDITION_O != 0, &acceptsOemId};
 
@@ -76,4 +78,8 @@ bool isShownInEdition(unsigned edition) {
   if (edition == 0) return true;
   if (edition == 255 && accepts(kOwnBrandOemId)) return true;
   return accepts(static_cast<std::uint8_t>(edition & 0xFF)) && !accepts(kOwnBrandOemId);
+}
+
+std::string copyrightNotice() {
+  return std::string("(c) Copyright ") + kCopyrightYear + ", " + kMakerName + ". All Rights Reserved.";
 }

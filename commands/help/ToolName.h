@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The build's edition switches and the OEM filter the edition rules ask.
 // The switches come from the build (QOV_EDITION_F, QOV_EDITION_O; both off
@@ -36,3 +37,8 @@ void printWithToolName(const char* text);
 // edition: 0 every edition, 255 the own-brand edition, any other value the
 // OEM edition of that identifier.
 bool isShownInEdition(unsigned edition);
+
+// The version both syntaxes print in their banners.
+inline constexpr const char* kToolVersionText = "007.0202.0000.0000 January 23, 2017";
+// The copyright notice of the banners, naming the maker and the year.
+std::string copyrightNotice();

@@ -100,7 +100,7 @@ std::string SwAliLogCp::eventLine(const std::uint8_t* event, std::uint32_t seque
     line += description;
     // The event holds 64 sense bytes; a larger count shows those.
     const std::uint32_t count = event[37] < kSenseBytes ? event[37] : kSenseBytes;
-    for (std::uint32_t i = 0; i < count; ++i) line += ctrlcmd::format("%0.2X ", event[56 + i]);
+    for (std::uint32_t i = 0; i < count; ++i) line += ctrlcmd::format("%.2X ", event[56 + i]);
     line += "\n";
   } else {
     line += description + "\n";

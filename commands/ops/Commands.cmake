@@ -10,7 +10,6 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CtProfileCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtLaneCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetGetConfigCp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SavedConfigFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeqLgCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScapVPDCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageComponentTable.cpp

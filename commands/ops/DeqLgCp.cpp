@@ -60,8 +60,8 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   // Every FILE item of the bag is visited: the last one wins.
   std::string path;
   KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
-  for (int i = 0; i < options.size(); ++i) {
-    const KeyValue* item = options.itemAt(i);
+  for (std::uint32_t i = 0; i < options.size(); ++i) {
+    const KeyValue* item = options.itemAt(static_cast<int>(i));
     if (item != nullptr && item->getKey() == TOKEN_FILEPATH) path = item->getText();
   }
   if (command == nullptr || command->getCommandId() != TOKEN_SHOW) return report(0, "");

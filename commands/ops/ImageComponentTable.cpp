@@ -6,6 +6,7 @@
 #include "CtPrint.h"
 #include "FileIO.h"
 #include "controller/CtrlCommand.h"
+#include "system/FlashImage.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ constexpr std::uint32_t kFlashOpen = 0x010F0100;
 constexpr std::uint32_t kFlashPiece = 0x010F0200;
 constexpr std::uint32_t kFlashCommit = 0x010F0300;
 constexpr std::uint32_t kFlashClose = 0x010F0400;
-
-// The board and chip families whose images carry these headers, as the
-// first word of a component header (little-endian).
-constexpr std::uint32_t kFamilyCodes[21] = {
-    0x0003A0B2, 0x0003A2B2, 0x0003A4B2, 0x0003A6B2, 0x0003A8B2, 0x0003AAB2, 0x0003ACB2,
-    0x0003AEB2, 0x0003B0B2, 0x0003B2B2, 0x0003B4B2, 0x0003B6B2, 0x0003B8B2, 0x0003BAB2,
-    0x0003BCB2, 0x0003BEB2, 0x0003C0B2, 0x0003C2B2, 0x0003C4B2, 0x0003C6B2, 0x0003C8B2,
-};
 
 constexpr char kComponentCodes[13][4] = {
     {'S', 'B', 'R', '\0'}, {'A', 'P', 'P', ' '}, {'C', 'T', 'L', 'R'}, {'B', 'C', 'O', 'N'}, {'B', 'I', 'O', 'S'},
@@ -76,11 +69,9 @@ ImageComponentTable::ImageComponentTable() : entries_(new (std::nothrow) Entry[k
 
 ImageComponentTable::~ImageComponentTable() = default;
 
+// The 21 family words are those the firmware image listing recognises.
 bool ImageComponentTable::isFamilyCode(const std::uint8_t* four) {
-  const std::uint32_t word = u32At(four);
-  for (std::uint32_t code : kFamilyCodes)
-    if (code == word) return true;
-  return false;
+  return flashimage::listingSignatureIndex(u32At(four)) >= 0;
 }
 
 bool ImageComponentTable::isComponentCode(const std::uint8_t* four) {

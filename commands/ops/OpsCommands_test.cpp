@@ -18,14 +18,18 @@
 #include "ops/ImageComponentTable.h"
 #include "ops/STpdDFFDiagCp.h"
 #include "ops/SwAliLogCp.h"
+#include "system/FlashImage.h"
 
 namespace {
 
 void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
-// A component of `size` bytes at `at`, family 0x0003AAB2, code `code`.
+// A component of `size` bytes at `at` of a family, with `code`.
+constexpr std::uint32_t kFamily = flashimage::tagWord("VZ94");
+constexpr std::uint32_t kOtherFamily = flashimage::tagWord("VZ91");
+
 void putComponent(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t size, const char* code,
-                  std::uint32_t family = 0x0003AAB2) {
+                  std::uint32_t family = kFamily) {
   if (image.size() < at + size) image.resize(at + size, 0);
   putU32(image, at, family);
   std::memcpy(image.data() + at + 16, code, 4);
@@ -141,7 +145,7 @@ TEST(ImageComponentTable, FindsComponentsOfOneFamilyAndRefusesThoseReachingPastT
   std::vector<std::uint8_t> other;
   putComponent(other, 0, 1100, "XXXX");
   putComponent(other, 1100, 1100, "BQMI");
-  putComponent(other, 2200, 1100, "BQMI", 0x0003A0B2);
+  putComponent(other, 2200, 1100, "BQMI", kOtherFamily);
   table.adoptImage(other.data(), static_cast<std::uint32_t>(other.size()));
   EXPECT_EQ(table.scan(), 1u);
   EXPECT_EQ(table.entry(0).componentPosition, 1100u);
@@ -152,7 +156,7 @@ TEST(ImageComponentTable, FindsComponentsOfOneFamilyAndRefusesThoseReachingPastT
   } bad[] = {{4000, 2000}, {100, 2000}, {1084, 1000}};
   for (const Bad& b : bad) {
     std::vector<std::uint8_t> img(b.imageSize, 0);
-    putU32(img, 0, 0x0003AAB2);
+    putU32(img, 0, kFamily);
     std::memcpy(img.data() + 16, "BQMI", 4);
     putU32(img, 24, b.size);
     table.adoptImage(img.data(), static_cast<std::uint32_t>(img.size()));
@@ -337,7 +341,9 @@ TEST(RawDataCommand, PageAddressesAreHexOfAtMostSixteenDigits) {
   for (const Case& c : cases) {
     std::uint64_t value = 99;
     EXPECT_EQ(RawDataCp::parsePageAddress(c.text, &value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 

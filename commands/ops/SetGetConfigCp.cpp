@@ -8,7 +8,6 @@
 #include "RaidManager.h"
 #include "TokenCodes.h"
 #include "ops/OpsSupport.h"
-#include "ops/SavedConfigFile.h"
 
 namespace {
 
@@ -58,7 +57,7 @@ int SetGetConfigCp::saveConfig(CpController* controller, CmdObject* command, std
     }
   }
   const std::string file = ops::keyText(command, TOKEN_FILEPATH);
-  if (file.empty() || savedconfig::save(manager, file) != 0) {
+  if (file.empty() || manager->saveConfig(file.c_str()) != 0) {
     *message = "Failed to get config data";
     return -1;
   }
@@ -72,7 +71,7 @@ int SetGetConfigCp::restoreConfig(CpController* controller, CmdObject* command, 
   const std::string file = ops::keyText(command, TOKEN_FILEPATH);
   // Without a file name there is nothing to restore from; the report says
   // the configuration failed.
-  const int result = file.empty() ? -1 : savedconfig::restore(manager, file);
+  const int result = file.empty() ? -1 : manager->restoreConfig(file.c_str());
   if (result != 0) {
     *message = getErrorText(result);
     return -1;

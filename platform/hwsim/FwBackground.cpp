@@ -172,7 +172,7 @@ void completeLdOp(SimSystemState &sys, SimController &c, SimLd &l, unsigned op) 
 void completeLearn(SimSystemState &sys, SimController &c) {
   c.learnStarted = 0;
   QdxBbuStatus *st = recordAs<QdxBbuStatus>(c, "bbuStatus");
-  st->fwStatus &= ~kQdxBbuLearnActive;
+  st->fwStatus &= ~(kQdxBbuLearnActive | (1u << 4));  // no longer discharging
   QdxBbuProperties *p = recordAs<QdxBbuProperties>(c, "bbuProperties");
   if (p->autoLearnPeriod) p->nextLearnTime = ctrlNow(sys, c) + p->autoLearnPeriod;
   postEvent(sys, c, 153, evNone());

@@ -405,6 +405,52 @@ TEST_F(ControllerTest, LearnCycleRunsForSomeHours) {
   EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{151, 153}));
 }
 
+TEST_F(ControllerTest, SleepAndSealOfThePackButNotDuringALearnCycle) {
+  ASSERT_EQ(run(0x05060100), kQdxStatOk);
+  ASSERT_EQ(run(0x05060200), kQdxStatOk);
+  EXPECT_EQ(state()["controllers"][0]["records"]["bbuControl"]["hex"], "01010000");
+  ASSERT_EQ(run(0x05040000), kQdxStatOk);  // the learn cycle wakes the pack
+  EXPECT_EQ(state()["controllers"][0]["records"]["bbuControl"]["hex"], "00010000");
+  EXPECT_EQ(run(0x05060100), kQdxStatWrongState);
+  // The pack has no battery modes and is no module.
+  EXPECT_EQ(read(0x05070100, 12).status, kQdxStatNotSupportedNow);
+  EXPECT_EQ(read(0x05070200, 64, {1}).status, kQdxStatNotSupportedNow);
+}
+
+TEST_F(ControllerTest, BatteryPropertiesTheFirmwareRefuses) {
+  QdxBbuProperties p = record<QdxBbuProperties>(0x05050100);
+  QdxBbuProperties bad = p;
+  bad.learnDelayInterval = 169;
+  std::vector<uint8_t> data(sizeof bad);
+  std::memcpy(data.data(), &bad, sizeof bad);
+  EXPECT_EQ(write(0x05050200, data), kQdxStatInvalidParameter);
+  bad = p;
+  bad.autoLearnMode = 3;  // only a type-1 pack knows more modes
+  std::memcpy(data.data(), &bad, sizeof bad);
+  EXPECT_EQ(write(0x05050200, data), kQdxStatInvalidParameter);
+  bad = p;
+  bad.batteryMode = 2;  // not a mode of the (empty) mode list
+  std::memcpy(data.data(), &bad, sizeof bad);
+  EXPECT_EQ(write(0x05050200, data), kQdxStatInvalidParameter);
+  p.learnDelayInterval = 168;
+  std::memcpy(data.data(), &p, sizeof p);
+  EXPECT_EQ(write(0x05050200, data), kQdxStatOk);
+}
+
+TEST_F(ControllerTest, DeviceReadsOfTheGasGaugeAndTheSbr) {
+  // Gas gauge (device 1): a 7-byte header, then the bytes asked for.
+  Answer gauge = read(0x010EE100, 9, {1, 0, 0, 0, 16, 0, 0, 0, 2, 0, 0, 0});
+  ASSERT_EQ(gauge.status, kQdxStatOk);
+  EXPECT_EQ(gauge.data[0], 1);
+  EXPECT_EQ(gauge.data[1], 16);
+  EXPECT_EQ(gauge.data[5], 2);
+  // Bytes beyond the gauge's EEPROM are refused.
+  EXPECT_EQ(read(0x010EE100, 9, {1, 0, 0, 0, 255, 0, 0, 0, 2, 0, 0, 0}).status, kQdxStatInvalidParameter);
+  EXPECT_EQ(read(0x010EE100, 9, {1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0}).status, kQdxStatInvalidParameter);
+  // Any other device reads the SBR record.
+  EXPECT_EQ(read(0x010EE100, 263, {4, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}).status, kQdxStatOk);
+}
+
 TEST_F(ControllerTest, NoBatteryOnTheSecondController) {
   LowBuffer buf(sizeof(QdxBbuStatus));
   EXPECT_EQ(classic(0x05010000, {}, kQdxDirFromController, &buf, sizeof(QdxBbuStatus)).status,

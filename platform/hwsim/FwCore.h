@@ -124,6 +124,11 @@ uint64_t coercedBlocks(const SimController &c, const SimDrive &d);
 // Whether the RAID level keeps data when a member drive is lost.
 bool redundantLevel(uint8_t level);
 
+// The read of a generic EEPROM device's page (0x010EE100, mailbox byte 0
+// = 5): the cache-protection module's VPD (address 0x50) or the gas gauge's
+// VPD (0x52).
+void fwDevicePageRead(Fw &fw);
+
 // Applies what the host chose for the controller's next start (a profile,
 // lane speeds); part of every controller start.
 void fwApplyAtStart(SimSystemState &sys, SimController &c);
@@ -184,6 +189,10 @@ uint64_t ldOpSpeed(const SimController &c, const SimLd &ld, unsigned op);
 uint64_t ldSpanBlocks(const SimLd &ld);
 // Sets the SSD-cache size in use (GB) from the SSD-cache virtual drives.
 void refreshSscSize(SimController &c);
+// Unlocks the locked drives secured by the key of that digest (another
+// controller's); their foreign configurations become visible. The number
+// of drives unlocked.
+unsigned unlockForeignDrives(SimSystemState &sys, SimController &c, const std::string &keyDigest);
 
 // Allowed-operations words of a drive: the one of 0x020A0000 and the one
 // inside the drive information (offset 360).

@@ -195,20 +195,6 @@ Bytes *devicePage(Fw &fw) {
   return nullptr;
 }
 
-void hDevicePageRead(Fw &fw) {
-  Bytes *page = devicePage(fw);
-  if (page == nullptr) return fw.fail(fw.mb(0) == 5 ? kQdxStatComponentAbsent : kQdxStatInvalidParameter);
-  // The SBR answers its whole record, prefix included.
-  if (fw.mb(0) == 4) return answerCut(fw, *page);
-  const uint32_t offset = fw.mb32(4), count = fw.mb32(8);
-  if (offset > page->size() || count > page->size() - offset) return fw.fail(kQdxStatInvalidParameter);
-  Bytes out(kPagePrefix + count, 0);
-  const uint32_t total = static_cast<uint32_t>(out.size());
-  std::memcpy(out.data(), &total, 4);
-  std::copy(page->begin() + offset, page->begin() + offset + count, out.begin() + kPagePrefix);
-  answerCut(fw, out);
-}
-
 void hDevicePageWrite(Fw &fw) {
   Bytes *page = devicePage(fw);
   if (page == nullptr) return fw.fail(fw.mb(0) == 5 ? kQdxStatComponentAbsent : kQdxStatInvalidParameter);
@@ -229,10 +215,22 @@ void hDevicePageWrite(Fw &fw) {
 const FwOpcodeRows kRows = {
     {0x01190000, hDowngrade},      {0x010F0600, hFlashInfo},      {0x01101000, hFlushCache},
     {0x01102000, hFlushCounters},  {0x011C0200, hSetPersonality}, {0x011C0300, hProfiles},
-    {0x0C040000, hSetLaneSpeed},   {0x010EE100, hDevicePageRead}, {0x010EE101, hDevicePageWrite},
+    {0x0C040000, hSetLaneSpeed},   {0x010EE101, hDevicePageWrite},
 };
 
 }  // namespace
+
+void fwDevicePageRead(Fw &fw) {
+  Bytes *page = fw.mb(0) == 5 ? devicePage(fw) : nullptr;
+  if (page == nullptr) return fw.fail(fw.mb(0) == 5 ? kQdxStatComponentAbsent : kQdxStatInvalidParameter);
+  const uint32_t offset = fw.mb32(4), count = fw.mb32(8);
+  if (offset > page->size() || count > page->size() - offset) return fw.fail(kQdxStatInvalidParameter);
+  Bytes out(kPagePrefix + count, 0);
+  const uint32_t total = static_cast<uint32_t>(out.size());
+  std::memcpy(out.data(), &total, 4);
+  std::copy(page->begin() + offset, page->begin() + offset + count, out.begin() + kPagePrefix);
+  answerCut(fw, out);
+}
 
 void fwApplyAtStart(SimSystemState &sys, SimController &c) {
   Bytes &profiles = keptRecord(c, "profiles");

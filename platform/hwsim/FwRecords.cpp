@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FwCore.h"
+#include "qdx/QdxBattery.h"
 #include "qdx/QdxBiosData.h"
 
 namespace hwsim {
@@ -20,6 +21,27 @@ uint8_t checkBiosData(Fw &, const Bytes &data) {
 
 uint8_t checkScheduleMode(Fw &, const Bytes &data) {
   return data[0] <= 2 ? kQdxStatOk : kQdxStatInvalidParameter;
+}
+
+// Battery properties: a learn delay of at most a week, an auto-learn mode
+// of 0-2 (pack type 1 knows more), a battery mode of the mode list.
+uint8_t checkBbuProperties(Fw &fw, const Bytes &data) {
+  QdxBbuProperties p;
+  std::memcpy(&p, data.data(), sizeof p);
+  const QdxBbuProperties *old = recordAs<QdxBbuProperties>(fw.c, "bbuProperties");
+  if (p.learnDelayInterval > 168) return kQdxStatInvalidParameter;
+  if (p.autoLearnMode > 2 && recordAs<QdxBbuStatus>(fw.c, "bbuStatus")->batteryType != 1)
+    return kQdxStatInvalidParameter;
+  if (p.batteryMode != old->batteryMode) {
+    const Bytes &modes = keptRecord(fw.c, "bbuModes");
+    uint32_t count = 0;
+    std::memcpy(&count, modes.data(), 4);
+    bool listed = false;
+    for (size_t i = 0; i < count && 4 + (i + 1) * sizeof(QdxBbuModeEntry) <= modes.size(); ++i)
+      if (modes[4 + i * sizeof(QdxBbuModeEntry)] == p.batteryMode) listed = true;
+    if (!listed) return kQdxStatInvalidParameter;
+  }
+  return kQdxStatOk;
 }
 
 struct RecordOp {
@@ -53,8 +75,7 @@ constexpr RecordOp kRecordOps[] = {
     {0x05020000, "bbuCapacity", nullptr, false, true, 0, nullptr},
     {0x05030000, "bbuDesign", nullptr, false, true, 0, nullptr},
     {0x05050100, "bbuProperties", nullptr, false, true, 0, nullptr},
-    {0x05050200, "bbuProperties", nullptr, true, true, 306, nullptr},
-    {0x05070100, "bbuGasGauge", nullptr, false, true, 0, nullptr},
+    {0x05050200, "bbuProperties", nullptr, true, true, 306, checkBbuProperties},
     {0x07020100, "connectorModes", nullptr, false, false, 0, nullptr},
     {0x07030000, "connectors", nullptr, false, false, 0, nullptr},
     {0x0A010000, "dpmSettings", nullptr, false, false, 0, nullptr},
@@ -98,8 +119,8 @@ const FwOpcodeRows kRows = {
     {0x010E0201, hRecord}, {0x010E0202, hRecord}, {0x010E0203, hRecord}, {0x010E0301, hRecord},
     {0x010E0302, hRecord}, {0x010E8481, hRecord}, {0x01140100, hRecord}, {0x01140200, hRecord},
     {0x01140300, hRecord}, {0x01180300, hRecord}, {0x01190200, hRecord}, {0x011A0100, hRecord},
-    {0x011C0100, hRecord}, {0x05020000, hRecord}, {0x05030000, hRecord},
-    {0x05050100, hRecord}, {0x05050200, hRecord}, {0x05070100, hRecord}, {0x07020100, hRecord},
+    {0x011C0100, hRecord}, {0x05020000, hRecord}, {0x05030000, hRecord}, {0x05050100, hRecord},
+    {0x05050200, hRecord}, {0x07020100, hRecord},
     {0x07020200, hConnectorModesWrite}, {0x07030000, hRecord}, {0x0A010000, hRecord},
     {0x0A020000, hRecord}, {0x0C010000, hRecord},
 };

@@ -36,6 +36,8 @@ constexpr RecordKind kRecordKinds[] = {
     {"termLog", 1},          {"defaultProperties", 64},
     {"linkConfig", 560},     {"phyLinkSpeeds", 24},     {"powerInfo", 44},
     {"fwDebug", 80},
+    {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
+    {"gasGaugeEeprom", 256}, {"bbuControl", 4},
     {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
 };
 
@@ -334,6 +336,7 @@ void readDrive(const json &j, SimDrive *d) {
   d->foreign = num(j, "foreign", 0) != 0;
   d->locate = num(j, "locate", 0) != 0;
   d->securityFlags = static_cast<uint8_t>(num(j, "securityFlags", 0));
+  d->foreignKeyDigest = str(j, "foreignKeyDigest", "");
   d->lifeLeft = static_cast<uint8_t>(num(j, "lifeLeft", 100));
   if (j.contains("phyErrors")) {
     const json &pe = j["phyErrors"];
@@ -376,6 +379,7 @@ json writeDrive(const SimDrive &d) {
             {"lifeLeft", d.lifeLeft},
             {"phyErrors", {d.phyErrors[0], d.phyErrors[1], d.phyErrors[2], d.phyErrors[3]}}};
   if (d.enclosureDeviceId != 0xFFFF) j["enclosure"] = d.enclosureDeviceId;
+  if (!d.foreignKeyDigest.empty()) j["foreignKeyDigest"] = d.foreignKeyDigest;
   writeOps(d.ops, kPdOpNames, kPdOpCount, &j);
   json disk = json::object();
   writeDisk(d.disk, &disk);
@@ -462,6 +466,7 @@ void readLd(const json &j, SimLd *ld) {
   ld->params.state = static_cast<uint8_t>(num(j, "state", ld->params.state));
   ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   ld->trimCount = num(j, "trimCount", 0);
+  ld->fsHinting = static_cast<uint8_t>(num(j, "fsHinting", 0) != 0 ? 1 : 0);
   std::string err;
   if (j.contains("properties") &&
       !applyRecordFields("ldProperties", j["properties"], reinterpret_cast<uint8_t *>(&ld->props),
@@ -511,6 +516,7 @@ json writeLd(const SimLd &ld) {
             {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
   writeOps(ld.ops, kLdOpNames, kLdOpCount, &j);
   if (ld.trimCount != 0) j["trimCount"] = ld.trimCount;
+  if (ld.fsHinting != 0) j["fsHinting"] = ld.fsHinting;
   if (ld.ops[kLdOpRecon].active)
     j["reconHex"] = toHex(reinterpret_cast<const uint8_t *>(&ld.recon), sizeof ld.recon);
   json disk = json::object();

@@ -1,0 +1,320 @@
+#include "system/ShowSystemCp.h"
+
+#include <new>
+#include <sstream>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "CpControllerMgmt.h"
+#include "CpRegistration.h"
+#include "DiskGroup.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "SystemVmware.h"
+#include "TokenCodes.h"
+#include "system/SystemText.h"
+
+namespace {
+
+
+json::TrivialType_T<std::string> text(const std::string& value) {
+  return json::TrivialType_T<std::string>(value);
+}
+json::TrivialType_T<long> number(long value) { return json::TrivialType_T<long>(value); }
+
+std::string withoutBlanks(const std::string& name) {
+  std::istringstream words(name);
+  std::string word, joined;
+  while (words >> word) joined += word;
+  return joined;
+}
+
+const char* batteryText(std::uint32_t state) {
+  switch (state) {
+    case 0: return "Msng";
+    case 1: return "Opt";
+    case 2: return "Fld";
+    case 3:
+    case 5:
+    case 6:
+    case 7: return "Dgd";
+    case 4: return "NdAtn";
+    case 255: return "Unkwn";
+    default: return nullptr;
+  }
+}
+
+const char* healthText(std::uint8_t code) {
+  switch (code) {
+    case 2: return "Safe";
+    case 1: return "NdAtn";
+    case 3: return "Fld";
+    default: return "Opt";
+  }
+}
+
+std::string powerSavingText(bool unconfiguredSpinDown, bool hotSpareSpinDownAllowed, bool powerSaving) {
+  const bool digits[] = {unconfiguredSpinDown, hotSpareSpinDownAllowed, powerSaving};
+  if (digits[0] && digits[1] && digits[2]) return "All";
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    if (!digits[i]) continue;
+    if (!out.empty()) out += "&";
+    out += static_cast<char>('1' + i);
+  }
+  return out.empty() ? "-" : out;
+}
+
+int compareDrivesByEnclosureSlot(const void* a, const void* b) {
+  PhysicalDevice* x = *static_cast<PhysicalDevice* const*>(a);
+  PhysicalDevice* y = *static_cast<PhysicalDevice* const*>(b);
+  std::uint16_t ex = 0, ey = 0;
+  std::uint8_t sx = 0, sy = 0;
+  if (x->getEnclosureDeviceId(&ex) != 0 || y->getEnclosureDeviceId(&ey) != 0) return 0;
+  if (ex != ey) return ex < ey ? -1 : 1;
+  if (x->getSlotNumber(&sx) != 0 || y->getSlotNumber(&sy) != 0) return 0;
+  return sx < sy ? -1 : (sx > sy ? 1 : 0);
+}
+
+}  // namespace
+
+ShowSystemCp::ShowSystemCp() = default;
+
+ShowSystemCp::~ShowSystemCp() {
+  if (controllers_ == nullptr) return;
+  for (std::uint16_t i = 0; i < controllers_->getCount(); ++i) delete controllers_->get(i);
+  delete controllers_;
+}
+
+CommandProcessor* ShowSystemCp::create(unsigned short controllerType) {
+  static ArrayList<unsigned short> accepted(2);
+  static const unsigned short kTypes[] = {kCpTypeNoController};
+  if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
+  return new (std::nothrow) ShowSystemCp;
+}
+
+ArrayList<unsigned short>* ShowSystemCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SYSTEM_SHOW);
+  return ids;
+}
+
+std::string ShowSystemCp::getOverviewLegend() {
+  return "Ctl=Controller Index|DGs=Drive groups|VDs=Virtual drives|Fld=Failed\n"
+         "PDs=Physical drives|DNOpt=DG NotOptimal|VNOpt=VD NotOptimal|Opt=Optimal\n"
+         "Msng=Missing|Dgd=Degraded|NdAtn=Need Attention|Unkwn=Unknown\n"
+         "sPR=Scheduled Patrol Read|DS=Glowvane|EHS=Emergency Hot Spare\n"
+         "Y=Yes|N=No|BBU=Battery backup unit\n"
+         "Hlth=Health|Safe=Safe-mode boot\n";
+}
+
+int ShowSystemCp::process(CpController*, ParsedObject* parsed) {
+  reportPrinted = 1;
+  if (system_ == nullptr) system_ = SystemVmware::getInstance();
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  manager_ = CpControllerMgmt::getInstance();
+  CmdObject* empty = new (std::nothrow) CmdObject;
+  if (manager_ != nullptr && empty != nullptr) controllers_ = manager_->discoverControllers(empty);
+  delete empty;
+  const int count = controllers_ != nullptr ? controllers_->getCount() : 0;
+
+  KeyValueLookup lookup(command != nullptr ? command->getKeyValues() : nullptr);
+  if (lookup.getKeyCount(TOKEN_CTRL_CNT) > 0) return showControllerCount(count);
+  if (lookup.getKeyCount(TOKEN_ALL) > 0) return showSystemDetails(count);
+  if (command != nullptr && lookup.getKeyCount(TOKEN_FILEPATH) > 0) return showImageComponents(command);
+  return showSystemSummary(count);
+}
+
+void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
+  // The first failure stays: a later success does not hide it.
+  if (status == 0 || status_ != 0) return;
+  status_ = status;
+  const std::string known = getErrorText(status);
+  description_ = known.empty() ? fallback : known;
+}
+
+json::Object ShowSystemCp::statusObject() const {
+  json::Object status;
+  CtError::getInstance()->buildStatus(status_, description_, json::Object(), status);
+  return status;
+}
+
+int ShowSystemCp::showControllerCount(int count) {
+  json::Object response;
+  response["Controller Count"] = number(count);
+  printReport(statusObject(), response);
+  return 0;
+}
+
+int ShowSystemCp::addHostInfo(json::Object& out, int count) {
+  out["Number of Controllers"] = number(count);
+  std::string host;
+  int status = system_->getHostName(&host);
+  if (status != 0) return status;
+  out["Host Name"] = text(host);
+  std::string os;
+  status = system_->getOsDescription(&os);
+  if (status != 0) return status;
+  out["Operating System "] = text(os);
+  return 0;
+}
+
+int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& row) {
+  Controller* ctrl = controller->getController();
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return -1;
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0) return -1;
+
+  row["Ctl"] = number(static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()));
+  std::string product;
+  if (int status = adapter->getProductName(&product)) return status;
+  row["Model"] = text(withoutBlanks(product));
+  std::uint8_t ports = 0;
+  if (int status = adapter->getBackendPortCount(&ports)) return status;
+  row["Ports"] = number(ports);
+  std::uint16_t drives = 0;
+  if (int status = adapter->getPdDiskPresentCount(&drives)) return status;
+  row["PDs"] = number(drives);
+  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+  row["DGs"] = number(groupCount);
+  int notOptimal = 0;
+  for (int i = 0; i < groupCount; ++i) {
+    std::uint8_t optimal = 0;
+    // A drive group whose state cannot be read is not counted as optimal.
+    if (groups->get(static_cast<std::uint16_t>(i))->isOptimal(&optimal) != 0 || optimal == 0) ++notOptimal;
+  }
+  row["DNOpt"] = number(notOptimal);
+  std::uint16_t vds = 0;
+  if (int status = adapter->getVdCount(&vds)) return status;
+  row["VDs"] = number(vds);
+  std::uint16_t degraded = 0;
+  if (int status = manager->getDegradedVdCount(&degraded)) return status;
+  row["VNOpt"] = number(degraded);
+  std::uint32_t battery = 0;
+  if (int status = adapter->getBatteryState(&battery)) return status;
+  if (const char* state = batteryText(battery)) row["BBU"] = text(state);
+  row["sPR"] = text(adapter->getPrMode() == 2 ? "Off" : "On");
+  int unconfigured = 0, hotSpare = 0;
+  std::uint8_t powerSaving = 0;
+  if (int status = adapter->getEnableSpinDnUnconfState(&unconfigured)) return status;
+  if (int status = adapter->getDisableSpinDnHSState(&hotSpare)) return status;
+  if (int status = adapter->isPowerSavingsSupported(&powerSaving)) return status;
+  row["DS"] = text(powerSavingText(unconfigured != 0, hotSpare == 0, powerSaving != 0));
+  std::uint8_t emergency = 0;
+  if (int status = adapter->isEmergencySparesSupported(&emergency)) return status;
+  row["EHS"] = text(emergency != 0 ? "Y" : "N");
+  row["Hlth"] = text(healthText(manager->getSafeModeCode()));
+  return 0;
+}
+
+int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows) {
+  // IR and IT adapters come with their libraries; only RAID rows are built.
+  if (type != kCpTypeRaid) return 0;
+  json::Object row;
+  const int status = fillRaidControllerRow(controller, row);
+  if (status == 0 && !row.isEmpty()) rows.insert(row);
+  return status;
+}
+
+void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
+                                  const char* fallback) {
+  (void)itRows;
+  for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
+    CpController* controller = controllers_->get(i);
+    if (controller == nullptr || controller->getType() != kCpTypeRaid) continue;
+    raidSeen_ = true;
+    const int status = addControllerRow(kCpTypeRaid, controller, raidRows);
+    noteStatus(status, fallback);
+    response["System Overview"] = raidRows;
+  }
+}
+
+int ShowSystemCp::showSystemSummary(int count) {
+  json::Object host;
+  const int hostStatus = addHostInfo(host, count);
+  noteStatus(hostStatus, "Failed to get Information from Host");
+  if (hostStatus == 0 && count == 0) {
+    printReport(statusObject(), host);
+    return 0;
+  }
+  json::Object response;
+  response.appendMembers(host);
+  json::Array raidRows, itRows;
+  controllerPass(response, raidRows, itRows, "Failed to get Ctrl Info");
+  if (!raidRows.isEmpty()) response[json::kLegacyMessage] = text(getOverviewLegend());
+  printReport(statusObject(), response);
+  return status_;
+}
+
+int ShowSystemCp::showSystemDetails(int count) {
+  json::Object host;
+  const int hostStatus = addHostInfo(host, count);
+  noteStatus(hostStatus, "Failed to get Host Info");
+  if ((hostStatus == 0 && count == 0) || controllers_ == nullptr) {
+    printReport(statusObject(), host);
+    return status_;
+  }
+  json::Object response;
+  response.appendMembers(host);
+  json::Array raidRows, itRows;
+  controllerPass(response, raidRows, itRows, "Failed to get Controller Information");
+  if (raidSeen_) {
+    json::Object attention;
+    const int status = addNeedAttentionDrives(attention);
+    noteStatus(status, "Failed to get PD Info");
+    if (!raidRows.isEmpty()) {
+      response["System Overview"] = raidRows;
+      response[json::kLegacyMessage] = text(getOverviewLegend());
+    }
+    if (!attention.isEmpty()) {
+      response["Need Attention"] = attention;
+      response[json::kLegacyMessage] = text(lastNeedAttentionDrive_->getDriveTableLegend());
+    }
+  }
+  printReport(statusObject(), response);
+  return status_;
+}
+
+int ShowSystemCp::addNeedAttentionDrives(json::Object& out) {
+  int status = 0;
+  for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
+    CpController* controller = controllers_->get(i);
+    if (controller == nullptr || controller->getType() != kCpTypeRaid) continue;
+    Controller* ctrl = controller->getController();
+    RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+    if (manager == nullptr) return -1;
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    status = manager->getAllPds(&drives);
+    if (status != 0) return status;
+    json::Array rows;
+    if (drives != nullptr) {
+      ArrayList<PhysicalDevice*> sorted(*drives);
+      sorted.sort(compareDrivesByEnclosureSlot);
+      for (std::uint16_t k = 0; k < sorted.getCount(); ++k) {
+        PhysicalDevice* pd = sorted.get(k);
+        std::uint8_t attention = 0;
+        // A drive whose state cannot be read is listed as needing attention.
+        if (pd->needsAttention(&attention) != 0) attention = 1;
+        if (attention == 0) continue;
+        lastNeedAttentionDrive_ = pd;
+        json::Object row;
+        status = pd->showDriveTableRow(row);
+        if (status != 0) return status;
+        rows.insert(row);
+      }
+    }
+    if (!rows.isEmpty()) {
+      out[systemtext::format("Controller %d", static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()))] =
+          rows;
+    }
+  }
+  return status;
+}

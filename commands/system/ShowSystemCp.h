@@ -1,0 +1,81 @@
+// The commands without a controller: "show" (the host and every
+// controller in one overview), "show all" (with the drives that need
+// attention), "show ctrlcount" and "show file=<path>" (the components of a
+// controller firmware image). The processor prints its own documents.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocumentTree.h"
+#include "RVCliRootCp.h"
+#include "system/FlashImage.h"
+
+class CmdObject;
+class CpControllerMgmt;
+class System;
+
+class ShowSystemCp : public RVCliRootCp {
+ public:
+  ShowSystemCp();
+  ~ShowSystemCp() override;
+
+  // A processor for commands without a controller (type 0) only.
+  static CommandProcessor* create(unsigned short controllerType);
+  // {14}
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // ---- the image listing ----
+  struct ComponentRecord {
+    _FLASH_HDR header;
+    std::uint32_t position;
+  };
+  static constexpr int kMaxComponents = 64;
+  int showImageComponents(CmdObject* command);
+  // The whole file when its size is a whole number of 64 KiB blocks; false
+  // otherwise (after the allocation message when memory is short).
+  bool readImageFile(const std::string& path, std::unique_ptr<std::uint8_t[]>* image,
+                     std::uint32_t* size);
+  static long getImageFileSize(const std::string& path);
+  // Scans an image in memory for listed component headers: the number found
+  // (0 to 64), or -1 for an image whose headers do not lie inside it or
+  // whose component length is 0.
+  static int getFlashHeadersInMem(std::vector<ComponentRecord>* table, const std::uint8_t* image,
+                                  std::uint32_t size);
+
+  // Tests substitute the system (host name and operating system).
+  void setSystem(System* system) { system_ = system; }
+
+  // The overview legend, six lines.
+  static std::string getOverviewLegend();
+
+ private:
+  int showSystemSummary(int count);
+  int showSystemDetails(int count);
+  int showControllerCount(int count);
+  int addHostInfo(json::Object& out, int count);
+  // Builds the RAID controller's overview row; 0, or the status of the
+  // first query that failed (the row is then left out).
+  int fillRaidControllerRow(CpController* controller, json::Object& row);
+  int addControllerRow(int type, CpController* controller, json::Array& rows);
+  int addNeedAttentionDrives(json::Object& out);
+  // The controller pass of the summary and the details; notes the first
+  // failure.
+  void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
+                      const char* fallback);
+  void noteStatus(int status, const std::string& fallback);
+  json::Object statusObject() const;
+
+  CpControllerMgmt* manager_ = nullptr;
+  ArrayList<CpController*>* controllers_ = nullptr;
+  System* system_ = nullptr;
+  PhysicalDevice* lastNeedAttentionDrive_ = nullptr;
+  bool raidSeen_ = false;
+  // The first failure of the command and its description.
+  int status_ = 0;
+  std::string description_;
+};

@@ -1,0 +1,106 @@
+// "/cx/bbu show [all|status|learn|properties|modes|gasgauge ...]" and the
+// same on "/cx/qv" (the Sorvanique cache-protection module): the records of
+// the fitted unit are read once, the object named is checked against the
+// unit, and the reports asked for add their sections, in a fixed order.
+// The controller summary uses addBbuSummary on a fresh processor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DocumentTree.h"
+#include "RVCliRootCp.h"
+#include "qdx/QdxBattery.h"
+
+class Adapter;
+class CmdObject;
+class Controller;
+
+class SwBbuCp : public RVCliRootCp {
+ public:
+  SwBbuCp();
+  ~SwBbuCp() override;
+
+  // A processor for every controller type.
+  static CommandProcessor* create(unsigned short controllerType);
+  // {30}
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // ---- rows and commands ----
+  // Status 0: an ordinary row {"Property", "Value"} in propertyRow; else a
+  // failure row {"Ctrl", "Status", "Property", "ErrMsg", "ErrCd"} in
+  // failureRow. The caller appends it.
+  void addRow(int status, const std::string& property, const std::string& value,
+              const std::string& errMsg);
+  // The same with a number as the value.
+  void addNumberRow(int status, const std::string& property, long value, const std::string& errMsg);
+  // One battery command with all mailbox words 0 and the opcode's standard
+  // length; the firmware status.
+  int sendBbuCommand(std::uint32_t opcode, void* data, CpController* controller);
+
+  // ---- reports ----
+  int showStatus(CpController* controller);
+  void buildStatusSections(Controller* controller);
+  int showCapacity();
+  int showModes(CpController* controller);
+  // Reads the battery mode list (entries beyond what was fetched are never
+  // read); 0 or the failing status.
+  int getModeList(CpController* controller, std::vector<QdxBbuModeEntry>* out);
+  void buildModesSection(const std::vector<QdxBbuModeEntry>& modes);
+  int showLearn(CpController* controller);
+  int showDesignInfo();
+  void buildDesignInfoSection();
+  int showProperties();
+  void buildPropertiesSection();
+  void addCapacityRows();
+  int showGasGauge(Controller* controller, CmdObject* command);
+  int buildGasGaugeSection(Controller* controller, CmdObject* command);
+
+  // The battery summary row (section "BBU_Info" or "Sorvanique_Info" of
+  // target); works on a fresh processor. The status of the last query.
+  int addBbuSummary(CpController* controller, json::Object& target);
+
+  // The OEM identifier; the variable is left as it is when it cannot be
+  // read. Always 0.
+  int getOemId(std::uint32_t* out);
+  // The two legend lines of the battery's current mode; 1 when they are
+  // to be shown.
+  int getDesignModeText(CpController* controller, std::string* line1, std::string* line2);
+
+  static void formatLearnTime(std::uint32_t firmwareTime, char* out);
+
+ private:
+  int failureExit(int status, const std::string& message);
+  // Puts the collected rows under the name and starts a new section.
+  void emitSection(const std::string& name);
+  void appendRow() { propertyRows.insert(propertyRow); }
+  std::string typeText() const;
+  std::uint8_t batteryType() const { return bbuStatus.batteryType; }
+
+  Adapter* adapter = nullptr;
+  CpController* cpController = nullptr;
+  QdxBbuStatus bbuStatus{};
+  QdxBbuDesignInfo designInfo{};
+  QdxBbuCapacityInfo capacityInfo{};
+  std::uint8_t batteryFru[32] = {};
+  QdxBbuProperties bbuProperties{};
+  QdxBbuModulePage moduleInfo1{};
+  QdxBbuModulePage moduleInfo2{};
+  std::uint8_t controllerIndex = 0;
+  json::Object failureRow;
+  json::Object propertyRow;
+  json::Array failureRows;
+  json::Array propertyRows;
+  std::string workText;
+  bool designValid = true;
+  bool capacityValid = true;
+  bool propertiesValid = true;
+  bool moduleInfo1Valid = false;
+  bool moduleInfo2Valid = false;
+  std::string resultText;
+  std::uint32_t oemId = 0;
+  bool isSorvanique = false;
+};

@@ -1,0 +1,119 @@
+// The one-row battery summary: a bare "/cx/bbu show" or "/cx/qv show", and
+// the battery section of the controller summary ("/cx show"), which calls
+// it on a processor whose process never ran. It reads its own records.
+#include "Adapter.h"
+#include "Controller.h"
+#include "ControllerId.h"
+#include "CpController.h"
+#include "RaidManager.h"
+#include "system/SwBbuCp.h"
+#include "system/SystemText.h"
+
+using systemtext::format;
+
+namespace {
+
+constexpr int kStatusHardwareAbsent = 34;
+constexpr int kStatusNotSupported = 1;
+
+const char* summaryState(std::uint32_t code) {
+  switch (code) {
+    case 0: return "Missing";
+    case 1: return "Optimal";
+    case 2: return "Failed";
+    case 3: return "Dgd";
+    case 4:
+    case 5:
+    case 6:
+    case 7: return "Dgd (Needs Attention)";
+    case 255: return "Unknown";
+    default: return "";
+  }
+}
+
+json::TrivialType_T<std::string> text(const std::string& value) {
+  return json::TrivialType_T<std::string>(value);
+}
+
+}  // namespace
+
+int SwBbuCp::addBbuSummary(CpController* controller, json::Object& target) {
+  propertyRows.clear();
+  propertyRow.clear();
+  bool designOk = true;
+  cpController = controller;
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  if (ctrl != nullptr && ctrl->getControllerId() != nullptr) {
+    controllerIndex = static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex());
+  }
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return failureExit(-1, "Memory allocation failed");
+  int status = manager->refresh();
+  if (status == 0) status = manager->getAdapter(&adapter);
+  if (status == 0 && adapter == nullptr) status = -1;
+  if (status != 0) return failureExit(status, "Failed to Communicate with the Controller");
+  std::uint32_t oem = 0;
+  getOemId(&oem);
+
+  QdxBbuStatus batteryStatus{};
+  status = sendBbuCommand(0x05010000, &batteryStatus, controller);
+  if (status == kStatusHardwareAbsent || status == kStatusNotSupported) return status;
+  if (status != 0) batteryStatus = QdxBbuStatus{};
+  const std::uint8_t type = batteryStatus.batteryType;
+  const std::uint8_t variant = batteryStatus.batteryType2;
+  isSorvanique = type == 6;
+
+  QdxBbuDesignInfo design{};
+  if (sendBbuCommand(0x05030000, &design, controller) != 0) {
+    designOk = false;
+    design = QdxBbuDesignInfo{};
+  }
+
+  static constexpr const char* kModels[] = {"NO_BATT", "Pondrel", "BBU", "KESTROVAN", "Mirrowen", "Sallufen"};
+  if (type <= 4 || (type == 5 && variant == 0)) {
+    propertyRow["Model"] = text(kModels[type]);
+  } else if (designOk) {
+    // The device name runs to the end of the record at most.
+    propertyRow["Model"] = text(systemtext::fieldText(
+        reinterpret_cast<const std::uint8_t*>(&design) + offsetof(QdxBbuDesignInfo, deviceName),
+        sizeof design - offsetof(QdxBbuDesignInfo, deviceName)));
+  }
+  std::uint32_t state = 0;
+  status = adapter->getBatteryState(&state);
+  if (status == 0) {
+    workText = summaryState(state);
+    propertyRow["State"] = text(workText);
+  }
+  if (!isSorvanique) {
+    const std::uint8_t hours = batteryStatus.backupChargeHours;
+    propertyRow["RetentionTime"] = text(oem == 6 && hours == 0 ? std::string("N/A")
+                                        : hours > 48           ? std::string("48 hours +")
+                                                               : format("%d hour(s)", hours));
+  }
+  propertyRow["Temp"] = text(format("%dC", batteryStatus.temperature));
+  if (designOk) {
+    propertyRow["Mode"] =
+        text(design.batteryModeFlag != 0 ? format("%d", design.batteryModeFlag) : std::string("-"));
+    const std::uint32_t date = design.mfgDate;
+    propertyRow["MfgDate"] = text(format("%u/%02u/%02u", (date >> 9) & 0xFFFF, (date >> 5) & 0xF, date & 0x1F));
+  }
+  if (!isSorvanique) {
+    QdxBbuProperties properties{};
+    status = sendBbuCommand(0x05050100, &properties, controller);
+    if (status == 0) {
+      char next[32] = "None";
+      if (properties.autoLearnMode == 0 || properties.autoLearnMode == 2) {
+        formatLearnTime(properties.nextLearnTime, next);
+      }
+      if (oem != 2) propertyRow["Next Learn"] = text(next);
+    }
+  }
+  propertyRows.insert(propertyRow);
+  target[isSorvanique ? "Sorvanique_Info" : "BBU_Info"] = propertyRows;
+
+  std::string line1, line2;
+  if (getDesignModeText(controller, &line1, &line2) == 1 && (!line1.empty() || !line2.empty())) {
+    target[json::kLegacyMessage] = text(format("Mode %s \n        %s", line1.c_str(), line2.c_str()));
+  }
+  return status;
+}
