@@ -109,6 +109,13 @@ int AdapterDataQdx::isSscRaidLevelSupported(std::uint8_t level) {
 // Value queries, 1 when the record cannot be read.
 int AdapterDataQdx::isSscSizeLimited() { return infoValue(2026, 7, 1); }
 int AdapterDataQdx::isNvCacheEraseSupported() { return infoValue(2025, 1, 1); }
+
+int AdapterDataQdx::isDequeueLogSupported(int* out) {
+  if (int status = fetchCtrlInfo()) return status;
+  if (out == nullptr) return -1;
+  *out = info()[2025] & 1;
+  return 0;
+}
 int AdapterDataQdx::isThermalPollIntervalSupported() { return infoValue(2024, 2, 1); }
 int AdapterDataQdx::isMaxRateSataSupported() { return infoValue(1517, 7, 1); }
 int AdapterDataQdx::isPdWriteCacheSupported() { return infoValue(1517, 5, 1); }

@@ -60,7 +60,10 @@
 //                                                commands this step sent
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
-//                   "contains": ["text"]} | {"path": "y", "absent": true}]
+//                   "contains": ["text"]} | {"path": "y", "absent": true}
+//                   | {"path": "z", "size": 256, "hex": "0102..."}]
+//                                                (size in bytes; hex: the
+//                                                bytes the file starts with)
 //                                                ${STATE} is the state file
 //   "absentEverywhere": ["secret"]              text no file in the work
 //                                                directory or the state holds
@@ -395,15 +398,25 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       for (const json& piece : check.value("contains", json::array())) {
         EXPECT_NE(text.find(piece.get<std::string>()), std::string::npos) << piece;
       }
+      if (check.contains("size")) {
+        EXPECT_EQ(text.size(), check["size"].get<std::size_t>());
+      }
+      if (check.contains("hex")) {
+        const std::string bytes = fromHex(check["hex"].get<std::string>());
+        EXPECT_EQ(text.substr(0, bytes.size()), bytes);
+      }
     }
     for (const json& secret : step.value("absentEverywhere", json::array())) {
       const std::string needle = secret.get<std::string>();
-      for (const auto& entry : fs::recursive_directory_iterator(scratch_)) {
+      // The work directory and the state file; the simulator's generated
+      // host tree holds disk images as large as the disks.
+      for (const auto& entry : fs::recursive_directory_iterator(work_)) {
         if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
         // The simulated disks are sparse files of the drives' sizes.
         if (entry.file_size() > (64u << 20)) continue;
         EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
       }
+      EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
     }
   }
 

@@ -8,6 +8,7 @@
 #include "controller/StCtPrCp.h"
 #include "controller/SwCtPrCp.h"
 #include "controller/TrmLgCP.h"
+#include "drive/DriveMaintenanceCp.h"
 #include "drive/DriveOperationCp.h"
 #include "drive/DriveStateCp.h"
 #include "drive/DrvOrEncFWDwnldCp.h"
@@ -16,6 +17,17 @@
 #include "drive/ShowDrvOpStatus.h"
 #include "drive/ShowEncInfoCp.h"
 #include "help/HelpCp.h"
+#include "ops/CtGGFlashCp.h"
+#include "ops/CtLaneCp.h"
+#include "ops/CtModeMuxCp.h"
+#include "ops/CtProfileCp.h"
+#include "ops/CtrlMaintenanceCp.h"
+#include "ops/DeqLgCp.h"
+#include "ops/FlushCacheCp.h"
+#include "ops/STpdDFFDiagCp.h"
+#include "ops/ScapVPDCp.h"
+#include "ops/SetGetConfigCp.h"
+#include "ops/SwAliLogCp.h"
 #include "system/CtFlshCp.h"
 #include "system/ScrtyCp.h"
 #include "system/ShowSystemCp.h"
@@ -78,6 +90,7 @@ constexpr Registration kRaidTable[] = {
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
     &sub<ScrtyCp>,            // A11
+    &sub<SwAliLogCp>,         // A13
     &sub<StBbuCp>,            // A14
     &sub<SwBbuCp>,            // A15
     &sub<ShowSystemCp>,       // A16
@@ -105,9 +118,26 @@ constexpr Registration kRaidTable[] = {
     &sub<ResumeVdOpCp>,       // A38
     &sub<CtrlDSPrCp>,         // A39
     &sub<CtPhyCp>,            // A41
+    &sub<CtLaneCp>,           // A42
     &sub<ShowEncInfoCp>,      // A44
+    &sub<FlushCacheCp>,       // A45
+    &sub<FlashEraseCp>,       // A46
+    &sub<DownGradeCp>,        // A47
+    &sub<RestartCp>,          // A48
+    &sub<CtModeMuxCp>,        // A50
+    &sub<ShutDownCp>,         // A51
+    &sub<SetFacDefaultsCp>,   // A52
     &sub<TrmLgCP>,            // A54
+    &sub<SetGetConfigCp>,     // A56
+    &sub<CtProfileCp>,        // A57
+    &sub<ResetDrvPhyErrorCcounters>, // A58
+    &sub<CtGGFlashCp>,        // A59
+    &sub<DeqLgCp>,            // A60
+    &sub<STpdDFFDiagCp>,      // A61
     &sub<STFSHintingCp>,      // A62
+    &sub<FrmtCtrlCp>,         // A65
+    &sub<RawDataCp>,          // A66
+    &sub<ScapVPDCp>,          // A67
 };
 
 // Table B, in its order:

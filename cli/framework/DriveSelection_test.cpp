@@ -27,9 +27,11 @@ using frameworktest::addOption;
 using frameworktest::objectCommand;
 using nlohmann::ordered_json;
 
-constexpr std::uint16_t kTestCpid = 13;   // CPIDs no processor serves
-constexpr std::uint16_t kCheckCpid = 55;
-constexpr std::uint16_t kGroupCpid = 56;
+// Registry ids above the object syntax's CPIDs (1-106), which no processor
+// of the tool serves.
+constexpr std::uint16_t kTestCpid = 245;
+constexpr std::uint16_t kCheckCpid = 246;
+constexpr std::uint16_t kGroupCpid = 247;
 constexpr int kAll = TOKEN_OBJ_ALL;
 constexpr int kQuestion = 0xCCCC;
 constexpr int kNone = 65535;

@@ -186,6 +186,13 @@ TEST(RootErrorTexts, CodesAndTheirTexts) {
   }
 }
 
+// Registry ids above the object syntax's CPIDs (1-106), which no
+// processor of the tool serves.
+constexpr std::uint16_t kEarlyCpid = 250;
+constexpr std::uint16_t kFailingCpid = 251;
+constexpr std::uint16_t kUnservedCpid = 252;
+constexpr std::uint16_t kSucceedingCpid = 253;
+
 // Concrete processors for the root processor to run.
 struct EarlyReporter : RVCliRootCp {
   int process(CpController*, ParsedObject*) override {
@@ -220,17 +227,17 @@ class RootProcess : public RootReport {
 
 TEST_F(RootProcess, RunsTheProcessorOfTheCpidAndReportsOnce) {
   CpSubFactory::getInstance()->registerCreator(
-      97, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<EarlyReporter>));
+      kEarlyCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<EarlyReporter>));
   CpSubFactory::getInstance()->registerCreator(
-      96, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<Failing>));
+      kFailingCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<Failing>));
 
   ordered_json printed;
-  EXPECT_EQ(run(97, &printed), 3);
+  EXPECT_EQ(run(kEarlyCpid, &printed), 3);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], ordered_json::parse(
                             R"({"Command Status":{"Status":"Success","Description":"reported early"}})"));
 
-  EXPECT_EQ(run(96, &printed), 255);
+  EXPECT_EQ(run(kFailingCpid, &printed), 255);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], ordered_json::parse(
                             R"({"Command Status":{"Status":"Failure","Description":"It failed"}})"));
@@ -239,7 +246,7 @@ TEST_F(RootProcess, RunsTheProcessorOfTheCpidAndReportsOnce) {
 
 TEST_F(RootProcess, ACpidWithoutProcessorIsUnsupported) {
   ordered_json printed;
-  EXPECT_EQ(run(95, &printed), 255);
+  EXPECT_EQ(run(kUnservedCpid, &printed), 255);
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0], ordered_json::parse(
                             R"({"Command Status":{"Status":"Failure","Description":"Un-supported command"}})"));
@@ -253,10 +260,10 @@ struct Succeeding : RVCliRootCp {
 // standard output and the command that succeeded fails.
 TEST_F(RootProcess, ASuccessfulCommandWhoseReportFileCannotBeOpenedFails) {
   CpSubFactory::getInstance()->registerCreator(
-      94, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<Succeeding>));
+      kSucceedingCpid, makeFunctor(static_cast<CpCreator*>(nullptr), &makeProcessor<Succeeding>));
   auto* command = new CmdObject;
   command->setCommandId(TOKEN_SHOW);
-  command->setCpid(94);
+  command->setCpid(kSucceedingCpid);
   CpController cp(nullptr, command);
   setOutputFileName("/nonexistent-qov-directory/report.log");
   setOutputToFile(true);

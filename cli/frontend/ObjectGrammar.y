@@ -2972,11 +2972,29 @@ const char* lookaheadName(int symbol, std::uint32_t code) {
 
 }  // namespace
 
+// After "LEVEL =" the scanner reads the next word as free text, as it does
+// after every keyword that takes a value; a word of digits there is the
+// number the unlock form asks for (as after "PAGE =").
+static bool isDigitWord(const char* text) {
+  if (text == nullptr || *text == '\0') return false;
+  std::size_t n = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++n)
+    if (*p < '0' || *p > '9' || n >= 9) return false;
+  return true;
+}
+
 static int qovobj_lex(QOVOBJ_STYPE* value, ObjectParseContext& ctx) {
   ScannedToken token = ctx.scanner.next();
+  const std::uint32_t twoBack = ctx.beforeLast;
+  ctx.beforeLast = ctx.lastCode;
   ctx.lastCode = token.code;
   *value = token.text;
   if (token.code == kEndOfInput) return YY_YYEOF;
+  if (token.code == TOKEN_ALPHANUM_CONSTANT && ctx.beforeLast == TOKEN_EQUAL && twoBack == TOKEN_LEVEL &&
+      isDigitWord(token.text)) {
+    ctx.lastCode = TOKEN_NUMBER;
+    return kObjectTokenKinds.kind[TOKEN_NUMBER];
+  }
   return token.code <= kLastObjectCode ? kObjectTokenKinds.kind[token.code] : YY_QOVOBJ_UNDEF;
 }
 

@@ -29,6 +29,7 @@ struct ObjectParseContext {
 
   KeywordScanner& scanner;
   std::uint32_t lastCode = 0;      // token code the scanner returned last
+  std::uint32_t beforeLast = 0;    // the code before it
   std::deque<std::string> texts;   // values made by actions, valid until the parse ends
 
   // Keeps `text` until the parse ends and returns it as a semantic value.

@@ -330,6 +330,8 @@ INSTANTIATE_TEST_SUITE_P(DrivesAndImages, Accepted, testing::ValuesIn(std::vecto
     {"/c0/e252/s3 show diag paniclog query", TOKEN_SHOW, TOKEN_CPID_DFFDIAG,
      cat(kDrive, {{TOKEN_DIAG, ""}, {TOKEN_QUERYPLOG, ""}, {TOKEN_PANICLOG, ""}, {TOKEN_SHOW, ""}})},
     {"/c0/e252/s3 set panic", TOKEN_SET, TOKEN_CPID_DFFDIAG, cat(kDrive, {{TOKEN_PANIC, ""}})},
+    {"/c0/e252/s3 unlock diag securitykey=Sekr3tKey level=2", TOKEN_UNLOCK, TOKEN_CPID_DFFDIAG,
+     cat(kDrive, {{TOKEN_DIAG, ""}, {TOKEN_SECURITYKEY, "Sekr3tKey"}, {TOKEN_LEVEL, "2"}, {TOKEN_UNLOCK, ""}})},
     {"/c0/e252/s3 start format thorough", TOKEN_START, TOKEN_CPID_CTRL_FORMAT,
      cat(kDrive, {{TOKEN_THOROUGH, ""}, {TOKEN_FORMAT, ""}})},
     {"/c0/e252/s3 show rawdata pageaddr=0x10 file=r.bin", TOKEN_SHOW, TOKEN_CPID_RAWDATA,
@@ -887,8 +889,9 @@ INSTANTIATE_TEST_SUITE_P(SyntaxErrors, Rejections, testing::ValuesIn(std::vector
     {"/c0 show enblman", "syntax error, unexpected error, expecting $end"},
     {"enblman", "syntax error, unexpected error, expecting $end"},
     // Words the scanner reads as free words where the grammar wants a
-    // number or an equals sign.
-    {"/c0/e252/s3 unlock diag securitykey=K level=2",
+    // number or an equals sign; after "LEVEL =" only a word of digits is
+    // taken as the number.
+    {"/c0/e252/s3 unlock diag securitykey=K level=2x",
      "syntax error, unexpected TOKEN_ALPHANUM_CONSTANT, expecting TOKEN_NUMBER"},
     {"/c0 get configpage pagetype=ioc pagenumber=1 pageaddress=0 file=p.bin",
      "syntax error, unexpected TOKEN_ALPHANUM_CONSTANT, expecting TOKEN_EQUAL"},
@@ -1001,7 +1004,7 @@ TEST(ObjectGrammarFrame, WithoutCommandObjectNothingIsParsed) {
 TEST(ObjectGrammarFrame, KeyTextsNeverReachTheMessages) {
   const char* lines[] = {
       "/c0 set securitykey=Sekr3tKey oldsecuritykey=0ldKey passphrase=Phr4se keyid=Ident bogus",
-      "/c0/e252/s3 unlock diag securitykey=Sekr3tKey level=2",
+      "/c0/e252/s3 unlock diag securitykey=Sekr3tKey level=two",
       "/c0/f0 import securitykey=Sekr3tKey show",
   };
   for (const char* line : lines) {

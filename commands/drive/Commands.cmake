@@ -5,6 +5,7 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CpControllerDriveFirmware.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCommandSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveImageIdentity.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveMaintenanceCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveMicrocode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrvOrEncFWDwnldCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosurePhyCounters.cpp

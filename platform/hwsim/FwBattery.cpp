@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint8_t kModuleType = 6;
 constexpr uint8_t kGasGaugeDevice = 1;
+constexpr uint8_t kEepromDevice = 5;
 constexpr size_t kDeviceReadHeader = 7;
 // The learn cycle discharges the pack (status bit 4) while it runs.
 constexpr uint32_t kDischarging = 1u << 4;
@@ -76,6 +77,9 @@ void hSleepOrSeal(Fw &fw) {
 // Mailbox byte 0 the device, word 1 the offset, word 2 the byte count; the
 // answer is a 7-byte header and the bytes read.
 void hDeviceRead(Fw &fw) {
+  // Generic EEPROM devices (the cache-protection module's VPD, the gauge's
+  // VPD) are pages of their own.
+  if (fw.mb(0) == kEepromDevice) return fwDevicePageRead(fw);
   if (fw.mb(0) != kGasGaugeDevice) {
     fw.ans.out = keptRecord(fw.c, "sbrData");
     return;

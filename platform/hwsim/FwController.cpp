@@ -236,6 +236,8 @@ void bootController(Fw &fw) {
       stopOp(l.ops[kLdOpInit]);
       postEvent(fw.sys, c, 522, evLd(l.props.targetId));
     }
+  // Profiles and lane speeds chosen since the last start take effect now.
+  fwApplyAtStart(fw.sys, c);
   fw.sys.clock.powerOn = fw.sys.clock.now;
   c.eventLog.bootSeq = c.eventLog.nextSeq;
   EvtArgs init;
@@ -305,18 +307,6 @@ void hSetSasAddress(Fw &fw) {
   fw.changed();
 }
 
-// Mailbox byte 0: 3 flushes controller and drive caches, 4 and 7 force a
-// flush of the flash cache (counted).
-void hFlushCache(Fw &fw) {
-  uint8_t mode = fw.mb(0);
-  if (mode == 0) return fw.fail(kQdxStatInvalidParameter);
-  if (mode == 4 || mode == 7) {
-    uint32_t *count = reinterpret_cast<uint32_t *>(keptRecord(fw.c, "cacheFlushCounters").data() + 4);
-    ++*count;
-    fw.changed();
-  }
-}
-
 // Mailbox bytes 0-3: the time the host grants the check, in seconds.
 void hSelfCheck(Fw &fw) {
   uint32_t seconds = fw.mb32(0);
@@ -370,17 +360,6 @@ void hAecRead(Fw &fw) {
 
 // ---- personality and high availability ----
 
-// Mailbox bytes 0-1: personality, bytes 2-3: profile (0 keeps it).
-void hSetPersonality(Fw &fw) {
-  Bytes &p = keptRecord(fw.c, "personality");
-  uint16_t personality = fw.mb16(0), profile = fw.mb16(2);
-  std::memcpy(p.data(), &personality, 2);
-  if (profile) std::memcpy(p.data() + 2, &profile, 2);
-  EvtArgs a = evValue(personality);
-  postEvent(fw.sys, fw.c, 518, a);
-  fw.changed();
-}
-
 void hSetHaType(Fw &fw) {
   keptRecord(fw.c, "haType")[0] = fw.mb(0);
   fw.changed();
@@ -397,10 +376,39 @@ void hTermLogSet(Fw &fw) {
 }
 
 // The term log's text (TTY history): read in chunks of at most 1016
-// bytes from a byte offset (mailbox word 0), and cleared.
+// bytes from a byte offset (mailbox word 0), and cleared. Mailbox word 1 =
+// 1 or 2 reads it as a dequeue log instead: a 192-byte header (base length
+// at 20, unit length at 24, unit count at 28), then the data it announces:
+// a 64-byte head and the text in 512-byte units.
 constexpr size_t kTermLogChunkText = 1016;
+constexpr size_t kDequeueHeader = 192;
+constexpr uint32_t kDequeueBase = 64, kDequeueUnit = 512;
+
+Bytes dequeueLog(const std::string &log, bool header) {
+  const size_t text = std::min<size_t>(log.size(), 255 * kDequeueUnit);
+  const uint8_t units = static_cast<uint8_t>((text + kDequeueUnit - 1) / kDequeueUnit);
+  const uint32_t length = static_cast<uint32_t>(text);
+  Bytes out(header ? kDequeueHeader : kDequeueBase + static_cast<size_t>(units) * kDequeueUnit, 0);
+  std::memcpy(out.data(), "TLDQ", 4);
+  std::memcpy(out.data() + (header ? 32 : 4), &length, 4);
+  if (header) {
+    std::memcpy(out.data() + 20, &kDequeueBase, 4);
+    std::memcpy(out.data() + 24, &kDequeueUnit, 4);
+    out[28] = units;
+  } else if (text) {
+    std::memcpy(out.data() + kDequeueBase, log.data(), text);
+  }
+  return out;
+}
 
 void hTermLogChunk(Fw &fw) {
+  const uint32_t part = fw.mb32(4);
+  if (part == 1 || part == 2) {
+    Bytes out = dequeueLog(fw.c.termLogText, part == 1);
+    if (out.size() > fw.cmd.transferLength) out.resize(fw.cmd.transferLength);
+    fw.ans.out = out;
+    return;
+  }
   const std::string &log = fw.c.termLogText;
   size_t offset = fw.mb32(0);
   size_t room = fw.cmd.transferLength > 8 ? fw.cmd.transferLength - 8 : 0;
@@ -459,13 +467,12 @@ const FwOpcodeRows kRows = {
     {0x010C0400, hNotSupported},    {0x010D0000, hFactoryDefaults},
     {0x010E0101, hNotSupported},    {0x010E0103, hNotSupported},    {0x010E0204, hSetSasAddress},
     {0x010E0384, hNotSupported},    {0x010E0385, hNotSupported},    {0x010F0800, hNotSupported},
-    {0x01101000, hFlushCache},      {0x01120100, hSelfCheck},       {0x01120200, hNotSupported},
+    {0x01120100, hSelfCheck},       {0x01120200, hNotSupported},
     {0x01120400, hCtrlEntryList},   {0x01120500, hNotSupported},
     {0x01170300, hPowerInfo},
     {0x01170500, hNotSupported},    {0x01170600, hNotSupported},
-    {0x01180100, hAecControl},      {0x01180200, hAecRead},         {0x01190000, hNotSupported},
+    {0x01180100, hAecControl},      {0x01180200, hAecRead},
     {0x01190500, hFwDebug},         {0x011A0200, hSetHaType},       {0x011B0100, hMaintenanceMode},
-    {0x011C0200, hSetPersonality},
     // Manufacturing and private commands of the vocabulary that no Part
     // describes further.
     {0x010DE100, hNotSupported},    {0x010E0182, hNotSupported},    {0x010E0382, hNotSupported},

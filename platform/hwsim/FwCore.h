@@ -124,6 +124,15 @@ uint64_t coercedBlocks(const SimController &c, const SimDrive &d);
 // Whether the RAID level keeps data when a member drive is lost.
 bool redundantLevel(uint8_t level);
 
+// The read of a generic EEPROM device's page (0x010EE100, mailbox byte 0
+// = 5): the cache-protection module's VPD (address 0x50) or the gas gauge's
+// VPD (0x52).
+void fwDevicePageRead(Fw &fw);
+
+// Applies what the host chose for the controller's next start (a profile,
+// lane speeds); part of every controller start.
+void fwApplyAtStart(SimSystemState &sys, SimController &c);
+
 // Controller time (the simulated clock as this controller reports it).
 uint32_t ctrlNow(const SimSystemState &sys, const SimController &c);
 

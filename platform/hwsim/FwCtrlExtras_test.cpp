@@ -113,7 +113,7 @@ TEST_F(CtrlExtrasTest, PerformanceCollectionRunsOnTheClock) {
 }
 
 TEST_F(CtrlExtrasTest, DefectListsOfADrive) {
-  editController([](nlohmann::json &c) { c["drives"][0]["mediaErrors"] = 3; });
+  editController([](nlohmann::json &c) { c["drives"][0]["defects"] = {{"primary", 0}, {"grown", 3}}; });
   const nlohmann::json drive = state()["controllers"][0]["drives"][0];
   const uint8_t target = static_cast<uint8_t>(drive["deviceId"].get<int>() & 0xFF);
   ScsiAnswer grown = scsi(4, target, {0x37, 0, 0x0D, 0, 0, 0, 0, 0x02, 0, 0}, 512);

@@ -23,6 +23,11 @@ std::string imagePath(const SimController &c) {
   return SimStore::instance().runtimeDir() + "/flash-" + fwNotifyKey(c) + ".img";
 }
 
+void closeTransaction(SimController &c) {
+  c.flash = SimFlash{};
+  unlink(imagePath(c).c_str());
+}
+
 uint32_t u32At(const Bytes &b, size_t at) {
   uint32_t v = 0;
   if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
@@ -79,6 +84,45 @@ bool parseImage(const Bytes &img, uint32_t checkWord, std::vector<Component> *ou
   return !out->empty();
 }
 
+// The gas gauge's firmware: one "BQMI" component whose check word (bytes
+// 56-59, a CRC-32 from 0 without final inversion over the rest of the
+// component) must hold; its version (bytes 62-69) becomes the battery
+// module's firmware version.
+bool isGaugeImage(const Bytes &img) {
+  return img.size() >= kHeaderSize && std::memcmp(img.data() + 16, "BQMI", 4) == 0;
+}
+
+uint32_t gaugeCheckWord(const Bytes &img, size_t size) {
+  static uint32_t table[256];
+  if (table[1] == 0)
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+      table[i] = c;
+    }
+  uint32_t reg = 0;
+  for (size_t i = 0; i < size; ++i)
+    if (i < 56 || i >= 60) reg = (reg >> 8) ^ table[(reg ^ img[i]) & 0xFF];
+  return reg;
+}
+
+void flashGauge(Fw &fw, const Bytes &img) {
+  if (!batteryPresent(fw.c)) return fw.fail(kQdxStatComponentAbsent);
+  const uint32_t size = u32At(img, 24);
+  if (size != img.size() || gaugeCheckWord(img, size) != u32At(img, 56)) {
+    postEvent(fw.sys, fw.c, 17, evNone());
+    closeTransaction(fw.c);
+    fw.changed();
+    return fw.fail(kQdxStatImageCorrupt);
+  }
+  Bytes &design = keptRecord(fw.c, "bbuDesign");
+  std::copy(img.begin() + 62, img.begin() + 70, design.begin() + 49);
+  postEvent(fw.sys, fw.c, 21, evText("BQMI"));
+  postEvent(fw.sys, fw.c, 22, evNone());
+  closeTransaction(fw.c);
+  fw.changed();
+}
+
 void hOpen(Fw &fw) {
   SimFlash &f = fw.c.flash;
   if (f.open) return fw.fail(kQdxStatFlashBusy);
@@ -108,11 +152,6 @@ void hDownload(Fw &fw) {
   fw.changed();
 }
 
-void closeTransaction(SimController &c) {
-  c.flash = SimFlash{};
-  unlink(imagePath(c).c_str());
-}
-
 // Mailbox byte 0 = 1: activate at once; byte 1 = 1: flash even an image
 // without controller firmware.
 void hFlash(Fw &fw) {
@@ -122,6 +161,7 @@ void hFlash(Fw &fw) {
   std::ifstream file(imagePath(fw.c), std::ios::binary);
   Bytes img((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   img.resize(f.size);
+  if (isGaugeImage(img)) return flashGauge(fw, img);
   QdxCtrlInfo &ci = ctrlInfo(fw.c);
   std::vector<Component> comps;
   if (!parseImage(img, ci.imageCheckWord, &comps)) {

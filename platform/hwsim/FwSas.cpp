@@ -198,12 +198,10 @@ void hSetDpm(Fw &fw) {
   fw.changed();
 }
 
-void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
-
 const FwOpcodeRows kRows = {
     {0x07010000, hPhyInfo},      {0x07040000, hConfigPage},   {0x07050000, hSetLinkSpeed},
     {0x09010000, hEnclList},     {0x09020000, hEnclLocate},   {0x0A030000, hSetDpm},
-    {0x0C020000, hLinkConfigRead}, {0x0C030000, hLinkConfigSet}, {0x0C040000, hNotSupported},
+    {0x0C020000, hLinkConfigRead}, {0x0C030000, hLinkConfigSet},
 };
 
 }  // namespace

@@ -478,16 +478,17 @@ void scsiExecute(SimSystemState &sys, SimController &c, const ScsiTargetRef &t, 
         break;
       }
       case 0x37: {
-        // READ DEFECT DATA (10): the header, then the list asked for; the
-        // grown list holds the blocks the drive reallocated for its media
-        // errors, the primary list is empty.
-        if (!b.drive || cdbLength < 10) return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
-        const uint32_t defects = (cdb[2] & 0x08) ? std::min<uint32_t>(b.drive->mediaErrors, 0x1FFF) : 0;
-        const uint32_t length = defects * 8;
-        r->data.assign(4 + length, 0);
-        r->data[1] = cdb[2] & 0x1F;
-        r->data[2] = static_cast<uint8_t>(length >> 8);
-        r->data[3] = static_cast<uint8_t>(length);
+        // READ DEFECT DATA (10) of a disk: the list header, whose length
+        // counts the 8-byte descriptors of the primary and grown lists asked
+        // for, then the descriptors.
+        if (!b.drive || b.drive->ext.scsiType != 0 || cdbLength < 10)
+          return checkCondition(r, kIllegalRequest, kAscInvalidOpcode);
+        const bool primary = (cdb[2] & 0x10) != 0, grown = (cdb[2] & 0x08) != 0;
+        const uint32_t entries = std::min<uint32_t>(
+            (primary ? b.drive->ext.primaryDefects : 0u) + (grown ? b.drive->ext.grownDefects : 0u), 0x1FFF);
+        r->data.assign(4 + entries * 8, 0);
+        r->data[1] = static_cast<uint8_t>(cdb[2] & 0x1F);
+        putBe16(&r->data[2], static_cast<uint16_t>(entries * 8));
         const uint32_t allocation = static_cast<uint32_t>(cdb[7]) << 8 | cdb[8];
         if (r->data.size() > allocation) r->data.resize(allocation);
         break;

@@ -298,8 +298,38 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
   });
 }
 
+namespace {
+
+// The host's hardware report ("vim-cmd hostsvc/hosthardware"), the parts
+// of it the tools read.
+std::string hostHardwareReport(const SimHost &h) {
+  return "(vim.host.HardwareInfo) {\n"
+         "   systemInfo = (vim.host.SystemInfo) {\n"
+         "      vendor = \"QOV\",\n"
+         "      model = \"Simulated Server\",\n"
+         "   },\n"
+         "   cpuPkg = (vim.host.CpuPackage) [\n"
+         "      (vim.host.CpuPackage) {\n"
+         "         index = 0,\n"
+         "         description = \"" + h.cpuModel + "\",\n"
+         "      }\n"
+         "   ],\n"
+         "   memorySize = " + std::to_string(h.memTotalKb * 1024) + ",\n"
+         "}\n";
+}
+
+}  // namespace
+
 int hostTool(const std::vector<std::string> &argv, bool *known, std::string *output, int *exitStatus) {
   *known = false;
+  if (argv.size() == 2 && argv[0] == "vim-cmd" && argv[1] == "hostsvc/hosthardware") {
+    *known = true;
+    *exitStatus = 0;
+    return withState([&](SimSystemState &s, bool *) {
+      *output = hostHardwareReport(s.host);
+      return 0;
+    });
+  }
   if (argv.empty() || argv[0] != "/usr/libexec/pci-info") return 0;
   *known = true;
   output->clear();

@@ -54,6 +54,24 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     x->sct.challenges = field<uint32_t>(s, "challenges", 0);
     x->sct.challenge = unhex(field<std::string>(s, "challenge", ""));
     x->sct.reply = unhex(field<std::string>(s, "reply", ""));
+    x->sct.replyOffset = field<uint32_t>(s, "replyOffset", 0);
+    x->sct.unlockLevel = field<uint8_t>(s, "unlockLevel", 0);
+    x->sct.failedUnlocks = field<uint32_t>(s, "failedUnlocks", 0);
+  }
+  x->diagKeyHex = field<std::string>(j, "diagKey", "");
+  if (j.contains("defects")) {
+    x->primaryDefects = field<uint16_t>(j["defects"], "primary", 0);
+    x->grownDefects = field<uint16_t>(j["defects"], "grown", 0);
+  }
+  x->panicTransactions = field<uint32_t>(j, "panicTransactions", 0);
+  for (const json &p : j.value("panicLogs", json::array())) {
+    const uint32_t slot = field<uint32_t>(p, "slot", 4);
+    if (slot > 3) continue;
+    SimPanicSlot &s = x->panic[slot];
+    s.valid = true;
+    s.damaged = field<bool>(p, "damaged", false);
+    s.transaction = field<uint32_t>(p, "transaction", 0);
+    s.dataSize = field<uint32_t>(p, "dataSize", 0);
   }
   readDownload(j, &x->download);
 }
@@ -85,10 +103,21 @@ void writeDriveExtras(const SimDriveExtras &x, json *j) {
     (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};
   if (x.properties) (*j)["properties"] = x.properties;
   const SimSctState &s = x.sct;
-  if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus)
+  if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus || s.failedUnlocks)
     (*j)["sct"] = {{"action", s.action},         {"function", s.function},         {"lastStatus", s.lastStatus},
                    {"unlocked", s.unlocked},     {"challenges", s.challenges},     {"challenge", hex(s.challenge)},
-                   {"reply", hex(s.reply)}};
+                   {"reply", hex(s.reply)},      {"replyOffset", s.replyOffset},   {"unlockLevel", s.unlockLevel},
+                   {"failedUnlocks", s.failedUnlocks}};
+  if (!x.diagKeyHex.empty()) (*j)["diagKey"] = x.diagKeyHex;
+  if (x.primaryDefects || x.grownDefects) (*j)["defects"] = {{"primary", x.primaryDefects}, {"grown", x.grownDefects}};
+  if (x.panicTransactions) (*j)["panicTransactions"] = x.panicTransactions;
+  json panic = json::array();
+  for (uint32_t i = 0; i < 4; ++i) {
+    const SimPanicSlot &p = x.panic[i];
+    if (!p.valid) continue;
+    panic.push_back({{"slot", i}, {"transaction", p.transaction}, {"dataSize", p.dataSize}, {"damaged", p.damaged}});
+  }
+  if (!panic.empty()) (*j)["panicLogs"] = panic;
   writeDownload(x.download, j);
 }
 

@@ -24,7 +24,18 @@ struct SimSctState {
   bool unlocked = false;
   uint32_t challenges = 0;          // challenges handed out so far
   std::vector<uint8_t> challenge;   // the 256 bytes of the open challenge
-  std::vector<uint8_t> reply;       // what the next read of log E1h returns
+  std::vector<uint8_t> reply;       // what reads of log E1h return, in order
+  uint32_t replyOffset = 0;         // where the next read of log E1h starts
+  uint8_t unlockLevel = 0;          // the access level of the last unlock
+  uint32_t failedUnlocks = 0;       // wrong answers since the last good one
+};
+
+// A panic log the drive keeps in one of its four slots.
+struct SimPanicSlot {
+  bool valid = false;
+  bool damaged = false;             // its header check fails
+  uint32_t transaction = 0;
+  uint32_t dataSize = 0;
 };
 
 // A microcode image being received by a drive or an enclosure.
@@ -46,6 +57,11 @@ struct SimDriveExtras {
   uint8_t properties = 0;           // drive-information byte 408 (PI, NCQ, write cache)
   SimSctState sct;
   SimDownload download;
+  std::string diagKeyHex;           // the drive's 16-byte unlock key; empty: the product's
+  uint16_t primaryDefects = 0;      // entries of the drive's defect lists
+  uint16_t grownDefects = 0;
+  SimPanicSlot panic[4];
+  uint32_t panicTransactions = 0;   // panic logs made so far
 };
 
 // The controller's announcement of a microcode transfer (0x01130200).

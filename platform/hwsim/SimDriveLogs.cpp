@@ -88,6 +88,108 @@ Bytes pageAddressFields(uint64_t address) {
 
 constexpr uint16_t kPageSize = 4096;
 
+// ---- panic logs (SCT action 0xC601: function 0 query, 1 extract, 2 erase;
+// action 0xC039 makes one) ----
+
+constexpr uint16_t kPanicAction = 0xC601;
+constexpr uint16_t kRespInvalidAction = 0x0010;
+constexpr uint16_t kRespPanicHeaderError = 0xC046;
+constexpr uint16_t kRespPanicEraseError = 0xC053;
+constexpr uint16_t kRespInvalidLevel = 0xC002;
+constexpr uint16_t kRespWrongAnswer = 0xC003;
+constexpr uint16_t kRespTooManyAttempts = 0xC004;
+constexpr uint32_t kMaxUnlockAttempts = 3;
+constexpr uint8_t kMaxUnlockLevel = 3;
+// A panic log the drive makes holds this much.
+constexpr uint32_t kNewPanicLogSize = 66000;
+constexpr uint32_t kPanicPageAddress[4] = {0x8002, 0x20008002, 0x8082, 0x20008082};
+// The signature of the drive family in bytes 240-255 of the diagnostic
+// information.
+constexpr char kFamilySignature[16] = {'Q', 'O', 'V', 'S', 'S', 'D', 'F', 'A', 'M', 'I', 'L', 'Y', '-', '0', '0', '1'};
+
+// The log itself: text lines, so that a dump can be read back.
+Bytes panicData(const SimDrive &d, uint32_t slot, const SimPanicSlot &p) {
+  std::string text = "PANIDUMP " + d.serial + " slot " + std::to_string(slot) + " transaction " +
+                     std::to_string(p.transaction) + "\n";
+  for (uint32_t line = 0; text.size() < p.dataSize; ++line) {
+    char l[64];
+    std::snprintf(l, sizeof l, "panic record %08u of %s\n", line, d.serial.c_str());
+    text += l;
+  }
+  text.resize(p.dataSize);
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes panicTable(const SimDrive &d) {
+  Bytes t(1024, 0);
+  for (uint32_t i = 0; i < 4; ++i) {
+    const SimPanicSlot &p = d.ext.panic[i];
+    if (!p.valid) continue;
+    uint8_t *e = &t[36 * i];
+    std::memcpy(e, "PANIDUMP", 8);
+    const uint32_t sync = 0x5A5A0000 | i, level = 1, header = 64;
+    const uint16_t valid = 1, crc = p.damaged ? 0 : 1;
+    std::memcpy(e + 8, &p.transaction, 4);
+    std::memcpy(e + 12, &sync, 4);
+    std::memcpy(e + 16, &level, 4);
+    std::memcpy(e + 20, &header, 4);
+    std::memcpy(e + 24, &p.dataSize, 4);
+    std::memcpy(e + 28, &kPanicPageAddress[i], 4);
+    std::memcpy(e + 32, &valid, 2);
+    std::memcpy(e + 34, &crc, 2);
+  }
+  return t;
+}
+
+bool panicCommand(SimDrive &d, uint16_t action, uint16_t function, const Bytes &block) {
+  SimSctState &s = d.ext.sct;
+  if (action == 0xC039) {
+    // The oldest slot gives way when all four hold a log.
+    uint32_t slot = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (!d.ext.panic[i].valid) {
+        slot = i;
+        break;
+      }
+      if (d.ext.panic[i].transaction < d.ext.panic[slot].transaction) slot = i;
+    }
+    d.ext.panic[slot] = SimPanicSlot{true, false, ++d.ext.panicTransactions, kNewPanicLogSize};
+    return true;
+  }
+  uint16_t slot = 0;
+  std::memcpy(&slot, &block[6], 2);
+  switch (function) {
+    case 0:
+      s.reply = panicTable(d);
+      return true;
+    case 1:
+      if (slot > 3 || !d.ext.panic[slot].valid || d.ext.panic[slot].damaged) {
+        s.lastStatus = kRespPanicHeaderError;
+        return false;
+      }
+      s.reply = panicData(d, slot, d.ext.panic[slot]);
+      return true;
+    case 2:
+      if (slot > 3 || !d.ext.panic[slot].valid) {
+        s.lastStatus = kRespPanicEraseError;
+        return false;
+      }
+      d.ext.panic[slot] = SimPanicSlot{};
+      s.reply = panicTable(d);
+      return true;
+    default:
+      s.lastStatus = kRespInvalidAction;
+      return false;
+  }
+}
+
+// The key the drive expects the challenge to be encrypted with.
+void unlockKeyOf(const SimDrive &d, uint8_t key[16]) {
+  std::memcpy(key, kDiagUnlockKey, 16);
+  if (d.ext.diagKeyHex.size() != 32) return;
+  for (size_t i = 0; i < 16; ++i) key[i] = static_cast<uint8_t>(std::stoul(d.ext.diagKeyHex.substr(2 * i, 2), nullptr, 16));
+}
+
 // One command block written to log E0h. False refuses it (the write aborts).
 bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes &block) {
   (void)sys;
@@ -97,6 +199,7 @@ bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes 
   uint16_t action, function;
   std::memcpy(&action, &block[0], 2);
   std::memcpy(&function, &block[2], 2);
+  s.replyOffset = 0;
   if (!solidState(d) || action < 0xC000) {
     s.lastStatus = 1;
     return false;
@@ -105,12 +208,14 @@ bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes 
   s.function = function;
   s.lastStatus = 0;
   s.reply.clear();
+  if (action == kPanicAction || action == 0xC039) return panicCommand(d, action, function, block);
   if (action == 0xC000) {
     s.challenge = patternBytes("challenge/" + d.serial + "/" + std::to_string(s.challenges++), 256);
     Bytes r(512, 0);
     const std::string family = familyOf(d);
     std::memcpy(&r[16], family.data(), std::min<size_t>(family.size(), 4));
     r[20] = 1;
+    std::memcpy(&r[240], kFamilySignature, sizeof kFamilySignature);
     std::copy(s.challenge.begin(), s.challenge.end(), r.begin() + 256);
     s.reply = r;
     return true;
@@ -120,13 +225,33 @@ bool sctCommand(SimSystemState &sys, SimController &c, SimDrive &d, const Bytes 
       s.lastStatus = 1;
       return false;
     }
+    if (s.failedUnlocks >= kMaxUnlockAttempts) {
+      s.challenge.clear();
+      s.lastStatus = kRespTooManyAttempts;
+      return false;
+    }
+    const uint8_t level = static_cast<uint8_t>(function);
+    if (level < 1 || level > kMaxUnlockLevel || (function >> 8) != 0) {
+      s.challenge.clear();
+      s.lastStatus = kRespInvalidLevel;
+      return false;
+    }
+    uint8_t key[16];
+    unlockKeyOf(d, key);
     uint8_t expected[256];
     std::memcpy(expected, s.challenge.data(), 256);
-    aesCbcEncrypt(expected, 256, kDiagUnlockKey);
+    aesCbcEncrypt(expected, 256, key);
+    std::memset(key, 0, sizeof key);
     s.unlocked = std::memcmp(expected, &block[256], 256) == 0;
     s.challenge.clear();
-    if (!s.unlocked) s.lastStatus = 1;
-    return s.unlocked;
+    if (!s.unlocked) {
+      ++s.failedUnlocks;
+      s.lastStatus = kRespWrongAnswer;
+      return false;
+    }
+    s.failedUnlocks = 0;
+    s.unlockLevel = level;
+    return true;
   }
   if (!s.unlocked) {
     s.lastStatus = 1;
@@ -204,6 +329,14 @@ uint32_t eventAreaPages(const SimDrive &d) {
   return family == "2100" || family == "2110" ? 0x1000000 / 512 : 0x2000000 / 512;
 }
 
+// SMART logs of solid-state drives beyond the event logs: summary error
+// log, device statistics, self-test log, NCQ command error log.
+struct SmartLog {
+  uint8_t address;
+  uint32_t pages;
+};
+constexpr SmartLog kSmartLogs[] = {{0x01, 1}, {0x04, 2}, {0x06, 1}, {0x10, 1}};
+
 Bytes logDirectory(const SimDrive &d) {
   Bytes dir(512, 0);
   dir[0] = 1;  // version
@@ -213,6 +346,7 @@ Bytes logDirectory(const SimDrive &d) {
   };
   set(0x11, 1);
   if (solidState(d)) {
+    for (const SmartLog &l : kSmartLogs) set(l.address, l.pages);
     set(0xB7, kSsdEventLogPages);
     set(0xFB, eventAreaPages(d));
   }
@@ -228,6 +362,13 @@ bool logPages(const SimDrive &d, uint8_t log, uint32_t first, uint32_t count, By
     return true;
   }
   if (!solidState(d)) return false;
+  for (const SmartLog &l : kSmartLogs)
+    if (l.address == log) {
+      if (first + count > l.pages) return false;
+      *out = patternBytes("smartlog/" + std::to_string(log) + "/" + d.serial + "/" + std::to_string(first),
+                          static_cast<size_t>(count) * 512);
+      return true;
+    }
   if (log == 0xB7) {
     if (first + count > kSsdEventLogPages) return false;
     *out = patternBytes("ssdevents/" + d.serial + "/" + std::to_string(first), static_cast<size_t>(count) * 512);
@@ -394,8 +535,14 @@ AtaOutcome ataMaintenance(SimSystemState &sys, SimController &c, SimDrive &d, co
         if (logAddress == 0xE0) {
           *dataIn = sctStatus(d);
         } else if (logAddress == 0xE1) {
-          *dataIn = d.ext.sct.reply;
-          if (dataIn->empty()) return AtaOutcome::kAborted;
+          // The reply is handed out in order over as many reads as it takes.
+          SimSctState &s = d.ext.sct;
+          if (s.reply.empty()) return AtaOutcome::kAborted;
+          const size_t from = std::min<size_t>(s.replyOffset, s.reply.size());
+          const size_t n = std::min<size_t>(static_cast<size_t>(count) * 512, s.reply.size() - from);
+          dataIn->assign(s.reply.begin() + static_cast<long>(from), s.reply.begin() + static_cast<long>(from + n));
+          s.replyOffset = static_cast<uint32_t>(from + static_cast<size_t>(count) * 512);
+          *changed = true;
         } else if (!logPages(d, logAddress, 0, count, dataIn)) {
           return AtaOutcome::kAborted;
         }

@@ -29,7 +29,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"bbuDesign", 64},       {"bbuProperties", 32},     {"connectorModes", 5},
     {"connectors", 168},     {"laneInfo", 392},         {"alarm", 1},
     {"cfgAllowedOps", 4},    {"aecSettings", 40},       {"dpmSettings", 16},
-    {"personality", 24},     {"profiles", 80},          {"iovInfo", 32},
+    {"personality", 24},     {"profiles", 528},         {"iovInfo", 32},
     {"haType", 1},           {"autoPdCache", 16},       {"flashInfo", 24},
     {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
     {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
@@ -39,6 +39,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"bbuModes", 252},       {"bbuModule1", 64},        {"bbuModule2", 64},
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
     {"settingTexts", 1024},  {"perfMonitor", 12},
+    {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
 };
 
 struct Error {
@@ -737,10 +738,9 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
-    s.host.kernelVersion = str(host, "kernelVersion", s.host.kernelVersion);
+    s.host.procVersion = str(host, "procVersion", s.host.procVersion);
     s.host.memTotalKb = num(host, "memTotalKb", s.host.memTotalKb);
     s.host.cpuModel = str(host, "cpuModel", s.host.cpuModel);
-    s.host.raidDriverVersion = str(host, "raidDriverVersion", s.host.raidDriverVersion);
     const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
@@ -769,8 +769,8 @@ void stateToJson(const SimSystemState &s, json *doc) {
                {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},
                {"vmnixBuild", s.host.vmnixBuild},     {"inConsoleOs", s.host.inConsoleOs},
                {"osName", s.host.osName},             {"osRelease", s.host.osRelease},
-               {"kernelVersion", s.host.kernelVersion}, {"memTotalKb", s.host.memTotalKb},
-               {"cpuModel", s.host.cpuModel},         {"raidDriverVersion", s.host.raidDriverVersion}};
+               {"procVersion", s.host.procVersion},   {"memTotalKb", s.host.memTotalKb},
+               {"cpuModel", s.host.cpuModel}};
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));

@@ -32,13 +32,12 @@ struct SimHost {
   bool inConsoleOs = false;
   std::string osName = "VMkernel";
   std::string osRelease = "6.7.0";
-  // Host files of the generated root: /proc/version, the memory and the
-  // processor of /proc/meminfo and /proc/cpuinfo, and the version file of
-  // the velmaraz_sas driver (empty: no such file). Optional in the state.
-  std::string kernelVersion = "Linux version 4.4.0-vmk (build@esx) (gcc version 4.8.5) #1 SMP";
+  // Host facts the tools read: /proc/version (empty: made from the fields
+  // above), the memory of /proc/meminfo and of the hardware report, and the
+  // processor of /proc/cpuinfo and of the hardware report.
+  std::string procVersion;
   uint64_t memTotalKb = 67108864;
-  std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2640 v4 @ 2.40GHz";
-  std::string raidDriverVersion = "07.706.03.00";
+  std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
 };
 
 // Seconds since 1 January 2000 (the controller time base).

@@ -594,15 +594,17 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
-  writeFile(root + "/proc/version", h.kernelVersion + "\n");
+  writeFile(root + "/proc/version",
+            !h.procVersion.empty() ? h.procVersion
+                                   : h.osName + " version " + h.osRelease + " (build-" +
+                                         std::to_string(h.vmkernelBuild) + ") #1 SMP\n");
   writeFile(root + "/proc/meminfo", "MemTotal:       " + std::to_string(h.memTotalKb) + " kB\nMemFree:        " +
                                         std::to_string(h.memTotalKb / 2) + " kB\n");
   writeFile(root + "/proc/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: " + h.cpuModel +
                                         "\n\nprocessor\t: 1\nmodel name\t: " + h.cpuModel + "\n");
-  if (!h.raidDriverVersion.empty()) {
-    makeDirs(root + "/sys/bus/pci/drivers/velmaraz_sas");
-    writeFile(root + "/sys/bus/pci/drivers/velmaraz_sas/version", h.raidDriverVersion + "\n");
-  }
+  // The RAID driver's version, as the first controller's driver gives it.
+  if (!state.controllers.empty())
+    writeFile(root + "/sys/bus/pci/drivers/velmaraz_sas/version", state.controllers[0].driverVersion + "\n");
   // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
   // device files by identifier, which hold the disks' contents.
   std::string scsi = "Attached devices:\n";

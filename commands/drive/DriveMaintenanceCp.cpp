@@ -1,0 +1,180 @@
+#include "drive/DriveMaintenanceCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "DocumentTree.h"
+#include "KeyValue.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "drive/DriveCommandSupport.h"
+
+namespace {
+
+constexpr std::uint8_t kSas = 2;
+constexpr std::uint8_t kSata = 3;
+constexpr std::uint8_t kSsd = 1;
+constexpr std::uint8_t kFlashModule = 2;
+
+ArrayList<unsigned short>* idList(unsigned short id) {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(id);
+  return ids;
+}
+
+Controller* controllerOf(CpController* controller) {
+  return controller != nullptr ? controller->getController() : nullptr;
+}
+
+}  // namespace
+
+// ---- format ----
+
+CommandProcessor* FrmtCtrlCp::create(unsigned short) { return new (std::nothrow) FrmtCtrlCp; }
+ArrayList<unsigned short>* FrmtCtrlCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_FORMAT); }
+
+int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  Controller* ctrl = controllerOf(controller);
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return report(-1, "Failed to get RAID Manager Instance");
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return report(-1, "Failed communicating to adapter...");
+  if (adapter->isDriveHealthSupported() != 1) return report(-1, "Unsupported Command");
+  // The format clears the whole configuration: it takes "all drives" only.
+  const std::string* slot = drivecmd::keyText(command, TOKEN_OBJ_SLOT);
+  if (slot == nullptr || *slot != "697")
+    return report(-1, "Command not supported for individual drives, use SALL option");
+  if (drivecmd::hasKey(command, TOKEN_FORMAT) || drivecmd::hasKey(command, TOKEN_THOROUGH)) {
+    if (manager->clearConfig(1) != 0) return report(-1, "Failed to Clear Configuration");
+    manager->refresh();
+  }
+  ArrayList<PhysicalDevice*> drives(8);
+  const int selected = selectDrives(controller, command, &drives);
+  if (selected != 0) return selected;
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+  const std::uint8_t ctrlIndex = getControllerIndex();
+  for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
+    const std::string path = drivecmd::drivePath(ctrlIndex, drive);
+    *operationName = "Format Drive";
+    std::uint8_t media = 0xFF, interface = 0;
+    drive->getMediaType(&media);
+    drive->getInterfaceType(&interface);
+    if ((media != kSsd && media != kFlashModule) || (interface != kSas && interface != kSata)) {
+      addDriveStatusRow(path, "Command not supported for this device", -1);
+      status = 255;
+      continue;
+    }
+    const int result = drive->startClear();
+    if (result != 0) {
+      status = drivecmd::failureStatus(result);
+      addDriveStatusRow(path, drivecmd::errorText(result), result);
+    } else {
+      addDriveStatusRow(path, "-", 0);
+    }
+  }
+  return report(status, "");
+}
+
+// ---- raw data ----
+
+CommandProcessor* RawDataCp::create(unsigned short) { return new (std::nothrow) RawDataCp; }
+ArrayList<unsigned short>* RawDataCp::getRegistrationIds() { return idList(TOKEN_CPID_RAWDATA); }
+
+std::uint8_t RawDataCp::hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+  return 255;
+}
+
+bool RawDataCp::parsePageAddress(const std::string& text, std::uint64_t* address) {
+  std::size_t i = 0;
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) i = 2;
+  if (text.size() - i > 16) return false;
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const std::uint8_t digit = hexDigitValue(text[i]);
+    if (digit == 255) return false;
+    value = value << 4 | digit;
+  }
+  *address = value;
+  return true;
+}
+
+int RawDataCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  std::string file;
+  if (const std::string* text = drivecmd::keyText(command, TOKEN_FILEPATH)) file = text->substr(0, text->find(','));
+  const std::string* pageText = drivecmd::keyText(command, TOKEN_PAGEADDR);
+  std::uint64_t page = 0;
+  if (!parsePageAddress(pageText != nullptr ? *pageText : std::string(), &page)) {
+    (*responseObject)[json::kLegacyMessage] = json::TrivialType_T<std::string>("Page Address is not a valid number");
+    return -1;
+  }
+  ArrayList<PhysicalDevice*> drives(8);
+  if (drivecmd::hasKey(command, TOKEN_OBJ_SLOT)) {
+    const int selected = selectDrives(controller, command, &drives);
+    if (selected != 0) return selected;
+  }
+  bool missing = !detailedStatus->isEmpty();
+  int last = 0;
+  json::Object message;
+  const std::uint8_t ctrlIndex = getControllerIndex();
+  for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
+    const std::string path = drivecmd::drivePath(ctrlIndex, drive);
+    std::uint16_t deviceId = 0;
+    if (const int r = drive->getDeviceId(&deviceId); r != 0) {
+      addDriveStatusRow(path, "Failed to get device ID.", r);
+      missing = true;
+      continue;
+    }
+    last = drive->readRawPhysicalPage(page, file, message);
+    if (last != 0) (*responseObject)[path] = message;
+    else *responseObject = message;
+  }
+  return missing ? 255 : last;
+}
+
+// ---- PHY error counters ----
+
+CommandProcessor* ResetDrvPhyErrorCcounters::create(unsigned short) {
+  return new (std::nothrow) ResetDrvPhyErrorCcounters;
+}
+ArrayList<unsigned short>* ResetDrvPhyErrorCcounters::getRegistrationIds() {
+  return idList(TOKEN_CPID_CTRL_RESET_PHY_ERROR);
+}
+
+int ResetDrvPhyErrorCcounters::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  if (command == nullptr) return report(-1, "");
+  Controller* ctrl = controllerOf(controller);
+  if (ctrl == nullptr || RaidManager::getInstance(ctrl) == nullptr) return report(-1, "Memory Allocation Failed");
+  ArrayList<PhysicalDevice*> drives(8);
+  const int selected = selectDrives(controller, command, &drives);
+  if (selected != 0) return selected;
+  if (drives.getCount() == 0) return report(-1, "No drives found\n");
+  int status = detailedStatus->isEmpty() ? 0 : 255;
+  const std::uint8_t ctrlIndex = getControllerIndex();
+  for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(static_cast<std::uint16_t>(i));
+    const std::string path = drivecmd::drivePath(ctrlIndex, drive);
+    *operationName = "Reset Drive PhyErrorCounters";
+    const int result = drive->resetPhyErrorCounters();
+    if (result != 0) {
+      status = drivecmd::failureStatus(result);
+      addDriveStatusRow(path, drivecmd::errorText(result), result);
+    } else {
+      addDriveStatusRow(path, "-", 0);
+    }
+  }
+  return report(status, "");
+}

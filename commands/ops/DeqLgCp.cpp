@@ -1,0 +1,119 @@
+#include "ops/DeqLgCp.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "FileIO.h"
+#include "KeyValue.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "controller/CtrlCommand.h"
+#include "ops/OpsSupport.h"
+
+namespace {
+
+constexpr std::uint32_t kTermLogRead = 0x01090200;
+constexpr const char* kReadError = "Error reading firmware term log data.\n";
+constexpr const char* kWriteFailed = "File write failed.";
+
+}  // namespace
+
+CommandProcessor* DeqLgCp::create(unsigned short) { return new (std::nothrow) DeqLgCp; }
+
+ArrayList<unsigned short>* DeqLgCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_DQLOG);
+  return ids;
+}
+
+std::uint64_t DeqLgCp::dataLength(const std::uint8_t* header) {
+  std::uint32_t base = 0, unit = 0;
+  std::memcpy(&base, header + 20, 4);
+  std::memcpy(&unit, header + 24, 4);
+  return static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(unit) * header[28];
+}
+
+int DeqLgCp::readTermLog(std::uint32_t size, std::uint32_t mbox0, std::uint32_t part, void* buffer,
+                         Controller* controller) {
+  return ctrlcmd::sendDcmd(controller, kTermLogRead, mbox0, part, 0, buffer, size);
+}
+
+int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
+  Controller* ctrl = ops::controllerOf(controller);
+  CmdObject* command = ops::commandOf(parsed);
+  RaidManager* manager = nullptr;
+  Adapter* adapter = nullptr;
+  if (ctrl != nullptr) manager = RaidManager::getInstance(ctrl);
+  if (manager != nullptr) {
+    manager->refresh();
+    manager->getAdapter(&adapter);
+  }
+  int supported = 0;
+  if (adapter == nullptr || adapter->isDequeueLogSupported(&supported) != 0 || supported != 1)
+    return report(-1, "This feature is not supported");
+
+  // Every FILE item of the bag is visited: the last one wins.
+  std::string path;
+  KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
+  for (std::uint32_t i = 0; i < options.size(); ++i) {
+    const KeyValue* item = options.itemAt(static_cast<int>(i));
+    if (item != nullptr && item->getKey() == TOKEN_FILEPATH) path = item->getText();
+  }
+  if (command == nullptr || command->getCommandId() != TOKEN_SHOW) return report(0, "");
+
+  std::uint8_t header[kHeaderSize] = {};
+  int status = readTermLog(kHeaderSize, 0, 1, header, ctrl);
+  if (status != 0) {
+    report(1, kReadError);
+    return status;
+  }
+
+  const std::uint64_t length = dataLength(header);
+  // A header announcing no data, or more than can sensibly be read, is no
+  // log this command can copy.
+  if (length == 0 || length > kMaxDataLength) {
+    report(1, kReadError);
+    return -1;
+  }
+  std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[length]());
+  if (!data) {
+    report(1, kReadError);
+    return -1;
+  }
+
+  FileIO* io = FileIO::getInstance();
+  FileHandle* file = nullptr;
+  if (!path.empty()) {
+    file = io->openNoFollow(path.c_str(), "wb");
+    if (file == nullptr) return -1;
+    if (io->write(header, kHeaderSize, 1, file) != 1) {
+      report(-1, kWriteFailed);
+      io->close(file);
+      return -1;
+    }
+  }
+  status = readTermLog(static_cast<std::uint32_t>(length), 0, 2, data.get(), ctrl);
+  if (status != 0) {
+    report(1, kReadError);
+    // A file holding the header alone would pass for a log without data.
+    if (file != nullptr) {
+      io->close(file);
+      io->remove(path.c_str());
+    }
+    return status;
+  }
+  if (file != nullptr) {
+    const bool written = io->write(data.get(), static_cast<std::size_t>(length), 1, file) == 1;
+    const bool closed = io->close(file) == 0;
+    if (!written || !closed) {
+      report(-1, kWriteFailed);
+      return -1;
+    }
+  }
+  return 0;
+}

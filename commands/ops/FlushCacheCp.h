@@ -1,0 +1,16 @@
+// "/cx [start] flush|flushcache [tervalune|jaskocache|all]", "/cx stop
+// flush ..." and "/cx show flush ...": the plain cache flush, the forced
+// flush of the flash cache or of everything, stopping a forced flush, and
+// the forced-flush counters.
+#pragma once
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class FlushCacheCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+};

@@ -1,0 +1,76 @@
+// The diagnostic logs of solid-state drives behind a RAID controller:
+// "/cx[/ex]/sx show diag smartlog|errorlog [file=]", "show diag paniclog
+// query|extractslot=|eraseslot= [file=]", "unlock diag securitykey= level="
+// and "set diag panic". The panic-log and unlock operations speak the SMART
+// command transport (SCT) of the drive: a command sector written to log
+// E0h, its status read from log E0h and its data from log E1h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class CmdObject;
+class Controller;
+class PhysicalDevice;
+
+class STpdDFFDiagCp : public RVCliRootCp {
+ public:
+  static constexpr std::size_t kSector = 512;
+
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // 1 unlock, 2 SMART log dump, 3 panic-log query, 4 extraction, 5 erase,
+  // 6 create, 7 error-log dump; -1 for a form that names none of them.
+  static short decodeOperation(CmdObject* command);
+
+  // --- SCT transfers (ATA PASS-THROUGH (12)); the request's status ---
+  static int sendWriteSctCommand(Controller* controller, const std::uint8_t* sector, std::uint16_t deviceId);
+  static int readSctStatusCommand(Controller* controller, std::uint8_t* sector, std::uint16_t deviceId);
+  static int readSctDataCommand(Controller* controller, std::uint8_t* buffer, std::uint16_t sectors,
+                                std::uint16_t deviceId);
+
+  // --- text output ---
+  // Appends a hex dump of `count` bytes in units of `width` bits to the
+  // text buffer; lines are labelled with the offset of their first byte.
+  void appendHexDump(const std::uint8_t* buffer, int width, std::uint32_t count);
+  // Prints `count` bytes in hex on the console (width 8 only).
+  void printHexBytes(const std::uint8_t* buffer, int width, std::uint32_t count);
+  // Appends the text buffer to the file (never through a symbolic link);
+  // -1 when it cannot be opened or written (the command then fails).
+  int appendTextToFile(const std::string& path);
+  // The text buffer to the file when a path is given, else to the console
+  // with `consoleFormat`; then cleared.
+  void flushText(const std::string& path, const char* consoleFormat = "%s");
+  void emitSectors(const std::uint8_t* buffer, std::uint8_t sectors, const std::string& path);
+  // Prints the SCT status sector's codes; the response code.
+  std::uint16_t printSctStatus(const std::uint8_t* status);
+  const std::string& text() const { return text_; }
+
+  // --- drive operations; 0, or non-zero when the operation failed ---
+  int queryPanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId);
+  int extractPanicHeader(Controller* controller, std::uint8_t* destination, std::uint32_t length,
+                         std::uint16_t deviceId);
+  int extractPanicLog(Controller* controller, const std::string& file, std::uint16_t deviceId, long long slot,
+                      const std::string& drivePath);
+  int erasePanicLog(Controller* controller, const std::string& path, std::uint16_t deviceId, long long slot);
+  int createPanicLog(Controller* controller, std::uint16_t deviceId);
+  // key16: the 16 key bytes; never printed, wiped by the caller.
+  int unlockDiagnostics(Controller* controller, std::uint16_t deviceId, const std::uint8_t* key16,
+                        std::uint8_t level);
+  int dumpSmartLogDirectory(Controller* controller, const std::string& path, std::uint16_t deviceId);
+  int collectErrorLogs(std::string* path, std::uint16_t deviceId, PhysicalDevice* drive);
+  int setResult(int status, const std::string& text);
+
+ private:
+  void print(const std::string& text);
+
+  std::string text_;
+  bool fileFailed_ = false;
+  bool failedBefore_ = false;
+};

@@ -1,0 +1,91 @@
+#include "ops/SetGetConfigCp.h"
+
+#include <new>
+
+#include "CmdObject.h"
+#include "CpController.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "ops/OpsSupport.h"
+
+namespace {
+
+constexpr std::uint16_t kRebuild = 20;
+
+}  // namespace
+
+SetGetConfigCp::SetGetConfigCp() { *operationName = "Adapter configuration"; }
+
+CommandProcessor* SetGetConfigCp::create(unsigned short) { return new (std::nothrow) SetGetConfigCp; }
+
+ArrayList<unsigned short>* SetGetConfigCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SET_GET_CONFIG);
+  return ids;
+}
+
+int SetGetConfigCp::prepare(CpController* controller, RaidManager** manager, std::string* message) {
+  Controller* ctrl = ops::controllerOf(controller);
+  *manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (*manager == nullptr) {
+    report(-1, "Failed to get RAID Manager Instance");
+    return -1;
+  }
+  currentRaidManager = *manager;
+  if ((*manager)->refresh() != 0) {
+    *message = "Failed to initialize RM";
+    return -1;
+  }
+  return 0;
+}
+
+int SetGetConfigCp::saveConfig(CpController* controller, CmdObject* command, std::string* message) {
+  RaidManager* manager = nullptr;
+  if (prepare(controller, &manager, message) != 0) return -1;
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (manager->getAllPds(&drives) == 0 && drives != nullptr) {
+    for (std::uint32_t i = 0; i < drives->getCount(); ++i) {
+      PhysicalDevice* drive = drives->get(static_cast<std::uint16_t>(i));
+      std::uint8_t unavailable = 1;
+      if (drive == nullptr || drive->isInfoUnavailable(&unavailable) != 0 || unavailable != 0) continue;
+      std::uint16_t state = 0;
+      if (drive->getFirmwareState(&state) == 0 && state == kRebuild) {
+        *message = "Rebuild is going on. Please save config later";
+        return -1;
+      }
+    }
+  }
+  const std::string file = ops::keyText(command, TOKEN_FILEPATH);
+  if (file.empty() || manager->saveConfig(file.c_str()) != 0) {
+    *message = "Failed to get config data";
+    return -1;
+  }
+  *message = "Config data is saved to the file";
+  return 0;
+}
+
+int SetGetConfigCp::restoreConfig(CpController* controller, CmdObject* command, std::string* message) {
+  RaidManager* manager = nullptr;
+  if (prepare(controller, &manager, message) != 0) return -1;
+  const std::string file = ops::keyText(command, TOKEN_FILEPATH);
+  // Without a file name there is nothing to restore from; the report says
+  // the configuration failed.
+  const int result = file.empty() ? -1 : manager->restoreConfig(file.c_str());
+  if (result != 0) {
+    *message = getErrorText(result);
+    return -1;
+  }
+  *message = "Config data is restored to the adapter";
+  return 0;
+}
+
+int SetGetConfigCp::process(CpController* controller, ParsedObject* parsed) {
+  CmdObject* command = ops::commandOf(parsed);
+  const std::uint16_t verb = command != nullptr ? command->getCommandId() : 0;
+  std::string message;
+  int status = -1;
+  if (verb == TOKEN_GET) status = saveConfig(controller, command, &message);
+  else if (verb == TOKEN_SET) status = restoreConfig(controller, command, &message);
+  return report(status, message);
+}

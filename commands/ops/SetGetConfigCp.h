@@ -1,0 +1,30 @@
+// "/cx get config file=<name>" saves the controller's configuration (drive
+// groups, virtual drives, spares and controller properties) into the
+// saved-configuration file of the configuration data; "/cx set config
+// file=<name>" applies such a file to the controller.
+#pragma once
+
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class CmdObject;
+class RaidManager;
+
+class SetGetConfigCp : public RVCliRootCp {
+ public:
+  SetGetConfigCp();
+
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+ private:
+  int saveConfig(CpController* controller, CmdObject* command, std::string* message);
+  int restoreConfig(CpController* controller, CmdObject* command, std::string* message);
+  // The RAID manager (made the command's current one), refreshed: 0, or -1
+  // after reporting or setting the message.
+  int prepare(CpController* controller, RaidManager** manager, std::string* message);
+};
