@@ -3,7 +3,10 @@
 #include "AppVersionCp.h"
 #include "CpRegistration.h"
 #include "LegacyProcessorFrame.h"
+#include "PdHspCp.h"
 #include "PdInfoCp.h"
+#include "PdRbldCp.h"
+#include "PdStateCp.h"
 
 namespace {
 
@@ -44,10 +47,20 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
-    &row<PdInfoCp>,      // 11
-    &row<PdListCp>,      // 15
+    &row<PdInfoCp>,  // 11
+    &row<PdOnLnCp>,  // 12
+    &row<PdOfLnCp>,  // 13
+    &row<PdHspCp>,  // 14
+    &row<PdListCp>,  // 15
+    &row<PdPrpForRmvCp>,  // 16
+    &row<PdClrCp>,  // 17
+    &row<PdRbldCp>,  // 26
     &row<AppVersionCp>,  // 30
-    &row<PdMappingCp>,   // 45
+    &row<PdReplaceMissingCp>,  // 35
+    &row<PdMakeGoodCp>,  // 40
+    &row<PdMakeSystemCp>,  // 41
+    &row<PdMappingCp>,  // 45
+    &row<PdCopyBackCp>,  // 47
 };
 
 }  // namespace
