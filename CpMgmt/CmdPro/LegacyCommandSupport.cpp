@@ -8,6 +8,7 @@
 #include "ControllerId.h"
 #include "CpController.h"
 #include "EnclSlotId.h"
+#include "Logging.h"
 #include "MessageCatalogue.h"
 #include "ParsedRecords.h"
 #include "PhysicalDevice.h"
@@ -118,6 +119,13 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elaps
   char text[128] = {};
   formatTimeLeft(progress, elapsedSeconds, text);
   printMessage(kMsgTimeLeft, text);
+}
+
+void logCommandFailure(const char* what, std::uint32_t opcode, int status) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: command 0x%08X status 0x%X", what, static_cast<unsigned>(opcode),
+                static_cast<unsigned>(status));
+  appLogText(__FILE__, __LINE__, kLogModuleCommandTool, kLogError, text);
 }
 
 }  // namespace legacy

@@ -98,6 +98,9 @@ bool pointInTimeProgress(Adapter* adapter);
 // progress.
 void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds);
 
+// An application-log entry for a failed firmware command.
+void logCommandFailure(const char* what, std::uint32_t opcode, int status);
+
 // Keeps the first failure of a loop: later statuses do not replace it.
 class FirstFailure {
  public:

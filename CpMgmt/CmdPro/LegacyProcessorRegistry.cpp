@@ -1,7 +1,11 @@
 #include "LegacyProcessorRegistry.h"
 
 #include "AppVersionCp.h"
+#include "CfgDsplyCp.h"
 #include "CpRegistration.h"
+#include "LdAddCp.h"
+#include "LdInfoCp.h"
+#include "LdPropCp.h"
 #include "LegacyProcessorFrame.h"
 #include "PdHspCp.h"
 #include "PdInfoCp.h"
@@ -47,6 +51,9 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
+    &row<CfgDsplyCp>,  // 6
+    &row<LdAddCp>,  // 7
+    &row<AdpCfgClrCp>,  // 10
     &row<PdInfoCp>,  // 11
     &row<PdOnLnCp>,  // 12
     &row<PdOfLnCp>,  // 13
@@ -54,7 +61,12 @@ const Registration kTable[] = {
     &row<PdListCp>,  // 15
     &row<PdPrpForRmvCp>,  // 16
     &row<PdClrCp>,  // 17
+    &row<FreeSpaceInfoCp>,  // 19
+    &row<LdPdInfoCp>,  // 20
+    &row<LdInfoCp>,  // 22
+    &row<LdPropertyCp>,  // 23
     &row<PdRbldCp>,  // 26
+    &row<ObjNumberCp>,  // 27
     &row<AppVersionCp>,  // 30
     &row<PdReplaceMissingCp>,  // 35
     &row<PdMakeGoodCp>,  // 40
