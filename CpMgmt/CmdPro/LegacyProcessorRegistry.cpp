@@ -4,7 +4,9 @@
 #include "CfgDsplyCp.h"
 #include "CpRegistration.h"
 #include "LdAddCp.h"
+#include "LdDelCp.h"
 #include "LdInfoCp.h"
+#include "LdOpCp.h"
 #include "LdPropCp.h"
 #include "LegacyProcessorFrame.h"
 #include "PdHspCp.h"
@@ -61,10 +63,12 @@ const Registration kTable[] = {
     &row<PdListCp>,  // 15
     &row<PdPrpForRmvCp>,  // 16
     &row<PdClrCp>,  // 17
+    &row<LdDelCp>,  // 18
     &row<FreeSpaceInfoCp>,  // 19
     &row<LdPdInfoCp>,  // 20
     &row<LdInfoCp>,  // 22
     &row<LdPropertyCp>,  // 23
+    &row<LdOperationCp>,  // 24
     &row<PdRbldCp>,  // 26
     &row<ObjNumberCp>,  // 27
     &row<AppVersionCp>,  // 30
