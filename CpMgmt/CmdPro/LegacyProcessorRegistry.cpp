@@ -4,6 +4,7 @@
 #include "CfgDsplyCp.h"
 #include "CpRegistration.h"
 #include "LdAddCp.h"
+#include "LdAutoCp.h"
 #include "LdDelCp.h"
 #include "LdInfoCp.h"
 #include "LdOpCp.h"
@@ -55,6 +56,8 @@ void row() {
 const Registration kTable[] = {
     &row<CfgDsplyCp>,  // 6
     &row<LdAddCp>,  // 7
+    &row<LdAutoCp>,  // 8
+    &row<CfgEachDiskCp>,  // 9
     &row<AdpCfgClrCp>,  // 10
     &row<PdInfoCp>,  // 11
     &row<PdOnLnCp>,  // 12
