@@ -14,6 +14,7 @@
 #include "PdInfoCp.h"
 #include "PdRbldCp.h"
 #include "PdStateCp.h"
+#include "SSCDAddCp.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ const Registration kTable[] = {
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45
     &row<PdCopyBackCp>,  // 47
+    &row<SSCDAddCp>,  // 65
 };
 
 }  // namespace
