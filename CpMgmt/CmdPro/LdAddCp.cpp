@@ -41,8 +41,6 @@ constexpr std::size_t kSscCapacity = 1938;
 constexpr std::uint8_t kMediaSsd = 1;
 constexpr std::uint8_t kMediaDff = 2;
 constexpr std::uint8_t kPowerSavingAbsent = 25;
-// Busy answers of a spin-up are asked again this often at most.
-constexpr int kSpinUpAttempts = 12;
 
 constexpr std::uint32_t kAssociationHeader = 11;
 
@@ -299,37 +297,7 @@ int LdAddCp::spinUpDrives(CpController* controller, ParsedObject* /*command*/, D
     printMessage(kMsgNoRaidManager, controllerIndexOf(controller));
     return -1;
   }
-  bool announced = false;
-  for (int attempt = 0; attempt < kSpinUpAttempts; ++attempt) {
-    std::uint32_t done = 0;
-    std::uint32_t total = 0;
-    const int status = raidManager->spinUpPds(lists, &done, &total);
-    if (status == 0) {
-      if (total == 0) return 0;
-      if (done == total) {
-        printMessage(0x36073, done);
-        return 0;
-      }
-      printMessage(0x36071, done, total);
-      printMessage(0x36074);
-      return -1;
-    }
-    if (status == 86) {
-      printMessage(0x36072);
-      continue;
-    }
-    if (status == 85) {
-      if (!announced) printMessage(0x36069);
-      announced = true;
-      printMessage(0x36070, total, done);
-      continue;
-    }
-    printMessage(0x36074);
-    return status;
-  }
-  // The controller kept answering busy.
-  printMessage(0x36074);
-  return -1;
+  return spinUpDriveLists(raidManager, lists);
 }
 
 int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,

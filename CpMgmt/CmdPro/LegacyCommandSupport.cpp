@@ -121,6 +121,42 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elaps
   printMessage(kMsgTimeLeft, text);
 }
 
+int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
+  // The manager waits after every request; the controller's answers end
+  // the loop, and a controller that stays busy ends it too.
+  constexpr int kAttempts = 12;
+  bool announced = false;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::uint32_t done = 0;
+    std::uint32_t total = 0;
+    const int status = manager->spinUpPds(lists, &done, &total);
+    if (status == 0) {
+      if (total == 0) return 0;
+      if (done == total) {
+        printMessage(0x36073, done);
+        return 0;
+      }
+      printMessage(0x36071, done, total);
+      printMessage(0x36074);
+      return -1;
+    }
+    if (status == 86) {
+      printMessage(0x36072);
+      continue;
+    }
+    if (status == 85) {
+      if (!announced) printMessage(0x36069);
+      announced = true;
+      printMessage(0x36070, total, done);
+      continue;
+    }
+    printMessage(0x36074);
+    return status;
+  }
+  printMessage(0x36074);
+  return -1;
+}
+
 void logCommandFailure(const char* what, std::uint32_t opcode, int status) {
   char text[160];
   std::snprintf(text, sizeof text, "%s: command 0x%08X status 0x%X", what, static_cast<unsigned>(opcode),

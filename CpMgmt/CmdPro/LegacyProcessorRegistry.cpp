@@ -9,6 +9,8 @@
 #include "LdInfoCp.h"
 #include "LdOpCp.h"
 #include "LdPropCp.h"
+#include "LdPwPolCp.h"
+#include "LdReconCp.h"
 #include "LegacyProcessorFrame.h"
 #include "PdHspCp.h"
 #include "PdInfoCp.h"
@@ -76,12 +78,17 @@ const Registration kTable[] = {
     &row<PdRbldCp>,  // 26
     &row<ObjNumberCp>,  // 27
     &row<AppVersionCp>,  // 30
+    &row<LdReconstructCp>,  // 31
     &row<PdReplaceMissingCp>,  // 35
     &row<PdMakeGoodCp>,  // 40
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45
     &row<PdCopyBackCp>,  // 47
+    &row<LdExpansionInfoCp>,  // 62
+    &row<LdExpansionCp>,  // 63
     &row<SSCDAddCp>,  // 65
+    &row<LdMirrorCp>,  // 67
+    &row<LdPowerPolicyCp>,  // 68
 };
 
 }  // namespace

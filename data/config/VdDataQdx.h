@@ -125,7 +125,8 @@ class VdDataQdx : public VdData {
   int allowedBit(std::uint8_t* out, int bit, bool inverted);
   std::uint8_t allowedAnswer(int bit);
   int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
-                   std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out);
+                   std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
+                   std::uint32_t* heldLength = nullptr);
   int buildTableRow(json::Object& row, bool alternative);
 
   std::uint8_t hasBoot_ = 0;
