@@ -12,6 +12,7 @@
 #include "LdPwPolCp.h"
 #include "LdReconCp.h"
 #include "LegacyProcessorFrame.h"
+#include "PdFwDwnLdCp.h"
 #include "PdHspCp.h"
 #include "PdInfoCp.h"
 #include "PdRbldCp.h"
@@ -84,6 +85,7 @@ const Registration kTable[] = {
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45
     &row<PdCopyBackCp>,  // 47
+    &row<PdRawFwDwnLdCp>,  // 59
     &row<LdExpansionInfoCp>,  // 62
     &row<LdExpansionCp>,  // 63
     &row<SSCDAddCp>,  // 65
