@@ -12,6 +12,7 @@
 #include "LdPwPolCp.h"
 #include "LdReconCp.h"
 #include "LegacyProcessorFrame.h"
+#include "LockKeyCp.h"
 #include "PdFwDwnLdCp.h"
 #include "PdHspCp.h"
 #include "PdInfoCp.h"
@@ -85,6 +86,10 @@ const Registration kTable[] = {
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45
     &row<PdCopyBackCp>,  // 47
+    &row<LdMakeSecureCp>,  // 54
+    &row<DestroyLockKeyCp>,  // 55
+    &row<LockKeyCp>,  // 56
+    &row<AdpPdKeyIDSetGetCp>,  // 58
     &row<PdRawFwDwnLdCp>,  // 59
     &row<LdExpansionInfoCp>,  // 62
     &row<LdExpansionCp>,  // 63
