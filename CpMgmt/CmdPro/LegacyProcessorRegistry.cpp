@@ -19,6 +19,7 @@
 #include "PdRbldCp.h"
 #include "PdStateCp.h"
 #include "SSCDAddCp.h"
+#include "SecureEraseCp.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ const Registration kTable[] = {
     &row<LdMakeSecureCp>,  // 54
     &row<DestroyLockKeyCp>,  // 55
     &row<LockKeyCp>,  // 56
+    &row<PdReprovisionCp>,  // 57
     &row<AdpPdKeyIDSetGetCp>,  // 58
     &row<PdRawFwDwnLdCp>,  // 59
     &row<LdExpansionInfoCp>,  // 62
@@ -96,6 +98,7 @@ const Registration kTable[] = {
     &row<SSCDAddCp>,  // 65
     &row<LdMirrorCp>,  // 67
     &row<LdPowerPolicyCp>,  // 68
+    &row<SecureEraseCp>,  // 74
 };
 
 }  // namespace
