@@ -5,6 +5,7 @@
 #include "CpRegistration.h"
 #include "LdAddCp.h"
 #include "LdAutoCp.h"
+#include "LdBbtECp.h"
 #include "LdDelCp.h"
 #include "LdInfoCp.h"
 #include "LdOpCp.h"
@@ -18,6 +19,7 @@
 #include "PdInfoCp.h"
 #include "PdRbldCp.h"
 #include "PdStateCp.h"
+#include "PresCacheCp.h"
 #include "SSCDAddCp.h"
 #include "SecureEraseCp.h"
 
@@ -60,6 +62,7 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
+    &row<LdBbtEntriesCp>,  // 2
     &row<CfgDsplyCp>,  // 6
     &row<LdAddCp>,  // 7
     &row<LdAutoCp>,  // 8
@@ -87,12 +90,15 @@ const Registration kTable[] = {
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45
     &row<PdCopyBackCp>,  // 47
+    &row<DiscardPreservedCacheCp>,  // 51
+    &row<PreservedCacheListCp>,  // 52
     &row<LdMakeSecureCp>,  // 54
     &row<DestroyLockKeyCp>,  // 55
     &row<LockKeyCp>,  // 56
     &row<PdReprovisionCp>,  // 57
     &row<AdpPdKeyIDSetGetCp>,  // 58
     &row<PdRawFwDwnLdCp>,  // 59
+    &row<LdBBMClearCp>,  // 61
     &row<LdExpansionInfoCp>,  // 62
     &row<LdExpansionCp>,  // 63
     &row<SSCDAddCp>,  // 65
