@@ -5,6 +5,10 @@ add_compile_options(-Wall -Wextra)
 # Allocation failure returns a null pointer in this code base; keep the
 # compiler from dropping the checks after operator new.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcheck-new>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+  message(WARNING "clang ${CMAKE_CXX_COMPILER_VERSION} takes -fcheck-new but ignores it: "
+                  "an allocation that fails builds its object at null (clang 17 and g++ check)")
+endif()
 
 if(QOV_SANITIZE)
   # -O0: the sanitizer build is for tests; optimising the large case tables
@@ -12,6 +16,17 @@ if(QOV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -O0)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+if(QOV_FUZZ)
+  # Every library is instrumented for the fuzzer's coverage and checked by
+  # the sanitizers; the fuzz targets link libFuzzer itself.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QOV_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 find_package(Threads REQUIRED)

@@ -6,7 +6,9 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config/QdxData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RaidElementRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxSavedConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/RmDataQdxSnapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config/SavedConfigFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/SpanDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/VdDataQdxOperations.cpp
@@ -29,7 +31,9 @@ qov_unit_test(qov_raid_model_test
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigData_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/ConfigChanges_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/config/VdOperations_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/SavedConfig_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveData_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config/MalformedLists_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
   LIBS qov_data qov_model_test_support)

@@ -23,10 +23,19 @@
 //   "workdir":  "work" (default: a fresh directory holding a copy of
 //               libambrisol.so) | "program" (the build's program directory)
 //               | "empty" (no library)
+//   "stateFile": ["text", {"repeat": "[", "times": 300000}, ...]
+//                                                the state file as written,
+//                                                pieces joined (no fixture;
+//                                                the simulator reads it as is)
+//   "rawState": true                             the fixture with its edits
+//                                                written as the state file
+//                                                without the simulator's checks
 //   "steps":    [step, ...]                      else the case is one step
 // A step runs quendix or moves the simulated clock:
 //   "args":     ["/call", "show", "J"]          the program's arguments;
 //                                                ${WORK} is the work directory
+//   "program":  "qov-sim"                        run the simulator's tool
+//                                                instead of quendix
 //   "clock":    600                              advance the clock instead
 //   "stateEdits": [...]                          edits of the state before
 //                                                the run (as the case's)
@@ -56,7 +65,11 @@
 //                                                ${STATE} is the state file
 //   "absentEverywhere": ["secret"]              text no file in the work
 //                                                directory or the state holds
+//   "stateUntouched": true                       the run wrote nothing of the
+//                                                simulated system (state file
+//                                                and its directory)
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -66,6 +79,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -76,6 +90,15 @@
 
 #include "hwsim/SimControl.h"
 #include "testsupport/FirmwareImageBuilder.h"
+
+// Output read in member order (ordered_json) against an expected value
+// (json): compared as one kind of value, where clang finds the two
+// conversions between them equally good.
+namespace nlohmann {
+inline bool operator==(const ordered_json& actual, const json& expected) {
+  return json::parse(actual.dump()) == expected;
+}
+}  // namespace nlohmann
 
 namespace {
 
@@ -130,14 +153,14 @@ std::string substitute(std::string text, const fs::path& work) {
 
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
-                     const json& env, const std::string* input) {
+                     const json& env, const std::string* input, const std::string& program = QOV_QUENDIX) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   const fs::path inPath = scratch / "stdin";
   if (input != nullptr) std::ofstream(inPath, std::ios::binary) << *input;
   std::vector<char*> argv;
-  std::string program = QOV_QUENDIX;
-  argv.push_back(program.data());
+  std::string programPath = program;
+  argv.push_back(programPath.data());
   std::vector<std::string> copies(args);
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -158,8 +181,16 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   }
   RunResult run;
   int wstatus = 0;
-  if (pid > 0 && waitpid(pid, &wstatus, 0) == pid) {
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  // A run that hangs is killed after two minutes (status 128 + 9).
+  for (int waited = 0; pid > 0; ++waited) {
+    const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) {
+      run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+      break;
+    }
+    if (done < 0) break;
+    if (waited == 12000) kill(pid, SIGKILL);
+    usleep(10000);
   }
   run.out = readFile(outPath);
   run.err = readFile(errPath);
@@ -196,6 +227,39 @@ std::string fromHex(const std::string& hex) {
     bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return bytes;
+}
+
+// A state file text from its pieces: texts, and {"repeat": text, "times": n}.
+std::string statePieces(const json& pieces) {
+  std::string text;
+  for (const json& piece : pieces) {
+    if (piece.is_string()) {
+      text += piece.get<std::string>();
+      continue;
+    }
+    const std::string unit = piece["repeat"].get<std::string>();
+    for (long i = 0; i < piece["times"].get<long>(); ++i) text += unit;
+  }
+  return text;
+}
+
+// What the simulated system's files are: each file's identity, size and
+// modification time (the empty lock file holds nothing of the system).
+std::map<std::string, std::string> stateFiles(const fs::path& statePath) {
+  std::map<std::string, std::string> files;
+  auto note = [&files](const fs::path& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return;
+    files[path.string()] = std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  };
+  note(statePath);
+  const fs::path dir = statePath.string() + ".d";
+  std::error_code ignored;
+  if (fs::exists(dir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ignored)) note(entry.path());
+  }
+  return files;
 }
 
 bool matches(const json& entry, const json& pattern) {
@@ -240,6 +304,27 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
   void prepareSystem(const json& caseData) {
     std::string error;
+    if (caseData.contains("stateFile")) {
+      std::ofstream(scratch_ / "system.json", std::ios::binary) << statePieces(caseData["stateFile"]);
+      return;
+    }
+    if (caseData.value("rawState", false)) {
+      // The fixture as a test writes it by hand: edits applied here, the
+      // simulator sees the result only when the run reads it.
+      const std::string fixture = caseData.value("fixture", "default");
+      json state = json::parse(fixture == "default" ? hwsim::control::defaultFixtureText()
+                                                    : readFile(fs::path(QOV_E2E_CASES) / fixture));
+      for (const json& edit : caseData.value("stateEdits", json::array())) {
+        const json::json_pointer at(edit["path"].get<std::string>());
+        if (edit.value("remove", false)) {
+          state[at.parent_pointer()].erase(at.back());
+        } else {
+          state[at] = edit["value"];
+        }
+      }
+      std::ofstream(scratch_ / "system.json", std::ios::binary) << state.dump(1);
+      return;
+    }
     const std::string fixture = caseData.value("fixture", "default");
     if (fixture == "default") {
       ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
@@ -342,7 +427,13 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     for (const json& arg : step["args"]) args.push_back(substitute(arg.get<std::string>(), work_));
     std::string input;
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
-    const RunResult run = runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr);
+    const std::string program = step.value("program", "quendix") == "qov-sim" ? QOV_SIM_TOOL : QOV_QUENDIX;
+    const auto before = stateFiles(scratch_ / "system.json");
+    const RunResult run =
+        runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program);
+    if (step.value("stateUntouched", false)) {
+      EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
+    }
     SCOPED_TRACE("stdout:\n" + run.out + "\nstderr:\n" + run.err);
 
     EXPECT_EQ(run.status, step["status"].get<int>());
@@ -353,7 +444,12 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
     }
     if (step.contains("stderr")) {
-      EXPECT_EQ(run.err, joinLines(step["stderr"]));
+      // ${STATE} stands for the state file's path.
+      std::string expected = joinLines(step["stderr"]);
+      const std::string key = "${STATE}", state = (scratch_ / "system.json").string();
+      for (std::size_t at = expected.find(key); at != std::string::npos; at = expected.find(key, at + state.size()))
+        expected.replace(at, key.size(), state);
+      EXPECT_EQ(run.err, expected);
     }
     if (step.contains("json") || step.contains("jsonPaths")) {
       std::string document = run.out;

@@ -59,8 +59,8 @@ class CpController {
                             std::string* error);
   int applyImageFileOemIdsToSsd(const std::string& path, std::uint16_t deviceId, std::uint32_t* previousMain,
                                 std::uint32_t* previousSub, std::uint8_t* changed, std::string* error);
-  // The announcement and the transfers of an image in memory (10.116's
-  // memory variant); 0 or a status, *error the last message.
+  // The announcement and the transfers of an image held in memory; 0 or a
+  // status, *error the last message.
   int prepareMicrocodeDownload(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size, std::uint8_t mode,
                                std::uint8_t activation, std::string* error);
   int downloadMicrocodeSegmented(std::uint16_t deviceId, const std::uint8_t* image, std::uint32_t size,

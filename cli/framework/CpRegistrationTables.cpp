@@ -26,7 +26,11 @@
 #include "vd/CpDelVD.h"
 #include "vd/CpShowDgrp.h"
 #include "vd/CpShowFreeSpc.h"
+#include "vd/ForeignCp.h"
+#include "vd/STFSHintingCp.h"
+#include "vd/SetVdPropCp.h"
 #include "vd/ShowVdInfoCp.h"
+#include "vd/VdOperationCp.h"
 
 namespace {
 
@@ -90,13 +94,20 @@ constexpr Registration kRaidTable[] = {
     &sub<CpShowFreeSpc>,      // A27
     &sub<CpShowDgrp>,         // A28
     &sub<AddVDCp>,            // A29
+    &sub<ForeignCp>,          // A30
     &sub<HelpCp>,             // A31
     &sub<SetDrvStateCp>,      // A32
     &sub<InsertDrvCp>,        // A33
+    &sub<SetVdPropCp>,        // A34
+    &sub<StartVdOpCp>,        // A35
+    &sub<StopVdOpCp>,         // A36
+    &sub<SuspendVdOpCp>,      // A37
+    &sub<ResumeVdOpCp>,       // A38
     &sub<CtrlDSPrCp>,         // A39
     &sub<CtPhyCp>,            // A41
     &sub<ShowEncInfoCp>,      // A44
     &sub<TrmLgCP>,            // A54
+    &sub<STFSHintingCp>,      // A62
 };
 
 // Table B, in its order:

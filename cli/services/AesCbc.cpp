@@ -24,18 +24,25 @@ constexpr std::uint8_t rotateLeft(std::uint8_t x, int n) {
     return static_cast<std::uint8_t>((x << n) | (x >> (8 - n)));
 }
 
+// x^254, the multiplicative inverse of x (0 for 0), by square and
+// multiply: few enough steps for every compiler's constant evaluation.
+constexpr std::uint8_t gfInverse(std::uint8_t x) {
+    std::uint8_t result = 1;
+    std::uint8_t base = x;
+    for (int e = 254; e != 0; e >>= 1) {
+        if (e & 1)
+            result = gfMultiply(result, base);
+        base = gfMultiply(base, base);
+    }
+    return x == 0 ? 0 : result;
+}
+
 // The S-box: multiplicative inverse (0 maps to 0), then the affine
 // transformation with the constant 0x63.
 constexpr std::array<std::uint8_t, 256> makeSbox() {
     std::array<std::uint8_t, 256> box{};
     for (int x = 0; x < 256; ++x) {
-        std::uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (gfMultiply(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-                inverse = static_cast<std::uint8_t>(y);
-                break;
-            }
-        }
+        const std::uint8_t inverse = gfInverse(static_cast<std::uint8_t>(x));
         box[x] = static_cast<std::uint8_t>(inverse ^ rotateLeft(inverse, 1) ^ rotateLeft(inverse, 2) ^
                                            rotateLeft(inverse, 3) ^ rotateLeft(inverse, 4) ^ 0x63);
     }

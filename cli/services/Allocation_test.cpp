@@ -35,6 +35,11 @@ struct Record {
 };
 
 TEST(AllocationTest, ObjectsAreBuiltOnlyWhenMemoryCameBack) {
+#if defined(__clang__) && __clang_major__ < 17
+    // clang takes -fcheck-new from version 17 on; before, it builds the
+    // object at the null the operator answered.
+    GTEST_SKIP() << "this compiler does not check the result of operator new";
+#endif
     StdoutCapture out;
     Record* records = new Record[kImpossible / sizeof(Record)];
     EXPECT_EQ(records, nullptr);

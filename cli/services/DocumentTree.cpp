@@ -298,7 +298,7 @@ const UnknownElement& Object::operator[](const std::string& name) const {
 
 void Object::appendMembers(const Object& other) {
     // Copy first: appending an object to itself must end.
-    Object source = other;
+    const Object source = other;
     for (const_iterator it = source.begin(); it != source.end(); ++it)
         insert(*it, end());
 }

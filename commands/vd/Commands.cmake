@@ -9,8 +9,16 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CpDelVD.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CpShowDgrp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CpShowFreeSpc.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignCpTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/STFSHintingCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetVdPropCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetVdPropCpCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetVdPropCpRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShowVdInfoCp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VdCommandSupport.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/VdCommandSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VdMigration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VdOperationCp.cpp)
 
 qov_unit_test(qov_vd_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdCommands_test.cpp

@@ -90,6 +90,14 @@ inline std::string textValue(const KeyValueLookup& options, int key, int n = 0) 
   return item != nullptr ? item->getValue() : std::string();
 }
 
+// The exit status of a processor's result: 0, else the status's low byte,
+// or 255 where that is 0 (a negative status gives 255 for -1).
+inline int exitStatus(int status) {
+  if (status == 0) return 0;
+  const int low = status & 0xFF;
+  return low != 0 ? low : 255;
+}
+
 // The target id of a virtual drive of the model; 255 without an id.
 std::uint8_t targetIdOf(VirtualDisk* vd);
 

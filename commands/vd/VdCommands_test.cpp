@@ -8,6 +8,11 @@
 #include "AddVDCp.h"
 #include "CpDelVD.h"
 #include "CpShowFreeSpc.h"
+#include "ForeignCp.h"
+#include "STFSHintingCp.h"
+#include "SetVdPropCp.h"
+#include "VdCommandSupport.h"
+#include "VdOperationCp.h"
 #include "DocumentTree.h"
 #include "ReportValues.h"
 #include "ShowVdInfoCp.h"
@@ -142,6 +147,82 @@ TEST(ResultTextsTest, SettersWordTheirDescriptions) {
   EXPECT_EQ(freeSpace.setCommandStatus(255, ""), 255);
   EXPECT_EQ(freeSpace.description(), "Show Freespace Failed");
   EXPECT_EQ(CpShowFreeSpc::getFreeSpaceLegend(), "ID-Index|DG-Drive Group|AftrVD-Identify Freespace After VD \n");
+}
+
+TEST(ResultTextsTest, ForeignAndHintingDescriptions) {
+  Described<ForeignCp> foreign;
+  foreign.setStatus(0, "");
+  std::string text;
+  EXPECT_EQ(foreign.setResult(0, text), 0);
+  EXPECT_EQ(text, "Operation on foreign configuration Succeeded");
+  EXPECT_EQ(foreign.setResult(0, "Successfully deleted foreign configuration"), 0);
+  EXPECT_EQ(foreign.description(), "Successfully deleted foreign configuration");
+  // A controller status with a text of its own shows that text.
+  EXPECT_EQ(foreign.setResult(1, "Foreign import failed"), 1);
+  EXPECT_EQ(foreign.description(), "command is not supported");
+  EXPECT_EQ(foreign.setResult(-1, "Could not set escrow key"), -1);
+  EXPECT_EQ(foreign.description(), "Could not set escrow key");
+  // A failure without a text keeps the failure already described.
+  EXPECT_EQ(foreign.setResult(-1, ""), -1);
+  EXPECT_EQ(foreign.description(), "Could not set escrow key");
+  foreign.setStatus(0, "");
+  EXPECT_EQ(foreign.setResult(-1, ""), -1);
+  EXPECT_EQ(foreign.description(), "Operation on foreign configuration failed");
+
+  Described<STFSHintingCp> hinting;
+  EXPECT_EQ(hinting.setHintingStatus(-1, ""), -1);
+  EXPECT_EQ(hinting.description(), "Set FSHinting failed");
+  EXPECT_EQ(hinting.setHintingStatus(-1, "Invalid VD"), -1);
+  EXPECT_EQ(hinting.description(), "Invalid VD");
+  EXPECT_EQ(hinting.setHintingStatus(1, "Invalid VD"), 1);
+  EXPECT_EQ(hinting.description(), "command is not supported");
+}
+
+TEST(VdOperationCpTest, ErasePatternsAreEightBinaryDigits) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    std::uint8_t value;
+  } cases[] = {
+      {"01001101", true, 0x4D}, {"11111111", true, 0xFF}, {"00000000", true, 0x00}, {"1", true, 0x01},
+      {"", true, 0x00},         {"010011010", false, 0},  {"0102", false, 0},       {"2", false, 0},
+      {"1a", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t value = 0xEE;
+    EXPECT_EQ(StartVdOpCp::parseErasePattern(c.text, &value), c.accepted) << c.text;
+    EXPECT_EQ(value, c.accepted ? c.value : 0xEE) << c.text;
+  }
+}
+
+TEST(VdOperationCpTest, ExitStatusFollowsTheStatus) {
+  EXPECT_EQ(vdcmd::exitStatus(0), 0);
+  EXPECT_EQ(vdcmd::exitStatus(-1), 255);
+  EXPECT_EQ(vdcmd::exitStatus(-2), 254);
+  EXPECT_EQ(vdcmd::exitStatus(12), 12);
+  // A library status whose low byte is 0 still fails the run.
+  EXPECT_EQ(vdcmd::exitStatus(0x8000), 255);
+  EXPECT_EQ(vdcmd::exitStatus(0x800A), 10);
+}
+
+TEST(SetVdPropCpTest, PropertyRows) {
+  json::Object row;
+  SetVdPropCp::fillPropertyRow(3, "wrCache", "WB", 0, "", row);
+  EXPECT_EQ(memberText(row, "VD"), "3");
+  EXPECT_EQ(memberText(row, "Property"), "wrCache");
+  EXPECT_EQ(memberText(row, "Value"), "WB");
+  EXPECT_EQ(memberText(row, "Status"), "Success");
+  EXPECT_EQ(memberText(row, "ErrCd"), "0");
+  EXPECT_EQ(memberText(row, "ErrMsg"), "-");
+  // Refilled, the members keep their order; an empty error text stays empty.
+  SetVdPropCp::fillPropertyRow(3, "", "", 12, "", row);
+  EXPECT_EQ(row.size(), 6);
+  EXPECT_EQ(memberText(row, "Property"), "-");
+  EXPECT_EQ(memberText(row, "Value"), "-");
+  EXPECT_EQ(memberText(row, "Status"), "Failed");
+  EXPECT_EQ(memberText(row, "ErrCd"), "12");
+  EXPECT_EQ(memberText(row, "ErrMsg"), "");
+  EXPECT_EQ((*row.begin()).name, "VD");
 }
 
 }  // namespace

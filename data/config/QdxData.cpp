@@ -120,6 +120,9 @@ int QdxData::readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint3
   if (status != 0) return status;
   std::uint32_t count;
   std::memcpy(&count, header + 4, 4);
+  // A controller lists at most kQdxMaxPds devices (the 6,152-byte list the
+  // library reads); a larger count from the firmware is cut to it.
+  if (count > kQdxMaxPds) count = kQdxMaxPds;
   const std::uint32_t size = count * 24 + 8;
   auto* list = allocate<QdxPdList>(size);
   if (list == nullptr) return -1;

@@ -255,7 +255,13 @@ int RmDataQdx::getPdList(ArrayList<PhysicalDevice*>** out) {
       deleteDrives(drives);
       return -1;
     }
+    const std::uint16_t before = drives->getCount();
     drives->add(drive);
+    if (drives->getCount() == before) {
+      // The list is full (or cannot grow): the drive would be lost.
+      delete drive;
+      break;
+    }
   }
   *out = drives;
   return 0;

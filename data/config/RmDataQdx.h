@@ -93,6 +93,9 @@ class RmDataQdx : public RmData {
   int vdCommand2(std::uint8_t** out, std::uint8_t count) override;
   int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) override;
   int vdCommand4(void* record) override;
+  int scanForeignPds(ArrayList<PhysicalDevice*>* list) override;
+  int saveConfigToFile(const char* path) override;
+  int restoreConfigFromFile(const char* path) override;
 
   // A planned virtual-drive element (target id 255, sequence unresolved).
   int createVdElement(VirtualDisk** out, std::uint8_t raidLevel, std::uint8_t stripSizeCode,

@@ -274,3 +274,35 @@ int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t a
   *out = config;
   return 0;
 }
+
+int RmDataQdx::scanForeignPds(ArrayList<PhysicalDevice*>* list) {
+  if (list == nullptr) return -1;
+  if (drives_ == nullptr) {
+    ArrayList<PhysicalDevice*>* loaded = nullptr;
+    if (getPdList(&loaded) != 0) return -1;
+    drives_ = loaded;
+  }
+  if (drives_ == nullptr || drives_->getCount() == 0) return -1;
+  RmCfg* config = nullptr;
+  const int status = readForeignConfig(&config, 255, 1);
+  if (status != 0) return status;
+  ArrayList<Array*>* arrays = config->getArrays();
+  for (std::uint16_t i = 0; arrays != nullptr && i < drives_->getCount(); ++i) {
+    PhysicalDevice* drive = drives_->get(i);
+    if (drive == nullptr || drive->isForeignDrive() != 1 || drive->isForeignImportable() != 1) continue;
+    std::uint16_t deviceId = 0;
+    if (drive->getDeviceId(&deviceId) != 0) continue;
+    bool inArray = false;
+    for (std::uint16_t a = 0; a < arrays->getCount() && !inArray; ++a) {
+      ArrayList<PhysicalDevice*>* members = nullptr;
+      if (arrays->get(a) == nullptr || arrays->get(a)->getPhysicalDevices(&members) != 0 || members == nullptr) continue;
+      for (std::uint16_t m = 0; m < members->getCount() && !inArray; ++m) {
+        std::uint16_t memberId = 0;
+        inArray = members->get(m) != nullptr && members->get(m)->getDeviceId(&memberId) == 0 && memberId == deviceId;
+      }
+    }
+    if (!inArray) list->add(drive);
+  }
+  delete config;
+  return 0;
+}

@@ -112,6 +112,11 @@ class RaidManager {
   int isVdSscAssociated(std::uint8_t targetId, std::uint8_t* out);
   // The SSD-cache association mode: 1 read caching, 2 read and write.
   int scanVdStates2(std::uint8_t* out);
+  // Foreign drives outside every foreign array, and the saved-configuration
+  // file (see RmData).
+  int scanForeignPds(ArrayList<PhysicalDevice*>* list);
+  int saveConfig(const char* path);
+  int restoreConfig(const char* path);
   RmData* getData() const { return data_; }
 
  protected:

@@ -104,6 +104,17 @@ class RmData {
   virtual int vdCommand3(void* record, std::uint8_t value, std::uint16_t value2) = 0;
   virtual int vdCommand4(void* record) = 0;
 
+  // The drives that carry importable foreign data but belong to no array of
+  // the foreign configurations; appended to the caller's list.
+  virtual int scanForeignPds(ArrayList<PhysicalDevice*>* list) = 0;
+  // The saved-configuration file: the configuration record, the controller
+  // properties and the SSD-cache association list. -1 for a file problem
+  // (a file that fails its checks sends nothing) or a saved drive or spare
+  // that is not present, else the first failing firmware status; -2 when
+  // the configuration was restored but the operating system's view not.
+  virtual int saveConfigToFile(const char* path) = 0;
+  virtual int restoreConfigFromFile(const char* path) = 0;
+
  protected:
   Controller* controller_;
   ControllerId* controllerId_;

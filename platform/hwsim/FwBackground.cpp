@@ -18,13 +18,16 @@ constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
 uint32_t finishTime(const SimOp &op, uint64_t speed) {
   if (!op.active || op.paused) return kNever;
   uint64_t left = op.total > op.done ? op.total - op.done : 0;
-  uint64_t t = op.lastTick + (left + speed - 1) / speed;
+  uint64_t t = op.lastTick + left / speed + (left % speed != 0);
   return t > kNever - 1 ? kNever - 1 : static_cast<uint32_t>(t);
 }
 
 void advance(SimOp &op, uint64_t speed, uint32_t to) {
   if (!op.active || to <= op.lastTick) return;
-  if (!op.paused) op.done = std::min(op.total, op.done + static_cast<uint64_t>(to - op.lastTick) * speed);
+  if (!op.paused) {
+    uint64_t step = static_cast<uint64_t>(to - op.lastTick) * speed;
+    op.done = op.done >= op.total || step >= op.total - op.done ? op.total : op.done + step;
+  }
   op.lastTick = to;
 }
 
@@ -35,26 +38,36 @@ void advanceAll(SimController &c, uint32_t to) {
     for (unsigned i = 0; i < kLdOpCount; ++i) advance(l.ops[i], ldOpSpeed(c, l, i), to);
 }
 
+// When nothing is left to complete, `when` is past every moment of the
+// 32-bit clock: even at its last second the catch-up then ends. A due
+// completion is never later than the clock, so it fits the clock's type.
+constexpr uint64_t kNothingDue = uint64_t{kNever} + 1;
+
 struct Next {
-  uint32_t when = kNever;
+  uint64_t when = kNothingDue;
   int drive = -1, ld = -1;
   unsigned op = 0;
   bool learn = false;
 };
 
 Next nextCompletion(const SimController &c) {
+  // Operations that are not running or are paused finish never (kNever).
   Next n;
   for (size_t k = 0; k < c.drives.size(); ++k)
     for (unsigned i = 0; i < kPdOpCount; ++i) {
       uint32_t t = finishTime(c.drives[k].ops[i], pdOpSpeed(c, i));
-      if (t < n.when) n = Next{t, static_cast<int>(k), -1, i, false};
+      if (t != kNever && t < n.when) n = Next{t, static_cast<int>(k), -1, i, false};
     }
   for (size_t k = 0; k < c.lds.size(); ++k)
     for (unsigned i = 0; i < kLdOpCount; ++i) {
       uint32_t t = finishTime(c.lds[k].ops[i], ldOpSpeed(c, c.lds[k], i));
-      if (t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
+      if (t != kNever && t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
     }
-  if (c.learnStarted && c.learnStarted + kLearnSeconds < n.when) n = Next{c.learnStarted + kLearnSeconds, -1, -1, 0, true};
+  if (c.learnStarted) {
+    // A learn cycle started near the clock's end finishes at its end.
+    uint64_t end = std::min<uint64_t>(uint64_t{c.learnStarted} + kLearnSeconds, kNever - 1);
+    if (end < n.when) n = Next{end, -1, -1, 0, true};
+  }
   return n;
 }
 

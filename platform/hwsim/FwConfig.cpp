@@ -6,6 +6,7 @@
 #include <set>
 
 #include "FwCore.h"
+#include "FwLimits.h"
 
 namespace hwsim {
 
@@ -206,6 +207,9 @@ void hConfigAdd(Fw &fw) {
     newSpares.push_back(e.deviceId);
   }
   if (!hdr.arrayCount && !hdr.ldCount && !hdr.spareCount) return fw.fail(kQdxStatCheckConfig);
+  // The whole configuration as it would be, against the controller's limits.
+  FwLimitFault fault;
+  if (!fwConfigWithinLimits(next, &fault)) return fw.fail(fault.status);
 
   fw.c = std::move(next);
   for (uint16_t id : newMembers) setPdState(fw.sys, fw.c, *findDrive(fw.c, id), kQdxPdOnline);
@@ -338,13 +342,37 @@ void hResizeArray(Fw &fw) {
 
 // ---- foreign configurations ----
 
-// Foreign configurations selected by mailbox byte 0 (255: all).
+// A foreign configuration on a drive that is still locked cannot be read:
+// the controller does not see it until the drive is unlocked.
+bool hasLockedDrive(const SimController &c, const SimForeignConfig &f) {
+  auto locked = [&](uint16_t id) {
+    const SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(c, id);
+    return d && (d->securityFlags & kQdxPdSecLocked);
+  };
+  for (const SimArray &a : f.arrays)
+    for (uint16_t id : a.members)
+      if (locked(id)) return true;
+  for (const SimSpare &s : f.spares)
+    if (locked(s.deviceId)) return true;
+  return false;
+}
+
+std::vector<const SimForeignConfig *> visibleForeign(const SimController &c) {
+  std::vector<const SimForeignConfig *> out;
+  for (const SimForeignConfig &f : c.foreign)
+    if (!hasLockedDrive(c, f)) out.push_back(&f);
+  return out;
+}
+
+// Foreign configurations selected by mailbox byte 0 (255: all), counted
+// among those the controller sees.
 bool pickForeign(Fw &fw, std::vector<const SimForeignConfig *> *out) {
   uint8_t index = fw.mb(0);
+  std::vector<const SimForeignConfig *> visible = visibleForeign(fw.c);
   if (index == 0xFF) {
-    for (const SimForeignConfig &f : fw.c.foreign) out->push_back(&f);
-  } else if (index < fw.c.foreign.size()) {
-    out->push_back(&fw.c.foreign[index]);
+    *out = visible;
+  } else if (index < visible.size()) {
+    out->push_back(visible[index]);
   } else {
     fw.fail(kQdxStatNotFound);
     return false;
@@ -354,7 +382,7 @@ bool pickForeign(Fw &fw, std::vector<const SimForeignConfig *> *out) {
 
 void hForeignScan(Fw &fw) {
   QdxForeignScan s{};
-  s.count = static_cast<uint32_t>(fw.c.foreign.size());
+  s.count = static_cast<uint32_t>(visibleForeign(fw.c).size());
   fw.answer(s);
 }
 
@@ -437,6 +465,10 @@ void hForeignImport(Fw &fw) {
   Imported im = renumber(fw.c, configs);
   unsigned maxLds = ctrlInfo(fw.c).maxLds ? ctrlInfo(fw.c).maxLds : 64;
   if (fw.c.lds.size() + im.lds.size() > maxLds) return fw.fail(kQdxStatMaxLdsConfigured);
+  // Protection information needs a controller that supports it.
+  const bool piSupported = ctrlInfo(fw.c).adapterOperations2[0] & 0x01;
+  for (const SimLd &l : im.lds)
+    if (l.params.piType != 0 && !piSupported) return fw.fail(kQdxStatNotSupportedByHw);
   SimController next = fw.c;
   for (const SimArray &a : im.arrays) next.arrays.push_back(a);
   for (const SimLd &l : im.lds) next.lds.push_back(l);
@@ -455,6 +487,10 @@ void hForeignImport(Fw &fw) {
     for (uint16_t id : a.members)
       if (SimDrive *d = id == kQdxMissingDrive ? nullptr : findDrive(fw.c, id)) {
         d->foreign = false;
+        // The controller takes the drive over: it is no longer held by the
+        // other controller's key.
+        d->securityFlags = static_cast<uint8_t>(d->securityFlags & ~kQdxPdSecForeignKey);
+        d->foreignKeyDigest.clear();
         setPdState(fw.sys, fw.c, *d, kQdxPdOnline);
       }
   for (const SimSpare &s : im.spares) {
@@ -478,7 +514,7 @@ void hForeignImport(Fw &fw) {
 
 void hForeignClear(Fw &fw) {
   std::vector<const SimForeignConfig *> configs;
-  if (fw.mb(0) == 0xFF && fw.c.foreign.empty()) return;  // nothing to clear
+  if (fw.mb(0) == 0xFF && visibleForeign(fw.c).empty()) return;  // nothing to clear
   if (!pickForeign(fw, &configs)) return;
   std::vector<size_t> indexes;
   for (const SimForeignConfig *f : configs) {
@@ -529,6 +565,22 @@ void hAutoPdCache(Fw &fw) {
   }
   fw.ans.out = rec;
 }
+
+}  // namespace
+
+unsigned unlockForeignDrives(SimSystemState &sys, SimController &c, const std::string &keyDigest) {
+  const size_t before = visibleForeign(c).size();
+  unsigned unlocked = 0;
+  for (SimDrive &d : c.drives) {
+    if (!(d.securityFlags & kQdxPdSecLocked) || d.foreignKeyDigest.empty() || d.foreignKeyDigest != keyDigest) continue;
+    d.securityFlags = static_cast<uint8_t>(d.securityFlags & ~kQdxPdSecLocked);
+    ++unlocked;
+  }
+  if (visibleForeign(c).size() > before) postEvent(sys, c, 218, evNone());
+  return unlocked;
+}
+
+namespace {
 
 const FwOpcodeRows kRows = {
     {0x04010000, hConfigRead},   {0x04020000, hConfigAdd},     {0x04030000, hConfigClear},

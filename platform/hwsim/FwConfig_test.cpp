@@ -181,6 +181,67 @@ TEST_F(ConfigTest, ForeignClearAndIncompleteImport) {
   EXPECT_EQ(run(0x04060500, {0xFF, 1}), kQdxStatOk) << "nothing left to clear";
 }
 
+// Drives 15 and 16 carry a second foreign configuration, secured and
+// locked by another controller's key: it stays out of sight until the
+// escrow key unlocks them.
+TEST_F(ConfigTest, LockedForeignDrivesShowTheirConfigurationOnceUnlocked) {
+  const std::string key = "Locked#Vault9";
+  // sha256("qov-drive-security:" + key), the digest the simulator keeps.
+  const std::string digest = "a00d30bac3168fcd2fec886e78bfc4d089fc699c62073abc7b236d29472abdd1";
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [&](nlohmann::json &s) {
+        nlohmann::json &c = s["controllers"][0];
+        for (nlohmann::json &d : c["drives"])
+          if (d["deviceId"] == 15 || d["deviceId"] == 16) {
+            d["securityFlags"] = 0x1F;
+            d["foreignKeyDigest"] = digest;
+          }
+        c["foreignConfigs"].push_back(
+            {{"name", "vault"},
+             {"arrays", {{{"ref", 0}, {"drives", {15, 16}}}}},
+             {"lds", {{{"targetId", 0}, {"name", "vault"}, {"raidLevel", 1}, {"state", 3}, {"spans", {{{"array", 0}}}}}}},
+             {"spares", nlohmann::json::array()}});
+        return true;
+      },
+      &error))
+      << error;
+  EXPECT_EQ(record<QdxForeignScan>(0x04060100).count, 1u);
+  EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, dev(15)).securityFlags & 0x18, 0x18);
+  // A wrong key unlocks nothing (the controller has no key of its own).
+  std::vector<uint8_t> wrong(104, 0);
+  std::memcpy(wrong.data(), "Other#Key0", 10);
+  EXPECT_EQ(write(0x01150800, wrong), kQdxStatSecurityDisabled);
+  EXPECT_EQ(record<QdxForeignScan>(0x04060100).count, 1u);
+  std::vector<uint8_t> right(104, 0);
+  std::memcpy(right.data(), key.data(), key.size());
+  uint32_t seq = newestEvent();
+  ASSERT_EQ(write(0x01150800, right), kQdxStatOk);
+  EXPECT_EQ(eventCodesSince(seq + 1), (std::vector<uint32_t>{218}));
+  EXPECT_EQ(record<QdxForeignScan>(0x04060100).count, 2u);
+  EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, dev(15)).securityFlags & 0x18, 0x10);
+  // Imported, the drives are the controller's: no longer held by the other key.
+  ASSERT_EQ(run(0x04060400, {0xFF, 1}), kQdxStatOk);
+  EXPECT_EQ(record<VZ_PD_INFO>(0x02020000, dev(15)).securityFlags & 0x18, 0);
+  EXPECT_EQ(record<QdxForeignScan>(0x04060100).count, 0u);
+  // No key text is kept in the state.
+  EXPECT_EQ(SimTest::state().dump().find(key), std::string::npos);
+  EXPECT_EQ(SimTest::state().dump().find("foreignKeyDigest"), std::string::npos);
+}
+
+TEST_F(ConfigTest, ProtectedForeignDriveNeedsAControllerWithProtectionInformation) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        s["controllers"][0]["foreignConfigs"][0]["lds"][0]["parameters"] = {{"piType", 1}};
+        return true;
+      },
+      &error))
+      << error;
+  EXPECT_EQ(run(0x04060400, {0xFF, 1}), kQdxStatNotSupportedByHw);
+  EXPECT_EQ(record<QdxForeignScan>(0x04060100).count, 1u);
+}
+
 TEST_F(ConfigTest, ResizeArrayGrowsWithinItsDrives) {
   std::vector<uint8_t> cfg = all();
   QdxArray a;

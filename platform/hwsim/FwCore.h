@@ -180,6 +180,10 @@ uint64_t ldOpSpeed(const SimController &c, const SimLd &ld, unsigned op);
 uint64_t ldSpanBlocks(const SimLd &ld);
 // Sets the SSD-cache size in use (GB) from the SSD-cache virtual drives.
 void refreshSscSize(SimController &c);
+// Unlocks the locked drives secured by the key of that digest (another
+// controller's); their foreign configurations become visible. The number
+// of drives unlocked.
+unsigned unlockForeignDrives(SimSystemState &sys, SimController &c, const std::string &keyDigest);
 
 // Allowed-operations words of a drive: the one of 0x020A0000 and the one
 // inside the drive information (offset 360).

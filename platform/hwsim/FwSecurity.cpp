@@ -95,12 +95,21 @@ void hVerifyKey(Fw &fw) {
   }
 }
 
+// The escrow key verifies the controller's own key, or unlocks drives that
+// another controller's key secures (their foreign configurations then come
+// into view).
 void hEscrowKey(Fw &fw) {
   QdxLockKeyText t;
   if (!fw.input(&t, sizeof t)) return;
   SimSecurity &s = fw.c.security;
-  if (s.keyDigest.empty()) return fw.fail(kQdxStatSecurityDisabled);
-  if (digest(textOf(t.text, sizeof t.text)) != s.keyDigest) {
+  const std::string given = digest(textOf(t.text, sizeof t.text));
+  const unsigned unlocked = unlockForeignDrives(fw.sys, fw.c, given);
+  if (s.keyDigest.empty()) {
+    if (unlocked != 0) return fw.changed();
+    return fw.fail(kQdxStatSecurityDisabled);
+  }
+  if (given != s.keyDigest) {
+    if (unlocked != 0) return fw.changed();
     postEvent(fw.sys, fw.c, 315, evNone());
     fw.changed();
     return fw.fail(kQdxStatKeyInvalid);

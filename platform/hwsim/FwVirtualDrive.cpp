@@ -597,6 +597,41 @@ void hSscAssociationWrite(Fw &fw) {
   fw.changed();
 }
 
+// File-system hinting of every virtual drive: u32 entry count at 4, then
+// 8-byte entries from 12 (target id, three bytes, hinting state at +4).
+constexpr size_t kFsHintingListSize = 2068;
+
+void hFsHintingRead(Fw &fw) {
+  if (fw.mb(0) != 0xFF && !findLd(fw.c, fw.mb(0))) return fw.fail(kQdxStatDeviceNotFound);
+  fw.ans.out.assign(kFsHintingListSize, 0);
+  uint32_t n = 0;
+  for (const SimLd *ld : sortedLds(fw.c)) {
+    if (fw.mb(0) != 0xFF && ld->props.targetId != fw.mb(0)) continue;
+    if (12 + 8 * size_t{n} + 8 > kFsHintingListSize) break;
+    fw.ans.out[12 + 8 * n] = ld->props.targetId;
+    fw.ans.out[16 + 8 * n] = ld->fsHinting;
+    ++n;
+  }
+  const uint32_t size = 12 + 8 * n;
+  std::memcpy(fw.ans.out.data(), &size, 4);
+  std::memcpy(fw.ans.out.data() + 4, &n, 4);
+}
+
+// Mailbox word 0: the reference; the data's first entry names the same
+// drive and carries the new state (0 or 1) in byte 4.
+void hFsHintingWrite(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  const Bytes &in = fw.cmd.in;
+  if (in.size() < 8 || in[0] != ld->props.targetId || in[4] > 1) return fw.fail(kQdxStatInvalidParameter);
+  uint16_t sequence = 0;
+  std::memcpy(&sequence, in.data() + 2, 2);
+  if (sequence != ld->props.sequenceNumber || fw.mb16(2) != ld->props.sequenceNumber)
+    return fw.fail(kQdxStatInvalidParameter);
+  ld->fsHinting = in[4];
+  fw.changed();
+}
+
 // Mailbox byte 4: 0 suspends, 1 resumes.
 void hSuspendResume(Fw &fw) {
   SimLd *ld = ldOf(fw);
@@ -668,7 +703,7 @@ const FwOpcodeRows kRows = {
     {0x030F0600, hNotSupported},        {0x030F0700, hNotSupported},       {0x030F0800, hNotSupported},
     {0x030F0900, hNotSupported},        {0x030F0A00, hNotSupported},       {0x030F0B00, hNotSupported},
     {0x030F0C00, hNotSupported},        {0x030F0D00, hNotSupported},       {0x03100100, hSscAssociationWrite},
-    {0x03100200, hSscAssociationRead},  {0x03100300, hNotSupported},       {0x03100400, hNotSupported},
+    {0x03100200, hSscAssociationRead},  {0x03100300, hFsHintingRead},      {0x03100400, hFsHintingWrite},
     {0x03110100, hNotSupported},        {0x03110200, hNotSupported},       {0x03110300, hNotSupported},
     {0x03120100, hSuspendResume},       {0x03120200, hSuspendResume},      {0x03130100, hStartErase},
     {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hNotSupported},

@@ -357,4 +357,35 @@ TEST_F(VirtualDriveTest, TrimCountersByTargetId) {
   EXPECT_EQ(counter, 0u);
 }
 
+TEST_F(VirtualDriveTest, FileSystemHintingIsSetPerDriveAndListed) {
+  const uint16_t sequence = info(1).config.properties.sequenceNumber;
+  const std::vector<uint8_t> reference = {1, 0, static_cast<uint8_t>(sequence), static_cast<uint8_t>(sequence >> 8)};
+  std::vector<uint8_t> request(16, 0);
+  std::copy(reference.begin(), reference.end(), request.begin());
+  request[4] = 1;
+  ASSERT_EQ(write(0x03100400, request, reference), kQdxStatOk);
+  Answer list = read(0x03100300, 2068, {0xFF});
+  ASSERT_EQ(list.status, kQdxStatOk);
+  uint32_t count = 0;
+  std::memcpy(&count, list.data.data() + 4, 4);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(list.data[12], 0);
+  EXPECT_EQ(list.data[16], 0);
+  EXPECT_EQ(list.data[20], 1);
+  EXPECT_EQ(list.data[24], 1);
+  // Refused: a state other than 0 or 1, a stale sequence value, an entry
+  // that names another drive, an unknown drive.
+  request[4] = 2;
+  EXPECT_EQ(write(0x03100400, request, reference), kQdxStatInvalidParameter);
+  request[4] = 0;
+  std::vector<uint8_t> stale = reference;
+  stale[2] ^= 0x01;
+  EXPECT_EQ(write(0x03100400, request, stale), kQdxStatInvalidParameter);
+  request[0] = 0;
+  EXPECT_EQ(write(0x03100400, request, reference), kQdxStatInvalidParameter);
+  EXPECT_EQ(write(0x03100400, request, {7, 0, 1, 0}), kQdxStatDeviceNotFound);
+  list = read(0x03100300, 2068, {0xFF});
+  EXPECT_EQ(list.data[24], 1) << "a refused write changes nothing";
+}
+
 }  // namespace

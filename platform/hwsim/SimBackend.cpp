@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <scsi/scsi.h>
 #include <scsi/scsi_ioctl.h>
@@ -21,8 +22,18 @@
 namespace hwsim {
 namespace {
 
-// Runs fn on the state; a state that cannot be read is reported once on
-// standard error and turns every request into EIO.
+// A state that cannot be loaded is reported once per process, under the
+// name of the program that was run, and turns every request into EIO.
+void reportStateError(const std::string &error) {
+  static std::mutex mutex;
+  static std::string reported;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (error == reported) return;
+  reported = error;
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
+}
+
+// Runs fn on the state for a request that may change it.
 template <class F>
 int withState(F fn) {
   std::string error;
@@ -35,11 +46,19 @@ int withState(F fn) {
       },
       &error);
   if (!ok) {
-    static std::string reported;
-    if (error != reported) {
-      std::fprintf(stderr, "qov-sim: %s\n", error.c_str());
-      reported = error;
-    }
+    reportStateError(error);
+    return -EIO;
+  }
+  return rc;
+}
+
+// Runs fn on the state for a request that only looks.
+template <class F>
+int lookAtState(F fn) {
+  std::string error;
+  int rc = 0;
+  if (!SimStore::instance().read([&](const SimSystemState &s) { rc = fn(s); }, &error)) {
+    reportStateError(error);
     return -EIO;
   }
   return rc;
@@ -70,7 +89,7 @@ bool parseInt(const std::string &s, int *out) {
 
 bool classicNode(const std::string &path, uint32_t *family) {
   int found = -1;
-  withState([&](SimSystemState &s, bool *) {
+  lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (!c.path.mgmt && path == kQdxDriverFamilies[c.path.family].deviceNode)
         found = static_cast<int>(c.path.family);
@@ -90,10 +109,11 @@ int classicIoctl(uint32_t family, unsigned long request, void *arg) {
 std::string classicNotifyKey(uint32_t family) { return "family" + std::to_string(family); }
 std::string mgmtNotifyKey(uint32_t instance) { return "mgmt" + std::to_string(instance); }
 std::string notifyDir(const std::string &key) { return SimStore::instance().notifyDir(key); }
+int notifyListen(const std::string &key, bool closeOnExec) { return SimStore::instance().listen(key, closeOnExec); }
 std::string rootDir() { return SimStore::instance().rootDir(); }
 
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
-  return withState([&](SimSystemState &s, bool *) { return raidMgmtOpen(s, signature, instance); });
+  return lookAtState([&](const SimSystemState &s) { return raidMgmtOpen(s, signature, instance); });
 }
 
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
@@ -104,7 +124,7 @@ int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void 
 }
 
 int hostVersion(HostVersionInfo *info) {
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     info->productName = s.host.productName;
     info->productVersion = s.host.productVersion;
     info->buildVersion = s.host.buildVersion;
@@ -118,7 +138,7 @@ int hostVersion(HostVersionInfo *info) {
 }
 
 int adapterForPci(int bus, int device, int function, std::string *adapterName) {
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (c.bus == bus && c.device == device && c.function == function) {
         *adapterName = adapterNameOf(c);
@@ -129,7 +149,7 @@ int adapterForPci(int bus, int device, int function, std::string *adapterName) {
 }
 
 int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids) {
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
     if (!c) return -ENOENT;
     uids->clear();
@@ -140,7 +160,7 @@ int adapterDevices(const std::string &adapterName, std::vector<std::string> *uid
 }
 
 int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths) {
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
     if (!c) return -ENOENT;
     for (const SimLd &ld : c->lds) {
@@ -158,7 +178,7 @@ int devicePaths(const std::string &adapterName, const std::string &uid, std::vec
 }
 
 int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       for (const SimLd &ld : c.lds)
         if (exposed(ld) && uidOf(c, ld) == uid) {
@@ -192,7 +212,7 @@ bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPa
   if (path.compare(0, prefix.size(), prefix) != 0) return false;
   std::string name = path.substr(prefix.size());
   bool found = false;
-  withState([&](SimSystemState &s, bool *) {
+  lookAtState([&](const SimSystemState &s) {
     for (const HostDisk &d : hostDisks(s))
       if (d.sdName == name) {
         *key = d.uid;
@@ -299,7 +319,7 @@ int hostTool(const std::vector<std::string> &argv, bool *known, std::string *out
     }
   }
   if (!mode || bus < 0 || dev < 0 || fn < 0) return 0;
-  return withState([&](SimSystemState &s, bool *) {
+  return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers) {
       if (c.bus != bus || c.device != dev || c.function != fn) continue;
       if (mode == 'i') {

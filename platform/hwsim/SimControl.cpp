@@ -1,11 +1,13 @@
 #include "hwsim/SimControl.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "RaidFirmware.h"
+#include "SimLoader.h"
 #include "SimStore.h"
 
 namespace hwsim::control {
@@ -32,24 +34,27 @@ bool resetFromFile(const std::string &fixturePath, std::string *error) {
 }
 
 bool readState(json *state, std::string *error) {
-  return SimStore::instance().run(
-      [&](SimSystemState &s) {
-        stateToJson(s, state);
-        return false;
-      },
-      error);
+  return SimStore::instance().read([&](const SimSystemState &s) { stateToJson(s, state); }, error);
 }
 
 bool editState(const std::function<bool(json &)> &fn, std::string *error) {
   std::string inner;
+  bool emptied = false;
   bool ok = SimStore::instance().run(
       [&](SimSystemState &s) {
         json doc;
         stateToJson(s, &doc);
         if (!fn(doc)) return false;
+        // The journal's entries are kept beside the state: an edit that
+        // empties them (as tests did when they lived in the state) empties
+        // the journal.
+        const json::json_pointer entries("/hooks/journal/entries");
+        if (doc.contains(entries) && doc[entries].is_array() && doc[entries].empty()) {
+          emptied = true;
+          doc["hooks"]["journal"].erase("entries");
+        }
         SimSystemState next;
-        if (!stateFromJson(doc, &next, &inner)) return false;
-        fwNormalize(next);
+        if (!stateFromJson(doc, &next, &inner) || !finishState(&next, &inner)) return false;
         s = std::move(next);
         return true;
       },
@@ -58,36 +63,43 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
     *error = inner;
     return false;
   }
+  if (ok && emptied) return SimStore::instance().clearJournal(error);
   return ok;
 }
 
 bool advanceClock(uint32_t seconds, std::string *error) {
-  return SimStore::instance().run(
+  std::string beyond;
+  bool ok = SimStore::instance().run(
       [&](SimSystemState &s) {
+        // The clock counts seconds in 32 bits: it stops rather than wraps.
+        if (seconds > UINT32_MAX - s.clock.now) {
+          beyond = "the clock (" + std::to_string(s.clock.now) + ") cannot move " + std::to_string(seconds) +
+                   " seconds: it ends at " + std::to_string(UINT32_MAX);
+          return false;
+        }
         s.clock.now += seconds;
         fwCatchUp(s);
         return true;
       },
       error);
+  if (ok && !beyond.empty()) {
+    *error = beyond;
+    return false;
+  }
+  return ok;
 }
 
 bool setJournal(bool enabled, std::string *error) {
+  if (!SimStore::instance().clearJournal(error)) return false;
   return editState(
       [&](json &s) {
-        s["hooks"]["journal"] = {{"enabled", enabled}, {"entries", json::array()}};
+        s["hooks"]["journal"] = {{"enabled", enabled}};
         return true;
       },
       error);
 }
 
-bool journal(json *entries, std::string *error) {
-  json s;
-  if (!readState(&s, error)) return false;
-  *entries = json::array();
-  if (s["hooks"].contains("journal") && s["hooks"]["journal"].contains("entries"))
-    *entries = s["hooks"]["journal"]["entries"];
-  return true;
-}
+bool journal(json *entries, std::string *error) { return SimStore::instance().journal(entries, error); }
 
 bool addStatusHook(const json &hook, std::string *error) {
   return editState(

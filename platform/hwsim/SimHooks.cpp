@@ -139,12 +139,13 @@ bool journalEnabled(const SimSystemState &sys) {
   return it != sys.hooks.end() && it->is_object() && it->value("enabled", false);
 }
 
-void journalRequest(SimSystemState &sys, const json &entry, bool *changed) {
+void journalRequest(SimSystemState &sys, const json &entry, bool * /*changed*/) {
   if (!journalEnabled(sys)) return;
+  // The store moves the entry to the journal file when the command ends:
+  // an entry alone does not rewrite the state.
   json &j = sys.hooks["journal"];
   if (!j.contains("entries") || !j["entries"].is_array()) j["entries"] = json::array();
   j["entries"].push_back(entry);
-  *changed = true;
 }
 
 }  // namespace hwsim

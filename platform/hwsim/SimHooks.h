@@ -6,7 +6,7 @@
 // ("frame" matches pass-through frames by frame command; "command", when
 // given, their CDB operation code, FIS command or SMP function.)
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
-//   "journal": {"enabled": true, "entries": [...]}
+//   "journal": {"enabled": true}     (the entries are kept beside the state)
 // A status hook answers matching requests instead of the firmware (or
 // fails the driver request with errno); "count" limits how often. Patches
 // change the bytes of an answer. The journal records every request.
@@ -36,7 +36,8 @@ struct HookAnswer {
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);
-// Appends an entry when the journal is enabled.
+// Appends an entry when the journal is enabled; the store moves it to the
+// journal file when the command ends (an entry is no change of the state).
 void journalRequest(SimSystemState &sys, const nlohmann::json &entry, bool *changed);
 bool journalEnabled(const SimSystemState &sys);
 

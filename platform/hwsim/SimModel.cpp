@@ -44,6 +44,16 @@ struct Error {
   std::string text;
 };
 
+// A member of an object, or the empty value when absent: a reference, not
+// the copy json::value() makes (drive and disk members are large).
+const json kEmptyArray = json::array();
+const json kEmptyObject = json::object();
+const json &member(const json &obj, const char *key, const json &empty) {
+  if (!obj.is_object()) throw Error{std::string("an object with ") + key + " expected"};
+  auto it = obj.find(key);
+  return it == obj.end() ? empty : *it;
+}
+
 std::string toHex(const uint8_t *p, size_t n) {
   static const char digits[] = "0123456789abcdef";
   std::string s;
@@ -62,16 +72,23 @@ bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
-  std::string t;
-  for (char c : s)
-    if (c != ' ' && c != '\n' && c != ':') t.push_back(c);
-  if (t.size() % 2 || t.size() / 2 > max) return false;
-  for (size_t i = 0; i < t.size() / 2; ++i) {
-    int hi = val(t[2 * i]), lo = val(t[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    p[i] = static_cast<uint8_t>(hi << 4 | lo);
+  // One pass; blanks, newlines and colons between digits are skipped.
+  size_t count = 0;
+  int high = -1;
+  for (char c : s) {
+    if (c == ' ' || c == '\n' || c == ':') continue;
+    int v = val(c);
+    if (v < 0) return false;
+    if (high < 0) {
+      high = v;
+      continue;
+    }
+    if (count == max) return false;
+    p[count++] = static_cast<uint8_t>(high << 4 | v);
+    high = -1;
   }
-  *n = t.size() / 2;
+  if (high >= 0) return false;
+  *n = count;
   return true;
 }
 
@@ -148,7 +165,7 @@ constexpr const char *kPdOpNames[kPdOpCount] = {"rebuild", "patrolRead", "clear"
 constexpr const char *kLdOpNames[kLdOpCount] = {"cc", "bgi", "init", "recon", "erase"};
 
 void readOps(const json &j, const char *const *names, unsigned count, SimOp *ops) {
-  const json o = j.value("ops", json::object());
+  const json &o = member(j, "ops", kEmptyObject);
   for (unsigned i = 0; i < count; ++i) {
     if (!o.contains(names[i])) continue;
     const json &v = o[names[i]];
@@ -203,7 +220,7 @@ void writeDisk(const SimDisk &d, json *j) {
 
 void readElements(const json &j, const char *key, std::vector<SesElement> *out) {
   out->clear();
-  for (const json &e : j.value(key, json::array())) {
+  for (const json &e : member(j, key, kEmptyArray)) {
     SesElement el;
     size_t n = 0;
     if (e.contains("status") && !fromHex(e["status"].get<std::string>(), el.status, 4, &n))
@@ -231,7 +248,7 @@ void readLd(const json &j, SimLd *ld);
 json writeLd(const SimLd &ld);
 
 void readArrays(const json &j, std::vector<SimArray> *out) {
-  for (const json &a : j.value("arrays", json::array())) {
+  for (const json &a : member(j, "arrays", kEmptyArray)) {
     SimArray ar;
     ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
     ar.size = num(a, "size", 0);
@@ -241,7 +258,7 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
 }
 
 void readSpares(const json &j, std::vector<SimSpare> *out) {
-  for (const json &s : j.value("spares", json::array())) {
+  for (const json &s : member(j, "spares", kEmptyArray)) {
     SimSpare sp;
     sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
     sp.type = static_cast<uint8_t>(num(s, "type", 0));
@@ -335,6 +352,7 @@ void readDrive(const json &j, SimDrive *d) {
   d->foreign = num(j, "foreign", 0) != 0;
   d->locate = num(j, "locate", 0) != 0;
   d->securityFlags = static_cast<uint8_t>(num(j, "securityFlags", 0));
+  d->foreignKeyDigest = str(j, "foreignKeyDigest", "");
   d->lifeLeft = static_cast<uint8_t>(num(j, "lifeLeft", 100));
   if (j.contains("phyErrors")) {
     const json &pe = j["phyErrors"];
@@ -377,6 +395,7 @@ json writeDrive(const SimDrive &d) {
             {"lifeLeft", d.lifeLeft},
             {"phyErrors", {d.phyErrors[0], d.phyErrors[1], d.phyErrors[2], d.phyErrors[3]}}};
   if (d.enclosureDeviceId != 0xFFFF) j["enclosure"] = d.enclosureDeviceId;
+  if (!d.foreignKeyDigest.empty()) j["foreignKeyDigest"] = d.foreignKeyDigest;
   writeOps(d.ops, kPdOpNames, kPdOpCount, &j);
   json disk = json::object();
   writeDisk(d.disk, &disk);
@@ -463,6 +482,7 @@ void readLd(const json &j, SimLd *ld) {
   ld->params.state = static_cast<uint8_t>(num(j, "state", ld->params.state));
   ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   ld->trimCount = num(j, "trimCount", 0);
+  ld->fsHinting = static_cast<uint8_t>(num(j, "fsHinting", 0) != 0 ? 1 : 0);
   std::string err;
   if (j.contains("properties") &&
       !applyRecordFields("ldProperties", j["properties"], reinterpret_cast<uint8_t *>(&ld->props),
@@ -491,7 +511,7 @@ void readLd(const json &j, SimLd *ld) {
   if (j.contains("reconHex") &&
       !fromHex(j["reconHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
     throw Error{"bad reconHex"};
-  readDisk(j.value("disk", json::object()), &ld->disk);
+  readDisk(member(j, "disk", kEmptyObject), &ld->disk);
 }
 
 json writeLd(const SimLd &ld) {
@@ -512,6 +532,7 @@ json writeLd(const SimLd &ld) {
             {"parametersHex", toHex(reinterpret_cast<const uint8_t *>(&ld.params), sizeof ld.params)}};
   writeOps(ld.ops, kLdOpNames, kLdOpCount, &j);
   if (ld.trimCount != 0) j["trimCount"] = ld.trimCount;
+  if (ld.fsHinting != 0) j["fsHinting"] = ld.fsHinting;
   if (ld.ops[kLdOpRecon].active)
     j["reconHex"] = toHex(reinterpret_cast<const uint8_t *>(&ld.recon), sizeof ld.recon);
   json disk = json::object();
@@ -550,7 +571,7 @@ json writeEvent(const VZ_EVT_DETAIL &e) {
 }
 
 void readController(const json &j, uint32_t now, SimController *c) {
-  const json path = j.value("path", json::object());
+  const json &path = member(j, "path", kEmptyObject);
   std::string kind = str(path, "kind", "mgmt");
   if (kind != "mgmt" && kind != "classic") throw Error{"path.kind must be mgmt or classic"};
   c->path.mgmt = kind == "mgmt";
@@ -558,7 +579,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->path.family = static_cast<uint32_t>(num(path, "family", 0));
   if (c->path.family > 2) throw Error{"path.family must be 0, 1 or 2"};
   c->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
-  const json pci = j.value("pci", json::object());
+  const json &pci = member(j, "pci", kEmptyObject);
   c->bus = static_cast<uint8_t>(num(pci, "bus", 0));
   c->device = static_cast<uint8_t>(num(pci, "device", 0));
   c->function = static_cast<uint8_t>(num(pci, "function", 0));
@@ -566,7 +587,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
   readMicrocode(j, &c->microcode);
   c->adapterName = str(j, "adapterName", "");
-  const json drv = j.value("driver", json::object());
+  const json &drv = member(j, "driver", kEmptyObject);
   c->driverVersion = str(drv, "version", c->driverVersion);
   c->driverReleaseDate = str(drv, "releaseDate", c->driverReleaseDate);
   c->naaBase = num(j, "naaBase", 0);
@@ -575,28 +596,28 @@ void readController(const json &j, uint32_t now, SimController *c) {
     for (auto it = j["records"].begin(); it != j["records"].end(); ++it)
       readRecord(it.key(), it.value(), &c->records[it.key()]);
   }
-  for (const json &e : j.value("enclosures", json::array())) {
+  for (const json &e : member(j, "enclosures", kEmptyArray)) {
     SimEnclosure en;
     readEnclosure(e, &en);
     c->enclosures.push_back(en);
   }
-  for (const json &d : j.value("drives", json::array())) {
+  for (const json &d : member(j, "drives", kEmptyArray)) {
     SimDrive dr;
     readDrive(d, &dr);
     c->drives.push_back(dr);
   }
   readArrays(j, &c->arrays);
-  for (const json &l : j.value("lds", json::array())) {
+  for (const json &l : member(j, "lds", kEmptyArray)) {
     SimLd ld;
     readLd(l, &ld);
     c->lds.push_back(ld);
   }
   readSpares(j, &c->spares);
-  for (const json &f : j.value("foreignConfigs", json::array())) {
+  for (const json &f : member(j, "foreignConfigs", kEmptyArray)) {
     SimForeignConfig fc;
     fc.name = str(f, "name", "");
     readArrays(f, &fc.arrays);
-    for (const json &l : f.value("lds", json::array())) {
+    for (const json &l : member(f, "lds", kEmptyArray)) {
       SimLd ld;
       readLd(l, &ld);
       fc.lds.push_back(ld);
@@ -607,11 +628,11 @@ void readController(const json &j, uint32_t now, SimController *c) {
   for (uint16_t t : u16List(j, "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
   c->sasAddress = num(j, "sasAddress", 0);
   c->timeOffset = static_cast<int32_t>(static_cast<int64_t>(j.value("timeOffset", 0)));
-  const json fl = j.value("flash", json::object());
+  const json &fl = member(j, "flash", kEmptyObject);
   c->flash.open = num(fl, "open", 0) != 0;
   c->flash.size = static_cast<uint32_t>(num(fl, "size", 0));
   c->flash.received = static_cast<uint32_t>(num(fl, "received", 0));
-  const json sec = j.value("security", json::object());
+  const json &sec = member(j, "security", kEmptyObject);
   c->security.keyDigest = str(sec, "keyDigest", "");
   c->security.passphraseDigest = str(sec, "passphraseDigest", "");
   c->security.keyId = str(sec, "keyId", "");
@@ -630,7 +651,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
   c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
   c->eventLog.bootSeq = static_cast<uint32_t>(num(ev, "bootSeq", 0));
-  for (const json &e : ev.value("events", json::array())) readEvent(e, &c->eventLog, now);
+  for (const json &e : member(ev, "events", kEmptyArray)) readEvent(e, &c->eventLog, now);
 }
 
 json writeController(const SimController &c) {
@@ -704,7 +725,7 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
   try {
     if (!doc.is_object()) throw Error{"the state must be a JSON object"};
     SimSystemState s;
-    const json host = doc.value("host", json::object());
+    const json &host = member(doc, "host", kEmptyObject);
     s.host.productName = str(host, "productName", s.host.productName);
     s.host.productVersion = str(host, "productVersion", s.host.productVersion);
     s.host.buildVersion = str(host, "buildVersion", s.host.buildVersion);
@@ -715,10 +736,10 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
-    const json clock = doc.value("clock", json::object());
+    const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
-    for (const json &c : doc.value("controllers", json::array())) {
+    for (const json &c : member(doc, "controllers", kEmptyArray)) {
       SimController ctrl;
       readController(c, s.clock.now, &ctrl);
       s.controllers.push_back(std::move(ctrl));

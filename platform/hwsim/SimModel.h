@@ -93,6 +93,9 @@ struct SimDrive {
   bool foreign = false;
   bool locate = false;
   uint8_t securityFlags = 0;     // VZ_PD_INFO byte 368
+  // A drive secured by another controller's key: that key's digest, which
+  // unlocks it; optional in the state file.
+  std::string foreignKeyDigest;
   uint8_t lifeLeft = 100;        // solid-state drives, per cent
   uint32_t phyErrors[4] = {};    // invalid dword, disparity, loss of sync, reset problem
   SimOp ops[kPdOpCount];
@@ -147,6 +150,7 @@ struct SimLd {
   QdxVdReconRecord recon{};         // the running reconstruction
   SimDisk disk;
   uint64_t trimCount = 0;           // blocks the host trimmed; optional in the state file
+  uint8_t fsHinting = 0;            // file-system hinting on; optional in the state file
 };
 
 struct SimSpare {

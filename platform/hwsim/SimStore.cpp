@@ -1,6 +1,8 @@
 #include "SimStore.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,22 +12,32 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "DiskImage.h"
 #include "HostDisks.h"
 #include "RaidFirmware.h"
+#include "SimLoader.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {
 namespace {
+
+using nlohmann::json;
 
 std::string dirName(const std::string &path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string baseName(const std::string &path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool makeDirs(const std::string &dir) {
@@ -74,42 +86,111 @@ bool writeFile(const std::string &path, const std::string &text) {
   return close(fd) == 0 && ok;
 }
 
-bool readFile(const std::string &path, std::string *text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool readAll(int fd, std::string *text) {
   text->clear();
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return n == 0;
-    }
+    if (n < 0) return false;
+    if (n == 0) return true;
     text->append(buf, static_cast<size_t>(n));
   }
 }
 
-// Holds the lock file of a state path for the life of the object.
-class FileLock {
- public:
-  explicit FileLock(const std::string &path) {
-    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ >= 0) {
-      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  bool ok() const { return fd_ >= 0; }
+bool readFile(const std::string &path, std::string *text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = readAll(fd, text);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return ok;
+}
 
- private:
-  int fd_ = -1;
-};
+long long nsOf(const timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+
+uint64_t textHash(const std::string &text) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  return h ^ text.size();
+}
+
+std::string hashText(uint64_t h) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%016llx\n", static_cast<unsigned long long>(h));
+  return b;
+}
+
+// Bytes the journal keeps in each of its two files; when the newer grows
+// past it, it replaces the older (the oldest entries are dropped).
+size_t journalLimit() {
+  if (const char *v = std::getenv("QOV_SIM_JOURNAL_LIMIT"); v && *v) {
+    char *end = nullptr;
+    unsigned long long n = std::strtoull(v, &end, 10);
+    if (*end == '\0' && n > 0) return static_cast<size_t>(n);
+  }
+  return 8u << 20;
+}
+
+std::string journalPath(const std::string &statePath) { return statePath + ".d/journal"; }
+std::string oldJournalPath(const std::string &statePath) { return statePath + ".d/journal.old"; }
+
+void readJournalFile(const std::string &path, json *entries) {
+  std::string text;
+  if (!readFile(path, &text)) return;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // an entry still being written
+    json e = json::parse(text.begin() + static_cast<long>(at), text.begin() + static_cast<long>(end), nullptr, false);
+    if (!e.is_discarded()) entries->push_back(std::move(e));
+    at = end + 1;
+  }
+}
+
+// Journal entries that a command appended to the state (SimHooks), past
+// those the state already held; they go to the journal file instead.
+size_t stateJournalCount(const SimSystemState &s) {
+  auto j = s.hooks.find("journal");
+  if (j == s.hooks.end() || !j->is_object()) return 0;
+  auto e = j->find("entries");
+  return e != j->end() && e->is_array() ? e->size() : 0;
+}
+
+std::vector<json> takeStateJournal(SimSystemState &s, size_t keep) {
+  std::vector<json> out;
+  auto j = s.hooks.find("journal");
+  if (j == s.hooks.end() || !j->is_object()) return out;
+  auto e = j->find("entries");
+  if (e == j->end() || !e->is_array() || e->size() <= keep) return out;
+  for (size_t i = keep; i < e->size(); ++i) out.push_back(std::move((*e)[i]));
+  e->erase(e->begin() + static_cast<long>(keep), e->end());
+  if (e->empty()) j->erase("entries");
+  return out;
+}
+
+// Temporary files of writers that were killed before their rename; only
+// called with the lock held, when no other writer can be at work.
+void removeStaleTemporaries(const std::string &path) {
+  const std::string prefix = baseName(path) + ".tmp.";
+  DIR *d = opendir(dirName(path).c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent *e = readdir(d))
+    if (!std::strncmp(e->d_name, prefix.c_str(), prefix.size())) stale.push_back(e->d_name);
+  closedir(d);
+  for (const std::string &name : stale) unlink((dirName(path) + "/" + name).c_str());
+}
 
 }  // namespace
+
+SimStore::FileId SimStore::idOf(const struct stat &st) {
+  return FileId{st.st_dev, st.st_ino, st.st_size, nsOf(st.st_mtim), nsOf(st.st_ctim)};
+}
 
 SimStore &SimStore::instance() {
   static SimStore *store = new SimStore;  // lives until the process ends
@@ -135,7 +216,8 @@ std::string SimStore::rootDir() const { return runtimeDir() + "/root"; }
 
 std::string SimStore::notifyDir(const std::string &key) const {
   std::string dir = runtimeDir() + "/notify/" + key;
-  makeDirs(dir);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) makeDirs(dir);
   return dir;
 }
 
@@ -143,10 +225,68 @@ void SimStore::queueNotify(const std::string &key) {
   if (inRun_) pending_.push_back(key);
 }
 
-void SimStore::post(const std::string &key) {
+namespace {
+
+// Listeners of a notification key are datagram sockets in the abstract
+// name space, named after the simulated system and the key; a poster finds
+// them in the kernel's list of Unix sockets.
+std::string listenerPrefix(const std::string &runtimeDir, const std::string &key) {
+  return "qov-sim:" + hashText(textHash(runtimeDir)).substr(0, 16) + ":" + key + ":";
+}
+
+sockaddr_un abstractAddress(const std::string &name, socklen_t *length) {
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  size_t n = std::min(name.size(), sizeof a.sun_path - 1);
+  std::memcpy(a.sun_path + 1, name.data(), n);
+  *length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  return a;
+}
+
+}  // namespace
+
+int SimStore::listen(const std::string &key, bool closeOnExec) const {
   static std::atomic<unsigned> counter{0};
-  std::string file = notifyDir(key) + "/" + std::to_string(getpid()) + "-" +
-                     std::to_string(counter.fetch_add(1));
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | (closeOnExec ? SOCK_CLOEXEC : 0), 0);
+  if (fd < 0) return -errno;
+  socklen_t length = 0;
+  sockaddr_un a = abstractAddress(listenerPrefix(runtimeDir(), key) + std::to_string(getpid()) + "-" +
+                                      std::to_string(counter.fetch_add(1)),
+                                  &length);
+  if (bind(fd, reinterpret_cast<const sockaddr *>(&a), length) != 0) {
+    int e = errno;
+    close(fd);
+    return -e;
+  }
+  return fd;
+}
+
+void SimStore::post(const std::string &key) {
+  const std::string prefix = "@" + listenerPrefix(runtimeDir(), key);
+  std::string sockets;
+  if (readFile("/proc/net/unix", &sockets)) {
+    int out = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    size_t at = 0;
+    while (out >= 0 && at < sockets.size()) {
+      size_t end = sockets.find('\n', at);
+      if (end == std::string::npos) end = sockets.size();
+      size_t name = sockets.rfind(' ', end);
+      if (name != std::string::npos && name >= at && sockets.compare(name + 1, prefix.size(), prefix) == 0) {
+        socklen_t length = 0;
+        sockaddr_un a = abstractAddress(sockets.substr(name + 2, end - name - 2), &length);
+        // A full queue already holds a notification the listener will see.
+        sendto(out, "n", 1, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&a), length);
+      }
+      at = end + 1;
+    }
+    if (out >= 0) close(out);
+  }
+  // Watchers of the notification directory, where one was made.
+  static std::atomic<unsigned> counter{0};
+  std::string dir = runtimeDir() + "/notify/" + key;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return;
+  std::string file = dir + "/" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
   int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) {
     close(fd);
@@ -154,88 +294,203 @@ void SimStore::post(const std::string &key) {
   }
 }
 
-bool SimStore::saveLocked(const std::string &path, const SimSystemState &state,
-                          std::string *error) {
+bool SimStore::lockFile(const std::string &path, std::string *error) {
+  const std::string lockPath = path + ".lock";
+  // A child of fork() shares the parent's open lock file, and with it the
+  // lock itself: it opens its own.
+  const pid_t self = getpid();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (lockFd_ >= 0 && (lockPath_ != lockPath || lockOwner_ != self)) {
+      close(lockFd_);
+      lockFd_ = -1;
+    }
+    if (lockFd_ < 0) {
+      lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (lockFd_ < 0 && errno == ENOENT && makeDirs(dirName(path)))
+        lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (lockFd_ < 0) {
+        *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
+        return false;
+      }
+      lockPath_ = lockPath;
+      lockOwner_ = self;
+    }
+    while (flock(lockFd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    // The kept descriptor must still name the lock file others open: a
+    // removed or replaced lock file would lock nobody out.
+    struct stat held, named;
+    if (fstat(lockFd_, &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return true;
+    close(lockFd_);
+    lockFd_ = -1;
+  }
+  *error = "cannot lock " + lockPath + ": the lock file keeps changing";
+  return false;
+}
+
+void SimStore::unlockFile() {
+  if (lockFd_ >= 0) flock(lockFd_, LOCK_UN);
+}
+
+bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, std::string *error) {
+  removeStaleTemporaries(path);
   nlohmann::json doc;
   stateToJson(state, &doc);
-  std::string text = doc.dump(1) + "\n";
+  std::string text = doc.dump() + "\n";
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || !writeAll(fd, text) || fsync(fd) != 0) {
+  if (fd < 0 || !writeAll(fd, text)) {
     *error = "cannot write " + tmp + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     unlink(tmp.c_str());
     return false;
   }
-  close(fd);
+  // No fsync: the rename alone keeps a killed run from leaving a partial
+  // state, and a sync under the lock stalls every other process.
+  // The generated tree follows the new state before the state can be seen:
+  // a reader that finds the new state never waits for the tree.
+  const uint64_t hash = textHash(text);
+  const std::string stamp = path + ".d/root/.state", want = hashText(hash);
+  std::string have;
+  if (!readFile(stamp, &have) || have != want) {
+    generateRoot(path, state);
+    writeFile(stamp, want);
+  }
   // Test hook: a run killed between writing and renaming must leave the
   // previous state in place.
   if (const char *crash = std::getenv("QOV_SIM_CRASH_POINT"); crash && !std::strcmp(crash, "before-rename"))
     std::raise(SIGKILL);
   if (rename(tmp.c_str(), path.c_str()) != 0) {
     *error = "cannot replace " + path + ": " + std::strerror(errno);
+    close(fd);
     unlink(tmp.c_str());
     return false;
   }
+  // The written file is the version now kept.
+  keepFile(fd);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
-    size_ = st.st_size;
-    mtimeNs_ = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  }
+  known_ = fstat(fd, &st) == 0;
+  if (known_) fileId_ = idOf(st);
+  loadedPath_ = path;
+  hash_ = hash;
+  loadError_.clear();
   return true;
 }
 
-bool SimStore::loadLocked(const std::string &path, std::string *error) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) {
-      *error = "cannot read " + path + ": " + std::strerror(errno);
-      return false;
-    }
-    // First use: the state starts as the bundled default system.
-    nlohmann::json doc = nlohmann::json::parse(defaultFixture(), nullptr, false);
-    SimSystemState fresh;
-    if (doc.is_discarded() || !stateFromJson(doc, &fresh, error)) {
-      *error = "bundled default system: " + *error;
-      return false;
-    }
-    if (!saveLocked(path, fresh, error)) return false;
-    fwNormalize(fresh);
-    state_ = std::move(fresh);
-    loadedPath_ = path;
-    generateRoot(path);
-    return true;
-  }
-  long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  if (loadedPath_ == path && st.st_dev == dev_ && st.st_ino == ino_ && st.st_size == size_ &&
-      mtime == mtimeNs_)
-    return true;
-  std::string text;
-  if (!readFile(path, &text)) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
+bool SimStore::createDefault(const std::string &path, std::string *error) {
+  SimSystemState fresh;
+  if (!loadStateText(defaultFixture(), &fresh, error)) {
+    *error = "bundled default system: " + *error;
     return false;
   }
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    *error = path + " is not valid JSON";
-    return false;
-  }
-  SimSystemState s;
-  if (!stateFromJson(doc, &s, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  fwNormalize(s);
-  state_ = std::move(s);
-  loadedPath_ = path;
-  dev_ = st.st_dev;
-  ino_ = st.st_ino;
-  size_ = st.st_size;
-  mtimeNs_ = mtime;
-  generateRoot(path);
+  if (!saveLocked(path, fresh, error)) return false;
+  state_ = std::move(fresh);
+  loaded_ = true;
   return true;
+}
+
+void SimStore::keepFile(int fd) {
+  if (keptFd_ >= 0 && keptFd_ != fd) close(keptFd_);
+  keptFd_ = fd;
+}
+
+bool SimStore::current(const std::string &path, bool locked, std::string *error) {
+  if (path != loadedPath_) {
+    loadedPath_ = path;
+    known_ = loaded_ = false;
+    loadError_.clear();
+    keepFile(-1);
+  }
+  struct stat st;
+  // The kept version is current while its file still has its name (a
+  // writer's rename or a removal leaves it without links) and nobody wrote
+  // it in place: one fstat, no walk of the path.
+  if (known_ && keptFd_ >= 0 && fstat(keptFd_, &st) == 0 && st.st_nlink > 0 && idOf(st) == fileId_) {
+    if (!loaded_) *error = loadError_;
+    return loaded_;
+  }
+  // Writers replace the file by a rename, so what one open reads is one
+  // whole version, and its identity is that of the descriptor.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // First use: the state starts as the bundled default system.
+    if (locked) return createDefault(path, error);
+    if (!lockFile(path, error)) return false;
+    bool ok = current(path, true, error);
+    unlockFile();
+    return ok;
+  }
+  std::string text;
+  struct stat opened;
+  if (fd < 0 || fstat(fd, &opened) != 0 || !readAll(fd, &text)) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  keepFile(fd);
+  const FileId id = idOf(opened);
+  if (known_ && id == fileId_) {
+    // The same version under a new link: nothing to read again.
+    if (!loaded_) *error = loadError_;
+    return loaded_;
+  }
+  known_ = true;
+  fileId_ = id;
+  hash_ = textHash(text);
+  SimSystemState s;
+  std::string why;
+  if (!loadStateText(text, &s, &why)) {
+    loaded_ = false;
+    loadError_ = "simulated system state " + path + ": " + why;
+    *error = loadError_;
+    return false;
+  }
+  // Background operations catch up with the clock before anything looks;
+  // states the simulator wrote are caught up already, so this changes only
+  // a state written by hand, and only in memory.
+  fwCatchUp(s);
+  state_ = std::move(s);
+  loaded_ = true;
+  loadError_.clear();
+  syncRoot(path, locked);
+  return true;
+}
+
+void SimStore::syncRoot(const std::string &path, bool locked) {
+  const std::string stamp = path + ".d/root/.state";
+  const std::string want = hashText(hash_);
+  std::string have;
+  if (readFile(stamp, &have) && have == want) return;
+  std::string ignored;
+  if (!locked && !lockFile(path, &ignored)) return;
+  // Another process may have generated it meanwhile.
+  if (locked || !readFile(stamp, &have) || have != want) {
+    generateRoot(path, state_);
+    writeFile(stamp, want);
+  }
+  if (!locked) unlockFile();
+}
+
+void SimStore::appendJournal(const std::string &path, const std::vector<json> &entries) {
+  if (entries.empty()) return;
+  std::string text;
+  for (const json &e : entries) text += e.dump() + "\n";
+  const std::string file = journalPath(path);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == ENOENT && makeDirs(dirName(file)))
+    fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  writeAll(fd, text);
+  struct stat st;
+  bool full = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) > journalLimit();
+  close(fd);
+  if (full) rename(file.c_str(), oldJournalPath(path).c_str());
 }
 
 bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
@@ -243,79 +498,111 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
   {
     std::lock_guard<std::mutex> guard(mutex_);
     std::string path = statePath();
-    if (!makeDirs(dirName(path))) {
-      *error = "cannot create the directory of " + path;
+    if (!lockFile(path, error)) return false;
+    if (!current(path, true, error)) {
+      unlockFile();
       return false;
     }
-    FileLock lock(path);
-    if (!lock.ok()) {
-      *error = "cannot lock " + path + ".lock: " + std::strerror(errno);
-      return false;
-    }
-    if (!loadLocked(path, error)) return false;
     inRun_ = true;
     pending_.clear();
-    // Background operations catch up with the clock before anything looks.
-    bool changed = fwCatchUp(state_);
-    changed = fn(state_) || changed;
+    const size_t journalled = stateJournalCount(state_);
+    bool changed = fn(state_);
     inRun_ = false;
+    appendJournal(path, takeStateJournal(state_, journalled));
     if (changed) {
+      // A command that moved the clock leaves its operations caught up.
+      fwCatchUp(state_);
       if (!saveLocked(path, state_, error)) {
-        loadedPath_.clear();  // reread what is on disk next time
+        known_ = loaded_ = false;  // reread what is on disk next time
+        unlockFile();
         return false;
       }
-      generateRoot(path);
     }
+    unlockFile();
     posts.swap(pending_);
   }
   for (const std::string &key : posts) post(key);
   return true;
 }
 
-bool SimStore::reset(const std::string &fixtureText, std::string *error) {
-  std::string text = fixtureText.empty() ? defaultFixture() : fixtureText;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  SimSystemState s;
-  if (doc.is_discarded()) {
-    *error = "the fixture is not valid JSON";
-    return false;
-  }
-  if (!stateFromJson(doc, &s, error)) return false;
+bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
   std::lock_guard<std::mutex> guard(mutex_);
-  std::string path = statePath();
-  if (!makeDirs(dirName(path))) {
-    *error = "cannot create the directory of " + path;
-    return false;
-  }
-  FileLock lock(path);
-  if (!saveLocked(path, s, error)) return false;
-  fwNormalize(s);
-  state_ = std::move(s);
-  loadedPath_ = path;
-  generateRoot(path);
+  if (!current(statePath(), false, error)) return false;
+  fn(state_);
   return true;
 }
 
-void SimStore::generateRoot(const std::string &path) {
+bool SimStore::reset(const std::string &fixtureText, std::string *error) {
+  SimSystemState s;
+  std::string why;
+  if (!loadStateText(fixtureText.empty() ? std::string(defaultFixture()) : fixtureText, &s, &why)) {
+    *error = "the fixture: " + why;
+    return false;
+  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::string path = statePath();
+  if (!lockFile(path, error)) return false;
+  bool ok = saveLocked(path, s, error);
+  if (ok) {
+    state_ = std::move(s);
+    loaded_ = true;
+    unlink(journalPath(path).c_str());
+    unlink(oldJournalPath(path).c_str());
+  } else {
+    known_ = loaded_ = false;
+  }
+  unlockFile();
+  return ok;
+}
+
+bool SimStore::journal(json *entries, std::string *error) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::string path = statePath();
+  if (!lockFile(path, error)) return false;
+  bool ok = current(path, true, error);
+  if (ok) {
+    *entries = json::array();
+    // Entries an older simulator kept in the state come first.
+    auto j = state_.hooks.find("journal");
+    if (j != state_.hooks.end() && j->is_object() && j->contains("entries") && (*j)["entries"].is_array())
+      for (const json &e : (*j)["entries"]) entries->push_back(e);
+    readJournalFile(oldJournalPath(path), entries);
+    readJournalFile(journalPath(path), entries);
+  }
+  unlockFile();
+  return ok;
+}
+
+bool SimStore::clearJournal(std::string *error) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::string path = statePath();
+  if (!lockFile(path, error)) return false;
+  unlink(journalPath(path).c_str());
+  unlink(oldJournalPath(path).c_str());
+  unlockFile();
+  return true;
+}
+
+void SimStore::generateRoot(const std::string &path, const SimSystemState &state) {
   std::string root = path + ".d/root";
   removeTree(root + "/proc");
   removeTree(root + "/sys");
   removeTree(root + "/dev");
   makeDirs(root + "/etc/qov");
   makeDirs(root + "/dev/disks");
-  const SimHost &h = state_.host;
+  const SimHost &h = state.host;
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
   // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
   // device files by identifier, which hold the disks' contents.
   std::string scsi = "Attached devices:\n";
-  for (const HostDisk &d : hostDisks(state_)) {
+  for (const HostDisk &d : hostDisks(state)) {
     char line[160];
     std::snprintf(line, sizeof line, "Host: scsi%d Channel: %02d Id: %02d Lun: %02d\n", d.host, d.channel,
                   d.target, d.lun);
     scsi += line;
-    const SimController &c = state_.controllers[d.controller];
+    const SimController &c = state.controllers[d.controller];
     std::string vendor = "QOV", model = "Virtual Disk", rev = "5.10";
     if (!d.virtualDrive) {
       const SimDrive &drv = c.drives[d.index];
@@ -327,13 +614,13 @@ void SimStore::generateRoot(const std::string &path) {
                   rev.c_str());
     scsi += line;
     scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
-    const SimDisk &disk = hostDiskContents(state_, d);
+    const SimDisk &disk = hostDiskContents(state, d);
     writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
     if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
   }
   writeFile(root + "/proc/scsi/scsi", scsi);
   bool families[3] = {false, false, false};
-  for (const SimController &c : state_.controllers) {
+  for (const SimController &c : state.controllers) {
     // The driver's /proc directory has one entry per SCSI host it drives
     // (the native driver of management controllers is the hardware-RAID one).
     const QdxDriverFamilyNames &driver = kQdxDriverFamilies[c.path.mgmt ? 0 : c.path.family];

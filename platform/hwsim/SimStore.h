@@ -1,15 +1,27 @@
 // Where the simulated system lives and how commands reach it: the state
 // file named by QOV_SIM_STATE (or the per-user default), the lock that
-// serialises processes, the atomic write-back, the generated root tree and
-// the notification directories that make simulated device nodes readable.
+// serialises processes, the atomic write-back, the generated root tree,
+// the journal and the notifications that make simulated device nodes
+// readable.
+//
+// A process reads the state file once and keeps it; it reads it again only
+// when the file changed (another process wrote it, or QOV_SIM_STATE names
+// another file). A state that cannot be loaded is remembered the same way,
+// so it is reported once and not parsed again for every request. Requests
+// that only look (reads) take no lock; requests that may change the state
+// hold the lock from before they look until the state is written back, so
+// no change of another process is lost. A run that changes nothing writes
+// nothing: not the state, not the root tree.
 #ifndef HWSIM_SIM_STORE_H
 #define HWSIM_SIM_STORE_H
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "SimModel.h"
@@ -26,6 +38,10 @@ class SimStore {
   // be read or written.
   bool run(const std::function<bool(SimSystemState &)> &fn, std::string *error);
 
+  // Runs fn on the current state for looking only (no file lock unless the
+  // file must be read for the first time).
+  bool read(const std::function<void(const SimSystemState &)> &fn, std::string *error);
+
   // Queues a notification of key (e.g. "family0", "mgmt2"); posted after
   // the state is written back. Only while run() executes.
   void queueNotify(const std::string &key);
@@ -33,25 +49,58 @@ class SimStore {
   // Replaces the state by a fixture text (empty: the bundled default).
   bool reset(const std::string &fixtureText, std::string *error);
 
+  // The journal of received commands, oldest first, and its removal.
+  bool journal(nlohmann::json *entries, std::string *error);
+  bool clearJournal(std::string *error);
+
   std::string statePath() const;
   std::string runtimeDir() const;   // <state>.d
   std::string rootDir() const;      // generated /proc, /sys, /dev, /etc tree
   std::string notifyDir(const std::string &key) const;
+  // A descriptor that becomes readable with each notification of key.
+  int listen(const std::string &key, bool closeOnExec) const;
 
  private:
+  // What identifies one version of the state file.
+  struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const FileId &) const = default;
+  };
+  static FileId idOf(const struct stat &st);
+
   SimStore() = default;
-  bool loadLocked(const std::string &path, std::string *error);
+  bool lockFile(const std::string &path, std::string *error);
+  void unlockFile();
+  // Brings the kept state in line with the file; `locked`: the caller
+  // holds the file lock.
+  bool current(const std::string &path, bool locked, std::string *error);
+  bool createDefault(const std::string &path, std::string *error);
+  // Keeps fd (the file of the kept version) open in place of the last.
+  void keepFile(int fd);
   bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
-  void generateRoot(const std::string &path);
+  void syncRoot(const std::string &path, bool locked);
+  void generateRoot(const std::string &path, const SimSystemState &state);
+  void appendJournal(const std::string &path, const std::vector<nlohmann::json> &entries);
   void post(const std::string &key);
 
   std::mutex mutex_;
+  // The kept state: of which file and which version, and whether it loaded.
   std::string loadedPath_;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
-  off_t size_ = 0;
-  long long mtimeNs_ = -1;
+  bool known_ = false;       // fileId_ and hash_ describe a version read
+  bool loaded_ = false;      // state_ holds that version
+  FileId fileId_;
+  uint64_t hash_ = 0;
+  std::string loadError_;    // why that version could not be loaded
+  int keptFd_ = -1;          // the file that version was read from
   SimSystemState state_;
+  // The lock file, kept open while the path stays the same.
+  std::string lockPath_;
+  int lockFd_ = -1;
+  pid_t lockOwner_ = 0;      // the process that opened it
   bool inRun_ = false;
   std::vector<std::string> pending_;
 };

@@ -1,7 +1,7 @@
 // The device-node seam: paths under /proc, /sys, /dev and /etc resolve
-// under the platform root; nodes of simulated drivers are inotify
-// descriptors on the driver's notification directory (so poll(2), F_SETOWN
-// and O_ASYNC behave as on a character device) whose ioctls reach the
+// under the platform root; nodes of simulated drivers are descriptors that
+// the driver's notifications make readable (so poll(2), F_SETOWN and
+// O_ASYNC behave as on a character device) whose ioctls reach the
 // simulated driver.
 #include "qov_platform_io.h"
 
@@ -15,7 +15,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -88,13 +87,9 @@ extern "C" int qov_open(const char *path, int flags, ...) {
   }
   uint32_t family = 0;
   if (hwsim::classicNode(path, &family)) {
-    int fd = inotify_init1(IN_NONBLOCK | ((flags & O_CLOEXEC) ? IN_CLOEXEC : 0));
-    if (fd < 0) return -1;
-    std::string dir = hwsim::notifyDir(hwsim::classicNotifyKey(family));
-    if (inotify_add_watch(fd, dir.c_str(), IN_CREATE) < 0) {
-      int e = errno;
-      close(fd);
-      errno = e;
+    int fd = hwsim::notifyListen(hwsim::classicNotifyKey(family), (flags & O_CLOEXEC) != 0);
+    if (fd < 0) {
+      errno = -fd;
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);

@@ -2,6 +2,9 @@
 // serve: shows where it lives, resets it, shows it, moves its clock and
 // sets test hooks. The system is the state file named by QOV_SIM_STATE, or
 // the per-user default system.
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,10 +43,14 @@ int fail(const std::string &error) {
   return 1;
 }
 
+// A number without sign in its whole range: strtoull would take "-5" as
+// its negation and cut what overflows to its largest value.
 bool toUint(const std::string &s, unsigned long long *v) {
+  if (s.empty() || !std::isxdigit(static_cast<unsigned char>(s[0]))) return false;
   char *end = nullptr;
+  errno = 0;
   *v = std::strtoull(s.c_str(), &end, 0);
-  return !s.empty() && *end == '\0';
+  return *end == '\0' && errno == 0;
 }
 
 std::string stateName(unsigned s) {
@@ -223,13 +230,16 @@ int main(int argc, char **argv) {
       std::printf("%u\n", s["clock"]["now"].get<unsigned>());
       return 0;
     }
-    if (rest.size() == 2 && toUint(rest[1], &v) && rest[0] == "advance")
-      return ctl::advanceClock(static_cast<uint32_t>(v), &error) ? 0 : fail(error);
-    if (rest.size() == 2 && toUint(rest[1], &v) && rest[0] == "set")
+    if (rest.size() == 2 && (rest[0] == "advance" || rest[0] == "set")) {
+      // The clock counts seconds since 2000 in 32 bits.
+      if (!toUint(rest[1], &v) || v > UINT32_MAX)
+        return fail("clock " + rest[0] + ": " + rest[1] + " is not a number of seconds from 0 to 4294967295");
+      if (rest[0] == "advance") return ctl::advanceClock(static_cast<uint32_t>(v), &error) ? 0 : fail(error);
       return ctl::editState([&](json &s) {
                s["clock"]["now"] = v;
                return true;
              }, &error) ? 0 : fail(error);
+    }
   }
   if (cmd == "host-version" && rest.size() == 1) {
     return ctl::editState([&](json &s) {

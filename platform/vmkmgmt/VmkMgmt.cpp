@@ -14,7 +14,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include "hwsim/SimBackend.h"
@@ -33,7 +32,7 @@ constexpr uint32_t kHandleMagic = 0x514F564D;  // "QOVM"
 
 bool validHandle(vmk_MgmtUserHandle h) { return h && h->magic == kHandleMagic; }
 
-// One thread per process watches the notification directories of the
+// One thread per process watches the notifications of the
 // instances whose user callbacks have begun and runs those callbacks.
 class NotificationWatcher {
  public:
@@ -42,14 +41,9 @@ class NotificationWatcher {
     return *w;
   }
 
-  int add(vmk_MgmtUserHandle h, vmk_MgmtCallback fn, const std::string &dir) {
-    int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0) return -errno;
-    if (inotify_add_watch(fd, dir.c_str(), IN_CREATE) < 0) {
-      int e = errno;
-      close(fd);
-      return -e;
-    }
+  int add(vmk_MgmtUserHandle h, vmk_MgmtCallback fn, const std::string &key) {
+    int fd = hwsim::notifyListen(key, true);
+    if (fd < 0) return fd;
     std::lock_guard<std::mutex> guard(mutex_);
     if (wake_ < 0) {
       wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -193,8 +187,7 @@ extern "C" int vmk_MgmtUserBegin(vmk_MgmtUserHandle handle) {
   handle->begun = true;
   for (const vmk_MgmtCallbackInfo &cb : handle->callbacks) {
     if (cb.location != VMK_MGMT_CALLBACK_USER || !cb.callback) continue;
-    std::string dir = hwsim::notifyDir(hwsim::mgmtNotifyKey(handle->instance));
-    if (int rc = NotificationWatcher::instance().add(handle, cb.callback, dir)) {
+    if (int rc = NotificationWatcher::instance().add(handle, cb.callback, hwsim::mgmtNotifyKey(handle->instance))) {
       errno = -rc;
       return -1;
     }

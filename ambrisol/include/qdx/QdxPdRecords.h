@@ -199,6 +199,8 @@ inline constexpr uint8_t kQdxPdSecFdeCapable = 0x01;
 inline constexpr uint8_t kQdxPdSecFdeEnabled = 0x02;
 inline constexpr uint8_t kQdxPdSecSecured = 0x04;
 inline constexpr uint8_t kQdxPdSecLocked = 0x08;
+// Secured by another controller's lock key (a foreign drive).
+inline constexpr uint8_t kQdxPdSecForeignKey = 0x10;
 
 inline constexpr uint32_t kQdxMaxPds = 256;
 inline constexpr uint32_t kQdxPdListMaxSize = 8 + kQdxMaxPds * 24;  // 6152

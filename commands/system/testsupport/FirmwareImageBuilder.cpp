@@ -61,9 +61,9 @@ std::vector<std::uint8_t> build(const std::vector<Component>& components) {
   return image;
 }
 
-std::vector<std::uint8_t> fromJson(const nlohmann::json& spec) {
+std::vector<std::uint8_t> fromJson(const nlohmann::json& layout) {
   std::vector<Component> components;
-  for (const nlohmann::json& j : spec.at("components")) {
+  for (const nlohmann::json& j : layout.at("components")) {
     Component c;
     c.name = j.at("name").get<std::string>();
     c.signature = j.value("signature", std::string("VZ94"));
@@ -80,7 +80,7 @@ std::vector<std::uint8_t> fromJson(const nlohmann::json& spec) {
     components.push_back(c);
   }
   std::vector<std::uint8_t> image = build(components);
-  if (spec.contains("size")) image.resize(spec["size"].get<std::size_t>(), 0);
+  if (layout.contains("size")) image.resize(layout["size"].get<std::size_t>(), 0);
   return image;
 }
 

@@ -39,6 +39,6 @@ inline constexpr std::uint32_t kDriveImageOffset = 0x1000;
 
 std::uint32_t tagWord(const std::string& tag);
 std::vector<std::uint8_t> build(const std::vector<Component>& components);
-std::vector<std::uint8_t> fromJson(const nlohmann::json& spec);
+std::vector<std::uint8_t> fromJson(const nlohmann::json& layout);
 
 }  // namespace firmwareimage

@@ -42,6 +42,11 @@ constexpr ABSingleCommandRow kImportForeign{0x04060400, 0, {{0, 1, kMbByte8}}, k
 
 constexpr uint32_t kExposeAdd = 1, kExposeClear = 2, kExposeDelete = 3;
 constexpr uint32_t kConfigProbeSize = 616;
+// The largest configuration a controller can report: 255 arrays in the
+// extended layout, 256 virtual drives and a spare entry for every drive
+// it can address.
+constexpr uint32_t kMaxConfigSize = sizeof(QdxConfig) + 255 * sizeof(QdxArrayExt) + 256 * sizeof(QdxLdConfig) +
+                                    65535 * sizeof(QdxSpare);
 
 uint8_t targetOf(const AB_LIB_CMD_PARAM_S *p) { return static_cast<uint8_t>(p->ldTargetId & 0xFF); }
 
@@ -143,8 +148,10 @@ void standardiseConfig(uint8_t *buf, uint32_t size) {
 
 }  // namespace
 
-void ABPrepareConfig(uint8_t *buf, uint32_t size) {
-  if (size < sizeof(QdxConfig)) return;
+uint32_t ABPrepareConfig(uint8_t *buf, uint32_t size) {
+  if (size < sizeof(QdxConfig)) return AB_ERR_BUFFER_TOO_SMALL;
+  // A size below the header's own would make the room for the entries wrap.
+  if (reinterpret_cast<const QdxConfig *>(buf)->size < sizeof(QdxConfig)) return AB_ERR_INVALID_PARAM;
   standardiseConfig(buf, size);
   auto *h = reinterpret_cast<QdxConfig *>(buf);
   if (h->size > size) h->size = size;
@@ -157,6 +164,7 @@ void ABPrepareConfig(uint8_t *buf, uint32_t size) {
     h->spareCount = 0;
   else if (spareStart + uint64_t(h->spareCount) * h->spareSize > h->size)
     h->spareCount = static_cast<uint16_t>((h->size - spareStart) / h->spareSize);
+  return AB_SUCCESS;
 }
 
 uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg) {
@@ -167,11 +175,12 @@ uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg) {
   if (size < sizeof(QdxConfig)) size = sizeof(QdxConfig);
   auto *buf = static_cast<uint8_t *>(std::calloc(1, size));
   if (!buf) return AB_ERR_NO_MEMORY;
-  if (uint32_t rc = GetConfig(ctrlId, size, buf)) {
+  uint32_t rc = GetConfig(ctrlId, size, buf);
+  if (rc == AB_SUCCESS) rc = ABPrepareConfig(buf, size);
+  if (rc != AB_SUCCESS) {
     std::free(buf);
     return rc;
   }
-  ABPrepareConfig(buf, size);
   cfg->buf = buf;
   cfg->size = size;
   return AB_SUCCESS;
@@ -208,8 +217,11 @@ extern "C" uint32_t GetConfigSize(uint32_t ctrlId, uint32_t *size) {
   uint8_t probe[kConfigProbeSize] = {};
   AB_LIB_CMD_PARAM_S r = commandFor(ctrlId, AB_CONFIG_CMD_TYPE, AB_CONFIG_READ, sizeof probe, probe);
   uint32_t rc = ReadConfig(&r);
-  if (rc == AB_SUCCESS) std::memcpy(size, probe, sizeof *size);
-  return rc;
+  if (rc != AB_SUCCESS) return rc;
+  std::memcpy(size, probe, sizeof *size);
+  // Larger than any configuration a controller can hold: a wrong answer,
+  // not a size to allocate.
+  return *size > kMaxConfigSize ? AB_ERR_INVALID_PARAM : AB_SUCCESS;
 }
 
 extern "C" uint32_t GetConfig(uint32_t ctrlId, uint32_t size, void *buf) {
@@ -266,8 +278,7 @@ extern "C" uint32_t iSSCDCheck(uint8_t target, uint32_t ctrlId) {
   auto *buf = static_cast<uint8_t *>(std::calloc(1, size));
   if (!buf) return AB_ERR_NO_MEMORY;
   uint32_t result = 0;
-  if (GetConfig(ctrlId, size, buf) == AB_SUCCESS) {
-    ABPrepareConfig(buf, size);
+  if (GetConfig(ctrlId, size, buf) == AB_SUCCESS && ABPrepareConfig(buf, size) == AB_SUCCESS) {
     ABConfig cfg;
     cfg.buf = buf;
     cfg.size = size;

@@ -76,7 +76,8 @@ struct ABConfig {
   }
 };
 
-// Reads the configuration; 0, the read's status or 0x8015.
+// Reads the configuration; 0, the read's status, 0x8015, or 0x8019 for a
+// configuration whose sizes no controller answers.
 uint32_t ABReadConfig(uint32_t ctrlId, ABConfig *cfg);
 void ABFreeConfig(ABConfig *cfg);
 // Makes a configuration as read ready for the walks: entries are found by
@@ -85,7 +86,8 @@ void ABFreeConfig(ABConfig *cfg);
 // extended numbering), rewritten in place as 288-byte arrays and 256-byte
 // virtual-drive entries; then the header's counts are bounded by the
 // buffer (a configuration that changed between the two reads, or a header
-// that overstates it).
-void ABPrepareConfig(uint8_t *buf, uint32_t size);
+// that overstates it). A header whose size is below its own size is
+// refused (0x8019), as is a buffer too small for a header (0x800C).
+uint32_t ABPrepareConfig(uint8_t *buf, uint32_t size);
 
 #endif

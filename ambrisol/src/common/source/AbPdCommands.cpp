@@ -232,7 +232,10 @@ extern "C" uint32_t GetPDAllowedOpFunc(AB_LIB_CMD_PARAM_S *p) {
     ABFreeConfig(&cfg);
     return rc;
   }
-  ABPrepareConfig(cfg.buf, cfg.size);
+  if (uint32_t rc = ABPrepareConfig(cfg.buf, cfg.size)) {
+    ABFreeConfig(&cfg);
+    return rc;
+  }
   auto *info = new (std::nothrow) QdxCtrlInfo;
   if (!info) {
     ABFreeConfig(&cfg);

@@ -173,7 +173,15 @@ extern "C" void CTopologyDiscovery_ctor_with_plcp(CTopologyDiscovery *w, AB_LIB_
   }
 }
 
-extern "C" void CTopologyDiscovery_dtor(CTopologyDiscovery *) {}
+extern "C" void CTopologyDiscovery_dtor(CTopologyDiscovery *w) {
+  // Whatever a walk that ended early still holds.
+  std::free(w->work);
+  std::free(w->edTable);
+  std::free(w->pdList);
+  w->work = nullptr;
+  w->edTable = nullptr;
+  w->pdList = nullptr;
+}
 
 extern "C" uint8_t *CTopologyDiscovery_findExpander(CTopologyDiscovery *w, uint8_t *candidate, uint64_t addr) {
   if (CTopologyExpEntry *e = expanderEntry(w, addr)) return e->record;
@@ -315,6 +323,9 @@ extern "C" uint32_t CTopologyDiscovery_GetTopologyInfo(CTopologyDiscovery *w, AB
   AB_DCMD_INPUT_S d = ABDcmd(0x07010000, AB_DIR_FROM_CTRL, kPhyListSize, phys);
   if (uint32_t rc = SendDCMD(w->ctrlId, &d)) {
     DebugLog("GetTopologyInfo: Send Dcmd IOC FAILED! rval %X\n", rc);
+    // The drive list read by the constructor goes with the failed walk.
+    std::free(w->pdList);
+    w->pdList = nullptr;
     return rc;
   }
   w->work = static_cast<uint8_t *>(std::calloc(1, AB_TOPOLOGY_WORK_SIZE));

@@ -56,8 +56,15 @@ bool scsiDiskNode(const std::string &path, std::string *key, std::string *hostPa
 // buffer), or -errno.
 int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg);
 
-// Directory whose new entries signal that a driver posted a notification
-// for `key`; watching it with inotify gives a pollable descriptor.
+// A descriptor that becomes readable when a driver posts a notification
+// for `key` (in any process of the same simulated system); reading it
+// consumes the notifications. It is a datagram socket without a file
+// name, so watching leaves nothing behind and closing it costs nothing.
+// -errno when it cannot be had.
+int notifyListen(const std::string &key, bool closeOnExec);
+
+// Directory whose new entries also signal a notification for `key`
+// (watched with inotify, whose descriptors take milliseconds to close).
 std::string notifyDir(const std::string &key);
 
 // Root under which /proc, /sys, /dev and /etc paths are resolved.

@@ -1,0 +1,188 @@
+#include "ForeignCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CmdObject.h"
+#include "DiskGroup.h"
+#include "RaidManager.h"
+#include "RmCfg.h"
+#include "TokenCodes.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::uint8_t kAllForeign = 255;
+constexpr const char* kReadFailed = "Failed to read foreign configuration";
+
+}  // namespace
+
+CommandProcessor* ForeignCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ForeignCp; }
+
+ArrayList<unsigned short>* ForeignCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_FOREIGN);
+  return ids;
+}
+
+ForeignCp::ForeignCp() = default;
+ForeignCp::~ForeignCp() = default;
+
+int ForeignCp::setResult(int status, std::string& message) {
+  std::string description;
+  if (status == 0) {
+    description = message.empty() ? "Operation on foreign configuration Succeeded" : message;
+  } else {
+    const std::string errorText = getErrorText(status);
+    if (!errorText.empty()) {
+      description = errorText;
+    } else if (!message.empty()) {
+      description = message;
+    } else if (commandStatus != 0 && !statusText->empty()) {
+      // A failure already described for this command keeps its words.
+      description = *statusText;
+    } else {
+      description = "Operation on foreign configuration failed";
+    }
+  }
+  setStatus(status, description);
+  message = description;
+  return status;
+}
+
+int ForeignCp::setResult(int status, const char* message) {
+  std::string text = message != nullptr ? message : "";
+  return setResult(status, text);
+}
+
+int ForeignCp::prepare(KeyValueLookup& options) {
+  securitySupported_ = 0;
+  lockKeyFailedAtBoot_ = 0;
+  lockKeyAssigned_ = 0;
+  enhancedImportSupported_ = 0;
+  foreignCount_ = 0;
+  allSelected_ = 0;
+  piSupported_ = 0;
+  adapter_ = nullptr;
+
+  RaidManager* manager = currentRaidManager;
+  if (manager == nullptr) return -1;
+  manager->refresh();
+  // Every later step reads the controller's capabilities.
+  if (manager->getAdapter(&adapter_) != 0 || adapter_ == nullptr) return -1;
+  adapter_->isSecuritySupported(&securitySupported_);
+  if (securitySupported_ != 0) {
+    adapter_->isLockKeyAssigned(&lockKeyAssigned_);
+    adapter_->isLockKeyFailedAtBoot(&lockKeyFailedAtBoot_);
+  }
+  adapter_->isEnhancedForeignImportSupported(&enhancedImportSupported_);
+
+  // A command that will be refused for its object does not get to send a
+  // security key.
+  allSelected_ = intValue(options, TOKEN_OBJ_FOREIGN) == kAll ? 1 : 0;
+  if (allSelected_ == 0)
+    return setResult(-1, "Individual foriegn configuration display not supported. Use /fall");
+
+  // The key is read in place and handed to the one command that carries
+  // it; the data layer copies it into the command's field and wipes that.
+  KeyValue* keyItem = options.getKeyValue(TOKEN_KEY, 0);
+  if (keyItem != nullptr && !keyItem->getValueRef().empty()) {
+    if (securitySupported_ == 0) return setResult(-1, "Security is not enabled on Controller");
+    // A key longer than its field would reach the controller cut short.
+    if (keyItem->getValueRef().size() > kMaxKeyLength) return setResult(-1, "Could not set escrow key");
+    const int status = adapter_->setEscrowKey(keyItem->getValueCStr());
+    if (status != 0) return setResult(status, "Could not set escrow key");
+  }
+
+  std::uint8_t scanStatus = 0;
+  foreignCount_ = static_cast<std::uint8_t>(manager->getForeignConfigCount(&scanStatus));
+  if (scanStatus != 0) return scanStatus;
+  adapter_->isPiSupported(&piSupported_);
+  return 0;
+}
+
+int ForeignCp::process(CpController* /*controller*/, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr) return setResult(-1, "");
+  KeyValueLookup options(cmd->getKeyValues());
+  const int prepared = prepare(options);
+  if (prepared != 0) return setResult(prepared, "");
+  if (foreignCount_ == 0) return setResult(0, "Couldn't find any foreign Configuration");
+  if (has(options, TOKEN_SHOW)) return showForeignConfig(options, true);
+  if (has(options, TOKEN_DEL)) return deleteConfig(options);
+  if (has(options, TOKEN_PREVIEW)) return previewImport(options);
+  if (has(options, TOKEN_IMPORT)) return importConfig(options);
+  return setResult(0, "");
+}
+
+int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
+  RmCfg* snapshot = nullptr;
+  const int status = currentRaidManager->getForeignConfig(&snapshot, kAllForeign, 1);
+  if (status != 0) {
+    delete snapshot;
+    return setResult(status, kReadFailed);
+  }
+  ArrayList<DiskGroup*>* groups = snapshot != nullptr ? snapshot->getDiskGroups() : nullptr;
+  if (groups == nullptr || groups->getCount() == 0) {
+    delete snapshot;
+    return setResult(-1, kReadFailed);
+  }
+  json::Array rows;
+  int n = 0;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    DiskGroup* group = groups->get(i);
+    std::uint8_t foreign = 0;
+    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    group->showTopology(rows, static_cast<std::uint8_t>(n), 0, 0);
+    ++n;
+  }
+  const std::string legend = DiskGroup::getTopologyLegend();
+  delete snapshot;
+  (*responseObject)["FOREIGN PREVIEW"] = rows;
+  (*responseObject)[json::kLegacyMessage] = text(legend);
+  (*responseObject)["Total foreign drive groups"] = number(n);
+  (*responseObject)[json::kLegacyMessage] =
+      text("\nuse \"/cx/fall import preview\" to preview import of single DG present in multiple foreign "
+           "configurations\n");
+  return setResult(0, "");
+}
+
+bool ForeignCp::holdsProtectedVd(RmCfg* snapshot) {
+  if (piSupported_ != 0 || snapshot == nullptr) return false;
+  ArrayList<VirtualDisk*>* vds = snapshot->getVirtualDisks();
+  for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i) {
+    std::uint8_t pi = 0;
+    if (vds->get(i) != nullptr && vds->get(i)->isPiEnabled(&pi) == 0 && pi != 0) return true;
+  }
+  return false;
+}
+
+int ForeignCp::importConfig(KeyValueLookup& /*options*/) {
+  RmCfg* snapshot = nullptr;
+  int status = currentRaidManager->getForeignConfig(&snapshot, kAllForeign, 1);
+  if (status != 0) {
+    delete snapshot;
+    return setResult(status, "Couldn't read foreign configuration");
+  }
+  const bool protectedVd = holdsProtectedVd(snapshot);
+  delete snapshot;
+  if (protectedVd) return setResult(-1, "Controller is unable to import Data Protection enable foreign configuration");
+  status = currentRaidManager->importForeignConfig(kAllForeign);
+  if (status == 0) return setResult(0, "Successfully imported foreign configuration");
+  if (status == -2) return setResult(-2, "Successfully imported, failed exposing to OS");
+  if (securitySupported_ != 0 && lockKeyFailedAtBoot_ != 0) return setResult(status, "Failed to get lock key");
+  if (securitySupported_ != 0 && lockKeyAssigned_ == 0) return setResult(status, "FW does not have Security key");
+  return setResult(status, "Foreign import failed");
+}
+
+int ForeignCp::deleteConfig(KeyValueLookup& /*options*/) {
+  const int status = currentRaidManager->clearForeignConfig(kAllForeign);
+  if (status != 0) return setResult(status, "Could not delete entire foreign configuration");
+  return setResult(0, "Successfully deleted foreign configuration");
+}

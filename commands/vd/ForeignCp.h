@@ -1,0 +1,66 @@
+// "/cx/fall show [all]", "/cx/fall import [preview]" and "/cx/fall del":
+// the foreign configurations a controller found on its drives, with an
+// optional security key that unlocks foreign drives locked by another
+// controller's key. The controller reports borrow showForeignConfig for
+// their foreign section: ForeignCp::create gives a ForeignCp (typed as the
+// registration's creator returns it); call showForeignConfig on it with the
+// running command's options and recount set. It writes into the running
+// command's Response Data and needs only the current RAID manager.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class Adapter;
+class KeyValueLookup;
+
+class ForeignCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // The longest security key: the escrow-key field holds 103 characters and
+  // its terminating zero.
+  static constexpr std::size_t kMaxKeyLength = 103;
+
+  ForeignCp();
+  ~ForeignCp() override;
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // Reads the controller's security and import capabilities, sends the
+  // security key when one is given, counts the foreign configurations and
+  // checks that all of them are addressed. 0 when an action may follow.
+  int prepare(KeyValueLookup& options);
+  // Records status and description (a controller status with an error
+  // text always shows that text); text receives the description. Returns
+  // status.
+  int setResult(int status, std::string& text);
+  int setResult(int status, const char* text);
+  int previewImport(KeyValueLookup& options);
+  int importConfig(KeyValueLookup& options);
+  int deleteConfig(KeyValueLookup& options);
+  // The summary table of the foreign configurations and locked foreign
+  // drives ("all": the detailed topology and virtual-drive list). With
+  // recount the count is read again first and nothing is added when there
+  // is no foreign configuration. 0 or the failing step's status.
+  int showForeignConfig(KeyValueLookup& options, bool recount);
+  int showForeignConfigDetails();
+
+ private:
+  // A foreign virtual drive with protection information where the
+  // controller has none: such a configuration is not imported.
+  bool holdsProtectedVd(class RmCfg* snapshot);
+
+  std::uint8_t securitySupported_ = 0;
+  std::uint8_t lockKeyFailedAtBoot_ = 0;
+  std::uint8_t lockKeyAssigned_ = 0;
+  std::uint8_t enhancedImportSupported_ = 0;
+  std::uint8_t foreignCount_ = 0;
+  std::uint8_t allSelected_ = 0;
+  std::uint8_t piSupported_ = 0;
+  Adapter* adapter_ = nullptr;
+};

@@ -1,0 +1,237 @@
+// The show action of the foreign-configuration command: the summary table
+// of the foreign drive groups and of the drives locked by another
+// controller's key, and the detailed topology with the foreign virtual
+// drives.
+#include <string>
+
+#include "Array.h"
+#include "DiskGroup.h"
+#include "ForeignCp.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "RaidElementId.h"
+#include "RmCfg.h"
+#include "SizeText.h"
+#include "TokenCodes.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::memberElement;
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::uint8_t kAllForeign = 255;
+constexpr const char* kReadFailed = "Failed to read foreign configuration";
+
+// Blocks as the size text of the tables: half a KB a block for 512-byte
+// (or unreported) sectors, else whole KB per block.
+std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
+  const std::uint64_t kb = sectorSize == 0 || sectorSize == 512 ? blocks >> 1 : blocks * (sectorSize / 1024);
+  char buffer[kKbSizeTextSize] = {};
+  formatKbSize(kb, buffer);
+  return buffer;
+}
+
+// The drive-table row of a drive that another controller's key secures
+// and that is locked; false for any other drive or when its row cannot be
+// made.
+bool lockedDriveRow(PhysicalDevice* drive, json::Object& row) {
+  if (drive == nullptr) return false;
+  std::uint8_t foreignKey = 0, locked = 0;
+  if (drive->isSecureEraseCapable(&foreignKey) != 0 || foreignKey != 1) return false;
+  if (drive->isLocked(&locked) != 0 || locked != 1) return false;
+  return drive->showDriveTableRow(row) == 0;
+}
+
+ArrayList<PhysicalDevice*>* controllerDrives(RaidManager* manager) {
+  manager->refresh();
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  if (manager->getAllPds(&drives) != 0) return nullptr;
+  return drives;
+}
+
+}  // namespace
+
+int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
+  if (has(options, TOKEN_ALL)) return showForeignConfigDetails();
+  RaidManager* manager = currentRaidManager;
+  if (manager == nullptr) return -1;
+  json::Object row;
+  for (const char* column : {"DG", "EID:Slot", "Type", "State", "Size", "NoVDs"}) row[column] = text("-");
+  json::Array table;
+  if (recount) {
+    foreignCount_ = static_cast<std::uint8_t>(manager->getForeignConfigCount(nullptr));
+    if (foreignCount_ == 0) return 0;
+  }
+  RmCfg* snapshot = nullptr;
+  int status = manager->getForeignConfig(&snapshot, kAllForeign, 1);
+  if (status != 0) {
+    delete snapshot;
+    const int low = status & 0xFF;
+    return setResult(low, "");
+  }
+  ArrayList<DiskGroup*>* groups = snapshot != nullptr ? snapshot->getDiskGroups() : nullptr;
+  if (groups == nullptr) {
+    delete snapshot;
+    return -1;
+  }
+  int n = 0;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    DiskGroup* group = groups->get(i);
+    std::uint8_t foreign = 0;
+    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    ArrayList<Array*>* arrays = nullptr;
+    status = group->getArrays(&arrays);
+    if (status != 0 || arrays == nullptr || arrays->getCount() == 0) {
+      delete snapshot;
+      return (status != 0 ? status : -1) & 0xFF;
+    }
+    json::Object scratch;
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    const bool hasVds = arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 && vds != nullptr &&
+                        vds->getCount() > 0;
+    if (hasVds && vds->get(0) != nullptr) vds->get(0)->printVdTable(scratch);
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    for (std::uint16_t a = 0; a < arrays->getCount() && drives == nullptr; ++a) {
+      ArrayList<PhysicalDevice*>* candidate = nullptr;
+      if (arrays->get(a) != nullptr && arrays->get(a)->getPhysicalDevices(&candidate) == 0 && candidate != nullptr &&
+          candidate->getCount() > 0)
+        drives = candidate;
+    }
+    if (drives == nullptr) continue;
+    std::uint16_t sectorSize = 0;
+    for (std::uint16_t d = 0; d < drives->getCount() && sectorSize == 0; ++d) {
+      std::uint16_t size = 0;
+      if (drives->get(d) != nullptr && drives->get(d)->getLogicalSectorSize(&size) == 0) sectorSize = size;
+    }
+    row["DG"] = number(n);
+    const std::string type = report::memberText(scratch, "TYPE");
+    row["Type"] = text(type.empty() ? "-" : type);
+    row["State"] = text("Frgn");
+    row["Size"] = text(sizeText(group->getCapacity(), sectorSize));
+    row["NoVDs"] = number(hasVds ? vds->getCount() : 0);
+    table.insert(row);
+    ++n;
+  }
+  delete snapshot;
+
+  int locked = 0;
+  ArrayList<PhysicalDevice*>* drives = controllerDrives(manager);
+  for (const char* column : {"DG", "EID:Slot", "Type", "State", "Size", "NoVDs"}) row[column] = text("-");
+  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    json::Object driveRow;
+    if (!lockedDriveRow(drives->get(i), driveRow)) continue;
+    row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
+    row["Type"] = text("DRIVE");
+    row["State"] = text("Locked");
+    row["Size"] = memberElement(driveRow, "Size");
+    table.insert(row);
+    ++locked;
+  }
+  if (!table.isEmpty()) {
+    (*responseObject)["FOREIGN CONFIGURATION"] = table;
+    (*responseObject)[json::kLegacyMessage] = text("NoVDs - Number of VDs in disk group|DG - Diskgroup");
+  }
+  (*responseObject)["Total foreign drive groups"] = number(n);
+  if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  return setResult(0, "");
+}
+
+int ForeignCp::showForeignConfigDetails() {
+  RaidManager* manager = currentRaidManager;
+  if (manager == nullptr) return -1;
+  json::Array topology;
+  json::Array vdList;
+  json::Object row;
+  for (const char* column : {"DG", "Arr", "Row", "EID:Slot", "DID", "Type", "State", "BT", "Size", "PDC", "PI", "SED"})
+    row[column] = text("-");
+  RmCfg* snapshot = nullptr;
+  int status = manager->getForeignConfig(&snapshot, kAllForeign, 1);
+  if (status != 0) {
+    delete snapshot;
+    return setResult(status, kReadFailed);
+  }
+  ArrayList<DiskGroup*>* groups = snapshot != nullptr ? snapshot->getDiskGroups() : nullptr;
+  if (groups == nullptr) {
+    delete snapshot;
+    return setResult(-1, kReadFailed);
+  }
+  int n = 0;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    DiskGroup* group = groups->get(i);
+    std::uint8_t foreign = 0;
+    if (group == nullptr || group->hasForeignDrive(&foreign) != 0 || foreign == 0) continue;
+    ArrayList<Array*>* arrays = nullptr;
+    status = group->getArrays(&arrays);
+    if (status != 0 || arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) {
+      delete snapshot;
+      return status != 0 ? status : -1;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    status = arrays->get(0)->getVirtualDisks(&vds);
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, "Failed to get VdList");
+    }
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    status = arrays->get(0)->getPhysicalDevices(&drives);
+    if (status != 0) {
+      delete snapshot;
+      return setResult(status, "Failed to get PdList");
+    }
+    std::uint16_t sectorSize = 0;
+    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount(); ++d) {
+      std::uint8_t unavailable = 1;
+      if (drives->get(d) == nullptr || drives->get(d)->isInfoUnavailable(&unavailable) != 0 || unavailable != 0)
+        continue;
+      drives->get(d)->getLogicalSectorSize(&sectorSize);
+      break;
+    }
+    for (std::uint16_t v = 0; vds != nullptr && v < vds->getCount(); ++v) {
+      VirtualDisk* vd = vds->get(v);
+      if (vd == nullptr) continue;
+      json::Object scratch;
+      vd->printVdTableAlt(scratch);
+      std::uint64_t blocks = 0;
+      vd->getSize(&blocks);
+      json::Object vdRow;
+      vdRow["DG"] = number(n);
+      vdRow["VD"] = number(targetIdOf(vd));
+      vdRow["Size"] = text(sizeText(blocks, sectorSize));
+      vdRow["Type"] = memberElement(scratch, "TYPE");
+      vdRow["Name"] = memberElement(scratch, "Name");
+      vdList.insert(vdRow);
+    }
+    group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1);
+    ++n;
+  }
+  const std::string legend = DiskGroup::getTopologyLegend();
+  delete snapshot;
+
+  int locked = 0;
+  ArrayList<PhysicalDevice*>* drives = controllerDrives(manager);
+  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    json::Object driveRow;
+    if (!lockedDriveRow(drives->get(i), driveRow)) continue;
+    row["EID:Slot"] = memberElement(driveRow, "EID:Slt");
+    row["Type"] = text("DRIVE");
+    row["Row"] = text("-");
+    row["DID"] = memberElement(driveRow, "DID");
+    row["FSpace"] = text("-");
+    row["State"] = text("Locked");
+    row["Size"] = memberElement(driveRow, "Size");
+    topology.insert(row);
+    ++locked;
+  }
+  if (!topology.isEmpty()) {
+    (*responseObject)["Foreign Topology"] = topology;
+    (*responseObject)["Foreign VD List"] = vdList;
+    (*responseObject)[json::kLegacyMessage] = text(legend);
+  }
+  (*responseObject)["Total foreign drive groups"] = number(n);
+  if (locked != 0) (*responseObject)["Total Locked Foreign PDs"] = number(locked);
+  return setResult(0, "");
+}

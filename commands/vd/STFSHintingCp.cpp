@@ -1,0 +1,121 @@
+#include "STFSHintingCp.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "VdCommandSupport.h"
+#include "VdIdQdx.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::uint32_t kOpHintingRead = 0x03100300;
+constexpr std::uint32_t kOpHintingWrite = 0x03100400;
+// The reply: u32 entry count at 4, then 8-byte entries from 12 (target id
+// at +0, state at +4).
+constexpr std::size_t kHintingListSize = 2068;
+constexpr std::size_t kFirstEntry = 12;
+constexpr std::size_t kEntrySize = 8;
+// Entries the reply can hold whatever count it announces.
+constexpr std::uint32_t kMaxEntries = (kHintingListSize - kFirstEntry - 5) / kEntrySize + 1;
+
+const char* stateText(std::uint8_t state) {
+  switch (state) {
+    case 1: return "   Enabled";
+    case 0: return "   Disabled";
+    default: return "    -";
+  }
+}
+
+}  // namespace
+
+CommandProcessor* STFSHintingCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) STFSHintingCp; }
+
+ArrayList<unsigned short>* STFSHintingCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_FSHINT);
+  return ids;
+}
+
+int STFSHintingCp::setHintingStatus(int status, const std::string& message) {
+  const std::string errorText = getErrorText(status);
+  std::string description = message;
+  if (description.empty()) description = errorText.empty() ? "Set FSHinting failed" : errorText;
+  else if (!errorText.empty()) description = errorText;
+  setStatus(status, description);
+  return status;
+}
+
+int STFSHintingCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr) return setHintingStatus(-1, "");
+  KeyValueLookup options(cmd->getKeyValues());
+  if (!checkVdList(&options)) return setHintingStatus(-1, "Some of the specified VDs does not exist");
+  Controller* ctrl = controller->getController();
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) return setHintingStatus(-1, "Memory Allocation Failed");
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0) return setHintingStatus(-1, "Failed to communicate with the controller.");
+  std::uint8_t count = 0;
+  if (manager->getVdCount(&count) != 0) return setHintingStatus(-1, "");
+  if (count == 0) return setHintingStatus(-1, "Failed to get VD Information");
+
+  if (has(options, TOKEN_STFSHINTING)) {
+    // The value is checked in its full range: only 0 and 1 are settings.
+    const int value = intValue(options, TOKEN_STFSHINTING);
+    if (value != 0 && value != 1) return setHintingStatus(-1, "Option not supported");
+    const int number = intValue(options, kKeyVd);
+    if ((number & 0xFFFF) == kAll) return setHintingStatus(-1, "Vall Option not supported");
+    if (number < 0 || number > 255 || manager->isVdPresent(static_cast<std::uint8_t>(number), 0) != 1)
+      return setHintingStatus(-1, "Invalid VD");
+    VdIdQdx id(static_cast<std::uint16_t>(number), VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* vd = nullptr;
+    manager->getVd(&id, &vd);
+    std::vector<std::uint8_t> request(std::size_t{count} * kEntrySize, 0);
+    request[0] = static_cast<std::uint8_t>(id.getTargetId());
+    const std::uint16_t sequence = id.getSequence();
+    std::memcpy(request.data() + 2, &sequence, sizeof sequence);
+    request[4] = static_cast<std::uint8_t>(value);
+    std::uint32_t reference = 0;
+    std::memcpy(&reference, request.data(), sizeof reference);
+    DcmdQdxDpParams write(kOpHintingWrite, reference, 0, 0, request.data(), static_cast<std::uint32_t>(request.size()));
+    if (ctrl->execute(&write) != 0)
+      return setHintingStatus(-1, value == 1 ? "File Sytem Hinting Enable Failed" : "File Sytem Hinting Disable Failed");
+    json::Object result;
+    result[json::kLegacyMessage] =
+        text(value == 1 ? "File Sytem Hinting Enable Success" : "File Sytem Hinting Disable Success");
+    *responseObject = result;
+    return 0;
+  }
+
+  if (has(options, TOKEN_SHOW)) {
+    std::vector<std::uint8_t> list(kHintingListSize, 0);
+    DcmdQdxDpParams read(kOpHintingRead, 0xFF, 0, 0, list.data(), static_cast<std::uint32_t>(list.size()));
+    if (ctrl->execute(&read) != 0) return setHintingStatus(-1, "Show FSHinting failed");
+    std::uint32_t entries = 0;
+    std::memcpy(&entries, list.data() + 4, sizeof entries);
+    // No entry is read beyond the reply, whatever count it announces.
+    if (entries > kMaxEntries) entries = kMaxEntries;
+    json::Array rows;
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      json::Object row;
+      row[" VD"] = number(list[kFirstEntry + kEntrySize * i]);
+      row["  File_Hinting"] = text(stateText(list[kFirstEntry + 4 + kEntrySize * i]));
+      rows.insert(row);
+    }
+    (*responseObject)["File System Hinting Information"] = rows;
+    return 0;
+  }
+  return setHintingStatus(-1, "Option not supported");
+}

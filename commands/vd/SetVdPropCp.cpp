@@ -1,0 +1,249 @@
+#include "SetVdPropCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace vdcmd;
+
+namespace {
+
+constexpr std::uint32_t kOpMfcDefaults = 0x010E0201;
+constexpr std::uint32_t kOemAlwaysWriteBackIsForced = 2;
+
+// The keys that name a property; other items behind the path (the
+// cache-bypass mode, read with its size) are no property of their own.
+constexpr int kPropertyKeys[] = {TOKEN_WRITE_CACHE, TOKEN_HOSTACCESS, TOKEN_RC,          TOKEN_IOPOLICY,
+                                 TOKEN_ACCPOLICY,   kKeyPdCache,      kKeyName,          kKeyDs,
+                                 kKeyAutoBgi,       TOKEN_SSDCACHING, TOKEN_SECURITY,    TOKEN_HIDE,
+                                 TOKEN_BOOTDRIVE,   TOKEN_PI,         kKeyCbSize,        kKeyEmulationType};
+
+bool isPropertyKey(int key) {
+  for (int k : kPropertyKeys)
+    if (k == key) return true;
+  return false;
+}
+
+}  // namespace
+
+CommandProcessor* SetVdPropCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetVdPropCp; }
+
+ArrayList<unsigned short>* SetVdPropCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SET_VD_PROPERTY);
+  return ids;
+}
+
+void SetVdPropCp::fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
+                                  const std::string& errorText, json::Object& row) {
+  row["VD"] = number(vd);
+  row["Property"] = text(property.empty() ? "-" : property);
+  row["Value"] = text(value.empty() ? "-" : value);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? errorText : "-");
+}
+
+int SetVdPropCp::kept(int status) {
+  lastStatus_ = status;
+  return status;
+}
+
+int SetVdPropCp::valueOf(Step& step, int key) { return intValue(*step.options, key); }
+
+void SetVdPropCp::addRow(Step& step, const std::string& property, const std::string& value, int status,
+                         const std::string& errorText) {
+  fillPropertyRow(static_cast<std::uint8_t>(step.vdNumber & 0xFF), property, value, status, errorText, *step.row);
+  if (step.vdNumber < 0 || step.vdNumber > 255) (*step.row)["VD"] = number(step.vdNumber);
+  detailedStatus->insert(*step.row);
+  if (status != 0) {
+    anyRowFailed_ = true;
+    description_.clear();
+  }
+}
+
+void SetVdPropCp::refuse(Step& step, const std::string& property, const std::string& value, const char* message) {
+  addRow(step, property, value, -1, message);
+}
+
+void SetVdPropCp::failedRow(Step& step, const std::string& property, const std::string& value, int status,
+                            const char* fallback) {
+  const std::string errorText = getErrorText(status);
+  description_ = errorText.empty() ? fallback : errorText;
+  addRow(step, property, value, status, description_);
+}
+
+void SetVdPropCp::changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
+                                 const char* setterText, const char* writeText, const std::string& successValue) {
+  if (kept(setterStatus) != 0) {
+    failedRow(step, property, value, setterStatus, setterText);
+    return;
+  }
+  const int written = kept(step.vd->endUpdate());
+  if (written != 0) {
+    failedRow(step, property, value, written, writeText);
+    return;
+  }
+  addRow(step, property, successValue, 0, description_);
+}
+
+SetVdPropCp::Next SetVdPropCp::dispatch(int key, Step& step) {
+  switch (key) {
+    case TOKEN_WRITE_CACHE: return setWriteCache(step);
+    case TOKEN_HOSTACCESS: return setHostAccess(step);
+    case TOKEN_RC: return setReadCache(step);
+    case TOKEN_IOPOLICY: return setIoPolicy(step);
+    case TOKEN_ACCPOLICY: return setAccessPolicy(step);
+    case kKeyPdCache: return setDriveCache(step);
+    case kKeyName: return setName(step);
+    case kKeyDs: return setPowerSaving(step);
+    case kKeyAutoBgi: return setAutoBgi(step);
+    case TOKEN_SSDCACHING: return setSsdCaching(step);
+    case TOKEN_SECURITY: return setSecurity(step);
+    case TOKEN_HIDE: return setHidden(step);
+    // Each item runs the branch of its own keyword: a command that sets the
+    // boot drive with other properties sets those too.
+    case TOKEN_BOOTDRIVE: return setBootDrive(step);
+    case TOKEN_PI: return setDataProtection(step);
+    case kKeyCbSize: return setCacheBypass(step);
+    case kKeyEmulationType: return setEmulationType(step);
+    default: return Next::kNextProperty;
+  }
+}
+
+int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr) {
+    report(-1, "Memory Allocation Failed");
+    return -1;
+  }
+  KeyValueLookup options(cmd->getKeyValues());
+  showDetailAlways = 1;
+  description_.clear();
+  anyRowFailed_ = false;
+  refusedWithoutRow_ = false;
+  lastStatus_ = 0;
+
+  Controller* ctrl = controller->getController();
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) {
+    report(-1, "Memory Allocation Failed");
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  int status = manager->getAdapter(&adapter);
+  if (status != 0 || adapter == nullptr) {
+    const std::string errorText = getErrorText(status);
+    report(status != 0 ? status : -1, errorText.empty() ? "Failed to Communicate with the Controller" : errorText);
+    return -1;
+  }
+  std::uint32_t oem = 0;
+  adapter->getOem(&oem);
+  if (has(options, TOKEN_WRITE_CACHE)) {
+    const int value = intValue(options, TOKEN_WRITE_CACHE);
+    if (value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
+      report(-1, "Unsupported writecache option");
+      return -1;
+    }
+  }
+  std::uint8_t vdCount = 0;
+  status = manager->getVdCount(&vdCount);
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    report(status, errorText.empty() ? "Failed to get VD information" : errorText);
+    return -1;
+  }
+  const bool all = intValue(options, kKeyVd) == kAll;
+  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(kKeyVd));
+  if (has(options, TOKEN_BOOTDRIVE) && (all || selected > 1)) {
+    report(-1, "Only one virtual drive can be set as Boot Drive.");
+    return -1;
+  }
+  std::memset(mfcDefaults_, 0, sizeof mfcDefaults_);
+  if (has(options, kKeyEmulationType)) {
+    DcmdQdxDpParams read(kOpMfcDefaults, 0, 0, 0, mfcDefaults_, sizeof mfcDefaults_);
+    lastStatus_ = ctrl->execute(&read);
+  }
+  if (vdCount == 0) {
+    // Nothing to change for "all"; a virtual drive named on a controller
+    // without any does not exist.
+    report(all ? 0 : -1, "No VDs have been configured");
+    return all ? 0 : -1;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  manager->getVirtualDisks(&vds);
+  if (vds == nullptr) {
+    report(-1, "Failed to get VD Information");
+    return -1;
+  }
+  manager->sortVdList(vds);
+  firstSscVdNumber_ = 255;
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    if (vds->get(i) != nullptr && vds->get(i)->isSsdCacheVd() != 0) {
+      firstSscVdNumber_ = targetIdOf(vds->get(i));
+      break;
+    }
+  }
+
+  const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(kKeyVd);
+  for (int j = 0; j < selected; ++j) {
+    json::Object row;
+    Step step;
+    step.controller = controller;
+    step.options = &options;
+    step.manager = manager;
+    step.adapter = adapter;
+    step.row = &row;
+    if (all) {
+      // The count and the list come from two reads; the loop stays within
+      // the list.
+      if (j >= vds->getCount()) break;
+      step.vd = vds->get(static_cast<std::uint16_t>(j));
+      step.vdNumber = targetIdOf(step.vd);
+    } else {
+      step.vdNumber = intValue(options, kKeyVd, j);
+      const bool present = step.vdNumber >= 0 && step.vdNumber <= 255 &&
+                           manager->isVdPresent(static_cast<std::uint8_t>(step.vdNumber), 0) == 1;
+      for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
+        if (targetIdOf(vds->get(k)) == step.vdNumber) step.vd = vds->get(k);
+      if (step.vd == nullptr) {
+        refuse(step, "", "", "Invalid VD number");
+        continue;
+      }
+    }
+    for (int l = firstProperty; l < static_cast<int>(options.size()); ++l) {
+      step.item = options.getItemAt(l);
+      if (step.item == nullptr || !isPropertyKey(step.item->getKey())) continue;
+      status = kept(step.vd->beginUpdate());
+      if (status != 0) {
+        failedRow(step, "", "", status, "Failed to get VD Property");
+        continue;
+      }
+      status = kept(step.vd->getDefaultCachePolicy(&step.cachePolicy));
+      if (status != 0) {
+        failedRow(step, "", "", status, "Failed to get Cache Policy");
+        continue;
+      }
+      const Next next = dispatch(step.item->getKey(), step);
+      if (next == Next::kStopCommand) return -1;
+      if (next == Next::kNextVd) break;
+    }
+  }
+  const bool failed = anyRowFailed_ || refusedWithoutRow_;
+  report(failed ? 1 : 0, description_);
+  // The report's verdict decides the exit status: a refused property fails
+  // the command even when the last model call succeeded.
+  if (failed && lastStatus_ == 0) return -1;
+  return failed ? exitStatus(lastStatus_) : 0;
+}

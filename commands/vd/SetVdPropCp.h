@@ -1,0 +1,99 @@
+// "/cx/vx set <property>=<value> ...": properties of one, several or all
+// virtual drives, with one Detailed Status row per virtual drive and
+// property. Each property item is its own round: the drive's properties
+// record is taken up, the property's branch changes it (or runs its own
+// controller operation) and the record is written back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class Adapter;
+class KeyValue;
+class KeyValueLookup;
+class RaidManager;
+class VirtualDisk;
+
+namespace json {
+class Object;
+}
+
+class SetVdPropCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // One row: "VD", "Property", "Value" ("-" for an empty label), "Status",
+  // "ErrCd", "ErrMsg" (the error text for a failure, else "-").
+  static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
+                              const std::string& errorText, json::Object& row);
+
+ private:
+  // How a property branch ends.
+  enum class Next { kNextProperty, kNextVd, kStopCommand };
+
+  // What the branches of one virtual drive and property work with.
+  struct Step {
+    CpController* controller = nullptr;
+    KeyValueLookup* options = nullptr;
+    RaidManager* manager = nullptr;
+    Adapter* adapter = nullptr;
+    VirtualDisk* vd = nullptr;
+    int vdNumber = 0;
+    std::uint8_t cachePolicy = 0;
+    KeyValue* item = nullptr;     // the property item being handled
+    json::Object* row = nullptr;
+  };
+
+  Next dispatch(int key, Step& step);
+
+  // Rows. A failed row marks the command failed and clears the description.
+  void addRow(Step& step, const std::string& property, const std::string& value, int status,
+              const std::string& errorText);
+  void refuse(Step& step, const std::string& property, const std::string& value, const char* message);
+  // A failed model call's row: its error text, else the branch's text.
+  void failedRow(Step& step, const std::string& property, const std::string& value, int status, const char* text);
+  // Setter status, then the write of the properties record, then the row.
+  void changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
+                      const char* setterText, const char* writeText, const std::string& successValue);
+  void changeSequence(Step& step, int setterStatus, const std::string& property, const std::string& value,
+                      const char* setterText, const char* writeText) {
+    changeSequence(step, setterStatus, property, value, setterText, writeText, value);
+  }
+  int kept(int status);
+  // The first value of a property's key as an integer.
+  int valueOf(Step& step, int key);
+
+  // Cache and access properties.
+  Next setWriteCache(Step& step);
+  Next setReadCache(Step& step);
+  Next setIoPolicy(Step& step);
+  Next setAccessPolicy(Step& step);
+  Next setDriveCache(Step& step);
+  Next setHostAccess(Step& step);
+  // Name, power saving, background initialization, cache bypass, emulation.
+  Next setName(Step& step);
+  Next setPowerSaving(Step& step);
+  Next setAutoBgi(Step& step);
+  Next setCacheBypass(Step& step);
+  Next setEmulationType(Step& step);
+  // SSD caching, security, hiding, boot drive, data protection.
+  Next setSsdCaching(Step& step);
+  Next setSecurity(Step& step);
+  Next setHidden(Step& step);
+  Next setBootDrive(Step& step);
+  Next setDataProtection(Step& step);
+
+  int lastStatus_ = 0;
+  std::string description_;
+  bool anyRowFailed_ = false;
+  // A property refused with a console line and no row.
+  bool refusedWithoutRow_ = false;
+  std::uint8_t firstSscVdNumber_ = 255;
+  std::uint8_t mfcDefaults_[76] = {};
+};

@@ -1,0 +1,471 @@
+#include "VdOperationCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "RaidElementId.h"
+#include "RaidManager.h"
+#include "TokenCodes.h"
+#include "VdCommandSupport.h"
+#include "VirtualDisk.h"
+
+using namespace vdcmd;
+
+namespace {
+
+ArrayList<unsigned short>* idList(unsigned short id) {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(id);
+  return ids;
+}
+
+// The virtual-drive progress record's running bits (first u32).
+constexpr std::uint32_t kRunningErase = 0x10;
+
+}  // namespace
+
+// ---- the frame ----
+
+int VdOperationCp::kept(int status) {
+  lastStatus_ = status;
+  return status;
+}
+
+void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const std::string& message) {
+  fillVdOperationRow(static_cast<std::uint8_t>(step.number & 0xFF), operation != nullptr ? operation : "",
+                     static_cast<std::uint32_t>(code), message, step.row);
+  // A number beyond a target id is shown as typed.
+  if (step.number < 0 || step.number > 255) step.row["VD"] = report::number(step.number);
+  detailedStatus->insert(step.row);
+  if (code != 0) {
+    failed_ = true;
+    description_.clear();
+  }
+}
+
+void VdOperationCp::successRow(VdStep& step, const char* operation) { addRow(step, operation, 0, ""); }
+
+void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* message) {
+  addRow(step, operation, -1, message);
+}
+
+void VdOperationCp::failedCallRow(VdStep& step, const char* operation, int status, const char* message) {
+  const std::string errorText = getErrorText(status);
+  addRow(step, operation, texts().rowShowsStatus ? status : -1, errorText.empty() ? message : errorText);
+}
+
+int VdOperationCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || controller == nullptr) {
+    report(-1, texts().noManager);
+    return -1;
+  }
+  return runFrame(controller, cmd);
+}
+
+int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
+  const FrameTexts& t = texts();
+  description_.clear();
+  operationName_.clear();
+  failed_ = false;
+  lastStatus_ = 0;
+  KeyValueLookup options(command->getKeyValues());
+
+  Controller* ctrl = controller->getController();
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) {
+    report(-1, t.noManager);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  int status = kept(manager->getAdapter(&adapter));
+  if (status != 0 || adapter == nullptr) {
+    const std::string errorText = getErrorText(status);
+    report(t.adapterReportsStatus && status != 0 ? status : -1, errorText.empty() ? t.adapterFailed : errorText);
+    return -1;
+  }
+  if (t.suspendResumeGate) {
+    std::uint8_t supported = 0;
+    status = kept(adapter->isSuspendResumeBgOpsSupported(&supported));
+    if (status != 0) {
+      const std::string errorText = getErrorText(status);
+      report(-1, errorText.empty() ? "Failed to Communicate with the Controller" : errorText);
+      return -1;
+    }
+    if (supported != 1) {
+      report(-1, "Not supported by FW");
+      return -1;
+    }
+  }
+  std::uint8_t vdCount = 0;
+  status = kept(manager->getVdCount(&vdCount));
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    report(t.vdCountReportsStatus ? status : -1, errorText.empty() ? t.vdCountFailed : errorText);
+    return -1;
+  }
+  const bool all = intValue(options, kKeyVd) == kAll;
+  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(kKeyVd));
+  if (vdCount == 0) {
+    // Nothing to do for "all"; a virtual drive named on a controller
+    // without any does not exist.
+    report(all ? 0 : -1, "No VDs have been configured");
+    return all ? 0 : -1;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  manager->getVirtualDisks(&vds);
+  if (vds == nullptr) {
+    report(-1, t.vdListFailed);
+    return -1;
+  }
+  manager->sortVdList(vds);
+
+  for (int i = 0; i < selected; ++i) {
+    VdStep step;
+    if (all) {
+      // The count and the list come from two reads; the loop stays within
+      // the list.
+      if (i >= vds->getCount()) break;
+      step.vd = vds->get(static_cast<std::uint16_t>(i));
+      step.number = targetIdOf(step.vd);
+    } else {
+      step.number = intValue(options, kKeyVd, i);
+      const bool present = step.number >= 0 && step.number <= 255 &&
+                           manager->isVdPresent(static_cast<std::uint8_t>(step.number), 0) == 1;
+      for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
+        if (targetIdOf(vds->get(k)) == step.number) step.vd = vds->get(k);
+      if (step.vd == nullptr) {
+        refuseRow(step, "", "Invalid VD number");
+        continue;
+      }
+    }
+    int result = 0;
+    if (runBranch(controller, options, step, &result) == Next::kStop) return exitStatus(result);
+  }
+
+  if (!failed_) {
+    description_ = std::string(t.verb) + " " + (operationName_.empty() ? "VD" : operationName_) + " Operation Success";
+  }
+  report(failed_ ? 1 : 0, description_);
+  // The report's verdict decides the exit status: a refused virtual drive
+  // fails the command even when the last model call succeeded.
+  if (failed_ && lastStatus_ == 0) return -1;
+  return exitStatus(lastStatus_);
+}
+
+// ---- start ----
+
+namespace {
+
+const VdOperationCp::FrameTexts kStartTexts = {"Start", "Memory Allocation Failed", "Failed to communicate with the controller",
+                                               true, "Failed to get VD Information", true, "Start Vd Operation failed",
+                                               true, false};
+
+}  // namespace
+
+StartVdOpCp::StartVdOpCp(unsigned short /*controllerType*/) {}
+StartVdOpCp::~StartVdOpCp() = default;
+CommandProcessor* StartVdOpCp::create(unsigned short controllerType) {
+  return new (std::nothrow) StartVdOpCp(controllerType);
+}
+ArrayList<unsigned short>* StartVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_START_VD_OPERATION); }
+const VdOperationCp::FrameTexts& StartVdOpCp::texts() const { return kStartTexts; }
+
+VdOperationCp::Next StartVdOpCp::runBranch(CpController* controller, KeyValueLookup& options, VdStep& step,
+                                           int* result) {
+  if (has(options, kKeyInit)) return startInit(options, step);
+  if (has(options, kKeyCc)) return startCc(options, step);
+  if (has(options, kKeyErase)) return startErase(options, step);
+  if (has(options, kKeyMigrate)) return startMigration(controller, options, step, result);
+  return Next::kContinue;
+}
+
+VdOperationCp::Next StartVdOpCp::startInit(KeyValueLookup& options, VdStep& step) {
+  static constexpr const char* kOp = "INIT";
+  operationName_ = kOp;
+  VirtualDisk* vd = step.vd;
+  std::uint8_t allowed = 0;
+  int status = kept(vd->isInitAllowed(&allowed));
+  if (status != 0) {
+    failedCallRow(step, kOp, status, "Failed to start INIT");
+    return Next::kContinue;
+  }
+  if (allowed == 0) {
+    refuseRow(step, kOp, "Start FGI not possible");
+    return Next::kContinue;
+  }
+  if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
+    refuseRow(step, kOp, "VD has OS/FS, use force");
+    return Next::kContinue;
+  }
+  if (has(options, TOKEN_FULL)) {
+    std::uint8_t fullAllowed = 0;
+    status = kept(vd->isFullInitAllowed(&fullAllowed));
+    if (status != 0) {
+      failedCallRow(step, kOp, status, "Failed to start Full INIT");
+      return Next::kContinue;
+    }
+    if (fullAllowed == 0) {
+      refuseRow(step, kOp, "Start FGI not possible");
+      return Next::kContinue;
+    }
+    status = kept(vd->startFullInit());
+  } else {
+    status = kept(vd->startFastInit());
+  }
+  if (status != 0) failedCallRow(step, kOp, status, "Failed to start Init");
+  else successRow(step, kOp);
+  return Next::kContinue;
+}
+
+VdOperationCp::Next StartVdOpCp::startCc(KeyValueLookup& options, VdStep& step) {
+  static constexpr const char* kOp = "CC";
+  operationName_ = kOp;
+  VirtualDisk* vd = step.vd;
+  std::uint8_t allowed = 0;
+  int status = kept(vd->isConsistencyCheckAllowed(&allowed));
+  if (status != 0) {
+    failedCallRow(step, kOp, status, "Failed to start CC");
+    return Next::kContinue;
+  }
+  if (allowed == 0) {
+    refuseRow(step, kOp, "Start CC not possible");
+    return Next::kContinue;
+  }
+  std::uint8_t consistent = 0;
+  status = kept(vd->isConsistent(&consistent));
+  if (status != 0) {
+    failedCallRow(step, kOp, status, "Failed to start CC");
+    return Next::kContinue;
+  }
+  if (consistent == 0 && !has(options, kKeyForce)) {
+    refuseRow(step, kOp, "VD not Initialized");
+    return Next::kContinue;
+  }
+  status = kept(vd->startConsistencyCheck());
+  if (status != 0) failedCallRow(step, kOp, status, "Failed to start CC");
+  else successRow(step, kOp);
+  return Next::kContinue;
+}
+
+bool StartVdOpCp::parseErasePattern(const std::string& text, std::uint8_t* value) {
+  if (text.size() > 8) return false;
+  std::uint8_t pattern = 0;
+  for (char c : text) {
+    if (c != '0' && c != '1') return false;
+    pattern = static_cast<std::uint8_t>(pattern * 2 + (c - '0'));
+  }
+  *value = pattern;
+  return true;
+}
+
+VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& step) {
+  static constexpr const char* kOp = "ERASE";
+  operationName_ = kOp;
+  VirtualDisk* vd = step.vd;
+  std::uint8_t progress[36] = {};
+  // A failed read counts as no erase running.
+  kept(vd->getProgress(progress));
+  std::uint32_t running = 0;
+  std::memcpy(&running, progress, sizeof running);
+  if ((running & kRunningErase) != 0) {
+    refuseRow(step, kOp, "Erase in progress");
+    return Next::kContinue;
+  }
+  if (vd->isEraseAllowed() == 0) {
+    refuseRow(step, kOp, "Start ERASE not possible");
+    return Next::kContinue;
+  }
+  std::uint8_t state = 0;
+  vd->getState(&state);
+  if (state == 0) {
+    refuseRow(step, kOp, "Invalid VD state");
+    return Next::kContinue;
+  }
+  std::uint8_t type = 255;
+  if (has(options, TOKEN_SIMPLE)) type = 0;
+  else if (has(options, TOKEN_NORMAL)) type = 1;
+  else if (has(options, TOKEN_THOROUGH)) type = 2;
+  else if (has(options, TOKEN_STANDARD)) type = 0x80;
+  if (type == 255) {
+    refuseRow(step, kOp, "Invalid Erase option");
+    return Next::kContinue;
+  }
+  std::uint8_t patterns[2] = {0, 0};
+  const int keys[2] = {TOKEN_ERASEPATTERN_A, TOKEN_ERASEPATTERN_B};
+  for (int k = 0; k < 2; ++k) {
+    if (!has(options, keys[k])) continue;
+    // Eight binary digits make the pattern byte; anything else is no pattern.
+    if (!parseErasePattern(textValue(options, keys[k]), &patterns[k])) {
+      refuseRow(step, kOp, "Erase pattern exceeds 8 bits");
+      return Next::kContinue;
+    }
+  }
+  if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
+    refuseRow(step, kOp, "VD has OS/FS, use force");
+    return Next::kContinue;
+  }
+  const int status = kept(vd->startErase(type, 0, patterns[0], patterns[1]));
+  if (status != 0) failedCallRow(step, kOp, status, "Failed to start ERASE");
+  else successRow(step, kOp);
+  return Next::kContinue;
+}
+
+// ---- stop ----
+
+namespace {
+
+const VdOperationCp::FrameTexts kStopTexts = {"Stop", "Memory allocation Failed", "Stop Vd Operation failed", true,
+                                              "Stop Vd Operation failed", true, "Stop Vd Operation", true, false};
+
+}  // namespace
+
+StopVdOpCp::StopVdOpCp(unsigned short /*controllerType*/) {}
+StopVdOpCp::~StopVdOpCp() = default;
+CommandProcessor* StopVdOpCp::create(unsigned short controllerType) { return new (std::nothrow) StopVdOpCp(controllerType); }
+ArrayList<unsigned short>* StopVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_STOP_VD_OPERATION); }
+const VdOperationCp::FrameTexts& StopVdOpCp::texts() const { return kStopTexts; }
+
+VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValueLookup& options, VdStep& step,
+                                          int* /*result*/) {
+  VirtualDisk* vd = step.vd;
+  // One row per virtual drive: the running test, the allowed test, the stop.
+  struct Branch {
+    int key;
+    const char* op;
+    int (VirtualDisk::*running)(std::uint8_t*);
+    const char* failedText;
+    const char* notRunning;
+    int (VirtualDisk::*allowed)(std::uint8_t*);  // null: no allowed test
+    const char* allowedFailedText;
+    const char* notAllowed;
+    int (VirtualDisk::*stop)();
+    const char* stopFailedText;
+  };
+  static const Branch kBranches[] = {
+      {TOKEN_INIT, "INIT", &VirtualDisk::isInitInProgress, "Failed to stop Init", "Init not in progress",
+       &VirtualDisk::isStopInitAllowed, "Failed to stop INIT", "Stop Init not possible", &VirtualDisk::stopInit,
+       "Failed to stop Init"},
+      {kKeyCc, "CC", &VirtualDisk::isCcInProgress, "Failed to stop CC", "CC not in progress",
+       &VirtualDisk::isStopConsistencyCheckAllowed, "Failed to stop CC", "Stop CC not possible",
+       &VirtualDisk::stopConsistencyCheck, "Failed to stop CC"},
+      {kKeyBgi, "BGI", &VirtualDisk::isBgiInProgress, "Failed to stop BGI", "BGI not in progress", nullptr, nullptr,
+       nullptr, &VirtualDisk::stopConsistencyCheck, "Failed to stop BGI"},
+      {kKeyErase, "ERASE", &VirtualDisk::isEraseInProgress, "Failed to stop ERASE", "ERASE not in progress", nullptr,
+       nullptr, nullptr, &VirtualDisk::stopErase, "Failed to stop ERASE"},
+  };
+  for (const Branch& b : kBranches) {
+    if (!has(options, b.key)) continue;
+    operationName_ = b.op;
+    std::uint8_t running = 0;
+    int status = kept((vd->*b.running)(&running));
+    if (status != 0) {
+      failedCallRow(step, b.op, status, b.failedText);
+      return Next::kContinue;
+    }
+    if (running == 0) {
+      refuseRow(step, b.op, b.notRunning);
+      return Next::kContinue;
+    }
+    if (b.allowed != nullptr) {
+      std::uint8_t allowed = 0;
+      status = kept((vd->*b.allowed)(&allowed));
+      if (status != 0) {
+        failedCallRow(step, b.op, status, b.allowedFailedText);
+        return Next::kContinue;
+      }
+      if (allowed == 0) {
+        refuseRow(step, b.op, b.notAllowed);
+        return Next::kContinue;
+      }
+    } else if (b.key == kKeyErase && vd->isStopEraseAllowed() == 0) {
+      refuseRow(step, b.op, "Stop ERASE not possible");
+      return Next::kContinue;
+    }
+    status = kept((vd->*b.stop)());
+    if (status != 0) failedCallRow(step, b.op, status, b.stopFailedText);
+    else successRow(step, b.op);
+    return Next::kContinue;
+  }
+  return Next::kContinue;
+}
+
+// ---- pause and resume ----
+
+namespace {
+
+const VdOperationCp::FrameTexts kPauseTexts = {"Pause", "Memory Allocation Failed", "Pause Vd Operation failed", false,
+                                               "Pause Vd Operation failed", false, "Pause Vd Operation failed", false,
+                                               true};
+const VdOperationCp::FrameTexts kResumeTexts = {"Resume", "Memory Allocation Failed", "Resume Vd Operation failed",
+                                                false, "Resume Vd Operation failed", false,
+                                                "Resume Vd Operation failed", false, true};
+
+}  // namespace
+
+const VdOperationCp::FrameTexts& SuspendResumeVdOpCp::texts() const { return resume_ ? kResumeTexts : kPauseTexts; }
+
+VdOperationCp::Next SuspendResumeVdOpCp::runBranch(CpController* /*controller*/, KeyValueLookup& options,
+                                                   VdStep& step, int* /*result*/) {
+  struct Branch {
+    int key;
+    const char* name;
+    const char* op;
+    int (VirtualDisk::*allowed)(std::uint8_t*);
+    int (VirtualDisk::*operation)();
+    const char* failedText;
+    const char* notPossible;
+  };
+  static const Branch kPause[] = {
+      {kKeyCc, "CC", "CC", &VirtualDisk::isSuspendCcBgiAllowed, &VirtualDisk::suspendBackgroundOperation,
+       "Failed to Pause CC", "Pause CC not possible"},
+      {kKeyBgi, "BGI", "BGI", &VirtualDisk::isSuspendCcBgiAllowed, &VirtualDisk::suspendBackgroundOperation,
+       "Failed to Pause BGI", "Pause BGI not possible"},
+      {kKeyMigrate, "MIGRATE", "Migrate", &VirtualDisk::isSuspendReconstructionAllowed,
+       &VirtualDisk::suspendReconstruction, "Failed to Pause Migrate", "Pause Migrate not possible"},
+  };
+  static const Branch kResume[] = {
+      {kKeyCc, "CC", "CC", &VirtualDisk::isResumeCcBgiAllowed, &VirtualDisk::resumeBackgroundOperation,
+       "Failed to Resume CC", "Resume CC not possible"},
+      {kKeyBgi, "BGI", "BGI", &VirtualDisk::isResumeCcBgiAllowed, &VirtualDisk::resumeBackgroundOperation,
+       "Failed to resume BGI", "Resume BGI not possible"},
+      {kKeyMigrate, "MIGRATE", "Migrate", &VirtualDisk::isResumeReconstructionAllowed,
+       &VirtualDisk::resumeReconstruction, "Failed to resume Migrate", "Resume Migrate not possible"},
+  };
+  for (const Branch& b : resume_ ? kResume : kPause) {
+    if (!has(options, b.key)) continue;
+    operationName_ = b.name;
+    std::uint8_t allowed = 0;
+    int status = kept((step.vd->*b.allowed)(&allowed));
+    if (status != 0) {
+      failedCallRow(step, b.op, status, b.failedText);
+      return Next::kContinue;
+    }
+    if (allowed == 0) {
+      refuseRow(step, b.op, b.notPossible);
+      return Next::kContinue;
+    }
+    status = kept((step.vd->*b.operation)());
+    if (status != 0) failedCallRow(step, b.op, status, b.failedText);
+    else successRow(step, b.op);
+    return Next::kContinue;
+  }
+  return Next::kContinue;
+}
+
+SuspendVdOpCp::SuspendVdOpCp(unsigned short /*controllerType*/) : SuspendResumeVdOpCp(false) {}
+SuspendVdOpCp::~SuspendVdOpCp() = default;
+CommandProcessor* SuspendVdOpCp::create(unsigned short controllerType) {
+  return new (std::nothrow) SuspendVdOpCp(controllerType);
+}
+ArrayList<unsigned short>* SuspendVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_SUSPEND_VD_OPERATION); }
+
+ResumeVdOpCp::ResumeVdOpCp(unsigned short /*controllerType*/) : SuspendResumeVdOpCp(true) {}
+ResumeVdOpCp::~ResumeVdOpCp() = default;
+CommandProcessor* ResumeVdOpCp::create(unsigned short controllerType) {
+  return new (std::nothrow) ResumeVdOpCp(controllerType);
+}
+ArrayList<unsigned short>* ResumeVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_VD_OPERATION); }

@@ -1,0 +1,139 @@
+// "/cx/vx start|stop|pause|resume <operation>": background operations of
+// virtual drives (initialization, consistency check, background
+// initialization, erase, migration) started, stopped, paused and resumed on
+// one, several or all virtual drives, with one Detailed Status row per
+// virtual drive and one summary.
+//
+// The four processors share one frame (VdOperationCp::runFrame): the RAID
+// manager, adapter and virtual-drive count, the selection of the virtual
+// drives, the rows and the summary; each supplies its texts and its
+// operation branches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "DocumentTree.h"
+#include "RVCliRootCp.h"
+
+class CmdObject;
+class KeyValueLookup;
+class PhysicalDevice;
+class VirtualDisk;
+
+class VdOperationCp : public RVCliRootCp {
+ public:
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // The texts and rules in which the four commands differ.
+  struct FrameTexts {
+    const char* verb;              // "Start": the summary's first word
+    const char* noManager;         // description without a RAID manager
+    const char* adapterFailed;     // after the error text of the status
+    bool adapterReportsStatus;     // report the status (else -1)
+    const char* vdCountFailed;
+    bool vdCountReportsStatus;
+    const char* vdListFailed;
+    bool rowShowsStatus;           // a failed call's row shows its status (else -1)
+    bool suspendResumeGate;        // the controller must offer suspend and resume
+  };
+
+ protected:
+  // One virtual drive of the loop.
+  struct VdStep {
+    VirtualDisk* vd = nullptr;
+    int number = 0;
+    json::Object row;
+  };
+  // How a branch ends its virtual drive.
+  enum class Next { kContinue, kStop };
+
+  virtual const FrameTexts& texts() const = 0;
+  // Runs the branch of the command's operation for one virtual drive;
+  // kStop ends the loop and the command with *result.
+  virtual Next runBranch(CpController* controller, KeyValueLookup& options, VdStep& step, int* result) = 0;
+
+  // Rows of Detailed Status. A failed model call (status kept as the last
+  // status) shows the error text of the status, else the fixed message.
+  void addRow(VdStep& step, const char* operation, int code, const std::string& message);
+  void successRow(VdStep& step, const char* operation);
+  void refuseRow(VdStep& step, const char* operation, const char* message);
+  void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
+  // Keeps a model call's status as the last status and answers it.
+  int kept(int status);
+
+  std::string description_;
+  std::string operationName_;
+  bool failed_ = false;
+  int lastStatus_ = 0;
+
+ private:
+  int runFrame(CpController* controller, CmdObject* command);
+};
+
+class StartVdOpCp : public VdOperationCp {
+ public:
+  explicit StartVdOpCp(unsigned short controllerType = 0);
+  ~StartVdOpCp() override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  // Spins up the spun-down drives of the lists: 0 when none needed it or
+  // all came up; the RAID manager's status; -1 when fewer came up than
+  // needed or without a RAID manager.
+  int spinUpDrives(CpController* controller, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
+
+  // The 8-bit value of an erase pattern of binary digits; false for a text
+  // longer than 8 characters or with any other character.
+  static bool parseErasePattern(const std::string& text, std::uint8_t* value);
+
+ protected:
+  const FrameTexts& texts() const override;
+  Next runBranch(CpController* controller, KeyValueLookup& options, VdStep& step, int* result) override;
+
+ private:
+  Next startInit(KeyValueLookup& options, VdStep& step);
+  Next startCc(KeyValueLookup& options, VdStep& step);
+  Next startErase(KeyValueLookup& options, VdStep& step);
+  Next startMigration(CpController* controller, KeyValueLookup& options, VdStep& step, int* result);
+};
+
+class StopVdOpCp : public VdOperationCp {
+ public:
+  explicit StopVdOpCp(unsigned short controllerType = 0);
+  ~StopVdOpCp() override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+ protected:
+  const FrameTexts& texts() const override;
+  Next runBranch(CpController* controller, KeyValueLookup& options, VdStep& step, int* result) override;
+};
+
+// Pause and resume: the same branches with the opposite direction.
+class SuspendResumeVdOpCp : public VdOperationCp {
+ protected:
+  explicit SuspendResumeVdOpCp(bool resume) : resume_(resume) {}
+  const FrameTexts& texts() const override;
+  Next runBranch(CpController* controller, KeyValueLookup& options, VdStep& step, int* result) override;
+
+ private:
+  bool resume_;
+};
+
+class SuspendVdOpCp : public SuspendResumeVdOpCp {
+ public:
+  explicit SuspendVdOpCp(unsigned short controllerType = 0);
+  ~SuspendVdOpCp() override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+};
+
+class ResumeVdOpCp : public SuspendResumeVdOpCp {
+ public:
+  explicit ResumeVdOpCp(unsigned short controllerType = 0);
+  ~ResumeVdOpCp() override;
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+};

@@ -1,0 +1,232 @@
+#include "SimLoader.h"
+
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+#include "DiskImage.h"
+#include "FwCore.h"
+#include "FwLimits.h"
+#include "RaidFirmware.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+
+namespace {
+
+// The deepest nesting of arrays and objects in a JSON text, counted up to
+// `limit` + 1 (strings are skipped with their escapes).
+size_t nestingOf(const std::string &text, size_t limit) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > deepest) deepest = depth;
+      if (deepest > limit) return deepest;
+    } else if ((ch == ']' || ch == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// nlohmann's messages start with "[json.exception.kind.N] ".
+std::string plainMessage(const std::exception &e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0) {
+    size_t end = text.find("] ");
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
+bool realBlockSize(uint16_t bs) { return bs == 512 || bs == 4096; }
+
+bool refuse(std::string *error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+// Partition layouts are built when the state is normalised; a layout whose
+// members have the wrong kinds is refused here with its place.
+bool layoutBuilds(const SimDisk &disk, uint64_t blocks, uint16_t blockSize, const std::string &where,
+                  std::string *error) {
+  if (disk.layout.is_null()) return true;
+  if (!disk.layout.is_object()) return refuse(error, where + ": the partition layout must be an object");
+  try {
+    SimDisk scratch;
+    buildPartitionLayout(disk.layout, blocks, blockSize, &scratch);
+  } catch (const std::exception &e) {
+    return refuse(error, where + ": partition layout: " + plainMessage(e));
+  }
+  return true;
+}
+
+bool layoutsBuild(const SimSystemState &s, std::string *error) {
+  for (size_t i = 0; i < s.controllers.size(); ++i) {
+    const SimController &c = s.controllers[i];
+    const std::string ctl = "controller " + std::to_string(i);
+    for (const SimDrive &d : c.drives) {
+      // The layout is written in blocks of the drive's size.
+      if (!realBlockSize(d.blockSize))
+        return refuse(error, ctl + ", drive " + std::to_string(d.deviceId) + ": block size " +
+                                 std::to_string(d.blockSize) + " is not one a drive has (512 or 4096)");
+      if (!layoutBuilds(d.disk, d.rawBlocks, d.blockSize, ctl + ", drive " + std::to_string(d.deviceId), error))
+        return false;
+    }
+    auto lds = [&](const std::vector<SimLd> &list) {
+      for (const SimLd &l : list)
+        // Spans may still be sized from their arrays: any size above the
+        // smallest a layout is built on shows the layout's own faults.
+        if (!layoutBuilds(l.disk, uint64_t{1} << 24, 512,
+                          ctl + ", virtual drive " + std::to_string(l.props.targetId), error))
+          return false;
+      return true;
+    };
+    if (!lds(c.lds)) return false;
+    for (const SimForeignConfig &f : c.foreign)
+      if (!lds(f.lds)) return false;
+  }
+  return true;
+}
+
+// Arrays, virtual drives and spares of one configuration (the controller's
+// own or a foreign one) against the controller's drives. A foreign
+// configuration may name drives that are not attached (an incomplete one).
+bool configConsistent(const SimController &c, const std::vector<SimArray> &arrays, const std::vector<SimLd> &lds,
+                      const std::vector<SimSpare> &spares, bool foreign, const std::string &where,
+                      std::string *error) {
+  std::set<uint16_t> refs, members;
+  for (const SimArray &a : arrays) {
+    const std::string arr = where + "array " + std::to_string(a.ref);
+    if (!refs.insert(a.ref).second) return refuse(error, arr + ": two arrays have that reference");
+    if (a.members.size() > kFwMaxArrayMembers)
+      return refuse(error, arr + ": " + std::to_string(a.members.size()) + " drives, an array record holds " +
+                               std::to_string(kFwMaxArrayMembers));
+    for (uint16_t id : a.members) {
+      if (id == 0xFFFF) continue;  // a missing member
+      const SimDrive *d = findDrive(c, id);
+      if (!d && !foreign) return refuse(error, arr + ": drive " + std::to_string(id) + " does not exist");
+      if (!members.insert(id).second)
+        return refuse(error, arr + ": drive " + std::to_string(id) + " is a member twice");
+      if (d && a.size > nonCoercedBlocks(*d))
+        return refuse(error, arr + ": " + std::to_string(a.size) + " blocks per drive, drive " + std::to_string(id) +
+                                 " holds " + std::to_string(nonCoercedBlocks(*d)));
+    }
+  }
+  std::set<uint8_t> targets;
+  for (const SimLd &l : lds) {
+    const std::string vd = where + "virtual drive " + std::to_string(l.props.targetId);
+    if (!targets.insert(l.props.targetId).second) return refuse(error, vd + ": two virtual drives have that target id");
+    if (l.spans.empty()) return refuse(error, vd + ": no spans");
+    if (l.spans.size() > kFwMaxSpans)
+      return refuse(error, vd + ": " + std::to_string(l.spans.size()) + " spans, a virtual-drive record holds " +
+                               std::to_string(kFwMaxSpans));
+    std::set<uint16_t> used;
+    for (const SimSpan &s : l.spans) {
+      const SimArray *a = nullptr;
+      for (const SimArray &x : arrays)
+        if (x.ref == s.arrayRef) a = &x;
+      if (!a) return refuse(error, vd + ": span on array " + std::to_string(s.arrayRef) + ", which does not exist");
+      if (!used.insert(s.arrayRef).second)
+        return refuse(error, vd + ": two spans on array " + std::to_string(s.arrayRef));
+      if (s.start > a->size || s.blocks > a->size - s.start)
+        return refuse(error, vd + ": span beyond the " + std::to_string(a->size) + " blocks of array " +
+                                 std::to_string(a->ref));
+    }
+  }
+  std::set<uint16_t> spareIds;
+  for (const SimSpare &s : spares) {
+    const std::string sp = where + "spare " + std::to_string(s.deviceId);
+    if (!foreign && !findDrive(c, s.deviceId)) return refuse(error, sp + ": the drive does not exist");
+    if (!spareIds.insert(s.deviceId).second) return refuse(error, sp + ": listed twice");
+    if (members.count(s.deviceId)) return refuse(error, sp + ": the drive is an array member");
+    if (s.arrays.size() > kFwMaxSpareArrays)
+      return refuse(error, sp + ": " + std::to_string(s.arrays.size()) + " arrays, a spare record names at most " +
+                               std::to_string(kFwMaxSpareArrays));
+    for (uint16_t ref : s.arrays)
+      if (!refs.count(ref)) return refuse(error, sp + ": array " + std::to_string(ref) + " does not exist");
+  }
+  return true;
+}
+
+bool controllerConsistent(const SimController &c, const std::string &where, std::string *error) {
+  std::set<uint16_t> ids;
+  for (const SimEnclosure &e : c.enclosures)
+    if (!ids.insert(e.deviceId).second)
+      return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": device id used twice");
+  for (const SimDrive &d : c.drives) {
+    const std::string drv = where + "drive " + std::to_string(d.deviceId);
+    if (d.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
+    if (!ids.insert(d.deviceId).second) return refuse(error, drv + ": device id used twice");
+    if (d.enclosureDeviceId != 0xFFFF && enclosureIndex(c, d.enclosureDeviceId) < 0)
+      return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
+  }
+  if (!configConsistent(c, c.arrays, c.lds, c.spares, false, where, error)) return false;
+  for (size_t k = 0; k < c.foreign.size(); ++k) {
+    const SimForeignConfig &f = c.foreign[k];
+    if (!configConsistent(c, f.arrays, f.lds, f.spares, true,
+                          where + "foreign configuration " + std::to_string(k) + ", ", error))
+      return false;
+  }
+  FwLimitFault fault;
+  if (!fwConfigWithinLimits(c, &fault)) return refuse(error, where + fault.reason);
+  return true;
+}
+
+}  // namespace
+
+bool validateState(const SimSystemState &s, std::string *error) {
+  std::set<uint32_t> instances;
+  std::set<uint16_t> hosts;
+  for (size_t i = 0; i < s.controllers.size(); ++i) {
+    const SimController &c = s.controllers[i];
+    const std::string where = "controller " + std::to_string(i) + ": ";
+    if (c.path.mgmt && !instances.insert(c.path.instance).second)
+      return refuse(error, where + "management instance " + std::to_string(c.path.instance) + " is used twice");
+    if (!hosts.insert(c.hostNo).second)
+      return refuse(error, where + "SCSI host " + std::to_string(c.hostNo) + " is used twice");
+    if (!controllerConsistent(c, where, error)) return false;
+  }
+  return true;
+}
+
+bool finishState(SimSystemState *state, std::string *error) {
+  if (!layoutsBuild(*state, error)) return false;
+  try {
+    fwNormalize(*state);
+  } catch (const std::exception &e) {
+    return refuse(error, plainMessage(e));
+  }
+  return validateState(*state, error);
+}
+
+bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
+  if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
+    return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const std::exception &e) {
+    return refuse(error, "not valid JSON: " + plainMessage(e));
+  }
+  SimSystemState s;
+  if (!stateFromJson(doc, &s, error)) {
+    *error = plainMessage(std::runtime_error(*error));
+    return false;
+  }
+  if (!finishState(&s, error)) return false;
+  *state = std::move(s);
+  return true;
+}
+
+}  // namespace hwsim

@@ -1,0 +1,306 @@
+// The state file under load and abuse: real concurrent processes lose no
+// change, reads do not wait for a writer, a changed file or path is
+// noticed, temporary files of killed writers are removed, the journal is
+// bounded and does not rewrite the state; and the configuration-add
+// command keeps to the limits the controller reports.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "SimTestSupport.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxLdRecords.h"
+#include "qdx/QdxStatus.h"
+
+using nlohmann::json;
+using simtest::LowBuffer;
+
+namespace {
+
+uint32_t clockNow() {
+  json s;
+  std::string error;
+  EXPECT_TRUE(hwsim::control::readState(&s, &error)) << error;
+  return s["clock"]["now"].get<uint32_t>();
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+  std::vector<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+// Runs fn in a child; its exit status, or 200 + signal.
+template <class F>
+int inChild(F fn) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(fn());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+}
+
+class StoreRobustnessTest : public simtest::SimTest {};
+
+TEST_F(StoreRobustnessTest, ConcurrentProcessesLoseNoChange) {
+  // Forty tool processes started at once, each moving the clock by one
+  // second: every move must land (each reads, changes and writes the state
+  // under the lock).
+  constexpr int kProcesses = 40;
+  const uint32_t before = clockNow();
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(gate[1]);
+      char c;
+      while (read(gate[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl(QOV_SIM_TOOL, QOV_SIM_TOOL, "clock", "advance", "1", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    children.push_back(pid);
+  }
+  close(gate[0]);
+  close(gate[1]);  // all start together
+  int failed = 0;
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(clockNow(), before + kProcesses);
+}
+
+TEST_F(StoreRobustnessTest, ReadsDoNotWaitForAWriter) {
+  // Another process holds the lock (as a writer does while it writes);
+  // looking at the state still answers at once.
+  const std::string lockPath = hwsim::control::statePath() + ".lock";
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  int rc = inChild([] {
+    alarm(20);  // a read that waits for the lock is killed
+    json s;
+    std::string error;
+    if (!hwsim::control::readState(&s, &error)) return 1;
+    vmk_MgmtUserHandle h = simtest::openInstance(0);
+    if (!h) return 2;
+    vmk_MgmtUserDestroy(h);
+    return 0;
+  });
+  close(fd);
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(StoreRobustnessTest, AChangedFileOrPathIsNoticed) {
+  std::string error;
+  const std::string first = hwsim::control::statePath();
+  const uint32_t now = clockNow();
+  // Written in place by another program, same path: noticed.
+  json s = state();
+  s["clock"]["now"] = now + 7;
+  { std::ofstream(first) << s.dump(); }
+  EXPECT_EQ(clockNow(), now + 7);
+  // Another system named by the environment: noticed, and the first one is
+  // left as it was.
+  const std::string second = dir_ + "/other.json";
+  ASSERT_EQ(setenv("QOV_SIM_STATE", second.c_str(), 1), 0);
+  resetTo(R"({"clock": {"now": 1000}})");
+  EXPECT_EQ(clockNow(), 1000u);
+  ASSERT_TRUE(hwsim::control::advanceClock(5, &error)) << error;
+  ASSERT_EQ(setenv("QOV_SIM_STATE", first.c_str(), 1), 0);
+  EXPECT_EQ(clockNow(), now + 7);
+  // Replaced by a file that does not load: the failure is reported (and
+  // kept) until the file changes again.
+  { std::ofstream(first) << "[1, 2"; }
+  json ignored;
+  EXPECT_FALSE(hwsim::control::readState(&ignored, &error));
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(hwsim::control::readState(&ignored, &error));
+  EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+  { std::ofstream(first) << s.dump(); }
+  EXPECT_EQ(clockNow(), now + 7);
+}
+
+TEST_F(StoreRobustnessTest, TemporaryFilesOfAKilledWriterAreRemovedByTheNextWrite) {
+  const std::string path = hwsim::control::statePath();
+  std::string dir = path.substr(0, path.rfind('/'));
+  int rc = inChild([] {
+    setenv("QOV_SIM_CRASH_POINT", "before-rename", 1);
+    std::string error;
+    hwsim::control::advanceClock(1, &error);
+    return 0;
+  });
+  EXPECT_EQ(rc, 200 + SIGKILL);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const std::string &f : filesIn(dir)) n += f.find(".tmp.") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 1) << "the killed writer left its temporary file";
+  std::string error;
+  ASSERT_TRUE(hwsim::control::advanceClock(1, &error)) << error;
+  EXPECT_EQ(temporaries(), 0);
+}
+
+TEST_F(StoreRobustnessTest, JournalIsBoundedAndLeavesTheStateAlone) {
+  std::string error;
+  ASSERT_EQ(setenv("QOV_SIM_JOURNAL_LIMIT", "8192", 1), 0);
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  struct stat before {};
+  ASSERT_EQ(stat(hwsim::control::statePath().c_str(), &before), 0);
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer b(64);
+  constexpr int kCommands = 300;
+  for (int i = 0; i < kCommands; ++i) {
+    std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
+    ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
+  }
+  vmk_MgmtUserDestroy(h);
+  struct stat after {};
+  ASSERT_EQ(stat(hwsim::control::statePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "journal entries rewrote the state";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+  unsetenv("QOV_SIM_JOURNAL_LIMIT");
+  // The oldest entries were dropped; the newest are kept in order.
+  EXPECT_GT(entries.size(), 10u);
+  EXPECT_LT(entries.size(), static_cast<size_t>(kCommands));
+  size_t bytes = 0;
+  for (const json &e : entries) bytes += e.dump().size() + 1;
+  EXPECT_LE(bytes, 2u * 8192u + 1024u);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back()["opcode"], "0x01020100");
+  EXPECT_EQ(entries.back()["mbox"].get<std::string>().substr(0, 4), "2b01");  // command 299
+  // An edit that empties the entries (as when they were kept in the state)
+  // empties the journal.
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["hooks"]["journal"]["entries"] = json::array();
+        return true;
+      },
+      &error))
+      << error;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+  EXPECT_TRUE(entries.empty());
+}
+
+// ---- configuration add within the controller's limits ----
+
+class ConfigLimitsTest : public simtest::FwTest {
+ protected:
+  // A configuration record of one array of `drives` and one virtual drive
+  // of `level` over `spans` such arrays (array references from 5 on, 8
+  // more for each target id after 9).
+  static std::vector<uint8_t> config(const std::vector<std::vector<uint16_t>> &arrays, uint8_t level,
+                                     uint8_t target = 9) {
+    const uint16_t firstRef = static_cast<uint16_t>(5 + 8 * (target - 9));
+    std::vector<uint8_t> rec(32 + arrays.size() * sizeof(QdxArray) + sizeof(QdxLdConfig), 0);
+    QdxConfig h{};
+    h.size = static_cast<uint32_t>(rec.size());
+    h.arrayCount = static_cast<uint16_t>(arrays.size());
+    h.arraySize = sizeof(QdxArray);
+    h.ldCount = 1;
+    h.ldSize = sizeof(QdxLdConfig);
+    std::memcpy(rec.data(), &h, sizeof h);
+    QdxLdConfig l{};
+    l.properties.targetId = target;
+    l.parameters.primaryRaidLevel = level;
+    l.parameters.spanDepth = static_cast<uint8_t>(arrays.size());
+    l.parameters.drivesPerSpan = static_cast<uint8_t>(arrays[0].size());
+    for (size_t i = 0; i < arrays.size(); ++i) {
+      QdxArray a{};
+      a.size = 1000000;
+      a.numDrives = static_cast<uint8_t>(arrays[i].size());
+      a.arrayRef = static_cast<uint16_t>(firstRef + i);
+      for (size_t k = 0; k < arrays[i].size(); ++k) a.drives[k].deviceId = arrays[i][k];
+      std::memcpy(rec.data() + 32 + i * sizeof a, &a, sizeof a);
+      l.spans[i].arrayRef = a.arrayRef;
+      l.spans[i].numBlocks = 1000000;
+    }
+    std::memcpy(rec.data() + 32 + arrays.size() * sizeof(QdxArray), &l, sizeof l);
+    return rec;
+  }
+  uint16_t ldCount() { return record<QdxConfig>(0x04010000).ldCount; }
+};
+
+TEST_F(ConfigLimitsTest, DriveCountsPerRaidLevel) {
+  // Free drives of controller 0: 11, 15, 16, 17. The count words of the
+  // controller: RAID 0 1-32, RAID 1 2-2, RAID 5 3-32, RAID 10 4-16 in all.
+  struct Case {
+    const char *what;
+    std::vector<std::vector<uint16_t>> arrays;
+    uint8_t level;
+    uint8_t status;
+  } cases[] = {
+      {"RAID 1 on three drives", {{11, 15, 16}}, 1, kQdxStatWrongRaidLevel},
+      {"RAID 1 on one drive", {{11}}, 1, kQdxStatWrongRaidLevel},
+      {"RAID 5 on two drives", {{11, 15}}, 5, kQdxStatWrongRaidLevel},
+      {"RAID 10 of spans of one drive", {{11}, {15}}, 1, kQdxStatWrongRaidLevel},
+      {"RAID 1E spanned", {{11, 15}, {16, 17}}, 17, kQdxStatWrongRaidLevel},
+  };
+  const uint16_t before = ldCount();
+  for (const Case &c : cases) {
+    EXPECT_EQ(write(0x04020000, config(c.arrays, c.level)), c.status) << c.what;
+    EXPECT_EQ(ldCount(), before) << c.what << ": nothing changed";
+  }
+  EXPECT_EQ(write(0x04020000, config({{11, 15}}, 1)), kQdxStatOk) << "RAID 1 on two drives";
+  EXPECT_EQ(write(0x04020000, config({{16, 17}}, 0, 10)), kQdxStatOk) << "RAID 0 on two drives";
+  EXPECT_EQ(ldCount(), before + 2);
+}
+
+TEST_F(ConfigLimitsTest, SpannedTotalsAndTheVirtualDriveMaximum) {
+  // A controller that allows RAID 10 on four drives at most, and three
+  // virtual drives.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        json &f = s["controllers"][0]["records"]["ctrlInfo"]["fields"];
+        f["raidLevelDriveCounts"] = {513, 34, 515, 515, 515, (4 << 4) | 4, 4102, 4102, 0, 0};
+        f["maxLds"] = 3;
+        return true;
+      },
+      &error))
+      << error;
+  EXPECT_EQ(write(0x04020000, config({{11, 15}, {16, 17}}, 1)), kQdxStatOk) << "RAID 10 on four drives";
+  ASSERT_EQ(run(0x04030000, {0, 1}), kQdxStatOk);  // clear the configuration
+  EXPECT_EQ(write(0x04020000, config({{11, 15}, {16, 17}, {8, 9}}, 1)), kQdxStatWrongRaidLevel)
+      << "RAID 10 on six drives";
+  EXPECT_EQ(write(0x04020000, config({{11}}, 0, 9)), kQdxStatOk);
+  EXPECT_EQ(write(0x04020000, config({{15}}, 0, 10)), kQdxStatOk);
+  EXPECT_EQ(write(0x04020000, config({{16}}, 0, 2)), kQdxStatOk);
+  EXPECT_EQ(write(0x04020000, config({{17}}, 0, 1)), kQdxStatMaxLdsConfigured) << "a fourth virtual drive";
+  EXPECT_EQ(ldCount(), 3);
+}
+
+}  // namespace

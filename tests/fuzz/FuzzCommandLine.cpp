@@ -1,0 +1,44 @@
+// Fuzz target: a command line through the re-spacing, the scanner and both
+// grammars, as the program reads what the user typed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "CmdObject.h"
+#include "FrontEndState.h"
+#include "Grammars.h"
+#include "KeywordScanner.h"
+#include "ObjectPathRespacer.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // Syntax errors are printed: keep them off the fuzzer's output.
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // The line as the program joins it: no NUL inside, a blank at its end.
+  std::string line;
+  for (size_t i = 0; i < size && i < 4096; ++i) line.push_back(data[i] ? static_cast<char>(data[i]) : ' ');
+  line += ' ';
+  for (bool help : {false, true}) {
+    std::string spaced;
+    respaceObjectPaths(line.c_str(), help, spaced);
+    CmdObject cmd;
+    gCurrentCmdObject = &cmd;
+    {
+      KeywordScanner scanner(spaced.c_str(), ScanMode::Object);
+      parseObjectSyntax(scanner);
+    }
+    gCurrentCmdObject = nullptr;
+  }
+  KeywordScanner legacy(line.c_str(), ScanMode::Legacy);
+  parseLegacySyntax(legacy);
+  std::fflush(stdout);
+  return 0;
+}
