@@ -1,6 +1,7 @@
 #include "CfgDsplyCp.h"
 
 #include <cstring>
+#include <string>
 
 #include "Adapter.h"
 #include "Array.h"
@@ -291,4 +292,59 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
   }
   printMessage(0x35002, index);
   return status;
+}
+
+namespace {
+
+// The manager for a save or a restore, refreshed: 0, or the result after
+// the message.
+int openSaveRestore(CpController* controller, RaidManager** manager) {
+  const int index = controllerIndexOf(controller);
+  *manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (*manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  const int status = (*manager)->refresh();
+  if (status != 0) printMessage(kMsgRefreshFailed, index);
+  return status;
+}
+
+}  // namespace
+
+int CfgSaveRestoreCp::save(CpController* controller, ParsedObject* command) {
+  RaidManager* manager = nullptr;
+  const int opened = openSaveRestore(controller, &manager);
+  if (opened != 0) return opened;
+  const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
+  const int status = manager->saveConfig(file.c_str());
+  if (status != 0) {
+    printMessage(0x35021);
+    return status;
+  }
+  printMessage(0x35022);
+  return 0;
+}
+
+int CfgSaveRestoreCp::restore(CpController* controller, ParsedObject* command) {
+  RaidManager* manager = nullptr;
+  const int opened = openSaveRestore(controller, &manager);
+  if (opened != 0) return opened;
+  const std::string file = static_cast<CfgSaveRestorePo*>(command)->getFileName();
+  if (manager->restoreConfig(file.c_str()) != 0) {
+    printMessage(0x35023);
+    return -1;
+  }
+  printMessage(0x35024);
+  return 0;
+}
+
+int CfgSaveRestoreCp::process(CpController* controller, ParsedObject* command) {
+  if (dynamic_cast<CfgSaveRestorePo*>(command) == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgSaveRestorePo *");
+    return -1;
+  }
+  if (command->getCommandId() == 48) return save(controller, command);
+  if (command->getCommandId() == 49) return restore(controller, command);
+  return 0;
 }

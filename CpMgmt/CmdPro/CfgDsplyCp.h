@@ -28,6 +28,16 @@ class AdpCfgClrCp : public LegacyProcessor<AdpCfgClrCp> {
   int process(CpController* controller, ParsedObject* command) override;
 };
 
+// -CfgSave and -CfgRestore: the configuration written to the file named
+// with -f, or applied from it.
+class CfgSaveRestoreCp : public LegacyProcessor<CfgSaveRestoreCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {48, 49};
+  int process(CpController* controller, ParsedObject* command) override;
+  int save(CpController* controller, ParsedObject* command);
+  int restore(CpController* controller, ParsedObject* command);
+};
+
 // How a walk over the drive groups numbers its virtual drives: by target id
 // (the configuration display) or by position in the array (the mirror
 // view, which shows no drives under an SSD-cache drive).

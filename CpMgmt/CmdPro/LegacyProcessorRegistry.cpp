@@ -3,6 +3,7 @@
 #include "AppVersionCp.h"
 #include "CfgDsplyCp.h"
 #include "CpRegistration.h"
+#include "ForeignCfgCp.h"
 #include "LdAddCp.h"
 #include "LdAutoCp.h"
 #include "LdBbtECp.h"
@@ -85,7 +86,9 @@ const Registration kTable[] = {
     &row<ObjNumberCp>,  // 27
     &row<AppVersionCp>,  // 30
     &row<LdReconstructCp>,  // 31
+    &row<CfgSaveRestoreCp>,  // 34
     &row<PdReplaceMissingCp>,  // 35
+    &row<ForeignCfgCp>,  // 38
     &row<PdMakeGoodCp>,  // 40
     &row<PdMakeSystemCp>,  // 41
     &row<PdMappingCp>,  // 45

@@ -109,6 +109,10 @@ class VdDataQdx : public VdData {
   std::uint8_t allDrivesAreFlashDevices();
   int getSsdCacheType(std::uint8_t* out);
   std::uint8_t isInfoFrozen() const { return frozen_; }
+  // A virtual drive of a foreign configuration: the controller keeps no
+  // information record for it (its target id may name one of the
+  // controller's own drives), so its information comes from its entry.
+  void markForeign() { foreign_ = 1; }
   VdIdQdx* getVdId() const { return vdId_; }
 
  private:
@@ -132,6 +136,7 @@ class VdDataQdx : public VdData {
   std::uint8_t hasBoot_ = 0;
   std::uint8_t hasPartitions_ = 0;
   std::uint8_t frozen_ = 0;
+  std::uint8_t foreign_ = 0;
   std::uint8_t propertiesChanged_ = 0;
   QdxVdProperties* properties_ = nullptr;
   QdxVdParameters* parameters_ = nullptr;
