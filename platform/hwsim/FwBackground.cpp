@@ -245,9 +245,12 @@ uint32_t dueAt(const SimSystemState &sys, const SimController &c, const Schedule
   return at >= kNever ? kNever - 1 : static_cast<uint32_t>(at);
 }
 
+// The next start; a schedule whose next start would pass the end of the
+// controller's time has none.
 void moveOn(Schedule &s) {
   const uint32_t step = *s.delay == 0xFFFFFFFF || *s.delay == 0 ? kContinuousRestart : *s.delay;
-  *s.start += step;
+  const uint64_t next = uint64_t{*s.start} + step;
+  *s.start = next > std::numeric_limits<uint32_t>::max() ? 0 : static_cast<uint32_t>(next);
 }
 
 void startScheduledCc(SimSystemState &sys, SimController &c) {
@@ -276,7 +279,7 @@ bool fwCatchUp(SimSystemState &sys) {
       const uint32_t prDue = *pr.mode == 0 ? dueAt(sys, c, pr, c.prStarted != 0) : kNever;
       const uint32_t ccDue = *cc.mode != 0 ? dueAt(sys, c, cc, keptRecord(c, "ccStatus")[4] == 2) : kNever;
       const uint32_t due = std::min(prDue, ccDue);
-      if (due <= now && due <= n.when) {
+      if (due != kNever && due <= now && due <= n.when) {
         // The start happens at its own moment, like a completion.
         advanceAll(c, due);
         sys.clock.now = due;

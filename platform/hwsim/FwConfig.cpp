@@ -42,35 +42,6 @@ uint8_t minDrives(uint8_t level) {
   }
 }
 
-// The controller's drive limits of a new virtual drive: drives per array of
-// its level from the per-level drive-count words (low 4 bits minimum, upper
-// 12 bits maximum), spans from the maximum span count and drives per span.
-// 0 when the drive fits, else the status the firmware refuses it with.
-uint8_t configurationLimitStatus(const SimController &c, uint8_t level, const std::vector<const SimArray *> &spans) {
-  const QdxCtrlInfo &info = ctrlInfo(c);
-  unsigned index = 0;
-  switch (level) {
-    case 0: index = kQdxCountRaid0; break;
-    case 1: index = kQdxCountRaid1; break;
-    case 5: index = kQdxCountRaid5; break;
-    case 6: index = kQdxCountRaid6; break;
-    case 17: index = kQdxCountRaid1E; break;
-    default: return kQdxStatWrongRaidLevel;
-  }
-  const uint16_t word = info.raidLevelDriveCounts[index];
-  const unsigned minimum = word & 0x0F, maximum = word >> 4;
-  const unsigned maxSpans = info.maxSpans ? info.maxSpans : 8;
-  const unsigned maxArms = info.maxArms ? info.maxArms : 32;
-  if (spans.size() > maxSpans) return kQdxStatInvalidParameter;
-  for (const SimArray *a : spans) {
-    const size_t n = a->members.size();
-    // A controller that gives no counts for a level sets no limit here.
-    if (word != 0 && (n < minimum || n > maximum)) return kQdxStatWrongRaidLevel;
-    if (n > maxArms) return kQdxStatInvalidParameter;
-  }
-  return 0;
-}
-
 void postSpareCreated(Fw &fw, const SimDrive &d, const SimSpare &sp) {
   bool dedicated = sp.type & kQdxSpareDedicated;
   postEvent(fw.sys, fw.c, dedicated ? 132 : 135, evPdSpare(fw.c, d, sp));
@@ -162,13 +133,6 @@ void hConfigAdd(Fw &fw) {
     ld.params.isConsistent = 0;
     ld.params.currentAccess = ld.props.accessPolicy;
     ld.createdAt = ctrlNow(fw.sys, fw.c);
-    std::vector<const SimArray *> spanArrays;
-    for (uint8_t s = 0; s < depth; ++s) {
-      const SimArray *arr = findArray(next, e.spans[s].arrayRef);
-      if (!arr) return fw.fail(kQdxStatInvalidParameter);
-      spanArrays.push_back(arr);
-    }
-    if (uint8_t limit = configurationLimitStatus(next, level, spanArrays)) return fw.fail(limit);
     for (uint8_t s = 0; s < depth; ++s) {
       const QdxSpan &sp = e.spans[s];
       const SimArray *arr = findArray(next, sp.arrayRef);

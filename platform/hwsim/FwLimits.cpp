@@ -61,10 +61,13 @@ bool ldWithinCounts(const SimController &c, const SimLd &ld, FwLimitFault *fault
   if (spans > maxSpans)
     return refuse(fault, kQdxStatInvalidParameter,
                   who + ": " + count(spans, "spans") + ", the controller allows " + std::to_string(maxSpans));
-  const LevelRule *rule = ruleOf(ld.params.primaryRaidLevel);
+  // A running reconstruction has already given the array the drives of the
+  // level it moves to.
+  const uint8_t level = ld.ops[kLdOpRecon].active ? ld.recon.newRaidLevel : ld.params.primaryRaidLevel;
+  const LevelRule *rule = ruleOf(level);
   if (!rule)
     return refuse(fault, kQdxStatWrongRaidLevel,
-                  who + ": RAID level " + std::to_string(ld.params.primaryRaidLevel) + " is not one the controller offers");
+                  who + ": RAID level " + std::to_string(level) + " is not one the controller offers");
   if (spans > 1 && rule->level == 17)
     return refuse(fault, kQdxStatWrongRaidLevel, who + ": RAID 1E cannot span arrays");
   const DriveCounts per = countsOf(ci, rule->perSpan);
