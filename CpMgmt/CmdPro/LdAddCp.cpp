@@ -109,13 +109,10 @@ std::uint8_t* newSscAssociationRecord(const ArrayList<unsigned char>& ids) {
 
 void readSscAssociationIds(const std::uint8_t* record, ArrayList<unsigned char>* ids) {
   if (record == nullptr) return;
-  std::uint32_t size = 0;
   std::uint32_t count = 0;
-  std::memcpy(&size, record, 4);
   std::memcpy(&count, record + 4, 4);
-  // The record holds 16 bytes per entry (16 when empty); no id beyond it.
-  const std::uint32_t held = (count == 0 ? 16 : 16 * count) - kAssociationHeader;
-  if (count > held) count = held;
+  // The record is read as 16 bytes per entry it counts (16 when empty),
+  // so its ids lie inside it.
   for (std::uint32_t i = 0; i < count; ++i) ids->add(record[kAssociationHeader + i]);
 }
 

@@ -15,6 +15,7 @@
 #include "RaidManager.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
+#include "drive/ShowDrvOpStatus.h"
 
 namespace legacy {
 
@@ -92,22 +93,9 @@ std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sort
 }
 
 void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {
-  const double share = 100.0 - static_cast<double>(progress) * 100.0 / 65535.0;
-  const float estimate = static_cast<float>(share * static_cast<double>(elapsedSeconds));
-  const auto seconds = estimate > 0.0f ? static_cast<unsigned long long>(estimate) : 0ULL;
-  if (seconds <= 59) {
-    std::snprintf(out128, 128, "%llu Seconds", seconds);
-    return;
-  }
-  const unsigned long long minutes = seconds / 60;
-  if (minutes <= 59) {
-    std::snprintf(out128, 128, "%llu Minutes", minutes);
-  } else if (minutes <= 1439) {
-    std::snprintf(out128, 128, "%llu Hours %llu Minutes", minutes / 60, minutes % 60);
-  } else {
-    std::snprintf(out128, 128, "%llu Days %llu Hours %llu Minutes", minutes / 1440, (minutes % 1440) / 60,
-                  (minutes % 1440) % 60);
-  }
+  // The estimate and its wording are those of the drive operations' status.
+  const std::string text = ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(progress, elapsedSeconds));
+  std::snprintf(out128, 128, "%s", text.c_str());
 }
 
 bool pointInTimeProgress(Adapter* adapter) {
