@@ -15,7 +15,8 @@
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
 //                 "text": "..."} | {"path": "l", "symlink": "target"} |
-//                {"path": "fw.rom", "image": {...}}]
+//                {"path": "fw.rom", "image": {...}}]; "padTo": N after
+//                "hex" fills the file with zeros up to N bytes
 //                                                made in the work directory;
 //                                                "image": a controller firmware
 //                                                image (FirmwareImageBuilder.h)
@@ -375,8 +376,9 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
       } else {
-        const std::string bytes =
+        std::string bytes =
             file.contains("hex") ? fromHex(file["hex"].get<std::string>()) : joinLines(file["text"]);
+        if (file.contains("padTo")) bytes.resize(std::max(bytes.size(), file["padTo"].get<std::size_t>()), '\0');
         std::ofstream(path, std::ios::binary) << bytes;
       }
     }

@@ -8,12 +8,14 @@
 #include "ControllerId.h"
 #include "CpController.h"
 #include "EnclSlotId.h"
+#include "Logging.h"
 #include "MessageCatalogue.h"
 #include "ParsedRecords.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
+#include "drive/ShowDrvOpStatus.h"
 
 namespace legacy {
 
@@ -91,22 +93,9 @@ std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sort
 }
 
 void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {
-  const double share = 100.0 - static_cast<double>(progress) * 100.0 / 65535.0;
-  const float estimate = static_cast<float>(share * static_cast<double>(elapsedSeconds));
-  const auto seconds = estimate > 0.0f ? static_cast<unsigned long long>(estimate) : 0ULL;
-  if (seconds <= 59) {
-    std::snprintf(out128, 128, "%llu Seconds", seconds);
-    return;
-  }
-  const unsigned long long minutes = seconds / 60;
-  if (minutes <= 59) {
-    std::snprintf(out128, 128, "%llu Minutes", minutes);
-  } else if (minutes <= 1439) {
-    std::snprintf(out128, 128, "%llu Hours %llu Minutes", minutes / 60, minutes % 60);
-  } else {
-    std::snprintf(out128, 128, "%llu Days %llu Hours %llu Minutes", minutes / 1440, (minutes % 1440) / 60,
-                  (minutes % 1440) % 60);
-  }
+  // The estimate and its wording are those of the drive operations' status.
+  const std::string text = ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(progress, elapsedSeconds));
+  std::snprintf(out128, 128, "%s", text.c_str());
 }
 
 bool pointInTimeProgress(Adapter* adapter) {
@@ -118,6 +107,49 @@ void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elaps
   char text[128] = {};
   formatTimeLeft(progress, elapsedSeconds, text);
   printMessage(kMsgTimeLeft, text);
+}
+
+int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
+  // The manager waits after every request; the controller's answers end
+  // the loop, and a controller that stays busy ends it too.
+  constexpr int kAttempts = 12;
+  bool announced = false;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::uint32_t done = 0;
+    std::uint32_t total = 0;
+    const int status = manager->spinUpPds(lists, &done, &total);
+    if (status == 0) {
+      if (total == 0) return 0;
+      if (done == total) {
+        printMessage(0x36073, done);
+        return 0;
+      }
+      printMessage(0x36071, done, total);
+      printMessage(0x36074);
+      return -1;
+    }
+    if (status == 86) {
+      printMessage(0x36072);
+      continue;
+    }
+    if (status == 85) {
+      if (!announced) printMessage(0x36069);
+      announced = true;
+      printMessage(0x36070, total, done);
+      continue;
+    }
+    printMessage(0x36074);
+    return status;
+  }
+  printMessage(0x36074);
+  return -1;
+}
+
+void logCommandFailure(const char* what, std::uint32_t opcode, int status) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: command 0x%08X status 0x%X", what, static_cast<unsigned>(opcode),
+                static_cast<unsigned>(status));
+  appLogText(__FILE__, __LINE__, kLogModuleCommandTool, kLogError, text);
 }
 
 }  // namespace legacy

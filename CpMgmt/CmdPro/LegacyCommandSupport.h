@@ -98,6 +98,14 @@ bool pointInTimeProgress(Adapter* adapter);
 // progress.
 void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds);
 
+// Spins up the spun-down drives of the lists before a configuration
+// change, asking again while the controller is busy with it (a bounded
+// number of times). 0, -1 or the failing status, its messages printed.
+int spinUpDriveLists(RaidManager* manager, ArrayList<ArrayList<PhysicalDevice*>*>* lists);
+
+// An application-log entry for a failed firmware command.
+void logCommandFailure(const char* what, std::uint32_t opcode, int status);
+
 // Keeps the first failure of a loop: later statuses do not replace it.
 class FirstFailure {
  public:

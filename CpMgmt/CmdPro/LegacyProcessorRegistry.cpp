@@ -15,11 +15,30 @@
 #include "AdVrfyCp.h"
 #include "AppVersionCp.h"
 #include "EncInfoCp.h"
+#include "CfgDsplyCp.h"
 #include "CpRegistration.h"
+#include "ForeignCfgCp.h"
+#include "LdAddCp.h"
+#include "LdAutoCp.h"
+#include "LdBbtECp.h"
+#include "LdDelCp.h"
+#include "LdInfoCp.h"
+#include "LdOpCp.h"
+#include "LdPropCp.h"
+#include "LdPwPolCp.h"
+#include "LdReconCp.h"
 #include "LegacyProcessorFrame.h"
+#include "LockKeyCp.h"
+#include "PdFwDwnLdCp.h"
+#include "PdHspCp.h"
 #include "PdInfoCp.h"
 #include "PrfMonCp.h"
 #include "ShowSumCp.h"
+#include "PdRbldCp.h"
+#include "PdStateCp.h"
+#include "PresCacheCp.h"
+#include "SSCDAddCp.h"
+#include "SecureEraseCp.h"
 
 namespace {
 
@@ -60,40 +79,81 @@ void row() {
 //   70 PerfMonCp 112; 71 AdAECCp 120; 72 AdpRestartCp 168;
 //   73 AdpPhySetLinkSpeedCp 118; 74 SecureEraseCp 121; 75 AdpDowngradeCp 144
 const Registration kTable[] = {
-    &row<AdpAllInfoCp>,     // 1
-    &row<AdpFacDefSetCp>,   // 3
-    &row<AdpEventLogCp>,    // 4
-    &row<AdpBbuCp>,         // 5
-    &row<PdInfoCp>,         // 11
-    &row<PdListCp>,         // 15
-    &row<AdpPropertyCp>,    // 21
-    &row<AdpFwFlashCp>,     // 25
-    &row<AdpBiosCp>,        // 28
-    &row<AdpBootDriveCp>,   // 29
-    &row<AppVersionCp>,     // 30
-    &row<AdpPhyInfoCp>,     // 32
-    &row<AdpSetGetTimeCp>,  // 33
-    &row<AdpPatrolReadCp>,  // 36
-    &row<AdpTTYLogCp>,      // 37
-    &row<AdpSetVerifyCp>,   // 39
-    &row<AdpShutDownCp>,    // 42
-    &row<MuxModeCp>,        // 43
-    &row<AdpPhyErrorCtsCp>,  // 44
-    &row<PdMappingCp>,      // 45
-    &row<AdpCCSchedulingCp>,  // 46
-    &row<AdpCacheFlushCp>,  // 48
-    &row<AdpAutoRbldCp>,    // 49
-    &row<EncInfoCp>,        // 50
-    &row<CliVersionCp>,     // 53
-    &row<AdpAlIInLogCp>,    // 60
-    &row<AdpGetPciInfoCp>,  // 64
-    &row<ShowSummaryCp>,    // 66
-    &row<DpmStatCp>,        // 69
-    &row<PerfMonCp>,        // 70
-    &row<AdAECCp>,          // 71
-    &row<AdpRestartCp>,     // 72
-    &row<AdpPhySetLinkSpeedCp>,  // 73
-    &row<AdpDowngradeCp>,   // 75
+    &row<AdpAllInfoCp>,         // 1
+    &row<LdBbtEntriesCp>,       // 2
+    &row<AdpFacDefSetCp>,       // 3
+    &row<AdpEventLogCp>,        // 4
+    &row<AdpBbuCp>,             // 5
+    &row<CfgDsplyCp>,           // 6
+    &row<LdAddCp>,              // 7
+    &row<LdAutoCp>,             // 8
+    &row<CfgEachDiskCp>,        // 9
+    &row<AdpCfgClrCp>,          // 10
+    &row<PdInfoCp>,             // 11
+    &row<PdOnLnCp>,             // 12
+    &row<PdOfLnCp>,             // 13
+    &row<PdHspCp>,              // 14
+    &row<PdListCp>,             // 15
+    &row<PdPrpForRmvCp>,        // 16
+    &row<PdClrCp>,              // 17
+    &row<LdDelCp>,              // 18
+    &row<FreeSpaceInfoCp>,      // 19
+    &row<LdPdInfoCp>,           // 20
+    &row<AdpPropertyCp>,        // 21
+    &row<LdInfoCp>,             // 22
+    &row<LdPropertyCp>,         // 23
+    &row<LdOperationCp>,        // 24
+    &row<AdpFwFlashCp>,         // 25
+    &row<PdRbldCp>,             // 26
+    &row<ObjNumberCp>,          // 27
+    &row<AdpBiosCp>,            // 28
+    &row<AdpBootDriveCp>,       // 29
+    &row<AppVersionCp>,         // 30
+    &row<LdReconstructCp>,      // 31
+    &row<AdpPhyInfoCp>,         // 32
+    &row<AdpSetGetTimeCp>,      // 33
+    &row<CfgSaveRestoreCp>,     // 34
+    &row<PdReplaceMissingCp>,   // 35
+    &row<AdpPatrolReadCp>,      // 36
+    &row<AdpTTYLogCp>,          // 37
+    &row<ForeignCfgCp>,         // 38
+    &row<AdpSetVerifyCp>,       // 39
+    &row<PdMakeGoodCp>,         // 40
+    &row<PdMakeSystemCp>,       // 41
+    &row<AdpShutDownCp>,        // 42
+    &row<MuxModeCp>,            // 43
+    &row<AdpPhyErrorCtsCp>,     // 44
+    &row<PdMappingCp>,          // 45
+    &row<AdpCCSchedulingCp>,    // 46
+    &row<PdCopyBackCp>,         // 47
+    &row<AdpCacheFlushCp>,      // 48
+    &row<AdpAutoRbldCp>,        // 49
+    &row<EncInfoCp>,            // 50
+    &row<DiscardPreservedCacheCp>,// 51
+    &row<PreservedCacheListCp>, // 52
+    &row<CliVersionCp>,         // 53
+    &row<LdMakeSecureCp>,       // 54
+    &row<DestroyLockKeyCp>,     // 55
+    &row<LockKeyCp>,            // 56
+    &row<PdReprovisionCp>,      // 57
+    &row<AdpPdKeyIDSetGetCp>,   // 58
+    &row<PdRawFwDwnLdCp>,       // 59
+    &row<AdpAlIInLogCp>,        // 60
+    &row<LdBBMClearCp>,         // 61
+    &row<LdExpansionInfoCp>,    // 62
+    &row<LdExpansionCp>,        // 63
+    &row<AdpGetPciInfoCp>,      // 64
+    &row<SSCDAddCp>,            // 65
+    &row<ShowSummaryCp>,        // 66
+    &row<LdMirrorCp>,           // 67
+    &row<LdPowerPolicyCp>,      // 68
+    &row<DpmStatCp>,            // 69
+    &row<PerfMonCp>,            // 70
+    &row<AdAECCp>,              // 71
+    &row<AdpRestartCp>,         // 72
+    &row<AdpPhySetLinkSpeedCp>, // 73
+    &row<SecureEraseCp>,        // 74
+    &row<AdpDowngradeCp>,       // 75
 };
 
 }  // namespace

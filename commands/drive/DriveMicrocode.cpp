@@ -200,7 +200,8 @@ int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uin
 // Offsets and lengths of every piece are checked against their CDB fields
 // before the first piece goes out, so that none is cut.
 int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
-                      std::uint8_t interfaceType, bool bridge, bool activation, std::string* error) {
+                      std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
+                      TransferNotice notice) {
   const long long signedSize = sizeFor(image, error);
   if (signedSize < 0) return -1;
   const std::uint64_t size = static_cast<std::uint64_t>(signedSize);
@@ -246,19 +247,21 @@ int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSourc
       cdb[7] = static_cast<std::uint8_t>(piece >> 8);
       cdb[8] = static_cast<std::uint8_t>(piece);
     }
+    if (notice != nullptr) notice(length, cdb);
     const int status = sendScsiPassThrough(controller, deviceId, cdbLength, cdb, length, buffer.get(), error);
     if (status != 0) return status;
     offset += piece;
   }
   if (activation && interfaceType != 3) {
     const std::uint8_t cdb[10] = {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (notice != nullptr) notice(0, cdb);
     return sendScsiPassThrough(controller, deviceId, sizeof cdb, cdb, 0, nullptr, error);
   }
   return 0;
 }
 
 int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
-                  std::string* error) {
+                  std::string* error, TransferNotice notice) {
   const long long signedSize = sizeFor(image, error);
   if (signedSize < 0) return -1;
   const std::uint64_t size = static_cast<std::uint64_t>(signedSize);
@@ -280,12 +283,14 @@ int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& i
     const std::uint32_t blocks = static_cast<std::uint32_t>(padded / 512);
     const std::uint8_t cdb[12] = {0xA1, 0x0A, 0x06, 0x07, static_cast<std::uint8_t>(blocks),
                                   static_cast<std::uint8_t>(blocks >> 8), 0, 0, 0xA0, 0x92, 0, 0};
+    if (notice != nullptr) notice(static_cast<std::uint32_t>(padded), cdb);
     return sendScsiPassThrough(controller, deviceId, sizeof cdb, cdb, static_cast<std::uint32_t>(padded), buffer.get(),
                                error);
   }
   const std::uint8_t cdb[16] = {0x3B, 0x05, 0, 0, 0, 0, static_cast<std::uint8_t>(size >> 16),
                                 static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size), 0, 0, 0, 0, 0, 0,
                                 0};
+  if (notice != nullptr) notice(static_cast<std::uint32_t>(padded), cdb);
   return sendScsiPassThrough(controller, deviceId, sizeof cdb, cdb, static_cast<std::uint32_t>(padded), buffer.get(),
                              error);
 }

@@ -75,6 +75,10 @@ std::uint32_t countTransfers(std::uint64_t size, std::uint8_t mode, bool activat
 // characters at the path's first '.'); -1 when the table has none.
 int bridgeBufferId(const std::string& path);
 
+// Told of every pass-through of a transfer before it is sent: the data
+// length and the command block.
+using TransferNotice = void (*)(std::uint32_t length, const std::uint8_t* cdb);
+
 // The announcement (0x01130200), sent again while the controller answers
 // that another update is in progress. 0 or a status; *error the last text.
 int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t mode, bool activation,
@@ -83,11 +87,12 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
 // flag, or DOWNLOAD MICROCODE with offsets for a SATA drive not behind a
 // bridge). bufferId: the WRITE BUFFER buffer id of mode 7 pieces (0 none).
 int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
-                      std::uint8_t interfaceType, bool bridge, bool activation, std::string* error);
+                      std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
+                      TransferNotice notice = nullptr);
 // The whole image in one request (WRITE BUFFER mode 5, or DOWNLOAD
 // MICROCODE for a SATA drive).
 int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,
-                  std::string* error);
+                  std::string* error, TransferNotice notice = nullptr);
 // One SCSI pass-through to the device with data to it.
 int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uint8_t cdbLength, const std::uint8_t* cdb,
                         std::uint32_t length, void* data, std::string* error);

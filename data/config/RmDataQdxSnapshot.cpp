@@ -270,6 +270,10 @@ int RmDataQdx::readForeignConfig(RmCfg** out, std::uint8_t index, std::uint8_t a
     return status != 0 ? status : -1;
   }
   config->setForeign(1);
+  ArrayList<VirtualDisk*>* foreignVds = config->getVirtualDisks();
+  for (std::uint16_t i = 0; foreignVds != nullptr && i < foreignVds->getCount(); ++i) {
+    if (auto* data = dynamic_cast<VdDataQdx*>(foreignVds->get(i)->getData())) data->markForeign();
+  }
   config->setRawRecord(record);
   *out = config;
   return 0;

@@ -68,6 +68,18 @@ VdDataQdx::~VdDataQdx() {
 
 int VdDataQdx::fetchVdInfo() {
   if (info_ != nullptr && frozen_ != 0) return 0;
+  if (foreign_ != 0) {
+    if (info_ != nullptr) return 0;
+    if (properties_ == nullptr || parameters_ == nullptr) return -1;
+    auto* record = new (std::nothrow) QdxLdInfo();
+    if (record == nullptr) return -1;
+    record->config.properties = *properties_;
+    record->config.parameters = *parameters_;
+    std::uint64_t size = 0;
+    if (getSize(&size) == 0) record->sizeInBlocks = size;
+    info_ = record;
+    return 0;
+  }
   auto* record = new (std::nothrow) QdxLdInfo();
   if (record == nullptr) return -1;
   const std::uint32_t target = vdId_ != nullptr ? vdId_->getTargetId() & 0xFF : 0xFF;

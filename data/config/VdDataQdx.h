@@ -109,6 +109,10 @@ class VdDataQdx : public VdData {
   std::uint8_t allDrivesAreFlashDevices();
   int getSsdCacheType(std::uint8_t* out);
   std::uint8_t isInfoFrozen() const { return frozen_; }
+  // A virtual drive of a foreign configuration: the controller keeps no
+  // information record for it (its target id may name one of the
+  // controller's own drives), so its information comes from its entry.
+  void markForeign() { foreign_ = 1; }
   VdIdQdx* getVdId() const { return vdId_; }
 
  private:
@@ -125,12 +129,14 @@ class VdDataQdx : public VdData {
   int allowedBit(std::uint8_t* out, int bit, bool inverted);
   std::uint8_t allowedAnswer(int bit);
   int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
-                   std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out);
+                   std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
+                   std::uint32_t* heldLength = nullptr);
   int buildTableRow(json::Object& row, bool alternative);
 
   std::uint8_t hasBoot_ = 0;
   std::uint8_t hasPartitions_ = 0;
   std::uint8_t frozen_ = 0;
+  std::uint8_t foreign_ = 0;
   std::uint8_t propertiesChanged_ = 0;
   QdxVdProperties* properties_ = nullptr;
   QdxVdParameters* parameters_ = nullptr;

@@ -270,7 +270,8 @@ std::uint8_t VdDataQdx::isAllowedOpBit26() {
 // ---- records read in two steps ----
 
 int VdDataQdx::twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
-                            std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out) {
+                            std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
+                            std::uint32_t* heldLength) {
   if (out == nullptr) return -1;
   auto* header = new (std::nothrow) std::uint8_t[firstLength]();
   if (header == nullptr) return -1;
@@ -283,6 +284,7 @@ int VdDataQdx::twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::u
   const std::uint32_t length = fullLength(header);
   if (length == 0) {
     *out = header;
+    if (heldLength != nullptr) *heldLength = firstLength;
     return 0;
   }
   delete[] header;
@@ -296,6 +298,7 @@ int VdDataQdx::twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::u
     return status;
   }
   *out = full;
+  if (heldLength != nullptr) *heldLength = length;
   return 0;
 }
 
@@ -360,7 +363,12 @@ int VdDataQdx::getAssociatedVds(std::uint8_t** out) {
 }
 
 int VdDataQdx::getMirrorConfig(std::uint8_t** out) {
-  return twoPhaseRead(0x03110200, referenceWord(), 872, mirrorConfigLength, out);
+  std::uint32_t held = 0;
+  const int status = twoPhaseRead(0x03110200, referenceWord(), 872, mirrorConfigLength, out, &held);
+  // Readers take the record at the size its header gives: never more than
+  // the buffer holds.
+  if (status == 0 && *out != nullptr && u32At(*out) > held) std::memcpy(*out, &held, sizeof held);
+  return status;
 }
 
 int VdDataQdx::ldDcmd030F0BList(std::uint8_t** out) {

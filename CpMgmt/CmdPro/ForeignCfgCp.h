@@ -1,0 +1,20 @@
+// The older syntax's foreign configurations (-CfgForeign): counted,
+// shown as they are or as they would be after an import, imported and
+// cleared, all of them or one by index; a key given with the command
+// unlocks secured foreign drives first (never printed or kept).
+#pragma once
+
+#include <cstdint>
+
+#include "LegacyProcessorFrame.h"
+
+class RmCfg;
+class SnapShotRaidManager;
+
+class ForeignCfgCp : public LegacyProcessor<ForeignCfgCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {55};
+  int process(CpController* controller, ParsedObject* command) override;
+  int checkImport(RmCfg* snapshot, CpController* controller, std::uint8_t* piFlag);
+  int showForeignConfig(RmCfg* snapshot, CpController* controller, bool importChecks);
+};

@@ -1,0 +1,872 @@
+#include "LdAddCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "DiskGroup.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Span.h"
+#include "UnCfgdVdOnFreeSpOnPd.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
+constexpr std::uint32_t kMsgConfigured = 0x35074;
+constexpr std::uint32_t kMsgSpanned = 0x35077;
+constexpr std::uint32_t kMsgNotPossible = 0x35078;
+constexpr std::uint32_t kMsgCreated = 0x3507A;
+constexpr std::uint32_t kMsgValidateBase = 0x35050;
+constexpr std::uint32_t kMsgSecuredDrive = 0x35089;
+constexpr std::uint32_t kMsgSpareOutcome = 0x33405;
+
+constexpr std::uint32_t kOpcodeCtrlInfo = 0x01010000;
+constexpr std::size_t kCtrlInfoSize = 2384;
+constexpr std::size_t kSscCapacity = 1938;
+
+constexpr std::uint8_t kMediaSsd = 1;
+constexpr std::uint8_t kMediaDff = 2;
+constexpr std::uint8_t kPowerSavingAbsent = 25;
+
+constexpr std::uint32_t kAssociationHeader = 11;
+
+bool isShielded(std::uint16_t state) { return state == 0x80 || state == 0x82 || state == 0x90; }
+
+bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
+  for (std::uint16_t i = 0; list != nullptr && i < list->getCount(); ++i) {
+    if (list->get(i) == value) return true;
+  }
+  return false;
+}
+
+void freeLists(LdAddCp::DriveLists* lists) {
+  if (lists == nullptr) return;
+  for (std::uint16_t i = 0; i < lists->getCount(); ++i) delete lists->get(i);
+  delete lists;
+}
+
+void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+}
+
+// The result of a validation code of the new arrays.
+int validationResult(int code) {
+  switch (code) {
+    case 1:
+    case 5:
+      return 11;
+    case 2:
+      return 38;
+    case 10:
+      return 9;
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+// The security option as the plan takes it: "Secure" is the controller's
+// own full-disk encryption.
+std::uint8_t securityForPlan(std::uint8_t option) { return option == 3 ? 1 : option; }
+
+}  // namespace
+
+std::uint8_t* newSscAssociationRecord(const ArrayList<unsigned char>& ids) {
+  const std::uint32_t count = ids.getCount();
+  const std::uint32_t size = count == 0 ? 16 : 16 * count;
+  auto* record = new (std::nothrow) std::uint8_t[size]();
+  if (record == nullptr) return nullptr;
+  std::memcpy(record, &size, 4);
+  std::memcpy(record + 4, &count, 4);
+  for (std::uint32_t i = 0; i < count; ++i) record[kAssociationHeader + i] = ids.get(static_cast<std::uint16_t>(i));
+  return record;
+}
+
+void readSscAssociationIds(const std::uint8_t* record, ArrayList<unsigned char>* ids) {
+  if (record == nullptr) return;
+  std::uint32_t count = 0;
+  std::memcpy(&count, record + 4, 4);
+  // The record is read as 16 bytes per entry it counts (16 when empty),
+  // so its ids lie inside it.
+  for (std::uint32_t i = 0; i < count; ++i) ids->add(record[kAssociationHeader + i]);
+}
+
+LdAddCp::~LdAddCp() {
+  freeDriveLists();
+  delete freeSpacePlan;
+  delete freshDrivesPlan;
+  delete createdId;
+}
+
+void LdAddCp::freeDriveLists() {
+  freeLists(driveLists);
+  driveLists = nullptr;
+}
+
+int LdAddCp::getWritePolicy(const CfgAddParsedObject* record, std::uint8_t* out) {
+  if (record == nullptr) return -1;
+  *out = record->writePolicy;
+  return 0;
+}
+
+int LdAddCp::getReadPolicy(const CfgAddParsedObject* record, std::uint8_t* out) {
+  if (record == nullptr) return -1;
+  *out = record->readPolicy;
+  return 0;
+}
+
+int LdAddCp::getIoPolicy(const CfgAddParsedObject* record, std::uint8_t* out) {
+  if (record == nullptr) return -1;
+  *out = record->ioPolicy;
+  return 0;
+}
+
+int LdAddCp::getBadBbuWriteCache(const CfgAddParsedObject* record, std::uint8_t* out) {
+  if (record == nullptr) return -1;
+  *out = record->cachedBadBbu;
+  return 0;
+}
+
+int LdAddCp::getStripSizeExponent(const CfgAddParsedObject* record, std::uint8_t* out) {
+  *out = 255;
+  if (record == nullptr) return -1;
+  if (record->stripSize == 0 || record->stripSize == 0xFFFF) return 0;
+  const std::uint32_t blocks = std::uint32_t{record->stripSize} * 2;
+  if ((blocks & (blocks - 1)) != 0) return 3;
+  std::uint8_t exponent = 0;
+  while ((1u << exponent) != blocks) ++exponent;
+  *out = exponent;
+  return 0;
+}
+
+std::uint8_t LdAddCp::levelCode(std::uint8_t typedLevel) {
+  switch (typedLevel) {
+    case 0:
+    case 1:
+    case 5:
+    case 6:
+      return typedLevel;
+    case 10:
+      return UnConfiguredVd::kRaid10;
+    case 50:
+      return UnConfiguredVd::kRaid50;
+    case 60:
+      return UnConfiguredVd::kRaid60;
+    default:
+      return UnConfiguredVd::kNoLevel;
+  }
+}
+
+int LdAddCp::resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out) {
+  Adapter* adapter = nullptr;
+  if (raidManager == nullptr || raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  // Byte 55 of the manufacturing defaults, byte 1509 of the controller
+  // information, both from the records the adapter keeps.
+  std::uint8_t policyByte = 0;
+  if (adapter->getPowerSavingOption(&policyByte) != 0) {
+    printText("\nFailed to read MFC default data from adapter\n");
+    return -1;
+  }
+  std::uint8_t perDrive = 0;
+  std::uint8_t maximumKeepsCache = 0;
+  adapter->isPowerSavingsSupported(&perDrive);
+  adapter->isPowerSaveMaxWithCacheSupported(&maximumKeepsCache);
+  std::uint8_t level = typedLevel;
+  if (perDrive == 0 && (level <= 6 || level == 254)) {
+    printText("Adapter does not support Power savings on logical drives.\n");
+    return -1;
+  }
+  if (policyByte != 0xFF && (policyByte & 0x08) != 0 && level != kPowerSavingAbsent) {
+    printText("Power savings level cannot be selected on per logical drive basis.\n");
+    return -1;
+  }
+  if ((policyByte & 0x10) != 0 && (level == 2 || level == 6)) {
+    printText("Maximum power saving on logical drives is not allowed\n");
+    return -1;
+  }
+  if (maximumKeepsCache == 0 && level == 6) {
+    printText("Invalid power savings level input.\n");
+    return -1;
+  }
+  if (maximumKeepsCache == 0 && level == 2) level = 6;
+  if (level == kPowerSavingAbsent) level = perDrive != 0 ? 0 : 254;
+  *out = level;
+  return 0;
+}
+
+int LdAddCp::applySsdWriteCacheRule(UnConfiguredVd* plan, bool exemptNine) {
+  Adapter* adapter = nullptr;
+  if (raidManager == nullptr || raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t blocked = 0;
+  const int status = adapter->isSsdWriteCacheChangeBlocked(&blocked);
+  if (status != 0) {
+    printText("Fail To Get Adapter blockSSDWriteCacheChange bit.");
+    printMessage(kMsgNewline);
+    return status;
+  }
+  const bool exempt = oemId == 7 || (exemptNine && oemId == 9);
+  if (!exempt && blocked != 0 && anyDriveSsd != 0) plan->setDiskCachePolicy(0);
+  return 0;
+}
+
+int LdAddCp::buildDriveLists(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgSpanAddParsedObject *");
+    return -1;
+  }
+  freeDriveLists();
+  allDrivesSsd = 0;
+  anyDriveSsd = 0;
+  ArrayList<ArrayList<PdIdListObject*>*>* spans = record->getSpanDriveLists();
+  if (spans == nullptr || raidManager == nullptr) return -1;
+  driveLists = new (std::nothrow) DriveLists(spans->getCount());
+  if (driveLists == nullptr) return -1;
+  for (std::uint16_t j = 0; j < spans->getCount(); ++j) {
+    ArrayList<PdIdListObject*>* typed = spans->get(j);
+    const std::uint16_t count = typed != nullptr ? typed->getCount() : 0;
+    if (j > 0 && count != driveLists->get(static_cast<std::uint16_t>(j - 1))->getCount()) return 9;
+    auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(count);
+    if (list == nullptr) return -1;
+    driveLists->add(list);
+    bool allSsd = count > 0;
+    for (std::uint16_t d = 0; d < count; ++d) {
+      const PdIdListObject* entry = typed->get(d);
+      std::uint16_t enclosure = entry->getEnclosureId();
+      PhysicalDevice* drive = nullptr;
+      const int resolved = findDrive(*this, controller, raidManager, &enclosure, entry->getSlot(), &drive);
+      if (resolved != 0) return resolved;
+      if (drive == nullptr) {
+        printMessage(0x35071, formatEnclosureId(enclosure), entry->getSlot());
+        return 12;
+      }
+      std::uint8_t media = 0;
+      drive->getMediaType(&media);
+      if (media == kMediaDff) {
+        printText("Cannot create configuration with DFF \n");
+        return -1;
+      }
+      std::uint16_t state = 0;
+      drive->getFirmwareState(&state);
+      if (isShielded(state)) {
+        printText("Cannot create configuration with disks in Shielded state. \n");
+        return -1;
+      }
+      if (media == kMediaSsd) {
+        anyDriveSsd = 1;
+      } else {
+        allSsd = false;
+      }
+      list->add(drive);
+    }
+    allDrivesSsd = allSsd ? 1 : 0;
+  }
+  return 0;
+}
+
+int LdAddCp::spinUpDrives(CpController* controller, ParsedObject* /*command*/, DriveLists* lists) {
+  if (raidManager == nullptr) {
+    printMessage(kMsgNoRaidManager, controllerIndexOf(controller));
+    return -1;
+  }
+  return spinUpDriveLists(raidManager, lists);
+}
+
+int LdAddCp::associateWithSsdCache(CpController* controller, std::uint8_t targetId, ParsedObject* command,
+                                   RaidManager* manager) {
+  Adapter* adapter = nullptr;
+  if (command == nullptr || manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t supported = 0;
+  if (adapter->isSscSupported(&supported) != 0) return -1;
+  if (supported == 0) {
+    printText("Tervalune is not supported \n");
+    return -1;
+  }
+  std::uint8_t association = 0;
+  if (adapter->isSscAssociationSupported(&association) != 0 || association != 1) {
+    printText("Vd association is not supported \n");
+    return -1;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  VirtualDisk* cache = nullptr;
+  if (manager->getVirtualDisks(&vds) == 0 && vds != nullptr) {
+    manager->sortVdList(vds);
+    for (std::uint16_t i = 0; i < vds->getCount() && cache == nullptr; ++i) {
+      if (vds->get(i)->isSsdCacheVd() != 0) cache = vds->get(i);
+    }
+  }
+  std::uint8_t info[kCtrlInfoSize] = {};
+  std::uint16_t capacity = 0;
+  if (cache != nullptr && adapter->readCtrlInfo(info) == 0) std::memcpy(&capacity, info + kSscCapacity, 2);
+  if (cache == nullptr || capacity == 0) {
+    printText("Failed to associate the VD as there is no Tervalune\n");
+    return -1;
+  }
+  std::uint8_t* record = nullptr;
+  if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(vdTargetIdOf(cache))) != 0) return 1;
+  ArrayList<unsigned char> ids(4);
+  readSscAssociationIds(record, &ids);
+  delete[] record;
+  if (manager->isVdPresent(targetId, 1) != 1) {
+    printMessage(kMsgVdMissing, controllerIndexOf(controller), targetId);
+    return -1;
+  }
+  if (!inList(&ids, targetId)) ids.add(targetId);
+  std::uint8_t* updated = newSscAssociationRecord(ids);
+  if (updated == nullptr) return -1;
+  const int status = adapter->setSscAssociation(updated);
+  delete[] updated;
+  printText(status != 0 ? "Association failed ! \n" : "Successfully assigned VD to Cache  \n");
+  return status;
+}
+
+int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObject*>* spares) {
+  for (std::uint16_t i = 0; spares != nullptr && i < spares->getCount(); ++i) {
+    const PdIdListObject* entry = spares->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, raidManager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      const int index = controllerIndexOf(controller);
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
+      printMessage(kMsgConfigureFailed, index);
+      return 12;
+    }
+  }
+  return 0;
+}
+
+int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListObject*>* spares, VdIdQdx* vd) {
+  if (spares == nullptr || spares->getCount() == 0) return 0;
+  if (raidManager == nullptr) return -1;
+  raidManager->refresh();
+  const int index = controllerIndexOf(controller);
+  ArrayList<Array*> arrays(4);
+  std::uint16_t reference = 0;
+  if (vd != nullptr) {
+    VdIdQdx key(vd->getTargetId(), VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* disk = nullptr;
+    int status = raidManager->getVd(&key, &disk);
+    if (status != 0) return status;
+    if (disk == nullptr) return 3;
+    ArrayList<Span*>* spans = nullptr;
+    status = disk->getSpans(&spans);
+    if (status != 0) return status;
+    if (spans == nullptr) return 3;
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Array* array = nullptr;
+      status = spans->get(s)->getArray(&array);
+      if (status != 0) return status;
+      if (array == nullptr) return 3;
+      arrays.add(array);
+    }
+    ArrayList<PhysicalDevice*> members(32);
+    raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
+    if (members.getCount() > 0) members.get(0)->getLogicalSectorSize(&reference);
+  }
+  for (std::uint16_t i = 0; i < spares->getCount(); ++i) {
+    const PdIdListObject* entry = spares->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, raidManager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgNewline);
+      printMessage(kMsgNewline);
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
+      printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(), "Failed");
+      return 12;
+    }
+    std::uint16_t state = 0;
+    drive->getFirmwareState(&state);
+    if (isShielded(state)) {
+      printText("Cannot set a disk in Shielded state as hotspare.\n");
+      return -1;
+    }
+    std::uint16_t sectorSize = 0;
+    drive->getLogicalSectorSize(&sectorSize);
+    if (sectorSize != reference) {
+      printText("Block size mismatch: Cannot set a disk with different block size as hotspare.\n");
+      return -1;
+    }
+    const int status = drive->makeHotSpare(&arrays, 1, 0);
+    printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), entry->getSlot(),
+                 status != 0 ? "Failed" : "Success");
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int LdAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, VdIdQdx** out) {
+  *out = nullptr;
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  Adapter* adapter = nullptr;
+  if (record == nullptr || raidManager == nullptr || raidManager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return -1;
+  const int index = record->getControllerIndex();
+  ArrayList<unsigned char>* levels = nullptr;
+  int status = adapter->getSupportedRaidLevels(&levels);
+  if (status != 0) return status;
+  std::uint8_t piSupported = 0;
+  status = adapter->isPiSupported(&piSupported);
+  if (status != 0) {
+    delete levels;
+    return status;
+  }
+  std::uint8_t nodes = 0;
+  adapter->getMaxControllerNodes(&nodes);
+  if (record->exclusiveAccess != 0 && nodes < 2) {
+    delete levels;
+    printText("Adapter Doesn't support Cluster\n");
+    return -1;
+  }
+  const bool pi = record->getEnablePi() != 0;
+  if (pi && piSupported == 0) {
+    delete levels;
+    printText("Adapter Doesn't support PI\n");
+    return -1;
+  }
+  const std::uint8_t code = levelCode(record->raidLevel);
+  const bool known = inList(levels, code);
+  delete levels;
+  levels = nullptr;
+  if (!known) return 30;
+  if (driveLists == nullptr || driveLists->getCount() == 0) return -1;
+  const std::uint16_t perArray = driveLists->get(0)->getCount();
+
+  delete freshDrivesPlan;
+  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController());
+  if (freshDrivesPlan == nullptr) return -1;
+  UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
+  DriveLists* planArrays = nullptr;
+  auto drop = [&](int result) {
+    *plan->getArrays() = nullptr;
+    freeLists(planArrays);
+    delete freshDrivesPlan;
+    freshDrivesPlan = nullptr;
+    return result;
+  };
+  plan->getCandidateDrives(nullptr);
+  status = plan->getSupportedRaidLevels(&levels, 0);
+  if (status != 0) return drop(status);
+  const bool planKnows = inList(levels, code);
+  delete levels;
+  if (!planKnows) return drop(30);
+  plan->setRaidLevel(code);
+  std::uint8_t minimum = 0;
+  std::uint8_t maximum = 0;
+  adapter->getMinPdsForRaidLevel(&minimum, code);
+  adapter->getMaxPdsForRaidLevel(&maximum, code);
+  if (perArray < minimum || perArray > maximum) return drop(3);
+  plan->setDrivesPerArray(static_cast<std::uint8_t>(perArray));
+  const std::uint8_t security = securityForPlan(record->encryptionType);
+
+  planArrays = new (std::nothrow) DriveLists(driveLists->getCount());
+  if (planArrays == nullptr) return drop(-1);
+  *plan->getArrays() = planArrays;
+  for (std::uint16_t l = 0; l < driveLists->getCount(); ++l) {
+    ArrayList<PhysicalDevice*>* source = driveLists->get(l);
+    auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(source->getCount());
+    if (array == nullptr) return drop(-1);
+    planArrays->add(array);
+    std::uint16_t reference = 0;
+    if (source->getCount() > 0) source->get(0)->getLogicalSectorSize(&reference);
+    for (std::uint16_t d = 0; d < source->getCount(); ++d) {
+      PhysicalDevice* drive = source->get(d);
+      std::uint8_t secured = 0;
+      drive->isSecured(&secured);
+      std::uint16_t sectorSize = 0;
+      drive->getLogicalSectorSize(&sectorSize);
+      if (sectorSize != reference) {
+        printText("Cannot create configuration with disks of different block size.");
+        return drop(-1);
+      }
+      // Every drive the user named is used or the command is refused.
+      if (pi) {
+        std::uint16_t capable = 0;
+        if (drive->isPiCapable(&capable) != 0 || capable == 0) {
+          printText("PD Doesn't support PI\n");
+          return drop(-1);
+        }
+      }
+      if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+        printMessage(kMsgValidateBase + 2);
+        return drop(38);
+      }
+      if (secured == 1 && security != 1 && record->force == 0) {
+        printMessage(kMsgSecuredDrive);
+        return drop(-1);
+      }
+      array->add(drive);
+    }
+  }
+  status = spinUpDrives(controller, command, driveLists);
+  if (status != 0) return drop(status);
+  std::uint8_t exponent = 255;
+  status = getStripSizeExponent(record, &exponent);
+  if (status != 0) return drop(status);
+  if (exponent != 255) plan->setStripSize(exponent);
+  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
+  plan->setExclusiveAccess(record->exclusiveAccess);
+  status = applySsdWriteCacheRule(plan, true);
+  if (status != 0) return drop(status);
+  if (security != 255) plan->setSecured(security);
+
+  std::uint64_t largest = 0;
+  plan->getMaxSize(&largest);
+  std::uint64_t size = largest;
+  ArrayList<unsigned long long*>* sizes = record->getSizes();
+  if (sizes != nullptr && sizes->getCount() > 0 && sizes->get(0) != nullptr) {
+    size = *sizes->get(0);
+    ArrayList<PhysicalDevice*>* last = planArrays->get(static_cast<std::uint16_t>(planArrays->getCount() - 1));
+    std::uint16_t sectorSize = 0;
+    if (last->getCount() > 0) last->get(0)->getLogicalSectorSize(&sectorSize);
+    if (size != 0 && sectorSize / 512 > 1) size /= sectorSize / 512;
+    if (size > largest) return drop(13);
+  }
+  plan->setSize(size);
+  std::uint64_t resolved = 0;
+  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  std::uint8_t power = 0;
+  status = resolvePowerSaving(record->getPowerSavePolicy(), &power);
+  if (status != 0) return drop(status);
+  plan->setPowerSavePolicy(power);
+  plan->setProtectionInfo(pi ? 8 : 0);
+
+  status = raidManager->addVdOnFreshPds(plan);
+  *plan->getArrays() = nullptr;
+  freeLists(planArrays);
+  planArrays = nullptr;
+  VdIdQdx* id = plan->getVdId();
+  if (id == nullptr) return status != 0 ? status : 3;
+  delete createdId;
+  createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
+  *out = createdId;
+  if (status == 0) printMessage(kMsgCreated, index, id->getTargetId());
+  if (record->cache != 0 && (status == 0 || status == -2) &&
+      associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager) != 0)
+    return -3;
+  return status;
+}
+
+int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group, VdIdQdx** out,
+                            std::uint32_t sizeIndex, std::uint8_t afterTargetId) {
+  *out = nullptr;
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  Adapter* adapter = nullptr;
+  if (record == nullptr || raidManager == nullptr || raidManager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return -1;
+  const int index = record->getControllerIndex();
+  std::uint8_t nodes = 0;
+  adapter->getMaxControllerNodes(&nodes);
+  if (record->exclusiveAccess != 0 && nodes <= 1) {
+    printText("Adapter Doesn't support Cluster\n");
+    return -1;
+  }
+  ArrayList<Array*>* arrays = nullptr;
+  int status = group != nullptr ? group->getArrays(&arrays) : -1;
+  if (status != 0) return status;
+  if (arrays == nullptr) return 3;
+  if (arrays->getCount() == 0 || arrays->get(0) == nullptr) return -1;
+  Array* first = arrays->get(0);
+  const std::uint8_t code = levelCode(record->raidLevel);
+
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  ArrayList<ArraySpaceInfo*>* usable = nullptr;
+  ArrayList<unsigned char>* levels = nullptr;
+  auto release = [&](int result) {
+    freeSegments(segments);
+    freeSegments(usable);
+    delete levels;
+    delete freeSpacePlan;
+    freeSpacePlan = nullptr;
+    return result;
+  };
+  status = first->getSpaceMap(&segments);
+  if (status != 0) return release(status);
+  if (segments == nullptr) return release(3);
+  ArraySpaceInfo* chosen = nullptr;
+  for (std::uint16_t i = 0; i < segments->getCount() && chosen == nullptr; ++i) {
+    ArraySpaceInfo* segment = segments->get(i);
+    if (afterTargetId == 255) {
+      if (segment->getVirtualDisk() == nullptr) chosen = segment;
+      continue;
+    }
+    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterTargetId) continue;
+    if (i + 1 >= segments->getCount()) break;
+    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
+    if (behind->getVirtualDisk() != nullptr) return release(3);
+    chosen = behind;
+  }
+  if (chosen == nullptr) return release(3);
+  delete freeSpacePlan;
+  freeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
+  if (freeSpacePlan == nullptr) return release(-1);
+  UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlan;
+  if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
+  ArraySpaceInfo* match = nullptr;
+  for (std::uint16_t i = 0; i < usable->getCount() && match == nullptr; ++i) {
+    if (usable->get(i)->equals(chosen) != 0) match = usable->get(i);
+  }
+  if (match == nullptr) return release(3);
+  if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, code)) return release(30);
+  plan->setFreeSpace(match);
+  if (plan->isSecurityMatchRequired() != 1) return release(3);
+  std::uint8_t groupSecured = 0;
+  plan->getSecured(&groupSecured);
+  if (securityForPlan(record->encryptionType) != groupSecured) {
+    printMessage(0x35088);
+    return release(-1);
+  }
+  std::uint8_t power = 0;
+  status = resolvePowerSaving(record->getPowerSavePolicy(), &power);
+  if (status != 0) return release(status);
+  plan->setPowerSavePolicy(power);
+  plan->setRaidLevel(code);
+  plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
+  std::uint16_t sectorSize = 0;
+  ArrayList<PhysicalDevice*>* firstDrives = nullptr;
+  if (first->getPhysicalDevices(&firstDrives) == 0 && firstDrives != nullptr && firstDrives->getCount() > 0)
+    firstDrives->get(0)->getLogicalSectorSize(&sectorSize);
+  std::uint8_t exponent = 255;
+  status = getStripSizeExponent(record, &exponent);
+  if (status != 0) return release(status);
+  if (exponent != 255) plan->setStripSize(exponent);
+  std::uint64_t size = 0;
+  ArrayList<unsigned long long*>* sizes = record->getSizes();
+  if (sizes != nullptr && sizeIndex < sizes->getCount() && sizes->get(static_cast<std::uint16_t>(sizeIndex)) != nullptr)
+    size = *sizes->get(static_cast<std::uint16_t>(sizeIndex));
+  if (sectorSize / 512 > 1) size /= sectorSize / 512;
+  std::uint64_t largest = 0;
+  plan->getMaxSize(&largest);
+  if (size == 0) size = largest;
+  if (size > largest) return release(13);
+  plan->setSize(size);
+  std::uint64_t resolved = 0;
+  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
+  plan->setExclusiveAccess(record->exclusiveAccess);
+  Adapter* again = nullptr;
+  if (raidManager->getAdapter(&again) != 0 || again == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return release(-1);
+  }
+  status = applySsdWriteCacheRule(plan, true);
+  if (status != 0) return release(status);
+
+  status = raidManager->addVdOnFreeSpace(plan);
+  VdIdQdx* id = status == 0 || status == -2 ? plan->getVdId() : nullptr;
+  if (id != nullptr) {
+    delete createdId;
+    createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
+    *out = createdId;
+    printMessage(kMsgCreated, index, id->getTargetId());
+    if (record->cache != 0 &&
+        associateWithSsdCache(controller, static_cast<std::uint8_t>(id->getTargetId()), command, raidManager) != 0)
+      status = -3;
+  }
+  return release(status);
+}
+
+int LdAddCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgAddParsedObject *");
+    return -1;
+  }
+  allDrivesSsd = 0;
+  const int index = record->getControllerIndex();
+  raidManager = dynamic_cast<SnapShotRaidManager*>(
+      RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr));
+  if (raidManager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  raidManager->refresh();
+  Adapter* adapter = nullptr;
+  if (raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  oemId = 0;
+  adapter->getOem(&oemId);
+  const std::uint8_t security = record->encryptionType;
+  if ((security == 3 && oemId != 2) || ((security == 1 || security == 2) && oemId == 2)) {
+    printText("Invalid input\n");
+    return -1;
+  }
+  std::uint8_t piSupported = 0;
+  int status = adapter->isPiSupported(&piSupported);
+  if (status != 0) return status;
+  if (record->getEnablePi() != 0 && piSupported == 0) {
+    printText("Adapter Doesn't support PI\n");
+    return -1;
+  }
+  ArrayList<ArrayList<PdIdListObject*>*>* spans = record->getSpanDriveLists();
+  const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
+  if (record->raidLevel >= 10 && spanCount <= 1) {
+    printMessage(kMsgSpanned);
+    return 30;
+  }
+  ArrayList<unsigned long long*>* sizes = record->getSizes();
+  const std::uint32_t sizeCount = sizes != nullptr ? sizes->getCount() : 0;
+  if (sizeCount > 0 && spanCount > 1) {
+    std::uint8_t slicing = 0;
+    adapter->isSpannedArraySlicingSupported(&slicing);
+    if (slicing == 0) {
+      printMessage(0x35076, index);
+      return 3;
+    }
+  }
+  status = buildDriveLists(controller, command);
+  if (status != 0) {
+    printMessage(kMsgConfigureFailed, index);
+    return status;
+  }
+  if (allDrivesSsd != 0 && (record->getPowerSavePolicy() == 2 || record->getPowerSavePolicy() == 6)) {
+    printText("Invalid power savings level input.\n");
+    return -1;
+  }
+  // Hot spares the user named must all be there before anything is made.
+  status = checkHotSparesExist(controller, record->getHotSpares());
+  if (status != 0) return status;
+  DiskGroup* group = nullptr;
+  auto validate = [&]() {
+    group = nullptr;
+    const int code = raidManager->validateNewArrays(driveLists, &group, 255);
+    if (code == 0) return 0;
+    printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
+    return validationResult(code);
+  };
+  status = validate();
+  if (status != 0) return status;
+
+  // The first failure of the steps is the command's result; later steps
+  // still run (drives made before stay made).
+  FirstFailure result;
+  std::uint8_t after = record->getAfterLd();
+  VdIdQdx* created = nullptr;
+  std::uint32_t i = 0;
+  auto noteCreation = [&](int outcome) {
+    if (outcome == -2) {
+      printMessage(kMsgOsUpdateFailed);
+      result.note(-2);
+      return true;
+    }
+    if (outcome == -3) {
+      result.note(-1);
+      return true;
+    }
+    if (outcome != 0) {
+      printMessage(kMsgConfigureFailed, index);
+      result.note(outcome);
+      return false;
+    }
+    return true;
+  };
+  if (group == nullptr) {
+    std::uint8_t possible = 0;
+    std::uint8_t piWarning = 0;
+    status = raidManager->canCreateVd(&possible, &piWarning);
+    if (status != 0 && status != 11) {
+      printMessage(kMsgOperationFailed, index, "configuration");
+      return status;
+    }
+    if (status == 11 || possible == 0) {
+      printMessage(kMsgNotPossible, index);
+      return 11;
+    }
+    status = addOnFreshDrives(controller, command, &created);
+    if (!noteCreation(status)) return result.get();
+    status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
+    if (status != 0) {
+      printMessage(kMsgConfigureFailed, index);
+      result.note(status);
+      return result.get();
+    }
+    i = 1;
+  }
+  for (; i < (sizeCount > 0 ? sizeCount : 1); ++i) {
+    if (i > 0) {
+      raidManager->refresh();
+      if (after != 255 && created != nullptr) after = static_cast<std::uint8_t>(created->getTargetId());
+      status = buildDriveLists(controller, command);
+      if (status != 0) {
+        printMessage(kMsgConfigureFailed, index);
+        result.note(status);
+        return result.get();
+      }
+      status = validate();
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+    }
+    std::uint8_t ok = 0;
+    status = raidManager->canCreateVdOnArray(group, &ok);
+    if (status == 2) {
+      if (record->force == 0) {
+        printMessage(0x36043, index);
+        result.note(3);
+        return result.get();
+      }
+    } else if (status == 26) {
+      result.note(26);
+      return result.get();
+    } else if (status != 0) {
+      printMessage(kMsgConfigureFailed, index);
+      result.note(status);
+      return result.get();
+    }
+    if (ok == 0 && status != 2) {
+      printMessage(kMsgNotPossible, index);
+      result.note(11);
+      return result.get();
+    }
+    status = addOnFreeSpace(controller, command, group, &created, i, after);
+    if (!noteCreation(status)) return result.get();
+    if (i == 0) {
+      status = addDedicatedHotSpares(controller, record->getHotSpares(), created);
+      if (status != 0) {
+        printMessage(kMsgConfigureFailed, index);
+        result.note(status);
+        return result.get();
+      }
+    }
+  }
+  if (result.get() != 0) return result.get();
+  printMessage(kMsgConfigured, index);
+  return 0;
+}

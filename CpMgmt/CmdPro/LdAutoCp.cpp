@@ -1,0 +1,407 @@
+#include "LdAutoCp.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CpController.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Span.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
+constexpr std::uint32_t kMsgConfigured = 0x35074;
+constexpr std::uint32_t kMsgNoFreeDrive = 0x35079;
+constexpr std::uint32_t kMsgCreated = 0x3507A;
+constexpr std::uint8_t kMediaSsd = 1;
+
+void printDriveLine(const char* format, std::uint16_t enclosure, std::uint8_t slot) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, static_cast<int>(enclosure), static_cast<int>(slot));
+  printText(text);
+}
+
+}  // namespace
+
+int LdAutoCp::addHotSpares(CpController* /*controller*/, ArrayList<PhysicalDevice*>* drives, VdIdQdx* vd,
+                           ParsedObject* command) {
+  auto* record = dynamic_cast<CfgAutoParsedObject*>(command);
+  if (record == nullptr) return -1;
+  if (drives == nullptr || drives->getCount() == 0) return 0;
+  ArrayList<Array*> arrays(4);
+  const bool dedicated = record->getDedicated() != 0 && vd != nullptr;
+  if (dedicated) {
+    VdIdQdx key(vd->getTargetId(), VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* disk = nullptr;
+    int status = raidManager->getVd(&key, &disk);
+    if (status != 0) return status;
+    if (disk == nullptr) return 3;
+    ArrayList<Span*>* spans = nullptr;
+    status = disk->getSpans(&spans);
+    if (status != 0) return status;
+    if (spans == nullptr) return 3;
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Array* array = nullptr;
+      status = spans->get(s)->getArray(&array);
+      if (status != 0) return status;
+      if (array == nullptr) return 3;
+      arrays.add(array);
+    }
+  }
+  for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    const int status = drives->get(i)->makeHotSpare(dedicated ? &arrays : nullptr, record->getRevertible(),
+                                                    record->getEnclosureAffinity());
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int LdAutoCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<CfgAutoParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgAutoParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  raidManager = dynamic_cast<SnapShotRaidManager*>(
+      RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr));
+  if (raidManager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  raidManager->refresh();
+  Adapter* adapter = nullptr;
+  if (raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  oemId = 0;
+  adapter->getOem(&oemId);
+  ArrayList<PhysicalDevice*>* usable = nullptr;
+  int status = raidManager->getUsableUnconfiguredPds(&usable, record->getSataOnly());
+  // The list is the caller's (not its drives).
+  std::unique_ptr<ArrayList<PhysicalDevice*>> usableOwner(usable);
+  if (usable == nullptr || usable->getCount() == 0) {
+    printMessage(kMsgNoFreeDrive, index);
+    return status != 0 ? status : 12;
+  }
+  // The hot spares come out of the usable drives; at least one drive must
+  // remain for the virtual drive.
+  if (record->getHotSpareCount() >= usable->getCount()) {
+    printMessage(kMsgConfigureFailed, index);
+    return -1;
+  }
+  const std::uint16_t drivesToUse = static_cast<std::uint16_t>(usable->getCount() - record->getHotSpareCount());
+  std::uint16_t spans = record->getSpanCount();
+  if (record->raidLevel >= 10 && spans <= 1) {
+    printMessage(0x35077);
+    return 30;
+  }
+  int lastFailure = -1;
+  for (;;) {
+    if (spans == 1 || (spans != 0 && drivesToUse % spans == 0)) {
+      freeDriveLists();
+      driveLists = new (std::nothrow) DriveLists(spans);
+      if (driveLists == nullptr) return -1;
+      const std::uint16_t perSpan = static_cast<std::uint16_t>(drivesToUse / spans);
+      std::uint16_t next = usable->getCount();
+      allDrivesSsd = 1;
+      anyDriveSsd = 0;
+      for (std::uint16_t s = 0; s < spans; ++s) {
+        auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(perSpan);
+        if (list == nullptr) return -1;
+        driveLists->add(list);
+        for (std::uint16_t d = 0; d < perSpan; ++d) {
+          PhysicalDevice* drive = usable->get(--next);
+          std::uint8_t media = 0;
+          drive->getMediaType(&media);
+          if (media == kMediaSsd) anyDriveSsd = 1;
+          else allDrivesSsd = 0;
+          list->add(drive);
+        }
+      }
+      std::uint8_t possible = 0;
+      std::uint8_t piWarning = 0;
+      status = raidManager->canCreateVd(&possible, &piWarning);
+      if (status != 0 && status != 11) {
+        printMessage(kMsgOperationFailed, index, "configuration");
+        return status;
+      }
+      if (status == 11 || possible == 0) {
+        printMessage(0x35078, index);
+        return 11;
+      }
+      VdIdQdx* created = nullptr;
+      status = addOnFreshDrives(controller, command, &created);
+      if (status == 0) {
+        if (record->getHotSpareCount() > 0) {
+          raidManager->refresh();
+          ArrayList<PhysicalDevice*>* left = nullptr;
+          const int listStatus = raidManager->getUsableUnconfiguredPds(&left, record->getSataOnly());
+          std::unique_ptr<ArrayList<PhysicalDevice*>> leftOwner(left);
+          if (left == nullptr) {
+            printMessage(kMsgConfigureFailed, index);
+            return listStatus != 0 ? listStatus : -1;
+          }
+          status = addHotSpares(controller, left, created, command);
+          if (status != 0) printMessage(kMsgConfigureFailed, index);
+        }
+        if (status == 0) printMessage(kMsgConfigured, index);
+        return status;
+      }
+      lastFailure = status;
+    }
+    if (spans < 3) {
+      printMessage(kMsgConfigureFailed, index);
+      return lastFailure;
+    }
+    --spans;
+  }
+}
+
+int CfgEachDiskCp::spinUpDrive(PhysicalDevice* drive) {
+  std::uint8_t power = 0;
+  int status = drive->getPowerState(&power);
+  if (status != 0) return status;
+  if (power == 0) return 0;
+  std::uint16_t enclosure = 0xFFFF;
+  std::uint8_t slot = 0;
+  drive->getEnclosureDeviceId(&enclosure);
+  drive->getSlotNumber(&slot);
+  printMessage(0x36075, formatEnclosureId(enclosure), slot);
+  status = drive->spinUpForConfiguration();
+  printMessage(status == 0 ? 0x36077 : 0x36076, formatEnclosureId(enclosure), slot);
+  return status;
+}
+
+int CfgEachDiskCp::createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
+                                      PhysicalDevice* drive) {
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  if (record == nullptr || manager == nullptr) return -1;
+  const int index = record->getControllerIndex();
+  delete freshDrivesPlan;
+  freshDrivesPlan = UnCfgdVdOnFreshPd::create(controller->getController());
+  if (freshDrivesPlan == nullptr) return -1;
+  UnCfgdVdOnFreshPd* plan = freshDrivesPlan;
+  auto* arrays = new (std::nothrow) DriveLists(1);
+  auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(1);
+  auto drop = [&](int result) {
+    *plan->getArrays() = nullptr;
+    delete array;
+    delete arrays;
+    delete freshDrivesPlan;
+    freshDrivesPlan = nullptr;
+    return result;
+  };
+  if (arrays == nullptr || array == nullptr) return drop(-1);
+  plan->setRaidLevel(0);
+  plan->getCandidateDrives(nullptr);
+  if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) return drop(38);
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return drop(-1);
+  }
+  std::uint8_t spinUpFirst = 0;
+  if (adapter->getSetPowerStateForCfg(&spinUpFirst) == 0 && spinUpFirst != 0) {
+    const int status = spinUpDrive(drive);
+    if (status != 0) return drop(status);
+  }
+  std::uint8_t exponent = 255;
+  int status = getStripSizeExponent(record, &exponent);
+  if (status != 0) return drop(status);
+  if (exponent != 255) plan->setStripSize(exponent);
+  array->add(drive);
+  arrays->add(array);
+  *plan->getArrays() = arrays;
+  plan->setDrivesPerArray(1);
+  if (record->writePolicy != 255) plan->setWritePolicy(record->writePolicy);
+  if (record->readPolicy != 255) plan->setReadPolicy(record->readPolicy);
+  if (record->ioPolicy != 255) plan->setIoPolicy(record->ioPolicy);
+  if (record->cachedBadBbu != 255) plan->setBadBbuWriteCache(record->cachedBadBbu);
+  if (record->encryptionType != 255) plan->setSecured(record->encryptionType == 3 ? 1 : record->encryptionType);
+  std::uint8_t media = 0;
+  drive->getMediaType(&media);
+  anyDriveSsd = media == kMediaSsd ? 1 : 0;
+  status = applySsdWriteCacheRule(plan, false);
+  if (status != 0) return drop(status);
+  std::uint8_t nodes = 0;
+  adapter->getMaxControllerNodes(&nodes);
+  if (record->exclusiveAccess != 0 && nodes < 2) {
+    printText("Adapter Doesn't support Cluster\n");
+    return drop(-1);
+  }
+  plan->setExclusiveAccess(record->exclusiveAccess);
+  plan->setProtectionInfo(record->getEnablePi() != 0 ? 8 : 0);
+  std::uint64_t size = 0;
+  drive->getCoercedSize(&size);
+  plan->setSize(size);
+  std::uint64_t resolved = 0;
+  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  status = manager->addVdOnFreshPds(plan);
+  VdIdQdx* id = plan->getVdId();
+  const int targetId = id != nullptr ? id->getTargetId() : -1;
+  drop(0);
+  if (targetId >= 0 && status == 0) printMessage(kMsgCreated, index, targetId);
+  // The association's outcome is printed; the drive is configured either way.
+  if (targetId >= 0 && (status == 0 || status == -2) && record->cache != 0)
+    associateWithSsdCache(controller, static_cast<std::uint8_t>(targetId), command, manager);
+  return status;
+}
+
+int CfgEachDiskCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<CfgAddParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgAddParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  raidManager = dynamic_cast<SnapShotRaidManager*>(
+      RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr));
+  if (raidManager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  if (raidManager->refresh() != 0) return -1;
+  Adapter* adapter = nullptr;
+  if (raidManager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  oemId = 0;
+  adapter->getOem(&oemId);
+  const std::uint8_t security = record->encryptionType;
+  if ((security == 3 && oemId != 2) || ((security == 1 || security == 2) && oemId == 2)) {
+    printText("Invalid input\n");
+    return -1;
+  }
+  ArrayList<PhysicalDevice*>* drives = nullptr;
+  int status = raidManager->getUnconfiguredPds(&drives);
+  if (status != 0) {
+    printMessage(kMsgOperationFailed, index, "to get unconfig pd list");
+    return status;
+  }
+  if (drives == nullptr) {
+    printMessage(kMsgOperationFailed, index, "creating pdListPtr");
+    return 12;
+  }
+  if (drives->getCount() == 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, "\nThere is no configurable physical drive available on adapter %d.\n", index);
+    printText(text);
+    return 12;
+  }
+  std::uint8_t possible = 0;
+  std::uint8_t piWarning = 0;
+  status = raidManager->canCreateVd(&possible, &piWarning);
+  if (status != 0 && status != 11) {
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return status;
+  }
+  if (status == 11 || possible == 0) {
+    printMessage(0x35078, index);
+    return 11;
+  }
+  std::uint8_t piSupported = 0;
+  status = adapter->isPiSupported(&piSupported);
+  if (status != 0) return status;
+  const bool pi = record->getEnablePi() != 0;
+  if (pi && piSupported == 0) {
+    printText("Adapter Doesn't support PI\n");
+    return -1;
+  }
+  // Each drive is tried once: one that failed is not tried again after the
+  // list is read anew.
+  ArrayList<unsigned short> tried(16);
+  auto wasTried = [&](std::uint16_t deviceId) {
+    for (std::uint16_t k = 0; k < tried.getCount(); ++k) {
+      if (tried.get(k) == deviceId) return true;
+    }
+    return false;
+  };
+  FirstFailure result;
+  int configured = 0;
+  std::uint16_t i = 0;
+  while (drives != nullptr && i < drives->getCount()) {
+    PhysicalDevice* drive = drives->get(i);
+    std::uint16_t deviceId = 0xFFFF;
+    drive->getDeviceId(&deviceId);
+    if (wasTried(deviceId)) {
+      ++i;
+      continue;
+    }
+    tried.add(deviceId);
+    std::uint8_t usable = 0;
+    if (drive->canBeHotSpare(&usable) != 0 || usable != 1) {
+      ++i;
+      continue;
+    }
+    if (pi) {
+      std::uint16_t capable = 0;
+      if (drive->isPiCapable(&capable) != 0) return -1;
+      if (capable == 0) {
+        printText("PD Doesn't support PI\n");
+        return -1;
+      }
+    }
+    std::uint16_t enclosure = 0xFFFF;
+    std::uint8_t slot = 0;
+    std::uint8_t media = 0;
+    drive->getEnclosureDeviceId(&enclosure);
+    drive->getSlotNumber(&slot);
+    drive->getMediaType(&media);
+    const std::uint8_t level = record->getPowerSavePolicy();
+    if (media == kMediaSsd && (level == 2 || level == 6)) {
+      printDriveLine("Invalid power savings level input for physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+      result.note(-1);
+      ++i;
+      continue;
+    }
+    status = createRaid0OnDrive(controller, command, raidManager, drive);
+    if (status != 0 && status != -2) {
+      printDriveLine("Failed to configure physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+      result.note(status);
+      ++i;
+      continue;
+    }
+    if (status == -2) {
+      printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+      printMessage(kMsgOsUpdateFailed);
+    }
+    ++configured;
+    printDriveLine("Configured physical device at Encl-%d:Slot-%d.\n", enclosure, slot);
+    raidManager->refresh();
+    drives = nullptr;
+    if (raidManager->getUnconfiguredPds(&drives) != 0 || drives == nullptr) break;
+    if (drives->getCount() > 0) {
+      possible = 0;
+      const int check = raidManager->canCreateVd(&possible, &piWarning);
+      const bool answered = check == 0 || check == 11 || check == 26;
+      if (answered && possible == 0) {
+        char text[80];
+        std::snprintf(text, sizeof text, "\nNo More Configuration is allowed on adapter %d.\n", index);
+        printText(text);
+        // Drives are left unconfigured: the run did not do all it was asked.
+        result.note(check != 0 ? check : 11);
+      }
+      if (!answered || possible == 0) break;
+    }
+    i = 0;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "\n%d physical devices are Configured on adapter %d.\n", configured, index);
+  printText(text);
+  return result.get();
+}

@@ -1,0 +1,26 @@
+// The older syntax's configuration without a drive list: one virtual
+// drive over every usable unconfigured drive with the rest as hot spares
+// (-CfgAllFreeDrv), and one RAID 0 virtual drive on each usable
+// unconfigured drive (-CfgEachDskRaid0).
+#pragma once
+
+#include <cstdint>
+
+#include "LdAddCp.h"
+
+class LdAutoCp : public LegacyProcessor<LdAutoCp, LdAddCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {78};
+  int process(CpController* controller, ParsedObject* command) override;
+  int addHotSpares(CpController* controller, ArrayList<PhysicalDevice*>* drives, VdIdQdx* vd,
+                   ParsedObject* command);
+};
+
+class CfgEachDiskCp : public LegacyProcessor<CfgEachDiskCp, LdAddCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {44};
+  int process(CpController* controller, ParsedObject* command) override;
+  int createRaid0OnDrive(CpController* controller, ParsedObject* command, RaidManager* manager,
+                         PhysicalDevice* drive);
+  int spinUpDrive(PhysicalDevice* drive);
+};

@@ -1,0 +1,221 @@
+#include "LdBbtECp.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Adapter.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "RaidManager.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kOpLogEntry = 0x030E0100;
+constexpr std::uint32_t kOpLogList = 0x030E0200;
+constexpr std::size_t kEntrySize = 32;
+constexpr std::size_t kListSize = 0x40008;
+constexpr std::size_t kListHeader = 8;
+constexpr int kStatusNotEnabled = 1;
+constexpr int kStatusBadTarget = 12;
+
+void printHeader() {
+  printText("TargetID        ");
+  printText("Corrected Entries        ");
+  printText("UnCorrected Entries");
+  printMessage(kMsgNewline);
+}
+
+void printRow(int targetId, const std::uint8_t* entry) {
+  std::uint64_t corrected = 0;
+  std::uint64_t uncorrected = 0;
+  std::memcpy(&corrected, entry, 8);
+  std::memcpy(&uncorrected, entry + 8, 8);
+  printMessage(kMsgNumber, targetId);
+  printText("              ");
+  printMessage(0x00007, static_cast<long long>(corrected));
+  printText("                      ");
+  printMessage(0x00007, static_cast<long long>(uncorrected));
+  printMessage(kMsgNewline);
+}
+
+}  // namespace
+
+int LdBbtEntriesCp::showLogEntry(CpController* controller, std::uint32_t mailbox, int controllerIndex) {
+  std::uint8_t entry[kEntrySize] = {};
+  DcmdQdxDpParams read(kOpLogEntry, mailbox, 0, 0, entry, sizeof entry);
+  const int status = controller->getController()->execute(&read);
+  if (status == 0) {
+    printHeader();
+    printRow(static_cast<int>(mailbox & 0xFF), entry);
+  } else if (status == kStatusNotEnabled) {
+    printMessage(kMsgAdapterText, controllerIndex, "LD bad block management is not enabled.");
+  } else if (status == kStatusBadTarget) {
+    printMessage(kMsgAdapterText, controllerIndex, "TargetId is invalid.");
+  } else {
+    logCommandFailure("Get LD BBM Log", kOpLogEntry, status);
+    printMessage(kMsgAdapterText, controllerIndex, "Get LD BBM Log Failed.");
+  }
+  return status;
+}
+
+int LdBbtEntriesCp::showLogList(CpController* controller, ArrayList<VirtualDisk*>* sorted, int controllerIndex) {
+  std::unique_ptr<std::uint8_t[]> list(new (std::nothrow) std::uint8_t[kListSize]());
+  if (!list) return -1;
+  DcmdQdxDpParams read(kOpLogList, 0, 0, 0, list.get(), kListSize);
+  const int status = controller->getController()->execute(&read);
+  if (status == kStatusNotEnabled) {
+    printMessage(kMsgAdapterText, controllerIndex, "LD bad block management is not enabled.");
+    return status;
+  }
+  if (status != 0) {
+    logCommandFailure("Get LD BBM Log List", kOpLogList, status);
+    printMessage(kMsgAdapterText, controllerIndex, "Get LD BBM Log List Failed.");
+    return status;
+  }
+  std::uint32_t count = 0;
+  std::memcpy(&count, list.get(), 4);
+  printHeader();
+  for (std::uint32_t i = 0; sorted != nullptr && i < sorted->getCount() && i < count; ++i) {
+    const std::uint8_t number = vdNumberOf(sorted->get(static_cast<std::uint16_t>(i)));
+    // The entry of that target id, inside the buffer whatever the count said.
+    const std::size_t at = kListHeader + kEntrySize * number;
+    if (at + kEntrySize > kListSize) continue;
+    printRow(number, list.get() + at);
+  }
+  return 0;
+}
+
+int LdBbtEntriesCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdBbtEntriesParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdBbtEntriesParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  printMessage(0x32101, index);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  if (selection.all()) return showLogList(controller, vds, index);
+  FirstFailure result;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = record->getLd(i);
+    if (manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByTargetId(vds, number);
+    VdIdQdx* id = vdIdOf(vd);
+    if (id == nullptr) {
+      result.note(-1);
+      continue;
+    }
+    const std::uint32_t mailbox = (id->getTargetId() & 0xFFFFu) | (std::uint32_t{id->getSequence() & 0xFFu} << 16);
+    const int status = showLogEntry(controller, mailbox, index);
+    if (status != 0) {
+      result.note(status);
+      return result.get();
+    }
+  }
+  return result.get();
+}
+
+int LdBBMClearCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdBBMClearParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdBBMClearParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  std::uint8_t enabled = 0;
+  adapter->isLdBbmEnabled(&enabled);
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  FirstFailure result;
+  bool handled = false;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByNumber(vds, number);
+    if (vd == nullptr) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    if (enabled == 0) {
+      printMessage(0x36303);
+      result.note(-1);
+      return result.get();
+    }
+    handled = true;
+    std::uint8_t badBlocks = 0;
+    int status = vd->getBadBlockCount(&badBlocks);
+    if (status != 0) {
+      result.note(status);
+      continue;
+    }
+    if (badBlocks == 0) {
+      printMessage(0x36302);
+      continue;
+    }
+    status = vd->clearBadBlockTable();
+    if (status != 0) {
+      printMessage(0x36300);
+      result.note(status);
+      return result.get();
+    }
+    printMessage(0x36301);
+  }
+  if (!handled) result.note(-1);
+  return result.get();
+}

@@ -1,0 +1,25 @@
+// The older syntax's bad-block tables of virtual drives: the corrected and
+// uncorrected entry counts shown (-GetBbtEntries) and the tables cleared
+// (-LDBBMClr).
+#pragma once
+
+#include <cstdint>
+
+#include "ArrayList.h"
+#include "LegacyProcessorFrame.h"
+
+class VirtualDisk;
+
+class LdBbtEntriesCp : public LegacyProcessor<LdBbtEntriesCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {124};
+  int process(CpController* controller, ParsedObject* command) override;
+  int showLogEntry(CpController* controller, std::uint32_t mailbox, int controllerIndex);
+  int showLogList(CpController* controller, ArrayList<VirtualDisk*>* sorted, int controllerIndex);
+};
+
+class LdBBMClearCp : public LegacyProcessor<LdBBMClearCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {95};
+  int process(CpController* controller, ParsedObject* command) override;
+};

@@ -1,0 +1,215 @@
+#include "LdDelCp.h"
+
+#include <cstdio>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CpController.h"
+#include "LdAddCp.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "Span.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kDelete = 53;
+constexpr std::uint16_t kDeleteCache = 108;
+constexpr std::uint16_t kClearCache = 162;
+constexpr std::uint8_t kMediaDff = 2;
+
+}  // namespace
+
+std::uint8_t LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std::uint8_t* sharedArray) {
+  std::uint64_t size = 0;
+  vd->getSize(&size);
+  ArrayList<Span*>* spans = nullptr;
+  int status = vd->getSpans(&spans);
+  if ((status & 0xFF) != 0) {
+    printText(" Fail to get LD information");
+    return static_cast<std::uint8_t>(status);
+  }
+  for (std::uint16_t s = 0; spans != nullptr && s < spans->getCount() && *mediaType != kMediaDff; ++s) {
+    Array* array = nullptr;
+    status = spans->get(s)->getArray(&array);
+    if (status != 0 || array == nullptr) {
+      printText(" Fail to get LD/PD information");
+      return static_cast<std::uint8_t>(status != 0 ? status : -1);
+    }
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    status = array->getPhysicalDevices(&drives);
+    if (status != 0) {
+      printText(" Fail to get PD List");
+      return static_cast<std::uint8_t>(status);
+    }
+    for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount() && *mediaType != kMediaDff; ++d) {
+      drives->get(d)->getMediaType(mediaType);
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    status = array->getVirtualDisks(&vds);
+    if (status != 0) {
+      printText(" Fail to get VD List");
+      return static_cast<std::uint8_t>(status);
+    }
+    if (vds != nullptr && vds->getCount() > 1) *sharedArray = 1;
+  }
+  return static_cast<std::uint8_t>(status);
+}
+
+int LdDelCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdDelParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdDelParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  const std::uint16_t commandId = record->getCommandId();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  manager->getVirtualDisks(&vds);
+  if (vds != nullptr) manager->sortVdList(vds);
+  const bool everyDrive = record->allLds != 0 || commandId == kClearCache;
+  const std::uint16_t count = everyDrive ? vdCount : record->ldList.getCount();
+  // The first failure of the loop is the result; every named drive is
+  // looked at.
+  FirstFailure result;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    VirtualDisk* vd = nullptr;
+    std::uint8_t number = 0;
+    if (everyDrive) {
+      vd = vds != nullptr && i < vds->getCount() ? vds->get(i) : nullptr;
+      if (vd == nullptr) {
+        printMessage(kMsgOperationFailed, index, "to get LD information");
+        result.note(-1);
+        return result.get();
+      }
+      number = vdNumberOf(vd);
+    } else {
+      number = record->ldList.get(i);
+      if (manager->isVdPresent(number, 0) != 1) {
+        printMessage(kMsgVdMissing, index, number);
+        result.note(-1);
+        continue;
+      }
+      vd = findVdByNumber(vds, number);
+      if (vd == nullptr) {
+        printMessage(kMsgVdMissing, index, number);
+        result.note(-1);
+        continue;
+      }
+    }
+    std::uint8_t media = 0;
+    std::uint8_t shared = 0;
+    const std::uint8_t scan = scanVdDrives(vd, &media, &shared);
+    if (scan != 0) {
+      result.note(scan);
+      return result.get();
+    }
+    if (commandId == kClearCache && media != kMediaDff) continue;
+    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* target = nullptr;
+    if (manager->getVd(&key, &target) != 0 || target == nullptr) {
+      printMessage(kMsgFailedToGet, "VD object");
+      result.note(-1);
+      continue;
+    }
+    VdIdQdx* id = vdIdOf(target);
+    const int targetId = vdTargetIdOf(target);
+    if (target->isSnapshotEnabled() != 0) {
+      char text[96];
+      std::snprintf(text, sizeof text, "Snapshot is enabled on the Virtual Disk %d. Cannot delete Virtual Disk %d\n",
+                    number, number);
+      printText(text);
+      result.note(-1);
+      continue;
+    }
+    const std::uint8_t cacheVd = target->isSsdCacheVd();
+    std::uint8_t sscSupported = 0;
+    adapter->isSscSupported(&sscSupported);
+    if (commandId == kDeleteCache) {
+      if (sscSupported == 0) {
+        printText("Tervalune is not supported \n");
+        result.note(-1);
+        return result.get();
+      }
+      if (cacheVd == 0) {
+        if (everyDrive) continue;
+        printText("VD is not Tervalune\n");
+        result.note(-1);
+        return result.get();
+      }
+      if (shared == 1) {
+        if (everyDrive) continue;
+        printText("PD Contains Boot Volume, use CfgTervaluneClr Command instead\n");
+        result.note(-1);
+        return result.get();
+      }
+    } else if (commandId == kDelete && sscSupported != 0) {
+      if (cacheVd != 0) {
+        if (everyDrive) continue;
+        printText(
+            "You have chosen to delete Virtual Disk . All the data on the virtual disk will be lost and the preserved "
+            "cache for this virtual drives will be discarded. You have TO use the -force option to proceed.\n");
+        result.note(-1);
+        return result.get();
+      }
+      std::uint8_t* association = nullptr;
+      bool associated = false;
+      if (target->getAssociatedVds(&association) == 0 && association != nullptr) {
+        ArrayList<unsigned char> ids(4);
+        readSscAssociationIds(association, &ids);
+        for (std::uint16_t k = 0; k < ids.getCount(); ++k) associated = associated || ids.get(k) == targetId;
+      }
+      delete[] association;
+      if (associated && record->force != 1) {
+        printText(" Virtual Disk is associate with Tervalune. Please Use force option to delete \n");
+        result.note(-1);
+        return result.get();
+      }
+    }
+    int status = 0;
+    if (record->force != 0) {
+      status = manager->deleteVd(id, cacheVd, media == kMediaDff ? 0 : 1, 0);
+    } else {
+      // A partition check that cannot be made does not let a drive go
+      // without -Force either.
+      if (target->hasOsPartitions() != 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Virtual Disk %d has OS/FS - cannot be deleted without force option.\n",
+                      number);
+        printText(text);
+        result.note(-1);
+        return result.get();
+      }
+      status = manager->deleteVd(id, cacheVd, 0, 0);
+    }
+    if (status == 0 || status == -2) {
+      printMessage(0x32201, index, static_cast<int>(number), targetId);
+      // The firmware deleted the drive; only the host's view lags behind.
+      if (status == -2) printMessage(kMsgOsUpdateFailed);
+      continue;
+    }
+    printMessage(0x32202, index, static_cast<int>(number));
+    result.note(status);
+    return result.get();
+  }
+  return result.get();
+}

@@ -1,0 +1,289 @@
+#include "LdInfoCp.h"
+
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "RmData.h"
+#include "SizeText.h"
+#include "Span.h"
+#include "Spare.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+RaidManager* managerOf(CpController* controller) {
+  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+}
+
+const char* cachePrefix(VirtualDisk* vd) { return vd != nullptr && vd->isSsdCacheVd() != 0 ? "Tervalune " : ""; }
+
+// Blocks of a sector size as KB: the division comes first for large sectors.
+std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t sectorSize) {
+  if (sectorSize == 0 || sectorSize == 512) return blocks >> 1;
+  return (blocks >> 10) * sectorSize;
+}
+
+}  // namespace
+
+int LdInfoCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdInfoParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdInfoParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  printMessage(0x32101, index);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  int status = manager->getVirtualDisks(&vds);
+  if (status != 0) return status;
+  if (vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  // A listed drive that is not there is reported and fails the command;
+  // the others are still shown.
+  FirstFailure result;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByNumber(vds, number);
+    if (vd == nullptr) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    const int targetId = vdTargetIdOf(vd);
+    printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
+    printText(vd->toString());
+    printMessage(kMsgNewline);
+    printMessage(kMsgNewline);
+    ArrayList<Spare*>* spares = nullptr;
+    status = vd->getSpares(&spares);
+    if (status != 0 && spares == nullptr) {
+      printMessage(kMsgFailedToGet, "Hot Spare");
+      result.note(status);
+      return result.get();
+    }
+    if (spares == nullptr || spares->getCount() == 0) continue;
+    printMessage(0x32106, static_cast<int>(spares->getCount()));
+    for (std::uint16_t k = 0; k < spares->getCount(); ++k) {
+      PhysicalDevice* drive = nullptr;
+      status = spares->get(k)->getPhysicalDevice(&drive);
+      if (status != 0 || drive == nullptr) {
+        printMessage(kMsgFailedToGet, "PD object");
+        result.note(status != 0 ? status : -1);
+        return result.get();
+      }
+      std::uint16_t enclosure = 0;
+      std::uint8_t slot = 0;
+      status = drive->getEnclosureDeviceId(&enclosure);
+      if (status == 0) status = drive->getSlotNumber(&slot);
+      if (status != 0) {
+        printMessage(kMsgFailedToGet, "PD ID");
+        result.note(status);
+        return result.get();
+      }
+      printText("    ");
+      printMessage(kMsgNumber, static_cast<int>(k));
+      printText(": ");
+      printMessage(0x33007, formatEnclosureId(enclosure), static_cast<int>(slot));
+    }
+  }
+  return result.get();
+}
+
+int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
+  const int index = legacyControllerIndex(controller, command);
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  int status = manager->refresh();
+  if (status != 0) {
+    printMessage(kMsgRefreshFailed, index);
+    return status;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  status = manager->getVirtualDisks(&vds);
+  if (status != 0) {
+    printMessage(kMsgFailedToGet, "Disk Group list");
+    return status;
+  }
+  if (vds != nullptr) manager->sortVdList(vds);
+  const std::uint16_t count = vds != nullptr ? vds->getCount() : 0;
+  printMessage(kMsgAdapterHeading, index);
+  printMessage(0x32002, static_cast<int>(count));
+  for (std::uint16_t i = 0; i < count; ++i) {
+    VirtualDisk* vd = vds->get(i);
+    if (vd == nullptr) {
+      printMessage(kMsgOperationFailed, index, "to get LD/PD information");
+      return -1;
+    }
+    ArrayList<Span*>* spans = nullptr;
+    status = vd->getSpans(&spans);
+    if (status != 0) {
+      printMessage(kMsgOperationFailed, index, "to get LD/PD information");
+      return status;
+    }
+    const int targetId = vdTargetIdOf(vd);
+    printMessage(kMsgVdLine, cachePrefix(vd), targetId, targetId);
+    printText(vd->toString());
+    const std::uint16_t spanCount = spans != nullptr ? spans->getCount() : 0;
+    printMessage(0x32102, static_cast<int>(spanCount));
+    for (std::uint16_t j = 0; j < spanCount; ++j) {
+      Array* array = nullptr;
+      status = spans->get(j)->getArray(&array);
+      if (status != 0 || array == nullptr) {
+        printMessage(kMsgOperationFailed, index, "to get LD/PD information");
+        return status != 0 ? status : -1;
+      }
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      status = array->getPhysicalDevices(&drives);
+      if (status != 0) {
+        printMessage(kMsgOperationFailed, index, "to get PD list");
+        return status;
+      }
+      const std::uint16_t driveCount = drives != nullptr ? drives->getCount() : 0;
+      printMessage(0x32103, static_cast<int>(j), static_cast<int>(driveCount));
+      for (std::uint16_t k = 0; k < driveCount; ++k) {
+        printMessage(kMsgNewline);
+        printMessage(0x32104, static_cast<int>(k));
+        printDriveRecord(drives->get(k));
+      }
+    }
+  }
+  return 0;
+}
+
+int ObjNumberCp::process(CpController* controller, ParsedObject* command) {
+  const int index = legacyControllerIndex(controller, command);
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  const std::uint16_t token = command != nullptr ? command->getCommandId() : 0;
+  if (token == 22) {
+    std::uint8_t count = 0;
+    if (manager->getVdCount(&count) != 0) {
+      printMessage(kMsgVdCountFailed, index);
+      return -1;
+    }
+    printMessage(0x32003, index, static_cast<int>(count));
+    return count;
+  }
+  if (token == 31) {
+    std::uint16_t count = 0;
+    if (manager->getData() == nullptr || manager->getData()->getPdCount(&count) != 0) {
+      printMessage(0x33001, index);
+      return -1;
+    }
+    printMessage(0x33003, index, static_cast<int>(count));
+    // The count is the exit status, which holds no more than 255.
+    return count < 255 ? count : 255;
+  }
+  printText("ObjNumberCp called incorrectly...");
+  return 0;
+}
+
+int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
+  if (command == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "FreeSpaceInfoParsedObject *");
+    return -1;
+  }
+  const int index = command->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  int status = manager->refresh();
+  if (status != 0) {
+    printMessage(kMsgRefreshFailed, index);
+    return status;
+  }
+  ArrayList<DiskGroup*>* groups = nullptr;
+  status = manager->getDiskGroups(&groups);
+  if (status != 0) {
+    printMessage(kMsgNoDiskGroups);
+    return status;
+  }
+  const std::uint16_t groupCount = groups != nullptr ? groups->getCount() : 0;
+  printMessage(0x35011, static_cast<int>(groupCount));
+  for (std::uint16_t i = 0; i < groupCount; ++i) {
+    ArrayList<Array*>* arrays = nullptr;
+    if (groups->get(i)->getArrays(&arrays) != 0 || arrays == nullptr) {
+      printMessage(kMsgFailedToGet, "Array list");
+      return -1;
+    }
+    printMessage(0x35013, static_cast<int>(i), static_cast<int>(arrays->getCount()));
+    for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
+      Array* array = arrays->get(j);
+      if (array == nullptr) {
+        printMessage(kMsgFailedToGet, "Array");
+        return -1;
+      }
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      if (array->getFreeSegments(&segments) != 0) {
+        printMessage(0x35014, static_cast<int>(j), 0);
+        continue;
+      }
+      const std::uint16_t segmentCount = segments != nullptr ? segments->getCount() : 0;
+      printMessage(0x35014, static_cast<int>(j), static_cast<int>(segmentCount));
+      // The sector size of the array's first virtual drive; an array
+      // without one counts in 512-byte sectors.
+      std::uint16_t sectorSize = 0;
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      if (array->getVirtualDisks(&vds) == 0 && vds != nullptr && vds->getCount() > 0)
+        vds->get(0)->getSectorSize(&sectorSize);
+      std::uint64_t total = 0;
+      char text[kKbSizeTextSize] = {};
+      for (std::uint16_t k = 0; k < segmentCount; ++k) {
+        ArraySpaceInfo* segment = segments->get(k);
+        std::uint64_t usable = 0;
+        if (array->computeVdSizeForSegment(segment, &usable) != 0) continue;
+        if (segment->getVirtualDisk() == nullptr) {
+          printMessage(0x35015, static_cast<int>(k));
+        } else {
+          printMessage(0x3501B, static_cast<int>(k));
+        }
+        printMessage(0x35020, static_cast<unsigned long long>(usable));
+        formatKbSize(blocksToKb(usable, sectorSize), text);
+        printMessage(0x36063, text);
+        total += usable;
+      }
+      printMessage(0x35016, static_cast<int>(j), static_cast<unsigned long long>(total));
+      formatKbSize(blocksToKb(total, sectorSize), text);
+      printMessage(0x36062, text);
+      for (std::uint16_t k = 0; k < segmentCount; ++k) delete segments->get(k);
+      delete segments;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,459 @@
+#include "LdReconCp.h"
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "CpController.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "SizeText.h"
+#include "Span.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kStart = 148;
+constexpr std::uint16_t kShowProgress = 271;
+constexpr std::uint16_t kProgressDisplay = 272;
+constexpr std::uint16_t kAdd = 135;
+constexpr std::uint16_t kRemove = 276;
+constexpr std::uint32_t kOpReconstruction = 0x08;
+constexpr int kStatusNoSpace = 26;
+
+RaidManager* managerOf(CpController* controller) {
+  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+}
+
+void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+}
+
+// The controller's expansion support: 0 when the command can go on, else
+// the command's result (its message printed).
+int checkExpansionSupport(RaidManager* manager, int index, Adapter** adapter, bool* supported) {
+  std::uint8_t value = 0;
+  if (manager->getAdapter(adapter) != 0 || *adapter == nullptr || (*adapter)->isOceWithoutDrivesSupported(&value) != 0) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  *supported = value != 0;
+  if (*supported) return 0;
+  printMessage(0x37005);
+  return -1;
+}
+
+void printKbLine(std::uint32_t id, std::uint64_t blocks) {
+  char text[kKbSizeTextSize] = {};
+  formatKbSize(blocks / 2, text);
+  printMessage(id, text);
+}
+
+}  // namespace
+
+int LdReconstructCp::spinUpDrives(CpController* controller, ParsedObject* command,
+                                  ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, legacyControllerIndex(controller, command));
+    return -1;
+  }
+  return spinUpDriveLists(manager, lists);
+}
+
+int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdReconstructParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdRecnPoPtr");
+    return -1;
+  }
+  if (record->getAction() == kProgressDisplay) return 0;
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  int status = manager->getAdapter(&adapter);
+  if (status != 0 || adapter == nullptr) {
+    printText("Failed To Get Adapter.\n");
+    return status != 0 ? status : -1;
+  }
+  const std::uint8_t number = record->getLd();
+  if (manager->isVdPresent(number, 0) != 1) {
+    printMessage(kMsgVdMissing, index, number);
+    return -1;
+  }
+  VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
+  VirtualDisk* vd = nullptr;
+  if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
+    printMessage(kMsgFailedToGet, "VD object");
+    return -1;
+  }
+  if (record->getAction() == kShowProgress) {
+    progress_ = {};
+    status = vd->getProgress(&progress_);
+    if (status != 0) {
+      printMessage(0x32317, number);
+      return status;
+    }
+    if ((progress_.activeOperations & kOpReconstruction) == 0) {
+      printMessage(0x3230D, number);
+      return 0;
+    }
+    printMessage(0x3230C, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(progress_.recon.progress),
+                 elapsedMinutes(progress_.recon.elapsedSeconds));
+    printTimeLeft(pointInTimeProgress(adapter), progress_.recon.progress, progress_.recon.elapsedSeconds);
+    return 0;
+  }
+  if (record->getAction() != kStart) return -1;
+  ArrayList<PhysicalDevice*> drives(4);
+  const std::uint16_t change = record->getAddOrRemove();
+  EnclSlotList* typed = record->getDriveList();
+  if (change == kAdd || change == kRemove) {
+    for (std::uint16_t i = 0; typed != nullptr && i < typed->getCount(); ++i) {
+      const EnclSlotId* entry = typed->get(i);
+      std::uint16_t enclosure = entry->getEnclosureId();
+      PhysicalDevice* drive = nullptr;
+      status = findDrive(*this, controller, manager, &enclosure, entry->getSlot(), &drive);
+      if (status != 0) return status;
+      if (drive == nullptr) {
+        printMessage(kMsgOperationFailed, index, "LD reconstruction");
+        return -1;
+      }
+      if (change == kAdd) {
+        ArrayList<PhysicalDevice*> members(32);
+        manager->getPdsOfVd(&members, static_cast<std::uint8_t>(vdTargetIdOf(vd)));
+        std::uint16_t memberSize = 0;
+        std::uint16_t newSize = 0;
+        if (members.getCount() > 0) members.get(0)->getLogicalSectorSize(&memberSize);
+        drive->getLogicalSectorSize(&newSize);
+        if (memberSize != newSize) {
+          printText("Reconstruction operation failed due to sector size mismatch.");
+          return -1;
+        }
+        std::uint8_t vdSecured = 0;
+        std::uint8_t driveSecured = 0;
+        vd->isSecured(&vdSecured);
+        drive->isSecured(&driveSecured);
+        if (vdSecured != 1 && driveSecured == 1 && record->force == 0) {
+          printMessage(0x35089);
+          return -1;
+        }
+      }
+      drives.add(drive);
+    }
+  }
+  const std::uint8_t mode = change == kAdd ? 1 : change == kRemove ? 2 : 0;
+  if (mode == 1) {
+    ArrayList<ArrayList<PhysicalDevice*>*> lists(1);
+    lists.add(&drives);
+    status = spinUpDrives(controller, command, &lists);
+    if (status != 0) return status;
+  }
+  status = vd->startReconstruction(record->getRaidLevel(), mode, &drives, 0);
+  printMessage(status == 0 ? 0x3230E : 0x3230F);
+  return status;
+}
+
+int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdExpansionParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdExpansionInfoParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  bool supported = false;
+  int status = checkExpansionSupport(manager, index, &adapter, &supported);
+  if (status != 0) return status;
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  if (record->getExpansionAmount() > 100) {
+    printText("Invalid input, Percentage of expansion cannot be more than 100 \n");
+    return -1;
+  }
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  FirstFailure result;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByNumber(vds, number);
+    if (vd == nullptr) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    std::uint8_t allowed = 0;
+    status = vd->isExpansionAllowed(&allowed);
+    if (status != 0) {
+      result.note(status);
+      return result.get();
+    }
+    if (allowed == 0) {
+      printMessage(0x37008, number, index);
+      result.note(-1);
+      continue;
+    }
+    ArrayList<Span*>* spans = nullptr;
+    status = vd->getSpans(&spans);
+    if (status != 0 || spans == nullptr) {
+      result.note(status != 0 ? status : -1);
+      return result.get();
+    }
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Array* array = nullptr;
+      if (spans->get(s) == nullptr) {
+        result.note(-1);
+        return result.get();
+      }
+      status = spans->get(s)->getArray(&array);
+      if (status != 0 || array == nullptr) {
+        result.note(status != 0 ? status : -1);
+        return result.get();
+      }
+      std::uint8_t missing = 0;
+      status = array->isMissing(&missing);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      if (missing != 0) continue;
+      if (record->getDontExpandArray() != 1) {
+        status = array->resizeToSmallestDrive();
+        if (status != 0) {
+          result.note(status);
+          return result.get();
+        }
+      }
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      status = array->getFreeSegments(&segments);
+      if (status == kStatusNoSpace || (status == 0 && (segments == nullptr || segments->getCount() == 0))) {
+        printMessage(0x37009, number, index);
+        freeSegments(segments);
+        // No room to grow: the drive cannot be expanded as asked.
+        result.note(-1);
+        continue;
+      }
+      freeSegments(segments);
+      if (status != 0) continue;
+      std::uint8_t level = 0;
+      status = vd->getRaidLevel(&level);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      ArrayList<PhysicalDevice*>* members = nullptr;
+      status = array->getPhysicalDevices(&members);
+      if (status != 0) {
+        printMessage(kMsgOperationFailed, index, "to get PD list");
+        result.note(status);
+        return result.get();
+      }
+      status = vd->startReconstruction(level, 0, members, record->getExpansionAmount());
+      printMessage(status == 0 ? 0x37006 : 0x37007, number, index);
+      result.note(status);
+    }
+  }
+  return result.get();
+}
+
+int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdExpansionInfoParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdExpansionInfoParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  bool supported = false;
+  int status = checkExpansionSupport(manager, index, &adapter, &supported);
+  if (status != 0) return status;
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  FirstFailure result;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByNumber(vds, number);
+    if (vd == nullptr) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    const int targetId = vdTargetIdOf(vd);
+    std::uint8_t allowed = 0;
+    if (vd->isExpansionAllowed(&allowed) != 0 || allowed != 1) {
+      printMessage(0x37002, static_cast<int>(number), targetId);
+      continue;
+    }
+    ArrayList<Span*>* spans = nullptr;
+    status = vd->getSpans(&spans);
+    if (status != 0 || spans == nullptr) {
+      result.note(status != 0 ? status : -1);
+      return result.get();
+    }
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Span* span = spans->get(s);
+      Array* array = nullptr;
+      if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) {
+        result.note(-1);
+        return result.get();
+      }
+      bool header = false;
+      auto printHeader = [&]() {
+        if (header) return;
+        printMessage(0x37001, static_cast<int>(number), targetId);
+        header = true;
+      };
+      std::uint64_t start = 0;
+      std::uint64_t length = 0;
+      status = span->getStartBlock(&start);
+      if (status == 0) status = span->getNumBlocks(&length);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      status = array->getFreeSegments(&segments);
+      if (status == kStatusNoSpace) {
+        status = 0;
+      } else if (status != 0) {
+        freeSegments(segments);
+        segments = nullptr;
+      }
+      bool behind = start == 0 && length == 0;
+      for (std::uint16_t k = 0; segments != nullptr && k < segments->getCount(); ++k) {
+        if (segments->get(k)->getStart() >= start + length) behind = true;
+      }
+      std::uint8_t missing = 0;
+      status = array->isMissing(&missing);
+      if (status != 0) {
+        freeSegments(segments);
+        result.note(status);
+        return result.get();
+      }
+      if (missing != 0) {
+        freeSegments(segments);
+        continue;
+      }
+      const std::uint16_t n = segments != nullptr ? segments->getCount() : 0;
+      std::uint64_t inFront = 0;
+      bool skipSpan = false;
+      if (n == 1 && behind) {
+        printHeader();
+        std::uint64_t usable = 0;
+        if (array->computeVdSizeForSegment(segments->get(0), &usable) != 0) {
+          skipSpan = true;
+        } else {
+          printKbLine(0x37003, usable);
+        }
+      } else if (n == 1) {
+        if (array->computeVdSizeForSegment(segments->get(0), &inFront) != 0) skipSpan = true;
+      } else if (n > 1) {
+        printHeader();
+        std::uint64_t last = 0;
+        if (array->computeVdSizeForSegment(segments->get(0), &inFront) != 0 ||
+            array->computeVdSizeForSegment(segments->get(static_cast<std::uint16_t>(n - 1)), &last) != 0) {
+          skipSpan = true;
+        } else {
+          printKbLine(0x37003, last);
+        }
+      }
+      freeSegments(segments);
+      if (skipSpan) continue;
+      std::uint64_t arraySize = 0;
+      std::uint64_t smallest = 0;
+      if (array->getSize(&arraySize) != 0 || array->getSmallestDriveSize(&smallest) != 0) {
+        result.note(-1);
+        return result.get();
+      }
+      if (smallest <= arraySize) continue;
+      printHeader();
+      std::uint8_t level = 0;
+      std::uint8_t perSpan = 0;
+      std::uint64_t vdSize = 0;
+      vd->getRaidLevel(&level);
+      vd->getDrivesPerSpan(&perSpan);
+      vd->getSize(&vdSize);
+      std::uint64_t whole = 0;
+      switch (level) {
+        case 0:
+          whole = std::uint64_t{perSpan} * smallest;
+          break;
+        case 1:
+          whole = std::uint64_t{perSpan} * smallest / 2;
+          break;
+        case 5:
+          whole = perSpan > 0 ? std::uint64_t{perSpan - 1u} * smallest : 0;
+          break;
+        case 6:
+          whole = perSpan > 1 ? std::uint64_t{perSpan - 2u} * smallest : 0;
+          break;
+        default:
+          result.note(-1);
+          return result.get();
+      }
+      // Sizes that do not add up show nothing to grow, not a wrapped value.
+      const std::uint64_t used = vdSize + inFront;
+      printKbLine(0x37004, whole > used ? whole - used : 0);
+    }
+  }
+  return result.get();
+}

@@ -1,0 +1,398 @@
+#include "LockKeyCp.h"
+
+#include "Adapter.h"
+#include "CpController.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kCreate = 85;
+constexpr std::uint16_t kChange = 84;
+constexpr std::uint16_t kVerify = 89;
+constexpr std::uint16_t kGetKeyId = 86;
+constexpr std::uint32_t kPassphraseOnlyOem = 2;
+constexpr std::size_t kMaxKeyIdLength = 256;
+// What the controller's records hold besides their terminating zero: a
+// key identifier given with a new key, one set alone, and a key or
+// passphrase text sent for a change, a verification or an escrow.
+constexpr std::size_t kCreateKeyIdRoom = 71;
+constexpr std::size_t kSetKeyIdRoom = 255;
+constexpr std::size_t kKeyTextRoom = 103;
+
+constexpr std::uint32_t kMsgEncryptionDisabled = 0x36101;
+constexpr std::uint32_t kMsgDone = 0x36105;
+constexpr std::uint32_t kMsgFailed = 0x36113;
+constexpr std::uint32_t kMsgKeyIdTooLong = 0x36104;
+
+const char* const kInvalidInput = "Invalid input\n";
+
+// The opening of the key commands: the manager, its refresh (its result
+// does not matter) and the adapter. 0, or -1 after the message.
+int openKeyCommand(CpController* controller, int index, RaidManager** manager, Adapter** adapter) {
+  *manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (*manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  (*manager)->refresh();
+  if ((*manager)->getAdapter(adapter) != 0 || *adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  return 0;
+}
+
+bool isPassphraseOnly(Adapter* adapter) {
+  std::uint32_t oem = 0;
+  // An unreadable OEM value counts as an ordinary controller.
+  return adapter->getOem(&oem) == 0 && oem == kPassphraseOnlyOem;
+}
+
+bool securitySupported(Adapter* adapter, int index) {
+  std::uint8_t supported = 0;
+  if (adapter->isSecuritySupported(&supported) == 0 && supported != 0) return true;
+  printMessage(kMsgEncryptionDisabled, index);
+  return false;
+}
+
+}  // namespace
+
+LockKeyCp::~LockKeyCp() { wipeSecrets(); }
+
+void LockKeyCp::wipeSecrets() {
+  keyText_.wipe();
+  passphrase_.wipe();
+}
+
+bool LockKeyCp::checkKeyComplexity(const std::string& text, const char* label) {
+  bool digit = false;
+  bool lower = false;
+  bool upper = false;
+  bool special = false;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= '0' && b <= '9') {
+      digit = true;
+    } else if (b >= 'a' && b <= 'z') {
+      lower = true;
+    } else if (b >= 'A' && b <= 'Z') {
+      upper = true;
+    } else if ((b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) || (b >= 123 && b <= 126)) {
+      special = true;
+    }
+  }
+  if (text.size() >= 8 && text.size() <= 32 && digit && lower && upper && special) return true;
+  printMessage(0x36106, label);
+  return false;
+}
+
+int LockKeyCp::checkKeyInputs(LockKeyParsedObject* record, std::uint32_t oemId) {
+  keyId_ = record->getKeyId();
+  if (keyId_.size() > kMaxKeyIdLength) {
+    printMessage(kMsgKeyIdTooLong);
+    return -1;
+  }
+  if (keyId_.size() > kCreateKeyIdRoom) {
+    printText(kInvalidInput);
+    return -1;
+  }
+  if (!checkKeyComplexity(keyText_.str(), "Security Key")) return -1;
+  if (oemId == kPassphraseOnlyOem) return 0;
+  passphrase_ = record->getPassphrase();
+  if (passphrase_.str().empty()) return 0;
+  return checkKeyComplexity(passphrase_.str(), "Passphrase") ? 0 : -1;
+}
+
+int LockKeyCp::createKey() {
+  return adapter_->createLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(), 0);
+}
+
+int LockKeyCp::changeKey(LockKeyParsedObject* record) {
+  const std::string& oldKey = record->getOldSecurityKey();
+  std::uint8_t mode = 0;
+  adapter_->getLockKeyMode(&mode);
+  const int status = adapter_->createLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(), 4);
+  if (status != 0) return status;
+  return mode == 4 ? adapter_->applyEmptyLockKeyPassphrase() : adapter_->applyLockKeyPassphrase(oldKey.c_str());
+}
+
+int LockKeyCp::verifyKey() {
+  const int status = adapter_->verifyLockKey(keyText_.str().c_str(), 0);
+  printMessage(status == 0 ? 0x36115 : 0x36116, index_);
+  return status;
+}
+
+int LockKeyCp::applyExternalKeyManagement(CpController* /*controller*/, LockKeyParsedObject* record) {
+  std::uint8_t supported = 0;
+  if (adapter_->isEkmSupported(&supported) != 0 || supported == 0) {
+    printMessage(0x3611D);
+    return -1;
+  }
+  std::uint8_t agents = 0;
+  adapter_->getKeyMgmtAgentFlags(&agents);
+  if ((agents & 0x11) == 0) {
+    printMessage(0x3611F);
+    return -1;
+  }
+  int status = 0;
+  if (record->getCommandId() == kCreate) {
+    status = adapter_->setKeyManagementMode(16);
+  } else {
+    std::uint8_t mode = 0;
+    adapter_->getLockKeyMode(&mode);
+    status = adapter_->setKeyManagementMode(20);
+    if (status != 0) {
+      printMessage(kMsgFailed, index_);
+      return status;
+    }
+    if (mode == 4) {
+      status = adapter_->applyEmptyLockKeyPassphrase();
+    } else if (mode >= 1 && mode <= 3) {
+      status = adapter_->applyLockKeyPassphrase(record->getOldSecurityKey().c_str());
+    }
+  }
+  if (status != 0) {
+    printMessage(kMsgFailed, index_);
+    return status;
+  }
+  std::uint8_t reboot = 0;
+  adapter_->isRebootRequiredForSecurity(&reboot);
+  if (reboot != 0) {
+    printMessage(0x3611E);
+  } else {
+    printMessage(kMsgDone, index_);
+  }
+  return 0;
+}
+
+int LockKeyCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LockKeyParsedObject*>(command);
+  index_ = controllerIndexOf(controller);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, index_, "LockKeyParsedObject *");
+    return -1;
+  }
+  index_ = record->getControllerIndex();
+  RaidManager* manager = nullptr;
+  if (openKeyCommand(controller, index_, &manager, &adapter_) != 0) return -1;
+  const std::uint16_t commandId = record->getCommandId();
+  std::uint32_t oem = 0;
+  adapter_->getOem(&oem);
+  const bool passphraseOnly = oem == kPassphraseOnlyOem;
+  const std::string& passphrase = record->getPassphrase();
+  const std::string& key = record->getSecurityKey();
+  const bool ekms = record->useEkms != 0;
+  if (commandId == kCreate && !passphrase.empty() && ((key.empty() && !passphraseOnly) || (!key.empty() && passphraseOnly))) {
+    printText(kInvalidInput);
+    return -1;
+  }
+  if (!key.empty() && passphraseOnly) {
+    printText(kInvalidInput);
+    return -1;
+  }
+  if (commandId == kChange) {
+    if (record->oldIsPassphrase != 0 && !passphraseOnly) {
+      printText(kInvalidInput);
+      return -1;
+    }
+    if (passphraseOnly && record->oldIsPassphrase == 0 && passphrase.empty() && !ekms) {
+      printText(kInvalidInput);
+      return -1;
+    }
+  }
+  // Texts the controller's records cannot hold whole are not cut.
+  if (record->getOldSecurityKey().size() > kKeyTextRoom || key.size() > kKeyTextRoom ||
+      passphrase.size() > kKeyTextRoom) {
+    printText(kInvalidInput);
+    return -1;
+  }
+  if (!securitySupported(adapter_, index_)) return -1;
+  std::uint8_t assigned = 0;
+  adapter_->isLockKeyAssigned(&assigned);
+  if (commandId == kCreate && assigned != 0) {
+    printMessage(0x36102);
+    return -1;
+  }
+  if ((commandId == kChange || commandId == kVerify) && assigned == 0) {
+    printMessage(0x36103);
+    return -1;
+  }
+  keyText_ = passphraseOnly ? passphrase : key;
+  int status = 0;
+  if ((commandId == kCreate || commandId == kChange) && ekms) {
+    status = applyExternalKeyManagement(controller, record);
+  } else if (commandId == kVerify) {
+    status = verifyKey();
+  } else {
+    if (checkKeyInputs(record, oem) != 0) {
+      wipeSecrets();
+      return -1;
+    }
+    status = commandId == kCreate ? createKey() : changeKey(record);
+    printMessage(status == 0 ? kMsgDone : kMsgFailed, index_);
+  }
+  wipeSecrets();
+  return status;
+}
+
+int DestroyLockKeyCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<DestroyLockKeyParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "DestroyLockKeyParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = nullptr;
+  Adapter* adapter = nullptr;
+  if (openKeyCommand(controller, index, &manager, &adapter) != 0) return -1;
+  const bool passphraseOnly = isPassphraseOnly(adapter);
+  if ((record->deleteKey != 0) != passphraseOnly) {
+    printText(kInvalidInput);
+    return -1;
+  }
+  if (!securitySupported(adapter, index)) return -1;
+  std::uint8_t assigned = 0;
+  adapter->isLockKeyAssigned(&assigned);
+  if (assigned == 0) {
+    printMessage(0x3610C);
+    return -1;
+  }
+  if (record->force == 0) {
+    printMessage(0x3610D);
+    return -1;
+  }
+  const int status = adapter->destroyLockKey();
+  if (status == 0) {
+    printMessage(0x3610F, index);
+  } else if (status == 75) {
+    printMessage(0x36118);
+  } else {
+    printMessage(0x3610E, index);
+  }
+  return status;
+}
+
+int AdpPdKeyIDSetGetCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<AdPdKeyIDGetSetParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "AdPdKeyIDGetSetParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = nullptr;
+  Adapter* adapter = nullptr;
+  if (openKeyCommand(controller, index, &manager, &adapter) != 0) return -1;
+  if (!securitySupported(adapter, index)) return -1;
+  if (record->getCommandId() != kGetKeyId) {
+    const std::string keyId = record->getKeyId();
+    if (keyId.size() > kMaxKeyIdLength) {
+      printMessage(kMsgKeyIdTooLong);
+      return -1;
+    }
+    if (keyId.size() > kSetKeyIdRoom) {
+      printText(kInvalidInput);
+      return -1;
+    }
+    const int status = adapter->setKeyId(keyId.c_str());
+    printMessage(status == 0 ? 0x31F07 : 0x31F08, index);
+    return status == 0 ? 0 : -1;
+  }
+  EnclSlotList* drives = record->getDriveList();
+  if (drives == nullptr) {
+    std::string keyId;
+    const int status = adapter->getKeyId(&keyId, 0);
+    if (status != 0) {
+      printMessage(0x31F06, index);
+      return -1;
+    }
+    printMessage(0x31F05, index, keyId.c_str());
+    return 0;
+  }
+  for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    const EnclSlotId* entry = drives->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, manager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
+      return -1;
+    }
+    std::string keyId;
+    if (drive->getSecurityKeyId(&keyId) != 0) {
+      printMessage(0x33509, formatEnclosureId(enclosure), entry->getSlot());
+      return -1;
+    }
+    printMessage(0x33508, formatEnclosureId(enclosure), entry->getSlot(), keyId.c_str());
+  }
+  return 0;
+}
+
+int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<LdMakeSecureParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "LdMakeSecureParsedObject *...");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgVdCountFailed, index);
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return 0;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  // Every named drive is secured or the run fails; the first failure is
+  // the result.
+  FirstFailure result;
+  bool secured = false;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VirtualDisk* vd = findVdByNumber(vds, number);
+    if (vd == nullptr) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    printMessage(kMsgVdLine, "", static_cast<int>(number), static_cast<int>(vdTargetIdOf(vd)));
+    std::uint8_t allowed = 0;
+    if (vd->isSecureAllowed(&allowed) != 0 || allowed == 0) {
+      printMessage(0x3610B);
+      result.note(-1);
+      continue;
+    }
+    const int status = vd->makeSecure();
+    if (status != 0) {
+      printMessage(0x36109);
+      result.note(status);
+      return result.get();
+    }
+    printMessage(0x3610A);
+    secured = true;
+  }
+  if (!secured) result.note(-1);
+  return result.get();
+}

@@ -1,0 +1,276 @@
+#include "PdFwDwnLdCp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Adapter.h"
+#include "AmbrisolDp.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "drive/DriveImageIdentity.h"
+#include "drive/DriveMicrocode.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kOpAnnounce = 0x01130200;
+constexpr std::uint32_t kAnnouncementSize = 1032;
+constexpr int kStatusBusy = 50;
+constexpr int kStatusUnsupportedHardware = 61;
+constexpr int kBlockedAttempts = 3;
+constexpr std::uint8_t kMediaDff = 2;
+constexpr std::uint8_t kInterfaceSata = 3;
+
+constexpr std::uint32_t kMsgOpenFailed = 0x30009;
+constexpr std::uint32_t kMsgNoQdxInstance = 0x36016;
+constexpr std::uint32_t kMsgDownloadFailed = 0x33605;
+
+bool hasProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
+
+// Every pass-through of a transfer is announced on the console.
+void announceTransfer(std::uint32_t length, const std::uint8_t* cdb) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Flashing firmware image size 0x%x (0x%x 0x%x 0x%x). Please wait...\n",
+                static_cast<unsigned>(length), cdb[6], cdb[7], cdb[8]);
+  printText(text);
+}
+
+}  // namespace
+
+int PdRawFwDwnLdCp::getBridgeBufferId(const std::string& file, std::uint8_t* out) {
+  const int id = drivefw::bridgeBufferId(file);
+  if (id < 0) {
+    printText("Invalid firmware type for Tarnel device -- valid Tarnel firmware required\n");
+    return -1;
+  }
+  *out = static_cast<std::uint8_t>(id);
+  return 0;
+}
+
+int PdRawFwDwnLdCp::getFileSize(const std::string& file, std::uint64_t* out) {
+  const long long size = getImageFileSize(file);
+  if (size < 0) return -1;
+  *out = static_cast<std::uint64_t>(size);
+  return 0;
+}
+
+int PdRawFwDwnLdCp::prepareDownload(CpController* controller, std::uint16_t deviceId, const std::string& file,
+                                    std::uint32_t mode, std::uint8_t forceActivate) {
+  std::uint64_t size = 0;
+  if (getFileSize(file, &size) != 0) {
+    printMessage(kMsgOpenFailed, file.c_str());
+    return -1;
+  }
+  // An empty image has nothing to send; one larger than the record can
+  // announce is not cut.
+  const std::uint64_t announced = mode == 5 ? (size + 511) / 512 * 512 : size;
+  const std::uint32_t transfers = drivefw::countTransfers(size, static_cast<std::uint8_t>(mode), forceActivate != 0);
+  if (size == 0 || transfers > 0xFF || announced > 0xFFFFFFFFull) {
+    printText("\nOne or more input Parameters is invalid\n");
+    return 3;
+  }
+  Controller* target = controller->getController();
+  for (int attempt = 1;; ++attempt) {
+    if (!hasProvider()) {
+      printMessage(kMsgNoQdxInstance, controllerIndexOf(controller));
+      return -1;
+    }
+    std::uint8_t record[kAnnouncementSize] = {};
+    record[0] = static_cast<std::uint8_t>(transfers);
+    const auto size32 = static_cast<std::uint32_t>(announced);
+    std::memcpy(record + 4, &size32, 4);
+    DcmdQdxDpParams request(kOpAnnounce, deviceId, 0, 0, record, sizeof record);
+    const int status = target->execute(&request);
+    if (status == 0) {
+      printMessage(kMsgNewline);
+      return 0;
+    }
+    if (status == kStatusBusy) {
+      if (attempt >= 7) {
+        printText("\nMicroCode Update is already in progress. try again later");
+        printMessage(kMsgNewline);
+        return kStatusBusy;
+      }
+      printText("\nMicroCode Update is already in progress. Please wait...");
+      drivefw::pause(drivefw::kWaitSeconds);
+      continue;
+    }
+    static constexpr struct {
+      int status;
+      const char* text;
+    } kRefusals[] = {{1, "\nFw doesnt support microcode update to multiple PDs\n"},
+                     {3, "\nOne or more input Parameters is invalid\n"},
+                     {12, "\ninvalid device ID\n"},
+                     {32, "\nFW can't allocate sufficient memory - try again later\n"},
+                     {61, "\nUnsupported Hardware\n"},
+                     {64, "\nOnly one PD can be updated within an array, at one time\n"}};
+    for (const auto& refusal : kRefusals) {
+      if (refusal.status == status) {
+        printText(refusal.text);
+        return status;
+      }
+    }
+    printText("\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n ");
+    return -1;
+  }
+}
+
+int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string& file, EnclSlotList* list,
+                                     std::uint8_t sataBridge, std::uint8_t byDeviceId, std::uint32_t mode,
+                                     std::uint8_t forceActivate) {
+  const int index = controllerIndexOf(controller);
+  Controller* target = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = RaidManager::getInstance(target);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  // Every listed device gets the image or the command fails; the first
+  // failure is the result.
+  FirstFailure result;
+  bool bridgeSeen = false;
+  for (std::uint16_t i = 0; list != nullptr && i < list->getCount(); ++i) {
+    const EnclSlotId* entry = list->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    const std::uint8_t slot = entry->getSlot();
+    std::uint16_t deviceId = 0;
+    std::uint8_t interfaceType = 0;
+    std::uint32_t driveMode = mode;
+    bool driveBridge = false;
+    std::uint32_t previousMain = 0;
+    std::uint32_t previousSub = 0;
+    std::uint8_t idsChanged = 0;
+    if (byDeviceId != 0) {
+      deviceId = enclosure;
+      driveMode = 7;
+    } else {
+      PhysicalDevice* drive = nullptr;
+      int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      if (drive == nullptr) {
+        printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+        result.note(-1);
+        continue;
+      }
+      std::uint8_t behindBridge = 0;
+      status = drive->isBehindSataBridge(&behindBridge);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      if (behindBridge != 0) bridgeSeen = true;
+      if (sataBridge != 0) {
+        if (behindBridge == 0) {
+          printMessage(0x33409, index, formatEnclosureId(enclosure), slot);
+          result.note(-1);
+          return result.get();
+        }
+        driveMode = 7;
+        std::uint8_t bufferId = 0;
+        if (getBridgeBufferId(file, &bufferId) != 0) {
+          result.note(-1);
+          return result.get();
+        }
+        driveBridge = true;
+      }
+      printText("Starting microcode update .....please wait...\n");
+      bool blocked = true;
+      for (int attempt = 0; attempt < kBlockedAttempts && blocked; ++attempt) {
+        std::uint8_t answer = 0;
+        blocked = drive->isMicrocodeUpdateBlocked(&answer) != 0 || answer != 0;
+        if (blocked) {
+          printText("MicroCode Update Operation not allowed. Retrying...\n");
+          drivefw::pause(drivefw::kWaitSeconds);
+        }
+      }
+      if (blocked) {
+        printMessage(0x33602, formatEnclosureId(enclosure), slot, index);
+        result.note(-1);
+        continue;
+      }
+      status = drive->getDeviceId(&deviceId);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+      std::uint8_t media = 0;
+      drive->getInterfaceType(&interfaceType);
+      drive->getMediaType(&media);
+      if (adapter->isDriveHealthSupported() == 1 && media == kMediaDff && interfaceType == kInterfaceSata) {
+        std::string error;
+        status = controller->applyImageFileOemIdsToSsd(file, deviceId, &previousMain, &previousSub, &idsChanged, &error);
+        if (status != 0) {
+          printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+          result.note(status);
+          return result.get();
+        }
+      }
+    }
+    auto restoreIds = [&]() {
+      return idsChanged != 0 ? controller->restoreSsdOemIds(deviceId, previousMain, previousSub) : 0;
+    };
+    int status = prepareDownload(controller, deviceId, file, driveMode, forceActivate);
+    if (status == 0) status = drivefw::checkControllerReady(controller);
+    if (status != 0) {
+      if (byDeviceId == 0) printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+      restoreIds();
+      result.note(status);
+      return result.get();
+    }
+    drivefw::FileImage image(file);
+    std::string error;
+    bool sent = false;
+    status = -1;
+    if (driveMode == 7) {
+      std::uint8_t bufferId = 0;
+      if (driveBridge && getBridgeBufferId(file, &bufferId) != 0) {
+        restoreIds();
+        result.note(-1);
+        return result.get();
+      }
+      status = drivefw::downloadSegmented(target, deviceId, image, bufferId, interfaceType, bridgeSeen,
+                                          forceActivate != 0, &error, &announceTransfer);
+      sent = status == 0;
+    }
+    if ((driveMode == 5 || status != 0) && forceActivate == 0) {
+      status = drivefw::downloadWhole(target, deviceId, image, interfaceType, &error, &announceTransfer);
+      sent = status == 0;
+    }
+    // Mode 5 with deferred activation sends nothing: that is no download.
+    if (!sent && status == 0) status = -1;
+    const int restored = restoreIds();
+    if (status == 0) status = restored;
+    if (status != 0) {
+      if (status == kStatusUnsupportedHardware) printText("\nUnsupported Hardware\n");
+      if (!sent && byDeviceId == 0) printMessage(kMsgDownloadFailed, formatEnclosureId(enclosure), slot, index);
+      result.note(status);
+      return result.get();
+    }
+  }
+  if (list == nullptr || list->getCount() == 0) result.note(-1);
+  if (result.get() == 0) printText("\nPD Firmware Update Completed\n");
+  return result.get();
+}
+
+int PdRawFwDwnLdCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<PdFwDownloadPo*>(command);
+  if (record == nullptr) return -1;
+  return downloadFirmware(controller, record->getFileName(), record->getDriveList(), record->getSataBridge(),
+                          record->getEncDevId(), record->getMode(), record->getForceActivate());
+}

@@ -1,0 +1,173 @@
+#include "PdHspCp.h"
+
+#include <cstring>
+
+#include "ConfigRecordView.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxPdRecords.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint32_t kOpcodeCtrlInfo = 0x01010000;
+constexpr std::uint32_t kOpcodeMakeSpare = 0x04040000;
+constexpr std::size_t kCtrlInfoSize = 2384;
+constexpr std::size_t kRevertibleSpareByte = 1505;
+constexpr std::uint8_t kRevertibleSpareBit = 0x04;
+constexpr std::size_t kMaxSpareArrays = 16;
+
+constexpr std::uint32_t kMsgSpareOutcome = 0x33405;
+constexpr const char* kOperation = "PD hotspare";
+
+static_assert(sizeof(QdxSpare) == 40, "spare record");
+
+// The drive-list entry at an enclosure and slot (any device type).
+const QdxPdAddress* findEntry(QdxData* data, const QdxPdList* list, std::uint16_t enclosure, std::uint8_t slot) {
+  const std::uint32_t count = data->pdListCount(list);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const QdxPdAddress& entry = list->addr[i];
+    if (entry.enclosureDeviceId == enclosure && entry.slotNumber == slot) return &entry;
+  }
+  return nullptr;
+}
+
+bool isArrayMember(const ConfigRecordView& view, std::uint16_t deviceId) {
+  for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
+    for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
+      if (view.driveDeviceId(a, row) == deviceId) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int PdHspCp::process(CpController* controller, ParsedObject* command) {
+  const int index = controllerIndexOf(controller);
+  auto* record = dynamic_cast<PdHspParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, index, "PdHspParsedObject *");
+    return -1;
+  }
+  Controller* target = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = RaidManager::getInstance(target);
+  QdxData* data = QdxData::getInstance(target);
+  if (manager == nullptr || data == nullptr) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return -1;
+  }
+  QdxPdList* list = nullptr;
+  int status = data->readPdList(&list);
+  if (status != 0 || list == nullptr) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return status != 0 ? status : -1;
+  }
+  QdxConfig* config = nullptr;
+  status = data->readConfig(&config, 0);
+  const ConfigRecordView view = data->configView();
+  if (status != 0 || !view.isValid()) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return status != 0 ? status : -1;
+  }
+  const bool set = record->setOrRemove != 0;
+  ArrayList<unsigned char*>* arrays = record->arrays.get();
+  const std::uint16_t arrayCount = arrays != nullptr ? arrays->getCount() : 0;
+  // A spare record holds sixteen arrays: more are refused, not cut.
+  if (set && record->dedicated != 0 && arrayCount > kMaxSpareArrays) {
+    printMessage(kMsgOperationFailed, index, kOperation);
+    return -1;
+  }
+  ArrayList<PdIdListObject*>* drives = record->drives.get();
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    const std::uint8_t slot = entry->getSlot();
+    status = resolveEnclosureId(controller, &enclosure);
+    if (status != 0) return status;
+    const QdxPdAddress* address = findEntry(data, list, enclosure, slot);
+    if (address == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+      return 12;
+    }
+    if (address->scsiDeviceType != 0) {
+      printMessage(kMsgOperationFailed, index, kOperation);
+      return 12;
+    }
+    const std::uint16_t deviceId = address->deviceId;
+    if (isArrayMember(view, deviceId)) {
+      printMessage(kMsgOperationFailed, index, kOperation);
+      return 11;
+    }
+    PhysicalDevice* drive = manager->getPdByDeviceId(deviceId);
+    std::uint8_t info[512] = {};
+    status = drive != nullptr ? drive->copyInfo(info) : -1;
+    if (status != 0) {
+      printMessage(0x33006, index, formatEnclosureId(enclosure), slot);
+      return status;
+    }
+    if (!set) {
+      status = drive->removeHotSpare();
+      printMessage(kMsgSpareOutcome, index, "Remove", formatEnclosureId(enclosure), slot,
+                   status != 0 ? "Failed" : "Success");
+      if (status != 0) return status;
+      continue;
+    }
+    QdxSpare spare = {};
+    std::memcpy(&spare.deviceId, info, 2);
+    std::memcpy(&spare.sequenceNumber, info + 2, 2);
+    std::uint8_t ctrlInfo[kCtrlInfoSize] = {};
+    DcmdQdxDpParams readInfo(kOpcodeCtrlInfo, 0, 0, 0, ctrlInfo, sizeof ctrlInfo);
+    status = target->execute(&readInfo);
+    if (status != 0) {
+      printMessage(kMsgOperationFailed, index, kOperation);
+      return status;
+    }
+    std::uint8_t type = 0;
+    if ((ctrlInfo[kRevertibleSpareByte] & kRevertibleSpareBit) != 0 && record->revertible != 0) type |= kQdxSpareRevertible;
+    if (record->dedicated != 0) type |= kQdxSpareDedicated;
+    if (record->enclosureAffinity != 0) type |= kQdxSpareEnclAffinity;
+    spare.spareType = type;
+    std::uint16_t spareSectorSize = 0;
+    drive->getLogicalSectorSize(&spareSectorSize);
+    if (record->dedicated != 0) {
+      spare.arrayCount = static_cast<std::uint8_t>(arrayCount);
+      for (std::uint16_t a = 0; a < arrayCount; ++a) {
+        const unsigned char* number = arrays->get(a);
+        const std::uint8_t position = number != nullptr ? *number : 0xFF;
+        if (position >= view.arrayCount()) {
+          printMessage(kMsgOperationFailed, index, kOperation);
+          return 9;
+        }
+        // The array's sector size is that of its first present drive.
+        for (std::uint16_t row = 0; row < view.arrayDriveCount(position); ++row) {
+          const std::uint16_t member = view.driveDeviceId(position, row);
+          if (member == 0xFFFF) continue;
+          PhysicalDevice* memberDrive = manager->getPdByDeviceId(member);
+          std::uint16_t memberSize = 0;
+          if (memberDrive != nullptr && memberDrive->getLogicalSectorSize(&memberSize) == 0 &&
+              memberSize != spareSectorSize) {
+            printText("Failed to assign Ded. HS to one or more arrays due to sector size mismatch . \n");
+            return -1;
+          }
+          break;
+        }
+        spare.arrayRef[a] = view.arrayRef(position);
+      }
+    }
+    DcmdQdxDpParams makeSpare(kOpcodeMakeSpare, 0, 0, 0, &spare, sizeof spare);
+    status = target->execute(&makeSpare);
+    printMessage(kMsgSpareOutcome, index, "Set", formatEnclosureId(enclosure), slot, status != 0 ? "Failed" : "Success");
+    if (status != 0) return status;
+  }
+  return 0;
+}

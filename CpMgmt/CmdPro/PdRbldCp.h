@@ -1,0 +1,23 @@
+// The older syntax's long-running drive operations: rebuild, copyback and
+// clear, started, stopped, suspended, resumed and shown with progress.
+#pragma once
+
+#include "LegacyProcessorFrame.h"
+
+class PdRbldCp : public LegacyProcessor<PdRbldCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {36};
+  int process(CpController* controller, ParsedObject* command) override;
+};
+
+class PdCopyBackCp : public LegacyProcessor<PdCopyBackCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {77};
+  int process(CpController* controller, ParsedObject* command) override;
+};
+
+class PdClrCp : public LegacyProcessor<PdClrCp> {
+ public:
+  static constexpr unsigned short kCommandTokens[] = {37};
+  int process(CpController* controller, ParsedObject* command) override;
+};

@@ -1,0 +1,289 @@
+#include "PdStateCp.h"
+
+#include <cstring>
+
+#include "ConfigRecordView.h"
+#include "CpController.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "qdx/QdxPdRecords.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kStateUnconfiguredGood = 0;
+constexpr std::uint16_t kStateOffline = 16;
+constexpr std::uint16_t kStateOnline = 24;
+constexpr std::uint16_t kStateJbod = 64;
+constexpr int kStatusMaxConversions = 95;
+
+constexpr std::uint32_t kMsgStateChangeFailed = 0x33402;
+
+RaidManager* managerOf(CpController* controller) {
+  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+}
+
+enum class StateChange { Offline, MakeGood, Jbod };
+
+// The loop of -PDOffline, -PDMakeGood and -PDMakeJBOD: every drive in turn,
+// the first failure ends the command.
+int changeDriveStates(CommandProcessor& processor, CpController* controller, ParsedObject* command,
+                      StateChange change) {
+  auto* record = dynamic_cast<PdOffLineParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "PdOffLineParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  EnclSlotList* drives = record->getDriveList();
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const EnclSlotId* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    const std::uint8_t slot = entry->getSlot();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(processor, controller, manager, &enclosure, slot, &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+      return -1;
+    }
+    int status = 0;
+    switch (change) {
+      case StateChange::Offline:
+        status = drive->setFirmwareState(kStateOffline);
+        break;
+      case StateChange::Jbod:
+        status = drive->setFirmwareState(kStateJbod);
+        break;
+      case StateChange::MakeGood: {
+        std::uint16_t state = 0;
+        status = drive->getFirmwareState(&state);
+        if (status != 0) break;
+        if (state == kStateJbod && record->force == 0) {
+          printMessage(0x3360A);
+          return -1;
+        }
+        status = drive->setFirmwareState(kStateUnconfiguredGood);
+        break;
+      }
+    }
+    if (status != 0) {
+      if (change == StateChange::MakeGood && status == kStatusMaxConversions) {
+        printMessage(0x37204);
+      } else {
+        printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+      }
+      return status;
+    }
+    const std::uint32_t success = change == StateChange::Offline ? 0x33401 : change == StateChange::Jbod ? 0x33606 : 0x33404;
+    printMessage(success, index, formatEnclosureId(enclosure), slot);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PdOfLnCp::process(CpController* controller, ParsedObject* command) {
+  return changeDriveStates(*this, controller, command, StateChange::Offline);
+}
+
+int PdMakeGoodCp::process(CpController* controller, ParsedObject* command) {
+  return changeDriveStates(*this, controller, command, StateChange::MakeGood);
+}
+
+int PdMakeSystemCp::process(CpController* controller, ParsedObject* command) {
+  return changeDriveStates(*this, controller, command, StateChange::Jbod);
+}
+
+int PdOnLnCp::showMissingDrives(CpController* controller) {
+  QdxData* data = QdxData::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (data == nullptr) return -1;
+  const ConfigRecordView view = data->configView();
+  if (!view.isValid()) return -1;
+  if (view.vdCount() == 0) return 0;
+  const int index = controllerIndexOf(controller);
+  unsigned number = 0;
+  for (std::uint16_t array = 0; array < view.arrayCount(); ++array) {
+    for (std::uint16_t row = 0; row < view.arrayDriveCount(array); ++row) {
+      if (view.driveDeviceId(array, row) != 0xFFFF) continue;
+      if (number == 0) printMessage(0x33501, index);
+      printMessage(0x33502, number, static_cast<int>(array), static_cast<int>(row),
+                   static_cast<unsigned long>(view.arraySize(array) >> 11));
+      ++number;
+    }
+  }
+  if (number == 0) printMessage(0x33500, index);
+  return 0;
+}
+
+int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<PdOnLineParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "PdOnLineParsedObject *");
+    return -1;
+  }
+  enum : std::uint8_t { kMarkMissing = 0, kListMissing = 1, kOnline = 2, kLocate = 3 };
+  const std::uint8_t mode = record->getAction();
+  if (mode == kListMissing) return showMissingDrives(controller);
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  ArrayList<PdIdListObject*>* drives = record->drives.get();
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    const std::uint8_t slot = entry->getSlot();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, manager, &enclosure, slot, &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+      return -1;
+    }
+    if (mode == kLocate) {
+      const std::uint8_t action = record->getLocateAction();
+      int status = -1;
+      if (action == 0) status = drive->startLocate(0);
+      if (action == 1) status = drive->stopLocate();
+      if (status != 0) {
+        printMessage(0x33406, index, formatEnclosureId(enclosure), slot);
+        return status;
+      }
+      printMessage(action == 0 ? 0x33407 : 0x33408, index, formatEnclosureId(enclosure), slot);
+      continue;
+    }
+    if (mode != kMarkMissing && mode != kOnline) return -1;
+    const int status = mode == kOnline ? drive->setFirmwareState(kStateOnline) : drive->markMissing();
+    if (status != 0) {
+      printMessage(kMsgStateChangeFailed, index, formatEnclosureId(enclosure), slot);
+      return status;
+    }
+    printMessage(mode == kOnline ? 0x33400 : 0x33403, formatEnclosureId(enclosure), slot);
+  }
+  return 0;
+}
+
+int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<PdPrpRmvParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "PdPrpRmvParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  const char* undo = record->undo != 0 ? "Undo " : "";
+  EnclSlotList* drives = record->getDriveList();
+  for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const EnclSlotId* entry = drives->get(static_cast<std::uint16_t>(i));
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, manager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgOperationFailed, index, "prepare for removal");
+      return -1;
+    }
+    const int status = record->undo != 0 ? drive->spinUp() : drive->spinDown();
+    if (status != 0) {
+      printMessage(0x33600, index, undo);
+      return status;
+    }
+    printMessage(0x33601, undo);
+  }
+  return 0;
+}
+
+int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command) {
+  const int index = controllerIndexOf(controller);
+  RaidManager* manager = managerOf(controller);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  auto* record = dynamic_cast<PdReplaceMissingParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, index, "PdReplaceMissingParsedObject *");
+    return -1;
+  }
+  QdxData* data = QdxData::getInstance(controller->getController());
+  QdxPdList* list = nullptr;
+  if (data == nullptr || data->readPdList(&list) != 0 || list == nullptr) {
+    printMessage(kMsgOperationFailed, index, "read PD list");
+    return -1;
+  }
+  EnclSlotList* drives = record->getDriveList();
+  if (drives == nullptr || drives->getCount() == 0) return -1;
+  const EnclSlotId* entry = drives->get(0);
+  std::uint16_t enclosure = entry->getEnclosureId();
+  const std::uint8_t slot = entry->getSlot();
+  const int resolved = resolveEnclosureId(controller, &enclosure);
+  if (resolved != 0) return resolved;
+  const int deviceId = data->findDeviceIdBySlot(enclosure, slot);
+  if (deviceId < 0) {
+    printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+    return -1;
+  }
+  PhysicalDevice* drive = manager->getPdByDeviceId(static_cast<std::uint16_t>(deviceId));
+  if (drive == nullptr) {
+    printMessage(kMsgOperationFailed, index, "get PD info");
+    return -1;
+  }
+  const ConfigRecordView view = data->configView();
+  if (!view.isValid() || view.arrayCount() == 0) {
+    printMessage(kMsgOperationFailed, index, "read configuration");
+    return -1;
+  }
+  std::uint16_t newSectorSize = 0;
+  drive->getLogicalSectorSize(&newSectorSize);
+  const std::uint8_t array = record->getArray();
+  const std::uint8_t row = record->getRow();
+  if (array >= view.arrayCount() || row >= view.arrayDriveCount(array)) {
+    printMessage(0x33504, index);
+    return -1;
+  }
+  if (view.driveDeviceId(array, row) != 0xFFFF) {
+    printMessage(0x33503, index, array, row);
+    return -1;
+  }
+  // The sector size the arrays use: that of the last array with a present
+  // drive. Without any present drive there is nothing to differ from.
+  bool found = false;
+  std::uint16_t arraySectorSize = 0;
+  for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
+    for (std::uint16_t r = 0; r < view.arrayDriveCount(a); ++r) {
+      const std::uint16_t member = view.driveDeviceId(a, r);
+      if (member == 0xFFFF) continue;
+      PhysicalDevice* present = manager->getPdByDeviceId(member);
+      std::uint16_t size = 0;
+      if (present != nullptr && present->getLogicalSectorSize(&size) == 0) {
+        arraySectorSize = size;
+        found = true;
+      }
+      break;
+    }
+  }
+  if (found && arraySectorSize != newSectorSize) {
+    printText("Cannot perform replace operation with drives having different Sector size . \n");
+    return -1;
+  }
+  const int status = drive->replaceMissing(view.arrayRef(array), row);
+  printMessage(status == 0 ? 0x33506 : 0x33507, index, array, row);
+  return status;
+}

@@ -1,0 +1,648 @@
+#include "SSCDAddCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "UnCfgdVdOnFreeSpOnPd.h"
+#include "UnCfgdVdOnFreshPd.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kCommandAdd = 107;
+constexpr std::uint16_t kCommandAssociation = 129;
+constexpr std::uint8_t kAssign = 1;
+constexpr std::uint8_t kRemove = 2;
+constexpr std::uint8_t kElasticCache = 236;
+constexpr std::uint8_t kMediaSsd = 1;
+constexpr std::uint8_t kMediaDff = 2;
+constexpr std::uint16_t kMaxCacheDrives = 32;
+constexpr std::uint64_t kMinBootBlocks = 8388608;
+constexpr std::uint64_t kSliceAlign = 2048;
+constexpr std::size_t kCtrlInfoSize = 2384;
+constexpr std::size_t kSscCapacity = 1938;
+
+constexpr std::uint32_t kMsgConfigureFailed = 0x35073;
+constexpr std::uint32_t kMsgConfigured = 0x35074;
+constexpr std::uint32_t kMsgNotPossible = 0x35078;
+constexpr std::uint32_t kMsgCreated = 0x3507A;
+constexpr std::uint32_t kMsgValidateBase = 0x35050;
+
+bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
+  for (std::uint16_t i = 0; list != nullptr && i < list->getCount(); ++i) {
+    if (list->get(i) == value) return true;
+  }
+  return false;
+}
+
+void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
+  if (list == nullptr) return;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+}
+
+void printVdLine(const char* tail, int number) {
+  printText(" VD : ");
+  printMessage(kMsgNumber, number);
+  printText(tail);
+}
+
+}  // namespace
+
+SSCDAddCp::~SSCDAddCp() {
+  delete cacheFreshPlan;
+  delete cacheFreeSpacePlan;
+  // createdCacheVd points at the base's kept id.
+}
+
+int SSCDAddCp::buildCacheDriveList(CpController* controller, ParsedObject* command, RaidManager* manager) {
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  EnclSlotList* typed = record != nullptr ? record->getDriveList() : nullptr;
+  if (typed == nullptr || manager == nullptr) return -1;
+  freeDriveLists();
+  driveLists = new (std::nothrow) DriveLists(1);
+  auto* list = new (std::nothrow) ArrayList<PhysicalDevice*>(typed->getCount());
+  if (driveLists == nullptr || list == nullptr) {
+    delete list;
+    return -1;
+  }
+  driveLists->add(list);
+  const int index = record->getControllerIndex();
+  for (std::uint16_t i = 0; i < typed->getCount(); ++i) {
+    const EnclSlotId* entry = typed->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    PhysicalDevice* drive = nullptr;
+    const int resolved = findDrive(*this, controller, manager, &enclosure, entry->getSlot(), &drive);
+    if (resolved != 0) return resolved;
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
+      return -1;
+    }
+    std::uint8_t media = 0;
+    drive->getMediaType(&media);
+    if (media != (dffSupported != 0 ? kMediaDff : kMediaSsd)) {
+      printMessage(0x33307, index, formatEnclosureId(enclosure), entry->getSlot());
+      return -1;
+    }
+    list->add(drive);
+  }
+  return 0;
+}
+
+int SSCDAddCp::addBootVolume(CpController* controller, ParsedObject* command, RaidManager* manager, VdIdQdx** out) {
+  *out = nullptr;
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  if (record == nullptr || manager == nullptr || driveLists == nullptr) return -1;
+  UnCfgdVdOnFreshPd* plan = UnCfgdVdOnFreshPd::create(controller->getController());
+  if (plan == nullptr) return -1;
+  DriveLists* arrays = new (std::nothrow) DriveLists(driveLists->getCount());
+  auto drop = [&](int result) {
+    *plan->getArrays() = nullptr;
+    if (arrays != nullptr) {
+      for (std::uint16_t i = 0; i < arrays->getCount(); ++i) delete arrays->get(i);
+      delete arrays;
+    }
+    delete plan;
+    return result;
+  };
+  if (arrays == nullptr) return drop(-1);
+  plan->getCandidateDrives(nullptr);
+  ArrayList<unsigned char>* levels = nullptr;
+  int status = plan->getSupportedRaidLevels(&levels, 0);
+  if (status != 0) return drop(status);
+  const bool known = inList(levels, record->getRaidLevel());
+  delete levels;
+  if (!known) return drop(30);
+  if (record->getRaidLevel() != 1) {
+    printText("Unsupported RAID level \n");
+    return drop(-1);
+  }
+  plan->setRaidLevel(1);
+  plan->setDrivesPerArray(static_cast<std::uint8_t>(driveLists->get(0)->getCount()));
+  *plan->getArrays() = arrays;
+  for (std::uint16_t l = 0; l < driveLists->getCount(); ++l) {
+    auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(4);
+    if (array == nullptr) return drop(-1);
+    arrays->add(array);
+    ArrayList<PhysicalDevice*>* source = driveLists->get(l);
+    for (std::uint16_t d = 0; d < source->getCount(); ++d) {
+      PhysicalDevice* drive = source->get(d);
+      // Every named drive joins the volume, or nothing is made.
+      if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+        printMessage(kMsgValidateBase + 2);
+        return drop(38);
+      }
+      array->add(drive);
+    }
+  }
+  std::uint64_t largest = 0;
+  plan->getMaxSize(&largest);
+  const std::uint64_t size = record->getBootVolumeSize();
+  if (size > largest) return drop(13);
+  plan->setSize(size);
+  std::uint64_t resolved = 0;
+  if (plan->getResolvedSize(&resolved) == 0) plan->setSize(resolved);
+  status = manager->addVdOnFreshPds(plan);
+  VdIdQdx* id = plan->getVdId();
+  if (id == nullptr) return drop(status != 0 ? status : 3);
+  delete createdId;
+  createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
+  *out = createdId;
+  if (status == 0) printMessage(kMsgCreated, record->getControllerIndex(), id->getTargetId());
+  return drop(status);
+}
+
+int SSCDAddCp::addOnFreshDrives(CpController* controller, ParsedObject* command, RaidManager* manager) {
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  Adapter* adapter = nullptr;
+  if (record == nullptr || driveLists == nullptr || driveLists->getCount() == 0) return -1;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  const int index = record->getControllerIndex();
+  std::uint8_t writeBack = 0;
+  std::uint8_t raid5 = 0;
+  std::uint16_t maxSize = 0;
+  std::uint16_t usedSize = 0;
+  adapter->isSscWriteBackSupported(&writeBack);
+  adapter->isSscRaid5Supported(&raid5);
+  adapter->getMaxSscSize(&maxSize);
+  adapter->getCurrentSscSize(&usedSize);
+  const std::uint64_t maxBlocks = std::uint64_t{maxSize} << 21;
+  ArrayList<PhysicalDevice*>* drives = driveLists->get(0);
+  delete cacheFreshPlan;
+  cacheFreshPlan = UnCfgdVdOnFreshPd::create(controller->getController());
+  if (cacheFreshPlan == nullptr) return -1;
+  UnCfgdVdOnFreshPd* plan = cacheFreshPlan;
+  plan->getCandidateDrives(nullptr);
+  DriveLists* arrays = nullptr;
+  auto drop = [&](int result) {
+    *plan->getArrays() = nullptr;
+    if (arrays != nullptr) {
+      for (std::uint16_t i = 0; i < arrays->getCount(); ++i) delete arrays->get(i);
+      delete arrays;
+    }
+    delete cacheFreshPlan;
+    cacheFreshPlan = nullptr;
+    return result;
+  };
+  std::uint8_t level = record->getRaidLevel();
+  std::uint8_t cacheType = 1;
+  const bool bootOrSlices = record->bootVolume != 0 || record->sliced != 0;
+  if (level == kElasticCache && !bootOrSlices) {
+    if (record->getWritePolicy() != 0 || drives->getCount() < 2) {
+      printText("\nElastic Cache Unsupported [Raid level = EC, Write Policy = 0 (WB always), Pd's = Min of 2]");
+      return drop(-1);
+    }
+    level = 0;
+    cacheType = 2;
+  } else {
+    const bool allowed = writeBack != 0 ? (level == 0 || level == 1 || (level == 5 && raid5 != 0)) : level == 0;
+    if (!allowed && (adapter->isDffSupported() != 1 || (record->bootVolume != 0 && level != 1))) {
+      printText(" Unsupported RAID level \n");
+      return drop(-1);
+    }
+  }
+  plan->setRaidLevel(level);
+  if (record->getWritePolicy() != 255) plan->setWritePolicy(record->getWritePolicy());
+  plan->setDrivesPerArray(static_cast<std::uint8_t>(drives->getCount()));
+  if (drives->getCount() > kMaxCacheDrives) {
+    printText("Can't Configure more than Max Row Size =");
+    printMessage(kMsgNumber, static_cast<int>(kMaxCacheDrives));
+    printMessage(kMsgNewline);
+    printMessage(kMsgOperationFailed, index, "configuration");
+    return drop(3);
+  }
+  arrays = new (std::nothrow) DriveLists(1);
+  auto* array = new (std::nothrow) ArrayList<PhysicalDevice*>(drives->getCount());
+  if (arrays == nullptr || array == nullptr) {
+    delete array;
+    return drop(-1);
+  }
+  arrays->add(array);
+  *plan->getArrays() = arrays;
+  for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
+    PhysicalDevice* drive = drives->get(d);
+    if (plan->isDriveUsable(drive) != 1 || plan->fitsLastArray(drive) != 1) {
+      printMessage(kMsgValidateBase + 2);
+      return drop(38);
+    }
+    if (record->getProtectionInfo() != 0) {
+      std::uint16_t capable = 0;
+      if (drive->isPiCapable(&capable) != 0 || capable == 0) {
+        printText("PD Doesn't support PI\n");
+        return drop(-1);
+      }
+    }
+    array->add(drive);
+  }
+  const char* name = record->getName();
+  if (name != nullptr && name[0] != '\0' && plan->setName(name) != 0) return drop(-1);
+  std::uint64_t largest = 0;
+  plan->getMaxSize(&largest);
+  std::uint64_t size = largest;
+  std::uint64_t resolved = 0;
+  if (record->bootVolume != 0) {
+    const std::uint64_t boot = record->getBootVolumeSize();
+    if (boot < kMinBootBlocks || boot > largest / 2) {
+      printText("Specified Boot Volume size is not valid \n");
+      printMessage(kMsgOperationFailed, index, "configuration");
+      return drop(13);
+    }
+    plan->setSize(largest - boot);
+    int status = plan->getResolvedSize(&resolved);
+    if (status != 0) return drop(status);
+    size = resolved / kSliceAlign * kSliceAlign;
+  } else {
+    if (adapter->isSscSizeLimited() == 1) {
+      if (usedSize != 0) {
+        std::uint64_t configured = 0;
+        const int status = adapter->getConfiguredSscSize(&configured);
+        if (status != 0) return drop(status);
+        if (configured != 0) {
+          const std::uint64_t remainder = maxBlocks > configured ? maxBlocks - configured : 0;
+          size = largest >= remainder ? remainder : largest;
+        }
+      } else {
+        size = largest < maxBlocks ? largest : maxBlocks;
+      }
+    }
+    plan->setSize(size);
+    const int status = plan->getResolvedSize(&resolved);
+    if (status != 0) return drop(status);
+    size = resolved;
+  }
+  plan->setSize(size);
+  plan->setCacheVd(cacheType);
+  int status = manager->addVdOnFreshPds(plan);
+  VdIdQdx* id = plan->getVdId();
+  if (id == nullptr) return drop(status != 0 ? status : 3);
+  delete createdId;
+  createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
+  createdCacheVd = createdId;
+  if (status == 0) printMessage(kMsgCreated, index, id->getTargetId());
+  return drop(status);
+}
+
+int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, DiskGroup* group,
+                              std::uint8_t afterTargetId, RaidManager* manager) {
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  if (record == nullptr || manager == nullptr) return -1;
+  const int index = record->getControllerIndex();
+  ArrayList<Array*>* arrays = nullptr;
+  int status = group != nullptr ? group->getArrays(&arrays) : -1;
+  if (status != 0) return status;
+  if (arrays == nullptr) return 3;
+  Adapter* adapter = nullptr;
+  Array* first = arrays->getCount() > 0 ? arrays->get(0) : nullptr;
+  if (first == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t writeBack = 0;
+  adapter->isSscWriteBackSupported(&writeBack);
+  const std::uint8_t level = record->getRaidLevel();
+  if (writeBack != 0 ? (level != 0 && level != 1) : level != 0) {
+    printText(writeBack != 0 ? " Unsupported RAID level \n" : "Unsupported RAID level \n");
+    return -1;
+  }
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  ArrayList<ArraySpaceInfo*>* usable = nullptr;
+  ArrayList<unsigned char>* levels = nullptr;
+  auto release = [&](int result) {
+    freeSegments(segments);
+    freeSegments(usable);
+    delete levels;
+    delete cacheFreeSpacePlan;
+    cacheFreeSpacePlan = nullptr;
+    return result;
+  };
+  status = first->getSpaceMap(&segments);
+  if (status != 0) return release(status);
+  ArraySpaceInfo* chosen = nullptr;
+  for (std::uint16_t i = 0; segments != nullptr && i < segments->getCount() && chosen == nullptr; ++i) {
+    ArraySpaceInfo* segment = segments->get(i);
+    if (afterTargetId == 255) {
+      if (segment->getVirtualDisk() == nullptr) chosen = segment;
+      continue;
+    }
+    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterTargetId) continue;
+    if (i + 1 >= segments->getCount()) break;
+    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
+    if (behind->getVirtualDisk() != nullptr) return release(3);
+    chosen = behind;
+  }
+  if (chosen == nullptr) return release(3);
+  delete cacheFreeSpacePlan;
+  cacheFreeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
+  if (cacheFreeSpacePlan == nullptr) return release(-1);
+  UnCfgdVdOnFreeSpOnPd* plan = cacheFreeSpacePlan;
+  if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
+  ArraySpaceInfo* match = nullptr;
+  for (std::uint16_t i = 0; i < usable->getCount() && match == nullptr; ++i) {
+    if (usable->get(i)->equals(chosen) != 0) match = usable->get(i);
+  }
+  if (match == nullptr) return release(3);
+  if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, level)) return release(30);
+  plan->setFreeSpace(match);
+  plan->setRaidLevel(level);
+  plan->setProtectionInfo(record->getProtectionInfo() != 0 ? 8 : 0);
+  std::uint64_t largest = 0;
+  plan->getMaxSize(&largest);
+  std::uint64_t size = largest;
+  if (record->sliced != 0) {
+    size = record->getSize();
+    if (size > largest) return release(13);
+  } else if (record->bootVolume == 0) {
+    return release(-1);
+  }
+  plan->setSize(size);
+  std::uint64_t resolved = 0;
+  status = plan->getResolvedSize(&resolved);
+  if (status != 0) return release(status);
+  plan->setSize(resolved / kSliceAlign * kSliceAlign);
+  if (record->getWritePolicy() != 255) plan->setWritePolicy(record->getWritePolicy());
+  plan->setCacheVd(1);
+  status = manager->addVdOnFreeSpace(plan);
+  VdIdQdx* id = status == 0 ? plan->getVdId() : nullptr;
+  if (id != nullptr) {
+    delete createdId;
+    createdId = new (std::nothrow) VdIdQdx(id->getTargetId(), id->getSequence());
+    createdCacheVd = createdId;
+    printMessage(kMsgCreated, index, id->getTargetId());
+  }
+  return release(status);
+}
+
+int SSCDAddCp::changeAssociation(CpController* controller, ParsedObject* command, RaidManager* manager) {
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t association = 0;
+  if (adapter->isSscAssociationSupported(&association) != 0 || association != 1) {
+    printText("Manual SSC Association is not allowed\n");
+    return -1;
+  }
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgSSCAddParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  const bool remove = record->assignMode == kRemove;
+  std::uint8_t info[kCtrlInfoSize] = {};
+  std::uint16_t capacity = 0;
+  if (adapter->readCtrlInfo(info) == 0) std::memcpy(&capacity, info + kSscCapacity, 2);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  manager->getVirtualDisks(&vds);
+  if (vds != nullptr) manager->sortVdList(vds);
+  std::uint16_t cacheTarget = 0;
+  bool haveCache = false;
+  if (createdCacheVd != nullptr) {
+    cacheTarget = createdCacheVd->getTargetId();
+    haveCache = true;
+  } else {
+    for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount() && !haveCache; ++i) {
+      if (vds->get(i)->isSsdCacheVd() != 0) {
+        cacheTarget = vdTargetIdOf(vds->get(i));
+        haveCache = true;
+      }
+    }
+  }
+  if (!haveCache) {
+    printText("Failed to associate the VD as there is no Tervalune\n");
+    return -1;
+  }
+  if (capacity == 0) {
+    printText(remove ? "NO VD is associated with Tervalune\n" : "Failed to associate the VD as there is no Tervalune\n");
+    return -1;
+  }
+  std::uint8_t* current = nullptr;
+  if (adapter->getSscAssociation(&current, static_cast<std::uint8_t>(cacheTarget)) != 0) return 1;
+  ArrayList<unsigned char> ids(4);
+  readSscAssociationIds(current, &ids);
+  delete[] current;
+  const std::uint16_t before = ids.getCount();
+  const ArrayList<unsigned long long>* targets = record->getLdList();
+  if (targets == nullptr || targets->getCount() == 0) return 0;
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgOperationFailed, index, "LD");
+    return -1;
+  }
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return -1;
+  }
+  const bool all = targets->getCount() > 0 && targets->get(0) == 255;
+  FirstFailure skipped;
+  bool removeAll = false;
+  if (remove && all) {
+    if (ids.getCount() == 0) {
+      printText("VDs are not associated with Tervalune\n");
+      return -1;
+    }
+    removeAll = true;
+    ids = ArrayList<unsigned char>(4);
+  } else {
+    const std::uint16_t count = all ? (vds != nullptr ? vds->getCount() : 0) : targets->getCount();
+    for (std::uint16_t i = 0; i < count; ++i) {
+      const unsigned long long wanted = all ? vdNumberOf(vds->get(i)) : targets->get(i);
+      if (wanted > 255 || manager->isVdPresent(static_cast<std::uint8_t>(wanted), 0) != 1) {
+        printMessage(kMsgVdMissing, index, static_cast<int>(wanted));
+        return -1;
+      }
+      const auto number = static_cast<std::uint8_t>(wanted);
+      VirtualDisk* vd = findVdByNumber(vds, number);
+      if (vd != nullptr && vd->isSsdCacheVd() != 0) {
+        printVdLine(" is SSCD VD, Can't associate to Tervalune Pool\n", number);
+        if (!all) skipped.note(-1);
+        continue;
+      }
+      std::uint32_t allowed = 0;
+      if (vd == nullptr || vd->getAllowedOperations(&allowed) != 0 || (allowed & 0x4000) == 0) {
+        printVdLine(" Can't associate to Tervalune Pool\n", number);
+        if (!all) skipped.note(-1);
+        continue;
+      }
+      if (!remove) {
+        if (!inList(&ids, number)) ids.add(number);
+        continue;
+      }
+      if (ids.getCount() == 0) break;
+      bool found = false;
+      for (std::uint16_t k = 0; k < ids.getCount() && !found; ++k) {
+        if (ids.get(k) == number) {
+          ids.remove(k);
+          found = true;
+        }
+      }
+      if (!found) {
+        printText("VD is not associated with Tervalune\n");
+        return -1;
+      }
+    }
+  }
+  if (!removeAll && ids.getCount() == before) {
+    printText(remove ? "failed to remove VD from Cache\n" : "failed to add VD to Cache \n");
+    return -1;
+  }
+  std::uint8_t* updated = newSscAssociationRecord(ids);
+  if (updated == nullptr) return -1;
+  const int status = adapter->setSscAssociation(updated);
+  delete[] updated;
+  if (status != 0) {
+    printText(remove ? "Dis-association failed ! \n" : "Association failed ! \n");
+    return status;
+  }
+  printText(remove ? "Successfully removed VD from Cache  \n" : "Successfully assigned VD to Cache  \n");
+  return skipped.get();
+}
+
+int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<CfgSSCDAddParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "CfgSSCAddParsedObject *");
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  raidManager = dynamic_cast<SnapShotRaidManager*>(manager);
+  manager->refresh();
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  adapter->getOem(&oemId);
+  dffSupported = adapter->isDffSupported() == 1 ? 1 : 0;
+  std::uint16_t maxSize = 0;
+  std::uint16_t usedSize = 0;
+  adapter->getMaxSscSize(&maxSize);
+  adapter->getCurrentSscSize(&usedSize);
+  if (maxSize == 0 || usedSize > maxSize) {
+    printText("SSC is not supported \n");
+    return -1;
+  }
+  std::uint8_t piSupported = 0;
+  int status = adapter->isPiSupported(&piSupported);
+  if (status != 0) return status;
+  if (record->getProtectionInfo() != 0 && piSupported == 0) {
+    printText("Adapter Doesn't support PI\n");
+    return -1;
+  }
+  FirstFailure result;
+  const std::uint16_t commandId = record->getCommandId();
+  if ((commandId == kCommandAdd && record->bootVolume != 0) || record->sliced != 0) {
+    ArrayList<unsigned long long*>* sizes = record->getSizeList();
+    const std::uint16_t passes = sizes != nullptr && sizes->getCount() > 0 ? sizes->getCount() : 1;
+    for (std::uint16_t i = 0; i < passes; ++i) {
+      manager->refresh();
+      status = buildCacheDriveList(controller, command, manager);
+      if (status != 0) {
+        printMessage(kMsgConfigureFailed, index);
+        return status;
+      }
+      DiskGroup* group = nullptr;
+      const int code = manager->validateNewArrays(driveLists, &group, 255);
+      if (code != 0) {
+        printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
+        return -1;
+      }
+      std::uint8_t possible = 0;
+      std::uint8_t piWarning = 0;
+      status = manager->canCreateVd(&possible, &piWarning);
+      if (status == 2) {
+        printMessage(0x36043, index);
+        return 3;
+      }
+      if (status == 26) return 26;
+      if (status != 0 && status != 11) {
+        printMessage(kMsgConfigureFailed, index);
+        break;
+      }
+      if (status == 11 || possible == 0) {
+        printMessage(kMsgNotPossible, index);
+        break;
+      }
+      VdIdQdx* boot = nullptr;
+      status = addBootVolume(controller, command, manager, &boot);
+      if (status != 0 && status != -2 && status != -3) {
+        printMessage(kMsgConfigureFailed, index);
+        return status;
+      }
+      if (status == -2) printMessage(kMsgOsUpdateFailed);
+      if (status == -3) result.note(-1);
+      if (record->bootVolume != 0) break;
+    }
+  }
+  if (commandId == kCommandAdd) {
+    manager->refresh();
+    if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+    adapter->getCurrentSscSize(&usedSize);
+    if (usedSize >= maxSize) {
+      printText("Maximum SSC is already configured to ");
+      printMessage(kMsgNumber, static_cast<int>(maxSize));
+      printMessage(kMsgNewline);
+      return -1;
+    }
+    std::uint8_t writeBack = 0;
+    adapter->isSscWriteBackSupported(&writeBack);
+    if (record->getWritePolicy() == 0 && writeBack == 0) {
+      printText("SSC is not supported WriteBack Mode \n");
+      return -1;
+    }
+    status = buildCacheDriveList(controller, command, manager);
+    if (status != 0) {
+      printMessage(kMsgConfigureFailed, index);
+      return status;
+    }
+    DiskGroup* group = nullptr;
+    const int code = manager->validateNewArrays(driveLists, &group, 255);
+    if (code != 0) {
+      printMessage(kMsgValidateBase + static_cast<std::uint32_t>(code));
+      return -1;
+    }
+    std::uint8_t possible = 0;
+    if (group != nullptr) {
+      status = manager->canCreateVdOnArray(group, &possible);
+    } else {
+      std::uint8_t piWarning = 0;
+      status = manager->canCreateVd(&possible, &piWarning);
+    }
+    if (status != 0 && status != 11) {
+      printMessage(kMsgOperationFailed, index, "configuration");
+      return status;
+    }
+    if (status == 11 || possible == 0) {
+      printMessage(kMsgNotPossible, index);
+      return 11;
+    }
+    status = group != nullptr ? addOnFreeSpace(controller, command, group, 255, manager)
+                              : addOnFreshDrives(controller, command, manager);
+    if (status != 0) {
+      printMessage(kMsgConfigureFailed, index);
+      result.note(status);
+      return result.get();
+    }
+    if (record->assignMode == kAssign) {
+      status = changeAssociation(controller, command, manager);
+      if (status != 0) {
+        result.note(status);
+        return result.get();
+      }
+    }
+  } else if (commandId == kCommandAssociation) {
+    result.note(changeAssociation(controller, command, manager));
+  }
+  if (result.get() == 0) printMessage(kMsgConfigured, index);
+  return result.get();
+}

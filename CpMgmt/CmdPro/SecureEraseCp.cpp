@@ -1,0 +1,328 @@
+#include "SecureEraseCp.h"
+
+#include "Adapter.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "LegacyCommandSupport.h"
+#include "MessageCatalogue.h"
+#include "ParsedRecords.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "qdx/QdxPdRecords.h"
+
+using namespace legacy;
+
+namespace {
+
+constexpr std::uint16_t kStart = 148;
+constexpr std::uint16_t kStop = 149;
+constexpr std::uint16_t kShowProgress = 271;
+constexpr std::uint16_t kProgressDisplay = 272;
+constexpr std::uint16_t kReprovision = 82;
+
+constexpr std::uint32_t kOpDriveEraseStart = 0x020F0100;
+constexpr std::uint32_t kOpVdEraseStart = 0x03130100;
+constexpr std::uint8_t kDefaultPatternA = 0xAA;
+constexpr std::uint8_t kDefaultPatternB = 0x55;
+constexpr std::uint32_t kLdErase = 0x10;
+
+std::uint8_t eraseTypeCode(std::uint16_t token) {
+  switch (token) {
+    case 438:  // Normal
+      return 1;
+    case 439:  // Thorough
+      return 2;
+    case 441:  // STANDARD
+      return 128;
+    default:  // Simple, or none given
+      return 0;
+  }
+}
+
+// The erase patterns as sent: a typed pattern as typed (eight zeros
+// included), the controller's default where none was typed.
+std::uint32_t patternBytes(const SecureErasePo* record) {
+  const std::uint8_t a = record->patternAGiven != 0 ? record->getPatternA() : kDefaultPatternA;
+  const std::uint8_t b = record->patternBGiven != 0 ? record->getPatternB() : kDefaultPatternB;
+  return (std::uint32_t{a} << 8) | (std::uint32_t{b} << 16);
+}
+
+int startDriveErase(Controller* controller, PhysicalDevice* drive, const SecureErasePo* record) {
+  std::uint32_t reference = 0;
+  const int status = drive->getDeviceIdWord(&reference);
+  if (status != 0) return status;
+  DcmdQdxDpParams command(kOpDriveEraseStart, reference, eraseTypeCode(record->getEraseType()) | patternBytes(record),
+                          0, nullptr, 0);
+  return controller->execute(&command);
+}
+
+int startVdErase(Controller* controller, VirtualDisk* vd, const SecureErasePo* record) {
+  VdIdQdx* id = vdIdOf(vd);
+  if (id == nullptr) return -1;
+  const std::uint32_t reference = (id->getTargetId() & 0xFFu) | (std::uint32_t{id->getSequence()} << 16);
+  const std::uint32_t word1 =
+      eraseTypeCode(record->getEraseType()) | patternBytes(record) | (std::uint32_t{record->deleteVd} << 24);
+  DcmdQdxDpParams command(kOpVdEraseStart, reference, word1, 0, nullptr, 0);
+  return controller->execute(&command);
+}
+
+}  // namespace
+
+int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<SecureErasePo*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "SecureErasePo *");
+    return -1;
+  }
+  const std::uint16_t action = record->getAction();
+  if (action == kProgressDisplay) return 0;
+  const int index = record->getControllerIndex();
+  Controller* target = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = RaidManager::getInstance(target);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  const bool pointInTime = pointInTimeProgress(adapter);
+
+  if (record->getLdCount() == 0) {
+    EnclSlotList* drives = record->getDriveList();
+    for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+      const EnclSlotId* entry = drives->get(i);
+      std::uint16_t enclosure = entry->getEnclosureId();
+      const std::uint8_t slot = entry->getSlot();
+      PhysicalDevice* drive = nullptr;
+      int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
+      if (status != 0) return status;
+      if (drive == nullptr) {
+        printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+        return -1;
+      }
+      const char* place = formatEnclosureId(enclosure);
+      if (action == kStart) {
+        std::uint16_t state = 0xFFFF;
+        if (drive->getFirmwareState(&state) != 0 || state != 0) {
+          printMessage(0x3360B, index, place, slot);
+          return -1;
+        }
+        if (drive->isEraseAllowed() != 1) {
+          printMessage(0x3360C, index, place, slot);
+          return -1;
+        }
+        status = startDriveErase(target, drive, record);
+        if (status != 0) {
+          printMessage(0x3360D, index, place, slot);
+          return status;
+        }
+        printMessage(0x3360F, index, place, slot);
+      } else if (action == kStop) {
+        QdxPdProgress progress = {};
+        // A failed read leaves no erase bit: nothing is stopped then.
+        drive->getOperationProgress(&progress);
+        if ((progress.active & 0x10) == 0) {
+          printMessage(0x33612, place, slot);
+          return -1;
+        }
+        if (drive->isStopEraseAllowed() != 1) {
+          printMessage(0x33614, index, place, slot);
+          return -1;
+        }
+        status = drive->stopErase();
+        if (status != 0) {
+          printMessage(0x3360E, index, place, slot);
+          return status;
+        }
+        printMessage(0x33610, index, place, slot);
+      } else if (action == kShowProgress) {
+        QdxPdProgress progress = {};
+        if (drive->getOperationProgress(&progress) != 0) {
+          printMessage(0x33611, index, place, slot);
+          return -1;
+        }
+        if ((progress.active & 0x10) == 0) {
+          printMessage(0x33612, place, slot);
+          continue;
+        }
+        printMessage(0x33613, place, slot, progressPercent(progress.clearProgress),
+                     elapsedMinutes(progress.clearSecondsPerPercent));
+        printTimeLeft(pointInTime, progress.clearProgress, progress.clearSecondsPerPercent);
+      } else {
+        return -1;
+      }
+    }
+    return 0;
+  }
+
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    printMessage(kMsgOperationFailed, index, "LD");
+    return -1;
+  }
+  const VdSelection selection(record, vdCount);
+  if (vdCount == 0) {
+    printMessage(kMsgNoVd, index);
+    return -1;
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  // A named drive that is not there fails the run; the others are handled.
+  FirstFailure result;
+  for (std::uint8_t i = 0; i < selection.count(); ++i) {
+    const std::uint8_t number = selection.numberAt(i, vds);
+    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
+      printMessage(kMsgVdMissing, index, number);
+      result.note(-1);
+      continue;
+    }
+    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
+    VirtualDisk* vd = nullptr;
+    if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
+      printMessage(kMsgFailedToGet, "VD object");
+      result.note(-1);
+      continue;
+    }
+    if (action == kStart) {
+      std::uint8_t state = 0;
+      if (vd->getState(&state) != 0 || state == 0) {
+        printMessage(0x3700A, index, number);
+        result.note(-1);
+        return result.get();
+      }
+      if (vd->isEraseAllowed() != 1) {
+        printMessage(0x3700B, index, number);
+        result.note(-1);
+        return result.get();
+      }
+      const int status = startVdErase(target, vd, record);
+      if (status != 0) {
+        printMessage(0x3700C, index, number);
+        result.note(status);
+        return result.get();
+      }
+      printMessage(0x3700D, index, number);
+    } else if (action == kStop) {
+      progress_ = {};
+      vd->getProgress(&progress_);
+      if ((progress_.activeOperations & kLdErase) == 0) {
+        printMessage(0x37011, number);
+        result.note(-1);
+        return result.get();
+      }
+      if (vd->isStopEraseAllowed() != 1) {
+        printMessage(0x3700E, index, number);
+        result.note(-1);
+        return result.get();
+      }
+      const int status = vd->stopErase();
+      if (status != 0) {
+        printMessage(0x3700F, index, number);
+        result.note(status);
+        return result.get();
+      }
+      printMessage(0x37010, index, number);
+    } else if (action == kShowProgress) {
+      progress_ = {};
+      if (vd->getProgress(&progress_) != 0) {
+        printMessage(0x37013, index, number);
+        result.note(-1);
+        return result.get();
+      }
+      if ((progress_.activeOperations & kLdErase) == 0) {
+        printMessage(0x37011, number);
+        continue;
+      }
+      printMessage(0x37012, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(progress_.erase.progress),
+                   elapsedMinutes(progress_.erase.elapsedSeconds));
+      printTimeLeft(pointInTime, progress_.erase.progress, progress_.erase.elapsedSeconds);
+    } else {
+      return -1;
+    }
+  }
+  return result.get();
+}
+
+int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
+  auto* record = dynamic_cast<PdReprovisionParsedObject*>(command);
+  if (record == nullptr) {
+    printMessage(kMsgDynamicCast, controllerIndexOf(controller), "PdReprovisionParsedObject *");
+    return -1;
+  }
+  if (record->getCommandType() == kReprovision) {
+    printMessage(0x3611A);
+    return -1;
+  }
+  const int index = record->getControllerIndex();
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) {
+    printMessage(kMsgNoRaidManager, index);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(kMsgNoAdapter, index);
+    return -1;
+  }
+  // Every named drive is erased or the run fails.
+  FirstFailure result;
+  EnclSlotList* drives = record->getDriveList();
+  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    const EnclSlotId* entry = drives->get(i);
+    std::uint16_t enclosure = entry->getEnclosureId();
+    const std::uint8_t slot = entry->getSlot();
+    PhysicalDevice* drive = nullptr;
+    int status = findDrive(*this, controller, manager, &enclosure, slot, &drive);
+    if (status != 0) {
+      result.note(status);
+      return result.get();
+    }
+    if (drive == nullptr) {
+      printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), slot);
+      result.note(-1);
+      return result.get();
+    }
+    std::uint8_t forced = 0;
+    drive->needsForcedErase(&forced);
+    if (forced != 0) {
+      if (record->force == 0) {
+        printMessage(0x3610D);
+        result.note(-1);
+        return result.get();
+      }
+      status = drive->forcedSecureErase();
+    } else {
+      std::uint8_t capable = 0;
+      std::uint8_t supported = 0;
+      std::uint8_t locked = 0;
+      drive->isSecureEraseCapable(&capable);
+      adapter->isSecuritySupported(&supported);
+      drive->isLocked(&locked);
+      if (capable != 1 || supported != 1 || locked != 1) {
+        printMessage(0x36110, index, formatEnclosureId(enclosure), slot);
+        result.note(-1);
+        continue;
+      }
+      if (record->force == 0) {
+        printMessage(0x3610D);
+        result.note(-1);
+        return result.get();
+      }
+      status = drive->secureErase();
+    }
+    if (status != 0) {
+      printMessage(0x36112, index, formatEnclosureId(enclosure), slot);
+      result.note(-1);
+      return result.get();
+    }
+    printMessage(0x36111, index, formatEnclosureId(enclosure), slot);
+  }
+  return result.get();
+}
