@@ -39,6 +39,9 @@
 //                                                name and its system name and
 //                                                release (also in "json" texts)
 //   "stdoutContains": ["text", ...]              pieces the output holds
+//   "stdoutInOrder": [["line", ...], ...]         pieces (lines joined with
+//                                                "\n") the output holds one
+//                                                after the other, in order
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
@@ -349,6 +352,13 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+    }
+    std::size_t from = 0;
+    for (const json& piece : step.value("stdoutInOrder", json::array())) {
+      const std::string wanted = joinLines(piece);
+      const std::size_t at = run.out.find(wanted, from);
+      EXPECT_NE(at, std::string::npos) << "not found in order: " << piece;
+      if (at != std::string::npos) from = at + wanted.size();
     }
     if (step.contains("stderr")) {
       EXPECT_EQ(run.err, joinLines(step["stderr"]));

@@ -6,6 +6,7 @@
 #include "controller/CtrlDSPrCp.h"
 #include "controller/PatrolReadCp.h"
 #include "controller/StCtPrCp.h"
+#include "controller/SwCtAlCp.h"
 #include "controller/SwCtPrCp.h"
 #include "controller/TrmLgCP.h"
 #include "drive/DriveOperationCp.h"
@@ -78,6 +79,7 @@ constexpr Registration kRaidTable[] = {
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
     &sub<ScrtyCp>,            // A11
+    &sub<SwCtAlCp>,           // A12
     &sub<StBbuCp>,            // A14
     &sub<SwBbuCp>,            // A15
     &sub<ShowSystemCp>,       // A16

@@ -4,6 +4,8 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CtrlBranchTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCpSummary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwCtAlCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlReportSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StCtPrCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtrlBackgroundTasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtrlCache.cpp
