@@ -9,6 +9,7 @@
 //                  {"path": "/controllers/0/spares", "remove": true}]
 //                                                edits of the fixture
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
+//               ("after": N lets the first N matching requests through)
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
 //   "stateText": ["{\"controllers\": ["]      replaces the state file's
 //                                                text (a damaged state)

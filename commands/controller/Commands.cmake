@@ -27,4 +27,5 @@ target_sources(qov_commands PRIVATE
 
 qov_unit_test(qov_controller_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CtrlReportSections_test.cpp
   LIBS qov_commands)
