@@ -11,7 +11,6 @@
 #include <string>
 
 #include "ArrayList.h"
-#include "DocumentTree.h"
 #include "RVCliRootCp.h"
 
 class Adapter;
