@@ -9,6 +9,7 @@
 //                  {"path": "/controllers/0/spares", "remove": true}]
 //                                                edits of the fixture
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
+//               ("after": N lets the first N matching requests through)
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
 //   "stateText": ["{\"controllers\": ["]      replaces the state file's
 //                                                text (a damaged state)
@@ -49,6 +50,9 @@
 //                                                name and its system name and
 //                                                release (also in "json" texts)
 //   "stdoutContains": ["text", ...]              pieces the output holds
+//   "stdoutInOrder": [["line", ...], ...]         pieces (lines joined with
+//                                                "\n") the output holds one
+//                                                after the other, in order
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
@@ -455,6 +459,13 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+    }
+    std::size_t from = 0;
+    for (const json& piece : step.value("stdoutInOrder", json::array())) {
+      const std::string wanted = joinLines(piece);
+      const std::size_t at = run.out.find(wanted, from);
+      EXPECT_NE(at, std::string::npos) << "not found in order: " << piece;
+      if (at != std::string::npos) from = at + wanted.size();
     }
     if (step.contains("stderr")) {
       // ${STATE} stands for the state file's path.

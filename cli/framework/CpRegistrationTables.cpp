@@ -6,6 +6,7 @@
 #include "controller/CtrlDSPrCp.h"
 #include "controller/PatrolReadCp.h"
 #include "controller/StCtPrCp.h"
+#include "controller/SwCtAlCp.h"
 #include "controller/SwCtPrCp.h"
 #include "controller/TrmLgCP.h"
 #include "drive/DriveMaintenanceCp.h"
@@ -90,6 +91,7 @@ constexpr Registration kRaidTable[] = {
     &sub<StrtCtrP>,           // A9
     &sub<SusCtrP>,            // A10
     &sub<ScrtyCp>,            // A11
+    &sub<SwCtAlCp>,           // A12
     &sub<SwAliLogCp>,         // A13
     &sub<StBbuCp>,            // A14
     &sub<SwBbuCp>,            // A15

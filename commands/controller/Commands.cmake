@@ -4,6 +4,8 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CtrlBranchTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwCtPrCpSummary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwCtAlCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CtrlReportSections.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StCtPrCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtrlBackgroundTasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CtrlCache.cpp
@@ -25,4 +27,5 @@ target_sources(qov_commands PRIVATE
 
 qov_unit_test(qov_controller_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CtrlReportSections_test.cpp
   LIBS qov_commands)

@@ -10,6 +10,7 @@
 #include "controller/CtrlCommand.h"
 
 class CmdObject;
+class RaidManager;
 
 class SwCtPrCp : public RVCliRootCp {
  public:
@@ -24,4 +25,11 @@ class SwCtPrCp : public RVCliRootCp {
   // with the run's context; prints the report and answers the command's
   // status. Defined in SwCtPrCpSummary.cpp.
   int buildSummary(CtrlCommand& run);
+
+  // Summary sections of their own: "Missing Drives Count" and "Missing
+  // Drives" for every drive row of the configuration that names no drive;
+  // the battery or cache-protection module's row (no module is no failure).
+  // Each answers its section's status.
+  int addMissingDrives(RaidManager* manager, json::Object& response);
+  int addBatterySummary(CpController* controller, json::Object& response);
 };

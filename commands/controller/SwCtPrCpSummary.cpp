@@ -1,11 +1,115 @@
-// The controller summary of "/cx show". Its sections (controller basics,
-// foreign configuration, topology, missing drives, virtual and physical
-// drive lists, battery) need the drive, virtual-drive, topology, foreign
-// configuration and battery reports; until those are in, the summary
-// answers that it is not available rather than printing part of it.
+// The controller summary of "/cx show": identity and versions, foreign
+// configuration, drive groups, missing drives, virtual and physical drive
+// lists and the battery, in one document. A section that fails leaves what
+// it added, shows its row in "Detailed Status" and the next one runs.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Adapter.h"
+#include "ConfigRecordView.h"
+#include "CpController.h"
+#include "KeyValue.h"
+#include "MessageCatalogue.h"
+#include "QdxData.h"
+#include "RaidManager.h"
+#include "ReportOutput.h"
+#include "ReportValues.h"
+#include "SizeText.h"
+#include "controller/CtrlReportSections.h"
 #include "controller/SwCtPrCp.h"
+#include "system/SwBbuCp.h"
+#include "vd/ForeignCp.h"
+
+using report::number;
+using report::text;
+
+namespace {
+
+constexpr std::uint32_t kGeneratingSummary = 0x37232;
+constexpr std::uint16_t kMissingDevice = 0xFFFF;
+// Battery statuses that mean no module is fitted.
+constexpr int kBatteryNotSupported = 1;
+constexpr int kBatteryAbsent = 34;
+
+// A drive row of the configuration that names no drive.
+struct MissingRow {
+  std::uint16_t array;
+  std::uint16_t row;
+  std::uint64_t arraySize;  // 512-byte blocks
+};
+
+}  // namespace
+
+int SwCtPrCp::addMissingDrives(RaidManager* manager, json::Object& response) {
+  if (manager == nullptr) return -1;
+  QdxConfig* config = nullptr;
+  const int status = manager->getRawConfig(&config);
+  if (status != 0 || config == nullptr) return status;
+  // The view reads the record with the layout it was fetched in and never
+  // past what the controller returned.
+  QdxData* cache = QdxData::getInstance(manager->getController());
+  if (cache == nullptr) return -1;
+  const ConfigRecordView view = cache->configView();
+  if (!view.isValid()) return -1;
+
+  std::vector<MissingRow> missing;
+  for (std::uint16_t a = 0; a < view.arrayCount(); ++a) {
+    for (std::uint16_t r = 0; r < view.arrayDriveCount(a); ++r) {
+      if (view.driveDeviceId(a, r) == kMissingDevice) missing.push_back({a, r, view.arraySize(a)});
+    }
+  }
+  json::Array rows;
+  for (const MissingRow& m : missing) {
+    char size[kKbSizeTextSize] = {};
+    formatKbSize(m.arraySize / 2, size);
+    json::Object row;
+    row["Array"] = number(m.array);
+    row["Row"] = number(m.row);
+    row["Size"] = text(size);
+    rows.insert(row);
+  }
+  if (!rows.isEmpty()) {
+    response["Missing Drives Count"] = number(rows.size());
+    response["Missing Drives"] = rows;
+  }
+  return status;
+}
+
+int SwCtPrCp::addBatterySummary(CpController* controller, json::Object& response) {
+  std::unique_ptr<SwBbuCp> battery(static_cast<SwBbuCp*>(SwBbuCp::create(kCpTypeRaid)));
+  if (battery == nullptr) return -1;
+  const int status = battery->addBbuSummary(controller, response);
+  if (status == kBatteryNotSupported || status == kBatteryAbsent) return 0;
+  return status;
+}
 
 int SwCtPrCp::buildSummary(CtrlCommand& run) {
-  (void)run;
-  return report(-1, "Un-supported command");
+  if (getOutputMode() == kOutputModeText) printMessage(kGeneratingSummary);
+  json::Object& response = *responseObject;
+  ctrlreport::SectionOutcome outcome(getControllerIndex(), *detailedStatus);
+
+  outcome.check(run.adapter->printProductAndAddresses(&response), "Failed to get Controller information");
+
+  // The foreign processor writes into the same response; it lives until the
+  // report is printed.
+  std::unique_ptr<ForeignCp> foreign(static_cast<ForeignCp*>(ForeignCp::create(kCpTypeRaid)));
+  int status = -1;
+  if (foreign != nullptr && run.lookup != nullptr) status = foreign->showForeignConfig(*run.lookup, true);
+  outcome.check(status, "Failed to get Foreign configuaration");
+
+  outcome.check(ctrlreport::addTopology(run.manager, response), "Failed to get Drive Group Information");
+  outcome.check(addMissingDrives(run.manager, response), "Failed to get missing Physical Drive Information");
+  outcome.check(ctrlreport::addVdList(run.manager, response, 0), "Failed to get VD Information");
+  outcome.check(ctrlreport::addPdList(run.manager, response), "Failed to get Physical drive Information");
+  // The enclosures have no section of their own in the summary.
+  const auto battery = static_cast<std::uint8_t>(addBatterySummary(run.cp, response));
+  outcome.check(battery, "Failed to get BBU Information");
+
+  outcome.finish();
+  report(outcome.failed() ? 1 : 0, "");
+  foreign.reset();
+  // The exit status follows the report: the battery section's status, or
+  // that of the failure the report shows.
+  return battery != 0 ? battery : outcome.shownStatus();
 }

@@ -63,7 +63,11 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
   for (const char* column : {"DG", "EID:Slot", "Type", "State", "Size", "NoVDs"}) row[column] = text("-");
   json::Array table;
   if (recount) {
-    foreignCount_ = static_cast<std::uint8_t>(manager->getForeignConfigCount(nullptr));
+    // A count that could not be read is no empty count.
+    std::uint8_t scanStatus = 0;
+    const int count = manager->getForeignConfigCount(&scanStatus);
+    if (scanStatus != 0 || count < 0) return setResult(scanStatus != 0 ? scanStatus : -1, "");
+    foreignCount_ = static_cast<std::uint8_t>(count);
     if (foreignCount_ == 0) return 0;
   }
   RmCfg* snapshot = nullptr;

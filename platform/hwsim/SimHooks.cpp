@@ -92,6 +92,13 @@ HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *chan
   for (size_t i = 0; i < list.size(); ++i) {
     json &h = list[i];
     if (!h.is_object() || !matches(h, key)) continue;
+    // "after": N lets the first N matching requests through untouched.
+    uint64_t after = 0;
+    if (h.contains("after") && toNumber(h["after"], &after) && after > 0) {
+      h["after"] = after - 1;
+      *changed = true;
+      continue;
+    }
     a.fire = true;
     if (h.contains("errno")) {
       a.err = errnoOf(h["errno"]);

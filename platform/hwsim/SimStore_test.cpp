@@ -161,6 +161,15 @@ TEST_F(StoreTest, StatusHooksAnswerInsteadOfTheFirmware) {
   ASSERT_TRUE(hwsim::control::clearHooks(&error));
   ASSERT_TRUE(hwsim::control::addStatusHook({{"opcode", "0x01020100"}, {"status", 3}, {"controller", 1}}, &error));
   EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 0);
+  // "after" lets the first matching requests through: the third one fails.
+  ASSERT_TRUE(hwsim::control::clearHooks(&error));
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"opcode", "0x01020100"}, {"after", 2}, {"status", 3}, {"count", 1}}, &error));
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 0);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &ci, 2384).status, 0);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 0);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 3);
+  EXPECT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &p, 64).status, 0);
   // A driver request can fail too: discovery of instance 0 fails.
   ASSERT_TRUE(hwsim::control::addStatusHook({{"callback", 18}, {"errno", "EIO"}}, &error));
   QdxDriverAdapterInfo info{};

@@ -1,0 +1,109 @@
+#include "controller/CtrlReportSections.h"
+
+#include "ArrayList.h"
+#include "DiskGroup.h"
+#include "PhysicalDevice.h"
+#include "RVCliRootCp.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+
+namespace ctrlreport {
+
+void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std::string& failureText,
+                   json::Object& row) {
+  row["Ctrl"] = number(controllerIndex);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? failureText : std::string("-"));
+}
+
+bool SectionOutcome::check(int status, const char* fallbackText) {
+  const auto code = static_cast<std::uint8_t>(status);
+  if (code == 0) return false;
+  std::string failureText = RVCliRootCp::getErrorText(code);
+  if (failureText.empty()) failureText = fallbackText;
+  fillStatusRow(controllerIndex_, code, failureText, row_);
+  detailedStatus_.clear();
+  detailedStatus_.insert(row_);
+  failed_ = true;
+  lastFailure_ = code;
+  return true;
+}
+
+void SectionOutcome::finish() {
+  if (failed_) return;
+  fillStatusRow(controllerIndex_, 0, "", row_);
+  detailedStatus_.insert(row_);
+}
+
+int addTopology(RaidManager* manager, json::Object& response) {
+  if (manager == nullptr) return -1;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  const int status = manager->getDiskGroups(&groups);
+  if (status != 0 || groups == nullptr || groups->getCount() == 0) return status;
+  json::Array rows;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    if (DiskGroup* group = groups->get(i)) group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0);
+  }
+  response["Drive Groups"] = number(groups->getCount());
+  response["TOPOLOGY"] = rows;
+  response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
+  return status;
+}
+
+int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant) {
+  if (manager == nullptr) return -1;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  int status = manager->getVirtualDisks(&vds);
+  if (status != 0 || vds == nullptr) return status;
+  json::Array rows;
+  VirtualDisk* first = nullptr;
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    VirtualDisk* vd = vds->get(i);
+    if (vd == nullptr) continue;
+    if (first == nullptr) first = vd;
+    json::Object row;
+    status = vd->printVdTable(row);
+    if (!row.isEmpty()) rows.insert(row);
+  }
+  if (!rows.isEmpty()) {
+    response["Virtual Drives"] = number(vds->getCount());
+    response["VD LIST"] = rows;
+    response[json::kLegacyMessage] = text(first->getVdTableLegend(legendVariant));
+  }
+  return status;
+}
+
+int addPdList(RaidManager* manager, json::Object& response) {
+  if (manager == nullptr) return -1;
+  ArrayList<PhysicalDevice*>* listed = nullptr;
+  const int status = manager->getAllPds(&listed);
+  if (status != 0 || listed == nullptr) return status;
+  // Sorted in a copy: the snapshot keeps the controller's order.
+  ArrayList<PhysicalDevice*> drives(*listed);
+  drives.sort(&RVCliRootCp::compareDrivesByPosition);
+  json::Array rows;
+  PhysicalDevice* first = nullptr;
+  for (std::uint16_t i = 0; i < drives.getCount(); ++i) {
+    PhysicalDevice* drive = drives.get(i);
+    if (drive == nullptr) continue;
+    if (first == nullptr) first = drive;
+    json::Object row;
+    drive->showDriveTableRow(row);
+    if (!row.isEmpty()) rows.insert(row);
+  }
+  std::uint16_t count = 0;
+  manager->getUnconfiguredPdCount(&count);
+  if (!rows.isEmpty()) {
+    response["Physical Drives"] = number(count);
+    response["PD LIST"] = rows;
+    response[json::kLegacyMessage] = text(first->getDriveTableLegend());
+  }
+  return status;
+}
+
+}  // namespace ctrlreport

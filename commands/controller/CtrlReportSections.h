@@ -1,0 +1,61 @@
+// Pieces the two controller reports share: the controller summary of
+// "/cx show" and the full report of "/cx show all". Both gather sections
+// into the command's Response Data, go on after a section that fails, and
+// keep one "Detailed Status" row: that of the latest failed section, or a
+// success row when none failed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "DocumentTree.h"
+
+class RaidManager;
+
+namespace ctrlreport {
+
+// The section status row {"Ctrl", "Status", "ErrCd", "ErrMsg"}: "Failed"
+// and the text for a non-zero status, else "Success" and "-". The members
+// are overwritten when the row object is reused.
+void fillStatusRow(std::uint8_t controllerIndex, std::uint8_t status, const std::string& failureText,
+                   json::Object& row);
+
+// The failure bookkeeping of one report.
+class SectionOutcome {
+ public:
+  SectionOutcome(std::uint8_t controllerIndex, json::Array& detailedStatus)
+      : controllerIndex_(controllerIndex), detailedStatus_(detailedStatus) {}
+
+  // Takes the low byte of a section's status. A non-zero one becomes the
+  // only row of the detailed-status list, with the firmware's text for the
+  // status or else fallbackText; true then.
+  bool check(int status, const char* fallbackText);
+  // When no section failed, appends the success row.
+  void finish();
+
+  bool failed() const { return failed_; }
+  // The status of the row the report shows; 0 when nothing failed.
+  std::uint8_t shownStatus() const { return lastFailure_; }
+
+ private:
+  std::uint8_t controllerIndex_;
+  json::Array& detailedStatus_;
+  json::Object row_;
+  bool failed_ = false;
+  std::uint8_t lastFailure_ = 0;
+};
+
+// "Drive Groups", "TOPOLOGY" and its legend when the controller has drive
+// groups; the status of the drive-group read.
+int addTopology(RaidManager* manager, json::Object& response);
+
+// "Virtual Drives", "VD LIST" and the legend of legendVariant when a row was
+// made; the read's status, else that of the last row.
+int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legendVariant);
+
+// "Physical Drives" (the count of disk and tape entries of the drive list),
+// "PD LIST" ordered by enclosure and slot, and the legend when a row was
+// made; the status of the drive read.
+int addPdList(RaidManager* manager, json::Object& response);
+
+}  // namespace ctrlreport

@@ -1,0 +1,76 @@
+// The failure bookkeeping of the two controller reports and the strip-size
+// texts of the full report.
+#include <gtest/gtest.h>
+
+#include "controller/CtrlReportSections.h"
+#include "controller/SwCtAlCp.h"
+
+namespace {
+
+std::string text(const json::UnknownElement& e) {
+  json::UnknownElement::const_toStringVisitor v;
+  e.accept(v);
+  return v.text;
+}
+
+// The rows of the list as "Ctrl|Status|ErrCd|ErrMsg" lines, members in
+// their order.
+std::vector<std::string> rows(const json::Array& list) {
+  std::vector<std::string> out;
+  for (const json::UnknownElement& element : list) {
+    const json::Object& row = element;
+    std::string line;
+    for (const json::Object::Member& m : row) line += (line.empty() ? "" : "|") + m.name + "=" + text(m.element);
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST(CtrlReportSectionsTest, OnlyTheLatestFailureIsShown) {
+  json::Array detailed;
+  ctrlreport::SectionOutcome outcome(3, detailed);
+  EXPECT_FALSE(outcome.check(0, "Failed to get A"));
+  // Only the low byte counts: 0x100 is no failure.
+  EXPECT_FALSE(outcome.check(0x100, "Failed to get B"));
+  EXPECT_TRUE(detailed.isEmpty());
+  EXPECT_FALSE(outcome.failed());
+
+  // 150 has no firmware text: the section's own text.
+  EXPECT_TRUE(outcome.check(150, "Failed to get C"));
+  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=150|ErrMsg=Failed to get C"});
+  // 3 has a firmware text, which wins; the earlier row is gone.
+  EXPECT_TRUE(outcome.check(3, "Failed to get D"));
+  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=3|ErrMsg=invalid arguments "});
+  // -1 is shown as 255, which has no firmware text.
+  EXPECT_TRUE(outcome.check(-1, "Failed to get E"));
+  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=3|Status=Failed|ErrCd=255|ErrMsg=Failed to get E"});
+  EXPECT_TRUE(outcome.failed());
+  EXPECT_EQ(outcome.shownStatus(), 255);
+  EXPECT_FALSE(outcome.check(0, "Failed to get F")) << "a later success keeps the failure";
+  EXPECT_EQ(outcome.shownStatus(), 255);
+
+  // After a failure no success row is added.
+  outcome.finish();
+  EXPECT_EQ(detailed.size(), 1);
+}
+
+TEST(CtrlReportSectionsTest, SuccessRowWhenNothingFailed) {
+  json::Array detailed;
+  ctrlreport::SectionOutcome outcome(0, detailed);
+  outcome.check(0, "Failed to get A");
+  outcome.finish();
+  EXPECT_EQ(rows(detailed), std::vector<std::string>{"Ctrl=0|Status=Success|ErrCd=0|ErrMsg=-"});
+  EXPECT_EQ(outcome.shownStatus(), 0);
+}
+
+TEST(CtrlReportSectionsTest, StripSizeTexts) {
+  struct Case {
+    std::uint8_t code;
+    const char* text;
+  } cases[] = {{0, "512Bytes"}, {1, "1 KB"}, {7, "64 KB"}, {11, "1.0 MB"}, {64, "8.0 ZB"},
+               // No 64-bit count of KB holds these sizes.
+               {65, "NA"}, {255, "NA"}};
+  for (const Case& c : cases) EXPECT_EQ(SwCtAlCp::stripSizeText(c.code), c.text) << int(c.code);
+}
+
+}  // namespace
