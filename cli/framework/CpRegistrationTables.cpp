@@ -2,6 +2,13 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "cache/BbmtCp.h"
+#include "cache/ExpandVdCp.h"
+#include "cache/JaskoCStatsCp.h"
+#include "cache/MirrorCp.h"
+#include "cache/PreservedCacheCp.h"
+#include "cache/STDelJaskoCCp.h"
+#include "cache/SetDgCp.h"
 #include "controller/CtPhyCp.h"
 #include "controller/CtrlDSPrCp.h"
 #include "controller/PatrolReadCp.h"
@@ -82,9 +89,16 @@ constexpr Registration kRaidTable[] = {
     &sub<SetDrvStateCp>,      // A32
     &sub<InsertDrvCp>,        // A33
     &sub<CtrlDSPrCp>,         // A39
+    &sub<ExpandVdCp>,         // A40
     &sub<CtPhyCp>,            // A41
+    &sub<PreservedCacheCp>,   // A43
     &sub<ShowEncInfoCp>,      // A44
+    &sub<SetDgCp>,            // A49
+    &sub<BbmtCp>,             // A53
     &sub<TrmLgCP>,            // A54
+    &sub<MirrorCp>,           // A55
+    &sub<STDelJaskoCCp>,      // A63
+    &sub<JaskoCStatsCp>,      // A68
 };
 
 // Table B, in its order:

@@ -490,6 +490,7 @@ void readLd(const json &j, SimLd *ld) {
       !fromHex(j["reconHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
     throw Error{"bad reconHex"};
   readDisk(j.value("disk", json::object()), &ld->disk);
+  if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
 }
 
 json writeLd(const SimLd &ld) {
@@ -515,6 +516,7 @@ json writeLd(const SimLd &ld) {
   json disk = json::object();
   writeDisk(ld.disk, &disk);
   if (!disk.empty()) j["disk"] = disk;
+  writeLdCacheExtras(ld.cache, &j);
   return j;
 }
 
@@ -629,6 +631,8 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
   c->eventLog.bootSeq = static_cast<uint32_t>(num(ev, "bootSeq", 0));
   for (const json &e : ev.value("events", json::array())) readEvent(e, &c->eventLog, now);
+  std::string cacheError;
+  if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
 }
 
 json writeController(const SimController &c) {
@@ -684,6 +688,7 @@ json writeController(const SimController &c) {
                    {"shutdownSeq", c.eventLog.shutdownSeq},
                    {"bootSeq", c.eventLog.bootSeq},
                    {"events", events}};
+  writeCtrlCacheExtras(c.cache, &j);
   return j;
 }
 

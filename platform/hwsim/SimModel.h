@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimCacheExtras.h"
 #include "SimDriveExtras.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"
@@ -147,6 +148,7 @@ struct SimLd {
   QdxVdReconRecord recon{};         // the running reconstruction
   SimDisk disk;
   uint64_t trimCount = 0;           // blocks the host trimmed; optional in the state file
+  SimLdCacheExtras cache;           // bad-block log, broken-off mirror, host I/O
 };
 
 struct SimSpare {
@@ -221,6 +223,7 @@ struct SimController {
   bool prPaused = false;
   SimMicrocode microcode;           // an announced drive or enclosure firmware transfer
   std::string termLogText;          // the firmware's term log (TTY history)
+  SimCtrlCacheExtras cache;         // preserved cache of gone drives, flash-cache statistics
 };
 
 struct SimSystemState {
