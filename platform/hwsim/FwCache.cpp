@@ -427,8 +427,8 @@ uint32_t low32(uint64_t v) { return static_cast<uint32_t>(v); }
 // Mailbox bytes 0-1: 2 the cache's statistics, 4 those of the virtual
 // drives. The virtual drives behind the cache (all but the cache's own)
 // have done their host I/O at their rates since collection began; the
-// cache answers its share of it, fills with the rest and writes its dirty
-// windows back every minute.
+// cache counts all of it, answers its share, fills with the rest and
+// writes its dirty windows back every minute.
 void hStatsRead(Fw &fw) {
   if (!flashAcceleratorLine(fw)) return;
   const uint16_t which = fw.mb16(0);
@@ -437,16 +437,19 @@ void hStatsRead(Fw &fw) {
   if (!x.statsEnabled) return fw.fail(kStatStatsNotCollected);
   const uint64_t t = collected(fw);
   if (which == 4) {
+    // The virtual drives' figures cover the last sampling interval (the
+    // time so far while the first one runs).
+    const uint64_t window = std::min<uint64_t>(t, x.statsInterval);
     VdStatsList list{};
     for (const SimLd *l : sortedLds(fw.c)) {
       if (isCacheLd(*l) || list.entryCount >= 256) continue;
       VdStatsEntry &e = list.entries[list.entryCount++];
       e.targetId = l->props.targetId;
       e.latency = static_cast<uint32_t>(l->cache.io.readLatencyUs) << 16 | l->cache.io.writeLatencyUs;
-      e.readMib = low32(l->cache.io.readMibPerSec * t);
-      e.writeMib = low32(l->cache.io.writeMibPerSec * t);
-      e.readIos = low32(l->cache.io.readIops * t);
-      e.writeIos = low32(l->cache.io.writeIops * t);
+      e.readMib = low32(l->cache.io.readMibPerSec * window);
+      e.writeMib = low32(l->cache.io.writeMibPerSec * window);
+      e.readIos = low32(l->cache.io.readIops * window);
+      e.writeIos = low32(l->cache.io.writeIops * window);
     }
     return fw.answer(list);
   }
