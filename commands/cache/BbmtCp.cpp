@@ -150,17 +150,21 @@ int BbmtCp::showAll(CpController* controller, ArrayList<VirtualDisk*>* vds) {
   }
   std::uint32_t listed = 0;
   std::memcpy(&listed, list.get(), sizeof listed);
+  bool invalid = false;
   for (std::uint32_t i = 0; i < vds->getCount() && i < listed; ++i) {
     VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
     const std::uint8_t target = vdcmd::targetIdOf(vd);
     if (vd == nullptr || target == 255) {
       report(-1, "In valid VD Number");
+      invalid = true;
       continue;
     }
     const Log log = logAt(list.get() + kListHeader + target * kLogSize);
     addRow(target, vd, log.corrected, log.uncorrected);
   }
-  return finish(false, "", 0);
+  // The report printed for an invalid number stands; the exit status
+  // follows it.
+  return invalid ? -1 : finish(false, "", 0);
 }
 
 int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
