@@ -7,6 +7,7 @@
 #include "FwCache.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "RaidFirmware.h"
 
