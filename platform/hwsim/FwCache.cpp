@@ -92,7 +92,9 @@ bool expandableLevel(uint8_t level) { return level == 0 || level == 1 || level =
 
 bool expansionAllowed(const SimController &c, const SimLd &ld) {
   if (!(ctrlInfo(c).adapterOperations[3] & kOceWithoutDrives)) return false;
-  if (busy(ld) || ld.params.state != kQdxLdOptimal || reconRunning(c) || ld.spans.empty()) return false;
+  // A spanned drive would need one request per span; this firmware grows
+  // drives of one span only.
+  if (busy(ld) || ld.params.state != kQdxLdOptimal || reconRunning(c) || ld.spans.size() != 1) return false;
   if (!expandableLevel(ld.params.primaryRaidLevel) || ld.params.ssdCacheType != 0) return false;
   for (const SimSpan &s : ld.spans)
     if (!findArray(c, s.arrayRef) || !lastOnArray(c, s)) return false;
@@ -513,7 +515,7 @@ void fwStartExpansion(Fw &fw, SimLd &ld, const QdxVdReconRecord &r) {
   if (busy(ld)) return fw.fail(kQdxStatResourceInUse);
   if (rebuildOn(fw.c, ld)) return fw.fail(kQdxStatLdRebuildInProgress);
   if (!expandableLevel(ld.params.primaryRaidLevel) || ld.params.ssdCacheType != 0 ||
-      r.newRaidLevel != ld.params.primaryRaidLevel)
+      r.newRaidLevel != ld.params.primaryRaidLevel || ld.spans.size() != 1)
     return fw.fail(kQdxStatWrongRaidLevel);
   const std::vector<SimArray *> arrays = arraysOfLd(fw.c, ld);
   for (uint8_t i = 0; i < r.driveCount; ++i) {
@@ -522,7 +524,6 @@ void fwStartExpansion(Fw &fw, SimLd &ld, const QdxVdReconRecord &r) {
       member = member || std::find(a->members.begin(), a->members.end(), r.drives[i].deviceId) != a->members.end();
     if (!member) return fw.fail(kQdxStatPdWrongAttributes);
   }
-  // Every span grows by the same share of the smallest room after a span.
   uint64_t room = UINT64_MAX;
   for (const SimSpan &s : ld.spans) {
     const SimArray *a = findArray(fw.c, s.arrayRef);
@@ -531,7 +532,6 @@ void fwStartExpansion(Fw &fw, SimLd &ld, const QdxVdReconRecord &r) {
     const uint64_t end = s.start + s.blocks;
     room = std::min(room, a->size > end ? a->size - end : 0);
   }
-  if (ld.spans.empty()) return fw.fail(kQdxStatInvalidParameter);
   const uint64_t grow = room / 100 * r.option + room % 100 * r.option / 100;
   if (grow == 0) return fw.fail(kQdxStatCapacityTooSmall);
   for (SimSpan &s : ld.spans) s.blocks += grow;

@@ -15,8 +15,9 @@ namespace hwsim {
 // A reconstruction request that keeps the drives and asks for a share of
 // the free space after the virtual drive (operation 0, share 1-100).
 bool fwIsExpansionRequest(const QdxVdReconRecord &r);
-// Starts the expansion: the virtual drive's spans take the share of the
-// free space after them and a reconstruction runs on the clock.
+// Starts the expansion of a drive of one span that is the last on its
+// array: the span takes the share of the free space after it and a
+// reconstruction runs on the clock.
 void fwStartExpansion(Fw &fw, SimLd &ld, const QdxVdReconRecord &r);
 // Allowed-operation bits of the virtual drive for expansion into free
 // space and for joining its broken-off mirror.
