@@ -484,13 +484,13 @@ void readLd(const json &j, SimLd *ld) {
     ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
   if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
   ld->locate = num(j, "locate", 0) != 0;
+  if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
   readOps(j, kLdOpNames, kLdOpCount, ld->ops);
   std::memset(&ld->recon, 0, sizeof ld->recon);
   if (j.contains("reconHex") &&
       !fromHex(j["reconHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
     throw Error{"bad reconHex"};
   readDisk(j.value("disk", json::object()), &ld->disk);
-  if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
 }
 
 json writeLd(const SimLd &ld) {
@@ -624,6 +624,8 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
   c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
   c->prPaused = num(j, "patrolReadPaused", 0) != 0;
+  std::string cacheError;
+  if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
   c->termLogText = str(j, "termLogText", "");
   const json ev = j.value("eventLog", json::object());
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
@@ -631,8 +633,6 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
   c->eventLog.bootSeq = static_cast<uint32_t>(num(ev, "bootSeq", 0));
   for (const json &e : ev.value("events", json::array())) readEvent(e, &c->eventLog, now);
-  std::string cacheError;
-  if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
 }
 
 json writeController(const SimController &c) {

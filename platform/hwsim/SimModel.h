@@ -141,6 +141,7 @@ struct SimSpan {
 struct SimLd {
   QdxVdProperties props{};
   QdxVdParameters params{};
+  SimLdCacheExtras cache;           // bad-block log, broken-off mirror, host I/O
   std::vector<SimSpan> spans;
   uint32_t createdAt = 0;
   bool locate = false;
@@ -148,7 +149,6 @@ struct SimLd {
   QdxVdReconRecord recon{};         // the running reconstruction
   SimDisk disk;
   uint64_t trimCount = 0;           // blocks the host trimmed; optional in the state file
-  SimLdCacheExtras cache;           // bad-block log, broken-off mirror, host I/O
 };
 
 struct SimSpare {
