@@ -2,6 +2,13 @@
 
 #include "CpRegistration.h"
 #include "RVCliRootCp.h"
+#include "cache/BbmtCp.h"
+#include "cache/ExpandVdCp.h"
+#include "cache/JaskoCStatsCp.h"
+#include "cache/MirrorCp.h"
+#include "cache/PreservedCacheCp.h"
+#include "cache/STDelJaskoCCp.h"
+#include "cache/SetDgCp.h"
 #include "controller/CtPhyCp.h"
 #include "controller/CtrlDSPrCp.h"
 #include "controller/PatrolReadCp.h"
@@ -119,27 +126,34 @@ constexpr Registration kRaidTable[] = {
     &sub<SuspendVdOpCp>,      // A37
     &sub<ResumeVdOpCp>,       // A38
     &sub<CtrlDSPrCp>,         // A39
+    &sub<ExpandVdCp>,         // A40
     &sub<CtPhyCp>,            // A41
     &sub<CtLaneCp>,           // A42
+    &sub<PreservedCacheCp>,   // A43
     &sub<ShowEncInfoCp>,      // A44
     &sub<FlushCacheCp>,       // A45
     &sub<FlashEraseCp>,       // A46
     &sub<DownGradeCp>,        // A47
     &sub<RestartCp>,          // A48
+    &sub<SetDgCp>,            // A49
     &sub<CtModeMuxCp>,        // A50
     &sub<ShutDownCp>,         // A51
     &sub<SetFacDefaultsCp>,   // A52
+    &sub<BbmtCp>,             // A53
     &sub<TrmLgCP>,            // A54
+    &sub<MirrorCp>,           // A55
     &sub<SetGetConfigCp>,     // A56
     &sub<CtProfileCp>,        // A57
-    &sub<ResetDrvPhyErrorCcounters>, // A58
+    &sub<ResetDrvPhyErrorCcounters>,  // A58
     &sub<CtGGFlashCp>,        // A59
     &sub<DeqLgCp>,            // A60
     &sub<STpdDFFDiagCp>,      // A61
     &sub<STFSHintingCp>,      // A62
+    &sub<STDelJaskoCCp>,      // A63
     &sub<FrmtCtrlCp>,         // A65
     &sub<RawDataCp>,          // A66
     &sub<ScapVPDCp>,          // A67
+    &sub<JaskoCStatsCp>,      // A68
 };
 
 // Table B, in its order:

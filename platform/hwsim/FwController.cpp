@@ -470,7 +470,6 @@ const FwOpcodeRows kRows = {
     {0x01120100, hSelfCheck},       {0x01120200, hNotSupported},
     {0x01120400, hCtrlEntryList},   {0x01120500, hNotSupported},
     {0x01170300, hPowerInfo},
-    {0x01170500, hNotSupported},    {0x01170600, hNotSupported},
     {0x01180100, hAecControl},      {0x01180200, hAecRead},
     {0x01190500, hFwDebug},         {0x011A0200, hSetHaType},       {0x011B0100, hMaintenanceMode},
     // Manufacturing and private commands of the vocabulary that no Part

@@ -1,10 +1,12 @@
 // Virtual-drive commands (group 0x03): lists, information, properties,
 // consistency check, initialisation, reconstruction, erase, delete,
-// locate, allowed operations, hide and transport-ready, preserved cache,
-// SSD-cache associations. Mailbox byte 0 names the virtual drive by target
-// id (bytes 2-3 carry its sequence number).
+// locate, allowed operations, hide and transport-ready, SSD-cache
+// associations (preserved cache, bad-block logs, mirrors and expansion are
+// in FwCache.cpp). Mailbox byte 0 names the virtual drive by target id
+// (bytes 2-3 carry its sequence number).
 #include <algorithm>
 
+#include "FwCache.h"
 #include "FwCore.h"
 #include "qdx/QdxBattery.h"
 
@@ -360,6 +362,7 @@ void hStartRecon(Fw &fw) {
   if (!ld) return;
   QdxVdReconRecord r;
   if (!fw.input(&r, sizeof r)) return;
+  if (fwIsExpansionRequest(r)) return fwStartExpansion(fw, *ld, r);
   if (!(ctrlInfo(fw.c).ldOperations[0] & kQdxLdOpReconstruction)) return fw.fail(kQdxStatNotSupportedNow);
   for (const SimLd &other : fw.c.lds)
     if (other.ops[kLdOpRecon].active) return fw.fail(kQdxStatLdReconInProgress);
@@ -496,7 +499,7 @@ uint32_t ldAllowedOps(SimController &c, const SimLd &ld) {
   else if (ld.props.accessPolicy != kAccessTransportReady) w |= kQdxLdAllowHide;
   // An ordinary virtual drive may be cached by the controller's SSD cache.
   if (ctrlInfo(c).maxSscSizeGb != 0 && ld.params.ssdCacheType == 0 && st != kQdxLdOffline) w |= kQdxLdAllowSsdCaching;
-  return w;
+  return w | fwCacheAllowedOps(c, ld);
 }
 
 void hAllowedOps(Fw &fw) {
@@ -534,33 +537,6 @@ void hSecureLd(Fw &fw) {
   QdxVdProperties before = ld->props;
   ld->params.encryptionType = 1;
   postEvent(fw.sys, fw.c, 73, evLdProp(before, ld->props));
-  fw.changed();
-}
-
-// Preserved cache: u32 count, then one target-id byte each.
-void hPreservedCacheList(Fw &fw) {
-  std::vector<uint8_t> ids;
-  for (const SimLd *ld : sortedLds(fw.c))
-    if (ld->params.preservedCachePresent) ids.push_back(ld->props.targetId);
-  fw.ans.out.assign(std::max<size_t>(8, 4 + ids.size()), 0);
-  uint32_t count = static_cast<uint32_t>(ids.size());
-  std::memcpy(fw.ans.out.data(), &count, 4);
-  std::copy(ids.begin(), ids.end(), fw.ans.out.begin() + 4);
-}
-
-void hDiscardPreservedCache(Fw &fw) {
-  SimLd *ld = ldOf(fw);
-  if (!ld) return;
-  if (!ld->params.preservedCachePresent) return fw.fail(kQdxStatWrongState);
-  ld->params.preservedCachePresent = 0;
-  postEvent(fw.sys, fw.c, 296, evLd(ld->props.targetId));
-  fw.changed();
-}
-
-void hClearBadBlocks(Fw &fw) {
-  SimLd *ld = ldOf(fw);
-  if (!ld) return;
-  ld->params.badBlocksExist = 0;
   fw.changed();
 }
 
@@ -696,15 +672,14 @@ const FwOpcodeRows kRows = {
     {0x03060100, hStartInit},           {0x03060200, hStopInit},           {0x03070100, hStartRecon},
     {0x03070200, hReconInfo},           {0x03080000, hLdProgress},         {0x03090000, hDeleteLd},
     {0x030A0100, hLocate},              {0x030A0200, hLocate},             {0x030B0000, hAllowedOps},
-    {0x030B0100, hAllAllowedOps},       {0x030C0000, hSecureLd},           {0x030D0000, hPreservedCacheList},
-    {0x030D0100, hDiscardPreservedCache}, {0x030E0000, hClearBadBlocks},   {0x030E0100, hNotSupported},
-    {0x030E0200, hNotSupported},        {0x030F0100, hNotSupported},       {0x030F0200, hNotSupported},
+    {0x030B0100, hAllAllowedOps},       {0x030C0000, hSecureLd},
+    {0x030F0100, hNotSupported},       {0x030F0200, hNotSupported},
     {0x030F0300, hNotSupported},        {0x030F0400, hNotSupported},       {0x030F0500, hNotSupported},
     {0x030F0600, hNotSupported},        {0x030F0700, hNotSupported},       {0x030F0800, hNotSupported},
     {0x030F0900, hNotSupported},        {0x030F0A00, hNotSupported},       {0x030F0B00, hNotSupported},
     {0x030F0C00, hNotSupported},        {0x030F0D00, hNotSupported},       {0x03100100, hSscAssociationWrite},
     {0x03100200, hSscAssociationRead},  {0x03100300, hFsHintingRead},      {0x03100400, hFsHintingWrite},
-    {0x03110100, hNotSupported},        {0x03110200, hNotSupported},       {0x03110300, hNotSupported},
+    {0x03110100, hNotSupported},        {0x03110200, hNotSupported},
     {0x03120100, hSuspendResume},       {0x03120200, hSuspendResume},      {0x03130100, hStartErase},
     {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hNotSupported},
     {0x03150200, hNotSupported},        {0x03150300, hNotSupported},       {0x03150400, hNotSupported},

@@ -508,6 +508,7 @@ void readLd(const json &j, SimLd *ld) {
     ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
   if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
   ld->locate = num(j, "locate", 0) != 0;
+  if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
   readOps(j, kLdOpNames, kLdOpCount, ld->ops);
   std::memset(&ld->recon, 0, sizeof ld->recon);
   if (j.contains("reconHex") &&
@@ -540,6 +541,7 @@ json writeLd(const SimLd &ld) {
   json disk = json::object();
   writeDisk(ld.disk, &disk);
   if (!disk.empty()) j["disk"] = disk;
+  writeLdCacheExtras(ld.cache, &j);
   return j;
 }
 
@@ -647,6 +649,8 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
   c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
   c->prPaused = num(j, "patrolReadPaused", 0) != 0;
+  std::string cacheError;
+  if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
   c->termLogText = str(j, "termLogText", "");
   const json ev = j.value("eventLog", json::object());
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
@@ -709,6 +713,7 @@ json writeController(const SimController &c) {
                    {"shutdownSeq", c.eventLog.shutdownSeq},
                    {"bootSeq", c.eventLog.bootSeq},
                    {"events", events}};
+  writeCtrlCacheExtras(c.cache, &j);
   return j;
 }
 

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SimCacheExtras.h"
 #include "SimDriveExtras.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"
@@ -149,6 +150,7 @@ struct SimSpan {
 struct SimLd {
   QdxVdProperties props{};
   QdxVdParameters params{};
+  SimLdCacheExtras cache;           // bad-block log, broken-off mirror, host I/O
   std::vector<SimSpan> spans;
   uint32_t createdAt = 0;
   bool locate = false;
@@ -231,6 +233,7 @@ struct SimController {
   bool prPaused = false;
   SimMicrocode microcode;           // an announced drive or enclosure firmware transfer
   std::string termLogText;          // the firmware's term log (TTY history)
+  SimCtrlCacheExtras cache;         // preserved cache of gone drives, flash-cache statistics
 };
 
 struct SimSystemState {

@@ -1,0 +1,268 @@
+#include "BbmtCp.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "Adapter.h"
+#include "CacheCommandSupport.h"
+#include "CmdObject.h"
+#include "Controller.h"
+#include "CpController.h"
+#include "DcmdQdxDpParams.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "vd/VdCommandSupport.h"
+
+using report::number;
+using report::text;
+using namespace cachecmd;
+
+namespace {
+
+constexpr unsigned short kCpidBbmt = 70;
+constexpr std::uint32_t kOpLogList = 0x030E0200;
+constexpr std::uint32_t kOpLog = 0x030E0100;
+constexpr int kStatusNotSupported = 1;
+constexpr int kStatusNoDevice = 12;
+
+// The log list: u32 count, u32 reserved, one 32-byte log per target id.
+constexpr std::size_t kLogSize = 32;
+constexpr std::size_t kListHeader = 8;
+constexpr std::size_t kListTargets = 8192;
+constexpr std::size_t kListSize = kListHeader + kListTargets * kLogSize;
+static_assert(kListSize == 262152);
+
+const char* const kNotEnabled = "LD bad block management is not enabled.";
+
+struct Log {
+  std::uint64_t corrected = 0;
+  std::uint64_t uncorrected = 0;
+};
+
+Log logAt(const std::uint8_t* record) {
+  Log log;
+  std::memcpy(&log.corrected, record, 8);
+  std::memcpy(&log.uncorrected, record + 8, 8);
+  return log;
+}
+
+VirtualDisk* findByTarget(ArrayList<VirtualDisk*>* vds, unsigned target) {
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i)
+    if (vds->get(i) != nullptr && vdcmd::targetIdOf(vds->get(i)) == target) return vds->get(i);
+  return nullptr;
+}
+
+std::uint32_t referenceOf(VirtualDisk* vd) {
+  const auto* id = dynamic_cast<const VdIdQdx*>(vd->getId());
+  const std::uint32_t target = id != nullptr ? (id->getTargetId() & 0xFFu) : 0xFFu;
+  const std::uint32_t sequence = id != nullptr ? id->getSequence() : 0xFFFFu;
+  return target | sequence << 16;
+}
+
+// A count of the log without decimals, all 64 bits of it.
+json::TrivialType_T<double> count(std::uint64_t value) {
+  return json::TrivialType_T<double>(static_cast<double>(value), 2);
+}
+
+}  // namespace
+
+CommandProcessor* BbmtCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) BbmtCp; }
+
+ArrayList<unsigned short>* BbmtCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidBbmt);
+  return ids;
+}
+
+void BbmtCp::fillStatusRow(int controller, int target, int status, const std::string& message, json::Object& row) {
+  row["Ctrl"] = number(controller);
+  row["VD"] = number(target);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? message : "-");
+}
+
+void BbmtCp::addRow(std::uint8_t target, VirtualDisk* vd, std::uint64_t corrected, std::uint64_t uncorrected) {
+  const char* name = nullptr;
+  if (vd->getName(&name) != 0 || name == nullptr) name = "";
+  json::Object row;
+  row["VD"] = number(target);
+  row["Name"] = text(std::string(name, strnlen(name, 16)));
+  row["Corrected entries"] = count(corrected);
+  row["Un-Corrected entries"] = count(uncorrected);
+  responseArray->insert(row);
+}
+
+int BbmtCp::finish(bool failed, const std::string& description, int lastStatus) {
+  const int reported = failed ? 1 : 0;
+  report(reported, description);
+  return exitStatusOf(reported, lastStatus);
+}
+
+int BbmtCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  RaidManager* manager =
+      controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return report(-1, "Memory allocation failed");
+  KeyValueLookup options(cmd->getKeyValues());
+  std::uint8_t vdCount = 0;
+  const int countStatus = manager->getVdCount(&vdCount);
+  if (countStatus != 0) {
+    const std::string errorText = getErrorText(countStatus);
+    return report(-1, errorText.empty() ? "Show BBMT failed" : errorText);
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return report(-1, "Failed to communicate with the adapter.");
+  if (vdCount == 0) return report(0, "No VDs have been configured");
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Could not get list of VD's.");
+  manager->sortVdList(vds);
+  if (cmd->getCommandId() == kVerbShow) {
+    return firstIsAll(options, kKeyVd) ? showAll(controller, vds) : showListed(controller, vds, options);
+  }
+  return clearLogs(adapter, vds, options);
+}
+
+int BbmtCp::showAll(CpController* controller, ArrayList<VirtualDisk*>* vds) {
+  std::unique_ptr<std::uint8_t[]> list(new (std::nothrow) std::uint8_t[kListSize]);
+  if (!list) return report(-1, "Memory allocation failed");
+  std::memset(list.get(), 0, kListSize);
+  DcmdQdxDpParams request(kOpLogList, 0, 0, 0, list.get(), kListSize);
+  const int status = controller->getController()->execute(&request);
+  if (status == kStatusNotSupported) {
+    report(-1, kNotEnabled);
+    return status;
+  }
+  if (status != 0) {
+    json::Object row;
+    row["Ctrl"] = number(getControllerIndex());
+    row["VD"] = text("-");
+    row["Status"] = text("Failed");
+    row["ErrCd"] = number(-1);
+    row["ErrMsg"] = text("Get LD BBM Log List Failed.");
+    detailedStatus->insert(row);
+    return status;
+  }
+  std::uint32_t listed = 0;
+  std::memcpy(&listed, list.get(), sizeof listed);
+  bool invalid = false;
+  for (std::uint32_t i = 0; i < vds->getCount() && i < listed; ++i) {
+    VirtualDisk* vd = vds->get(static_cast<std::uint16_t>(i));
+    const std::uint8_t target = vdcmd::targetIdOf(vd);
+    if (vd == nullptr || target == 255) {
+      report(-1, "In valid VD Number");
+      invalid = true;
+      continue;
+    }
+    const Log log = logAt(list.get() + kListHeader + target * kLogSize);
+    addRow(target, vd, log.corrected, log.uncorrected);
+  }
+  // The report printed for an invalid number stands; the exit status
+  // follows it.
+  return invalid ? -1 : finish(false, "", 0);
+}
+
+int BbmtCp::showListed(CpController* controller, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
+  bool failed = false;
+  int lastStatus = 0;
+  for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
+    std::uint64_t typed = 0;
+    if (!numberValue(options, kKeyVd, i, 255, &typed) ||
+        currentRaidManager->isVdPresent(static_cast<std::uint8_t>(typed), 0) != 1) {
+      json::Object row;
+      fillStatusRow(getControllerIndex(), typedValue(options, kKeyVd, i), -1, "Invalid VD number", row);
+      detailedStatus->insert(row);
+      failed = true;
+      continue;
+    }
+    VirtualDisk* vd = findByTarget(vds, static_cast<unsigned>(typed));
+    if (vd == nullptr) continue;
+    std::uint8_t record[kLogSize] = {};
+    DcmdQdxDpParams request(kOpLog, referenceOf(vd), 0, 0, record, sizeof record);
+    lastStatus = controller->getController()->execute(&request);
+    if (lastStatus == kStatusNotSupported) {
+      report(-1, kNotEnabled);
+      return lastStatus;
+    }
+    if (lastStatus == kStatusNoDevice) return report(kStatusNoDevice, "Invalid VD Number.");
+    if (lastStatus != 0) return report(lastStatus, "Get LD BBM Log Failed.");
+    const Log log = logAt(record);
+    addRow(static_cast<std::uint8_t>(typed), vd, log.corrected, log.uncorrected);
+  }
+  return finish(failed, "", lastStatus);
+}
+
+int BbmtCp::clearLogs(Adapter* adapter, ArrayList<VirtualDisk*>* vds, KeyValueLookup& options) {
+  std::uint8_t enabled = 0;
+  if (adapter->isLdBbmEnabled(&enabled) != 0) enabled = 0;
+  const bool all = firstIsAll(options, kKeyVd);
+  const std::uint8_t controllerIndex = getControllerIndex();
+  bool failed = false, cleared = false;
+  int lastStatus = 0;
+  std::vector<json::Object> emptyLogs;
+
+  std::vector<VirtualDisk*> targets;
+  if (all) {
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) targets.push_back(vds->get(i));
+  } else {
+    for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
+      std::uint64_t typed = 0;
+      if (!numberValue(options, kKeyVd, i, 255, &typed) ||
+          currentRaidManager->isVdPresent(static_cast<std::uint8_t>(typed), 0) != 1) {
+        json::Object row;
+        fillVdOperationRow(static_cast<std::uint8_t>(typedValue(options, kKeyVd, i)), "", static_cast<std::uint32_t>(-1),
+                           "Invalid VD number", row);
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      }
+      targets.push_back(findByTarget(vds, static_cast<unsigned>(typed)));
+    }
+  }
+  for (VirtualDisk* vd : targets) {
+    if (vd == nullptr) continue;
+    if (enabled == 0) return report(-1, kNotEnabled);
+    const int target = vdcmd::targetIdOf(vd);
+    json::Object row;
+    std::uint8_t entries = 0;
+    const int countStatus = vd->getBadBlockCount(&entries);
+    if (countStatus != 0) {
+      fillStatusRow(controllerIndex, target, -1, "Failed to Clear BBM log.", row);
+      detailedStatus->insert(row);
+      failed = true;
+      lastStatus = countStatus;
+      continue;
+    }
+    if (entries == 0) {
+      fillStatusRow(controllerIndex, target, -1, "There is no Bad Block to clear.", row);
+      if (all) {
+        emptyLogs.push_back(row);
+      } else {
+        detailedStatus->insert(row);
+        failed = true;
+      }
+      continue;
+    }
+    lastStatus = vd->clearBadBlockTable();
+    if (lastStatus != 0) {
+      fillStatusRow(controllerIndex, target, -1, "Failed to Clear BBM log.", row);
+      detailedStatus->insert(row);
+      failed = true;
+    } else {
+      cleared = true;
+    }
+  }
+  // A drive named on its own whose log is empty is a failure; with "all",
+  // drives without entries are passed over once another drive's log was
+  // cleared.
+  if (!cleared) {
+    for (const json::Object& row : emptyLogs) detailedStatus->insert(row);
+    if (!emptyLogs.empty()) failed = true;
+  }
+  return finish(failed, cleared ? "Successfully cleared BBM Log." : "", lastStatus);
+}

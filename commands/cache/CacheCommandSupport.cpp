@@ -1,0 +1,57 @@
+#include "CacheCommandSupport.h"
+
+#include "ArraySpaceInfo.h"
+#include "SizeText.h"
+
+int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
+  if (list == nullptr) return 0;
+  for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
+  delete list;
+  return 0;
+}
+
+namespace cachecmd {
+
+bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t* out) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i == text.size()) return false;
+  std::uint64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (digit > max || value > (max - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  *out = value;
+  return true;
+}
+
+bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t max, std::uint64_t* out) {
+  const KeyValue* item = options.getKeyValue(key, n);
+  return item != nullptr && parseNumber(item->getValueRef(), max, out);
+}
+
+int typedValue(const KeyValueLookup& options, int key, int n) {
+  const KeyValue* item = options.getKeyValue(key, n);
+  return item != nullptr ? keyValueToInt(item) : 0;
+}
+
+bool firstIsAll(const KeyValueLookup& options, int key) {
+  const KeyValue* item = options.getKeyValue(key, 0);
+  return item != nullptr && item->getValueRef() == "697";
+}
+
+std::string kbText(std::uint64_t kb) {
+  char buffer[kKbSizeTextSize] = {};
+  formatKbSize(kb, buffer);
+  return buffer;
+}
+
+std::string blocksText(std::uint64_t blocks, std::uint16_t sectorSize) {
+  if (sectorSize == 0 || sectorSize == 512) return kbText(blocks / 2);
+  return kbText(mulSat(blocks, sectorSize / 1024u));
+}
+
+}  // namespace cachecmd

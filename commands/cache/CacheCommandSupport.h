@@ -1,0 +1,95 @@
+// What the cache configuration processors share: the keyword ids they read,
+// strict readers of the numbers typed on the command line, the exit status
+// of a command whose report they print themselves, and saturating sizes.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ArrayList.h"
+#include "KeyValue.h"
+
+class ArraySpaceInfo;
+
+// Deletes every segment of the list and then the list; a null list is
+// allowed. Answers 0.
+int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list);
+
+namespace cachecmd {
+
+// Keyword ids of the option bag and of the verbs.
+enum Key : int {
+  kKeyShow = 134,
+  kKeySize = 403,
+  kKeyExpandArray = 741,
+  kKeyVd = 655,
+  kKeyDg = 680,
+  kKeyForce = 388,
+  kKeySecurity = 736,
+  kKeyHidden = 382,
+  kKeyTransport = 709,
+  kKeyExclusiveSpares = 714,
+  kKeySharedSpares = 710,
+  kKeySource = 835,
+  kKeyStats = 909,
+  kKeyStatsParam = 911,
+  kKeyInterval = 413,
+  kKeyAll = 298,
+  kKeyInternal = 324,
+  kKeyCsv = 415,
+  kValueOn = 632,
+  kValueOff = 633,
+  kAll = 697,
+};
+
+enum Verb : int {
+  kVerbShow = 134,
+  kVerbAdd = 135,
+  kVerbDel = 136,
+  kVerbSet = 150,
+  kVerbDelete = 154,
+  kVerbSplit = 172,
+};
+
+inline bool has(const KeyValueLookup& options, int key) { return options.getKeyCount(key) > 0; }
+
+// A whole decimal number of at most max: optional blanks, digits and
+// nothing else. False for anything else, a number past max included.
+bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t* out);
+
+// The n-th value of the key read by parseNumber; false when absent.
+bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t max, std::uint64_t* out);
+
+// The n-th value as the integer text it holds, for the rows that show
+// what was typed (atoi rules); 0 when absent.
+int typedValue(const KeyValueLookup& options, int key, int n);
+
+// The first value of the key is the "all" marker of an object path.
+bool firstIsAll(const KeyValueLookup& options, int key);
+
+// Sizes in blocks: sums and differences stop at the ends of the range
+// instead of wrapping.
+inline std::uint64_t addSat(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+inline std::uint64_t subSat(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+inline std::uint64_t mulSat(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max()
+                                                                      : a * b;
+}
+// a * p / 100 without overflow for p up to 100.
+inline std::uint64_t hundredths(std::uint64_t a, std::uint64_t p) { return a / 100 * p + a % 100 * p / 100; }
+
+// The exit status of a command whose report says `reported` (0 Success)
+// when the processor's own result is `result`: a report of a failure
+// never ends with 0.
+inline int exitStatusOf(int reported, int result) { return result != 0 ? result : reported; }
+
+// The size text of a count of blocks of the given sector size: blocks / 2
+// KB for 0 and 512 bytes, else blocks * (sector size / 1024) KB.
+std::string blocksText(std::uint64_t blocks, std::uint16_t sectorSize);
+// The size text of a count of KB.
+std::string kbText(std::uint64_t kb);
+
+}  // namespace cachecmd

@@ -1,0 +1,394 @@
+#include "ExpandVdCp.h"
+
+#include <new>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
+#include "CacheCommandSupport.h"
+#include "CmdObject.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "Span.h"
+#include "VirtualDisk.h"
+#include "vd/VdCommandSupport.h"
+
+using report::memberElement;
+using report::number;
+using report::text;
+using namespace cachecmd;
+
+namespace {
+
+constexpr unsigned short kCpidVdExpansion = 45;
+constexpr int kNoFreeSegment = 26;
+
+const char* const kExpandLegend =
+    "Size - Current VD size|FreSpc - Freespace available before expansion\n"
+    "%FreSpc - Requested expansion size in % of available free space\n"
+    "AbsUsrSz - User size rounded to nearest %\n";
+const char* const kShowLegend =
+    "OCE - Online Capacity Expansion | WithArrExp - With Array Expansion \n"
+    "NoArrExp - Without Array Expansion\n";
+
+json::Object freshStatusRow() {
+  json::Object row;
+  row["VD"] = number(0);
+  row["Status"] = text("-");
+  return row;
+}
+
+json::Object freshResultRow() {
+  json::Object row;
+  row["VD"] = number(0);
+  for (const char* name : {"Size", "FreSpc", "ReqSize", "AbsUsrSz", "%FreSpc", "NewSize", "Status"})
+    row[name] = text("-");
+  return row;
+}
+
+json::Object freshInformationRow() {
+  json::Object row;
+  row["VD"] = number(0);
+  for (const char* name : {"Size", "OCE", "NoArrExp", "WithArrExp", "Status"}) row[name] = text("-");
+  return row;
+}
+
+bool addressed(ExpandVdCp& cp, VirtualDisk* vd, KeyValueLookup& options) {
+  return firstIsAll(options, kKeyVd) || cp.isVdSelected(vd, &options);
+}
+
+std::string sizeOrDash(std::uint64_t blocks, std::uint16_t sectorSize) {
+  return blocks == 0 ? std::string("-") : blocksText(blocks, sectorSize);
+}
+
+}  // namespace
+
+CommandProcessor* ExpandVdCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ExpandVdCp; }
+
+ArrayList<unsigned short>* ExpandVdCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidVdExpansion);
+  return ids;
+}
+
+int ExpandVdCp::setResult(int status, const std::string& message) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "expansion operation failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = "expansion operation succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+bool ExpandVdCp::arrayExpansionSpace(std::uint8_t level, std::uint64_t perSpan, std::uint64_t smallest,
+                                     std::uint64_t size, std::uint64_t first, std::uint64_t last,
+                                     std::uint64_t* out) {
+  std::uint64_t capacity = 0;
+  switch (level) {
+    case 0: capacity = mulSat(perSpan, smallest); break;
+    case 1: capacity = mulSat(perSpan, smallest) / 2; break;
+    case 5: capacity = mulSat(subSat(perSpan, 1), smallest); break;
+    case 6: capacity = mulSat(subSat(perSpan, 2), smallest); break;
+    default: return false;
+  }
+  *out = subSat(subSat(subSat(capacity, size), first), last);
+  return true;
+}
+
+std::uint8_t ExpandVdCp::shareOf(std::uint64_t want, std::uint64_t free) {
+  if (free == 0) return 0;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(want) * 100;
+  std::uint64_t share = static_cast<std::uint64_t>(scaled / free);
+  if (share <= 99 && scaled % free != 0) ++share;
+  // want never exceeds free here, so the share is at most 100.
+  return static_cast<std::uint8_t>(share > 100 ? 100 : share);
+}
+
+std::uint64_t ExpandVdCp::requestInDriveBlocks(std::uint64_t size, std::uint16_t sectorSize) {
+  const std::uint64_t perBlock = sectorSize / 512u;
+  return sectorSize == 0 || perBlock == 0 ? size : size / perBlock;
+}
+
+int ExpandVdCp::process(CpController* /*controller*/, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr || currentRaidManager == nullptr) return setResult(-1, "");
+  KeyValueLookup options(cmd->getKeyValues());
+  return has(options, kKeyShow) ? showExpansion(options) : expand(options);
+}
+
+int ExpandVdCp::checkController() {
+  RaidManager* manager = currentRaidManager;
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return setResult(-1, "Failed to communicate with the Controller.");
+  std::uint8_t supported = 0;
+  if (adapter->isOceWithoutDrivesSupported(&supported) != 0 || supported == 0)
+    return setResult(-1, "Online Capacity Expansion without adding drives is not supported");
+  std::uint8_t count = 0;
+  const int status = manager->getVdCount(&count);
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    report(-1, errorText.empty() ? "Get VD Count Failed" : errorText);
+    return -1;
+  }
+  if (count == 0) return setResult(-1, "Controller has no VD");
+  return 0;
+}
+
+int ExpandVdCp::expansionSpaceOf(VirtualDisk* vd, Array* array, std::uint64_t first, std::uint64_t last,
+                                 std::uint64_t* ext) {
+  *ext = 0;
+  std::uint64_t smallest = 0, perDrive = 0;
+  if (array->getSmallestDriveSize(&smallest) != 0 || array->getSize(&perDrive) != 0 || smallest <= perDrive)
+    return 0;
+  std::uint8_t level = 0, perSpan = 0;
+  std::uint64_t size = 0;
+  vd->getRaidLevel(&level);
+  vd->getDrivesPerSpan(&perSpan);
+  vd->getSize(&size);
+  return arrayExpansionSpace(level, perSpan, smallest, size, first, last, ext) ? 1 : -1;
+}
+
+bool ExpandVdCp::addNotFoundRows(KeyValueLookup& options) {
+  if (firstIsAll(options, kKeyVd)) return false;
+  bool added = false;
+  json::Object statusRow = freshStatusRow();
+  for (int i = 0; i < options.getKeyCount(kKeyVd); ++i) {
+    std::uint64_t target = 0;
+    statusRow["VD"] = number(typedValue(options, kKeyVd, i));
+    if (numberValue(options, kKeyVd, i, 255, &target) &&
+        currentRaidManager->isVdPresent(static_cast<std::uint8_t>(target), 0) != 0)
+      continue;
+    statusRow["Status"] = text("Not Found");
+    detailedStatus->insert(statusRow);
+    added = true;
+  }
+  return added;
+}
+
+int ExpandVdCp::expand(KeyValueLookup& options) {
+  if (checkController() != 0) return -1;
+  std::uint64_t requested = 0;
+  if (!numberValue(options, kKeySize, 0, std::numeric_limits<std::uint64_t>::max(), &requested))
+    return setResult(-1, "Invalid size");
+  if (requested == 0) return setResult(-1, "Online Capacity Expansion with size zero is not needed");
+  const bool expandArray = has(options, kKeyExpandArray);
+
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, "");
+  json::Array results;
+  json::Object statusRow = freshStatusRow();
+  bool failed = false;
+  auto refuse = [&](const std::string& why) {
+    statusRow["Status"] = text(why);
+    detailedStatus->insert(statusRow);
+    failed = true;
+  };
+
+  for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
+    VirtualDisk* vd = vds->get(v);
+    if (vd == nullptr) continue;
+    json::Object row = freshResultRow();
+    json::Object table;
+    vd->printVdTable(table);
+    const std::uint8_t target = vdcmd::targetIdOf(vd);
+    row["VD"] = number(target);
+    statusRow["VD"] = number(target);
+    row["Size"] = memberElement(table, "Size");
+    row["ReqSize"] = text(kbText(requested / 2));
+    if (!addressed(*this, vd, options)) continue;
+
+    std::uint8_t allowed = 0;
+    if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
+      refuse("Expansion not possible");
+      continue;
+    }
+    std::uint16_t sectorSize = 0;
+    if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+    ArrayList<Span*>* spans = nullptr;
+    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Array* array = nullptr;
+      if (spans->get(s) == nullptr || spans->get(s)->getArray(&array) != 0 || array == nullptr) continue;
+      std::uint8_t missing = 0;
+      const int missingStatus = array->isMissing(&missing);
+      if (missingStatus != 0) return missingStatus;
+      if (missing != 0) continue;
+
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      const int segmentStatus = array->getFreeSegments(&segments);
+      if (segmentStatus != 0) {
+        segments = nullptr;
+        if (!expandArray) {
+          const std::string errorText = getErrorText(segmentStatus);
+          refuse(segmentStatus == kNoFreeSegment || errorText.empty() ? "OCE Not possible" : errorText);
+        }
+      }
+      std::uint64_t first = 0, last = 0;
+      bool capacityFailed = false;
+      if (segments != nullptr) {
+        const std::uint16_t n = segments->getCount();
+        if (n > 1) capacityFailed = array->computeVdSizeForSegment(segments->get(0), &first) != 0;
+        if (!capacityFailed && n >= 1) {
+          capacityFailed = array->computeVdSizeForSegment(segments->get(n - 1), &last) != 0;
+          if (!capacityFailed) row["NoArrExp"] = text(sizeOrDash(last, sectorSize));
+        }
+        freeSpaceInfoList(segments);
+      }
+      if (capacityFailed) continue;
+
+      std::uint64_t ext = 0;
+      if (expansionSpaceOf(vd, array, first, last, &ext) < 0) return -1;
+      const std::uint64_t want = requestInDriveBlocks(requested, sectorSize);
+      if (want > last) {
+        const std::uint64_t reach = addSat(last, ext);
+        if (!expandArray && reach >= want) {
+          refuse("Insufficient Space, expand array to get the additional space");
+          break;
+        }
+        if (reach < want) {
+          refuse("Insufficient Space");
+          break;
+        }
+      }
+      // Everything that can refuse the request is settled before the group
+      // is grown: the resize cannot be taken back.
+      if (want == 0) {
+        refuse("Online Capacity Expansion with size zero is not needed");
+        break;
+      }
+      const std::uint64_t free = expandArray ? addSat(last, ext) : last;
+      std::uint8_t level = 0;
+      ArrayList<PhysicalDevice*>* drives = nullptr;
+      if (vd->getRaidLevel(&level) != 0 || array->getPhysicalDevices(&drives) != 0 || drives == nullptr) break;
+      const std::uint8_t share = shareOf(want, free);
+      if (expandArray && array->resizeToSmallestDrive() != 0) {
+        refuse("Array Expansion Failed");
+        break;
+      }
+      const int started = vd->startReconstruction(level, 0, drives, share);
+      if (started != 0) {
+        refuse(getErrorText(started));
+        break;
+      }
+      const std::uint64_t added = hundredths(free, share);
+      std::uint64_t size = 0;
+      vd->getSize(&size);
+      row["FreSpc"] = text(blocksText(free, sectorSize));
+      row["%FreSpc"] = number(share);
+      row["AbsUsrSz"] = text(blocksText(added, sectorSize));
+      row["NewSize"] = text(blocksText(addSat(size, added), sectorSize));
+      results.insert(row);
+    }
+  }
+  if (addNotFoundRows(options)) failed = true;
+  if (!results.isEmpty()) {
+    (*responseObject)["EXPANSION RESULT"] = results;
+    (*responseObject)[json::kLegacyMessage] = text(kExpandLegend);
+  }
+  return setResult(failed ? -1 : 0, "");
+}
+
+int ExpandVdCp::showExpansion(KeyValueLookup& options) {
+  if (checkController() != 0) return -1;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setResult(-1, "");
+  json::Array information;
+  bool failed = false;
+
+  for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
+    VirtualDisk* vd = vds->get(v);
+    if (vd == nullptr) continue;
+    json::Object row = freshInformationRow();
+    json::Object table;
+    vd->printVdTable(table);
+    row["Size"] = memberElement(table, "Size");
+    row["VD"] = number(vdcmd::targetIdOf(vd));
+    if (!addressed(*this, vd, options)) continue;
+
+    std::uint8_t allowed = 0;
+    if (vd->isExpansionAllowed(&allowed) != 0 || allowed == 0) {
+      row["OCE"] = text("N");
+      information.insert(row);
+      continue;
+    }
+    std::uint16_t sectorSize = 0;
+    if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+    ArrayList<Span*>* spans = nullptr;
+    if ((vd->getSpans(&spans) & 0xFF) != 0 || spans == nullptr) continue;
+
+    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+      Span* span = spans->get(s);
+      Array* array = nullptr;
+      if (span == nullptr || span->getArray(&array) != 0 || array == nullptr) continue;
+      bool after = false;
+      std::uint64_t start = 0, length = 0;
+      span->getStartBlock(&start);
+      span->getNumBlocks(&length);
+
+      ArrayList<ArraySpaceInfo*>* segments = nullptr;
+      const int segmentStatus = array->getFreeSegments(&segments);
+      if (segmentStatus != 0) {
+        segments = nullptr;
+        if (segmentStatus == kNoFreeSegment) row["OCE"] = text("N");
+      }
+      if (segments != nullptr) {
+        if (start == 0) after = true;
+        const std::uint64_t end = addSat(start, length);
+        for (std::uint16_t i = 0; i < segments->getCount() && !after; ++i)
+          after = segments->get(i)->getStart() >= end;
+      }
+      if (!after) row["OCE"] = text("N");
+      std::uint8_t missing = 0;
+      if (array->isMissing(&missing) != 0 || missing != 0) {
+        freeSpaceInfoList(segments);
+        continue;
+      }
+      std::uint64_t first = 0, last = 0;
+      bool capacityFailed = false;
+      if (segments != nullptr) {
+        const std::uint16_t n = segments->getCount();
+        if (n == 1) {
+          if (after) {
+            capacityFailed = array->computeVdSizeForSegment(segments->get(0), &last) != 0;
+            if (!capacityFailed) {
+              row["OCE"] = text("Y");
+              row["NoArrExp"] = text(sizeOrDash(last, sectorSize));
+            }
+          } else {
+            capacityFailed = array->computeVdSizeForSegment(segments->get(0), &first) != 0;
+          }
+        } else if (n > 1) {
+          capacityFailed = array->computeVdSizeForSegment(segments->get(0), &first) != 0 ||
+                           array->computeVdSizeForSegment(segments->get(n - 1), &last) != 0;
+          if (!capacityFailed) {
+            row["OCE"] = text("Y");
+            row["NoArrExp"] = text(sizeOrDash(last, sectorSize));
+          }
+        }
+        freeSpaceInfoList(segments);
+      }
+      if (capacityFailed) continue;
+      std::uint64_t ext = 0;
+      const int larger = expansionSpaceOf(vd, array, first, last, &ext);
+      if (larger < 0) return -1;
+      if (larger > 0) {
+        row["WithArrExp"] = text(sizeOrDash(ext, sectorSize));
+        row["OCE"] = text("Y");
+      }
+      information.insert(row);
+    }
+  }
+  if (addNotFoundRows(options)) failed = true;
+  if (!information.isEmpty()) {
+    (*responseObject)["EXPANSION INFORMATION"] = information;
+    (*responseObject)[json::kLegacyMessage] = text(kShowLegend);
+  }
+  return setResult(failed ? -1 : 0, "None");
+}

@@ -1,0 +1,52 @@
+// "/cx set stats=on interval=n", "/cx set stats=off", "/cx show statsparam"
+// and "/cx[/vx] show stats type=zavazideru [internal|all] [csv]": the
+// statistics collection of the flash cache and its four views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ArrayList.h"
+#include "RVCliRootCp.h"
+
+class CmdObject;
+struct CacheStatsRecord;
+struct VdCacheStatsList;
+
+namespace json {
+class Object;
+}
+
+class JaskoCStatsCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  int showCacheStats(CpController* controller, CmdObject* command);
+  int showDetailStats(CpController* controller, CmdObject* command);
+  int showCacheWindowStats(CpController* controller, CmdObject* command);
+  int showVdStats(CpController* controller, CmdObject* command);
+  int showStatsParams(CpController* controller, CmdObject* command);
+  int enableStats(CpController* controller, CmdObject* command);
+  int disableStats(CpController* controller, CmdObject* command);
+  int setResult(int status, const std::string& text);
+  static void fillVdStatusRow(int vd, int status, const std::string& text, json::Object& row);
+
+  // The formatters write into the processor's one buffer: a caller copies
+  // each text before the next call.
+  const char* formatSize(std::int64_t bytes);
+  // A rate over 0 seconds has no value and reads "-".
+  const char* formatRate(std::int64_t bytes, std::uint32_t seconds);
+  const char* formatRatio(std::uint64_t part, std::uint64_t whole);
+
+  // The summary of the cache from its records and the sampling interval.
+  json::Object summaryOf(const CacheStatsRecord& cache, const VdCacheStatsList& vds, std::uint16_t interval);
+
+ private:
+  // The status of a statistics read as the views report it.
+  int readFailure(int status);
+
+  char buffer_[64] = {};
+};

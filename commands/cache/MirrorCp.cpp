@@ -1,0 +1,133 @@
+#include "MirrorCp.h"
+
+#include <new>
+#include <vector>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CacheCommandSupport.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace cachecmd;
+
+namespace {
+
+constexpr unsigned short kCpidDgMirror = 73;
+
+}  // namespace
+
+CommandProcessor* MirrorCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) MirrorCp; }
+
+ArrayList<unsigned short>* MirrorCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidDgMirror);
+  return ids;
+}
+
+void MirrorCp::fillStatusRow(int driveGroup, int status, const std::string& description, json::Object& row) {
+  row.clear();
+  row["DG"] = number(driveGroup);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["Description"] = text(description);
+}
+
+int MirrorCp::setResult(int status, const std::string& message) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "Split Mirror Failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = "Split mirror Succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+int MirrorCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  RaidManager* manager =
+      controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return setResult(-1, "");
+  currentRaidManager = manager;
+  currentCpController = controller;
+  KeyValueLookup options(cmd->getKeyValues());
+  Adapter* adapter = nullptr;
+  std::uint8_t supported = 0;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isBreakMirrorSupported(&supported) != 0 ||
+      supported != 1)
+    return setResult(-1, "Break Mirror feature is not supported");
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
+  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+
+  const bool join = cmd->getCommandId() == kVerbAdd;
+  std::uint8_t mode = 0;
+  if (join) {
+    // The source is checked in its full range: 258 is no 2.
+    std::uint64_t source = 0;
+    if (!numberValue(options, kKeySource, 0, 2, &source)) return setResult(-1, "Invalid SRC Value Specified");
+    if (source == 1 && !has(options, kKeyForce)) return setResult(-1, "This will change Data on Source VD. Use Force.\n");
+    mode = static_cast<std::uint8_t>(source);
+  }
+
+  std::vector<int> targets;
+  if (firstIsAll(options, kKeyDg)) {
+    for (int i = 0; i < groupCount; ++i) targets.push_back(i);
+  } else {
+    for (int i = 0; i < options.getKeyCount(kKeyDg); ++i) {
+      std::uint64_t index = 0;
+      targets.push_back(numberValue(options, kKeyDg, i, 255, &index) ? static_cast<int>(index)
+                                                                     : typedValue(options, kKeyDg, i));
+    }
+  }
+
+  std::string statusText;
+  bool failed = false;
+  json::Object row;
+  auto addRow = [&](int group, int status, const std::string& message) {
+    statusText = message;
+    fillStatusRow(group, status, message, row);
+    detailedStatus->insert(row);
+    if (status != 0) failed = true;
+  };
+  for (int index : targets) {
+    if (index < 0 || index >= groupCount) {
+      addRow(index, -1, "Drive group not Found");
+      continue;
+    }
+    ArrayList<Array*>* arrays = nullptr;
+    DiskGroup* group = groups->get(static_cast<std::uint16_t>(index));
+    if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr) return -1;
+    if (!join) {
+      addRow(index, -1, "Inavlid Operation. Break mirror is an offline operation.");
+      continue;
+    }
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    VirtualDisk* vd = nullptr;
+    if (arrays->getCount() > 0 && arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 &&
+        vds != nullptr && vds->getCount() > 0)
+      vd = vds->get(0);
+    if (vd == nullptr || vd->isJoinMirrorAllowed() != 1) {
+      addRow(index, -1, "DG does not have mirror or join mirror is not supported");
+      continue;
+    }
+    const int status = vd->joinMirror(mode);
+    if (status != 0) {
+      const std::string errorText = getErrorText(status);
+      addRow(index, status, errorText.empty() ? "Failed to Join the mirror" : errorText);
+    } else {
+      addRow(index, 0, "Join mirror Succeeded");
+    }
+  }
+  report(failed ? 1 : 0, statusText);
+  if (failed) return setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
+  return setResult(0, "");
+}

@@ -1,0 +1,227 @@
+#include "PreservedCacheCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "Adapter.h"
+#include "CacheCommandSupport.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "VdIdQdx.h"
+#include "VirtualDisk.h"
+#include "vd/VdCommandSupport.h"
+
+using report::number;
+using report::text;
+using namespace cachecmd;
+
+namespace {
+
+constexpr unsigned short kCpidPreservedCache = 47;
+constexpr std::uint8_t kAccessBlocked = 3;
+
+const char* const kCleared = "Virtual Drive preserved Cache Data Cleared.";
+const char* const kClearedAndDeleted = "Preserved cache data cleared and offline VD deleted.";
+
+VirtualDisk* findByTarget(ArrayList<VirtualDisk*>* vds, unsigned target) {
+  for (std::uint16_t i = 0; vds != nullptr && i < vds->getCount(); ++i)
+    if (vds->get(i) != nullptr && vdcmd::targetIdOf(vds->get(i)) == target) return vds->get(i);
+  return nullptr;
+}
+
+const char* stateText(std::uint8_t state) {
+  switch (state) {
+    case 0: return "Offline";
+    case 1: return "Partially Degraded";
+    case 2: return "Degraded";
+    default: return "Optimal";
+  }
+}
+
+}  // namespace
+
+CommandProcessor* PreservedCacheCp::create(unsigned short /*controllerType*/) {
+  return new (std::nothrow) PreservedCacheCp;
+}
+
+ArrayList<unsigned short>* PreservedCacheCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidPreservedCache);
+  return ids;
+}
+
+void PreservedCacheCp::fillStatusRow(std::uint8_t controller, int target, int status, const std::string& message,
+                                     json::Object& row) {
+  row.clear();
+  row["Ctrl"] = number(controller);
+  row["VD"] = number(target);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["ErrCd"] = number(status);
+  row["ErrMsg"] = text(status != 0 ? message : "-");
+}
+
+int PreservedCacheCp::readCacheList(Adapter* adapter) {
+  if (adapter->isExtendedLdSupported() != 0) {
+    std::uint8_t map[32] = {};
+    const int status = adapter->getPreservedCacheSummary(map);
+    if (status == 0) setMap(map, true);
+    return status;
+  }
+  std::uint8_t map[8] = {};
+  const int status = adapter->getPreservedCacheList(map);
+  if (status == 0) setMap(map, false);
+  return status;
+}
+
+void PreservedCacheCp::setMap(const std::uint8_t* bytes, bool wide) {
+  wide_ = wide;
+  std::memset(wideMap_, 0, sizeof wideMap_);
+  std::memset(narrowMap_, 0, sizeof narrowMap_);
+  if (wide) {
+    std::memcpy(wideMap_, bytes, sizeof wideMap_);
+  } else {
+    std::memcpy(narrowMap_, bytes, sizeof narrowMap_);
+  }
+}
+
+bool PreservedCacheCp::isCacheListEmpty() const {
+  for (unsigned t = 0; t < mapTargets(); ++t)
+    if (hasPreservedCache(t)) return false;
+  return true;
+}
+
+bool PreservedCacheCp::hasPreservedCache(unsigned target) const {
+  if (target >= mapTargets()) return false;
+  if (wide_) return (wideMap_[target / 8] >> (target % 8) & 1) != 0;
+  return (narrowMap_[target / 32] >> (target % 32) & 1) != 0;
+}
+
+int PreservedCacheCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  RaidManager* manager =
+      controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return report(-1, "Memory Allocation Failed.");
+  KeyValueLookup options(cmd->getKeyValues());
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return report(-1, "Failed to communicate with the Controller.");
+  if (readCacheList(adapter) != 0) return report(-1, "Failed to get preserved cache info.");
+  if (isCacheListEmpty()) return report(0, "No Virtual Drive has Preserved Cache Data.");
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Could not get list of VD's.");
+  if (cmd->getCommandId() == kVerbShow) return show(manager, adapter, vds);
+  if (cmd->getCommandId() == kVerbDelete) return discard(manager, adapter, options);
+  return report(0, "");
+}
+
+int PreservedCacheCp::show(RaidManager* /*manager*/, Adapter* adapter, ArrayList<VirtualDisk*>* vds) {
+  std::uint8_t maxLds = 0;
+  unsigned count = adapter->getMaxLdCount(&maxLds) == 0 ? maxLds : mapTargets();
+  if (count > mapTargets()) count = mapTargets();
+  std::uint8_t writeBack = 0;
+  if (adapter->isSscWriteBackSupported(&writeBack) != 0) writeBack = 0;
+  for (unsigned t = 0; t < count; ++t) {
+    if (!hasPreservedCache(t)) continue;
+    json::Object row;
+    row["VD"] = number(t);
+    VirtualDisk* vd = findByTarget(vds, t);
+    if (vd == nullptr) {
+      row["State"] = text("Missing");
+    } else {
+      std::uint16_t sectorSize = 0;
+      std::uint64_t size = 0;
+      std::uint8_t state = 0;
+      if (vd->getSectorSize(&sectorSize) != 0) sectorSize = 0;
+      vd->getSize(&size);
+      row["Size"] = text(blocksText(size, sectorSize));
+      row["State"] = text(writeBack != 0 && vd->getState(&state) == 0 ? stateText(state) : "Offline");
+    }
+    responseArray->insert(row);
+  }
+  return report(0, "");
+}
+
+int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLookup& options) {
+  const bool all = firstIsAll(options, kKeyVd);
+  const bool force = has(options, kKeyForce);
+  unsigned count = static_cast<unsigned>(options.getKeyCount(kKeyVd));
+  if (all) {
+    std::uint8_t maxLds = 0;
+    count = adapter->getMaxLdCount(&maxLds) == 0 ? maxLds : mapTargets();
+    if (count > mapTargets()) count = mapTargets();
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Show Vd failed");
+  manager->sortVdList(vds);
+
+  const std::uint8_t controller = getControllerIndex();
+  bool failed = false, cleared = false, deleted = false;
+  int lastStatus = 0;
+  json::Object row;
+  auto refuse = [&](int target, int status, const char* why) {
+    fillStatusRow(controller, target, status, why, row);
+    detailedStatus->insert(row);
+    failed = true;
+  };
+  for (unsigned k = 0; k < count; ++k) {
+    unsigned t = k;
+    if (all) {
+      if (!hasPreservedCache(t)) continue;
+    } else {
+      std::uint64_t typed = 0;
+      // A number past the target ids names no drive, whatever its low bits.
+      if (!numberValue(options, kKeyVd, static_cast<int>(k), 255, &typed) || !hasPreservedCache(typed)) {
+        refuse(typedValue(options, kKeyVd, static_cast<int>(k)), -1,
+               "Virtual Drive doesn't have Preserved Cache Data.");
+        continue;
+      }
+      t = static_cast<unsigned>(typed);
+    }
+    VirtualDisk* vd = findByTarget(vds, t);
+    std::uint8_t access = 0, cacheOffline = 0, state = 0;
+    if (vd != nullptr) {
+      vd->getCurrentAccessPolicy(&access);
+      vd->isAssociatedCacheVdOffline(&cacheOffline);
+      vd->getState(&state);
+      if (access == kAccessBlocked && cacheOffline == 1) {
+        lastStatus = vd->removeBlockedAccess(all ? 1 : 0);
+        if (lastStatus != 0) {
+          refuse(static_cast<int>(t), -1, "Remove Blocked access failed");
+          continue;
+        }
+      }
+      if (state == 0 && !force) {
+        refuse(static_cast<int>(t), -1, "VD is Offline.Use -force option to discard & delete the VD.");
+        continue;
+      }
+    }
+    // A drive whose access stays blocked, or whose cache drive is offline,
+    // keeps its data: the cache is what would bring it back.
+    const bool discardable = vd == nullptr || (access != kAccessBlocked && cacheOffline != 1);
+    if (!discardable) continue;
+    lastStatus = adapter->discardPreservedCache(static_cast<std::uint8_t>(t));
+    if (lastStatus != 0) {
+      refuse(static_cast<int>(t), -1, "Virtual Drive preserved Cache Data Not Cleared.");
+      continue;
+    }
+    cleared = true;
+    if (vd != nullptr && state == 0) {
+      VdIdQdx id(static_cast<std::uint16_t>(t), VdIdQdx::kUnresolvedSequence);
+      const int status = manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0);
+      if (status != 0) {
+        refuse(static_cast<int>(t), status, "Deletion of offline virtual drive failed.");
+      } else {
+        deleted = true;
+      }
+    }
+  }
+  // Every outcome of the command is in its report: a deletion is named even
+  // after other drives were only cleared, and a failure of a later drive
+  // makes the report a failure.
+  const std::string description = deleted ? kClearedAndDeleted : cleared ? kCleared : "";
+  const int reported = failed ? 1 : 0;
+  report(reported, description);
+  return exitStatusOf(reported, lastStatus);
+}

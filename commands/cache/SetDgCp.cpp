@@ -1,0 +1,219 @@
+#include "SetDgCp.h"
+
+#include <new>
+#include <vector>
+
+#include "Adapter.h"
+#include "Array.h"
+#include "CacheCommandSupport.h"
+#include "CmdObject.h"
+#include "CpController.h"
+#include "DiskGroup.h"
+#include "PhysicalDevice.h"
+#include "RaidManager.h"
+#include "ReportValues.h"
+#include "Spare.h"
+#include "VirtualDisk.h"
+
+using report::number;
+using report::text;
+using namespace cachecmd;
+
+namespace {
+
+constexpr unsigned short kCpidSetDgProperty = 37;
+
+// The first virtual drive of the group's first array and that array;
+// null when the group has none.
+VirtualDisk* firstVdOf(DiskGroup* group, Array** firstArray) {
+  ArrayList<Array*>* arrays = nullptr;
+  if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0 ||
+      arrays->get(0) == nullptr)
+    return nullptr;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (arrays->get(0)->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0) return nullptr;
+  *firstArray = arrays->get(0);
+  return vds->get(0);
+}
+
+// A dedicated spare of the array kept for its enclosure only.
+bool hasExclusiveSpare(Array* array) {
+  ArrayList<Spare*>* spares = nullptr;
+  array->getDedicatedSpares(&spares);
+  for (std::uint16_t i = 0; spares != nullptr && i < spares->getCount(); ++i) {
+    Spare* spare = spares->get(i);
+    PhysicalDevice* drive = nullptr;
+    std::uint8_t affinity = 0;
+    if (spare != nullptr && spare->getPhysicalDevice(&drive) == 0 && drive != nullptr &&
+        spare->hasEnclosureAffinity(&affinity) == 0 && affinity != 0)
+      return true;
+  }
+  return false;
+}
+
+std::string failureText(int status, const char* fallback) {
+  const std::string errorText = RVCliRootCp::getErrorText(status);
+  return errorText.empty() ? fallback : errorText;
+}
+
+}  // namespace
+
+CommandProcessor* SetDgCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetDgCp; }
+
+ArrayList<unsigned short>* SetDgCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(kCpidSetDgProperty);
+  return ids;
+}
+
+void SetDgCp::fillPropertyRow(int driveGroup, const std::string& property, const std::string& value, int status,
+                              const std::string& description, json::Object& row) {
+  row.clear();
+  row["DG"] = number(driveGroup);
+  row["Property"] = text(property.empty() ? "-" : property);
+  row["Value"] = text(value.empty() ? "-" : value);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["Description"] = text(description);
+}
+
+int SetDgCp::setResult(int status, const std::string& message) {
+  std::string description = message;
+  if (status != 0) {
+    const std::string errorText = getErrorText(status);
+    if (description.empty()) description = errorText.empty() ? "Set Security Failed" : errorText;
+    else if (!errorText.empty()) description = errorText;
+  } else if (description.empty()) {
+    description = "Set Security Succeeded";
+  }
+  setStatus(status, description);
+  return status;
+}
+
+int SetDgCp::transportMode(int exclusive, int shared, bool exclusiveSparesPresent) {
+  const bool neither = exclusive == 0 && shared == 0;
+  const bool exclusiveOn = neither || exclusive == kValueOn;
+  const bool sharedOn = neither || shared == kValueOn;
+  if (sharedOn) return exclusiveSparesPresent ? -1 : 0;
+  return exclusiveOn ? 2 : 1;
+}
+
+int SetDgCp::process(CpController* controller, ParsedObject* command) {
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  RaidManager* manager =
+      controller != nullptr && cmd != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
+  if (manager == nullptr) return setResult(255, "");
+  currentRaidManager = manager;
+  KeyValueLookup options(cmd->getKeyValues());
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
+    return setResult(-1, "Failed to communicate with the Controller.");
+  ArrayList<DiskGroup*>* groups = nullptr;
+  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
+  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+
+  // The targets: every group for "all", else the numbers as typed; a
+  // number that is no group index (past 255 too) names no group.
+  std::vector<int> targets;
+  if (firstIsAll(options, kKeyDg)) {
+    for (int i = 0; i < groupCount; ++i) targets.push_back(i);
+  } else {
+    for (int i = 0; i < options.getKeyCount(kKeyDg); ++i) {
+      std::uint64_t index = 0;
+      targets.push_back(numberValue(options, kKeyDg, i, 255, &index) ? static_cast<int>(index)
+                                                                     : typedValue(options, kKeyDg, i));
+    }
+  }
+  const int security = has(options, kKeySecurity) ? typedValue(options, kKeySecurity, 0) : 0;
+  const int hidden = has(options, kKeyHidden) ? typedValue(options, kKeyHidden, 0) : 0;
+  const int transport = has(options, kKeyTransport) ? typedValue(options, kKeyTransport, 0) : 0;
+  const int exclusiveOption = has(options, kKeyExclusiveSpares) ? typedValue(options, kKeyExclusiveSpares, 0) : 0;
+  const int sharedOption = has(options, kKeySharedSpares) ? typedValue(options, kKeySharedSpares, 0) : 0;
+
+  std::string statusText;
+  bool failed = false, securityFailed = false;
+  json::Object row;
+  auto addRow = [&](int group, const std::string& property, const std::string& value, int status,
+                    const std::string& description) {
+    fillPropertyRow(group, property, value, status, description, row);
+    detailedStatus->insert(row);
+    if (status != 0) failed = true;
+  };
+
+  for (int index : targets) {
+    if (index < 0 || index >= groupCount) {
+      addRow(index, "Property", "-", -1, "Drive group not exist");
+      statusText = "Drive group not exist";
+      continue;
+    }
+    Array* firstArray = nullptr;
+    VirtualDisk* vd = firstVdOf(groups->get(static_cast<std::uint16_t>(index)), &firstArray);
+    if (vd == nullptr) continue;
+    // Exclusive spares count for the group they belong to only.
+    const bool exclusiveSpares = hasExclusiveSpare(firstArray);
+
+    if (security == kValueOn) {
+      const int status = vd->makeSecure();
+      if (status != 0) {
+        addRow(index, "Security", "On", status, failureText(status, "Failed to enable security"));
+        securityFailed = true;
+        statusText.clear();
+      } else {
+        statusText = "Success";
+        addRow(index, "Security", "On", 0, "Success");
+      }
+    } else if (security == kValueOff) {
+      addRow(index, "Security", "Off", -1, "disabling security is not supported");
+      statusText.clear();
+    } else if (security != 0) {
+      // A value other than on and off changes nothing.
+    } else if (hidden == kValueOn || hidden == kValueOff) {
+      const bool hide = hidden == kValueOn;
+      if (adapter->isVdHideSupported() == 0) {
+        addRow(index, "Hidden", hide ? "on" : "off", -1,
+               hide ? "Hide Drive group not Supported" : "UnHide Drive group not Supported");
+      } else {
+        const int status = hide ? vd->hideDriveGroup() : vd->unhideDriveGroup();
+        if (status != 0) {
+          addRow(index, "Hidden", hide ? "On" : "Off", status,
+                 failureText(status, hide ? "Failed to hide" : "Failed to unhide"));
+        } else {
+          addRow(index, "Hidden", hide ? "On" : "Off", 0, hide ? "hide success" : "unhide success");
+          showDetailAlways = 1;
+        }
+      }
+      statusText.clear();
+    } else if (hidden != 0) {
+    } else if (transport == kValueOn || transport == kValueOff) {
+      if (adapter->isDriveGroupTransportSupported() == 0) {
+        addRow(index, "Transport", "-", -1, "Transport of Disk group is not Supported");
+      } else if (transport == kValueOn) {
+        const int mode = transportMode(exclusiveOption, sharedOption, exclusiveSpares);
+        if (mode < 0) {
+          addRow(index, "Transport", "ON", -1, "Invalid option given, Exclusive hotspares present.");
+        } else {
+          const int status = vd->setTransportReady(static_cast<std::uint8_t>(mode));
+          if (status != 0) {
+            addRow(index, "Transport", "ON", status, failureText(status, "Failed to transport Drive Group"));
+          } else {
+            addRow(index, "Transport", "ON", 0, "Transport Drive Group success");
+            showDetailAlways = 1;
+          }
+        }
+      } else {
+        const int status = vd->clearTransportReady();
+        if (status != 0) {
+          addRow(index, "Transport", "OFF", status, failureText(status, "Failed to clear Transport "));
+        } else {
+          addRow(index, "Transport", "OFF", 0, "Transport Clear success");
+          showDetailAlways = 1;
+        }
+      }
+      statusText.clear();
+    }
+  }
+  const int reported = failed ? 1 : 0;
+  report(reported, statusText);
+  if (securityFailed) return setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
+  setResult(0, "");
+  return reported;
+}
