@@ -346,8 +346,11 @@ ActionResult checkModeValues() {
                                                                    : ActionResult::Ok;
 }
 
+// A drive-group number past the object range is refused: the item for
+// "/dall" carries a number above it, so a typed one would read as "all".
 ActionResult addDgNumber(const char* text) {
   if (!appendOption(TOKEN_OBJ_DG, text)) return ActionResult::NoMemory;
+  if (anyOptionAbove(TOKEN_OBJ_DG, kMaxObjectNumber)) return ActionResult::RangeOrCount;
   return countOptions(TOKEN_OBJ_DG) > kMaxItems ? ActionResult::RangeOrCount : ActionResult::Ok;
 }
 
