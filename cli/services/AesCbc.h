@@ -6,10 +6,7 @@
 
 #include <cstdint>
 
-// The fixed initialisation vector of the unlock protocol; drives that check
-// an unlock answer chain from the same value.
-inline constexpr std::uint8_t kUnlockCipherIv[16] = {'Q', 'O', 'V', '-', 'D', 'I', 'A', 'G',
-                                                    '-', 'U', 'N', 'L', 'O', 'C', 'K', '!'};
+#include "DiagUnlockKey.h"
 
 // Encrypts length bytes of buffer in place under the 16-byte key, chaining
 // from kUnlockCipherIv. A last block shorter than 16 bytes is combined with

@@ -116,6 +116,15 @@ TEST(EnclosureTexts, TrimsNumbersAndJoins) {
   }
 }
 
+TEST(EnclosureTexts, StatusRowsCarryTheWholeEnclosureId) {
+  // Enclosure ids are 16-bit: a row of enclosure 300 must not say 44.
+  json::Object row;
+  ShowEncInfoCp::fillDetailedStatusRow(1, 300, -1, "Enclosure not found", row);
+  EXPECT_EQ(number(row, "EID"), 300);
+  EXPECT_EQ(text(row, "Status"), "Failed");
+  EXPECT_EQ(text(row, "ErrMsg"), "Enclosure not found");
+}
+
 // A configuration page with these type descriptor headers (type, count).
 SESConfigPage configPage(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& headers, std::uint8_t counted) {
   SESConfigPage page = {};

@@ -261,7 +261,7 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
   auto failure = [&](int code, const char* fallback) {
     const std::string text = getErrorText(code);
     json::Object row;
-    fillDetailedStatusRow(index, static_cast<std::uint8_t>(enclosureId), code, text.empty() ? std::string(fallback) : text,
+    fillDetailedStatusRow(index, enclosureId, code, text.empty() ? std::string(fallback) : text,
                           row);
     detailedStatus->insert(row);
     failed_ = true;
@@ -277,7 +277,7 @@ void ShowEncInfoCp::addEnclosurePhyCounters(std::uint16_t enclosureId, int runni
   if (phys == 0) {
     const std::string text = getErrorText(running);
     json::Object row;
-    fillDetailedStatusRow(index, static_cast<std::uint8_t>(enclosureId), -1,
+    fillDetailedStatusRow(index, enclosureId, -1,
                           text.empty() ? std::string("Failed to get Enclosure Phy Information") : text, row);
     detailedStatus->insert(row);
     failed_ = true;

@@ -40,7 +40,7 @@ int ShowEncInfoCp::readDeviceRecord(std::uint16_t deviceId, std::uint8_t* record
   return device->copyInfo(record512);
 }
 
-void ShowEncInfoCp::fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint8_t enclosureId, int code,
+void ShowEncInfoCp::fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint16_t enclosureId, int code,
                                           const std::string& text, json::Object& row) {
   row["Ctrl"] = Number(controllerIndex);
   row["EID"] = Number(enclosureId);
@@ -211,7 +211,7 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   PhysicalDevice* device = manager->getPdByDeviceId(entry.deviceId);
   if (device == nullptr) {
     json::Object failure;
-    fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry.deviceId), -1,
+    fillDetailedStatusRow(getControllerIndex(), entry.deviceId, -1,
                           "Failed to get Physical drive Information", failure);
     detailedStatus->insert(failure);
     return -2;
@@ -243,7 +243,7 @@ int ShowEncInfoCp::addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& ro
   if (status != 0) {
     const std::string text = getErrorText(status);
     json::Object failure;
-    fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry.deviceId), status,
+    fillDetailedStatusRow(getControllerIndex(), entry.deviceId, status,
                           text.empty() ? std::string("Failed to get Enclosure Physical drive Information") : text,
                           failure);
     detailedStatus->insert(failure);
@@ -265,7 +265,7 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   PhysicalDevice* device = manager->getPdByDeviceId(entry.deviceId);
   if (device == nullptr) {
     json::Object failure;
-    fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry.deviceId), -1,
+    fillDetailedStatusRow(getControllerIndex(), entry.deviceId, -1,
                           "Failed to get Physical Drive Information", failure);
     detailedStatus->insert(failure);
     return -2;
@@ -315,7 +315,7 @@ int ShowEncInfoCp::fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Obje
   if (status != 0) {
     const std::string text = getErrorText(status);
     json::Object failure;
-    fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry.deviceId), status,
+    fillDetailedStatusRow(getControllerIndex(), entry.deviceId, status,
                           text.empty() ? std::string("Failed to get Enclosure Physical drive Information") : text,
                           failure);
     detailedStatus->insert(failure);

@@ -154,7 +154,8 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
     }
     if (entry == nullptr) {
       json::Object row;
-      fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(request.id), -1, "Enclosure not found", row);
+      fillDetailedStatusRow(getControllerIndex(), request.valid ? static_cast<std::uint16_t>(request.id) : std::uint16_t{0xFFFF}, -1,
+                            "Enclosure not found", row);
       detailedStatus->insert(row);
       failed_ = true;
       continue;
@@ -204,7 +205,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       if (entry->positionB == kNoAttachIndex) {
         if (entry->deviceId == kBackplaneId && (enclosures->getCount() == 1 || !all)) {
           json::Object row;
-          fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), -1,
+          fillDetailedStatusRow(getControllerIndex(), entry->deviceId, -1,
                                 "Enclosure not found", row);
           detailedStatus->insert(row);
           failed_ = true;
@@ -218,7 +219,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       if (failure != 0) {
         const std::string text = getErrorText(failure);
         json::Object row;
-        fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), failure,
+        fillDetailedStatusRow(getControllerIndex(), entry->deviceId, failure,
                               text.empty() ? std::string("Failed to get Enclosure status Information") : text, row);
         detailedStatus->insert(row);
         failed_ = true;
@@ -229,7 +230,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       if (entry->positionB == kNoAttachIndex) {
         if (entry->enclType == kSgpio && (enclosures->getCount() == 1 || !all)) {
           json::Object row;
-          fillDetailedStatusRow(getControllerIndex(), static_cast<std::uint8_t>(entry->deviceId), -1,
+          fillDetailedStatusRow(getControllerIndex(), entry->deviceId, -1,
                                 "Invalid command for requested device type", row);
           detailedStatus->insert(row);
           failed_ = true;

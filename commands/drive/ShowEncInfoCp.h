@@ -78,7 +78,7 @@ class ShowEncInfoCp : public RVCliRootCp {
   int addEnclosureRow(const QdxExtEnclEntry& entry, json::Array& rows, RaidManager* manager);
   int fillEnclosureDetails(const QdxExtEnclEntry& entry, json::Object& detail, RaidManager* manager);
   int addAllEnclosureRows(CpController* controller, json::Array& rows);
-  static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint8_t enclosureId, int code,
+  static void fillDetailedStatusRow(std::uint8_t controllerIndex, std::uint16_t enclosureId, int code,
                                     const std::string& text, json::Object& row);
   static void getEnclosureConnectorText(std::uint16_t deviceId, std::uint16_t partnerId, std::string* out,
                                         RaidManager* manager);

@@ -296,6 +296,14 @@ TEST_F(ConfigChangesTest, UnreadableFirstBlocksCountAsHoldingData) {
   EXPECT_NE(rm()->hasOsVds(), 0);
 }
 
+TEST_F(ConfigChangesTest, SectorsLargerThanUsualAreStillExamined) {
+  // The member drives report 8 KiB sectors: the first sector is read (or
+  // its read fails) all the same; it is never taken as an empty drive.
+  patch({{"opcode", "0x02020000"}, {"controller", kMgmtSimIndex}, {"offset", 404}, {"hex", "0020"}});
+  ASSERT_NE(vd(0), nullptr);
+  EXPECT_NE(vd(0)->hasOsPartitions(), 0);
+}
+
 TEST_F(ConfigChangesTest, TableRowLegendAndDigits) {
   ASSERT_NE(vd(1), nullptr);
   json::Object row;

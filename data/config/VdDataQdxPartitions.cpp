@@ -1,7 +1,9 @@
 // Whether a virtual drive holds an operating-system partition table with
 // partitions on it, read from its first blocks: the master boot record
 // and, behind a protective entry, the GUID partition table.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Controller.h"
@@ -67,12 +69,14 @@ int VdDataQdx::checkPartitions() {
   if (status != 0 && info_ == nullptr) return status;
   if (info_ == nullptr) return -1;
   const std::uint64_t blocks = info_->sizeInBlocks;
-  // Sectors larger than the buffer cannot be read into it.
-  if (sectorSize > kFirstBlocksBuffer) return 0;
 
   // A drive whose first blocks cannot be read may hold data all the same:
-  // the failure goes back to the caller, who treats it as partitions.
-  std::uint8_t buffer[kFirstBlocksBuffer] = {};
+  // the failure goes back to the caller, who treats it as partitions. The
+  // buffer holds one sector of whatever size the drives report.
+  std::unique_ptr<std::uint8_t[]> block(
+      new (std::nothrow) std::uint8_t[std::max<std::size_t>(sectorSize, kFirstBlocksBuffer)]());
+  if (!block) return -1;
+  std::uint8_t* const buffer = block.get();
   status = readBlocks(buffer, 0, 1);
   if (status != 0) return status;
   if (buffer[510] != 0x55 || buffer[511] != 0xAA) return 0;
