@@ -255,9 +255,7 @@ void postEventAt(SimSystemState &sys, SimController &c, uint32_t code, const Evt
   }
   std::memcpy(e.args, args.bytes, sizeof e.args);
   c.eventLog.events.push_back(e);
-  if (c.eventLog.events.size() > kMaxKeptEvents)
-    c.eventLog.events.erase(c.eventLog.events.begin(),
-                            c.eventLog.events.begin() + static_cast<long>(c.eventLog.events.size() - kMaxKeptEvents));
+  while (c.eventLog.events.size() > kMaxKeptEvents) c.eventLog.events.pop_front();
   (void)sys;
   SimStore::instance().queueNotify(fwNotifyKey(c));
 }

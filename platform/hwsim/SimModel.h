@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <deque>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -180,7 +181,7 @@ struct SimEventLog {
   uint32_t shutdownSeq = 0;
   uint32_t bootSeq = 0;
   uint32_t nextSeq = 1;
-  std::vector<VZ_EVT_DETAIL> events;  // oldest first
+  std::deque<VZ_EVT_DETAIL> events;  // oldest first
 };
 
 // A controller firmware download in progress: the image bytes themselves
