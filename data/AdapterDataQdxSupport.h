@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "SecretWipe.h"
+
 namespace adapterdata {
 
 using Mailbox = std::uint8_t[12];
@@ -44,10 +46,7 @@ inline void storeU64(std::uint8_t* p, std::uint64_t v) {
 }
 
 // Clears a buffer in a way the compiler may not drop, for key material.
-inline void wipe(void* buffer, std::size_t size) {
-  volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(buffer);
-  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
-}
+using ::wipe;
 
 // Copies text into a zeroed field of the given size, cut to size - 1 bytes
 // so that it stays terminated. A null text leaves the field zero.

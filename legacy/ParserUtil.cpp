@@ -150,12 +150,6 @@ void appendDrives(PdIdList& drives, const EnclSlotList* list) {
   }
 }
 
-void wipeString(std::string& text) {
-  volatile char* bytes = text.data();
-  for (std::size_t i = 0; i < text.capacity(); ++i) bytes[i] = 0;
-  text.clear();
-}
-
 SecretText& SecretText::operator=(const std::string& text) {
   if (&text != &text_) {
     wipe();

@@ -9,6 +9,7 @@
 
 #include "ArrayList.h"
 #include "EnclSlotId.h"
+#include "SecretWipe.h"
 #include "Token.h"
 
 // Enclosure ids that are no typed number: "?" (the controller's only
@@ -168,7 +169,7 @@ class SecretText {
 };
 
 // Overwrites a string's characters in a way the compiler keeps.
-void wipeString(std::string& text);
+inline void wipeString(std::string& text) { ::wipe(text); }
 
 // Hexadecimal digits after optional blanks and "0x": the value modulo 2^64.
 std::uint64_t parseHexU64(const char* text);

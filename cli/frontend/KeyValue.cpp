@@ -5,16 +5,15 @@
 #include <new>
 #include <utility>
 
+#include "SecretWipe.h"
+
 KeyValue::KeyValue(std::uint16_t key, const std::string& value) : key_(key), value_(value) {}
 
 KeyValue::KeyValue(const KeyValue& other) = default;
 
 // Option texts may be security keys or passphrases: their bytes are
 // overwritten before the memory goes back.
-KeyValue::~KeyValue() {
-  volatile char* text = value_.empty() ? nullptr : &value_[0];
-  for (std::size_t i = 0; i < value_.size(); ++i) text[i] = 0;
-}
+KeyValue::~KeyValue() { wipe(value_); }
 
 std::uint16_t KeyValue::getKey() const { return key_; }
 

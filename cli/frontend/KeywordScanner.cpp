@@ -7,6 +7,7 @@
 #include <new>
 
 #include "ScanSession.h"
+#include "SecretWipe.h"
 #include "TokenCodes.h"
 
 // The generated lexer (KeywordScanner.l).
@@ -14,6 +15,7 @@ typedef void* yyscan_t;
 int qovscanlex_init_extra(ScanSession* extra, yyscan_t* scanner);
 int qovscanlex(yyscan_t scanner);
 int qovscanlex_destroy(yyscan_t scanner);
+void qovscanwipe(yyscan_t scanner);
 
 namespace {
 
@@ -321,8 +323,17 @@ KeywordScanner::KeywordScanner(const char* line, ScanMode mode)
 }
 
 KeywordScanner::~KeywordScanner() {
-  if (lexer_ != nullptr) qovscanlex_destroy(lexer_);
-  if (session_) deleteTokenList(session_->tokens);
+  // Every copy of the line's words goes: a word may be a key or pass phrase.
+  if (lexer_ != nullptr) {
+    qovscanwipe(lexer_);
+    qovscanlex_destroy(lexer_);
+  }
+  if (session_) {
+    deleteTokenList(session_->tokens);
+    wipe(session_->line);
+    wipe(session_->value);
+    for (std::string& text : session_->texts) wipe(text);
+  }
 }
 
 bool KeywordScanner::isReady() const { return lexer_ != nullptr; }

@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
+#include "SecretWipe.h"
 #include "TextSearch.h"
 
 namespace {
@@ -55,10 +57,15 @@ int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
   bool separatorSeen = false;
   const std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t lastReplaced = kNone;
+  // Room for the longest result from the start, so that no copy of the line
+  // (which may carry a key) is left behind by a reallocation.
+  const std::size_t length = std::strlen(line);
   std::string result;
+  result.reserve(2 * length + 1);
   // The word being read, and whether it is the file name after LOGFILE,
   // which is copied as typed (as the whole line is after " -f ").
   std::string word;
+  word.reserve(length + 1);
   bool fileNameNext = false;
   bool inFileName = false;
   for (std::size_t i = 0; line[i] != '\0'; ++i) {
@@ -72,7 +79,7 @@ int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
       if (!word.empty()) {
         fileNameNext = !inFileName && takesFileName(word);
         inFileName = false;
-        word.clear();
+        wipe(word);
       }
       continue;
     }
@@ -100,6 +107,8 @@ int respaceObjectPaths(const char* line, bool helpMode, std::string& out) {
       }
     }
   }
+  wipe(word);
+  wipe(out);
   out = std::move(result);
   return 0;
 }

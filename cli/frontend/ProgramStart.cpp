@@ -10,6 +10,7 @@
 #include "DavUruvManager.h"
 #include "ExitStatus.h"
 #include "MessageCatalogue.h"
+#include "SecretWipe.h"
 #include "Tokenizer.h"
 
 bool gHelpMode = false;
@@ -83,6 +84,7 @@ int runQuendix(int argc, char** argv) {
       return 1;
     }
     if (size > kMaxCommandLineSize) {
+      wipe(joined, size);
       delete[] joined;
       printMessage(kMsgText, kLineTooLong);
       return 1;
@@ -97,19 +99,25 @@ int runQuendix(int argc, char** argv) {
     joined[end] = '\0';
     bool help = false;
     if (!detectHelp(argc, argv, &help)) {
+      wipe(joined, size);
       delete[] joined;
       printMessage(kMsgText, kMemoryFailed);
       return 1;
     }
     gHelpMode = help;
     driver->normaliseCommandLine(joined, commandLine);
+    wipe(joined, size);
     delete[] joined;
+    // A key or pass phrase typed on the line stays out of the process's
+    // argument list from here on (it is readable by other users).
+    for (int i = 1; i < argc; ++i) wipe(argv[i], std::strlen(argv[i]));
   } else {
     // No arguments (or no argument vector at all): the general help.
     driver->normaliseCommandLine(kGeneralHelpLine, commandLine);
   }
 
   const int status = driver->execute(commandLine, nullptr);
+  wipe(commandLine);
   return finishRun(status, driver->isObjectSyntax());
 }
 

@@ -43,6 +43,15 @@ std::vector<std::string> objectWords() {
   return texts;
 }
 
+// The texts of the words the older grammar read on the last line.
+std::vector<std::string> legacyWords() {
+  std::vector<std::string> texts;
+  const auto& lines = grammarDoubles().legacyLines;
+  if (lines.empty()) return texts;
+  for (const ScannedWord& w : lines.front()) texts.push_back(w.text);
+  return texts;
+}
+
 const char kTooLong[] =
     "\nMaximum token string size exceeded, should be less than or equals to 200.\n";
 
@@ -88,12 +97,24 @@ TEST_F(ProgramStart, LineLimitCountsEveryArgumentWithItsBlank) {
 TEST_F(ProgramStart, HelpWordsBecomeH) {
   for (const char* word : {"-h", "-H", "-HELP", "-help", "-HeLp", "-?"}) {
     resetDoubles();
-    const MainRun r = runMain({word});
-    EXPECT_EQ(r.argv, (std::vector<std::string>{"h"})) << word;
+    runMain({word});
+    EXPECT_EQ(legacyWords(), (std::vector<std::string>{"h"})) << word;
     EXPECT_FALSE(gHelpMode) << word;  // the first argument is not examined
   }
-  const MainRun r = runMain({"-hx", "--h", "h-", "-help?"});
-  EXPECT_EQ(r.argv, (std::vector<std::string>{"-hx", "--h", "h-", "-help?"}));
+  resetDoubles();
+  runMain({"-hx", "--h", "h-", "-help?"});  // none of them is a help word
+  const std::vector<std::string> words = legacyWords();
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words.front(), "-hx");
+  EXPECT_NE(words, (std::vector<std::string>{"h", "h", "h", "h"}));
+}
+
+TEST_F(ProgramStart, TheArgumentsAreClearedOnceTheLineIsRead) {
+  // A key typed on the line must not stay readable in the process's
+  // argument list.
+  const MainRun r = runMain({"-CreateSecurityKey", "-SecurityKey", "Secret-Key-1234", "-a0"});
+  EXPECT_FALSE(legacyWords().empty());
+  EXPECT_EQ(r.argv, (std::vector<std::string>{"", "", "", ""}));
 }
 
 TEST_F(ProgramStart, HelpModeComesFromTheArgumentsAfterTheFirst) {

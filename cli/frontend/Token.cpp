@@ -1,5 +1,7 @@
 #include "Token.h"
 
+#include "SecretWipe.h"
+
 
 void TokenValue::noOp() {}
 
@@ -12,6 +14,8 @@ int TokenValueInt::getValue() const { return value_; }
 std::string TokenValueInt::toString() const { return std::to_string(value_); }
 
 TokenValueStr::TokenValueStr(const std::string& value) : value_(value) {}
+
+TokenValueStr::~TokenValueStr() { wipe(value_); }
 
 const std::string& TokenValueStr::getValue() const { return value_; }
 

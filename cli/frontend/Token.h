@@ -28,6 +28,7 @@ class TokenValueInt : public TokenValue {
 class TokenValueStr : public TokenValue {
  public:
   explicit TokenValueStr(const std::string& value);
+  ~TokenValueStr() override;  // the word may be a key: wiped
   const std::string& getValue() const;
   std::string toString() const override;
 

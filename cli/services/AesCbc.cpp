@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "SecretWipe.h"
+
 namespace {
 
 constexpr int kRounds = 10;
@@ -108,13 +110,6 @@ void encryptBlock(std::uint8_t* state, const std::uint32_t* w) {
     }
     subBytesShiftRows(state);
     addRoundKey(state, w + 4 * kRounds);
-}
-
-// Wipes that the compiler may not drop as dead stores.
-void wipe(void* data, std::size_t size) {
-    volatile std::uint8_t* bytes = static_cast<volatile std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "DriveImageIdentity.h"
 #include "DriveMicrocode.h"
 #include "DriveTexts.h"
+#include "SecretWipe.h"
 #include "StpQdxDpParams.h"
 
 namespace {
@@ -24,11 +25,6 @@ constexpr std::size_t kCduWritten = 3072;
 constexpr std::size_t kMainIdOffset = 1544;
 constexpr std::size_t kSubIdOffset = 1548;
 constexpr std::size_t kConfigIdOffset = 1552;
-
-void wipe(void* data, std::size_t size) {
-  volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
-  while (size-- != 0) *p++ = 0;
-}
 
 // One SMART READ LOG or WRITE LOG of the command transport; any status
 // other than 0 is a failed exchange.

@@ -12,6 +12,7 @@
 #include "KeyValue.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
+#include "SecretWipe.h"
 #include "StpQdxDpParams.h"
 #include "TokenCodes.h"
 #include "controller/CtrlCommand.h"
@@ -61,12 +62,6 @@ bool optionNumber(CmdObject* command, std::uint16_t key, long long* out) {
   *out = 0;
   if (!ops::hasKey(command, key)) return true;
   return ctrlcmd::parseWhole(optionText(command, key), out);
-}
-
-void wipe(std::string& text) {
-  volatile char* p = text.data();
-  for (std::size_t i = 0; i < text.size(); ++i) p[i] = 0;
-  text.clear();
 }
 
 int sataLogRead(Controller* controller, std::uint8_t address, std::uint8_t sectors, std::uint8_t* buffer,

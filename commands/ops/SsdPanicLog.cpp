@@ -10,6 +10,7 @@
 #include "CtPrint.h"
 #include "DcdbQdxDpParams.h"
 #include "FileIO.h"
+#include "SecretWipe.h"
 #include "controller/CtrlCommand.h"
 #include "ops/STpdDFFDiagCp.h"
 
@@ -60,11 +61,6 @@ int passThrough(Controller* controller, const std::uint8_t* cdb, std::uint8_t* d
   DcdbQdxDpParams request(kFrameDrive, static_cast<std::uint8_t>(deviceId), 0, 12, cdb, length, data, direction, 0,
                           nullptr, 0, 0);
   return controller->execute(&request);
-}
-
-void wipe(void* data, std::size_t size) {
-  volatile std::uint8_t* p = static_cast<volatile std::uint8_t*>(data);
-  while (size-- != 0) *p++ = 0;
 }
 
 }  // namespace

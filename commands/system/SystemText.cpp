@@ -100,14 +100,4 @@ bool parseNumber(const std::string& text, long long minimum, long long maximum, 
   return true;
 }
 
-void wipe(void* data, std::size_t size) {
-  volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
-void wipe(std::string& text) {
-  if (!text.empty()) wipe(&text[0], text.size());
-  text.clear();
-}
-
 }  // namespace systemtext

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "SecretWipe.h"
+
 class FileHandle;
 
 namespace systemtext {
@@ -52,7 +54,6 @@ inline std::uint64_t loadU64(const std::uint8_t* p) {
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long* out);
 
 // Overwrites a secret's bytes before the memory is given back.
-void wipe(void* data, std::size_t size);
-void wipe(std::string& text);
+using ::wipe;
 
 }  // namespace systemtext
