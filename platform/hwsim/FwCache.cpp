@@ -1,7 +1,7 @@
 // Cache configuration commands of the firmware: online capacity expansion
 // into the free space after a virtual drive, preserved cache of offline and
-// missing virtual drives, the virtual drives' bad-block logs, joining a
-// mirror that was broken off a virtual drive, and the statistics of the
+// missing virtual drives, the virtual drives' bad-block logs, reading and
+// joining a mirror that was broken off a virtual drive, and the statistics of the
 // flash cache of the flash-accelerator line, derived from the host I/O the
 // virtual drives see over the simulated clock.
 #include "FwCache.h"
@@ -258,6 +258,34 @@ void joinHalves(Fw &fw, SimLd &ld, uint8_t mode) {
   refreshLds(fw.sys, fw.c);
 }
 
+// The broken-off half as a configuration of its own: the virtual drive's
+// arrays with the other half's drives in the same rows, under array
+// references after the controller's own, and the drive laid out on them as
+// it now lies on its own half.
+struct MirrorHalf {
+  std::vector<SimArray> arrays;
+  SimLd ld;
+};
+
+MirrorHalf mirrorHalf(const SimController &c, const SimLd &ld) {
+  MirrorHalf half{{}, ld};
+  half.ld.cache = SimLdCacheExtras{};
+  uint16_t nextRef = 0;
+  for (const SimArray &a : c.arrays) nextRef = std::max<uint16_t>(nextRef, static_cast<uint16_t>(a.ref + 1));
+  const std::vector<uint16_t> &mirror = ld.cache.mirrorDrives;
+  size_t k = 0;
+  for (const SimArray *a : arraysUnder(c, ld)) {
+    SimArray copy;
+    copy.ref = nextRef++;
+    copy.size = a->size;
+    for (size_t i = 0; i < a->members.size() && k < mirror.size(); ++i) copy.members.push_back(mirror[k++]);
+    for (SimSpan &s : half.ld.spans)
+      if (s.arrayRef == a->ref) s.arrayRef = copy.ref;
+    half.arrays.push_back(copy);
+  }
+  return half;
+}
+
 // Mode 2: the broken-off half becomes a virtual drive of its own, laid out
 // as the drive it was split from, under the lowest free target id.
 void importHalf(Fw &fw, SimLd &ld) {
@@ -267,35 +295,37 @@ void importHalf(Fw &fw, SimLd &ld) {
   unsigned target = 0;
   while (target < limit && used[target]) ++target;
   if (target >= limit) return fw.fail(kQdxStatMaxLdsConfigured);
-  uint16_t nextRef = 0;
-  for (const SimArray &a : fw.c.arrays) nextRef = std::max<uint16_t>(nextRef, static_cast<uint16_t>(a.ref + 1));
 
-  SimLd half = ld;
-  half.props.targetId = static_cast<uint8_t>(target);
-  half.props.sequenceNumber = 1;
-  half.createdAt = ctrlNow(fw.sys, fw.c);
-  half.locate = false;
-  half.cache = SimLdCacheExtras{};
-  std::vector<SimArray> arrays;
-  size_t k = 0;
-  for (SimArray *a : arraysOfLd(fw.c, ld)) {
-    SimArray copy;
-    copy.ref = nextRef++;
-    copy.size = a->size;
-    for (size_t i = 0; i < a->members.size(); ++i) copy.members.push_back(ld.cache.mirrorDrives[k++]);
-    for (SimSpan &s : half.spans)
-      if (s.arrayRef == a->ref) s.arrayRef = copy.ref;
-    arrays.push_back(copy);
-  }
+  MirrorHalf half = mirrorHalf(fw.c, ld);
+  half.ld.props.targetId = static_cast<uint8_t>(target);
+  half.ld.props.sequenceNumber = 1;
+  half.ld.createdAt = ctrlNow(fw.sys, fw.c);
+  half.ld.locate = false;
   const std::vector<uint16_t> mirror = ld.cache.mirrorDrives;
   const uint8_t source = ld.props.targetId;
   ld.cache.mirrorDrives.clear();
-  for (const SimArray &a : arrays) fw.c.arrays.push_back(a);
-  fw.c.lds.push_back(half);  // ld is not used past this point
+  for (const SimArray &a : half.arrays) fw.c.arrays.push_back(a);
+  fw.c.lds.push_back(half.ld);  // ld is not used past this point
   for (uint16_t id : mirror) setPdState(fw.sys, fw.c, *findDrive(fw.c, id), kQdxPdOnline);
   postEvent(fw.sys, fw.c, 391, evLd(source));
   postEvent(fw.sys, fw.c, 138, evLd(static_cast<uint8_t>(target)));
   refreshLds(fw.sys, fw.c);
+}
+
+// Mailbox byte 0: target id. The configuration record of the broken-off
+// half (standard layout, its drives shown online as they hold the half's
+// data), cut to the length the host asks for; the header gives the whole
+// record's size and counts, so a host reads the rest with a second request.
+void hMirrorConfig(Fw &fw) {
+  SimLd *ld = ldOf(fw);
+  if (!ld) return;
+  if (!(ctrlInfo(fw.c).ldOperations[1] & kLdBreakMirror)) return fw.fail(kQdxStatNotSupportedNow);
+  if (ld->cache.mirrorDrives.empty()) return fw.fail(kQdxStatWrongState);
+  size_t kept = 0;
+  for (const SimArray *a : arraysUnder(fw.c, *ld)) kept += a->members.size();
+  if (kept != ld->cache.mirrorDrives.size()) return fw.fail(kQdxStatCheckConfig);
+  const MirrorHalf half = mirrorHalf(fw.c, *ld);
+  fw.ans.out = composeConfig(fw.c, half.arrays, {&half.ld}, {}, false, true);
 }
 
 // Mailbox byte 0: target id; byte 4: 0 the virtual drive's data goes to the
@@ -496,7 +526,7 @@ void hStatsRead(Fw &fw) {
 const FwOpcodeRows kRows = {
     {0x01170500, hStatsParams},       {0x01170600, hStatsRead},      {0x030D0000, hPreservedCacheMap},
     {0x030D0100, hDiscardPreservedCache}, {0x030E0000, hClearBadBlocks}, {0x030E0100, hBadBlockLog},
-    {0x030E0200, hBadBlockLogList},   {0x03110300, hJoinMirror},
+    {0x030E0200, hBadBlockLogList},   {0x03110200, hMirrorConfig},   {0x03110300, hJoinMirror},
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "SimTestSupport.h"
 #include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
+#include "qdx/QdxPdRecords.h"
 #include "qdx/QdxStatus.h"
 
 namespace {
@@ -173,6 +175,105 @@ TEST_F(CacheFwTest, MirrorJoinIsRefusedWithoutAFreeBrokenOffHalf) {
   EXPECT_FALSE(allowed(0) & kQdxLdAllowJoinMirror);
   EXPECT_EQ(run(0x03110300, {0, 0, 0, 0, 0}), kQdxStatPdWrongAttributes);
   EXPECT_EQ(state()["controllers"][0]["arrays"][0]["drives"], json({8}));
+}
+
+// Virtual drive 0 after its mirror was broken off: it keeps `kept` (one
+// drive per array), the other half is `mirror`.
+class MirrorConfigTest : public CacheFwTest {
+ protected:
+  static constexpr uint32_t kOpMirrorConfig = 0x03110200;
+  void split(const std::vector<uint16_t> &mirror, uint8_t ldOps1 = 22 | 0x40) {
+    edit([&](json &s) {
+      ctrl(s)["records"]["ctrlInfo"]["fields"] = {{"ldOperations", {255, ldOps1, 1, 0}}};
+      ctrl(s)["arrays"][0]["drives"] = {8};
+      ctrl(s)["drives"][1]["state"] = "UGood";
+      ctrl(s)["lds"][0]["raidLevel"] = 0;
+      ctrl(s)["lds"][0]["splitMirror"] = {{"drives", mirror}, {"raidLevel", 1}};
+    });
+  }
+  template <class T>
+  static T at(const std::vector<uint8_t> &data, size_t offset) {
+    T v{};
+    EXPECT_LE(offset + sizeof v, data.size());
+    if (offset + sizeof v <= data.size()) std::memcpy(&v, data.data() + offset, sizeof v);
+    return v;
+  }
+};
+
+TEST_F(MirrorConfigTest, RecordDescribesTheBrokenOffHalfInTheConfigurationLayout) {
+  split({9});
+  const json before = state();
+  // The first read of the usual 872 bytes holds the whole record.
+  Answer first = read(kOpMirrorConfig, 872, {0, 0, 0, 0});
+  ASSERT_EQ(first.status, 0);
+  const auto hdr = at<QdxConfig>(first.data, 0);
+  EXPECT_EQ(hdr.size, 32u + 288u + 256u);
+  EXPECT_EQ(first.data.size(), hdr.size);
+  EXPECT_EQ(hdr.arrayCount, 1);
+  EXPECT_EQ(hdr.arraySize, 288);
+  EXPECT_EQ(hdr.ldCount, 1);
+  EXPECT_EQ(hdr.ldSize, 256);
+  EXPECT_EQ(hdr.spareCount, 0);
+  // The half's array takes the next free reference and shows its drive
+  // online; the drive on it is the virtual drive as it lies on its own half.
+  const auto array = at<QdxArray>(first.data, 32);
+  EXPECT_EQ(array.arrayRef, 2);
+  EXPECT_EQ(array.numDrives, 1);
+  EXPECT_EQ(array.drives[0].deviceId, 9);
+  EXPECT_EQ(array.drives[0].state, kQdxPdOnline);
+  const auto ld = at<QdxLdConfig>(first.data, 32 + 288);
+  EXPECT_EQ(ld.properties.targetId, 0);
+  EXPECT_EQ(ld.parameters.primaryRaidLevel, 0);
+  EXPECT_EQ(ld.spans[0].arrayRef, 2);
+  EXPECT_EQ(ld.spans[1].arrayRef, 0);
+  // A read of exactly the record's size gives the same bytes.
+  Answer exact = read(kOpMirrorConfig, hdr.size, {0, 0, 0, 0});
+  ASSERT_EQ(exact.status, 0);
+  EXPECT_EQ(exact.data, first.data);
+  // Reading changes nothing.
+  EXPECT_EQ(state()["controllers"][0]["arrays"], before["controllers"][0]["arrays"]);
+  EXPECT_EQ(state()["controllers"][0]["lds"], before["controllers"][0]["lds"]);
+}
+
+TEST_F(MirrorConfigTest, ARecordLongerThanTheFirstReadIsCutAndItsHeaderGivesTheSize) {
+  // A spanned drive kept one drive on each of three arrays.
+  split({9, 16, 17});
+  edit([&](json &s) {
+    ctrl(s)["arrays"].push_back({{"ref", 2}, {"drives", {11}}});
+    ctrl(s)["arrays"].push_back({{"ref", 3}, {"drives", {15}}});
+    ctrl(s)["drives"][1]["state"] = "UGood";
+    ctrl(s)["lds"][0]["spans"] = {{{"array", 0}}, {{"array", 2}}, {{"array", 3}}};
+  });
+  const uint32_t whole = 32 + 3 * 288 + 256;
+  Answer first = read(kOpMirrorConfig, 872, {0, 0, 0, 0});
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(first.data.size(), 872u);
+  EXPECT_EQ(at<QdxConfig>(first.data, 0).size, whole);
+  EXPECT_EQ(at<QdxConfig>(first.data, 0).arrayCount, 3);
+  Answer full = read(kOpMirrorConfig, whole, {0, 0, 0, 0});
+  ASSERT_EQ(full.status, 0);
+  const std::vector<uint16_t> drives = {9, 16, 17};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto array = at<QdxArray>(full.data, 32 + i * 288);
+    EXPECT_EQ(array.arrayRef, 4 + i) << i;
+    EXPECT_EQ(array.numDrives, 1) << i;
+    EXPECT_EQ(array.drives[0].deviceId, drives[i]) << i;
+  }
+  const auto ld = at<QdxLdConfig>(full.data, 32 + 3 * 288);
+  EXPECT_EQ(ld.spans[0].arrayRef, 4);
+  EXPECT_EQ(ld.spans[1].arrayRef, 5);
+  EXPECT_EQ(ld.spans[2].arrayRef, 6);
+}
+
+TEST_F(MirrorConfigTest, ThereIsNoRecordWithoutABrokenOffHalf) {
+  split({9}, 22);
+  EXPECT_EQ(read(kOpMirrorConfig, 872, {0, 0, 0, 0}).status, kQdxStatNotSupportedNow);
+  split({9});
+  EXPECT_EQ(read(kOpMirrorConfig, 872, {1, 0, 0, 0}).status, kQdxStatWrongState);
+  EXPECT_EQ(read(kOpMirrorConfig, 872, {9, 0, 0, 0}).status, kQdxStatDeviceNotFound);
+  // A half that does not match the drives the virtual drive kept.
+  split({9, 11});
+  EXPECT_EQ(read(kOpMirrorConfig, 872, {0, 0, 0, 0}).status, kQdxStatCheckConfig);
 }
 
 TEST_F(CacheFwTest, StatisticsFollowTheClockWhileCollecting) {

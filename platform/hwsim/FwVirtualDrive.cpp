@@ -679,7 +679,7 @@ const FwOpcodeRows kRows = {
     {0x030F0900, hNotSupported},        {0x030F0A00, hNotSupported},       {0x030F0B00, hNotSupported},
     {0x030F0C00, hNotSupported},        {0x030F0D00, hNotSupported},       {0x03100100, hSscAssociationWrite},
     {0x03100200, hSscAssociationRead},  {0x03100300, hFsHintingRead},      {0x03100400, hFsHintingWrite},
-    {0x03110100, hNotSupported},        {0x03110200, hNotSupported},
+    {0x03110100, hNotSupported},
     {0x03120100, hSuspendResume},       {0x03120200, hSuspendResume},      {0x03130100, hStartErase},
     {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hNotSupported},
     {0x03150200, hNotSupported},        {0x03150300, hNotSupported},       {0x03150400, hNotSupported},
