@@ -6,6 +6,7 @@
 
 #include "Adapter.h"
 #include "FileIO.h"
+#include "LegacyCommandSupport.h"
 #include "LegacyCpSupport.h"
 #include "Logging.h"
 #include "MessageCatalogue.h"
@@ -325,8 +326,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   }
 
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (legacy::sortedVdList(manager, &vds) != 0) return -1;
   FileHandle* file = openFile(record);
   if (file == nullptr) {
     printMessage(0x30009, record.getFileName().c_str());

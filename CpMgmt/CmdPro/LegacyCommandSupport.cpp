@@ -92,6 +92,44 @@ std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sort
   return vdNumberOf(sorted->get(i));
 }
 
+RaidManager* raidManagerOf(CpController* controller, int index) {
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) printMessage(kMsgNoRaidManager, index);
+  return manager;
+}
+
+int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+  *out = nullptr;
+  const int status = manager->getVirtualDisks(out);
+  if (status != 0) return status;
+  if (*out == nullptr) return -1;
+  manager->sortVdList(*out);
+  return 0;
+}
+
+bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {
+  if (selection.all() || manager->isVdPresent(number, 0) == 1) return false;
+  printMessage(kMsgVdMissing, index, number);
+  return true;
+}
+
+VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                        std::uint8_t number, int index) {
+  if (listedVdAbsent(manager, selection, number, index)) return nullptr;
+  VirtualDisk* vd = findVdByNumber(sorted, number);
+  if (vd == nullptr) printMessage(kMsgVdMissing, index, number);
+  return vd;
+}
+
+int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {
+  *out = nullptr;
+  VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
+  const int status = manager->getVd(&key, out);
+  if (status == 0 && *out != nullptr) return 0;
+  printMessage(kMsgFailedToGet, "VD object");
+  return status != 0 ? status : -1;
+}
+
 void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {
   // The estimate and its wording are those of the drive operations' status.
   const std::string text = ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(progress, elapsedSeconds));

@@ -513,11 +513,8 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   raidManager = dynamic_cast<SnapShotRaidManager*>(manager);
   manager->refresh();
   Adapter* adapter = nullptr;
