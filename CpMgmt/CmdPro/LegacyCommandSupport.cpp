@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
 #include "CommandProcessor.h"
 #include "Controller.h"
 #include "ControllerId.h"
@@ -13,6 +15,7 @@
 #include "ParsedRecords.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
+#include "Span.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
 #include "drive/ShowDrvOpStatus.h"
@@ -128,6 +131,48 @@ int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) 
   if (status == 0 && *out != nullptr) return 0;
   printMessage(kMsgFailedToGet, "VD object");
   return status != 0 ? status : -1;
+}
+
+int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out) {
+  VdIdQdx key(targetId, VdIdQdx::kUnresolvedSequence);
+  VirtualDisk* disk = nullptr;
+  int status = manager->getVd(&key, &disk);
+  if (status != 0) return status;
+  if (disk == nullptr) return 3;
+  ArrayList<Span*>* spans = nullptr;
+  status = disk->getSpans(&spans);
+  if (status != 0) return status;
+  if (spans == nullptr) return 3;
+  for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+    Array* array = nullptr;
+    status = spans->get(s)->getArray(&array);
+    if (status != 0) return status;
+    if (array == nullptr) return 3;
+    out->add(array);
+  }
+  return 0;
+}
+
+ArraySpaceInfo* freeSegmentAfter(ArrayList<ArraySpaceInfo*>* segments, std::uint8_t afterNumber) {
+  for (std::uint16_t i = 0; segments != nullptr && i < segments->getCount(); ++i) {
+    ArraySpaceInfo* segment = segments->get(i);
+    if (afterNumber == 255) {
+      if (segment->getVirtualDisk() == nullptr) return segment;
+      continue;
+    }
+    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterNumber) continue;
+    if (i + 1 >= segments->getCount()) return nullptr;
+    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
+    return behind->getVirtualDisk() == nullptr ? behind : nullptr;
+  }
+  return nullptr;
+}
+
+ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpaceInfo* segment) {
+  for (std::uint16_t i = 0; usable != nullptr && i < usable->getCount(); ++i) {
+    if (usable->get(i)->equals(segment) != 0) return usable->get(i);
+  }
+  return nullptr;
 }
 
 void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {

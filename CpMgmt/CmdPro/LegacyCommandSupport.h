@@ -10,6 +10,8 @@
 #include "ArrayList.h"
 
 class Adapter;
+class Array;
+class ArraySpaceInfo;
 class CommandProcessor;
 class CpController;
 class LdParsedObject;
@@ -106,6 +108,19 @@ VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, Arra
 // manager to resolve: 0 with *out the drive; otherwise the manager's status
 // or -1, "Failed to get VD object" printed.
 int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out);
+
+// The arrays of the spans of the virtual drive with that target id, added
+// to *out: 0, the failing status, or 3 when the drive, its spans or an
+// array is missing.
+int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out);
+
+// The segment of an array's space map a new drive goes into: the first free
+// one (an "after" number of 255), or the one right behind the drive of that
+// number when it is free; null otherwise.
+ArraySpaceInfo* freeSegmentAfter(ArrayList<ArraySpaceInfo*>* segments, std::uint8_t afterNumber);
+// The entry of a plan's usable free spaces that is that segment; null when
+// none is.
+ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpaceInfo* segment);
 
 // The estimated time left of a background operation, from its progress
 // (0-65535 for 0-100 %) and the seconds it has run, into 128 bytes.
