@@ -35,17 +35,8 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index, "AdAECPo *");
     return -1;
   }
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index, true);
+  if (adapter == nullptr) return -1;
   auto done = [](int status, const char* message) {
     if (status != 0) return -1;
     text(message);

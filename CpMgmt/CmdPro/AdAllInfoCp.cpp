@@ -68,16 +68,8 @@ int AdpAllInfoCp::process(CpController* controller, ParsedObject* command) {
   appLogMessage(__FILE__, __LINE__, 3, 0, 0x300);
   const std::uint8_t adapter = legacycp::adapterNumber(controller);
 
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, adapter);
-    return -1;
-  }
-  Adapter* model = nullptr;
-  if (manager->getAdapter(&model) != 0 || model == nullptr) {
-    printMessage(0x30023, adapter);
-    return -1;
-  }
+  Adapter* model = legacycp::adapterOf(controller, adapter, false);
+  if (model == nullptr) return -1;
   if (model->isDffSupported() != 0) jaskoController = 1;
 
   auto* record = dynamic_cast<AdpAllInfoParsedObject*>(command);

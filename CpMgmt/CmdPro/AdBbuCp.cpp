@@ -98,17 +98,8 @@ int AdpBbuCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index_, "AdpBbuPo *");
     return -1;
   }
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index_, true);
+  if (adapter == nullptr) return -1;
   present_ = adapter->isBbuPresent() != 0 ? 1 : 0;
   std::uint8_t status[64] = {};
   if (legacycp::sendDcmd(controller, kOpStatus, 0, status, 0) != 0) status[0] = 0;
@@ -237,17 +228,8 @@ void AdpBbuCp::printDesignMode(CpController* controller) {
 }
 
 int AdpBbuCp::showChargeTime(CpController* controller) {
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index_, true);
+  if (adapter == nullptr) return -1;
   std::uint32_t oem = 0;
   if (adapter->getOem(&oem) != 0) oem = 0;
   std::uint8_t status[64] = {};
@@ -271,17 +253,8 @@ int AdpBbuCp::showCapacity(CpController* controller) {
   std::uint8_t capacity[48] = {}, status[64] = {};
   if (int s = read(controller, kOpCapacity, capacity, "Get BBU Capacity Info Failed.")) return s;
   if (int s = read(controller, kOpStatus, status, "Get BBU Status Failed.")) return s;
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index_, true);
+  if (adapter == nullptr) return -1;
   std::uint32_t oem = 0;
   if (adapter->getOem(&oem) != 0) oem = 0;
   const Bytes c(capacity, sizeof capacity);

@@ -193,17 +193,8 @@ std::string AdpBbuCp::scheduleText(const std::uint8_t* properties32, bool transp
 int AdpBbuCp::scheduleLearn(CpController* controller, const AdpBbuPo& record) {
   std::uint8_t properties[32] = {};
   if (read(controller, kOpPropertiesRead, properties, "Get BBU Properties Failed.") != 0) return -1;
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index_, true);
+  if (adapter == nullptr) return -1;
   if (adapter->isRealTimeSchedulerSupported() != 1) {
     printMessage(0x37218, index_);
     return 1;

@@ -53,21 +53,6 @@ constexpr BiosAction kActions[] = {
      "Head Less Safe Mode is not supported on the controller"},
 };
 
-// The RAID manager's adapter, after the messages of a missing one.
-Adapter* adapterOf(CpController* controller, std::uint8_t index) {
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index);
-    return nullptr;
-  }
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index);
-    return nullptr;
-  }
-  return adapter;
-}
-
 }  // namespace
 
 AdpBiosCp::AdpBiosCp() { std::memset(biosData, 0, sizeof biosData); }
@@ -134,7 +119,7 @@ int AdpAutoRbldCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index, "AdpAutoRbldCp::process(): PoPtr...");
     return -1;
   }
-  Adapter* adapter = adapterOf(controller, index);
+  Adapter* adapter = legacycp::adapterOf(controller, index, false);
   if (adapter == nullptr) return -1;
   const std::uint16_t action = record->getAction();
   if (action == kEnable || action == kDisable) {
@@ -178,7 +163,7 @@ int AdpFacDefSetCp::process(CpController* controller, ParsedObject* command) {
 
 int AdpCacheFlushCp::process(CpController* controller, ParsedObject*) {
   const std::uint8_t index = legacycp::adapterNumber(controller);
-  Adapter* adapter = adapterOf(controller, index);
+  Adapter* adapter = legacycp::adapterOf(controller, index, false);
   if (adapter == nullptr) return -1;
   if (adapter->flushCache() != 0) {
     printMessage(0x31201, index);

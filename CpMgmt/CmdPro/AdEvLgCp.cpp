@@ -6,6 +6,7 @@
 
 #include "Adapter.h"
 #include "FileIO.h"
+#include "LegacyCommandSupport.h"
 #include "LegacyCpSupport.h"
 #include "Logging.h"
 #include "MessageCatalogue.h"
@@ -59,19 +60,6 @@ bool AdpEventLogCp::passesFilter(std::uint8_t filter, std::int8_t eventClass) {
 
 std::string AdpEventLogCp::eventText(const VZ_EVT_DETAIL& event) { return SwEvtCp::eventText(event, false); }
 
-Adapter* AdpEventLogCp::adapterOf(CpController* controller) {
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return nullptr;
-  }
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return nullptr;
-  }
-  return adapter;
-}
 
 FileHandle* AdpEventLogCp::openFile(const AdpEventLogPo& record) {
   return FileIO::getInstance()->openNoFollow(record.getFileName().c_str(), record.getAppendToFile() != 0 ? "a+" : "w");
@@ -114,13 +102,13 @@ int AdpEventLogCp::process(CpController* controller, ParsedObject* command) {
 }
 
 int AdpEventLogCp::clear(CpController* controller) {
-  Adapter* adapter = adapterOf(controller);
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   return adapter->clearEventLog();
 }
 
 int AdpEventLogCp::showInfo(CpController* controller) {
-  Adapter* adapter = adapterOf(controller);
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
   if (int status = adapter->getEventLogInfo(&info)) return status;
@@ -134,7 +122,7 @@ int AdpEventLogCp::showInfo(CpController* controller) {
 }
 
 int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& record) {
-  Adapter* adapter = adapterOf(controller);
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
   if (int status = adapter->getEventLogInfo(&held)) return status;
@@ -216,7 +204,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
 }
 
 int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& record) {
-  Adapter* adapter = adapterOf(controller);
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
   if (int status = adapter->getEventLogInfo(&held)) return status;
@@ -272,12 +260,8 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
 }
 
 int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEventLogPo& record) {
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  Adapter* adapter = adapterOf(controller);
+  RaidManager* manager = nullptr;
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
   if (adapter == nullptr) return -1;
   VZ_EVT_LOG_INFO* held = nullptr;
   if (int status = adapter->getEventLogInfo(&held)) return status;
@@ -325,8 +309,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
   }
 
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (legacy::sortedVdList(manager, &vds) != 0) return -1;
   FileHandle* file = openFile(record);
   if (file == nullptr) {
     printMessage(0x30009, record.getFileName().c_str());

@@ -28,7 +28,6 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
   std::uint32_t getFound() const { return found_; }
 
  private:
-  Adapter* adapterOf(CpController* controller);
   // Opens the named file: "w" for the first adapter, "a+" after it; never
   // through a symbolic link.
   FileHandle* openFile(const AdpEventLogPo& record);

@@ -14,23 +14,6 @@ using legacycp::text;
 
 namespace {
 
-// The manager (its refresh's result ignored) and its adapter; -1 after
-// the message.
-Adapter* openAdapter(CpController* controller, int index) {
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index);
-    return nullptr;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index);
-    return nullptr;
-  }
-  return adapter;
-}
-
 constexpr std::uint32_t kChunk = 1024;
 
 }  // namespace
@@ -41,7 +24,7 @@ int AdpShutDownCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = command->getControllerIndex();
-  Adapter* adapter = openAdapter(controller, index);
+  Adapter* adapter = legacycp::adapterOf(controller, index, true);
   if (adapter == nullptr) return -1;
   const int status = adapter->shutdownController(1);
   if (status != 0) {
@@ -58,7 +41,7 @@ int AdpRestartCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = command->getControllerIndex();
-  Adapter* adapter = openAdapter(controller, index);
+  Adapter* adapter = legacycp::adapterOf(controller, index, true);
   if (adapter == nullptr) return -1;
   const int status = legacycp::sendDcmd(controller, 0x01010000, 0, ctrlInfo, 0);
   if (status != 0) {
@@ -77,7 +60,7 @@ int AdpDowngradeCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index, "DowngradeParsedObject *");
     return -1;
   }
-  Adapter* adapter = openAdapter(controller, index);
+  Adapter* adapter = legacycp::adapterOf(controller, index, true);
   if (adapter == nullptr) return -1;
   const int status = adapter->downgradeController();
   if (status == 0) {

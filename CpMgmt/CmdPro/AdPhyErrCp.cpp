@@ -67,17 +67,8 @@ int MuxModeCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x11, index, "MuxModeParsedObject");
     return -1;
   }
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index);
-    return -1;
-  }
-  manager->refresh();
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index);
-    return -1;
-  }
+  Adapter* adapter = legacycp::adapterOf(controller, index, true);
+  if (adapter == nullptr) return -1;
   std::uint8_t count = 0;
   if (int status = adapter->getConnectorModeCount(&count)) {
     printMessage(0x36012, index);

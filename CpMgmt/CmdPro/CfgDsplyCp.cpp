@@ -263,11 +263,8 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   int status = 0;
   if (record->force != 0) {
     status = manager->clearConfig(1);

@@ -407,16 +407,9 @@ void EncInfoCp::printEnclStatusEx(const std::vector<std::uint8_t>& record) {
 int EncInfoCp::process(CpController* controller, ParsedObject* command) {
   index_ = legacycp::adapterNumber(controller);
   const bool info = command == nullptr || command->getCommandId() == 60;
-  RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
-  if (manager == nullptr) {
-    printMessage(0x30021, index_);
-    return -1;
-  }
-  Adapter* adapter = nullptr;
-  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
-    printMessage(0x30023, index_);
-    return -1;
-  }
+  RaidManager* manager = nullptr;
+  Adapter* adapter = legacycp::adapterOf(controller, index_, false, &manager);
+  if (adapter == nullptr) return -1;
   std::uint8_t enumeration = 0;
   if (adapter->isEnclosureEnumerationSupported(&enumeration) != 0) {
     printMessage(0x30023, index_);

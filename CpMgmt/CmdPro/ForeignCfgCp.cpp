@@ -40,12 +40,9 @@ RaidManager* managerOf(CpController* controller) {
 }
 
 Adapter* adapterOf(CpController* controller) {
-  RaidManager* manager = managerOf(controller);
+  RaidManager* manager = raidManagerOf(controller, controllerIndexOf(controller));
+  if (manager == nullptr) return nullptr;
   Adapter* adapter = nullptr;
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, controllerIndexOf(controller));
-    return nullptr;
-  }
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, controllerIndexOf(controller));
     return nullptr;

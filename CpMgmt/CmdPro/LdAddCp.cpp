@@ -370,22 +370,8 @@ int LdAddCp::addDedicatedHotSpares(CpController* controller, ArrayList<PdIdListO
   ArrayList<Array*> arrays(4);
   std::uint16_t reference = 0;
   if (vd != nullptr) {
-    VdIdQdx key(vd->getTargetId(), VdIdQdx::kUnresolvedSequence);
-    VirtualDisk* disk = nullptr;
-    int status = raidManager->getVd(&key, &disk);
+    const int status = vdArrays(raidManager, vd->getTargetId(), &arrays);
     if (status != 0) return status;
-    if (disk == nullptr) return 3;
-    ArrayList<Span*>* spans = nullptr;
-    status = disk->getSpans(&spans);
-    if (status != 0) return status;
-    if (spans == nullptr) return 3;
-    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
-      Array* array = nullptr;
-      status = spans->get(s)->getArray(&array);
-      if (status != 0) return status;
-      if (array == nullptr) return 3;
-      arrays.add(array);
-    }
     ArrayList<PhysicalDevice*> members(32);
     raidManager->getPdsOfVd(&members, static_cast<std::uint8_t>(vd->getTargetId()));
     if (members.getCount() > 0) members.get(0)->getLogicalSectorSize(&reference);
@@ -614,29 +600,14 @@ int LdAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, Dis
   status = first->getSpaceMap(&segments);
   if (status != 0) return release(status);
   if (segments == nullptr) return release(3);
-  ArraySpaceInfo* chosen = nullptr;
-  for (std::uint16_t i = 0; i < segments->getCount() && chosen == nullptr; ++i) {
-    ArraySpaceInfo* segment = segments->get(i);
-    if (afterTargetId == 255) {
-      if (segment->getVirtualDisk() == nullptr) chosen = segment;
-      continue;
-    }
-    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterTargetId) continue;
-    if (i + 1 >= segments->getCount()) break;
-    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
-    if (behind->getVirtualDisk() != nullptr) return release(3);
-    chosen = behind;
-  }
+  ArraySpaceInfo* chosen = freeSegmentAfter(segments, afterTargetId);
   if (chosen == nullptr) return release(3);
   delete freeSpacePlan;
   freeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
   if (freeSpacePlan == nullptr) return release(-1);
   UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlan;
   if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
-  ArraySpaceInfo* match = nullptr;
-  for (std::uint16_t i = 0; i < usable->getCount() && match == nullptr; ++i) {
-    if (usable->get(i)->equals(chosen) != 0) match = usable->get(i);
-  }
+  ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
   if (match == nullptr) return release(3);
   if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, code)) return release(30);
   plan->setFreeSpace(match);

@@ -43,22 +43,8 @@ int LdAutoCp::addHotSpares(CpController* /*controller*/, ArrayList<PhysicalDevic
   ArrayList<Array*> arrays(4);
   const bool dedicated = record->getDedicated() != 0 && vd != nullptr;
   if (dedicated) {
-    VdIdQdx key(vd->getTargetId(), VdIdQdx::kUnresolvedSequence);
-    VirtualDisk* disk = nullptr;
-    int status = raidManager->getVd(&key, &disk);
+    const int status = vdArrays(raidManager, vd->getTargetId(), &arrays);
     if (status != 0) return status;
-    if (disk == nullptr) return 3;
-    ArrayList<Span*>* spans = nullptr;
-    status = disk->getSpans(&spans);
-    if (status != 0) return status;
-    if (spans == nullptr) return 3;
-    for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
-      Array* array = nullptr;
-      status = spans->get(s)->getArray(&array);
-      if (status != 0) return status;
-      if (array == nullptr) return 3;
-      arrays.add(array);
-    }
   }
   for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
     const int status = drives->get(i)->makeHotSpare(dedicated ? &arrays : nullptr, record->getRevertible(),

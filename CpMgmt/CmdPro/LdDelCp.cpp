@@ -70,11 +70,8 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   }
   const int index = record->getControllerIndex();
   const std::uint16_t commandId = record->getCommandId();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
@@ -124,10 +121,8 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       return result.get();
     }
     if (commandId == kClearCache && media != kMediaDff) continue;
-    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
     VirtualDisk* target = nullptr;
-    if (manager->getVd(&key, &target) != 0 || target == nullptr) {
-      printMessage(kMsgFailedToGet, "VD object");
+    if (vdFromManager(manager, number, &target) != 0) {
       result.note(-1);
       continue;
     }

@@ -19,10 +19,6 @@ using namespace legacy;
 
 namespace {
 
-RaidManager* managerOf(CpController* controller) {
-  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-}
-
 const char* cachePrefix(VirtualDisk* vd) { return vd != nullptr && vd->isSsdCacheVd() != 0 ? "Tervalune " : ""; }
 
 // Blocks of a sector size as KB: the division comes first for large sectors.
@@ -40,11 +36,8 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     printMessage(kMsgVdCountFailed, index);
@@ -57,23 +50,15 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  int status = manager->getVirtualDisks(&vds);
+  int status = sortedVdList(manager, &vds);
   if (status != 0) return status;
-  if (vds == nullptr) return -1;
-  manager->sortVdList(vds);
   // A listed drive that is not there is reported and fails the command;
   // the others are still shown.
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
-      result.note(-1);
-      continue;
-    }
-    VirtualDisk* vd = findVdByNumber(vds, number);
+    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
     if (vd == nullptr) {
-      printMessage(kMsgVdMissing, index, number);
       result.note(-1);
       continue;
     }
@@ -119,11 +104,8 @@ int LdInfoCp::process(CpController* controller, ParsedObject* command) {
 
 int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
   const int index = legacyControllerIndex(controller, command);
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   int status = manager->refresh();
   if (status != 0) {
     printMessage(kMsgRefreshFailed, index);
@@ -183,11 +165,8 @@ int LdPdInfoCp::process(CpController* controller, ParsedObject* command) {
 
 int ObjNumberCp::process(CpController* controller, ParsedObject* command) {
   const int index = legacyControllerIndex(controller, command);
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   const std::uint16_t token = command != nullptr ? command->getCommandId() : 0;
   if (token == 22) {
     std::uint8_t count = 0;
@@ -218,11 +197,8 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = command->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   int status = manager->refresh();
   if (status != 0) {
     printMessage(kMsgRefreshFailed, index);

@@ -227,11 +227,8 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
   }
   if (record->getAction() == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     printMessage(kMsgOperationFailed, index, "LD");
@@ -258,23 +255,19 @@ int LdOperationCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   // Every named drive is handled; the first failure is the result.
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
+    if (listedVdAbsent(manager, selection, number, index)) {
       result.note(-1);
       continue;
     }
-    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
     VirtualDisk* vd = nullptr;
-    status = manager->getVd(&key, &vd);
-    if (status != 0 || vd == nullptr) {
-      printMessage(kMsgFailedToGet, "VD object");
-      result.note(status != 0 ? status : -1);
+    status = vdFromManager(manager, number, &vd);
+    if (status != 0) {
+      result.note(status);
       continue;
     }
     result.note(handleDrive(record, adapter, vd, number));

@@ -96,11 +96,8 @@ void printNumberLine(const char* text, int number) {
 
 int LdPropertyCp::checkWriteBackConditions(VirtualDisk* /*vd*/, CpController* controller) {
   const int index = controllerIndexOf(controller);
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -470,11 +467,8 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -503,8 +497,7 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
 
   if (record->getCommandId() == 30 && property == kRemoveBlocked) {
     // Only drives blocked through an offline SSD-cache drive qualify; the
@@ -541,15 +534,12 @@ int LdPropertyCp::process(CpController* controller, ParsedObject* command) {
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
+    if (listedVdAbsent(manager, selection, number, index)) {
       result.note(-1);
       continue;
     }
-    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
     VirtualDisk* vd = nullptr;
-    if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
-      printMessage(kMsgFailedToGet, "VD object");
+    if (vdFromManager(manager, number, &vd) != 0) {
       result.note(-1);
       return result.get();
     }

@@ -47,11 +47,8 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -118,20 +115,16 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
   }
   const VdSelection selection(record, vdCount);
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
+    if (listedVdAbsent(manager, selection, number, index)) {
       result.note(-1);
       continue;
     }
-    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
     VirtualDisk* vd = nullptr;
-    if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
-      printMessage(kMsgFailedToGet, "VD object");
+    if (vdFromManager(manager, number, &vd) != 0) {
       result.note(-1);
       return result.get();
     }

@@ -26,10 +26,6 @@ constexpr std::uint16_t kRemove = 276;
 constexpr std::uint32_t kOpReconstruction = 0x08;
 constexpr int kStatusNoSpace = 26;
 
-RaidManager* managerOf(CpController* controller) {
-  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-}
-
 void freeSegments(ArrayList<ArraySpaceInfo*>* list) {
   if (list == nullptr) return;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) delete list->get(i);
@@ -60,11 +56,8 @@ void printKbLine(std::uint32_t id, std::uint64_t blocks) {
 
 int LdReconstructCp::spinUpDrives(CpController* controller, ParsedObject* command,
                                   ArrayList<ArrayList<PhysicalDevice*>*>* lists) {
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, legacyControllerIndex(controller, command));
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, legacyControllerIndex(controller, command));
+  if (manager == nullptr) return -1;
   return spinUpDriveLists(manager, lists);
 }
 
@@ -76,11 +69,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
   }
   if (record->getAction() == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     printMessage(kMsgVdCountFailed, index);
@@ -101,12 +91,8 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgVdMissing, index, number);
     return -1;
   }
-  VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
   VirtualDisk* vd = nullptr;
-  if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
-    printMessage(kMsgFailedToGet, "VD object");
-    return -1;
-  }
+  if (vdFromManager(manager, number, &vd) != 0) return -1;
   if (record->getAction() == kShowProgress) {
     progress_ = {};
     status = vd->getProgress(&progress_);
@@ -180,11 +166,8 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   bool supported = false;
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
@@ -204,19 +187,12 @@ int LdExpansionCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
-      result.note(-1);
-      continue;
-    }
-    VirtualDisk* vd = findVdByNumber(vds, number);
+    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
     if (vd == nullptr) {
-      printMessage(kMsgVdMissing, index, number);
       result.note(-1);
       continue;
     }
@@ -301,11 +277,8 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   bool supported = false;
   int status = checkExpansionSupport(manager, index, &adapter, &supported);
@@ -321,19 +294,12 @@ int LdExpansionInfoCp::process(CpController* controller, ParsedObject* command) 
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
-      result.note(-1);
-      continue;
-    }
-    VirtualDisk* vd = findVdByNumber(vds, number);
+    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
     if (vd == nullptr) {
-      printMessage(kMsgVdMissing, index, number);
       result.note(-1);
       continue;
     }

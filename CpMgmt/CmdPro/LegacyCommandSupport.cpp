@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "Adapter.h"
+#include "Array.h"
+#include "ArraySpaceInfo.h"
 #include "CommandProcessor.h"
 #include "Controller.h"
 #include "ControllerId.h"
@@ -13,6 +15,7 @@
 #include "ParsedRecords.h"
 #include "PhysicalDevice.h"
 #include "RaidManager.h"
+#include "Span.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
 #include "drive/ShowDrvOpStatus.h"
@@ -90,6 +93,86 @@ std::uint8_t VdSelection::numberAt(std::uint8_t i, ArrayList<VirtualDisk*>* sort
   if (!all_) return record_->getLd(i);
   if (sorted == nullptr || i >= sorted->getCount()) return kAllLds;
   return vdNumberOf(sorted->get(i));
+}
+
+RaidManager* raidManagerOf(CpController* controller, int index) {
+  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
+  if (manager == nullptr) printMessage(kMsgNoRaidManager, index);
+  return manager;
+}
+
+int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out) {
+  *out = nullptr;
+  const int status = manager->getVirtualDisks(out);
+  if (status != 0) return status;
+  if (*out == nullptr) return -1;
+  manager->sortVdList(*out);
+  return 0;
+}
+
+bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index) {
+  if (selection.all() || manager->isVdPresent(number, 0) == 1) return false;
+  printMessage(kMsgVdMissing, index, number);
+  return true;
+}
+
+VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                        std::uint8_t number, int index) {
+  if (listedVdAbsent(manager, selection, number, index)) return nullptr;
+  VirtualDisk* vd = findVdByNumber(sorted, number);
+  if (vd == nullptr) printMessage(kMsgVdMissing, index, number);
+  return vd;
+}
+
+int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out) {
+  *out = nullptr;
+  VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
+  const int status = manager->getVd(&key, out);
+  if (status == 0 && *out != nullptr) return 0;
+  printMessage(kMsgFailedToGet, "VD object");
+  return status != 0 ? status : -1;
+}
+
+int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out) {
+  VdIdQdx key(targetId, VdIdQdx::kUnresolvedSequence);
+  VirtualDisk* disk = nullptr;
+  int status = manager->getVd(&key, &disk);
+  if (status != 0) return status;
+  if (disk == nullptr) return 3;
+  ArrayList<Span*>* spans = nullptr;
+  status = disk->getSpans(&spans);
+  if (status != 0) return status;
+  if (spans == nullptr) return 3;
+  for (std::uint16_t s = 0; s < spans->getCount(); ++s) {
+    Array* array = nullptr;
+    status = spans->get(s)->getArray(&array);
+    if (status != 0) return status;
+    if (array == nullptr) return 3;
+    out->add(array);
+  }
+  return 0;
+}
+
+ArraySpaceInfo* freeSegmentAfter(ArrayList<ArraySpaceInfo*>* segments, std::uint8_t afterNumber) {
+  for (std::uint16_t i = 0; segments != nullptr && i < segments->getCount(); ++i) {
+    ArraySpaceInfo* segment = segments->get(i);
+    if (afterNumber == 255) {
+      if (segment->getVirtualDisk() == nullptr) return segment;
+      continue;
+    }
+    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterNumber) continue;
+    if (i + 1 >= segments->getCount()) return nullptr;
+    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
+    return behind->getVirtualDisk() == nullptr ? behind : nullptr;
+  }
+  return nullptr;
+}
+
+ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpaceInfo* segment) {
+  for (std::uint16_t i = 0; usable != nullptr && i < usable->getCount(); ++i) {
+    if (usable->get(i)->equals(segment) != 0) return usable->get(i);
+  }
+  return nullptr;
 }
 
 void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {

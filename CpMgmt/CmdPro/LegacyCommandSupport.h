@@ -10,6 +10,8 @@
 #include "ArrayList.h"
 
 class Adapter;
+class Array;
+class ArraySpaceInfo;
 class CommandProcessor;
 class CpController;
 class LdParsedObject;
@@ -85,6 +87,40 @@ class VdSelection {
   bool all_;
   std::uint8_t count_;
 };
+
+// The RAID manager of the processor's controller; null, with the "no RAID
+// manager" message for that controller index printed, when there is none.
+RaidManager* raidManagerOf(CpController* controller, int index);
+
+// The controller's virtual drives sorted by number: 0 with *out the list;
+// otherwise the manager's status, or -1 when it gave no list.
+int sortedVdList(RaidManager* manager, ArrayList<VirtualDisk*>** out);
+
+// Whether a number the user listed names no present drive (never so for an
+// every-drive selection); the "does not exist" message is printed then.
+bool listedVdAbsent(RaidManager* manager, const VdSelection& selection, std::uint8_t number, int index);
+// The drive of that number in the sorted list; null, with the "does not
+// exist" message printed, when a listed number is absent or the list has
+// no such drive.
+VirtualDisk* selectedVd(RaidManager* manager, const VdSelection& selection, ArrayList<VirtualDisk*>* sorted,
+                        std::uint8_t number, int index);
+// The drive of that number from the manager, its sequence left for the
+// manager to resolve: 0 with *out the drive; otherwise the manager's status
+// or -1, "Failed to get VD object" printed.
+int vdFromManager(RaidManager* manager, std::uint8_t number, VirtualDisk** out);
+
+// The arrays of the spans of the virtual drive with that target id, added
+// to *out: 0, the failing status, or 3 when the drive, its spans or an
+// array is missing.
+int vdArrays(RaidManager* manager, std::uint16_t targetId, ArrayList<Array*>* out);
+
+// The segment of an array's space map a new drive goes into: the first free
+// one (an "after" number of 255), or the one right behind the drive of that
+// number when it is free; null otherwise.
+ArraySpaceInfo* freeSegmentAfter(ArrayList<ArraySpaceInfo*>* segments, std::uint8_t afterNumber);
+// The entry of a plan's usable free spaces that is that segment; null when
+// none is.
+ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpaceInfo* segment);
 
 // The estimated time left of a background operation, from its progress
 // (0-65535 for 0-100 %) and the seconds it has run, into 128 bytes.

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "Adapter.h"
 #include "Controller.h"
 #include "ControllerId.h"
 #include "CpController.h"
 #include "DcmdQdxDpParams.h"
 #include "FileIO.h"
 #include "MessageCatalogue.h"
+#include "RaidManager.h"
 #include "qov_platform_io.h"
 
 namespace legacycp {
@@ -26,6 +28,22 @@ std::uint8_t adapterNumber(CpController* controller) {
   Controller* c = controllerOf(controller);
   if (c == nullptr || c->getControllerId() == nullptr) return 0;
   return static_cast<std::uint8_t>(c->getControllerId()->getIndex());
+}
+
+Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManager** manager) {
+  RaidManager* found = RaidManager::getInstance(controllerOf(controller));
+  if (manager != nullptr) *manager = found;
+  if (found == nullptr) {
+    printMessage(0x30021, index);
+    return nullptr;
+  }
+  if (refresh) found->refresh();
+  Adapter* adapter = nullptr;
+  if (found->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    printMessage(0x30023, index);
+    return nullptr;
+  }
+  return adapter;
 }
 
 int sendDcmd(CpController* controller, std::uint32_t opcode, std::uint32_t mailbox0, void* data,

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 
+class Adapter;
 class Controller;
 class CpController;
 class FileHandle;
 class ParsedObject;
+class RaidManager;
 
 namespace legacycp {
 
@@ -20,6 +22,12 @@ namespace legacycp {
 Controller* controllerOf(CpController* controller);
 // The low 8 bits of the controller's index; 0 without a controller.
 std::uint8_t adapterNumber(CpController* controller);
+
+// The adapter of the controller's RAID manager, the manager refreshed first
+// when asked (its result not looked at); null, with message 0x30021 (no
+// RAID manager) or 0x30023 (no adapter) printed for that adapter number,
+// when either is missing. *manager, when asked for, is the manager or null.
+Adapter* adapterOf(CpController* controller, int index, bool refresh, RaidManager** manager = nullptr);
 
 // One firmware command: the opcode, mailbox word 0 (and 1, 2), the buffer
 // and its size (0: the opcode table's length). -1 without a controller.

@@ -342,11 +342,8 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   std::uint8_t vdCount = 0;
   if (manager->getVdCount(&vdCount) != 0) {
     printMessage(kMsgVdCountFailed, index);
@@ -358,22 +355,15 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     return 0;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   // Every named drive is secured or the run fails; the first failure is
   // the result.
   FirstFailure result;
   bool secured = false;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
-      result.note(-1);
-      continue;
-    }
-    VirtualDisk* vd = findVdByNumber(vds, number);
+    VirtualDisk* vd = selectedVd(manager, selection, vds, number, index);
     if (vd == nullptr) {
-      printMessage(kMsgVdMissing, index, number);
       result.note(-1);
       continue;
     }

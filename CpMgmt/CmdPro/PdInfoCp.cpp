@@ -75,11 +75,8 @@ int PdListCp::compareByEnclosureAndSlot(PhysicalDevice* a, PhysicalDevice* b) {
 
 int PdListCp::process(CpController* controller, ParsedObject* command) {
   const int index = legacyControllerIndex(controller, command);
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   if (manager->refresh() != 0) {
     printMessage(kMsgRefreshFailed, index);
     return -1;

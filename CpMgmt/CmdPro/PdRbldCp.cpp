@@ -26,10 +26,6 @@ constexpr int kStatusNotFound = 12;
 constexpr int kStatusWrongState = 50;
 constexpr int kStatusBadSequence = 4;
 
-RaidManager* managerOf(CpController* controller) {
-  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-}
-
 // One suspend or resume line: "<prefix><device id>" and, for failures, the
 // status. The lines end without a line feed.
 void printSuspendLine(const char* prefix, std::uint16_t deviceId, const int* status) {
@@ -116,11 +112,8 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
   const std::uint16_t action = record->getAction();
   if (action == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   int status = manager->getAdapter(&adapter);
   if (status != 0 || adapter == nullptr) {
@@ -222,11 +215,8 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
   }
   if (action == kProgressDisplay) return 0;
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);
@@ -311,11 +301,8 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printText("Failed To Get Adapter.\n");

@@ -24,10 +24,6 @@ constexpr int kStatusMaxConversions = 95;
 
 constexpr std::uint32_t kMsgStateChangeFailed = 0x33402;
 
-RaidManager* managerOf(CpController* controller) {
-  return RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-}
-
 enum class StateChange { Offline, MakeGood, Jbod };
 
 // The loop of -PDOffline, -PDMakeGood and -PDMakeJBOD: every drive in turn,
@@ -40,11 +36,8 @@ int changeDriveStates(CommandProcessor& processor, CpController* controller, Par
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   EnclSlotList* drives = record->getDriveList();
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const EnclSlotId* entry = drives->get(static_cast<std::uint16_t>(i));
@@ -136,11 +129,8 @@ int PdOnLnCp::process(CpController* controller, ParsedObject* command) {
   const std::uint8_t mode = record->getAction();
   if (mode == kListMissing) return showMissingDrives(controller);
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   ArrayList<PdIdListObject*>* drives = record->drives.get();
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
     const PdIdListObject* entry = drives->get(static_cast<std::uint16_t>(i));
@@ -183,11 +173,8 @@ int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   const char* undo = record->undo != 0 ? "Undo " : "";
   EnclSlotList* drives = record->getDriveList();
   for (std::uint32_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
@@ -212,11 +199,8 @@ int PdPrpForRmvCp::process(CpController* controller, ParsedObject* command) {
 
 int PdReplaceMissingCp::process(CpController* controller, ParsedObject* command) {
   const int index = controllerIndexOf(controller);
-  RaidManager* manager = managerOf(controller);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   auto* record = dynamic_cast<PdReplaceMissingParsedObject*>(command);
   if (record == nullptr) {
     printMessage(kMsgDynamicCast, index, "PdReplaceMissingParsedObject *");

@@ -327,29 +327,14 @@ int SSCDAddCp::addOnFreeSpace(CpController* controller, ParsedObject* command, D
   };
   status = first->getSpaceMap(&segments);
   if (status != 0) return release(status);
-  ArraySpaceInfo* chosen = nullptr;
-  for (std::uint16_t i = 0; segments != nullptr && i < segments->getCount() && chosen == nullptr; ++i) {
-    ArraySpaceInfo* segment = segments->get(i);
-    if (afterTargetId == 255) {
-      if (segment->getVirtualDisk() == nullptr) chosen = segment;
-      continue;
-    }
-    if (segment->getVirtualDisk() == nullptr || vdNumberOf(segment->getVirtualDisk()) != afterTargetId) continue;
-    if (i + 1 >= segments->getCount()) break;
-    ArraySpaceInfo* behind = segments->get(static_cast<std::uint16_t>(i + 1));
-    if (behind->getVirtualDisk() != nullptr) return release(3);
-    chosen = behind;
-  }
+  ArraySpaceInfo* chosen = freeSegmentAfter(segments, afterTargetId);
   if (chosen == nullptr) return release(3);
   delete cacheFreeSpacePlan;
   cacheFreeSpacePlan = UnCfgdVdOnFreeSpOnPd::create(controller->getController(), group);
   if (cacheFreeSpacePlan == nullptr) return release(-1);
   UnCfgdVdOnFreeSpOnPd* plan = cacheFreeSpacePlan;
   if (plan->getFreeSpaceList(&usable) != 0 || usable == nullptr) return release(3);
-  ArraySpaceInfo* match = nullptr;
-  for (std::uint16_t i = 0; i < usable->getCount() && match == nullptr; ++i) {
-    if (usable->get(i)->equals(chosen) != 0) match = usable->get(i);
-  }
+  ArraySpaceInfo* match = matchingFreeSpace(usable, chosen);
   if (match == nullptr) return release(3);
   if (plan->getSupportedRaidLevels(&levels, 0) != 0 || !inList(levels, level)) return release(30);
   plan->setFreeSpace(match);
@@ -513,11 +498,8 @@ int SSCDAddCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   raidManager = dynamic_cast<SnapShotRaidManager*>(manager);
   manager->refresh();
   Adapter* adapter = nullptr;

@@ -172,21 +172,17 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
-  manager->sortVdList(vds);
+  if (sortedVdList(manager, &vds) != 0) return -1;
   // A named drive that is not there fails the run; the others are handled.
   FirstFailure result;
   for (std::uint8_t i = 0; i < selection.count(); ++i) {
     const std::uint8_t number = selection.numberAt(i, vds);
-    if (!selection.all() && manager->isVdPresent(number, 0) != 1) {
-      printMessage(kMsgVdMissing, index, number);
+    if (listedVdAbsent(manager, selection, number, index)) {
       result.note(-1);
       continue;
     }
-    VdIdQdx key(number, VdIdQdx::kUnresolvedSequence);
     VirtualDisk* vd = nullptr;
-    if (manager->getVd(&key, &vd) != 0 || vd == nullptr) {
-      printMessage(kMsgFailedToGet, "VD object");
+    if (vdFromManager(manager, number, &vd) != 0) {
       result.note(-1);
       continue;
     }
@@ -261,11 +257,8 @@ int PdReprovisionCp::process(CpController* controller, ParsedObject* command) {
     return -1;
   }
   const int index = record->getControllerIndex();
-  RaidManager* manager = RaidManager::getInstance(controller != nullptr ? controller->getController() : nullptr);
-  if (manager == nullptr) {
-    printMessage(kMsgNoRaidManager, index);
-    return -1;
-  }
+  RaidManager* manager = raidManagerOf(controller, index);
+  if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     printMessage(kMsgNoAdapter, index);

@@ -33,6 +33,23 @@ constexpr std::uint32_t kSpinUpPauseSeconds = 5;
 void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
 AddVDCp::PauseFunction gPause = systemPause;
 
+// The emulation type asked for, checked against what the controller
+// supports and set on the plan: null, or the refusal's text.
+const char* applyEmulationType(const KeyValueLookup& options, Adapter* a, UnConfiguredVd* plan) {
+  const int emulation = intValue(options, kKeyEmulationType);
+  std::uint8_t supported = 0;
+  if (emulation == 2) {
+    a->isForceTo512eSupported(&supported);
+    if (supported == 0) return "Controller does not support ForceEmulation  on Drives ";
+  } else {
+    a->isEmulatedDrivesSupported(&supported);
+    if (supported == 0) return "Controller does not support Emulated Drives ";
+  }
+  if (emulation < 0 || emulation > 2) return "Valid range for EmulationType is from 0 to 2";
+  plan->setEmulationType(static_cast<std::uint8_t>(emulation));
+  return nullptr;
+}
+
 bool inList(ArrayList<unsigned char>* list, std::uint8_t value) {
   if (list == nullptr) return false;
   for (std::uint16_t i = 0; i < list->getCount(); ++i) {
@@ -251,17 +268,7 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
   }
   freshPlan_->setPowerSavePolicy(power);
   if (has(options, kKeyEmulationType)) {
-    const int emulation = intValue(options, kKeyEmulationType);
-    std::uint8_t supported = 0;
-    if (emulation == 2) {
-      a->isForceTo512eSupported(&supported);
-      if (supported == 0) return refuse(-1, "Controller does not support ForceEmulation  on Drives ");
-    } else {
-      a->isEmulatedDrivesSupported(&supported);
-      if (supported == 0) return refuse(-1, "Controller does not support Emulated Drives ");
-    }
-    if (emulation < 0 || emulation > 2) return refuse(-1, "Valid range for EmulationType is from 0 to 2");
-    freshPlan_->setEmulationType(static_cast<std::uint8_t>(emulation));
+    if (const char* refusal = applyEmulationType(options, a, freshPlan_)) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
     freshPlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_), static_cast<std::uint8_t>(cacheBypassMode_));
@@ -371,17 +378,7 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
   }
   freeSpacePlan_->setRaidLevel(raidLevel_);
   if (has(options, kKeyEmulationType)) {
-    const int emulation = intValue(options, kKeyEmulationType);
-    std::uint8_t supported = 0;
-    if (emulation == 2) {
-      a->isForceTo512eSupported(&supported);
-      if (supported == 0) return refuse(-1, "Controller does not support ForceEmulation  on Drives ");
-    } else {
-      a->isEmulatedDrivesSupported(&supported);
-      if (supported == 0) return refuse(-1, "Controller does not support Emulated Drives ");
-    }
-    if (emulation < 0 || emulation > 2) return refuse(-1, "Valid range for EmulationType is from 0 to 2");
-    freeSpacePlan_->setEmulationType(static_cast<std::uint8_t>(emulation));
+    if (const char* refusal = applyEmulationType(options, a, freeSpacePlan_)) return refuse(-1, refusal);
   }
   if (has(options, kKeyCbSize))
     freeSpacePlan_->setCacheBypass(static_cast<std::uint8_t>(cacheBypassSize_),

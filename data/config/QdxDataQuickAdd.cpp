@@ -9,6 +9,7 @@
 #include "EnclSlotId.h"
 #include "PhysicalDevice.h"
 #include "QdxAddVdRequest.h"
+#include "QdxArrayEntry.h"
 #include "QdxData.h"
 #include "RaidElementId.h"
 #include "SystemVmware.h"
@@ -59,27 +60,6 @@ bool armSize(std::uint8_t level, std::uint64_t size, std::uint64_t n, std::uint6
       *out = size / (n - 2);
       return true;
     default: return false;
-  }
-}
-
-// Writes one drive row of an array entry in the layout in use.
-void putRow(std::uint8_t* entry, bool extended, std::size_t row, std::uint16_t deviceId, std::uint16_t sequence,
-            std::uint16_t state) {
-  std::uint8_t* at = entry + 32 + row * (extended ? 16 : 8);
-  std::memcpy(at, &deviceId, 2);
-  std::memcpy(at + 2, &sequence, 2);
-  std::memcpy(at + 4, &state, 2);
-}
-
-void putArrayHeader(std::uint8_t* entry, bool extended, std::uint64_t size, std::uint16_t drives,
-                    std::uint16_t ref) {
-  std::memcpy(entry, &size, 8);
-  if (extended) {
-    std::memcpy(entry + 8, &drives, 2);
-    std::memcpy(entry + 12, &ref, 2);
-  } else {
-    entry[8] = static_cast<std::uint8_t>(drives);
-    std::memcpy(entry + 10, &ref, 2);
   }
 }
 
@@ -195,12 +175,12 @@ int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCa
   const ConfigRecordView view = configView();
   const std::uint16_t ref = driveInArray_ != 0 ? view.arrayRef(arrayIndex_) : view.arrayCount();
   std::uint8_t* entry = bytes + 32;
-  putArrayHeader(entry, extended, smallestDriveSize_, n, ref);
+  qdxarray::putHeader(entry, extended, smallestDriveSize_, n, ref);
   for (std::uint16_t i = 0; i < n; ++i) {
     EnclSlotId* slot = request->drives->get(i);
     const int deviceId = findDeviceIdBySlot(slot->getEnclosureId(), slot->getSlot());
     if (deviceId < 0) {
-      putRow(entry, extended, i, view.driveDeviceId(arrayIndex_, i), view.driveSequence(arrayIndex_, i),
+      qdxarray::putRow(entry, extended, i, view.driveDeviceId(arrayIndex_, i), view.driveSequence(arrayIndex_, i),
              view.driveState(arrayIndex_, i));
       continue;
     }
@@ -210,7 +190,7 @@ int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCa
     if (status != 0) return status;
     std::uint16_t sequence = 0;
     std::memcpy(&sequence, reinterpret_cast<const std::uint8_t*>(&info) + 2, sizeof sequence);
-    putRow(entry, extended, i, static_cast<std::uint16_t>(deviceId), sequence,
+    qdxarray::putRow(entry, extended, i, static_cast<std::uint16_t>(deviceId), sequence,
            driveInArray_ != 0 ? info.firmwareState : kStateOnline);
   }
   auto* vd = reinterpret_cast<QdxLdConfig*>(bytes + 32 + arraySize);
@@ -317,14 +297,9 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
     ArrayList<PhysicalDevice*>* drives = arrays->get(a);
     if (drives->getCount() > kMaxRows) return -1;
     std::uint8_t* entry = bytes + 32 + std::size_t{a} * arraySize;
-    putArrayHeader(entry, extended, smallest & mask, drives->getCount(), static_cast<std::uint16_t>(firstRef + a));
-    for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
-      std::uint16_t deviceId = 0, sequence = 0;
-      status = drives->get(d)->getDeviceId(&deviceId);
-      if (status == 0) status = drives->get(d)->getSequenceNumber(&sequence);
-      if (status != 0) return status;
-      putRow(entry, extended, d, deviceId, sequence, kStateOnline);
-    }
+    status = qdxarray::putNewArray(entry, extended, smallest & mask, static_cast<std::uint16_t>(firstRef + a), drives,
+                                   kStateOnline);
+    if (status != 0) return status;
     if (drives->getCount() != arrays->get(0)->getCount()) uneven = true;
     if (drives->getCount() > 2) overTwo = true;
     drivesTotal += drives->getCount();

@@ -12,6 +12,7 @@
 #include "DiskGroup.h"
 #include "ExpLd.h"
 #include "PhysicalDevice.h"
+#include "QdxArrayEntry.h"
 #include "QdxData.h"
 #include "RaidManager.h"
 #include "RmDataQdx.h"
@@ -31,26 +32,6 @@ constexpr std::size_t kMaxArrays = 8;
 constexpr std::size_t kMaxRows = 32;
 // Slices of a read cache start on multiples of this many blocks.
 constexpr std::uint64_t kCacheSliceBlocks = 2048;
-
-void putRow(std::uint8_t* entry, bool extended, std::size_t row, std::uint16_t deviceId, std::uint16_t sequence,
-            std::uint16_t state) {
-  std::uint8_t* at = entry + 32 + row * (extended ? 16 : 8);
-  std::memcpy(at, &deviceId, 2);
-  std::memcpy(at + 2, &sequence, 2);
-  std::memcpy(at + 4, &state, 2);
-}
-
-void putArrayHeader(std::uint8_t* entry, bool extended, std::uint64_t size, std::uint16_t drives,
-                    std::uint16_t ref) {
-  std::memcpy(entry, &size, 8);
-  if (extended) {
-    std::memcpy(entry + 8, &drives, 2);
-    std::memcpy(entry + 12, &ref, 2);
-  } else {
-    entry[8] = static_cast<std::uint8_t>(drives);
-    std::memcpy(entry + 10, &ref, 2);
-  }
-}
 
 // Rounds a block count to the nearest whole strip; half a strip rounds down.
 std::uint64_t roundToStrip(std::uint64_t blocks, std::uint64_t mask) {
@@ -270,14 +251,9 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
     ArrayList<PhysicalDevice*>* drives = arrays->get(a);
     if (drives == nullptr || drives->getCount() == 0 || drives->getCount() > kMaxRows) return -1;
     std::uint8_t* entry = reinterpret_cast<std::uint8_t*>(record) + 32 + std::size_t{record->arraySize} * a;
-    putArrayHeader(entry, extended, smallest & mask, drives->getCount(), static_cast<std::uint16_t>(firstRef + a));
-    for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
-      std::uint16_t deviceId = 0, sequence = 0;
-      status = drives->get(d)->getDeviceId(&deviceId);
-      if (status == 0) status = drives->get(d)->getSequenceNumber(&sequence);
-      if (status != 0) return status;
-      putRow(entry, extended, d, deviceId, sequence, kStateOnline);
-    }
+    status = qdxarray::putNewArray(entry, extended, smallest & mask, static_cast<std::uint16_t>(firstRef + a), drives,
+                                   kStateOnline);
+    if (status != 0) return status;
     totalDrives += drives->getCount();
     if (drives->getCount() != arrays->get(0)->getCount()) uneven = true;
   }
@@ -380,14 +356,14 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
       if (status == 0) status = array->getSize(&size);
       if (status != 0) return status;
       if (drives == nullptr || drives->getCount() > kMaxRows) return -1;
-      putArrayHeader(entry, extended, size, drives->getCount(), refs[a]);
+      qdxarray::putHeader(entry, extended, size, drives->getCount(), refs[a]);
       for (std::uint16_t d = 0; d < drives->getCount(); ++d) {
         std::uint16_t deviceId = 0, sequence = 0, fwState = 0;
         status = drives->get(d)->getDeviceId(&deviceId);
         if (status == 0) status = drives->get(d)->getSequenceNumber(&sequence);
         if (status == 0) status = drives->get(d)->getFirmwareState(&fwState);
         if (status != 0) return status;
-        putRow(entry, extended, d, deviceId, sequence, fwState);
+        qdxarray::putRow(entry, extended, d, deviceId, sequence, fwState);
       }
       counts[a] = drives->getCount();
     } else {
