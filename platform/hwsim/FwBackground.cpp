@@ -31,11 +31,15 @@ void advance(SimOp &op, uint64_t speed, uint32_t to) {
   op.lastTick = to;
 }
 
+// The speeds are looked up for running operations only: the catch-up of a
+// long clock advance comes here for every completion.
 void advanceAll(SimController &c, uint32_t to) {
   for (SimDrive &d : c.drives)
-    for (unsigned i = 0; i < kPdOpCount; ++i) advance(d.ops[i], pdOpSpeed(c, i), to);
+    for (unsigned i = 0; i < kPdOpCount; ++i)
+      if (d.ops[i].active) advance(d.ops[i], pdOpSpeed(c, i), to);
   for (SimLd &l : c.lds)
-    for (unsigned i = 0; i < kLdOpCount; ++i) advance(l.ops[i], ldOpSpeed(c, l, i), to);
+    for (unsigned i = 0; i < kLdOpCount; ++i)
+      if (l.ops[i].active) advance(l.ops[i], ldOpSpeed(c, l, i), to);
 }
 
 // When nothing is left to complete, `when` is past every moment of the
@@ -55,11 +59,13 @@ Next nextCompletion(const SimController &c) {
   Next n;
   for (size_t k = 0; k < c.drives.size(); ++k)
     for (unsigned i = 0; i < kPdOpCount; ++i) {
+      if (!c.drives[k].ops[i].active) continue;
       uint32_t t = finishTime(c.drives[k].ops[i], pdOpSpeed(c, i));
       if (t != kNever && t < n.when) n = Next{t, static_cast<int>(k), -1, i, false};
     }
   for (size_t k = 0; k < c.lds.size(); ++k)
     for (unsigned i = 0; i < kLdOpCount; ++i) {
+      if (!c.lds[k].ops[i].active) continue;
       uint32_t t = finishTime(c.lds[k].ops[i], ldOpSpeed(c, c.lds[k], i));
       if (t != kNever && t < n.when) n = Next{t, -1, static_cast<int>(k), i, false};
     }
