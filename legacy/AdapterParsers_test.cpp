@@ -2,6 +2,11 @@
 // and its text, through the real scanner and validation grammar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <utility>
+
 #include "LegacyTestSupport.h"
 
 namespace {
@@ -454,6 +459,57 @@ TEST(AdapterParsers, HardwareDeviceNvramAndBatteryBoundaries) {
        }},
       {"-v -a251", true, "Invalid Adapter number.\n", [](P p) { EXPECT_EQ(p.at<AppVersionParsedObject>(0)->getControllerIndex(), 255); }},
       {"-h -a251", true, "Invalid Adapter number.\n", [](P p) { EXPECT_EQ(p.at<AppVersionParsedObject>(0)->getHelpTopic(), "default"); }},
+  });
+}
+
+// Runs the body with the local time zone set to `zone`, and restores the
+// zone the test began with.
+template <class Body>
+void inTimeZone(const char* zone, Body body) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TZ", zone, 1);
+  tzset();
+  body();
+  if (before != nullptr) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
+int daylightFlagNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_isdst;
+}
+
+// The start time of both schedule commands carries the daylight-saving flag
+// of the moment the command is given, whatever the date typed: a date in
+// the other half of the year keeps the flag of now.
+TEST(AdapterParsers, ScheduleStartTimeTakesDaylightFlagOfNow) {
+  const auto flags = [](const char* date) {
+    const std::string hour = " 10 -a0";
+    LegacyParse pr = parseLegacyLine(std::string("-AdpPR -SetStartTime ") + date + hour);
+    LegacyParse cc = parseLegacyLine(std::string("-AdpCcSched -SetStartTime ") + date + hour);
+    EXPECT_NE(pr.at<AdpPrParsedObject>(0), nullptr) << date;
+    EXPECT_NE(cc.at<AdpCCSchedParsedObject>(0), nullptr) << date;
+    const int prFlag = pr.at<AdpPrParsedObject>(0) != nullptr ? pr.at<AdpPrParsedObject>(0)->getStartTime()->tm_isdst : -9;
+    const int ccFlag = cc.at<AdpCCSchedParsedObject>(0) != nullptr ? cc.at<AdpCCSchedParsedObject>(0)->getStartTime()->tm_isdst : -9;
+    return std::pair<int, int>(prFlag, ccFlag);
+  };
+  // No daylight saving at all: 0 for a summer date.
+  inTimeZone("UTC0", [&] { EXPECT_EQ(flags("20300715"), std::make_pair(0, 0)); });
+  // Daylight saving the whole year: set for a date in January.
+  inTimeZone("XST5XDT,0/0,J365/25", [&] {
+    ASSERT_GT(daylightFlagNow(), 0);
+    EXPECT_EQ(flags("20300115"), std::make_pair(daylightFlagNow(), daylightFlagNow()));
+  });
+  // A zone with both seasons: a date of the season that is not now's still
+  // gets now's flag.
+  inTimeZone("CET-1CEST,M3.5.0,M10.5.0/3", [&] {
+    const int now = daylightFlagNow();
+    const char* otherSeason = now > 0 ? "20300115" : "20300715";
+    EXPECT_EQ(flags(otherSeason), std::make_pair(now, now));
   });
 }
 

@@ -9,11 +9,12 @@ bool isCalendarDate(unsigned year, unsigned month, unsigned day) {
   return day <= days;
 }
 
-int daylightSavingAt(const std::tm& localTime) {
-  std::tm probe = localTime;
-  probe.tm_isdst = -1;
-  if (std::mktime(&probe) == static_cast<std::time_t>(-1)) return 0;
-  return probe.tm_isdst > 0 ? 1 : 0;
+int daylightSavingNow() {
+  const std::time_t now = std::time(nullptr);
+  if (now == static_cast<std::time_t>(-1)) return 0;
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return 0;
+  return local.tm_isdst > 0 ? local.tm_isdst : 0;
 }
 
 bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTime) {
@@ -31,7 +32,9 @@ bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTi
   time.tm_mon = static_cast<int>(month) - 1;
   time.tm_mday = static_cast<int>(day);
   time.tm_hour = static_cast<int>(hour);
-  time.tm_isdst = daylightSavingAt(time);
+  // The flag of the moment the command is given, not of the date: the
+  // controller time is reckoned from the fields alone.
+  time.tm_isdst = daylightSavingNow();
   *startTime = time;
   return true;
 }

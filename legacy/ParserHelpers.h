@@ -36,11 +36,12 @@ inline bool takeNumber(TokenList* tokens, std::size_t position, long long min, l
 // A date of the calendar: month 1-12, day within the month, leap years by
 // the Gregorian rule.
 bool isCalendarDate(unsigned year, unsigned month, unsigned day);
-// Whether daylight-saving time is in force at that local date and hour
-// (1), not (0), or unknown (0).
-int daylightSavingAt(const std::tm& localTime);
+// The daylight-saving flag of the current local time; 0 when the clock
+// cannot be read.
+int daylightSavingNow();
 // Reads "yyyymmdd" and the hour that follows into a start-time record:
-// the year from 2000, a calendar date, hour 0-23. Consumes both numbers.
+// the year from 2000, a calendar date, hour 0-23, and the daylight-saving
+// flag of now. Consumes both numbers.
 bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTime);
 // A size: the number (or decimal number) at `position`, then an optional
 // unit word MB, GB or TB (MB when another word or nothing follows), in

@@ -34,8 +34,35 @@ TEST(LegacyParserBase, AdapterOptions) {
   });
 }
 
+// A word or a number that no handler of the parser takes is reported as an
+// unexpected parameter and the parse goes on: the line still makes its
+// records, with what the claimed words said. The grammar turns these lines
+// away first; the parser is handed the scanned words as they are.
 TEST(LegacyParserBase, UnclaimedWordsAreReported) {
-  runParserCases({
+  using V = std::vector<int>;
+  runScannedCases({
+      {"-AdpAllInfo 5 -a0", true, "Unexpected parameter 5 given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_EQ(controllers(p), (V{0})); }},
+      {"-AdpAllInfo -Info -a0,1", true, "Unexpected parameter Info given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_EQ(controllers(p), (V{0, 1})); }},
+      {"-AdpGetTime 12 -Dsply -a0", true,
+       "Unexpected parameter 12 given in the command line.\n"
+       "Unexpected parameter Dsply given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_NE(p.at<AdpTimeParsedObject>(0), nullptr); }},
+      // A second sub-option after the first is not read: the first stands.
+      {"-AdpPR -Start -Stop -a0", true, "Unexpected parameter Stop given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getAction(), 148); }},
+      {"-AdpCcSched -ModeSeq -Info -a0", true, "Unexpected parameter Info given in the command line.\n",
+       [](const LegacyParse& p) {
+         EXPECT_EQ(p.at<AdpCCSchedParsedObject>(0)->getOperation(), 1u);
+         EXPECT_EQ(p.at<AdpCCSchedParsedObject>(0)->getMode(), 1u);
+       }},
+      // The word after a security-key keyword is never shown, claimed or not.
+      {"-AdpAllInfo -a0 -SecurityKey Abc123!", true, "Unexpected parameter SecurityKey given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_EQ(controllers(p), (V{0})); }},
+      // An unclaimed word does not stop the walk: the adapter after it is read.
+      {"-AdpCacheFlush -Dsply -a1", true, "Unexpected parameter Dsply given in the command line.\n",
+       [](const LegacyParse& p) { EXPECT_EQ(controllers(p), (V{1})); }},
   });
 }
 
