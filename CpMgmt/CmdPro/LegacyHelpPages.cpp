@@ -1,6 +1,6 @@
 // The older syntax's help pages and usage text as data: every page a run of
 // pieces printed one by one, the table of help keywords that select them,
-// and the usage text. Generated from the page definitions; edit with care.
+// and the usage text. The texts are printed byte for byte; edit with care.
 #include "LegacyHelpPages.h"
 
 namespace {
