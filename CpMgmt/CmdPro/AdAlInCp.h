@@ -29,7 +29,7 @@ class AdpAlIInLogCp : public LegacyProcessor<AdpAlIInLogCp> {
   void printProcessor();
 
   int printDevices(CpController* controller);
-  int printDefectCounts(CpController* controller, std::uint8_t deviceId);
+  int printDefectCounts(CpController* controller, std::uint16_t deviceId);
   int printVirtualDrives(CpController* controller);
   int printRedundantSpace(const std::uint8_t* vdInfo, std::uint16_t blockSize);
   int printArrayDrives(std::uint8_t targetId);

@@ -51,7 +51,7 @@ long long AdpAlIInLogCp::megabytes(std::uint64_t blocks, std::uint16_t blockSize
   return static_cast<long long>((blocks * (blockSize / 1024u)) / 1024);
 }
 
-int AdpAlIInLogCp::printDefectCounts(CpController* controller, std::uint8_t deviceId) {
+int AdpAlIInLogCp::printDefectCounts(CpController* controller, std::uint16_t deviceId) {
   Controller* c = legacycp::controllerOf(controller);
   if (c == nullptr || AmbrisolQdxDp::getInstanceForIdType(0xFF) == nullptr) {
     printMessage(0x36016, index_);
@@ -144,7 +144,7 @@ int AdpAlIInLogCp::printDevices(CpController* controller) {
       pad25(info.u8(167) <= 4 ? kSpeeds[info.u8(167)] : "Unknown");
       const unsigned interfaceType = info.u8(189) >> 4;
       text(std::string("DDF State:           ") + (interfaceType <= 4 ? kInterfaces[interfaceType] : "Unknown"));
-      printDefectCounts(controller, static_cast<std::uint8_t>(id & 0xFF));
+      printDefectCounts(controller, id);
       text("\nRaw size:          ");
       pad25(format("%lld MB", megabytes(info.u64(232), blockSize)));
       text("Non-coerced size:    " + format("%lld MB", megabytes(info.u64(240), blockSize)));

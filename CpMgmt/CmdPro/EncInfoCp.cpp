@@ -154,8 +154,7 @@ int EncInfoCp::receiveDiagnosticResults(std::uint16_t deviceId, std::uint8_t pag
   std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[length]());
   if (!work) return -1;
   std::uint8_t sense[32] = {};
-  DcdbQdxDpParams request(4, static_cast<std::uint8_t>(deviceId & 0xFF), 0, sizeof cdb, cdb, length, work.get(), 2,
-                          sizeof sense, sense, 0, 0);
+  DcdbQdxDpParams request(4, deviceId, 0, sizeof cdb, cdb, length, work.get(), 2, sizeof sense, sense, 0, 0);
   const int result = c->execute(&request);
   if (result == 0) std::memcpy(out, work.get(), length);
   return result;

@@ -34,7 +34,7 @@ bool sctExchange(Controller* controller, std::uint16_t deviceId, bool write, std
   std::uint8_t fis[20] = {0x27, 0x80, 0xB0, static_cast<std::uint8_t>(write ? 0xD6 : 0xD5), log, 0x4F, 0xC2};
   fis[12] = static_cast<std::uint8_t>(sectors);
   std::uint8_t response[20] = {};
-  StpQdxDpParams request(8, static_cast<std::uint8_t>(deviceId & 0xFF), fis, sizeof fis, response, sectors * 512, data,
+  StpQdxDpParams request(8, deviceId, fis, sizeof fis, response, sectors * 512, data,
                          write ? 1 : 2, write ? 0x12 : 0x11, 0, 0);
   return controller->execute(&request) == 0;
 }

@@ -137,6 +137,10 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
   const long long size = sizeFor(image, error);
   if (size < 0) return -1;
   if (controller == nullptr || !hasProvider()) return -1;
+  // The image travels in pass-through frames that address the device with
+  // one byte: a device they cannot reach is refused before the controller
+  // is told of a transfer (which would then hold off every other one).
+  if (!qdxFrameReaches(deviceId)) return kStatusTargetOutOfReach;
   const std::uint64_t announced = mode == 5 ? roundUp512(static_cast<std::uint64_t>(size)) : static_cast<std::uint64_t>(size);
   const std::uint32_t transfers = countTransfers(static_cast<std::uint64_t>(size), mode, activation);
   // The announcement counts transfers in one byte.
@@ -192,7 +196,7 @@ int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uin
     return -1;
   }
   std::uint8_t sense[32] = {};
-  DcdbQdxDpParams request(4, static_cast<std::uint8_t>(deviceId & 0xFF), 0, cdbLength, cdb, length, data, 1,
+  DcdbQdxDpParams request(4, deviceId, 0, cdbLength, cdb, length, data, 1,
                           sizeof sense, sense, 0, 0);
   return controller->execute(&request);
 }

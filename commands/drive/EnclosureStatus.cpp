@@ -68,7 +68,7 @@ int ShowEncInfoCp::SESEnclRecvDiag(std::uint16_t deviceId, std::uint8_t pageCode
   std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[length]());
   if (!data) return -1;
   std::uint8_t sense[32] = {};
-  DcdbQdxDpParams request(4, static_cast<std::uint8_t>(deviceId & 0xFF), 0, sizeof cdb, cdb, length, data.get(), 2,
+  DcdbQdxDpParams request(4, deviceId, 0, sizeof cdb, cdb, length, data.get(), 2,
                           sizeof sense, sense, 0, 0);
   const int status = ctrl->execute(&request);
   if (status == 0) std::memcpy(out, data.get(), length);

@@ -123,8 +123,7 @@ int SwAliLogCp::printDefectCounts(Controller* controller, std::uint16_t deviceId
   std::uint8_t data[512] = {};
   auto read = [&]() {
     if (controller == nullptr) return -1;
-    // The frame carries the drive's id in one byte.
-    DcdbQdxDpParams request(4, static_cast<std::uint8_t>(deviceId), 0, sizeof cdb, cdb, sizeof data, data, 2, 0,
+    DcdbQdxDpParams request(4, deviceId, 0, sizeof cdb, cdb, sizeof data, data, 2, 0,
                             nullptr, 32, 0);
     return controller->execute(&request);
   };

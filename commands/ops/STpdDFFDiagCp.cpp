@@ -76,9 +76,12 @@ int sataLogRead(Controller* controller, std::uint8_t address, std::uint8_t secto
   fis[6] = 0xC2;
   fis[12] = sectors;
   std::uint8_t answer[20] = {};
-  StpQdxDpParams request(kFrameStp, static_cast<std::uint8_t>(deviceId), fis, sizeof fis, answer,
+  StpQdxDpParams request(kFrameStp, deviceId, fis, sizeof fis, answer,
                          static_cast<std::uint32_t>(sectors) * STpdDFFDiagCp::kSector, buffer, kFromDrive,
                          kStpAnswerValue, 0, 0);
+  // The provider refuses a drive id wider than the frame's target byte;
+  // these reads count only -1 as a failure, so the refusal is made here.
+  if (!request.deviceFitsFrame()) return -1;
   return controller->execute(&request);
 }
 

@@ -57,9 +57,12 @@ void sctCommandSector(std::uint8_t* sector, std::uint16_t action, std::uint16_t 
 int passThrough(Controller* controller, const std::uint8_t* cdb, std::uint8_t* data, std::uint32_t length,
                 std::uint8_t direction, std::uint16_t deviceId) {
   if (controller == nullptr) return -1;
-  // The request frame carries the drive's id in one byte.
-  DcdbQdxDpParams request(kFrameDrive, static_cast<std::uint8_t>(deviceId), 0, 12, cdb, length, data, direction, 0,
+  DcdbQdxDpParams request(kFrameDrive, deviceId, 0, 12, cdb, length, data, direction, 0,
                           nullptr, 0, 0);
+  // The driver frame addresses a drive with one byte and a wider id is
+  // refused below; these exchanges count only -1 as a failure, so the
+  // refusal is made here, before anything is sent.
+  if (!request.targetFitsFrame()) return -1;
   return controller->execute(&request);
 }
 

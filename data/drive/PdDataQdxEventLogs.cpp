@@ -51,7 +51,7 @@ int PdDataQdx::readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t buffe
   if (status != 0) return status;
   const std::uint8_t cdb[10] = {0x3C, 0x1C, bufferId, 0, 0, 0, 0x08, 0x00, 0x00, 0};
   std::uint8_t sense[32] = {};
-  DcdbQdxDpParams request(kFramePdScsi, static_cast<std::uint8_t>(info_->deviceId & 0xFF), 0, sizeof cdb, cdb,
+  DcdbQdxDpParams request(kFramePdScsi, info_->deviceId, 0, sizeof cdb, cdb,
                           kErrorBufferSize, buffer524288, kDirRead, sizeof sense, sense, 180, 0);
   return controller_->execute(&request);
 }

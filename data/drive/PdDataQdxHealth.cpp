@@ -132,7 +132,7 @@ bool PdDataQdx::getNandVendor(std::string& vendor, const std::string& productId)
 int PdDataQdx::stpCommand(const std::uint8_t* fis20, void* data, std::uint32_t length, std::uint8_t direction,
                           std::uint8_t protocol) {
   std::uint8_t response[20] = {};
-  StpQdxDpParams request(kFrameStp, static_cast<std::uint8_t>(info_->deviceId & 0xFF), fis20, 20, response, length,
+  StpQdxDpParams request(kFrameStp, info_->deviceId, fis20, 20, response, length,
                          data, direction, protocol, 0, 0);
   return controller_->execute(&request);
 }

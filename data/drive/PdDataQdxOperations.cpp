@@ -225,7 +225,7 @@ int PdDataQdx::getSecurityKeyId(std::string* out) {
 
 int PdDataQdx::scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void* data, std::uint32_t length,
                            std::uint8_t direction, void* sense, std::uint8_t senseLength, std::uint16_t deviceId) {
-  DcdbQdxDpParams request(kFramePdScsi, static_cast<std::uint8_t>(deviceId & 0xFF), 0, cdbLength, cdb, length, data,
+  DcdbQdxDpParams request(kFramePdScsi, deviceId, 0, cdbLength, cdb, length, data,
                           direction, senseLength, sense, 0, 0);
   return controller_->execute(&request);
 }
@@ -347,7 +347,7 @@ int PdDataQdx::sendAtaIdentify(void* buffer, std::uint32_t length) {
   if (pdId_ == nullptr) return 1;
   const std::uint8_t fis[20] = {0x27, 0x80, 0xEC, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   std::uint8_t response[20] = {};
-  StpQdxDpParams request(kFrameStp, static_cast<std::uint8_t>(pdId_->getDeviceId() & 0xFF), fis, sizeof fis,
+  StpQdxDpParams request(kFrameStp, pdId_->getDeviceId(), fis, sizeof fis,
                          response, length, buffer, kDirRead, 0x11, 0, 0);
   return controller_->execute(&request) == 0 ? 0 : 1;
 }

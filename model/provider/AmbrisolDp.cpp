@@ -22,6 +22,10 @@ namespace {
 // a write without its buffer).
 constexpr int kNotSent = 1;
 
+// The provider refuses an STP request with the status the library gives
+// for a SCSI block whose target its frame cannot address.
+static_assert(kStatusTargetOutOfReach == AB_ERR_INVALID_PARAM);
+
 constexpr std::size_t kInitBufferSize = sizeof(AB_CTRL_LIST_S);
 
 struct ScsiStatusText {
@@ -183,7 +187,10 @@ int AmbrisolDp::sendScsi(DcdbQdxDpParams* request, std::uint32_t ctrlId) {
   std::uint8_t* block = newBlock(size);
   if (block == nullptr) return AB_ERR_NO_MEMORY;
   auto* header = reinterpret_cast<AB_SCSI_PASSTHRU_S*>(block);
-  header->targetId = frame[4];
+  // The block and the record hold the whole 16-bit id; the library refuses
+  // an id its driver frame cannot address.
+  const std::uint16_t targetId = request->getTargetId();
+  header->targetId = targetId;
   header->isPd = frame[0] == kFramePdScsi ? 1 : 0;
   header->lun = frame[5];
   header->direction = direction;
@@ -197,7 +204,7 @@ int AmbrisolDp::sendScsi(DcdbQdxDpParams* request, std::uint32_t ctrlId) {
   record.cmdType = AB_PASSTHRU_CMD_TYPE;
   record.cmd = AB_PASSTHRU_SCSI;
   record.ctrlId = ctrlId;
-  record.pdDeviceId = frame[4];
+  record.pdDeviceId = targetId;
   record.dataSize = static_cast<std::uint32_t>(size);
   record.pData = block;
   const int status = processCommand(&record);
@@ -252,6 +259,9 @@ int AmbrisolDp::sendSmp(SMPQdxDpParams* request, std::uint32_t ctrlId) {
 
 int AmbrisolDp::sendStp(StpQdxDpParams* request, std::uint32_t ctrlId) {
   if (request == nullptr) return -1;
+  // The STP block addresses the drive with one byte: a wider id would name
+  // another device, so the request is refused before anything is sent.
+  if (!request->deviceFitsFrame()) return kStatusTargetOutOfReach;
   const std::uint8_t* frame = request->getFrame()->getBuffer();
   const std::uint32_t fisLength = request->getFisLength();
   const std::uint32_t dataLength = request->getTransferLength();
@@ -260,7 +270,7 @@ int AmbrisolDp::sendStp(StpQdxDpParams* request, std::uint32_t ctrlId) {
   std::uint8_t* block = newBlock(size);
   if (block == nullptr) return AB_ERR_NO_MEMORY;
   auto* header = reinterpret_cast<AB_STP_PASSTHRU_S*>(block);
-  header->targetId = frame[4];
+  header->targetId = static_cast<std::uint8_t>(request->getDeviceId());
   header->direction = request->getDirection();
   header->timeout = static_cast<std::uint16_t>(request->getTimeout());
   std::memcpy(&header->stpFlags, frame + 44, sizeof header->stpFlags);

@@ -300,8 +300,78 @@ TEST_F(AmbrisolDpTest, StpReadCopiesTheDataAreaOnSuccessOnly) {
   EXPECT_EQ(untouched[0], 0);
 }
 
+// Drive and enclosure ids are 16 bits. The SCSI block and the record carry
+// the whole id (the library decides whether its frame can address it); the
+// STP block holds one byte, so a wider id is refused before any record.
+TEST_F(AmbrisolDpTest, WideDeviceIdsReachTheScsiRecordWholeAndAreRefusedForStp) {
+  const std::uint8_t cdb[6] = {0x00};
+  std::uint8_t fis[20] = {0x27, 0x80, 0xB0, 0xD0, 0, 0x4F, 0xC2};
+  std::uint8_t returned[20] = {};
+  std::vector<std::uint8_t> data(512, 0);
+  for (std::uint16_t id : {std::uint16_t{44}, std::uint16_t{252}, std::uint16_t{0xFF}, std::uint16_t{0x100},
+                           std::uint16_t{300}, std::uint16_t{0xFFFE}}) {
+    SCOPED_TRACE(id);
+    gEntry = EntryLog();
+    DcdbQdxDpParams scsi(4, id, 0, sizeof cdb, cdb, 0, nullptr, kDirNone, 0, nullptr, 0, 0);
+    EXPECT_EQ(controller_.execute(&scsi), 0);
+    ASSERT_EQ(gEntry.records.size(), 1u);
+    EXPECT_EQ(gEntry.records[0].cmd, AB_PASSTHRU_SCSI);
+    EXPECT_EQ(gEntry.records[0].pdDeviceId, id);
+    EXPECT_EQ(blockAs<AB_SCSI_PASSTHRU_S>(0).targetId, id);
+
+    gEntry = EntryLog();
+    StpQdxDpParams stp(8, id, fis, 20, returned, 512, data.data(), kDirRead, 0x11, 0, 0);
+    if (id <= 0xFF) {
+      EXPECT_EQ(controller_.execute(&stp), 0);
+      ASSERT_EQ(gEntry.records.size(), 1u);
+      EXPECT_EQ(gEntry.records[0].cmd, AB_PASSTHRU_STP);
+      EXPECT_EQ(blockAs<AB_STP_PASSTHRU_S>(0).targetId, id);
+    } else {
+      EXPECT_EQ(controller_.execute(&stp), 0x8019);
+      EXPECT_EQ(QdxDpErrors::getInstance()->getLastStatus(), 0x8019);
+      EXPECT_TRUE(gEntry.records.empty());
+    }
+  }
+}
+
 // The same path through the real library and the simulated controllers.
 class AmbrisolQdxDpTest : public modeltest::RaidPathTest {};
+
+// A drive with id 300 beside a drive with id 44 (300's low byte): a request
+// to 300 is refused and reaches no device; 44 and 252 are addressed as
+// before.
+TEST_F(AmbrisolQdxDpTest, ADriveIdWiderThanTheFrameByteReachesNoDevice) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][kMgmtSimIndex]["drives"][3]["deviceId"] = 300;
+  fixture["controllers"][kMgmtSimIndex]["drives"][7]["deviceId"] = 44;
+  resetTo(fixture.dump());
+  ASSERT_EQ(reinitialiseLibrary(), 0);
+  AbCtrlId id(kMgmtLibId, ControllerId::kUnnumbered);
+  VorUriHwrController controller(&id);
+  controller.addDataProvider(AmbrisolQdxDp::getInstance());
+  journalOn();
+
+  const std::uint8_t inquiry[6] = {0x12, 0, 0, 0, 36, 0};
+  std::uint8_t fis[20] = {0x27, 0x80, 0xEC};
+  std::uint8_t returned[20] = {};
+  std::vector<std::uint8_t> answer(512, 0);
+  DcdbQdxDpParams scsi300(4, 300, 0, sizeof inquiry, inquiry, 36, answer.data(), kDirRead, 0, nullptr, 0, 0);
+  EXPECT_EQ(controller.execute(&scsi300), 0x8019);
+  StpQdxDpParams stp300(8, 300, fis, 20, returned, 512, answer.data(), kDirRead, 0x11, 0, 0);
+  EXPECT_EQ(controller.execute(&stp300), 0x8019);
+  EXPECT_EQ(answer, std::vector<std::uint8_t>(512, 0));
+  EXPECT_TRUE(journal().empty()) << journal().dump();
+
+  DcdbQdxDpParams scsi44(4, 44, 0, sizeof inquiry, inquiry, 36, answer.data(), kDirRead, 0, nullptr, 0, 0);
+  EXPECT_EQ(controller.execute(&scsi44), 0);
+  DcdbQdxDpParams enclosure(4, 252, 0, sizeof inquiry, inquiry, 36, answer.data(), kDirRead, 0, nullptr, 0, 0);
+  EXPECT_EQ(controller.execute(&enclosure), 0);
+  const nlohmann::json sent = journal();
+  ASSERT_EQ(sent.size(), 2u) << sent.dump();
+  EXPECT_EQ(sent[0]["kind"], "scsi");
+  EXPECT_EQ(sent[0]["target"], 44);
+  EXPECT_EQ(sent[1]["target"], 252);
+}
 
 TEST_F(AmbrisolQdxDpTest, FirmwareCommandsReachTheSimulatedController) {
   AbCtrlId id(kMgmtLibId, ControllerId::kUnnumbered);

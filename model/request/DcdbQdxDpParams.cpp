@@ -4,7 +4,7 @@
 
 #include "QdxFrame.h"
 
-DcdbQdxDpParams::DcdbQdxDpParams(std::uint8_t frameCommand, std::uint8_t targetId,
+DcdbQdxDpParams::DcdbQdxDpParams(std::uint8_t frameCommand, std::uint16_t targetId,
                                  std::uint8_t lun, std::uint8_t cdbLength,
                                  const std::uint8_t* cdb, std::uint32_t dataLength, void* data,
                                  std::uint8_t direction, std::uint8_t senseLength,
@@ -31,7 +31,7 @@ void DcdbQdxDpParams::buildFrame() {
   frame->setU8(1, senseLength_);
   frame->setU8(2, 0xFF);
   frame->setU8(3, 0);
-  frame->setU8(4, targetId_);
+  frame->setU8(4, targetFitsFrame() ? static_cast<std::uint8_t>(targetId_) : 0);
   frame->setU8(5, lun_);
   frame->setU8(6, cdbLength_);
   frame->setU8(7, 1);

@@ -12,7 +12,13 @@ class DcdbQdxDpParams : public QdxDpParams {
 
   // A CDB longer than 16 bytes is cut to 16. direction: 0 none, 1 write,
   // 2 read, 3 both. timeout 0 lets the library choose.
-  DcdbQdxDpParams(std::uint8_t frameCommand, std::uint8_t targetId, std::uint8_t lun,
+  //
+  // targetId is the whole device id (drives and enclosures have 16-bit
+  // ids) or a virtual drive's target id. The frame's target field is one
+  // byte: it holds the id when the id fits, and stays 0 otherwise; the
+  // provider takes the id from getTargetId, never from the frame, so a
+  // wide id is never cut to another device's.
+  DcdbQdxDpParams(std::uint8_t frameCommand, std::uint16_t targetId, std::uint8_t lun,
                   std::uint8_t cdbLength, const std::uint8_t* cdb, std::uint32_t dataLength,
                   void* data, std::uint8_t direction, std::uint8_t senseLength, void* senseBuffer,
                   std::uint32_t timeout, std::uint32_t controlWord);
@@ -24,7 +30,9 @@ class DcdbQdxDpParams : public QdxDpParams {
   std::uint32_t getControlWord() const override { return controlWord_; }
   std::uint32_t getTimeout() const override { return timeout_; }
 
-  std::uint8_t getTargetId() const { return targetId_; }
+  std::uint16_t getTargetId() const { return targetId_; }
+  // False when the id is wider than the frame's one-byte target field.
+  bool targetFitsFrame() const { return qdxFrameReaches(targetId_); }
   std::uint8_t getLun() const { return lun_; }
   std::uint8_t getCdbLength() const { return cdbLength_; }
   const std::uint8_t* getCdb() const { return cdb_; }
@@ -32,7 +40,7 @@ class DcdbQdxDpParams : public QdxDpParams {
   void* getSenseBuffer() const { return senseBuffer_; }
 
  private:
-  std::uint8_t targetId_;
+  std::uint16_t targetId_;
   std::uint8_t lun_;
   std::uint8_t senseLength_;
   void* senseBuffer_;

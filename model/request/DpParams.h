@@ -85,6 +85,14 @@ class QdxDpParams : public DpParams {
   QdxFrame* frame_;
 };
 
+// Pass-through frames (SCSI and STP) address their device with one byte,
+// while drive and enclosure ids are 16 bits: only an id that fits that byte
+// can be reached. A request to any other id is refused with this status
+// (the library's invalid-parameter status, which the library gives for the
+// same refusal) and nothing is sent.
+constexpr bool qdxFrameReaches(std::uint16_t deviceId) { return deviceId <= 0xFF; }
+constexpr int kStatusTargetOutOfReach = 0x8019;
+
 // The flags word of a direction: bit 0 set, direction in bits 3-4.
 constexpr std::uint16_t qdxFlagsFor(std::uint8_t direction) {
   return static_cast<std::uint16_t>(((direction & 3) << 3) | 1);

@@ -307,6 +307,31 @@ TEST(QdxRequestTest, StpRequestCutsItsFisAndPlacesBothBuffers) {
   EXPECT_EQ(u32(frame, 60), 512u);
 }
 
+// Drive and enclosure ids are 16 bits; the frame's target field is one
+// byte. The request keeps the whole id; the frame holds it when it fits
+// and never the low byte of a wider one (that byte is another device).
+TEST(QdxRequestTest, PassThroughRequestsKeepTheWholeDeviceId) {
+  const std::uint8_t cdb[6] = {0x12};
+  std::uint8_t fis[20] = {0x27, 0x80, 0xEC};
+  struct Row {
+    std::uint16_t id;
+    bool fits;
+    std::uint8_t frameByte;
+  } rows[] = {{0, true, 0}, {44, true, 44}, {252, true, 252}, {0xFF, true, 0xFF},
+              {0x100, false, 0}, {300, false, 0}, {0xFFFE, false, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    DcdbQdxDpParams scsi(4, row.id, 0, sizeof cdb, cdb, 0, nullptr, kDirNone, 0, nullptr, 0, 0);
+    EXPECT_EQ(scsi.getTargetId(), row.id);
+    EXPECT_EQ(scsi.targetFitsFrame(), row.fits);
+    EXPECT_EQ(scsi.getFrame()->getBuffer()[4], row.frameByte);
+    StpQdxDpParams stp(8, row.id, fis, sizeof fis, nullptr, 0, nullptr, kDirNone, 0x11, 0, 0);
+    EXPECT_EQ(stp.getDeviceId(), row.id);
+    EXPECT_EQ(stp.deviceFitsFrame(), row.fits);
+    EXPECT_EQ(stp.getFrame()->getBuffer()[4], row.frameByte);
+  }
+}
+
 TEST(QdxRequestTest, SmpRequestLeavesBitZeroClear) {
   std::uint8_t req[12];
   std::uint8_t resp[1032];

@@ -4,7 +4,7 @@
 
 #include "QdxFrame.h"
 
-StpQdxDpParams::StpQdxDpParams(std::uint8_t frameCommand, std::uint8_t deviceId,
+StpQdxDpParams::StpQdxDpParams(std::uint8_t frameCommand, std::uint16_t deviceId,
                                const std::uint8_t* fis, std::uint32_t fisLength,
                                void* responseBuffer, std::uint32_t dataLength, void* data,
                                std::uint8_t direction, std::uint32_t stpFlags,
@@ -27,7 +27,7 @@ void StpQdxDpParams::buildFrame() {
   if (frame == nullptr) return;
   frame->setU8(0, static_cast<std::uint8_t>(getFrameCommand()));
   frame->setU8(2, 0xFF);
-  frame->setU8(4, deviceId_);
+  frame->setU8(4, deviceFitsFrame() ? static_cast<std::uint8_t>(deviceId_) : 0);
   frame->setU8(7, 2);
   frame->setU32(8, frame->getContext());
   frame->setU16(16, flags_);

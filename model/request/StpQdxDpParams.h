@@ -12,7 +12,12 @@ class StpQdxDpParams : public QdxDpParams {
 
   // A FIS longer than 20 bytes is cut to 20. direction: 0 none, 1 write,
   // 2 read, 3 both. stpFlags are passed through unchanged.
-  StpQdxDpParams(std::uint8_t frameCommand, std::uint8_t deviceId, const std::uint8_t* fis,
+  //
+  // deviceId is the drive's whole 16-bit id. The frame's target field and
+  // the library's STP block hold one byte: the frame holds the id when it
+  // fits and 0 otherwise, and the provider refuses a request whose id does
+  // not fit (deviceFitsFrame) before anything is sent.
+  StpQdxDpParams(std::uint8_t frameCommand, std::uint16_t deviceId, const std::uint8_t* fis,
                  std::uint32_t fisLength, void* responseBuffer, std::uint32_t dataLength,
                  void* data, std::uint8_t direction, std::uint32_t stpFlags,
                  std::uint32_t timeout, std::uint32_t controlWord);
@@ -24,14 +29,16 @@ class StpQdxDpParams : public QdxDpParams {
   std::uint32_t getControlWord() const override { return controlWord_; }
   std::uint32_t getTimeout() const override { return timeout_; }
 
-  std::uint8_t getDeviceId() const { return deviceId_; }
+  std::uint16_t getDeviceId() const { return deviceId_; }
+  // False when the id is wider than the frame's one-byte target field.
+  bool deviceFitsFrame() const { return qdxFrameReaches(deviceId_); }
   std::uint32_t getFisLength() const { return fisLength_; }
   const std::uint8_t* getFis() const { return fis_; }
   void* getResponseBuffer() const { return responseBuffer_; }
   std::uint32_t getStpFlags() const { return stpFlags_; }
 
  private:
-  std::uint8_t deviceId_;
+  std::uint16_t deviceId_;
   std::uint32_t dataLength_;
   std::uint16_t flags_;
   std::uint32_t fisLength_;

@@ -126,4 +126,27 @@ TEST_F(CtrlExtrasTest, DefectListsOfADrive) {
   EXPECT_EQ(primary.data[2] << 8 | primary.data[3], 0);
 }
 
+// A frame's target byte names one device id: a drive whose id is wider
+// than a byte is out of reach of every frame, and the byte equal to its low
+// byte addresses only the device that has that id, if any.
+TEST_F(CtrlExtrasTest, AFrameTargetAddressesOnlyTheDeviceWithThatWholeId) {
+  editController([](nlohmann::json &c) {
+    c["drives"][3]["deviceId"] = 300;   // low byte 44
+    c["drives"][3]["defects"] = {{"primary", 0}, {"grown", 5}};
+  });
+  const std::vector<uint8_t> grownList = {0x37, 0, 0x0D, 0, 0, 0, 0, 0x02, 0, 0};
+  const std::vector<uint8_t> fis = {0x27, 0x80, 0xEC, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(scsi(4, 44, grownList, 512).status, kQdxStatDeviceNotFound);
+  EXPECT_EQ(stp(44, fis, 512, nullptr).status, kQdxStatDeviceNotFound);
+
+  editController([](nlohmann::json &c) {
+    c["drives"][7]["deviceId"] = 44;
+    c["drives"][7]["defects"] = {{"primary", 0}, {"grown", 2}};
+  });
+  ScsiAnswer grown = scsi(4, 44, grownList, 512);
+  ASSERT_EQ(grown.status, 0);
+  ASSERT_GE(grown.data.size(), 4u);
+  EXPECT_EQ((grown.data[2] << 8 | grown.data[3]) / 8, 2) << "drive 44 answers, not drive 300";
+}
+
 }  // namespace

@@ -427,10 +427,12 @@ ScsiTargetRef scsiTargetOf(const SimController &c, uint8_t frameCommand, uint8_t
       if (c.lds[i].props.targetId == target) return {ScsiTargetRef::kVirtualDrive, i};
     return t;
   }
+  // The frame names a device id in one byte: only a device whose whole id
+  // is that byte answers; one with a wider id cannot be addressed by it.
   for (size_t i = 0; i < c.drives.size(); ++i)
-    if ((c.drives[i].deviceId & 0xFF) == target) return {ScsiTargetRef::kDrive, i};
+    if (c.drives[i].deviceId == target) return {ScsiTargetRef::kDrive, i};
   for (size_t i = 0; i < c.enclosures.size(); ++i)
-    if ((c.enclosures[i].deviceId & 0xFF) == target) return {ScsiTargetRef::kEnclosure, i};
+    if (c.enclosures[i].deviceId == target) return {ScsiTargetRef::kEnclosure, i};
   return t;
 }
 

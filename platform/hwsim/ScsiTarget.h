@@ -19,8 +19,9 @@ struct ScsiTargetRef {
   size_t index = 0;  // into drives, lds or enclosures of the controller
 };
 
-// Frame command 4 addresses a drive or enclosure by the low byte of its
-// device id, frame command 3 a virtual drive by its target id.
+// Frame command 4 addresses the drive or enclosure whose device id is the
+// frame's target byte (a device with a wider id is out of its reach),
+// frame command 3 a virtual drive by its target id.
 ScsiTargetRef scsiTargetOf(const SimController &c, uint8_t frameCommand, uint8_t target);
 
 struct ScsiResult {

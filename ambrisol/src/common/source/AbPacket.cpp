@@ -202,6 +202,12 @@ extern "C" uint32_t SendDCMD(uint32_t ctrlId, AB_DCMD_INPUT_S *dcmd) {
 
 extern "C" uint32_t SendDCDB(uint32_t ctrlId, AB_SCSI_PASSTHRU_S *p) {
   if (p->cdbLength > sizeof p->cdb) return AB_ERR_INVALID_PARAM;
+  // The driver frame addresses its target with one byte. A wider id would
+  // reach the device whose id is its low byte: refused, nothing is sent.
+  if (p->targetId > 0xFF) {
+    DebugLog("SendDCDB: target id %d does not fit the frame\n", p->targetId);
+    return AB_ERR_INVALID_PARAM;
+  }
   auto *packet = reinterpret_cast<QDX_IOCTL *>(allocPacket(p->dataSize, "SendDCDB: Memory alloc failed\n"));
   if (!packet) return AB_ERR_NO_MEMORY;
   const uint16_t timeout = p->timeout ? p->timeout : kDefaultTimeout;

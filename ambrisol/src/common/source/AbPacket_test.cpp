@@ -118,7 +118,7 @@ TEST_F(PacketTest, ScsiPassThroughReturnsSenseStatusAndLength) {
   for (uint8_t isPd : {1, 0}) {
     std::vector<uint8_t> block(64 + 16, 0);
     auto *s = reinterpret_cast<AB_SCSI_PASSTHRU_S *>(block.data());
-    s->targetId = 0x0109;
+    s->targetId = 9;
     s->isPd = isPd;
     s->lun = 2;
     s->direction = 2;
@@ -143,6 +143,52 @@ TEST_F(PacketTest, ScsiPassThroughReturnsSenseStatusAndLength) {
   AB_SCSI_PASSTHRU_S bad{};
   bad.cdbLength = 17;
   EXPECT_EQ(SendDCDB(0, &bad), 0x8019u);
+}
+
+// The driver frame's target is one byte: an id that does not fit is
+// refused before anything reaches the driver (it would otherwise address
+// the device named by its low byte); every id that fits goes out whole.
+TEST_F(PacketTest, ScsiTargetsWiderThanTheFrameByteAreRefused) {
+  driver_.onRequest = [](Request &r) { r.frame().cmdStatus = 0; };
+  struct Row {
+    uint16_t targetId;
+    uint32_t status;
+  } rows[] = {{0, 0}, {44, 0}, {252, 0}, {0xFF, 0}, {0x100, 0x8019}, {300, 0x8019}, {0x0109, 0x8019}, {0xFFFE, 0x8019}};
+  for (const Row &row : rows) {
+    for (bool viaRecord : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "target " << row.targetId << (viaRecord ? " via PASSTHRU/0" : ""));
+      const size_t before = driver_.sent.size();
+      std::vector<uint8_t> block(64 + 8, 0);
+      auto *s = reinterpret_cast<AB_SCSI_PASSTHRU_S *>(block.data());
+      s->targetId = row.targetId;
+      s->isPd = 1;
+      s->direction = 1;
+      s->cdbLength = 6;
+      s->cdb[0] = 0x04;  // FORMAT UNIT
+      s->dataSize = 8;
+      uint32_t status;
+      if (viaRecord) {
+        AB_LIB_CMD_PARAM_S r{};
+        r.cmdType = AB_PASSTHRU_CMD_TYPE;
+        r.cmd = AB_PASSTHRU_SCSI;
+        r.pdDeviceId = row.targetId;
+        r.dataSize = static_cast<uint32_t>(block.size());
+        r.pData = s;
+        status = SendSCSIPassthru(&r);
+      } else {
+        status = SendDCDB(0, s);
+      }
+      EXPECT_EQ(status, row.status);
+      if (row.status != 0) {
+        EXPECT_EQ(driver_.sent.size(), before);
+        EXPECT_EQ(s->dataSize, 8u);  // the block is left as it was
+        continue;
+      }
+      ASSERT_EQ(driver_.sent.size(), before + 1);
+      EXPECT_EQ(driver_.sent.back().frame.targetId, row.targetId);
+      EXPECT_EQ(driver_.sent.back().frame.command, 4);
+    }
+  }
 }
 
 TEST_F(PacketTest, SmpAndStpFrames) {
