@@ -76,6 +76,10 @@ int PdRawFwDwnLdCp::prepareDownload(CpController* controller, std::uint16_t devi
     printText("\nOne or more input Parameters is invalid\n");
     return 3;
   }
+  // The image travels in pass-through frames that address the device with
+  // one byte: a device they cannot reach is refused before the controller
+  // is told of a transfer (which would then hold off every other one).
+  if (!qdxFrameReaches(deviceId)) return kStatusTargetOutOfReach;
   Controller* target = controller->getController();
   for (int attempt = 1;; ++attempt) {
     if (!hasProvider()) {
