@@ -79,7 +79,6 @@ constexpr RecordOp kRecordOps[] = {
     {0x07020100, "connectorModes", nullptr, false, false, 0, nullptr},
     {0x07030000, "connectors", nullptr, false, false, 0, nullptr},
     {0x0A010000, "dpmSettings", nullptr, false, false, 0, nullptr},
-    {0x0A020000, "dpmHistory", nullptr, false, false, 0, nullptr},
     {0x0C010000, "laneInfo", nullptr, false, false, 0, nullptr},
 };
 
@@ -122,7 +121,7 @@ const FwOpcodeRows kRows = {
     {0x011C0100, hRecord}, {0x05020000, hRecord}, {0x05030000, hRecord}, {0x05050100, hRecord},
     {0x05050200, hRecord}, {0x07020100, hRecord},
     {0x07020200, hConnectorModesWrite}, {0x07030000, hRecord}, {0x0A010000, hRecord},
-    {0x0A020000, hRecord}, {0x0C010000, hRecord},
+    {0x0C010000, hRecord},
 };
 
 }  // namespace

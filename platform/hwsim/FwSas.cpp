@@ -1,7 +1,6 @@
-// SAS, enclosure, drive-performance-monitoring and lane commands (groups
-// 0x07, 0x09, 0x0A, 0x0C): the PHY list and the SAS PHY pages of the
-// configuration-page exchange, both read from the topology, and the
-// enclosure lists with their fault state.
+// SAS, enclosure and lane commands (groups 0x07, 0x09, 0x0C): the PHY list
+// and the SAS PHY pages of the configuration-page exchange, both read from
+// the topology, and the enclosure lists with their fault state.
 #include <algorithm>
 
 #include "FwCore.h"
@@ -188,19 +187,9 @@ void hEnclLocate(Fw &fw) {
   fw.changed();
 }
 
-// Mailbox word 0: 0 off, 1 on, 2 sets the value of word 1.
-void hSetDpm(Fw &fw) {
-  Bytes &rec = keptRecord(fw.c, "dpmSettings");
-  uint32_t mode = fw.mb32(0);
-  if (mode > 2) return fw.fail(kQdxStatInvalidParameter);
-  if (mode < 2) rec[0] = static_cast<uint8_t>(mode);
-  else std::memcpy(rec.data() + 4, &fw.cmd.mbox[4], 4);
-  fw.changed();
-}
-
 const FwOpcodeRows kRows = {
     {0x07010000, hPhyInfo},      {0x07040000, hConfigPage},   {0x07050000, hSetLinkSpeed},
-    {0x09010000, hEnclList},     {0x09020000, hEnclLocate},   {0x0A030000, hSetDpm},
+    {0x09010000, hEnclList},     {0x09020000, hEnclLocate},
     {0x0C020000, hLinkConfigRead}, {0x0C030000, hLinkConfigSet},
 };
 

@@ -32,7 +32,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"personality", 24},     {"profiles", 528},         {"iovInfo", 32},
     {"haType", 1},           {"autoPdCache", 16},       {"flashInfo", 24},
     {"cacheFlushCounters", 24}, {"sbrData", 263},       {"selfCheck", 72},
-    {"bbuGasGauge", 12},     {"bbuVpd", 64},            {"dpmHistory", 96},
+    {"bbuGasGauge", 12},     {"bbuVpd", 64},
     {"termLog", 1},          {"defaultProperties", 64},
     {"linkConfig", 560},     {"phyLinkSpeeds", 24},     {"powerInfo", 44},
     {"fwDebug", 80},
@@ -367,6 +367,8 @@ void readDrive(const json &j, SimDrive *d) {
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
   readDisk(j.value("disk", json::object()), &d->disk);
   readDriveExtras(j, &d->ext);
+  std::string err;
+  if (!readDpmStats(j, &d->dpm, &err)) throw Error{err};
 }
 
 json writeDrive(const SimDrive &d) {
@@ -403,6 +405,7 @@ json writeDrive(const SimDrive &d) {
   writeDisk(d.disk, &disk);
   if (!disk.empty()) j["disk"] = disk;
   writeDriveExtras(d.ext, &j);
+  writeDpmStats(d.dpm, &j);
   return j;
 }
 
@@ -597,8 +600,12 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->naaBase = num(j, "naaBase", 0);
   for (const RecordKind &k : kRecordKinds) c->records[k.name].assign(k.size, 0);
   if (j.contains("records")) {
-    for (auto it = j["records"].begin(); it != j["records"].end(); ++it)
+    for (auto it = j["records"].begin(); it != j["records"].end(); ++it) {
+      // Older states hold one shared drive-statistics record; the
+      // statistics are kept per drive now.
+      if (it.key() == "dpmHistory") continue;
       readRecord(it.key(), it.value(), &c->records[it.key()]);
+    }
   }
   for (const json &e : member(j, "enclosures", kEmptyArray)) {
     SimEnclosure en;
@@ -610,6 +617,11 @@ void readController(const json &j, uint32_t now, SimController *c) {
     readDrive(d, &dr);
     c->drives.push_back(dr);
   }
+  // With the monitor on, drives that do not say since when their host I/O
+  // is counted count it from now.
+  if (c->records["dpmSettings"][0] != 0)
+    for (SimDrive &dr : c->drives)
+      if (dr.dpm.countedTo == 0) dr.dpm.countedTo = now;
   readArrays(j, &c->arrays);
   for (const json &l : member(j, "lds", kEmptyArray)) {
     SimLd ld;

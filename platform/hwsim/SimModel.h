@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "SimCacheExtras.h"
+#include "SimDpm.h"
 #include "SimDriveExtras.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"
@@ -109,6 +110,7 @@ struct SimDrive {
   SimOp ops[kPdOpCount];
   SimDisk disk;
   SimDriveExtras ext;
+  SimDpmStats dpm;               // drive performance monitor statistics
 };
 
 // One element of an SES enclosure: the four bytes of its status element
