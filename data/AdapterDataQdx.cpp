@@ -2,6 +2,7 @@
 // their fetch and write-back operations, and the reads into caller buffers.
 #include "AdapterDataQdx.h"
 
+#include <cstring>
 #include <new>
 
 #include "AdapterDataQdxSupport.h"
@@ -83,7 +84,31 @@ int AdapterDataQdx::fetchRecord(R*& field, std::uint32_t opcode) {
   return 0;
 }
 
-int AdapterDataQdx::fetchCtrlInfo() { return fetchRecord(ctrlInfo_, 0x01010000); }
+int AdapterDataQdx::fetchCtrlInfo() {
+  if (ctrlInfo_ != nullptr) return 0;
+  const int status = fetchRecord(ctrlInfo_, 0x01010000);
+  if (status == 0) ctrlInfoChangeCount_ = controller_->getChangeCount();
+  return status;
+}
+
+bool AdapterDataQdx::ctrlInfoIsCurrent() const {
+  return ctrlInfo_ != nullptr && controller_ != nullptr && ctrlInfoChangeCount_ == controller_->getChangeCount();
+}
+
+int AdapterDataQdx::copyCurrentCtrlInfo(void* buffer) {
+  if (buffer == nullptr) return -1;
+  std::memset(buffer, 0, sizeof(QdxCtrlInfo));
+  if (ctrlInfo_ == nullptr) {
+    if (int status = fetchCtrlInfo()) return status;
+  }
+  if (ctrlInfoIsCurrent()) {
+    std::memcpy(buffer, ctrlInfo_, sizeof(QdxCtrlInfo));
+    return 0;
+  }
+  Mailbox mailbox = {};
+  mailbox[0] = 1;
+  return send(0x01010000, mailbox, buffer, sizeof(QdxCtrlInfo));
+}
 int AdapterDataQdx::fetchCtrlProperties() { return fetchRecord(properties_, 0x01020100); }
 int AdapterDataQdx::fetchBiosData() { return fetchRecord(biosData_, 0x010C0100); }
 int AdapterDataQdx::fetchMfcDefaults() { return fetchRecord(mfcDefaults_, 0x010E0201); }

@@ -67,6 +67,14 @@ class AdapterDataQdx : public AdapterData {
   // Kept records: each fetched on first use (0 at once when held); a failed
   // fetch keeps nothing and returns its status.
   int fetchCtrlInfo();
+  // Whether the kept controller information was read since the controller
+  // was last sent anything that may change it.
+  bool ctrlInfoIsCurrent() const;
+  // A copy of the controller information as the controller reports it now:
+  // the kept record while it is current (fetched first when none is kept),
+  // otherwise a new read into buffer, the kept record left as it is. The
+  // buffer holds sizeof(QdxCtrlInfo) bytes and is zeroed first.
+  int copyCurrentCtrlInfo(void* buffer);
   int fetchCtrlProperties();
   int fetchBiosData();
   int fetchMfcDefaults();
@@ -145,6 +153,7 @@ class AdapterDataQdx : public AdapterData {
   VZ_EVT_LOG_INFO* eventInfo_ = nullptr;
   QdxBiosData* biosData_ = nullptr;
   QdxCtrlInfo* ctrlInfo_ = nullptr;
+  std::uint32_t ctrlInfoChangeCount_ = 0;   // Controller::getChangeCount at the fetch
   QdxBbuStatus* bbuStatus_ = nullptr;
   QdxBbuCapacityInfo* bbuCapacity_ = nullptr;
   std::uint8_t* bbuDesign_ = nullptr;   // 64 bytes and a terminating zero

@@ -225,10 +225,13 @@ int AdapterDataQdx::isLockKeyUnavailable(std::uint8_t* out) {
   return 0;
 }
 
-// Always reads the controller information afresh.
+// Reads the controller information afresh when the kept copy may be out of
+// date.
 int AdapterDataQdx::needsRebootForSecurityOperation(std::uint8_t* out) {
-  delete ctrlInfo_;
-  ctrlInfo_ = nullptr;
+  if (!ctrlInfoIsCurrent()) {
+    delete ctrlInfo_;
+    ctrlInfo_ = nullptr;
+  }
   return infoFlag(1528, 6, out);
 }
 

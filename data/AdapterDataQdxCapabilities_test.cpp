@@ -201,18 +201,26 @@ TEST_F(AdapterDataTest, TheControllerInformationIsFetchedOncePerObject) {
     data->isNcqSupported();
   }
   EXPECT_EQ(sentCount(kInfo), 1u);
-  // The security-reboot query always fetches afresh and leaves the fresh
-  // copy for the queries after it.
+  // The security-reboot query answers from the kept copy while nothing has
+  // been sent that may change the controller.
   EXPECT_EQ(data->needsRebootForSecurityOperation(&flag), 0);
+  EXPECT_EQ(sentCount(kInfo), 1u);
+  // After a command that acts on the controller it fetches afresh and
+  // leaves the fresh copy for the queries after it.
+  patchByte(kInfo, 1528, 0x40, 0x40);
+  ASSERT_EQ(data->startBbuLearn(), 0);
+  flag = 0;
+  EXPECT_EQ(data->needsRebootForSecurityOperation(&flag), 0);
+  EXPECT_EQ(flag, 1);
   EXPECT_EQ(data->needsRebootForSecurityOperation(&flag), 0);
   EXPECT_EQ(data->isMultipathSupported(&flag), 0);
-  EXPECT_EQ(sentCount(kInfo), 3u);
+  EXPECT_EQ(sentCount(kInfo), 2u);
   // A failed fetch keeps nothing: the next query asks again.
   auto other = fresh();
   failWith(kInfo, 0x0B);
   EXPECT_EQ(other->getVdCount(&word), 0x0B);
   EXPECT_EQ(other->getVdCount(&word), 0);
-  EXPECT_EQ(sentCount(kInfo), 5u);
+  EXPECT_EQ(sentCount(kInfo), 4u);
 }
 
 TEST_F(AdapterDataTest, QueriesOverSeveralBits) {

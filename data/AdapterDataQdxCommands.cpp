@@ -277,13 +277,7 @@ int AdapterDataQdx::resumePatrolRead() {
 
 int AdapterDataQdx::startBbuLearn() { return send(0x05040000, nullptr, 0); }
 
-int AdapterDataQdx::readCtrlInfo(void* buffer) {
-  if (buffer == nullptr) return -1;
-  std::memset(buffer, 0, sizeof(QdxCtrlInfo));
-  Mailbox mailbox = {};
-  mailbox[0] = 1;
-  return send(0x01010000, mailbox, buffer, sizeof(QdxCtrlInfo));
-}
+int AdapterDataQdx::readCtrlInfo(void* buffer) { return copyCurrentCtrlInfo(buffer); }
 
 // The whole status is returned: a library status cut to its low byte would
 // read as a firmware status.
@@ -399,10 +393,8 @@ int AdapterDataQdx::getConfiguredSscSize(std::uint64_t* out) {
 }
 
 int AdapterDataQdx::isWritePolicyChangeSupported(std::uint8_t* out) {
-  Mailbox mailbox = {};
-  mailbox[0] = 1;
   std::uint8_t info[sizeof(QdxCtrlInfo)] = {};
-  int status = send(0x01010000, mailbox, info, sizeof info);
+  const int status = copyCurrentCtrlInfo(info);
   if (status == 0 && out != nullptr) *out = (info[kLdOperationsByte] & kWritePolicyChangeable) != 0 ? 1 : 0;
   return status;
 }

@@ -295,18 +295,34 @@ TEST_F(AdapterDataTest, ReadsWithOutputRules) {
   EXPECT_EQ(data->getConfiguredSscSize(&ssc), 0x0C);
   EXPECT_EQ(ssc, 0u);
 
-  // The write-policy bit comes from a fresh controller information each
-  // time; the kept one is not touched.
+  // The write-policy bit comes from the controller information as the
+  // controller reports it now: the kept copy while nothing that may change
+  // the controller was sent, else a fresh read that leaves the kept copy as
+  // it is.
   std::uint8_t vdCount = 0;
+  patchByte(0x01010000, 1508, 0x00, 0x02);
   ASSERT_EQ(data->getMaxVdCount(&vdCount), 0);
   patchByte(0x01010000, 1508, 0x02, 0x02);
-  std::uint8_t changeable = 0;
+  std::uint8_t changeable = 9;
+  ASSERT_EQ(data->isWritePolicyChangeSupported(&changeable), 0);
+  EXPECT_EQ(changeable, 0);
+  EXPECT_EQ(sentCount(0x01010000), 1u);
+  ASSERT_EQ(data->startBbuLearn(), 0);
   ASSERT_EQ(data->isWritePolicyChangeSupported(&changeable), 0);
   EXPECT_EQ(changeable, 1);
   patchByte(0x01010000, 1508, 0x00, 0x02);
   ASSERT_EQ(data->isWritePolicyChangeSupported(&changeable), 0);
   EXPECT_EQ(changeable, 0);
   EXPECT_EQ(sentCount(0x01010000), 3u);
+  // The copy handed out by readCtrlInfo follows the same rule.
+  std::uint8_t info[2384];
+  ASSERT_EQ(data->readCtrlInfo(info), 0);
+  EXPECT_EQ(sentCount(0x01010000), 4u);
+  auto kept = fresh();
+  ASSERT_EQ(kept->readCtrlInfo(info), 0);
+  ASSERT_EQ(kept->readCtrlInfo(info), 0);
+  EXPECT_EQ(info[1508] & 0x02, 0);
+  EXPECT_EQ(sentCount(0x01010000), 5u);
 
   // The drive performance monitoring settings.
   patchAnswer(0x0A010000, 0, "01000000000000000000000000000077");

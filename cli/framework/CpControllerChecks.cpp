@@ -10,7 +10,6 @@
 #include "CmdObject.h"
 #include "Controller.h"
 #include "ControllerId.h"
-#include "DcmdQdxDpParams.h"
 #include "ExitStatus.h"
 #include "FrontEndState.h"
 #include "MessageCatalogue.h"
@@ -24,7 +23,6 @@ constexpr std::uint32_t kMsgAdapterUnreachable = 0x30023;
 constexpr std::uint32_t kMsgUpdateApplication = 0x36019;
 constexpr std::uint32_t kMsgUpdateFirmware = 0x36018;
 
-constexpr std::uint32_t kOpcodeCtrlInfo = 0x01010000;
 constexpr std::uint32_t kCtrlInfoSize = 2384;
 constexpr int kStatusCtrlInfoUnreadable = 99;
 constexpr std::uint32_t kOemDriveWording = 2;
@@ -59,18 +57,22 @@ int CpController::checkRaidController() {
     return -1;
   }
 
-  // A controller that cannot answer this read is reported as busy.
+  // A controller that cannot answer this read is reported as busy. The
+  // adapter keeps what it reads, and the snapshot refresh below keeps the
+  // adapter while nothing has changed the controller.
+  Adapter* adapter = nullptr;
+  const int made = manager->getAdapter(&adapter);
+  if (made != 0 || adapter == nullptr) return made != 0 ? made : -1;
   auto* info = new (std::nothrow) std::uint8_t[kCtrlInfoSize]();
   if (info == nullptr) return kStatusCtrlInfoUnreadable;
-  DcmdQdxDpParams read(kOpcodeCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-  const int infoStatus = controller_->execute(&read);
+  const int infoStatus = adapter->readCtrlInfo(info);
   delete[] info;
   if (infoStatus != 0) return kStatusCtrlInfoUnreadable;
 
   const int refreshed = manager->refresh();
   if (refreshed != 0) return refreshed;
 
-  Adapter* adapter = nullptr;
+  adapter = nullptr;
   const int got = manager->getAdapter(&adapter);
   if (got != 0 || adapter == nullptr) {
     printMessage(kMsgAdapterUnreachable, index);

@@ -128,8 +128,12 @@ int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, 
              std::uint32_t size);
 int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, std::uint32_t mbox1,
              std::uint32_t mbox2, void* data, std::uint32_t size);
-// The controller information, 2384 bytes.
+// The controller information, 2384 bytes, from the adapter that keeps it
+// (read again only when the controller may have changed since).
 int readCtrlInfo(Controller* controller, std::uint8_t* buffer);
+// The same read sent to the controller whatever is kept: the full report
+// first checks that the controller still answers it.
+int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer);
 // Copies a list's rows into another list.
 void appendAll(json::Array& to, const json::Array& from);
 

@@ -119,7 +119,7 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
     controllerIndex_ = static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex());
 
   std::uint8_t info[kCtrlInfoSize];
-  int status = ctrlcmd::readCtrlInfo(ctrl, info);
+  int status = ctrlcmd::readCtrlInfoFromController(ctrl, info);
   if (status != 0) return report(status, "CTRL_GET_INFO failed");
 
   if (getOutputMode() == kOutputModeText) printMessage(kGeneratingSummary);

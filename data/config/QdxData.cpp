@@ -300,7 +300,13 @@ std::uint8_t QdxData::isTargetIdInConfig(std::uint8_t targetId) {
   return 0;
 }
 
+// From the adapter, which keeps the record and reads it again only when the
+// controller may have changed since.
 int QdxData::readCtrlInfo(std::uint8_t* info) {
+  RaidManager* manager = RaidManager::getInstance(controller_);
+  Adapter* adapter = nullptr;
+  if (manager != nullptr && manager->getAdapter(&adapter) == 0 && adapter != nullptr)
+    return adapter->readCtrlInfo(info);
   DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
   return controller_->execute(&read);
 }

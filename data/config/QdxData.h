@@ -84,10 +84,13 @@ class QdxData {
   // entries (also when that cannot be asked).
   bool isExtendedLayout();
 
+  // The 2384-byte controller information as the controller reports it now:
+  // the adapter's kept copy while it is current.
+  int readCtrlInfo(std::uint8_t* info);
+
  private:
   explicit QdxData(Controller* controller);
   int readSizedPdList(std::uint32_t opcode, QdxPdList** cache, std::uint32_t* bytes, QdxPdList** out);
-  int readCtrlInfo(std::uint8_t* info);
   int buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);
   int buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDevice*>*>* arrays,
                         QdxAddVdRequest* request, std::uint8_t driveCachePolicy, QdxConfig** out);

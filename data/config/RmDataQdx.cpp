@@ -221,6 +221,7 @@ int RmDataQdx::getVdCount(std::uint8_t* out) {
 }
 
 int RmDataQdx::refresh() {
+  alteredDrives_ = false;
   cache_->clearCache();
   deleteDrives(drives_);
   drives_ = nullptr;
@@ -466,8 +467,7 @@ int RmDataQdx::getSafeModeCode() {
   QdxEnclList enclosures = {};
   getEnclosureList(&enclosures);
   std::uint8_t info[kCtrlInfoSize] = {};
-  DcmdQdxDpParams read(0x01010000, 0, 0, 0, info, sizeof info);
-  int status = controller_->execute(&read);
+  int status = cache_->readCtrlInfo(info);
   int code = 0;
   std::uint16_t memoryErrors = 0;
   std::memcpy(&memoryErrors, info + 1494, 2);

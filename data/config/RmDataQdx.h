@@ -38,6 +38,7 @@ class RmDataQdx : public RmData {
   int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
   int getVdCount(std::uint8_t* out) override;
   int refresh() override;
+  bool holdsAlteredObjects() const override { return alteredDrives_; }
   int createAdapterElement(Adapter** out) override;
   int getPdList(ArrayList<PhysicalDevice*>** out) override;
   int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
@@ -131,4 +132,6 @@ class RmDataQdx : public RmData {
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;
   QdxEnclList* enclosures_ = nullptr;
+  // A foreign configuration set states and arrays in cached drives.
+  bool alteredDrives_ = false;
 };

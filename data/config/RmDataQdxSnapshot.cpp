@@ -87,6 +87,7 @@ int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref
     PhysicalDevice* drive = findPdByDeviceId(view.driveDeviceId(a, row));
     if (drive == nullptr) return -1;
     if (foreign != 0) {
+      alteredDrives_ = true;
       drive->setConfiguredState(view.driveState(a, row));
       if (view.driveSequence(a, row) == 0) drive->markConfigSequenceZero();
     }

@@ -7,6 +7,7 @@
 #include "ControllerMgmt.h"
 #include "DataProvider.h"
 #include "DcmdQdxDpParams.h"
+#include "QdxOpcodeTable.h"
 
 ControllerDetectMethodList* Controller::detectMethods_ = nullptr;
 
@@ -20,6 +21,40 @@ constexpr std::uint16_t kProviderListCapacity = 4;
 bool refusedForSecondKind(std::uint32_t opcode) {
   return opcode == 0x01090100 || opcode == 0x01090200 || opcode == 0x01140100 ||
          opcode == 0x01140200;
+}
+
+// Firmware reads that act all the same: one starts the controller's self
+// check, the other also sets the cache statistics parameters.
+bool readThatActs(std::uint32_t opcode) { return opcode == 0x01120100 || opcode == 0x01170500; }
+
+// A command of both directions that only reads in one of its modes: the
+// cache-protection flash block with mailbox byte 0 = 1 (the counters; with
+// 0 the flash is erased).
+bool isTwoWayRead(const DcmdQdxDpParams& dcmd) {
+  return dcmd.getOpcode() == 0x010F0600 && dcmd.getMailboxByte(0) == 1;
+}
+
+// Whether a request may change what the controller reports. Only the
+// firmware commands the opcode tables name as reads, and pass-through
+// requests whose data comes from the device, leave it as it was; anything
+// else (writes, actions without data, opcodes the tables do not name,
+// library and SMP requests) counts as a change.
+bool mayChangeState(const DpParams* request) {
+  const std::uint16_t type = request->getType();
+  if (type == kDpTypeDcmd) {
+    const auto* dcmd = dynamic_cast<const DcmdQdxDpParams*>(request);
+    if (dcmd == nullptr || readThatActs(dcmd->getOpcode())) return true;
+    if (isTwoWayRead(*dcmd)) return false;
+    const QdxOpcodeRow* row = dynamic_cast<const DcmdQdxDpPrvParams*>(request) != nullptr
+                                  ? findQdxPrivateOpcode(dcmd->getOpcode())
+                                  : findQdxCommonOpcode(dcmd->getOpcode());
+    return row == nullptr || row->direction != QdxDirection::kRead;
+  }
+  if (type == kDpTypeScsi || type == kDpTypeStp) {
+    const auto* passThrough = dynamic_cast<const QdxDpParams*>(request);
+    return passThrough == nullptr || ((passThrough->getFlags() >> 3) & 3) != kDirRead;
+  }
+  return true;
 }
 
 }  // namespace
@@ -40,6 +75,7 @@ int Controller::execute(DpParams* request) {
   if (request == nullptr) return -1;
   const std::uint16_t type = request->getType();
   request->setControllerId(id_);
+  if (mayChangeState(request)) ++changeCount_;
   if (type == kDpTypeDcmd && id_ != nullptr && id_->getType() == kIdTypeSecondKind) {
     const auto* dcmd = dynamic_cast<const DcmdQdxDpParams*>(request);
     if (dcmd != nullptr && refusedForSecondKind(dcmd->getOpcode())) return 2;

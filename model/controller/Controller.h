@@ -65,6 +65,11 @@ class Controller {
   // provider accepts the type.
   int execute(DpParams* request);
 
+  // How many requests that may have changed the controller's state (its
+  // configuration, drives, settings) this controller has been sent in this
+  // run. Kept records that were read at the same count are still current.
+  std::uint32_t getChangeCount() const { return changeCount_; }
+
   // Refreshes the PCI location from the library that serves the controller
   // and copies the 112-byte record to out (bus u32 at 0, device u8 at 4,
   // function u8 at 5, the rest 0). 0, or the full library status (out
@@ -88,4 +93,5 @@ class Controller {
   ControllerId* id_;
   ArrayList<DataProvider*>* providers_;
   std::uint8_t pciInfo_[kPciInfoSize];
+  std::uint32_t changeCount_ = 0;
 };

@@ -87,8 +87,6 @@ RaidManager::RaidManager(RmData* data, Controller* controller) : controller_(con
 
 RaidManager::~RaidManager() { delete data_; }
 
-SnapShotRaidManager::SnapShotRaidManager(RmData* data, Controller* controller) : RaidManager(data, controller) {}
-
 SnapShotRaidManager::~SnapShotRaidManager() {
   delete allPds_;
   allPds_ = nullptr;
@@ -115,11 +113,32 @@ void SnapShotRaidManager::dropSnapshot() {
   adapter_ = nullptr;
 }
 
+SnapShotRaidManager::SnapShotRaidManager(RmData* data, Controller* controller)
+    : RaidManager(data, controller),
+      snapshotChangeCount_(controller != nullptr ? controller->getChangeCount() : 0) {}
+
+// Reloads the snapshot when the controller may have changed since it was
+// read (this run sent it a command other than a read), when objects of the
+// configuration data were changed in memory, and the first time. Otherwise
+// what was read is still current: the objects stay, and only what the
+// snapshot lacks is read.
 int SnapShotRaidManager::refresh() {
-  dropSnapshot();
-  // A re-read configuration may hold other foreign configurations.
-  foreignConfigCount_ = -1;
-  data_->refresh();
+  const std::uint32_t now = controller_ != nullptr ? controller_->getChangeCount() : 0;
+  const bool changed = now != snapshotChangeCount_;
+  if (changed || !dataReloaded_ || data_->holdsAlteredObjects()) {
+    Adapter* adapter = adapter_;
+    adapter_ = nullptr;
+    dropSnapshot();
+    // The adapter reads its own records, not the configuration data's; one
+    // made for the current state is kept.
+    if (changed) delete adapter;
+    else adapter_ = adapter;
+    // A re-read configuration may hold other foreign configurations.
+    foreignConfigCount_ = -1;
+    data_->refresh();
+    snapshotChangeCount_ = now;
+    dataReloaded_ = true;
+  }
   return fillSnapshot();
 }
 

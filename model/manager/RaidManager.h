@@ -202,6 +202,11 @@ class SnapShotRaidManager : public RaidManager {
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
   std::int32_t foreignConfigCount_ = -1;
+  // The controller's change count (Controller::getChangeCount) the kept
+  // snapshot belongs to, and whether the configuration data has been
+  // reloaded for it.
+  std::uint32_t snapshotChangeCount_ = 0;
+  bool dataReloaded_ = false;
 };
 
 // The process-wide list of configuration-data creators; the first non-null
