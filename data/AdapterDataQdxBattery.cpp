@@ -22,7 +22,6 @@ constexpr std::uint32_t kLearnActive = flag(8, 6);
 constexpr std::uint32_t kI2cErrors = flag(9, 1);
 constexpr std::uint32_t kReplacePack = flag(9, 2);
 constexpr std::uint32_t kCapacityLow = flag(9, 3);
-constexpr std::uint32_t kTransparentLearn = flag(9, 5);
 constexpr std::uint32_t kNoSpaceForCache = flag(9, 6);
 constexpr std::uint32_t kPackAboutToFail = flag(9, 7);
 constexpr std::uint32_t kAttention1 = flag(10, 0);

@@ -43,7 +43,6 @@ constexpr std::size_t kImagesAt = 184;
 constexpr std::size_t kPendingCountAt = 760;
 constexpr std::size_t kPendingAt = 764;
 constexpr std::size_t kImageEntry = 72;
-constexpr std::size_t kImageNameSize = 8;
 constexpr std::size_t kImageVersionAt = 8;
 constexpr std::size_t kImageVersionSize = 32;
 // The record has room for eight image entries in each list.

@@ -34,7 +34,6 @@ constexpr std::uint32_t kMsgValidateBase = 0x35050;
 constexpr std::uint32_t kMsgSecuredDrive = 0x35089;
 constexpr std::uint32_t kMsgSpareOutcome = 0x33405;
 
-constexpr std::uint32_t kOpcodeCtrlInfo = 0x01010000;
 constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::size_t kSscCapacity = 1938;
 

@@ -15,7 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
 
 class AllowedOpsTest : public abtest::LibTest {
  protected:

@@ -23,7 +23,6 @@ using nlohmann::json;
 namespace {
 
 constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
-constexpr uint32_t kClassic = abtest::LibTest::kClassic;
 
 struct Row {
   const char *name;

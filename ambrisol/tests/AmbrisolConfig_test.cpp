@@ -19,8 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
-constexpr uint32_t kClassic = abtest::LibTest::kClassic;
 
 class ConfigTest : public abtest::LibTest {
  protected:

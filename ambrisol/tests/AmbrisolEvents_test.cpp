@@ -22,8 +22,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
-constexpr uint32_t kClassic = abtest::LibTest::kClassic;
 constexpr uint32_t kAll = 0x0000FFFF;  // class 0 and up, every locale
 
 // What the callbacks received.

@@ -14,8 +14,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
-constexpr uint32_t kClassic = abtest::LibTest::kClassic;
 
 class HealthTest : public abtest::LibTest {};
 

@@ -31,7 +31,6 @@ using abtest::Command;
 
 namespace {
 
-constexpr uint32_t kMgmt = abtest::LibTest::kMgmt;
 
 // Little-endian hex of a 32-bit value, as a patch writes it.
 std::string le32(uint32_t v) {

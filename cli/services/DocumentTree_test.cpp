@@ -196,7 +196,8 @@ TEST(DocumentTreeTest, CopiesAreDeep) {
 TEST(DocumentTreeTest, SelfAndNestedAssignmentKeepAValidCopy) {
     UnknownElement e;
     e["inner"]["value"] = Integer(5);
-    e = e;
+    const UnknownElement& self = e;
+    e = self;
     EXPECT_EQ(textForm(e["inner"]["value"]), "5");
     e = e["inner"];
     EXPECT_EQ(textForm(e["value"]), "5");

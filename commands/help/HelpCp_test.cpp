@@ -29,8 +29,8 @@ LinkedList<int> listOf(std::initializer_list<int> codes) {
 }
 
 // Help-word codes used below.
-constexpr int kAdd = 748, kShow = 750, kSet = 751, kCx = 788, kEx = 789, kVx = 791, kIt = 743;
-constexpr int kCtrlCount = 643, kTervalune = 129, kDownload = 156, kBios = 674;
+constexpr int kShow = 750, kSet = 751, kCx = 788, kIt = 743;
+constexpr int kCtrlCount = 643;
 constexpr int kStar = 554, kVerbose = 745, kHelp = 746;
 
 TEST(HelpKeywordTests, AsteriskDetailAndSubset) {

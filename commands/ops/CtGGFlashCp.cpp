@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCtrlInfo = 0x01010000;
 constexpr std::uint32_t kBbuDesign = 0x05030000;
 constexpr std::uint32_t kPageWrite = 0x010EE101;
 // The gauge's VPD EEPROM: a generic EEPROM device (type 5) at 0x52.

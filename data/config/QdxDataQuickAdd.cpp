@@ -24,7 +24,6 @@ constexpr std::uint32_t kOpReadConfig = 0x04010000;
 constexpr std::uint32_t kOpAddConfig = 0x04020000;
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
 constexpr std::uint32_t kOpSpinUp = 0x020D0200;
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::size_t kConfigHeaderBuffer = 872;
 constexpr std::uint32_t kSpinUpWaitSeconds = 5;

@@ -118,7 +118,7 @@ void hConfigAdd(Fw &fw) {
     QdxLdConfig e;
     std::memcpy(&e, in.data() + at, sizeof e);
     if (next.lds.size() >= maxLds) return fw.fail(kQdxStatMaxLdsConfigured);
-    if (e.properties.targetId >= maxLds && !(supports256Lds(next) && e.properties.targetId < kQdxMaxLds))
+    if (e.properties.targetId >= maxLds && !supports256Lds(next))
       return fw.fail(kQdxStatInvalidParameter);
     if (findLd(next, e.properties.targetId)) return fw.fail(kQdxStatResourceInUse);
     uint8_t depth = e.parameters.spanDepth;

@@ -15,7 +15,7 @@ namespace {
 // Sense keys and additional sense codes used here.
 constexpr uint8_t kNotReady = 0x02, kIllegalRequest = 0x05;
 constexpr uint8_t kAscInvalidOpcode = 0x20, kAscLbaOutOfRange = 0x21, kAscInvalidField = 0x24,
-                  kAscLunNotSupported = 0x25, kAscInvalidParameter = 0x26, kAscNotReady = 0x04;
+                  kAscInvalidParameter = 0x26, kAscNotReady = 0x04;
 
 void checkCondition(ScsiResult *r, uint8_t key, uint8_t asc, uint8_t ascq = 0) {
   r->status = 2;
