@@ -24,7 +24,9 @@ TEST(CtrlCommandTest, WholeNumbersOnly) {
   for (const Case& c : cases) {
     long long v = 0;
     EXPECT_EQ(ctrlcmd::parseWhole(c.in, &v), c.ok) << c.in;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.in;
+    }
   }
 }
 
