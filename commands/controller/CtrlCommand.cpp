@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Adapter.h"
 #include "Controller.h"
 #include "DcmdQdxDpParams.h"
 #include "KeyValue.h"
@@ -86,13 +85,7 @@ int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, 
 
 int readCtrlInfo(Controller* controller, std::uint8_t* buffer) {
   for (std::size_t i = 0; i < kCtrlInfoSize; ++i) buffer[i] = 0;
-  // The adapter of the controller's RAID manager holds the record; it is
-  // read again only when the controller may have changed since.
-  RaidManager* manager = controller != nullptr ? RaidManager::getInstance(controller) : nullptr;
-  Adapter* adapter = nullptr;
-  if (manager != nullptr && manager->getAdapter(&adapter) == 0 && adapter != nullptr)
-    return adapter->readCtrlInfo(buffer);
-  return sendDcmd(controller, 0x01010000, 0, buffer, 0);
+  return RaidManager::readCtrlInfo(controller, buffer);
 }
 
 int readCtrlInfoFromController(Controller* controller, std::uint8_t* buffer) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kOpCtrlInfo = 0x01010000;
 constexpr std::uint32_t kOpPdList = 0x02010000;
 constexpr std::uint32_t kOpPdListQuery = 0x02010100;
 constexpr std::uint32_t kOpLdList = 0x03010000;
@@ -300,16 +299,7 @@ std::uint8_t QdxData::isTargetIdInConfig(std::uint8_t targetId) {
   return 0;
 }
 
-// From the adapter, which keeps the record and reads it again only when the
-// controller may have changed since.
-int QdxData::readCtrlInfo(std::uint8_t* info) {
-  RaidManager* manager = RaidManager::getInstance(controller_);
-  Adapter* adapter = nullptr;
-  if (manager != nullptr && manager->getAdapter(&adapter) == 0 && adapter != nullptr)
-    return adapter->readCtrlInfo(info);
-  DcmdQdxDpParams read(kOpCtrlInfo, 0, 0, 0, info, kCtrlInfoSize);
-  return controller_->execute(&read);
-}
+int QdxData::readCtrlInfo(std::uint8_t* info) { return RaidManager::readCtrlInfo(controller_, info); }
 
 std::uint8_t QdxData::isTargetIdUsedByPeer(std::uint8_t targetId) {
   std::uint8_t info[kCtrlInfoSize] = {};

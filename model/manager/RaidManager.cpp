@@ -4,6 +4,7 @@
 #include "Array.h"
 #include "ArraySpaceInfo.h"
 #include "Controller.h"
+#include "DcmdQdxDpParams.h"
 #include "DiskGroup.h"
 #include "EnclSlotId.h"
 #include "KemError.h"
@@ -14,6 +15,7 @@
 #include "Spare.h"
 #include "VdIdQdx.h"
 #include "VirtualDisk.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace {
 
@@ -54,6 +56,15 @@ bool sameSlot(PhysicalDevice* a, PhysicalDevice* b) {
 }
 
 }  // namespace
+
+int RaidManager::readCtrlInfo(Controller* controller, void* buffer) {
+  if (controller == nullptr || buffer == nullptr) return -1;
+  RaidManager* manager = getInstance(controller);
+  Adapter* adapter = nullptr;
+  if (manager != nullptr && manager->getAdapter(&adapter) == 0 && adapter != nullptr) return adapter->readCtrlInfo(buffer);
+  DcmdQdxDpParams read(0x01010000, 0, 0, 0, buffer, sizeof(QdxCtrlInfo));
+  return controller->execute(&read);
+}
 
 RaidManager* RaidManager::getInstance(Controller* controller) {
   ManagerTable& table = managerTable();

@@ -37,6 +37,11 @@ class RaidManager {
   static RaidManager* getInstance(Controller* controller);
   // Destroys every manager (with its snapshot and data object).
   static void releaseAll();
+  // The controller information record (2384 bytes) into buffer: from the
+  // adapter of the controller's manager, which keeps the record and reads it
+  // again only when the controller may have changed since; straight from the
+  // controller when no adapter can be had.
+  static int readCtrlInfo(Controller* controller, void* buffer);
 
   RaidManager(RmData* data, Controller* controller);
   RaidManager(const RaidManager&) = delete;
