@@ -1,13 +1,12 @@
 #include "PdFwDwnLdCp.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Adapter.h"
 #include "AmbrisolDp.h"
 #include "Controller.h"
 #include "CpController.h"
-#include "DcmdQdxDpParams.h"
+#include "DpParams.h"
 #include "LegacyCommandSupport.h"
 #include "MessageCatalogue.h"
 #include "ParsedRecords.h"
@@ -20,9 +19,6 @@ using namespace legacy;
 
 namespace {
 
-constexpr std::uint32_t kOpAnnounce = 0x01130200;
-constexpr std::uint32_t kAnnouncementSize = 1032;
-constexpr int kStatusBusy = 50;
 constexpr int kStatusUnsupportedHardware = 61;
 constexpr int kBlockedAttempts = 3;
 constexpr std::uint8_t kMediaDff = 2;
@@ -80,50 +76,26 @@ int PdRawFwDwnLdCp::prepareDownload(CpController* controller, std::uint16_t devi
   // one byte: a device they cannot reach is refused before the controller
   // is told of a transfer (which would then hold off every other one).
   if (!qdxFrameReaches(deviceId)) return kStatusTargetOutOfReach;
-  Controller* target = controller->getController();
-  for (int attempt = 1;; ++attempt) {
-    if (!hasProvider()) {
-      printMessage(kMsgNoQdxInstance, controllerIndexOf(controller));
-      return -1;
-    }
-    std::uint8_t record[kAnnouncementSize] = {};
-    record[0] = static_cast<std::uint8_t>(transfers);
-    const auto size32 = static_cast<std::uint32_t>(announced);
-    std::memcpy(record + 4, &size32, 4);
-    DcmdQdxDpParams request(kOpAnnounce, deviceId, 0, 0, record, sizeof record);
-    const int status = target->execute(&request);
-    if (status == 0) {
-      printMessage(kMsgNewline);
-      return 0;
-    }
-    if (status == kStatusBusy) {
-      if (attempt >= 7) {
-        printText("\nMicroCode Update is already in progress. try again later");
-        printMessage(kMsgNewline);
-        return kStatusBusy;
-      }
-      printText("\nMicroCode Update is already in progress. Please wait...");
-      drivefw::pause(drivefw::kWaitSeconds);
-      continue;
-    }
-    static constexpr struct {
-      int status;
-      const char* text;
-    } kRefusals[] = {{1, "\nFw doesnt support microcode update to multiple PDs\n"},
-                     {3, "\nOne or more input Parameters is invalid\n"},
-                     {12, "\ninvalid device ID\n"},
-                     {32, "\nFW can't allocate sufficient memory - try again later\n"},
-                     {61, "\nUnsupported Hardware\n"},
-                     {64, "\nOnly one PD can be updated within an array, at one time\n"}};
-    for (const auto& refusal : kRefusals) {
-      if (refusal.status == status) {
-        printText(refusal.text);
-        return status;
-      }
-    }
-    printText("\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n ");
+  if (!hasProvider()) {
+    printMessage(kMsgNoQdxInstance, controllerIndexOf(controller));
     return -1;
   }
+  static constexpr drivefw::AnnounceTexts::Refusal kRefusals[] = {
+      {1, "\nFw doesnt support microcode update to multiple PDs\n"},
+      {3, "\nOne or more input Parameters is invalid\n"},
+      {12, "\ninvalid device ID\n"},
+      {32, "\nFW can't allocate sufficient memory - try again later\n"},
+      {61, "\nUnsupported Hardware\n"},
+      {64, "\nOnly one PD can be updated within an array, at one time\n"}};
+  static constexpr drivefw::AnnounceTexts kTexts = {
+      kRefusals, sizeof kRefusals / sizeof kRefusals[0], "\nMicroCode Update is already in progress. Please wait...",
+      "\nMicroCode Update is already in progress. try again later",
+      "\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n "};
+  const int status = drivefw::announce(controller->getController(), deviceId, transfers,
+                                       static_cast<std::uint32_t>(announced), kTexts,
+                                       [](const char* text, void*) { printText(text); }, nullptr);
+  if (status == 0 || status == drivefw::kStatusAnnounceBusy) printMessage(kMsgNewline);
+  return status;
 }
 
 int PdRawFwDwnLdCp::downloadFirmware(CpController* controller, const std::string& file, EnclSlotList* list,

@@ -14,6 +14,8 @@
 #include "EnclSlotId.h"
 #include "PdFwDwnLdCp.h"
 #include "RaidModelFixture.h"
+#include "ServicesTestSupport.h"
+#include "hwsim/SimControl.h"
 
 namespace {
 
@@ -44,6 +46,51 @@ class LegacyDriveFirmwareTest : public RaidModelTest {
   }
   std::string file_;
 };
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(LegacyDriveFirmwareTest, AnnouncementsAnswerWithTheOlderSyntaxTexts) {
+  CpController controller(mgmt(), nullptr);
+  PdRawFwDwnLdCp processor;
+  const std::string wait = "\nMicroCode Update is already in progress. Please wait...";
+  // Busy twice, then taken.
+  hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}, {"count", 2}});
+  {
+    StdoutCapture capture;
+    EXPECT_EQ(processor.prepareDownload(&controller, 11, file_, 7, 0), 0);
+    const std::string out = capture.finish();
+    EXPECT_EQ(occurrences(out, wait), 2u) << out;
+  }
+  // Busy every time: given up after the seventh announcement.
+  hook({{"opcode", "0x01130200"}, {"status", 50}, {"controller", kMgmtSimIndex}});
+  {
+    StdoutCapture capture;
+    EXPECT_EQ(processor.prepareDownload(&controller, 11, file_, 7, 0), 50);
+    const std::string out = capture.finish();
+    EXPECT_EQ(occurrences(out, wait), static_cast<std::size_t>(drivefw::kAnnounceAttempts - 1)) << out;
+    EXPECT_NE(out.find("\nMicroCode Update is already in progress. try again later"), std::string::npos) << out;
+  }
+  struct Refusal {
+    int status;
+    int result;
+    const char* text;
+  } refusals[] = {{12, 12, "\ninvalid device ID\n"},
+                  {64, 64, "\nOnly one PD can be updated within an array, at one time\n"},
+                  {99, -1, "\nExecution of VZ_DCMD_CTRL_PD_FW_DOWNLOAD_PREPARE command failed\n "}};
+  for (const Refusal& r : refusals) {
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    hook({{"opcode", "0x01130200"}, {"status", r.status}, {"controller", kMgmtSimIndex}});
+    StdoutCapture capture;
+    EXPECT_EQ(processor.prepareDownload(&controller, 11, file_, 7, 0), r.result);
+    const std::string out = capture.finish();
+    EXPECT_NE(out.find(r.text), std::string::npos) << out;
+  }
+}
 
 TEST_F(LegacyDriveFirmwareTest, WholeImageModeWithDeferredActivationSendsNothingAndFails) {
   CpController controller(mgmt(), nullptr);

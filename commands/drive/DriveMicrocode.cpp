@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t kOpAnnounce = 0x01130200;
 constexpr std::uint32_t kAnnouncementSize = 1032;
-constexpr int kStatusBusy = 50;
 constexpr std::uint32_t kMsgOpenFailed = 0x30009;
 constexpr std::uint32_t kMsgNoQdxInstance = 0x36016;
 constexpr std::uint32_t kMsgOperationFailed = 0x36017;
@@ -148,39 +147,46 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
     *error = kTooLarge;
     return -1;
   }
-  static constexpr struct {
-    int status;
-    const char* text;
-  } kRefusals[] = {{1, "Firmware doesn't support microcode update to multiple drives"},
-                   {3, "One or more input Parameters is invalid"},
-                   {12, "Invalid device ID"},
-                   {32, "Firmware can't allocate sufficient memory"},
-                   {61, "Unsupported Hardware"},
-                   {64, "Only one Drive can be updated within an array at once"}};
+  static constexpr AnnounceTexts::Refusal kRefusals[] = {
+      {1, "Firmware doesn't support microcode update to multiple drives"},
+      {3, "One or more input Parameters is invalid"},
+      {12, "Invalid device ID"},
+      {32, "Firmware can't allocate sufficient memory"},
+      {61, "Unsupported Hardware"},
+      {64, "Only one Drive can be updated within an array at once"}};
+  static constexpr AnnounceTexts kTexts = {
+      kRefusals, sizeof kRefusals / sizeof kRefusals[0], "A MicroCode Update is already in progress. Retrying...",
+      "MicroCode Update failed due to another microcode update in progress. Try again later",
+      "Prepare for download failed"};
+  return announce(controller, deviceId, transfers, static_cast<std::uint32_t>(announced), kTexts,
+                  [](const char* text, void* out) { *static_cast<std::string*>(out) = text; }, error);
+}
+
+int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
+             const AnnounceTexts& texts, void (*report)(const char* text, void* context), void* context) {
   for (int attempt = 1;; ++attempt) {
     std::uint8_t record[kAnnouncementSize] = {};
     record[0] = static_cast<std::uint8_t>(transfers);
-    const std::uint32_t size32 = static_cast<std::uint32_t>(announced);
-    std::memcpy(record + 4, &size32, 4);
+    std::memcpy(record + 4, &bytes, 4);
     DcmdQdxDpParams request(kOpAnnounce, deviceId, 0, 0, record, sizeof record);
     const int status = controller->execute(&request);
     if (status == 0) return 0;
-    if (status == kStatusBusy) {
+    if (status == kStatusAnnounceBusy) {
       if (attempt >= kAnnounceAttempts) {
-        *error = "MicroCode Update failed due to another microcode update in progress. Try again later";
-        return kStatusBusy;
+        report(texts.busyGiveUp, context);
+        return kStatusAnnounceBusy;
       }
-      *error = "A MicroCode Update is already in progress. Retrying...";
+      report(texts.busyRetry, context);
       pause(kWaitSeconds);
       continue;
     }
-    for (const auto& refusal : kRefusals) {
-      if (refusal.status == status) {
-        *error = refusal.text;
+    for (std::size_t i = 0; i < texts.refusalCount; ++i) {
+      if (texts.refusals[i].status == status) {
+        report(texts.refusals[i].text, context);
         return status;
       }
     }
-    *error = "Prepare for download failed";
+    report(texts.failed, context);
     return -1;
   }
 }

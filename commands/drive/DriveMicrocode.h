@@ -6,6 +6,7 @@
 // from a file or from memory; the transfer is the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -78,6 +79,29 @@ int bridgeBufferId(const std::string& path);
 // Told of every pass-through of a transfer before it is sent: the data
 // length and the command block.
 using TransferNotice = void (*)(std::uint32_t length, const std::uint8_t* cdb);
+
+// What an announcement tells its user: the texts of the refusals the
+// controller gives, of a busy answer that is retried, of the last busy
+// answer, and of any other failure.
+struct AnnounceTexts {
+  struct Refusal {
+    int status;
+    const char* text;
+  };
+  const Refusal* refusals;
+  std::size_t refusalCount;
+  const char* busyRetry;
+  const char* busyGiveUp;
+  const char* failed;
+};
+inline constexpr int kStatusAnnounceBusy = 50;
+// Tells the controller that `transfers` pieces of `bytes` bytes in all will
+// reach the device; sent again, kWaitSeconds apart, while the controller
+// answers that another update is in progress (kAnnounceAttempts sends).
+// Each text goes to report as it arises. 0; the refusal's status;
+// kStatusAnnounceBusy after the last busy answer; -1 for another failure.
+int announce(Controller* controller, std::uint16_t deviceId, std::uint32_t transfers, std::uint32_t bytes,
+             const AnnounceTexts& texts, void (*report)(const char* text, void* context), void* context);
 
 // The announcement (0x01130200), sent again while the controller answers
 // that another update is in progress. 0 or a status; *error the last text.
