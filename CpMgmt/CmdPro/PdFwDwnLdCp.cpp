@@ -28,8 +28,6 @@ constexpr std::uint32_t kMsgOpenFailed = 0x30009;
 constexpr std::uint32_t kMsgNoQdxInstance = 0x36016;
 constexpr std::uint32_t kMsgDownloadFailed = 0x33605;
 
-bool hasProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 // Every pass-through of a transfer is announced on the console.
 void announceTransfer(std::uint32_t length, const std::uint8_t* cdb) {
   char text[96];
@@ -76,7 +74,7 @@ int PdRawFwDwnLdCp::prepareDownload(CpController* controller, std::uint16_t devi
   // one byte: a device they cannot reach is refused before the controller
   // is told of a transfer (which would then hold off every other one).
   if (!qdxFrameReaches(deviceId)) return kStatusTargetOutOfReach;
-  if (!hasProvider()) {
+  if (!AmbrisolQdxDp::isAvailable()) {
     printMessage(kMsgNoQdxInstance, controllerIndexOf(controller));
     return -1;
   }

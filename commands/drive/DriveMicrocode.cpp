@@ -36,8 +36,6 @@ constexpr const char* kEmpty = "Firmware image is empty.";
 void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
 PauseFunction gPause = systemPause;
 
-bool hasProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 std::uint64_t roundUp512(std::uint64_t size) { return (size + 511) / 512 * 512; }
 
 // The image's size when the transfer can carry it; -1 with *error set.
@@ -135,7 +133,7 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
             std::string* error) {
   const long long size = sizeFor(image, error);
   if (size < 0) return -1;
-  if (controller == nullptr || !hasProvider()) return -1;
+  if (controller == nullptr || !AmbrisolQdxDp::isAvailable()) return -1;
   // The image travels in pass-through frames that address the device with
   // one byte: a device they cannot reach is refused before the controller
   // is told of a transfer (which would then hold off every other one).
@@ -197,7 +195,7 @@ int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uin
     *error = "Failed to get Controller Instance.";
     return -1;
   }
-  if (!hasProvider()) {
+  if (!AmbrisolQdxDp::isAvailable()) {
     *error = "Failed to get QDX DataProvider Instance.";
     return -1;
   }
@@ -310,7 +308,7 @@ int checkControllerReady(CpController* processor) {
   const int index = controller != nullptr && controller->getControllerId() != nullptr
                         ? static_cast<std::uint8_t>(controller->getControllerId()->getIndex())
                         : 0;
-  if (controller == nullptr || !hasProvider()) {
+  if (controller == nullptr || !AmbrisolQdxDp::isAvailable()) {
     drivecmd::consoleMessage(kMsgNoQdxInstance, index);
     return -1;
   }

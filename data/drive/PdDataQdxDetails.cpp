@@ -23,8 +23,6 @@ using Text = json::TrivialType_T<std::string>;
 using Number = json::TrivialType_T<long>;
 using drivetext::format;
 
-bool hasRaidProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 const char* yesNo(bool value) { return value ? "Yes" : "No"; }
 
 std::string hexBytes(const std::uint8_t* bytes, std::size_t count) {
@@ -70,7 +68,7 @@ int PdDataQdx::standardInquiry(std::uint8_t* answer256) {
 
 void PdDataQdx::getUnitSerialNumber(char* out32) {
   std::memset(out32, 0, 32);
-  if (!hasRaidProvider() || fetchPdInfo() != 0) return;
+  if (!AmbrisolQdxDp::isAvailable() || fetchPdInfo() != 0) return;
   const std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, 0x20, 0x00};
   std::uint8_t answer[256] = {};
   if (scsiCommand(cdb, sizeof cdb, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId) != 0 ||
@@ -86,7 +84,7 @@ void PdDataQdx::getUnitSerialNumber(char* out32) {
 }
 
 int PdDataQdx::getFirmwareReleaseNumber(char* out32) {
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   int status = fetchPdInfo();
   if (status != 0) return status;
   std::uint8_t answer[256] = {};
@@ -123,7 +121,7 @@ int PdDataQdx::inquiryDataText(std::string* text, bool* present) {
   *present = false;
   const std::uint8_t interfaceCode = static_cast<std::uint8_t>(info_->ddfInterface >> 4);
   if (interfaceCode != 3 || info_->bridgePresent != 0) {
-    if (!hasRaidProvider()) return -1;
+    if (!AmbrisolQdxDp::isAvailable()) return -1;
     std::uint8_t answer[256] = {};
     if (standardInquiry(answer) != 0) return 0;
     *text = hexBytes(answer, 128);
@@ -245,7 +243,7 @@ int PdDataQdx::buildAttributesSection(Adapter* adapter, json::Object& section) {
     const std::size_t first = serial.find_first_not_of(" \t\n\v\f\r");
     serial = first == std::string::npos ? std::string() : drivetext::trimRight(serial.substr(first));
   } else if (interfaceCode != 3 || bridge) {
-    if (!hasRaidProvider()) return -1;
+    if (!AmbrisolQdxDp::isAvailable()) return -1;
     std::uint8_t answer[256] = {};
     serial = standardInquiry(answer) == 0 ? drivetext::printableOrBlank(answer + 36, 20, true) : std::string("N/A");
   } else {

@@ -26,8 +26,6 @@ constexpr std::uint32_t kSmallArea = 0x1000000;
 constexpr std::uint32_t kLargeArea = 0x2000000;
 constexpr std::size_t kMaxMessage = 511;
 
-bool hasRaidProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 // Writes all of data; false when the file took less or could not be
 // flushed.
 bool writeWhole(FileIO* io, FileHandle* handle, const void* data, std::size_t size) {
@@ -46,7 +44,7 @@ int PdDataQdx::collectEventLogs(json::Object& response, const std::string& prefi
 }
 
 int PdDataQdx::readErrorLogBuffer(std::uint8_t* buffer524288, std::uint8_t bufferId) {
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   const int status = fetchPdInfo();
   if (status != 0) return status;
   const std::uint8_t cdb[10] = {0x3C, 0x1C, bufferId, 0, 0, 0, 0x08, 0x00, 0x00, 0};

@@ -38,8 +38,6 @@ void append(SasAttributeEntry* list, std::uint32_t* count, std::uint8_t id, std:
   ++*count;
 }
 
-bool hasRaidProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 // " %d.%d" of the secondary record's life left with its fraction digits.
 std::string lifeLeftText(const QdxPdSecondaryInfo& s) {
   if (s.lifeLeftFraction == 0 || s.lifeLeftFraction == 0xFF) return format(" %d.00", s.lifeLeft);
@@ -164,7 +162,7 @@ int PdDataQdx::readSmartThresholds(void* buffer, std::uint32_t length) {
 int PdDataQdx::logSense(std::uint8_t pageControlCode, std::uint16_t length, std::uint8_t* buffer) {
   const int status = fetchPdInfo();
   if (status != 0) return status;
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   const std::uint8_t cdb[10] = {0x4D, 0x00, pageControlCode, 0, 0, 0, 0, static_cast<std::uint8_t>(length >> 8),
                                 static_cast<std::uint8_t>(length), 0};
   std::uint8_t sense[32] = {};
@@ -198,7 +196,7 @@ int PdDataQdx::readInformationalExceptionsPage(SasAttributeEntry* list, std::uin
 int PdDataQdx::readStartStopCyclePage(SasAttributeEntry* list, std::uint32_t* count) {
   int status = fetchPdInfo();
   if (status != 0) return status;
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   const std::uint8_t testUnitReady[6] = {};
   std::uint8_t sense[32] = {};
   scsiCommand(testUnitReady, sizeof testUnitReady, nullptr, 0, 0, sense, sizeof sense, info_->deviceId);

@@ -29,8 +29,6 @@ void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(sec
 
 PdDataQdx::PauseFunction gPause = systemPause;
 
-bool hasRaidProvider() { return AmbrisolQdxDp::getInstanceForIdType(0xFF) != nullptr; }
-
 }  // namespace
 
 void PdDataQdx::setPauseFunction(PauseFunction pause) { gPause = pause != nullptr ? pause : systemPause; }
@@ -233,7 +231,7 @@ int PdDataQdx::scsiCommand(const std::uint8_t* cdb, std::uint8_t cdbLength, void
 int PdDataQdx::getAtaIdentifyData(void* out512) {
   int status = fetchPdInfo();
   if (status != 0) return status;
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   const std::uint8_t cdb[12] = {0xA1, 0x08, 0x0B, 0, 0, 0, 0, 0, 0, 0xEC, 0, 0};
   return scsiCommand(cdb, sizeof cdb, out512, 512, kDirRead, nullptr, 0, info_->deviceId);
 }
@@ -241,7 +239,7 @@ int PdDataQdx::getAtaIdentifyData(void* out512) {
 int PdDataQdx::getCachingModeFlag(std::uint8_t* out) {
   int status = fetchPdInfo();
   if (status != 0) return status;
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   const std::uint8_t cdb[6] = {0x1A, 0x08, 0x08, 0x00, 0x24, 0x00};
   std::uint8_t answer[36] = {};
   std::uint8_t sense[80] = {};
@@ -253,7 +251,7 @@ int PdDataQdx::getCachingModeFlag(std::uint8_t* out) {
 int PdDataQdx::getOemFruText(std::uint8_t* found, std::uint8_t* out12) {
   int status = fetchPdInfo();
   if (status != 0) return status;
-  if (!hasRaidProvider()) return -1;
+  if (!AmbrisolQdxDp::isAvailable()) return -1;
   *found = 0;
   const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 0xFF, 0};
   std::uint8_t answer[256] = {};
@@ -369,7 +367,7 @@ int PdDataQdx::readSmartDataBlock(void* buffer, std::uint32_t length) {
 int PdDataQdx::getOemEnclosureInfo(std::uint8_t* found, std::uint8_t* fruPartNumber8, std::uint8_t* bytes3,
                                    std::uint8_t* serialNumber8, std::uint8_t* esmSerial6, std::uint8_t* zoning4) {
   *found = 0;
-  if (!hasRaidProvider() || fetchPdInfo() != 0) return -1;
+  if (!AmbrisolQdxDp::isAvailable() || fetchPdInfo() != 0) return -1;
   std::uint8_t answer[256] = {};
   const std::uint8_t standard[6] = {0x12, 0x00, 0x00, 0x00, 0xFF, 0x00};
   int status = scsiCommand(standard, sizeof standard, answer, sizeof answer, kDirRead, nullptr, 0, info_->deviceId);

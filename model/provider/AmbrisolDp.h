@@ -60,6 +60,8 @@ class AmbrisolQdxDp : public AmbrisolDp {
   // The same provider for id type 0 (RAID-library controllers) and 0xFF;
   // null for other id types.
   static AmbrisolQdxDp* getInstanceForIdType(std::uint8_t idType);
+  // Whether the RAID provider can be had (pass-through requests need it).
+  static bool isAvailable() { return getInstanceForIdType(0xFF) != nullptr; }
 
  private:
   AmbrisolQdxDp();
