@@ -1,4 +1,4 @@
-#include "AdapterData.h"
+#include "data/AdapterData.h"
 
 AdapterData::AdapterData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
 AdapterData::~AdapterData() = default;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElementData.h"
+#include "model/element/RaidElementData.h"
 
 template <class T>
 class ArrayList;
@@ -28,6 +28,6 @@ class AdapterData : public RaidElementData {
   ~AdapterData() override;
 
 #define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) virtual result dataName params = 0;
-#include "AdapterDataOperations.inc"
+#include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 };

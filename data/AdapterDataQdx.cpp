@@ -1,13 +1,13 @@
 // AdapterDataQdx: construction, the request pattern, the kept records with
 // their fetch and write-back operations, and the reads into caller buffers.
-#include "AdapterDataQdx.h"
+#include "data/AdapterDataQdx.h"
 
 #include <cstring>
 #include <new>
 
-#include "AdapterDataQdxSupport.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxBiosData.h"
 #include "qdx/QdxCtrlInfo.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "AdapterData.h"
+#include "data/AdapterData.h"
 
 class Controller;
 class RaidElement;
@@ -61,7 +61,7 @@ class AdapterDataQdx : public AdapterData {
   std::string toString() override;
 
 #define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result dataName params override;
-#include "AdapterDataOperations.inc"
+#include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 
   // Kept records: each fetched on first use (0 at once when held); a failed

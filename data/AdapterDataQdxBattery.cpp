@@ -1,8 +1,8 @@
 // AdapterDataQdx: the battery or cache-protection module - presence, type,
 // state and fault codes from the status record, capacity and design
 // figures, learn settings.
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"

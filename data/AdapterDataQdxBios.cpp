@@ -3,10 +3,10 @@
 // record and mark it changed; commitBiosData writes it with its checksum.
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "RaidElement.h"
-#include "VdIdQdx.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/element/RaidElement.h"
+#include "model/element/VdIdQdx.h"
 #include "qdx/QdxBiosData.h"
 
 using namespace adapterdata;

@@ -7,8 +7,8 @@
 #include <bit>
 #include <cstdio>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
 #include "qdx/QdxCtrlInfo.h"
 
 using namespace adapterdata;

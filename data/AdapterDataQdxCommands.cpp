@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxEvents.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
-#include "DocumentTree.h"
+#include "data/AdapterDataTestSupport.h"
+#include "cli/services/DocumentTree.h"
 #include "qdx/QdxEvents.h"
 
 namespace {

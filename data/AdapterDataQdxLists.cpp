@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "AmbrisolDp.h"
-#include "DocumentTree.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/provider/AmbrisolDp.h"
+#include "cli/services/DocumentTree.h"
 #include "qdx/QdxSasRecords.h"
 
 using namespace adapterdata;

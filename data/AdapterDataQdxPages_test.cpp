@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
+#include "data/AdapterDataTestSupport.h"
 
 namespace {
 

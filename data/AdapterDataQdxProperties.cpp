@@ -3,8 +3,8 @@
 // it changed, and commitCtrlProperties writes the 64 bytes back.
 #include <bit>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
 #include "qdx/QdxCtrlProperties.h"
 
 using namespace adapterdata;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
+#include "data/AdapterDataTestSupport.h"
 
 namespace {
 

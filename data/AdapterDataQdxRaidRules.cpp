@@ -3,10 +3,10 @@
 // address they hold, and the OEM value.
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "AmbrisolDp.h"
-#include "ArrayList.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/provider/AmbrisolDp.h"
+#include "cli/services/ArrayList.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
-#include "ArrayList.h"
+#include "data/AdapterDataTestSupport.h"
+#include "cli/services/ArrayList.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
-#include "ArrayList.h"
-#include "RaidElement.h"
-#include "RaidElementData.h"
-#include "VdIdQdx.h"
+#include "data/AdapterDataTestSupport.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElement.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/VdIdQdx.h"
 
 namespace {
 

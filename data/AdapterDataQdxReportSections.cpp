@@ -8,15 +8,15 @@
 #include <ctime>
 #include <string>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "DocumentTree.h"
-#include "DriverQdxDPParams.h"
-#include "RaidManager.h"
-#include "SizeText.h"
-#include "SystemVmware.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/services/DocumentTree.h"
+#include "model/request/DriverQdxDPParams.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SizeText.h"
+#include "model/system/SystemVmware.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
@@ -32,7 +32,7 @@ struct CapabilityRow {
   std::uint8_t bit;
 };
 
-#include "AdapterDataQdxCapabilityRows.inc"
+#include "data/AdapterDataQdxCapabilityRows.inc"
 
 constexpr std::uint32_t kMfcData = 0x010E0301;
 constexpr std::uint32_t kMfcSettings = 0x010E8481;

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "SMPQdxDpParams.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/request/SMPQdxDpParams.h"
 #include "qdx/QdxSasRecords.h"
 
 using namespace adapterdata;

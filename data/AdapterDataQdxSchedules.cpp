@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "AbsoluteValue.h"
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "ArrayList.h"
+#include "cli/services/AbsoluteValue.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "cli/services/ArrayList.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxSchedules.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <new>
 
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "DocumentTree.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "cli/services/DocumentTree.h"
 #include "qdx/QdxBiosData.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"

@@ -1,10 +1,10 @@
 // AdapterDataQdx: drive-security key commands and the advanced event
 // capture's filter and data. Key texts are copied into a local buffer for
 // the one command and wiped right after it; they are never kept or logged.
-#include "AdapterDataQdx.h"
-#include "AdapterDataQdxSupport.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
+#include "data/AdapterDataQdx.h"
+#include "data/AdapterDataQdxSupport.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
 #include "qdx/QdxSecurity.h"
 #include "qdx/QdxStatus.h"
 

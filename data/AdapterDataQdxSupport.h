@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "SecretWipe.h"
+#include "cli/services/SecretWipe.h"
 
 namespace adapterdata {
 

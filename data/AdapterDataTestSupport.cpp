@@ -1,11 +1,11 @@
-#include "AdapterDataTestSupport.h"
+#include "data/AdapterDataTestSupport.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "AmbrisolDp.h"
-#include "DcmdQdxDpParams.h"
-#include "SMPQdxDpParams.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/SMPQdxDpParams.h"
 #include "hwsim/SimControl.h"
 
 namespace datatest {

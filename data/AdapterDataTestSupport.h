@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "AdapterDataQdx.h"
-#include "ControllerClasses.h"
-#include "ControllerId.h"
-#include "DataProvider.h"
-#include "ModelTestSupport.h"
+#include "data/AdapterDataQdx.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/controller/DataProvider.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 namespace datatest {
 

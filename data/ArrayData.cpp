@@ -1,4 +1,4 @@
-#include "ArrayData.h"
+#include "data/ArrayData.h"
 
 ArrayData::ArrayData(Controller* controller, RaidElementId* id) : RaidElementData(controller, id) {}
 ArrayData::~ArrayData() = default;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElementData.h"
-#include "RaidElementId.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/RaidElementId.h"
 
 class ArrayData : public RaidElementData {
  public:

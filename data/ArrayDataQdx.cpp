@@ -1,10 +1,10 @@
-#include "ArrayDataQdx.h"
+#include "data/ArrayDataQdx.h"
 
 #include <cstdio>
 
-#include "AdapterDataQdx.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
+#include "data/AdapterDataQdx.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
 #include "qdx/QdxConfig.h"
 
 std::string ArrayIdQdx::toString() const { return std::string(); }

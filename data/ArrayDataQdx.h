@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayData.h"
+#include "data/ArrayData.h"
 
 struct QdxArray;
 struct QdxArrayExt;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AdapterDataTestSupport.h"
-#include "ArrayDataQdx.h"
+#include "data/AdapterDataTestSupport.h"
+#include "data/ArrayDataQdx.h"
 #include "qdx/QdxConfig.h"
 
 namespace {

@@ -21,7 +21,6 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config/UnConfiguredVd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/UnCfgdVdOnFreshPd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config/UnCfgdVdOnFreeSpOnPd.cpp)
-target_include_directories(qov_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/config)
 
 # The RAID model with its data layer over simulated systems, through the
 # real path (libambrisol loaded from the working directory).

@@ -13,7 +13,6 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxPartitions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxSsdDiag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxTable.cpp)
-target_include_directories(qov_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/drive)
 
 # The drive reports and drive commands over simulated systems, through the
 # real path (libambrisol loaded from the working directory).

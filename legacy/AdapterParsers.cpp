@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "ParserFactory.h"
-#include "ParserHelpers.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "legacy/ParserFactory.h"
+#include "legacy/ParserHelpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "LegacyTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // a configuration, and foreign configurations.
 #include <string>
 
-#include "ParsedRecords.h"
-#include "ParserFactory.h"
-#include "ParserHelpers.h"
+#include "legacy/ParsedRecords.h"
+#include "legacy/ParserFactory.h"
+#include "legacy/ParserHelpers.h"
 
 namespace {
 

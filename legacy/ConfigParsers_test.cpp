@@ -1,7 +1,7 @@
 // Configuration parsers, through the real scanner and grammar.
 #include <gtest/gtest.h>
 
-#include "LegacyTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
 
 namespace {
 

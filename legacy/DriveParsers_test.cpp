@@ -2,7 +2,7 @@
 // and its text, through the real scanner and validation grammar.
 #include <gtest/gtest.h>
 
-#include "LegacyTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // maps, boot drive and reconstruction.
 #include <string>
 
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "ParserFactory.h"
-#include "ParserHelpers.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "legacy/ParserFactory.h"
+#include "legacy/ParserHelpers.h"
 
 namespace {
 

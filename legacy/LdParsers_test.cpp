@@ -1,7 +1,7 @@
 // Parsers of logical-drive commands, through the real scanner and grammar.
 #include <gtest/gtest.h>
 
-#include "LegacyTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "LegacyTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
 
-#include "ServicesTestSupport.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "ParserUtil.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "legacy/ParserUtil.h"
 
 
 

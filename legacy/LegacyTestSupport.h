@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ParsedRecords.h"
-#include "ParserFactory.h"
+#include "legacy/ParsedRecords.h"
+#include "legacy/ParserFactory.h"
 
 struct LegacyParse {
   int grammar = -2;           // the validation grammar's result (0 accepted)

@@ -1,4 +1,4 @@
-#include "ParsedRecords.h"
+#include "legacy/ParsedRecords.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <new>
 #include <string>
 
-#include "ArrayList.h"
-#include "ParsedObject.h"
-#include "ParserUtil.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/ParsedObject.h"
+#include "legacy/ParserUtil.h"
 
 // Clone through the copy constructor of the most derived class.
 template <class D, class Base = ParsedObject>

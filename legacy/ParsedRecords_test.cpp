@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "LegacyTestSupport.h"
-#include "ParsedRecords.h"
+#include "legacy/LegacyTestSupport.h"
+#include "legacy/ParsedRecords.h"
 
 namespace {
 

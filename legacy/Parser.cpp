@@ -1,9 +1,9 @@
-#include "Parser.h"
+#include "legacy/Parser.h"
 
 #include <algorithm>
 
-#include "MessageCatalogue.h"
-#include "ParserUtil.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParserUtil.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "ArrayList.h"
-#include "ParsedObject.h"
-#include "Token.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/ParsedObject.h"
+#include "cli/frontend/Token.h"
 
 using ParsedObjectList = ArrayList<ParsedObject*>;
 

@@ -1,6 +1,6 @@
-#include "ParserFactory.h"
+#include "legacy/ParserFactory.h"
 
-#include "MessageCatalogue.h"
+#include "cli/services/MessageCatalogue.h"
 
 // The registration table, in its order. The order decides the owner of a
 // code that two classes list: 91 (-DiscardPreservedCache) is listed by

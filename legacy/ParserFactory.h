@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "LegacyCommandParsing.h"
-#include "Parser.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/LegacyCommandParsing.h"
+#include "legacy/Parser.h"
 
 // A parser class as the registration table names it.
 struct ParserClass {

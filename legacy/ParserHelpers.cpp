@@ -1,4 +1,4 @@
-#include "ParserHelpers.h"
+#include "legacy/ParserHelpers.h"
 
 bool isCalendarDate(unsigned year, unsigned month, unsigned day) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -41,7 +41,7 @@ bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTi
 
 #include <cstring>
 
-#include "SizeText.h"
+#include "cli/services/SizeText.h"
 
 bool readSize(TokenList* tokens, std::size_t position, bool needFollower, std::uint64_t* blocks) {
   Token* number = tokenAt(tokens, position);

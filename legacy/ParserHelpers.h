@@ -5,7 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 
-#include "Parser.h"
+#include "legacy/Parser.h"
 
 inline bool codeIn(const Token* token, std::initializer_list<std::uint16_t> codes) {
   if (token == nullptr) return false;

@@ -1,10 +1,10 @@
-#include "ParserUtil.h"
+#include "legacy/ParserUtil.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "Parser.h"
+#include "legacy/Parser.h"
 
 namespace {
 

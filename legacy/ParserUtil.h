@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
-#include "ArrayList.h"
-#include "EnclSlotId.h"
-#include "SecretWipe.h"
-#include "Token.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/EnclSlotId.h"
+#include "cli/services/SecretWipe.h"
+#include "cli/frontend/Token.h"
 
 // Enclosure ids that are no typed number: "?" (the controller's only
 // enclosure, resolved by the processors) and an empty enclosure part.

@@ -2,9 +2,9 @@
 // scanner and validation grammar.
 #include <gtest/gtest.h>
 
-#include "LegacyTestSupport.h"
-#include "ParserUtil.h"
-#include "ServicesTestSupport.h"
+#include "legacy/LegacyTestSupport.h"
+#include "legacy/ParserUtil.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AdAECCp.h"
+#include "CpMgmt/CmdPro/AdAECCp.h"
 
 #include <fcntl.h>
 
@@ -6,15 +6,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Adapter.h"
-#include "CtPrint.h"
-#include "FileIO.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 #include "qov_platform_io.h"
 
 using legacycp::Bytes;

@@ -1,15 +1,15 @@
-#include "AdAlInCp.h"
+#include "CpMgmt/CmdPro/AdAlInCp.h"
 
 #include <cstring>
 #include <ctime>
 
-#include "AdBbuCp.h"
-#include "AdMaintCp.h"
-#include "CtPrint.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
+#include "CpMgmt/CmdPro/AdBbuCp.h"
+#include "CpMgmt/CmdPro/AdMaintCp.h"
+#include "cli/services/CtPrint.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
 
 using legacycp::Bytes;
 using legacycp::format;

@@ -2,18 +2,18 @@
 #include <cstring>
 #include <vector>
 
-#include "AdAlInCp.h"
-#include "AmbrisolDp.h"
-#include "Array.h"
-#include "Controller.h"
-#include "DcdbQdxDpParams.h"
-#include "DiskGroup.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/element/DiskGroup.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 using legacycp::Bytes;
 using legacycp::format;

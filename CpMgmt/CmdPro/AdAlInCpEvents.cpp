@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "AdAlInCp.h"
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
+#include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxEvents.h"
 
 using legacycp::format;

@@ -1,12 +1,12 @@
-#include "AdAllInfoCp.h"
+#include "CpMgmt/CmdPro/AdAllInfoCp.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpAllInfoCp : public LegacyProcessor<AdpAllInfoCp> {
  public:

@@ -1,9 +1,9 @@
 // The adapter report's sections from "Limitations" to "Default Settings".
-#include "AdAllInfoCp.h"
-#include "AdAllInfoCpText.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "SizeText.h"
+#include "CpMgmt/CmdPro/AdAllInfoCp.h"
+#include "CpMgmt/CmdPro/AdAllInfoCpText.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/SizeText.h"
 
 using allinfo::heading;
 using allinfo::numberRow;

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AdAllInfoCp.h"
-#include "AdAllInfoCpText.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
+#include "CpMgmt/CmdPro/AdAllInfoCp.h"
+#include "CpMgmt/CmdPro/AdAllInfoCpText.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
 
 using legacycp::Bytes;
 using legacycp::format;

@@ -1,17 +1,17 @@
-#include "AdBbuCp.h"
+#include "CpMgmt/CmdPro/AdBbuCp.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxBattery.h"
-#include "system/ControllerTime.h"
-#include "system/SwBbuCp.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/SwBbuCp.h"
 
 using legacycp::Bytes;
 using legacycp::format;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpBbuPo;
 

@@ -5,15 +5,15 @@
 #include <ctime>
 #include <string>
 
-#include "AdBbuCp.h"
-#include "Adapter.h"
-#include "FileIO.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
-#include "system/ControllerTime.h"
+#include "CpMgmt/CmdPro/AdBbuCp.h"
+#include "model/element/Adapter.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
+#include "commands/system/ControllerTime.h"
 
 using legacycp::format;
 using legacycp::text;

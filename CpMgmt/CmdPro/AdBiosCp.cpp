@@ -1,12 +1,12 @@
-#include "AdBiosCp.h"
+#include "CpMgmt/CmdPro/AdBiosCp.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpBiosCp : public LegacyProcessor<AdpBiosCp> {
  public:

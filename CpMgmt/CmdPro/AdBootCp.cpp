@@ -1,17 +1,17 @@
-#include "AdBootCp.h"
+#include "CpMgmt/CmdPro/AdBootCp.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "EnclSlotId.h"
-#include "LegacyCommandSupport.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/EnclSlotId.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

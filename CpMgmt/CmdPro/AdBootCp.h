@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpBootDriveCp : public LegacyProcessor<AdpBootDriveCp> {
  public:

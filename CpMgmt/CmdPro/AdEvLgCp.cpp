@@ -1,20 +1,20 @@
-#include "AdEvLgCp.h"
+#include "CpMgmt/CmdPro/AdEvLgCp.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Adapter.h"
-#include "FileIO.h"
-#include "LegacyCommandSupport.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
-#include "RaidElementId.h"
-#include "VirtualDisk.h"
-#include "system/SwEvtCp.h"
+#include "model/element/Adapter.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/RaidElementId.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/system/SwEvtCp.h"
 
 namespace {
 

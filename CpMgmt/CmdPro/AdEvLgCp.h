@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 #include "qdx/QdxEvents.h"
 
 class Adapter;

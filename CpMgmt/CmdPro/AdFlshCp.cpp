@@ -1,16 +1,16 @@
-#include "AdFlshCp.h"
+#include "CpMgmt/CmdPro/AdFlshCp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "FileIO.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "system/CtFlshCp.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "commands/system/CtFlshCp.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
-#include "system/FlashImage.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
+#include "commands/system/FlashImage.h"
 
 class FileHandle;
 

@@ -1,13 +1,13 @@
-#include "AdMaintCp.h"
+#include "CpMgmt/CmdPro/AdMaintCp.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
 
 using legacycp::format;
 using legacycp::text;

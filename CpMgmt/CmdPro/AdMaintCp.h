@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpShutDownCp : public LegacyProcessor<AdpShutDownCp> {
  public:

@@ -1,12 +1,12 @@
-#include "AdPhyErrCp.h"
+#include "CpMgmt/CmdPro/AdPhyErrCp.h"
 
 #include <vector>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
 
 int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
   const std::uint8_t index = legacycp::adapterNumber(controller);

@@ -1,15 +1,15 @@
-#include "AdPrCp.h"
+#include "CpMgmt/CmdPro/AdPrCp.h"
 
 #include <ctime>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 using legacycp::format;
 using legacycp::text;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AdpPatrolReadCp : public LegacyProcessor<AdpPatrolReadCp> {
  public:

@@ -1,14 +1,14 @@
-#include "AdPropCp.h"
+#include "CpMgmt/CmdPro/AdPropCp.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 using legacycp::format;
 using legacycp::text;

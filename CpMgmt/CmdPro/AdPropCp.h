@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class Adapter;
 class AdpPropertyPo;

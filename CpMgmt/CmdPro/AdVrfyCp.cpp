@@ -1,14 +1,14 @@
-#include "AdVrfyCp.h"
+#include "CpMgmt/CmdPro/AdVrfyCp.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "FileIO.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "OemManager.h"
-#include "ParsedRecords.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/framework/OemManager.h"
+#include "legacy/ParsedRecords.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct VerifyKey {
 };
 
 constexpr VerifyKey kKeys[] = {
-#include "AdVrfyCpKeys.inc"
+#include "CpMgmt/CmdPro/AdVrfyCpKeys.inc"
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }

@@ -1,14 +1,14 @@
-#include "AppVersionCp.h"
+#include "CpMgmt/CmdPro/AppVersionCp.h"
 
 #include <cstring>
 
-#include "Controller.h"
-#include "CpController.h"
-#include "CtPrint.h"
-#include "DcmdQdxDpParams.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "help/ToolName.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/CtPrint.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "commands/help/ToolName.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyHelpPages.h"
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyHelpPages.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class AppVersionCp : public LegacyProcessor<AppVersionCp> {
  public:

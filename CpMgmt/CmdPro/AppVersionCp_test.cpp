@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "AppVersionCp.h"
-#include "CpFactory.h"
-#include "LegacyProcessorRegistry.h"
-#include "ParsedRecords.h"
-#include "ServicesTestSupport.h"
-#include "help/ToolName.h"
+#include "CpMgmt/CmdPro/AppVersionCp.h"
+#include "cli/framework/CpFactory.h"
+#include "CpMgmt/CmdPro/LegacyProcessorRegistry.h"
+#include "legacy/ParsedRecords.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "commands/help/ToolName.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
-#include "CfgDsplyCp.h"
+#include "CpMgmt/CmdPro/CfgDsplyCp.h"
 
 #include <cstring>
 #include <string>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Span.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Span.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "LegacyProcessorFrame.h"
+#include "cli/services/ArrayList.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class Controller;
 class DiskGroup;

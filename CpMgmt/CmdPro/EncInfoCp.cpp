@@ -1,4 +1,4 @@
-#include "EncInfoCp.h"
+#include "CpMgmt/CmdPro/EncInfoCp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,14 +7,14 @@
 #include <new>
 #include <string>
 
-#include "Adapter.h"
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "DcdbQdxDpParams.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 
 using legacycp::Bytes;
 using legacycp::format;

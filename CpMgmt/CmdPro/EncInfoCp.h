@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class EncInfoCp : public LegacyProcessor<EncInfoCp> {
  public:

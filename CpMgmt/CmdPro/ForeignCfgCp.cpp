@@ -1,19 +1,19 @@
-#include "ForeignCfgCp.h"
+#include "CpMgmt/CmdPro/ForeignCfgCp.h"
 
 #include <memory>
 #include <string>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "RmCfg.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class RmCfg;
 class SnapShotRaidManager;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "LegacyProcessorFrame.h"
+#include "cli/services/ArrayList.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class DiskGroup;
 class PdIdListObject;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "LdAddCp.h"
-#include "ParsedRecords.h"
+#include "CpMgmt/CmdPro/LdAddCp.h"
+#include "legacy/ParsedRecords.h"
 
 namespace {
 

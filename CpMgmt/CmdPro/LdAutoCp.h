@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LdAddCp.h"
+#include "CpMgmt/CmdPro/LdAddCp.h"
 
 class LdAutoCp : public LegacyProcessor<LdAutoCp, LdAddCp> {
  public:

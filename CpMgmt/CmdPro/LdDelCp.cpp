@@ -1,19 +1,19 @@
-#include "LdDelCp.h"
+#include "CpMgmt/CmdPro/LdDelCp.h"
 
 #include <cstdio>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CpController.h"
-#include "LdAddCp.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Span.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LdAddCp.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Span.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

@@ -5,7 +5,7 @@
 // of every drive group (-CfgFreeSpaceinfo).
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class LdInfoCp : public LegacyProcessor<LdInfoCp> {
  public:

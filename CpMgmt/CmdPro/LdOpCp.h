@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 #include "qdx/QdxLdRecords.h"
 
 class Adapter;

@@ -1,18 +1,18 @@
-#include "LdPropCp.h"
+#include "CpMgmt/CmdPro/LdPropCp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 #include "qdx/QdxLdRecords.h"
 
 using namespace legacy;

@@ -3,7 +3,7 @@
 // shown (-LDGetProp) and changed (-LDSetProp) for named or all drives.
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class VirtualDisk;
 

@@ -1,18 +1,18 @@
-#include "LdPwPolCp.h"
+#include "CpMgmt/CmdPro/LdPwPolCp.h"
 
 #include <memory>
 
-#include "Adapter.h"
-#include "CfgDsplyCp.h"
-#include "CpController.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "RaidManager.h"
-#include "RmCfg.h"
-#include "RmData.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "CpMgmt/CmdPro/CfgDsplyCp.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
+#include "model/manager/RmData.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

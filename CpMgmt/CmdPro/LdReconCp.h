@@ -4,8 +4,8 @@
 // drive could grow (-getLdExpansionInfo).
 #pragma once
 
-#include "ArrayList.h"
-#include "LegacyProcessorFrame.h"
+#include "cli/services/ArrayList.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 #include "qdx/QdxLdRecords.h"
 
 class PhysicalDevice;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class Adapter;
 class Array;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 
 namespace {
 

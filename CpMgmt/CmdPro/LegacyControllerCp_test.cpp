@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "AdAlInCp.h"
-#include "AdAllInfoCp.h"
-#include "AdAllInfoCpText.h"
-#include "AdBbuCp.h"
-#include "AdBootCp.h"
-#include "AdEvLgCp.h"
-#include "AdFlshCp.h"
-#include "AdVrfyCp.h"
-#include "CpFactory.h"
-#include "EncInfoCp.h"
-#include "LegacyCpSupport.h"
-#include "LegacyProcessorRegistry.h"
-#include "ParsedRecords.h"
-#include "PrfMonCp.h"
-#include "ServicesTestSupport.h"
+#include "CpMgmt/CmdPro/AdAlInCp.h"
+#include "CpMgmt/CmdPro/AdAllInfoCp.h"
+#include "CpMgmt/CmdPro/AdAllInfoCpText.h"
+#include "CpMgmt/CmdPro/AdBbuCp.h"
+#include "CpMgmt/CmdPro/AdBootCp.h"
+#include "CpMgmt/CmdPro/AdEvLgCp.h"
+#include "CpMgmt/CmdPro/AdFlshCp.h"
+#include "CpMgmt/CmdPro/AdVrfyCp.h"
+#include "cli/framework/CpFactory.h"
+#include "CpMgmt/CmdPro/EncInfoCp.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "CpMgmt/CmdPro/LegacyProcessorRegistry.h"
+#include "legacy/ParsedRecords.h"
+#include "CpMgmt/CmdPro/PrfMonCp.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LegacyCpSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <vector>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "FileIO.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
 #include "qov_platform_io.h"
 
 namespace legacycp {

@@ -1,7 +1,7 @@
 // The older syntax's help pages and usage text as data: every page a run of
 // pieces printed one by one, the table of help keywords that select them,
 // and the usage text. The texts are printed byte for byte; edit with care.
-#include "LegacyHelpPages.h"
+#include "CpMgmt/CmdPro/LegacyHelpPages.h"
 
 namespace {
 

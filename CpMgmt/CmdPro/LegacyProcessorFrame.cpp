@@ -1,13 +1,13 @@
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 #include <cstring>
 
-#include "ArraySpaceInfo.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
 
 namespace {
 

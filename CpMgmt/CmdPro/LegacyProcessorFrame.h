@@ -8,10 +8,10 @@
 #include <new>
 #include <typeinfo>
 
-#include "ArrayList.h"
-#include "CommandProcessor.h"
-#include "CpRegistration.h"
-#include "ParsedRecords.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/CommandProcessor.h"
+#include "cli/framework/CpRegistration.h"
+#include "legacy/ParsedRecords.h"
 
 class Adapter;
 class ArraySpaceInfo;

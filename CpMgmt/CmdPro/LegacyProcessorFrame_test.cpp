@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "CpFactory.h"
-#include "LegacyProcessorFrame.h"
-#include "LegacyProcessorRegistry.h"
+#include "cli/framework/CpFactory.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorRegistry.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "LegacySyntaxInstall.h"
+#include "CpMgmt/CmdPro/LegacySyntaxInstall.h"
 
-#include "CpRegistrationTables.h"
-#include "LegacyCommandParsing.h"
-#include "LegacyProcessorRegistry.h"
-#include "ParserFactory.h"
+#include "cli/framework/CpRegistrationTables.h"
+#include "cli/frontend/LegacyCommandParsing.h"
+#include "CpMgmt/CmdPro/LegacyProcessorRegistry.h"
+#include "legacy/ParserFactory.h"
 
 void installLegacySyntax() {
   setLegacyCommandParser(&parseLegacyCommand);

@@ -1,13 +1,13 @@
-#include "LockKeyCp.h"
+#include "CpMgmt/CmdPro/LockKeyCp.h"
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

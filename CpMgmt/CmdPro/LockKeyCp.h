@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyProcessorFrame.h"
-#include "ParserUtil.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
+#include "legacy/ParserUtil.h"
 
 class Adapter;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "LockKeyCp.h"
+#include "CpMgmt/CmdPro/LockKeyCp.h"
 
 namespace {
 

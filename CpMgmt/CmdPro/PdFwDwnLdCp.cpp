@@ -1,19 +1,19 @@
-#include "PdFwDwnLdCp.h"
+#include "CpMgmt/CmdPro/PdFwDwnLdCp.h"
 
 #include <cstdio>
 
-#include "Adapter.h"
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DpParams.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "drive/DriveImageIdentity.h"
-#include "drive/DriveMicrocode.h"
+#include "model/element/Adapter.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DpParams.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "commands/drive/DriveMicrocode.h"
 
 using namespace legacy;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class PdRawFwDwnLdCp : public LegacyProcessor<PdRawFwDwnLdCp> {
  public:

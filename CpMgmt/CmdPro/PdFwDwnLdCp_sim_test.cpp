@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CpController.h"
-#include "drive/DriveMicrocode.h"
-#include "EnclSlotId.h"
-#include "PdFwDwnLdCp.h"
-#include "RaidModelFixture.h"
-#include "ServicesTestSupport.h"
+#include "cli/framework/CpController.h"
+#include "commands/drive/DriveMicrocode.h"
+#include "model/element/EnclSlotId.h"
+#include "CpMgmt/CmdPro/PdFwDwnLdCp.h"
+#include "model/testsupport/RaidModelFixture.h"
+#include "cli/services/ServicesTestSupport.h"
 #include "hwsim/SimControl.h"
 
 namespace {

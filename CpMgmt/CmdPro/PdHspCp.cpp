@@ -1,17 +1,17 @@
-#include "PdHspCp.h"
+#include "CpMgmt/CmdPro/PdHspCp.h"
 
 #include <cstring>
 
-#include "ConfigRecordView.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "QdxData.h"
-#include "RaidManager.h"
+#include "data/config/ConfigRecordView.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -4,7 +4,7 @@
 // arrays by their place in the configuration.
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class PdHspCp : public LegacyProcessor<PdHspCp> {
  public:

@@ -1,16 +1,16 @@
-#include "PdInfoCp.h"
+#include "CpMgmt/CmdPro/PdInfoCp.h"
 
 #include <cstring>
 #include <vector>
 
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 
 using namespace legacy;
 

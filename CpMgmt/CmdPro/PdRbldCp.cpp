@@ -1,14 +1,14 @@
-#include "PdRbldCp.h"
+#include "CpMgmt/CmdPro/PdRbldCp.h"
 
 #include <cstdio>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxPdRecords.h"
 
 using namespace legacy;

@@ -2,7 +2,7 @@
 // clear, started, stopped, suspended, resumed and shown with progress.
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class PdRbldCp : public LegacyProcessor<PdRbldCp> {
  public:

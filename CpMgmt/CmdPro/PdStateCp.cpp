@@ -1,15 +1,15 @@
-#include "PdStateCp.h"
+#include "CpMgmt/CmdPro/PdStateCp.h"
 
 #include <cstring>
 
-#include "ConfigRecordView.h"
-#include "CpController.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "QdxData.h"
-#include "RaidManager.h"
+#include "data/config/ConfigRecordView.h"
+#include "cli/framework/CpController.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxPdRecords.h"
 
 using namespace legacy;

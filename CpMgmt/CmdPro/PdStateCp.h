@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "LegacyProcessorFrame.h"
-#include "PdInfoCp.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/PdInfoCp.h"
 
 class PdOfLnCp : public LegacyProcessor<PdOfLnCp> {
  public:

@@ -4,7 +4,7 @@
 // -Force.
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class PreservedCacheListCp : public LegacyProcessor<PreservedCacheListCp> {
  public:

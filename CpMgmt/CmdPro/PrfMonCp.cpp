@@ -1,18 +1,18 @@
-#include "PrfMonCp.h"
+#include "CpMgmt/CmdPro/PrfMonCp.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Adapter.h"
-#include "EnclSlotId.h"
-#include "FileIO.h"
-#include "LegacyCommandSupport.h"
-#include "LegacyCpSupport.h"
-#include "Logging.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/element/EnclSlotId.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/Logging.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 
 using legacycp::Bytes;
 using legacycp::format;

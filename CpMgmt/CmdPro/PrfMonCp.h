@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class FileHandle;
 class PhysicalDevice;

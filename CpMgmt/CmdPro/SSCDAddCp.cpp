@@ -1,22 +1,22 @@
-#include "SSCDAddCp.h"
+#include "CpMgmt/CmdPro/SSCDAddCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "LegacyCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "UnCfgdVdOnFreeSpOnPd.h"
-#include "UnCfgdVdOnFreshPd.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "CpMgmt/CmdPro/LegacyCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "data/config/UnCfgdVdOnFreeSpOnPd.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace legacy;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "LdAddCp.h"
+#include "CpMgmt/CmdPro/LdAddCp.h"
 
 class SSCDAddCp : public LegacyProcessor<SSCDAddCp, LdAddCp> {
  public:

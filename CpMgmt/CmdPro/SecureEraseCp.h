@@ -4,7 +4,7 @@
 // drives (-PDInstantSecureErase; -PDReprovision only points to it).
 #pragma once
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 #include "qdx/QdxLdRecords.h"
 
 class SecureEraseCp : public LegacyProcessor<SecureEraseCp> {

@@ -1,21 +1,21 @@
-#include "ShowSumCp.h"
+#include "CpMgmt/CmdPro/ShowSumCp.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "ExtEnclList.h"
-#include "FileIO.h"
-#include "LegacyCpSupport.h"
-#include "MessageCatalogue.h"
-#include "ParsedRecords.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SizeText.h"
-#include "help/ToolName.h"
-#include "system/SwBbuCp.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "data/drive/ExtEnclList.h"
+#include "cli/services/FileIO.h"
+#include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "legacy/ParsedRecords.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SizeText.h"
+#include "commands/help/ToolName.h"
+#include "commands/system/SwBbuCp.h"
 
 using legacycp::Bytes;
 using legacycp::format;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LegacyProcessorFrame.h"
+#include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
 class FileHandle;
 class ShowSummaryPo;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 #include "ambrisol/AbConfigRecords.h"
 
 using abtest::Command;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxCtrlProperties.h"

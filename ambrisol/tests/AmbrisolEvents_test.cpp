@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 #include "qdx/QdxEvents.h"
 #include "qov_platform_io.h"
 

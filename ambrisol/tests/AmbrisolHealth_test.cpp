@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 #include "ambrisol/AbEnclTopoRecords.h"
 
 using abtest::Command;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 #include "hwsim/SimControl.h"
 #include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbEnclTopoRecords.h"

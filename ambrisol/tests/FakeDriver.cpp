@@ -1,4 +1,4 @@
-#include "FakeDriver.h"
+#include "ambrisol/tests/FakeDriver.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,12 +7,12 @@
 #include <scsi/sg.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbEvents.h"
-#include "AbMgmtInterface.h"
-#include "AbPacket.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbEvents.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qov_platform_io.h"
 
 namespace abfake {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AbOsServices.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace abfake {

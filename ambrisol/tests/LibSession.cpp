@@ -1,4 +1,4 @@
-#include "LibSession.h"
+#include "ambrisol/tests/LibSession.h"
 
 #include <dlfcn.h>
 
@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "AbOsServices.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 #include "hwsim/SimControl.h"
 
 namespace abtest {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

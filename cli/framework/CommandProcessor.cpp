@@ -1,10 +1,10 @@
-#include "CommandProcessor.h"
+#include "cli/framework/CommandProcessor.h"
 
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "CpController.h"
+#include "cli/framework/CpController.h"
 
 #include <new>
 
-#include "CommandProcessor.h"
-#include "CpFactory.h"
-#include "MessageCatalogue.h"
-#include "Controller.h"
-#include "ParsedObject.h"
+#include "cli/framework/CommandProcessor.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/controller/Controller.h"
+#include "cli/frontend/ParsedObject.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CBFunctor.h"
+#include "cli/services/CBFunctor.h"
 
 class CommandProcessor;
 class Controller;

@@ -1,20 +1,20 @@
 // The checks a RAID controller passes before a command runs on it: its RAID
 // manager, the controller information, a fresh snapshot, the adapter, the
 // OEM wording, and the firmware compatibility in both directions.
-#include "CpController.h"
+#include "cli/framework/CpController.h"
 
 #include <cstdint>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "ExitStatus.h"
-#include "FrontEndState.h"
-#include "MessageCatalogue.h"
-#include "ParsedObject.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/frontend/ExitStatus.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/frontend/ParsedObject.h"
+#include "model/manager/RaidManager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class Controller;
 class ControllerId;

@@ -6,19 +6,19 @@
 #include <map>
 #include <string>
 
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpControllerMgmt.h"
-#include "CpFactory.h"
-#include "ExitStatus.h"
-#include "FrameworkModelTestSupport.h"
-#include "FrontEndState.h"
-#include "ParsedObject.h"
-#include "RVCliRootCp.h"
-#include "RunStatus.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/frontend/ExitStatus.h"
+#include "cli/framework/FrameworkModelTestSupport.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/ParsedObject.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/RunStatus.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

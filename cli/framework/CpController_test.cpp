@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "CmdObject.h"
-#include "CommandProcessor.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpFactory.h"
-#include "CpRegistration.h"
-#include "OemManager.h"
-#include "ServicesTestSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CommandProcessor.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/framework/OemManager.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "CpFactory.h"
+#include "cli/framework/CpFactory.h"
 
 #include <cstdio>
 
-#include "CmdObject.h"
-#include "CommandProcessor.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "MessageCatalogue.h"
-#include "ParsedObject.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CommandProcessor.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/frontend/ParsedObject.h"
 
 namespace {
 

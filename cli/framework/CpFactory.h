@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "CBFunctor.h"
+#include "cli/services/CBFunctor.h"
 
 class CmdObject;
 class CommandProcessor;

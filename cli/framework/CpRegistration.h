@@ -21,8 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "CpFactory.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/CpFactory.h"
 
 // Fills `accepted` with `types` when it is empty, then answers whether
 // `type` is one of its values.

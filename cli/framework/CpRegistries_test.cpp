@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "CmdObject.h"
-#include "CommandProcessor.h"
-#include "CpController.h"
-#include "CpFactory.h"
-#include "CpRegistration.h"
-#include "CpRegistrationTables.h"
-#include "RVCliRootCp.h"
-#include "ServicesTestSupport.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CommandProcessor.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/framework/CpRegistrationTables.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 #include <cstdio>
 #include <new>
 
-#include "Array.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "EnclSlotId.h"
-#include "ExtEnclList.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/EnclSlotId.h"
+#include "data/drive/ExtEnclList.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

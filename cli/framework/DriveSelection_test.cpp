@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "CmdObject.h"
-#include "CpController.h"
-#include "CpFactory.h"
-#include "DocumentTree.h"
-#include "FrameworkModelTestSupport.h"
-#include "KeyValue.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "TokenCodes.h"
-#include "VirtualDisk.h"
-#include "RaidManager.h"
-#include "RaidElementId.h"
-#include "DiskGroup.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/FrameworkModelTestSupport.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/VirtualDisk.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/RaidElementId.h"
+#include "model/element/DiskGroup.h"
 
 namespace {
 

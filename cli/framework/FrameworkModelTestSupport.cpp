@@ -1,13 +1,13 @@
-#include "FrameworkModelTestSupport.h"
+#include "cli/framework/FrameworkModelTestSupport.h"
 
-#include "ArrayList.h"
-#include "CmdObject.h"
-#include "CpControllerMgmt.h"
-#include "FrontEndState.h"
-#include "KeyValue.h"
-#include "ReportOutput.h"
-#include "RunStatus.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/frontend/RunStatus.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace frameworktest {
 

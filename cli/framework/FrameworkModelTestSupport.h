@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelTestSupport.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 class CmdObject;
 class ParsedObject;

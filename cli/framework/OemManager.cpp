@@ -1,4 +1,4 @@
-#include "OemManager.h"
+#include "cli/framework/OemManager.h"
 
 #include <cstdlib>
 

@@ -1,26 +1,26 @@
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "ArraySpaceInfo.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpFactory.h"
-#include "CpRegistration.h"
-#include "CtPrint.h"
-#include "DcmdQdxDpParams.h"
-#include "DocumentTree.h"
-#include "FrontEndState.h"
-#include "MessageCatalogue.h"
-#include "RVCliRootCpErrorTexts.h"
-#include "RaidManager.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "TokenCodes.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/CtPrint.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/framework/RVCliRootCpErrorTexts.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

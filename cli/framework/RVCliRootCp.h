@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "CommandProcessor.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/CommandProcessor.h"
 
 class ArraySpaceInfo;
 class CmdObject;

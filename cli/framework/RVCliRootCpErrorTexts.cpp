@@ -1,7 +1,7 @@
 // Short texts of the firmware status codes, as the object syntax's rows and
 // descriptions show them; looked up by RVCliRootCp::getErrorText and
 // RVCliRootCp::formatErrorText (first row of a code wins).
-#include "RVCliRootCpErrorTexts.h"
+#include "cli/framework/RVCliRootCpErrorTexts.h"
 
 const FwStatusTextRow kFwStatusTextRows[kFwStatusTextRowCount] = {
     {1, "command is not supported"},

@@ -8,16 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CmdObject.h"
-#include "CpController.h"
-#include "CpControllerMgmt.h"
-#include "CpFactory.h"
-#include "DocumentTree.h"
-#include "FrontEndState.h"
-#include "RVCliRootCp.h"
-#include "ReportOutput.h"
-#include "ServicesTestSupport.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CmdObject.h"
+#include "cli/frontend/CmdObject.h"
 
 #include <new>
 

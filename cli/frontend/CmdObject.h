@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "KeyValue.h"
-#include "ParsedObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/ParsedObject.h"
 
 // Output mode values of a command (and of the run).
 inline constexpr int kOutputJson = 1;

@@ -1,12 +1,12 @@
-#include "CmdObject.h"
+#include "cli/frontend/CmdObject.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "TextSearch.h"
-#include "TokenCodes.h"
+#include "cli/frontend/TextSearch.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -1,26 +1,26 @@
-#include "DavUruvManager.h"
+#include "cli/frontend/DavUruvManager.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <new>
 
-#include "ArrayList.h"
-#include "CmdObject.h"
-#include "CpControllerMgmt.h"
-#include "CtPrint.h"
-#include "DocumentTree.h"
-#include "FrontEndState.h"
-#include "GlobalOptions.h"
-#include "KeyValue.h"
-#include "LegacyCommandParsing.h"
-#include "MessageCatalogue.h"
-#include "ObjectPathRespacer.h"
-#include "ProgramStart.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "RunStatus.h"
-#include "TokenCodes.h"
-#include "Tokenizer.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/GlobalOptions.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/LegacyCommandParsing.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/frontend/ObjectPathRespacer.h"
+#include "cli/frontend/ProgramStart.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/frontend/RunStatus.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/frontend/Tokenizer.h"
 
 namespace {
 

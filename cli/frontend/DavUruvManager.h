@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Token.h"
+#include "cli/frontend/Token.h"
 
 class CmdObject;
 

@@ -1,4 +1,4 @@
-#include "DavUruvManager.h"
+#include "cli/frontend/DavUruvManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "CmdObject.h"
-#include "CtPrint.h"
-#include "DriverTestSupport.h"
-#include "FrontEndState.h"
-#include "ReportOutput.h"
-#include "RunStatus.h"
-#include "TokenCodes.h"
-#include "Tokenizer.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/CtPrint.h"
+#include "cli/frontend/DriverTestSupport.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/frontend/RunStatus.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/frontend/Tokenizer.h"
 
 namespace {
 

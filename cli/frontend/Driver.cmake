@@ -17,7 +17,6 @@ target_sources(qov_cli_frontend PRIVATE
 # controller-processor manager of the framework layer, whose library the
 # program links.
 target_link_libraries(qov_cli_frontend PUBLIC qov_cli_services)
-target_include_directories(qov_cli_frontend PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/../framework)
 
 # The grammars and the manager are doubles here, so the driver's paths can
 # be driven line by line.

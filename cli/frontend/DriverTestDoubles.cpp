@@ -1,18 +1,18 @@
-#include "DriverTestDoubles.h"
+#include "cli/frontend/DriverTestDoubles.h"
 
 #include <string>
 
-#include "CmdObject.h"
-#include "CpControllerMgmt.h"
-#include "DocumentTree.h"
-#include "FrontEndState.h"
-#include "Grammars.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "RunStatus.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/frontend/RunStatus.h"
+#include "cli/frontend/TokenCodes.h"
 
 GrammarDoubles& grammarDoubles() {
   static GrammarDoubles doubles;

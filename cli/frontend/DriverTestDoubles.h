@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "KeywordScanner.h"
-#include "LegacyCommandParsing.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/LegacyCommandParsing.h"
 
 class CmdObject;
 

@@ -1,17 +1,17 @@
-#include "DriverTestSupport.h"
+#include "cli/frontend/DriverTestSupport.h"
 
 #include <cstdio>
 
-#include "CtPrint.h"
-#include "ExitStatus.h"
-#include "FrontEndState.h"
-#include "KemError.h"
-#include "LegacyCommandParsing.h"
-#include "Logging.h"
-#include "ProgramStart.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "RunStatus.h"
+#include "cli/services/CtPrint.h"
+#include "cli/frontend/ExitStatus.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/services/KemError.h"
+#include "cli/frontend/LegacyCommandParsing.h"
+#include "cli/services/Logging.h"
+#include "cli/frontend/ProgramStart.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/frontend/RunStatus.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // fresh working directory for the files a run writes.
 #pragma once
 
-#include "DriverTestDoubles.h"
-#include "ServicesTestSupport.h"
+#include "cli/frontend/DriverTestDoubles.h"
+#include "cli/services/ServicesTestSupport.h"
 
 class DriverTest : public TempDirTest {
  protected:

@@ -1,9 +1,9 @@
-#include "ExitStatus.h"
+#include "cli/frontend/ExitStatus.h"
 
-#include "CtPrint.h"
-#include "KemError.h"
-#include "MessageCatalogue.h"
-#include "ReportOutput.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/KemError.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReportOutput.h"
 
 bool gDriveWording = false;
 

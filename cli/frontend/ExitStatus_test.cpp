@@ -1,4 +1,4 @@
-#include "ExitStatus.h"
+#include "cli/frontend/ExitStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include "CtPrint.h"
-#include "KemError.h"
-#include "MessageCatalogue.h"
-#include "ReportOutput.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/KemError.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FrontEndState.h"
+#include "cli/frontend/FrontEndState.h"
 
 bool gObjectSyntaxMode = false;
 CmdObject* gCurrentCmdObject = nullptr;

@@ -1,7 +1,7 @@
 // Firmware-status texts, in the order the exit report searches them.
 // Generated from the status table; do not edit rows by hand.
 
-#include "ExitStatus.h"
+#include "cli/frontend/ExitStatus.h"
 
 const FwErrorDescription fwErrorDescriptions[kFwErrorDescriptionCount] = {
     {1, "\n The requested command is not supported at this time.  \n"},

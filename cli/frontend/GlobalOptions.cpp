@@ -1,12 +1,12 @@
-#include "GlobalOptions.h"
+#include "cli/frontend/GlobalOptions.h"
 
 #include <cstddef>
 #include <string>
 
-#include "CtPrint.h"
-#include "DavUruvManager.h"
-#include "Logging.h"
-#include "TokenCodes.h"
+#include "cli/services/CtPrint.h"
+#include "cli/frontend/DavUruvManager.h"
+#include "cli/services/Logging.h"
+#include "cli/frontend/TokenCodes.h"
 
 void disableConsoleOutput() {
   CtPrint* printer = CtPrint::getInstance();

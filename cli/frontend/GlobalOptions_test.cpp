@@ -1,13 +1,13 @@
-#include "GlobalOptions.h"
+#include "cli/frontend/GlobalOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "CtPrint.h"
-#include "DavUruvManager.h"
-#include "KeywordScanner.h"
-#include "Logging.h"
+#include "cli/services/CtPrint.h"
+#include "cli/frontend/DavUruvManager.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/services/Logging.h"
 
 namespace {
 

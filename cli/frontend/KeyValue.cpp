@@ -1,11 +1,11 @@
-#include "KeyValue.h"
+#include "cli/frontend/KeyValue.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "SecretWipe.h"
+#include "cli/services/SecretWipe.h"
 
 KeyValue::KeyValue(std::uint16_t key, const std::string& value) : key_(key), value_(value) {}
 

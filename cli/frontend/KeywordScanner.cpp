@@ -1,4 +1,4 @@
-#include "KeywordScanner.h"
+#include "cli/frontend/KeywordScanner.h"
 
 #include <cctype>
 #include <climits>
@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <new>
 
-#include "ScanSession.h"
-#include "SecretWipe.h"
-#include "TokenCodes.h"
+#include "cli/frontend/ScanSession.h"
+#include "cli/services/SecretWipe.h"
+#include "cli/frontend/TokenCodes.h"
 
 // The generated lexer (KeywordScanner.l).
 typedef void* yyscan_t;

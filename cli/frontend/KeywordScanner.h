@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "Token.h"
+#include "cli/frontend/Token.h"
 
 // Which keyword table the scanner reads and how it treats "-", ",", "/" and
 // special characters.

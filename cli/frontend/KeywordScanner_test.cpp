@@ -1,4 +1,4 @@
-#include "KeywordScanner.h"
+#include "cli/frontend/KeywordScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TokenCodes.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

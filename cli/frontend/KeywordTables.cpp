@@ -1,10 +1,10 @@
-#include "KeywordTables.h"
+#include "cli/frontend/KeywordTables.h"
 
 #include <strings.h>
 
 #include <iterator>
 
-#include "TokenCodes.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "KeywordTables.h"
+#include "cli/frontend/KeywordTables.h"
 
 #include <gtest/gtest.h>
 #include <strings.h>
@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "TokenCodes.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

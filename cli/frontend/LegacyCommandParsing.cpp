@@ -1,4 +1,4 @@
-#include "LegacyCommandParsing.h"
+#include "cli/frontend/LegacyCommandParsing.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "Token.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/Token.h"
 
 class ParsedObject;
 

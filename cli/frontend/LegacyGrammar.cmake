@@ -63,14 +63,14 @@ file(MAKE_DIRECTORY ${qov_legacy_dir})
 # Expanded by the preprocessor into one %token declaration per terminal of
 # the older grammar, by name, in the list's order.
 file(CONFIGURE OUTPUT ${qov_legacy_dir}/LegacyTokens.in CONTENT
-"#include \"TokenCodeList.h\"
+"#include \"cli/frontend/TokenCodeList.h\"
 #define QOV_LEGACY_DECL(code, name, grammars) QOV_TOKEN_IF_LEGACY(grammars, %token name)
 QOV_TOKEN_LIST(QOV_LEGACY_DECL)
 ")
 
 add_custom_command(
   OUTPUT ${qov_legacy_dir}/LegacyTokens.y
-  COMMAND ${CMAKE_CXX_COMPILER} -E -P -x c++ -I${CMAKE_CURRENT_SOURCE_DIR}
+  COMMAND ${CMAKE_CXX_COMPILER} -E -P -x c++ -I${PROJECT_SOURCE_DIR}
           ${qov_legacy_dir}/LegacyTokens.in -o ${qov_legacy_dir}/LegacyTokens.y
   DEPENDS ${qov_legacy_dir}/LegacyTokens.in ${CMAKE_CURRENT_SOURCE_DIR}/TokenCodeList.h
   COMMENT "Declaring the older grammar's terminals"

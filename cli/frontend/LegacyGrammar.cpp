@@ -1,9 +1,9 @@
-#include "LegacyGrammar.h"
+#include "cli/frontend/LegacyGrammar.h"
 
-#include "Grammars.h"
-#include "KeywordScanner.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
 #include "LegacyGrammarParser.h"
-#include "TokenCodes.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -40,7 +40,7 @@ class KeywordScanner;
 }
 
 %code {
-#include "LegacyGrammar.h"
+#include "cli/frontend/LegacyGrammar.h"
 
 /* The state and value stacks hold 200 entries and never grow: a push past
    them ends the parse with 2. */

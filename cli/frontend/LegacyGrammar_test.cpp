@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "LegacyGrammar.h"
-#include "ObjectPathRespacer.h"
-#include "TokenCodes.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/LegacyGrammar.h"
+#include "cli/frontend/ObjectPathRespacer.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@ file(MAKE_DIRECTORY ${qov_object_grammar_dir})
 
 add_custom_command(
   OUTPUT ${qov_object_grammar_dir}/ObjectGrammarTokens.txt
-  COMMAND ${CMAKE_C_COMPILER} -E -P -I${CMAKE_CURRENT_SOURCE_DIR}
+  COMMAND ${CMAKE_C_COMPILER} -E -P -I${PROJECT_SOURCE_DIR}
           -x c ${CMAKE_CURRENT_SOURCE_DIR}/ObjectGrammarTokens.def
           -o ${qov_object_grammar_dir}/ObjectGrammarTokens.txt
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ObjectGrammarTokens.def

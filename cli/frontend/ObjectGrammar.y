@@ -20,7 +20,7 @@
 %param {ObjectParseContext& ctx}
 
 %code requires {
-#include "ObjectGrammarActions.h"
+#include "cli/frontend/ObjectGrammarActions.h"
 }
 
 %code {
@@ -30,11 +30,11 @@
 #include <new>
 #include <string>
 
-#include "CmdObject.h"
-#include "FrontEndState.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/TokenCodes.h"
 
 // Both stacks hold 200 entries and never grow.
 #define YYINITDEPTH 200

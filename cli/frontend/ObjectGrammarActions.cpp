@@ -1,16 +1,16 @@
-#include "ObjectGrammarActions.h"
+#include "cli/frontend/ObjectGrammarActions.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "CmdObject.h"
-#include "FrontEndState.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "SizeText.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/SizeText.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "CmdObject.h"
-#include "CtPrint.h"
-#include "FrontEndState.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "ObjectGrammarActions.h"
-#include "ObjectPathRespacer.h"
-#include "ServicesTestSupport.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/CtPrint.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/ObjectGrammarActions.h"
+#include "cli/frontend/ObjectPathRespacer.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

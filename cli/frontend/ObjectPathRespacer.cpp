@@ -1,12 +1,12 @@
-#include "ObjectPathRespacer.h"
+#include "cli/frontend/ObjectPathRespacer.h"
 
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
-#include "SecretWipe.h"
-#include "TextSearch.h"
+#include "cli/services/SecretWipe.h"
+#include "cli/frontend/TextSearch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ObjectPathRespacer.h"
+#include "cli/frontend/ObjectPathRespacer.h"
 
 #include <gtest/gtest.h>
 

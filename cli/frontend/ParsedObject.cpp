@@ -1,4 +1,4 @@
-#include "ParsedObject.h"
+#include "cli/frontend/ParsedObject.h"
 
 ParsedObject::ParsedObject(std::uint16_t commandId, std::uint8_t controllerIndex)
     : commandId_(commandId), controllerIndex_(controllerIndex) {}

@@ -1,4 +1,4 @@
-#include "ProgramStart.h"
+#include "cli/frontend/ProgramStart.h"
 
 #include <cctype>
 #include <cstddef>
@@ -7,11 +7,11 @@
 #include <new>
 #include <string>
 
-#include "DavUruvManager.h"
-#include "ExitStatus.h"
-#include "MessageCatalogue.h"
-#include "SecretWipe.h"
-#include "Tokenizer.h"
+#include "cli/frontend/DavUruvManager.h"
+#include "cli/frontend/ExitStatus.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/SecretWipe.h"
+#include "cli/frontend/Tokenizer.h"
 
 bool gHelpMode = false;
 

@@ -1,13 +1,13 @@
-#include "ProgramStart.h"
+#include "cli/frontend/ProgramStart.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "DriverTestSupport.h"
-#include "KemError.h"
-#include "TokenCodes.h"
+#include "cli/frontend/DriverTestSupport.h"
+#include "cli/services/KemError.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // quendix: command-line tool for the SAS RAID controllers of an ESXi host.
 
-#include "ProgramStart.h"
-#include "ReportWriters.h"
-#include "LegacySyntaxInstall.h"
+#include "cli/frontend/ProgramStart.h"
+#include "cli/services/ReportWriters.h"
+#include "CpMgmt/CmdPro/LegacySyntaxInstall.h"
 
 namespace {
 

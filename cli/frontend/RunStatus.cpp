@@ -1,4 +1,4 @@
-#include "RunStatus.h"
+#include "cli/frontend/RunStatus.h"
 
 RunStatus& RunStatus::getInstance() {
   static RunStatus instance;

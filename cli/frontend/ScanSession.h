@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "KeywordScanner.h"
-#include "KeywordTables.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/KeywordTables.h"
 
 // The scanner's word patterns, as the lexer tells them apart.
 enum class ScanRule {

@@ -1,4 +1,4 @@
-#include "TextSearch.h"
+#include "cli/frontend/TextSearch.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "Token.h"
+#include "cli/frontend/Token.h"
 
-#include "SecretWipe.h"
+#include "cli/services/SecretWipe.h"
 
 
 void TokenValue::noOp() {}

@@ -1,4 +1,4 @@
-#include "TokenCodes.h"
+#include "cli/frontend/TokenCodes.h"
 
 #include <algorithm>
 #include <iterator>

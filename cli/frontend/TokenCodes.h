@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "TokenCodeList.h"
+#include "cli/frontend/TokenCodeList.h"
 
 enum TokenCode : std::uint16_t {
 #define QOV_TOKEN_ENUMERATOR(code, name, grammars) name = code,

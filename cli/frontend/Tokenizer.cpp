@@ -1,14 +1,14 @@
-#include "Tokenizer.h"
+#include "cli/frontend/Tokenizer.h"
 
 #include <new>
 
-#include "CmdObject.h"
-#include "FrontEndState.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "KeywordTables.h"
-#include "ReportOutput.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/KeywordTables.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

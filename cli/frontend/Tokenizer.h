@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Token.h"
+#include "cli/frontend/Token.h"
 
 class CmdObject;
 

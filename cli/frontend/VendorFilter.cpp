@@ -1,4 +1,4 @@
-#include "VendorFilter.h"
+#include "cli/frontend/VendorFilter.h"
 
 #define QOV_VENDOR_MARKER                                                                      \
   {'7', 'c', '3', 'e', '9', 'a', '0', '4', 'd', '5', 'b', '8', 'f', '2', '6', '1', 'e', 'a', \

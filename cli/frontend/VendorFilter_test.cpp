@@ -1,4 +1,4 @@
-#include "VendorFilter.h"
+#include "cli/frontend/VendorFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "AesCbc.h"
+#include "cli/services/AesCbc.h"
 
 #include <array>
 #include <cstring>
 
-#include "SecretWipe.h"
+#include "cli/services/SecretWipe.h"
 
 namespace {
 

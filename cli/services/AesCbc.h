@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "DiagUnlockKey.h"
+#include "cli/services/DiagUnlockKey.h"
 
 // Encrypts length bytes of buffer in place under the 16-byte key, chaining
 // from kUnlockCipherIv. A last block shorter than 16 bytes is combined with

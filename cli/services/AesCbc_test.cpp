@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AesCbc.h"
+#include "cli/services/AesCbc.h"
 
 namespace {
 

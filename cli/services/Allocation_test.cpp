@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "ServicesTestSupport.h"
+#include "cli/services/ServicesTestSupport.h"
 
 // Under AddressSanitizer a failed allocation must come back as null, as it
 // does from the C library, instead of ending the program.

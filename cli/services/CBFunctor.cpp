@@ -1,4 +1,4 @@
-#include "CBFunctor.h"
+#include "cli/services/CBFunctor.h"
 
 #include <cstdint>
 #include <cstring>

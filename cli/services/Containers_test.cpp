@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "AbsoluteValue.h"
-#include "ArrayList.h"
-#include "CBFunctor.h"
-#include "LinkedList.h"
+#include "cli/services/AbsoluteValue.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/CBFunctor.h"
+#include "cli/services/LinkedList.h"
 
 namespace {
 

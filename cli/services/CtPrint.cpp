@@ -1,10 +1,10 @@
-#include "CtPrint.h"
+#include "cli/services/CtPrint.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "FileIO.h"
-#include "ReportOutput.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/ReportOutput.h"
 
 CtPrint* CtPrint::getInstance() {
     static OsCtPrint instance;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "CtPrint.h"
-#include "ReportOutput.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

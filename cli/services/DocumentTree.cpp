@@ -1,4 +1,4 @@
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 #include <cstdio>
 

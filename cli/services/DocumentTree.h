@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "LinkedList.h"
+#include "cli/services/LinkedList.h"
 
 namespace json {
 

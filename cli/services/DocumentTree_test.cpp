@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "DocumentTree.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileIO.h"
+#include "cli/services/FileIO.h"
 
 #include <cerrno>
 #include <cstdarg>

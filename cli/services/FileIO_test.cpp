@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "FileIO.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

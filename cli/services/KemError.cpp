@@ -1,4 +1,4 @@
-#include "KemError.h"
+#include "cli/services/KemError.h"
 
 namespace {
 std::int32_t lastError = 0;

@@ -1,8 +1,8 @@
-#include "Keyboard.h"
+#include "cli/services/Keyboard.h"
 
 #include <cstdio>
 
-#include "ReportOutput.h"
+#include "cli/services/ReportOutput.h"
 
 Keyboard* Keyboard::getInstance() {
     static LinuxKeyboard instance;

@@ -1,7 +1,7 @@
 // Texts of the application log and of the debug log, by text id
 // (group in bits 8-15, index in bits 0-7).
 
-#include "Logging.h"
+#include "cli/services/Logging.h"
 
 const LogTextRow kAppLogTextRows[] = {
     {0x0300U, "AdpAllInfo option execution started"},

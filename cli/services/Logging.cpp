@@ -1,4 +1,4 @@
-#include "Logging.h"
+#include "cli/services/Logging.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CtPrint.h"
-#include "FileIO.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/FileIO.h"
 
 namespace {
 

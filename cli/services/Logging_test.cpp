@@ -4,9 +4,9 @@
 #include <ctime>
 #include <string>
 
-#include "CtPrint.h"
-#include "Logging.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/Logging.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "MessageCatalogue.h"
+#include "cli/services/MessageCatalogue.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "CtPrint.h"
-#include "DocumentTree.h"
-#include "FileIO.h"
-#include "KemError.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/KemError.h"
 
 namespace {
 

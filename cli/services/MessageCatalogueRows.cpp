@@ -1,7 +1,7 @@
 // Rows of the message catalogue: (id, printf-style text), in id order.
 // Group in the high 16 bits of the id; the last row is the end marker.
 
-#include "MessageCatalogue.h"
+#include "cli/services/MessageCatalogue.h"
 
 const CtMessageRow kCtMessageRows[] = {
     {0x00000U, "Application Completed Successfully.\n"},

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "CtPrint.h"
-#include "DocumentTree.h"
-#include "FileIO.h"
-#include "KemError.h"
-#include "MessageCatalogue.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/KemError.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ReportOutput.h"
+#include "cli/services/ReportOutput.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "FileIO.h"
-#include "Keyboard.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/Keyboard.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ReportWriters.h"
+#include "cli/services/ReportWriters.h"
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "ReportOutput.h"
+#include "cli/services/ReportOutput.h"
 
 namespace json {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 namespace json {
 

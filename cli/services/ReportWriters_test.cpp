@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

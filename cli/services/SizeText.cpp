@@ -1,4 +1,4 @@
-#include "SizeText.h"
+#include "cli/services/SizeText.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "SizeText.h"
+#include "cli/services/SizeText.h"
 
 namespace {
 

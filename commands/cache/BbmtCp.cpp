@@ -1,21 +1,21 @@
-#include "BbmtCp.h"
+#include "commands/cache/BbmtCp.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
-#include "vd/VdCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using report::number;
 using report::text;

@@ -1,7 +1,7 @@
-#include "CacheCommandSupport.h"
+#include "commands/cache/CacheCommandSupport.h"
 
-#include "ArraySpaceInfo.h"
-#include "SizeText.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "cli/services/SizeText.h"
 
 int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
   if (list == nullptr) return 0;

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "ArrayList.h"
-#include "KeyValue.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/KeyValue.h"
 
 class ArraySpaceInfo;
 

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "CacheCommandSupport.h"
-#include "CacheStatsRecords.h"
-#include "DocumentTree.h"
-#include "ExpandVdCp.h"
-#include "JaskoCStatsCp.h"
-#include "PreservedCacheCp.h"
-#include "ReportValues.h"
-#include "SetDgCp.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "commands/cache/CacheStatsRecords.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/cache/ExpandVdCp.h"
+#include "commands/cache/JaskoCStatsCp.h"
+#include "commands/cache/PreservedCacheCp.h"
+#include "model/element/ReportValues.h"
+#include "commands/cache/SetDgCp.h"
 
 namespace {
 

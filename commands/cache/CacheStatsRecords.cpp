@@ -1,9 +1,9 @@
-#include "CacheStatsRecords.h"
+#include "commands/cache/CacheStatsRecords.h"
 
 #include <cstring>
 
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "ExpandVdCp.h"
+#include "commands/cache/ExpandVdCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "Span.h"
-#include "VirtualDisk.h"
-#include "vd/VdCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/Span.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using report::memberElement;
 using report::number;

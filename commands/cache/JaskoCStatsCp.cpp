@@ -1,17 +1,17 @@
-#include "JaskoCStatsCp.h"
+#include "commands/cache/JaskoCStatsCp.h"
 
 #include <cstdio>
 #include <memory>
 #include <new>
 
-#include "CacheCommandSupport.h"
-#include "CacheStatsRecords.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "VirtualDisk.h"
-#include "vd/VdCommandSupport.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "commands/cache/CacheStatsRecords.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using report::number;
 using report::text;

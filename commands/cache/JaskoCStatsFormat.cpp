@@ -2,11 +2,11 @@
 // and the summary the statistics records give.
 #include <cstdio>
 
-#include "CacheCommandSupport.h"
-#include "CacheStatsRecords.h"
-#include "DocumentTree.h"
-#include "JaskoCStatsCp.h"
-#include "ReportValues.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "commands/cache/CacheStatsRecords.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/cache/JaskoCStatsCp.h"
+#include "model/element/ReportValues.h"
 
 using report::text;
 

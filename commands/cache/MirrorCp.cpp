@@ -1,17 +1,17 @@
-#include "MirrorCp.h"
+#include "commands/cache/MirrorCp.h"
 
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

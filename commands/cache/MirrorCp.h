@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 namespace json {
 class Object;

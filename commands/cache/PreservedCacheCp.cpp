@@ -1,17 +1,17 @@
-#include "PreservedCacheCp.h"
+#include "commands/cache/PreservedCacheCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
-#include "vd/VdCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using report::number;
 using report::text;

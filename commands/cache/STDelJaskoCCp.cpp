@@ -1,20 +1,20 @@
-#include "STDelJaskoCCp.h"
+#include "commands/cache/STDelJaskoCCp.h"
 
 #include <cstdio>
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "DocumentTree.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "Span.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
-#include "vd/VdCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/Span.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using report::text;
 using namespace cachecmd;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class CmdObject;
 class VirtualDisk;

@@ -1,19 +1,19 @@
-#include "SetDgCp.h"
+#include "commands/cache/SetDgCp.h"
 
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CacheCommandSupport.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "commands/cache/CacheCommandSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

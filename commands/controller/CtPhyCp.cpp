@@ -1,18 +1,18 @@
-#include "controller/CtPhyCp.h"
+#include "commands/controller/CtPhyCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
 
 using ctrlcmd::format;
 

@@ -1,14 +1,14 @@
 // Consistency-check schedule and the background-task rates.
 #include <ctime>
 
-#include "Adapter.h"
-#include "ArrayList.h"
-#include "KeyValue.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VirtualDisk.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -1,13 +1,13 @@
 // Boot drive, BIOS settings, personality and IOV support.
 #include <cstring>
 
-#include "Adapter.h"
-#include "KeyValue.h"
-#include "PhysicalDevice.h"
-#include "RaidElementId.h"
-#include "TokenCodes.h"
-#include "VirtualDisk.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementId.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

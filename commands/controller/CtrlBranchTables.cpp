@@ -1,8 +1,8 @@
 // The dispatch tables of the controller show and settings commands.
 #include <algorithm>
 
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 namespace {
 

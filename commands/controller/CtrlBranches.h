@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "controller/CtrlCommand.h"
+#include "commands/controller/CtrlCommand.h"
 
 using CtrlBranch = void (*)(CtrlCommand&);
 

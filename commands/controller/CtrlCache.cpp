@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Adapter.h"
-#include "ArrayList.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VirtualDisk.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

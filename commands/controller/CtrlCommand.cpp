@@ -1,14 +1,14 @@
-#include "controller/CtrlCommand.h"
+#include "commands/controller/CtrlCommand.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "KeyValue.h"
-#include "QdxOpcodeTable.h"
-#include "RaidManager.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/request/QdxOpcodeTable.h"
+#include "model/manager/RaidManager.h"
 
 namespace ctrlcmd {
 

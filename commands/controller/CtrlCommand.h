@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 class Adapter;
 class CmdObject;

@@ -3,7 +3,7 @@
 // the calendar, the two row forms and the result of a failed report.
 #include <gtest/gtest.h>
 
-#include "controller/CtrlCommand.h"
+#include "commands/controller/CtrlCommand.h"
 
 namespace {
 

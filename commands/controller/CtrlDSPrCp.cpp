@@ -1,9 +1,9 @@
-#include "controller/CtrlDSPrCp.h"
+#include "commands/controller/CtrlDSPrCp.h"
 
 #include <new>
 
-#include "ParsedObject.h"
-#include "TokenCodes.h"
+#include "cli/frontend/ParsedObject.h"
+#include "cli/frontend/TokenCodes.h"
 
 CommandProcessor* CtrlDSPrCp::create(unsigned short) { return new (std::nothrow) CtrlDSPrCp; }
 

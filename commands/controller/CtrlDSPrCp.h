@@ -3,8 +3,8 @@
 // commands, so the processor only answers that nothing was to be done.
 #pragma once
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class CtrlDSPrCp : public RVCliRootCp {
  public:

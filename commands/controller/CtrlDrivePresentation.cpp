@@ -1,15 +1,15 @@
 // JBOD mode and the write cache of JBOD drives, automatic drive caching,
 // direct drive mapping, coercion and NCQ.
 
-#include "Adapter.h"
-#include "ArrayList.h"
-#include "Controller.h"
-#include "KeyValue.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/services/ArrayList.h"
+#include "model/controller/Controller.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -1,7 +1,7 @@
 // SES monitoring, backplane detection, enclosure exposure, the alarm, the
 // drive activity LED, locate by drive activity and battery warnings.
-#include "Adapter.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "commands/controller/CtrlBranches.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // FDE-only encryption, the security key id and load balancing.
 #include <string>
 
-#include "Adapter.h"
-#include "RVCliRootCp.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/controller/CtrlBranches.h"
 
 namespace {
 

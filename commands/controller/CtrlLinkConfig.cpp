@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Adapter.h"
-#include "KeyValue.h"
-#include "RVCliRootCp.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -1,14 +1,14 @@
 // Patrol-read properties of the controller show and settings commands.
 #include <ctime>
 
-#include "Adapter.h"
-#include "ArrayList.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/services/ArrayList.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -1,8 +1,8 @@
 // Performance mode and its tuning values.
-#include "Adapter.h"
-#include "KeyValue.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

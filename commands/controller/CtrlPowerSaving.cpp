@@ -1,11 +1,11 @@
 // Drive power saving ("ds", "glowvane"): spin-down of unconfigured drives
 // and hot spares, spin-down time, the default power-saving policy of
 // virtual drives, the daily window without it and the enclosure spin-up.
-#include "Adapter.h"
-#include "KeyValue.h"
-#include "RVCliRootCp.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -1,12 +1,12 @@
-#include "controller/CtrlReportSections.h"
+#include "commands/controller/CtrlReportSections.h"
 
-#include "ArrayList.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "VirtualDisk.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 class RaidManager;
 

@@ -2,8 +2,8 @@
 // texts of the full report.
 #include <gtest/gtest.h>
 
-#include "controller/CtrlReportSections.h"
-#include "controller/SwCtAlCp.h"
+#include "commands/controller/CtrlReportSections.h"
+#include "commands/controller/SwCtAlCp.h"
 
 namespace {
 

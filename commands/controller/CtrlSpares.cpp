@@ -2,10 +2,10 @@
 // errors, drive-failure event options, emergency spares, fail history,
 // copyback, SMART poll interval, auto rebuild, the ECC bucket and the
 // bad-block count.
-#include "Adapter.h"
-#include "KeyValue.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -2,8 +2,8 @@
 // controller's power draw.
 #include <cstring>
 
-#include "Adapter.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

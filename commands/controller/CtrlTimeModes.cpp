@@ -5,13 +5,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "KeyValue.h"
-#include "RVCliRootCp.h"
-#include "TokenCodes.h"
-#include "ReportOutput.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/ReportOutput.h"
+#include "commands/controller/CtrlBranches.h"
 
 using ctrlcmd::format;
 

@@ -4,8 +4,8 @@
 // command after the last option.
 #pragma once
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class StCtPrCp : public RVCliRootCp {
  public:

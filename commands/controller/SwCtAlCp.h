@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class Adapter;
 class ForeignCp;

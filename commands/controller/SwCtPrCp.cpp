@@ -1,17 +1,17 @@
-#include "controller/SwCtPrCp.h"
+#include "commands/controller/SwCtPrCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlBranches.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlBranches.h"
 
 namespace {
 

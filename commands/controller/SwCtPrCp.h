@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
-#include "controller/CtrlCommand.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/controller/CtrlCommand.h"
 
 class CmdObject;
 class RaidManager;

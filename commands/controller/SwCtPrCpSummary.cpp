@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "Adapter.h"
-#include "ConfigRecordView.h"
-#include "CpController.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "QdxData.h"
-#include "RaidManager.h"
-#include "ReportOutput.h"
-#include "ReportValues.h"
-#include "SizeText.h"
-#include "controller/CtrlReportSections.h"
-#include "controller/SwCtPrCp.h"
-#include "system/SwBbuCp.h"
-#include "vd/ForeignCp.h"
+#include "model/element/Adapter.h"
+#include "data/config/ConfigRecordView.h"
+#include "cli/framework/CpController.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/ReportOutput.h"
+#include "model/element/ReportValues.h"
+#include "cli/services/SizeText.h"
+#include "commands/controller/CtrlReportSections.h"
+#include "commands/controller/SwCtPrCp.h"
+#include "commands/system/SwBbuCp.h"
+#include "commands/vd/ForeignCp.h"
 
 using report::number;
 using report::text;

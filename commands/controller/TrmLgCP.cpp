@@ -1,19 +1,19 @@
-#include "controller/TrmLgCP.h"
+#include "commands/controller/TrmLgCP.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
-#include "ReportOutput.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <memory>
 #include <new>
 
-#include "AesCbc.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DiagUnlockKey.h"
-#include "DriveCommandSupport.h"
-#include "DriveImageIdentity.h"
-#include "DriveMicrocode.h"
-#include "DriveTexts.h"
-#include "SecretWipe.h"
-#include "StpQdxDpParams.h"
+#include "cli/services/AesCbc.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DiagUnlockKey.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "commands/drive/DriveMicrocode.h"
+#include "data/drive/DriveTexts.h"
+#include "cli/services/SecretWipe.h"
+#include "model/request/StpQdxDpParams.h"
 
 namespace {
 

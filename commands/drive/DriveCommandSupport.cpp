@@ -1,16 +1,16 @@
-#include "DriveCommandSupport.h"
+#include "commands/drive/DriveCommandSupport.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
-#include "CmdObject.h"
-#include "DriveTexts.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RVCliRootCp.h"
-#include "ReportOutput.h"
+#include "cli/frontend/CmdObject.h"
+#include "data/drive/DriveTexts.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ReportOutput.h"
 
 namespace drivecmd {
 

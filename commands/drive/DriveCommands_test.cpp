@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "Controller.h"
-#include "CpController.h"
-#include "DocumentTree.h"
-#include "DriveImageIdentity.h"
-#include "DriveMicrocode.h"
-#include "DriveOperationCp.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
-#include "ShowDrvOpStatus.h"
-#include "ShowEncInfoCp.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "commands/drive/DriveMicrocode.h"
+#include "commands/drive/DriveOperationCp.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+#include "commands/drive/ShowDrvOpStatus.h"
+#include "commands/drive/ShowEncInfoCp.h"
 #include "hwsim/SimControl.h"
 
 namespace {

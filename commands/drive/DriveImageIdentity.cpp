@@ -1,11 +1,11 @@
-#include "DriveImageIdentity.h"
+#include "commands/drive/DriveImageIdentity.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "DriveCommandSupport.h"
-#include "FileIO.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "cli/services/FileIO.h"
 
 int readDriveImageIdentity(const std::uint8_t* image, std::size_t length, int /*deviceId*/, std::uint32_t* mainId,
                            std::uint32_t* subId, std::string* configId) {

@@ -1,16 +1,16 @@
-#include "drive/DriveMaintenanceCp.h"
+#include "commands/drive/DriveMaintenanceCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "DocumentTree.h"
-#include "KeyValue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "drive/DriveCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/drive/DriveCommandSupport.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class FrmtCtrlCp : public RVCliRootCp {
  public:

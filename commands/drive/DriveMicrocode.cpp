@@ -1,19 +1,19 @@
-#include "DriveMicrocode.h"
+#include "commands/drive/DriveMicrocode.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "DcdbQdxDpParams.h"
-#include "DcmdQdxDpParams.h"
-#include "DriveCommandSupport.h"
-#include "DriveImageIdentity.h"
-#include "FileIO.h"
-#include "SystemVmware.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "cli/services/FileIO.h"
+#include "model/system/SystemVmware.h"
 
 namespace drivefw {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class CmdObject;
 class PhysicalDevice;

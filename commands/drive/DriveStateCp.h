@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class Controller;
 

@@ -1,22 +1,22 @@
-#include "DrvOrEncFWDwnldCp.h"
+#include "commands/drive/DrvOrEncFWDwnldCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DocumentTree.h"
-#include "DriveCommandSupport.h"
-#include "DriveImageIdentity.h"
-#include "DriveMicrocode.h"
-#include "DriveTexts.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "commands/drive/DriveMicrocode.h"
+#include "data/drive/DriveTexts.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace {

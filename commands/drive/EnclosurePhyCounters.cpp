@@ -9,16 +9,16 @@
 #include <memory>
 #include <new>
 
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "DocumentTree.h"
-#include "DriveCommandSupport.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SMPQdxDpParams.h"
-#include "ShowEncInfoCp.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/request/SMPQdxDpParams.h"
+#include "commands/drive/ShowEncInfoCp.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcdbQdxDpParams.h"
-#include "DocumentTree.h"
-#include "DriveCommandSupport.h"
-#include "DriveTexts.h"
-#include "ShowEncInfoCp.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "data/drive/DriveTexts.h"
+#include "commands/drive/ShowEncInfoCp.h"
 
 namespace {
 

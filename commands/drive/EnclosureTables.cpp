@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DocumentTree.h"
-#include "DriveTexts.h"
-#include "ExtEnclList.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ShowEncInfoCp.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/ExtEnclList.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "commands/drive/ShowEncInfoCp.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

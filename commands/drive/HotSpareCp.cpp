@@ -1,21 +1,21 @@
-#include "HotSpareCp.h"
+#include "commands/drive/HotSpareCp.h"
 
 #include <memory>
 #include <new>
 
-#include "Array.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "DocumentTree.h"
-#include "DriveCommandSupport.h"
-#include "DriveTexts.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
+#include "model/element/Array.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "data/drive/DriveTexts.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // global or dedicated hot spares, or stop being hot spares.
 #pragma once
 
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class Array;
 class CmdObject;

@@ -3,7 +3,7 @@
 // information, the drives' security key ids, or their health sections.
 #pragma once
 
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class ShowDriveCp : public RVCliRootCp {
  public:

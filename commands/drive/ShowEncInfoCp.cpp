@@ -1,21 +1,21 @@
-#include "ShowEncInfoCp.h"
+#include "commands/drive/ShowEncInfoCp.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "DocumentTree.h"
-#include "DriveCommandSupport.h"
-#include "DriveTexts.h"
-#include "ExtEnclList.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/ExtEnclList.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 

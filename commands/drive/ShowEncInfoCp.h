@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RVCliRootCp.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class CmdObject;
 class Controller;

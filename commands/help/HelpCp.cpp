@@ -1,17 +1,17 @@
-#include "help/HelpCp.h"
+#include "commands/help/HelpCp.h"
 
 #include <new>
 #include <string>
 #include <vector>
 
-#include "CmdObject.h"
-#include "CpFactory.h"
-#include "CpRegistration.h"
-#include "KeyValue.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "TokenCodes.h"
-#include "help/ToolName.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/help/ToolName.h"
 
 namespace {
 

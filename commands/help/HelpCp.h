@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "LinkedList.h"
-#include "RVCliRootCp.h"
-#include "help/HelpEntry.h"
+#include "cli/services/LinkedList.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/help/HelpEntry.h"
 
 class HelpCp : public RVCliRootCp {
  public:

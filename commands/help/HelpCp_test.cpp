@@ -1,4 +1,4 @@
-#include "help/HelpCp.h"
+#include "commands/help/HelpCp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "CmdObject.h"
-#include "FrontEndState.h"
-#include "ObjectPathRespacer.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "ServicesTestSupport.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "TokenCodes.h"
-#include "help/ToolName.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/ObjectPathRespacer.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/help/ToolName.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "help/HelpEntry.h"
+#include "commands/help/HelpEntry.h"
 
-#include "help/ToolName.h"
+#include "commands/help/ToolName.h"
 
 void makeKeywordList(LinkedList<int>& list, std::span<const std::uint16_t> codes) {
   for (std::uint16_t code : codes) list.pushBack(code);

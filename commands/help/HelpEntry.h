@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "LinkedList.h"
+#include "cli/services/LinkedList.h"
 
 // The form markers every entry carries among its words.
 inline constexpr int kHelpFormShort = 746;

@@ -6,8 +6,8 @@
 // (746 short, 745 detailed; the page note carries both).
 #include <array>
 
-#include "TokenCodes.h"
-#include "help/HelpEntry.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/help/HelpEntry.h"
 
 namespace {
 

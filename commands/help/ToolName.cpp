@@ -1,11 +1,11 @@
-#include "help/ToolName.h"
+#include "commands/help/ToolName.h"
 
 #include <cstring>
 #include <string>
 
-#include "CpControllerMgmt.h"
-#include "ReportOutput.h"
-#include "ReportWriters.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
 
 #ifndef QOV_EDITION_F
 #define QOV_EDITION_F 0

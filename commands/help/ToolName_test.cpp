@@ -1,12 +1,12 @@
-#include "help/ToolName.h"
+#include "commands/help/ToolName.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ReportOutput.h"
-#include "ReportWriters.h"
-#include "ServicesTestSupport.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ReportWriters.h"
+#include "cli/services/ServicesTestSupport.h"
 
 namespace {
 

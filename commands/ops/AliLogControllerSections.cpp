@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "MessageCatalogue.h"
-#include "controller/CtrlCommand.h"
-#include "ops/SwAliLogCp.h"
+#include "cli/services/MessageCatalogue.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/SwAliLogCp.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <new>
 #include <string>
 
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "DcdbQdxDpParams.h"
-#include "MessageCatalogue.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
-#include "ops/SwAliLogCp.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "cli/services/MessageCatalogue.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
+#include "commands/ops/SwAliLogCp.h"
 
 namespace {
 

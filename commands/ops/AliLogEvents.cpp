@@ -5,14 +5,14 @@
 #include <new>
 #include <string>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
-#include "ops/SwAliLogCp.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
+#include "commands/ops/SwAliLogCp.h"
 #include "qdx/QdxEvents.h"
 
 namespace {

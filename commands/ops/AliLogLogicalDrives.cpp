@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "Array.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
-#include "ops/SwAliLogCp.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
+#include "commands/ops/SwAliLogCp.h"
 
 namespace {
 

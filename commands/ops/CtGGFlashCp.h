@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
-#include "ops/ImageComponentTable.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/ops/ImageComponentTable.h"
 
 class Controller;
 

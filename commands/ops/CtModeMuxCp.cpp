@@ -1,14 +1,14 @@
-#include "ops/CtModeMuxCp.h"
+#include "commands/ops/CtModeMuxCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

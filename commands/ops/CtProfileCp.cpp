@@ -1,18 +1,18 @@
-#include "ops/CtProfileCp.h"
+#include "commands/ops/CtProfileCp.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class CtProfileCp : public RVCliRootCp {
  public:

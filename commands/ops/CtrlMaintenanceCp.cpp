@@ -1,16 +1,16 @@
-#include "ops/CtrlMaintenanceCp.h"
+#include "commands/ops/CtrlMaintenanceCp.h"
 
 #include <new>
 #include <string>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "DocumentTree.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/DocumentTree.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

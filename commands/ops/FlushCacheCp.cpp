@@ -1,15 +1,15 @@
-#include "ops/FlushCacheCp.h"
+#include "commands/ops/FlushCacheCp.h"
 
 #include <new>
 #include <string>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "DocumentTree.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

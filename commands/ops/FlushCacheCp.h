@@ -4,8 +4,8 @@
 // the forced-flush counters.
 #pragma once
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class FlushCacheCp : public RVCliRootCp {
  public:

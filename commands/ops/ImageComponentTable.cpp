@@ -1,12 +1,12 @@
-#include "ops/ImageComponentTable.h"
+#include "commands/ops/ImageComponentTable.h"
 
 #include <cstring>
 #include <new>
 
-#include "CtPrint.h"
-#include "FileIO.h"
-#include "controller/CtrlCommand.h"
-#include "system/FlashImage.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/FileIO.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/system/FlashImage.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ServicesTestSupport.h"
-#include "drive/DriveMaintenanceCp.h"
-#include "ops/CtGGFlashCp.h"
-#include "ops/CtLaneCp.h"
-#include "ops/CtModeMuxCp.h"
-#include "ops/CtProfileCp.h"
-#include "ops/DeqLgCp.h"
-#include "ops/ImageComponentTable.h"
-#include "ops/STpdDFFDiagCp.h"
-#include "ops/SwAliLogCp.h"
-#include "system/FlashImage.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "commands/drive/DriveMaintenanceCp.h"
+#include "commands/ops/CtGGFlashCp.h"
+#include "commands/ops/CtLaneCp.h"
+#include "commands/ops/CtModeMuxCp.h"
+#include "commands/ops/CtProfileCp.h"
+#include "commands/ops/DeqLgCp.h"
+#include "commands/ops/ImageComponentTable.h"
+#include "commands/ops/STpdDFFDiagCp.h"
+#include "commands/ops/SwAliLogCp.h"
+#include "commands/system/FlashImage.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "ops/OpsSupport.h"
+#include "commands/ops/OpsSupport.h"
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "controller/CtrlCommand.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "commands/controller/CtrlCommand.h"
 
 namespace ops {
 

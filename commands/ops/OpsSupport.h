@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 class Adapter;
 class CmdObject;

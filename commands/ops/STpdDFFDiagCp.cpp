@@ -1,23 +1,23 @@
-#include "ops/STpdDFFDiagCp.h"
+#include "commands/ops/STpdDFFDiagCp.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "Adapter.h"
-#include "AmbrisolDp.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "KeyValue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SecretWipe.h"
-#include "StpQdxDpParams.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "drive/DriveCommandSupport.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "model/provider/AmbrisolDp.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SecretWipe.h"
+#include "model/request/StpQdxDpParams.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

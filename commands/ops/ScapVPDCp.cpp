@@ -1,16 +1,16 @@
-#include "ops/ScapVPDCp.h"
+#include "commands/ops/ScapVPDCp.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "CmdObject.h"
-#include "CpController.h"
-#include "FileIO.h"
-#include "KeyValue.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/FileIO.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

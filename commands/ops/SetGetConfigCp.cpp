@@ -1,13 +1,13 @@
-#include "ops/SetGetConfigCp.h"
+#include "commands/ops/SetGetConfigCp.h"
 
 #include <new>
 
-#include "CmdObject.h"
-#include "CpController.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "ops/OpsSupport.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/ops/OpsSupport.h"
 
 namespace {
 

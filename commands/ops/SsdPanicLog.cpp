@@ -5,14 +5,14 @@
 #include <memory>
 #include <new>
 
-#include "AesCbc.h"
-#include "Controller.h"
-#include "CtPrint.h"
-#include "DcdbQdxDpParams.h"
-#include "FileIO.h"
-#include "SecretWipe.h"
-#include "controller/CtrlCommand.h"
-#include "ops/STpdDFFDiagCp.h"
+#include "cli/services/AesCbc.h"
+#include "model/controller/Controller.h"
+#include "cli/services/CtPrint.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/SecretWipe.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/STpdDFFDiagCp.h"
 
 namespace {
 

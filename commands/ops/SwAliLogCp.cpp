@@ -1,4 +1,4 @@
-#include "ops/SwAliLogCp.h"
+#include "commands/ops/SwAliLogCp.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,17 +8,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "CtPrint.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "controller/CtrlCommand.h"
-#include "ops/OpsSupport.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/ops/OpsSupport.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
 

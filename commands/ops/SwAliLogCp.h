@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "ArrayList.h"
-#include "RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class Controller;
 class RaidManager;

@@ -24,7 +24,6 @@ if(QOV_TESTS)
   # Firmware images for the tests, built from their parts.
   add_library(qov_firmware_image_builder STATIC
     ${CMAKE_CURRENT_LIST_DIR}/testsupport/FirmwareImageBuilder.cpp)
-  target_include_directories(qov_firmware_image_builder PUBLIC ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(qov_firmware_image_builder PUBLIC nlohmann_json::nlohmann_json)
 endif()
 

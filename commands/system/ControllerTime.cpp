@@ -1,4 +1,4 @@
-#include "system/ControllerTime.h"
+#include "commands/system/ControllerTime.h"
 
 #include <cstdio>
 

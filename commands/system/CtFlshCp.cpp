@@ -1,25 +1,25 @@
-#include "system/CtFlshCp.h"
+#include "commands/system/CtFlshCp.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "DcmdQdxDpParams.h"
-#include "DocumentTree.h"
-#include "FileIO.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
-#include "SystemVmware.h"
-#include "TokenCodes.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
+#include "model/system/SystemVmware.h"
+#include "cli/frontend/TokenCodes.h"
 #include "qdx/QdxCtrlInfo.h"
-#include "system/SinglePushDriveOps.h"
-#include "system/SystemText.h"
+#include "commands/system/SinglePushDriveOps.h"
+#include "commands/system/SystemText.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "RVCliRootCp.h"
-#include "system/FlashImage.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/system/FlashImage.h"
 
 class Adapter;
 class CmdObject;

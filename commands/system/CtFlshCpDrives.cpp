@@ -7,18 +7,18 @@
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DocumentTree.h"
-#include "FileIO.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "System.h"
-#include "drive/DrvOrEncFWDwnldCp.h"
-#include "system/CtFlshCp.h"
-#include "system/SinglePushDriveOps.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/system/System.h"
+#include "commands/drive/DrvOrEncFWDwnldCp.h"
+#include "commands/system/CtFlshCp.h"
+#include "commands/system/SinglePushDriveOps.h"
+#include "commands/system/SystemText.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "FileIO.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/FileIO.h"
 #include "qdx/QdxCtrlInfo.h"
-#include "system/CtFlshCp.h"
-#include "system/SystemText.h"
+#include "commands/system/CtFlshCp.h"
+#include "commands/system/SystemText.h"
 
 using flashimage::kBlockSize;
 using flashimage::kHeaderPositions;

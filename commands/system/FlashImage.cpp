@@ -1,8 +1,8 @@
-#include "system/FlashImage.h"
+#include "commands/system/FlashImage.h"
 
 #include <cstring>
 
-#include "system/SystemText.h"
+#include "commands/system/SystemText.h"
 
 namespace flashimage {
 namespace {

@@ -1,17 +1,17 @@
-#include "system/ScrtyCp.h"
+#include "commands/system/ScrtyCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/SystemText.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
 
 class Adapter;
 

@@ -1,23 +1,23 @@
-#include "system/ShowSystemCp.h"
+#include "commands/system/ShowSystemCp.h"
 
 #include <new>
 #include <sstream>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpControllerMgmt.h"
-#include "CpRegistration.h"
-#include "DiskGroup.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SystemVmware.h"
-#include "TokenCodes.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpControllerMgmt.h"
+#include "cli/framework/CpRegistration.h"
+#include "model/element/DiskGroup.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/system/SystemVmware.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/SystemText.h"
 
 namespace {
 

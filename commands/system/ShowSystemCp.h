@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
-#include "system/FlashImage.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/system/FlashImage.h"
 
 class CmdObject;
 class CpControllerMgmt;

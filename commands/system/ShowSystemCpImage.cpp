@@ -5,13 +5,13 @@
 #include <memory>
 #include <new>
 
-#include "CmdObject.h"
-#include "FileIO.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "TokenCodes.h"
-#include "system/ShowSystemCp.h"
-#include "system/SystemText.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/FileIO.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/ShowSystemCp.h"
+#include "commands/system/SystemText.h"
 
 namespace {
 

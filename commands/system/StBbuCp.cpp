@@ -1,21 +1,21 @@
-#include "system/StBbuCp.h"
+#include "commands/system/StBbuCp.h"
 
 #include <cctype>
 #include <ctime>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "DcmdQdxDpParams.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "system/ControllerTime.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::format;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "qdx/QdxBattery.h"
 
 class CmdObject;

@@ -1,4 +1,4 @@
-#include "system/SwBbuCp.h"
+#include "commands/system/SwBbuCp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,18 +6,18 @@
 #include <iterator>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "DcmdQdxDpParams.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "system/ControllerTime.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::format;
 

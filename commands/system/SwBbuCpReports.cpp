@@ -1,15 +1,15 @@
 // The battery's design information (with the module's manufacturing pages
 // and flash size), its properties, the capacity rows and one word of the
 // gas gauge's EEPROM.
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "KeyValue.h"
-#include "SizeText.h"
-#include "TokenCodes.h"
-#include "system/SwBbuCp.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/SizeText.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/SwBbuCp.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::fieldText;
 using systemtext::format;

@@ -3,11 +3,11 @@
 // read; and the legend of the battery's current mode.
 #include <vector>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "system/SwBbuCp.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "commands/system/SwBbuCp.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::format;
 using systemtext::loadU16;

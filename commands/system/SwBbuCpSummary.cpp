@@ -1,13 +1,13 @@
 // The one-row battery summary: a bare "/cx/bbu show" or "/cx/qv show", and
 // the battery section of the controller summary ("/cx show"), which calls
 // it on a processor whose process never ran. It reads its own records.
-#include "Adapter.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "RaidManager.h"
-#include "system/SwBbuCp.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/manager/RaidManager.h"
+#include "commands/system/SwBbuCp.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::format;
 

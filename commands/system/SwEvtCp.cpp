@@ -1,22 +1,22 @@
-#include "system/SwEvtCp.h"
+#include "commands/system/SwEvtCp.h"
 
 #include <algorithm>
 #include <cctype>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "CpRegistration.h"
-#include "FileIO.h"
-#include "KeyValue.h"
-#include "RaidManager.h"
-#include "ReportOutput.h"
-#include "TokenCodes.h"
-#include "RaidElementId.h"
-#include "VirtualDisk.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpRegistration.h"
+#include "cli/services/FileIO.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/RaidElementId.h"
+#include "model/element/VirtualDisk.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::emit;
 using systemtext::message;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "DocumentTree.h"
-#include "RVCliRootCp.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/RVCliRootCp.h"
 #include "qdx/QdxEvents.h"
 
 class Adapter;

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "FileIO.h"
-#include "KeyValue.h"
-#include "MessageCatalogue.h"
-#include "TokenCodes.h"
-#include "system/ControllerTime.h"
-#include "system/SwEvtCp.h"
-#include "system/SystemText.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/FileIO.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/SwEvtCp.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::format;
 using systemtext::message;

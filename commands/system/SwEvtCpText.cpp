@@ -3,9 +3,9 @@
 // 96 argument bytes.
 #include <cstring>
 
-#include "system/ControllerTime.h"
-#include "system/SwEvtCp.h"
-#include "system/SystemText.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/SwEvtCp.h"
+#include "commands/system/SystemText.h"
 
 using systemtext::fieldText;
 using systemtext::format;

@@ -12,17 +12,17 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include "CmdObject.h"
-#include "DocumentTree.h"
-#include "FrameworkModelTestSupport.h"
-#include "KeyValue.h"
-#include "SystemVmware.h"
-#include "TokenCodes.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/framework/FrameworkModelTestSupport.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/system/SystemVmware.h"
+#include "cli/frontend/TokenCodes.h"
 #include "hwsim/SimControl.h"
-#include "system/CtFlshCp.h"
-#include "system/ScrtyCp.h"
-#include "system/SinglePushDriveOps.h"
-#include "testsupport/FirmwareImageBuilder.h"
+#include "commands/system/CtFlshCp.h"
+#include "commands/system/ScrtyCp.h"
+#include "commands/system/SinglePushDriveOps.h"
+#include "commands/system/testsupport/FirmwareImageBuilder.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ArraySpaceInfo.h"
-#include "FileIO.h"
-#include "RVCliRootCp.h"
-#include "system/ControllerTime.h"
-#include "system/CtFlshCp.h"
-#include "system/FlashImage.h"
-#include "system/ScrtyCp.h"
-#include "system/ShowSystemCp.h"
-#include "system/StBbuCp.h"
-#include "system/SwEvtCp.h"
-#include "testsupport/FirmwareImageBuilder.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "cli/services/FileIO.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "commands/system/ControllerTime.h"
+#include "commands/system/CtFlshCp.h"
+#include "commands/system/FlashImage.h"
+#include "commands/system/ScrtyCp.h"
+#include "commands/system/ShowSystemCp.h"
+#include "commands/system/StBbuCp.h"
+#include "commands/system/SwEvtCp.h"
+#include "commands/system/testsupport/FirmwareImageBuilder.h"
 
 namespace {
 

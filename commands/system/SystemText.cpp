@@ -1,4 +1,4 @@
-#include "system/SystemText.h"
+#include "commands/system/SystemText.h"
 
 #include <cctype>
 #include <cerrno>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CtPrint.h"
-#include "FileIO.h"
-#include "MessageCatalogue.h"
-#include "ReportOutput.h"
+#include "cli/services/CtPrint.h"
+#include "cli/services/FileIO.h"
+#include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReportOutput.h"
 
 namespace systemtext {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SecretWipe.h"
+#include "cli/services/SecretWipe.h"
 
 class FileHandle;
 

@@ -1,24 +1,24 @@
 // The add-virtual-drive processor: its state, result setter and the main
 // flow of the command.
-#include "AddVDCp.h"
+#include "commands/vd/AddVDCp.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "CpController.h"
-#include "EnclSlotId.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SizeText.h"
-#include "UnCfgdVdOnFreeSpOnPd.h"
-#include "UnCfgdVdOnFreshPd.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/framework/CpController.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SizeText.h"
+#include "data/config/UnCfgdVdOnFreeSpOnPd.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

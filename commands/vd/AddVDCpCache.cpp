@@ -5,18 +5,18 @@
 #include <cstring>
 #include <new>
 
-#include "AddVDCp.h"
-#include "Adapter.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "SizeText.h"
-#include "UnCfgdVdOnFreshPd.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SizeText.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

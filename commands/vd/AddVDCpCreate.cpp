@@ -4,22 +4,22 @@
 #include <cstdlib>
 #include <new>
 
-#include "AddVDCp.h"
-#include "Adapter.h"
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SystemVmware.h"
-#include "UnCfgdVdOnFreeSpOnPd.h"
-#include "UnCfgdVdOnFreshPd.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/system/SystemVmware.h"
+#include "data/config/UnCfgdVdOnFreeSpOnPd.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace vdcmd;
 

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <new>
 
-#include "AddVDCp.h"
-#include "Adapter.h"
-#include "Array.h"
-#include "CpController.h"
-#include "EnclSlotId.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Span.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "cli/framework/CpController.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Span.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "AddVDCp.h"
-#include "Adapter.h"
-#include "RaidManager.h"
-#include "VdCommandSupport.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "model/manager/RaidManager.h"
+#include "commands/vd/VdCommandSupport.h"
 
 using namespace vdcmd;
 

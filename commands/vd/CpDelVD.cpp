@@ -1,15 +1,15 @@
-#include "CpDelVD.h"
+#include "commands/vd/CpDelVD.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "RaidManager.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "model/manager/RaidManager.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

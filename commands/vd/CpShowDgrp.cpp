@@ -1,17 +1,17 @@
-#include "CpShowDgrp.h"
+#include "commands/vd/CpShowDgrp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CpController.h"
-#include "CpShowFreeSpc.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Spare.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "cli/framework/CpController.h"
+#include "commands/vd/CpShowFreeSpc.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Spare.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::memberElement;
 using report::number;

@@ -1,15 +1,15 @@
-#include "CpShowFreeSpc.h"
+#include "commands/vd/CpShowFreeSpc.h"
 
 #include <new>
 
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "CpController.h"
-#include "DiskGroup.h"
-#include "RaidManager.h"
-#include "SizeText.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "cli/framework/CpController.h"
+#include "model/element/DiskGroup.h"
+#include "model/manager/RaidManager.h"
+#include "cli/services/SizeText.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -1,16 +1,16 @@
-#include "ForeignCp.h"
+#include "commands/vd/ForeignCp.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "CmdObject.h"
-#include "DiskGroup.h"
-#include "RaidManager.h"
-#include "RmCfg.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/element/DiskGroup.h"
+#include "model/manager/RaidManager.h"
+#include "model/manager/RmCfg.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -4,17 +4,17 @@
 // drives.
 #include <string>
 
-#include "Array.h"
-#include "DiskGroup.h"
-#include "ForeignCp.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "RaidElementId.h"
-#include "RmCfg.h"
-#include "SizeText.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "model/element/DiskGroup.h"
+#include "commands/vd/ForeignCp.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RmCfg.h"
+#include "cli/services/SizeText.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::memberElement;
 using report::number;

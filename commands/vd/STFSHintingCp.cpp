@@ -1,17 +1,17 @@
-#include "STFSHintingCp.h"
+#include "commands/vd/STFSHintingCp.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
 
 using report::number;
 using report::text;

@@ -1,17 +1,17 @@
-#include "SetVdPropCp.h"
+#include "commands/vd/SetVdPropCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "Controller.h"
-#include "CpController.h"
-#include "DcmdQdxDpParams.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "model/controller/Controller.h"
+#include "cli/framework/CpController.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -1,14 +1,14 @@
 // Cache and access properties of a virtual drive: write cache, read cache,
 // I/O policy (all bits of the default cache-policy byte), access policy
 // with the removal of a blocked access, drive cache and host access.
-#include "Adapter.h"
-#include "MessageCatalogue.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "SetVdPropCp.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/services/MessageCatalogue.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "commands/vd/SetVdPropCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace vdcmd;
 

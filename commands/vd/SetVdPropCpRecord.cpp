@@ -6,14 +6,14 @@
 #include <cstring>
 #include <memory>
 
-#include "AddVDCp.h"
-#include "Adapter.h"
-#include "RaidManager.h"
-#include "SetVdPropCp.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "model/manager/RaidManager.h"
+#include "commands/vd/SetVdPropCp.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace vdcmd;
 

@@ -1,15 +1,15 @@
-#include "ShowVdInfoCp.h"
+#include "commands/vd/ShowVdInfoCp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using report::number;
 using report::text;

@@ -1,7 +1,7 @@
-#include "VdCommandSupport.h"
+#include "commands/vd/VdCommandSupport.h"
 
-#include "RaidElementId.h"
-#include "VirtualDisk.h"
+#include "model/element/RaidElementId.h"
+#include "model/element/VirtualDisk.h"
 
 namespace vdcmd {
 

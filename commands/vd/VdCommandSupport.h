@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "CmdObject.h"
-#include "DocumentTree.h"
-#include "KeyValue.h"
-#include "ReportValues.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/frontend/KeyValue.h"
+#include "model/element/ReportValues.h"
 
 class VirtualDisk;
 

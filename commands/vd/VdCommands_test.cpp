@@ -5,17 +5,17 @@
 
 #include <string>
 
-#include "AddVDCp.h"
-#include "CpDelVD.h"
-#include "CpShowFreeSpc.h"
-#include "ForeignCp.h"
-#include "STFSHintingCp.h"
-#include "SetVdPropCp.h"
-#include "VdCommandSupport.h"
-#include "VdOperationCp.h"
-#include "DocumentTree.h"
-#include "ReportValues.h"
-#include "ShowVdInfoCp.h"
+#include "commands/vd/AddVDCp.h"
+#include "commands/vd/CpDelVD.h"
+#include "commands/vd/CpShowFreeSpc.h"
+#include "commands/vd/ForeignCp.h"
+#include "commands/vd/STFSHintingCp.h"
+#include "commands/vd/SetVdPropCp.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "commands/vd/VdOperationCp.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/ReportValues.h"
+#include "commands/vd/ShowVdInfoCp.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 // spun up first.
 #include <new>
 
-#include "Adapter.h"
-#include "CpController.h"
-#include "EnclSlotId.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VdOperationCp.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/framework/CpController.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "commands/vd/VdOperationCp.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace vdcmd;
 

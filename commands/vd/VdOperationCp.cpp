@@ -1,16 +1,16 @@
-#include "VdOperationCp.h"
+#include "commands/vd/VdOperationCp.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "CmdObject.h"
-#include "CpController.h"
-#include "RaidElementId.h"
-#include "RaidManager.h"
-#include "TokenCodes.h"
-#include "VdCommandSupport.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/framework/CpController.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "cli/frontend/TokenCodes.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 using namespace vdcmd;
 

@@ -1,4 +1,4 @@
-#include "ConfigRecordView.h"
+#include "data/config/ConfigRecordView.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "PhysicalDevice.h"
-#include "QdxData.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class EnclSlotId;
 class VdIdQdx;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ArrayList.h"
-#include "PhysicalDevice.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/PhysicalDevice.h"
 
 namespace qdxarray {
 

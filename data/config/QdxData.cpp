@@ -1,12 +1,12 @@
-#include "QdxData.h"
+#include "data/config/QdxData.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 #include "qdx/QdxPdRecords.h"

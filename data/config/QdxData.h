@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "ConfigRecordView.h"
+#include "cli/services/ArrayList.h"
+#include "data/config/ConfigRecordView.h"
 
 class Controller;
 class PhysicalDevice;

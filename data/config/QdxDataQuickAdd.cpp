@@ -4,17 +4,17 @@
 #include <cstring>
 #include <new>
 
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "EnclSlotId.h"
-#include "PhysicalDevice.h"
-#include "QdxAddVdRequest.h"
-#include "QdxArrayEntry.h"
-#include "QdxData.h"
-#include "RaidElementId.h"
-#include "SystemVmware.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxAddVdRequest.h"
+#include "data/config/QdxArrayEntry.h"
+#include "data/config/QdxData.h"
+#include "model/element/RaidElementId.h"
+#include "model/system/SystemVmware.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -1,16 +1,16 @@
 // The element creators of kinds 0 to 6 and the configuration-data creator,
 // registered once per process by the first RaidManager::getInstance.
-#include "Adapter.h"
-#include "AdapterDataQdx.h"
-#include "Array.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidElementFactory.h"
-#include "RaidManager.h"
-#include "RmDataQdx.h"
-#include "Span.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "data/AdapterDataQdx.h"
+#include "model/element/Array.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementFactory.h"
+#include "model/manager/RaidManager.h"
+#include "data/config/RmDataQdx.h"
+#include "model/element/Span.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ConfigRecordView.h"
-#include "RmData.h"
+#include "data/config/ConfigRecordView.h"
+#include "model/manager/RmData.h"
 
 class Array;
 class UnCfgdVdOnFreeSpOnPd;

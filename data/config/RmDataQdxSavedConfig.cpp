@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "ExpLd.h"
-#include "PhysicalDevice.h"
-#include "QdxData.h"
-#include "RaidManager.h"
-#include "RmDataQdx.h"
-#include "SavedConfigFile.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/controller/ExpLd.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
+#include "data/config/RmDataQdx.h"
+#include "data/config/SavedConfigFile.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 

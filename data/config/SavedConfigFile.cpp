@@ -1,9 +1,9 @@
-#include "SavedConfigFile.h"
+#include "data/config/SavedConfigFile.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "FileIO.h"
+#include "cli/services/FileIO.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "PhysicalDevice.h"
+#include "model/element/PhysicalDevice.h"
 #include "hwsim/SimControl.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
-#include "RmDataQdx.h"
-#include "SavedConfigFile.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+#include "data/config/RmDataQdx.h"
+#include "data/config/SavedConfigFile.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 

@@ -1,4 +1,4 @@
-#include "SpanDataQdx.h"
+#include "data/config/SpanDataQdx.h"
 
 #include "qdx/QdxConfig.h"
 

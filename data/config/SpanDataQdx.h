@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElementData.h"
+#include "model/element/RaidElementData.h"
 
 struct QdxSpan;
 struct QdxSpare;

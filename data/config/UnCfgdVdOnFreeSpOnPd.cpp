@@ -1,14 +1,14 @@
-#include "UnCfgdVdOnFreeSpOnPd.h"
+#include "data/config/UnCfgdVdOnFreeSpOnPd.h"
 
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

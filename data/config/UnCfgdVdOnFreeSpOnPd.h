@@ -3,7 +3,7 @@
 // RAID level and security.
 #pragma once
 
-#include "UnConfiguredVd.h"
+#include "data/config/UnConfiguredVd.h"
 
 class ArraySpaceInfo;
 class DiskGroup;

@@ -1,11 +1,11 @@
-#include "UnCfgdVdOnFreshPd.h"
+#include "data/config/UnCfgdVdOnFreshPd.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Adapter.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

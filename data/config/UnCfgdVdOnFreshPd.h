@@ -4,7 +4,7 @@
 // the arrays the caller installed.
 #pragma once
 
-#include "UnConfiguredVd.h"
+#include "data/config/UnConfiguredVd.h"
 
 class PhysicalDevice;
 

@@ -1,10 +1,10 @@
-#include "UnConfiguredVd.h"
+#include "data/config/UnConfiguredVd.h"
 
 #include <cstring>
 
-#include "Adapter.h"
-#include "RaidManager.h"
-#include "VdIdQdx.h"
+#include "model/element/Adapter.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VdIdQdx.h"
 
 namespace {
 

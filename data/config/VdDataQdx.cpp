@@ -1,15 +1,15 @@
-#include "VdDataQdx.h"
+#include "data/config/VdDataQdx.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "Array.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Span.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Span.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {

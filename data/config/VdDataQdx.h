@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "VdData.h"
-#include "VdIdQdx.h"
+#include "model/element/VdData.h"
+#include "model/element/VdIdQdx.h"
 
 class PhysicalDevice;
 
@@ -89,7 +89,7 @@ class VdDataQdx : public VdData {
   std::uint8_t isPeerWithoutAccess() override;
 
 #define QOV_VD_OP(name, result, params, args) result name params override;
-#include "VdDataOperations.inc"
+#include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 
   int fetchVdInfo();

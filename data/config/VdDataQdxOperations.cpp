@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VdDataQdx.h"
+#include "model/element/Adapter.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "data/config/VdDataQdx.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 

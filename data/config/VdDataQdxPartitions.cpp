@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
-#include "Controller.h"
-#include "DcdbQdxDpParams.h"
-#include "VdDataQdx.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "data/config/VdDataQdx.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {

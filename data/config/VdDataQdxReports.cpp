@@ -4,17 +4,17 @@
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "DcmdQdxDpParams.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "SizeText.h"
-#include "Span.h"
-#include "VdDataQdx.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "cli/services/SizeText.h"
+#include "model/element/Span.h"
+#include "data/config/VdDataQdx.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {

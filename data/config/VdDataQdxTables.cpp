@@ -4,16 +4,16 @@
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "DiskGroup.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "SizeText.h"
-#include "VdDataQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/DiskGroup.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "cli/services/SizeText.h"
+#include "data/config/VdDataQdx.h"
+#include "model/element/VirtualDisk.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "EnclSlotId.h"
-#include "PhysicalDevice.h"
-#include "QdxAddVdRequest.h"
-#include "QdxData.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
-#include "RmDataQdx.h"
-#include "VdIdQdx.h"
-#include "ReportValues.h"
-#include "VirtualDisk.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "data/config/QdxAddVdRequest.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+#include "data/config/RmDataQdx.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "Array.h"
-#include "DocumentTree.h"
-#include "ExtEnclList.h"
-#include "PdDataQdx.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/ExtEnclList.h"
+#include "data/drive/PdDataQdx.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -1,4 +1,4 @@
-#include "DriveReportsTestSupport.h"
+#include "data/drive/DriveReportsTestSupport.h"
 
 #include <gtest/gtest.h>
 

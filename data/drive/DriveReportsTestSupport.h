@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 namespace drivetest {
 

@@ -10,17 +10,17 @@
 #include <sstream>
 #include <string>
 
-#include "Array.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "DriveTexts.h"
-#include "DiskGroup.h"
-#include "DocumentTree.h"
-#include "DriveReportsTestSupport.h"
-#include "PdDataQdx.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "RaidModelFixture.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "data/drive/DriveTexts.h"
+#include "model/element/DiskGroup.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/DriveReportsTestSupport.h"
+#include "data/drive/PdDataQdx.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
 #include "hwsim/SimControl.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "DriveTexts.h"
+#include "data/drive/DriveTexts.h"
 
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
-#include "SizeText.h"
+#include "cli/services/SizeText.h"
 
 namespace drivetext {
 

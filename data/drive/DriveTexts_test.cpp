@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "DriveTexts.h"
+#include "data/drive/DriveTexts.h"
 
 namespace {
 

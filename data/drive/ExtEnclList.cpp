@@ -1,10 +1,10 @@
-#include "ExtEnclList.h"
+#include "data/drive/ExtEnclList.h"
 
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -1,20 +1,20 @@
-#include "PdDataQdx.h"
+#include "data/drive/PdDataQdx.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "Controller.h"
-#include "DcmdQdxDpParams.h"
-#include "DiskGroup.h"
-#include "KemError.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "VdIdQdx.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/element/DiskGroup.h"
+#include "cli/services/KemError.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VdIdQdx.h"
+#include "model/element/VirtualDisk.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "PdData.h"
-#include "PdIdQdx.h"
+#include "model/element/PdData.h"
+#include "data/drive/PdIdQdx.h"
 
 class Adapter;
 struct VZ_PD_INFO;

@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Adapter.h"
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "DocumentTree.h"
-#include "DpParams.h"
-#include "DriveTexts.h"
-#include "PdDataQdx.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "cli/services/DocumentTree.h"
+#include "model/request/DpParams.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/PdDataQdx.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <new>
 
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "DcdbQdxDpParams.h"
-#include "DocumentTree.h"
-#include "DriveTexts.h"
-#include "FileIO.h"
-#include "PdDataQdx.h"
-#include "SsdDiagFamilies.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/DriveTexts.h"
+#include "cli/services/FileIO.h"
+#include "data/drive/PdDataQdx.h"
+#include "data/drive/SsdDiagFamilies.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

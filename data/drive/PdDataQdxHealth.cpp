@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "AmbrisolDp.h"
-#include "Controller.h"
-#include "DocumentTree.h"
-#include "DriveTexts.h"
-#include "PdDataQdx.h"
-#include "StpQdxDpParams.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/Controller.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/PdDataQdx.h"
+#include "model/request/StpQdxDpParams.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

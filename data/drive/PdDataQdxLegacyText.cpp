@@ -2,9 +2,9 @@
 // size-and-state block and the security-and-media block.
 #include <cstring>
 
-#include "Adapter.h"
-#include "DriveTexts.h"
-#include "PdDataQdx.h"
+#include "model/element/Adapter.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/PdDataQdx.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

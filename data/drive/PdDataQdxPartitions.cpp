@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "DcdbQdxDpParams.h"
-#include "PdDataQdx.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "data/drive/PdDataQdx.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "AesCbc.h"
-#include "DiagUnlockKey.h"
-#include "DocumentTree.h"
-#include "FileIO.h"
-#include "PdDataQdx.h"
-#include "SsdDiagFamilies.h"
+#include "cli/services/AesCbc.h"
+#include "cli/services/DiagUnlockKey.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
+#include "data/drive/PdDataQdx.h"
+#include "data/drive/SsdDiagFamilies.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace {

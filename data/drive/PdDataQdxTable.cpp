@@ -3,14 +3,14 @@
 #include <cctype>
 #include <string>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "DiskGroup.h"
-#include "DocumentTree.h"
-#include "DriveTexts.h"
-#include "PdDataQdx.h"
-#include "QdxData.h"
-#include "RaidManager.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/DiskGroup.h"
+#include "cli/services/DocumentTree.h"
+#include "data/drive/DriveTexts.h"
+#include "data/drive/PdDataQdx.h"
+#include "data/config/QdxData.h"
+#include "model/manager/RaidManager.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 

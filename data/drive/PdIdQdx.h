@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElementId.h"
+#include "model/element/RaidElementId.h"
 
 class PdIdQdx : public PhysicalDeviceId {
  public:

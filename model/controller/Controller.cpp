@@ -1,13 +1,13 @@
-#include "Controller.h"
+#include "model/controller/Controller.h"
 
 #include <cstring>
 
-#include "ControllerDetectMethodList.h"
-#include "ControllerId.h"
-#include "ControllerMgmt.h"
-#include "DataProvider.h"
-#include "DcmdQdxDpParams.h"
-#include "QdxOpcodeTable.h"
+#include "model/discovery/ControllerDetectMethodList.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/controller/DataProvider.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/QdxOpcodeTable.h"
 
 ControllerDetectMethodList* Controller::detectMethods_ = nullptr;
 

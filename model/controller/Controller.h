@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "CBFunctor.h"
-#include "ControllerDetection.h"
-#include "ControllerTypeList.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/CBFunctor.h"
+#include "model/controller/ControllerDetection.h"
+#include "model/controller/ControllerTypeList.h"
 
 class ControllerDetectMethodList;
 class ControllerId;

@@ -1,7 +1,7 @@
-#include "ControllerClasses.h"
+#include "model/controller/ControllerClasses.h"
 
-#include "ControllerDetectMethodList.h"
-#include "ControllerMgmt.h"
+#include "model/discovery/ControllerDetectMethodList.h"
+#include "model/discovery/ControllerMgmt.h"
 
 ControllerDetectMethodList* QovController::detectMethods_ = nullptr;
 ControllerDetectMethodList* VorUriHwrController::detectMethods_ = nullptr;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "Controller.h"
+#include "cli/services/ArrayList.h"
+#include "model/controller/Controller.h"
 
 class ControllerDetectMethodList;
 class CtVendorDeviceId;

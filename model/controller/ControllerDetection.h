@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class ControllerId;
 

@@ -1,4 +1,4 @@
-#include "ControllerId.h"
+#include "model/controller/ControllerId.h"
 
 ControllerId::ControllerId(std::uint32_t index) : index_(index) {}
 

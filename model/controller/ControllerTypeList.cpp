@@ -1,4 +1,4 @@
-#include "ControllerTypeList.h"
+#include "model/controller/ControllerTypeList.h"
 
 ControllerTypeList::ControllerTypeList(std::uint16_t capacity)
     : capacity_(capacity), codes_(capacity > 0 ? new std::uint16_t[capacity] : nullptr) {

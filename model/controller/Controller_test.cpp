@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "AmbrisolItDpParams.h"
-#include "ControllerClasses.h"
-#include "ControllerId.h"
-#include "DataProvider.h"
-#include "DcmdQdxDpParams.h"
-#include "DriverQdxDPParams.h"
-#include "ExpLd.h"
-#include "KemError.h"
+#include "model/request/AmbrisolItDpParams.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/controller/DataProvider.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/DriverQdxDPParams.h"
+#include "model/controller/ExpLd.h"
+#include "cli/services/KemError.h"
 
 namespace {
 

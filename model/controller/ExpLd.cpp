@@ -1,4 +1,4 @@
-#include "ExpLd.h"
+#include "model/controller/ExpLd.h"
 
 AbExpLd* AbExpLd::getInstance(std::uint8_t) {
   static AbExpLd instance;

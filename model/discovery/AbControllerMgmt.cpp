@@ -1,13 +1,13 @@
-#include "AbControllerMgmt.h"
+#include "model/discovery/AbControllerMgmt.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "AmbrisolDp.h"
-#include "ControllerClasses.h"
-#include "ControllerFactory.h"
-#include "ControllerId.h"
-#include "ReportOutput.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/discovery/ControllerFactory.h"
+#include "model/controller/ControllerId.h"
+#include "cli/services/ReportOutput.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ControllerDetection.h"
-#include "ControllerMgmt.h"
+#include "model/controller/ControllerDetection.h"
+#include "model/discovery/ControllerMgmt.h"
 
 class AbControllerMgmt : public ControllerMgmt {
  public:

@@ -1,4 +1,4 @@
-#include "ControllerDetectMethodList.h"
+#include "model/discovery/ControllerDetectMethodList.h"
 
 void ControllerDetectMethodList::add(const ControllerDetectMethod& method) {
   if (count_ < kCapacity) methods_[count_++] = method;

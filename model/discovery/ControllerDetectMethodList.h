@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "Controller.h"
+#include "cli/services/ArrayList.h"
+#include "model/controller/Controller.h"
 
 class ControllerDetectMethodList {
  public:

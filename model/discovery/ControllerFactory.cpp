@@ -1,4 +1,4 @@
-#include "ControllerFactory.h"
+#include "model/discovery/ControllerFactory.h"
 
 ControllerFactory* ControllerFactory::getInstance() {
   static ControllerFactory instance;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "CBFunctor.h"
+#include "cli/services/CBFunctor.h"
 
 class Controller;
 class ControllerId;

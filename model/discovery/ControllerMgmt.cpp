@@ -1,9 +1,9 @@
-#include "ControllerMgmt.h"
+#include "model/discovery/ControllerMgmt.h"
 
-#include "AbControllerMgmt.h"
-#include "ControllerClasses.h"
-#include "ControllerId.h"
-#include "ControllerRegistrations.h"
+#include "model/discovery/AbControllerMgmt.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/ControllerRegistrations.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class Controller;
 class ControllerDetectorDataProvider;

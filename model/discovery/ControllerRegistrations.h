@@ -2,8 +2,8 @@
 // or a controller creator into its table; their destructors do nothing.
 #pragma once
 
-#include "ControllerFactory.h"
-#include "ControllerMgmt.h"
+#include "model/discovery/ControllerFactory.h"
+#include "model/discovery/ControllerMgmt.h"
 
 template <class X>
 class ControllerMgmtRegistration {

@@ -5,15 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include "AbControllerMgmt.h"
-#include "AmbrisolDp.h"
-#include "ControllerClasses.h"
-#include "ControllerDetectMethodList.h"
-#include "ControllerFactory.h"
-#include "ControllerId.h"
-#include "ControllerMgmt.h"
-#include "DcmdQdxDpParams.h"
-#include "ModelTestSupport.h"
+#include "model/discovery/AbControllerMgmt.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/discovery/ControllerDetectMethodList.h"
+#include "model/discovery/ControllerFactory.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 namespace {
 

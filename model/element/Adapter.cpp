@@ -1,12 +1,12 @@
-#include "Adapter.h"
+#include "model/element/Adapter.h"
 
-#include "AdapterData.h"
-#include "ArrayList.h"
-#include "DocumentTree.h"
-#include "PhysicalDevice.h"
-#include "VdIdQdx.h"
-#include "RaidManager.h"
-#include "VirtualDisk.h"
+#include "data/AdapterData.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/VdIdQdx.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/VirtualDisk.h"
 
 Adapter::Adapter(AdapterData* data, Controller* controller) : RaidElement(data, controller), adapterData_(data) {}
 
@@ -21,7 +21,7 @@ std::string Adapter::toString() { return adapterData_->toString(); }
 
 #define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) \
   result Adapter::adapterName params { return adapterData_->dataName args; }
-#include "AdapterDataOperations.inc"
+#include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 
 int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {

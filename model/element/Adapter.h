@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "AdapterData.h"
-#include "RaidElement.h"
+#include "data/AdapterData.h"
+#include "model/element/RaidElement.h"
 
 class PhysicalDevice;
 class VirtualDisk;
@@ -24,7 +24,7 @@ class Adapter : public RaidElement {
   std::string toString() override;
 
 #define QOV_ADAPTER_OP(adapterName, result, dataName, params, args) result adapterName params;
-#include "AdapterDataOperations.inc"
+#include "data/AdapterDataOperations.inc"
 #undef QOV_ADAPTER_OP
 
   // available = 1 when a maximum SSD-cache size exists and the current size

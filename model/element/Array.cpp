@@ -1,16 +1,16 @@
-#include "Array.h"
+#include "model/element/Array.h"
 
 #include <cstdio>
 
-#include "Adapter.h"
-#include "ArrayData.h"
-#include "ArraySpaceInfo.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "Span.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "data/ArrayData.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/Span.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RaidElement.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElement.h"
 
 class ArrayData;
 class ArraySpaceInfo;

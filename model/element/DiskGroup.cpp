@@ -1,11 +1,11 @@
-#include "DiskGroup.h"
+#include "model/element/DiskGroup.h"
 
 #include <cstdio>
 
-#include "Array.h"
-#include "ArraySpaceInfo.h"
-#include "RaidElementData.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/VirtualDisk.h"
 
 DiskGroup::DiskGroup(DgData* data, Controller* controller) : RaidElement(data, controller) {}
 

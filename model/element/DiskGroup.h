@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RaidElement.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElement.h"
 
 class Array;
 class DgData;

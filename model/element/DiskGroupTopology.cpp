@@ -4,15 +4,15 @@
 // a row keeps the members its kind does not write from the row before.
 #include <cstdio>
 
-#include "Adapter.h"
-#include "Array.h"
-#include "DiskGroup.h"
-#include "PhysicalDevice.h"
-#include "RaidManager.h"
-#include "ReportValues.h"
-#include "SizeText.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Adapter.h"
+#include "model/element/Array.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/manager/RaidManager.h"
+#include "model/element/ReportValues.h"
+#include "cli/services/SizeText.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 #include "qdx/QdxLdRecords.h"
 
 std::string powerSavingShortText(std::uint8_t policy) {

@@ -1,10 +1,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "ArraySpaceInfo.h"
-#include "EnclSlotId.h"
-#include "RaidElementData.h"
-#include "Span.h"
+#include "model/element/ArraySpaceInfo.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/Span.h"
 
 EnclSlotId::~EnclSlotId() = default;
 

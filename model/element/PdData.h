@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RaidElementData.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElementData.h"
 
 class Array;
 class PhysicalDevice;

@@ -1,9 +1,9 @@
-#include "PhysicalDevice.h"
+#include "model/element/PhysicalDevice.h"
 
 #include <cstring>
 
-#include "PdData.h"
-#include "Spare.h"
+#include "model/element/PdData.h"
+#include "model/element/Spare.h"
 
 PdData::~PdData() = default;
 

@@ -1,6 +1,6 @@
-#include "RaidElement.h"
+#include "model/element/RaidElement.h"
 
-#include "RaidElementData.h"
+#include "model/element/RaidElementData.h"
 
 RaidElement::RaidElement(RaidElementData* data, Controller* controller)
     : controller_(controller), data_(data) {}

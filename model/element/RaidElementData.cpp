@@ -1,7 +1,7 @@
-#include "RaidElementData.h"
+#include "model/element/RaidElementData.h"
 
-#include "Controller.h"
-#include "RaidElementId.h"
+#include "model/controller/Controller.h"
+#include "model/element/RaidElementId.h"
 
 RaidElementData::RaidElementData(Controller* controller, RaidElementId* id)
     : controller_(controller),

@@ -1,4 +1,4 @@
-#include "RaidElementFactory.h"
+#include "model/element/RaidElementFactory.h"
 
 RaidElementFactory* RaidElementFactory::getInstance() {
   static RaidElementFactory instance;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "CBFunctor.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/CBFunctor.h"
 
 class Controller;
 class RaidElement;

@@ -1,4 +1,4 @@
-#include "RaidElementId.h"
+#include "model/element/RaidElementId.h"
 
 RaidElementId::~RaidElementId() = default;
 VdId::~VdId() = default;

@@ -1,13 +1,13 @@
 // Element bases, ids and the element factory.
 #include <gtest/gtest.h>
 
-#include "ControllerClasses.h"
-#include "ControllerId.h"
-#include "RaidElement.h"
-#include "RaidElementData.h"
-#include "RaidElementFactory.h"
-#include "RaidElementId.h"
-#include "VdIdQdx.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/element/RaidElement.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/RaidElementFactory.h"
+#include "model/element/RaidElementId.h"
+#include "model/element/VdIdQdx.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DocumentTree.h"
+#include "cli/services/DocumentTree.h"
 
 namespace report {
 

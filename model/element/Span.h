@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElement.h"
+#include "model/element/RaidElement.h"
 
 class Array;
 class SpanData;

@@ -1,9 +1,9 @@
-#include "Spare.h"
+#include "model/element/Spare.h"
 
-#include "Array.h"
-#include "DocumentTree.h"
-#include "PhysicalDevice.h"
-#include "RaidElementData.h"
+#include "model/element/Array.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/RaidElementData.h"
 
 Spare::Spare(SpareData* data, Controller* controller) : RaidElement(data, controller), spareData_(data) {}
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RaidElementData.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElementData.h"
 
 class PhysicalDevice;
 class Span;
@@ -89,6 +89,6 @@ class VdData : public RaidElementData {
   virtual std::uint8_t isPeerWithoutAccess() = 0;
 
 #define QOV_VD_OP(name, result, params, args) virtual result name params = 0;
-#include "VdDataOperations.inc"
+#include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 };

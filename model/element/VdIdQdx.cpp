@@ -1,4 +1,4 @@
-#include "VdIdQdx.h"
+#include "model/element/VdIdQdx.h"
 
 VdIdQdx::VdIdQdx(std::uint16_t targetId, std::uint16_t sequence)
     : targetId_(targetId), sequence_(sequence) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidElementId.h"
+#include "model/element/RaidElementId.h"
 
 class VdIdQdx : public VdId {
  public:

@@ -1,10 +1,10 @@
-#include "VirtualDisk.h"
+#include "model/element/VirtualDisk.h"
 
-#include "Array.h"
-#include "PhysicalDevice.h"
-#include "Span.h"
-#include "Spare.h"
-#include "VdData.h"
+#include "model/element/Array.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/Span.h"
+#include "model/element/Spare.h"
+#include "model/element/VdData.h"
 
 VdData::~VdData() = default;
 
@@ -148,5 +148,5 @@ int VirtualDisk::endUpdate() { return vdData_->commitProperties(); }
 
 #define QOV_VD_OP(name, result, params, args) \
   result VirtualDisk::name params { return vdData_->name args; }
-#include "VdDataOperations.inc"
+#include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ArrayList.h"
-#include "RaidElement.h"
+#include "cli/services/ArrayList.h"
+#include "model/element/RaidElement.h"
 
 class PhysicalDevice;
 class Span;
@@ -97,7 +97,7 @@ class VirtualDisk : public RaidElement {
   int endUpdate();
 
 #define QOV_VD_OP(name, result, params, args) result name params;
-#include "VdDataOperations.inc"
+#include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 
  private:

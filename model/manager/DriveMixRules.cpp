@@ -1,4 +1,4 @@
-#include "DriveMixRules.h"
+#include "model/manager/DriveMixRules.h"
 
 int DriveMixRules::fill(std::uint8_t hddSsdMix, std::uint8_t ssdSasSataMix, std::uint8_t hddSasSataMix) {
   if (filled_ != 0) return 0;

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
-#include "CBFunctor.h"
-#include "DriveMixRules.h"
+#include "cli/services/ArrayList.h"
+#include "cli/services/CBFunctor.h"
+#include "model/manager/DriveMixRules.h"
 
 class Adapter;
 class Array;

@@ -1,9 +1,9 @@
-#include "RmCfg.h"
+#include "model/manager/RmCfg.h"
 
-#include "Array.h"
-#include "DiskGroup.h"
-#include "Spare.h"
-#include "VirtualDisk.h"
+#include "model/element/Array.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/Spare.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 

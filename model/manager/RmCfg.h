@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class Array;
 class DiskGroup;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ArrayList.h"
+#include "cli/services/ArrayList.h"
 
 class Adapter;
 class Controller;

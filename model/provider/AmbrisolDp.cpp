@@ -1,18 +1,18 @@
-#include "AmbrisolDp.h"
+#include "model/provider/AmbrisolDp.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "ControllerId.h"
-#include "DcdbQdxDpParams.h"
-#include "DcmdQdxDpParams.h"
-#include "DriverQdxDPParams.h"
-#include "QdxFrame.h"
-#include "ReportOutput.h"
-#include "SMPQdxDpParams.h"
-#include "StpQdxDpParams.h"
-#include "SystemVmware.h"
+#include "model/controller/ControllerId.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/DriverQdxDPParams.h"
+#include "model/request/QdxFrame.h"
+#include "cli/services/ReportOutput.h"
+#include "model/request/SMPQdxDpParams.h"
+#include "model/request/StpQdxDpParams.h"
+#include "model/system/SystemVmware.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

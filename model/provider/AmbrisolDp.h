@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "QdxDataProvider.h"
+#include "model/provider/QdxDataProvider.h"
 
 struct AB_LIB_CMD_PARAM_S;
 class DcdbQdxDpParams;

@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "AmbrisolDp.h"
-#include "ControllerClasses.h"
-#include "ControllerId.h"
-#include "DcdbQdxDpParams.h"
-#include "DcmdQdxDpParams.h"
-#include "DriverQdxDPParams.h"
-#include "ModelTestSupport.h"
-#include "SMPQdxDpParams.h"
-#include "StpQdxDpParams.h"
-#include "System.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/DriverQdxDPParams.h"
+#include "model/testsupport/ModelTestSupport.h"
+#include "model/request/SMPQdxDpParams.h"
+#include "model/request/StpQdxDpParams.h"
+#include "model/system/System.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

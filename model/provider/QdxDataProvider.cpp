@@ -1,6 +1,6 @@
-#include "QdxDataProvider.h"
+#include "model/provider/QdxDataProvider.h"
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 QdxDpErrors* QdxDpErrors::getInstance() {
   static QdxDpErrors instance;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "CBFunctor.h"
-#include "DataProvider.h"
+#include "cli/services/CBFunctor.h"
+#include "model/controller/DataProvider.h"
 
 class DpParams;
 

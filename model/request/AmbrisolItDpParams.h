@@ -2,7 +2,7 @@
 // unchanged by that library's provider.
 #pragma once
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 struct AB_LIB_CMD_PARAM_S;
 

@@ -1,8 +1,8 @@
-#include "DcdbQdxDpParams.h"
+#include "model/request/DcdbQdxDpParams.h"
 
 #include <cstring>
 
-#include "QdxFrame.h"
+#include "model/request/QdxFrame.h"
 
 DcdbQdxDpParams::DcdbQdxDpParams(std::uint8_t frameCommand, std::uint16_t targetId,
                                  std::uint8_t lun, std::uint8_t cdbLength,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 class DcdbQdxDpParams : public QdxDpParams {
  public:

@@ -1,7 +1,7 @@
-#include "DcmdQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
 
-#include "QdxFrame.h"
-#include "QdxOpcodeTable.h"
+#include "model/request/QdxFrame.h"
+#include "model/request/QdxOpcodeTable.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 class DcmdQdxDpParams : public QdxDpParams {
  public:

@@ -1,6 +1,6 @@
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
-#include "QdxFrame.h"
+#include "model/request/QdxFrame.h"
 
 DpParams::~DpParams() = default;
 

@@ -1,7 +1,7 @@
-#include "DriverQdxDPParams.h"
+#include "model/request/DriverQdxDPParams.h"
 
-#include "QdxFrame.h"
-#include "QdxOpcodeTable.h"
+#include "model/request/QdxFrame.h"
+#include "model/request/QdxOpcodeTable.h"
 
 DriverQdxDPParams::DriverQdxDPParams(std::uint32_t opcode, std::uintptr_t mailbox0,
                                      std::uintptr_t mailbox1, std::uintptr_t mailbox2, void* data,

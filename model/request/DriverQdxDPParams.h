@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 class DriverQdxDPParams : public QdxDpParams {
  public:

@@ -1,4 +1,4 @@
-#include "QdxFrame.h"
+#include "model/request/QdxFrame.h"
 
 #include <cstring>
 #include <new>

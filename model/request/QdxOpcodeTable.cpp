@@ -1,11 +1,11 @@
-#include "QdxOpcodeTable.h"
+#include "model/request/QdxOpcodeTable.h"
 
 #include <algorithm>
 #include <cstddef>
 
 namespace {
 
-#include "QdxOpcodeRows.inc"
+#include "model/request/QdxOpcodeRows.inc"
 
 template <std::size_t N>
 constexpr bool ascending(const QdxOpcodeRow (&rows)[N]) {

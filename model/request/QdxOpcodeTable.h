@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "DpParams.h"
+#include "model/request/DpParams.h"
 
 // Length of an opcode the tables do not name, and of the one that moves an
 // unknown amount (0x030B0100).

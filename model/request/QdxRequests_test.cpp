@@ -9,17 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include "DcdbQdxDpParams.h"
-#include "DcmdQdxDpParams.h"
-#include "DriverQdxDPParams.h"
-#include "QdxFrame.h"
-#include "QdxOpcodeTable.h"
-#include "SMPQdxDpParams.h"
-#include "StpQdxDpParams.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
+#include "model/request/DriverQdxDPParams.h"
+#include "model/request/QdxFrame.h"
+#include "model/request/QdxOpcodeTable.h"
+#include "model/request/SMPQdxDpParams.h"
+#include "model/request/StpQdxDpParams.h"
 
 namespace {
 
-#include "QdxOpcodeTable_test.inc"
+#include "model/request/QdxOpcodeTable_test.inc"
 
 struct TableRow {
   std::uint32_t opcode = 0;

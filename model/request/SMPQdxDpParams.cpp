@@ -1,6 +1,6 @@
-#include "SMPQdxDpParams.h"
+#include "model/request/SMPQdxDpParams.h"
 
-#include "QdxFrame.h"
+#include "model/request/QdxFrame.h"
 
 SMPQdxDpParams::SMPQdxDpParams(std::uint8_t frameCommand, std::uint32_t sasAddressLow,
                                std::uint32_t sasAddressHigh, std::uint8_t direction,

@@ -1,8 +1,8 @@
-#include "StpQdxDpParams.h"
+#include "model/request/StpQdxDpParams.h"
 
 #include <cstring>
 
-#include "QdxFrame.h"
+#include "model/request/QdxFrame.h"
 
 StpQdxDpParams::StpQdxDpParams(std::uint8_t frameCommand, std::uint16_t deviceId,
                                const std::uint8_t* fis, std::uint32_t fisLength,

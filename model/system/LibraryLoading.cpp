@@ -1,4 +1,4 @@
-#include "LibraryLoading.h"
+#include "model/system/LibraryLoading.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ReportOutput.h"
+#include "cli/services/ReportOutput.h"
 
 namespace {
 

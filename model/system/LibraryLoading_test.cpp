@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "AbControllerMgmt.h"
-#include "AmbrisolDp.h"
-#include "ControllerMgmt.h"
-#include "LibraryLoading.h"
-#include "ModelTestSupport.h"
-#include "SystemVmware.h"
+#include "model/discovery/AbControllerMgmt.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/system/LibraryLoading.h"
+#include "model/testsupport/ModelTestSupport.h"
+#include "model/system/SystemVmware.h"
 #include "ambrisol/AbLibCommand.h"
 
 namespace {

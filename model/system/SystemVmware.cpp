@@ -1,4 +1,4 @@
-#include "SystemVmware.h"
+#include "model/system/SystemVmware.h"
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "AmbrisolDp.h"
-#include "LibraryLoading.h"
+#include "model/provider/AmbrisolDp.h"
+#include "model/system/LibraryLoading.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

@@ -1,7 +1,7 @@
 // The System of the ESXi user world.
 #pragma once
 
-#include "System.h"
+#include "model/system/System.h"
 
 struct ifaddrs;
 

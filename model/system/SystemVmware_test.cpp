@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ModelTestSupport.h"
-#include "SystemVmware.h"
+#include "model/testsupport/ModelTestSupport.h"
+#include "model/system/SystemVmware.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ModelTestSupport.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 namespace {
 

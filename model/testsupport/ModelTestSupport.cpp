@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "AmbrisolDp.h"
+#include "model/provider/AmbrisolDp.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hwsim/SimControl.h"

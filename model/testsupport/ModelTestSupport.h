@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 
 namespace modeltest {
 

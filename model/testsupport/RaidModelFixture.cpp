@@ -1,10 +1,10 @@
-#include "RaidModelFixture.h"
+#include "model/testsupport/RaidModelFixture.h"
 
-#include "AbControllerMgmt.h"
-#include "Controller.h"
-#include "ControllerId.h"
-#include "ControllerMgmt.h"
-#include "RaidManager.h"
+#include "model/discovery/AbControllerMgmt.h"
+#include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/manager/RaidManager.h"
 
 namespace modeltest {
 

@@ -2,8 +2,8 @@
 // managers of its controllers released after each test.
 #pragma once
 
-#include "ArrayList.h"
-#include "ModelTestSupport.h"
+#include "cli/services/ArrayList.h"
+#include "model/testsupport/ModelTestSupport.h"
 
 class Controller;
 class ControllerId;

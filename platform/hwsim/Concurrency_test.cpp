@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxCtrlProperties.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"

@@ -12,7 +12,7 @@
 #include <scsi/sg.h>
 #include <unistd.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "qdx/QdxEnclosure.h"
 #include "qdx/QdxLdRecords.h"

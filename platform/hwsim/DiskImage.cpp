@@ -1,4 +1,4 @@
-#include "DiskImage.h"
+#include "platform/hwsim/DiskImage.h"
 
 #include <algorithm>
 #include <cerrno>

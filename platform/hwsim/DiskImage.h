@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

@@ -1,4 +1,4 @@
-#include "EventCatalogue.h"
+#include "platform/hwsim/EventCatalogue.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxSchedules.h"
 

@@ -6,7 +6,7 @@
 // the SBR record of the controller (any other device).
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxBattery.h"
 
 namespace hwsim {

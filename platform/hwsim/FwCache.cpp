@@ -4,12 +4,12 @@
 // joining a mirror that was broken off a virtual drive, and the statistics of the
 // flash cache of the flash-accelerator line, derived from the host I/O the
 // virtual drives see over the simulated clock.
-#include "FwCache.h"
+#include "platform/hwsim/FwCache.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "RaidFirmware.h"
+#include "platform/hwsim/RaidFirmware.h"
 
 namespace hwsim {
 namespace {

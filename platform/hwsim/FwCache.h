@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace hwsim {

@@ -5,8 +5,8 @@
 #include <map>
 #include <set>
 
-#include "FwCore.h"
-#include "FwLimits.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/FwLimits.h"
 
 namespace hwsim {
 

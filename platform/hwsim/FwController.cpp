@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxSchedules.h"

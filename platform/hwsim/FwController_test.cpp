@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "RaidFirmware.h"
-#include "SimTestSupport.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxCtrlProperties.h"
@@ -36,7 +36,7 @@ struct VocabularyRow {
 // caller-given size taken as its default or 4096); transcribed from the
 // tables by a throwaway script.
 const VocabularyRow kVocabulary[] = {
-#include "FwVocabulary.inc"
+#include "platform/hwsim/FwVocabulary.inc"
 };
 
 class ControllerTest : public FwTest {

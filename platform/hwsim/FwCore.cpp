@@ -1,13 +1,13 @@
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 
-#include "SasTopology.h"
+#include "platform/hwsim/SasTopology.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
-#include "EventCatalogue.h"
-#include "SimStore.h"
+#include "platform/hwsim/EventCatalogue.h"
+#include "platform/hwsim/SimStore.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {

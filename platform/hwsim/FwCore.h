@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "RaidFirmware.h"
-#include "SimModel.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimModel.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxCtrlProperties.h"

@@ -4,7 +4,7 @@
 // results over the period it ran on the simulated clock).
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxLdRecords.h"
 
 namespace hwsim {

@@ -4,7 +4,7 @@
 // defect lists.
 #include <cstring>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxStatus.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"
 #include "qdx/QdxSasRecords.h"

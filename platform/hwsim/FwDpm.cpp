@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 
 namespace hwsim {
 namespace {

@@ -4,8 +4,8 @@
 // drive by device id (bytes 2-3 carry its sequence number).
 #include <algorithm>
 
-#include "FwCore.h"
-#include "SasTopology.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SasTopology.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "FwCore.h"
-#include "SimStore.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SimStore.h"
 
 namespace hwsim {
 namespace {

@@ -1,8 +1,8 @@
-#include "FwLimits.h"
+#include "platform/hwsim/FwLimits.h"
 
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 
 namespace hwsim {
 namespace {

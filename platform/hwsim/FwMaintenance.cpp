@@ -6,7 +6,7 @@
 // VPD EEPROM). Profile and lane choices take effect at the next start.
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 
 namespace hwsim {
 namespace {

@@ -2,7 +2,7 @@
 // receives a firmware image through pass-through requests, the controller
 // is told its size and the number of transfers. One transfer at a time;
 // the drives of an array are updated one after the other.
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 
 namespace hwsim {
 namespace {

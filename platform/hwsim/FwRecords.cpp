@@ -2,7 +2,7 @@
 // kept record, a write replaces it and must carry all of it.
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxBiosData.h"
 

@@ -3,9 +3,9 @@
 // the topology, and the enclosure lists with their fault state.
 #include <algorithm>
 
-#include "FwCore.h"
-#include "SasTopology.h"
-#include "SesEnclosure.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SasTopology.h"
+#include "platform/hwsim/SesEnclosure.h"
 #include "qdx/QdxEnclosure.h"
 #include "qdx/QdxSasRecords.h"
 

@@ -2,8 +2,8 @@
 // digests of keys and passphrases; the key identifier is not secret.
 #include <string>
 
-#include "FwCore.h"
-#include "Sha256.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/Sha256.h"
 #include "qdx/QdxSecurity.h"
 
 namespace hwsim {

@@ -6,8 +6,8 @@
 // (bytes 2-3 carry its sequence number).
 #include <algorithm>
 
-#include "FwCache.h"
-#include "FwCore.h"
+#include "platform/hwsim/FwCache.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxBattery.h"
 
 namespace hwsim {

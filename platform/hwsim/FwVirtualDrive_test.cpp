@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"

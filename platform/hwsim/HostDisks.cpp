@@ -1,11 +1,11 @@
-#include "HostDisks.h"
+#include "platform/hwsim/HostDisks.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "FwCore.h"
-#include "ScsiTarget.h"
-#include "SimHooks.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/ScsiTarget.h"
+#include "platform/hwsim/SimHooks.h"
 
 namespace hwsim {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

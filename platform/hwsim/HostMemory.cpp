@@ -1,4 +1,4 @@
-#include "HostMemory.h"
+#include "platform/hwsim/HostMemory.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "RaidDriver.h"
+#include "platform/hwsim/RaidDriver.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,10 @@
 
 #include <sys/utsname.h>
 
-#include "HostMemory.h"
-#include "RaidFirmware.h"
-#include "ScsiTarget.h"
-#include "SimHooks.h"
+#include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/ScsiTarget.h"
+#include "platform/hwsim/SimHooks.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "qdx/QdxStatus.h"
 

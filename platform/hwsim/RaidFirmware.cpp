@@ -1,10 +1,10 @@
-#include "RaidFirmware.h"
+#include "platform/hwsim/RaidFirmware.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "DiskImage.h"
-#include "FwCore.h"
+#include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxCtrlInfo.h"
 
 namespace hwsim {

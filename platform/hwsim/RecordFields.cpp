@@ -1,4 +1,4 @@
-#include "RecordFields.h"
+#include "platform/hwsim/RecordFields.h"
 
 #include <cstring>
 #include <map>

@@ -1,8 +1,8 @@
-#include "SasTopology.h"
+#include "platform/hwsim/SasTopology.h"
 
 #include <algorithm>
 
-#include "FwCore.h"
+#include "platform/hwsim/FwCore.h"
 #include "qdx/QdxMfcRecords.h"
 
 namespace hwsim {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

@@ -1,12 +1,12 @@
-#include "ScsiTarget.h"
+#include "platform/hwsim/ScsiTarget.h"
 
 #include <algorithm>
 
-#include "DiskImage.h"
-#include "FwCore.h"
-#include "SasTopology.h"
-#include "SesEnclosure.h"
-#include "SimDriveLogs.h"
+#include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SasTopology.h"
+#include "platform/hwsim/SesEnclosure.h"
+#include "platform/hwsim/SimDriveLogs.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace hwsim {

@@ -1,9 +1,9 @@
-#include "SesEnclosure.h"
+#include "platform/hwsim/SesEnclosure.h"
 
 #include <algorithm>
 
-#include "FwCore.h"
-#include "SasTopology.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SasTopology.h"
 
 namespace hwsim {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

@@ -1,4 +1,4 @@
-#include "Sha256.h"
+#include "platform/hwsim/Sha256.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -10,13 +10,13 @@
 #include <scsi/scsi_ioctl.h>
 #include <scsi/sg.h>
 
-#include "HostDisks.h"
-#include "HostMemory.h"
-#include "RaidDriver.h"
-#include "ScsiTarget.h"
-#include "RaidFirmware.h"
-#include "SimHooks.h"
-#include "SimStore.h"
+#include "platform/hwsim/HostDisks.h"
+#include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/RaidDriver.h"
+#include "platform/hwsim/ScsiTarget.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimHooks.h"
+#include "platform/hwsim/SimStore.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {

@@ -1,4 +1,4 @@
-#include "SimCacheExtras.h"
+#include "platform/hwsim/SimCacheExtras.h"
 
 namespace hwsim {
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "RaidFirmware.h"
-#include "SimLoader.h"
-#include "SimStore.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/SimStore.h"
 
 namespace hwsim::control {
 

@@ -1,4 +1,4 @@
-#include "SimDpm.h"
+#include "platform/hwsim/SimDpm.h"
 
 #include <cstdio>
 

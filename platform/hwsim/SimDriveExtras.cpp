@@ -1,4 +1,4 @@
-#include "SimDriveExtras.h"
+#include "platform/hwsim/SimDriveExtras.h"
 
 #include <cstdio>
 

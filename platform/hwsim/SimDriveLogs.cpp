@@ -1,12 +1,12 @@
-#include "SimDriveLogs.h"
+#include "platform/hwsim/SimDriveLogs.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "AesCbc.h"
-#include "DiagUnlockKey.h"
-#include "FwCore.h"
-#include "Sha256.h"
+#include "cli/services/AesCbc.h"
+#include "cli/services/DiagUnlockKey.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/Sha256.h"
 
 namespace hwsim {
 namespace {

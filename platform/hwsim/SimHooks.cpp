@@ -1,4 +1,4 @@
-#include "SimHooks.h"
+#include "platform/hwsim/SimHooks.h"
 
 #include <cerrno>
 #include <cstdlib>

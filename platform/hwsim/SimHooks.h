@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

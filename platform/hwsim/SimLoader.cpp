@@ -1,13 +1,13 @@
-#include "SimLoader.h"
+#include "platform/hwsim/SimLoader.h"
 
 #include <exception>
 #include <set>
 #include <stdexcept>
 
-#include "DiskImage.h"
-#include "FwCore.h"
-#include "FwLimits.h"
-#include "RaidFirmware.h"
+#include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/FwLimits.h"
+#include "platform/hwsim/RaidFirmware.h"
 
 namespace hwsim {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

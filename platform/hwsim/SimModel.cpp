@@ -1,10 +1,10 @@
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "RecordFields.h"
+#include "platform/hwsim/RecordFields.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 #include "qdx/QdxSasRecords.h"

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "SimCacheExtras.h"
-#include "SimDpm.h"
-#include "SimDriveExtras.h"
+#include "platform/hwsim/SimCacheExtras.h"
+#include "platform/hwsim/SimDpm.h"
+#include "platform/hwsim/SimDriveExtras.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxLdRecords.h"
 

@@ -1,4 +1,4 @@
-#include "SimStore.h"
+#include "platform/hwsim/SimStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,10 +17,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "DiskImage.h"
-#include "HostDisks.h"
-#include "RaidFirmware.h"
-#include "SimLoader.h"
+#include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/HostDisks.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimLoader.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {

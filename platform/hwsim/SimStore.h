@@ -24,7 +24,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "SimModel.h"
+#include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"

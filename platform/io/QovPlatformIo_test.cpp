@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"

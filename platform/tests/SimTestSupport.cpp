@@ -1,4 +1,4 @@
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 
 #include <cerrno>
 #include <cstdlib>

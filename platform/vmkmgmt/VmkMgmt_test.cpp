@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SimTestSupport.h"
+#include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"
 #include "vmkmgmt.h"

@@ -8,11 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "CmdObject.h"
-#include "FrontEndState.h"
-#include "Grammars.h"
-#include "KeywordScanner.h"
-#include "ObjectPathRespacer.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/FrontEndState.h"
+#include "cli/frontend/Grammars.h"
+#include "cli/frontend/KeywordScanner.h"
+#include "cli/frontend/ObjectPathRespacer.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   // Syntax errors are printed: keep them off the fuzzer's output.

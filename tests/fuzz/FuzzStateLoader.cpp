@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "RaidFirmware.h"
-#include "SimLoader.h"
-#include "SimModel.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/SimModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string text(reinterpret_cast<const char *>(data), size);

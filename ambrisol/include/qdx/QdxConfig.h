@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QdxLdRecords.h"
+#include "qdx/QdxLdRecords.h"
 
 #pragma pack(push, 1)
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QdxCtrlProperties.h"
+#include "qdx/QdxCtrlProperties.h"
 
 #pragma pack(push, 1)
 

@@ -1,4 +1,4 @@
-#include "FirmwareImageBuilder.h"
+#include "commands/system/testsupport/FirmwareImageBuilder.h"
 
 #include <algorithm>
 #include <cstring>

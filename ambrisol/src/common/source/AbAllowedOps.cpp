@@ -1,15 +1,15 @@
-#include "AbAllowedOps.h"
+#include "ambrisol/src/common/source/AbAllowedOps.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbLdCommands.h"
-#include "AbPacket.h"
-#include "AbPdCommands.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbLdCommands.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbPdCommands.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 

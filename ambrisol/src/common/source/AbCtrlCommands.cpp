@@ -1,10 +1,10 @@
-#include "AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "AbPacket.h"
-#include "AbSingleCommand.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbSingleCommand.h"
 #include "qdx/QdxCtrlInfo.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "AbDebug.h"
+#include "ambrisol/src/common/source/AbDebug.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "AbDebug.h"
+#include "ambrisol/src/common/source/AbDebug.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AbOsServices.h"
-#include "AbSystem.h"
-#include "FakeDriver.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
+#include "ambrisol/tests/FakeDriver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AbDiscovery.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,14 +9,14 @@
 #include <fcntl.h>
 #include <sys/utsname.h>
 
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbMgmtInterface.h"
-#include "AbOsServices.h"
-#include "AbOsSpecific.h"
-#include "AbPacket.h"
-#include "AbProcFs.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/linux/source/AbProcFs.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxDriverIoctl.h"
 

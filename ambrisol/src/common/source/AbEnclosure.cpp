@@ -1,12 +1,12 @@
-#include "AbEnclosure.h"
+#include "ambrisol/src/common/source/AbEnclosure.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "AbDebug.h"
-#include "AbPacket.h"
-#include "AbSingleCommand.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbSingleCommand.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "AbEnclosure.h"
+#include "ambrisol/src/common/source/AbEnclosure.h"
 
 #include <cstring>
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "AbHealth.h"
-#include "FakeDriver.h"
+#include "ambrisol/src/common/source/AbHealth.h"
+#include "ambrisol/tests/FakeDriver.h"
 #include "qdx/QdxEnclosure.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "AbEvents.h"
+#include "ambrisol/src/common/source/AbEvents.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "AbDebug.h"
-#include "AbEventSignal.h"
-#include "AbOsServices.h"
-#include "AbOsSpecific.h"
-#include "AbPacket.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/vmware/source/AbEventSignal.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxEvents.h"
 #include "qdx/QdxStatus.h"
 #include "vmkuser.h"

@@ -1,4 +1,4 @@
-#include "AbEvents.h"
+#include "ambrisol/src/common/source/AbEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "AbFlash.h"
+#include "ambrisol/src/common/source/AbFlash.h"
 
-#include "AbDebug.h"
-#include "AbPacket.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbPacket.h"
 
 extern "C" uint32_t OpenFlash(uint32_t ctrlId, uint32_t imageSize) {
   AB_DCMD_INPUT_S d = ABDcmd(0x010F0100, 0, 0, nullptr);

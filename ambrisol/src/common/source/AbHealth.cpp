@@ -1,16 +1,16 @@
-#include "AbHealth.h"
+#include "ambrisol/src/common/source/AbHealth.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbEnclosure.h"
-#include "AbLibEntry.h"
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbEnclosure.h"
+#include "ambrisol/src/common/source/AbLibEntry.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbEnclTopoRecords.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxEnclosure.h"

@@ -1,18 +1,18 @@
-#include "AbLdCommands.h"
+#include "ambrisol/src/common/source/AbLdCommands.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbOsSpecific.h"
-#include "AbPacket.h"
-#include "AbPdCommands.h"
-#include "AbRescan.h"
-#include "AbSingleCommand.h"
-#include "AbSystem.h"
-#include "AbVmDisks.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbPdCommands.h"
+#include "ambrisol/src/vmware/source/AbRescan.h"
+#include "ambrisol/src/common/source/AbSingleCommand.h"
+#include "ambrisol/src/common/source/AbSystem.h"
+#include "ambrisol/src/vmware/source/AbVmDisks.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 

@@ -1,4 +1,4 @@
-#include "AbLibEntry.h"
+#include "ambrisol/src/common/source/AbLibEntry.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -6,21 +6,21 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "AbAllowedOps.h"
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbEnclosure.h"
-#include "AbEvents.h"
-#include "AbFlash.h"
-#include "AbHealth.h"
-#include "AbLdCommands.h"
-#include "AbMgmtInterface.h"
-#include "AbOsSpecific.h"
-#include "AbPacket.h"
-#include "AbPciInfo.h"
-#include "AbPdCommands.h"
-#include "AbTopology.h"
+#include "ambrisol/src/common/source/AbAllowedOps.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbEnclosure.h"
+#include "ambrisol/src/common/source/AbEvents.h"
+#include "ambrisol/src/common/source/AbFlash.h"
+#include "ambrisol/src/common/source/AbHealth.h"
+#include "ambrisol/src/common/source/AbLdCommands.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/vmware/source/AbPciInfo.h"
+#include "ambrisol/src/common/source/AbPdCommands.h"
+#include "ambrisol/src/common/source/AbTopology.h"
 
 extern "C" {
 uint8_t gExitLib = 0;

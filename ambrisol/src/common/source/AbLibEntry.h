@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 

@@ -1,4 +1,4 @@
-#include "AbOsDriveMap.h"
+#include "ambrisol/src/common/source/AbOsDriveMap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <scsi/scsi_ioctl.h>
 #include <scsi/sg.h>
 
-#include "AbDebug.h"
-#include "AbOsServices.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/AbLibCommand.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "AbOsDriveMap.h"
+#include "ambrisol/src/common/source/AbOsDriveMap.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AbProcFs.h"
-#include "FakeDriver.h"
+#include "ambrisol/src/linux/source/AbProcFs.h"
+#include "ambrisol/tests/FakeDriver.h"
 
 namespace {
 

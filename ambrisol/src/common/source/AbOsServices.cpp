@@ -1,4 +1,4 @@
-#include "AbOsServices.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -10,9 +10,9 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbEvents.h"
-#include "AbRescan.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbEvents.h"
+#include "ambrisol/src/vmware/source/AbRescan.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qov_platform_io.h"
 

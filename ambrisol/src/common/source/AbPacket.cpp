@@ -1,13 +1,13 @@
-#include "AbPacket.h"
+#include "ambrisol/src/common/source/AbPacket.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbMgmtInterface.h"
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxStatus.h"
 
 extern "C" {

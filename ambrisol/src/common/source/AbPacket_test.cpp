@@ -1,11 +1,11 @@
-#include "AbPacket.h"
+#include "ambrisol/src/common/source/AbPacket.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
-#include "AbSystem.h"
+#include "ambrisol/tests/FakeDriver.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 
 namespace {
 

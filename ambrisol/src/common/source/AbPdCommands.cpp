@@ -1,17 +1,17 @@
-#include "AbPdCommands.h"
+#include "ambrisol/src/common/source/AbPdCommands.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "AbCtrlCommands.h"
-#include "AbDebug.h"
-#include "AbLdCommands.h"
-#include "AbOsDriveMap.h"
-#include "AbOsSpecific.h"
-#include "AbPacket.h"
-#include "AbSingleCommand.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbCtrlCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbLdCommands.h"
+#include "ambrisol/src/common/source/AbOsDriveMap.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbSingleCommand.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxLdRecords.h"

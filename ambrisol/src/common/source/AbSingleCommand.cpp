@@ -1,8 +1,8 @@
-#include "AbSingleCommand.h"
+#include "ambrisol/src/common/source/AbSingleCommand.h"
 
 #include <cstring>
 
-#include "AbPacket.h"
+#include "ambrisol/src/common/source/AbPacket.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 
 #include <cstring>
 
-#include "AbDebug.h"
-#include "AbOsServices.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 
 extern "C" {
 CABSystem gABSystem;

@@ -1,10 +1,10 @@
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
+#include "ambrisol/tests/FakeDriver.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "AbTopology.h"
+#include "ambrisol/src/common/source/AbTopology.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "AbDebug.h"
-#include "AbPacket.h"
-#include "AbPdCommands.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbPacket.h"
+#include "ambrisol/src/common/source/AbPdCommands.h"
 #include "qdx/QdxSasRecords.h"
 
 namespace {

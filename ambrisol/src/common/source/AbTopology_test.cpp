@@ -1,4 +1,4 @@
-#include "AbTopology.h"
+#include "ambrisol/src/common/source/AbTopology.h"
 
 #include <cstring>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
+#include "ambrisol/tests/FakeDriver.h"
 #include "qdx/QdxSasRecords.h"
 
 namespace {

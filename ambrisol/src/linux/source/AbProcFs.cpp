@@ -1,4 +1,4 @@
-#include "AbProcFs.h"
+#include "ambrisol/src/linux/source/AbProcFs.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbOsDriveMap.h"
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbOsDriveMap.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "qov_platform_io.h"
 

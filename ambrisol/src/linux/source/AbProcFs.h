@@ -7,7 +7,7 @@
 #include <dirent.h>
 #include <stdint.h>
 
-#include "AbDiscovery.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/AbConfigRecords.h"
 
 extern "C" {

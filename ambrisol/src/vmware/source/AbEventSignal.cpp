@@ -1,4 +1,4 @@
-#include "AbEventSignal.h"
+#include "ambrisol/src/vmware/source/AbEventSignal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -10,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbEvents.h"
-#include "AbOsServices.h"
-#include "AbOsSpecific.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbEvents.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "vmkuser.h"

@@ -1,13 +1,13 @@
-#include "AbMgmtInterface.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "AbDebug.h"
-#include "AbDiscovery.h"
-#include "AbEvents.h"
-#include "AbOsServices.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbEvents.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxDriverIoctl.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "AbOsSpecific.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
 
 #include <climits>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbDiscovery.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
 

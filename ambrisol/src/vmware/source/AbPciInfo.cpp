@@ -1,4 +1,4 @@
-#include "AbPciInfo.h"
+#include "ambrisol/src/vmware/source/AbPciInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbMgmtInterface.h"
-#include "AbOsServices.h"
-#include "AbSystem.h"
-#include "AbDiscovery.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/vmware/source/AbMgmtInterface.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/common/source/AbSystem.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/AbLibRecords.h"
 #include "qdx/QdxDriverIoctl.h"
 #include "vmkuser.h"

@@ -1,16 +1,16 @@
-#include "AbRescan.h"
+#include "ambrisol/src/vmware/source/AbRescan.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "AbDebug.h"
-#include "AbOsServices.h"
-#include "AbOsSpecific.h"
-#include "AbProcFs.h"
-#include "AbSystem.h"
-#include "AbDiscovery.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/vmware/source/AbOsSpecific.h"
+#include "ambrisol/src/linux/source/AbProcFs.h"
+#include "ambrisol/src/common/source/AbSystem.h"
+#include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/AbLibCommand.h"
 #include "vmkuser.h"
 

@@ -1,4 +1,4 @@
-#include "AbRescan.h"
+#include "ambrisol/src/vmware/source/AbRescan.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
+#include "ambrisol/tests/FakeDriver.h"
 #include "hwsim/SimControl.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "AbVmDisks.h"
+#include "ambrisol/src/vmware/source/AbVmDisks.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,11 +9,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "AbDebug.h"
-#include "AbOsDriveMap.h"
-#include "AbOsServices.h"
-#include "AbProcFs.h"
-#include "AbSystem.h"
+#include "ambrisol/src/common/source/AbDebug.h"
+#include "ambrisol/src/common/source/AbOsDriveMap.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
+#include "ambrisol/src/linux/source/AbProcFs.h"
+#include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"

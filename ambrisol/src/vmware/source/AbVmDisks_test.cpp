@@ -1,4 +1,4 @@
-#include "AbVmDisks.h"
+#include "ambrisol/src/vmware/source/AbVmDisks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeDriver.h"
+#include "ambrisol/tests/FakeDriver.h"
 
 namespace {
 
