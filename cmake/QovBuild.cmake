@@ -1,6 +1,14 @@
 # Compiler settings shared by every target, and the helper that declares
 # unit tests beside the code they test.
 
+# A compiler cache, when the machine has one, makes rebuilds of unchanged
+# sources (another worktree, a fresh build directory) nearly free.
+find_program(QOV_CCACHE ccache)
+if(QOV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QOV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QOV_CCACHE})
+endif()
+
 add_compile_options(-Wall -Wextra)
 # Allocation failure returns a null pointer in this code base; keep the
 # compiler from dropping the checks after operator new.

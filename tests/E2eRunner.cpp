@@ -36,6 +36,8 @@
 //   "args":     ["/call", "show", "J"]          the program's arguments;
 //                                                ${WORK} is the work directory
 //   "program":  "qov-sim"                        run the simulator's tool
+//                                                (or another program of the
+//                                                build: "tessmar3" ...)
 //                                                instead of quendix
 //   "clock":    600                              advance the clock instead
 //   "stateEdits": [...]                          edits of the state before
@@ -96,7 +98,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hwsim/SimControl.h"
-#include "testsupport/FirmwareImageBuilder.h"
+#include "commands/system/testsupport/FirmwareImageBuilder.h"
 
 // Output read in member order (ordered_json) against an expected value
 // (json): compared as one kind of value, where clang finds the two
@@ -156,6 +158,16 @@ std::string substitute(std::string text, const fs::path& work) {
     }
   }
   return text;
+}
+
+// The program a step runs: quendix unless it names another of the build's
+// programs (qov-sim, or a tool built beside quendix).
+std::string programPath(const std::string& name) {
+  if (name == "quendix") return QOV_QUENDIX;
+  if (name == "qov-sim") return QOV_SIM_TOOL;
+  const fs::path path = fs::path(QOV_PROGRAM_DIR) / name;
+  EXPECT_TRUE(name.find('/') == std::string::npos && fs::exists(path)) << "no program " << name << " in the build";
+  return path.string();
 }
 
 // Runs quendix with the arguments in dir; argument vector, no shell.
@@ -444,7 +456,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     for (const json& arg : step["args"]) args.push_back(substitute(arg.get<std::string>(), work_));
     std::string input;
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
-    const std::string program = step.value("program", "quendix") == "qov-sim" ? QOV_SIM_TOOL : QOV_QUENDIX;
+    const std::string program = programPath(step.value("program", "quendix"));
     const auto before = stateFiles(scratch_ / "system.json");
     const RunResult run =
         runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program);
