@@ -55,6 +55,8 @@
 //   "stdoutInOrder": [["line", ...], ...]         pieces (lines joined with
 //                                                "\n") the output holds one
 //                                                after the other, in order
+//   "stdoutLacks": ["text", ...]                 pieces the output does not
+//                                                hold
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
@@ -471,6 +473,9 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+    }
+    for (const json& piece : step.value("stdoutLacks", json::array())) {
+      EXPECT_EQ(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
     }
     std::size_t from = 0;
     for (const json& piece : step.value("stdoutInOrder", json::array())) {

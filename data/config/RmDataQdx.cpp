@@ -353,7 +353,7 @@ int RmDataQdx::getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) {
   if (status != 0) return status;
   for (std::uint32_t i = 0; i < enclosures_->count; ++i) {
     if (enclosures_->encl[i].deviceId == deviceId) {
-      *out = enclosures_->encl[i].positionB;
+      *out = enclosures_->encl[i].connectorIndex;
       break;
     }
   }
