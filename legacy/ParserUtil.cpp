@@ -193,3 +193,10 @@ const char* formatEnclosureId(std::uint16_t enclosureId) {
   std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(enclosureId));
   return buffer;
 }
+
+EnclSlotList* readEnclSlotListToken(const Token* token) {
+  const std::string text = tokenText(token);
+  EnclSlotList* list = ParserUtil::parseEnclSlotList(text.c_str());
+  if (list == nullptr) noteRefusedValue(token, "[" + text + "]");
+  return list;
+}
