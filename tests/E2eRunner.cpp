@@ -7,7 +7,9 @@
 //   "fixture":  "default" | "<file in e2e/>"    the simulated system
 //   "stateEdits": [{"path": "/controllers/0/drives/3/media", "value": 1},
 //                  {"path": "/controllers/0/spares", "remove": true}]
-//                                                edits of the fixture
+//                                                edits of the fixture (a
+//                                                removed array element takes
+//                                                its place from the next)
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
 //               ("after": N lets the first N matching requests through)
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
@@ -291,6 +293,23 @@ bool matches(const json& entry, const json& pattern) {
   return true;
 }
 
+// Edits of a state: a value set, or a member or array element removed.
+void applyEdits(json& state, const json& edits) {
+  for (const json& edit : edits) {
+    const json::json_pointer at(edit["path"].get<std::string>());
+    if (!edit.value("remove", false)) {
+      state[at] = edit["value"];
+      continue;
+    }
+    json& parent = state[at.parent_pointer()];
+    if (parent.is_array()) {
+      parent.erase(std::stoul(at.back()));
+    } else {
+      parent.erase(at.back());
+    }
+  }
+}
+
 class EndToEnd : public ::testing::TestWithParam<fs::path> {
  protected:
   void SetUp() override {
@@ -309,14 +328,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     std::string error;
     ASSERT_TRUE(hwsim::control::editState(
         [&edits](json& state) {
-          for (const json& edit : edits) {
-            const json::json_pointer at(edit["path"].get<std::string>());
-            if (edit.value("remove", false)) {
-              state[at.parent_pointer()].erase(at.back());
-            } else {
-              state[at] = edit["value"];
-            }
-          }
+          applyEdits(state, edits);
           return true;
         },
         &error))
@@ -335,14 +347,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       const std::string fixture = caseData.value("fixture", "default");
       json state = json::parse(fixture == "default" ? hwsim::control::defaultFixtureText()
                                                     : readFile(fs::path(QOV_E2E_CASES) / fixture));
-      for (const json& edit : caseData.value("stateEdits", json::array())) {
-        const json::json_pointer at(edit["path"].get<std::string>());
-        if (edit.value("remove", false)) {
-          state[at.parent_pointer()].erase(at.back());
-        } else {
-          state[at] = edit["value"];
-        }
-      }
+      applyEdits(state, caseData.value("stateEdits", json::array()));
       std::ofstream(scratch_ / "system.json", std::ios::binary) << state.dump(1);
       return;
     }

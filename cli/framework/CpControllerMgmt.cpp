@@ -157,13 +157,12 @@ Controller* CpControllerMgmt::findListedController(std::uint8_t index,
   return nullptr;
 }
 
-ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* command) {
-  if (command == nullptr) return nullptr;
+bool CpControllerMgmt::loadControllers(std::uint16_t commandId) {
   if (controllers_ == nullptr) {
-    loadControllerIds(command->getCommandId());
-    if (controllerIds_ == nullptr) return nullptr;
+    loadControllerIds(commandId);
+    if (controllerIds_ == nullptr) return false;
     ArrayList<Controller*>* created = ControllerMgmt::getInstance()->createControllers(controllerIds_);
-    if (created == nullptr) return nullptr;
+    if (created == nullptr) return false;
     auto* kept = new (std::nothrow) ArrayList<Controller*>(created->getCount());
     for (std::uint32_t i = 0; i < created->getCount(); ++i) {
       Controller* controller = created->get(static_cast<std::uint16_t>(i));
@@ -176,7 +175,7 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
     delete created;
     if (kept == nullptr || kept->getCount() == 0) {
       delete kept;
-      return nullptr;
+      return false;
     }
     std::uint32_t index = kept->get(0)->getIndexBase();
     for (std::uint32_t i = 0; i < kept->getCount(); ++i, ++index) {
@@ -184,6 +183,11 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
     }
     controllers_ = kept;
   }
+  return true;
+}
+
+ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* command) {
+  if (command == nullptr || !loadControllers(command->getCommandId())) return nullptr;
 
   CpControllerFactory* factory = CpControllerFactory::getInstance();
   if (factory == nullptr) return nullptr;
@@ -313,12 +317,10 @@ void CpControllerMgmt::releaseControllers() {
 }
 
 int CpControllerMgmt::countControllers(ParsedObject* command) {
-  int count = 0;
-  CpList* list = discoverControllers(command);
-  if (list != nullptr) {
-    count = list->getCount();
-    deleteProcessors(list);
-  }
+  // The count record has no copy for a controller: the controllers kept
+  // are counted, no processor is made.
+  const int count =
+      command != nullptr && loadControllers(command->getCommandId()) ? static_cast<int>(controllers_->getCount()) : 0;
   releaseControllers();
   printMessage(kMsgControllerCount, count);
   return count;

@@ -36,6 +36,9 @@ class CpControllerMgmt {
   // A new list with one new controller processor per kept controller, each
   // with its own copy of the command; null when there is none.
   ArrayList<CpController*>* discoverControllers(ParsedObject* command);
+  // Creates and numbers the controllers the run keeps, once per run; false
+  // when there is none.
+  bool loadControllers(std::uint16_t commandId);
 
   // A new controller processor for the command's controller index, owning
   // the command; null when that controller is not found.
