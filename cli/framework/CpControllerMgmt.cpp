@@ -11,6 +11,7 @@
 #include "cli/framework/CpRegistrationTables.h"
 #include "cli/frontend/DavUruvManager.h"
 #include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/frontend/FrontEndState.h"
 #include "cli/services/MessageCatalogue.h"
@@ -483,8 +484,15 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
     // Processors a stop left behind.
     for (; i < count; ++i) delete list->get(static_cast<std::uint16_t>(i));
     // The line end belongs to the text layout; in JSON mode the run's
-    // wrapper alone separates and closes the documents.
-    if (getOutputMode() != kOutputModeJson) std::putchar('\n');
+    // wrapper alone separates and closes the documents. While a report or
+    // copy file takes the text the console stays silent; text the file
+    // lost comes to the console, and the line end with it (a copy file that
+    // cannot take its text says so once it is flushed).
+    CtPrint* printer = CtPrint::getInstance();
+    printer->print("", true);
+    const bool fileTakesText = (printer->getMode() & CtPrint::kModeConsole) == 0 && !getOutputWriteFailed() &&
+                               (!gObjectSyntaxMode || isOutputToFile());
+    if (getOutputMode() != kOutputModeJson && !fileTakesText) std::putchar('\n');
     if (status == kStatusUnsupported) {
       const std::uint8_t where = count > 1 ? 0 : lastIndex;
       if (where != kNoController) printStatus(-1, "Un-supported command", where);
