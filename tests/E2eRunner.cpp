@@ -18,6 +18,7 @@
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
 //                 "text": "..."} | {"path": "l", "symlink": "target"} |
+//                {"path": "p", "fifo": true} (a named pipe) |
 //                {"path": "fw.rom", "image": {...}}]; "padTo": N after
 //                "hex" fills the file with zeros up to N bytes
 //                                                made in the work directory;
@@ -45,6 +46,8 @@
 //   "stateEdits": [...]                          edits of the state before
 //                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
+//   "timeoutSeconds": 30                         the run is killed after that
+//                                                long (default 120)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"; exact
@@ -176,7 +179,8 @@ std::string programPath(const std::string& name) {
 
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
-                     const json& env, const std::string* input, const std::string& program = QOV_QUENDIX) {
+                     const json& env, const std::string* input, const std::string& program = QOV_QUENDIX,
+                     int timeoutSeconds = 120) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   const fs::path inPath = scratch / "stdin";
@@ -204,7 +208,7 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   }
   RunResult run;
   int wstatus = 0;
-  // A run that hangs is killed after two minutes (status 128 + 9).
+  // A run that hangs is killed after its time (status 128 + 9).
   for (int waited = 0; pid > 0; ++waited) {
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) {
@@ -212,7 +216,7 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
       break;
     }
     if (done < 0) break;
-    if (waited == 12000) kill(pid, SIGKILL);
+    if (waited == timeoutSeconds * 100) kill(pid, SIGKILL);
     usleep(10000);
   }
   run.out = readFile(outPath);
@@ -394,6 +398,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       fs::create_directories(path.parent_path());
       if (file.contains("symlink")) {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
+      } else if (file.value("fifo", false)) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
       } else if (file.contains("image")) {
         const std::vector<std::uint8_t> image = firmwareimage::fromJson(file["image"]);
         std::ofstream(path, std::ios::binary)
@@ -465,8 +471,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
     const std::string program = programPath(step.value("program", "quendix"));
     const auto before = stateFiles(scratch_ / "system.json");
-    const RunResult run =
-        runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program);
+    const RunResult run = runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program,
+                                     step.value("timeoutSeconds", 120));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
     }
