@@ -72,15 +72,21 @@
 //                                                outside the report writers
 //   "journal":  [{"kind": "dcmd", "opcode": "0x010E8481", "count": 2}]
 //                                                commands this step sent
+//   "journalMode": "0600"                        the journal file's permission
+//                                                bits
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
 //                   "contains": ["text"]} | {"path": "y", "absent": true}
 //                   | {"path": "z", "size": 256, "hex": "0102..."}]
 //                                                (size in bytes; hex: the
 //                                                bytes the file starts with)
-//                                                ${STATE} is the state file
+//                                                ${STATE} is the state file;
+//                                                "mode": "0600" its permission
+//                                                bits
 //   "absentEverywhere": ["secret"]              text no file in the work
-//                                                directory or the state holds
+//                                                directory, the state or the
+//                                                step's journal holds, as it
+//                                                is or in hexadecimal
 //   "stateUntouched": true                       the run wrote nothing of the
 //                                                simulated system (state file
 //                                                and its directory)
@@ -422,6 +428,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
         continue;
       }
       ASSERT_TRUE(fs::exists(path));
+      if (check.contains("mode")) {
+        const auto bits = static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+        EXPECT_EQ(bits, std::stoul(check["mode"].get<std::string>(), nullptr, 8)) << "mode";
+      }
       const std::string text = readFile(path);
       if (check.contains("equals")) {
         EXPECT_EQ(text, joinLines(check["equals"]));
@@ -438,16 +448,25 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       }
     }
     for (const json& secret : step.value("absentEverywhere", json::array())) {
-      const std::string needle = secret.get<std::string>();
-      // The work directory and the state file; the simulator's generated
-      // host tree holds disk images as large as the disks.
-      for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
-        // The simulated disks are sparse files of the drives' sizes.
-        if (entry.file_size() > (64u << 20)) continue;
-        EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
+      const std::string text = secret.get<std::string>();
+      static const char kDigits[] = "0123456789abcdef";
+      std::string hex;
+      for (unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
       }
-      EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
+      for (const std::string& needle : {text, hex}) {
+        // The work directory and the state file; the simulator's generated
+        // host tree holds disk images as large as the disks.
+        for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+          if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+          // The simulated disks are sparse files of the drives' sizes.
+          if (entry.file_size() > (64u << 20)) continue;
+          EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
+        }
+        EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
+        EXPECT_EQ(journalText_.find(needle), std::string::npos) << "journal";
+      }
     }
   }
 
@@ -461,6 +480,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ASSERT_NO_FATAL_FAILURE(editState(step["stateEdits"]));
     }
     const bool journalled = step.contains("journal");
+    journalText_.clear();
     if (journalled) {
       ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
     }
@@ -535,6 +555,14 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (journalled) {
       json entries;
       ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+      // The journal file as the simulator wrote it, for the secrets check.
+      const fs::path journalFile = scratch_ / "system.json.d" / "journal";
+      journalText_ = readFile(journalFile) + entries.dump();
+      if (step.contains("journalMode")) {
+        ASSERT_TRUE(fs::exists(journalFile));
+        const auto bits = static_cast<unsigned>(fs::status(journalFile).permissions() & fs::perms::mask);
+        EXPECT_EQ(bits, std::stoul(step["journalMode"].get<std::string>(), nullptr, 8)) << "journal mode";
+      }
       for (const json& expected : step["journal"]) {
         const auto count = std::count_if(entries.begin(), entries.end(),
                                          [&expected](const json& e) { return matches(e, expected); });
@@ -555,6 +583,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
   fs::path scratch_;
   fs::path work_;
+  std::string journalText_;  // what the step's journal holds
 };
 
 TEST_P(EndToEnd, Case) {
