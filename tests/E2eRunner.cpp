@@ -51,11 +51,7 @@
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"; exact
-//                                                bytes also with "json";
-//                                                ${HOSTNAME} and ${OSNAME}
-//                                                stand for the host's node
-//                                                name and its system name and
-//                                                release (also in "json" texts)
+//                                                bytes also with "json"
 //   "stdoutContains": ["text", ...]              pieces the output holds
 //   "stdoutInOrder": [["line", ...], ...]         pieces (lines joined with
 //                                                "\n") the output holds one
@@ -93,7 +89,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,20 +223,6 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
-}
-
-// The host texts the system summary shows, as the expected output names them.
-std::string hostTexts(std::string text) {
-  struct utsname names;
-  if (uname(&names) != 0) return text;
-  const std::pair<std::string, std::string> keys[] = {
-      {"${HOSTNAME}", names.nodename}, {"${OSNAME}", std::string(names.sysname) + names.release}};
-  for (const auto& [key, value] : keys) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-      text.replace(at, key.size(), value);
-    }
-  }
-  return text;
 }
 
 std::string joinLines(const json& lines) {
@@ -500,7 +481,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
     EXPECT_EQ(run.status, step["status"].get<int>());
     if (step.contains("stdout")) {
-      EXPECT_EQ(run.out, hostTexts(joinLines(step["stdout"])));
+      EXPECT_EQ(run.out, joinLines(step["stdout"]));
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
@@ -533,7 +514,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ordered_json actual = ordered_json::parse(document, nullptr, false);
       ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
       if (step.contains("json")) {
-        EXPECT_EQ(actual, ordered_json::parse(hostTexts(ordered["json"].dump()))) << actual.dump(1);
+        EXPECT_EQ(actual, ordered_json::parse(ordered["json"].dump())) << actual.dump(1);
       }
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());

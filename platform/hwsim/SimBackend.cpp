@@ -137,6 +137,15 @@ int hostVersion(HostVersionInfo *info) {
   });
 }
 
+int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease) {
+  return lookAtState([&](const SimSystemState &s) {
+    *nodeName = s.host.hostName;
+    *osName = s.host.osName;
+    *osRelease = s.host.osRelease;
+    return 0;
+  });
+}
+
 int adapterForPci(int bus, int device, int function, std::string *adapterName) {
   return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
