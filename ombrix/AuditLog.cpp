@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ombrix/CodeNames.h"
 #include "qov_platform_io.h"
 
 AuditLog* theAuditLog = nullptr;
@@ -58,7 +59,7 @@ int AuditLog::write(const std::string& text) {
   int fd = -1;
   if (qov_host_path(path.c_str(), host, sizeof host) != nullptr)
     fd = ::open(host, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  struct stat st{};
+  struct stat st {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);
     fd = -1;
@@ -166,15 +167,10 @@ constexpr OpName<Task> kTasks[] = {
     {Task::Rebuild, "Set Rebuild Task"},
 };
 
-struct CodeName {
-  int code;
-  std::string_view name;
-};
-
 constexpr CodeName kUnitTypeNames[] = {
-    {0, "RAID 0"},       {1, "RAID 1"},  {2, "RAID 1"},  {5, "RAID 5"},
-    {6, "RAID 10"},      {7, "RAID 6"},  {8, "RAID 50"}, {11, "SINGLE DISK"},
-    {12, "DISK"},        {13, "SPARE"},  {14, "DISK"},   {15, "JBOD"},
+    {0, "RAID 0"},  {1, "RAID 1"}, {2, "RAID 1"},  {5, "RAID 5"},
+    {6, "RAID 10"}, {7, "RAID 6"}, {8, "RAID 50"}, {11, "SINGLE DISK"},
+    {12, "DISK"},   {13, "SPARE"}, {14, "DISK"},   {15, "JBOD"},
 };
 
 constexpr CodeName kSelftestFlagNames[] = {
@@ -200,13 +196,6 @@ constexpr int kStripedTypes[] = {0, 5, 6, 7, 8};
 constexpr size_t kGroupedDriveCounts[] = {12, 15, 16};
 constexpr int kRaid50 = 8;
 
-template <size_t N>
-std::string nameOrElse(const CodeName (&table)[N], long long code, std::string_view otherwise) {
-  for (const CodeName& row : table)
-    if (row.code == code) return std::string(row.name);
-  return std::string(otherwise);
-}
-
 std::string controllerUnit(int controller, int unit) {
   return "(controller=" + num(controller) + ", unit=" + num(unit);
 }
@@ -219,7 +208,8 @@ std::string controllerOp(ControllerOp op, int controller, int result) {
 }
 
 ControllerOp verifyScheduleOp(bool enable, bool compatAbove35) {
-  if (enable) return compatAbove35 ? ControllerOp::AdvanceVerifySchedule : ControllerOp::EnableVerifySchedule;
+  if (enable)
+    return compatAbove35 ? ControllerOp::AdvanceVerifySchedule : ControllerOp::EnableVerifySchedule;
   return compatAbove35 ? ControllerOp::BasicVerifySchedule : ControllerOp::DisableVerifySchedule;
 }
 
@@ -252,12 +242,11 @@ std::string setAutoRebuildPolicy(int controller, unsigned policy, int result) {
 }
 
 std::string addDrive(int controller, int port, int result) {
-  return "Add Drive(controller=" + num(controller) + ", drive=" + num(port) + "): " +
-         outcome(result);
+  return "Add Drive(controller=" + num(controller) + ", drive=" + num(port) +
+         "): " + outcome(result);
 }
 
-std::string setTask(Task task, int controller, int slot, uint32_t start, int duration,
-                    int result) {
+std::string setTask(Task task, int controller, int slot, uint32_t start, int duration, int result) {
   std::string text =
       std::string(nameOf(kTasks, task)) + "(controller=" + num(controller) + ", slot=" + num(slot);
   if (start > kLastStartMinute) return text + ", start=delete: " + outcome(result);
@@ -276,15 +265,15 @@ std::vector<std::string> rescanController(int controller, bool makeOsAware, int 
                   (units.empty() && drivePorts.empty() ? " (nothing found)" : ""));
   if (result != 0) return lines;
   for (const FoundUnit& unit : units)
-    lines.push_back("    Rescan found unit " + num(unit.number) + " (" + unitTypeName(unit.typeCode) +
-                    ")");
+    lines.push_back("    Rescan found unit " + num(unit.number) + " (" +
+                    unitTypeName(unit.typeCode) + ")");
   for (int port : drivePorts) lines.push_back("    Rescan found drive on port" + num(port));
   return lines;
 }
 
 std::string unitOp(UnitOp op, int controller, int unit, int result) {
-  return std::string(nameOf(kUnitOps, op)) + controllerUnit(controller, unit) + "): " +
-         outcome(result);
+  return std::string(nameOf(kUnitOps, op)) + controllerUnit(controller, unit) +
+         "): " + outcome(result);
 }
 
 std::string unitRemovalOp(UnitRemovalOp op, int controller, int unit, bool makeOsAware,
@@ -295,13 +284,14 @@ std::string unitRemovalOp(UnitRemovalOp op, int controller, int unit, bool makeO
 
 std::string setRapidRecovery(int controller, int unit, unsigned policy, int result) {
   return "Set Rapid RAID Recovery" + controllerUnit(controller, unit) +
-         ", rr_recovery=" + nameOrElse(kRapidRecoveryNames, policy, "illegal") + "): " +
-         outcome(result);
+         ", rr_recovery=" + std::string(nameOfCode(kRapidRecoveryNames, policy, "illegal")) +
+         "): " + outcome(result);
 }
 
 std::string setDizuduzuMode(int controller, int unit, unsigned mode, int result) {
   return "Set DizuDuzu Mode" + controllerUnit(controller, unit) +
-         ", mode=" + nameOrElse(kDizuduzuNames, mode, "illegal") + "): " + outcome(result);
+         ", mode=" + std::string(nameOfCode(kDizuduzuNames, mode, "illegal")) +
+         "): " + outcome(result);
 }
 
 std::string setUnitName(int controller, int unit, const std::string& name, int result) {
@@ -315,9 +305,8 @@ std::string rebuildUnit(int controller, int unit, const std::vector<int>& driveP
          ", ignore ecc=" + yesNo(ignoreEcc) + "): " + outcome(result);
 }
 
-std::string migrateUnit(int controller, int unit, const std::vector<int>& drivePorts,
-                        int unitType, int stripeCode, bool makeOsAware, int drivesPerSubunit,
-                        int result) {
+std::string migrateUnit(int controller, int unit, const std::vector<int>& drivePorts, int unitType,
+                        int stripeCode, bool makeOsAware, int drivesPerSubunit, int result) {
   bool grouped = false;
   if (unitType == kRaid50 && drivesPerSubunit != 0)
     for (size_t count : kGroupedDriveCounts)
@@ -331,13 +320,13 @@ std::string migrateUnit(int controller, int unit, const std::vector<int>& driveP
 }
 
 std::string removeDrive(int controller, int port, int result) {
-  return "Remove Drive(controller=" + num(controller) + ", drive=" + num(port) + "): " +
-         outcome(result);
+  return "Remove Drive(controller=" + num(controller) + ", drive=" + num(port) +
+         "): " + outcome(result);
 }
 
 std::string getDriveSmartData(int controller, int port, int result) {
-  return "Get Drive SMART Data(controller=" + num(controller) + ", drive=" + num(port) + "): " +
-         outcome(result);
+  return "Get Drive SMART Data(controller=" + num(controller) + ", drive=" + num(port) +
+         "): " + outcome(result);
 }
 
 std::string identifyPort(int controller, int port, bool enable, int result) {
@@ -346,15 +335,15 @@ std::string identifyPort(int controller, int port, bool enable, int result) {
 }
 
 std::string setPhyLinkLimit(int phy, int limit, int result) {
-  return "Set Phy Link Negotiation Limit(phy=" + num(phy) + ", limit=" + num(limit) + "): " +
-         outcome(result);
+  return "Set Phy Link Negotiation Limit(phy=" + num(phy) + ", limit=" + num(limit) +
+         "): " + outcome(result);
 }
 
 namespace {
 
 std::string createText(int controller, const std::vector<int>& drivePorts, int unitType,
-                       int stripeCode, bool makeOsAware, const int* drivesPerSubunit,
-                       int newUnit, int result) {
+                       int stripeCode, bool makeOsAware, const int* drivesPerSubunit, int newUnit,
+                       int result) {
   std::string text = "Create Unit(controller=" + num(controller) +
                      " drives=" + driveList(drivePorts) + ", type=" + unitTypeName(unitType) +
                      ", stripe=" + stripeText(unitType, stripeCode);
@@ -375,11 +364,11 @@ std::string createUnit(int controller, const std::vector<int>& drivePorts, int u
                     result);
 }
 
-std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts,
-                                   int unitType, int stripeCode, bool makeOsAware,
-                                   int drivesPerSubunit, int newUnit, int result) {
-  return createText(controller, drivePorts, unitType, stripeCode, makeOsAware,
-                    &drivesPerSubunit, newUnit, result);
+std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts, int unitType,
+                                   int stripeCode, bool makeOsAware, int drivesPerSubunit,
+                                   int newUnit, int result) {
+  return createText(controller, drivePorts, unitType, stripeCode, makeOsAware, &drivesPerSubunit,
+                    newUnit, result);
 }
 
 std::string driveList(const std::vector<int>& drivePorts) {
@@ -391,7 +380,9 @@ std::string driveList(const std::vector<int>& drivePorts) {
   return text;
 }
 
-std::string unitTypeName(int unitType) { return nameOrElse(kUnitTypeNames, unitType, "UNKNOWN"); }
+std::string unitTypeName(int unitType) {
+  return std::string(nameOfCode(kUnitTypeNames, unitType, "UNKNOWN"));
+}
 
 std::string stripeText(int unitType, int stripeCode) {
   bool striped = false;
@@ -403,7 +394,7 @@ std::string stripeText(int unitType, int stripeCode) {
 }
 
 std::string selftestFlagNames(unsigned flags) {
-  return nameOrElse(kSelftestFlagNames, flags, "UNKNOWN");
+  return std::string(nameOfCode(kSelftestFlagNames, flags, "UNKNOWN"));
 }
 
 std::string autoRebuildPolicyNames(unsigned policy) {

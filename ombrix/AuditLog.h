@@ -80,8 +80,7 @@ std::string addDrive(int controller, int port, int result);
 
 // Schedule slots; a start above 10065 (65535 deletes) gives the delete form.
 enum class Task { Selftest, Verify, Rebuild };
-std::string setTask(Task task, int controller, int slot, uint32_t start, int duration,
-                    int result);
+std::string setTask(Task task, int controller, int slot, uint32_t start, int duration, int result);
 
 // The rescan's lines: the first one, then after a success one line per unit
 // found (its number and type code) and one per drive found (its port).
@@ -113,17 +112,15 @@ std::string unitOp(UnitOp op, int controller, int unit, int result);
 
 // "<name>(controller=%d, unit=%d, make os aware=%s): %s".
 enum class UnitRemovalOp { ExportUnit, RemoveUnit, DeleteUnit, SplitMirror };
-std::string unitRemovalOp(UnitRemovalOp op, int controller, int unit, bool makeOsAware,
-                          int result);
+std::string unitRemovalOp(UnitRemovalOp op, int controller, int unit, bool makeOsAware, int result);
 
 std::string setRapidRecovery(int controller, int unit, unsigned policy, int result);
 std::string setDizuduzuMode(int controller, int unit, unsigned mode, int result);
 std::string setUnitName(int controller, int unit, const std::string& name, int result);
 std::string rebuildUnit(int controller, int unit, const std::vector<int>& drivePorts,
                         bool ignoreEcc, int result);
-std::string migrateUnit(int controller, int unit, const std::vector<int>& drivePorts,
-                        int unitType, int stripeCode, bool makeOsAware, int drivesPerSubunit,
-                        int result);
+std::string migrateUnit(int controller, int unit, const std::vector<int>& drivePorts, int unitType,
+                        int stripeCode, bool makeOsAware, int drivesPerSubunit, int result);
 
 std::string removeDrive(int controller, int port, int result);
 std::string getDriveSmartData(int controller, int port, int result);
@@ -135,9 +132,9 @@ std::string setPhyLinkLimit(int phy, int limit, int result);
 // empty list.
 std::string createUnit(int controller, const std::vector<int>& drivePorts, int unitType,
                        int stripeCode, bool makeOsAware, int newUnit, int result);
-std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts,
-                                   int unitType, int stripeCode, bool makeOsAware,
-                                   int drivesPerSubunit, int newUnit, int result);
+std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts, int unitType,
+                                   int stripeCode, bool makeOsAware, int drivesPerSubunit,
+                                   int newUnit, int result);
 
 // Value texts.
 std::string driveList(const std::vector<int>& drivePorts);

@@ -98,14 +98,22 @@ TEST(AuditText, ControllerAndUnitOperations) {
     const char* expected;
   } cases[] = {
       {controllerOp(ControllerOp::DisableBbu, 0, 0), "Disable BBU(controller=0): Success"},
-      {controllerOp(ControllerOp::StartBatteryTest, 2, -1), "Start BBU Battery Test(controller=2): Failed"},
-      {controllerOp(verifyScheduleOp(false, true), 1, 0), "Basic Verify Schedule(controller=1): Success"},
-      {controllerOp(verifyScheduleOp(true, true), 1, 0), "Advance Verify Schedule(controller=1): Success"},
-      {controllerOp(verifyScheduleOp(false, false), 1, 0), "Disable Verify Schedule(controller=1): Success"},
-      {controllerOp(verifyScheduleOp(true, false), 1, 0), "Enable Verify Schedule(controller=1): Success"},
-      {controllerOp(ControllerOp::GetErrorLog, 3, 0), "Get Error Log Controller(controller=3): Success"},
-      {controllerValueOp(ControllerValueOp::SetVerifyRate, 0, 3, 0), "Set Verify Rate(controller=0, rate=3): Success"},
-      {controllerValueOp(ControllerValueOp::SetRebuildMode, 1, 1, 0), "Set Rebuild Mode(controller=1, mode=1): Success"},
+      {controllerOp(ControllerOp::StartBatteryTest, 2, -1),
+       "Start BBU Battery Test(controller=2): Failed"},
+      {controllerOp(verifyScheduleOp(false, true), 1, 0),
+       "Basic Verify Schedule(controller=1): Success"},
+      {controllerOp(verifyScheduleOp(true, true), 1, 0),
+       "Advance Verify Schedule(controller=1): Success"},
+      {controllerOp(verifyScheduleOp(false, false), 1, 0),
+       "Disable Verify Schedule(controller=1): Success"},
+      {controllerOp(verifyScheduleOp(true, false), 1, 0),
+       "Enable Verify Schedule(controller=1): Success"},
+      {controllerOp(ControllerOp::GetErrorLog, 3, 0),
+       "Get Error Log Controller(controller=3): Success"},
+      {controllerValueOp(ControllerValueOp::SetVerifyRate, 0, 3, 0),
+       "Set Verify Rate(controller=0, rate=3): Success"},
+      {controllerValueOp(ControllerValueOp::SetRebuildMode, 1, 1, 0),
+       "Set Rebuild Mode(controller=1, mode=1): Success"},
       {controllerValueOp(ControllerValueOp::SetSpinupsAllowed, 0, 4, 0),
        "Set Number Spinups Allowed(controller=0, spinups allowed=4): Success"},
       {controllerValueOp(ControllerValueOp::SetStaggerTime, 0, 6, -1),
@@ -116,11 +124,15 @@ TEST(AuditText, ControllerAndUnitOperations) {
       {setSelftestFlags(0, 12, 0), "Set Selftest Flags(controller=0, flags=c(UNKNOWN)): Success"},
       {setAutoRebuildPolicy(0, 0, 0), "Set Auto Rebuild (controller=0, policy=0(OFF)): Success"},
       {setAutoRebuildPolicy(0, 255, 0), "Set Auto Rebuild (controller=0, policy=ff(ALL)): Success"},
-      {setAutoRebuildPolicy(0, 3, 0), "Set Auto Rebuild (controller=0, policy=3(CBOD, JBOD)): Success"},
-      {setAutoRebuildPolicy(0, 6, 0), "Set Auto Rebuild (controller=0, policy=6(JBOD, FAILED DISK)): Success"},
-      {setAutoRebuildPolicy(0, 8, 0), "Set Auto Rebuild (controller=0, policy=8(UNKNOWN)): Success"},
+      {setAutoRebuildPolicy(0, 3, 0),
+       "Set Auto Rebuild (controller=0, policy=3(CBOD, JBOD)): Success"},
+      {setAutoRebuildPolicy(0, 6, 0),
+       "Set Auto Rebuild (controller=0, policy=6(JBOD, FAILED DISK)): Success"},
+      {setAutoRebuildPolicy(0, 8, 0),
+       "Set Auto Rebuild (controller=0, policy=8(UNKNOWN)): Success"},
       {addDrive(0, 5, 0), "Add Drive(controller=0, drive=5): Success"},
-      {unitOp(UnitOp::DisableUnitQueuing, 0, 1, 0), "Disabled Unit Queuing(controller=0, unit=1): Success"},
+      {unitOp(UnitOp::DisableUnitQueuing, 0, 1, 0),
+       "Disabled Unit Queuing(controller=0, unit=1): Success"},
       {unitOp(UnitOp::ContinueRebuildOnEcc, 0, 1, -1),
        "Continue on ECC errors on rebuild(controller=0, unit=1): Failed"},
       {unitOp(UnitOp::VerifyUnit, 2, 0, 0), "Verify Unit(controller=2, unit=0): Success"},
@@ -128,10 +140,14 @@ TEST(AuditText, ControllerAndUnitOperations) {
        "Delete Unit(controller=0, unit=2, make os aware=yes): Success"},
       {unitRemovalOp(UnitRemovalOp::SplitMirror, 0, 2, false, -1),
        "Split Mirror(controller=0, unit=2, make os aware=no): Failed"},
-      {setRapidRecovery(0, 1, 3, 0), "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=All): Success"},
-      {setRapidRecovery(0, 1, 2, 0), "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=illegal): Success"},
-      {setDizuduzuMode(0, 1, 5, 0), "Set DizuDuzu Mode(controller=0, unit=1, mode=illegal): Success"},
-      {setDizuduzuMode(0, 1, 1, 0), "Set DizuDuzu Mode(controller=0, unit=1, mode=balance): Success"},
+      {setRapidRecovery(0, 1, 3, 0),
+       "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=All): Success"},
+      {setRapidRecovery(0, 1, 2, 0),
+       "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=illegal): Success"},
+      {setDizuduzuMode(0, 1, 5, 0),
+       "Set DizuDuzu Mode(controller=0, unit=1, mode=illegal): Success"},
+      {setDizuduzuMode(0, 1, 1, 0),
+       "Set DizuDuzu Mode(controller=0, unit=1, mode=balance): Success"},
       {rebuildUnit(0, 1, {3, 4}, true, 0),
        "Rebuild Unit(controller=0, unit=1, drives=3 4, ignore ecc=yes): Success"},
       {removeDrive(1, 7, 0), "Remove Drive(controller=1, drive=7): Success"},
@@ -160,10 +176,12 @@ TEST(AuditText, Schedules) {
 TEST(AuditText, RescanLines) {
   using namespace AuditText;
   EXPECT_EQ(rescanController(0, true, 0, {}, {}),
-            std::vector<std::string>{"Rescan Controller(controller=0, make os aware=yes): Success (nothing found)"});
+            std::vector<std::string>{
+                "Rescan Controller(controller=0, make os aware=yes): Success (nothing found)"});
   EXPECT_EQ(rescanController(1, false, 0, {{2, 5}, {3, 99}}, {6}),
             (std::vector<std::string>{"Rescan Controller(controller=1, make os aware=no): Success",
-                                      "    Rescan found unit 2 (RAID 5)", "    Rescan found unit 3 (UNKNOWN)",
+                                      "    Rescan found unit 2 (RAID 5)",
+                                      "    Rescan found unit 3 (UNKNOWN)",
                                       "    Rescan found drive on port6"}));
   EXPECT_EQ(rescanController(1, true, -1, {{2, 5}}, {}),
             std::vector<std::string>{"Rescan Controller(controller=1, make os aware=yes): Failed"});
@@ -174,18 +192,21 @@ TEST(AuditText, UnitCreationAndMigration) {
   EXPECT_EQ(createUnit(0, {0, 1, 2, 3}, 5, 7, true, 4, 0),
             "Create Unit(controller=0 drives=0 1 2 3, type=RAID 5, stripe=64, make os aware=yes, "
             "unit created=4): Success");
-  EXPECT_EQ(createUnit(255, {}, 1, 5, false, 0, -1),
-            "Create Unit(controller=255 drives=, type=RAID 1, stripe=n/a, make os aware=no): Failed");
-  EXPECT_EQ(createUnitWithSubunits(0, {0, 1, 2, 3, 4, 5}, 8, 5, true, 3, 1, 0),
-            "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 50, stripe=16, drives/subunit=3, "
-            "make os aware=yes, unit created=1): SUCCESS");
+  EXPECT_EQ(
+      createUnit(255, {}, 1, 5, false, 0, -1),
+      "Create Unit(controller=255 drives=, type=RAID 1, stripe=n/a, make os aware=no): Failed");
+  EXPECT_EQ(
+      createUnitWithSubunits(0, {0, 1, 2, 3, 4, 5}, 8, 5, true, 3, 1, 0),
+      "Create Unit(controller=0 drives=0 1 2 3 4 5, type=RAID 50, stripe=16, drives/subunit=3, "
+      "make os aware=yes, unit created=1): SUCCESS");
   EXPECT_EQ(createUnitWithSubunits(0, {0, 1}, 8, 5, true, 3, 1, -1),
             "Create Unit(controller=0 drives=0 1, type=RAID 50, stripe=16, drives/subunit=3, "
             "make os aware=yes): FAILED");
   std::vector<int> twelve = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  EXPECT_EQ(migrateUnit(0, 1, twelve, 8, 7, true, 4, 0),
-            "Start Migrate Unit(controller=0 unit=1, drives=0 1 2 3 4 5 6 7 8 9 10 11, type=RAID 50, "
-            "stripe=64, drives/subunit=4, make os aware=yes): Success");
+  EXPECT_EQ(
+      migrateUnit(0, 1, twelve, 8, 7, true, 4, 0),
+      "Start Migrate Unit(controller=0 unit=1, drives=0 1 2 3 4 5 6 7 8 9 10 11, type=RAID 50, "
+      "stripe=64, drives/subunit=4, make os aware=yes): Success");
   EXPECT_EQ(migrateUnit(0, 1, {0, 1, 2}, 8, 7, false, 4, -1),
             "Start Migrate Unit(controller=0, unit=1, drives=0 1 2, type=RAID 50, stripe=64, "
             "make os aware=no): Failed");
@@ -203,7 +224,8 @@ TEST(AuditText, UnitCreationAndMigration) {
 
 TEST(AuditText, UserTextIsEscapedNeverAFormat) {
   using namespace AuditText;
-  EXPECT_EQ(setUnitName(0, 1, "%s%n%x", 0), "Set Unit Name(controller=0, unit=1, name=%s%n%x): Success");
+  EXPECT_EQ(setUnitName(0, 1, "%s%n%x", 0),
+            "Set Unit Name(controller=0, unit=1, name=%s%n%x): Success");
   EXPECT_EQ(setUnitName(0, 1, "a\nb\x1b]", 0),
             "Set Unit Name(controller=0, unit=1, name=a\\x0ab\\x1b]): Success");
   std::string longName(5000, 'f');

@@ -272,7 +272,8 @@ void ControllerMgr::setCommand(std::stringstream& line) {
   if (!atEnd(line)) throwError(14);
 
   if (!cache)
-    std::cout << (autoVerify ? "Setting AutoVerify Policy on /" : "Setting Overwrite ECC Policy on /")
+    std::cout << (autoVerify ? "Setting AutoVerify Policy on /"
+                             : "Setting Overwrite ECC Policy on /")
               << name << "/" << unit << " to " << value << " ... " << std::flush;
   try {
     if (cache)

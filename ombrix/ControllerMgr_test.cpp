@@ -67,9 +67,8 @@ class ControllerMgrTest : public ::testing::Test {
 
 TEST_F(ControllerMgrTest, SummaryInBothStyles) {
   run([](ControllerMgr& mgr) { mgr.showSummary(); });
-  EXPECT_EQ(out,
-            "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
-                std::string(72, '-') + "\n[row c0]\n[row c1]\n");
+  EXPECT_EQ(out, "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n" +
+                     std::string(72, '-') + "\n[row c0]\n[row c1]\n");
   ScopedEnv style("OMBRIX_STYLE", "old");
   run([](ControllerMgr& mgr) { mgr.showSummary(); });
   EXPECT_EQ(out,
@@ -80,8 +79,9 @@ TEST_F(ControllerMgrTest, SummaryInBothStyles) {
 TEST_F(ControllerMgrTest, SummaryWithoutControllers) {
   system = {};
   run([](ControllerMgr& mgr) { mgr.showSummary(); });
-  EXPECT_EQ(out,
-            "\nNo controller found.\nMake sure appropriate Qov/Nubex device driver(s) are loaded.\n");
+  EXPECT_EQ(
+      out,
+      "\nNo controller found.\nMake sure appropriate Qov/Nubex device driver(s) are loaded.\n");
   EXPECT_EQ(run([](ControllerMgr& mgr) {
               std::stringstream line("update fw=x");
               mgr.updateAll(line);
@@ -108,8 +108,9 @@ TEST_F(ControllerMgrTest, ControllersAreVisitedInTheTextOrderOfTheirNames) {
     system.controllers.push_back(c);
   }
   run([](ControllerMgr& mgr) { mgr.commitAll(); });
-  EXPECT_EQ(take(), (std::vector<std::string>{"c0.commitCommand", "c1.commitCommand", "c10.commitCommand",
-                                              "c2.commitCommand", "c9.commitCommand"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"c0.commitCommand", "c1.commitCommand", "c10.commitCommand",
+                                      "c2.commitCommand", "c9.commitCommand"}));
 }
 
 TEST_F(ControllerMgrTest, EachEnclosureTableHasItsOwnHeader) {
@@ -174,10 +175,14 @@ TEST_F(ControllerMgrTest, OlderSetCommand) {
       {"cache c9 u0 on", 3, {}, "Failed.\n"},
       {"autoverify c1 u0 on", 24, {}, ""},
       {"autoverify c9 u0 on", 3, {}, ""},
-      {"autoverify c0 u1 on", 0, {"c0/u1.setAutoVerify on"},
+      {"autoverify c0 u1 on",
+       0,
+       {"c0/u1.setAutoVerify on"},
        "Setting AutoVerify Policy on /c0/u1 to on ... Done.\n"},
       {"autoverify c0 u9 off", 6, {}, "Setting AutoVerify Policy on /c0/u9 to off ... Failed.\n"},
-      {"overwriteecc c0 u0 off", 0, {"c0/u0.setIgnoreEcc off"},
+      {"overwriteecc c0 u0 off",
+       0,
+       {"c0/u0.setIgnoreEcc off"},
        "Setting Overwrite ECC Policy on /c0/u0 to off ... Done.\n"},
       {"bogus c0 u0", 14, {}, ""},
   };

@@ -1,6 +1,7 @@
 #include "ombrix/EnvSetting.h"
 
 #include <cstdlib>
+
 #include <strings.h>
 
 bool envSettingIs(const char* name, const char* word) {

@@ -52,7 +52,8 @@ constexpr ObjectTopic kObjectTopics[] = {
     {"/ex/phyx", &Help::printPhyHelp},
 };
 
-constexpr std::string_view kShellTopics[] = {"show", "flush", "update", "rescan", "commit", "focus"};
+constexpr std::string_view kShellTopics[] = {"show",   "flush",  "update",
+                                             "rescan", "commit", "focus"};
 
 bool atEnd(std::stringstream& in) {
   in >> std::ws;

@@ -105,9 +105,10 @@ TEST(Help, ShellTopics) {
             "\n  commit                        (Windows only) (Also known as shutdown)\n\n");
   Outcome all = printer([](Help& h) { h.printShellHelp("all"); });
   EXPECT_EQ(all.out.find("focus URI"), std::string::npos);
-  EXPECT_NE(all.out.find("\n  show selftest                                             (Besk series)\n"
-                         "\n\n  flush\n\n\n  rescan [noscan]\n"),
-            std::string::npos);
+  EXPECT_NE(
+      all.out.find("\n  show selftest                                             (Besk series)\n"
+                   "\n\n  flush\n\n\n  rescan [noscan]\n"),
+      std::string::npos);
 }
 
 TEST(Help, ControllerTopicTakesOneCommandWord) {
@@ -160,7 +161,8 @@ TEST(Help, UnitPieces) {
   EXPECT_EQ(printer([](Help& h) { h.printUnitStopHelp("bogus"); }).error, 13u);
   EXPECT_EQ(request("/cx/ux start").out,
             "  /cx/ux start rebuild disk=<p:-p...> [ignoreECC]\n  /cx/ux start verify\n\n");
-  EXPECT_EQ(printer([](Help& h) { h.printUnitStartHelp("verify"); }).out, "  /cx/ux start verify\n\n");
+  EXPECT_EQ(printer([](Help& h) { h.printUnitStartHelp("verify"); }).out,
+            "  /cx/ux start verify\n\n");
   EXPECT_EQ(request("/cx/ux pause").out,
             "  /cx/ux pause rebuild                                 (Arvo/Joden only)\n\n");
   EXPECT_EQ(request("/cx/ux del").out, "  /cx/ux del [noscan] [quiet]\n\n");
@@ -204,20 +206,21 @@ TEST(Help, PortPhyAndBattery) {
   EXPECT_EQ(request("/cx/bbu installBat").error, 13u);
   Outcome battery = request("/cx/bbu");
   EXPECT_EQ(battery.out.find("installBat"), std::string::npos);
-  EXPECT_NE(battery.out.find("  /cx/bbu disable [quiet]                                  (Besk series)\n\n"),
+  EXPECT_NE(battery.out.find(
+                "  /cx/bbu disable [quiet]                                  (Besk series)\n\n"),
             std::string::npos);
 }
 
 TEST(Help, EnclosuresAndTheirElements) {
   EXPECT_EQ(request("/cx/ex update").error, 13u);
   Outcome enclosure = request("/cx/ex");
-  EXPECT_NE(enclosure.out.find("  /cx/ex update fw=filename_with_path [sep=n] [force]  where sep={0..9}\n"
-                               "\n  Note:\n"),
-            std::string::npos);
+  EXPECT_NE(
+      enclosure.out.find("  /cx/ex update fw=filename_with_path [sep=n] [force]  where sep={0..9}\n"
+                         "\n  Note:\n"),
+      std::string::npos);
   for (const char* words : {"/cx/ex/slotx bogus", "/cx/ex/tempx bogus", "/ex/fanx set"})
     EXPECT_EQ(request(words).error, 13u) << words;
-  EXPECT_EQ(request("/cx/ex/tempx").out,
-            "\n  /cx/ex/tempx show\n  /cx/ex/tempx show identify\n\n");
+  EXPECT_EQ(request("/cx/ex/tempx").out, "\n  /cx/ex/tempx show\n  /cx/ex/tempx show identify\n\n");
   EXPECT_EQ(request("/cx/ex/fanx").out,
             "\n  /cx/ex/fanx show\n  /cx/ex/fanx show identify\n\n"
             "\n  /cx/ex/fanx set identify=<on|off>\n  /cx/ex/fanx set speed=<0|1|2|3|4|5|6|7>\n"
@@ -228,9 +231,10 @@ TEST(Help, EnclosuresAndTheirElements) {
   EXPECT_EQ(request("/cx/ex/almx show").out,
             "\nFor Dunra w/ CCU or SAF-TE support:\n  /ex/almx show\n\n"
             "\nFor Elvik and Dunra with SES support:\n  /cx/ex/almx show\n");
-  EXPECT_EQ(request("/cx/ex/almx set").out,
-            "\nFor Dunra w/ CCU or SAF-TE support:\n  /ex/almx set alarm=<mute|unmute|off>\n\n"
-            "\nFor Elvik and Dunra with SES support:\n  /cx/ex/almx set alarm=<mute|unmute|off>\n\n");
+  EXPECT_EQ(
+      request("/cx/ex/almx set").out,
+      "\nFor Dunra w/ CCU or SAF-TE support:\n  /ex/almx set alarm=<mute|unmute|off>\n\n"
+      "\nFor Elvik and Dunra with SES support:\n  /cx/ex/almx set alarm=<mute|unmute|off>\n\n");
   EXPECT_EQ(request("/ex/slotx show").out,
             "\n  /ex/slotx show\n"
             "  /ex/slotx show identify                          (Dunra only)\n\n");
@@ -245,9 +249,10 @@ TEST(Help, OlderSyntaxAddsItsParagraphsInTheOlderStyle) {
     EXPECT_EQ(request("alarms").error, 13u);
     Outcome maint = request("maint");
     EXPECT_EQ(maint.out.rfind("\nmaint\n  rescan [c<c> ...] [noscan]", 0), 0u);
-    EXPECT_NE(maint.out.find("  createunit c<c> r<RaidType> p<p:-p..> [k<stripe>] [noscan] [nocache] "
-                             "[g<3|4|5|6|7|8|9|10|11|12>] [autoverify] [ignoreECC]\n"
-                             "        RaidType = { raid0, raid1, raid5, raid10, raid50, single, spare }\n"),
+    EXPECT_NE(maint.out.find(
+                  "  createunit c<c> r<RaidType> p<p:-p..> [k<stripe>] [noscan] [nocache] "
+                  "[g<3|4|5|6|7|8|9|10|11|12>] [autoverify] [ignoreECC]\n"
+                  "        RaidType = { raid0, raid1, raid5, raid10, raid50, single, spare }\n"),
               std::string::npos);
     EXPECT_EQ(request("set").out,
               "\n  set rebuild c<c> <1..5>\n  set cache c<c> u<u> on|off\n"

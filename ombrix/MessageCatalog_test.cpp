@@ -20,14 +20,25 @@ TEST(MessageCatalog, FormatsTheLineOfACode) {
       {3, "Error: (CLI:003) Specified controller does not exist."},
       {55, "Error: (CLI:055) Invalid feature, only available with OMBRIX_INPUT_STYLE=new"},
       {134, "Error: (CLI:134) Invalid LUN carving size specified; valid range=[1024..32768]."},
-      {23, "Error: (CLI:023) No controller detected.\nMake sure respective device drivers are "
-           "loaded."},
-      {151, "Error: (CLI:151) Invalid input for drive coercion factor.\n       Valid range is "
-            "[1..50], default: 1 if < 45GB, 5 if >= 45GB."},
+      {23,
+       "Error: (CLI:023) No controller detected.\nMake sure respective device drivers are "
+       "loaded."},
+      {151,
+       "Error: (CLI:151) Invalid input for drive coercion factor.\n       Valid range is "
+       "[1..50], default: 1 if < 45GB, 5 if >= 45GB."},
       {175, "Error: (CLI:175) Specified drive does not exist."},
-      {0, "Error: (CLI:?" "?" "?)"},
-      {176, "Error: (CLI:?" "?" "?)"},
-      {UINT32_MAX, "Error: (CLI:?" "?" "?)"},
+      {0,
+       "Error: (CLI:?"
+       "?"
+       "?)"},
+      {176,
+       "Error: (CLI:?"
+       "?"
+       "?)"},
+      {UINT32_MAX,
+       "Error: (CLI:?"
+       "?"
+       "?)"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MessageCatalog::instance()->formatError(c.code), c.line) << c.code;

@@ -204,8 +204,7 @@ Object* Shell::resolvePath(ControllerMgr* mgr, const std::string& path) {
   size_t next = 0;
   if (startsWith(path, "//")) {
     std::string host = lowered(parts[0]);
-    if (host != lowered(getHostName(true)) && host != lowered(hostName))
-      throw QZ_Exception(54u);
+    if (host != lowered(getHostName(true)) && host != lowered(hostName)) throw QZ_Exception(54u);
     if (parts.size() == 1) return this;
     next = 1;
   }

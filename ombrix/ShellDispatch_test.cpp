@@ -105,16 +105,35 @@ TEST_F(ShellDispatch, PathErrors) {
     const char* line;
     unsigned code;
   } cases[] = {
-      {"/ show", 43},           {"// show", 43},         {"//otherhost/c0 show", 54},
-      {"/x0 show", 2},          {"/c0/u1/x show", 2},    {"/c0/phy0/x show", 2},
-      {"/c0/p0/x show", 2},     {"/c0/x0 show", 2},      {"/c9 show", 3},
-      {"/c9/u0 show", 3},       {"/c0/u9 show", 6},      {"/c0/p9 show", 9},
-      {"/c0/phy9 show", 136},   {"/c0/e9 show", 112},    {"/e9 show", 112},
-      {"/e9/slot0 show", 112},  {"/e0/slt3 show", 2},    {"/e0/bogus0 show", 2},
-      {"/e0/slot0/x show", 2},  {"/c0/e0/slot0/x show", 2}, {"/c0/e0/bogus show", 2},
-      {"/c0/e0/slt3 show", 113}, {"/c0/e0/fan9 show", 114}, {"/c0/e0/temp9 show", 127},
-      {"/c0/e0/pwrs9 show", 129}, {"/c0/e0/alm9 show", 111}, {"/c0/e0/door0 show", 111},
-      {"/C0 show", 2},          {"/c0", 0},
+      {"/ show", 43},
+      {"// show", 43},
+      {"//otherhost/c0 show", 54},
+      {"/x0 show", 2},
+      {"/c0/u1/x show", 2},
+      {"/c0/phy0/x show", 2},
+      {"/c0/p0/x show", 2},
+      {"/c0/x0 show", 2},
+      {"/c9 show", 3},
+      {"/c9/u0 show", 3},
+      {"/c0/u9 show", 6},
+      {"/c0/p9 show", 9},
+      {"/c0/phy9 show", 136},
+      {"/c0/e9 show", 112},
+      {"/e9 show", 112},
+      {"/e9/slot0 show", 112},
+      {"/e0/slt3 show", 2},
+      {"/e0/bogus0 show", 2},
+      {"/e0/slot0/x show", 2},
+      {"/c0/e0/slot0/x show", 2},
+      {"/c0/e0/bogus show", 2},
+      {"/c0/e0/slt3 show", 113},
+      {"/c0/e0/fan9 show", 114},
+      {"/c0/e0/temp9 show", 127},
+      {"/c0/e0/pwrs9 show", 129},
+      {"/c0/e0/alm9 show", 111},
+      {"/c0/e0/door0 show", 111},
+      {"/C0 show", 2},
+      {"/c0", 0},
   };
   for (const auto& c : cases) {
     unsigned code = line(c.line);
@@ -164,8 +183,9 @@ TEST_F(ShellDispatch, NewInputStyleQualifiesLinesWithTheFocus) {
   EXPECT_EQ(line("show all"), 0u);
   EXPECT_EQ(line("./u1 show"), 0u);
   EXPECT_EQ(line("/c1 show"), 0u);
-  EXPECT_EQ(take(), (std::vector<std::string>{"c0.processCommand show all", "c0/u1.processCommand show",
-                                              "c1.processCommand show"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"c0.processCommand show all", "c0/u1.processCommand show",
+                                      "c1.processCommand show"}));
 }
 
 TEST_F(ShellDispatch, FocusMoves) {
@@ -257,10 +277,10 @@ TEST_F(ShellDispatch, HostCommands) {
   EXPECT_EQ(take(), (std::vector<std::string>{"c0.showAlarmsReverse", "c1.showAlarmsReverse"}));
   EXPECT_EQ(line("show aens bogus"), 56u);
   EXPECT_EQ(line("show diag rebuild verify selftest"), 0u);
-  EXPECT_EQ(take(), (std::vector<std::string>{"c0.showDiag", "c1.showDiag", "c0.showRebuildSchedule",
-                                              "c1.showRebuildSchedule", "c0.showVerifySchedule",
-                                              "c1.showVerifySchedule", "c0.showSelftestSchedule",
-                                              "c1.showSelftestSchedule"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{
+                        "c0.showDiag", "c1.showDiag", "c0.showRebuildSchedule",
+                        "c1.showRebuildSchedule", "c0.showVerifySchedule", "c1.showVerifySchedule",
+                        "c0.showSelftestSchedule", "c1.showSelftestSchedule"}));
   EXPECT_EQ(line("show bogus"), 41u);
   EXPECT_EQ(line("//myhost"), 43u);
   EXPECT_EQ(line("bogus"), 41u);

@@ -132,7 +132,7 @@ int Shell::runInteractive() {
 int Shell::runCommandFile(const char* path) {
   // Opened as given, without blocking; only a regular file is read.
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat st{};
+  struct stat st {};
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     close(fd);
     fd = -1;

@@ -64,15 +64,10 @@ class ShellModes : public ::testing::Test {
   }
 
   int run(std::vector<std::string> arguments, const std::string& input = "") {
-    std::vector<char*> argv;
-    std::string program = "ombrix";
-    argv.push_back(program.data());
-    for (std::string& a : arguments) argv.push_back(a.data());
-    CapturedStreams streams(input);
-    int status = runOmbrix(static_cast<int>(argv.size()), argv.data(), backend, platform);
-    out = streams.out();
-    err = streams.err();
-    return status;
+    fetest::ProgramRun result = fetest::runProgram(backend, platform, std::move(arguments), input);
+    out = result.out;
+    err = result.err;
+    return result.status;
   }
 
   std::string writeFile(const std::string& text) {
@@ -101,10 +96,10 @@ TEST_F(ShellModes, OneShotCommandIsPreparedAndRun) {
   EXPECT_EQ(run({"/c0", "update", "fw=/tmp/IMG.bin"}), 0);
   EXPECT_EQ(run({"/c0", "set", "rebuild", "=", "5"}), 0);
   EXPECT_EQ(run({"/c0", "set", "rebuild=5"}), 0);
-  EXPECT_EQ(events(), (std::vector<std::string>{"c0/u0.processCommand set name=MyVol",
-                                                "c0.processCommand update fw=/tmp/IMG.bin",
-                                                "c0.processCommand set rebuild=5",
-                                                "c0.processCommand set rebuild=5"}));
+  EXPECT_EQ(events(),
+            (std::vector<std::string>{
+                "c0/u0.processCommand set name=MyVol", "c0.processCommand update fw=/tmp/IMG.bin",
+                "c0.processCommand set rebuild=5", "c0.processCommand set rebuild=5"}));
 }
 
 TEST_F(ShellModes, OneShotErrorEndsWithStatusOne) {

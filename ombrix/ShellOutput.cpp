@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Shell.h"
 #include "ombrix/ShellPlatform.h"
 
@@ -20,28 +21,16 @@ constexpr size_t kTypeNameBytes = 63;
 // Room for "%d.%02d %s"; what is copied out is at most 18 bytes with its zero.
 constexpr size_t kCapacityTextBytes = 32;
 
-struct CodeName {
-  unsigned code;
-  std::string_view name;
-};
-
 constexpr CodeName kUnitModeNames[] = {
-    {0x00, "INOPERABLE"}, {0xAF, "MIGRATING"},    {0xDF, "REBUILDING"}, {0xEF, "DEGRADED"},
+    {0x00, "INOPERABLE"},   {0xAF, "MIGRATING"}, {0xDF, "REBUILDING"}, {0xEF, "DEGRADED"},
     {0xF7, "INITIALIZING"}, {0xFB, "VERIFYING"}, {0xFF, "OK"},
 };
 
 constexpr CodeName kUnitTypeNames[] = {
-    {0, "RAID 0"},  {1, "RAID 1"},       {2, "RAID 1"}, {5, "RAID 5"},
-    {6, "RAID 10"}, {7, "RAID 6"},       {8, "RAID 50"}, {11, "Single Disk"},
-    {12, "CBOD"},   {13, "SPARE"},       {14, "RAID SUBUNIT"}, {15, "JBOD"},
+    {0, "RAID 0"},  {1, "RAID 1"}, {2, "RAID 1"},        {5, "RAID 5"},
+    {6, "RAID 10"}, {7, "RAID 6"}, {8, "RAID 50"},       {11, "Single Disk"},
+    {12, "CBOD"},   {13, "SPARE"}, {14, "RAID SUBUNIT"}, {15, "JBOD"},
 };
-
-template <size_t N>
-std::string_view nameOf(const CodeName (&table)[N], unsigned code, std::string_view otherwise) {
-  for (const CodeName& row : table)
-    if (row.code == code) return row.name;
-  return otherwise;
-}
 
 std::string padded(std::string text, int width) {
   if (width > 0 && text.size() < static_cast<size_t>(width)) text.resize(width, ' ');
@@ -105,8 +94,11 @@ bool Shell::confirm(const std::string& warning) const {
 bool Shell::confirm(std::stringstream& warning) const { return confirm(warning.str()); }
 
 void Shell::lowerCaseWord(std::string& word) {
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  if (word.size() >= 2 && (word[0] == 'f' || word[0] == 'F') && (word[1] == 'w' || word[1] == 'W')) {
+  auto lower = [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
+  if (word.size() >= 2 && (word[0] == 'f' || word[0] == 'F') &&
+      (word[1] == 'w' || word[1] == 'W')) {
     word[0] = 'f';
     word[1] = 'w';
     return;
@@ -117,7 +109,7 @@ void Shell::lowerCaseWord(std::string& word) {
 int Shell::unitModeName(uint8_t status, char* buffer) const {
   if (buffer == nullptr) return -1;
   std::memset(buffer, 0, kModeNameBytes);
-  std::string_view name = nameOf(kUnitModeNames, status, "UNKNOWN MODE");
+  std::string_view name = nameOfCode(kUnitModeNames, status, "UNKNOWN MODE");
   std::memcpy(buffer, name.data(), std::min(name.size(), kModeNameField));
   return 0;
 }
@@ -125,7 +117,7 @@ int Shell::unitModeName(uint8_t status, char* buffer) const {
 int Shell::unitTypeName(unsigned type, char* buffer) const {
   if (buffer == nullptr) return -1;
   std::memset(buffer, 0, kTypeNameBytes);
-  std::string_view name = nameOf(kUnitTypeNames, type, "UNKNOWN");
+  std::string_view name = nameOfCode(kUnitTypeNames, type, "UNKNOWN");
   std::memcpy(buffer, name.data(), std::min(name.size(), kTypeNameBytes - 1));
   return 0;
 }

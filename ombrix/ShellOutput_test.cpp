@@ -41,14 +41,10 @@ TEST_F(ShellOutput, FormatsCapacities) {
     uint64_t sectors;
     const char* text;
   } cases[] = {
-      {2097152, "1.00 GB"},
-      {2048, "1.00 MB"},
-      {0, "0.00 MB"},
-      {1ULL << 31, "1.00 TB"},
-      {2359296, "1.13 GB"},                 // 1.125 GB rounds up
-      {4186112, "2.00 GB"},                 // 1.996 GB: .995 and up carries
-      {2095104, "1023.00 MB"},
-      {1ULL << 55, "0.00 MB"},              // bytes past 64 bits are lost
+      {2097152, "1.00 GB"},    {2048, "1.00 MB"},       {0, "0.00 MB"},
+      {1ULL << 31, "1.00 TB"}, {2359296, "1.13 GB"},     // 1.125 GB rounds up
+      {4186112, "2.00 GB"},                              // 1.996 GB: .995 and up carries
+      {2095104, "1023.00 MB"}, {1ULL << 55, "0.00 MB"},  // bytes past 64 bits are lost
   };
   for (const auto& c : cases) {
     char buffer[20];
@@ -79,8 +75,8 @@ TEST_F(ShellOutput, NamesUnitModesAndTypes) {
   const struct {
     unsigned code;
     const char* name;
-  } types[] = {{0, "RAID 0"}, {1, "RAID 1"}, {2, "RAID 1"}, {6, "RAID 10"}, {11, "Single Disk"},
-               {3, "UNKNOWN"}, {UINT_MAX, "UNKNOWN"}};
+  } types[] = {{0, "RAID 0"},       {1, "RAID 1"},  {2, "RAID 1"},        {6, "RAID 10"},
+               {11, "Single Disk"}, {3, "UNKNOWN"}, {UINT_MAX, "UNKNOWN"}};
   for (const auto& t : types) {
     shell.unitTypeName(t.code, type);
     EXPECT_STREQ(type, t.name) << t.code;

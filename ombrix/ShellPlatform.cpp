@@ -18,7 +18,7 @@ class PosixShellPlatform : public ShellPlatform {
   }
 
   bool kernelRelease(std::string* release) override {
-    struct utsname names{};
+    struct utsname names {};
     if (uname(&names) != 0) return false;
     *release = names.release;
     return true;

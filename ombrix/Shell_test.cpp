@@ -24,15 +24,10 @@ class ShellStart : public ::testing::Test {
   }
 
   int run(std::vector<std::string> arguments, const std::string& input = "") {
-    std::vector<char*> argv;
-    std::string program = "ombrix";
-    argv.push_back(program.data());
-    for (std::string& a : arguments) argv.push_back(a.data());
-    CapturedStreams streams(input);
-    int status = runOmbrix(static_cast<int>(argv.size()), argv.data(), backend, platform);
-    out = streams.out();
-    err = streams.err();
-    return status;
+    fetest::ProgramRun result = fetest::runProgram(backend, platform, std::move(arguments), input);
+    out = result.out;
+    err = result.err;
+    return result.status;
   }
 
   fetest::FakePlatform platform;
@@ -60,7 +55,8 @@ TEST_F(ShellStart, AuditLoggingIsOffOnlyForOff) {
   const struct {
     const char* value;
     bool enabled;
-  } cases[] = {{nullptr, true}, {"off", false}, {"Off", false}, {"0", true}, {"ON", true}, {"", true}};
+  } cases[] = {{nullptr, true}, {"off", false}, {"Off", false},
+               {"0", true},     {"ON", true},   {"", true}};
   for (const auto& c : cases) {
     ScopedEnv log("OMBRIX_LOG", c.value);
     Shell shell(backend, platform);

@@ -78,9 +78,7 @@ void note(const std::string& call, const std::string& words) {
   events().push_back(words.empty() ? call : call + " " + words);
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
@@ -252,6 +250,19 @@ ControllerMgr* RecordingBackend::newControllerMgr() {
   ++managersBuilt;
   if (refuse) return nullptr;
   return new RecordingMgr(system);
+}
+
+ProgramRun runProgram(ShellBackend& backend, ShellPlatform& platform,
+                      std::vector<std::string> arguments, const std::string& input) {
+  std::string program = "ombrix";
+  std::vector<char*> argv{program.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  CapturedStreams streams(input);
+  ProgramRun run;
+  run.status = runOmbrix(static_cast<int>(argv.size()), argv.data(), backend, platform);
+  run.out = streams.out();
+  run.err = streams.err();
+  return run;
 }
 
 SystemSpec smallSystem() {

@@ -174,6 +174,16 @@ class RecordingBackend : public ShellBackend {
   std::string apiVersion() override { return "2.08.00.017"; }
 };
 
+// Runs the program with the arguments after its name and the standard
+// input given; its status and what it wrote.
+struct ProgramRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+ProgramRun runProgram(ShellBackend& backend, ShellPlatform& platform,
+                      std::vector<std::string> arguments, const std::string& input = "");
+
 // The system most tests use: c0 (generation 8) with units u0 and u1, ports
 // p0 and p1, phy0, enclosure e0 with slot0, fan0, temp0, pwrs0 and alm0;
 // c1 (generation 3) with u0; /e0 and /e1 of generation 6 controllers.

@@ -13,7 +13,9 @@ Controller::~Controller() {
   deleteTable(phys);
 }
 
-LogicalDisk* Controller::getUnit(const std::string& name) const { return findInTable(units, name, 6); }
+LogicalDisk* Controller::getUnit(const std::string& name) const {
+  return findInTable(units, name, 6);
+}
 Port* Controller::getPort(const std::string& name) const { return findInTable(ports, name, 9); }
 Phy* Controller::getPhy(const std::string& name) const { return findInTable(phys, name, 136); }
 Enclosure* Controller::getEnclosure(const std::string& name) const {

@@ -6,7 +6,7 @@ QZ_Exception::QZ_Exception(unsigned code)
     : message(MessageCatalog::instance()->formatError(code)), cliCode(code) {}
 
 QZ_Exception::QZ_Exception(const char* text)
-    : message(text == nullptr  ? "Invalid Error Message."
+    : message(text == nullptr ? "Invalid Error Message."
               : *text == '\0' ? "An Unknown Error Occurred."
                               : text) {}
 

@@ -8,15 +8,23 @@ TEST(QZException, CarriesTheCatalogueLineOfItsCode) {
   QZ_Exception error(6u);
   EXPECT_EQ(error.getMessage(), "Error: (CLI:006) Specified unit does not exist.\n");
   EXPECT_EQ(error.getCode(), 6u);
-  EXPECT_EQ(QZ_Exception(176u).getMessage(), "Error: (CLI:?" "?" "?)\n");
-  EXPECT_EQ(QZ_Exception(0u).getMessage(), "Error: (CLI:?" "?" "?)\n");
+  EXPECT_EQ(QZ_Exception(176u).getMessage(),
+            "Error: (CLI:?"
+            "?"
+            "?)\n");
+  EXPECT_EQ(QZ_Exception(0u).getMessage(),
+            "Error: (CLI:?"
+            "?"
+            "?)\n");
 }
 
 TEST(QZException, CarriesATextOfItsOwn) {
-  EXPECT_EQ(QZ_Exception(static_cast<const char*>(nullptr)).getMessage(), "Invalid Error Message.\n");
+  EXPECT_EQ(QZ_Exception(static_cast<const char*>(nullptr)).getMessage(),
+            "Invalid Error Message.\n");
   EXPECT_EQ(QZ_Exception("").getMessage(), "An Unknown Error Occurred.\n");
   QZ_Exception library("(0x0B:0x0002): Controller not found\n(0x0B:0x0003): Second line");
-  EXPECT_EQ(library.getMessage(), "(0x0B:0x0002): Controller not found\n(0x0B:0x0003): Second line\n");
+  EXPECT_EQ(library.getMessage(),
+            "(0x0B:0x0002): Controller not found\n(0x0B:0x0003): Second line\n");
   EXPECT_EQ(library.getCode(), 0u);
 }
 
