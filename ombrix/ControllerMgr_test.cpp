@@ -11,7 +11,7 @@
 #include "ombrix/tests/FrontendTestSupport.h"
 
 using fetest::CapturedStreams;
-using fetest::ControllerSpec;
+using fetest::ControllerLayout;
 using fetest::events;
 using fetest::ScopedEnv;
 
@@ -60,7 +60,7 @@ class ControllerMgrTest : public ::testing::Test {
     return taken;
   }
 
-  fetest::SystemSpec system;
+  fetest::SystemLayout system;
   std::string out;
   bool failed = false;
 };
@@ -103,7 +103,7 @@ TEST_F(ControllerMgrTest, SummaryWithoutControllers) {
 TEST_F(ControllerMgrTest, ControllersAreVisitedInTheTextOrderOfTheirNames) {
   system.controllers.clear();
   for (int id : {2, 10, 0, 1, 9}) {
-    ControllerSpec c;
+    ControllerLayout c;
     c.id = id;
     system.controllers.push_back(c);
   }
@@ -146,7 +146,7 @@ TEST_F(ControllerMgrTest, ScheduleListingsPassOverControllersWithout) {
 }
 
 TEST_F(ControllerMgrTest, UpdateGoesOnAfterAFailureAndFailsTheRun) {
-  ControllerSpec c2;
+  ControllerLayout c2;
   c2.id = 2;
   system.controllers.push_back(c2);
   fetest::failures()["c0.updateCommand"] = 95;

@@ -92,7 +92,7 @@ TEST_F(ShellDispatch, PathsReachTheirObjects) {
 }
 
 TEST_F(ShellDispatch, ElementPathsWithLongNumbersResolve) {
-  fetest::ControllerSpec c12;
+  fetest::ControllerLayout c12;
   c12.id = 12;
   c12.enclosures["e10"] = {"slot11"};
   backend.system.controllers.push_back(c12);

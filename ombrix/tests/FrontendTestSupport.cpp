@@ -142,15 +142,15 @@ void RecordingEnclosure::printSummaryWithoutAlarms(bool withHeader) {
   std::cout << "[numbered enclosure " << name << "]\n";
 }
 
-RecordingController::RecordingController(const ControllerSpec& spec)
-    : Controller("c" + std::to_string(spec.id), spec.id), spec(spec) {
-  generation = spec.generation;
-  const std::string path = "c" + std::to_string(spec.id);
-  for (const std::string& unit : spec.units) units[unit] = new RecordingUnit(path + "/" + unit);
-  for (const std::string& port : spec.ports) ports[port] = new Recording<Port>(path + "/" + port);
-  for (const std::string& phy : spec.phys) phys[phy] = new Recording<Phy>(path + "/" + phy);
-  if (spec.battery) bbu = new Recording<BBU>(path + "/bbu");
-  for (const auto& [name, elements] : spec.enclosures)
+RecordingController::RecordingController(const ControllerLayout& layout)
+    : Controller("c" + std::to_string(layout.id), layout.id), layout(layout) {
+  generation = layout.generation;
+  const std::string path = "c" + std::to_string(layout.id);
+  for (const std::string& unit : layout.units) units[unit] = new RecordingUnit(path + "/" + unit);
+  for (const std::string& port : layout.ports) ports[port] = new Recording<Port>(path + "/" + port);
+  for (const std::string& phy : layout.phys) phys[phy] = new Recording<Phy>(path + "/" + phy);
+  if (layout.battery) bbu = new Recording<BBU>(path + "/bbu");
+  for (const auto& [name, elements] : layout.enclosures)
     enclosures[name] = new RecordingEnclosure(path + "/" + name, 0, elements);
 }
 
@@ -177,8 +177,8 @@ int RecordingController::showDiag() {
   record("showDiag");
   return 0;
 }
-int RecordingController::getPortCount() { return spec.portCount; }
-std::string RecordingController::getModel() { return spec.model; }
+int RecordingController::getPortCount() { return layout.portCount; }
+std::string RecordingController::getModel() { return layout.model; }
 int RecordingController::rebuildScheduleCommand(std::stringstream& words) {
   record("rebuildScheduleCommand", restOf(words));
   return 0;
@@ -236,13 +236,13 @@ int RecordingController::rescan(int makeOsAware) {
   return 0;
 }
 
-RecordingMgr::RecordingMgr(const SystemSpec& spec) : ControllerMgr(Empty{}) {
-  for (const ControllerSpec& controller : spec.controllers)
+RecordingMgr::RecordingMgr(const SystemLayout& layout) : ControllerMgr(Empty{}) {
+  for (const ControllerLayout& controller : layout.controllers)
     addController("c" + std::to_string(controller.id), new RecordingController(controller));
   int number = 0;
-  for (const auto& [name, elements] : spec.numberedEnclosures)
+  for (const auto& [name, elements] : layout.numberedEnclosures)
     addNumberedEnclosure(name, new RecordingEnclosure(name, number++, elements));
-  for (const std::string& key : spec.listedEnclosures)
+  for (const std::string& key : layout.listedEnclosures)
     addEnclosure(key, new RecordingEnclosure(key, 0, {}));
 }
 
@@ -265,16 +265,16 @@ ProgramRun runProgram(ShellBackend& backend, ShellPlatform& platform,
   return run;
 }
 
-SystemSpec smallSystem() {
-  SystemSpec system;
-  ControllerSpec c0;
+SystemLayout smallSystem() {
+  SystemLayout system;
+  ControllerLayout c0;
   c0.id = 0;
   c0.generation = 8;
   c0.units = {"u0", "u1"};
   c0.ports = {"p0", "p1"};
   c0.phys = {"phy0"};
   c0.enclosures["e0"] = {"slot0", "fan0", "temp0", "pwrs0", "alm0"};
-  ControllerSpec c1;
+  ControllerLayout c1;
   c1.id = 1;
   c1.generation = 3;
   c1.model = "9550SX-4LP";

@@ -105,7 +105,7 @@ class RecordingEnclosure : public EnclosureDunro {
   void printSummaryWithoutAlarms(bool withHeader) override;
 };
 
-struct ControllerSpec {
+struct ControllerLayout {
   int id = 0;
   int generation = 8;
   std::string model = "9750-8i";
@@ -119,7 +119,7 @@ struct ControllerSpec {
 
 class RecordingController : public Controller {
  public:
-  explicit RecordingController(const ControllerSpec& spec);
+  explicit RecordingController(const ControllerLayout& layout);
   ~RecordingController() override;
   int processCommand(std::stringstream& rest) override;
   void showAlarms() override;
@@ -148,11 +148,11 @@ class RecordingController : public Controller {
 
  private:
   void record(const std::string& operation, const std::string& words = "");
-  ControllerSpec spec;
+  ControllerLayout layout;
 };
 
-struct SystemSpec {
-  std::vector<ControllerSpec> controllers;
+struct SystemLayout {
+  std::vector<ControllerLayout> controllers;
   // /eN enclosures: name -> elements.
   std::map<std::string, std::vector<std::string>> numberedEnclosures;
   // Enclosures of the listing only, key "/cN/eN".
@@ -161,13 +161,13 @@ struct SystemSpec {
 
 class RecordingMgr : public ControllerMgr {
  public:
-  explicit RecordingMgr(const SystemSpec& spec);
+  explicit RecordingMgr(const SystemLayout& layout);
 };
 
 // Builds a fresh manager of the system for every command line.
 class RecordingBackend : public ShellBackend {
  public:
-  SystemSpec system;
+  SystemLayout system;
   bool refuse = false;  // newControllerMgr gives null
   int managersBuilt = 0;
   ControllerMgr* newControllerMgr() override;
@@ -187,7 +187,7 @@ ProgramRun runProgram(ShellBackend& backend, ShellPlatform& platform,
 // The system most tests use: c0 (generation 8) with units u0 and u1, ports
 // p0 and p1, phy0, enclosure e0 with slot0, fan0, temp0, pwrs0 and alm0;
 // c1 (generation 3) with u0; /e0 and /e1 of generation 6 controllers.
-SystemSpec smallSystem();
+SystemLayout smallSystem();
 
 }  // namespace fetest
 

@@ -19,12 +19,12 @@ unsigned lookupError(const std::function<void()>& lookup) {
 }
 
 TEST(Controller, LooksUpChildrenByTheirExactKey) {
-  fetest::ControllerSpec spec;
-  spec.units = {"u0"};
-  spec.ports = {"p3"};
-  spec.phys = {"phy1"};
-  spec.enclosures["e2"] = {"slot0", "door0"};
-  fetest::RecordingController controller(spec);
+  fetest::ControllerLayout layout;
+  layout.units = {"u0"};
+  layout.ports = {"p3"};
+  layout.phys = {"phy1"};
+  layout.enclosures["e2"] = {"slot0", "door0"};
+  fetest::RecordingController controller(layout);
   EXPECT_NE(controller.getUnit("u0"), nullptr);
   EXPECT_NE(controller.getPort("p3"), nullptr);
   EXPECT_NE(controller.getPhy("phy1"), nullptr);
