@@ -1,4 +1,4 @@
-// The option table: every option's text, opcode and argument specification.
+// The option table: every option's text, opcode and argument format.
 #pragma once
 
 #include "wendrop/util/WdTypes.h"
@@ -66,7 +66,7 @@ inline constexpr U32 OP_CODE_NO_SSID = 0x01000045;
 inline constexpr U32 OP_CODE_LIST_ALL_BOARDS = 0x06000045;
 inline constexpr U32 OP_CODE_INVALID = 0x00000000;
 
-// Argument specification: bits 0-3 the argument count; nibble k describes
+// Argument format: bits 0-3 the argument count; nibble k describes
 // argument k: bits 0-1 its kind, bit 2 a file opened for writing, bit 3 a
 // binary file or a decimal number.
 inline constexpr U32 PARAM_NUM_MASK = 0x0000000F;
@@ -102,5 +102,5 @@ extern const STRING_OPCODE_MAP OpCodeStrMap[OP_TABLE_ROWS];
 // The opcode of the first row whose text equals the word exactly; 0 for
 // none (and for "INVALID").
 U32 LookupOpcode(const CHAR* arg);
-// The argument specification of the first row with this opcode.
+// The argument format of the first row with this opcode.
 U32 ArgClassOf(U32 opcode);

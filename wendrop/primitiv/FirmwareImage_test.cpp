@@ -32,16 +32,16 @@ constexpr U16 kFamilyAdapter = 0x0094;
 const std::string kNvdataLine = "\t\tNVDATA Major Version 0e.00 \n";
 #endif
 
-FirmwareSpec spec() {
+FirmwareSpec baseFirmware() {
     FirmwareSpec s;
     s.devices = {{kDevice, 0, 0xFF}};
     s.nvdata[0].pciDeviceId = kDevice;
     return s;
 }
 
-// One adapter (selected) whose flash holds a firmware image of the given spec.
+// One adapter (selected) whose flash holds a firmware image of the given params.
 struct Adapter {
-    explicit Adapter(const FirmwareSpec& flash = spec(), U16 device = kDevice, U8 revision = 1,
+    explicit Adapter(const FirmwareSpec& flash = baseFirmware(), U16 device = kDevice, U8 revision = 1,
                      U16 ssvid = 0x1000, U16 ssid = 0x3090) {
         fixture.addAdapter(device, revision, ssvid, ssid);
         fixture.select(0);
@@ -58,7 +58,7 @@ struct Adapter {
 
 TEST(ValidateFirmware, AGoodImagePassesEveryStep) {
     Adapter adapter;
-    ASSERT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(spec())));
+    ASSERT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(baseFirmware())));
     EXPECT_EQ(adapter.fixture.output(),
               "\t\tFirmware Image has a Valid Checksum. \n"
               "\t\tFirmware Version 14.00.00.00\n"
@@ -138,7 +138,7 @@ TEST(ValidateFirmware, EachRefusal) {
     };
     for (const BadImage& c : cases) {
         Adapter adapter;
-        FirmwareLayout layout = wdtest::BuildFirmwareLayout(spec());
+        FirmwareLayout layout = wdtest::BuildFirmwareLayout(baseFirmware());
         c.spoil(layout);
         EXPECT_FALSE(adapter.validate(layout.image)) << c.name;
         std::string out = adapter.fixture.output();
@@ -152,7 +152,7 @@ TEST(ValidateFirmware, EachRefusal) {
 
 TEST(ValidateFirmware, TheChecksumFailurePrintsTheSumAndStops) {
     Adapter adapter;
-    Bytes image = wdtest::BuildFirmwareImage(spec());
+    Bytes image = wdtest::BuildFirmwareImage(baseFirmware());
     image[300] = static_cast<U8>(image[300] + 5);
     EXPECT_FALSE(adapter.validate(image));
     EXPECT_EQ(adapter.fixture.output(),
@@ -179,7 +179,7 @@ TEST(ValidateFirmware, MissingExtendedImages) {
     };
     for (const Case& c : cases) {
         Adapter adapter;
-        FirmwareSpec s = spec();
+        FirmwareSpec s = baseFirmware();
         c.change(s);
         EXPECT_FALSE(adapter.validate(wdtest::BuildFirmwareImage(s))) << c.name;
         EXPECT_NE(adapter.fixture.output().find(c.message + kFailedLine), std::string::npos)
@@ -189,15 +189,15 @@ TEST(ValidateFirmware, MissingExtendedImages) {
 
 TEST(DoesImageMatchController, DeviceFamiliesAndRevisionRanges) {
     {
-        Adapter adapter(spec(), kFamilyAdapter);
-        FirmwareSpec s = spec();
+        Adapter adapter(baseFirmware(), kFamilyAdapter);
+        FirmwareSpec s = baseFirmware();
         s.devices = {{kFamilyListed, 0, 0xFF}};
         Bytes image = wdtest::BuildFirmwareImage(s);
         EXPECT_TRUE(DoesImageMatchController(image.data(), static_cast<U32>(image.size())));
     }
     {
         Adapter adapter;
-        FirmwareSpec s = spec();
+        FirmwareSpec s = baseFirmware();
         s.devices = {{kFamilyListed, 0, 0xFF}, {0x0C0, 0, 0xFF}};
         Bytes image = wdtest::BuildFirmwareImage(s);
         EXPECT_FALSE(DoesImageMatchController(image.data(), static_cast<U32>(image.size())));
@@ -212,8 +212,8 @@ TEST(DoesImageMatchController, DeviceFamiliesAndRevisionRanges) {
 #endif
     }
     {
-        Adapter adapter(spec(), kDevice, 3);
-        FirmwareSpec s = spec();
+        Adapter adapter(baseFirmware(), kDevice, 3);
+        FirmwareSpec s = baseFirmware();
         s.devices = {{kDevice, 0, 2}, {kDevice, 0, 2}, {kDevice, 4, 5}};
         Bytes image = wdtest::BuildFirmwareImage(s);
         EXPECT_FALSE(DoesImageMatchController(image.data(), static_cast<U32>(image.size())));
@@ -247,8 +247,8 @@ TEST(DeviceIdMatch, FamiliesMatchOnlyWithinThemselves) {
 
 TEST(CheckNVDATACompatibility, TheFirstFittingImageIsChosen) {
     // Matched by subsystem id: two images, the second one fits.
-    Adapter adapter(spec(), kDevice, 1, KX_SUB_SYSTEM_VENDOR_ID, 0x1234);
-    FirmwareSpec s = spec();
+    Adapter adapter(baseFirmware(), kDevice, 1, KX_SUB_SYSTEM_VENDOR_ID, 0x1234);
+    FirmwareSpec s = baseFirmware();
     NvdataSpec other = s.nvdata[0];
     other.subsystemId = 0x4321;
     NvdataSpec mine = s.nvdata[0];
@@ -265,7 +265,7 @@ TEST(CheckNVDATACompatibility, TheFirstFittingImageIsChosen) {
 }
 
 TEST(CheckNVDATACompatibility, SubsystemIdsAreComparedOnlyForSomeBoards) {
-    FirmwareSpec s = spec();
+    FirmwareSpec s = baseFirmware();
     s.nvdata[0].subsystemId = 0x9999;
     Bytes image = wdtest::BuildFirmwareImage(s);
     struct Case {
@@ -279,13 +279,13 @@ TEST(CheckNVDATACompatibility, SubsystemIdsAreComparedOnlyForSomeBoards) {
         {0x1000, 0x30E0, !WENDROP_GEN2},
     };
     for (const Case& c : cases) {
-        Adapter adapter(spec(), kDevice, 1, c.ssvid, c.ssid);
+        Adapter adapter(baseFirmware(), kDevice, 1, c.ssvid, c.ssid);
         EXPECT_EQ(CheckNVDATACompatibility(image.data(), static_cast<U32>(image.size()), nullptr, 0) != 0,
                   !c.tested)
             << std::hex << c.ssvid << ":" << c.ssid;
     }
 #if !WENDROP_GEN2
-    Adapter adapter(spec(), kDevice, 1, 0x1000, 0x30A0);
+    Adapter adapter(baseFirmware(), kDevice, 1, 0x1000, 0x30A0);
     gNoSsidCheck = TRUE;
     EXPECT_TRUE(CheckNVDATACompatibility(image.data(), static_cast<U32>(image.size()), nullptr, 0));
     EXPECT_NE(adapter.fixture.output().find(
@@ -295,8 +295,8 @@ TEST(CheckNVDATACompatibility, SubsystemIdsAreComparedOnlyForSomeBoards) {
 }
 
 TEST(CheckNVDATACompatibility, EveryRejectionIsReported) {
-    Adapter adapter(spec(), kDevice, 2, KX_SUB_SYSTEM_VENDOR_ID, 0x1234);
-    FirmwareSpec s = spec();
+    Adapter adapter(baseFirmware(), kDevice, 2, KX_SUB_SYSTEM_VENDOR_ID, 0x1234);
+    FirmwareSpec s = baseFirmware();
     NvdataSpec base = s.nvdata[0];
     base.subsystemId = 0x1234;
     NvdataSpec badDir = base, badProd = base, device = base, revision = base, range = base,
@@ -334,7 +334,7 @@ TEST(CheckNVDATACompatibility, EveryRejectionIsReported) {
 
 TEST(CheckNVDATACompatibility, NoImageAtAllIsNotFoundInTheFile) {
     Adapter adapter;
-    FirmwareSpec s = spec();
+    FirmwareSpec s = baseFirmware();
     s.nvdata.clear();
     Bytes image = wdtest::BuildFirmwareImage(s);
     EXPECT_FALSE(CheckNVDATACompatibility(image.data(), static_cast<U32>(image.size()), nullptr, 0));
@@ -345,7 +345,7 @@ TEST(CheckNVDATACompatibility, NoImageAtAllIsNotFoundInTheFile) {
 
 TEST(CheckNVDATACompatibility, AProductRecordOutsideItsImageIsABadSignature) {
     Adapter adapter;
-    FirmwareSpec s = spec();
+    FirmwareSpec s = baseFirmware();
     FirmwareLayout layout = wdtest::BuildFirmwareLayout(s);
     // The record's offset, in words from the directory, past the image.
     wdtest::Patch16(layout.image, layout.extOffsets[1] + 64 + 28, 0xFFF0);
@@ -358,9 +358,9 @@ TEST(CheckNVDATACompatibility, AProductRecordOutsideItsImageIsABadSignature) {
 }
 
 TEST(CheckNVDATACompatibility, DowngradesNeedForce) {
-    FirmwareSpec flash = spec();
+    FirmwareSpec flash = baseFirmware();
     flash.nvdata[0].version = 0x0F010203;
-    FirmwareSpec file = spec();
+    FirmwareSpec file = baseFirmware();
     file.nvdata[0].version = 0x0E050607;
     Bytes flashImage = wdtest::BuildFirmwareImage(flash);
     Bytes fileImage = wdtest::BuildFirmwareImage(file);
@@ -385,9 +385,9 @@ TEST(CheckNVDATACompatibility, DowngradesNeedForce) {
     }
     {
         // Only major and minor count.
-        FirmwareSpec newer = spec();
+        FirmwareSpec newer = baseFirmware();
         newer.nvdata[0].version = 0x0F01FFFF;
-        FirmwareSpec older = spec();
+        FirmwareSpec older = baseFirmware();
         older.nvdata[0].version = 0x0F010000;
         Bytes a = wdtest::BuildFirmwareImage(newer), b = wdtest::BuildFirmwareImage(older);
         Adapter adapter(newer);
@@ -399,7 +399,7 @@ TEST(CheckNVDATACompatibility, DowngradesNeedForce) {
 }
 
 TEST(CheckNVDATACompatibility, AFlashImageWithoutGoodNvdataFails) {
-    Bytes file = wdtest::BuildFirmwareImage(spec());
+    Bytes file = wdtest::BuildFirmwareImage(baseFirmware());
     struct Case {
         std::function<void(FirmwareSpec&)> change;
         std::string message;
@@ -414,7 +414,7 @@ TEST(CheckNVDATACompatibility, AFlashImageWithoutGoodNvdataFails) {
     };
     for (const Case& c : cases) {
         Adapter adapter;
-        FirmwareSpec s = spec();
+        FirmwareSpec s = baseFirmware();
         c.change(s);
         Bytes flash = wdtest::BuildFirmwareImage(s);
         EXPECT_FALSE(CheckNVDATACompatibility(file.data(), static_cast<U32>(file.size()), flash.data(),
@@ -440,7 +440,7 @@ TEST(CheckFirmwareProductMatch, PersonalitiesAndVendors) {
     };
     for (const Case& c : cases) {
         WendropFixture fixture;
-        FirmwareSpec fileSpec = spec(), flashSpec = spec();
+        FirmwareSpec fileSpec = baseFirmware(), flashSpec = baseFirmware();
         fileSpec.vendorId = c.fileVendor;
         fileSpec.productId = c.fileProduct;
         flashSpec.productId = c.flashProduct;
@@ -453,10 +453,10 @@ TEST(CheckFirmwareProductMatch, PersonalitiesAndVendors) {
 }
 
 TEST(ValidateFirmware, ITOverIRIsRefusedAfterTheOtherChecks) {
-    FirmwareSpec flash = spec();
+    FirmwareSpec flash = baseFirmware();
     flash.productId = 0x2721;
     Adapter adapter(flash);
-    EXPECT_FALSE(adapter.validate(wdtest::BuildFirmwareImage(spec())));
+    EXPECT_FALSE(adapter.validate(wdtest::BuildFirmwareImage(baseFirmware())));
     EXPECT_NE(adapter.fixture.output().find("\t\tValid BootLoader Image verified.\n\n"
                                             "\t\tERROR: Cannot Flash IT Firmware over IR Firmware!\n\n" +
                                             kFailedLine),
@@ -465,17 +465,17 @@ TEST(ValidateFirmware, ITOverIRIsRefusedAfterTheOtherChecks) {
 
 TEST(ValidateFirmware, WithoutWorkingFirmwareOnlyTheFileIsChecked) {
     // A faulted adapter and a host boot read nothing back.
-    FirmwareSpec flash = spec();
+    FirmwareSpec flash = baseFirmware();
     flash.productId = 0x2721;  // would refuse IT firmware
     {
         Adapter adapter(flash);
         PalClearIocStates();  // the handle now reads as fault
-        EXPECT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(spec())));
+        EXPECT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(baseFirmware())));
         EXPECT_TRUE(adapter.fixture.adapter.journal.empty());
     }
     {
         Adapter adapter(flash);
-        EXPECT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(spec()), true));
+        EXPECT_TRUE(adapter.validate(wdtest::BuildFirmwareImage(baseFirmware()), true));
         EXPECT_TRUE(adapter.fixture.adapter.journal.empty());
         EXPECT_EQ(adapter.fixture.output().find("Checking for a compatible"), std::string::npos);
     }
@@ -486,7 +486,7 @@ TEST(ValidateFirmware, AFailedReadBackFailsTheValidation) {
     adapter.fixture.adapter.uploadIocStatus = 0x0004;
     U16 status = 0;
     U32 logInfo = 0;
-    Bytes image = wdtest::BuildFirmwareImage(spec());
+    Bytes image = wdtest::BuildFirmwareImage(baseFirmware());
     EXPECT_FALSE(ValidateFirmware(image.data(), static_cast<U32>(image.size()), kHandle, FALSE,
                                   &status, &logInfo));
     EXPECT_EQ(status, 0x0004);
@@ -528,8 +528,8 @@ TEST(CheckJustFlashed, ComparesTheImageWithTheRegion) {
 }
 
 TEST(GetValidFirmwareExtendedImage, TheNvdataImageThatFitsTheAdapter) {
-    Adapter adapter(spec(), kDevice, 4);
-    FirmwareSpec s = spec();
+    Adapter adapter(baseFirmware(), kDevice, 4);
+    FirmwareSpec s = baseFirmware();
     NvdataSpec any = s.nvdata[0], exact = s.nvdata[0], range = s.nvdata[0];
     any.pciVendorId = 0xFFFF;
     exact.revision = 3;

@@ -39,24 +39,24 @@ Bytes supportedDevices(const std::vector<SupportedDeviceSpec>& devices) {
     return payload;
 }
 
-Bytes nvdata(const NvdataSpec& spec) {
-    std::uint32_t prodAt = 4u * spec.productIdOffsetWords;
+Bytes nvdata(const NvdataSpec& params) {
+    std::uint32_t prodAt = 4u * params.productIdOffsetWords;
     Bytes payload(std::max<std::uint32_t>(prodAt + 64, 36) + 64, 0xEE);
-    put32(payload, 0, spec.dirSignature ? 0x4461726C : 0x12345678);
+    put32(payload, 0, params.dirSignature ? 0x4461726C : 0x12345678);
     put16(payload, 6, static_cast<std::uint16_t>(payload.size()));
-    put32(payload, 8, spec.version);
+    put32(payload, 8, params.version);
     payload[15] = 64;
-    put16(payload, 28, spec.productIdOffsetWords);
+    put16(payload, 28, params.productIdOffsetWords);
     std::memset(payload.data() + prodAt, 0, 64);
-    put32(payload, prodAt, spec.prodIdSignature ? 0x5175656D : 0x87654321);
-    putText(payload, prodAt + 4, spec.vendorText, 8);
-    putText(payload, prodAt + 12, spec.productText, 16);
-    put16(payload, prodAt + 40, spec.pciVendorId);
-    put16(payload, prodAt + 42, spec.pciDeviceId);
-    put16(payload, prodAt + 44, spec.subsystemVendorId);
-    put16(payload, prodAt + 46, spec.subsystemId);
-    payload[prodAt + 48] = spec.revision;
-    payload[prodAt + 50] = spec.maxRevision;
+    put32(payload, prodAt, params.prodIdSignature ? 0x5175656D : 0x87654321);
+    putText(payload, prodAt + 4, params.vendorText, 8);
+    putText(payload, prodAt + 12, params.productText, 16);
+    put16(payload, prodAt + 40, params.pciVendorId);
+    put16(payload, prodAt + 42, params.pciDeviceId);
+    put16(payload, prodAt + 44, params.subsystemVendorId);
+    put16(payload, prodAt + 46, params.subsystemId);
+    payload[prodAt + 48] = params.revision;
+    payload[prodAt + 50] = params.maxRevision;
     return payload;
 }
 
@@ -77,36 +77,36 @@ void FixFirmwareChecksum(Bytes& image) {
     put32(image, 52, 0u - sum);
 }
 
-FirmwareLayout BuildFirmwareLayout(const FirmwareSpec& spec) {
+FirmwareLayout BuildFirmwareLayout(const FirmwareSpec& params) {
     FirmwareLayout layout;
     Bytes& image = layout.image;
-    image.assign(256 + ((spec.bodySize + 3) & ~3u), 0);
+    image.assign(256 + ((params.bodySize + 3) & ~3u), 0);
     put32(image, 0, 0xEA000000);
     put32(image, 4, 0x5AFAA55A);
     put32(image, 8, 0xA55AFAA5);
     put32(image, 12, 0x5AA55AFA);
     put32(image, 16, 0x02000600);
-    put32(image, 20, spec.fwVersion);
-    put32(image, 24, spec.nvdataVersion);
-    put16(image, 32, spec.vendorId);
-    put16(image, 34, spec.productId);
+    put32(image, 20, params.fwVersion);
+    put32(image, 24, params.nvdataVersion);
+    put16(image, 32, params.vendorId);
+    put16(image, 34, params.productId);
     putText(image, 104, "Test firmware", 32);
     for (std::uint32_t i = 256; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
 
     std::vector<Bytes> exts;
-    if (spec.supportedDevicesImage) {
-        exts.push_back(extImage(0x07, supportedDevices(spec.devices)));
+    if (params.supportedDevicesImage) {
+        exts.push_back(extImage(0x07, supportedDevices(params.devices)));
         layout.extTypes.push_back(0x07);
     }
-    for (const NvdataSpec& n : spec.nvdata) {
+    for (const NvdataSpec& n : params.nvdata) {
         exts.push_back(extImage(0x03, nvdata(n)));
         layout.extTypes.push_back(0x03);
     }
-    if (spec.bootloader) {
+    if (params.bootloader) {
         exts.push_back(extImage(0x04, Bytes(128, 0xB1)));
         layout.extTypes.push_back(0x04);
     }
-    if (spec.initialization) {
+    if (params.initialization) {
         exts.push_back(extImage(0x05, Bytes(96, 0x1C)));
         layout.extTypes.push_back(0x05);
     }
@@ -123,7 +123,7 @@ FirmwareLayout BuildFirmwareLayout(const FirmwareSpec& spec) {
     return layout;
 }
 
-Bytes BuildFirmwareImage(const FirmwareSpec& spec) { return BuildFirmwareLayout(spec).image; }
+Bytes BuildFirmwareImage(const FirmwareSpec& params) { return BuildFirmwareLayout(params).image; }
 
 namespace {
 
@@ -155,38 +155,38 @@ void pcir(Bytes& b, std::uint32_t at, std::uint16_t deviceId, std::uint8_t revis
 Bytes BuildBiosRegion(const std::vector<RomSpec>& roms, const std::vector<AppSpec>& apps) {
     Bytes region;
     for (std::size_t r = 0; r < roms.size(); ++r) {
-        const RomSpec& spec = roms[r];
-        Bytes rom(512u * spec.blocks, spec.fill != 0 ? spec.fill : static_cast<std::uint8_t>(0xC0 + spec.codeType));
+        const RomSpec& params = roms[r];
+        Bytes rom(512u * params.blocks, params.fill != 0 ? params.fill : static_cast<std::uint8_t>(0xC0 + params.codeType));
         put16(rom, 0, 0xAA55);
         std::memset(rom.data() + 2, 0, 22);
         put16(rom, 24, kPcirOffset);
-        rom[26] = spec.efiByte26;
-        rom[27] = spec.efiByte27;
+        rom[26] = params.efiByte26;
+        rom[27] = params.efiByte27;
         std::memset(rom.data() + kPcirOffset, 0, 32);
-        pcir(rom, kPcirOffset, spec.deviceId, spec.pcirRevision, spec.blocks, spec.codeRevision,
-             spec.codeType, r + 1 == roms.size() ? 0x80 : 0x00);
-        std::uint32_t versionAt = kPcirOffset + (spec.pcirRevision <= 2 ? 24 : 28);
-        rom[versionAt] = spec.versionHigh;
-        rom[versionAt + 1] = spec.versionLow;
-        if (!spec.fcodeText.empty()) {
+        pcir(rom, kPcirOffset, params.deviceId, params.pcirRevision, params.blocks, params.codeRevision,
+             params.codeType, r + 1 == roms.size() ? 0x80 : 0x00);
+        std::uint32_t versionAt = kPcirOffset + (params.pcirRevision <= 2 ? 24 : 28);
+        rom[versionAt] = params.versionHigh;
+        rom[versionAt + 1] = params.versionLow;
+        if (!params.fcodeText.empty()) {
             static const std::uint8_t kMarker[4] = {0x40, 0x28, 0x23, 0x29};
             std::uint32_t at = 0x80;
             std::memcpy(rom.data() + at, kMarker, 4);
-            std::memcpy(rom.data() + at + 4, spec.fcodeText.data(), spec.fcodeText.size());
-            rom[at + 4 + spec.fcodeText.size()] = 0;
+            std::memcpy(rom.data() + at + 4, params.fcodeText.data(), params.fcodeText.size());
+            rom[at + 4 + params.fcodeText.size()] = 0;
         }
         sumToZero(rom.data(), rom.size());
         region.insert(region.end(), rom.begin(), rom.end());
     }
-    for (const AppSpec& spec : apps) {
-        Bytes app(spec.size, spec.fill);
+    for (const AppSpec& params : apps) {
+        Bytes app(params.size, params.fill);
         std::memset(app.data(), 0, 192);
         put16(app, 0, 0xAA55);
         put16(app, 24, 28);
         pcir(app, 28, 0x0097, 3, 1, 0, 0xFF, 0x80);
-        put16(app, 56, spec.appType);
-        app[59] = spec.codeClass;
-        put32(app, 96, spec.size);
+        put16(app, 56, params.appType);
+        app[59] = params.codeClass;
+        put32(app, 96, params.size);
         sumToZero(app.data(), app.size());
         region.insert(region.end(), app.begin(), app.end());
     }

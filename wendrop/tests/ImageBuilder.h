@@ -53,8 +53,8 @@ struct FirmwareLayout {
     std::vector<std::uint8_t> extTypes;
 };
 
-FirmwareLayout BuildFirmwareLayout(const FirmwareSpec& spec);
-Bytes BuildFirmwareImage(const FirmwareSpec& spec);
+FirmwareLayout BuildFirmwareLayout(const FirmwareSpec& params);
+Bytes BuildFirmwareImage(const FirmwareSpec& params);
 void Patch32(Bytes& image, std::uint32_t offset, std::uint32_t value);
 void Patch16(Bytes& image, std::uint32_t offset, std::uint16_t value);
 // Makes the image's 32-bit word sum 0 again.
