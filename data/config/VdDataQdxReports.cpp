@@ -278,6 +278,7 @@ std::string VdDataQdx::printLegacyVdInfo() {
   const QdxVdProgress& progress = info.progress;
   if (progress.activeOperations & 0x0F) {
     text += "Ongoing Progresses:\n";
+    const bool pointInTime = adapter->isPointInTimeProgressSupported() == 1;
     struct Row {
       std::uint32_t bit;
       const char* format;
@@ -291,7 +292,8 @@ std::string VdDataQdx::printLegacyVdInfo() {
     };
     for (const Row& row : rows) {
       if (progress.activeOperations & row.bit)
-        append(row.format, row.value->progress * 100 / 65535, row.value->elapsedSeconds / 60);
+        append(row.format, row.value->progress * 100 / 65535,
+               qdxProgressElapsedSeconds(row.value->progress, row.value->seconds, pointInTime) / 60);
     }
   }
   const char* encryption = "";
