@@ -260,7 +260,7 @@ int AdapterDataQdx::commitCtrlProperties() {
 int AdapterDataQdx::discardCtrlProperties() {
   if (!propertiesChanged_) return 0;
   propertiesChanged_ = false;
-  if (properties_ == nullptr) return 0;
+  if (properties_ == nullptr) return 1;
   if (propertiesAsWritten_ != nullptr) {
     *properties_ = *propertiesAsWritten_;
   } else {
@@ -268,7 +268,7 @@ int AdapterDataQdx::discardCtrlProperties() {
     delete properties_;
     properties_ = nullptr;
   }
-  return 0;
+  return 1;
 }
 
 int AdapterDataQdx::commitBiosData() {
