@@ -211,7 +211,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     printMessage(0x32009, static_cast<int>(t));
     if (vd != nullptr && state == 0) {
       status = manager->deleteVd(vdIdOf(vd), vd->isSsdCacheVd(), 0, 0);
-      if (status != 0 && status != -2) {
+      if (status != 0) {
         printText("Deletion of offline virtual drive failed. \n");
         result.note(status);
         return result.get();
