@@ -215,22 +215,14 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
   return list;
 }
 
-CpController* CpControllerMgmt::findController(ParsedObject* command) {
-  if (command == nullptr) return nullptr;
-  const std::uint8_t index = command->getControllerIndex();
-  const std::uint16_t commandId = command->getCommandId();
-  if (index == kNoController) return new (std::nothrow) CpController(nullptr, command);
-
+Controller* CpControllerMgmt::lookUpController(std::uint8_t index, std::uint16_t commandId, bool* idsMissing) {
+  *idsMissing = false;
   Controller* found = findListedController(index, controllers_);
   if (found == nullptr) {
     if (controllerIds_ == nullptr) {
       loadControllerIds(commandId);
       if (controllerIds_ == nullptr) {
-        if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
-        if (!gObjectSyntaxMode) {
-          std::puts("ERROR:Could not detect controller.");
-          printMessage(kMsgNoControllerIds);
-        }
+        *idsMissing = true;
         return nullptr;
       }
     }
@@ -270,6 +262,25 @@ CpController* CpControllerMgmt::findController(ParsedObject* command) {
         break;
       }
     }
+  }
+  return found;
+}
+
+CpController* CpControllerMgmt::findController(ParsedObject* command) {
+  if (command == nullptr) return nullptr;
+  const std::uint8_t index = command->getControllerIndex();
+  const std::uint16_t commandId = command->getCommandId();
+  if (index == kNoController) return new (std::nothrow) CpController(nullptr, command);
+
+  bool idsMissing = false;
+  Controller* found = lookUpController(index, commandId, &idsMissing);
+  if (idsMissing) {
+    if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
+    if (!gObjectSyntaxMode) {
+      std::puts("ERROR:Could not detect controller.");
+      printMessage(kMsgNoControllerIds);
+    }
+    return nullptr;
   }
 
   if (found != nullptr) {
@@ -363,6 +374,27 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
   std::uint32_t position = 0;
   bool stop = false;
   bool returnNow = false;
+
+  // The older syntax runs a line once per named controller: every one of
+  // them is found before the first is changed.
+  for (std::uint32_t k = 0; !gObjectSyntaxMode && k < parsedObjects->getCount() && !stop; ++k) {
+    const ParsedObject* named = parsedObjects->get(static_cast<std::uint16_t>(k));
+    if (named == nullptr) continue;
+    const std::uint8_t index = named->getControllerIndex();
+    const std::uint16_t commandId = named->getCommandId();
+    if (index == kAllControllers || index == kNoController || runsWithoutController(commandId)) continue;
+    bool idsMissing = false;
+    if (lookUpController(index, commandId, &idsMissing) != nullptr) continue;
+    if (idsMissing) {
+      std::puts("ERROR:Could not detect controller.");
+      printMessage(kMsgNoControllerIds);
+    } else {
+      printMessage(kMsgControllerNotPresent);
+    }
+    printMessage(kMsgCpControllerFailed);
+    status = -1;
+    stop = true;
+  }
 
   while (position < parsedObjects->getCount() && !stop && !returnNow) {
     ParsedObject* command = parsedObjects->get(static_cast<std::uint16_t>(position++));

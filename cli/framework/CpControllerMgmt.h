@@ -47,6 +47,10 @@ class CpControllerMgmt {
   // Fills the controller-id list when it is empty.
   void loadControllerIds(std::uint16_t commandId);
 
+  // The controller of that index, numbering controllers as far as needed;
+  // null when it is not there (idsMissing: no controller id could be read).
+  Controller* lookUpController(std::uint8_t index, std::uint16_t commandId, bool* idsMissing);
+
   // The first controller of the list whose id has that index, or null.
   Controller* findListedController(std::uint8_t index, ArrayList<Controller*>* controllers);
 
