@@ -568,7 +568,7 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
         if (!ports.count(p)) return refuse(error, unit + "port " + std::to_string(p) + " holds no drive");
         if (!used.insert(p).second) return refuse(error, unit + "the drive on port " + std::to_string(p) + " is in two units");
       }
-      if (u.luns.size() > 64) return refuse(error, unit + "more than 64 LUNs");
+      if (u.luns.size() > 255) return refuse(error, unit + "more LUNs than a LUN count holds");
       if (qzBeskDescriptor(u).size() > 3900) return refuse(error, unit + "more records than a descriptor holds");
       if (arvo && qzArvoDescriptor(u).size() > 512) return refuse(error, unit + "its descriptor is beyond 512 bytes");
     }

@@ -491,8 +491,11 @@ const QzParamAlias *qzAliasOf(QzObject object, uint16_t tableBase, uint16_t para
 }
 
 std::string qzParamName(QzFamily f, uint16_t table, uint16_t param) {
+  // Tables are named by their own id, the object number added.
+  uint16_t number = 0;
+  const QzTable *t = tableOf(f, table, &number);
+  uint16_t shown = t ? static_cast<uint16_t>(t->base + number) : isArvo(f) ? table : table & 0x7FFF;
   char b[32];
-  uint16_t shown = isArvo(f) || (table & 0x7FFF) >= 0x800 ? table : static_cast<uint16_t>(table & 0x7FFF);
   std::snprintf(b, sizeof b, "0x%X/%u", shown, param);
   return b;
 }
@@ -565,7 +568,8 @@ uint16_t locate(const QzController &c, const QzParamRequest &rq, uint8_t directi
   if (!arvo && gen >= 0 && !((*row)->generations >> gen & 1)) return kQzErrNoParam;
   if (!((*row)->access & direction))
     return arvo ? kQzArvoErrNoParam : direction == kQzWrite ? kQzErrNotChangeable : kQzErrNoParam;
-  if ((*row)->size ? rq.size != (*row)->size : rq.size == 0) return arvo ? kQzArvoErrSize : kQzErrSize;
+  // Parameters whose size varies are read at any size, also none.
+  if ((*row)->size && rq.size != (*row)->size) return arvo ? kQzArvoErrSize : kQzErrSize;
   if (t->base == 0x8006 && !c.bbu) return kQzErrNoTable;
   switch (t->object) {
     case QzObject::kPhy:

@@ -17,7 +17,7 @@ int refuse(uint32_t apiCode) {
 // One bit of the diagnostic trigger word.
 int triggerBit(CmlBeskCtx *c, CmlAddress a, unsigned bit, uint8_t *out) {
   uint16_t word = 0;
-  if (getCtrl(c, a, 0x800B, 2, &word) != 0) return -1;
+  if (get(c, a, 0x800B, 2, 2, &word) != 0) return -1;
   *out = static_cast<uint8_t>(word >> bit & 1);
   return 0;
 }

@@ -48,29 +48,29 @@ int locked(CmlBeskContext *c, CmlAddress controller, F fn) {
   return rc;
 }
 
-int changeBits(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint32_t set, uint32_t clear) {
+int changeBits(CmlBeskContext *c, CmlAddress a, uint16_t table, uint16_t param, uint32_t size, uint32_t set,
+               uint32_t clear) {
   uint64_t v = 0;
-  const uint32_t size = CmlParamSize(table >= 0x300 && table < 0x340 ? 0x300 : table, param);
   if (readValue(c, a, table, param, size, &v) != 0) return -1;
   v = (v | set) & ~uint64_t{clear};
   return writeValue(c, a, table, param, size, v);
 }
 
 int triggerWord(CmlBeskContext *c, CmlAddress controller, uint32_t set, uint32_t clear) {
-  return locked(c, controller, [&] { return changeBits(c, controller, 0x800B, 2, set, clear); });
+  return locked(c, controller, [&] { return changeBits(c, controller, 0x800B, 2, 2, set, clear); });
 }
 
 int unitCacheBits(CmlBeskContext *c, CmlAddress unit, uint32_t set, uint32_t clear) {
   const CmlAddress controller = asController(unit);
-  return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, set, clear); });
+  return locked(c, controller, [&] { return changeBits(c, controller, unitTable(unit), 13, 1, set, clear); });
 }
 
 // Parameter 13 first, then parameter 29; the first failure stops.
 int readCache(CmlBeskContext *c, CmlAddress unit, bool off, bool basic) {
   const CmlAddress controller = asController(unit);
   return locked(c, controller, [&] {
-    if (changeBits(c, controller, unitTable(unit), 13, off ? 1 : 0, off ? 0 : 1) != 0) return -1;
-    return changeBits(c, controller, unitTable(unit), 29, basic ? 0x20 : 0, basic ? 0 : 0x20);
+    if (changeBits(c, controller, unitTable(unit), 13, 1, off ? 1 : 0, off ? 0 : 1) != 0) return -1;
+    return changeBits(c, controller, unitTable(unit), 29, 1, basic ? 0x20 : 0, basic ? 0 : 0x20);
   });
 }
 

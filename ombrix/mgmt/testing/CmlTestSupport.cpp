@@ -29,6 +29,9 @@ int spyIoctl(int fd, unsigned long request, void *arg) {
     const uint8_t *data = static_cast<const uint8_t *>(arg) + sizeof(CmlIoctlBuffer);
     s.data.assign(data, data + io->header.dataLength);
     PortSpy::instance().ioctls.push_back(s);
+    int rc = CmlOsRealPort().ioctl(fd, request, arg);
+    if (rc == 0 && PortSpy::instance().afterIoctl) PortSpy::instance().afterIoctl(request, static_cast<uint8_t *>(arg));
+    return rc;
   }
   return CmlOsRealPort().ioctl(fd, request, arg);
 }
@@ -144,6 +147,11 @@ json CmlSimTest::arvo(int id) {
           {"node", {{"name", "qzevm" + std::to_string(id)}, {"major", 230 + id}, {"state", "present"}}},
           {"driver", {{"version", "1.26.02.002"}}},
           {"params", {{"firmware", "FE7X 1.05.00.068"}, {"ports", 4}}}};
+}
+
+json CmlSimTest::unitOf(int number, int kind, const json &children, uint64_t capacity) {
+  return {{"number", number}, {"kind", kind}, {"children", children}, {"unitCapacity", capacity},
+          {"luns", {{{"size", capacity}}}}};
 }
 
 json CmlSimTest::drive(int port, uint64_t sectors) {

@@ -6,6 +6,7 @@
 #define OMBRIX_MGMT_TESTING_CML_TEST_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ struct PortSpy {
   std::string machine = "x86_64";      // what uname answers; "" fails the call
   std::set<std::string> failOpen;      // paths whose open fails with ENOENT
   std::vector<std::string> writes;     // texts written through the port
+  // Runs after each Besk-family ioctl the driver answered, with the buffer.
+  std::function<void(unsigned long request, uint8_t *buffer)> afterIoctl;
   static PortSpy &instance();
   void reset();
 };
@@ -64,6 +67,8 @@ class CmlSimTest : public simtest::SimTest {
   // Fixture builders.
   static json besk(int id, int archId, const json &params = json::object());
   static json arvo(int id);
+  // A unit of the given descriptor tree (number, kind, children ...).
+  static json unitOf(int number, int kind, const json &children, uint64_t capacity = 200000);
   static json drive(int port, uint64_t sectors = 976773168);
   static json member(int port, uint64_t capacity = 100000) {
     return {{"kind", 12}, {"port", port}, {"capacity", capacity}};
