@@ -178,6 +178,7 @@ struct BeskCommand {
   bool *changed;
   FwFail fail;
   bool failed = false;
+  const QzRequest *request = nullptr;
 
   void refuse(uint16_t code, std::string description) {
     failed = true;
@@ -213,6 +214,7 @@ struct BeskCommand {
     if (!set) {
       Bytes value;
       if (uint16_t err = qzGetParam(c, rq, &value)) return refuse(err, name);
+      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &value);
       std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       return;
     }
@@ -252,12 +254,13 @@ struct BeskCommand {
     img.complete = true;
   }
 
-  void run(QzRequest *rq) {
+  void run(const QzRequest *rq) {
+    request = rq;
     switch (packet.opcode) {
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
-      default: (void)rq; return refuse(0x0101, "opcode " + hexText(packet.opcode));
+      default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
     }
   }
 };
@@ -429,6 +432,7 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       if (packet.opcode == kCmlArvoOpGetParam) {
         Bytes value;
         err = qzGetParam(c, prq, &value);
+        applyPatchesWhere(sys, [&](const json &x) { return hookMatches(x, rq); }, &value);
         if (!err) std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
       } else {
         err = qzSetParam(c, prq, Bytes(data.begin() + sizeof rec, data.end()));

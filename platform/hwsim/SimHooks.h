@@ -7,6 +7,12 @@
 // given, their CDB operation code, FIS command or SMP function.)
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
 //   "journal": {"enabled": true}     (the entries are kept beside the state)
+// Hooks of the second family's drivers name what they match with "qz"
+// (controller id), "qzControl" (Besk control code), "qzRequest" (older
+// driver request), "qzOpcode", "qzParam" ("0x402/14") and "qzScsi" (CDB
+// operation code); they answer "errno", "driverStatus" or "fwError"
+// (with "fwText" and "fwErrorText"), and their patches change parameter
+// values as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or
 // fails the driver request with errno); "count" limits how often. Patches
 // change the bytes of an answer. The journal records every request.
