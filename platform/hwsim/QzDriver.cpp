@@ -9,6 +9,7 @@
 #include "cml/CmlDriver.h"
 #include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/QzParams.h"
+#include "platform/hwsim/QzScsi.h"
 #include "platform/hwsim/SimHooks.h"
 
 namespace hwsim {
@@ -254,9 +255,33 @@ struct BeskCommand {
     img.complete = true;
   }
 
+  // 0x10: a SCSI command to a unit or an enclosure. Its command area holds
+  // the unit at 129, the LUN in the top four bits of the words at 130 and
+  // 134, and the CDB at 136.
+  void scsi() {
+    const uint8_t *area = &packet.opcode;
+    const uint8_t unit = area[1];
+    const uint8_t lun = static_cast<uint8_t>((area[3] >> 4) | (area[7] >> 4) << 4);
+    QzScsiAnswer a;
+    qzScsiCommand(sys, c, unit, lun, area + 8, &data, &a);
+    if (a.changed) *changed = true;
+    if (a.status) {
+      failed = true;
+      fail.code = a.fwError;
+      fail.description = a.detail;
+      scsiStatus = a.status;
+      sense = a.sense;
+    } else if (a.fwError) {
+      refuse(a.fwError, a.detail);
+    }
+  }
+  uint8_t scsiStatus = 0;
+  Bytes sense{};
+
   void run(const QzRequest *rq) {
     request = rq;
     switch (packet.opcode) {
+      case kCmlOpScsi: return scsi();
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
@@ -291,6 +316,7 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   if (request == kCmlCtlFirmware) {
     rq.opcode = packet.opcode;
     describeParam(c, packet, data, &rq);
+    if (packet.opcode == kCmlOpScsi) rq.scsi = packet.command[0];
   }
   json entry = journalEntry(rq);
   int rc = 0;
@@ -358,6 +384,12 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
   if (driverStatus) entry["driverStatus"] = hexText(driverStatus);
   if (fw.failed) {
     failPacket(&packet, fw.fail);
+    if (fw.scsiStatus) {
+      // A check condition: the SCSI status and the sense data in the reply header.
+      packet.status = fw.scsiStatus;
+      std::memcpy(packet.sense, fw.sense.data(), std::min(fw.sense.size(), sizeof packet.sense));
+      packet.senseSize = static_cast<uint8_t>(std::min(fw.sense.size(), sizeof packet.sense));
+    }
     entry["fwError"] = hexText(fw.fail.code);
   } else {
     packet.status = 0;

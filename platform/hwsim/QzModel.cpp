@@ -233,6 +233,91 @@ json writeUnit(const QzUnit &u, QzFamily f) {
   return j;
 }
 
+// ---- enclosures ----
+
+void readElements(const json &j, const char *key, const std::string &where, std::vector<QzElement> *out) {
+  for (const json &e : member(j, key, kEmptyArray)) {
+    QzElement el;
+    size_t n = 0;
+    if (e.contains("status") && !fromHex(str(e, "status", ""), el.status, 4, &n))
+      throw Error{where + ": bad status of " + key};
+    if (e.contains("threshold") && !fromHex(str(e, "threshold", ""), el.threshold, 4, &n))
+      throw Error{where + ": bad threshold of " + key};
+    out->push_back(el);
+  }
+}
+
+json writeElements(const std::vector<QzElement> &v) {
+  json a = json::array();
+  for (const QzElement &e : v) {
+    json o = {{"status", toHex(e.status, 4)}};
+    bool thresholds = false;
+    for (uint8_t t : e.threshold) thresholds = thresholds || t;
+    if (thresholds) o["threshold"] = toHex(e.threshold, 4);
+    a.push_back(o);
+  }
+  return a;
+}
+
+struct ElementKind {
+  const char *key;
+  std::vector<QzElement> QzEnclosure::*list;
+};
+constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
+                                         {"powerSupplies", &QzEnclosure::powerSupplies},
+                                         {"tempSensors", &QzEnclosure::tempSensors},
+                                         {"alarms", &QzEnclosure::alarms},
+                                         {"sims", &QzEnclosure::sims}};
+
+void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
+  e->position = byteOf(j, "position", 0);
+  const std::string where = controller + ", enclosure " + std::to_string(e->position);
+  std::string protocol = str(j, "protocol", "ses");
+  if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
+  e->ses = protocol == "ses";
+  e->vendor = str(j, "vendor", e->vendor);
+  e->product = str(j, "product", "");
+  e->revision = str(j, "revision", e->revision);
+  e->serial = str(j, "serial", "");
+  e->logicalId = num(j, "logicalId", 0);
+  e->slots = byteOf(j, "slots", 0);
+  for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
+  e->slotControl.assign(e->slots, 0);
+  const json &ctl = member(j, "slotControl", kEmptyArray);
+  for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i) {
+    json holder = {{"v", ctl[i]}};
+    e->slotControl[i] = byteOf(holder, "v", 0);
+  }
+  e->generation = static_cast<uint32_t>(num(j, "generation", 0));
+  e->helpText = str(j, "helpText", "");
+  e->door = num(j, "door", 0) != 0;
+  e->celsius = num(j, "celsius", 1) != 0;
+  if (j.contains("enclosureBytes")) {
+    size_t n = 0;
+    if (!fromHex(str(j, "enclosureBytes", ""), e->enclosureBytes, 3, &n)) throw Error{where + ": bad enclosureBytes"};
+  }
+}
+
+json writeEnclosure(const QzEnclosure &e) {
+  json j = {{"position", e.position}, {"protocol", e.ses ? "ses" : "safte"}, {"vendor", e.vendor},
+            {"product", e.product}, {"revision", e.revision}, {"slots", e.slots}};
+  if (!e.serial.empty()) j["serial"] = e.serial;
+  if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
+  for (const ElementKind &k : kElementKinds)
+    if (!(e.*k.list).empty()) j[k.key] = writeElements(e.*k.list);
+  bool control = false;
+  for (uint8_t v : e.slotControl) control = control || v;
+  if (control) j["slotControl"] = e.slotControl;
+  if (e.generation) j["generation"] = e.generation;
+  if (!e.helpText.empty()) j["helpText"] = e.helpText;
+  if (!e.ses) {
+    j["door"] = e.door;
+    j["celsius"] = e.celsius;
+    j["enclosureBytes"] = toHex(e.enclosureBytes, 3);
+  }
+  return j;
+}
+
 // ---- the controller ----
 
 void readController(const json &j, QzController *c) {
@@ -297,6 +382,11 @@ void readController(const json &j, QzController *c) {
     QzUnit u;
     readUnit(x, c->family, where, &u);
     c->units.push_back(std::move(u));
+  }
+  for (const json &x : member(j, "enclosures", kEmptyArray)) {
+    QzEnclosure e;
+    readEnclosure(x, where, &e);
+    c->enclosures.push_back(std::move(e));
   }
   c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
@@ -400,6 +490,10 @@ json writeController(const QzController &c) {
   }
   j["units"] = json::array();
   for (const QzUnit &u : c.units) j["units"].push_back(writeUnit(u, c.family));
+  if (!c.enclosures.empty()) {
+    j["enclosures"] = json::array();
+    for (const QzEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
+  }
   j["bbu"] = c.bbu;
   if (!c.captureSegments.empty()) {
     j["captureSegments"] = json::array();
@@ -503,6 +597,15 @@ QzUnit *qzUnit(QzController &c, uint8_t number) {
 }
 const QzUnit *qzUnit(const QzController &c, uint8_t number) { return qzUnit(const_cast<QzController &>(c), number); }
 
+const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot) {
+  for (const QzDrive &d : c.drives) {
+    const Bytes *enclosure = qzStored(d.params, 0x200, 30), *s = qzStored(d.params, 0x200, 31);
+    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position && (*s)[0] == slot)
+      return &d;
+  }
+  return nullptr;
+}
+
 const QzUnit *qzUnitOfPort(const QzController &c, uint8_t port) {
   for (const QzUnit &u : c.units)
     if (holdsPort(u.top, port)) return &u;
@@ -572,6 +675,14 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
       if (qzBeskDescriptor(u).size() > 3900) return refuse(error, unit + "more records than a descriptor holds");
       if (arvo && qzArvoDescriptor(u).size() > 512) return refuse(error, unit + "its descriptor is beyond 512 bytes");
     }
+    std::set<unsigned> positions;
+    std::set<bool> protocols;
+    for (const QzEnclosure &e : c.enclosures) protocols.insert(e.ses);
+    if (protocols.size() > 1) return refuse(error, where + "its enclosures speak one protocol, SES or SAF-TE");
+    for (const QzEnclosure &e : c.enclosures)
+      if (e.position > 15 || !positions.insert(e.position).second)
+        return refuse(error, where + "enclosure " + std::to_string(e.position) +
+                                 ": positions run from 0 to 15, once each");
   }
   return true;
 }

@@ -122,6 +122,30 @@ struct QzImage {
   bool complete = false;
 };
 
+// An element of an enclosure: its four status bytes and, for temperature
+// sensors, its four thresholds (SES); SAF-TE keeps one status byte.
+struct QzElement {
+  uint8_t status[4] = {1, 0, 0, 0};
+  uint8_t threshold[4] = {};
+};
+
+// An enclosure behind the controller at a position 0..15: SES (unit 64 +
+// position, LUN 0) or SAF-TE (unit 64, LUN = position).
+struct QzEnclosure {
+  uint8_t position = 0;
+  bool ses = true;
+  std::string vendor = "QOV", product, revision = "0100", serial;
+  uint64_t logicalId = 0;
+  uint8_t slots = 0;
+  std::vector<QzElement> fans, powerSupplies, tempSensors, alarms, sims;
+  std::vector<uint8_t> slotControl;     // per slot: 0x02 identify requested, 0x20 fault requested
+  uint32_t generation = 0;
+  std::string helpText;
+  // SAF-TE only.
+  bool door = false, celsius = true;
+  uint8_t enclosureBytes[3] = {};       // buffer 5: byte 0 bit 0 alarm on, byte 1 bit 2 door locked
+};
+
 struct QzController {
   uint8_t id = 0;                   // node number, controller id and SCSI host number
   QzFamily family = QzFamily::kBesk;
@@ -131,6 +155,7 @@ struct QzController {
   std::vector<QzParamMap> phys;
   std::vector<QzDrive> drives;
   std::vector<QzUnit> units;
+  std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
@@ -158,6 +183,8 @@ void qzStoreNumber(QzParamMap &m, uint16_t tableBase, uint16_t param, uint64_t v
 QzDrive *qzDriveOnPort(QzController &c, uint8_t port);
 const QzDrive *qzDriveOnPort(const QzController &c, uint8_t port);
 QzUnit *qzUnit(QzController &c, uint8_t number);
+// The drive in an enclosure's slot (the port's enclosure and slot parameters), or null.
+const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot);
 const QzUnit *qzUnit(const QzController &c, uint8_t number);
 // The unit whose tree holds the drive on the port, or null.
 const QzUnit *qzUnitOfPort(const QzController &c, uint8_t port);

@@ -328,6 +328,7 @@ TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
             "  unit 1: kind 1, status 0xFF, 976000000 sectors, \"mirror\" on ports 3 4\n"
             "  unit 2: kind 0, status 0xFF, 1170000000 sectors, \"stripe10\" on ports 5 6 7 8\n"
             "  unit 3: kind 13, status 0xFF, 585937500 sectors, \"\" on ports 9\n"
+            "  enclosure 0: SES QZ-EXP-12, 12 slots\n"
             "  events: 3, next sequence 4\n"
             "second-family controller 1: arvo, /dev/qzevm1 (present, major 247), driver 1.26.02.002\n"
             "  model QZ-7004, firmware FE7X 1.05.00.068\n"
@@ -346,6 +347,141 @@ TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
   EXPECT_NE(out.find(R"("control":"0x101","controller":0,"errno":16,"kind":"qz")"), std::string::npos) << out;
   run({"hook", "add", "not json"}, &status);
   EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// SCSI commands through the controller to its enclosures.
+class QzScsiTargets : public QzSim {
+ protected:
+  struct Scsi {
+    int rc = 0;
+    uint8_t status = 0;
+    uint16_t error = 0;
+    std::vector<uint8_t> data, sense;
+  };
+  Scsi scsi(int unit, int lun, std::vector<uint8_t> cdb, std::vector<uint8_t> data) {
+    CmlFirmwarePacket p{};
+    uint8_t *area = &p.opcode;
+    area[0] = kCmlOpScsi;
+    area[1] = static_cast<uint8_t>(unit);
+    area[3] = static_cast<uint8_t>((lun & 0x0F) << 4);
+    area[5] = 16;
+    area[7] = static_cast<uint8_t>((lun >> 4) << 4);
+    cdb.resize(16, 0);
+    std::memcpy(area + 8, cdb.data(), 16);
+    Answer a = send("/dev/qzavm0", kCmlCtlFirmware, p, data);
+    Scsi s;
+    s.rc = a.rc;
+    s.status = a.packet.status;
+    s.error = a.packet.errorCode;
+    s.data = a.data;
+    s.sense.assign(a.packet.sense, a.packet.sense + a.packet.senseSize);
+    return s;
+  }
+};
+
+TEST_F(QzScsiTargets, SesEnclosureOfTheDefaultSystem) {
+  // Standard INQUIRY: an enclosure services device on LUN 0 only.
+  Scsi s = scsi(64, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255, 0xAA));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.data[0], 0x0D);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[16]), 9), "QZ-EXP-12");
+  EXPECT_EQ(s.data[100], 0) << "zero past the answer";
+  s = scsi(64, 1, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[0], 0x7F);
+  // The serial number page.
+  s = scsi(64, 0, {0x12, 1, 0x80, 0, 255}, std::vector<uint8_t>(255));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[4]), s.data[3]), "QZEXP0000123");
+  // Pages 0 to 3.
+  s = scsi(64, 0, {0x1C, 1, 0x00, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 10),
+            (std::vector<uint8_t>{0, 0, 0, 6, 0, 1, 2, 3, 5, 0x0A}));
+  s = scsi(64, 0, {0x1C, 1, 0x01, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x01);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[8 + 20]), 9), "QZ-EXP-12");
+  s = scsi(64, 0, {0x1C, 1, 0x03, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x03);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[4]), s.data[3]), "QZ-EXP-12 twelve-slot expander enclosure");
+  s = scsi(64, 0, {0x1C, 1, 0x02, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x02);
+  // Slot 3 holds the drive of port 3: its element is present.
+  std::vector<uint8_t> page(s.data.begin(), s.data.begin() + 4 + (s.data[2] << 8 | s.data[3]));
+  EXPECT_EQ(page[8 + 4 * (1 + 3)] & 0x0F, 1);
+  EXPECT_EQ(page[8 + 4 * (1 + 3) + 2] & 0x02, 0);
+  // The control page takes effect: identify slot 3.
+  page[0] = 0x02;
+  page[8 + 4 * (1 + 3)] = 0x80;
+  page[8 + 4 * (1 + 3) + 2] = 0x02;
+  s = scsi(64, 0, {0x1D, 0x10, 0, static_cast<uint8_t>(page.size() >> 8), static_cast<uint8_t>(page.size())}, page);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x1C, 1, 0x02, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[8 + 4 * (1 + 3) + 2] & 0x02, 0x02);
+  EXPECT_EQ(state()["qzControllers"][0]["enclosures"][0]["slotControl"][3], 2);
+  // A page the enclosure does not have is a check condition with its sense.
+  s = scsi(64, 0, {0x1C, 1, 0x07, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.error, 0x0295);
+  ASSERT_EQ(s.sense.size(), 18u);
+  EXPECT_EQ(s.sense[2], 5);
+  // No enclosure at another position.
+  s = scsi(65, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.error, 0x010A);
+}
+
+TEST_F(QzScsiTargets, SafteEnclosure) {
+  json b = beskController(0, 245);
+  b["drives"][1]["enclosure"] = 2;
+  b["drives"][1]["slot"] = 1;
+  b["enclosures"] = {{{"position", 2},
+                      {"protocol", "safte"},
+                      {"product", "QZ-SAFTE-4"},
+                      {"slots", 4},
+                      {"fans", {{{"status", "00000000"}}, {{"status", "01000000"}}}},
+                      {"powerSupplies", {{{"status", "00000000"}}}},
+                      {"tempSensors", {{{"status", "00002300"}}}},
+                      {"alarms", {{{"status", "00000000"}}}},
+                      {"door", true}}};
+  use(json::array({b}));
+  Scsi s = scsi(64, 2, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[44]), 6), "SAF-TE");
+  s = scsi(64, 2, {0x3C, 1, 0, 0, 0, 0, 0, 0, 64}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 7), (std::vector<uint8_t>{2, 1, 4, 1, 1, 1, 0x80}));
+  s = scsi(64, 2, {0x3C, 1, 1, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  // Fans, power supply, the slots' device ids, door, alarm, temperature.
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 10),
+            (std::vector<uint8_t>{0, 1, 0, 0xFF, 1, 0xFF, 0xFF, 0, 0, 0x23}));
+  // Identify slot 1, then sound the alarm and lock the door.
+  std::vector<uint8_t> w(64, 0);
+  w[0] = 0x12;
+  w[1] = 1;
+  w[2] = 4;
+  s = scsi(64, 2, {0x3B, 1, 0, 0, 0, 0, 0, 0, 64}, w);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 2, {0x3C, 1, 4, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[7], 1) << "slot 1 holds a usable drive";
+  EXPECT_EQ(s.data[4 * 4 + 1 + 1], 1) << "slot 1's identify byte";
+  std::vector<uint8_t> enclosure(2048, 0);
+  enclosure[0] = 0x15;
+  enclosure[1] = 0x01;
+  enclosure[2] = 0x04;
+  s = scsi(64, 2, {0x3B, 1, 0, 0, 0, 0, 0, 0x08, 0}, enclosure);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 2, {0x3C, 1, 5, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[0], 1);
+  EXPECT_EQ(s.data[1], 4);
+  s = scsi(64, 2, {0x3C, 1, 1, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[7], 1) << "door locked";
+  EXPECT_EQ(s.data[8], 1) << "alarm on";
+  // An unknown buffer, and a LUN without an enclosure.
+  s = scsi(64, 2, {0x3C, 1, 9, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.status, 2);
+  s = scsi(64, 3, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.error, 0x010A);
 }
 
 }  // namespace

@@ -134,6 +134,11 @@ void showQz(const json &s) {
                   u["kind"].get<int>(), u.value("status", 255), u["unitCapacity"].get<unsigned long long>(),
                   name.c_str(), ports.c_str());
     }
+    if (c.contains("enclosures"))
+      for (const json &e : c["enclosures"])
+        std::printf("  enclosure %d: %s %s, %d slots\n", e["position"].get<int>(),
+                    e["protocol"] == "ses" ? "SES" : "SAF-TE", e["product"].get<std::string>().c_str(),
+                    e["slots"].get<int>());
     std::printf("  events: %zu, next sequence %u\n", c["events"]["log"].size(),
                 c["events"]["nextSequence"].get<unsigned>());
   }
