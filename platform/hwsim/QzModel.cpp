@@ -290,6 +290,31 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   }
   e->generation = static_cast<uint32_t>(num(j, "generation", 0));
   e->helpText = str(j, "helpText", "");
+  for (const json &x : member(j, "seps", kEmptyArray)) {
+    QzSep sep;
+    sep.lun = byteOf(x, "lun", 0);
+    sep.board = str(x, "kind", "expander") == "board";
+    sep.vendor = str(x, "vendor", sep.vendor);
+    sep.product = str(x, "product", "");
+    sep.revision = str(x, "revision", sep.revision);
+    sep.boardName = str(x, "boardName", "");
+    sep.boardVersion = str(x, "boardVersion", "");
+    sep.chip = word(x, "chip", 0);
+    sep.chipRevision = byteOf(x, "chipRevision", 0);
+    for (auto it = member(x, "registers", kEmptyObject).begin(); it != member(x, "registers", kEmptyObject).end();
+         ++it) {
+      json holder = {{"a", it.key()}, {"v", it.value()}};
+      sep.registers[static_cast<uint32_t>(num(holder, "a", 0))] = static_cast<uint32_t>(num(holder, "v", 0));
+    }
+    std::string hex = str(x, "imageHeader", "");
+    sep.imageHeader.resize(84);
+    size_t n = 0;
+    if (!fromHex(hex, sep.imageHeader.data(), 84, &n)) throw Error{where + ": bad SEP image header"};
+    sep.imageHeader.resize(n);
+    sep.naa = num(x, "naa", 0);
+    sep.received = static_cast<uint32_t>(num(x, "received", 0));
+    e->seps.push_back(std::move(sep));
+  }
   e->door = num(j, "door", 0) != 0;
   e->celsius = num(j, "celsius", 1) != 0;
   if (j.contains("enclosureBytes")) {
@@ -310,6 +335,24 @@ json writeEnclosure(const QzEnclosure &e) {
   if (control) j["slotControl"] = e.slotControl;
   if (e.generation) j["generation"] = e.generation;
   if (!e.helpText.empty()) j["helpText"] = e.helpText;
+  for (const QzSep &sep : e.seps) {
+    json x = {{"lun", sep.lun}, {"kind", sep.board ? "board" : "expander"}, {"vendor", sep.vendor},
+              {"product", sep.product}, {"revision", sep.revision}};
+    if (sep.board) {
+      x["boardName"] = sep.boardName;
+      x["boardVersion"] = sep.boardVersion;
+    } else {
+      x["chip"] = sep.chip;
+      x["chipRevision"] = sep.chipRevision;
+      json regs = json::object();
+      for (const auto &[a, v] : sep.registers) regs[hex64(a)] = v;
+      x["registers"] = regs;
+      x["imageHeader"] = toHex(sep.imageHeader.data(), sep.imageHeader.size());
+    }
+    if (sep.naa) x["naa"] = hex64(sep.naa);
+    if (sep.received) x["received"] = sep.received;
+    j["seps"].push_back(x);
+  }
   if (!e.ses) {
     j["door"] = e.door;
     j["celsius"] = e.celsius;

@@ -129,6 +129,23 @@ struct QzElement {
   uint8_t threshold[4] = {};
 };
 
+// An enclosure processor that carries firmware of its own, on a LUN of its
+// SES enclosure (LUN 0 is the enclosure services device itself): an
+// expander (a chip with registers and a running image header) or a board.
+struct QzSep {
+  uint8_t lun = 0;
+  bool board = false;
+  std::string vendor = "Qov", product, revision = "0100";
+  std::string boardName;            // board: the code name in its INQUIRY data
+  std::string boardVersion;         // board: eight digits of its running version
+  uint16_t chip = 0;                // expander: device id and revision byte
+  uint8_t chipRevision = 0;
+  std::map<uint32_t, uint32_t> registers;
+  Bytes imageHeader;                // expander: the running image's first 84 bytes
+  uint64_t naa = 0;
+  uint32_t received = 0;            // bytes of an image written to it
+};
+
 // An enclosure behind the controller at a position 0..15: SES (unit 64 +
 // position, LUN 0) or SAF-TE (unit 64, LUN = position).
 struct QzEnclosure {
@@ -141,6 +158,7 @@ struct QzEnclosure {
   std::vector<uint8_t> slotControl;     // per slot: 0x02 identify requested, 0x20 fault requested
   uint32_t generation = 0;
   std::string helpText;
+  std::vector<QzSep> seps;
   // SAF-TE only.
   bool door = false, celsius = true;
   uint8_t enclosureBytes[3] = {};       // buffer 5: byte 0 bit 0 alarm on, byte 1 bit 2 door locked

@@ -35,37 +35,90 @@ void answer(Bytes *data, const Bytes &reply) {
   std::copy(reply.begin(), reply.begin() + static_cast<long>(std::min(reply.size(), data->size())), data->begin());
 }
 
-Bytes inquiry(const QzEnclosure &e, bool present) {
+// Standard INQUIRY data of the enclosure's device on a LUN, or of the
+// enclosure processor there.
+Bytes inquiry(const QzEnclosure &e, const QzSep *sep, bool present) {
   Bytes r(56, 0);
   if (!present) {
     r[0] = 0x7F;  // no device on this LUN
     return r;
   }
-  r[0] = e.ses ? 0x0D : 0x03;
+  r[0] = !e.ses || (sep && sep->lun != 0) ? 0x03 : 0x0D;
   r[2] = 5;
   r[3] = 2;
   r[4] = static_cast<uint8_t>(r.size() - 5);
-  putText(&r[8], 8, e.vendor);
-  putText(&r[16], 16, e.product);
-  putText(&r[32], 4, e.revision);
+  putText(&r[8], 8, sep ? sep->vendor : e.vendor);
+  putText(&r[16], 16, sep ? sep->product : e.product);
+  putText(&r[32], 4, sep ? sep->revision : e.revision);
+  if (sep && sep->board) putText(&r[36], 20, sep->boardName);
   if (!e.ses) std::memcpy(&r[44], "SAF-TE", 6);
   return r;
 }
 
-bool vpd(const QzEnclosure &e, uint8_t page, Bytes *r) {
+bool vpd(const QzEnclosure &e, const QzSep *sep, uint8_t page, Bytes *r) {
+  const uint8_t type = sep && sep->lun != 0 ? 0x03 : 0x0D;
   switch (page) {
-    case 0x00: *r = {0x0D, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83}; return true;
+    case 0x00: *r = {type, 0x00, 0x00, 0x04, 0x00, 0x02, 0x80, 0x83}; return true;
+    case 0x02: {
+      // The board's running version: eight digits at offset 73.
+      if (!sep || !sep->board) return false;
+      r->assign(512, 0);
+      (*r)[0] = type;
+      (*r)[1] = 0x02;
+      (*r)[2] = 0x01;
+      (*r)[3] = 0xFC;
+      std::memcpy(r->data() + 73, sep->boardVersion.data(), std::min<size_t>(sep->boardVersion.size(), 8));
+      return true;
+    }
     case 0x80:
-      *r = {0x0D, 0x80, 0x00, static_cast<uint8_t>(e.serial.size())};
+      *r = {type, 0x80, 0x00, static_cast<uint8_t>(e.serial.size())};
       r->insert(r->end(), e.serial.begin(), e.serial.end());
       return true;
     case 0x83: {
-      *r = {0x0D, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08};
-      for (int i = 0; i < 8; ++i) r->push_back(static_cast<uint8_t>(e.logicalId >> (56 - 8 * i)));
+      const uint64_t naa = sep && sep->naa ? sep->naa : e.logicalId;
+      *r = {type, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08};
+      for (int i = 0; i < 8; ++i) r->push_back(static_cast<uint8_t>(naa >> (56 - 8 * i)));
       return true;
     }
     default: return false;
   }
+}
+
+// READ BUFFER and WRITE BUFFER to an enclosure processor: its registers
+// (mode 1, buffer 0xC2, the register's address in bytes 3-6), its running
+// image header (mode 2, buffers 0, 1 and 0xE1) and images written in
+// chunks (mode 2 or, on a board, 0x0E; offset in bytes 3-5).
+void sepBuffer(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
+  const uint8_t mode = cdb[1] & 0x1F, id = cdb[2];
+  if (mode == 1 && id == 0xC2 && !sep.board) {
+    const uint32_t address = be(cdb + 3, 4);
+    auto reg = sep.registers.find(address);
+    if (reg == sep.registers.end()) return checkCondition(a, 5, 0x24, "no such register");
+    if (cdb[0] == 0x3C) {
+      Bytes value(4);
+      for (int i = 0; i < 4; ++i) value[i] = static_cast<uint8_t>(reg->second >> (8 * i));
+      return answer(data, value);
+    }
+    if (data->size() < 4) return checkCondition(a, 5, 0x26, "register value too short");
+    reg->second = static_cast<uint32_t>((*data)[0]) | static_cast<uint32_t>((*data)[1]) << 8 |
+                  static_cast<uint32_t>((*data)[2]) << 16 | static_cast<uint32_t>((*data)[3]) << 24;
+    a->changed = true;
+    return;
+  }
+  if (cdb[0] == 0x3C && mode == 2 && !sep.board && (id == 0 || id == 1 || id == 0xE1)) {
+    Bytes header = sep.imageHeader;
+    header.resize(std::min<size_t>(be(cdb + 6, 3), 1024), 0);
+    return answer(data, header);
+  }
+  if (cdb[0] == 0x3B && (mode == 2 || (sep.board && mode == 0x0E))) {
+    const uint32_t offset = be(cdb + 3, 3), length = be(cdb + 6, 3);
+    if (offset != 0 && offset != sep.received) return checkCondition(a, 5, 0x26, "chunk out of order");
+    if (length > data->size()) return checkCondition(a, 5, 0x26, "chunk longer than its data");
+    sep.received = offset + length;
+    a->changed = true;
+    return;
+  }
+  checkCondition(a, 5, 0x24, "buffer not supported");
 }
 
 // The simulator's enclosure services answer the SES pages; they see the
@@ -254,12 +307,15 @@ void safteCommand(const QzController &c, QzEnclosure &e, const uint8_t *cdb, Byt
 void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t lun, const uint8_t *cdb, Bytes *data,
                    QzScsiAnswer *a) {
   QzEnclosure *e = nullptr;
+  QzSep *sep = nullptr;
   bool present = false;
   if (unit >= 64) {
     for (QzEnclosure &x : c.enclosures) {
       if (x.ses && x.position == unit - 64) {
         e = &x;
-        present = lun == 0;
+        for (QzSep &p : x.seps)
+          if (p.lun == lun) sep = &p;
+        present = lun == 0 || sep;
       } else if (!x.ses && unit == 64 && x.position == lun) {
         e = &x;
         present = true;
@@ -274,15 +330,16 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   if (cdb[0] == 0x12) {
     Bytes reply;
     if (!(cdb[1] & 1)) {
-      reply = inquiry(*e, present);
-    } else if (!present || !vpd(*e, cdb[2], &reply)) {
+      reply = inquiry(*e, sep, present);
+    } else if (!present || !vpd(*e, sep, cdb[2], &reply)) {
       return checkCondition(a, 5, 0x24, "page not supported");
     }
     reply.resize(std::min<size_t>(reply.size(), be(cdb + 3, 2)));
     return answer(data, reply);
   }
   if (!present) return checkCondition(a, 5, 0x25, "logical unit not supported");
-  if (e->ses) return sesCommand(sys, c, *e, cdb, data, a);
+  if (sep && (cdb[0] == 0x3C || cdb[0] == 0x3B)) return sepBuffer(*sep, cdb, data, a);
+  if (e->ses && lun == 0) return sesCommand(sys, c, *e, cdb, data, a);
   if (cdb[0] == 0x3C || cdb[0] == 0x3B) return safteCommand(c, *e, cdb, data, a);
   checkCondition(a, 5, 0x20, "invalid command operation code");
 }

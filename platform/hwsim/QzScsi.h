@@ -1,7 +1,8 @@
 // The SCSI targets behind a Besk controller that its execute-SCSI command
 // (firmware opcode 0x10) reaches: SES enclosures (unit 64 + position; the
-// SES pages of the simulator's enclosure services, with the help text),
-// and SAF-TE enclosures (unit 64, LUN = position; READ BUFFER and WRITE
+// SES pages of the simulator's enclosure services, with the help text; its
+// enclosure processors on their LUNs: INQUIRY with VPD pages 2 and 0x83,
+// registers, running image headers, image chunks), and SAF-TE enclosures (unit 64, LUN = position; READ BUFFER and WRITE
 // BUFFER of their configuration, status and control buffers).
 #ifndef HWSIM_QZ_SCSI_H
 #define HWSIM_QZ_SCSI_H

@@ -485,3 +485,68 @@ TEST_F(QzScsiTargets, SafteEnclosure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QzScsiTargets, EnclosureProcessors) {
+  json b = beskController(0, 245);
+  b["enclosures"] = {{{"position", 0},
+                      {"protocol", "ses"},
+                      {"product", "QZ-EXP-12"},
+                      {"slots", 2},
+                      {"seps",
+                       {{{"lun", 0},
+                         {"kind", "expander"},
+                         {"product", "QZ-EXP-12"},
+                         {"chip", 0x223},
+                         {"chipRevision", 2},
+                         {"registers", {{"0xC000002C", 0x02230200}, {"0xC00000A0", 0}}},
+                         {"imageHeader", "00000000a7bceab0a7eabcb0eaa7bcb0" + std::string(40, '0') + "0c050a02"},
+                         {"naa", "0x500605b0000000a1"}},
+                        {{"lun", 1},
+                         {"kind", "board"},
+                         {"vendor", "QOV"},
+                         {"product", "QZ-BOARD"},
+                         {"boardName", "Rostane"},
+                         {"boardVersion", "03100207"}}}}}};
+  use(json::array({b}));
+  Scsi s = scsi(64, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(512));
+  EXPECT_EQ(s.data[0], 0x0D);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[8]), 3), "Qov");
+  s = scsi(64, 1, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(512));
+  EXPECT_EQ(s.data[0], 0x03);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[36]), 7), "Rostane");
+  s = scsi(64, 1, {0x12, 1, 0x02, 0x02, 0x00}, std::vector<uint8_t>(512));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[73]), 8), "03100207");
+  s = scsi(64, 0, {0x12, 1, 0x83, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[4 + 4 + 7], 0xA1);
+  // A register: revision in byte 1, the device id in bytes 2-3.
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0x2C, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.data, (std::vector<uint8_t>{0x00, 0x02, 0x23, 0x02}));
+  s = scsi(64, 0, {0x3B, 1, 0xC2, 0xC0, 0x00, 0x00, 0xA0, 0x00, 0x04}, std::vector<uint8_t>{0xC0, 0, 0, 0});
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0xA0, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.data[0], 0xC0);
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0x30, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.status, 2) << "no such register";
+  // The running image's header.
+  s = scsi(64, 0, {0x3C, 2, 0xE1, 0, 0, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.data[4], 0xA7);
+  EXPECT_EQ(s.data[39], 2);
+  EXPECT_EQ(s.data[83], 0);
+  // An image written in chunks, in order.
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024, 1));
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0x08, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024, 1));
+  EXPECT_EQ(s.status, 2) << "a chunk out of order";
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0x04, 0, 0, 0x01, 0}, std::vector<uint8_t>(256, 1));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(state()["qzControllers"][0]["enclosures"][0]["seps"][0]["received"], 1280);
+  // No processor on LUN 2.
+  s = scsi(64, 2, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[0], 0x7F);
+}
+
+}  // namespace
