@@ -185,11 +185,21 @@ int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *ou
   return 0;
 }
 
-int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+namespace {
+
+// The number of entries of a list the operation fills.
+int listCount(int (*fill)(CmlBeskContext *, CmlAddress, CmlAddressList128 *), CmlBeskContext *c, CmlAddress a,
+              uint32_t *out) {
   CmlAddressList128 list;
-  if (CmlBeskGetSubunitList(c, a, &list) != 0) return -1;
+  if (fill(c, a, &list) != 0) return -1;
   *out = list.count;
   return 0;
+}
+
+}  // namespace
+
+int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
+  return listCount(CmlBeskGetSubunitList, c, a, out);
 }
 
 int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
@@ -379,10 +389,7 @@ int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out
 }
 
 int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out) {
-  CmlAddressList128 list;
-  if (CmlBeskGetParityList(c, a, &list) != 0) return -1;
-  *out = list.count;
-  return 0;
+  return listCount(CmlBeskGetParityList, c, a, out);
 }
 
 int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out) {

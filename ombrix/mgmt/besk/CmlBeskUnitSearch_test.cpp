@@ -6,6 +6,7 @@
 
 #include "ombrix/mgmt/besk/CmlBeskUnitSearch.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 namespace {
 
@@ -47,16 +48,7 @@ CmlAddress driveAddress(int port, int unit) {
   return a;
 }
 
-std::string hexOf(const CmlAddress &a) {
-  std::string s;
-  char b[4];
-  for (uint8_t x : a.b) {
-    std::snprintf(b, sizeof b, "%02X ", x);
-    s += b;
-  }
-  s.pop_back();
-  return s;
-}
+using cmltest::hexOf;
 
 const std::vector<Rec> kRaid10 = {{2, 0}, {2, 2}, {0, 12, 0}, {0, 12, 1}, {2, 2}, {0, 12, 2}, {0, 12, 3}};
 const std::vector<Rec> kRaid6 = {{4, 7, 0xFF, 0xFF, 0, 1}, {0, 0x30, 2, 0xDF, 0x8200}, {0, 12, 0}, {0, 12, 1},

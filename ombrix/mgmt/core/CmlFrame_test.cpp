@@ -11,16 +11,7 @@
 
 namespace {
 
-std::string hexOf(const CmlAddress &a) {
-  std::string s;
-  char b[4];
-  for (uint8_t x : a.b) {
-    std::snprintf(b, sizeof b, "%02X ", x);
-    s += b;
-  }
-  s.pop_back();
-  return s;
-}
+using cmltest::hexOf;
 
 TEST(CmlAddressCodec, MakersCheckTheirNumbersAndFillUnusedBytes) {
   struct Case {

@@ -30,39 +30,27 @@ bool formatLine(char (&line)[1024], const char *message, const char *format, Arg
 
 const char *orEmpty(const char *s) { return s ? s : ""; }
 
-// The parts of a line that do not depend on the family's firmware texts.
-void apiLine(CmlErrorRecord &r, const char *directory, uint32_t language) {
+// The line of one source: its message text, else its not-found line.
+void sourceLine(CmlErrorRecord &r, uint32_t source, uint32_t code, const char *missing, const char *directory,
+                uint32_t language) {
   char line[1024];
-  const char *text = CmlMsgGetText(&gCmlMsgRing, kCmlSrcApi, r.apiCode, directory, language);
+  const char *text = CmlMsgGetText(&gCmlMsgRing, source, code, directory, language);
   if (!formatLine(line, text, "%s", text))
-    std::snprintf(line, sizeof line, "(0x%02X:0x%04X): API message not found", kCmlSrcApi, r.apiCode);
+    std::snprintf(line, sizeof line, "(0x%02X:0x%04X): %s", source, code, missing);
   appendLine(r, line);
 }
 
-void osLine(CmlErrorRecord &r, const char *directory, uint32_t language) {
-  char line[1024];
-  const char *text = CmlMsgGetText(&gCmlMsgRing, kCmlSrcOs, r.osErrno, directory, language);
-  if (!formatLine(line, text, "%s", text))
-    std::snprintf(line, sizeof line, "(0x%02X:0x%04X): OS message not found", kCmlSrcOs, r.osErrno);
-  appendLine(r, line);
+void apiLine(CmlErrorRecord &r, const char *d, uint32_t l) {
+  sourceLine(r, kCmlSrcApi, r.apiCode, "API message not found", d, l);
 }
-
-void arvoDriverLine(CmlErrorRecord &r, const char *directory, uint32_t language) {
-  char line[1024];
-  const char *text = CmlMsgGetText(&gCmlMsgRing, kCmlSrcArvoDriver, r.driverStatus, directory, language);
-  if (!formatLine(line, text, "%s", text))
-    std::snprintf(line, sizeof line, "(0x%02X:0x%04X): Arvo driver message not found", kCmlSrcArvoDriver,
-                  r.driverStatus);
-  appendLine(r, line);
+void osLine(CmlErrorRecord &r, const char *d, uint32_t l) {
+  sourceLine(r, kCmlSrcOs, r.osErrno, "OS message not found", d, l);
 }
-
-void arvoFirmwareLine(CmlErrorRecord &r, const char *directory, uint32_t language) {
-  char line[1024];
-  const char *text = CmlMsgGetText(&gCmlMsgRing, kCmlSrcArvoFirmware, r.firmwareCode, directory, language);
-  if (!formatLine(line, text, "%s", text))
-    std::snprintf(line, sizeof line, "(0x%02X:0x%04X): Arvo controller message not found", kCmlSrcArvoFirmware,
-                  r.firmwareCode);
-  appendLine(r, line);
+void arvoDriverLine(CmlErrorRecord &r, const char *d, uint32_t l) {
+  sourceLine(r, kCmlSrcArvoDriver, r.driverStatus, "Arvo driver message not found", d, l);
+}
+void arvoFirmwareLine(CmlErrorRecord &r, const char *d, uint32_t l) {
+  sourceLine(r, kCmlSrcArvoFirmware, r.firmwareCode, "Arvo controller message not found", d, l);
 }
 
 void beskFirmwareNotFound(char (&line)[1024], uint32_t code, const char *firmwareText) {
@@ -100,16 +88,10 @@ void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_
   }
   if (flags & kCmlErrDriver) {
     r.driverStatus = driverStatus;
-    if (flags & kCmlErrArvo) {
+    if (flags & kCmlErrArvo)
       arvoDriverLine(r, "", 0);
-    } else {
-      char line[1024];
-      const char *text = CmlMsgGetText(&gCmlMsgRing, kCmlSrcBeskDriver, driverStatus, "", 0);
-      if (!formatLine(line, text, "%s", text))
-        std::snprintf(line, sizeof line, "(0x%02X:0x%04X): Beskxxx driver message not found", kCmlSrcBeskDriver,
-                      driverStatus);
-      appendLine(r, line);
-    }
+    else
+      sourceLine(r, kCmlSrcBeskDriver, driverStatus, "Beskxxx driver message not found", "", 0);
   }
   if (flags & kCmlErrFirmware) {
     r.firmwareCode = firmwareCode;

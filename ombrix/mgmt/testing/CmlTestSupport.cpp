@@ -177,4 +177,15 @@ std::string lastErrorText() {
   return std::string(r.text, strnlen(r.text, sizeof r.text));
 }
 
+std::string hexOf(const CmlAddress &a) {
+  std::string s;
+  char b[4];
+  for (uint8_t x : a.b) {
+    std::snprintf(b, sizeof b, "%02X ", x);
+    s += b;
+  }
+  s.pop_back();
+  return s;
+}
+
 }  // namespace cmltest

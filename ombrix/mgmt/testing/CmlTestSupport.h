@@ -83,6 +83,8 @@ class CmlSimTest : public simtest::SimTest {
 };
 
 std::string lastErrorText();
+// The bytes of an address, "02 00 FF 01 03 FF FF FF".
+std::string hexOf(const CmlAddress &a);
 
 }  // namespace cmltest
 
