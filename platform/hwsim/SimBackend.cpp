@@ -6,12 +6,16 @@
 #include <cstring>
 #include <mutex>
 
+#include <unistd.h>
+
 #include <scsi/scsi.h>
 #include <scsi/scsi_ioctl.h>
 #include <scsi/sg.h>
 
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/QzDriver.h"
+#include "platform/hwsim/QzHost.h"
 #include "platform/hwsim/RaidDriver.h"
 #include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/RaidFirmware.h"
@@ -121,6 +125,84 @@ int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void 
   return withState([&](SimSystemState &s, bool *changed) {
     return raidMgmtInvoke(s, instance, callbackId, numParams, params, paramSizes, changed);
   });
+}
+
+int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled) {
+  *handled = false;
+  return lookAtState([&](const SimSystemState &s) {
+    int i = hwsim::qzNodeIndex(s, path);
+    if (i < 0) return 0;
+    *handled = true;
+    return hwsim::qzNodeStat(s, static_cast<size_t>(i), followLink, st);
+  });
+}
+
+int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled) {
+  *handled = false;
+  // Most paths are not nodes of the family: look before taking the lock.
+  bool known = false;
+  lookAtState([&](const SimSystemState &s) {
+    known = hwsim::qzNodeIndex(s, path) >= 0;
+    return 0;
+  });
+  if (!known) return 0;
+  return withState([&](SimSystemState &s, bool *changed) {
+    int i = hwsim::qzNodeIndex(s, path);
+    if (i < 0) return 0;
+    *handled = true;
+    return hwsim::qzNodeMknod(s, static_cast<size_t>(i), static_cast<mode_t>(mode), static_cast<dev_t>(dev), changed);
+  });
+}
+
+int qzNodeUnlink(const std::string &path, bool *handled) {
+  *handled = false;
+  bool known = false;
+  lookAtState([&](const SimSystemState &s) {
+    known = hwsim::qzNodeIndex(s, path) >= 0;
+    return 0;
+  });
+  if (!known) return 0;
+  return withState([&](SimSystemState &s, bool *changed) {
+    int i = hwsim::qzNodeIndex(s, path);
+    if (i < 0) return 0;
+    *handled = true;
+    return hwsim::qzNodeUnlink(s, static_cast<size_t>(i), changed);
+  });
+}
+
+int qzNodeOpen(const std::string &path, int *controller, bool *handled) {
+  *handled = false;
+  return lookAtState([&](const SimSystemState &s) {
+    int i = hwsim::qzNodeIndex(s, path);
+    if (i < 0) return 0;
+    *handled = true;
+    bool reaches = false;
+    int rc = hwsim::qzNodeOpen(s, static_cast<size_t>(i), &reaches);
+    *controller = reaches ? s.qzControllers[static_cast<size_t>(i)].id : -1;
+    return rc;
+  });
+}
+
+int qzIoctl(int controller, unsigned long request, void *arg) {
+  return withState([&](SimSystemState &s, bool *changed) {
+    for (size_t i = 0; i < s.qzControllers.size(); ++i)
+      if (s.qzControllers[i].id == controller)
+        return qzDriverIoctl(s, i, request, arg, static_cast<int32_t>(getpid()), changed);
+    return -ENODEV;
+  });
+}
+
+std::string qzNotifyKey(int controller) { return "qz" + std::to_string(controller); }
+
+bool hostControlFile(const std::string &path) { return qzHostControlPath(path); }
+
+long hostControlWrite(const std::string &path, const std::string &text, bool *handled) {
+  long result = 0;
+  int rc = withState([&](SimSystemState &s, bool *changed) {
+    result = qzHostControlWrite(s, path, text, handled, changed);
+    return 0;
+  });
+  return rc ? rc : result;
 }
 
 int hostVersion(HostVersionInfo *info) {

@@ -8,9 +8,7 @@ namespace hwsim {
 
 using nlohmann::json;
 
-namespace {
-
-bool toNumber(const json &v, uint64_t *out) {
+bool hookNumber(const json &v, uint64_t *out) {
   if (v.is_number_unsigned()) {
     *out = v.get<uint64_t>();
     return true;
@@ -31,6 +29,8 @@ bool toNumber(const json &v, uint64_t *out) {
   return false;
 }
 
+namespace {
+
 struct ErrnoName {
   const char *name;
   int value;
@@ -38,20 +38,24 @@ struct ErrnoName {
 constexpr ErrnoName kErrnos[] = {{"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},   {"EIO", EIO},
                                  {"ENODEV", ENODEV}, {"EFAULT", EFAULT}, {"EINVAL", EINVAL},
                                  {"ENOTTY", ENOTTY}, {"ENOENT", ENOENT}, {"ETIMEDOUT", ETIMEDOUT},
-                                 {"EPERM", EPERM}};
+                                 {"EPERM", EPERM},   {"ENOMEM", ENOMEM}, {"ENXIO", ENXIO}};
 
-int errnoOf(const json &v) {
+}  // namespace
+
+int hookErrno(const json &v) {
   if (v.is_string()) {
     for (const ErrnoName &e : kErrnos)
       if (v == e.name) return e.value;
   }
   uint64_t n = 0;
-  return toNumber(v, &n) ? static_cast<int>(n) : EIO;
+  return hookNumber(v, &n) ? static_cast<int>(n) : EIO;
 }
+
+namespace {
 
 bool matches(const json &hook, const RequestKey &key) {
   uint64_t v = 0;
-  if (hook.contains("controller") && (!toNumber(hook["controller"], &v) ||
+  if (hook.contains("controller") && (!hookNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
     return false;
   // "frame" names the frame command of a pass-through (4 drive, 3 virtual
@@ -64,8 +68,8 @@ bool matches(const json &hook, const RequestKey &key) {
                   (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
                   (!std::strcmp(k, "callback") && key.kind == "callback") ||
                   (!std::strcmp(k, "frame") && passThrough);
-    if (!kindOk || !toNumber(hook[k], &v) || v != key.code) return false;
-    if (hook.contains("command")) return toNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
+    if (!kindOk || !hookNumber(hook[k], &v) || v != key.code) return false;
+    if (hook.contains("command")) return hookNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
     return true;
   }
   return false;
@@ -84,49 +88,57 @@ std::string hexBytes(const uint8_t *p, size_t n) {
   return s;
 }
 
-HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
-  HookAnswer a;
+bool takeStatusHook(SimSystemState &sys, const std::function<bool(const json &)> &match, json *fired,
+                    bool *changed) {
   auto it = sys.hooks.find("status");
-  if (it == sys.hooks.end() || !it->is_array()) return a;
+  if (it == sys.hooks.end() || !it->is_array()) return false;
   json &list = *it;
   for (size_t i = 0; i < list.size(); ++i) {
     json &h = list[i];
-    if (!h.is_object() || !matches(h, key)) continue;
+    if (!h.is_object() || !match(h)) continue;
     // "after": N lets the first N matching requests through untouched.
     uint64_t after = 0;
-    if (h.contains("after") && toNumber(h["after"], &after) && after > 0) {
+    if (h.contains("after") && hookNumber(h["after"], &after) && after > 0) {
       h["after"] = after - 1;
       *changed = true;
       continue;
     }
-    a.fire = true;
-    if (h.contains("errno")) {
-      a.err = errnoOf(h["errno"]);
-    } else {
-      uint64_t s = 0;
-      toNumber(h.value("status", json(0)), &s);
-      a.status = static_cast<uint8_t>(s);
-    }
+    *fired = h;
     uint64_t count = 0;
-    if (h.contains("count") && toNumber(h["count"], &count)) {
+    if (h.contains("count") && hookNumber(h["count"], &count)) {
       if (count <= 1)
         list.erase(i);
       else
         h["count"] = count - 1;
       *changed = true;
     }
-    return a;
+    return true;
+  }
+  return false;
+}
+
+HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
+  HookAnswer a;
+  json h;
+  if (!takeStatusHook(sys, [&](const json &x) { return matches(x, key); }, &h, changed)) return a;
+  a.fire = true;
+  if (h.contains("errno")) {
+    a.err = hookErrno(h["errno"]);
+  } else {
+    uint64_t s = 0;
+    hookNumber(h.value("status", json(0)), &s);
+    a.status = static_cast<uint8_t>(s);
   }
   return a;
 }
 
-void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
+void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const json &)> &match, Bytes *answer) {
   auto it = sys.hooks.find("patches");
   if (it == sys.hooks.end() || !it->is_array()) return;
   for (const json &p : *it) {
-    if (!p.is_object() || !matches(p, key)) continue;
+    if (!p.is_object() || !match(p)) continue;
     uint64_t offset = 0;
-    if (!toNumber(p.value("offset", json(0)), &offset)) continue;
+    if (!hookNumber(p.value("offset", json(0)), &offset)) continue;
     std::string hex = p.value("hex", std::string());
     std::string mask = p.value("mask", std::string());
     for (size_t i = 0; 2 * i + 1 < hex.size(); ++i) {
@@ -139,6 +151,10 @@ void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answe
       (*answer)[at] = static_cast<uint8_t>(((*answer)[at] & ~m) | (v & m));
     }
   }
+}
+
+void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
+  applyPatchesWhere(sys, [&](const json &p) { return matches(p, key); }, answer);
 }
 
 bool journalEnabled(const SimSystemState &sys) {

@@ -7,6 +7,12 @@
 // given, their CDB operation code, FIS command or SMP function.)
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
 //   "journal": {"enabled": true}     (the entries are kept beside the state)
+// Hooks of the second family's drivers name what they match with "qz"
+// (controller id), "qzControl" (Besk control code), "qzRequest" (older
+// driver request), "qzOpcode", "qzParam" ("0x402/14") and "qzScsi" (CDB
+// operation code); they answer "errno", "driverStatus" or "fwError"
+// (with "fwText" and "fwErrorText"), and their patches change parameter
+// values as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or
 // fails the driver request with errno); "count" limits how often. Patches
 // change the bytes of an answer. The journal records every request.
@@ -14,6 +20,7 @@
 #define HWSIM_SIM_HOOKS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/hwsim/SimModel.h"
@@ -32,6 +39,18 @@ struct HookAnswer {
   int err = 0;             // > 0: fail the driver request with this errno
   uint8_t status = 0;      // otherwise the firmware status to answer
 };
+
+// The first status hook that `match` accepts: a copy in *fired, one use of
+// it consumed ("after" and "count"); false when none fires. Hooks of other
+// drivers use it with their own members.
+bool takeStatusHook(SimSystemState &sys, const std::function<bool(const nlohmann::json &)> &match,
+                    nlohmann::json *fired, bool *changed);
+void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const nlohmann::json &)> &match,
+                       Bytes *answer);
+// A hook member as a number (JSON number or number text); an errno by
+// name ("EBUSY") or number.
+bool hookNumber(const nlohmann::json &v, uint64_t *out);
+int hookErrno(const nlohmann::json &v);
 
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);

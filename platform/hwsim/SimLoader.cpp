@@ -197,13 +197,14 @@ bool validateState(const SimSystemState &s, std::string *error) {
       return refuse(error, where + "SCSI host " + std::to_string(c.hostNo) + " is used twice");
     if (!controllerConsistent(c, where, error)) return false;
   }
-  return true;
+  return qzValidate(s.qzControllers, std::vector<uint16_t>(hosts.begin(), hosts.end()), error);
 }
 
 bool finishState(SimSystemState *state, std::string *error) {
   if (!layoutsBuild(*state, error)) return false;
   try {
     fwNormalize(*state);
+    qzNormalize(&state->qzControllers);
   } catch (const std::exception &e) {
     return refuse(error, plainMessage(e));
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/hwsim/RecordFields.h"
+#include "platform/hwsim/StateJson.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 #include "qdx/QdxSasRecords.h"
@@ -12,6 +13,7 @@
 namespace hwsim {
 
 using nlohmann::json;
+using namespace statejson;
 
 namespace {
 
@@ -41,87 +43,6 @@ constexpr RecordKind kRecordKinds[] = {
     {"settingTexts", 1024},  {"perfMonitor", 12},
     {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
 };
-
-struct Error {
-  std::string text;
-};
-
-// A member of an object, or the empty value when absent: a reference, not
-// the copy json::value() makes (drive and disk members are large).
-const json kEmptyArray = json::array();
-const json kEmptyObject = json::object();
-const json &member(const json &obj, const char *key, const json &empty) {
-  if (!obj.is_object()) throw Error{std::string("an object with ") + key + " expected"};
-  auto it = obj.find(key);
-  return it == obj.end() ? empty : *it;
-}
-
-std::string toHex(const uint8_t *p, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string s;
-  s.reserve(2 * n);
-  for (size_t i = 0; i < n; ++i) {
-    s.push_back(digits[p[i] >> 4]);
-    s.push_back(digits[p[i] & 15]);
-  }
-  return s;
-}
-
-bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n) {
-  auto val = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  // One pass; blanks, newlines and colons between digits are skipped.
-  size_t count = 0;
-  int high = -1;
-  for (char c : s) {
-    if (c == ' ' || c == '\n' || c == ':') continue;
-    int v = val(c);
-    if (v < 0) return false;
-    if (high < 0) {
-      high = v;
-      continue;
-    }
-    if (count == max) return false;
-    p[count++] = static_cast<uint8_t>(high << 4 | v);
-    high = -1;
-  }
-  if (high >= 0) return false;
-  *n = count;
-  return true;
-}
-
-uint64_t num(const json &obj, const char *key, uint64_t def) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return def;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
-  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-  if (it->is_string()) {
-    const std::string &s = it->get_ref<const std::string &>();
-    char *end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 0);
-    if (!s.empty() && *end == '\0' && errno == 0) return v;
-  }
-  throw Error{std::string("bad number for ") + key};
-}
-
-std::string str(const json &obj, const char *key, const std::string &def) {
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return def;
-  if (!it->is_string()) throw Error{std::string("text expected for ") + key};
-  return it->get<std::string>();
-}
-
-std::string hex64(uint64_t v) {
-  char b[24];
-  std::snprintf(b, sizeof b, "0x%016llx", static_cast<unsigned long long>(v));
-  return b;
-}
 
 struct Named {
   const char *name;
@@ -767,6 +688,7 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
       readController(c, s.clock.now, &ctrl);
       s.controllers.push_back(std::move(ctrl));
     }
+    qzFromJson(member(doc, "qzControllers", kEmptyArray), &s.qzControllers);
     s.hooks = doc.value("hooks", json::object());
     if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
     *state = std::move(s);
@@ -793,6 +715,7 @@ void stateToJson(const SimSystemState &s, json *doc) {
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));
+  if (!s.qzControllers.empty()) j["qzControllers"] = qzToJson(s.qzControllers);
   j["hooks"] = s.hooks;
   *doc = std::move(j);
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/hwsim/QzModel.h"
 #include "platform/hwsim/SimCacheExtras.h"
 #include "platform/hwsim/SimDpm.h"
 #include "platform/hwsim/SimDriveExtras.h"
@@ -244,6 +245,8 @@ struct SimSystemState {
   SimHost host;
   SimClock clock;
   std::vector<SimController> controllers;
+  // Controllers of the second family ("qzControllers").
+  std::vector<QzController> qzControllers;
   // Test hooks and the journal are kept as JSON: they are read and
   // edited by tests, not modelled.
   nlohmann::json hooks = nlohmann::json::object();

@@ -19,6 +19,7 @@
 
 #include "platform/hwsim/DiskImage.h"
 #include "platform/hwsim/HostDisks.h"
+#include "platform/hwsim/QzHost.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimLoader.h"
 #include "qdx/QdxDriverIoctl.h"
@@ -634,6 +635,7 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
     writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
     if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
   }
+  qzGenerateRoot(root, state, &scsi);
   writeFile(root + "/proc/scsi/scsi", scsi);
   bool families[3] = {false, false, false};
   for (const SimController &c : state.controllers) {

@@ -13,6 +13,8 @@
 #define QOV_PLATFORM_IO_H
 
 #include <stddef.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 struct utsname;
 
@@ -37,6 +39,18 @@ int qov_close(int fd);
 /* uname(2) of the platform's host: its node name, system name and release
  * are those of the platform. */
 int qov_uname(struct utsname *names);
+
+/* write(2); a write to a file through which the host's SCSI layer takes
+ * requests ("/proc/scsi/scsi", ".../scan", ".../delete") reaches the
+ * platform's SCSI layer. */
+ssize_t qov_write(int fd, const void *buf, size_t count);
+
+/* stat(2), lstat(2), mknod(2) and unlink(2) under the platform root; the
+ * device nodes of the platform's drivers are answered by the platform. */
+int qov_stat(const char *path, struct stat *st);
+int qov_lstat(const char *path, struct stat *st);
+int qov_mknod(const char *path, mode_t mode, dev_t dev);
+int qov_unlink(const char *path);
 
 /* Descriptors from qov_open can be polled with poll(2) directly: a node of a
  * platform driver reports POLLIN while it has a notification pending. */

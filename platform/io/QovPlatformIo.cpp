@@ -16,6 +16,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ struct Node {
   bool disk = false;
   uint32_t family = 0;
   std::string key;
+  int qz = -1;              // a second-family controller's node
+  std::string hostFile;     // a file of the host's SCSI layer opened for writing
 };
 
 std::mutex gNodesMutex;
@@ -95,7 +98,26 @@ extern "C" int qov_open(const char *path, int flags, ...) {
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{false, family, {}};
+    nodes()[fd] = Node{false, family, {}, -1, {}};
+    return fd;
+  }
+  bool handled = false;
+  int qz = -1;
+  int rc = hwsim::qzNodeOpen(path, &qz, &handled);
+  if (handled) {
+    if (rc < 0) {
+      errno = -rc;
+      return -1;
+    }
+    // A regular file where a node belongs opens like an empty file.
+    if (qz < 0) return open("/dev/null", (flags & O_CLOEXEC) | O_RDWR);
+    int fd = hwsim::notifyListen(hwsim::qzNotifyKey(qz), (flags & O_CLOEXEC) != 0);
+    if (fd < 0) {
+      errno = -fd;
+      return -1;
+    }
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes()[fd] = Node{false, 0, {}, qz, {}};
     return fd;
   }
   std::string key, image;
@@ -103,7 +125,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     int fd = open(image.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) | O_RDONLY);
     if (fd < 0) return -1;
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{true, 0, key};
+    nodes()[fd] = Node{true, 0, key, -1, {}};
     return fd;
   }
   char host[PATH_MAX];
@@ -111,7 +133,14 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  return open(host, flags, mode);
+  int fd = open(host, flags, mode);
+  if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && hwsim::hostControlFile(path)) {
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    Node n;
+    n.hostFile = path;
+    nodes()[fd] = n;
+  }
+  return fd;
 }
 
 extern "C" int qov_uname(struct utsname *names) {
@@ -143,9 +172,12 @@ extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
       node = it->second;
     }
   }
-  if (!served) return ioctl(fd, request, arg);
+  if (!served || !node.hostFile.empty()) return ioctl(fd, request, arg);
   int rc = 0;
-  if (node.disk) {
+  if (node.qz >= 0) {
+    drain(fd);
+    rc = hwsim::qzIoctl(node.qz, request, arg);
+  } else if (node.disk) {
     rc = hwsim::scsiDiskIoctl(node.key, request, arg);
   } else {
     drain(fd);
@@ -159,6 +191,83 @@ extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
 }
 
 extern "C" int qov_fcntl(int fd, int cmd, long arg) { return fcntl(fd, cmd, arg); }
+
+extern "C" ssize_t qov_write(int fd, const void *buf, size_t count) {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    auto it = nodes().find(fd);
+    if (it != nodes().end()) path = it->second.hostFile;
+  }
+  if (!path.empty() && buf) {
+    bool handled = false;
+    long rc = hwsim::hostControlWrite(path, std::string(static_cast<const char *>(buf), count), &handled);
+    if (handled) {
+      if (rc < 0) {
+        errno = static_cast<int>(-rc);
+        return -1;
+      }
+      return static_cast<ssize_t>(rc);
+    }
+  }
+  return write(fd, buf, count);
+}
+
+namespace {
+
+template <class F>
+int underRootCall(const char *path, F call) {
+  if (!path) {
+    errno = EFAULT;
+    return -1;
+  }
+  char host[PATH_MAX];
+  if (!qov_host_path(path, host, sizeof host)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return call(host);
+}
+
+int answer(int rc) {
+  if (rc < 0) {
+    errno = -rc;
+    return -1;
+  }
+  return rc;
+}
+
+int statOf(const char *path, struct stat *st, bool follow) {
+  bool handled = false;
+  if (path && st) {
+    int rc = hwsim::qzNodeStat(path, follow, st, &handled);
+    if (handled) return answer(rc);
+  }
+  return underRootCall(path, [&](const char *host) { return follow ? stat(host, st) : lstat(host, st); });
+}
+
+}  // namespace
+
+extern "C" int qov_stat(const char *path, struct stat *st) { return statOf(path, st, true); }
+extern "C" int qov_lstat(const char *path, struct stat *st) { return statOf(path, st, false); }
+
+extern "C" int qov_mknod(const char *path, mode_t mode, dev_t dev) {
+  bool handled = false;
+  if (path) {
+    int rc = hwsim::qzNodeMknod(path, mode, dev, &handled);
+    if (handled) return answer(rc);
+  }
+  return underRootCall(path, [&](const char *host) { return mknod(host, mode, dev); });
+}
+
+extern "C" int qov_unlink(const char *path) {
+  bool handled = false;
+  if (path) {
+    int rc = hwsim::qzNodeUnlink(path, &handled);
+    if (handled) return answer(rc);
+  }
+  return underRootCall(path, [&](const char *host) { return unlink(host); });
+}
 
 extern "C" int qov_close(int fd) {
   {

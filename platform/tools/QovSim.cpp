@@ -35,6 +35,9 @@ const char kUsage[] =
     "  hook status OPCODE STATUS [CONTROLLER [COUNT]]\n"
     "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
     "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
+    "  hook add JSON                 add a status hook given as a JSON object (any driver, e.g.\n"
+    "                                {\"qzControl\": \"0x108\", \"errno\": \"EBUSY\", \"count\": 3})\n"
+    "  hook add-patch JSON           add a byte patch given as a JSON object\n"
     "  hook clear                    remove status hooks and patches\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
@@ -98,6 +101,49 @@ std::string drivesOf(const json &arrays, int ref) {
   return out;
 }
 
+// Second-family controllers: node, driver, drives by port and units.
+void showQz(const json &s) {
+  if (!s.contains("qzControllers")) return;
+  for (const json &c : s["qzControllers"]) {
+    const json &n = c["node"];
+    const json &p = c["params"];
+    std::printf("second-family controller %d: %s, /dev/%s (%s, major %d), driver %s\n", c["id"].get<int>(),
+                c["family"].get<std::string>().c_str(), n["name"].get<std::string>().c_str(),
+                n["state"].get<std::string>().c_str(), n["major"].get<int>(),
+                c["driver"]["version"].get<std::string>().c_str());
+    std::printf("  model %s, firmware %s", p.value("model", std::string("?")).c_str(),
+                p.value("firmware", std::string("?")).c_str());
+    if (p.contains("archId")) std::printf(", architecture %d", p["archId"].get<int>());
+    std::printf("\n");
+    for (const json &d : c["drives"])
+      std::printf("  port %3d %-16s %llu sectors%s\n", d["port"].get<int>(),
+                  d.value("model", std::string()).c_str(), d["sectors"].get<unsigned long long>(),
+                  d.value("usable", true) ? "" : " (not usable)");
+    for (const json &u : c["units"]) {
+      std::string ports;
+      std::vector<const json *> todo{&u};
+      while (!todo.empty()) {
+        const json *r = todo.back();
+        todo.pop_back();
+        if (r->contains("port")) ports += " " + std::to_string((*r)["port"].get<int>());
+        if (r->contains("children"))
+          for (auto it = (*r)["children"].rbegin(); it != (*r)["children"].rend(); ++it) todo.push_back(&*it);
+      }
+      std::string name = u.contains("params") ? u["params"].value("name", std::string()) : std::string();
+      std::printf("  unit %d: kind %d, status 0x%02X, %llu sectors, \"%s\" on ports%s\n", u["number"].get<int>(),
+                  u["kind"].get<int>(), u.value("status", 255), u["unitCapacity"].get<unsigned long long>(),
+                  name.c_str(), ports.c_str());
+    }
+    if (c.contains("enclosures"))
+      for (const json &e : c["enclosures"])
+        std::printf("  enclosure %d: %s %s, %d slots\n", e["position"].get<int>(),
+                    e["protocol"] == "ses" ? "SES" : "SAF-TE", e["product"].get<std::string>().c_str(),
+                    e["slots"].get<int>());
+    std::printf("  events: %zu, next sequence %u\n", c["events"]["log"].size(),
+                c["events"]["nextSequence"].get<unsigned>());
+  }
+}
+
 int show() {
   json s;
   std::string error;
@@ -153,12 +199,18 @@ int show() {
     std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
                 c["eventLog"]["nextSeq"].get<unsigned>());
   }
+  showQz(s);
   return 0;
 }
 
 int hook(const std::vector<std::string> &a) {
   std::string error;
   if (a.size() == 1 && a[0] == "clear") return ctl::clearHooks(&error) ? 0 : fail(error);
+  if (a.size() == 2 && (a[0] == "add" || a[0] == "add-patch")) {
+    json h = json::parse(a[1], nullptr, false);
+    if (!h.is_object()) return fail("a hook is a JSON object: " + a[1]);
+    return (a[0] == "add" ? ctl::addStatusHook(h, &error) : ctl::addPatch(h, &error)) ? 0 : fail(error);
+  }
   unsigned long long n = 0;
   if (a.size() >= 3 && (a[0] == "status" || a[0] == "errno")) {
     json h = {{"opcode", a[1]}};

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace hwsim {
 
 // ---- classic device nodes ----
@@ -20,6 +22,28 @@ bool classicNode(const std::string &path, uint32_t *family);
 // ioctl on a family node.
 int classicIoctl(uint32_t family, unsigned long request, void *arg);
 std::string classicNotifyKey(uint32_t family);
+
+// ---- second-family device nodes ----
+
+// Paths under /dev that the second family's node table holds: each call
+// sets *handled (false for any other path) and answers 0 or -errno.
+int qzNodeStat(const std::string &path, bool followLink, struct stat *st, bool *handled);
+int qzNodeMknod(const std::string &path, unsigned mode, unsigned long long dev, bool *handled);
+int qzNodeUnlink(const std::string &path, bool *handled);
+// Opening such a node: *controller is the controller it reaches, or -1
+// for a regular file at the path.
+int qzNodeOpen(const std::string &path, int *controller, bool *handled);
+// ioctl on a node that reaches a controller.
+int qzIoctl(int controller, unsigned long request, void *arg);
+std::string qzNotifyKey(int controller);
+
+// Files through which the host's SCSI layer takes requests
+// ("/proc/scsi/scsi", "/sys/class/scsi_host/hostN/scan",
+// "/sys/bus/scsi/devices/H:C:T:L/delete"): a write reaches the simulated
+// host when it names a second-family controller (*handled), which answers
+// the bytes taken or -errno.
+bool hostControlFile(const std::string &path);
+long hostControlWrite(const std::string &path, const std::string &text, bool *handled);
 
 // ---- management interface ----
 

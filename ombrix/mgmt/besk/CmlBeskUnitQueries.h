@@ -1,0 +1,55 @@
+// Unit queries of the Besk back end computed from the unit descriptor and
+// the LUN descriptor: type, sub-units, stripe size, status rolled up over
+// sub-units, progress, task state, initialization, RAID 6 parity records
+// and LUNs. Each takes the context and an address first; 0 or -1.
+#ifndef OMBRIX_MGMT_BESK_CML_BESK_UNIT_QUERIES_H
+#define OMBRIX_MGMT_BESK_CML_BESK_UNIT_QUERIES_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/besk/CmlBeskContext.h"
+#include "ombrix/mgmt/besk/CmlBeskUnitSearch.h"
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+// Unit status codes.
+inline constexpr uint8_t kCmlUnitOk = 0xFF;
+inline constexpr uint8_t kCmlUnitDegraded = 0xEF;
+inline constexpr uint8_t kCmlUnitRebuilding = 0xDF;
+inline constexpr uint8_t kCmlUnitVerifying = 0xFB;
+inline constexpr uint8_t kCmlUnitInitializing = 0xF7;
+inline constexpr uint8_t kCmlUnitMigrating = 0xAF;
+inline constexpr uint8_t kCmlUnitRecovering = 0xBF;
+inline constexpr uint8_t kCmlUnitInoperable = 0;
+inline constexpr uint8_t kCmlUnitUndetermined = 0x11;
+
+int CmlBeskReadUnitDescriptor(CmlBeskContext *c, CmlAddress a, CmlUnitDescriptor *out);
+int CmlBeskCheckUnitDescriptor(CmlBeskContext *c, CmlAddress a);
+int CmlBeskGetUnitType(CmlBeskContext *c, CmlAddress a, uint32_t *type);
+int CmlBeskSubunitExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
+int CmlBeskParityExists(CmlBeskContext *c, CmlAddress a, uint8_t index);
+int CmlBeskGetSubunitList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+int CmlBeskGetSubunitCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+int CmlBeskGetUnitStripeSize(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+int CmlBeskGetUnitStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetParityStatus(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetUnitPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+int CmlBeskGetParityPercentComplete(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+int CmlBeskGetUnitTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetParityTaskRunning(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetUnitInitialized(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetParityList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+int CmlBeskGetParityCount(CmlBeskContext *c, CmlAddress a, uint32_t *out);
+
+// The LUN descriptor: 65 records of 20 bytes, 0xFF past the LUN count.
+struct CmlLunDescriptor {
+  CmlUnitRecord record[65];
+};
+static_assert(sizeof(CmlLunDescriptor) == 1300);
+
+int CmlBeskReadLunDescriptor(CmlBeskContext *c, CmlAddress a, CmlLunDescriptor *out);
+int CmlBeskReadUnitLunCount(CmlBeskContext *c, CmlAddress a, uint8_t *out);
+int CmlBeskGetLunNumber(CmlBeskContext *c, CmlAddress lun, uint8_t *out);
+int CmlBeskGetLunCapacity(CmlBeskContext *c, CmlAddress lun, uint64_t *out);
+int CmlBeskReadUnitLunList(CmlBeskContext *c, CmlAddress a, CmlAddressList128 *out);
+
+#endif

@@ -1,0 +1,87 @@
+// The library frame: the global objects (built before main in this order:
+// the OS context, the message ring, the four Besk contexts), the object
+// address codec, the last-error record and the public operations that
+// have no core operation of their own.
+#ifndef OMBRIX_MGMT_CORE_CML_FRAME_H
+#define OMBRIX_MGMT_CORE_CML_FRAME_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+#include "ombrix/mgmt/msg/CmlMsg.h"
+
+struct CmlOsContext;
+struct CmlBeskContext;
+struct CmlArvoContext;
+
+// ---- global objects ----
+
+extern CmlOsContext gCmlOs;
+extern CmlMsgRing gCmlMsgRing;
+// Context 1 serves every Besk operation but three groups of parameter
+// accessors: context 2 those of generations {7, 8, 10} or {6, 7, 8, 10},
+// context 3 those of generation 10, of generations 8 and 10 and the phy
+// tables, context 4 those of generation 9.
+extern CmlBeskContext gCmlBesk1, gCmlBesk2, gCmlBesk3, gCmlBesk4;
+extern CmlApiContext gCmlApi;
+extern CmlArvoContext gCmlArvo;
+extern CmlErrorRecord gCmlLastError;
+
+// ---- last error ----
+
+// Zeroes the record; every failure path calls it right before recording.
+void CmlClearLastError();
+// ORs the flags into the record and appends one line per source the flags
+// name (API, OS, driver, firmware, in that order).
+void CmlSetLastError(uint32_t flags, uint32_t apiCode, uint32_t osErrno, uint32_t driverStatus,
+                     uint32_t firmwareCode, const char *firmwareText, const char *firmwareErrorText);
+// Shorthands: clear, then record an API error or an OS errno.
+void CmlRecordApiError(uint32_t apiCode);
+void CmlRecordOsError(int osErrno);
+int CmlGetLastError(CmlErrorRecord *out);
+// With a nonzero language the text is rebuilt first from the localised
+// files in `directory`.
+int CmlGetLastErrorText(CmlErrorRecord *out, uint32_t language, const char *directory);
+uint32_t CmlGetLastApiError();
+
+// ---- address codec ----
+
+int CmlMakeControllerAddress(uint32_t controller, CmlAddress *out);
+int CmlMakeUnitAddress(uint32_t controller, uint32_t level3, uint32_t unit, uint32_t level1, uint32_t level2,
+                       CmlAddress *out);
+int CmlMakePortAddress(uint32_t controller, uint32_t port, CmlAddress *out);
+int CmlMakeDriveAddress(uint32_t controller, uint32_t port, CmlAddress *out);
+int CmlMakePhyAddress(uint32_t controller, uint32_t phy, CmlAddress *out);
+int CmlAddressGetController(CmlAddress a, uint32_t *controller);
+int CmlAddressGetUnit(CmlAddress a, uint32_t *controller, uint32_t *level3, uint32_t *unit, uint32_t *level1,
+                      uint32_t *level2);
+int CmlAddressGetUnitNumber(CmlAddress a, uint32_t *unit);
+int CmlAddressGetPort(CmlAddress a, uint32_t *controller, uint32_t *port);
+int CmlAddressGetDrive(CmlAddress a, uint32_t *controller, uint32_t *port);
+int CmlAddressGetPhy(CmlAddress a, uint32_t *controller, uint32_t *phy);
+int CmlGetPortAddressOnly(CmlAddress a, CmlAddress *out);
+int CmlAddressGetEnclosure(CmlAddress a, uint32_t *controller, uint32_t *enclosure);
+int CmlAddressGetFan(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressGetPowerSupply(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressGetDoor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressGetAlarm(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressGetSlot(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressGetTempSensor(CmlAddress a, uint32_t *controller, uint32_t *enclosure, uint32_t *element);
+int CmlAddressToEnclosure(CmlAddress a, CmlAddress *out);
+
+// ---- other public operations ----
+
+const char *CmlGetApiVersion();
+const char *CmlGetLegalNotice();
+int CmlGetControllerList(CmlAddressList16 *out);
+int CmlGetControllerGeneration(CmlAddress controller, uint32_t *code);
+int CmlGetCompatInfo(CmlAddress controller, uint8_t *out128);
+int CmlInitBbu();
+int CmlLockDoor(CmlAddress door);
+int CmlUnlockDoor(CmlAddress door);
+int CmlGetUnitAddressOfOsDevice(const char *device, CmlAddress *out);
+
+// The core operation behind CmlGetCompatInfo.
+int CmlCoreGetCompatInfo(CmlApiContext *api, CmlAddress controller, uint8_t *out128);
+
+#endif

@@ -1,0 +1,67 @@
+// The OS layer: the controllers behind the drivers' device nodes with
+// their generation codes, the driver command channels of both families,
+// the unit rescan that tells the host's SCSI layer about units, time
+// conversions for schedules and events, and string trimming. Each
+// operation takes the OS context first and forwards to the Linux function
+// of the same role.
+#ifndef OMBRIX_MGMT_OS_CML_OS_H
+#define OMBRIX_MGMT_OS_CML_OS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "cml/CmlDriver.h"
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+struct CmlOsContext {
+  uint8_t generationsValid;
+  uint32_t nodeCount;          // nodes registered (a controller found twice counts twice)
+  char nodes[16][32];          // device path per controller id; empty: none
+  int32_t generations[16];
+  // Probes the drivers' device nodes and reads the generation codes.
+  CmlOsContext();
+};
+
+// The construction: clears the context, probes the drivers and loads the
+// generation codes (records API error 1 when no node was found). Tests
+// build a fresh context with it once their system is in place.
+void CmlOsContextInit(CmlOsContext *ctx);
+
+// ---- discovery and device nodes ----
+
+int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address);
+int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out);
+int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd);
+int CmlOsCloseDevice(CmlOsContext *ctx, int fd);
+
+// One driver of the probe table: node base name, /proc/scsi directory.
+void CmlLinuxProbeDriver(CmlOsContext *ctx, const char *baseName, const char *driverName);
+int CmlLinuxLoadGenerations(CmlOsContext *ctx);
+void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *code);
+
+// ---- driver commands ----
+
+// A Besk-family driver command: header, 1024-byte packet and data. 0 when
+// done (the header's status may then be 0x1003 or 0x1004), -1 failed.
+int CmlOsDriverCommand(CmlOsContext *ctx, const int *fd, CmlDriverHeader *header, CmlFirmwarePacket *packet,
+                       void *data, uint32_t length);
+// An older-family driver command: one ioctl with the request byte.
+int CmlOsLegacyDriverCommand(CmlOsContext *ctx, const int *fd, CmlArvoPacket *packet, void *data, uint32_t length,
+                             uint8_t request);
+// 1 when the controller's driver was built for VMware.
+int CmlOsIsVmwareDriver(CmlOsContext *ctx, CmlAddress controller);
+// Tells the host's SCSI layer that a unit was removed (0) or added (1).
+int CmlOsRescanUnit(CmlOsContext *ctx, CmlAddress controller, CmlAddress unit, uint8_t operation);
+int CmlLinuxScsiDevicePresent(int host, int target, int lun, int *present);
+
+// ---- time ----
+
+uint32_t CmlOsUtcToLocalTime(CmlOsContext *ctx, uint32_t seconds);
+uint32_t CmlOsLocalWeekMinutesToUtc(CmlOsContext *ctx, uint32_t minutes);
+uint32_t CmlOsUtcWeekMinutesToLocal(CmlOsContext *ctx, uint32_t minutes);
+
+int CmlOsGetDeviceUnit(CmlOsContext *ctx, const char *device, uint32_t *controller, uint32_t *unit);
+int CmlTrimWhitespace(char *text);
+
+#endif

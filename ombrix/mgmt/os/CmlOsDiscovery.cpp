@@ -1,0 +1,251 @@
+// Controller discovery: the drivers' device nodes found through links, or
+// created from the major numbers the drivers registered in /proc/devices;
+// the generation code of each controller read from its firmware.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+
+#include "ombrix/mgmt/besk/CmlBeskTransport.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/os/CmlOs.h"
+#include "ombrix/mgmt/os/CmlOsPort.h"
+
+namespace {
+
+// The drivers probed, in this order (the older family's last).
+constexpr const CmlDriverKind *kProbed[] = {&kCmlBeskDriver, &kCmlSasDriver, &kCmlArvoDriver};
+
+// /proc/devices is read up to this size; its lines are short.
+constexpr size_t kDevicesLimit = 64 * 1024;
+
+void registerNode(CmlOsContext *ctx, unsigned id, const char *path) {
+  std::snprintf(ctx->nodes[id], sizeof ctx->nodes[id], "%s", path);
+  ++ctx->nodeCount;
+}
+
+// Opens a node read-write to see whether it reaches a driver.
+bool opens(const char *path) {
+  const CmlOsPort &os = CmlOsGetPort();
+  int fd = os.open(path, O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  os.close(fd);
+  return true;
+}
+
+// The whole of /proc/devices (bounded); false with errno when it cannot
+// be read.
+bool readDevices(std::string *text) {
+  const CmlOsPort &os = CmlOsGetPort();
+  int fd = os.open("/proc/devices", O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = os.read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      os.close(fd);
+      errno = e;
+      return false;
+    }
+    if (n == 0 || text->size() >= kDevicesLimit) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
+  os.close(fd);
+  return true;
+}
+
+// A registered name counts when it is the base name followed by a
+// controller id 0..15 and nothing else.
+int controllerIdOf(const std::string &name, const char *baseName) {
+  const size_t base = std::strlen(baseName);
+  if (name.size() <= base || name.size() > base + 2 || name.compare(0, base, baseName) != 0) return -1;
+  int id = 0;
+  for (size_t i = base; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    id = id * 10 + (name[i] - '0');
+  }
+  return id <= 15 ? id : -1;
+}
+
+// Makes `path` the driver's node (major, minor 0). A device node of other
+// numbers is replaced; any other file at the path stays, and the probe
+// ends with an error.
+bool ensureNode(const char *path, unsigned major) {
+  const CmlOsPort &os = CmlOsGetPort();
+  const dev_t want = makedev(major, 0);
+  struct stat st;
+  if (os.stat(path, &st) == 0) {
+    if (S_ISCHR(st.st_mode) && st.st_rdev == want) return true;
+    struct stat self;
+    if (os.lstat(path, &self) != 0) {
+      CmlRecordOsError(errno);
+      return false;
+    }
+    if (!S_ISCHR(self.st_mode) && !S_ISBLK(self.st_mode)) {
+      CmlRecordOsError(EEXIST);
+      return false;
+    }
+    if (os.unlink(path) != 0) {
+      CmlRecordOsError(errno);
+      return false;
+    }
+  } else if (errno != ENOENT) {
+    CmlRecordOsError(errno);
+    return false;
+  }
+  if (os.mknod(path, S_IFCHR | 0600, want) != 0) {
+    CmlRecordOsError(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CmlLinuxProbeDriver(CmlOsContext *ctx, const char *baseName, const char *driverName) {
+  const CmlOsPort &os = CmlOsGetPort();
+  char path[80];
+  bool links = false;
+  for (int i = 0; i < 16 && !links; ++i) {
+    std::snprintf(path, sizeof path, "/dev/%s%d", baseName, i);
+    struct stat st;
+    links = os.lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+  }
+  std::snprintf(path, sizeof path, "/proc/scsi/%s", driverName);
+  struct stat st;
+  const bool loaded = os.stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  if (links) {
+    for (unsigned i = 0; i < 16; ++i) {
+      std::snprintf(path, sizeof path, "/dev/%s%u", baseName, i);
+      if (opens(path)) registerNode(ctx, i, path);
+    }
+  }
+  if (!loaded) return;
+  std::string devices;
+  if (!readDevices(&devices)) {
+    CmlRecordOsError(errno);
+    return;
+  }
+  // Pairs of words: a number and a name; headings pass as pairs that do
+  // not match.
+  const char *p = devices.c_str();
+  char number[32], name[64];
+  int used = 0;
+  while (std::sscanf(p, "%31s %63s%n", number, name, &used) == 2) {
+    p += used;
+    int id = controllerIdOf(name, baseName);
+    if (id < 0) continue;
+    char *end = nullptr;
+    unsigned long major = std::strtoul(number, &end, 10);
+    if (*end || major > 4095) continue;
+    std::snprintf(path, sizeof path, "/dev/%s", name);
+    if (!ensureNode(path, static_cast<unsigned>(major))) return;
+    if (opens(path)) registerNode(ctx, static_cast<unsigned>(id), path);
+  }
+}
+
+void CmlLinuxReadGeneration(CmlOsContext *ctx, CmlAddress controller, int32_t *code) {
+  const unsigned id = controller.b[1];
+  const char letter = id < 16 ? ctx->nodes[id][kCmlNodeLetterIndex] : '\0';
+  *code = -1;
+  if (letter == kCmlArvoDriver.letter) {
+    *code = kCmlGenArvo;
+    return;
+  }
+  if (letter != kCmlBeskDriver.letter && letter != kCmlSasDriver.letter && letter != 'n') return;
+  CmlBeskContext scratch;
+  CmlBeskInitContext(&scratch);
+  uint32_t arch = 0;
+  CmlBeskGetParam(&scratch, controller, &arch, sizeof arch, 0x402, 14, 4);
+  switch (arch) {
+    case 4:
+    case 5: *code = kCmlGen4; break;
+    case 6:
+    case 7: {
+      uint32_t word = 0;
+      CmlBeskGetParam(&scratch, controller, &word, sizeof word, 0x403, 26, 4);
+      *code = (word & 0x300) ? kCmlGen7 : kCmlGen6;
+      break;
+    }
+    case 8:
+    case 9:
+    case 10: *code = static_cast<int32_t>(arch); break;
+    default: break;
+  }
+}
+
+int CmlLinuxLoadGenerations(CmlOsContext *ctx) {
+  if (ctx->nodeCount == 0) {
+    ctx->generationsValid = 0;
+    CmlRecordApiError(kCmlApiNoController);
+    return -1;
+  }
+  for (uint32_t id = 0; id < 16; ++id) {
+    if (!ctx->nodes[id][0]) continue;
+    CmlAddress a;
+    if (CmlMakeControllerAddress(id, &a) != 0) continue;
+    CmlLinuxReadGeneration(ctx, a, &ctx->generations[id]);
+  }
+  ctx->generationsValid = 1;
+  return 0;
+}
+
+void CmlOsContextInit(CmlOsContext *ctx) {
+  CmlFillBytes(ctx, 0, sizeof *ctx);
+  for (int32_t &g : ctx->generations) g = -1;
+  for (const CmlDriverKind *d : kProbed) CmlLinuxProbeDriver(ctx, d->nodeBase, d->procName);
+  if (ctx->nodeCount == 0) {
+    CmlRecordApiError(kCmlApiNoController);
+    return;
+  }
+  CmlLinuxLoadGenerations(ctx);
+}
+
+CmlOsContext::CmlOsContext() { CmlOsContextInit(this); }
+
+int32_t CmlOsGetGeneration(CmlOsContext *ctx, CmlAddress address) {
+  if (!ctx->generationsValid && CmlLinuxLoadGenerations(ctx) != 0) return -1;
+  if (!ctx->generationsValid) return -1;
+  const unsigned id = address.b[1];
+  return id < 16 ? ctx->generations[id] : -1;
+}
+
+int CmlOsGetControllerList(CmlOsContext *ctx, CmlAddressList16 *out) {
+  CmlFillBytes(out, 0xFF, sizeof *out);
+  uint32_t n = 0;
+  for (uint32_t id = 0; id < 16; ++id)
+    if (ctx->nodes[id][0] && CmlMakeControllerAddress(id, &out->entry[n]) == 0) ++n;
+  out->count = n;
+  return 0;
+}
+
+int CmlOsOpenDevice(CmlOsContext *ctx, const CmlAddress *address, int *fd) {
+  const unsigned id = address->b[1];
+  if (id >= 16) {
+    CmlRecordOsError(ENXIO);
+    return -1;
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, "%s", ctx->nodes[id]);
+  int f = CmlOsGetPort().open(path, O_RDWR | O_CLOEXEC, 0);
+  if (f < 0) {
+    CmlRecordOsError(errno);
+    return -1;
+  }
+  *fd = f;
+  return 0;
+}
+
+int CmlOsCloseDevice(CmlOsContext *, int fd) {
+  if (CmlOsGetPort().close(fd) != 0) {
+    CmlRecordOsError(errno);
+    return -1;
+  }
+  return 0;
+}

@@ -1,0 +1,524 @@
+#include "platform/hwsim/QzDriver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "cml/CmlDriver.h"
+#include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/QzParams.h"
+#include "platform/hwsim/QzScsi.h"
+#include "platform/hwsim/SimHooks.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+
+namespace {
+
+// Data a driver request may carry: the largest firmware image piece or
+// parameter is far below it.
+constexpr uint32_t kMaxData = 1u << 20;
+
+std::string hexText(uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%llX", static_cast<unsigned long long>(v));
+  return b;
+}
+
+// What one request names, for hooks and the journal.
+struct QzRequest {
+  int controller = 0;
+  bool arvo = false;
+  uint32_t code = 0;       // control code, or the older driver's request
+  int opcode = -1;
+  std::string param;       // "0x402/14"
+  int scsi = -1;           // CDB operation code
+};
+
+bool hookMatches(const json &h, const QzRequest &rq) {
+  static const char *const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi"};
+  bool any = false;
+  uint64_t v = 0;
+  for (const char *k : keys) {
+    if (!h.contains(k)) continue;
+    any = true;
+    const json &x = h[k];
+    if (!std::strcmp(k, "qzParam")) {
+      if (!x.is_string() || x.get<std::string>() != rq.param) return false;
+      continue;
+    }
+    if (!hookNumber(x, &v)) return false;
+    if (!std::strcmp(k, "qzControl") && (rq.arvo || v != rq.code)) return false;
+    if (!std::strcmp(k, "qzRequest") && (!rq.arvo || v != rq.code)) return false;
+    if (!std::strcmp(k, "qzOpcode") && static_cast<int>(v) != rq.opcode) return false;
+    if (!std::strcmp(k, "qzScsi") && static_cast<int>(v) != rq.scsi) return false;
+  }
+  if (!any) return false;
+  return !h.contains("qz") || (hookNumber(h["qz"], &v) && static_cast<int>(v) == rq.controller);
+}
+
+json journalEntry(const QzRequest &rq) {
+  json e = {{"kind", "qz"}, {"controller", rq.controller}};
+  e[rq.arvo ? "request" : "control"] = hexText(rq.code);
+  if (rq.opcode >= 0) e["opcode"] = hexText(static_cast<uint64_t>(rq.opcode));
+  if (!rq.param.empty()) e["param"] = rq.param;
+  if (rq.scsi >= 0) e["scsi"] = hexText(static_cast<uint64_t>(rq.scsi));
+  return e;
+}
+
+// A firmware failure as the packet reports it.
+struct FwFail {
+  uint16_t code = 0;
+  std::string description;
+  std::string errorText;
+};
+
+void failPacket(CmlFirmwarePacket *p, const FwFail &f) {
+  p->status = 1;
+  p->errorCode = f.code;
+  p->errorFlags = 0;
+  p->severity = 1;
+  std::memset(p->description, 0, sizeof p->description);
+  size_t n = std::min(f.description.size(), sizeof p->description - 2);
+  std::memcpy(p->description, f.description.data(), n);
+  size_t room = sizeof p->description - n - 2;
+  std::memcpy(p->description + n + 1, f.errorText.data(), std::min(f.errorText.size(), room));
+}
+
+// A status hook for this request: fills the answer it asks for; true when
+// the request ends with it.
+bool applyHook(SimSystemState &sys, const QzRequest &rq, int *rc, uint32_t *driverStatus, FwFail *fail,
+               bool *failed, bool *changed) {
+  json h;
+  if (!takeStatusHook(sys, [&](const json &x) { return hookMatches(x, rq); }, &h, changed)) return false;
+  uint64_t v = 0;
+  if (h.contains("errno")) {
+    *rc = -hookErrno(h["errno"]);
+    return true;
+  }
+  if (h.contains("driverStatus") && hookNumber(h["driverStatus"], &v)) {
+    *driverStatus = static_cast<uint32_t>(v);
+    return true;
+  }
+  if (h.contains("fwError") && hookNumber(h["fwError"], &v)) {
+    *failed = true;
+    fail->code = static_cast<uint16_t>(v);
+    fail->description = h.value("fwText", std::string());
+    fail->errorText = h.value("fwErrorText", std::string());
+    return true;
+  }
+  return false;
+}
+
+bool lockExpired(const SimSystemState &sys, const QzLock &l) {
+  if (!l.holder) return true;
+  if (l.until && sys.clock.now >= l.until) return true;
+  return kill(l.holder, 0) != 0 && errno == ESRCH;
+}
+
+uint32_t lockUntil(const SimSystemState &sys, uint64_t ms) {
+  uint64_t until = sys.clock.now + std::max<uint64_t>(1, (ms + 999) / 1000);
+  return static_cast<uint32_t>(std::min<uint64_t>(until, 0xFFFFFFFFu));
+}
+
+// ---- Besk ----
+
+void putEvent(const QzEvent &e, CmlEvent *out) {
+  std::memset(out, 0, sizeof *out);
+  out->sequence = e.sequence;
+  out->time = e.time + kQzEpochOffset;
+  out->code = e.code;
+  out->severity = e.severity;
+  out->byte11 = e.byte11;
+  out->byte12 = e.byte12;
+  out->byte13 = e.byte13;
+  // The parameter, then the description, both NUL-terminated in the area.
+  size_t p = std::min(e.param.size(), sizeof out->text - 2);
+  std::memcpy(out->text, e.param.data(), p);
+  size_t d = std::min(e.description.size(), sizeof out->text - p - 2);
+  std::memcpy(out->text + p + 1, e.description.data(), d);
+}
+
+// Control codes 0x102 to 0x105: 0 with the event, or a driver status.
+uint32_t eventRequest(const QzController &c, uint32_t code, uint32_t sequence, CmlEvent *out) {
+  const std::deque<QzEvent> &log = c.events.events;
+  if (log.empty()) return kCmlDrvNoMoreEvents;
+  uint64_t want = 0;
+  switch (code) {
+    case kCmlCtlFirstEvent: want = log.front().sequence; break;
+    case kCmlCtlLastEvent: want = log.back().sequence; break;
+    case kCmlCtlNextEvent: want = uint64_t{sequence} + 1; break;
+    default: want = sequence ? sequence - 1 : 0; break;
+  }
+  for (const QzEvent &e : log)
+    if (e.sequence == want) {
+      putEvent(e, out);
+      return 0;
+    }
+  // An event the log no longer holds was overwritten by newer ones.
+  if (want >= 1 && want < log.front().sequence) return kCmlDrvEventsClobbered;
+  return kCmlDrvNoMoreEvents;
+}
+
+// The size byte of a data-carrying command: its scatter-gather offset plus
+// one scatter-gather entry of either width.
+bool sizeByteFits(const CmlFirmwarePacket &p) {
+  unsigned offset = p.opcode >> 5;
+  return p.commandSize == offset + 2 || p.commandSize == offset + 3;
+}
+
+struct BeskCommand {
+  SimSystemState &sys;
+  QzController &c;
+  int32_t client;
+  CmlFirmwarePacket &packet;
+  Bytes &data;
+  bool *changed;
+  FwFail fail;
+  bool failed = false;
+  const QzRequest *request = nullptr;
+
+  void refuse(uint16_t code, std::string description) {
+    failed = true;
+    fail.code = code;
+    fail.description = std::move(description);
+  }
+
+  // 0x403/61 on generation 10: the configuration lock in firmware.
+  void lockParam(uint32_t value) {
+    QzLock &l = c.lock;
+    const bool mine = l.holder == client;
+    if (value) {
+      if (!mine && !lockExpired(sys, l)) return refuse(0x0133, "configuration lock held by another client");
+      l.holder = client;
+      l.until = lockUntil(sys, uint64_t{value} * 10);
+    } else {
+      if (!l.holder || lockExpired(sys, l)) return refuse(0x0131, "configuration lock not held");
+      if (!mine) return refuse(0x0133, "configuration lock held by another client");
+      l = QzLock{};
+    }
+    *changed = true;
+  }
+
+  void param(bool set) {
+    if (!sizeByteFits(packet)) return refuse(0x0103, "command size does not fit the opcode");
+    if (packet.count != 1 || data.size() < sizeof(CmlParamRecord))
+      return refuse(0x01D1, "one parameter record expected");
+    CmlParamRecord rec;
+    std::memcpy(&rec, data.data(), sizeof rec);
+    if (data.size() != sizeof rec + rec.size) return refuse(0x0103, "data length does not match the record");
+    QzParamRequest rq{rec.table, rec.param, rec.size, 0};
+    const std::string name = qzParamName(c.family, rec.table, rec.param);
+    if (!set) {
+      Bytes value;
+      if (uint16_t err = qzGetParam(c, rq, &value)) return refuse(err, name);
+      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &value);
+      std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
+      return;
+    }
+    Bytes value(data.begin() + sizeof rec, data.end());
+    if (uint16_t err = qzSetParam(c, rq, value)) return refuse(err, name);
+    *changed = true;
+    if ((rec.table & 0x7FFF) == 0x403 && rec.param == 61 && qzGeneration(c) == 10) {
+      uint32_t v = 0;
+      std::memcpy(&v, value.data(), std::min<size_t>(4, value.size()));
+      lockParam(v);
+    }
+  }
+
+  // 0x56: one piece of a firmware image; the header's size field says
+  // how many bytes make the image. Until they are all there the firmware
+  // answers that it expects the next buffer.
+  void download() {
+    if (!sizeByteFits(packet)) return refuse(0x0103, "command size does not fit the opcode");
+    if (data.empty()) return refuse(0x0100, "empty image buffer");
+    QzImage &img = c.image;
+    if (img.complete || img.received == 0) {
+      img = QzImage{};
+      if (data.size() < 64) return refuse(0x0235, "image header incomplete");
+      img.header.assign(data.begin(), data.begin() + 64);
+      std::memcpy(&img.expected, data.data() + 4, 4);
+      uint32_t magic = 0;
+      std::memcpy(&magic, data.data() + 28, 4);
+      if (magic != 0xBADDECAF) return refuse(0x0233, "no image signature");
+    }
+    *changed = true;
+    if (uint64_t{img.received} + data.size() > img.expected) {
+      img = QzImage{};
+      return refuse(0x0235, "more data than the image header announces");
+    }
+    img.received += static_cast<uint32_t>(data.size());
+    if (img.received < img.expected) return refuse(0x0231, "next image buffer expected");
+    img.complete = true;
+  }
+
+  // 0x10: a SCSI command to a unit or an enclosure. Its command area holds
+  // the unit at 129, the LUN in the top four bits of the words at 130 and
+  // 134, and the CDB at 136.
+  void scsi() {
+    const uint8_t *area = &packet.opcode;
+    const uint8_t unit = area[1];
+    const uint8_t lun = static_cast<uint8_t>((area[3] >> 4) | (area[7] >> 4) << 4);
+    QzScsiAnswer a;
+    qzScsiCommand(sys, c, unit, lun, area + 8, &data, &a);
+    if (a.changed) *changed = true;
+    if (a.status) {
+      failed = true;
+      fail.code = a.fwError;
+      fail.description = a.detail;
+      scsiStatus = a.status;
+      sense = a.sense;
+    } else if (a.fwError) {
+      refuse(a.fwError, a.detail);
+    }
+  }
+  uint8_t scsiStatus = 0;
+  Bytes sense{};
+
+  void run(const QzRequest *rq) {
+    request = rq;
+    switch (packet.opcode) {
+      case kCmlOpScsi: return scsi();
+      case kCmlOpGetParam: return param(false);
+      case kCmlOpSetParam: return param(true);
+      case kCmlOpDownload: return download();
+      default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
+    }
+  }
+};
+
+// The parameter a parameter command names, for hooks and the journal.
+void describeParam(const QzController &c, const CmlFirmwarePacket &p, const Bytes &data, QzRequest *rq) {
+  if ((p.opcode == kCmlOpGetParam || p.opcode == kCmlOpSetParam) && data.size() >= sizeof(CmlParamRecord)) {
+    CmlParamRecord rec;
+    std::memcpy(&rec, data.data(), sizeof rec);
+    rq->param = qzParamName(c.family, rec.table, rec.param);
+  }
+}
+
+int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, int32_t client, bool *changed) {
+  QzController &c = sys.qzControllers[index];
+  const uintptr_t a = reinterpret_cast<uintptr_t>(arg);
+  CmlDriverHeader header;
+  if (int rc = copyFromHost(&header, a, sizeof header)) return rc;
+  if (header.controlCode != request || header.dataLength > kMaxData) return -EINVAL;
+  CmlFirmwarePacket packet;
+  if (int rc = copyFromHost(&packet, a + offsetof(CmlIoctlBuffer, packet), sizeof packet)) return rc;
+  Bytes data(header.dataLength);
+  if (int rc = copyFromHost(data.data(), a + sizeof(CmlIoctlBuffer), data.size())) return rc;
+
+  QzRequest rq;
+  rq.controller = c.id;
+  rq.code = static_cast<uint32_t>(request);
+  if (request == kCmlCtlFirmware) {
+    rq.opcode = packet.opcode;
+    describeParam(c, packet, data, &rq);
+    if (packet.opcode == kCmlOpScsi) rq.scsi = packet.command[0];
+  }
+  json entry = journalEntry(rq);
+  int rc = 0;
+  uint32_t driverStatus = 0;
+  BeskCommand fw{sys, c, client, packet, data, changed, {}, false};
+  bool hooked = applyHook(sys, rq, &rc, &driverStatus, &fw.fail, &fw.failed, changed);
+  if (rc) {
+    entry["errno"] = -rc;
+    journalRequest(sys, entry, changed);
+    return rc;
+  }
+  if (!hooked) {
+    switch (request) {
+      case kCmlCtlCompatInfo: {
+        CmlCompatInfo info{};
+        std::strncpy(info.driverVersion, c.driver.version.c_str(), sizeof info.driverVersion - 1);
+        info.srlHigh = c.driver.srlHigh;
+        info.srlLow = c.driver.srlLow;
+        std::memcpy(info.firmwareVersion, c.driver.firmwareVersion, sizeof info.firmwareVersion);
+        std::memcpy(data.data(), &info, std::min(data.size(), sizeof info));
+        break;
+      }
+      case kCmlCtlLastEvent:
+      case kCmlCtlFirstEvent:
+      case kCmlCtlNextEvent:
+      case kCmlCtlPreviousEvent: {
+        if (data.size() < sizeof(CmlEvent)) return -EINVAL;
+        uint32_t seq = 0;
+        std::memcpy(&seq, data.data(), 4);
+        CmlEvent e;
+        driverStatus = eventRequest(c, static_cast<uint32_t>(request), seq, &e);
+        if (!driverStatus) std::memcpy(data.data(), &e, sizeof e);
+        break;
+      }
+      case kCmlCtlLock:
+      case kCmlCtlUnlock: {
+        if (data.size() < sizeof(CmlLockBuffer)) return -EINVAL;
+        CmlLockBuffer lb;
+        std::memcpy(&lb, data.data(), sizeof lb);
+        QzLock &l = c.lock;
+        if (request == kCmlCtlLock) {
+          if (l.holder != client && !lockExpired(sys, l)) {
+            driverStatus = kCmlDrvAlreadyLocked;
+          } else {
+            l.holder = client;
+            l.until = lockUntil(sys, lb.timeoutMs);
+            *changed = true;
+          }
+        } else if (l.holder != client || lockExpired(sys, l)) {
+          driverStatus = kCmlDrvNotLocked;
+        } else {
+          l = QzLock{};
+          *changed = true;
+        }
+        break;
+      }
+      case kCmlCtlFirmware:
+        fw.run(&rq);
+        break;
+      default:
+        return -ENOTTY;
+    }
+  }
+  header.driverStatus = driverStatus;
+  if (driverStatus) entry["driverStatus"] = hexText(driverStatus);
+  if (fw.failed) {
+    failPacket(&packet, fw.fail);
+    if (fw.scsiStatus) {
+      // A check condition: the SCSI status and the sense data in the reply header.
+      packet.status = fw.scsiStatus;
+      std::memcpy(packet.sense, fw.sense.data(), std::min(fw.sense.size(), sizeof packet.sense));
+      packet.senseSize = static_cast<uint8_t>(std::min(fw.sense.size(), sizeof packet.sense));
+    }
+    entry["fwError"] = hexText(fw.fail.code);
+  } else {
+    packet.status = 0;
+  }
+  journalRequest(sys, entry, changed);
+  if (int e = copyToHost(a, &header, sizeof header)) return e;
+  if (driverStatus) return 0;
+  if (int e = copyToHost(a + offsetof(CmlIoctlBuffer, packet), &packet, sizeof packet)) return e;
+  return copyToHost(a + sizeof(CmlIoctlBuffer), data.data(), data.size());
+}
+
+// ---- older family ----
+
+int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *arg, bool *changed) {
+  QzController &c = sys.qzControllers[index];
+  const uintptr_t a = reinterpret_cast<uintptr_t>(arg);
+  uint32_t length = 0;
+  if (int rc = copyFromHost(&length, a, sizeof length)) return rc;
+  if (length > kMaxData) return -EINVAL;
+  CmlArvoPacket packet;
+  if (int rc = copyFromHost(&packet, a + offsetof(CmlArvoIoctlBuffer, packet), sizeof packet)) return rc;
+  Bytes data(length);
+  if (int rc = copyFromHost(data.data(), a + sizeof(CmlArvoIoctlBuffer), data.size())) return rc;
+
+  QzRequest rq;
+  rq.controller = c.id;
+  rq.arvo = true;
+  rq.code = static_cast<uint32_t>(request);
+  rq.opcode = packet.opcode;
+  const bool paramCommand = packet.opcode == kCmlArvoOpGetParam || packet.opcode == kCmlArvoOpSetParam;
+  CmlArvoParamRecord rec{};
+  if (paramCommand && data.size() >= sizeof rec) {
+    std::memcpy(&rec, data.data(), sizeof rec);
+    rq.param = qzParamName(c.family, rec.table, rec.param);
+  }
+  json entry = journalEntry(rq);
+  int rc = 0;
+  uint32_t ignored = 0;
+  FwFail fail;
+  bool failed = false;
+  bool hooked = applyHook(sys, rq, &rc, &ignored, &fail, &failed, changed);
+  if (rc) {
+    entry["errno"] = -rc;
+    journalRequest(sys, entry, changed);
+    return rc;
+  }
+  uint16_t err = 0;
+  if (hooked) {
+    err = failed ? fail.code : 0;
+  } else if (request == kCmlArvoRequestEvent) {
+    if (packet.opcode != kCmlArvoOpEvent || data.size() < 2) {
+      err = 0x00D2;
+    } else {
+      // The next pending event: its code in the low byte, its parameter in
+      // the high; none pending answers code 0.
+      uint16_t v = 0;
+      if (!c.events.events.empty()) {
+        const QzEvent &e = c.events.events.front();
+        v = static_cast<uint16_t>((e.code & 0xFF) | (std::strtoul(e.param.c_str(), nullptr, 10) & 0xFF) << 8);
+        c.events.events.pop_front();
+        *changed = true;
+      }
+      std::memcpy(data.data(), &v, 2);
+    }
+  } else if (request != kCmlArvoRequestCommand) {
+    return -ENOTTY;
+  } else if (paramCommand) {
+    if (packet.count != 1 || data.size() < sizeof rec || data.size() != sizeof rec + rec.size) {
+      err = 0x10C1;
+    } else {
+      QzParamRequest prq{rec.table, rec.param, rec.size, packet.unit};
+      if (packet.opcode == kCmlArvoOpGetParam) {
+        Bytes value;
+        err = qzGetParam(c, prq, &value);
+        applyPatchesWhere(sys, [&](const json &x) { return hookMatches(x, rq); }, &value);
+        if (!err) std::copy(value.begin(), value.end(), data.begin() + sizeof rec);
+      } else {
+        err = qzSetParam(c, prq, Bytes(data.begin() + sizeof rec, data.end()));
+        if (!err) *changed = true;
+      }
+    }
+  } else if (packet.opcode == kCmlArvoOpDownload) {
+    if (packet.count != 8 || data.size() < 64) {
+      err = 0x2DC1;
+    } else {
+      c.image = QzImage{};
+      c.image.header.assign(data.begin(), data.begin() + 64);
+      c.image.expected = c.image.received = static_cast<uint32_t>(data.size());
+      c.image.complete = true;
+      *changed = true;
+    }
+  } else if (packet.opcode == kCmlArvoOpErrorLog) {
+    if (packet.count != 2 || data.size() != 32768) {
+      err = 0x10C1;
+    } else {
+      std::fill(data.begin(), data.end(), 0);
+      std::memcpy(data.data(), c.errorLog.data(), std::min(c.errorLog.size(), data.size() - 1));
+    }
+  } else {
+    err = 0x00D2;
+  }
+  packet.status = static_cast<uint8_t>(err & 0xFF);
+  packet.flags = static_cast<uint8_t>(err >> 8);
+  if (err) entry["fwError"] = hexText(err);
+  journalRequest(sys, entry, changed);
+  if (int e = copyToHost(a + offsetof(CmlArvoIoctlBuffer, packet), &packet, sizeof packet)) return e;
+  if (err) return 0;
+  return copyToHost(a + sizeof(CmlArvoIoctlBuffer), data.data(), data.size());
+}
+
+}  // namespace
+
+int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed) {
+  if (c >= sys.qzControllers.size()) return -ENODEV;
+  if (sys.qzControllers[c].family == QzFamily::kArvo) return arvoIoctl(sys, c, request, arg, changed);
+  return beskIoctl(sys, c, request, arg, client, changed);
+}
+
+void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const std::string &param,
+                 const std::string &description) {
+  QzEvent e;
+  e.sequence = c.events.nextSequence++;
+  e.time = sys.clock.now;
+  e.code = code;
+  e.severity = severity;
+  e.param = param;
+  e.description = description;
+  c.events.events.push_back(std::move(e));
+  while (c.events.events.size() > c.events.capacity) c.events.events.pop_front();
+}
+
+}  // namespace hwsim

@@ -1,0 +1,31 @@
+// The second family's drivers behind their device nodes: the Besk-family
+// driver channel (control codes 0x101 to 0x108: compatibility information,
+// the event log, the configuration lock and firmware commands) and the
+// older family's driver (request 0x1F: a firmware command; 0x1C: the next
+// pending event).
+#ifndef HWSIM_QZ_DRIVER_H
+#define HWSIM_QZ_DRIVER_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hwsim/SimModel.h"
+
+namespace hwsim {
+
+// An ioctl on the node of controller `c` (index into qzControllers) from
+// process `client`: 0 or -errno; the request's buffer is read and written
+// through the caller's memory.
+int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *arg, int32_t client, bool *changed);
+
+// Appends an event to the controller's log with the next sequence number
+// and the simulated time; the oldest is overwritten when the log is full.
+void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const std::string &param,
+                 const std::string &description);
+
+// Seconds between the epoch and the simulated clock's origin (2000-01-01).
+inline constexpr uint32_t kQzEpochOffset = 946684800;
+
+}  // namespace hwsim
+
+#endif

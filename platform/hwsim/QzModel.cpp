@@ -1,0 +1,733 @@
+#include "platform/hwsim/QzModel.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/hwsim/QzParams.h"
+#include "platform/hwsim/StateJson.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+using namespace statejson;
+
+namespace {
+
+struct FamilyName {
+  QzFamily family;
+  const char *name;
+  const char *nodeBase;
+  const char *procName;
+};
+// The drivers' names are those of the driver interface.
+constexpr FamilyName kFamilies[] = {
+    {QzFamily::kBesk, "besk", "qzavm", "nb-beskxxx_vm40"},
+    {QzFamily::kSas, "sas", "qzlvm", "nb-sas_vm40"},
+    {QzFamily::kArvo, "arvo", "qzevm", "nb-xxxx"},
+};
+
+const FamilyName &familyOf(QzFamily f) {
+  for (const FamilyName &n : kFamilies)
+    if (n.family == f) return n;
+  return kFamilies[0];
+}
+
+QzFamily familyNamed(const std::string &s) {
+  for (const FamilyName &n : kFamilies)
+    if (s == n.name) return n.family;
+  throw Error{"second-family controller: unknown family \"" + s + "\" (besk, sas or arvo)"};
+}
+
+struct NodeKindName {
+  QzNodeKind kind;
+  const char *name;
+};
+constexpr NodeKindName kNodeKinds[] = {{QzNodeKind::kChar, "char"},
+                                       {QzNodeKind::kMissing, "missing"},
+                                       {QzNodeKind::kLink, "link"},
+                                       {QzNodeKind::kFile, "file"}};
+
+uint64_t littleEndian(const Bytes &b) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < b.size() && i < 8; ++i) v |= uint64_t{b[i]} << (8 * i);
+  return v;
+}
+
+// ---- parameters ----
+
+// "0x403/21" or an alias of the object kind.
+bool parseKey(QzObject object, const std::string &key, uint16_t *table, uint16_t *param) {
+  if (const QzParamAlias *a = qzAliasByName(object, key)) {
+    *table = a->table;
+    *param = a->param;
+    return true;
+  }
+  unsigned t = 0, p = 0;
+  char tail = 0;
+  if (std::sscanf(key.c_str(), "%x/%u%c", &t, &p, &tail) != 2 || t > 0xFFFF || p > 0xFFFF) return false;
+  *table = static_cast<uint16_t>(t);
+  *param = static_cast<uint16_t>(p);
+  return true;
+}
+
+// The catalogue row of a stored key: schedule slots are stored under
+// their own table id.
+const QzParamRow *rowOfKey(QzFamily f, uint16_t table, uint16_t param) {
+  if (table >= 0x8410 && table <= 0x8416) return qzParamRow(f, 0x8410, param);
+  return qzParamRow(f, table, param);
+}
+
+Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &where) {
+  Bytes b;
+  if (v.is_object() && v.contains("hex")) {
+    std::string hex = v["hex"].is_string() ? v["hex"].get<std::string>() : std::string("?");
+    b.resize(hex.size() / 2 + 1);
+    size_t n = 0;
+    if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad hex"};
+    b.resize(n);
+  } else if (v.is_string()) {
+    const std::string &s = v.get_ref<const std::string &>();
+    b.assign(s.begin(), s.end());
+  } else if (v.is_number() || v.is_boolean()) {
+    json holder = {{"v", v}};
+    uint64_t n = num(holder, "v", 0);
+    if (!row.size) throw Error{where + ": a number for a parameter whose size varies"};
+    b.resize(row.size);
+    for (size_t i = 0; i < b.size() && i < 8; ++i) b[i] = static_cast<uint8_t>(n >> (8 * i));
+    if (row.size < 8 && (n >> (8 * row.size)) != 0) throw Error{where + ": value does not fit its size"};
+  } else {
+    throw Error{where + ": a number, a text or {\"hex\": ...} expected"};
+  }
+  if (row.size) {
+    if (b.size() > row.size) throw Error{where + ": longer than its " + std::to_string(row.size) + " bytes"};
+    b.resize(row.size, 0);
+  }
+  return b;
+}
+
+json valueToJson(const Bytes &b, const QzParamRow *row) {
+  if (row && row->text) {
+    size_t end = 0;
+    while (end < b.size() && b[end]) ++end;
+    bool clean = true;
+    for (size_t i = end; i < b.size(); ++i) clean = clean && b[i] == 0;
+    for (size_t i = 0; i < end; ++i) clean = clean && b[i] >= 0x20 && b[i] < 0x7F;
+    if (clean) return std::string(b.begin(), b.begin() + static_cast<long>(end));
+  }
+  if (row && row->size && row->size <= 8 && b.size() == row->size) return littleEndian(b);
+  return json{{"hex", toHex(b.data(), b.size())}};
+}
+
+void readParams(const json &obj, QzFamily f, QzObject object, const std::string &where, QzParamMap *out) {
+  const json &p = member(obj, "params", kEmptyObject);
+  if (!p.is_object()) throw Error{where + ": params must be an object"};
+  for (auto it = p.begin(); it != p.end(); ++it) {
+    uint16_t table = 0, param = 0;
+    const std::string at = where + ", parameter " + it.key();
+    if (!parseKey(object, it.key(), &table, &param)) throw Error{at + ": unknown parameter"};
+    const QzParamRow *row = rowOfKey(f, table, param);
+    // Schedule slots are kept with the controller's tables.
+    bool fits = row && (row->object == object || (object == QzObject::kCtrl && row->object == QzObject::kSlot));
+    if (!fits) throw Error{at + ": not a parameter of this firmware and object"};
+    (*out)[qzKey(table, param)] = valueFromJson(it.value(), *row, at);
+  }
+}
+
+json writeParams(const QzParamMap &m, QzFamily f, QzObject object) {
+  json p = json::object();
+  for (const auto &[key, value] : m) {
+    uint16_t table = static_cast<uint16_t>(key >> 16), param = static_cast<uint16_t>(key);
+    const QzParamAlias *a = qzAliasOf(object, table, param);
+    char name[24];
+    std::snprintf(name, sizeof name, "0x%X/%u", table, param);
+    p[a ? a->name : name] = valueToJson(value, rowOfKey(f, table, param));
+  }
+  return p;
+}
+
+// ---- units ----
+
+uint16_t word(const json &j, const char *key, uint16_t def) {
+  uint64_t v = num(j, key, def);
+  if (v > 0xFFFF) throw Error{std::string(key) + " beyond 16 bits"};
+  return static_cast<uint16_t>(v);
+}
+
+uint8_t byteOf(const json &j, const char *key, uint8_t def) {
+  uint64_t v = num(j, key, def);
+  if (v > 0xFF) throw Error{std::string(key) + " beyond 8 bits"};
+  return static_cast<uint8_t>(v);
+}
+
+void readRecord(const json &j, QzRecord *r, int depth) {
+  if (!j.is_object()) throw Error{"a unit record must be an object"};
+  if (depth > 4) throw Error{"unit records nested deeper than a descriptor holds"};
+  r->kind = byteOf(j, "kind", 12);
+  r->stripe = byteOf(j, "stripe", 0);
+  r->port = byteOf(j, "port", 0xFF);
+  r->concerns = byteOf(j, "concerns", 0);
+  r->status = byteOf(j, "status", 0xFF);
+  r->progress = word(j, "progress", 0);
+  r->initialized = num(j, "initialized", 1) != 0;
+  r->capacity = num(j, "capacity", 0);
+  for (const json &c : member(j, "children", kEmptyArray)) {
+    QzRecord child;
+    readRecord(c, &child, depth + 1);
+    r->children.push_back(std::move(child));
+  }
+}
+
+json writeRecord(const QzRecord &r) {
+  json j = {{"kind", r.kind}};
+  if (r.stripe) j["stripe"] = r.stripe;
+  if (r.port != 0xFF) j["port"] = r.port;
+  if (r.concerns) j["concerns"] = r.concerns;
+  if (r.status != 0xFF) j["status"] = r.status;
+  if (r.progress) j["progress"] = r.progress;
+  if (!r.initialized) j["initialized"] = false;
+  if (r.capacity) j["capacity"] = r.capacity;
+  if (!r.children.empty()) {
+    j["children"] = json::array();
+    for (const QzRecord &c : r.children) j["children"].push_back(writeRecord(c));
+  }
+  return j;
+}
+
+void readUnit(const json &j, QzFamily f, const std::string &where, QzUnit *u) {
+  u->number = byteOf(j, "number", 0);
+  const std::string at = where + ", unit " + std::to_string(u->number);
+  readRecord(j, &u->top, 1);
+  for (const json &p : member(j, "parity", kEmptyArray)) {
+    QzParity x;
+    x.status = byteOf(p, "status", 0xFF);
+    x.concerns = byteOf(p, "concerns", 0);
+    x.progress = word(p, "progress", 0);
+    u->parity.push_back(x);
+  }
+  for (const json &l : member(j, "luns", kEmptyArray)) u->luns.push_back({num(l, "start", 0), num(l, "size", 0)});
+  u->capacity = num(j, "unitCapacity", 0);
+  u->destCapacity = num(j, "destinationCapacity", 0);
+  u->statusFlags = byteOf(j, "statusFlags", 1);
+  readParams(j, f, QzObject::kUnit, at, &u->params);
+}
+
+json writeUnit(const QzUnit &u, QzFamily f) {
+  json j = writeRecord(u.top);
+  j["number"] = u.number;
+  if (!u.parity.empty()) {
+    j["parity"] = json::array();
+    for (const QzParity &p : u.parity) {
+      json x = {{"status", p.status}, {"concerns", p.concerns}};
+      if (p.progress) x["progress"] = p.progress;
+      j["parity"].push_back(x);
+    }
+  }
+  if (!u.luns.empty()) {
+    j["luns"] = json::array();
+    for (const QzLun &l : u.luns) j["luns"].push_back({{"start", l.start}, {"size", l.size}});
+  }
+  j["unitCapacity"] = u.capacity;
+  if (u.destCapacity) j["destinationCapacity"] = u.destCapacity;
+  j["statusFlags"] = u.statusFlags;
+  if (!u.params.empty()) j["params"] = writeParams(u.params, f, QzObject::kUnit);
+  return j;
+}
+
+// ---- enclosures ----
+
+void readElements(const json &j, const char *key, const std::string &where, std::vector<QzElement> *out) {
+  for (const json &e : member(j, key, kEmptyArray)) {
+    QzElement el;
+    size_t n = 0;
+    if (e.contains("status") && !fromHex(str(e, "status", ""), el.status, 4, &n))
+      throw Error{where + ": bad status of " + key};
+    if (e.contains("threshold") && !fromHex(str(e, "threshold", ""), el.threshold, 4, &n))
+      throw Error{where + ": bad threshold of " + key};
+    out->push_back(el);
+  }
+}
+
+json writeElements(const std::vector<QzElement> &v) {
+  json a = json::array();
+  for (const QzElement &e : v) {
+    json o = {{"status", toHex(e.status, 4)}};
+    bool thresholds = false;
+    for (uint8_t t : e.threshold) thresholds = thresholds || t;
+    if (thresholds) o["threshold"] = toHex(e.threshold, 4);
+    a.push_back(o);
+  }
+  return a;
+}
+
+struct ElementKind {
+  const char *key;
+  std::vector<QzElement> QzEnclosure::*list;
+};
+constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
+                                         {"powerSupplies", &QzEnclosure::powerSupplies},
+                                         {"tempSensors", &QzEnclosure::tempSensors},
+                                         {"alarms", &QzEnclosure::alarms},
+                                         {"sims", &QzEnclosure::sims}};
+
+void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
+  e->position = byteOf(j, "position", 0);
+  const std::string where = controller + ", enclosure " + std::to_string(e->position);
+  std::string protocol = str(j, "protocol", "ses");
+  if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
+  e->ses = protocol == "ses";
+  e->vendor = str(j, "vendor", e->vendor);
+  e->product = str(j, "product", "");
+  e->revision = str(j, "revision", e->revision);
+  e->serial = str(j, "serial", "");
+  e->logicalId = num(j, "logicalId", 0);
+  e->slots = byteOf(j, "slots", 0);
+  for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
+  e->slotControl.assign(e->slots, 0);
+  const json &ctl = member(j, "slotControl", kEmptyArray);
+  for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i) {
+    json holder = {{"v", ctl[i]}};
+    e->slotControl[i] = byteOf(holder, "v", 0);
+  }
+  e->generation = static_cast<uint32_t>(num(j, "generation", 0));
+  e->helpText = str(j, "helpText", "");
+  for (const json &x : member(j, "seps", kEmptyArray)) {
+    QzSep sep;
+    sep.lun = byteOf(x, "lun", 0);
+    sep.board = str(x, "kind", "expander") == "board";
+    sep.vendor = str(x, "vendor", sep.vendor);
+    sep.product = str(x, "product", "");
+    sep.revision = str(x, "revision", sep.revision);
+    sep.boardName = str(x, "boardName", "");
+    sep.boardVersion = str(x, "boardVersion", "");
+    sep.chip = word(x, "chip", 0);
+    sep.chipRevision = byteOf(x, "chipRevision", 0);
+    for (auto it = member(x, "registers", kEmptyObject).begin(); it != member(x, "registers", kEmptyObject).end();
+         ++it) {
+      json holder = {{"a", it.key()}, {"v", it.value()}};
+      sep.registers[static_cast<uint32_t>(num(holder, "a", 0))] = static_cast<uint32_t>(num(holder, "v", 0));
+    }
+    std::string hex = str(x, "imageHeader", "");
+    sep.imageHeader.resize(84);
+    size_t n = 0;
+    if (!fromHex(hex, sep.imageHeader.data(), 84, &n)) throw Error{where + ": bad SEP image header"};
+    sep.imageHeader.resize(n);
+    sep.naa = num(x, "naa", 0);
+    sep.received = static_cast<uint32_t>(num(x, "received", 0));
+    e->seps.push_back(std::move(sep));
+  }
+  e->door = num(j, "door", 0) != 0;
+  e->celsius = num(j, "celsius", 1) != 0;
+  if (j.contains("enclosureBytes")) {
+    size_t n = 0;
+    if (!fromHex(str(j, "enclosureBytes", ""), e->enclosureBytes, 3, &n)) throw Error{where + ": bad enclosureBytes"};
+  }
+}
+
+json writeEnclosure(const QzEnclosure &e) {
+  json j = {{"position", e.position}, {"protocol", e.ses ? "ses" : "safte"}, {"vendor", e.vendor},
+            {"product", e.product}, {"revision", e.revision}, {"slots", e.slots}};
+  if (!e.serial.empty()) j["serial"] = e.serial;
+  if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
+  for (const ElementKind &k : kElementKinds)
+    if (!(e.*k.list).empty()) j[k.key] = writeElements(e.*k.list);
+  bool control = false;
+  for (uint8_t v : e.slotControl) control = control || v;
+  if (control) j["slotControl"] = e.slotControl;
+  if (e.generation) j["generation"] = e.generation;
+  if (!e.helpText.empty()) j["helpText"] = e.helpText;
+  for (const QzSep &sep : e.seps) {
+    json x = {{"lun", sep.lun}, {"kind", sep.board ? "board" : "expander"}, {"vendor", sep.vendor},
+              {"product", sep.product}, {"revision", sep.revision}};
+    if (sep.board) {
+      x["boardName"] = sep.boardName;
+      x["boardVersion"] = sep.boardVersion;
+    } else {
+      x["chip"] = sep.chip;
+      x["chipRevision"] = sep.chipRevision;
+      json regs = json::object();
+      for (const auto &[a, v] : sep.registers) regs[hex64(a)] = v;
+      x["registers"] = regs;
+      x["imageHeader"] = toHex(sep.imageHeader.data(), sep.imageHeader.size());
+    }
+    if (sep.naa) x["naa"] = hex64(sep.naa);
+    if (sep.received) x["received"] = sep.received;
+    j["seps"].push_back(x);
+  }
+  if (!e.ses) {
+    j["door"] = e.door;
+    j["celsius"] = e.celsius;
+    j["enclosureBytes"] = toHex(e.enclosureBytes, 3);
+  }
+  return j;
+}
+
+// ---- the controller ----
+
+void readController(const json &j, QzController *c) {
+  if (!j.is_object()) throw Error{"a second-family controller must be an object"};
+  c->id = byteOf(j, "id", 0);
+  const std::string where = "second-family controller " + std::to_string(c->id);
+  c->family = familyNamed(str(j, "family", "besk"));
+  const json &n = member(j, "node", kEmptyObject);
+  c->node.name = str(n, "name", "");
+  c->node.major = static_cast<uint32_t>(num(n, "major", 0));
+  std::string state = str(n, "state", "present");
+  c->node.devMajor = static_cast<uint32_t>(num(n, "devMajor", c->node.major));
+  c->node.devMinor = static_cast<uint32_t>(num(n, "devMinor", 0));
+  if (state == "present") {
+    c->node.kind = QzNodeKind::kChar;
+  } else if (state == "stale") {
+    // A node left from an earlier registration: another minor number.
+    c->node.kind = QzNodeKind::kChar;
+    c->node.devMinor = static_cast<uint32_t>(num(n, "devMinor", 1));
+  } else {
+    bool known = false;
+    for (const NodeKindName &k : kNodeKinds)
+      if (state == k.name) {
+        c->node.kind = k.kind;
+        known = true;
+      }
+    if (!known) throw Error{where + ": node state \"" + state + "\" (present, stale, char, missing, link, file)"};
+  }
+  const json &d = member(j, "driver", kEmptyObject);
+  c->driver.version = str(d, "version", "");
+  c->driver.srlHigh = word(d, "srlHigh", 0);
+  c->driver.srlLow = word(d, "srlLow", 0);
+  const json &fv = member(d, "firmwareVersion", kEmptyArray);
+  for (size_t i = 0; i < fv.size() && i < 3; ++i) {
+    json holder = {{"v", fv[i]}};
+    c->driver.firmwareVersion[i] = word(holder, "v", 0);
+  }
+  c->driver.procFile = num(d, "procFile", 1) != 0;
+  readParams(j, c->family, QzObject::kCtrl, where, &c->params);
+  // Schedule slots are stored with the controller's tables.
+  for (const json &p : member(j, "phys", kEmptyArray)) {
+    QzParamMap m;
+    json holder = {{"params", p}};
+    readParams(holder, c->family, QzObject::kPhy, where + ", phy " + std::to_string(c->phys.size()), &m);
+    c->phys.push_back(std::move(m));
+  }
+  for (const json &x : member(j, "drives", kEmptyArray)) {
+    QzDrive drv;
+    drv.port = byteOf(x, "port", 0);
+    drv.sectors = num(x, "sectors", 0);
+    drv.usable = num(x, "usable", 1) != 0;
+    const std::string at = where + ", drive on port " + std::to_string(drv.port);
+    // Identity and link members are parameters of the port's table.
+    json params = x.value("params", json::object());
+    for (auto it = x.begin(); it != x.end(); ++it)
+      if (qzAliasByName(QzObject::kPort, it.key())) params[it.key()] = it.value();
+    json holder = {{"params", params}};
+    readParams(holder, c->family, QzObject::kPort, at, &drv.params);
+    c->drives.push_back(std::move(drv));
+  }
+  for (const json &x : member(j, "units", kEmptyArray)) {
+    QzUnit u;
+    readUnit(x, c->family, where, &u);
+    c->units.push_back(std::move(u));
+  }
+  for (const json &x : member(j, "enclosures", kEmptyArray)) {
+    QzEnclosure e;
+    readEnclosure(x, where, &e);
+    c->enclosures.push_back(std::move(e));
+  }
+  c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
+  for (const json &s : member(j, "captureSegments", kEmptyArray)) {
+    json holder = {{"v", s}};
+    std::string hex = str(holder, "v", "");
+    Bytes b(hex.size() / 2 + 1);
+    size_t n = 0;
+    if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad capture segment"};
+    b.resize(n);
+    c->captureSegments.push_back(std::move(b));
+  }
+  c->errorLog = str(j, "errorLog", "");
+  const json &ev = member(j, "events", kEmptyObject);
+  c->events.capacity = static_cast<uint32_t>(num(ev, "capacity", 256));
+  if (c->events.capacity == 0) throw Error{where + ": the event log holds no event"};
+  for (const json &e : member(ev, "log", kEmptyArray)) {
+    QzEvent x;
+    x.sequence = static_cast<uint32_t>(num(e, "sequence", c->events.events.empty() ? 1 : c->events.events.back().sequence + 1));
+    x.time = static_cast<uint32_t>(num(e, "time", 0));
+    x.code = word(e, "code", 0);
+    x.severity = byteOf(e, "severity", 3);
+    x.byte11 = byteOf(e, "byte11", 0);
+    x.byte12 = byteOf(e, "byte12", 0);
+    x.byte13 = byteOf(e, "byte13", 0);
+    x.param = str(e, "param", "");
+    x.description = str(e, "description", "");
+    c->events.events.push_back(std::move(x));
+  }
+  c->events.nextSequence = static_cast<uint32_t>(
+      num(ev, "nextSequence", c->events.events.empty() ? 1 : c->events.events.back().sequence + 1));
+  const json &lock = member(j, "lock", kEmptyObject);
+  c->lock.holder = static_cast<int32_t>(num(lock, "holder", 0));
+  c->lock.until = static_cast<uint32_t>(num(lock, "until", 0));
+  const json &img = member(j, "image", kEmptyObject);
+  c->image.expected = static_cast<uint32_t>(num(img, "expected", 0));
+  c->image.received = static_cast<uint32_t>(num(img, "received", 0));
+  c->image.complete = num(img, "complete", 0) != 0;
+  if (img.contains("header")) {
+    std::string hex = str(img, "header", "");
+    c->image.header.resize(64);
+    size_t n = 0;
+    if (!fromHex(hex, c->image.header.data(), 64, &n)) throw Error{where + ": bad image header"};
+    c->image.header.resize(n);
+  }
+  if (j.contains("hostView")) {
+    for (const json &v : member(j, "hostView", kEmptyArray)) {
+      if (!v.is_array() || v.size() != 2) throw Error{where + ": hostView entries are [target, LUN]"};
+      json holder = {{"t", v[0]}, {"l", v[1]}};
+      c->hostView.emplace_back(byteOf(holder, "t", 0), byteOf(holder, "l", 0));
+    }
+  } else {
+    // A fixture without the host's view: the host sees every LUN of the
+    // units it is told about.
+    for (const QzUnit &u : c->units) {
+      if (!(u.statusFlags & 1)) continue;
+      size_t luns = qzLunCount(*c, u);
+      for (size_t l = 0; l < luns; ++l) c->hostView.emplace_back(u.number, static_cast<uint8_t>(l));
+    }
+  }
+}
+
+json writeController(const QzController &c) {
+  json j = {{"id", c.id}, {"family", familyOf(c.family).name}};
+  json n = {{"name", c.node.name}, {"major", c.node.major}};
+  if (c.node.kind == QzNodeKind::kChar) {
+    if (c.node.reaches()) {
+      n["state"] = "present";
+    } else {
+      n["state"] = "char";
+      n["devMajor"] = c.node.devMajor;
+      n["devMinor"] = c.node.devMinor;
+    }
+  } else {
+    for (const NodeKindName &k : kNodeKinds)
+      if (k.kind == c.node.kind) n["state"] = k.name;
+  }
+  j["node"] = n;
+  j["driver"] = {{"version", c.driver.version},
+                 {"srlHigh", c.driver.srlHigh},
+                 {"srlLow", c.driver.srlLow},
+                 {"firmwareVersion", {c.driver.firmwareVersion[0], c.driver.firmwareVersion[1],
+                                      c.driver.firmwareVersion[2]}}};
+  if (!c.driver.procFile) j["driver"]["procFile"] = false;
+  j["params"] = writeParams(c.params, c.family, QzObject::kCtrl);
+  j["phys"] = json::array();
+  for (const QzParamMap &p : c.phys) j["phys"].push_back(writeParams(p, c.family, QzObject::kPhy));
+  j["drives"] = json::array();
+  for (const QzDrive &d : c.drives) {
+    json x = {{"port", d.port}, {"sectors", d.sectors}};
+    if (!d.usable) x["usable"] = false;
+    json p = writeParams(d.params, c.family, QzObject::kPort);
+    json rest = json::object();
+    for (auto it = p.begin(); it != p.end(); ++it) {
+      if (qzAliasByName(QzObject::kPort, it.key()))
+        x[it.key()] = it.value();
+      else
+        rest[it.key()] = it.value();
+    }
+    if (!rest.empty()) x["params"] = rest;
+    j["drives"].push_back(x);
+  }
+  j["units"] = json::array();
+  for (const QzUnit &u : c.units) j["units"].push_back(writeUnit(u, c.family));
+  if (!c.enclosures.empty()) {
+    j["enclosures"] = json::array();
+    for (const QzEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
+  }
+  j["bbu"] = c.bbu;
+  if (!c.captureSegments.empty()) {
+    j["captureSegments"] = json::array();
+    for (const Bytes &s : c.captureSegments) j["captureSegments"].push_back(toHex(s.data(), s.size()));
+  }
+  if (!c.errorLog.empty()) j["errorLog"] = c.errorLog;
+  json ev = {{"capacity", c.events.capacity}, {"nextSequence", c.events.nextSequence}, {"log", json::array()}};
+  for (const QzEvent &e : c.events.events) {
+    json x = {{"sequence", e.sequence}, {"time", e.time}, {"code", e.code}, {"severity", e.severity}};
+    if (e.byte11) x["byte11"] = e.byte11;
+    if (e.byte12) x["byte12"] = e.byte12;
+    if (e.byte13) x["byte13"] = e.byte13;
+    if (!e.param.empty()) x["param"] = e.param;
+    if (!e.description.empty()) x["description"] = e.description;
+    ev["log"].push_back(x);
+  }
+  j["events"] = ev;
+  if (c.lock.holder) j["lock"] = {{"holder", c.lock.holder}, {"until", c.lock.until}};
+  if (c.image.expected || c.image.received) {
+    j["image"] = {{"expected", c.image.expected},
+                  {"received", c.image.received},
+                  {"complete", c.image.complete},
+                  {"header", toHex(c.image.header.data(), c.image.header.size())}};
+  }
+  j["hostView"] = json::array();
+  for (const auto &[t, l] : c.hostView) j["hostView"].push_back({t, l});
+  return j;
+}
+
+void collectPorts(const QzRecord &r, std::vector<uint8_t> *ports) {
+  if (r.kind == 12 || r.children.empty()) {
+    if (r.port != 0xFF) ports->push_back(r.port);
+  }
+  for (const QzRecord &c : r.children) collectPorts(c, ports);
+}
+
+bool holdsPort(const QzRecord &r, uint8_t port) {
+  if (r.port == port && (r.kind == 12 || r.children.empty())) return true;
+  for (const QzRecord &c : r.children)
+    if (holdsPort(c, port)) return true;
+  return false;
+}
+
+bool refuse(std::string *error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+const char *qzNodeBase(QzFamily f) { return familyOf(f).nodeBase; }
+const char *qzProcName(QzFamily f) { return familyOf(f).procName; }
+
+int qzGeneration(const QzController &c) {
+  if (c.family == QzFamily::kArvo) return 3;
+  uint64_t arch = qzStoredNumber(c.params, 0x402, 14);
+  switch (arch) {
+    case 4:
+    case 5: return 4;
+    case 6:
+    case 7: return (qzStoredNumber(c.params, 0x403, 26) & 0x300) ? 7 : 6;
+    case 8:
+    case 9:
+    case 10: return static_cast<int>(arch);
+    default: return -1;
+  }
+}
+
+const Bytes *qzStored(const QzParamMap &m, uint16_t tableBase, uint16_t param) {
+  auto it = m.find(qzKey(tableBase, param));
+  return it == m.end() ? nullptr : &it->second;
+}
+
+uint64_t qzStoredNumber(const QzParamMap &m, uint16_t tableBase, uint16_t param) {
+  const Bytes *b = qzStored(m, tableBase, param);
+  return b ? littleEndian(*b) : 0;
+}
+
+void qzStore(QzParamMap &m, uint16_t tableBase, uint16_t param, Bytes value) {
+  m[qzKey(tableBase, param)] = std::move(value);
+}
+
+void qzStoreNumber(QzParamMap &m, uint16_t tableBase, uint16_t param, uint64_t value, size_t size) {
+  Bytes b(size);
+  for (size_t i = 0; i < size && i < 8; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+  qzStore(m, tableBase, param, std::move(b));
+}
+
+QzDrive *qzDriveOnPort(QzController &c, uint8_t port) {
+  for (QzDrive &d : c.drives)
+    if (d.port == port) return &d;
+  return nullptr;
+}
+const QzDrive *qzDriveOnPort(const QzController &c, uint8_t port) {
+  return qzDriveOnPort(const_cast<QzController &>(c), port);
+}
+QzUnit *qzUnit(QzController &c, uint8_t number) {
+  for (QzUnit &u : c.units)
+    if (u.number == number) return &u;
+  return nullptr;
+}
+const QzUnit *qzUnit(const QzController &c, uint8_t number) { return qzUnit(const_cast<QzController &>(c), number); }
+
+const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot) {
+  for (const QzDrive &d : c.drives) {
+    const Bytes *enclosure = qzStored(d.params, 0x200, 30), *s = qzStored(d.params, 0x200, 31);
+    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position && (*s)[0] == slot)
+      return &d;
+  }
+  return nullptr;
+}
+
+const QzUnit *qzUnitOfPort(const QzController &c, uint8_t port) {
+  for (const QzUnit &u : c.units)
+    if (holdsPort(u.top, port)) return &u;
+  return nullptr;
+}
+
+size_t qzLunCount(const QzController &c, const QzUnit &u) {
+  return c.family == QzFamily::kArvo ? 1 : u.luns.size();
+}
+
+void qzFromJson(const json &list, std::vector<QzController> *out) {
+  if (!list.is_array()) throw Error{"qzControllers must be an array"};
+  for (const json &j : list) {
+    QzController c;
+    readController(j, &c);
+    out->push_back(std::move(c));
+  }
+}
+
+json qzToJson(const std::vector<QzController> &list) {
+  json a = json::array();
+  for (const QzController &c : list) a.push_back(writeController(c));
+  return a;
+}
+
+void qzNormalize(std::vector<QzController> *list) {
+  for (QzController &c : *list) {
+    if (c.node.name.empty()) c.node.name = std::string(qzNodeBase(c.family)) + std::to_string(c.id);
+  }
+}
+
+bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_t> &otherHosts, std::string *error) {
+  std::set<unsigned> ids;
+  std::set<std::string> names;
+  std::set<uint32_t> majors;
+  for (const QzController &c : list) {
+    const std::string where = "second-family controller " + std::to_string(c.id) + ": ";
+    if (c.id > 15) return refuse(error, where + "controller ids run from 0 to 15");
+    if (!ids.insert(c.id).second) return refuse(error, where + "the id is used twice");
+    for (uint16_t h : otherHosts)
+      if (h == c.id) return refuse(error, where + "SCSI host " + std::to_string(c.id) + " is used twice");
+    if (!names.insert(c.node.name).second) return refuse(error, where + "node " + c.node.name + " is used twice");
+    if (!majors.insert(c.node.major).second)
+      return refuse(error, where + "major number " + std::to_string(c.node.major) + " is registered twice");
+    const std::string base = qzNodeBase(c.family);
+    if (c.node.name.compare(0, base.size(), base) != 0)
+      return refuse(error, where + "node " + c.node.name + " is not one of the " + base + " driver");
+    const bool arvo = c.family == QzFamily::kArvo;
+    const unsigned maxPorts = arvo ? 16 : 128, maxUnits = arvo ? 16 : 64;
+    std::set<unsigned> ports, units, used;
+    for (const QzDrive &d : c.drives)
+      if (d.port >= maxPorts || !ports.insert(d.port).second)
+        return refuse(error, where + "drive on port " + std::to_string(d.port) + ": the port is beyond " +
+                                 std::to_string(maxPorts - 1) + " or holds two drives");
+    if (c.phys.size() > 128) return refuse(error, where + "more than 128 phys");
+    for (const QzUnit &u : c.units) {
+      const std::string unit = where + "unit " + std::to_string(u.number) + ": ";
+      if (u.number >= maxUnits || !units.insert(u.number).second)
+        return refuse(error, unit + "the number is beyond " + std::to_string(maxUnits - 1) + " or used twice");
+      std::vector<uint8_t> members;
+      collectPorts(u.top, &members);
+      for (uint8_t p : members) {
+        if (!ports.count(p)) return refuse(error, unit + "port " + std::to_string(p) + " holds no drive");
+        if (!used.insert(p).second) return refuse(error, unit + "the drive on port " + std::to_string(p) + " is in two units");
+      }
+      if (u.luns.size() > 255) return refuse(error, unit + "more LUNs than a LUN count holds");
+      if (qzBeskDescriptor(u).size() > 3900) return refuse(error, unit + "more records than a descriptor holds");
+      if (arvo && qzArvoDescriptor(u).size() > 512) return refuse(error, unit + "its descriptor is beyond 512 bytes");
+    }
+    std::set<unsigned> positions;
+    std::set<bool> protocols;
+    for (const QzEnclosure &e : c.enclosures) protocols.insert(e.ses);
+    if (protocols.size() > 1) return refuse(error, where + "its enclosures speak one protocol, SES or SAF-TE");
+    for (const QzEnclosure &e : c.enclosures)
+      if (e.position > 15 || !positions.insert(e.position).second)
+        return refuse(error, where + "enclosure " + std::to_string(e.position) +
+                                 ": positions run from 0 to 15, once each");
+  }
+  return true;
+}
+
+}  // namespace hwsim

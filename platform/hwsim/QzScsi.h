@@ -1,0 +1,32 @@
+// The SCSI targets behind a Besk controller that its execute-SCSI command
+// (firmware opcode 0x10) reaches: SES enclosures (unit 64 + position; the
+// SES pages of the simulator's enclosure services, with the help text; its
+// enclosure processors on their LUNs: INQUIRY with VPD pages 2 and 0x83,
+// registers, running image headers, image chunks), and SAF-TE enclosures (unit 64, LUN = position; READ BUFFER and WRITE
+// BUFFER of their configuration, status and control buffers).
+#ifndef HWSIM_QZ_SCSI_H
+#define HWSIM_QZ_SCSI_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hwsim/SimModel.h"
+
+namespace hwsim {
+
+struct QzScsiAnswer {
+  uint8_t status = 0;       // SCSI status: 0 good, 2 check condition
+  Bytes sense;              // fixed-format sense data with a check condition
+  uint16_t fwError = 0;     // the firmware's error code for a failed command
+  std::string detail;       // its description
+  bool changed = false;
+};
+
+// Runs the CDB for the target; `data` is the command's data buffer: what
+// the host sent, replaced by what the target answers (at most its length).
+void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t lun, const uint8_t *cdb,
+                   Bytes *data, QzScsiAnswer *a);
+
+}  // namespace hwsim
+
+#endif

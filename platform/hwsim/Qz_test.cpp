@@ -1,0 +1,552 @@
+// The second family's controllers in the simulator: the state's checks,
+// the node table behind the device-node seam, the host's SCSI layer,
+// firmware downloads, hooks and patches, and qov-sim on them.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cml/CmlDriver.h"
+#include "hwsim/SimControl.h"
+#include "platform/tests/SimTestSupport.h"
+#include "qov_platform_io.h"
+
+extern char **environ;
+
+namespace {
+
+using nlohmann::json;
+
+json beskController(int id, int major) {
+  return {{"id", id},
+          {"family", "besk"},
+          {"node", {{"name", "qzavm" + std::to_string(id)}, {"major", major}}},
+          {"driver", {{"version", "2.26.08.036-40"}}},
+          {"params", {{"archId", 8}, {"ports", 16}, {"firmware", "FQ8X 4.10.00.027"}}},
+          {"drives", {{{"port", 0}, {"sectors", 1000}}, {{"port", 1}, {"sectors", 1000}}}},
+          {"units",
+           {{{"number", 0}, {"kind", 1}, {"unitCapacity", 1000}, {"luns", {{{"size", 1000}}}},
+             {"children", {{{"kind", 12}, {"port", 0}}, {{"kind", 12}, {"port", 1}}}}}}}};
+}
+
+class QzSim : public simtest::SimTest {
+ protected:
+  void use(const json &qz, const json &extra = json::object()) {
+    json f = extra;
+    f["qzControllers"] = qz;
+    resetTo(f.dump());
+  }
+  bool loads(const json &qz, std::string *error) {
+    json f = {{"qzControllers", qz}};
+    return hwsim::control::reset(f.dump(), error);
+  }
+  // One firmware command on controller `id`'s node: the ioctl's result and
+  // the answer (header, packet, data).
+  struct Answer {
+    int rc = 0;
+    int err = 0;
+    CmlDriverHeader header{};
+    CmlFirmwarePacket packet{};
+    std::vector<uint8_t> data;
+  };
+  Answer send(const std::string &node, uint32_t control, const CmlFirmwarePacket &packet,
+              const std::vector<uint8_t> &data) {
+    std::vector<uint8_t> buf(sizeof(CmlIoctlBuffer) + data.size());
+    auto *io = reinterpret_cast<CmlIoctlBuffer *>(buf.data());
+    io->header.controlCode = control;
+    io->header.dataLength = static_cast<uint32_t>(data.size());
+    io->packet = packet;
+    std::memcpy(buf.data() + sizeof(CmlIoctlBuffer), data.data(), data.size());
+    Answer a;
+    int fd = qov_open(node.c_str(), O_RDWR);
+    EXPECT_GE(fd, 0) << node;
+    a.rc = qov_ioctl(fd, control, buf.data());
+    a.err = a.rc ? errno : 0;
+    qov_close(fd);
+    a.header = io->header;
+    a.packet = io->packet;
+    a.data.assign(buf.begin() + sizeof(CmlIoctlBuffer), buf.end());
+    return a;
+  }
+  Answer getParam(const std::string &node, uint16_t table, uint16_t param, uint16_t size) {
+    CmlFirmwarePacket p{};
+    p.opcode = kCmlOpGetParam;
+    p.commandSize = 5;
+    p.count = 1;
+    std::vector<uint8_t> data(8 + size, 0);
+    CmlParamRecord rec{static_cast<uint16_t>(table | 0x8000), param, size, 0};
+    std::memcpy(data.data(), &rec, sizeof rec);
+    return send(node, kCmlCtlFirmware, p, data);
+  }
+  std::string run(const std::vector<std::string> &args, int *status) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char *> argv{const_cast<char *>(QOV_SIM_TOOL)};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, QOV_SIM_TOOL, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(pid, status, 0);
+    return text;
+  }
+};
+
+TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
+  auto with = [](json c, const std::string &path, const json &v) {
+    json::json_pointer p(path);
+    c[p] = v;
+    return c;
+  };
+  json b0 = beskController(0, 245);
+  struct Case {
+    json qz;
+    std::string error;
+  } cases[] = {
+      {json::array({with(b0, "/id", 16)}), "controller ids run from 0 to 15"},
+      {json::array({b0, with(b0, "/node/major", 246)}), "the id is used twice"},
+      {json::array({b0, with(with(b0, "/id", 1), "/node/major", 246)}), "node qzavm0 is used twice"},
+      {json::array({b0, with(with(b0, "/id", 1), "/node/name", "qzavm1")}), "major number 245 is registered twice"},
+      {json::array({with(b0, "/node/name", "qzevm0")}), "is not one of the qzavm driver"},
+      {json::array({with(b0, "/drives/1/port", 0)}), "holds two drives"},
+      {json::array({with(b0, "/drives/1/port", 128)}), "the port is beyond 127"},
+      {json::array({with(b0, "/units/0/children/1/port", 5)}), "port 5 holds no drive"},
+      {json::array({with(b0, "/units/0/number", 64)}), "the number is beyond 63"},
+      {json::array({with(b0, "/family", "other")}), "unknown family"},
+      {json::array({with(b0, "/node/state", "gone")}), "node state \"gone\""},
+      {json::array({with(b0, "/params/nonsense", 1)}), "parameter nonsense: unknown parameter"},
+      {json::array({with(b0, "/params/0x403~151", 1)}), "not a parameter of this firmware"},
+      {json::array({with(b0, "/params/model", std::string(17, 'm'))}), "longer than its 16 bytes"},
+      {json::array({with(b0, "/params/ports", 256)}), "value does not fit its size"},
+      {json::array({with(b0, "/params/errorLogA", 5)}), "a number for a parameter whose size varies"},
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    EXPECT_FALSE(loads(c.qz, &error)) << c.error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // A second-family controller may not share its SCSI host with another controller.
+  json fixture = json::parse(hwsim::control::defaultFixtureText());
+  fixture["qzControllers"] = json::array({with(b0, "/id", 2)});
+  std::string error;
+  EXPECT_FALSE(hwsim::control::reset(fixture.dump(), &error));
+  EXPECT_NE(error.find("SCSI host 2 is used twice"), std::string::npos) << error;
+}
+
+TEST_F(QzSim, StateRoundTripsThroughTheFile) {
+  json first = state();
+  ASSERT_TRUE(first.contains("qzControllers"));
+  EXPECT_EQ(first["qzControllers"].size(), 2u);
+  resetTo(first.dump());
+  EXPECT_EQ(state(), first);
+}
+
+TEST_F(QzSim, NodeTableBehindTheSeam) {
+  json b0 = beskController(0, 245), b1 = beskController(1, 246), b2 = beskController(2, 247),
+       b3 = beskController(3, 248);
+  b1["node"]["state"] = "link";
+  b2["node"]["state"] = "file";
+  b3["node"]["state"] = "stale";
+  use(json::array({b0, b1, b2, b3}));
+  struct Case {
+    const char *path;
+    int statRc, lstatRc;
+    mode_t statType, lstatType;
+    dev_t rdev;
+    int openErrno;
+  } cases[] = {
+      {"/dev/qzavm0", 0, 0, S_IFCHR, S_IFCHR, makedev(245, 0), 0},
+      {"/dev/qzavm1", 0, 0, S_IFCHR, S_IFLNK, makedev(246, 0), 0},
+      {"/dev/qzavm2", 0, 0, S_IFREG, S_IFREG, 0, 0},
+      {"/dev/qzavm3", 0, 0, S_IFCHR, S_IFCHR, makedev(248, 1), ENXIO},
+      {"/dev/qzavm4", -1, -1, 0, 0, 0, ENOENT},
+  };
+  for (const Case &c : cases) {
+    struct stat st{}, lst{};
+    EXPECT_EQ(qov_stat(c.path, &st), c.statRc) << c.path;
+    EXPECT_EQ(qov_lstat(c.path, &lst), c.lstatRc) << c.path;
+    if (c.statRc == 0) {
+      EXPECT_EQ(st.st_mode & S_IFMT, c.statType) << c.path;
+      EXPECT_EQ(lst.st_mode & S_IFMT, c.lstatType) << c.path;
+      if (c.rdev) {
+        EXPECT_EQ(st.st_rdev, c.rdev) << c.path;
+      }
+    }
+    int fd = qov_open(c.path, O_RDWR);
+    EXPECT_EQ(fd < 0 ? errno : 0, c.openErrno) << c.path;
+    if (fd >= 0) qov_close(fd);
+  }
+  // A regular file where the node belongs answers no driver request.
+  int fd = qov_open("/dev/qzavm2", O_RDWR);
+  ASSERT_GE(fd, 0);
+  std::vector<uint8_t> buf(sizeof(CmlIoctlBuffer) + 128);
+  EXPECT_EQ(qov_ioctl(fd, kCmlCtlCompatInfo, buf.data()), -1);
+  EXPECT_EQ(errno, ENOTTY);
+  qov_close(fd);
+
+  // Removing and making the node again, without privileges.
+  ASSERT_EQ(qov_unlink("/dev/qzavm3"), 0);
+  EXPECT_EQ(qov_unlink("/dev/qzavm3"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(qov_mknod("/dev/qzavm0", S_IFCHR | 0600, makedev(245, 0)), -1);
+  EXPECT_EQ(errno, EEXIST);
+  ASSERT_EQ(qov_mknod("/dev/qzavm3", S_IFCHR | 0600, makedev(248, 0)), 0);
+  json s = state();
+  EXPECT_EQ(s["qzControllers"][3]["node"]["state"], "present");
+  fd = qov_open("/dev/qzavm3", O_RDWR);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) qov_close(fd);
+}
+
+TEST_F(QzSim, HostScsiLayerTakesWritesForItsUnits) {
+  json fixture = json::parse(hwsim::control::defaultFixtureText());
+  fixture["qzControllers"] = json::array({beskController(0, 245)});
+  fixture["qzControllers"][0]["hostView"] = json::array();
+  resetTo(fixture.dump());
+  std::string error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error));
+  auto write = [](const char *path, const std::string &text) {
+    int fd = qov_open(path, O_WRONLY | O_APPEND);
+    EXPECT_GE(fd, 0) << path;
+    ssize_t n = qov_write(fd, text.data(), text.size());
+    int e = n < 0 ? errno : 0;
+    qov_close(fd);
+    return n < 0 ? -e : static_cast<int>(n);
+  };
+  EXPECT_EQ(write("/proc/scsi/scsi", "scsi add-single-device 0 0 0 0"), 30);
+  EXPECT_EQ(state()["qzControllers"][0]["hostView"], json::parse("[[0,0]]"));
+  // No such LUN: nothing attached, as the SCSI layer's scan finds nothing.
+  EXPECT_EQ(write("/proc/scsi/scsi", "scsi add-single-device 0 0 0 1"), 30);
+  EXPECT_EQ(write("/sys/bus/scsi/devices/0:0:0:0/delete", "1"), 1);
+  EXPECT_EQ(state()["qzControllers"][0]["hostView"], json::array());
+  EXPECT_EQ(write("/proc/scsi/scsi", "scsi remove-single-device 0 0 0 0"), -ENXIO);
+  EXPECT_EQ(write("/sys/class/scsi_host/host0/scan", "0 0 0"), 5);
+  EXPECT_EQ(state()["qzControllers"][0]["hostView"], json::parse("[[0,0]]"));
+  // Another host's request goes to the file as it is.
+  EXPECT_EQ(write("/proc/scsi/scsi", "scsi remove-single-device 2 2 1 0\n"), 34);
+  std::string root = dir_ + "/system.json.d/root";
+  FILE *f = std::fopen((root + "/proc/scsi/scsi").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  EXPECT_NE(text.find("Host: scsi0 Channel: 00 Id: 00 Lun: 00"), std::string::npos);
+  EXPECT_NE(text.find("scsi remove-single-device 2 2 1 0\n"), std::string::npos);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  int writes = 0;
+  for (const json &e : entries) writes += e.value("call", "") == "write";
+  EXPECT_EQ(writes, 5);
+}
+
+TEST_F(QzSim, FirmwareImageInPieces) {
+  use(json::array({beskController(0, 245)}));
+  std::vector<uint8_t> image(8192 + 100, 0x33);
+  const uint32_t size = static_cast<uint32_t>(image.size()), magic = 0xBADDECAF;
+  std::memcpy(image.data() + 4, &size, 4);
+  std::memcpy(image.data() + 28, &magic, 4);
+  CmlFirmwarePacket p{};
+  p.opcode = kCmlOpDownload;
+  p.commandSize = 5;
+  p.count = 8;
+  Answer first = send("/dev/qzavm0", kCmlCtlFirmware, p, std::vector<uint8_t>(image.begin(), image.begin() + 8192));
+  EXPECT_EQ(first.packet.status != 0, true);
+  EXPECT_EQ(first.packet.errorCode, 0x0231) << "the next buffer is expected";
+  Answer last = send("/dev/qzavm0", kCmlCtlFirmware, p, std::vector<uint8_t>(image.begin() + 8192, image.end()));
+  EXPECT_EQ(last.packet.status, 0);
+  json img = state()["qzControllers"][0]["image"];
+  EXPECT_EQ(img["received"], size);
+  EXPECT_EQ(img["complete"], true);
+  // An image without its signature is refused at its first piece.
+  image[28] = 0;
+  Answer bad = send("/dev/qzavm0", kCmlCtlFirmware, p, std::vector<uint8_t>(image.begin(), image.begin() + 8192));
+  EXPECT_EQ(bad.packet.errorCode, 0x0233);
+}
+
+TEST_F(QzSim, HooksAndPatchesOfTheSecondFamily) {
+  use(json::array({beskController(0, 245)}));
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(
+      {{"qz", 0}, {"qzParam", "0x402/3"}, {"after", 1}, {"count", 1}, {"fwError", "0x010C"}}, &error));
+  ASSERT_TRUE(hwsim::control::addPatch({{"qzParam", "0x402/3"}, {"offset", 0}, {"hex", "5a"}}, &error));
+  Answer a = getParam("/dev/qzavm0", 0x402, 3, 16);
+  EXPECT_EQ(a.packet.status, 0) << "the first request passes";
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(a.data.data() + 8), 16), std::string("ZQ8X 4.10.00.027"));
+  a = getParam("/dev/qzavm0", 0x402, 3, 16);
+  EXPECT_EQ(a.packet.errorCode, 0x010C);
+  a = getParam("/dev/qzavm0", 0x402, 3, 16);
+  EXPECT_EQ(a.packet.status, 0) << "the hook was used up";
+  // A hook of another controller does not fire.
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"qz", 5}, {"qzControl", "0x108"}, {"errno", "EIO"}}, &error));
+  a = getParam("/dev/qzavm0", 0x402, 3, 16);
+  EXPECT_EQ(a.rc, 0);
+}
+
+TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
+  int status = -1;
+  std::string out = run({"show"}, &status);
+  ASSERT_EQ(status, 0);
+  size_t at = out.find("second-family controller 0");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.substr(at),
+            "second-family controller 0: besk, /dev/qzavm0 (present, major 245), driver 2.26.08.036-40\n"
+            "  model QZ-8120-16E, firmware FQ8X 4.10.00.027, architecture 8\n"
+            "  port   0 QOV SAS3000      585937500 sectors\n"
+            "  port   1 QOV SAS3000      585937500 sectors\n"
+            "  port   2 QOV SAS3000      585937500 sectors\n"
+            "  port   3 QOV SATA5000     976773168 sectors\n"
+            "  port   4 QOV SATA5000     976773168 sectors\n"
+            "  port   5 QOV SAS3000      585937500 sectors\n"
+            "  port   6 QOV SAS3000      585937500 sectors\n"
+            "  port   7 QOV SAS3000      585937500 sectors\n"
+            "  port   8 QOV SAS3000      585937500 sectors\n"
+            "  port   9 QOV SAS3000      585937500 sectors\n"
+            "  port  10 QOV SAS3000      585937500 sectors\n"
+            "  port  11 QOV SATA5000     976773168 sectors\n"
+            "  unit 0: kind 5, status 0xFF, 1170000000 sectors, \"data\" on ports 0 1 2\n"
+            "  unit 1: kind 1, status 0xFF, 976000000 sectors, \"mirror\" on ports 3 4\n"
+            "  unit 2: kind 0, status 0xFF, 1170000000 sectors, \"stripe10\" on ports 5 6 7 8\n"
+            "  unit 3: kind 13, status 0xFF, 585937500 sectors, \"\" on ports 9\n"
+            "  enclosure 0: SES QZ-EXP-12, 12 slots\n"
+            "  events: 3, next sequence 4\n"
+            "second-family controller 1: arvo, /dev/qzevm1 (present, major 247), driver 1.26.02.002\n"
+            "  model QZ-7004, firmware FE7X 1.05.00.068\n"
+            "  port   0 QOV PATA1600     312581808 sectors\n"
+            "  port   1 QOV PATA1600     312581808 sectors\n"
+            "  port   2 QOV PATA1600     312581808 sectors\n"
+            "  unit 0: kind 1, status 0xFF, 312000000 sectors, \"\" on ports 0 1\n"
+            "  events: 1, next sequence 2\n");
+  run({"hook", "add", R"({"qzControl": "0x101", "errno": "EBUSY", "count": 2})"}, &status);
+  ASSERT_EQ(status, 0);
+  run({"journal", "on"}, &status);
+  std::vector<uint8_t> data(128);
+  Answer a = send("/dev/qzavm0", kCmlCtlCompatInfo, CmlFirmwarePacket{}, data);
+  EXPECT_EQ(a.err, EBUSY);
+  out = run({"journal", "show"}, &status);
+  EXPECT_NE(out.find(R"("control":"0x101","controller":0,"errno":16,"kind":"qz")"), std::string::npos) << out;
+  run({"hook", "add", "not json"}, &status);
+  EXPECT_NE(status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// SCSI commands through the controller to its enclosures.
+class QzScsiTargets : public QzSim {
+ protected:
+  struct Scsi {
+    int rc = 0;
+    uint8_t status = 0;
+    uint16_t error = 0;
+    std::vector<uint8_t> data, sense;
+  };
+  Scsi scsi(int unit, int lun, std::vector<uint8_t> cdb, std::vector<uint8_t> data) {
+    CmlFirmwarePacket p{};
+    uint8_t *area = &p.opcode;
+    area[0] = kCmlOpScsi;
+    area[1] = static_cast<uint8_t>(unit);
+    area[3] = static_cast<uint8_t>((lun & 0x0F) << 4);
+    area[5] = 16;
+    area[7] = static_cast<uint8_t>((lun >> 4) << 4);
+    cdb.resize(16, 0);
+    std::memcpy(area + 8, cdb.data(), 16);
+    Answer a = send("/dev/qzavm0", kCmlCtlFirmware, p, data);
+    Scsi s;
+    s.rc = a.rc;
+    s.status = a.packet.status;
+    s.error = a.packet.errorCode;
+    s.data = a.data;
+    s.sense.assign(a.packet.sense, a.packet.sense + a.packet.senseSize);
+    return s;
+  }
+};
+
+TEST_F(QzScsiTargets, SesEnclosureOfTheDefaultSystem) {
+  // Standard INQUIRY: an enclosure services device on LUN 0 only.
+  Scsi s = scsi(64, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255, 0xAA));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.data[0], 0x0D);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[16]), 9), "QZ-EXP-12");
+  EXPECT_EQ(s.data[100], 0) << "zero past the answer";
+  s = scsi(64, 1, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[0], 0x7F);
+  // The serial number page.
+  s = scsi(64, 0, {0x12, 1, 0x80, 0, 255}, std::vector<uint8_t>(255));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[4]), s.data[3]), "QZEXP0000123");
+  // Pages 0 to 3.
+  s = scsi(64, 0, {0x1C, 1, 0x00, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 10),
+            (std::vector<uint8_t>{0, 0, 0, 6, 0, 1, 2, 3, 5, 0x0A}));
+  s = scsi(64, 0, {0x1C, 1, 0x01, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x01);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[8 + 20]), 9), "QZ-EXP-12");
+  s = scsi(64, 0, {0x1C, 1, 0x03, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x03);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[4]), s.data[3]), "QZ-EXP-12 twelve-slot expander enclosure");
+  s = scsi(64, 0, {0x1C, 1, 0x02, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.data[0], 0x02);
+  // Slot 3 holds the drive of port 3: its element is present.
+  std::vector<uint8_t> page(s.data.begin(), s.data.begin() + 4 + (s.data[2] << 8 | s.data[3]));
+  EXPECT_EQ(page[8 + 4 * (1 + 3)] & 0x0F, 1);
+  EXPECT_EQ(page[8 + 4 * (1 + 3) + 2] & 0x02, 0);
+  // The control page takes effect: identify slot 3.
+  page[0] = 0x02;
+  page[8 + 4 * (1 + 3)] = 0x80;
+  page[8 + 4 * (1 + 3) + 2] = 0x02;
+  s = scsi(64, 0, {0x1D, 0x10, 0, static_cast<uint8_t>(page.size() >> 8), static_cast<uint8_t>(page.size())}, page);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x1C, 1, 0x02, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[8 + 4 * (1 + 3) + 2] & 0x02, 0x02);
+  EXPECT_EQ(state()["qzControllers"][0]["enclosures"][0]["slotControl"][3], 2);
+  // A page the enclosure does not have is a check condition with its sense.
+  s = scsi(64, 0, {0x1C, 1, 0x07, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.status, 2);
+  EXPECT_EQ(s.error, 0x0295);
+  ASSERT_EQ(s.sense.size(), 18u);
+  EXPECT_EQ(s.sense[2], 5);
+  // No enclosure at another position.
+  s = scsi(65, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.error, 0x010A);
+}
+
+TEST_F(QzScsiTargets, SafteEnclosure) {
+  json b = beskController(0, 245);
+  b["drives"][1]["enclosure"] = 2;
+  b["drives"][1]["slot"] = 1;
+  b["enclosures"] = {{{"position", 2},
+                      {"protocol", "safte"},
+                      {"product", "QZ-SAFTE-4"},
+                      {"slots", 4},
+                      {"fans", {{{"status", "00000000"}}, {{"status", "01000000"}}}},
+                      {"powerSupplies", {{{"status", "00000000"}}}},
+                      {"tempSensors", {{{"status", "00002300"}}}},
+                      {"alarms", {{{"status", "00000000"}}}},
+                      {"door", true}}};
+  use(json::array({b}));
+  Scsi s = scsi(64, 2, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[44]), 6), "SAF-TE");
+  s = scsi(64, 2, {0x3C, 1, 0, 0, 0, 0, 0, 0, 64}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 7), (std::vector<uint8_t>{2, 1, 4, 1, 1, 1, 0x80}));
+  s = scsi(64, 2, {0x3C, 1, 1, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  // Fans, power supply, the slots' device ids, door, alarm, temperature.
+  EXPECT_EQ(std::vector<uint8_t>(s.data.begin(), s.data.begin() + 10),
+            (std::vector<uint8_t>{0, 1, 0, 0xFF, 1, 0xFF, 0xFF, 0, 0, 0x23}));
+  // Identify slot 1, then sound the alarm and lock the door.
+  std::vector<uint8_t> w(64, 0);
+  w[0] = 0x12;
+  w[1] = 1;
+  w[2] = 4;
+  s = scsi(64, 2, {0x3B, 1, 0, 0, 0, 0, 0, 0, 64}, w);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 2, {0x3C, 1, 4, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[7], 1) << "slot 1 holds a usable drive";
+  EXPECT_EQ(s.data[4 * 4 + 1 + 1], 1) << "slot 1's identify byte";
+  std::vector<uint8_t> enclosure(2048, 0);
+  enclosure[0] = 0x15;
+  enclosure[1] = 0x01;
+  enclosure[2] = 0x04;
+  s = scsi(64, 2, {0x3B, 1, 0, 0, 0, 0, 0, 0x08, 0}, enclosure);
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 2, {0x3C, 1, 5, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[0], 1);
+  EXPECT_EQ(s.data[1], 4);
+  s = scsi(64, 2, {0x3C, 1, 1, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.data[7], 1) << "door locked";
+  EXPECT_EQ(s.data[8], 1) << "alarm on";
+  // An unknown buffer, and a LUN without an enclosure.
+  s = scsi(64, 2, {0x3C, 1, 9, 0, 0, 0, 0, 0x08, 0}, std::vector<uint8_t>(2048));
+  EXPECT_EQ(s.status, 2);
+  s = scsi(64, 3, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.error, 0x010A);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QzScsiTargets, EnclosureProcessors) {
+  json b = beskController(0, 245);
+  b["enclosures"] = {{{"position", 0},
+                      {"protocol", "ses"},
+                      {"product", "QZ-EXP-12"},
+                      {"slots", 2},
+                      {"seps",
+                       {{{"lun", 0},
+                         {"kind", "expander"},
+                         {"product", "QZ-EXP-12"},
+                         {"chip", 0x223},
+                         {"chipRevision", 2},
+                         {"registers", {{"0xC000002C", 0x02230200}, {"0xC00000A0", 0}}},
+                         {"imageHeader", "00000000a7bceab0a7eabcb0eaa7bcb0" + std::string(40, '0') + "0c050a02"},
+                         {"naa", "0x500605b0000000a1"}},
+                        {{"lun", 1},
+                         {"kind", "board"},
+                         {"vendor", "QOV"},
+                         {"product", "QZ-BOARD"},
+                         {"boardName", "Rostane"},
+                         {"boardVersion", "03100207"}}}}}};
+  use(json::array({b}));
+  Scsi s = scsi(64, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(512));
+  EXPECT_EQ(s.data[0], 0x0D);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[8]), 3), "Qov");
+  s = scsi(64, 1, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(512));
+  EXPECT_EQ(s.data[0], 0x03);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[36]), 7), "Rostane");
+  s = scsi(64, 1, {0x12, 1, 0x02, 0x02, 0x00}, std::vector<uint8_t>(512));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[73]), 8), "03100207");
+  s = scsi(64, 0, {0x12, 1, 0x83, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[4 + 4 + 7], 0xA1);
+  // A register: revision in byte 1, the device id in bytes 2-3.
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0x2C, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.data, (std::vector<uint8_t>{0x00, 0x02, 0x23, 0x02}));
+  s = scsi(64, 0, {0x3B, 1, 0xC2, 0xC0, 0x00, 0x00, 0xA0, 0x00, 0x04}, std::vector<uint8_t>{0xC0, 0, 0, 0});
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0xA0, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.data[0], 0xC0);
+  s = scsi(64, 0, {0x3C, 1, 0xC2, 0xC0, 0x00, 0x00, 0x30, 0x00, 0x04}, std::vector<uint8_t>(4));
+  EXPECT_EQ(s.status, 2) << "no such register";
+  // The running image's header.
+  s = scsi(64, 0, {0x3C, 2, 0xE1, 0, 0, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.data[4], 0xA7);
+  EXPECT_EQ(s.data[39], 2);
+  EXPECT_EQ(s.data[83], 0);
+  // An image written in chunks, in order.
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024, 1));
+  ASSERT_EQ(s.status, 0);
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0x08, 0, 0, 0x04, 0}, std::vector<uint8_t>(1024, 1));
+  EXPECT_EQ(s.status, 2) << "a chunk out of order";
+  s = scsi(64, 0, {0x3B, 2, 0xE2, 0, 0x04, 0, 0, 0x01, 0}, std::vector<uint8_t>(256, 1));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(state()["qzControllers"][0]["enclosures"][0]["seps"][0]["received"], 1280);
+  // No processor on LUN 2.
+  s = scsi(64, 2, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[0], 0x7F);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Reading and writing members of the state file: numbers (also given as
+// decimal or hexadecimal text), texts, byte strings in hexadecimal, and
+// the one error type the readers throw for a member of the wrong kind.
+#ifndef HWSIM_STATE_JSON_H
+#define HWSIM_STATE_JSON_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace hwsim::statejson {
+
+using nlohmann::json;
+
+// A member of the wrong kind; the text says which.
+struct Error {
+  std::string text;
+};
+
+extern const json kEmptyArray;
+extern const json kEmptyObject;
+
+// A member of an object, or the empty value when absent: a reference, not
+// the copy json::value() makes (drive and disk members are large).
+const json &member(const json &obj, const char *key, const json &empty);
+
+std::string toHex(const uint8_t *p, size_t n);
+// Hex digits into at most max bytes (blanks, newlines and colons between
+// digits are skipped); false on a bad digit, an odd count or too many.
+bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n);
+
+// A number member (JSON number, boolean or number text), def when absent.
+uint64_t num(const json &obj, const char *key, uint64_t def);
+std::string str(const json &obj, const char *key, const std::string &def);
+std::string hex64(uint64_t v);
+
+}  // namespace hwsim::statejson
+
+#endif
