@@ -1,5 +1,7 @@
 #include "commands/controller/CtrlReportSections.h"
 
+#include <utility>
+
 #include "cli/services/ArrayList.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
@@ -68,11 +70,11 @@ int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legend
     if (first == nullptr) first = vd;
     json::Object row;
     status = vd->printVdTable(row);
-    if (!row.isEmpty()) rows.insert(row);
+    if (!row.isEmpty()) rows.insert(std::move(row));
   }
   if (!rows.isEmpty()) {
     response["Virtual Drives"] = number(vds->getCount());
-    response["VD LIST"] = rows;
+    response["VD LIST"] = std::move(rows);
     response[json::kLegacyMessage] = text(first->getVdTableLegend(legendVariant));
   }
   return status;
@@ -94,13 +96,13 @@ int addPdList(RaidManager* manager, json::Object& response) {
     if (first == nullptr) first = drive;
     json::Object row;
     drive->showDriveTableRow(row);
-    if (!row.isEmpty()) rows.insert(row);
+    if (!row.isEmpty()) rows.insert(std::move(row));
   }
   std::uint16_t count = 0;
   manager->getUnconfiguredPdCount(&count);
   if (!rows.isEmpty()) {
     response["Physical Drives"] = number(count);
-    response["PD LIST"] = rows;
+    response["PD LIST"] = std::move(rows);
     response[json::kLegacyMessage] = text(first->getDriveTableLegend());
   }
   return status;

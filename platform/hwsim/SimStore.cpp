@@ -392,6 +392,7 @@ bool SimStore::createDefault(const std::string &path, std::string *error) {
   if (!saveLocked(path, fresh, error)) return false;
   state_ = std::move(fresh);
   loaded_ = true;
+  newVersion();
   return true;
 }
 
@@ -457,6 +458,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   fwCatchUp(s);
   state_ = std::move(s);
   loaded_ = true;
+  newVersion();
   loadError_.clear();
   syncRoot(path, locked);
   return true;
@@ -517,12 +519,23 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
         unlockFile();
         return false;
       }
+      newVersion();
     }
     unlockFile();
     posts.swap(pending_);
   }
   for (const std::string &key : posts) post(key);
   return true;
+}
+
+void SimStore::newVersion() {
+  static std::atomic<uint64_t> last{0};
+  version_ = ++last;
+}
+
+uint64_t SimStore::keptVersion() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return loaded_ && loadedPath_ == statePath() ? version_ : 0;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
@@ -546,6 +559,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
   if (ok) {
     state_ = std::move(s);
     loaded_ = true;
+    newVersion();
     unlink(journalPath(path).c_str());
     unlink(oldJournalPath(path).c_str());
   } else {
