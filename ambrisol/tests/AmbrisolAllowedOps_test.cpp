@@ -66,8 +66,8 @@ TEST_F(AllowedOpsTest, DriveOperationsComputedFromStateConfigurationAndControlle
   EXPECT_EQ(pdOps(8), (1u << 1) | (1u << 2) | (1u << 11));  // online in a RAID 1
   // Offline in a degraded RAID 5 it is as large as: online, failed, missing,
   // rebuild, locate.
-  ldState(1, 2);
   driveState(12, "Offline");
+  ldState(1, 2);
   EXPECT_EQ(pdOps(12), (1u << 0) | (1u << 2) | (1u << 8) | (1u << 9) | (1u << 11));
   driveState(13, "Rebuild");
   EXPECT_EQ(pdOps(13), (1u << 10) | (1u << 11));

@@ -181,14 +181,23 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
       return refuse(error, drv + ": a drive out of its slot cannot be in an array or a spare");
   }
   if (!configConsistent(c, c.arrays, c.lds, c.spares, false, where, error)) return false;
-  // A virtual drive cannot be optimal when one of its drives has failed,
-  // is offline, rebuilding or missing. (A state may show a virtual drive
-  // worse off than its drives, as while the firmware has yet to notice.)
+  // A virtual drive cannot be optimal when one of its drives has failed or
+  // is missing. (A drive edited into a rebuild or offline is taken as the
+  // firmware's business of the moment.)
   for (const SimLd &l : c.lds) {
-    const uint8_t members = ldStateFromMembers(c, l);
-    if (l.params.state == kQdxLdOptimal && members != kQdxLdOptimal)
-      return refuse(error, where + "virtual drive " + std::to_string(l.props.targetId) + " is " +
-                               ldStateText(l.params.state) + " while its drives leave it " + ldStateText(members));
+    if (l.params.state != kQdxLdOptimal) continue;
+    const std::string vd = where + "virtual drive " + std::to_string(l.props.targetId) + " is " +
+                           ldStateText(l.params.state) + " while ";
+    for (const SimSpan &s : l.spans) {
+      const SimArray *a = findArray(c, s.arrayRef);
+      for (uint16_t id : a ? a->members : std::vector<uint16_t>{}) {
+        if (id == kQdxMissingDrive)
+          return refuse(error, vd + "a drive of its array " + std::to_string(s.arrayRef) + " is missing");
+        const SimDrive *d = findDrive(c, id);
+        if (d && d->state == kQdxPdFailed)
+          return refuse(error, vd + "its drive " + std::to_string(id) + " is " + pdStateText(d->state));
+      }
+    }
   }
   for (size_t k = 0; k < c.foreign.size(); ++k) {
     const SimForeignConfig &f = c.foreign[k];

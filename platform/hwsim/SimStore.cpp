@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimLoader.h"
@@ -298,7 +299,7 @@ bool SimStore::lockFile(const std::string &path, std::string *error) {
   const std::string lockPath = path + ".lock";
   // A child of fork() shares the parent's open lock file, and with it the
   // lock itself: it opens its own.
-  const pid_t self = getpid();
+  const pid_t self = selfPid();
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (lockFd_ >= 0 && (lockPath_ != lockPath || lockOwner_ != self)) {
       close(lockFd_);
