@@ -1,68 +1,96 @@
 #!/usr/bin/env bash
-# Start-up benchmark (not a test): the time of `quendix /call show J` on a
-# simulated system against a program that only starts and loads
-# libambrisol.so, measured in pairs in one run so that the machine's load
-# weighs on both alike. Systems: the bundled default, and the default's
-# first controller with 24 and with 240 drives.
+# Start-up benchmark (not a test): how long quendix takes against the floor,
+# a program that starts, reads the simulated system's state file, parses it
+# with the same JSON library and loads libambrisol.so. Measured on the
+# bundled default system and on systems of 24 and 240 drives (made by
+# scripts/bench/MakeSystem.cpp from the default's first controller):
+# "/call show J" on each, and "/c0 show all J" of the 240-drive controller.
 #
-#   scripts/bench-startup.sh [PAIRS]      (default 15 pairs per system)
+#   scripts/bench-startup.sh [-r ROUNDS] [BUILD-DIR ...]
 #
-# Builds an optimised tree in build/bench (QOV_BENCH_BUILD names another
-# build directory to measure instead, which must hold bin/quendix).
+# ROUNDS (at least 21, default 21) is the number of timed runs of each
+# variant. Without BUILD-DIR an optimised tree is built in build/bench (with
+# QOV_BENCH_JOBS jobs, default 4) and measured; with one or more, each
+# (which must hold bin/quendix) is measured in the same rounds, so that an
+# older and a newer build can be compared under the same load. A small
+# runner of our own times whole processes (fork, exec, wait) and runs every
+# variant round-robin, so that a change of the machine's load weighs on all
+# alike; the figures are medians. The ratio is quendix's median over the
+# floor's median on the same system.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-pairs=${1:-15}
-build=${QOV_BENCH_BUILD:-}
-if [ -z "$build" ]; then
+rounds=21
+if [ "${1:-}" = "-r" ]; then
+  rounds=${2:?-r needs a number of rounds}
+  shift 2
+fi
+case "$rounds" in
+  '' | *[!0-9]*) echo "bench-startup: ROUNDS must be a number" >&2; exit 2 ;;
+esac
+if [ "$rounds" -lt 21 ]; then
+  echo "bench-startup: at least 21 rounds" >&2
+  exit 2
+fi
+builds=("$@")
+if [ ${#builds[@]} -eq 0 ]; then
   "$top/scripts/deps.sh"
   build="$top/build/bench"
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOV_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target quendix-all quendix >/dev/null
+  cmake --build "$build" -j "${QOV_BENCH_JOBS:-4}" --target quendix-all quendix qov-sim >/dev/null
+  builds=("$build")
 fi
-bin="$build/bin"
+for b in "${builds[@]}"; do
+  [ -x "$b/bin/quendix" ] && [ -x "$b/bin/qov-sim" ] || { echo "bench-startup: $b/bin holds no quendix and qov-sim" >&2; exit 2; }
+done
+bin=$(cd "${builds[0]}/bin" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-c++ -O2 -o "$work/load-baseline" "$top/scripts/bench/LoadBaseline.cpp" -ldl
+c++ -O2 -std=c++20 -o "$work/bench-runner" "$top/scripts/bench/BenchRunner.cpp"
+c++ -O2 -std=c++20 -o "$work/load-floor" "$top/scripts/bench/LoadFloor.cpp" -ldl
 c++ -O2 -std=c++20 -o "$work/make-system" "$top/scripts/bench/MakeSystem.cpp"
-export QOV_SIM_STATE="$work/system.json"
 
-now() { date +%s%N; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The systems, each in a state file of its own.
+QOV_SIM_STATE="$work/default.json" "$bin/qov-sim" reset >/dev/null
+"$bin/qov-sim" default-fixture | "$work/make-system" 24 > "$work/d24-fixture.json"
+"$bin/qov-sim" default-fixture | "$work/make-system" 240 > "$work/d240-fixture.json"
+QOV_SIM_STATE="$work/d24.json" "$bin/qov-sim" reset "$work/d24-fixture.json" >/dev/null
+QOV_SIM_STATE="$work/d240.json" "$bin/qov-sim" reset "$work/d240-fixture.json" >/dev/null
 
-# Prints "baseline-ms quendix-ms" (medians of the pairs).
-measure() {
-  local base=() tool=() t
-  # The exit status is the report's (a command not built yet fails); the
-  # run must have reached the controllers.
-  (cd "$bin" && ./quendix /call show J || true) | grep -q '"Controller" : 0' || { echo "quendix did not run" >&2; exit 1; }
-  "$work/load-baseline" "$bin/libambrisol.so"
-  for ((i = 0; i < pairs; i++)); do
-    t=$(now); "$work/load-baseline" "$bin/libambrisol.so"; base+=($(($(now) - t)))
-    t=$(now); (cd "$bin" && exec ./quendix /call show J >/dev/null) || true; tool+=($(($(now) - t)))
+# name, system, quendix command words
+cases=(
+  "default|default|/call show J"
+  "d24|d24|/call show J"
+  "d240|d240|/call show J"
+  "d240all|d240|/c0 show all J"
+)
+variants="$work/variants"
+: > "$variants"
+for sys in default d24 d240; do
+  printf 'floor-%s\t%s\t%s\t%s\t%s\n' "$sys" "$bin" "$work/$sys.json" "$work/load-floor" "$bin/libambrisol.so" >> "$variants"
+done
+for ((i = 0; i < ${#builds[@]}; i++)); do
+  dir=$(cd "${builds[$i]}/bin" && pwd)
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name sys words <<< "$c"
+    read -ra argv <<< "$words"
+    line=$(printf '%s\t' "q$i-$name" "$dir" "$work/$sys.json" "$dir/quendix" "${argv[@]}")
+    printf '%s\n' "${line%$'\t'}" >> "$variants"
+    # The run must reach the controllers and succeed.
+    (cd "$dir" && QOV_SIM_STATE="$work/$sys.json" ./quendix "${argv[@]}") > "$work/out" &&
+      grep -q '"Controller" : 0' "$work/out" ||
+      { echo "bench-startup: ${builds[$i]}: quendix $words did not report the controllers" >&2; exit 1; }
   done
-  local b q
-  b=$(printf '%s\n' "${base[@]}" | median)
-  q=$(printf '%s\n' "${tool[@]}" | median)
-  awk -v b="$b" -v q="$q" 'BEGIN { printf "%.2f %.2f\n", b / 1e6, q / 1e6 }'
-}
+done
 
-report() {
-  local name=$1 b=$2 q=$3
-  awk -v n="$name" -v b="$b" -v q="$q" 'BEGIN { printf "%-22s baseline %7.2f ms  quendix %8.2f ms  ratio %6.2f\n", n, b, q, q / b }'
-}
-
-"$bin/qov-sim" reset
-read -r b0 q0 < <(measure)
-report "default system" "$b0" "$q0"
-
-"$bin/qov-sim" default-fixture | "$work/make-system" 24 > "$work/d24.json"
-"$bin/qov-sim" reset "$work/d24.json"
-read -r b24 q24 < <(measure)
-report "24 drives" "$b24" "$q24"
-
-"$bin/qov-sim" default-fixture | "$work/make-system" 240 > "$work/d240.json"
-"$bin/qov-sim" reset "$work/d240.json"
-read -r b240 q240 < <(measure)
-report "240 drives" "$b240" "$q240"
-
-awk -v a="$q24" -v b="$q240" 'BEGIN { printf "240 drives take %.2f times as long as 24 drives\n", b / a }'
+"$work/bench-runner" "$rounds" "$variants" > "$work/results"
+median() { awk -v n="$1" '$1 == n { print $2 }' "$work/results"; }
+echo "medians of $rounds rounds (ms)"
+for ((i = 0; i < ${#builds[@]}; i++)); do
+  [ ${#builds[@]} -gt 1 ] && echo "${builds[$i]}:"
+  for c in "${cases[@]}"; do
+    IFS='|' read -r name sys words <<< "$c"
+    case "$sys" in default) label="default system" ;; d24) label="24 drives" ;; d240) label="240 drives" ;; esac
+    awk -v l="$label" -v w="$words" -v f="$(median "floor-$sys")" -v q="$(median "q$i-$name")" \
+      'BEGIN { printf "%-15s %-16s floor %7.2f  quendix %8.2f  ratio %5.2f\n", l, w, f, q, q / f }'
+  done
+done

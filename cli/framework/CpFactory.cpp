@@ -1,6 +1,7 @@
 #include "cli/framework/CpFactory.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CommandProcessor.h"
@@ -61,9 +62,14 @@ bool isControllerTypeAccepted(ArrayList<unsigned short>& accepted, const unsigne
   return false;
 }
 
+// Never destroyed: nothing runs at exit while other exit work may still
+// create processors.
+static_assert(std::is_trivially_destructible_v<CpFactory>);
+static_assert(std::is_trivially_destructible_v<CpSubFactory>);
+
 CpFactory* CpFactory::getInstance() {
-  static CpFactory* const instance = new CpFactory;
-  return instance;
+  static constinit CpFactory instance;
+  return &instance;
 }
 
 void CpFactory::registerCreator(std::uint16_t commandId, const CpCreator& creator) {
@@ -80,8 +86,8 @@ std::uint8_t CpFactory::getCreatorCount(std::uint16_t commandId) const {
 }
 
 CpSubFactory* CpSubFactory::getInstance() {
-  static CpSubFactory* const instance = new CpSubFactory;
-  return instance;
+  static constinit CpSubFactory instance;
+  return &instance;
 }
 
 void CpSubFactory::registerCreator(std::uint16_t cpid, const CpCreator& creator) {

@@ -33,6 +33,8 @@ class CpFactory {
   static constexpr std::uint8_t kCreatorsPerSlot = 20;
 
   // The process-wide root registry, empty at first use; never destroyed.
+  // It lies in zeroed static storage: made at no cost, its pages are
+  // touched only where creators are registered.
   static CpFactory* getInstance();
 
   // Appends the creator to the slot of commandId. An id without slot or a
@@ -45,7 +47,7 @@ class CpFactory {
   std::uint8_t getCreatorCount(std::uint16_t commandId) const;
 
  private:
-  CpFactory() = default;
+  constexpr CpFactory() = default;
 
   struct Slot {
     std::uint8_t count = 0;
@@ -71,7 +73,7 @@ class CpSubFactory {
   std::uint8_t getCreatorCount(std::uint16_t cpid) const;
 
  private:
-  CpSubFactory() = default;
+  constexpr CpSubFactory() = default;
 
   struct Slot {
     std::uint8_t count = 0;

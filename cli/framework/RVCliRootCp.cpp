@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/frontend/CmdObject.h"
@@ -183,10 +184,11 @@ int RVCliRootCp::report(int status, const std::string& description) {
       statusObject["Detailed Status"] = *detailedStatus;
     }
     document["Command Status"] = statusObject;
+    // The response goes into the document whole: it is printed once.
     if (!responseObject->isEmpty()) {
-      document["Response Data"] = *responseObject;
+      document["Response Data"] = std::move(*responseObject);
     } else if (!responseArray->isEmpty()) {
-      document["Response Data"] = *responseArray;
+      document["Response Data"] = std::move(*responseArray);
     }
   }
   printDocument(document);

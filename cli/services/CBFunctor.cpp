@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-CBFunctorCore::CBFunctorCore() : object_(nullptr) { std::memset(callee_, 0, sizeof(callee_)); }
-
 CBFunctorCore::CBFunctorCore(const void* object, PlainFunction function, const void* memberFunction,
                              std::size_t size)
     : object_(const_cast<void*>(object)) {

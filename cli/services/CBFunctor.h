@@ -11,8 +11,9 @@ class CBFunctorCore {
 public:
     using PlainFunction = void (*)();
 
-    // The empty functor: no object, no function.
-    CBFunctorCore();
+    // The empty functor: no object, no function. Constant, so that tables of
+    // functors in static storage need no start-up work.
+    constexpr CBFunctorCore() : object_(nullptr), callee_{} {}
     // With an object, the member-function pointer's bytes are kept (the rest
     // zero-filled); without one, function is kept.
     CBFunctorCore(const void* object, PlainFunction function, const void* memberFunction,
@@ -45,7 +46,7 @@ class CBFunctor1wRet : public CBFunctorCore {
 public:
     using Translator = RT (*)(const CBFunctorCore&, P1);
 
-    CBFunctor1wRet() : translator_(nullptr) {}
+    constexpr CBFunctor1wRet() : translator_(nullptr) {}
     RT operator()(P1 p1) const { return translator_(*this, p1); }
 
 protected:
@@ -62,7 +63,7 @@ class CBFunctor2wRet : public CBFunctorCore {
 public:
     using Translator = RT (*)(const CBFunctorCore&, P1, P2);
 
-    CBFunctor2wRet() : translator_(nullptr) {}
+    constexpr CBFunctor2wRet() : translator_(nullptr) {}
     RT operator()(P1 p1, P2 p2) const { return translator_(*this, p1, p2); }
 
 protected:

@@ -81,6 +81,7 @@ template <class X>
 class Imp_T : public UnknownElement::Imp {
 public:
     explicit Imp_T(const X& value) : value_(value) {}
+    explicit Imp_T(X&& value) : value_(static_cast<X&&>(value)) {}
     Imp* clone() const override { return new Imp_T<X>(value_); }
     bool compare(const Imp& other) const override {
         ConstCastVisitor_T<X> cast;
@@ -106,7 +107,12 @@ UnknownElement::UnknownElement(const TrivialType_T<std::string>& v)
     : imp_(new Imp_T<TrivialType_T<std::string>>(v)) {}
 UnknownElement::UnknownElement(const Array& v) : imp_(new Imp_T<Array>(v)) {}
 UnknownElement::UnknownElement(const Object& v) : imp_(new Imp_T<Object>(v)) {}
+UnknownElement::UnknownElement(Array&& v) : imp_(new Imp_T<Array>(static_cast<Array&&>(v))) {}
+UnknownElement::UnknownElement(Object&& v) : imp_(new Imp_T<Object>(static_cast<Object&&>(v))) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : imp_(other.imp_->clone()) {}
+UnknownElement::UnknownElement(UnknownElement&& other) noexcept : imp_(other.imp_) {
+    other.imp_ = new Imp_T<Null>(Null());
+}
 UnknownElement::~UnknownElement() { delete imp_; }
 
 // The clone is taken before the old value goes, so assigning an element from
@@ -115,6 +121,18 @@ UnknownElement& UnknownElement::operator=(const UnknownElement& other) {
     Imp* fresh = other.imp_->clone();
     delete imp_;
     imp_ = fresh;
+    return *this;
+}
+
+// The other element's value is taken before the old value goes, so moving
+// from a value nested inside this element leaves that value here.
+UnknownElement& UnknownElement::operator=(UnknownElement&& other) {
+    if (&other == this)
+        return *this;
+    Imp* taken = other.imp_;
+    other.imp_ = new Imp_T<Null>(Null());
+    delete imp_;
+    imp_ = taken;
     return *this;
 }
 
@@ -227,6 +245,10 @@ Array::iterator Array::insert(const UnknownElement& element) {
     return elements_.insertAfter(element, elements_.end());
 }
 
+Array::iterator Array::insert(UnknownElement&& element) {
+    return elements_.insertAfter(static_cast<UnknownElement&&>(element), elements_.end());
+}
+
 UnknownElement& Array::operator[](std::size_t index) {
     std::int32_t at = static_cast<std::int32_t>(index);
     if (elements_.size() < at + 1)
@@ -275,6 +297,17 @@ Object::iterator Object::insert(const Member& member, iterator position) {
         }
     }
     return members_.insertAfter(member, position);
+}
+
+Object::iterator Object::insert(Member&& member, iterator position) {
+    if (member.name != kLegacyMessage) {
+        iterator existing = find(member.name);
+        if (existing != end()) {
+            treeMessage("\nObject member already exists");
+            return existing;
+        }
+    }
+    return members_.insertAfter(static_cast<Member&&>(member), position);
 }
 
 UnknownElement& Object::operator[](const std::string& name) {

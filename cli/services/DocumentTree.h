@@ -76,9 +76,15 @@ public:
     UnknownElement(const TrivialType_T<std::string>&);
     UnknownElement(const Array&);
     UnknownElement(const Object&);
+    // Moving takes the tree over without copying it; the element moved
+    // from holds null.
+    UnknownElement(Array&&);
+    UnknownElement(Object&&);
     UnknownElement(const UnknownElement& other);
+    UnknownElement(UnknownElement&& other) noexcept;
     ~UnknownElement();
     UnknownElement& operator=(const UnknownElement& other);
+    UnknownElement& operator=(UnknownElement&& other);
 
     // Mutable conversions install a default value of the requested kind when
     // the element holds another kind.
@@ -150,8 +156,10 @@ public:
     const_iterator begin() const { return elements_.begin(); }
     const_iterator end() const { return elements_.end(); }
 
-    // Appends a copy of element; answers the new element.
+    // Appends a copy of element (or the element moved in); answers the new
+    // element.
     iterator insert(const UnknownElement& element);
+    iterator insert(UnknownElement&& element);
     // Extends the array with null elements up to index when it is shorter.
     UnknownElement& operator[](std::size_t index);
     // Past the end: prints "\nArray out of bounds" and answers the last element.
@@ -169,6 +177,8 @@ public:
         Member() = default;
         Member(const std::string& memberName, const UnknownElement& memberElement)
             : name(memberName), element(memberElement) {}
+        Member(const std::string& memberName, UnknownElement&& memberElement)
+            : name(memberName), element(static_cast<UnknownElement&&>(memberElement)) {}
         bool operator==(const Member& other) const {
             return name == other.name && element == other.element;
         }
@@ -192,7 +202,9 @@ public:
     // A name already present (other than "Legacy Message") prints
     // "\nObject member already exists" and inserts nothing.
     iterator insert(const Member& member, iterator position);
+    iterator insert(Member&& member, iterator position);
     iterator insert(const Member& member) { return insert(member, end()); }
+    iterator insert(Member&& member) { return insert(static_cast<Member&&>(member), end()); }
     // The member's element, appended as null when missing; "Legacy Message"
     // always appends a new member.
     UnknownElement& operator[](const std::string& name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "cli/services/DocumentTree.h"
 #include "cli/services/ServicesTestSupport.h"
@@ -201,6 +202,40 @@ TEST(DocumentTreeTest, SelfAndNestedAssignmentKeepAValidCopy) {
     EXPECT_EQ(textForm(e["inner"]["value"]), "5");
     e = e["inner"];
     EXPECT_EQ(textForm(e["value"]), "5");
+}
+
+TEST(DocumentTreeTest, MovesTakeTheTreeAndLeaveEmptySources) {
+    Object row;
+    row["n"] = Integer(1);
+    row["s"] = Text("a");
+    const json::Object::const_iterator first = row.begin();
+    Array rows;
+    rows.insert(std::move(row));
+    EXPECT_TRUE(row.isEmpty());
+    row["n"] = Integer(2);  // a moved-from object takes new members
+    rows.insert(row);
+    EXPECT_EQ(names(row), "n;");
+    Object response;
+    response["rows"] = std::move(rows);
+    EXPECT_TRUE(rows.isEmpty());
+    ASSERT_EQ(static_cast<Array&>(response["rows"]).size(), 2);
+    EXPECT_EQ(textForm(response["rows"][0]["s"]), "a");
+    EXPECT_EQ(textForm(response["rows"][1]["n"]), "2");
+    // The nodes moved with the tree: the first member is the one built.
+    EXPECT_EQ(&static_cast<Object&>(response["rows"][0]).begin()->name, &first->name);
+
+    UnknownElement document;
+    document["Response Data"] = std::move(response);
+    EXPECT_TRUE(response.isEmpty());
+    UnknownElement moved(std::move(document));
+    EXPECT_EQ(textForm(document), "<Null>");
+    EXPECT_EQ(textForm(moved["Response Data"]["rows"][1]["n"]), "2");
+    // Moving a value nested inside the element it replaces keeps the value.
+    moved = std::move(moved["Response Data"]["rows"][0]);
+    EXPECT_EQ(names(moved), "n;s;");
+    UnknownElement& self = moved;
+    moved = std::move(self);
+    EXPECT_EQ(textForm(moved["s"]), "a");
 }
 
 TEST(DocumentTreeTest, ArraysOfNotANumberClearAndDestroy) {

@@ -55,6 +55,15 @@ public:
 
     LinkedList() { initSentinels(); }
     LinkedList(const LinkedList& other) : LinkedList() { *this = other; }
+    // Takes the other list's nodes; the other list is left empty.
+    LinkedList(LinkedList&& other) noexcept : LinkedList() { swapNodes(other); }
+    LinkedList& operator=(LinkedList&& other) noexcept {
+        if (this != &other) {
+            clear();
+            swapNodes(other);
+        }
+        return *this;
+    }
     LinkedList& operator=(const LinkedList& other) {
         if (this == &other)
             return *this;
@@ -81,6 +90,7 @@ public:
     ConstIterator beforeBegin() const { return ConstIterator(head_); }
 
     void pushBack(const T& value) { linkAfter(tail_->prev, value); }
+    void pushBack(T&& value) { linkAfter(tail_->prev, static_cast<T&&>(value)); }
     void pushFront(const T& value) { linkAfter(head_, value); }
 
     // Links a copy of value after position and answers find(value).
@@ -99,6 +109,12 @@ public:
         if (at == nullptr || at == tail_)
             at = tail_->prev;
         return Iterator(linkAfter(at, value));
+    }
+    Iterator insertAfter(T&& value, Iterator position) {
+        Node* at = position.node();
+        if (at == nullptr || at == tail_)
+            at = tail_->prev;
+        return Iterator(linkAfter(at, static_cast<T&&>(value)));
     }
 
     Iterator find(const T& value) {
@@ -163,9 +179,22 @@ private:
         tail_->prev = head_;
     }
 
-    Node* linkAfter(Node* at, const T& value) {
+    void swapNodes(LinkedList& other) {
+        Node* head = head_;
+        Node* tail = tail_;
+        const std::int32_t count = count_;
+        head_ = other.head_;
+        tail_ = other.tail_;
+        count_ = other.count_;
+        other.head_ = head;
+        other.tail_ = tail;
+        other.count_ = count;
+    }
+
+    template <class V>
+    Node* linkAfter(Node* at, V&& value) {
         Node* n = new Node;
-        n->value = value;
+        n->value = static_cast<V&&>(value);
         n->prev = at;
         n->next = at->next;
         at->next->prev = n;

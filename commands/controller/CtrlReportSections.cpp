@@ -1,5 +1,7 @@
 #include "commands/controller/CtrlReportSections.h"
 
+#include <utility>
+
 #include "cli/services/ArrayList.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
@@ -72,11 +74,11 @@ int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legend
     // are still listed.
     const int rowStatus = vd->printVdTable(row);
     if (status == 0) status = rowStatus;
-    if (!row.isEmpty()) rows.insert(row);
+    if (!row.isEmpty()) rows.insert(std::move(row));
   }
   if (!rows.isEmpty()) {
     response["Virtual Drives"] = number(vds->getCount());
-    response["VD LIST"] = rows;
+    response["VD LIST"] = std::move(rows);
     response[json::kLegacyMessage] = text(first->getVdTableLegend(legendVariant));
   }
   return status;
@@ -102,13 +104,13 @@ int addPdList(RaidManager* manager, json::Object& response) {
     // has no row.
     const int rowStatus = drive->showDriveTableRow(row);
     if (status == 0 && rowStatus != kQdxStatDeviceNotFound) status = rowStatus;
-    if (!row.isEmpty()) rows.insert(row);
+    if (!row.isEmpty()) rows.insert(std::move(row));
   }
   std::uint16_t count = 0;
   manager->getUnconfiguredPdCount(&count);
   if (!rows.isEmpty()) {
     response["Physical Drives"] = number(count);
-    response["PD LIST"] = rows;
+    response["PD LIST"] = std::move(rows);
     response[json::kLegacyMessage] = text(first->getDriveTableLegend());
   }
   return status;

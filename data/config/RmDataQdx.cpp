@@ -221,7 +221,6 @@ int RmDataQdx::getVdCount(std::uint8_t* out) {
 }
 
 int RmDataQdx::refresh() {
-  alteredDrives_ = false;
   cache_->clearCache();
   deleteDrives(drives_);
   drives_ = nullptr;

@@ -38,7 +38,6 @@ class RmDataQdx : public RmData {
   int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) override;
   int getVdCount(std::uint8_t* out) override;
   int refresh() override;
-  bool holdsAlteredObjects() const override { return alteredDrives_; }
   int createAdapterElement(Adapter** out) override;
   int getPdList(ArrayList<PhysicalDevice*>** out) override;
   int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) override;
@@ -112,8 +111,9 @@ class RmDataQdx : public RmData {
   int notifyOsView(std::uint16_t targetId, std::uint8_t change);
 
   // The snapshot of a configuration record (bufferSize bytes held at it).
-  // A foreign snapshot gives the member drives the row states as state
-  // overrides and marks rows with sequence number 0 as outdated.
+  // A foreign snapshot has drive elements of its own, which carry the row
+  // states as state overrides and mark rows with sequence number 0 as
+  // outdated; the cached drives stay as they are.
   int buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, RmCfg** out, std::uint8_t foreign);
   // A virtual-drive element over its configuration entry (none: over its
   // id alone); the element owns the id.
@@ -126,12 +126,14 @@ class RmDataQdx : public RmData {
   int loadEnclosureList();
   bool extendedLayout();
   Array* createArrayElement(const ConfigRecordView& view, int index, std::uint16_t ref, RmCfg* config);
-  int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, std::uint8_t foreign);
+  int attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
+                        std::uint8_t foreign);
+  // The drive element of a snapshot's row: the cached drive, or for a
+  // foreign snapshot the snapshot's own copy of it.
+  PhysicalDevice* snapshotDrive(std::uint16_t deviceId, RmCfg* config, std::uint8_t foreign);
   int buildVdList(ArrayList<VirtualDisk*>** out);
 
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;
   QdxEnclList* enclosures_ = nullptr;
-  // A foreign configuration set states and arrays in cached drives.
-  bool alteredDrives_ = false;
 };

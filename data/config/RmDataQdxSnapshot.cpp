@@ -79,15 +79,31 @@ Array* RmDataQdx::createArrayElement(const ConfigRecordView& view, int index, st
   return static_cast<Array*>(element);
 }
 
-int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, std::uint8_t foreign) {
+PhysicalDevice* RmDataQdx::snapshotDrive(std::uint16_t deviceId, RmCfg* config, std::uint8_t foreign) {
+  PhysicalDevice* cached = findPdByDeviceId(deviceId);
+  if (foreign == 0 || cached == nullptr) return cached;
+  if (PhysicalDevice* own = config->findKeptDrive(deviceId)) return own;
+  auto* source = dynamic_cast<PdDataQdx*>(cached->getData());
+  const auto* id = dynamic_cast<const PdIdQdx*>(cached->getId());
+  if (source == nullptr || id == nullptr) return nullptr;
+  PhysicalDevice* own =
+      createPdElement(new PdIdQdx(id->getEnclosureIndex(), id->getSlot(), id->getDeviceId(), id->getEnclosureDeviceId()));
+  if (own == nullptr) return nullptr;
+  config->keepDrive(own);
+  // Without the cached drive's records the copy reads them when asked.
+  static_cast<PdDataQdx*>(own->getData())->copyRecordsOf(*source);
+  return own;
+}
+
+int RmDataQdx::attachArrayDrives(const ConfigRecordView& view, std::uint16_t ref, Array* array, RmCfg* config,
+                                 std::uint8_t foreign) {
   const int index = view.findArray(ref);
   if (index < 0) return 0;
   const auto a = static_cast<std::uint16_t>(index);
   for (std::uint16_t row = 0; row < view.arrayDriveCount(a); ++row) {
-    PhysicalDevice* drive = findPdByDeviceId(view.driveDeviceId(a, row));
+    PhysicalDevice* drive = snapshotDrive(view.driveDeviceId(a, row), config, foreign);
     if (drive == nullptr) return -1;
     if (foreign != 0) {
-      alteredDrives_ = true;
       drive->setConfiguredState(view.driveState(a, row));
       if (view.driveSequence(a, row) == 0) drive->markConfigSequenceZero();
     }
@@ -137,7 +153,7 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
         array = createArrayElement(view, index, ref, config);
         if (array == nullptr) return fail(-1);
         arrays->add(array);
-        attachArrayDrives(view, ref, array, foreign);
+        attachArrayDrives(view, ref, array, config, foreign);
         if (group == nullptr) {
           auto* groupData = new DgData(controller_, new DiskGroupId(groupCounter++));
           group = static_cast<DiskGroup*>(RaidElementFactory::getInstance()->create(kElementDiskGroup, groupData,
@@ -177,7 +193,7 @@ int RmDataQdx::buildConfigSnapshot(QdxConfig* record, std::size_t bufferSize, Rm
       return fail(-1);
     }
     allSpares->add(spare);
-    PhysicalDevice* drive = findPdByDeviceId(entry->deviceId);
+    PhysicalDevice* drive = snapshotDrive(entry->deviceId, config, foreign);
     if (drive == nullptr) return fail(-1);
     drive->setSpare(spare);
     spare->setPhysicalDevice(drive);

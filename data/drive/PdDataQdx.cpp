@@ -52,6 +52,20 @@ int PdDataQdx::fetchPdInfo() {
   return 0;
 }
 
+int PdDataQdx::copyRecordsOf(PdDataQdx& source) {
+  const int status = source.fetchPdInfo();
+  if (status != 0) return status;
+  auto copyOf = [](const void* record, std::size_t size) {
+    auto* bytes = new (std::nothrow) std::uint8_t[size];
+    if (bytes != nullptr) std::memcpy(bytes, record, size);
+    return bytes;
+  };
+  if (info_ == nullptr) info_ = reinterpret_cast<VZ_PD_INFO*>(copyOf(source.info_, sizeof(VZ_PD_INFO)));
+  if (secondary_ == nullptr && source.secondary_ != nullptr)
+    secondary_ = reinterpret_cast<QdxPdSecondaryInfo*>(copyOf(source.secondary_, sizeof(QdxPdSecondaryInfo)));
+  return info_ != nullptr ? 0 : -1;
+}
+
 int PdDataQdx::fetchPdSecondaryInfo() {
   if (pdId_ == nullptr) return -1;
   if (secondary_ != nullptr) return 0;

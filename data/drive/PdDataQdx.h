@@ -62,6 +62,10 @@ class PdDataQdx : public PdData {
   // Takes over the id.
   PdDataQdx(Controller* controller, PdIdQdx* id);
   ~PdDataQdx() override;
+  // Another view of the same drive (a foreign configuration's): starts
+  // with copies of the records source holds, which source reads first
+  // when it has not yet, so the drive's information is read once.
+  int copyRecordsOf(PdDataQdx& source);
 
   // The older syntax's identification block.
   std::string toString() override { return printLegacyPdInfo(); }

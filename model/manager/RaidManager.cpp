@@ -129,14 +129,14 @@ SnapShotRaidManager::SnapShotRaidManager(RmData* data, Controller* controller)
       snapshotChangeCount_(controller != nullptr ? controller->getChangeCount() : 0) {}
 
 // Reloads the snapshot when the controller may have changed since it was
-// read (this run sent it a command other than a read), when objects of the
-// configuration data were changed in memory, and the first time. Otherwise
+// read (this run sent it a command other than a read) and the first time.
+// Otherwise
 // what was read is still current: the objects stay, and only what the
 // snapshot lacks is read.
 int SnapShotRaidManager::refresh() {
   const std::uint32_t now = controller_ != nullptr ? controller_->getChangeCount() : 0;
   const bool changed = now != snapshotChangeCount_;
-  if (changed || !dataReloaded_ || data_->holdsAlteredObjects()) {
+  if (changed || !dataReloaded_) {
     Adapter* adapter = adapter_;
     adapter_ = nullptr;
     dropSnapshot();

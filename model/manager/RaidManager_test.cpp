@@ -251,16 +251,27 @@ TEST_F(RaidManagerTest, ForeignConfigurationAndItsCountAfterReRead) {
   EXPECT_EQ(nameOf(foreign->getVirtualDisks()->get(0)), "archive");
   ASSERT_EQ(foreign->getArrays()->getCount(), 1);
   EXPECT_EQ(arrayDrives(foreign->getArrays()->get(0)), (std::vector<int>{18, 19}));
+  // The foreign view has drives of its own, which carry the states the
+  // foreign configuration gives them; the controller's drive stays as the
+  // controller lists it (unconfigured, foreign), in no array.
+  ArrayList<PhysicalDevice*>* viewed = nullptr;
+  ASSERT_EQ(foreign->getArrays()->get(0)->getPhysicalDevices(&viewed), 0);
+  ASSERT_NE(viewed, nullptr);
   PhysicalDevice* member = rm->getPdByDeviceId(18);
+  PhysicalDevice* view = viewed->get(0);
+  EXPECT_NE(view, member);
   std::uint16_t override = 0;
-  EXPECT_EQ(member->getConfiguredState(&override), 0);
+  EXPECT_EQ(view->getConfiguredState(&override), 0);
   EXPECT_NE(override, 0xFFFF);
+  EXPECT_EQ(member->getConfiguredState(&override), 0);
+  EXPECT_EQ(override, 0xFFFF);
   std::uint8_t foreignFlag = 0;
   EXPECT_EQ(member->isForeign(&foreignFlag), 0);
   EXPECT_EQ(foreignFlag, 1);
-  delete foreign;
-  // The drive outlives the foreign snapshot and no longer names its array.
   Array* linked = reinterpret_cast<Array*>(1);
+  member->getArray(&linked);
+  EXPECT_EQ(linked, nullptr);
+  delete foreign;
   member->getArray(&linked);
   EXPECT_EQ(linked, nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "model/element/Array.h"
 #include "model/element/DiskGroup.h"
+#include "model/element/PhysicalDevice.h"
 #include "model/element/Spare.h"
 #include "model/element/VirtualDisk.h"
 
@@ -22,6 +23,8 @@ RmCfg::~RmCfg() {
   destroyAll(virtualDisks_);
   delete spares_;
   destroyAll(allSpares_);
+  // After the arrays and spares, which unlink themselves from their drives.
+  destroyAll(keptDrives_);
   delete[] rawRecord_;
   if (keptRecords_ != nullptr) {
     for (std::uint16_t i = 0; i < keptRecords_->getCount(); ++i) delete[] keptRecords_->get(i);
@@ -32,6 +35,19 @@ RmCfg::~RmCfg() {
 void RmCfg::keepRecord(std::uint8_t* record, std::size_t /*size*/) {
   if (keptRecords_ == nullptr) keptRecords_ = new ArrayList<std::uint8_t*>(4);
   keptRecords_->add(record);
+}
+
+void RmCfg::keepDrive(PhysicalDevice* drive) {
+  if (keptDrives_ == nullptr) keptDrives_ = new ArrayList<PhysicalDevice*>(4);
+  keptDrives_->add(drive);
+}
+
+PhysicalDevice* RmCfg::findKeptDrive(std::uint16_t deviceId) const {
+  for (std::uint16_t i = 0; keptDrives_ != nullptr && i < keptDrives_->getCount(); ++i) {
+    std::uint16_t id = 0;
+    if (keptDrives_->get(i)->getDeviceId(&id) == 0 && id == deviceId) return keptDrives_->get(i);
+  }
+  return nullptr;
 }
 
 void RmCfg::setDiskGroups(ArrayList<DiskGroup*>* list) { diskGroups_ = list; }

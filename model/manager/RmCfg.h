@@ -1,7 +1,9 @@
 // A configuration as model elements: drive groups, arrays, virtual drives
 // and hot spares, built by the configuration data from a configuration
-// record. Owns the elements it lists (the drives belong to the
-// configuration data's drive cache).
+// record. Owns the elements it lists. The drives of the controller's own
+// configuration belong to the configuration data's drive cache; a foreign
+// configuration's view of its drives (their states in it) are drive
+// elements of its own, kept here.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 
 class Array;
 class DiskGroup;
+class PhysicalDevice;
 class Spare;
 class VirtualDisk;
 
@@ -18,7 +21,8 @@ class RmCfg {
  public:
   RmCfg() = default;
   // Destroys the arrays, drive groups and virtual drives, then every spare
-  // of the snapshot (global and dedicated), the lists and the raw record.
+  // of the snapshot (global and dedicated), its own drives, the lists and
+  // the raw records.
   virtual ~RmCfg();
   RmCfg(const RmCfg&) = delete;
   RmCfg& operator=(const RmCfg&) = delete;
@@ -41,6 +45,10 @@ class RmCfg {
   std::uint8_t* getRawRecord() const { return rawRecord_; }
   // Takes over a further record the snapshot's data objects point into.
   void keepRecord(std::uint8_t* record, std::size_t size);
+  // Takes over a drive element of the snapshot's own.
+  void keepDrive(PhysicalDevice* drive);
+  // The snapshot's own drive element of that device id; null when none.
+  PhysicalDevice* findKeptDrive(std::uint16_t deviceId) const;
   void setForeign(std::uint8_t foreign) { foreign_ = foreign; }
   std::uint8_t isForeign() const { return foreign_; }
 
@@ -55,5 +63,6 @@ class RmCfg {
   ArrayList<Spare*>* allSpares_ = nullptr;
   std::uint8_t* rawRecord_ = nullptr;
   ArrayList<std::uint8_t*>* keptRecords_ = nullptr;
+  ArrayList<PhysicalDevice*>* keptDrives_ = nullptr;
   std::uint8_t foreign_ = 0;
 };

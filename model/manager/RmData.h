@@ -40,11 +40,6 @@ class RmData {
   virtual int resolveVdSequence(VdIdQdx* id, VirtualDisk** out, std::uint8_t enable) = 0;
   virtual int getVdCount(std::uint8_t* out) = 0;
   virtual int refresh() = 0;
-  // True when objects this data hands out were changed in memory since the
-  // last refresh (a foreign configuration laid over the cached drives), so
-  // they no longer show the controller's state even though nothing was sent
-  // to it.
-  virtual bool holdsAlteredObjects() const { return false; }
   virtual int createAdapterElement(Adapter** out) = 0;
   virtual int getPdList(ArrayList<PhysicalDevice*>** out) = 0;
   virtual int getUnconfiguredPdList(ArrayList<PhysicalDevice*>** out) = 0;

@@ -505,6 +505,8 @@ namespace {
 // A hot spare that may take the place of a lost member of `a`: spares
 // dedicated to the array first, then global ones; large enough, of the
 // same interface and media where the controller does not allow a mix.
+// `lost` is the member lost, or another member of the array when the lost
+// one is missing (the array's media are known either way).
 SimSpare *spareFor(SimController &c, const SimArray &a, const SimDrive *lost) {
   for (int pass = 0; pass < 2; ++pass) {
     for (SimSpare &s : c.spares) {
@@ -532,7 +534,10 @@ void autoRebuild(SimSystemState &sys, SimController &c) {
       SimDrive *lost = a.members[row] == kQdxMissingDrive ? nullptr : findDrive(c, a.members[row]);
       bool gone = !lost || lost->state == kQdxPdFailed || lost->state == kQdxPdOffline;
       if (!gone) continue;
-      SimSpare *sp = spareFor(c, a, lost);
+      const SimDrive *like = lost;
+      for (size_t k = 0; !like && k < a.members.size(); ++k)
+        if (a.members[k] != kQdxMissingDrive) like = findDrive(c, a.members[k]);
+      SimSpare *sp = spareFor(c, a, like);
       if (!sp) continue;
       SimDrive *spare = findDrive(c, sp->deviceId);
       c.spares.erase(c.spares.begin() + (sp - c.spares.data()));

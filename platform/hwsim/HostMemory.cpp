@@ -1,13 +1,18 @@
 #include "platform/hwsim/HostMemory.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
+#include <pthread.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 namespace hwsim {
 namespace {
+
+std::atomic<pid_t> gSelf{0};
 
 // process_vm_readv/writev on the own process check every page and answer
 // EFAULT for a bad address. Where they are not permitted, the copy falls
@@ -16,12 +21,21 @@ bool vmCallsUsable() {
   static const bool usable = [] {
     char a = 1, b = 0;
     iovec local{&b, 1}, remote{&a, 1};
-    return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == 1;
+    return process_vm_readv(selfPid(), &local, 1, &remote, 1, 0) == 1;
   }();
   return usable;
 }
 
 }  // namespace
+
+pid_t selfPid() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gSelf = getpid();
+    pthread_atfork(nullptr, nullptr, [] { gSelf = getpid(); });
+  });
+  return gSelf;
+}
 
 int copyFromHost(void *dst, uintptr_t src, size_t n) {
   if (n == 0) return 0;
@@ -31,7 +45,7 @@ int copyFromHost(void *dst, uintptr_t src, size_t n) {
     return 0;
   }
   iovec local{dst, n}, remote{reinterpret_cast<void *>(src), n};
-  ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+  ssize_t got = process_vm_readv(selfPid(), &local, 1, &remote, 1, 0);
   return got == static_cast<ssize_t>(n) ? 0 : -EFAULT;
 }
 
@@ -43,7 +57,7 @@ int copyToHost(uintptr_t dst, const void *src, size_t n) {
     return 0;
   }
   iovec local{const_cast<void *>(src), n}, remote{reinterpret_cast<void *>(dst), n};
-  ssize_t put = process_vm_writev(getpid(), &local, 1, &remote, 1, 0);
+  ssize_t put = process_vm_writev(selfPid(), &local, 1, &remote, 1, 0);
   return put == static_cast<ssize_t>(n) ? 0 : -EFAULT;
 }
 

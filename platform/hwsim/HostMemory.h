@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/types.h>
+
 namespace hwsim {
 
 // 0 or -EFAULT.
 int copyFromHost(void *dst, uintptr_t src, size_t n);
 int copyToHost(uintptr_t dst, const void *src, size_t n);
+
+// The id of this process, asked of the system once (and again in a child
+// of fork): every request copies buffers through it.
+pid_t selfPid();
 
 }  // namespace hwsim
 

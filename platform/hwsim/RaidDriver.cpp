@@ -185,7 +185,7 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   entry["data"] = hexBytes(kept.data(), kept.size());
 }
 
-uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   FwCommand cmd;
@@ -195,12 +195,15 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
   cmd.direction = (frame.flags >> 3) & 3;
   if ((*err = gather(pkt, frame.transferLength, &cmd.in))) return 0;
   RequestKey key{index, "dcmd", cmd.opcode};
-  entry.update({{"kind", "dcmd"},
-                {"opcode", hex32(cmd.opcode)},
-                {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
-                {"direction", cmd.direction},
-                {"length", frame.transferLength}});
-  if (cmd.direction & kQdxDirToController) journalData(cmd.opcode, cmd.in, entry);
+  if (entry) {
+    entry->update({{"kind", "dcmd"},
+                   {"opcode", hex32(cmd.opcode)},
+                   {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
+                   {"direction", cmd.direction},
+                   {"length", frame.transferLength}});
+    if (cmd.direction & kQdxDirToController)
+      journalData(cmd.opcode, cmd.in, *entry);
+  }
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
     *err = -hook.err;
@@ -223,18 +226,19 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
 }
 
 // SCSI pass-through to a drive, enclosure (frame 4) or virtual drive (frame 3).
-uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *cdb = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameCdbOffset;
   size_t cdbLength = std::min<size_t>(frame.cdbLength, 16);
   uint32_t dir = (frame.flags >> 3) & 3;
-  entry.update({{"kind", "scsi"},
-                {"frame", frame.command},
-                {"target", frame.targetId},
-                {"cdb", hexBytes(cdb, cdbLength)},
-                {"direction", dir},
-                {"length", frame.transferLength}});
+  if (entry)
+    entry->update({{"kind", "scsi"},
+                   {"frame", frame.command},
+                   {"target", frame.targetId},
+                   {"cdb", hexBytes(cdb, cdbLength)},
+                   {"direction", dir},
+                   {"length", frame.transferLength}});
   RequestKey key{index, "scsi", frame.command, cdbLength > 0 ? cdb[0] : -1};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
@@ -261,7 +265,7 @@ uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
     size_t n = std::min<size_t>(r.sense.size(), frame.senseLength ? frame.senseLength : 32);
     if (senseAddr && n && (*err = copyToHost(senseAddr, r.sense.data(), n))) return 0;
     frame.transferLength = 0;
-    entry["sense"] = hexBytes(r.sense.data(), r.sense.size());
+    if (entry) (*entry)["sense"] = hexBytes(r.sense.data(), r.sense.size());
     return kQdxStatScsiDoneWithError;
   }
   if (dir & kQdxDirFromController) {
@@ -273,16 +277,18 @@ uint8_t runScsi(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
 }
 
 // SMP pass-through: SGE 0 receives the response, SGE 1 holds the request.
-uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   uint64_t address;
   std::memcpy(&address, reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameSasAddrOffset, 8);
   Bytes request;
   if ((*err = readSge(pkt, 1, 0xFFFF, &request))) return 0;
-  char addr[24];
-  std::snprintf(addr, sizeof addr, "0x%016llx", static_cast<unsigned long long>(address));
-  entry.update({{"kind", "smp"}, {"frame", frame.command}, {"sasAddress", addr},
-                {"request", hexBytes(request.data(), request.size())}});
+  if (entry) {
+    char addr[24];
+    std::snprintf(addr, sizeof addr, "0x%016llx", static_cast<unsigned long long>(address));
+    entry->update({{"kind", "smp"}, {"frame", frame.command}, {"sasAddress", addr},
+                   {"request", hexBytes(request.data(), request.size())}});
+  }
   RequestKey key{index, "smp", frame.command, request.size() > 1 ? request[1] : -1};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
@@ -302,12 +308,13 @@ uint8_t runSmp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, 
 }
 
 // STP: SGE 0 receives the device-to-host FIS, SGE 1 carries the data.
-uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
+uint8_t runStp(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   const uint8_t *fis = reinterpret_cast<const uint8_t *>(&frame) + kQdxFrameFisOffset;
-  entry.update({{"kind", "stp"}, {"frame", frame.command}, {"target", frame.targetId},
-                {"fis", hexBytes(fis, 20)}, {"length", frame.transferLength}});
+  if (entry)
+    entry->update({{"kind", "stp"}, {"frame", frame.command}, {"target", frame.targetId},
+                   {"fis", hexBytes(fis, 20)}, {"length", frame.transferLength}});
   RequestKey key{index, "stp", frame.command, fis[2]};
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
@@ -342,7 +349,13 @@ int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
   if (int rc = copyFromHost(&pkt, reinterpret_cast<uintptr_t>(addr), sizeof pkt)) return rc;
   if (pkt.sgeCount > 16) return -EINVAL;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
-  json entry = {{"controller", index}, {"path", pathName(c)}};
+  // The journal's record of the packet is made only while the journal is on.
+  json record;
+  json *entry = nullptr;
+  if (journalEnabled(sys)) {
+    record = {{"controller", index}, {"path", pathName(c)}};
+    entry = &record;
+  }
   int err = 0;
   uint8_t status = kQdxStatOk;
   switch (pkt.frame.command) {
@@ -354,12 +367,16 @@ int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
     default: return -EINVAL;
   }
   if (err) {
-    entry["errno"] = -err;
-    journalRequest(sys, entry, changed);
+    if (entry) {
+      record["errno"] = -err;
+      journalRequest(sys, record, changed);
+    }
     return err;
   }
-  entry["status"] = status;
-  journalRequest(sys, entry, changed);
+  if (entry) {
+    record["status"] = status;
+    journalRequest(sys, record, changed);
+  }
   pkt.frame.cmdStatus = status;
   return copyToHost(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
 }
@@ -478,6 +495,13 @@ int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32
   if (controllerByInstance(sys, n) < 0) return -ENOENT;
   *instance = n;
   return 0;
+}
+
+std::vector<std::string> raidMgmtInterfaceNames(const SimSystemState &sys) {
+  std::vector<std::string> names;
+  for (const SimController &c : sys.controllers)
+    if (c.path.mgmt) names.push_back(kQdxMgmtInterfaceName + std::to_string(c.path.instance));
+  return names;
 }
 
 int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,

@@ -16,6 +16,8 @@ namespace hwsim {
 int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request, void *arg,
                      bool *changed);
 int raidMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
+// The management-interface names the controllers of sys are reached by.
+std::vector<std::string> raidMgmtInterfaceNames(const SimSystemState &sys);
 int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
                    void *const *params, const uint32_t *paramSizes, bool *changed);
 

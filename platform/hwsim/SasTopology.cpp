@@ -34,6 +34,11 @@ TopoLink driveLink(const SimController &c, size_t index) {
   return l;
 }
 
+unsigned controllerPhyCount(const SimController &c) {
+  const unsigned nphys = ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
+  return std::min(nphys, 24u);
+}
+
 }  // namespace
 
 uint64_t controllerSasAddress(const SimController &c) {
@@ -45,8 +50,7 @@ uint64_t controllerSasAddress(const SimController &c) {
 SasTopology buildTopology(const SimController &c) {
   SasTopology t;
   t.controllerAddress = controllerSasAddress(c);
-  unsigned nphys = ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
-  nphys = std::min(nphys, 24u);
+  const unsigned nphys = controllerPhyCount(c);
   t.controllerPhys.assign(nphys, TopoLink{});
   t.controllerPort.assign(nphys, 0xFF);
   t.controllerConnector.assign(nphys, 0);
@@ -137,22 +141,29 @@ SasTopology buildTopology(const SimController &c) {
   return t;
 }
 
+// Read off the way buildTopology hands out the controller's PHYs, without
+// building the picture (every drive's information asks for its port):
+// while four PHYs are left, each enclosure in turn gets the next four as
+// one port (port n for the n-th enclosure), later ones hang behind the
+// enclosure before them and have no controller port; the PHYs after the
+// enclosures' go one by one, each a port of its own, to the drives outside
+// enclosures in order of device id.
 uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
-  SasTopology t = buildTopology(c);
+  const unsigned nphys = controllerPhyCount(c);
+  const size_t attached = std::min<size_t>(c.enclosures.size(), nphys / kUpstreamPhys);
   if (enclosureDeviceId != 0xFFFF) {
-    int e = enclosureIndex(c, enclosureDeviceId);
-    for (size_t x = 0; x < t.expanders.size(); ++x) {
-      if (t.expanders[x].enclosure != e) continue;
-      for (size_t i = 0; i < t.controllerPhys.size(); ++i)
-        if (t.controllerPhys[i].expander == static_cast<int>(x)) return t.controllerPort[i];
-    }
-    return 0;
+    const int e = enclosureIndex(c, enclosureDeviceId);
+    return e >= 0 && static_cast<size_t>(e) < attached ? static_cast<uint8_t>(e) : 0;
   }
-  for (size_t i = 0; i < t.controllerPhys.size(); ++i) {
-    const TopoLink &l = t.controllerPhys[i];
-    if (l.drive >= 0 && c.drives[static_cast<size_t>(l.drive)].deviceId == deviceId) return t.controllerPort[i];
+  bool direct = false;
+  size_t before = 0;
+  for (const SimDrive &d : c.drives) {
+    if (d.enclosureDeviceId != 0xFFFF) continue;
+    if (d.deviceId == deviceId) direct = true;
+    else if (d.deviceId < deviceId) ++before;
   }
-  return 0;
+  if (!direct || attached * kUpstreamPhys + before >= nphys) return 0;
+  return static_cast<uint8_t>(attached + before);
 }
 
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {

@@ -120,6 +120,16 @@ int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
   return lookAtState([&](const SimSystemState &s) { return raidMgmtOpen(s, signature, instance); });
 }
 
+int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version) {
+  return lookAtState([&](const SimSystemState &s) {
+    *names = raidMgmtInterfaceNames(s);
+    *version = SimStore::instance().keptVersionHeld();
+    return 0;
+  });
+}
+
+uint64_t keptStateVersion() { return SimStore::instance().keptVersion(); }
+
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
                const uint32_t *paramSizes) {
   return withState([&](SimSystemState &s, bool *changed) {

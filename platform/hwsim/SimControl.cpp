@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -84,6 +85,32 @@ bool advanceClock(uint32_t seconds, std::string *error) {
       error);
   if (ok && !beyond.empty()) {
     *error = beyond;
+    return false;
+  }
+  return ok;
+}
+
+bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error) {
+  std::string refused;
+  bool ok = SimStore::instance().run(
+      [&](SimSystemState &s) {
+        if (controller >= s.controllers.size()) {
+          refused = "there is no controller " + std::to_string(controller);
+          return false;
+        }
+        SimController &c = s.controllers[controller];
+        bool done = false;
+        switch (what) {
+          case DriveEvent::kFail: done = fwFailDrive(s, c, device, &refused); break;
+          case DriveEvent::kPull: done = fwPullDrive(s, c, device, &refused); break;
+          case DriveEvent::kInsert: done = fwInsertDrive(s, c, device, &refused); break;
+        }
+        if (!done) refused = "controller " + std::to_string(controller) + ": " + refused;
+        return done;
+      },
+      error);
+  if (ok && !refused.empty()) {
+    *error = refused;
     return false;
   }
   return ok;

@@ -171,7 +171,34 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
     if (d.enclosureDeviceId != 0xFFFF && enclosureIndex(c, d.enclosureDeviceId) < 0)
       return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
   }
+  // A pulled drive keeps its id for when it is put back; arrays and spares
+  // cannot name it (its array row is missing).
+  for (const SimPulledDrive &p : c.pulled) {
+    const std::string drv = where + "pulled drive " + std::to_string(p.drive.deviceId);
+    if (p.drive.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
+    if (!ids.insert(p.drive.deviceId).second) return refuse(error, drv + ": device id used twice");
+    if (inAnyArray(c, p.drive.deviceId) || findSpare(c, p.drive.deviceId))
+      return refuse(error, drv + ": a drive out of its slot cannot be in an array or a spare");
+  }
   if (!configConsistent(c, c.arrays, c.lds, c.spares, false, where, error)) return false;
+  // A virtual drive cannot be optimal when one of its drives has failed or
+  // is missing. (A drive edited into a rebuild or offline is taken as the
+  // firmware's business of the moment.)
+  for (const SimLd &l : c.lds) {
+    if (l.params.state != kQdxLdOptimal) continue;
+    const std::string vd = where + "virtual drive " + std::to_string(l.props.targetId) + " is " +
+                           ldStateText(l.params.state) + " while ";
+    for (const SimSpan &s : l.spans) {
+      const SimArray *a = findArray(c, s.arrayRef);
+      for (uint16_t id : a ? a->members : std::vector<uint16_t>{}) {
+        if (id == kQdxMissingDrive)
+          return refuse(error, vd + "a drive of its array " + std::to_string(s.arrayRef) + " is missing");
+        const SimDrive *d = findDrive(c, id);
+        if (d && d->state == kQdxPdFailed)
+          return refuse(error, vd + "its drive " + std::to_string(id) + " is " + pdStateText(d->state));
+      }
+    }
+  }
   for (size_t k = 0; k < c.foreign.size(); ++k) {
     const SimForeignConfig &f = c.foreign[k];
     if (!configConsistent(c, f.arrays, f.lds, f.spares, true,

@@ -543,6 +543,13 @@ void readController(const json &j, uint32_t now, SimController *c) {
   if (c->records["dpmSettings"][0] != 0)
     for (SimDrive &dr : c->drives)
       if (dr.dpm.countedTo == 0) dr.dpm.countedTo = now;
+  for (const json &p : member(j, "pulledDrives", kEmptyArray)) {
+    SimPulledDrive pd;
+    readDrive(member(p, "drive", kEmptyObject), &pd.drive);
+    pd.arrayRef = static_cast<uint16_t>(num(p, "array", 0xFFFF));
+    pd.row = static_cast<uint16_t>(num(p, "row", 0));
+    c->pulled.push_back(pd);
+  }
   readArrays(j, &c->arrays);
   for (const json &l : member(j, "lds", kEmptyArray)) {
     SimLd ld;
@@ -611,6 +618,12 @@ json writeController(const SimController &c) {
   for (const SimEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
   j["drives"] = json::array();
   for (const SimDrive &d : c.drives) j["drives"].push_back(writeDrive(d));
+  // Written only when a drive is out, so that other states read as before.
+  if (!c.pulled.empty()) {
+    j["pulledDrives"] = json::array();
+    for (const SimPulledDrive &p : c.pulled)
+      j["pulledDrives"].push_back({{"drive", writeDrive(p.drive)}, {"array", p.arrayRef}, {"row", p.row}});
+  }
   j["arrays"] = writeArrays(c.arrays);
   j["lds"] = json::array();
   for (const SimLd &l : c.lds) j["lds"].push_back(writeLd(l));

@@ -210,6 +210,14 @@ struct SimSecurity {
   uint8_t pendingMode = 0;
 };
 
+// A drive pulled from its slot, kept as it was so that it can be put back;
+// the array row it left, if it was a member.
+struct SimPulledDrive {
+  SimDrive drive;
+  uint16_t arrayRef = 0xFFFF;       // 0xFFFF: it was no array member
+  uint16_t row = 0;
+};
+
 struct SimController {
   SimPath path;
   uint16_t hostNo = 0;
@@ -225,6 +233,7 @@ struct SimController {
   std::map<std::string, Bytes> records;  // kept firmware records by name
   std::vector<SimEnclosure> enclosures;
   std::vector<SimDrive> drives;
+  std::vector<SimPulledDrive> pulled;  // out of their slots; the firmware does not see them
   std::vector<SimArray> arrays;
   std::vector<SimLd> lds;
   std::vector<SimSpare> spares;

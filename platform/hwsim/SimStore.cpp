@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/QzHost.h"
 #include "platform/hwsim/RaidFirmware.h"
@@ -299,7 +300,7 @@ bool SimStore::lockFile(const std::string &path, std::string *error) {
   const std::string lockPath = path + ".lock";
   // A child of fork() shares the parent's open lock file, and with it the
   // lock itself: it opens its own.
-  const pid_t self = getpid();
+  const pid_t self = selfPid();
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (lockFd_ >= 0 && (lockPath_ != lockPath || lockOwner_ != self)) {
       close(lockFd_);
@@ -395,6 +396,7 @@ bool SimStore::createDefault(const std::string &path, std::string *error) {
   if (!saveLocked(path, fresh, error)) return false;
   state_ = std::move(fresh);
   loaded_ = true;
+  newVersion();
   return true;
 }
 
@@ -460,6 +462,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   fwCatchUp(s);
   state_ = std::move(s);
   loaded_ = true;
+  newVersion();
   loadError_.clear();
   syncRoot(path, locked);
   return true;
@@ -522,12 +525,23 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
         unlockFile();
         return false;
       }
+      newVersion();
     }
     unlockFile();
     posts.swap(pending_);
   }
   for (const std::string &key : posts) post(key);
   return true;
+}
+
+void SimStore::newVersion() {
+  static std::atomic<uint64_t> last{0};
+  version_ = ++last;
+}
+
+uint64_t SimStore::keptVersion() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return loaded_ && loadedPath_ == statePath() ? version_ : 0;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
@@ -551,6 +565,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
   if (ok) {
     state_ = std::move(s);
     loaded_ = true;
+    newVersion();
     unlink(journalPath(path).c_str());
     unlink(oldJournalPath(path).c_str());
   } else {

@@ -15,6 +15,7 @@
 #ifndef HWSIM_SIM_STORE_H
 #define HWSIM_SIM_STORE_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -53,6 +54,13 @@ class SimStore {
   bool journal(nlohmann::json *entries, std::string *error);
   bool clearJournal(std::string *error);
 
+  // The version of the state this process holds: another number whenever
+  // it loads or writes another state; 0 while it holds none or QOV_SIM_STATE
+  // names another file. Looks at nothing but the process's memory.
+  uint64_t keptVersion();
+  // The same, for a caller inside read() or run().
+  uint64_t keptVersionHeld() const { return version_; }
+
   std::string statePath() const;
   std::string runtimeDir() const;   // <state>.d
   std::string rootDir() const;      // generated /proc, /sys, /dev, /etc tree
@@ -86,6 +94,7 @@ class SimStore {
   void generateRoot(const std::string &path, const SimSystemState &state);
   void appendJournal(const std::string &path, const std::vector<nlohmann::json> &entries);
   void post(const std::string &key);
+  void newVersion();
 
   std::mutex mutex_;
   // The kept state: of which file and which version, and whether it loaded.
@@ -97,6 +106,7 @@ class SimStore {
   std::string loadError_;    // why that version could not be loaded
   int keptFd_ = -1;          // the file that version was read from
   SimSystemState state_;
+  uint64_t version_ = 0;     // of state_; see keptVersion()
   // The lock file, kept open while the path stays the same.
   std::string lockPath_;
   int lockFd_ = -1;

@@ -2,6 +2,7 @@
 // serve: shows where it lives, resets it, shows it, moves its clock and
 // sets test hooks. The system is the state file named by QOV_SIM_STATE, or
 // the per-user default system.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -32,6 +33,9 @@ const char kUsage[] =
     "                                learn cycles progress and complete with it\n"
     "  host-version VERSION          set the host product version (e.g. 6.7.0, 4.1.0)\n"
     "  journal on|off|show           record the commands the drivers receive\n"
+    "  drive fail|pull|insert CONTROLLER DEVICE\n"
+    "                                a drive (device id) of a controller (as show numbers them)\n"
+    "                                fails, is pulled from its slot or is put back\n"
     "  hook status OPCODE STATUS [CONTROLLER [COUNT]]\n"
     "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
     "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
@@ -177,6 +181,14 @@ int show() {
       if (d.value("powerState", 0) != 0) extra += " spun-down";
       if (!extra.empty()) std::printf("              %s\n", extra.c_str());
     }
+    if (c.contains("pulledDrives"))
+      for (const json &p : c["pulledDrives"]) {
+        const json &d = p["drive"];
+        std::string where = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
+                                                           std::to_string(d["slot"].get<int>())
+                                                     : "direct";
+        std::printf("  drive %3d %-8s pulled\n", d["deviceId"].get<int>(), where.c_str());
+      }
     for (const json &l : c["lds"]) {
       std::string spans;
       for (const json &sp : l["spans"]) spans += " array " + std::to_string(sp["array"].get<int>());
@@ -310,6 +322,22 @@ int main(int argc, char **argv) {
     }
   }
   if (cmd == "hook" && !rest.empty()) return hook(rest);
+  if (cmd == "drive" && rest.size() == 3) {
+    const ctl::DriveEvent what = rest[0] == "fail"   ? ctl::DriveEvent::kFail
+                                 : rest[0] == "pull" ? ctl::DriveEvent::kPull
+                                                     : ctl::DriveEvent::kInsert;
+    unsigned long long controller = 0, device = 0;
+    if (rest[0] != "fail" && rest[0] != "pull" && rest[0] != "insert") {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    if (!toUint(rest[1], &controller)) return fail("bad controller " + rest[1]);
+    if (!toUint(rest[2], &device) || device >= 0xFFFF) return fail("bad device id " + rest[2]);
+    return ctl::driveEvent(what, static_cast<size_t>(std::min<unsigned long long>(controller, SIZE_MAX)),
+                           static_cast<uint16_t>(device), &error)
+               ? 0
+               : fail(error);
+  }
   std::fputs(kUsage, stderr);
   return 2;
 }

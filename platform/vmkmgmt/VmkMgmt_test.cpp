@@ -1,4 +1,8 @@
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -47,6 +51,37 @@ TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
   simtest::QdxSignature s1(1);
   vmk_MgmtUserHandle h = nullptr;
   EXPECT_NE(vmk_MgmtUserInit(&s1.sig, 0, &h), 0);
+}
+
+TEST_F(MgmtTest, NamesNoDriverOffersAreRefusedAsTheStateHeldSays) {
+  auto opens = [](uint32_t instance) {
+    simtest::QdxSignature s(instance);
+    vmk_MgmtUserHandle h = nullptr;
+    errno = 0;
+    const int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
+    if (rc == 0) EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+    else EXPECT_EQ(errno, ENOENT) << instance;
+    return rc == 0;
+  };
+  EXPECT_TRUE(opens(0));
+  for (uint32_t i = 1; i < 1024; ++i) ASSERT_FALSE(opens(i)) << i;
+  // A state this process writes offers its own instances at once.
+  nlohmann::json s = state();
+  s["controllers"][0]["path"]["instance"] = 5;
+  resetTo(s.dump());
+  EXPECT_FALSE(opens(0));
+  EXPECT_TRUE(opens(5));
+  // Another process's state is taken when this process next brings its
+  // state up to date, as every request that reaches a driver does.
+  s["controllers"][0]["path"]["instance"] = 7;
+  const std::string path = std::getenv("QOV_SIM_STATE");
+  {
+    std::ofstream out(path + ".new");
+    out << s.dump();
+  }
+  ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  EXPECT_FALSE(opens(5));
+  EXPECT_TRUE(opens(7));
 }
 
 TEST_F(MgmtTest, DriverCallbacksDescribeTheAdapter) {

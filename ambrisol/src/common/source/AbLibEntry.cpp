@@ -370,6 +370,7 @@ extern "C" uint32_t ExitLib() {
   CleanLibrary();
   if (initialised) OSSpecificUninitialize();
   gExitLib = 1;
+  ABReleaseLowBlocks();
   // Later calls find an uninitialised library (0x801A); a new InitLib
   // starts from scratch.
   resetToLoadState();

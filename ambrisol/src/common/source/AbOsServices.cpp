@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -36,6 +38,57 @@ const AB_OS_PORT *gPort = &kABRealOsPort;
 // Low allocations keep their mapping size in front of the block.
 constexpr size_t kLowHeader = 16;
 
+// Freed low blocks are kept for the next packets: mapping low memory for
+// every command and unmapping it afterwards built and tore down page tables
+// each time, and every unmap flushed the address caches of all the
+// library's threads, which cost most of a run. A few blocks up to a bound
+// are kept; the library's end releases them.
+constexpr size_t kLowKept = 8;
+constexpr size_t kLowKeptLargest = size_t{1} << 20;
+
+struct LowBlocks {
+  std::mutex mutex;
+  void *base[kLowKept] = {};
+  size_t size[kLowKept] = {};
+  size_t count = 0;
+};
+
+LowBlocks &lowBlocks() {
+  static LowBlocks blocks;
+  return blocks;
+}
+
+size_t pageRounded(size_t n) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (n + page - 1) / page * page;
+}
+
+// The smallest kept block that holds total bytes, taken out of the pool.
+void *takeKeptBlock(size_t total) {
+  LowBlocks &kept = lowBlocks();
+  std::lock_guard<std::mutex> hold(kept.mutex);
+  size_t best = kept.count;
+  for (size_t i = 0; i < kept.count; ++i)
+    if (kept.size[i] >= total && (best == kept.count || kept.size[i] < kept.size[best])) best = i;
+  if (best == kept.count) return nullptr;
+  void *p = kept.base[best];
+  --kept.count;
+  kept.base[best] = kept.base[kept.count];
+  kept.size[best] = kept.size[kept.count];
+  return p;
+}
+
+bool keepBlock(void *base, size_t total) {
+  if (total > kLowKeptLargest) return false;
+  LowBlocks &kept = lowBlocks();
+  std::lock_guard<std::mutex> hold(kept.mutex);
+  if (kept.count == kLowKept) return false;
+  kept.base[kept.count] = base;
+  kept.size[kept.count] = total;
+  ++kept.count;
+  return true;
+}
+
 }  // namespace
 
 const AB_OS_PORT kABRealOsPort = {realOpen,  realClose,      realIoctl, realFcntl, realRead,
@@ -46,10 +99,19 @@ extern "C" void ABSetOsPort(const AB_OS_PORT *port) { gPort = port ? port : &kAB
 extern "C" const AB_OS_PORT *ABGetOsPort(void) { return gPort; }
 
 void *ABAllocLow(size_t size) {
-  size_t total = size + kLowHeader;
-  void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  std::memcpy(p, &total, sizeof total);
+  if (size > SIZE_MAX / 2) return nullptr;
+  const size_t want = pageRounded(size + kLowHeader);
+  void *p = takeKeptBlock(want);
+  size_t total = 0;
+  if (p) {
+    std::memcpy(&total, p, sizeof total);
+    std::memset(static_cast<uint8_t *>(p) + kLowHeader, 0, size);
+  } else {
+    total = want;
+    p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    std::memcpy(p, &total, sizeof total);
+  }
   return static_cast<uint8_t *>(p) + kLowHeader;
 }
 
@@ -58,7 +120,20 @@ void ABFreeLow(void *p) {
   uint8_t *base = static_cast<uint8_t *>(p) - kLowHeader;
   size_t total = 0;
   std::memcpy(&total, base, sizeof total);
-  munmap(base, total);
+  if (!keepBlock(base, total)) munmap(base, total);
+}
+
+size_t ABKeptLowBlocks() {
+  LowBlocks &kept = lowBlocks();
+  std::lock_guard<std::mutex> hold(kept.mutex);
+  return kept.count;
+}
+
+void ABReleaseLowBlocks() {
+  LowBlocks &kept = lowBlocks();
+  std::lock_guard<std::mutex> hold(kept.mutex);
+  for (size_t i = 0; i < kept.count; ++i) munmap(kept.base[i], kept.size[i]);
+  kept.count = 0;
 }
 
 extern "C" uint32_t ABInitMutex(pthread_mutex_t *mutex) {

@@ -60,8 +60,11 @@ const AB_OS_PORT *ABGetOsPort(void);
 }
 
 // Buffers whose addresses travel in 32-bit driver packet fields: zeroed,
-// below 4 GiB; null on failure.
+// below 4 GiB; null on failure. Freed blocks are kept for reuse until
+// ABReleaseLowBlocks (the library's end) unmaps them.
 void *ABAllocLow(size_t size);
 void ABFreeLow(void *p);
+size_t ABKeptLowBlocks();
+void ABReleaseLowBlocks();
 
 #endif

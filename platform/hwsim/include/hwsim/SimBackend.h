@@ -64,6 +64,13 @@ struct MgmtSignatureDesc {
 
 // Finds the driver instance that offers exactly this interface.
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance);
+// The interface names the simulated drivers offer, and the version of the
+// state they were read from (see keptStateVersion).
+int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version);
+// The version of the state this process holds: another number whenever it
+// loads or writes another state, 0 while it holds none. Costs no look at
+// the state file.
+uint64_t keptStateVersion();
 // Runs kernel callback `callbackId` of an opened instance.
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
                const uint32_t *paramSizes);

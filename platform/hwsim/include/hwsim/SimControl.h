@@ -27,6 +27,12 @@ bool readState(nlohmann::json *state, std::string *error);
 bool editState(const std::function<bool(nlohmann::json &)> &fn, std::string *error);
 
 bool advanceClock(uint32_t seconds, std::string *error);
+
+// What happens to a drive from outside: it fails, is pulled from its slot
+// or is put back. `controller` is the controller's place in the state
+// (as "qov-sim show" numbers them), `device` the drive's device id.
+enum class DriveEvent { kFail, kPull, kInsert };
+bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error);
 // Turns the journal on (emptied) or off.
 bool setJournal(bool enabled, std::string *error);
 bool journal(nlohmann::json *entries, std::string *error);

@@ -1,0 +1,179 @@
+// Drives failing, leaving their slots and going back, on the model of the
+// default system's first controller: enclosure 252, a RAID 1 of hard disks
+// 8 and 9 (array 0), a RAID 5 of solid-state drives 12-14 (array 1), the
+// global hot spare 10 (a hard disk), unconfigured drives 11 and 15-19.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/hwsim/DriveFaults.h"
+#include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/SimStore.h"
+
+namespace hwsim {
+namespace {
+
+class DriveFaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(loadStateText(defaultFixture(), &s_, &error)) << error;
+    seq_ = c().eventLog.nextSeq;
+  }
+  SimController &c() { return s_.controllers[0]; }
+  uint16_t stateOf(uint16_t id) {
+    const SimDrive *d = findDrive(c(), id);
+    return d ? d->state : 0xFFFF;
+  }
+  uint8_t ldState(uint8_t target) { return findLd(c(), target)->params.state; }
+  // Event codes logged since the last call.
+  std::vector<uint32_t> events() {
+    std::vector<uint32_t> codes;
+    for (const VZ_EVT_DETAIL &e : c().eventLog.events)
+      if (e.seqNum >= seq_) codes.push_back(e.code);
+    seq_ = c().eventLog.nextSeq;
+    return codes;
+  }
+  // The state as a file would hold it, loaded again.
+  bool reloads(std::string *error) {
+    nlohmann::json doc;
+    stateToJson(s_, &doc);
+    SimSystemState again;
+    return loadStateText(doc.dump(), &again, error);
+  }
+
+  SimSystemState s_;
+  uint32_t seq_ = 0;
+  std::string error_;
+};
+
+TEST_F(DriveFaultsTest, AFailedMemberIsReplacedByTheHotSpare) {
+  ASSERT_TRUE(fwFailDrive(s_, c(), 9, &error_)) << error_;
+  EXPECT_EQ(ldState(0), kQdxLdDegraded);
+  EXPECT_EQ(stateOf(9), kQdxPdUnconfiguredBad);
+  EXPECT_EQ(stateOf(10), kQdxPdRebuild);
+  EXPECT_EQ(findArray(c(), 0)->members, (std::vector<uint16_t>{8, 10}));
+  EXPECT_TRUE(c().spares.empty());
+  // Failed, virtual drive degraded, failed drive unconfigured bad, spare
+  // rebuilding, rebuild started.
+  EXPECT_EQ(events(), (std::vector<uint32_t>{114, 81, 114, 114, 106}));
+  EXPECT_TRUE(reloads(&error_)) << error_;
+  // The drive rebuilding fails in turn: its rebuild fails, no spare is left.
+  ASSERT_TRUE(fwFailDrive(s_, c(), 10, &error_)) << error_;
+  EXPECT_EQ(events(), (std::vector<uint32_t>{102, 114}));
+  EXPECT_EQ(stateOf(10), kQdxPdFailed);
+  EXPECT_FALSE(c().drives[2].ops[kPdOpRebuild].active);
+  EXPECT_FALSE(fwFailDrive(s_, c(), 10, &error_));
+  EXPECT_EQ(error_, "drive 10 has failed already");
+  EXPECT_FALSE(fwFailDrive(s_, c(), 77, &error_));
+  EXPECT_EQ(error_, "drive 77 is not attached");
+  EXPECT_TRUE(events().empty());
+}
+
+TEST_F(DriveFaultsTest, DrivesOutsideArraysFailUnconfiguredBad) {
+  ASSERT_TRUE(fwFailDrive(s_, c(), 10, &error_)) << error_;
+  EXPECT_EQ(stateOf(10), kQdxPdUnconfiguredBad);
+  EXPECT_TRUE(c().spares.empty());
+  EXPECT_EQ(events(), (std::vector<uint32_t>{136, 114}));  // spare disabled, state change
+  ASSERT_TRUE(fwFailDrive(s_, c(), 11, &error_)) << error_;
+  EXPECT_EQ(stateOf(11), kQdxPdUnconfiguredBad);
+  EXPECT_EQ(events(), (std::vector<uint32_t>{114}));
+  // With no spare left a failed member leaves the virtual drive degraded.
+  ASSERT_TRUE(fwFailDrive(s_, c(), 8, &error_)) << error_;
+  EXPECT_EQ(stateOf(8), kQdxPdFailed);
+  EXPECT_EQ(ldState(0), kQdxLdDegraded);
+}
+
+TEST_F(DriveFaultsTest, APulledMemberLeavesAMissingRowAndTakesItBack) {
+  ASSERT_TRUE(fwPullDrive(s_, c(), 13, &error_)) << error_;
+  EXPECT_EQ(findDrive(c(), 13), nullptr);
+  ASSERT_EQ(c().pulled.size(), 1u);
+  EXPECT_EQ(c().pulled[0].arrayRef, 1);
+  EXPECT_EQ(c().pulled[0].row, 1);
+  EXPECT_EQ(findArray(c(), 1)->members, (std::vector<uint16_t>{12, kQdxMissingDrive, 14}));
+  EXPECT_EQ(ldState(1), kQdxLdDegraded);
+  // The hard-disk spare does not take a row of solid-state drives.
+  EXPECT_EQ(stateOf(10), kQdxPdHotSpare);
+  EXPECT_EQ(events(), (std::vector<uint32_t>{112, 114, 81}));
+  EXPECT_TRUE(reloads(&error_)) << error_;
+  EXPECT_FALSE(fwPullDrive(s_, c(), 13, &error_));
+  EXPECT_EQ(error_, "drive 13 is not attached");
+  EXPECT_FALSE(fwInsertDrive(s_, c(), 12, &error_));
+  EXPECT_EQ(error_, "drive 12 is not out of its slot");
+
+  ASSERT_TRUE(fwInsertDrive(s_, c(), 13, &error_)) << error_;
+  EXPECT_TRUE(c().pulled.empty());
+  EXPECT_EQ(findArray(c(), 1)->members, (std::vector<uint16_t>{12, 13, 14}));
+  EXPECT_EQ(stateOf(13), kQdxPdRebuild);
+  // Back in the list in device-id order.
+  EXPECT_EQ(c().drives[5].deviceId, 13);
+  EXPECT_EQ(events(), (std::vector<uint32_t>{91, 114, 114, 106}));
+  EXPECT_EQ(ldState(1), kQdxLdDegraded);
+}
+
+TEST_F(DriveFaultsTest, ADriveWhoseRowWasTakenComesBackUnconfigured) {
+  ASSERT_TRUE(fwPullDrive(s_, c(), 9, &error_)) << error_;
+  EXPECT_EQ(findArray(c(), 0)->members, (std::vector<uint16_t>{8, 10}));
+  events();
+  ASSERT_TRUE(fwInsertDrive(s_, c(), 9, &error_)) << error_;
+  EXPECT_EQ(stateOf(9), kQdxPdUnconfiguredBad);
+  EXPECT_EQ(events(), (std::vector<uint32_t>{91, 114}));
+  // A pulled spare is a spare no more; pulled unconfigured drives come back
+  // as they were.
+  SetUp();
+  ASSERT_EQ(stateOf(10), kQdxPdHotSpare);
+  ASSERT_TRUE(fwPullDrive(s_, c(), 10, &error_)) << error_;
+  EXPECT_TRUE(c().spares.empty());
+  ASSERT_TRUE(fwPullDrive(s_, c(), 11, &error_)) << error_;
+  ASSERT_TRUE(fwInsertDrive(s_, c(), 11, &error_)) << error_;
+  EXPECT_EQ(stateOf(11), kQdxPdUnconfiguredGood);
+  // A drive that took the slot meanwhile keeps it.
+  findDrive(c(), 11)->slot = 2;  // drive 11 into the slot drive 10 left
+  EXPECT_FALSE(fwInsertDrive(s_, c(), 10, &error_));
+  EXPECT_EQ(error_, "slot 252:2 holds drive 11");
+  findDrive(c(), 11)->slot = 3;
+  ASSERT_TRUE(fwInsertDrive(s_, c(), 10, &error_)) << error_;
+  EXPECT_EQ(stateOf(10), kQdxPdUnconfiguredGood);
+}
+
+TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
+  struct Case {
+    const char *what;
+    std::function<void(SimController &)> spoil;
+    const char *error;
+  };
+  const Case cases[] = {
+      {"failed member of an optimal virtual drive", [](SimController &c) { findDrive(c, 9)->state = kQdxPdFailed; },
+       "controller 0: virtual drive 0 is OPTIMAL(3) while its drive 9 is FAILED(11)"},
+      {"missing row of an optimal virtual drive",
+       [](SimController &c) { findArray(c, 1)->members[2] = kQdxMissingDrive; },
+       "controller 0: virtual drive 1 is OPTIMAL(3) while a drive of its array 1 is missing"},
+      {"pulled drive whose id a drive has",
+       [](SimController &c) { c.pulled.push_back(SimPulledDrive{*findDrive(c, 11), 0xFFFF, 0}); },
+       "controller 0: pulled drive 11: device id used twice"},
+      {"pulled drive still a member",
+       [](SimController &c) {
+         SimPulledDrive p{*findDrive(c, 12), 1, 0};
+         c.drives.erase(c.drives.begin() + 4);
+         c.pulled.push_back(p);
+       },
+       "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
+  };
+  for (const Case &k : cases) {
+    SetUp();
+    k.spoil(c());
+    EXPECT_FALSE(reloads(&error_)) << k.what;
+    EXPECT_EQ(error_, k.error) << k.what;
+  }
+  // A member offline or rebuilding under an optimal virtual drive is the
+  // firmware's business of the moment, not a contradiction.
+  SetUp();
+  findDrive(c(), 9)->state = kQdxPdRebuild;
+  EXPECT_TRUE(reloads(&error_)) << error_;
+}
+
+}  // namespace
+}  // namespace hwsim
