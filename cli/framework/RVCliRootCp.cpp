@@ -11,6 +11,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpFactory.h"
 #include "cli/framework/CpRegistration.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "cli/services/DocumentTree.h"
@@ -94,7 +95,12 @@ CommandProcessor* RVCliRootCp::create(unsigned short controllerType) {
 ArrayList<unsigned short>* RVCliRootCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids == nullptr) return nullptr;
-  for (unsigned short verb : kVerbs) ids->add(verb);
+  for (unsigned short verb : kVerbs) {
+    // quendixkl numbers TOKEN_ERASE past the registry's slots; no command of
+    // its grammar has that verb.
+    if (kOlderBuild && verb >= kCpRegistrySlots) continue;
+    ids->add(verb);
+  }
   return ids;
 }
 

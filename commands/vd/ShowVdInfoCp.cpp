@@ -10,6 +10,7 @@
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -17,7 +18,7 @@ using namespace vdcmd;
 
 namespace {
 
-constexpr unsigned short kCpidShowVdInfo = 26;
+constexpr unsigned short kCpidShowVdInfo = TOKEN_CPID_SHOW_VD_INFO;
 
 struct OperationColumns {
   std::uint8_t code;
