@@ -58,3 +58,76 @@ function(qov_unit_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${wd})
 endfunction()
+
+# quendixkl, the older build of quendix, compiles the same sources again
+# with QOV_OLDER_BUILD=1 (cli/services/BuildVariant.h) against its own token
+# numbering, written at build time into QOV_OLDER_BUILD_INCLUDE_DIR.
+set(QOV_OLDER_BUILD_INCLUDE_DIR ${CMAKE_BINARY_DIR}/olderbuild/include)
+set(QOV_OLDER_BUILD_TOKEN_HEADER
+    ${QOV_OLDER_BUILD_INCLUDE_DIR}/cli/frontend/OlderBuildTokenCodeList.h)
+# The libraries built twice, each as <name>_kl for quendixkl.
+set(QOV_OLDER_BUILD_LIBRARIES
+    qov_cli_frontend qov_cli_framework qov_model qov_data qov_commands qov_legacy
+    qov_legacy_processors)
+
+# qov_older_build_source(<target> <file> <replacement>): quendixkl's copy
+# of <target> uses <replacement> (a source or include directory generated
+# for quendixkl) in place of <file>.
+function(qov_older_build_source target original replacement)
+  set_property(TARGET ${target} APPEND PROPERTY QOV_OLDER_BUILD_SOURCES "${original}=${replacement}")
+endfunction()
+
+# The item with every library of QOV_OLDER_BUILD_LIBRARIES renamed to its
+# quendixkl copy and every file replaced as qov_older_build_source says.
+function(qov_older_build_map out target)
+  get_target_property(pairs ${target} QOV_OLDER_BUILD_SOURCES)
+  set(result "")
+  foreach(item IN LISTS ARGN)
+    foreach(library IN LISTS QOV_OLDER_BUILD_LIBRARIES)
+      string(REGEX REPLACE "(^|[^A-Za-z0-9_])${library}($|[^A-Za-z0-9_])" "\\1${library}_kl\\2"
+             item "${item}")
+    endforeach()
+    if(pairs)
+      foreach(pair IN LISTS pairs)
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 from)
+        list(GET pair 1 to)
+        if(item STREQUAL from)
+          set(item ${to})
+        endif()
+      endforeach()
+    endif()
+    list(APPEND result "${item}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# qov_older_build_library(<target>): <target>_kl, the same static library
+# for quendixkl: its sources (with the replacements), include directories,
+# definitions and links (to the quendixkl copies), plus QOV_OLDER_BUILD=1
+# and the directory of quendixkl's token list for it and its users.
+function(qov_older_build_library target)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(absolute "")
+  foreach(source IN LISTS sources)
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source ${source_dir}/${source})
+    endif()
+    list(APPEND absolute ${source})
+  endforeach()
+  qov_older_build_map(sources ${target} ${absolute})
+  add_library(${target}_kl STATIC ${sources})
+  foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES COMPILE_DEFINITIONS
+                   INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES
+                   INTERFACE_LINK_LIBRARIES LINK_INTERFACE_MULTIPLICITY)
+    get_target_property(value ${target} ${property})
+    if(value)
+      qov_older_build_map(value ${target} ${value})
+      set_property(TARGET ${target}_kl PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  target_compile_definitions(${target}_kl PUBLIC QOV_OLDER_BUILD=1)
+  target_include_directories(${target}_kl PUBLIC ${QOV_OLDER_BUILD_INCLUDE_DIR})
+  add_dependencies(${target}_kl qov_older_build_generated)
+endfunction()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/FileIO.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
@@ -168,7 +169,7 @@ int CliVersionCp::printCtrlVersion() {
 }
 
 int CliVersionCp::printCliVersion() {
-  ctPrintText(format("\n      Brevlox SAS RAID Management Tool  Ver %s\n\n", "1.16.01 Feb 12, 2015").c_str());
+  ctPrintText(format("\n      Brevlox SAS RAID Management Tool  Ver %s\n\n", kOlderBuild ? "1.20.05 Mar 14, 2016" : "1.16.01 Feb 12, 2015").c_str());
   ctPrintText("    (c) Copyright 2015, QOV. All Rights Reserved.\n");
   return 0;
 }

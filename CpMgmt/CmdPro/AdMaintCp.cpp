@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
 #include "model/controller/Controller.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
@@ -26,6 +27,11 @@ int AdpShutDownCp::process(CpController* controller, ParsedObject* command) {
   const int index = command->getControllerIndex();
   Adapter* adapter = legacycp::adapterOf(controller, index, true);
   if (adapter == nullptr) return -1;
+  // quendixkl offers no controller shutdown.
+  if (kOlderBuild) {
+    printMessage(0x1, "Unsupported command");
+    return -1;
+  }
   const int status = adapter->shutdownController(1);
   if (status != 0) {
     printMessage(0x31f04, index);

@@ -11,6 +11,7 @@
 #include "cli/services/ArrayList.h"
 #include "cli/framework/CommandProcessor.h"
 #include "cli/framework/CpRegistration.h"
+#include "cli/frontend/TokenCodes.h"
 #include "legacy/ParsedRecords.h"
 
 class Adapter;
@@ -33,7 +34,8 @@ class LegacyProcessor : public Base {
   static ArrayList<unsigned short>* getRegistrationIds() {
     auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
     if (ids == nullptr) return nullptr;
-    for (unsigned short code : X::kCommandTokens) ids->add(code);
+    // Registered under the front end's codes (the same in quendix).
+    for (unsigned short code : X::kCommandTokens) ids->add(fromLegacyLayerCode(code));
     return ids;
   }
 };

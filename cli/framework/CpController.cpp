@@ -4,6 +4,7 @@
 
 #include "cli/framework/CommandProcessor.h"
 #include "cli/framework/CpFactory.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/controller/Controller.h"
 #include "cli/frontend/ParsedObject.h"
@@ -151,5 +152,6 @@ void registerControllerProcessors() {
   if (!pending) return;
   pending = false;
   CpControllerRegistration<VorUriHwrCpController> raid;
-  CpControllerRegistration<ITCpController> adapter;
+  // quendixkl serves RAID controllers alone.
+  if constexpr (!kOlderBuild) CpControllerRegistration<ITCpController> adapter;
 }

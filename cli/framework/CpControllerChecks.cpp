@@ -28,7 +28,8 @@ constexpr int kStatusCtrlInfoUnreadable = 99;
 constexpr std::uint32_t kOemDriveWording = 2;
 constexpr int kObjectTypeNoController = 8;
 
-// Firmware flash, NVRAM and XD run on a controller whatever its state.
+// Firmware flash, NVRAM and XD run on a controller whatever its state (older
+// syntax command words, in the numbering its records carry).
 constexpr std::uint16_t kCmdAdapterFwFlash = 56;
 constexpr std::uint16_t kCmdAdapterNvram = 21;
 constexpr std::uint16_t kCmdXd = 141;

@@ -11,6 +11,7 @@
 #include "cli/framework/CpRegistrationTables.h"
 #include "cli/frontend/DavUruvManager.h"
 #include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/frontend/FrontEndState.h"
@@ -21,6 +22,7 @@
 #include "cli/services/ReportOutput.h"
 #include "cli/services/ReportWriters.h"
 #include "cli/frontend/RunStatus.h"
+#include "cli/frontend/TokenCodes.h"
 #include "cli/frontend/VendorFilter.h"
 
 namespace {
@@ -33,14 +35,16 @@ constexpr std::uint32_t kMsgNoCpController = 0x30004;
 constexpr std::uint32_t kMsgCpControllerFailed = 0x30005;
 constexpr std::uint32_t kMsgControllerCount = 0x31001;
 
-// Command ids the manager treats apart.
+// Command ids the manager treats apart: the older syntax's command words,
+// as its records carry them (the older-syntax layer's numbering, the same
+// in both programs), and the object syntax's help verb.
 constexpr std::uint16_t kCmdVersion = 1;
 constexpr std::uint16_t kCmdAdapterCount = 3;
 constexpr std::uint16_t kCmdVdCount = 22;
 constexpr std::uint16_t kCmdPdCount = 31;
 constexpr std::uint16_t kCmdAdapterInfoCompare = 98;
 constexpr std::uint16_t kCmdHelp = 137;
-constexpr std::uint16_t kCmdObjectHelp = 138;
+constexpr std::uint16_t kCmdObjectHelp = TOKEN_HELP_RVCLI;
 constexpr std::uint16_t kCmdHelpH = 158;
 constexpr std::uint16_t kCmdHelpQuestion = 167;
 
@@ -89,6 +93,8 @@ void setIndex(Controller* controller, std::uint32_t index) {
 }
 
 void registerProcessorTables(const CpController* cp) {
+  // quendixkl's command driver registers them before its first parse.
+  if constexpr (kOlderBuild) return;
   runLegacyProcessorRegistration();
   const Controller* controller = cp->getController();
   if (controller != nullptr && isAdapter(controller)) {

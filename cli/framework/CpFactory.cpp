@@ -7,8 +7,10 @@
 #include "cli/framework/CommandProcessor.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/frontend/ParsedObject.h"
+#include "cli/frontend/TokenCodes.h"
 
 namespace {
 
@@ -78,7 +80,11 @@ void CpFactory::registerCreator(std::uint16_t commandId, const CpCreator& creato
 
 CommandProcessor* CpFactory::create(CpController* /*controller*/, ParsedObject* command) {
   if (command == nullptr) return nullptr;
-  return createFromSlot(slots_, command->getCommandId(), 0);
+  // An older-syntax record carries its command word in the older-syntax
+  // layer's numbering; its processors are registered under the front end's.
+  const std::uint16_t id = command->isObjectSyntax() ? command->getCommandId()
+                                                     : fromLegacyLayerCode(command->getCommandId());
+  return createFromSlot(slots_, id, 0);
 }
 
 std::uint8_t CpFactory::getCreatorCount(std::uint16_t commandId) const {
@@ -91,7 +97,15 @@ CpSubFactory* CpSubFactory::getInstance() {
 }
 
 void CpSubFactory::registerCreator(std::uint16_t cpid, const CpCreator& creator) {
-  appendCreator(slots_, kCreatorsPerSlot, cpid, creator);
+  if constexpr (kOlderBuild) {
+    // quendixkl keeps one creator per id, the later one; an id without a
+    // slot is ignored without a word.
+    if (cpid >= kCpRegistrySlots) return;
+    slots_[cpid].creators[0] = creator;
+    slots_[cpid].count = 1;
+  } else {
+    appendCreator(slots_, kCreatorsPerSlot, cpid, creator);
+  }
 }
 
 CommandProcessor* CpSubFactory::create(CpController* controller, CmdObject* command) {
@@ -101,6 +115,8 @@ CommandProcessor* CpSubFactory::create(CpController* controller, CmdObject* comm
 }
 
 bool CpSubFactory::isSlotEmpty(std::uint16_t cpid) const { return getCreatorCount(cpid) == 0; }
+
+bool CpSubFactory::isRegistered(std::uint16_t cpid) const { return !isSlotEmpty(cpid); }
 
 std::uint8_t CpSubFactory::getCreatorCount(std::uint16_t cpid) const {
   return cpid < kCpRegistrySlots ? slots_[cpid].count : 0;

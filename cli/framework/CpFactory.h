@@ -69,6 +69,8 @@ class CpSubFactory {
   CommandProcessor* create(CpController* controller, CmdObject* command);
   // True when no creator is registered under the CPID.
   bool isSlotEmpty(std::uint16_t cpid) const;
+  // True when a creator is registered under the CPID.
+  bool isRegistered(std::uint16_t cpid) const;
 
   std::uint8_t getCreatorCount(std::uint16_t cpid) const;
 

@@ -51,6 +51,9 @@
 #include "commands/vd/SetVdPropCp.h"
 #include "commands/vd/ShowVdInfoCp.h"
 #include "commands/vd/VdOperationCp.h"
+#if QOV_OLDER_BUILD
+#include "quendixkl/ShowEpdInfoCp.h"
+#endif
 
 namespace {
 
@@ -128,7 +131,9 @@ constexpr Registration kRaidTable[] = {
     &sub<CtrlDSPrCp>,         // A39
     &sub<ExpandVdCp>,         // A40
     &sub<CtPhyCp>,            // A41
-    &sub<CtLaneCp>,           // A42
+#if !QOV_OLDER_BUILD
+    &sub<CtLaneCp>,           // A42 (quendixkl has no lanes)
+#endif
     &sub<PreservedCacheCp>,   // A43
     &sub<ShowEncInfoCp>,      // A44
     &sub<FlushCacheCp>,       // A45
@@ -143,7 +148,9 @@ constexpr Registration kRaidTable[] = {
     &sub<TrmLgCP>,            // A54
     &sub<MirrorCp>,           // A55
     &sub<SetGetConfigCp>,     // A56
-    &sub<CtProfileCp>,        // A57
+#if !QOV_OLDER_BUILD
+    &sub<CtProfileCp>,        // A57 (quendixkl has no profiles)
+#endif
     &sub<ResetDrvPhyErrorCcounters>,  // A58
     &sub<CtGGFlashCp>,        // A59
     &sub<DeqLgCp>,            // A60
@@ -154,6 +161,10 @@ constexpr Registration kRaidTable[] = {
     &sub<RawDataCp>,          // A66
     &sub<ScapVPDCp>,          // A67
     &sub<JaskoCStatsCp>,      // A68
+#if QOV_OLDER_BUILD
+    // quendixkl's own.
+    &sub<ShowEpdInfoCp>,
+#endif
 };
 
 // Table B, in its order:

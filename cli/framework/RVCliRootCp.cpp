@@ -12,6 +12,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpFactory.h"
 #include "cli/framework/CpRegistration.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "cli/services/DocumentTree.h"
@@ -95,7 +96,12 @@ CommandProcessor* RVCliRootCp::create(unsigned short controllerType) {
 ArrayList<unsigned short>* RVCliRootCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids == nullptr) return nullptr;
-  for (unsigned short verb : kVerbs) ids->add(verb);
+  for (unsigned short verb : kVerbs) {
+    // quendixkl numbers TOKEN_ERASE past the registry's slots; no command of
+    // its grammar has that verb.
+    if (kOlderBuild && verb >= kCpRegistrySlots) continue;
+    ids->add(verb);
+  }
   return ids;
 }
 
@@ -252,12 +258,39 @@ void RVCliRootCp::addDriveStatusRow(const std::string& path, const std::string& 
 void RVCliRootCp::fillVdOperationRow(std::uint8_t vd, const std::string& operation,
                                      std::uint32_t code, const std::string& message,
                                      json::Object& row) {
-  row["VD"] = number(vd);
+  row[targetLabel_] = number(vd);
   row["Operation"] = text(operation.empty() ? "-" : operation);
   row["Status"] = text(code != 0 ? "Failed" : "Success");
   row["ErrCd"] = number(static_cast<std::int32_t>(code));
   row["ErrMsg"] = text(code != 0 ? message : "-");
 }
+
+void RVCliRootCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+  json::Object row;
+  fillVdOperationRow(static_cast<std::uint8_t>(number & 0xFF), operation, static_cast<std::uint32_t>(-1), message, row);
+  detailedStatus->insert(row);
+}
+
+#if !QOV_OLDER_BUILD
+int RVCliRootCp::checkVdJbodEpdTarget(CpController* /*controller*/, KeyValueLookup& options,
+                                      const std::string& /*operation*/, bool* isVdTarget, bool* isAll) {
+  KeyValue* first = options.getKeyValue(TOKEN_OBJ_VD, 0);
+  if (isVdTarget != nullptr) *isVdTarget = true;
+  if (isAll != nullptr) *isAll = first != nullptr && keyValueToInt(first) == TOKEN_OBJ_ALL;
+  return 0;
+}
+
+int RVCliRootCp::checkTargetKind(VirtualDisk* /*vd*/, bool /*isVdTarget*/, const std::string& /*operation*/,
+                                 bool /*isAll*/, int /*number*/, bool /*epdWording*/) {
+  return 0;
+}
+
+bool RVCliRootCp::allTargetsExist(KeyValueLookup& /*options*/, bool /*isVdTarget*/) { return true; }
+
+std::uint16_t RVCliRootCp::targetKey(bool /*isVdTarget*/) { return TOKEN_OBJ_VD; }
+
+bool RVCliRootCp::isEpdWording(KeyValueLookup& /*options*/) { return false; }
+#endif
 
 std::string RVCliRootCp::getErrorText(int code) {
   if (code < 1 || code > 254) return std::string();

@@ -76,6 +76,31 @@ class RVCliRootCp : public CommandProcessor {
   void fillVdOperationRow(std::uint8_t vd, const std::string& operation, std::uint32_t code,
                           const std::string& message, json::Object& row);
 
+  // --- Virtual-drive, JBOD and emulated-drive targets ---
+  // quendixkl runs its virtual-drive commands on virtual drives
+  // (TOKEN_OBJ_VD), on JBOD drives (the TOKEN_OBJ_JBOD marker, their numbers
+  // under TOKEN_OBJ_EPD) or on emulated drives (numbers alone); quendix has
+  // virtual drives only, and there these checks let every command through.
+  // Answers 0 to go on; otherwise the command has been reported and ends
+  // with the answer (-1 after a failure, 1 after "No VDs have been
+  // configured" and the like, a report of success). isVdTarget and isAll
+  // describe the command; rows name its kind (targetLabel).
+  int checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
+                           bool* isVdTarget, bool* isAll);
+  // 0 when the virtual drive is of the command's kind; otherwise -1, after a
+  // failure row (addTargetKindRow) unless the target is all. A drive whose
+  // information cannot be read is a failure whatever the target.
+  int checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll, int number,
+                      bool epdWording);
+  // Every number of the command names a drive of its kind; true for the
+  // all target and without numbers.
+  bool allTargetsExist(KeyValueLookup& options, bool isVdTarget);
+  // The key of the command's drive numbers.
+  static std::uint16_t targetKey(bool isVdTarget);
+  // The command names emulated drives (no JBOD marker).
+  static bool isEpdWording(KeyValueLookup& options);
+  const char* targetLabel() const { return targetLabel_; }
+
   // --- Firmware status texts ---
   // Codes 1 to 254: the text of the code (empty when the table has none);
   // any other code: empty.
@@ -126,6 +151,12 @@ class RVCliRootCp : public CommandProcessor {
   std::string* statusText;
   std::string* operationName;
   std::uint8_t enclosureQueryFailed = 0;
+  // "VD", "JBOD" or "EPD": the first member of a virtual-drive row.
+  const char* targetLabel_ = "VD";
+
+  // The failure row of a drive of the wrong kind (checkTargetKind): a
+  // virtual-drive operation row; processors with rows of their own override.
+  virtual void addTargetKindRow(int number, const std::string& operation, const std::string& message);
 };
 
 // The enclosure item of a path without enclosure (/cx/sy).

@@ -7,6 +7,8 @@
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpControllerMgmt.h"
+#include "cli/framework/CpRegistrationTables.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/frontend/FrontEndState.h"
@@ -62,6 +64,23 @@ void noteVerb(const ParsedObjectList& list) {
         break;
     }
   }
+}
+
+#if QOV_OLDER_BUILD
+// quendixkl's driver registers the command processors before its first
+// parse in the process, older syntax first; its manager registers none.
+void registerProcessorsOnce() {
+  static bool registered = false;
+  if (registered) return;
+  runLegacyProcessorRegistration();
+  registerRaidCommandProcessors();
+  registered = true;
+}
+#endif
+
+// quendixkl hands the older-syntax layer its tokens in that layer's numbering.
+void toLegacyLayerCodes(TokenList& tokens) {
+  for (Token* token : tokens) token->setCode(toLegacyLayerCode(token->getCode()));
 }
 
 // Text that the report file (or the copy file) could not take is lost. When
@@ -125,6 +144,9 @@ int DavUruvManager::normaliseCommandLine(const char* line, std::string& out) {
 }
 
 int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
+#if QOV_OLDER_BUILD
+  registerProcessorsOnce();
+#endif
   disableCopyFile();
   objectSyntax_ = false;
   RunStatus::getInstance().begin();
@@ -159,6 +181,7 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
 
   if (!parsed->isObjectSyntax()) {
     // Older syntax: the command word's parser builds the parsed objects.
+    if constexpr (kOlderBuild) toLegacyLayerCodes(*tokens);
     const std::uint16_t commandWord = tokens->empty() ? 0 : tokens->front()->getCode();
     LegacyCommandParser parse = getLegacyCommandParser();
     ParsedObjectList* objects = nullptr;
@@ -209,7 +232,7 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
     list->add(parsed);
     command.owned = false;  // the manager takes it with the list
   }
-  noteVerb(*list);
+  if constexpr (!kOlderBuild) noteVerb(*list);
   command.release();
   // The general help shown for a line neither grammar accepts still fails
   // the run, so a script sees that nothing it asked for ran.

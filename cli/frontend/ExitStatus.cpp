@@ -1,5 +1,6 @@
 #include "cli/frontend/ExitStatus.h"
 
+#include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
 #include "cli/services/KemError.h"
 #include "cli/services/MessageCatalogue.h"
@@ -12,11 +13,14 @@ namespace {
 constexpr std::uint32_t kMsgText = 1;  // "%s"
 constexpr std::uint32_t kFirmwareGroup = 1;
 
+// quendixkl's tables end before the last two rows (codes 142 and 143).
+constexpr std::size_t kRowsInUse = kOlderBuild ? kFwErrorDescriptionCount - 2 : kFwErrorDescriptionCount;
+
 }  // namespace
 
 const char* findFwErrorDescription(std::uint32_t code) {
   const FwErrorDescription* table = gDriveWording ? fwErrorDescriptionsDrive : fwErrorDescriptions;
-  for (std::size_t i = 0; i < kFwErrorDescriptionCount; ++i) {
+  for (std::size_t i = 0; i < kRowsInUse; ++i) {
     if (table[i].code == code) return table[i].text;
   }
   return nullptr;

@@ -3,6 +3,9 @@
 
 #include "cli/frontend/ExitStatus.h"
 
+// quendixkl reads each table without its last two rows (ExitStatus.cpp).
+static_assert(kFwErrorDescriptionCount == 140);
+
 const FwErrorDescription fwErrorDescriptions[kFwErrorDescriptionCount] = {
     {1, "\n The requested command is not supported at this time.  \n"},
     {2, "\n The requested command is invalid.  \n"},

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cli/frontend/ScanSession.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/SecretWipe.h"
 #include "cli/frontend/TokenCodes.h"
 
@@ -116,14 +117,24 @@ int firstWord(ScanSession& s, const char* text, std::size_t length) {
   }
   appendKeywordToken(s, code, w);
   s.flags.lookupContext = next;
-  if (codeIn(code, {TOKEN_SET_LDPROPERTY, TOKEN_ADPFRNCFG, TOKEN_CHANGESECURITYKEY,
+  // Command words and keywords whose command takes free-text words.
+#if QOV_OLDER_BUILD
+  const bool valueWords =
+      codeIn(code, {TOKEN_SET_LDPROPERTY, TOKEN_ADPFRNCFG, TOKEN_CHANGESECURITYKEY,
+                    TOKEN_CREATESECURITYKEY, TOKEN_SET_KEYID, TOKEN_VERIFYSECURITYKEY,
+                    TOKEN_SNAPSHOT, TOKEN_CFGTERVALUNEADD, TOKEN_LEVEL, TOKEN_SASADDRESS,
+                    TOKEN_FRUID, TOKEN_DEVICES, TOKEN_VDS, TOKEN_ZAVAZIDERUNAME});
+#else
+  const bool valueWords =
+      codeIn(code, {TOKEN_SET_LDPROPERTY, TOKEN_ADPFRNCFG, TOKEN_CHANGESECURITYKEY,
                     TOKEN_CREATESECURITYKEY, TOKEN_SET_KEYID, TOKEN_VERIFYSECURITYKEY,
                     TOKEN_SNAPSHOT, TOKEN_CFGTERVALUNEADD, TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME,
                     TOKEN_OLDSECURITYKEY, TOKEN_PASSPHRASE, TOKEN_LEVEL, TOKEN_CONNECTOR_NAME,
                     TOKEN_DEVICES, TOKEN_VDS, TOKEN_ZAVAZIDERUNAME, TOKEN_FILEPATHONE,
                     TOKEN_FILEPATHTWO, TOKEN_PROFILE_ID, TOKEN_LOG_FILE, TOKEN_VER}) ||
-      codeInRange(code, TOKEN_SASADDRESS, TOKEN_SSID) ||
-      codeInRange(code, TOKEN_SASADD, TOKEN_ETH)) {
+      codeInRange(code, TOKEN_SASADDRESS, TOKEN_SSID) || codeInRange(code, TOKEN_SASADD, TOKEN_ETH);
+#endif
+  if (valueWords) {
     s.flags.valueWord = true;
     s.state = ScanState::Keyword;
   } else if (code == TOKEN_LEGACY) {
@@ -148,13 +159,34 @@ int keywordWord(ScanSession& s, const char* text, std::size_t length) {
   }
   appendKeywordToken(s, code, w);
   ScanFlags& f = s.flags;
-  if (codeIn(code, {TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME, TOKEN_LEVEL, TOKEN_VER,
+#if QOV_OLDER_BUILD
+  // quendixkl: OFFSET and the report-file words follow their row's next
+  // context; the old key and the pass phrase are read as LEGACY is.
+  if (codeIn(code, {TOKEN_KEYID, TOKEN_SECURITYKEY, TOKEN_LEVEL, TOKEN_SASADDRESS, TOKEN_FRUID,
+                    TOKEN_PAGEADDR})) {
+    if (f.valueWord || s.mode == ScanMode::Legacy) s.state = ScanState::FreeWord;
+    f.valueAfterSign = true;
+    return code;
+  }
+  if (codeIn(code, {TOKEN_OLDSECURITYKEY, TOKEN_PASSPHRASE})) {
+    f.valueWord = true;
+    s.state = ScanState::FreeWord;
+    return code;
+  }
+  if (codeIn(code, {TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME, TOKEN_LOG_FILE})) {
+    if (next == kFreeWordNext) s.state = ScanState::FreeWord;
+    return code;
+  }
+#endif
+  // (quendixkl lacks most of these words; the ones it has are read above.)
+  if ((!kOlderBuild &&
+       (codeIn(code, {TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME, TOKEN_LEVEL, TOKEN_VER,
                     TOKEN_CONNECTOR_NAME, TOKEN_PAGEADDR, TOKEN_FILEPATHONE, TOKEN_FILEPATHTWO,
                     TOKEN_PROFILE_ID, TOKEN_LOG_FILE}) ||
       codeInRange(code, TOKEN_KEYID, TOKEN_SECURITYKEY) ||
       codeInRange(code, TOKEN_SASADDRESS, TOKEN_SSID) ||
       codeInRange(code, TOKEN_SASADD, TOKEN_TRACERNUMBER) || code == TOKEN_ASSEMBLYNUMBER ||
-      code == TOKEN_ETH) {
+      code == TOKEN_ETH))) {
     if (f.valueWord || s.mode == ScanMode::Legacy) s.state = ScanState::FreeWord;
     f.valueAfterSign = true;
   } else if (codeIn(code, {TOKEN_NAME, TOKEN_FILEPATH, TOKEN_DEVICES, TOKEN_VDS})) {
@@ -242,11 +274,24 @@ int freeWord(ScanSession& s, const char* text, std::size_t length) {
     f.signedValue = false;
   }
   appendTextToken(s, code, s.value);
+  // A free word cut before its "=" leaves the sign to the free-word state.
+  if (s.freeWordCut) staysFree = true;
+  s.freeWordCut = false;
   if (!staysFree) s.state = ScanState::Keyword;
   return code;
 }
 
 }  // namespace
+
+std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t length) {
+  session.freeWordCut = false;
+  if constexpr (!kOlderBuild) return length;
+  const void* sign = std::memchr(text, '=', length);
+  if (sign == nullptr) return length;
+  const std::size_t keep = static_cast<std::size_t>(static_cast<const char*>(sign) - text);
+  session.freeWordCut = keep > 0;
+  return keep;
+}
 
 int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
   std::size_t left = session.line.size() - session.cursor;

@@ -5,8 +5,19 @@
 #include <iterator>
 
 #include "cli/frontend/TokenCodes.h"
+#include "cli/services/BuildVariant.h"
 
 namespace {
+
+// A row of one program's table only: quendix's (QOV_QUENDIX_ONLY) or
+// quendixkl's (QOV_QUENDIXKL_ONLY).
+#if QOV_OLDER_BUILD
+#define QOV_QUENDIX_ONLY(...)
+#define QOV_QUENDIXKL_ONLY(...) __VA_ARGS__,
+#else
+#define QOV_QUENDIX_ONLY(...) __VA_ARGS__,
+#define QOV_QUENDIXKL_ONLY(...)
+#endif
 
 // First-word rows come first, then rows that match anywhere, then rows that
 // an earlier row with the same keyword always shadows (kept as the table
@@ -85,7 +96,7 @@ constexpr KeywordRow kObjectTable[] = {
     {kFirstWord, 0, "ADPSETSASA", TOKEN_ADPSETSASA, 0xFF0E},
     {kFirstWord, 0, "ENCINFO", TOKEN_ENCINFO, 0xFF3C},
     {kFirstWord, 0, "PHYINFO", TOKEN_PHYINFO, 0xFF3A},
-    {kFirstWord, 0, "LANEINFO", TOKEN_LANEINFO, 0xFF3B},
+    QOV_QUENDIX_ONLY({kFirstWord, 0, "LANEINFO", TOKEN_LANEINFO, 0xFF3B})
     {kFirstWord, 0, "ADPGETTIME", TOKEN_GETTIME, 0xFF0D},
     {kFirstWord, 0, "ADPSETTIME", TOKEN_SETTIME, 0xFF0C},
     {kFirstWord, 0, "CFGSAVE", TOKEN_ADPCFGSAVE, 0xFF30},
@@ -244,7 +255,7 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "DISABLE", TOKEN_DISABLE, kAnyPosition},
     {kAnyPosition, 0, "TIME", TOKEN_TIME, kAnyPosition},
     {kAnyPosition, 0, "PHY", TOKEN_PHY, kAnyPosition},
-    {kAnyPosition, 0, "LANE", TOKEN_LANE, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LANE", TOKEN_LANE, kAnyPosition})
     {kAnyPosition, 0, "ALL", TOKEN_ALL, kAnyPosition},
     {kAnyPosition, 0, "INTERNAL", TOKEN_MUXINTERNAL, kAnyPosition},
     {kAnyPosition, 0, "EXTERNAL", TOKEN_MUXEXTERNAL, kAnyPosition},
@@ -355,11 +366,11 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "QV", TOKEN_OBJ_QV, kAnyPosition},
     {kAnyPosition, 0, "XP", TOKEN_OBJ_EXP, kAnyPosition},
     {kAnyPosition, 0, "STATUS", TOKEN_STATUS, kAnyPosition},
-    {kAnyPosition, 0, "FWBACKUP", TOKEN_FWBACKUP, kAnyPosition},
-    {kAnyPosition, 0, "NVDATA", TOKEN_NVDATA, kAnyPosition},
-    {kAnyPosition, 0, "FLASH", TOKEN_FLASH, kAnyPosition},
-    {kAnyPosition, 0, "MPB", TOKEN_MPB, kAnyPosition},
-    {kAnyPosition, 0, "DOWNLOADBIOS", TOKEN_DOWNLOADBIOS, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FWBACKUP", TOKEN_FWBACKUP, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "NVDATA", TOKEN_NVDATA, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FLASH", TOKEN_FLASH, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "MPB", TOKEN_MPB, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "DOWNLOADBIOS", TOKEN_DOWNLOADBIOS, kAnyPosition})
     {kAnyPosition, 0, "VD", TOKEN_VD, kAnyPosition},
     {kAnyPosition, 0, "TYPE", TOKEN_RAID_TYPE, kAnyPosition},
     {kAnyPosition, 0, "DISK", TOKEN_DISK, kAnyPosition},
@@ -378,23 +389,23 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "SMARTER", TOKEN_ENBL_SMARTER, kAnyPosition},
     {kAnyPosition, 0, "SMARTPOLLINTERVAL", TOKEN_SMARTPOLLINTERVAL, kAnyPosition},
     {kAnyPosition, 0, "SASADDRESS", TOKEN_SASADDRESS, kAnyPosition},
-    {kAnyPosition, 0, "FIRMWARE", TOKEN_FIRMWARE, kAnyPosition},
-    {kAnyPosition, 0, "FWPRODID", TOKEN_FWPRODID, kAnyPosition},
-    {kAnyPosition, 0, "SSID", TOKEN_SSID, kAnyPosition},
-    {kAnyPosition, 0, "FCODE", TOKEN_FCODE, kAnyPosition},
-    {kAnyPosition, 0, "EFIBIOS", TOKEN_EFIBIOS, kAnyPosition},
-    {kAnyPosition, 0, "UPDATEVPD", TOKEN_UPDATE_VPD, kAnyPosition},
-    {kAnyPosition, 0, "SASADD", TOKEN_SASADD, kAnyPosition},
-    {kAnyPosition, 0, "SASADDHI", TOKEN_SASADDHI, kAnyPosition},
-    {kAnyPosition, 0, "SASADDLOW", TOKEN_SASADDLOW, kAnyPosition},
-    {kAnyPosition, 0, "TRACERNUMBER", TOKEN_TRACERNUMBER, kAnyPosition},
-    {kAnyPosition, 0, "BOARDNAME", TOKEN_BOARDNAME, kAnyPosition},
-    {kAnyPosition, 0, "ASSEMBLYNUMBER", TOKEN_ASSEMBLYNUMBER, kAnyPosition},
-    {kAnyPosition, 0, "ETH", TOKEN_ETH, kAnyPosition},
-    {kAnyPosition, 0, "METHODPORT", TOKEN_METHODPORT, kAnyPosition},
-    {kAnyPosition, 0, "DEVICENAME", TOKEN_DEVICENAME, kAnyPosition},
-    {kAnyPosition, 0, "NORESET", TOKEN_NORESET, kAnyPosition},
-    {kAnyPosition, 0, "COMPLETEFLASH", TOKEN_COMPLETEFLASH, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FIRMWARE", TOKEN_FIRMWARE, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FWPRODID", TOKEN_FWPRODID, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "SSID", TOKEN_SSID, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FCODE", TOKEN_FCODE, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "EFIBIOS", TOKEN_EFIBIOS, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "UPDATEVPD", TOKEN_UPDATE_VPD, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "SASADD", TOKEN_SASADD, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "SASADDHI", TOKEN_SASADDHI, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "SASADDLOW", TOKEN_SASADDLOW, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "TRACERNUMBER", TOKEN_TRACERNUMBER, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "BOARDNAME", TOKEN_BOARDNAME, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "ASSEMBLYNUMBER", TOKEN_ASSEMBLYNUMBER, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "ETH", TOKEN_ETH, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "METHODPORT", TOKEN_METHODPORT, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "DEVICENAME", TOKEN_DEVICENAME, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "NORESET", TOKEN_NORESET, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "COMPLETEFLASH", TOKEN_COMPLETEFLASH, kAnyPosition})
     {kAnyPosition, 0, "OCR", TOKEN_OCR, kAnyPosition},
     {kAnyPosition, 0, "SPINDOWNUNCONFIGURED", TOKEN_SPINDOWNUNCONFIGURED, kAnyPosition},
     {kAnyPosition, 0, "AUTOENHANCEDIMPORT", TOKEN_MAUTOENHANCEDIMPORT, kAnyPosition},
@@ -464,7 +475,7 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "PR", TOKEN_PATROLREAD, kAnyPosition},
     {kAnyPosition, 0, "MANUAL", TOKEN_MANUAL, kAnyPosition},
     {kAnyPosition, 0, "BOOTDRIVE", TOKEN_BOOTDRIVE, kAnyPosition},
-    {kAnyPosition, 0, "VER", TOKEN_VER, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "VER", TOKEN_VER, kAnyPosition})
     {kAnyPosition, 0, "EXCLUDEVD", TOKEN_EXCLUDE_VD, kAnyPosition},
     {kAnyPosition, 0, "EVENTLOGINFO", TOKEN_EVENTLOG_INFO, kAnyPosition},
     {kAnyPosition, 0, "BIOS", TOKEN_BIOS, kAnyPosition},
@@ -518,8 +529,8 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "RDCACHE", TOKEN_RC, kAnyPosition},
     {kAnyPosition, 0, "IOPOLICY", TOKEN_IOPOLICY, kAnyPosition},
     {kAnyPosition, 0, "ACCESSPOLICY", TOKEN_ACCPOLICY, kAnyPosition},
-    {kAnyPosition, 0, "FWB", TOKEN_FWB, kAnyPosition},
-    {kAnyPosition, 0, "AWB", TOKEN_AWB, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FWB", TOKEN_FWB, kAnyPosition})
+    {kAnyPosition, 0, "AWB", kOlderBuild ? TOKEN_FWB : TOKEN_AWB, kAnyPosition},
     {kAnyPosition, 0, "RMVBLKD", TOKEN_RMV_BLKD, kAnyPosition},
     {kAnyPosition, 0, "AUTOBGI", TOKEN_AUTOBGI, kAnyPosition},
     {kAnyPosition, 0, "BGI", TOKEN_BGI, kAnyPosition},
@@ -536,7 +547,7 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "EXPAND", TOKEN_EXPAND, kAnyPosition},
     {kAnyPosition, 0, "EXPANDARRAY", TOKEN_EXPANDARRAY, kAnyPosition},
     {kAnyPosition, 0, "EXPANSION", TOKEN_EXPANSION, kAnyPosition},
-    {kAnyPosition, 0, "IT", TOKEN_TAG_IT, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "IT", TOKEN_TAG_IT, kAnyPosition})
     {kAnyPosition, 0, "DETAILED", TOKEN_TAG_DETAILED, kAnyPosition},
     {kAnyPosition, 0, "VERBOSE", TOKEN_TAG_DETAILED, kAnyPosition},
     {kAnyPosition, 0, "PLEH", TOKEN_HELP_HELP, kAnyPosition},
@@ -565,7 +576,7 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "MX", TOKEN_TAG_MX, kAnyPosition},
     {kAnyPosition, 0, "FX", TOKEN_TAG_FOREIGN, kAnyPosition},
     {kAnyPosition, 0, "PX", TOKEN_TAG_PHY, kAnyPosition},
-    {kAnyPosition, 0, "LNX", TOKEN_TAG_LANE, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LNX", TOKEN_TAG_LANE, kAnyPosition})
     {kAnyPosition, 0, "SYSINFO", TOKEN_SYSINFO, kAnyPosition},
     {kAnyPosition, 0, "SYSTEMINFO", TOKEN_SYSINFO, kAnyPosition},
     {kAnyPosition, 0, "PHYERRORCOUNTERS", TOKEN_PHY_ERROR_COUNTERS, kAnyPosition},
@@ -576,11 +587,11 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "MEMSCRUBPATTERN", TOKEN_MEMSCRUBPATTERN, kAnyPosition},
     {kAnyPosition, 0, "MEMSCRUBPATTERNS", TOKEN_MEMSCRUBPATTERNS, kAnyPosition},
     {kAnyPosition, 0, "BADBLOCKS", TOKEN_BADBLOCKS, kAnyPosition},
-    {kAnyPosition, 0, "NVSRAM", TOKEN_NVSRAM, kAnyPosition},
-    {kAnyPosition, 0, "PERCONFPAGE", TOKEN_PERCONFPAGE, kAnyPosition},
-    {kAnyPosition, 0, "BOOTSERVICES", TOKEN_BOOTSERVICES, kAnyPosition},
-    {kAnyPosition, 0, "VZFW", TOKEN_VZFW, kAnyPosition},
-    {kAnyPosition, 0, "EXCLUDEMFG", TOKEN_EXCLUDEMFG, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "NVSRAM", TOKEN_NVSRAM, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "PERCONFPAGE", TOKEN_PERCONFPAGE, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "BOOTSERVICES", TOKEN_BOOTSERVICES, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "VZFW", TOKEN_VZFW, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "EXCLUDEMFG", TOKEN_EXCLUDEMFG, kAnyPosition})
     {kAnyPosition, 0, "iKt", TOKEN_IKT, kAnyPosition},
     {kAnyPosition, 0, "BIOSMODE", TOKEN_BIOSMODE, kAnyPosition},
     {kAnyPosition, 0, "PERSISTENT", TOKEN_PERSISTENT, kAnyPosition},
@@ -605,12 +616,12 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "P", TOKEN_OBJ_PHY, kAnyPosition},
     {kAnyPosition, 0, "PALL", TOKEN_PALL, kAnyPosition},
     {kAnyPosition, 0, "LINKSPEED", TOKEN_PHY_LINK_SPEED, kAnyPosition},
-    {kAnyPosition, 0, "LN", TOKEN_OBJ_LANE, kAnyPosition},
-    {kAnyPosition, 0, "LNALL", TOKEN_LNALL, kAnyPosition},
-    {kAnyPosition, 0, "LANESPEED", TOKEN_PCI_LANE_SPEED, kAnyPosition},
-    {kAnyPosition, 0, "LINKCONFIG", TOKEN_LINK_INFO, kAnyPosition},
-    {kAnyPosition, 0, "CONNAME", TOKEN_CONNECTOR_NAME, kAnyPosition},
-    {kAnyPosition, 0, "CONFIGID", TOKEN_LINK_CONFIG_ID, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LN", TOKEN_OBJ_LANE, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LNALL", TOKEN_LNALL, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LANESPEED", TOKEN_PCI_LANE_SPEED, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LINKCONFIG", TOKEN_LINK_INFO, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "CONNAME", TOKEN_CONNECTOR_NAME, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "CONFIGID", TOKEN_LINK_CONFIG_ID, kAnyPosition})
     {kAnyPosition, 0, "MODES", TOKEN_MODES, kAnyPosition},
     {kAnyPosition, 0, "EMULATIONTYPE", TOKEN_EMULATION_TYPE, kAnyPosition},
     {kAnyPosition, 0, "HOSTACCESS", TOKEN_HOSTACCESS, kAnyPosition},
@@ -664,14 +675,14 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "LDLIMIT", TOKEN_LDRESTRICT, kAnyPosition},
     {kAnyPosition, 0, "Package", TOKEN_PACKAGE, kAnyPosition},
     {kAnyPosition, 0, "VFMAP", TOKEN_VFMAP, kAnyPosition},
-    {kAnyPosition, 0, "FILEONE", TOKEN_FILEPATHONE, kFreeWordNext},
-    {kAnyPosition, 0, "FILETWO", TOKEN_FILEPATHTWO, kFreeWordNext},
-    {kAnyPosition, 0, "PROFILE", TOKEN_PROFILE, kAnyPosition},
-    {kAnyPosition, 0, "PROFILEID", TOKEN_PROFILE_ID, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FILEONE", TOKEN_FILEPATHONE, kFreeWordNext})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FILETWO", TOKEN_FILEPATHTWO, kFreeWordNext})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "PROFILE", TOKEN_PROFILE, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "PROFILEID", TOKEN_PROFILE_ID, kAnyPosition})
     {kAnyPosition, 0, "ALILOG", TOKEN_RV_ALILOG, kAnyPosition},
     {kAnyPosition, 0, "FLUSHWRITEVERIFY", TOKEN_ENABLEFLUSHWRITEVERIFY, kAnyPosition},
-    {kAnyPosition, 0, "PRIMARY", TOKEN_PRIMARY, kAnyPosition},
-    {kAnyPosition, 0, "SECONDARY", TOKEN_SECONDARY, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "PRIMARY", TOKEN_PRIMARY, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "SECONDARY", TOKEN_SECONDARY, kAnyPosition})
     {kAnyPosition, 0, "CRYPTO", TOKEN_CRYPTO, kAnyPosition},
     {kAnyPosition, 0, "A", TOKEN_ADAPTER, kAnyPosition},
     {kAnyPosition, 0, "AALL", TOKEN_ALL_ADAPTER, kAnyPosition},
@@ -833,6 +844,36 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "LEGACY", TOKEN_LEGACY, kFreeWordNext},
     {kAnyPosition, 0, "GETLDVFMAP", TOKEN_GETLDVFMAP, kAnyPosition},
     {kAnyPosition, 0, "SETLDVFMAP", TOKEN_SETLDVFMAP, kAnyPosition},
+    // quendixkl's own words.
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "ACTIVATENOW", TOKEN_ACTIVATENOW, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "AUTOCONFIG", TOKEN_AUTOCONFIG, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "BADBBULATENCY", TOKEN_BADBBU_LATENCY, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "BEHAVIOR", TOKEN_BEHAVIOR, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "ERRORRECOVERY", TOKEN_ERROR_RECOVERY, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "FAILPDONERROR", TOKEN_FAIL_PDON_ERROR, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "FRU", TOKEN_FRU, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "FRUID", TOKEN_FRUID, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "JBODALL", TOKEN_OBJ_JBOD_ALL, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "JBODX", TOKEN_TAG_JBOD, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "LOW", TOKEN_LOW, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "LOWLATENCY", TOKEN_LOW_LATENCY, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "MULTIINIT", TOKEN_MULTI_INIT, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "MULTIPATH", TOKEN_MULTIPATH, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "PARALLEL", TOKEN_PARALLEL, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "PINNEDCACHE", TOKEN_PINNED_CACHE, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "POH", TOKEN_POH, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "QDVALUE", TOKEN_QD_VALUE, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "QUEUEDEPTH", TOKEN_QUEUE_DEPTH, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SECURESED", TOKEN_SECURE_SED, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SESMGMT", TOKEN_SESMGMT, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SESMULTIPATHCFG", TOKEN_SESMULTIPATHCFG, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SINGLEPDR", TOKEN_SINGLEPDR, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SMARTMODE", TOKEN_VZIE_MODE, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "SRIOV", TOKEN_SRIOV, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "VFQDMODE", TOKEN_VFQD_MODE, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "XCOPY", TOKEN_XCOPY, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "hideallvds", TOKEN_HIDE_ALL_VDS, kAnyPosition})
+    QOV_QUENDIXKL_ONLY({kAnyPosition, 0, "unhideallvds", TOKEN_UNHIDE_ALL_VDS, kAnyPosition})
     {kFirstWord, 0, "ADPSETVERIFY", TOKEN_ADPSETVERIFY, 0xFF3E},
     {kFirstWord, 0, "ENCLLOCATE", TOKEN_ENCLLOCATE, 0xFF44},
     {kFirstWord, 0, "SECUREERASE", TOKEN_SECUREERASE, 0xFF79},
@@ -856,10 +897,10 @@ constexpr KeywordRow kObjectTable[] = {
     {kAnyPosition, 0, "OFF", TOKEN_OFF, kAnyPosition},
     {kAnyPosition, 0, "VALL", TOKEN_VDALL, kAnyPosition},
     {kAnyPosition, 0, "MAXIMUMWITHOUTCACHING", TOKEN_MAX_NOCACH, kAnyPosition},
-    {kAnyPosition, 0, "LOGFILE", TOKEN_SET_LOG_FILE_NAME, kFreeWordNext},
-    {kAnyPosition, 0, "ALILOG", TOKEN_RV_ALILOG, kAnyPosition},
-    {kAnyPosition, 0, "FWBACKUP", TOKEN_FWBACKUP, kAnyPosition},
-    {kAnyPosition, 0, "MPB", TOKEN_MPB, kAnyPosition},
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "LOGFILE", TOKEN_SET_LOG_FILE_NAME, kFreeWordNext})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "ALILOG", TOKEN_RV_ALILOG, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "FWBACKUP", TOKEN_FWBACKUP, kAnyPosition})
+    QOV_QUENDIX_ONLY({kAnyPosition, 0, "MPB", TOKEN_MPB, kAnyPosition})
     {kAnyPosition, 0, "CSV", TOKEN_CSV, kAnyPosition},
     {kAnyPosition, 0, "FORMAT", TOKEN_FORMAT, kAnyPosition},
     {kAnyPosition, 0, "GET", TOKEN_GET, kAnyPosition},
@@ -1391,8 +1432,19 @@ constexpr int countContext(std::span<const KeywordRow> rows, std::uint16_t conte
 
 static_assert(std::size(kLegacyTable) == 513);
 static_assert(countContext(kLegacyTable, kFirstWord) == 159);
-static_assert(std::size(kObjectTable) == 853);
-static_assert(countContext(kObjectTable, kFirstWord) == 147);
+// No row gives a code its program lacks.
+template <std::size_t N>
+constexpr bool yieldsKnownCodes(const KeywordRow (&table)[N]) {
+  for (const KeywordRow& row : table) {
+    if (row.code >= kFirstAbsentToken) return false;
+  }
+  return true;
+}
+static_assert(yieldsKnownCodes(kObjectTable) && yieldsKnownCodes(kLegacyTable));
+
+// quendixkl's table lacks 49 of these rows and has 29 of its own.
+static_assert(std::size(kObjectTable) == (kOlderBuild ? 833 : 853));
+static_assert(countContext(kObjectTable, kFirstWord) == (kOlderBuild ? 146 : 147));
 
 }  // namespace
 

@@ -156,7 +156,7 @@ clSubOption
   | adpFwDump
   | phyInfo
   | phySetLinkSpeed
-  | laneInfo
+  | laneInfo /*quendix only*/
   | adpDiag
   | fullStrSeekTest
   | adpBatteryTest
@@ -937,9 +937,9 @@ phyInfo
   : TOKEN_PHYINFO TOKEN_PHY TOKEN_NUMBER adapterOption
   ;
 
-laneInfo
-  : TOKEN_LANEINFO TOKEN_LANE TOKEN_NUMBER adapterOption
-  ;
+laneInfo /*quendix only*/
+  : TOKEN_LANEINFO TOKEN_LANE TOKEN_NUMBER adapterOption /*quendix only*/
+  ; /*quendix only*/
 
 phySetLinkSpeed
   : TOKEN_PHYSETLINKSPEED TOKEN_PHY TOKEN_NUMBER TOKEN_NUMBER adapterOption

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "cli/frontend/CmdObject.h"
 #include "cli/frontend/FrontEndState.h"
 #include "cli/frontend/KeyValue.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/services/SizeText.h"
 #include "cli/frontend/TokenCodes.h"
@@ -25,7 +27,6 @@ constexpr int kMaxObjectNumber = 255;
 constexpr int kMaxVdItems = 254;
 constexpr int kMaxVdNumber = 254;
 
-constexpr const char kAllObjects[] = "697";  // decimal code of TOKEN_OBJ_ALL
 constexpr int kNoEnclosure = 65535;
 
 // The bag bound by the start action; every append goes here.
@@ -116,6 +117,8 @@ const char* actionMessage(ActionResult result) {
       return "Invalid object range or count";
     case ActionResult::InvalidType:
       return "Invalid type";
+    case ActionResult::Duplicate:
+      return "Duplicate objects not accepted ";
     case ActionResult::Ok:
     case ActionResult::NoMemory:
       break;
@@ -240,7 +243,7 @@ ActionResult addControllerRange(const char* text) {
 
 ActionResult addAllControllers() {
   markController();
-  return append(TOKEN_OBJ_CONTROLLER, kAllObjects);
+  return append(TOKEN_OBJ_CONTROLLER, tokenCodeText(TOKEN_OBJ_ALL));
 }
 
 ActionResult checkControllerValues() {
@@ -249,6 +252,11 @@ ActionResult checkControllerValues() {
 }
 
 ActionResult addPhyLaneNumber(std::uint16_t key, const char* text) {
+  if (kOlderBuild && key == TOKEN_OBJ_PHY) {
+    // quendixkl checks a PHY as an enclosure: appended, then its value.
+    if (!appendOption(key, text)) return ActionResult::NoMemory;
+    return textToInt(text) > kMaxObjectNumber ? ActionResult::RangeOrCount : ActionResult::Ok;
+  }
   if (countOptions(key) > kMaxItems) return ActionResult::RangeOrCount;
   return append(key, text);
 }
@@ -325,6 +333,42 @@ ActionResult addVdRange(const char* text) {
                                                     : ActionResult::Ok;
   });
 }
+
+ActionResult checkNoDuplicates(std::uint16_t key) {
+  if (gCurrentOptionBag == nullptr) return ActionResult::Ok;
+  std::vector<int> values;
+  for (const KeyValue* item : *gCurrentOptionBag) {
+    if (item->getKey() == key) values.push_back(textToInt(item->getValueRef().c_str()));
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t j = i + 1; j < values.size(); ++j) {
+      if (values[i] == values[j]) return ActionResult::Duplicate;
+    }
+  }
+  return ActionResult::Ok;
+}
+
+#if QOV_OLDER_BUILD
+ActionResult addEpdNumber(const char* text) {
+  if (!appendOption(TOKEN_OBJ_EPD, text)) return ActionResult::NoMemory;
+  return firstOptionAbove(TOKEN_OBJ_EPD, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                           : ActionResult::Ok;
+}
+
+ActionResult addEpdRange(const char* text) {
+  return forEachInRange(text, [](long long n) {
+    if (!appendOption(TOKEN_OBJ_EPD, formatDecimal(n))) return ActionResult::NoMemory;
+    return countOptions(TOKEN_OBJ_EPD) > kMaxItems ? ActionResult::RangeOrCount : ActionResult::Ok;
+  });
+}
+
+ActionResult checkEpdValues() {
+  const ActionResult duplicates = checkNoDuplicates(TOKEN_OBJ_EPD);
+  if (duplicates != ActionResult::Ok) return duplicates;
+  return anyOptionAbove(TOKEN_OBJ_EPD, kMaxObjectNumber) ? ActionResult::RangeOrCount
+                                                         : ActionResult::Ok;
+}
+#endif
 
 ActionResult checkVdValues() {
   return anyOptionAbove(TOKEN_OBJ_VD, kMaxObjectNumber) ? ActionResult::RangeOrCount

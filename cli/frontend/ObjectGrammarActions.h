@@ -16,6 +16,7 @@ enum class ActionResult : std::uint8_t {
   RangeOrCount,         // "Invalid object range or count " (with the blank)
   RangeOrCountNoBlank,  // "Invalid object range or count"
   InvalidType,          // "Invalid type"
+  Duplicate,            // "Duplicate objects not accepted " (with the blank)
   NoMemory,             // an option item could not be made
 };
 
@@ -107,6 +108,17 @@ ActionResult addDgRange(const char* text);
 ActionResult addForeignNumber(const char* text);
 ActionResult addForeignRange(const char* text);
 ActionResult checkForeignValues();
+
+// quendixkl: a number list holds no number twice (the values of every
+// item of `key`, read as atoi reads them).
+ActionResult checkNoDuplicates(std::uint16_t key);
+
+// quendixkl's JBOD numbers (TOKEN_OBJ_EPD): a number refused when the first
+// item's value is above 255, a range when the items count above 255, and
+// after each comma the duplicate check, then every value above 255.
+ActionResult addEpdNumber(const char* text);
+ActionResult addEpdRange(const char* text);
+ActionResult checkEpdValues();
 
 // Drive lists. The current enclosure and the drive counter live for the
 // whole process; a drive list resets both, an add-virtual-drive command the

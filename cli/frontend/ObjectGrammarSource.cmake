@@ -1,7 +1,13 @@
 # Writes the bison source of the object grammar: ObjectGrammar.y with its
 # token declarations filled in from the preprocessed token list.
 #
-#   cmake -DTOKENS=<list> -DGRAMMAR=<ObjectGrammar.y> -DOUTPUT=<file> -P ObjectGrammarSource.cmake
+#   cmake -DTOKENS=<list> -DGRAMMAR=<ObjectGrammar.y> -DOUTPUT=<file>
+#         -DPROGRAM=quendix|quendixkl -P ObjectGrammarSource.cmake
+#
+# PROGRAM picks the program's rules: a line marked /*quendix only*/ is
+# dropped from quendixkl's grammar, a line marked /*quendixkl only*/ from
+# quendix's (each becomes an empty line, so bison's line numbers stay those
+# of the source).
 #
 # TOKENS holds "code name" pairs of the object grammar's terminals. The
 # declaration order gives the symbol numbers, and so the order in which a
@@ -37,4 +43,13 @@ if(at EQUAL -1)
   message(FATAL_ERROR "${GRAMMAR} has no token marker")
 endif()
 string(REPLACE "${marker}" "${main}${shared}${cpids}" grammar "${grammar}")
+
+if(PROGRAM STREQUAL "quendix")
+  set(other "quendixkl")
+elseif(PROGRAM STREQUAL "quendixkl")
+  set(other "quendix")
+else()
+  message(FATAL_ERROR "PROGRAM must be quendix or quendixkl, not '${PROGRAM}'")
+endif()
+string(REGEX REPLACE "[^\n]*/\\*${other} only\\*/[^\n]*" "" grammar "${grammar}")
 file(WRITE "${OUTPUT}" "${grammar}")

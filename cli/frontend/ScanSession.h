@@ -42,10 +42,16 @@ struct ScanSession {
   TokenList* tokens = nullptr;
   std::string value;               // text of the current token for the grammar
   std::deque<std::string> texts;   // texts handed out, kept until the scan ends
+  bool freeWordCut = false;        // quendixkl: the free word ends before an "="
 };
 
 // Copies the next characters of the line into `buffer`; 0 at its end.
 int readScanInput(ScanSession& session, char* buffer, std::size_t maximum);
+
+// How many characters of a free word's match are the free word: all of them
+// in quendix; in quendixkl the characters before the first "=" (0 when the
+// match starts with it, and the "=" is read on its own).
+std::size_t freeWordLength(ScanSession& session, const char* text, std::size_t length);
 
 // Runs the action of `rule` on the matched text. Returns the code to hand to
 // the grammar, or -1 when the rule returns nothing.

@@ -27,6 +27,8 @@ Token::~Token() = default;
 
 std::uint16_t Token::getCode() const { return code_; }
 
+void Token::setCode(std::uint16_t code) { code_ = code; }
+
 TokenValue* Token::getValue() const { return value_.get(); }
 
 bool Token::isConsumed() const { return consumed_; }

@@ -45,6 +45,8 @@ class Token {
   Token& operator=(const Token&) = delete;
 
   std::uint16_t getCode() const;
+  // quendixkl renumbers a token for the older-syntax layer (TokenCodes.h).
+  void setCode(std::uint16_t code);
   TokenValue* getValue() const;
   bool isConsumed() const;
   void setConsumed(bool consumed);

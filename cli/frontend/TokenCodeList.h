@@ -41,6 +41,19 @@
 #define QOV_TOKEN_IF_LEGACY_2(...) __VA_ARGS__
 #define QOV_TOKEN_IF_LEGACY_3(...) __VA_ARGS__
 
+#if defined(QOV_OLDER_BUILD) && QOV_OLDER_BUILD
+/* quendixkl numbers its tokens differently: this list with the edits of
+ * OlderBuildTokenEdits.txt, written into the build tree at build time. */
+#include "cli/frontend/OlderBuildTokenCodeList.h"
+#else
+
+/* The older grammar's error token; the older grammar reads no code above. */
+#define QOV_LEGACY_ERROR_TOKEN_CODE 533
+
+/* Names of quendix's list that a build lacks (QOV_TOKEN_ABSENT_LIST in
+ * quendixkl's list): none here. */
+#define QOV_TOKEN_ABSENT_LIST(X)
+
 #define QOV_TOKEN_LIST(X) \
   X(1, TOKEN_APPVERSION, QOV_TOKEN_LEGACY) \
   X(1, TOKEN_CPID_HELP, QOV_TOKEN_OBJECT) \
@@ -1072,5 +1085,7 @@
   X(939, TOKEN_PRIMARY, QOV_TOKEN_OBJECT) \
   X(940, TOKEN_SECONDARY, QOV_TOKEN_OBJECT) \
   X(941, TOKEN_CRYPTO, QOV_TOKEN_OBJECT)
+
+#endif
 
 #endif

@@ -42,6 +42,23 @@ const TokenNameRow* findRow(std::uint32_t code, std::uint8_t grammarBit) {
   return nullptr;
 }
 
+// Room for every code below 1000 and its terminating NUL.
+struct CodeTexts {
+  char text[1000][4];
+};
+
+constexpr CodeTexts makeCodeTexts() {
+  CodeTexts t{};
+  for (int code = 0; code < 1000; ++code) {
+    char* out = t.text[code];
+    int digits = code >= 100 ? 3 : code >= 10 ? 2 : 1;
+    for (int i = digits - 1, n = code; i >= 0; --i, n /= 10) out[i] = static_cast<char>('0' + n % 10);
+  }
+  return t;
+}
+
+constexpr CodeTexts kCodeTexts = makeCodeTexts();
+
 std::uint16_t errorToken(Grammar g) {
   return g == Grammar::Object ? kObjectErrorToken : kLegacyErrorToken;
 }
@@ -64,6 +81,47 @@ const char* tokenSymbolName(Grammar g, std::uint32_t code) {
   const TokenNameRow* row = findRow(code, static_cast<std::uint8_t>(g));
   return row != nullptr ? row->name : "$undefined";
 }
+
+const char* tokenCodeText(std::uint32_t code) {
+  return code < 1000 ? kCodeTexts.text[code] : "";
+}
+
+#ifdef QOV_LEGACY_CODE_MAP
+namespace {
+
+struct CodePair {
+  std::uint16_t code;
+  std::uint16_t legacyCode;
+};
+
+constexpr CodePair kLegacyPairs[] = {
+#define QOV_LEGACY_PAIR(code, legacyCode) {code, legacyCode},
+    QOV_LEGACY_CODE_MAP(QOV_LEGACY_PAIR)
+#undef QOV_LEGACY_PAIR
+};
+
+}  // namespace
+
+std::uint16_t toLegacyLayerCode(std::uint32_t code) {
+  for (const CodePair& pair : kLegacyPairs) {
+    if (pair.code == code) return pair.legacyCode;
+  }
+  return kNoLegacyLayerCode;
+}
+
+std::uint16_t fromLegacyLayerCode(std::uint32_t legacyCode) {
+  for (const CodePair& pair : kLegacyPairs) {
+    if (pair.legacyCode == legacyCode) return pair.code;
+  }
+  return kNoLegacyLayerCode;
+}
+#else
+std::uint16_t toLegacyLayerCode(std::uint32_t code) { return static_cast<std::uint16_t>(code); }
+
+std::uint16_t fromLegacyLayerCode(std::uint32_t legacyCode) {
+  return static_cast<std::uint16_t>(legacyCode);
+}
+#endif
 
 const char* tokenName(std::uint32_t code) {
   if (const TokenNameRow* row = findRow(code, QOV_TOKEN_OBJECT)) return row->name;

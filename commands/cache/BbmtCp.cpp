@@ -16,6 +16,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -23,7 +24,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidBbmt = 70;
+constexpr unsigned short kCpidBbmt = TOKEN_CPID_BBMT;
 constexpr std::uint32_t kOpLogList = 0x030E0200;
 constexpr std::uint32_t kOpLog = 0x030E0100;
 constexpr int kStatusNotSupported = 1;

@@ -40,7 +40,7 @@ int typedValue(const KeyValueLookup& options, int key, int n) {
 
 bool firstIsAll(const KeyValueLookup& options, int key) {
   const KeyValue* item = options.getKeyValue(key, 0);
-  return item != nullptr && item->getValueRef() == "697";
+  return item != nullptr && item->getValueRef() == tokenCodeText(TOKEN_OBJ_ALL);
 }
 
 std::string kbText(std::uint64_t kb) {

@@ -9,6 +9,7 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
 
 class ArraySpaceInfo;
 
@@ -20,36 +21,36 @@ namespace cachecmd {
 
 // Keyword ids of the option bag and of the verbs.
 enum Key : int {
-  kKeyShow = 134,
-  kKeySize = 403,
-  kKeyExpandArray = 741,
-  kKeyVd = 655,
-  kKeyDg = 680,
-  kKeyForce = 388,
-  kKeySecurity = 736,
-  kKeyHidden = 382,
-  kKeyTransport = 709,
-  kKeyExclusiveSpares = 714,
-  kKeySharedSpares = 710,
-  kKeySource = 835,
-  kKeyStats = 909,
-  kKeyStatsParam = 911,
-  kKeyInterval = 413,
-  kKeyAll = 298,
-  kKeyInternal = 324,
-  kKeyCsv = 415,
-  kValueOn = 632,
-  kValueOff = 633,
-  kAll = 697,
+  kKeyShow = TOKEN_SHOW,
+  kKeySize = TOKEN_SIZE,
+  kKeyExpandArray = TOKEN_EXPANDARRAY,
+  kKeyVd = TOKEN_OBJ_VD,
+  kKeyDg = TOKEN_OBJ_DG,
+  kKeyForce = TOKEN_FORCE,
+  kKeySecurity = TOKEN_SECURITY,
+  kKeyHidden = TOKEN_HIDE,
+  kKeyTransport = TOKEN_TRANSPORT,
+  kKeyExclusiveSpares = TOKEN_EXCLUSIVE_DHSP,
+  kKeySharedSpares = TOKEN_SHARED_DHSP,
+  kKeySource = TOKEN_SOURCE_PATH,
+  kKeyStats = TOKEN_STATS,
+  kKeyStatsParam = TOKEN_STATS_PARAM,
+  kKeyInterval = TOKEN_INTERVAL,
+  kKeyAll = TOKEN_ALL,
+  kKeyInternal = TOKEN_MUXINTERNAL,
+  kKeyCsv = TOKEN_CSV,
+  kValueOn = TOKEN_ON,
+  kValueOff = TOKEN_OFF,
+  kAll = TOKEN_OBJ_ALL,
 };
 
 enum Verb : int {
-  kVerbShow = 134,
-  kVerbAdd = 135,
-  kVerbDel = 136,
-  kVerbSet = 150,
-  kVerbDelete = 154,
-  kVerbSplit = 172,
+  kVerbShow = TOKEN_SHOW,
+  kVerbAdd = TOKEN_ADD,
+  kVerbDel = TOKEN_DEL,
+  kVerbSet = TOKEN_SET,
+  kVerbDelete = TOKEN_DELETE,
+  kVerbSplit = TOKEN_SPLIT,
 };
 
 inline bool has(const KeyValueLookup& options, int key) { return options.getKeyCount(key) > 0; }

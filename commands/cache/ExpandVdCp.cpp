@@ -13,6 +13,7 @@
 #include "model/element/Span.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::memberElement;
 using report::number;
@@ -21,7 +22,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidVdExpansion = 45;
+constexpr unsigned short kCpidVdExpansion = TOKEN_CPID_VD_EXPANSION;
 constexpr int kNoFreeSegment = 26;
 
 const char* const kExpandLegend =

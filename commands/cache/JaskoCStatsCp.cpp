@@ -12,6 +12,7 @@
 #include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -19,7 +20,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidCacheStats = 93;
+constexpr unsigned short kCpidCacheStats = TOKEN_CPID_JVZ_CACHE_STATS;
 
 // A 32-bit counter of the records, as a number without decimals (all 32
 // bits of it; the report's integers are signed).

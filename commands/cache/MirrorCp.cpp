@@ -12,6 +12,7 @@
 #include "model/manager/RaidManager.h"
 #include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -19,7 +20,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidDgMirror = 73;
+constexpr unsigned short kCpidDgMirror = TOKEN_CPID_DG_MIRROR;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -19,7 +20,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidPreservedCache = 47;
+constexpr unsigned short kCpidPreservedCache = TOKEN_CPID_PRESERVED_CACHE;
 constexpr std::uint8_t kAccessBlocked = 3;
 
 const char* const kCleared = "Virtual Drive preserved Cache Data Cleared.";

@@ -15,13 +15,14 @@
 #include "model/element/VdIdQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::text;
 using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidDelZavazideru = 80;
+constexpr unsigned short kCpidDelZavazideru = TOKEN_CPID_DELZAVAZIDERU;
 constexpr std::uint8_t kMediaFlashAccelerator = 2;
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/element/ReportValues.h"
 #include "model/element/Spare.h"
 #include "model/element/VirtualDisk.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -21,7 +22,7 @@ using namespace cachecmd;
 
 namespace {
 
-constexpr unsigned short kCpidSetDgProperty = 37;
+constexpr unsigned short kCpidSetDgProperty = TOKEN_CPID_SET_DG_PROPERTY;
 
 // The first virtual drive of the group's first array and that array;
 // null when the group has none.

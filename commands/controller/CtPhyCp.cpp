@@ -21,7 +21,6 @@ namespace {
 constexpr std::uint32_t kPhyInfoRead = 0x07010000;
 constexpr std::uint32_t kLinkSpeedSet = 0x07050000;
 constexpr std::uint32_t kMaxPhys = 24;
-constexpr const char* kAllText = "697";
 constexpr const char* kInvalidPhy = "Either PhyNo is Invalid or Exceeded Max phys per controller";
 constexpr const char* kInvalidSpeed = "Phy-Link-Speed can have only 5 values(0,1.5,3,6 and 12)";
 constexpr const char* kLegend =
@@ -162,9 +161,9 @@ int CtPhyCp::process(CpController* controller, ParsedObject* parsed) {
 
   auto* command = dynamic_cast<CmdObject*>(parsed);
   KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
-  // "all" is the path word /pall, not the number 697.
+  // "all" is the path word /pall, not the number of TOKEN_OBJ_ALL.
   const KeyValue* first = options.getKeyValue(TOKEN_OBJ_PHY, 0);
-  allPhys_ = first != nullptr && first->getText() == kAllText && options.getKeyCount(TOKEN_PALL) > 0;
+  allPhys_ = first != nullptr && first->getText() == tokenCodeText(TOKEN_OBJ_ALL) && options.getKeyCount(TOKEN_PALL) > 0;
   showAll_ = options.getKeyCount(TOKEN_ALL) > 0;
   if (const KeyValue* speed = options.getKeyValue(TOKEN_PHY_LINK_SPEED, 0))
     linkSpeedValid_ = normaliseSpeed(speed->getText(), &linkSpeed_);

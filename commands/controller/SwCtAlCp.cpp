@@ -18,6 +18,10 @@
 #include "commands/controller/CtrlCommand.h"
 #include "commands/controller/CtrlReportSections.h"
 #include "commands/vd/ForeignCp.h"
+#if QOV_OLDER_BUILD
+#include "quendixkl/BehaviorMode.h"
+#include "quendixkl/ShowEpdInfoCp.h"
+#endif
 
 using report::number;
 using report::text;
@@ -153,6 +157,10 @@ int SwCtAlCp::process(CpController* controller, ParsedObject* parsed) {
   std::uint32_t oem = 0;
   adapter->getOem(&oem);
   outcome.check(ctrlreport::addVdList(manager, response, oem), "Failed to get VD Information");
+#if QOV_OLDER_BUILD
+  if (const std::uint8_t mode = activeBehaviorMode(adapter); mode != kBehaviorNone)
+    outcome.check(addEpdList(manager, mode == kBehaviorEpd, response), "Failed to get EPD Information");
+#endif
   outcome.check(ctrlreport::addPdList(manager, response), "Failed to get Physical Drive Information");
 
   outcome.finish();

@@ -20,6 +20,10 @@
 #include "commands/controller/SwCtPrCp.h"
 #include "commands/system/SwBbuCp.h"
 #include "commands/vd/ForeignCp.h"
+#if QOV_OLDER_BUILD
+#include "quendixkl/BehaviorMode.h"
+#include "quendixkl/ShowEpdInfoCp.h"
+#endif
 
 using report::number;
 using report::text;
@@ -101,6 +105,11 @@ int SwCtPrCp::buildSummary(CtrlCommand& run) {
   outcome.check(ctrlreport::addTopology(run.manager, response), "Failed to get Drive Group Information");
   outcome.check(addMissingDrives(run.manager, response), "Failed to get missing Physical Drive Information");
   outcome.check(ctrlreport::addVdList(run.manager, response, 0), "Failed to get VD Information");
+#if QOV_OLDER_BUILD
+  // quendixkl lists the JBOD (or emulated) drives of a drive-exposing mode.
+  if (const std::uint8_t mode = activeBehaviorMode(run.adapter); mode != kBehaviorNone)
+    outcome.check(addEpdList(run.manager, mode == kBehaviorEpd, response), "Failed to get EPD Info");
+#endif
   outcome.check(ctrlreport::addPdList(run.manager, response), "Failed to get Physical drive Information");
   // The enclosures have no section of their own in the summary.
   const auto battery = static_cast<std::uint8_t>(addBatterySummary(run.cp, response));

@@ -50,7 +50,7 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
   if (adapter->isDriveHealthSupported() != 1) return report(-1, "Unsupported Command");
   // The format clears the whole configuration: it takes "all drives" only.
   const std::string* slot = drivecmd::keyText(command, TOKEN_OBJ_SLOT);
-  if (slot == nullptr || *slot != "697")
+  if (slot == nullptr || *slot != tokenCodeText(TOKEN_OBJ_ALL))
     return report(-1, "Command not supported for individual drives, use SALL option");
   if (drivecmd::hasKey(command, TOKEN_FORMAT) || drivecmd::hasKey(command, TOKEN_THOROUGH)) {
     // The clear takes every virtual drive with it, and the format offers no

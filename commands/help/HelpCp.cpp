@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kHelpWordKey = TOKEN_HELP_TAG;      // 744
 constexpr int kGeneralHelpKey = TOKEN_HELP_HELP;  // 747
-constexpr int kVersionKey = 123;
+constexpr int kVersionKey = TOKEN_CLIVERSION;
 
 constexpr const char* kBannerFormat = "     Vorlanth  Ver %s\n\n     %s\n\n\n";
 constexpr const char* kNoHelpFound =

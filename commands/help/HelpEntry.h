@@ -7,12 +7,13 @@
 #include <span>
 
 #include "cli/services/LinkedList.h"
+#include "cli/frontend/TokenCodes.h"
 
 // The form markers every entry carries among its words.
-inline constexpr int kHelpFormShort = 746;
-inline constexpr int kHelpFormDetailed = 745;
+inline constexpr int kHelpFormShort = TOKEN_TAG_CMDSYTX;
+inline constexpr int kHelpFormDetailed = TOKEN_TAG_DETAILED;
 // The asterisk: a request word that matches anything.
-inline constexpr int kHelpWordAsterisk = 554;
+inline constexpr int kHelpWordAsterisk = TOKEN_ASTERIX;
 
 // One row of the help table's data (HelpTableRows.cpp): the text, the
 // CPID of the processor it documents (0: none), the edition value (0 every

@@ -16,19 +16,19 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
     {"%s -v \n"
      "%s -h| -help| ? \n"
      "%s -h| -help| ? legacy\n",
-     0, 0, 2, {743, 746}},
+     0, 0, 2, {TOKEN_TAG_IT, TOKEN_TAG_CMDSYTX}},
     // short 2: show
     {"%s show\n",
-     0, 0, 4, {804, 743, 750, 746}},
+     0, 0, 4, {TOKEN_SYSINFO, TOKEN_TAG_IT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 3: show all
     {"%s show all [logfile[=filename]]\n",
-     0, 0, 4, {804, 750, 298, 746}},
+     0, 0, 4, {TOKEN_SYSINFO, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 4: show ctrlcount
     {"%s show ctrlcount\n",
-     0, 0, 4, {643, 743, 750, 746}},
+     0, 0, 4, {TOKEN_CTRL_CNT, TOKEN_TAG_IT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 5: show file
     {"%s show file=<filepath>\n",
-     0, 0, 3, {677, 750, 746}},
+     0, 0, 3, {TOKEN_FILEPATH, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 6: /cx add vd
     {"%s /cx add vd r[0|1|5|6|00|10|50|60] [Size=<VD1_Sz>,<VD2_Sz>,..|all] [name=<VDNAME1>,..] \n"
      "\tdrives=e:s|e:s-x|e:s-x,y [PDperArray=x][SED] [pdcache=on|off|default][pi] \n"
@@ -36,7 +36,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\t[wt|wb|awb] [nora|ra] [direct|cached] [cachevd] [Strip=<8|16|32|64|128|256|512|1024>] \n"
      "\t[AfterVd=X] [EmulationType=0|1|2] [Spares=[e:]s|[e:]s-x|[e:]s-x,y] [force] \n"
      "\t[ExclusiveAccess|SharedAccess] [Cbsize=0|1|2 Cbmode=0|1|2|3|4|7]\n",
-     TOKEN_CPID_ADD_VD, 255, 4, {748, 791, 788, 746}},
+     TOKEN_CPID_ADD_VD, 255, 4, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TAG_CMDSYTX}},
     // short 7: /cx add vd
     {"%s /cx add vd r[0|1|5|6|10|50|60] [Size=<VD1_Sz>,<VD2_Sz>,..|all] [name=<VDNAME1>,..] \n"
      "\tdrives=e:s|e:s-x|e:s-x,y [PDperArray=x][SED] [pdcache=on|off|default][pi] \n"
@@ -45,1111 +45,1111 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\t[Strip=<64|128|256|512|1024>] [AfterVd=X] [EmulationType=0|1|2] \n"
      "\t[Spares=[e:]s|[e:]s-x|[e:]s-x,y] [force] [ExclusiveAccess|SharedAccess] \n"
      "\t[Cbsize=0|1|2 Cbmode=0|1|2|3|4|5|6|7]\n",
-     TOKEN_CPID_ADD_VD, 2, 4, {748, 791, 788, 746}},
+     TOKEN_CPID_ADD_VD, 2, 4, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TAG_CMDSYTX}},
     // short 8: /cx add vd each r0
     {"%s /cx add vd each r0 [name=<VDNAME1>,..] [drives=e:s|e:s-x|e:s-x,y] [SED] \n"
      "\t[pdcache=on|off|default][pi] [DimmerSwitch(ds)=default|automatic(auto)|none|maximum(max)|\n"
      "\tMaximumWithoutCaching(maxnocache)] [wt|wb|awb] [nora|ra] [direct|cached] \n"
      "\t[EmulationType=0|1|2] [Strip=<8|16|32|64|128|256|512|1024>] [ExclusiveAccess|SharedAccess] \n"
      "\t[Cbsize=0|1|2 Cbmode=0|1|2|3|4|7]\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 682, 788, 746}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_EACH, TOKEN_TAG_CTRL, TOKEN_TAG_CMDSYTX}},
     // short 9: /cx add vd each r0
     {"%s /cx add vd each r0 [name=<VDNAME1>,..] [drives=e:s|e:s-x|e:s-x,y] [SED] \n"
      "\t[pdcache=on|off|default][pi] [DimmerSwitch(ds)=default|automatic(auto)|none|maximum(max)|\n"
      "\tMaximumWithoutCaching(maxnocache)] [wt|wb|fwb] [CachedBadBBU|NoCachedBadBBU] [nora|ra] \n"
      "\t[direct|cached] [EmulationType=0|1|2] [Strip=<64|128|256|512|1024>] \n"
      "\t[ExclusiveAccess|SharedAccess] [Cbsize=0|1|2 Cbmode=0|1|2|3|4|5|6|7]\n",
-     TOKEN_CPID_ADD_VD, 2, 5, {748, 791, 682, 788, 746}},
+     TOKEN_CPID_ADD_VD, 2, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_EACH, TOKEN_TAG_CTRL, TOKEN_TAG_CMDSYTX}},
     // short 10: /cx add VD tervalune|jaskocache
     {"%s /cx add VD tervalune|jaskocache r[aid][0,1,10,1EC] drives=[e:]s|[e:]s-x|[e:]s-x,y \n"
      "\t[WT|WB] [assignvds=0,1,2] [BOOTVOLSIZE=x]\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 788, 129, 746}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 11: /cx add VD tervalune|jaskocache slice
     {"%s /cx add VD tervalune|jaskocache slice r[aid][0,1] size=x [name=n] \n"
      "\tdrives=[e:]s|[e:]s-x|[e:]s-x,y [WT|WB] [assignvds=0,1,2]\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 788, 129, 746}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 12: /cx add VD tervalune
     {"%s /cx add VD tervalune r[aid][0,1,10] drives=[e:]s|[e:]s-x|[e:]s-x,y [WT|WB] [assignvds=0,1,2]\n",
-     TOKEN_CPID_ADD_VD, 2, 5, {748, 791, 788, 129, 746}},
+     TOKEN_CPID_ADD_VD, 2, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 13: /cx/ex show
     {"%s /cx/ex show\n",
-     0, 0, 4, {789, 743, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_IT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 14: /cx/ex show all
     {"%s /cx/ex show all\n",
-     0, 0, 4, {789, 750, 298, 746}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 15: /cx/ex show status
     {"%s /cx/ex show status [extended]\n",
-     0, 0, 4, {789, 750, 543, 746}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_CMDSYTX}},
     // short 16: /cx/ex show phyerrorcounters
     {"%s /cx/ex show phyerrorcounters\n",
-     0, 0, 4, {789, 750, 805, 746}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_CMDSYTX}},
     // short 17: /cx/vx del
     {"%s /cx/vx del [tervalune] [discardcache] [force]\n",
-     TOKEN_CPID_DEL_VD, 0, 5, {749, 791, 129, 700, 746}},
+     TOKEN_CPID_DEL_VD, 0, 5, {TOKEN_TAG_DEL, TOKEN_TAG_VD, TOKEN_TERVALUNE, TOKEN_DISCARDCACHE, TOKEN_TAG_CMDSYTX}},
     // short 18: /cx delete events
     {"%s /cx delete events\n",
-     0, 0, 4, {788, 749, 679, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_EVENTS, TOKEN_TAG_CMDSYTX}},
     // short 19: /cx show events
     {"%s /cx show events [[type= <sincereboot| sinceshutdown| includedeleted| latest=x| ccincon vd=<0,1,...>] \n"
      "\t[filter=<[info],[warning],[critical],[fatal]>] [file=<filepath>]]\n",
-     0, 0, 4, {788, 750, 679, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_EVENTS, TOKEN_TAG_CMDSYTX}},
     // short 20: /cx show eventloginfo
     {"%s /cx show eventloginfo\n",
-     0, 0, 4, {788, 750, 673, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_EVENTLOG_INFO, TOKEN_TAG_CMDSYTX}},
     // short 21: /cx show health
     {"%s /cx show health\n",
-     TOKEN_CPID_CTRL_INFO, 255, 4, {788, 750, 912, 746}},
+     TOKEN_CPID_CTRL_INFO, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_HEALTH, TOKEN_TAG_CMDSYTX}},
     // short 22: /cx delete securitykey
     {"%s /cx delete securitykey\n",
-     0, 0, 4, {788, 749, 398, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_SECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 23: /cx set securitykey
     {"%s /cx set securitykey=xxxxxxxx {passphrase=xxxx} {keyid=xxx}\n",
-     0, 0, 4, {788, 751, 398, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 24: /cx set sasaddress
     {"%s /cx set sasaddress=<value>\n",
-     TOKEN_CPID_SET_SASADDRESS, 0, 4, {788, 751, 578, 746}},
+     TOKEN_CPID_SET_SASADDRESS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SASADDRESS, TOKEN_TAG_CMDSYTX}},
     // short 25: /cx start Diag Duration
     {"%s /cx start Diag Duration=<Val>\n",
-     TOKEN_CPID_CTRL_START_DIAG, 0, 5, {788, 754, 878, 739, 746}},
+     TOKEN_CPID_CTRL_START_DIAG, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_DIAG, TOKEN_DURATION, TOKEN_TAG_CMDSYTX}},
     // short 26: /cx set securitykey keyid
     {"%s /cx set securitykey keyid=xxx\n",
-     0, 0, 5, {788, 751, 395, 398, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_KEYID, TOKEN_SECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 27: /cx compare securitykey
     {"%s /cx compare securitykey=xxxxxxxxxx\n",
-     0, 0, 4, {788, 753, 398, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_SECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 28: /cx set termlog
     {"%s /cx set termlog[=on|off|offthisboot]\n",
-     0, 0, 4, {788, 751, 404, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TERMLOG, TOKEN_TAG_CMDSYTX}},
     // short 29: /cx show termlog
     {"%s /cx show termlog [type=config|contents] [logfile[=filename]]\n",
-     0, 0, 4, {788, 750, 404, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TERMLOG, TOKEN_TAG_CMDSYTX}},
     // short 30: /cx delete termlog
     {"%s /cx delete termlog\n",
-     0, 0, 4, {788, 749, 404, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_TERMLOG, TOKEN_TAG_CMDSYTX}},
     // short 31: /cx get factorysettings file
     {"%s /cx get factorysettings file=<filepath>\n",
-     TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0, 4, {788, 752, 536, 746}},
+     TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_CMDSYTX}},
     // short 32: /cx set factorysettings file
     {"%s /cx set factorysettings file=<filepath>\n",
-     TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0, 4, {788, 751, 536, 746}},
+     TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_CMDSYTX}},
     // short 33: /cx Compare factorysettings file
     {"%s /cx Compare factorysettings file=<filepath>\n",
-     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {788, 753, 536, 746}},
+     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_CMDSYTX}},
     // short 34: /cx Compare factorysettings raw file
     {"%s /cx Compare factorysettings raw file=<filepath>\n",
-     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {788, 753, 536, 746}},
+     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_CMDSYTX}},
     // short 35: /cx set securitykey
     {"%s /cx set securitykey=xxxxxxxx oldsecuritykey=xxxxxxxx {passphrase=xxxx} {keyid=xxx}\n",
-     0, 0, 5, {788, 751, 398, 396, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SECURITYKEY, TOKEN_OLDSECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 36: /cx set sesmonitoring
     {"%s /cx set sesmonitoring=[on|off]\n",
-     0, 0, 4, {788, 751, 772, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SESMONITORING, TOKEN_TAG_CMDSYTX}},
     // short 37: /cx show sesmonitoring
     {"%s /cx show sesmonitoring\n",
-     0, 0, 4, {788, 750, 772, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SESMONITORING, TOKEN_TAG_CMDSYTX}},
     // short 38: /cx set failpdonsmarterror
     {"%s /cx set failpdonsmarterror[=on|off]\n",
-     0, 0, 4, {788, 751, 773, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SMARTERROR, TOKEN_TAG_CMDSYTX}},
     // short 39: /cx show failpdonsmarterror
     {"%s /cx show failpdonsmarterror\n",
-     0, 0, 4, {788, 750, 773, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SMARTERROR, TOKEN_TAG_CMDSYTX}},
     // short 40: /cx/dx show
     {"%s /cx/dx show\n",
-     TOKEN_CPID_SHOW_DG, 0, 3, {750, 792, 746}},
+     TOKEN_CPID_SHOW_DG, 0, 3, {TOKEN_TAG_SHOW, TOKEN_TAG_DG, TOKEN_TAG_CMDSYTX}},
     // short 41: /cx/dall show tervalune
     {"%s /cx/dall show tervalune\n",
-     TOKEN_CPID_SHOW_DG, 0, 5, {750, 698, 792, 129, 746}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_TAG_SHOW, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 42: /cx/dx show all
     {"%s /cx/dx show all\n",
-     TOKEN_CPID_SHOW_DG, 0, 4, {750, 792, 298, 746}},
+     TOKEN_CPID_SHOW_DG, 0, 4, {TOKEN_TAG_SHOW, TOKEN_TAG_DG, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 43: /cx/dall show mirror
     {"%s /cx/dall show mirror \n",
-     TOKEN_CPID_SHOW_DG, 0, 5, {750, 698, 792, 535, 746}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_TAG_SHOW, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_CMDSYTX}},
     // short 44: /cx/dall split mirror
     {"%s /cx/dall split mirror \n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {172, 698, 792, 535, 746}},
+     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_SPLIT, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_CMDSYTX}},
     // short 45: /cx/dall add mirror src
     {"%s /cx/dall add mirror src=<val> [force] \n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {748, 698, 792, 535, 746}},
+     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_TAG_ADD, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_CMDSYTX}},
     // short 46: /cx show freespace
     {"%s /cx show freespace\n",
-     TOKEN_CPID_SHOW_FREESPACE, 0, 4, {750, 795, 788, 746}},
+     TOKEN_CPID_SHOW_FREESPACE, 0, 4, {TOKEN_TAG_SHOW, TOKEN_TAG_FREESPC, TOKEN_TAG_CTRL, TOKEN_TAG_CMDSYTX}},
     // short 47: /cx/fall show
     {"%s /cx/fall show [all] [securityKey = xxx]\n",
-     TOKEN_CPID_FOREIGN, 0, 3, {750, 718, 746}},
+     TOKEN_CPID_FOREIGN, 0, 3, {TOKEN_TAG_SHOW, TOKEN_FOREIGNALL, TOKEN_TAG_CMDSYTX}},
     // short 48: /cx/fall del|delete
     {"%s /cx/fall del|delete [securityKey = xxx]\n",
-     TOKEN_CPID_FOREIGN, 0, 3, {749, 718, 746}},
+     TOKEN_CPID_FOREIGN, 0, 3, {TOKEN_TAG_DEL, TOKEN_FOREIGNALL, TOKEN_TAG_CMDSYTX}},
     // short 49: /cx/fall import
     {"%s /cx/fall import [preview] [securityKey = xxx]\n",
-     TOKEN_CPID_FOREIGN, 0, 4, {761, 762, 718, 746}},
+     TOKEN_CPID_FOREIGN, 0, 4, {TOKEN_TAG_IMPORT, TOKEN_TAG_PREVIEW, TOKEN_FOREIGNALL, TOKEN_TAG_CMDSYTX}},
     // short 50: /cx/vx set ssdcaching
     {"%s /cx/vx set ssdcaching=on|off\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 0, 4, {791, 734, 751, 746}},
+     TOKEN_CPID_SET_VD_PROPERTY, 0, 4, {TOKEN_TAG_VD, TOKEN_SSDCACHING, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 51: /cx/vx set hidden
     {"%s /cx/vx set hidden=on|off\n",
-     0, 0, 4, {791, 382, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_HIDE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 52: /cx/dx set hidden
     {"%s /cx/dx set hidden=on|off\n",
-     0, 0, 4, {792, 382, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_HIDE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 53: /cx/dx set security
     {"%s /cx/dx set security=on\n",
-     0, 0, 4, {792, 736, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_SECURITY, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 54: /cx/vx show expansion
     {"%s /cx/vx show expansion\n",
-     0, 0, 4, {791, 800, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_EXPANSION, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 55: /cx show fshinting
     {"%s /cx show fshinting\n",
-     TOKEN_CPID_FSHINT, 255, 4, {788, 750, 787, 746}},
+     TOKEN_CPID_FSHINT, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_FSHINTING, TOKEN_TAG_CMDSYTX}},
     // short 56: /cx/vx set fshinting
     {"%s /cx/vx set fshinting=<value>\n",
-     TOKEN_CPID_FSHINT, 255, 4, {791, 751, 787, 746}},
+     TOKEN_CPID_FSHINT, 255, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_TAG_FSHINTING, TOKEN_TAG_CMDSYTX}},
     // short 57: /cx/vx expand Size
     {"%s /cx/vx expand Size=<xx> [expandarray]\n",
-     TOKEN_CPID_VD_EXPANSION, 0, 4, {791, 740, 403, 746}},
+     TOKEN_CPID_VD_EXPANSION, 0, 4, {TOKEN_TAG_VD, TOKEN_EXPAND, TOKEN_SIZE, TOKEN_TAG_CMDSYTX}},
     // short 58: /cx set vpd file
     {"%s /cx set vpd file=<filepath>\n",
-     TOKEN_CPID_SET_VPD, 0, 4, {788, 751, 898, 746}},
+     TOKEN_CPID_SET_VPD, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_VPD, TOKEN_TAG_CMDSYTX}},
     // short 59: /cx get vpd file
     {"%s /cx get vpd file=<filepath>\n",
-     TOKEN_CPID_GET_VPD, 0, 4, {788, 752, 898, 746}},
+     TOKEN_CPID_GET_VPD, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_VPD, TOKEN_TAG_CMDSYTX}},
     // short 60: /cx set persistentpage file
     {"%s /cx set persistentpage file=<filepath>\n",
-     TOKEN_CPID_SET_PERSISTENTPAGE, 0, 4, {788, 751, 899, 746}},
+     TOKEN_CPID_SET_PERSISTENTPAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PERSISTENTPAGE, TOKEN_TAG_CMDSYTX}},
     // short 61: /cx[/ex]/sx show
     {"%s /cx[/ex]/sx show\n",
-     0, 0, 3, {790, 750, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 62: /cx[/ex]/sx show all
     {"%s /cx[/ex]/sx show all\n",
-     0, 0, 4, {790, 750, 298, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 63: /cx[/ex]/sx start rebuild
     {"%s /cx[/ex]/sx start rebuild\n",
-     0, 0, 4, {790, 754, 651, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_REBUILD, TOKEN_TAG_CMDSYTX}},
     // short 64: /cx[/ex]/sx stop rebuild
     {"%s /cx[/ex]/sx stop rebuild\n",
-     0, 0, 4, {790, 755, 651, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_REBUILD, TOKEN_TAG_CMDSYTX}},
     // short 65: /cx[/ex]/sx pause rebuild
     {"%s /cx[/ex]/sx pause rebuild\n",
-     0, 0, 4, {790, 763, 651, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_PAUSE, TOKEN_REBUILD, TOKEN_TAG_CMDSYTX}},
     // short 66: /cx[/ex]/sx resume rebuild
     {"%s /cx[/ex]/sx resume rebuild\n",
-     0, 0, 4, {790, 757, 651, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESUME, TOKEN_REBUILD, TOKEN_TAG_CMDSYTX}},
     // short 67: /cx[/ex]/sx show rebuild
     {"%s /cx[/ex]/sx show rebuild\n",
-     0, 0, 4, {790, 750, 651, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_REBUILD, TOKEN_TAG_CMDSYTX}},
     // short 68: /cx[/ex]/sx show health
     {"%s /cx[/ex]/sx show health\n",
-     TOKEN_CPID_SHOW_DRIVE_INFO, 255, 4, {790, 750, 912, 746}},
+     TOKEN_CPID_SHOW_DRIVE_INFO, 255, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_HEALTH, TOKEN_TAG_CMDSYTX}},
     // short 69: /cx[/ex]/sx show smart
     {"%s /cx[/ex]/sx show smart\n",
-     TOKEN_CPID_SHOW_DRV_OPER_STAT, 0, 4, {790, 750, 642, 746}},
+     TOKEN_CPID_SHOW_DRV_OPER_STAT, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_SMART, TOKEN_TAG_CMDSYTX}},
     // short 70: /cx[/ex]/sx start copyback target
     {"%s /cx[/ex]/sx start copyback target=e:s|s\n",
-     0, 0, 4, {790, 754, 603, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_COPYBACK, TOKEN_TAG_CMDSYTX}},
     // short 71: /cx[/ex]/sx stop copyback
     {"%s /cx[/ex]/sx stop copyback\n",
-     0, 0, 4, {790, 755, 603, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_COPYBACK, TOKEN_TAG_CMDSYTX}},
     // short 72: /cx[/ex]/sx pause copyback
     {"%s /cx[/ex]/sx pause copyback\n",
-     0, 0, 4, {790, 763, 603, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_PAUSE, TOKEN_COPYBACK, TOKEN_TAG_CMDSYTX}},
     // short 73: /cx[/ex]/sx resume copyback
     {"%s /cx[/ex]/sx resume copyback\n",
-     0, 0, 4, {790, 757, 603, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESUME, TOKEN_COPYBACK, TOKEN_TAG_CMDSYTX}},
     // short 74: /cx[/ex]/sx reset phyerrorcounters
     {"%s /cx[/ex]/sx reset phyerrorcounters\n",
-     0, 0, 4, {790, 758, 805, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESET, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_CMDSYTX}},
     // short 75: /cx[/ex]/sx show copyback
     {"%s /cx[/ex]/sx show copyback\n",
-     0, 0, 4, {790, 750, 603, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_COPYBACK, TOKEN_TAG_CMDSYTX}},
     // short 76: /cx[/ex]/sx show patrolread
     {"%s /cx[/ex]/sx show patrolread\n",
-     0, 0, 4, {790, 750, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 77: /cx[/ex]/sx show phyerrorcounters
     {"%s /cx[/ex]/sx show phyerrorcounters\n",
-     0, 0, 4, {790, 750, 805, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_CMDSYTX}},
     // short 78: /cx[/ex]/sx start initialization
     {"%s /cx[/ex]/sx start initialization\n",
-     0, 0, 4, {790, 754, 704, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_INITIALIZATION, TOKEN_TAG_CMDSYTX}},
     // short 79: /cx[/ex]/sx stop initialization
     {"%s /cx[/ex]/sx stop initialization\n",
-     0, 0, 4, {790, 755, 704, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_INITIALIZATION, TOKEN_TAG_CMDSYTX}},
     // short 80: /cx[/ex]/sx show initialization
     {"%s /cx[/ex]/sx show initialization\n",
-     0, 0, 4, {790, 750, 704, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_INITIALIZATION, TOKEN_TAG_CMDSYTX}},
     // short 81: /cx[/ex]/sx start locate
     {"%s /cx[/ex]/sx start locate\n",
-     0, 0, 5, {790, 743, 754, 705, 746}},
+     0, 0, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_IT, TOKEN_TAG_START, TOKEN_LOCATE, TOKEN_TAG_CMDSYTX}},
     // short 82: /cx[/ex]/sx stop locate
     {"%s /cx[/ex]/sx stop locate\n",
-     0, 0, 5, {790, 743, 755, 705, 746}},
+     0, 0, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_IT, TOKEN_TAG_STOP, TOKEN_LOCATE, TOKEN_TAG_CMDSYTX}},
     // short 83: /cx[/ex]/sx show securitykey keyid
     {"%s /cx[/ex]/sx show securitykey keyid\n",
-     0, 0, 4, {790, 750, 395, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_KEYID, TOKEN_TAG_CMDSYTX}},
     // short 84: /cx[/ex]/sx add hotsparedrive
     {"%s /cx[/ex]/sx add hotsparedrive [DGs=<N|0,1,2...>] [enclaffinity][nonrevertible]\n",
-     0, 0, 4, {790, 748, 648, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_ADD, TOKEN_HOTSPARE_DRIVE, TOKEN_TAG_CMDSYTX}},
     // short 85: /cx[/ex]/sx delete hotsparedrive
     {"%s /cx[/ex]/sx delete hotsparedrive\n",
-     0, 0, 4, {790, 749, 648, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_DEL, TOKEN_HOTSPARE_DRIVE, TOKEN_TAG_CMDSYTX}},
     // short 86: /cx[/ex]/sx spinup
     {"%s /cx[/ex]/sx spinup\n",
-     0, 0, 3, {790, 798, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SPINUP, TOKEN_TAG_CMDSYTX}},
     // short 87: /cx[/ex]/sx spindown
     {"%s /cx[/ex]/sx spindown\n",
-     0, 0, 3, {790, 797, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SPINDOWN, TOKEN_TAG_CMDSYTX}},
     // short 88: /cx[/ex]/sx set online
     {"%s /cx[/ex]/sx set online\n",
-     0, 0, 4, {790, 751, 701, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_ONLINE, TOKEN_TAG_CMDSYTX}},
     // short 89: /cx[/ex]/sx set offline
     {"%s /cx[/ex]/sx set offline\n",
-     0, 0, 4, {790, 751, 408, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_OFFLINE, TOKEN_TAG_CMDSYTX}},
     // short 90: /cx[/ex]/sx set missing
     {"%s /cx[/ex]/sx set missing\n",
-     0, 0, 4, {790, 751, 702, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_MISSING, TOKEN_TAG_CMDSYTX}},
     // short 91: /cx[/ex]/sx set jbod
     {"%s /cx[/ex]/sx set jbod\n",
-     0, 0, 4, {790, 751, 604, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_JBOD, TOKEN_TAG_CMDSYTX}},
     // short 92: /cx[/ex]/sx set security
     {"%s /cx[/ex]/sx set security=on\n",
-     0, 0, 4, {790, 751, 736, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_SECURITY, TOKEN_TAG_CMDSYTX}},
     // short 93: /cx[/ex]/sx set good
     {"%s /cx[/ex]/sx set good [force]\n",
-     0, 0, 4, {790, 751, 703, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_GOOD, TOKEN_TAG_CMDSYTX}},
     // short 94: /cx[/ex]/sx insert dg
     {"%s /cx[/ex]/sx insert dg=A array=B row=C\n",
-     0, 0, 3, {790, 799, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_INSERT, TOKEN_TAG_CMDSYTX}},
     // short 95: /cx/vx set emulationType
     {"%s /cx/vx set emulationType=0|1|2\n",
-     0, 0, 4, {791, 751, 855, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_EMULATION_TYPE, TOKEN_TAG_CMDSYTX}},
     // short 96: /cx/vx set cbsize
     {"%s /cx/vx set cbsize=0|1|2 cbmode=0|1|2|3|4|7\n",
-     0, 0, 4, {791, 751, 689, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_CACHEBYPASSSIZE, TOKEN_TAG_CMDSYTX}},
     // short 97: /cx/vx set wrcache
     {"%s /cx/vx set wrcache=WT|WB|AWB\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 255, 4, {791, 751, 552, 746}},
+     TOKEN_CPID_SET_VD_PROPERTY, 255, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_WRITE_CACHE, TOKEN_TAG_CMDSYTX}},
     // short 98: /cx/vx set wrcache
     {"%s /cx/vx set wrcache=WT|WB|FWB\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 2, 4, {791, 751, 552, 746}},
+     TOKEN_CPID_SET_VD_PROPERTY, 2, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_WRITE_CACHE, TOKEN_TAG_CMDSYTX}},
     // short 99: /cx/vx set rdcache
     {"%s /cx/vx set rdcache=RA|NoRA\n",
-     0, 0, 4, {791, 751, 720, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_RC, TOKEN_TAG_CMDSYTX}},
     // short 100: /cx/vx set iopolicy
     {"%s /cx/vx set iopolicy=Cached|Direct\n",
-     0, 0, 4, {791, 751, 721, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_IOPOLICY, TOKEN_TAG_CMDSYTX}},
     // short 101: /cx/vx set accesspolicy
     {"%s /cx/vx set accesspolicy=RW|RO|Blocked|RmvBlkd\n",
-     0, 0, 4, {791, 751, 722, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_ACCPOLICY, TOKEN_TAG_CMDSYTX}},
     // short 102: /cx/vx set pdcache
     {"%s /cx/vx set pdcache=On|Off|Default\n",
-     0, 0, 4, {791, 751, 691, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_PDCACHE, TOKEN_TAG_CMDSYTX}},
     // short 103: /cx/vx set name
     {"%s /cx/vx set name=<NameString>\n",
-     0, 0, 4, {791, 751, 366, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_NAME, TOKEN_TAG_CMDSYTX}},
     // short 104: /cx/vx set HostAccess
     {"%s /cx/vx set HostAccess=ExclusiveAccess|SharedAccess\n",
-     0, 0, 4, {791, 751, 856, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_HOSTACCESS, TOKEN_TAG_CMDSYTX}},
     // short 105: /cx/vx set ds
     {"%s /cx/vx set ds=Default|Auto|None|Max|MaxNoCache\n",
-     0, 0, 4, {791, 751, 685, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_DS, TOKEN_TAG_CMDSYTX}},
     // short 106: /cx/vx set autobgi
     {"%s /cx/vx set autobgi=On|Off\n",
-     0, 0, 4, {791, 751, 727, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_AUTOBGI, TOKEN_TAG_CMDSYTX}},
     // short 107: /cx/vx set pi
     {"%s /cx/vx set pi=Off\n",
-     0, 0, 4, {791, 751, 692, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_PI, TOKEN_TAG_CMDSYTX}},
     // short 108: /cx/vx show
     {"%s /cx/vx show\n",
-     0, 0, 3, {791, 750, 746}},
+     0, 0, 3, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 109: /cx/vx show all
     {"%s /cx/vx show all [logfile[=filename]]\n",
-     0, 0, 4, {791, 750, 298, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 110: /cx/vx show init
     {"%s /cx/vx show init\n",
-     0, 0, 4, {791, 750, 399, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_INIT, TOKEN_TAG_CMDSYTX}},
     // short 111: /cx/vx show cc
     {"%s /cx/vx show cc\n",
-     0, 0, 4, {791, 750, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 112: /cx/vx show erase
     {"%s /cx/vx show erase\n",
-     0, 0, 4, {791, 750, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 113: /cx/vx show migrate
     {"%s /cx/vx show migrate\n",
-     0, 0, 4, {791, 750, 729, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_MIGRATE, TOKEN_TAG_CMDSYTX}},
     // short 114: /cx/vx show bgi
     {"%s /cx/vx show bgi\n",
-     0, 0, 4, {791, 750, 728, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_BGI, TOKEN_TAG_CMDSYTX}},
     // short 115: /cx/vx show autobgi
     {"%s /cx/vx show autobgi\n",
-     0, 0, 4, {791, 750, 727, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_AUTOBGI, TOKEN_TAG_CMDSYTX}},
     // short 116: /cx/vx show trim
     {"%s /cx/vx show trim\n",
-     0, 0, 4, {791, 750, 913, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_TRIM, TOKEN_TAG_CMDSYTX}},
     // short 117: /cx set consistencycheck|cc
     {"%s /cx set consistencycheck|cc=[off|seq|conc] [delay=value] \n"
      "\t[starttime=yyyy/mm/dd hh] [excludevd=x-y,z|none]\n",
-     0, 0, 4, {788, 751, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 118: /cx show cc|consistencycheck
     {"%s /cx show cc|consistencycheck\n",
-     0, 0, 4, {788, 750, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 119: /cx show ocr
     {"%s /cx show ocr\n",
-     0, 0, 4, {788, 750, 596, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_OCR, TOKEN_TAG_CMDSYTX}},
     // short 120: /cx set ocr
     {"%s /cx set ocr=<on|off>\n",
-     0, 0, 4, {788, 751, 596, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_OCR, TOKEN_TAG_CMDSYTX}},
     // short 121: /cx/vx start init
     {"%s /cx/vx start init [Full] [Force]\n",
-     0, 0, 4, {791, 754, 399, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_INIT, TOKEN_TAG_CMDSYTX}},
     // short 122: /cx/vx start erase
     {"%s /cx/vx start erase [simple| normal| thorough | standard| threepass | crypto] \n"
      "\t[patternA=<val>] [patternB=<val>] [force]\n",
-     0, 0, 4, {791, 754, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 123: /cx/vx start cc
     {"%s /cx/vx start cc [Force]\n",
-     0, 0, 4, {791, 754, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 124: /cx/vx start migrate type
     {"%s /cx/vx start migrate type=raidx [option=add|remove drives=[e:]s|[e:]s-x|[e:]s-x,y] [Force]\n",
-     0, 0, 4, {791, 754, 729, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_MIGRATE, TOKEN_TAG_CMDSYTX}},
     // short 125: /cx/vx stop init
     {"%s /cx/vx stop init\n",
-     0, 0, 4, {791, 755, 399, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_INIT, TOKEN_TAG_CMDSYTX}},
     // short 126: /cx/vx stop erase
     {"%s /cx/vx stop erase\n",
-     0, 0, 4, {791, 755, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 127: /cx/vx stop cc
     {"%s /cx/vx stop cc\n",
-     0, 0, 4, {791, 755, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 128: /cx/vx stop bgi
     {"%s /cx/vx stop bgi\n",
-     0, 0, 4, {791, 755, 728, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_BGI, TOKEN_TAG_CMDSYTX}},
     // short 129: /cx/vx pause cc
     {"%s /cx/vx pause cc\n",
-     0, 0, 4, {791, 763, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_PAUSE, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 130: /cx/vx pause bgi
     {"%s /cx/vx pause bgi\n",
-     0, 0, 4, {791, 763, 728, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_PAUSE, TOKEN_BGI, TOKEN_TAG_CMDSYTX}},
     // short 131: /cx/vx resume cc
     {"%s /cx/vx resume cc\n",
-     0, 0, 4, {791, 757, 675, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_RESUME, TOKEN_CC, TOKEN_TAG_CMDSYTX}},
     // short 132: /cx/vx resume bgi
     {"%s /cx/vx resume bgi\n",
-     0, 0, 4, {791, 757, 728, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_RESUME, TOKEN_BGI, TOKEN_TAG_CMDSYTX}},
     // short 133: /cx show
     {"%s /cx show\n",
-     0, 0, 4, {788, 743, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 134: /cx show all
     {"%s /cx show all [logfile[=filename]]\n",
-     0, 0, 4, {788, 750, 298, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 135: /cx show preservedcache
     {"%s /cx show preservedcache \n",
-     0, 0, 4, {788, 750, 831, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PRESERVED_CACHE, TOKEN_TAG_CMDSYTX}},
     // short 136: /cx/vx delete preservedcache
     {"%s /cx/vx delete preservedcache[force] \n",
-     TOKEN_CPID_PRESERVED_CACHE, 0, 4, {791, 749, 831, 746}},
+     TOKEN_CPID_PRESERVED_CACHE, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_PRESERVED_CACHE, TOKEN_TAG_CMDSYTX}},
     // short 137: /cx[/ex]/sx download src
     {"%s /cx[/ex]/sx download src=<filepath> [satabridge] [mode= 5|7] [forceActivate]\n",
-     0, 0, 3, {790, 156, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_DOWNLOAD, TOKEN_TAG_CMDSYTX}},
     // short 138: /cx/ex download src
     {"%s /cx/ex download src=<filepath> [forceActivate]\n",
-     0, 0, 3, {789, 156, 746}},
+     0, 0, 3, {TOKEN_TAG_ENCL, TOKEN_DOWNLOAD, TOKEN_TAG_CMDSYTX}},
     // short 139: /cx[/ex]/sx secureerase
     {"%s /cx[/ex]/sx secureerase [force]\n",
-     0, 0, 3, {790, 121, 746}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_SECUREERASE, TOKEN_TAG_CMDSYTX}},
     // short 140: /cx[/ex]/sx start erase
     {"%s /cx[/ex]/sx start erase [simple| normal| thorough | standard| threepass | crypto] \n"
      "\t[patternA=<val>] [patternB=<val>]\n",
-     0, 0, 4, {790, 754, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 141: /cx[/ex]/sx stop erase
     {"%s /cx[/ex]/sx stop erase\n",
-     0, 0, 4, {790, 755, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 142: /cx[/ex]/sx show erase
     {"%s /cx[/ex]/sx show erase\n",
-     0, 0, 4, {790, 750, 175, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_ERASE, TOKEN_TAG_CMDSYTX}},
     // short 143: /cx[/ex]/sx show rawdata pageaddr
     {"%s /cx[/ex]/sx show rawdata pageaddr=<pageaddress in hex> file=<filename>\n",
-     TOKEN_CPID_RAWDATA, 255, 5, {790, 750, 918, 919, 746}},
+     TOKEN_CPID_RAWDATA, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_RAWDATA, TOKEN_PAGEADDR, TOKEN_TAG_CMDSYTX}},
     // short 144: /cx[/ex]/sx set bootdrive
     {"%s /cx[/ex]/sx set bootdrive=<on|off>\n",
-     0, 0, 4, {790, 751, 668, 746}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_BOOTDRIVE, TOKEN_TAG_CMDSYTX}},
     // short 145: /cx/vx set bootdrive
     {"%s /cx/vx set bootdrive=<on|off>\n",
-     0, 0, 4, {791, 751, 668, 746}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_BOOTDRIVE, TOKEN_TAG_CMDSYTX}},
     // short 146: /cx show bootdrive
     {"%s /cx show bootdrive\n",
-     0, 0, 4, {788, 750, 668, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_BOOTDRIVE, TOKEN_TAG_CMDSYTX}},
     // short 147: /cx show bootwithpinnedcache
     {"%s /cx show bootwithpinnedcache\n",
-     0, 0, 4, {788, 214, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ALLOWBOOTWITHPINNEDCACHE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 148: /cx set bootwithpinnedcache
     {"%s /cx set bootwithpinnedcache=<on|off>\n",
-     0, 0, 4, {788, 751, 214, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ALLOWBOOTWITHPINNEDCACHE, TOKEN_TAG_CMDSYTX}},
     // short 149: /cx show activityforlocate
     {"%s /cx show activityforlocate\n",
-     0, 0, 4, {788, 635, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ACTIVITYFORLOCATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 150: /cx set activityforlocate
     {"%s /cx set activityforlocate=<on|off>\n",
-     0, 0, 4, {788, 635, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ACTIVITYFORLOCATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 151: /cx show copyback
     {"%s /cx show copyback\n",
-     0, 0, 4, {788, 603, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_COPYBACK, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 152: /cx set copyback
     {"%s /cx set copyback=<on|off> type=smartssd|smarthdd|all\n",
-     0, 0, 4, {788, 603, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_COPYBACK, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 153: /cx show jbod
     {"%s /cx show jbod\n",
-     0, 0, 4, {788, 604, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBOD, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 154: /cx set jbod
     {"%s /cx set jbod=<on|off> [force]\n",
-     0, 0, 4, {788, 604, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBOD, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 155: /cx set autorebuild
     {"%s /cx set autorebuild=<on|off>\n",
-     0, 0, 4, {788, 572, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOREBUILD, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 156: /cx set ldlimit
     {"%s /cx set ldlimit=<default|max>\n",
-     0, 0, 4, {788, 929, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LDRESTRICT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 157: /cx show autorebuild
     {"%s /cx show autorebuild\n",
-     0, 0, 4, {788, 572, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOREBUILD, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 158: /cx set autopdcache
     {"%s /cx set autopdcache=<off|r0>\n",
-     0, 0, 4, {788, 908, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOPDCACHE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 159: /cx show autopdcache
     {"%s /cx show autopdcache\n",
-     0, 0, 4, {788, 908, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOPDCACHE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 160: /cx show cachebypass
     {"%s /cx show cachebypass\n",
-     0, 0, 4, {788, 605, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEBYPASS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 161: /cx set cachebypass
     {"%s /cx set cachebypass=<on|off>\n",
-     0, 0, 4, {788, 605, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEBYPASS, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 162: /cx show usefdeonlyencrypt
     {"%s /cx show usefdeonlyencrypt\n",
-     0, 0, 4, {788, 392, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_USEFDEONLYENCRYPT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 163: /cx set usefdeonlyencrypt
     {"%s /cx set usefdeonlyencrypt=<on|off>\n",
-     0, 0, 4, {788, 392, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_USEFDEONLYENCRYPT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 164: /cx show prcorrectunconfiguredareas
     {"%s /cx show prcorrectunconfiguredareas\n",
-     0, 0, 4, {788, 606, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PRCORRECTCONFGUREDAREAS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 165: /cx set prcorrectunconfiguredareas
     {"%s /cx set prcorrectunconfiguredareas=<on|off>\n",
-     0, 0, 4, {788, 606, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PRCORRECTCONFGUREDAREAS, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 166: /cx show batterywarning
     {"%s /cx show batterywarning\n",
-     0, 0, 4, {788, 613, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BATTERYWARNING, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 167: /cx set batterywarning
     {"%s /cx set batterywarning=<on|off>\n",
-     0, 0, 4, {788, 613, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BATTERYWARNING, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 168: /cx show abortcconerror
     {"%s /cx show abortcconerror\n",
-     0, 0, 4, {788, 208, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ABORTCCONERROR, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 169: /cx set abortcconerror
     {"%s /cx set abortcconerror=<on|off>\n",
-     0, 0, 4, {788, 208, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ABORTCCONERROR, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 170: /cx show ncq
     {"%s /cx show ncq\n",
-     0, 0, 4, {788, 610, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MNCQ, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 171: /cx show configautobalance
     {"%s /cx show configautobalance\n",
-     0, 0, 4, {788, 903, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CONFIGAUTOBALANCE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 172: /cx set ncq
     {"%s /cx set ncq=<on|off>\n",
-     0, 0, 4, {788, 610, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MNCQ, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 173: /cx set configautobalance
     {"%s /cx set configautobalance=<on|off>\n",
-     0, 0, 4, {788, 903, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CONFIGAUTOBALANCE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 174: /cx show maintainpdfailhistory
     {"%s /cx show maintainpdfailhistory\n",
-     0, 0, 4, {788, 611, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTAINPDFAILHISTORY, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 175: /cx set maintainpdfailhistory
     {"%s /cx set maintainpdfailhistory=<on|off>\n",
-     0, 0, 4, {788, 611, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTAINPDFAILHISTORY, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 176: /cx show restorehotspare
     {"%s /cx show restorehotspare\n",
-     0, 0, 4, {788, 612, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RESTOREHOTSPAREONINSERTION, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 177: /cx set restorehotspare
     {"%s /cx set restorehotspare=<on|off>\n",
-     0, 0, 4, {788, 612, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RESTOREHOTSPAREONINSERTION, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 178: /cx set bios
     {"%s /cx set bios [state=<on|off>] [Mode=<SOE|PE|IE|SME>] [abs=<on|off>] [DeviceExposure=<value>]\n",
-     0, 0, 4, {788, 674, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BIOS, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 179: /cx show bios
     {"%s /cx show bios\n",
-     0, 0, 4, {788, 674, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BIOS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 180: /cx show alarm
     {"%s /cx show alarm\n",
-     0, 0, 4, {788, 837, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CTRL_ALARM, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 181: /cx set alarm
     {"%s /cx set alarm=<on|off|silence>\n",
-     0, 0, 4, {788, 837, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CTRL_ALARM, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 182: /cx show foreignautoimport
     {"%s /cx show foreignautoimport\n",
-     0, 0, 4, {788, 840, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_FOREIGNAUTOIMPORT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 183: /cx set foreignautoimport
     {"%s /cx set foreignautoimport=<on|off>\n",
-     0, 0, 4, {788, 840, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_FOREIGNAUTOIMPORT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 184: /cx show directpdmapping
     {"%s /cx show directpdmapping\n",
-     0, 0, 4, {788, 111, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DIRECTPDMAPPING, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 185: /cx set directpdmapping
     {"%s /cx set directpdmapping=<on|off>\n",
-     0, 0, 4, {788, 111, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DIRECTPDMAPPING, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 186: /cx show rebuildrate
     {"%s /cx show rebuildrate\n",
-     0, 0, 4, {788, 479, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_REBUILDRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 187: /cx set rebuildrate
     {"%s /cx set rebuildrate=<value>\n",
-     0, 0, 4, {788, 479, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_REBUILDRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 188: /cx show loadbalancemode
     {"%s /cx show loadbalancemode\n",
-     0, 0, 4, {788, 391, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LOADBALANCE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 189: /cx set loadbalancemode
     {"%s /cx set loadbalancemode=<on|off>\n",
-     0, 0, 4, {788, 391, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LOADBALANCE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 190: /cx show eghs
     {"%s /cx show eghs\n",
-     0, 0, 4, {788, 574, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ENBL_GHSP, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 191: /cx set eghs
     {"%s /cx set eghs [state=<on|off>] [eug=<on|off>] [smarter=<on|off>]\n",
-     0, 0, 4, {788, 574, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ENBL_GHSP, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 192: /cx show cacheflushint
     {"%s /cx show cacheflushint\n",
-     0, 0, 4, {788, 614, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEFLUSH_INTERVAL, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 193: /cx set cacheflushint
     {"%s /cx set cacheflushint=<value>\n",
-     0, 0, 4, {788, 614, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEFLUSH_INTERVAL, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 194: /cx show prrate
     {"%s /cx show prrate\n",
-     0, 0, 4, {788, 480, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PATROLREADRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 195: /cx set prrate
     {"%s /cx set prrate=<value>\n",
-     0, 0, 4, {788, 480, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PATROLREADRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 196: /cx show ccrate
     {"%s /cx show ccrate\n",
-     0, 0, 4, {788, 518, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CCRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 197: /cx set ccrate
     {"%s /cx set ccrate=<value>\n",
-     0, 0, 4, {788, 518, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CCRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 198: /cx show bgirate
     {"%s /cx show bgirate\n",
-     0, 0, 4, {788, 195, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BGIRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 199: /cx set bgirate
     {"%s /cx set bgirate=<value>\n",
-     0, 0, 4, {788, 195, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BGIRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 200: /cx show dpm
     {"%s /cx show dpm\n",
-     0, 0, 4, {788, 570, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DPM, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 201: /cx set dpm
     {"%s /cx set dpm=<on|off>\n",
-     0, 0, 4, {788, 570, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DPM, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 202: /cx show sgpioforce
     {"%s /cx show sgpioforce\n",
-     0, 0, 4, {788, 571, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SGPIOFORCE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 203: /cx set sgpioforce
     {"%s /cx set sgpioforce=<on|off>\n",
-     0, 0, 4, {788, 571, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SGPIOFORCE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 204: /cx set supportssdpatrolread
     {"%s /cx set supportssdpatrolread=<on|off>\n",
-     0, 0, 4, {788, 468, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SUPPORTSSDPATROLREAD, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 205: /cx show migraterate
     {"%s /cx show migraterate\n",
-     0, 0, 4, {788, 196, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RECONRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 206: /cx set migraterate
     {"%s /cx set migraterate=<value>\n",
-     0, 0, 4, {788, 196, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RECONRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 207: /cx show spinupdrivecount
     {"%s /cx show spinupdrivecount\n",
-     0, 0, 4, {788, 197, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDRVCNT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 208: /cx show wbsupport
     {"%s /cx show wbsupport\n",
-     0, 0, 4, {788, 262, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_WBSUPPORT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 209: /cx set spinupdrivecount
     {"%s /cx set spinupdrivecount=<value>\n",
-     0, 0, 4, {788, 197, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDRVCNT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 210: /cx show spinupdelay
     {"%s /cx show spinupdelay\n",
-     0, 0, 4, {788, 198, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDELAY, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 211: /cx set spinupdelay
     {"%s /cx set spinupdelay=<value>\n",
-     0, 0, 4, {788, 198, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDELAY, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 212: /cx show coercion
     {"%s /cx show coercion\n",
-     0, 0, 4, {788, 634, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MCOERCIONMODE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 213: /cx set coercion
     {"%s /cx set coercion=<value>\n",
-     0, 0, 4, {788, 634, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MCOERCIONMODE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 214: /cx show limitMaxRateSATA
     {"%s /cx show limitMaxRateSATA\n",
-     0, 0, 4, {788, 481, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LIMIT_SATA_3G, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 215: /cx set limitMaxRateSATA
     {"%s /cx set limitMaxRateSATA=<on|off>\n",
-     0, 0, 4, {788, 481, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LIMIT_SATA_3G, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 216: /cx show HDDThermalPollInterval
     {"%s /cx show HDDThermalPollInterval\n",
-     0, 0, 4, {788, 765, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_HDDTHERMALPOLLINT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 217: /cx set HDDThermalPollInterval
     {"%s /cx set HDDThermalPollInterval=<value>\n",
-     0, 0, 4, {788, 765, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_HDDTHERMALPOLLINT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 218: /cx show SSDThermalPollInterval
     {"%s /cx show SSDThermalPollInterval\n",
-     0, 0, 4, {788, 766, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SSDTHERMALPOLLINT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 219: /cx set SSDThermalPollInterval
     {"%s /cx set SSDThermalPollInterval=<value>\n",
-     0, 0, 4, {788, 766, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SSDTHERMALPOLLINT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 220: /cx show smartpollinterval
     {"%s /cx show smartpollinterval\n",
-     0, 0, 4, {788, 577, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SMARTPOLLINTERVAL, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 221: /cx set smartpollinterval
     {"%s /cx set smartpollinterval=<value>\n",
-     0, 0, 4, {788, 577, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SMARTPOLLINTERVAL, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 222: /cx show eccbucketsize
     {"%s /cx show eccbucketsize\n",
-     0, 0, 4, {788, 205, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETSIZE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 223: /cx set eccbucketsize
     {"%s /cx set eccbucketsize=<value>\n",
-     0, 0, 4, {788, 205, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETSIZE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 224: /cx show eccbucketleakrate
     {"%s /cx show eccbucketleakrate\n",
-     0, 0, 4, {788, 206, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETLEAKRATE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 225: /cx set eccbucketleakrate
     {"%s /cx set eccbucketleakrate=<value>\n",
-     0, 0, 4, {788, 206, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETLEAKRATE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 226: /cx show backplane
     {"%s /cx show backplane\n",
-     0, 0, 4, {788, 838, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOBACKPLANE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 227: /cx set backplane mode
     {"%s /cx set backplane mode=<value> [expose=<on|off>]\n",
-     0, 0, 4, {788, 838, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOBACKPLANE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 228: /cx show perfmode
     {"%s /cx show perfmode\n",
-     0, 0, 4, {788, 456, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERFMODE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 229: /cx set perfmode
     {"%s /cx set perfmode=<value> [maxflushlines=<value> numiostoorder=<value>]\n",
-     0, 0, 4, {788, 456, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERFMODE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 230: /cx show perfmodevalues
     {"%s /cx show perfmodevalues\n",
-     0, 0, 4, {788, 459, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERFMODEVALUES, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 231: /cx show pi
     {"%s /cx show pi\n",
-     0, 0, 4, {788, 692, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PI, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 232: /cx set pi
     {"%s /cx set pi [state=<on|off>] [import=<on|off>]\n",
-     0, 0, 4, {788, 692, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PI, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 233: /cx show time
     {"%s /cx show time\n",
-     0, 0, 4, {788, 278, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TIME, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 234: /cx set time
     {"%s /cx set time=<yyyymmdd hh:mm:ss | systemtime>\n",
-     0, 0, 4, {788, 278, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TIME, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 235: /cx show ds
     {"%s /cx show ds\n",
-     0, 0, 4, {788, 685, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 236: /cx set ds
     {"%s /cx set ds=off type=1|2|3|4 \n"
      "%s /cx set ds=on type=1|2 [properties] \n"
      "%s /cx set ds=on type=3|4 DefaultLdType=<val> [properties] \n"
      "%s /cx set ds [properties]\n",
-     0, 0, 4, {788, 685, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DS, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 237: /cx show pci
     {"%s /cx show pci\n",
-     0, 0, 4, {788, 857, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PCI, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 238: /cx set factory defaults
     {"%s /cx set factory defaults\n",
-     TOKEN_CPID_SET_FACTORY_DEFAULTS, 0, 5, {788, 751, 827, 828, 746}},
+     TOKEN_CPID_SET_FACTORY_DEFAULTS, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY, TOKEN_DEFAULTS, TOKEN_TAG_CMDSYTX}},
     // short 239: /cx set factory
     {"%s /cx set factory [setpcidata|setmfgdata|setmfcdata|sasaddress] file=<filepath>\n",
-     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {788, 751, 827, 746}},
+     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY, TOKEN_TAG_CMDSYTX}},
     // short 240: /cx Compare factory file
     {"%s /cx Compare factory file=<filepath>\n",
-     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {788, 753, 827, 746}},
+     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY, TOKEN_TAG_CMDSYTX}},
     // short 241: /cx download file
     {"%s /cx download file=<filepath> [fwtype=<val>] [ResetNow] [nosigchk] \n"
      "\t[noverchk] [force]\n",
-     0, 0, 4, {788, 156, 743, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DOWNLOAD, TOKEN_TAG_IT, TOKEN_TAG_CMDSYTX}},
     // short 242: /cx download completeflash fileone
     {"%s /cx download completeflash fileone=<filepath> filetwo=<filepath>\n",
-     0, 0, 5, {788, 743, 156, 595, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_DOWNLOAD, TOKEN_COMPLETEFLASH, TOKEN_TAG_CMDSYTX}},
     // short 243: /cx download file
     {"%s /cx download file=<filepath> package [ResetNow] [nosigchk] [noverchk] [force]\n",
-     TOKEN_CPID_CTRL_FWPAKFLASH, 0, 4, {788, 156, 930, 746}},
+     TOKEN_CPID_CTRL_FWPAKFLASH, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DOWNLOAD, TOKEN_PACKAGE, TOKEN_TAG_CMDSYTX}},
     // short 244: /cx flush|flushcache
     {"%s /cx flush|flushcache\n",
-     0, 0, 3, {788, 760, 746}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_TAG_FLUSH, TOKEN_TAG_CMDSYTX}},
     // short 245: /cx flush|flushcache
     {"%s /cx [start] flush|flushcache [tervalune | jaskocache | ALL]\n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 754, 760, 129, 746}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 246: /cx stop flush|flushcache tervalune|jaskocache
     {"%s /cx stop flush|flushcache tervalune|zavazideru\n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 755, 760, 129, 746}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_STOP, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 247: /cx show flush|flushcache tervalune|jaskocache
     {"%s /cx show flush|flushcache tervalune|jaskocache \n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 750, 760, 129, 746}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_CMDSYTX}},
     // short 248: /cx set pcilinkspeed
     {"%s /cx set pcilinkspeed=<value>\n",
-     TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0, 4, {788, 751, 147, 746}},
+     TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PCI_SET_LINKSPEED, TOKEN_TAG_CMDSYTX}},
     // short 249: /cx set sbr
     {"%s /cx set sbr [file=<filepath>]\n",
-     0, 0, 5, {788, 743, 751, 531, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_SBR, TOKEN_TAG_CMDSYTX}},
     // short 250: /cx/px show
     {"%s /cx/px show\n",
-     0, 0, 6, {280, 743, 788, 801, 750, 746}},
+     0, 0, 6, {TOKEN_PHY, TOKEN_TAG_IT, TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 251: /cx/px show all
     {"%s /cx/px show all\n",
-     0, 0, 6, {280, 788, 801, 750, 298, 746}},
+     0, 0, 6, {TOKEN_PHY, TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 252: /cx/lnx show
     {"%s /cx/lnx show \n",
-     0, 0, 5, {281, 788, 802, 750, 746}},
+     0, 0, 5, {TOKEN_LANE, TOKEN_TAG_CTRL, TOKEN_TAG_LANE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 253: /cx show linkconfig
     {"%s /cx show linkconfig\n",
-     0, 0, 4, {788, 750, 851, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_LINK_INFO, TOKEN_TAG_CMDSYTX}},
     // short 254: /cx set linkconfig
     {"%s /cx set linkconfig [connname=cn0,cn1] linkconfig=<val>\n",
-     0, 0, 4, {788, 751, 851, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LINK_INFO, TOKEN_TAG_CMDSYTX}},
     // short 255: /cx/px set linkspeed
     {"%s /cx/px set linkspeed=0|1.5|3|6|12\n",
-     0, 0, 6, {280, 788, 801, 846, 751, 746}},
+     0, 0, 6, {TOKEN_PHY, TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_PHY_LINK_SPEED, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 256: /cx/lnx set lanespeed
     {"%s /cx/lnx set lanespeed=0|2.5|5|8|12 \n",
-     0, 0, 7, {281, 849, 788, 802, 850, 751, 746}},
+     0, 0, 7, {TOKEN_LANE, TOKEN_LNALL, TOKEN_TAG_CTRL, TOKEN_TAG_LANE, TOKEN_PCI_LANE_SPEED, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 257: /cx/bbu show
     {"%s /cx/bbu show\n",
-     0, 0, 3, {810, 750, 746}},
+     0, 0, 3, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 258: /cx/bbu show all
     {"%s /cx/bbu show all\n",
-     0, 0, 4, {810, 750, 298, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 259: /cx/bbu show status
     {"%s /cx/bbu show status\n",
-     0, 0, 4, {810, 750, 543, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_CMDSYTX}},
     // short 260: /cx/bbu show properties
     {"%s /cx/bbu show properties\n",
-     0, 0, 4, {810, 750, 622, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_BBU_PROP, TOKEN_TAG_CMDSYTX}},
     // short 261: /cx/bbu show learn
     {"%s /cx/bbu show learn\n",
-     0, 0, 4, {810, 750, 638, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_LEARNJOB, TOKEN_TAG_CMDSYTX}},
     // short 262: /cx/bbu show gasgauge Offset
     {"%s /cx/bbu show gasgauge Offset=xxxx Numbytes=n\n",
-     0, 0, 4, {810, 750, 623, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_BBU_GASGAUGEGEEPDATA, TOKEN_TAG_CMDSYTX}},
     // short 263: /cx/bbu start retentiontest
     {"%s /cx/bbu start retentiontest\n",
-     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {810, 754, 639, 746}},
+     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_START, TOKEN_RETENTIONTEST, TOKEN_TAG_CMDSYTX}},
     // short 264: /cx/bbu start learn
     {"%s /cx/bbu start learn\n",
-     0, 0, 4, {810, 754, 638, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_START, TOKEN_LEARNJOB, TOKEN_TAG_CMDSYTX}},
     // short 265: /cx/bbu show modes
     {"%s /cx/bbu show modes\n",
-     0, 0, 4, {810, 750, 854, 746}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_MODES, TOKEN_TAG_CMDSYTX}},
     // short 266: /cx/bbu set
     {"%s /cx/bbu set [learnDelayInterval=<val>] [bbuMode=<val>] [learnStartTime=[DDD HH | off]] \n"
      "\t[autolearnmode=<val>] [powermode=sleep] [writeaccess=sealed]\n",
-     0, 0, 4, {788, 810, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_BBU, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 267: /cx/bbu set mfg file
     {"%s /cx/bbu set mfg file=<filepath>\n",
-     TOKEN_CPID_CTRL_BBUMFG, 0, 4, {810, 751, 567, 746}},
+     TOKEN_CPID_CTRL_BBUMFG, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SET, TOKEN_MFG, TOKEN_TAG_CMDSYTX}},
     // short 268: /cx/qv set SCAPVPD file
     {"%s /cx/qv set SCAPVPD file=<input file path> VPDPage=<SCapVPDFixed>\n",
-     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {541, 751, 920, 746}},
+     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SET, TOKEN_SCAPVPD, TOKEN_TAG_CMDSYTX}},
     // short 269: /cx/qv show
     {"%s /cx/qv show\n",
-     0, 0, 3, {541, 750, 746}},
+     0, 0, 3, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 270: /cx/qv show all
     {"%s /cx/qv show all\n",
-     0, 0, 4, {541, 750, 298, 746}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 271: /cx/qv show status
     {"%s /cx/qv show status\n",
-     0, 0, 4, {541, 750, 543, 746}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_CMDSYTX}},
     // short 272: /cx/qv show learn
     {"%s /cx/qv show learn status\n",
-     0, 0, 5, {541, 750, 638, 543, 746}},
+     0, 0, 5, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_LEARNJOB, TOKEN_STATUS, TOKEN_TAG_CMDSYTX}},
     // short 273: /cx/qv show SCAPVPD file
     {"%s /cx/qv show SCAPVPD file=<output file path> VPDPage=<SCapVPDFixed>\n",
-     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {541, 750, 920, 746}},
+     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_SCAPVPD, TOKEN_TAG_CMDSYTX}},
     // short 274: /cx/qv start learn
     {"%s /cx/qv start learn\n",
-     0, 0, 4, {541, 754, 638, 746}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_START, TOKEN_LEARNJOB, TOKEN_TAG_CMDSYTX}},
     // short 275: /cx/qv start retentiontest
     {"%s /cx/qv start retentiontest\n",
-     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {541, 754, 639, 746}},
+     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_START, TOKEN_RETENTIONTEST, TOKEN_TAG_CMDSYTX}},
     // short 276: /cx show securitykey keyid
     {"%s /cx show securitykey keyid\n",
-     0, 0, 4, {788, 750, 398, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SECURITYKEY, TOKEN_TAG_CMDSYTX}},
     // short 277: /cx start patrolread
     {"%s /cx start patrolread\n",
-     0, 0, 4, {788, 754, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 278: /cx stop patrolread
     {"%s /cx stop patrolread\n",
-     0, 0, 4, {788, 755, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_STOP, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 279: /cx pause patrolread
     {"%s /cx pause patrolread\n",
-     0, 0, 4, {788, 763, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_PAUSE, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 280: /cx resume patrolread
     {"%s /cx resume patrolread\n",
-     0, 0, 4, {788, 757, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_RESUME, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 281: /cx show patrolRead
     {"%s /cx show patrolRead\n",
-     0, 0, 4, {788, 750, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 282: /cx show powermonitoringinfo
     {"%s /cx show powermonitoringinfo\n",
-     0, 0, 4, {788, 750, 917, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_POWER_MONITORING, TOKEN_TAG_CMDSYTX}},
     // short 283: /cx show ldlimit
     {"%s /cx show ldlimit\n",
-     0, 0, 4, {788, 750, 929, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_LDRESTRICT, TOKEN_TAG_CMDSYTX}},
     // short 284: /cx set patrolread
     {"%s /cx set patrolread = {{on mode=<auto|manual> }|{off}}\n"
      "%s /cx set patrolread [starttime=< yyyy/mm/dd hh>] \n"
      "\t[maxconcurrentpd =<value>] [includessds=<on|off>] [uncfgareas=on|off]\n"
      "\t[excludevd=x-y,z|none]\n"
      "%s /cx set patrolread delay = <value>\n",
-     0, 0, 4, {788, 751, 666, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PATROLREAD, TOKEN_TAG_CMDSYTX}},
     // short 285: /cx[/ex]/sx show diag paniclog
     {"%s /cx[/ex]/sx show diag paniclog [Query] | [ExtractSlot=x] \n"
      "                                         | [EraseSlot=x] [file=filepath]\n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 785, 746}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_PANICLOG, TOKEN_TAG_CMDSYTX}},
     // short 286: /cx[/ex]/sx show diag smartlog
     {"%s /cx[/ex]/sx show diag smartlog [file=filepath] \n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 784, 746}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_SMARTLOG, TOKEN_TAG_CMDSYTX}},
     // short 287: /cx[/ex]/sx show diag errorlog
     {"%s /cx[/ex]/sx show diag errorlog [file=filepath] \n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 915, 746}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_ERRORLOG, TOKEN_TAG_CMDSYTX}},
     // short 288: /cx del Zavazideru
     {"%s /cx del Zavazideru [force]\n",
-     TOKEN_CPID_DELZAVAZIDERU, 255, 4, {788, 749, 786, 746}},
+     TOKEN_CPID_DELZAVAZIDERU, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_TAG_ZAVAZIDERU, TOKEN_TAG_CMDSYTX}},
     // short 289: /cx show badblocks
     {"%s /cx show badblocks\n",
-     0, 0, 4, {788, 813, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BADBLOCKS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 290: /cx flasherase
     {"%s /cx flasherase \n",
-     0, 0, 3, {788, 143, 746}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_FLASHERASE, TOKEN_TAG_CMDSYTX}},
     // short 291: /cx shutdown
     {"%s /cx shutdown \n",
-     TOKEN_CPID_CTRL_SHUTDOWN, 0, 3, {788, 165, 746}},
+     TOKEN_CPID_CTRL_SHUTDOWN, 0, 3, {TOKEN_TAG_CTRL, TOKEN_SHUTDOWN, TOKEN_TAG_CMDSYTX}},
     // short 292: /cx/mx set mode
     {"%s /cx/mx set mode=<Internal | External | Auto> \n",
-     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 5, {788, 793, 751, 410, 746}},
+     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_MX, TOKEN_TAG_SET, TOKEN_MODE, TOKEN_TAG_CMDSYTX}},
     // short 293: /cx/mx show
     {"%s /cx/mx show \n",
-     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 4, {788, 793, 750, 746}},
+     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_MX, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 294: /cx transform iKt
     {"%s /cx transform iKt \n",
-     0, 0, 3, {788, 145, 746}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_TRANSFORM, TOKEN_TAG_CMDSYTX}},
     // short 295: /cx restart
     {"%s /cx restart \n",
-     0, 0, 4, {788, 743, 163, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_RESTART, TOKEN_TAG_CMDSYTX}},
     // short 296: /cx show SubOEMId
     {"%s /cx show SubOEMId\n",
-     TOKEN_CPID_SUBOEMID, 0, 4, {788, 900, 750, 746}},
+     TOKEN_CPID_SUBOEMID, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SUBOEMID, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 297: /cx set SubOEMId
     {"%s /cx set SubOEMId=<value>\n",
-     TOKEN_CPID_SUBOEMID, 0, 4, {788, 751, 900, 746}},
+     TOKEN_CPID_SUBOEMID, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SUBOEMID, TOKEN_TAG_CMDSYTX}},
     // short 298: /cx set MFG file
     {"%s /cx set MFG file=<filepath>\n",
-     TOKEN_CPID_MFGSETTINGS, 0, 4, {788, 751, 567, 746}},
+     TOKEN_CPID_MFGSETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MFG, TOKEN_TAG_CMDSYTX}},
     // short 299: /cx/vx show BBMT
     {"%s /cx/vx show BBMT\n",
-     TOKEN_CPID_BBMT, 0, 4, {791, 750, 901, 746}},
+     TOKEN_CPID_BBMT, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_BBMT, TOKEN_TAG_CMDSYTX}},
     // short 300: /cx/vx delete BBMT
     {"%s /cx/vx delete BBMT\n",
-     TOKEN_CPID_BBMT, 0, 4, {791, 749, 901, 746}},
+     TOKEN_CPID_BBMT, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_BBMT, TOKEN_TAG_CMDSYTX}},
     // short 301: /cx delete NVRAM
     {"%s /cx delete NVRAM\n",
-     TOKEN_CPID_NVRAM, 0, 4, {788, 749, 902, 746}},
+     TOKEN_CPID_NVRAM, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_NVRAM, TOKEN_TAG_CMDSYTX}},
     // short 302: /cx[/ex]/sx start format
     {"%s /cx[/ex]/sx start format [thorough]\n",
-     TOKEN_CPID_CTRL_FORMAT, 255, 4, {790, 754, 414, 746}},
+     TOKEN_CPID_CTRL_FORMAT, 255, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_FORMAT, TOKEN_TAG_CMDSYTX}},
     // short 303: /cx get HWDevice deviceType
     {"%s /cx get HWDevice deviceType=<val> [bus=<val> slaveaddr=<val>] [startoffset=<val> size=<val>] file=<filepath>\n",
-     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {788, 752, 146, 746}},
+     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_HW_DEVICE, TOKEN_TAG_CMDSYTX}},
     // short 304: /cx set HWDevice deviceType
     {"%s /cx set HWDevice deviceType=<val> [bus=<val> slaveaddr=<val>] [startoffset=<val> size=<val>] file=<filepath>\n",
-     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {788, 751, 146, 746}},
+     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_HW_DEVICE, TOKEN_TAG_CMDSYTX}},
     // short 305: /cx show dequeuelog file
     {"%s /cx show dequeuelog file=<filepath>\n",
-     0, 0, 4, {788, 750, 730, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_DEQUEUELOG, TOKEN_TAG_CMDSYTX}},
     // short 306: /cx set memscrubpattern
     {"%s /cx set memscrubpattern=<value> [force]\n",
-     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {788, 811, 751, 746}},
+     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MEMSCRUBPATTERN, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 307: /cx show memscrubpatterns
     {"%s /cx show memscrubpatterns\n",
-     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {788, 812, 750, 746}},
+     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MEMSCRUBPATTERNS, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 308: /cx show maintenance
     {"%s /cx show maintenance\n",
-     0, 0, 4, {788, 731, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTENANCE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 309: /cx set maintenance mode
     {"%s /cx set maintenance mode=<normal|nodevices>\n",
-     0, 0, 4, {788, 731, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTENANCE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 310: /cx show personality
     {"%s /cx show personality\n",
-     0, 0, 4, {788, 767, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERSONALITY, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 311: /cx set personality
     {"%s /cx set personality=<RAID|HBA>\n",
-     0, 0, 4, {788, 767, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERSONALITY, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 312: /cx show jbodwritecache
     {"%s /cx show jbodwritecache\n",
-     0, 0, 4, {788, 774, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBODWRITECACHE, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 313: /cx set jbodwritecache
     {"%s /cx set jbodwritecache=<on|off|default>\n",
-     0, 0, 4, {788, 774, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBODWRITECACHE, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 314: /cx show immediateio
     {"%s /cx show immediateio\n",
-     0, 0, 4, {788, 770, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_IMMEDIATE_IO, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 315: /cx show driveactivityled
     {"%s /cx show driveactivityled\n",
-     0, 0, 4, {788, 771, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DRIVEACTIVITY_LED, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 316: /cx set immediateio
     {"%s /cx set immediateio=<on|off>\n",
-     0, 0, 4, {788, 751, 770, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_IMMEDIATE_IO, TOKEN_TAG_CMDSYTX}},
     // short 317: /cx show largeiosupport
     {"%s /cx show largeiosupport\n",
-     0, 0, 4, {788, 712, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LARGEIOSUPPORT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 318: /cx set largeiosupport
     {"%s /cx set largeiosupport=<on|off>\n",
-     0, 0, 4, {788, 751, 712, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LARGEIOSUPPORT, TOKEN_TAG_CMDSYTX}},
     // short 319: /cx set driveactivityled
     {"%s /cx set driveactivityled=<on|off>\n",
-     0, 0, 4, {788, 751, 771, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DRIVEACTIVITY_LED, TOKEN_TAG_CMDSYTX}},
     // short 320: /cx show pdfailevents
     {"%s /cx show pdfailevents [lastoneday] [lastseqnum=<val>] [file=<filepath>]\n",
-     0, 0, 4, {788, 750, 775, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PDFAILEVENTS, TOKEN_TAG_CMDSYTX}},
     // short 321: /cx show pdfaileventoptions
     {"%s /cx show pdfaileventoptions\n",
-     0, 0, 4, {788, 778, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PDFAILEVENT_OPT, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 322: /cx set pdfaileventoptions
     {"%s /cx set pdfaileventoptions [detectionType=<val>] [correctiveaction=<val>] [errorThreshold=<val>]\n",
-     0, 0, 4, {788, 778, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PDFAILEVENT_OPT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 323: /cx/vx show vfmap
     {"%s /cx/vx show vfmap\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {791, 750, 931, 746}},
+     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_VFMAP, TOKEN_TAG_CMDSYTX}},
     // short 324: /cx/vx set vfmap
     {"%s /cx/vx set vfmap=<on|off> [force]\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {791, 751, 931, 746}},
+     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_VFMAP, TOKEN_TAG_CMDSYTX}},
     // short 325: /cx set assemblynumber
     {"%s /cx set assemblynumber=<value>\n",
-     0, 0, 5, {788, 743, 751, 590, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_ASSEMBLYNUMBER, TOKEN_TAG_CMDSYTX}},
     // short 326: /cx show AliLog
     {"%s /cx show AliLog [logfile[=filename]]\n",
-     0, 0, 4, {788, 750, 937, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_RV_ALILOG, TOKEN_TAG_CMDSYTX}},
     // short 327: /cx get config file
     {"%s /cx get config file=<fileName>\n",
-     0, 0, 4, {788, 752, 565, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_CONFIG, TOKEN_TAG_CMDSYTX}},
     // short 328: /cx set config file
     {"%s /cx set config file=<fileName>\n",
-     0, 0, 4, {788, 751, 565, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CONFIG, TOKEN_TAG_CMDSYTX}},
     // short 329: /cx show flushwriteverify
     {"%s /cx show flushwriteverify\n",
-     0, 0, 4, {788, 938, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ENABLEFLUSHWRITEVERIFY, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 330: /cx set flushwriteverify
     {"%s /cx set flushwriteverify=<on|off>\n",
-     0, 0, 4, {788, 751, 938, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ENABLEFLUSHWRITEVERIFY, TOKEN_TAG_CMDSYTX}},
     // short 331: /cx/dx set transport
     {"%s /cx/dx set transport=on/off [EDHSP=on/off] [SDHSP=on/off]\n",
-     0, 0, 4, {792, 709, 751, 746}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_TRANSPORT, TOKEN_TAG_SET, TOKEN_TAG_CMDSYTX}},
     // short 332: /cx show largeQD
     {"%s /cx show largeQD\n",
-     0, 0, 4, {788, 711, 750, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LARGEQDEPTH, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 333: /cx set largeQD
     {"%s /cx set largeQD=<on|off>\n",
-     0, 0, 4, {788, 751, 711, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LARGEQDEPTH, TOKEN_TAG_CMDSYTX}},
     // short 334: /cx set debug type
     {"%s /cx set debug type=<value> option=<value> [level=<value in hex>]\n",
-     0, 0, 4, {788, 751, 715, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DEBUG, TOKEN_TAG_CMDSYTX}},
     // short 335: /cx set debug reset all
     {"%s /cx set debug reset all\n",
-     0, 0, 4, {788, 751, 715, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DEBUG, TOKEN_TAG_CMDSYTX}},
     // short 336: /cx show assemblynumber
     {"%s /cx show assemblynumber\n",
-     0, 0, 5, {788, 743, 590, 750, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ASSEMBLYNUMBER, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 337: /cx set tracernumber
     {"%s /cx set tracernumber=<value>\n",
-     0, 0, 5, {788, 743, 751, 588, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_TRACERNUMBER, TOKEN_TAG_CMDSYTX}},
     // short 338: /cx show tracernumber
     {"%s /cx show tracernumber\n",
-     0, 0, 5, {788, 743, 588, 750, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TRACERNUMBER, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 339: /cx show boardname
     {"%s /cx show boardname\n",
-     0, 0, 5, {788, 743, 589, 750, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_BOARDNAME, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 340: /cx set sasadd
     {"%s /cx set sasadd=<value> [devicename|methodport]\n",
-     0, 0, 5, {788, 743, 751, 585, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_SASADD, TOKEN_TAG_CMDSYTX}},
     // short 341: /cx set sasaddhi
     {"%s /cx set sasaddhi=<value>\n",
-     0, 0, 5, {788, 743, 751, 586, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_SASADDHI, TOKEN_TAG_CMDSYTX}},
     // short 342: /cx show sasadd
     {"%s /cx show sasadd\n",
-     0, 0, 5, {788, 743, 585, 750, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_SASADD, TOKEN_TAG_SHOW, TOKEN_TAG_CMDSYTX}},
     // short 343: /cx/px compare linkspeed
     {"%s /cx/px compare linkspeed=yy\n",
-     0, 0, 6, {788, 743, 801, 753, 846, 746}},
+     0, 0, 6, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_PHY, TOKEN_TAG_COMPARE, TOKEN_PHY_LINK_SPEED, TOKEN_TAG_CMDSYTX}},
     // short 344: /cx set updatevpd file
     {"%s /cx set updatevpd file=<filepath>\n",
-     0, 0, 5, {788, 743, 751, 584, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_SET, TOKEN_UPDATE_VPD, TOKEN_TAG_CMDSYTX}},
     // short 345: /cx show vpd
     {"%s /cx show vpd\n",
-     0, 0, 5, {788, 750, 743, 898, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_IT, TOKEN_VPD, TOKEN_TAG_CMDSYTX}},
     // short 346: /cx erase nvsram
     {"%s /cx erase nvsram\n",
-     0, 0, 5, {788, 743, 175, 814, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_NVSRAM, TOKEN_TAG_CMDSYTX}},
     // short 347: /cx erase fwbackup
     {"%s /cx erase fwbackup\n",
-     0, 0, 5, {788, 743, 175, 544, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_FWBACKUP, TOKEN_TAG_CMDSYTX}},
     // short 348: /cx erase bootservices
     {"%s /cx erase bootservices\n",
-     0, 0, 5, {788, 743, 175, 816, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_BOOTSERVICES, TOKEN_TAG_CMDSYTX}},
     // short 349: /cx erase all
     {"%s /cx erase all excludemfg [file=<filepath>]\n",
-     0, 0, 6, {788, 743, 175, 298, 818, 746}},
+     0, 0, 6, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_ALL, TOKEN_EXCLUDEMFG, TOKEN_TAG_CMDSYTX}},
     // short 350: /cx erase perconfpage
     {"%s /cx erase perconfpage\n",
-     0, 0, 5, {788, 743, 175, 815, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_PERCONFPAGE, TOKEN_TAG_CMDSYTX}},
     // short 351: /cx erase mpb
     {"%s /cx erase mpb\n",
-     0, 0, 5, {788, 743, 175, 547, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_MPB, TOKEN_TAG_CMDSYTX}},
     // short 352: /cx erase all
     {"%s /cx erase all [file=<filepath>]\n",
-     0, 0, 5, {788, 743, 175, 298, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_ERASE, TOKEN_ALL, TOKEN_TAG_CMDSYTX}},
     // short 353: /cx download efibios file
     {"%s /cx download efibios file=<filepath>\n",
-     0, 0, 5, {788, 743, 156, 583, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_DOWNLOAD, TOKEN_EFIBIOS, TOKEN_TAG_CMDSYTX}},
     // short 354: /cx download bios file
     {"%s /cx download bios file=<filepath>\n",
-     0, 0, 5, {788, 743, 156, 674, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_DOWNLOAD, TOKEN_BIOS, TOKEN_TAG_CMDSYTX}},
     // short 355: /cx download fcode file
     {"%s /cx download fcode file=<filepath>\n",
-     0, 0, 5, {788, 743, 156, 582, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_DOWNLOAD, TOKEN_FCODE, TOKEN_TAG_CMDSYTX}},
     // short 356: /cx compare bios ver
     {"%s /cx compare bios ver =xxxx\n",
-     0, 0, 5, {788, 743, 753, 674, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_COMPARE, TOKEN_BIOS, TOKEN_TAG_CMDSYTX}},
     // short 357: /cx compare fwprodid ver
     {"%s /cx compare fwprodid ver =xxxx\n",
-     0, 0, 5, {788, 743, 753, 580, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_COMPARE, TOKEN_FWPRODID, TOKEN_TAG_CMDSYTX}},
     // short 358: /cx compare ssid ver
     {"%s /cx compare ssid ver =xxxx\n",
-     0, 0, 5, {788, 743, 753, 581, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_COMPARE, TOKEN_SSID, TOKEN_TAG_CMDSYTX}},
     // short 359: /cx compare firmware ver
     {"%s /cx compare firmware ver =xxxx\n",
-     0, 0, 5, {788, 743, 753, 579, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_COMPARE, TOKEN_FIRMWARE, TOKEN_TAG_CMDSYTX}},
     // short 360: /cx get bios file
     {"%s /cx get bios file=<filename>\n",
-     0, 0, 5, {788, 743, 752, 674, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_GET, TOKEN_BIOS, TOKEN_TAG_CMDSYTX}},
     // short 361: /cx get firmware file
     {"%s /cx get firmware file=<filename>\n",
-     0, 0, 5, {788, 743, 752, 579, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_GET, TOKEN_FIRMWARE, TOKEN_TAG_CMDSYTX}},
     // short 362: /cx get mpb file
     {"%s /cx get mpb file=<filename>\n",
-     0, 0, 5, {788, 743, 752, 547, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_GET, TOKEN_MPB, TOKEN_TAG_CMDSYTX}},
     // short 363: /cx get fwbackup file
     {"%s /cx get fwbackup file=<filename>\n",
-     0, 0, 5, {788, 743, 752, 544, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_GET, TOKEN_FWBACKUP, TOKEN_TAG_CMDSYTX}},
     // short 364: /cx get nvdata file
     {"%s /cx get nvdata file=<filename>\n",
-     0, 0, 5, {788, 752, 743, 545, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_TAG_IT, TOKEN_NVDATA, TOKEN_TAG_CMDSYTX}},
     // short 365: /cx get flash file
     {"%s /cx get flash file=<filename>\n",
-     0, 0, 5, {788, 743, 752, 546, 746}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_IT, TOKEN_TAG_GET, TOKEN_FLASH, TOKEN_TAG_CMDSYTX}},
     // short 366: /cx show profile
     {"%s /cx show profile \n",
-     0, 0, 4, {788, 750, 934, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PROFILE, TOKEN_TAG_CMDSYTX}},
     // short 367: /cx set profile profileid
     {"%s /cx set profile profileid=<id> \n",
-     0, 0, 4, {788, 751, 934, 746}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PROFILE, TOKEN_TAG_CMDSYTX}},
     // detailed 1: /cx show maintenance
     {"NAME: Show maintenance mode\n"
      "\n"
@@ -1159,7 +1159,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 731, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTENANCE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 2: /cx set maintenance mode
     {"NAME: Set maintenance mode\n"
      "\n"
@@ -1174,7 +1174,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 731, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MAINTENANCE, TOKEN_TAG_DETAILED}},
     // detailed 3: /cx add vd
     {"NAME: Add virtual drive\n"
      "\n"
@@ -1213,7 +1213,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 255, 4, {748, 791, 788, 745}},
+     TOKEN_CPID_ADD_VD, 255, 4, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
     // detailed 4: /cx add vd
     {"NAME: Add virtual drive\n"
      "\n"
@@ -1254,7 +1254,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 2, 4, {748, 791, 788, 745}},
+     TOKEN_CPID_ADD_VD, 2, 4, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
     // detailed 5: /cx add vd each r0
     {"NAME: Add RAID 0 virtual drive on each drive\n"
      "\n"
@@ -1275,7 +1275,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 682, 788, 745}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_EACH, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
     // detailed 6: /cx add vd each r0
     {"NAME: Add RAID 0 virtual drive on each drive\n"
      "\n"
@@ -1296,7 +1296,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 2, 5, {748, 791, 682, 788, 745}},
+     TOKEN_CPID_ADD_VD, 2, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_EACH, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
     // detailed 7: /cx add VD tervalune|jaskocache
     {"NAME: Add Tervalune virtual drive\n"
      "\n"
@@ -1316,7 +1316,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 788, 129, 745}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 8: /cx add VD tervalune|jaskocache slice
     {"NAME: Add Tervalune virtual drive on a slice\n"
      "\n"
@@ -1337,7 +1337,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 255, 5, {748, 791, 788, 129, 745}},
+     TOKEN_CPID_ADD_VD, 255, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 9: /cx add VD tervalune
     {"NAME: Add Tervalune virtual drive\n"
      "\n"
@@ -1354,7 +1354,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_ADD_VD, 2, 5, {748, 791, 788, 129, 745}},
+     TOKEN_CPID_ADD_VD, 2, 5, {TOKEN_TAG_ADD, TOKEN_TAG_VD, TOKEN_TAG_CTRL, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 10: /cx/ex show
     {"NAME: Show enclosure summary\n"
      "\n"
@@ -1366,7 +1366,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id.\n",
-     0, 0, 3, {789, 750, 745}},
+     0, 0, 3, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 11: /cx/ex show all
     {"NAME: Show enclosure details\n"
      "\n"
@@ -1378,7 +1378,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id.\n",
-     0, 0, 4, {789, 750, 298, 745}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 12: /cx/ex show status
     {"NAME: Show enclosure status\n"
      "\n"
@@ -1393,7 +1393,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id.\n",
-     0, 0, 4, {789, 750, 543, 745}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_DETAILED}},
     // detailed 13: /cx/ex show phyerrorcounters
     {"NAME: Show enclosure PHY error counters\n"
      "\n"
@@ -1405,7 +1405,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id.\n",
-     0, 0, 4, {789, 750, 805, 745}},
+     0, 0, 4, {TOKEN_TAG_ENCL, TOKEN_TAG_SHOW, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_DETAILED}},
     // detailed 14: /cx delete events
     {"NAME: Delete events\n"
      "\n"
@@ -1415,7 +1415,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 749, 679, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_EVENTS, TOKEN_TAG_DETAILED}},
     // detailed 15: /cx show events
     {"NAME: Show events\n"
      "\n"
@@ -1432,7 +1432,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 679, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_EVENTS, TOKEN_TAG_DETAILED}},
     // detailed 16: /cx show eventloginfo
     {"NAME: Show event log information\n"
      "\n"
@@ -1443,7 +1443,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 673, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_EVENTLOG_INFO, TOKEN_TAG_DETAILED}},
     // detailed 17: /cx show health
     {"NAME: Show controller health\n"
      "\n"
@@ -1454,7 +1454,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_INFO, 255, 4, {788, 750, 912, 745}},
+     TOKEN_CPID_CTRL_INFO, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_HEALTH, TOKEN_TAG_DETAILED}},
     // detailed 18: /cx delete securitykey
     {"NAME: Delete security key\n"
      "\n"
@@ -1465,7 +1465,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 749, 398, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_SECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 19: /cx set securitykey
     {"NAME: Set security key\n"
      "\n"
@@ -1481,7 +1481,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 398, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 20: /cx set sasaddress
     {"NAME: Set SAS address\n"
      "\n"
@@ -1491,7 +1491,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_SASADDRESS, 0, 4, {788, 751, 578, 745}},
+     TOKEN_CPID_SET_SASADDRESS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SASADDRESS, TOKEN_TAG_DETAILED}},
     // detailed 21: /cx start Diag Duration
     {"NAME: Start diagnostics\n"
      "\n"
@@ -1505,7 +1505,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_START_DIAG, 0, 5, {788, 754, 878, 739, 745}},
+     TOKEN_CPID_CTRL_START_DIAG, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_DIAG, TOKEN_DURATION, TOKEN_TAG_DETAILED}},
     // detailed 22: /cx set securitykey keyid
     {"NAME: Set security key identifier\n"
      "\n"
@@ -1516,7 +1516,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 5, {788, 751, 395, 398, 745}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_KEYID, TOKEN_SECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 23: /cx compare securitykey
     {"NAME: Compare security key\n"
      "\n"
@@ -1527,7 +1527,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 753, 398, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_SECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 24: /cx set termlog
     {"NAME: Set termlog\n"
      "\n"
@@ -1538,7 +1538,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 404, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TERMLOG, TOKEN_TAG_DETAILED}},
     // detailed 25: /cx show termlog
     {"NAME: Show termlog\n"
      "\n"
@@ -1552,7 +1552,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 404, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TERMLOG, TOKEN_TAG_DETAILED}},
     // detailed 26: /cx delete termlog
     {"NAME: Delete termlog\n"
      "\n"
@@ -1562,7 +1562,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 749, 404, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_TERMLOG, TOKEN_TAG_DETAILED}},
     // detailed 27: /cx get factorysettings file
     {"NAME: Get factory settings\n"
      "\n"
@@ -1573,7 +1573,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0, 4, {788, 752, 536, 745}},
+     TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_DETAILED}},
     // detailed 28: /cx set factorysettings file
     {"NAME: Set factory settings\n"
      "\n"
@@ -1584,7 +1584,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0, 4, {788, 751, 536, 745}},
+     TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_DETAILED}},
     // detailed 29: /cx Compare factorysettings file
     {"NAME: Compare factory settings\n"
      "\n"
@@ -1595,7 +1595,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {788, 753, 536, 745}},
+     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_DETAILED}},
     // detailed 30: /cx Compare factorysettings raw file
     {"NAME: Compare raw factory settings\n"
      "\n"
@@ -1606,7 +1606,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {788, 753, 536, 745}},
+     TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY_SETTINGS, TOKEN_TAG_DETAILED}},
     // detailed 31: /cx set sesmonitoring
     {"NAME: Set SES monitoring\n"
      "\n"
@@ -1617,7 +1617,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 772, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SESMONITORING, TOKEN_TAG_DETAILED}},
     // detailed 32: /cx show sesmonitoring
     {"NAME: Show SES monitoring\n"
      "\n"
@@ -1628,7 +1628,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 772, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SESMONITORING, TOKEN_TAG_DETAILED}},
     // detailed 33: /cx set failpdonsmarterror
     {"NAME: Set fail PD on SMART error\n"
      "\n"
@@ -1639,7 +1639,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 773, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SMARTERROR, TOKEN_TAG_DETAILED}},
     // detailed 34: /cx show failpdonsmarterror
     {"NAME: Show fail PD on SMART error\n"
      "\n"
@@ -1650,7 +1650,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 773, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SMARTERROR, TOKEN_TAG_DETAILED}},
     // detailed 35: /cx set securitykey
     {"NAME: Change security key\n"
      "\n"
@@ -1668,7 +1668,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 5, {788, 751, 398, 396, 745}},
+     0, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SECURITYKEY, TOKEN_OLDSECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 36: /cx/vx del
     {"NAME: Delete virtual drive\n"
      "\n"
@@ -1687,7 +1687,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_DEL_VD, 0, 5, {749, 791, 129, 700, 745}},
+     TOKEN_CPID_DEL_VD, 0, 5, {TOKEN_TAG_DEL, TOKEN_TAG_VD, TOKEN_TERVALUNE, TOKEN_DISCARDCACHE, TOKEN_TAG_DETAILED}},
     // detailed 37: /cx/dx show
     {"NAME: Show drive group\n"
      "\n"
@@ -1699,7 +1699,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dx - specifies the drive group where X is the drive group number.\n",
-     TOKEN_CPID_SHOW_DG, 0, 3, {750, 792, 745}},
+     TOKEN_CPID_SHOW_DG, 0, 3, {TOKEN_TAG_SHOW, TOKEN_TAG_DG, TOKEN_TAG_DETAILED}},
     // detailed 38: /cx/dall show tervalune
     {"NAME: Show Tervalune drive groups\n"
      "\n"
@@ -1711,7 +1711,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_SHOW_DG, 0, 5, {750, 698, 792, 129, 745}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_TAG_SHOW, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 39: /cx/dall show mirror
     {"NAME: Show mirror\n"
      "\n"
@@ -1723,7 +1723,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_SHOW_DG, 0, 5, {750, 698, 792, 535, 745}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_TAG_SHOW, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
     // detailed 40: /cx/dall split mirror
     {"NAME: Split mirror\n"
      "\n"
@@ -1734,7 +1734,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {172, 698, 792, 535, 745}},
+     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_SPLIT, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
     // detailed 41: /cx/dall add mirror src
     {"NAME: Add mirror\n"
      "\n"
@@ -1751,7 +1751,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {748, 698, 792, 535, 745}},
+     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_TAG_ADD, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
     // detailed 42: /cx/dx show all
     {"NAME: Show drive group details\n"
      "\n"
@@ -1763,7 +1763,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dx - specifies the drive group where X is the drive group number.\n",
-     TOKEN_CPID_SHOW_DG, 0, 4, {750, 792, 298, 745}},
+     TOKEN_CPID_SHOW_DG, 0, 4, {TOKEN_TAG_SHOW, TOKEN_TAG_DG, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 43: /cx show freespace
     {"NAME: Show free space\n"
      "\n"
@@ -1774,7 +1774,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SHOW_FREESPACE, 0, 4, {750, 795, 788, 745}},
+     TOKEN_CPID_SHOW_FREESPACE, 0, 4, {TOKEN_TAG_SHOW, TOKEN_TAG_FREESPC, TOKEN_TAG_CTRL, TOKEN_TAG_DETAILED}},
     // detailed 44: /cx/fall show
     {"NAME: Show foreign configuration\n"
      "\n"
@@ -1790,7 +1790,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/fall - specifies all the foreign configurations.\n",
-     TOKEN_CPID_FOREIGN, 0, 3, {750, 718, 745}},
+     TOKEN_CPID_FOREIGN, 0, 3, {TOKEN_TAG_SHOW, TOKEN_FOREIGNALL, TOKEN_TAG_DETAILED}},
     // detailed 45: /cx/fall del|delete
     {"NAME: Delete foreign configuration\n"
      "\n"
@@ -1804,7 +1804,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/fall - specifies all the foreign configurations.\n",
-     TOKEN_CPID_FOREIGN, 0, 3, {749, 718, 745}},
+     TOKEN_CPID_FOREIGN, 0, 3, {TOKEN_TAG_DEL, TOKEN_FOREIGNALL, TOKEN_TAG_DETAILED}},
     // detailed 46: /cx/fall import
     {"NAME: Import foreign configuration\n"
      "\n"
@@ -1820,7 +1820,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/fall - specifies all the foreign configurations.\n",
-     TOKEN_CPID_FOREIGN, 0, 4, {761, 762, 718, 745}},
+     TOKEN_CPID_FOREIGN, 0, 4, {TOKEN_TAG_IMPORT, TOKEN_TAG_PREVIEW, TOKEN_FOREIGNALL, TOKEN_TAG_DETAILED}},
     // detailed 47: /cx/vx set ssdcaching
     {"NAME: Set SSD caching\n"
      "\n"
@@ -1832,7 +1832,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 0, 4, {791, 734, 751, 745}},
+     TOKEN_CPID_SET_VD_PROPERTY, 0, 4, {TOKEN_TAG_VD, TOKEN_SSDCACHING, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 48: /cx/vx set hidden
     {"NAME: Set hidden\n"
      "\n"
@@ -1844,7 +1844,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 382, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_HIDE, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 49: /cx/dx set security
     {"NAME: Set drive group security\n"
      "\n"
@@ -1855,7 +1855,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dx - specifies the drive group where X is the drive group number.\n",
-     0, 0, 4, {792, 736, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_SECURITY, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 50: /cx/dx set hidden
     {"NAME: Set drive group hidden\n"
      "\n"
@@ -1867,7 +1867,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dx - specifies the drive group where X is the drive group number.\n",
-     0, 0, 4, {792, 382, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_HIDE, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 51: /cx/vx show expansion
     {"NAME: Show expansion\n"
      "\n"
@@ -1879,7 +1879,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 800, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_EXPANSION, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 52: /cx show FSHinting
     {"NAME: Show FSHinting\n"
      "\n"
@@ -1890,7 +1890,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FSHINT, 255, 4, {788, 750, 787, 745}},
+     TOKEN_CPID_FSHINT, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_FSHINTING, TOKEN_TAG_DETAILED}},
     // detailed 53: /cx/vx set fshinting
     {"NAME: Set FSHinting\n"
      "\n"
@@ -1902,7 +1902,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_FSHINT, 255, 4, {791, 751, 787, 745}},
+     TOKEN_CPID_FSHINT, 255, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_TAG_FSHINTING, TOKEN_TAG_DETAILED}},
     // detailed 54: /cx/vx expand Size
     {"NAME: Expand virtual drive\n"
      "\n"
@@ -1918,7 +1918,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_VD_EXPANSION, 0, 4, {791, 740, 403, 745}},
+     TOKEN_CPID_VD_EXPANSION, 0, 4, {TOKEN_TAG_VD, TOKEN_EXPAND, TOKEN_SIZE, TOKEN_TAG_DETAILED}},
     // detailed 55: /cx set vpd file
     {"NAME: Set VPD\n"
      "\n"
@@ -1928,7 +1928,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_VPD, 0, 4, {788, 751, 898, 745}},
+     TOKEN_CPID_SET_VPD, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_VPD, TOKEN_TAG_DETAILED}},
     // detailed 56: /cx get vpd file
     {"NAME: Get VPD\n"
      "\n"
@@ -1938,7 +1938,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_GET_VPD, 0, 4, {788, 752, 898, 745}},
+     TOKEN_CPID_GET_VPD, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_VPD, TOKEN_TAG_DETAILED}},
     // detailed 57: /cx set persistentpage file
     {"NAME: Set persistent page\n"
      "\n"
@@ -1949,7 +1949,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_PERSISTENTPAGE, 0, 4, {788, 751, 899, 745}},
+     TOKEN_CPID_SET_PERSISTENTPAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PERSISTENTPAGE, TOKEN_TAG_DETAILED}},
     // detailed 58: /cx[/ex]/sx show
     {"NAME: Show drive summary\n"
      "\n"
@@ -1961,7 +1961,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 750, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 59: /cx[/ex]/sx show all
     {"NAME: Show drive details\n"
      "\n"
@@ -1973,7 +1973,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 298, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 60: /cx[/ex]/sx start rebuild
     {"NAME: Start rebuild\n"
      "\n"
@@ -1985,7 +1985,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 754, 651, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_REBUILD, TOKEN_TAG_DETAILED}},
     // detailed 61: /cx[/ex]/sx stop rebuild
     {"NAME: Stop rebuild\n"
      "\n"
@@ -1997,7 +1997,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 755, 651, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_REBUILD, TOKEN_TAG_DETAILED}},
     // detailed 62: /cx[/ex]/sx pause rebuild
     {"NAME: Pause rebuild\n"
      "\n"
@@ -2009,7 +2009,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 763, 651, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_PAUSE, TOKEN_REBUILD, TOKEN_TAG_DETAILED}},
     // detailed 63: /cx[/ex]/sx resume rebuild
     {"NAME: Resume rebuild\n"
      "\n"
@@ -2021,7 +2021,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 757, 651, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESUME, TOKEN_REBUILD, TOKEN_TAG_DETAILED}},
     // detailed 64: /cx[/ex]/sx show rebuild
     {"NAME: Show rebuild\n"
      "\n"
@@ -2033,7 +2033,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 651, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_REBUILD, TOKEN_TAG_DETAILED}},
     // detailed 65: /cx[/ex]/sx show health
     {"NAME: Show drive health\n"
      "\n"
@@ -2045,7 +2045,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_SHOW_DRIVE_INFO, 255, 4, {790, 750, 912, 745}},
+     TOKEN_CPID_SHOW_DRIVE_INFO, 255, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_HEALTH, TOKEN_TAG_DETAILED}},
     // detailed 66: /cx[/ex]/sx show smart
     {"NAME: Show SMART\n"
      "\n"
@@ -2057,7 +2057,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_SHOW_DRV_OPER_STAT, 0, 4, {790, 750, 642, 745}},
+     TOKEN_CPID_SHOW_DRV_OPER_STAT, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_SMART, TOKEN_TAG_DETAILED}},
     // detailed 67: /cx[/ex]/sx show patrolRead
     {"NAME: Show patrol read\n"
      "\n"
@@ -2069,7 +2069,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 68: /cx[/ex]/sx start copyback target
     {"NAME: Start copyback\n"
      "\n"
@@ -2084,7 +2084,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 754, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 69: /cx[/ex]/sx stop copyback
     {"NAME: Stop copyback\n"
      "\n"
@@ -2096,7 +2096,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 755, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 70: /cx[/ex]/sx pause copyback
     {"NAME: Pause copyback\n"
      "\n"
@@ -2108,7 +2108,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 763, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_PAUSE, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 71: /cx[/ex]/sx resume copyback
     {"NAME: Resume copyback\n"
      "\n"
@@ -2120,7 +2120,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 757, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESUME, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 72: /cx[/ex]/sx reset phyerrorcounters
     {"NAME: Reset PHY error counters\n"
      "\n"
@@ -2132,7 +2132,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 758, 805, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_RESET, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_DETAILED}},
     // detailed 73: /cx[/ex]/sx show copyback
     {"NAME: Show copyback\n"
      "\n"
@@ -2144,7 +2144,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 74: /cx[/ex]/sx show phyerrorcounters
     {"NAME: Show PHY error counters\n"
      "\n"
@@ -2156,7 +2156,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 805, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_PHY_ERROR_COUNTERS, TOKEN_TAG_DETAILED}},
     // detailed 75: /cx[/ex]/sx start initialization
     {"NAME: Start initialization\n"
      "\n"
@@ -2168,7 +2168,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 754, 704, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_INITIALIZATION, TOKEN_TAG_DETAILED}},
     // detailed 76: /cx[/ex]/sx stop initialization
     {"NAME: Stop initialization\n"
      "\n"
@@ -2180,7 +2180,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 755, 704, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_INITIALIZATION, TOKEN_TAG_DETAILED}},
     // detailed 77: /cx[/ex]/sx show initialization
     {"NAME: Show initialization\n"
      "\n"
@@ -2193,7 +2193,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 704, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_INITIALIZATION, TOKEN_TAG_DETAILED}},
     // detailed 78: /cx[/ex]/sx start locate
     {"NAME: Start locate\n"
      "\n"
@@ -2205,7 +2205,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 754, 705, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_LOCATE, TOKEN_TAG_DETAILED}},
     // detailed 79: /cx[/ex]/sx stop locate
     {"NAME: Stop locate\n"
      "\n"
@@ -2217,7 +2217,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 755, 705, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_LOCATE, TOKEN_TAG_DETAILED}},
     // detailed 80: /cx[/ex]/sx show securitykey keyid
     {"NAME: Show security key identifier\n"
      "\n"
@@ -2229,7 +2229,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 395, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_KEYID, TOKEN_TAG_DETAILED}},
     // detailed 81: /cx[/ex]/sx add hotsparedrive
     {"NAME: Add hot spare drive\n"
      "\n"
@@ -2247,7 +2247,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 748, 648, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_ADD, TOKEN_HOTSPARE_DRIVE, TOKEN_TAG_DETAILED}},
     // detailed 82: /cx[/ex]/sx delete hotsparedrive
     {"NAME: Delete hot spare drive\n"
      "\n"
@@ -2259,7 +2259,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 749, 648, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_DEL, TOKEN_HOTSPARE_DRIVE, TOKEN_TAG_DETAILED}},
     // detailed 83: /cx[/ex]/sx spinup
     {"NAME: Spin up drive\n"
      "\n"
@@ -2271,7 +2271,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 798, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SPINUP, TOKEN_TAG_DETAILED}},
     // detailed 84: /cx[/ex]/sx spindown
     {"NAME: Spin down drive\n"
      "\n"
@@ -2283,7 +2283,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 797, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_SPINDOWN, TOKEN_TAG_DETAILED}},
     // detailed 85: /cx[/ex]/sx set online
     {"NAME: Set drive online\n"
      "\n"
@@ -2295,7 +2295,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 701, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_ONLINE, TOKEN_TAG_DETAILED}},
     // detailed 86: /cx[/ex]/sx set offline
     {"NAME: Set drive offline\n"
      "\n"
@@ -2307,7 +2307,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 408, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_OFFLINE, TOKEN_TAG_DETAILED}},
     // detailed 87: /cx[/ex]/sx set missing
     {"NAME: Set drive missing\n"
      "\n"
@@ -2319,7 +2319,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 702, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_MISSING, TOKEN_TAG_DETAILED}},
     // detailed 88: /cx[/ex]/sx set jbod
     {"NAME: Set drive JBOD\n"
      "\n"
@@ -2331,7 +2331,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 604, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_JBOD, TOKEN_TAG_DETAILED}},
     // detailed 89: /cx[/ex]/sx set security
     {"NAME: Set drive security\n"
      "\n"
@@ -2343,7 +2343,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 736, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_SECURITY, TOKEN_TAG_DETAILED}},
     // detailed 90: /cx[/ex]/sx set good
     {"NAME: Set drive good\n"
      "\n"
@@ -2358,7 +2358,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 703, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_GOOD, TOKEN_TAG_DETAILED}},
     // detailed 91: /cx[/ex]/sx insert dg
     {"NAME: Insert drive\n"
      "\n"
@@ -2376,7 +2376,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 799, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_TAG_INSERT, TOKEN_TAG_DETAILED}},
     // detailed 92: /cx/vx set emulationType
     {"NAME: Set emulation type\n"
      "\n"
@@ -2392,7 +2392,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 855, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_EMULATION_TYPE, TOKEN_TAG_DETAILED}},
     // detailed 93: /cx/vx set cbsize
     {"NAME: Set cache bypass\n"
      "\n"
@@ -2407,7 +2407,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 689, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_CACHEBYPASSSIZE, TOKEN_TAG_DETAILED}},
     // detailed 94: /cx/vx set wrcache
     {"NAME: Set write cache policy\n"
      "\n"
@@ -2423,7 +2423,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 255, 4, {791, 751, 552, 745}},
+     TOKEN_CPID_SET_VD_PROPERTY, 255, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_WRITE_CACHE, TOKEN_TAG_DETAILED}},
     // detailed 95: /cx/vx set wrcache
     {"NAME: Set write cache policy\n"
      "\n"
@@ -2439,7 +2439,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_SET_VD_PROPERTY, 2, 4, {791, 751, 552, 745}},
+     TOKEN_CPID_SET_VD_PROPERTY, 2, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_WRITE_CACHE, TOKEN_TAG_DETAILED}},
     // detailed 96: /cx/vx set rdcache
     {"NAME: Set read cache policy\n"
      "\n"
@@ -2454,7 +2454,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 720, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_RC, TOKEN_TAG_DETAILED}},
     // detailed 97: /cx/vx set iopolicy
     {"NAME: Set IO policy\n"
      "\n"
@@ -2469,7 +2469,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 721, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_IOPOLICY, TOKEN_TAG_DETAILED}},
     // detailed 98: /cx/vx set access policy
     {"NAME: Set access policy\n"
      "\n"
@@ -2486,7 +2486,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 722, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_ACCPOLICY, TOKEN_TAG_DETAILED}},
     // detailed 99: /cx/vx set pdcache
     {"NAME: Set PD cache policy\n"
      "\n"
@@ -2498,7 +2498,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 691, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_PDCACHE, TOKEN_TAG_DETAILED}},
     // detailed 100: /cx/vx set name
     {"NAME: Set name\n"
      "\n"
@@ -2509,7 +2509,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 366, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_NAME, TOKEN_TAG_DETAILED}},
     // detailed 101: /cx/vx set HostAccess
     {"NAME: Set host access\n"
      "\n"
@@ -2520,7 +2520,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 856, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_HOSTACCESS, TOKEN_TAG_DETAILED}},
     // detailed 102: /cx/vx set ds
     {"NAME: Set DS\n"
      "\n"
@@ -2531,7 +2531,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 685, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_DS, TOKEN_TAG_DETAILED}},
     // detailed 103: /cx/vx set autobgi
     {"NAME: Set auto BGI\n"
      "\n"
@@ -2543,7 +2543,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 727, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_AUTOBGI, TOKEN_TAG_DETAILED}},
     // detailed 104: /cx/vx set pi
     {"NAME: Set PI\n"
      "\n"
@@ -2555,7 +2555,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 692, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_PI, TOKEN_TAG_DETAILED}},
     // detailed 105: /cx/vx show
     {"NAME: Show virtual drive summary\n"
      "\n"
@@ -2566,7 +2566,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 3, {791, 750, 745}},
+     0, 0, 3, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 106: /cx/vx show all
     {"NAME: Show virtual drive details\n"
      "\n"
@@ -2580,7 +2580,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 298, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 107: /cx/vx show init
     {"NAME: Show initialization\n"
      "\n"
@@ -2592,7 +2592,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 399, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_INIT, TOKEN_TAG_DETAILED}},
     // detailed 108: /cx/vx show cc
     {"NAME: Show consistency check\n"
      "\n"
@@ -2604,7 +2604,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 109: /cx/vx show erase
     {"NAME: Show erase\n"
      "\n"
@@ -2615,7 +2615,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 110: /cx/vx show trim
     {"NAME: Show trim\n"
      "\n"
@@ -2626,7 +2626,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 913, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_TRIM, TOKEN_TAG_DETAILED}},
     // detailed 111: /cx set consistencycheck|cc
     {"NAME: Set consistency check\n"
      "\n"
@@ -2644,7 +2644,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 112: /cx show cc|consistencycheck
     {"NAME: Show consistency check\n"
      "\n"
@@ -2655,7 +2655,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 113: /cx show ocr
     {"NAME: Show OCR\n"
      "\n"
@@ -2665,7 +2665,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 596, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_OCR, TOKEN_TAG_DETAILED}},
     // detailed 114: /cx set ocr
     {"NAME: Set OCR\n"
      "\n"
@@ -2675,7 +2675,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 596, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_OCR, TOKEN_TAG_DETAILED}},
     // detailed 115: /cx/vx show migrate
     {"NAME: Show migration\n"
      "\n"
@@ -2687,7 +2687,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 729, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_MIGRATE, TOKEN_TAG_DETAILED}},
     // detailed 116: /cx/vx show bgi
     {"NAME: Show background initialization\n"
      "\n"
@@ -2699,7 +2699,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 728, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_BGI, TOKEN_TAG_DETAILED}},
     // detailed 117: /cx/vx show autobgi
     {"NAME: Show auto BGI\n"
      "\n"
@@ -2711,7 +2711,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 750, 727, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_AUTOBGI, TOKEN_TAG_DETAILED}},
     // detailed 118: /cx/vx start init
     {"NAME: Start initialization\n"
      "\n"
@@ -2726,7 +2726,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 754, 399, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_INIT, TOKEN_TAG_DETAILED}},
     // detailed 119: /cx/vx start erase
     {"NAME: Start erase\n"
      "\n"
@@ -2738,7 +2738,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 754, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 120: /cx/vx start cc
     {"NAME: Start consistency check\n"
      "\n"
@@ -2752,7 +2752,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 754, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 121: /cx/vx start migrate type
     {"NAME: Start migration\n"
      "\n"
@@ -2769,7 +2769,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 754, 729, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_START, TOKEN_MIGRATE, TOKEN_TAG_DETAILED}},
     // detailed 122: /cx/vx stop init
     {"NAME: Stop initialization\n"
      "\n"
@@ -2780,7 +2780,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 755, 399, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_INIT, TOKEN_TAG_DETAILED}},
     // detailed 123: /cx/vx stop erase
     {"NAME: Stop erase\n"
      "\n"
@@ -2791,7 +2791,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 755, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 124: /cx/vx stop cc
     {"NAME: Stop consistency check\n"
      "\n"
@@ -2802,7 +2802,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 755, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 125: /cx/vx stop bgi
     {"NAME: Stop background initialization\n"
      "\n"
@@ -2814,7 +2814,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 755, 728, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_STOP, TOKEN_BGI, TOKEN_TAG_DETAILED}},
     // detailed 126: /cx/vx pause cc
     {"NAME: Pause consistency check\n"
      "\n"
@@ -2825,7 +2825,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 763, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_PAUSE, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 127: /cx/vx pause bgi
     {"NAME: Pause background initialization\n"
      "\n"
@@ -2837,7 +2837,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 763, 728, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_PAUSE, TOKEN_BGI, TOKEN_TAG_DETAILED}},
     // detailed 128: /cx/vx resume cc
     {"NAME: Resume consistency check\n"
      "\n"
@@ -2848,7 +2848,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 757, 675, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_RESUME, TOKEN_CC, TOKEN_TAG_DETAILED}},
     // detailed 129: /cx/vx resume bgi
     {"NAME: Resume background initialization\n"
      "\n"
@@ -2860,7 +2860,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 757, 728, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_RESUME, TOKEN_BGI, TOKEN_TAG_DETAILED}},
     // detailed 130: show
     {"NAME: System summary\n"
      "\n"
@@ -2868,7 +2868,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "DESCRIPTION: This command shows the summary of the system: its host, operating\n"
      "         system and controllers.\n",
-     0, 0, 3, {804, 750, 745}},
+     0, 0, 3, {TOKEN_SYSINFO, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 131: show all
     {"NAME: System details\n"
      "\n"
@@ -2879,7 +2879,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "OPTIONS:\n"
      "logfile - write the report into this file\n",
-     0, 0, 4, {804, 750, 298, 745}},
+     0, 0, 4, {TOKEN_SYSINFO, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 132: show ctrlcount
     {"NAME: Controller count\n"
      "\n"
@@ -2888,14 +2888,14 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "DESCRIPTION: This command displays the number of controllers detected \n"
      "         in the server\n"
      "\n",
-     0, 0, 3, {643, 750, 745}},
+     0, 0, 3, {TOKEN_CTRL_CNT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 133: show file
     {"NAME: Show file\n"
      "\n"
      "SYNTAX: %s show file=<filepath>\n"
      "\n"
      "DESCRIPTION: This command shows the contents of a configuration file.\n",
-     0, 0, 3, {677, 750, 745}},
+     0, 0, 3, {TOKEN_FILEPATH, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 134: /cx show
     {"NAME: Show controller summary\n"
      "\n"
@@ -2907,7 +2907,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies a controller where X is the controller index.\n",
-     0, 0, 3, {788, 750, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 135: /cx show all
     {"NAME: Show controller details\n"
      "\n"
@@ -2920,7 +2920,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 298, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 136: /cx show preservedcache
     {"NAME: Show preserved cache\n"
      "\n"
@@ -2931,7 +2931,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 831, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PRESERVED_CACHE, TOKEN_TAG_DETAILED}},
     // detailed 137: /cx/vx delete preservedcache
     {"NAME: Delete preserved cache\n"
      "\n"
@@ -2946,7 +2946,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_PRESERVED_CACHE, 0, 4, {791, 749, 831, 745}},
+     TOKEN_CPID_PRESERVED_CACHE, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_PRESERVED_CACHE, TOKEN_TAG_DETAILED}},
     // detailed 138: /cx[/ex]/sx download src
     {"NAME: Download drive firmware\n"
      "\n"
@@ -2964,7 +2964,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 156, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_DOWNLOAD, TOKEN_TAG_DETAILED}},
     // detailed 139: /cx/ex download src
     {"NAME: Download enclosure firmware\n"
      "\n"
@@ -2979,7 +2979,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id.\n",
-     0, 0, 3, {789, 156, 745}},
+     0, 0, 3, {TOKEN_TAG_ENCL, TOKEN_DOWNLOAD, TOKEN_TAG_DETAILED}},
     // detailed 140: /cx[/ex]/sx secureerase
     {"NAME: Secure erase\n"
      "\n"
@@ -2994,7 +2994,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 3, {790, 121, 745}},
+     0, 0, 3, {TOKEN_TAG_SLOT, TOKEN_SECUREERASE, TOKEN_TAG_DETAILED}},
     // detailed 141: /cx[/ex]/sx start erase
     {"NAME: Start erase\n"
      "\n"
@@ -3007,7 +3007,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 754, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 142: /cx[/ex]/sx stop erase
     {"NAME: Stop erase\n"
      "\n"
@@ -3019,7 +3019,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 755, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_STOP, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 143: /cx[/ex]/sx show erase
     {"NAME: Show erase\n"
      "\n"
@@ -3031,7 +3031,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 750, 175, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_ERASE, TOKEN_TAG_DETAILED}},
     // detailed 144: /cx[/ex]/sx show rawdata pageaddr
     {"NAME: Show raw data\n"
      "\n"
@@ -3047,7 +3047,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_RAWDATA, 255, 5, {790, 750, 918, 919, 745}},
+     TOKEN_CPID_RAWDATA, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_RAWDATA, TOKEN_PAGEADDR, TOKEN_TAG_DETAILED}},
     // detailed 145: /cx[/ex]/sx set bootdrive
     {"NAME: Set boot drive\n"
      "\n"
@@ -3060,7 +3060,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     0, 0, 4, {790, 751, 668, 745}},
+     0, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SET, TOKEN_BOOTDRIVE, TOKEN_TAG_DETAILED}},
     // detailed 146: /cx/vx set bootdrive
     {"NAME: Set boot drive\n"
      "\n"
@@ -3072,7 +3072,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     0, 0, 4, {791, 751, 668, 745}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_BOOTDRIVE, TOKEN_TAG_DETAILED}},
     // detailed 147: /cx show bootdrive
     {"NAME: Show boot drive\n"
      "\n"
@@ -3082,7 +3082,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 668, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_BOOTDRIVE, TOKEN_TAG_DETAILED}},
     // detailed 148: /cx set bootwithpinnedcache
     {"NAME: Set boot with pinned cache\n"
      "\n"
@@ -3093,7 +3093,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 214, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ALLOWBOOTWITHPINNEDCACHE, TOKEN_TAG_DETAILED}},
     // detailed 149: /cx show bootwithpinnedcache
     {"NAME: Show boot with pinned cache\n"
      "\n"
@@ -3104,7 +3104,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 214, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ALLOWBOOTWITHPINNEDCACHE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 150: /cx set activityforlocate
     {"NAME: Set activity for locate\n"
      "\n"
@@ -3115,7 +3115,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 635, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ACTIVITYFORLOCATE, TOKEN_TAG_DETAILED}},
     // detailed 151: /cx show activityforlocate
     {"NAME: Show activity for locate\n"
      "\n"
@@ -3126,7 +3126,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 635, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ACTIVITYFORLOCATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 152: /cx set copyback
     {"NAME: Set copyback\n"
      "\n"
@@ -3137,7 +3137,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 603, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_COPYBACK, TOKEN_TAG_DETAILED}},
     // detailed 153: /cx show copyback
     {"NAME: Show copyback\n"
      "\n"
@@ -3148,7 +3148,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 603, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_COPYBACK, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 154: /cx set jbod
     {"NAME: Set JBOD\n"
      "\n"
@@ -3159,7 +3159,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 604, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_JBOD, TOKEN_TAG_DETAILED}},
     // detailed 155: /cx show jbod
     {"NAME: Show JBOD\n"
      "\n"
@@ -3170,7 +3170,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 604, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBOD, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 156: /cx set assemblynumber
     {"NAME: Set assembly number\n"
      "\n"
@@ -3180,7 +3180,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 590, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ASSEMBLYNUMBER, TOKEN_TAG_DETAILED}},
     // detailed 157: /cx show assemblynumber
     {"NAME: Show assembly number\n"
      "\n"
@@ -3190,7 +3190,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 590, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ASSEMBLYNUMBER, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 158: /cx set tracernumber
     {"NAME: Set tracer number\n"
      "\n"
@@ -3200,7 +3200,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 588, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TRACERNUMBER, TOKEN_TAG_DETAILED}},
     // detailed 159: /cx show tracernumber
     {"NAME: Show tracer number\n"
      "\n"
@@ -3210,7 +3210,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 588, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TRACERNUMBER, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 160: /cx set updatevpd file
     {"NAME: Set update VPD\n"
      "\n"
@@ -3221,7 +3221,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 584, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_UPDATE_VPD, TOKEN_TAG_DETAILED}},
     // detailed 161: /cx show vpd
     {"NAME: Show VPD\n"
      "\n"
@@ -3231,7 +3231,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 898, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_VPD, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 162: /cx show boardname
     {"NAME: Show board name\n"
      "\n"
@@ -3241,7 +3241,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 589, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BOARDNAME, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 163: /cx set sasadd
     {"NAME: Set SAS address\n"
      "\n"
@@ -3251,7 +3251,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 585, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SASADD, TOKEN_TAG_DETAILED}},
     // detailed 164: /cx set sasaddhi
     {"NAME: Set SAS address high\n"
      "\n"
@@ -3262,7 +3262,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 586, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SASADDHI, TOKEN_TAG_DETAILED}},
     // detailed 165: /cx show sasadd
     {"NAME: Show SAS address\n"
      "\n"
@@ -3272,7 +3272,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 585, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SASADD, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 166: /cx set autorebuild
     {"NAME: Set auto rebuild\n"
      "\n"
@@ -3283,7 +3283,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 572, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOREBUILD, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 167: /cx set ldlimit
     {"NAME: Set LD limit\n"
      "\n"
@@ -3294,7 +3294,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 929, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LDRESTRICT, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 168: /cx show autorebuild
     {"NAME: Show auto rebuild\n"
      "\n"
@@ -3305,7 +3305,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 572, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOREBUILD, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 169: /cx set autopdcache
     {"NAME: Set auto PD cache\n"
      "\n"
@@ -3315,7 +3315,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 908, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOPDCACHE, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 170: /cx show autopdcache
     {"NAME: Show auto PD cache\n"
      "\n"
@@ -3325,7 +3325,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 908, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOPDCACHE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 171: /cx set cachebypass
     {"NAME: Set cache bypass\n"
      "\n"
@@ -3336,7 +3336,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 605, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CACHEBYPASS, TOKEN_TAG_DETAILED}},
     // detailed 172: /cx show cachebypass
     {"NAME: Show cache bypass\n"
      "\n"
@@ -3347,7 +3347,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 605, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEBYPASS, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 173: /cx set usefdeonlyencrypt
     {"NAME: Set use FDE only encryption\n"
      "\n"
@@ -3358,7 +3358,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 392, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_USEFDEONLYENCRYPT, TOKEN_TAG_DETAILED}},
     // detailed 174: /cx show usefdeonlyencrypt
     {"NAME: Show use FDE only encryption\n"
      "\n"
@@ -3369,7 +3369,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 392, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_USEFDEONLYENCRYPT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 175: /cx set prcorrectunconfiguredareas
     {"NAME: Set patrol read correct unconfigured areas\n"
      "\n"
@@ -3380,7 +3380,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 606, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PRCORRECTCONFGUREDAREAS, TOKEN_TAG_DETAILED}},
     // detailed 176: /cx show prcorrectunconfiguredareas
     {"NAME: Show patrol read correct unconfigured areas\n"
      "\n"
@@ -3391,7 +3391,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 606, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PRCORRECTCONFGUREDAREAS, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 177: /cx set batterywarning
     {"NAME: Set battery warning\n"
      "\n"
@@ -3402,7 +3402,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 613, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_BATTERYWARNING, TOKEN_TAG_DETAILED}},
     // detailed 178: /cx show batterywarning
     {"NAME: Show battery warning\n"
      "\n"
@@ -3413,7 +3413,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 613, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BATTERYWARNING, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 179: /cx set abortcconerror
     {"NAME: Set abort CC on error\n"
      "\n"
@@ -3424,7 +3424,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 208, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ABORTCCONERROR, TOKEN_TAG_DETAILED}},
     // detailed 180: /cx show abortcconerror
     {"NAME: Show abort CC on error\n"
      "\n"
@@ -3435,7 +3435,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 208, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ABORTCCONERROR, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 181: /cx set ncq
     {"NAME: Set NCQ\n"
      "\n"
@@ -3446,7 +3446,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 610, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MNCQ, TOKEN_TAG_DETAILED}},
     // detailed 182: /cx set configautobalance
     {"NAME: Set configuration auto balance\n"
      "\n"
@@ -3457,7 +3457,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 903, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CONFIGAUTOBALANCE, TOKEN_TAG_DETAILED}},
     // detailed 183: /cx show ncq
     {"NAME: Show NCQ\n"
      "\n"
@@ -3468,7 +3468,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 610, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MNCQ, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 184: /cx show configautobalance
     {"NAME: Show configuration auto balance\n"
      "\n"
@@ -3479,7 +3479,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 903, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CONFIGAUTOBALANCE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 185: /cx set maintainpdfailhistory
     {"NAME: Set maintain PD fail history\n"
      "\n"
@@ -3490,7 +3490,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 611, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MAINTAINPDFAILHISTORY, TOKEN_TAG_DETAILED}},
     // detailed 186: /cx show maintainpdfailhistory
     {"NAME: Show maintain PD fail history\n"
      "\n"
@@ -3501,7 +3501,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 611, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MAINTAINPDFAILHISTORY, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 187: /cx set restorehotspare
     {"NAME: Set restore hot spare\n"
      "\n"
@@ -3512,7 +3512,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 612, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_RESTOREHOTSPAREONINSERTION, TOKEN_TAG_DETAILED}},
     // detailed 188: /cx show restorehotspare
     {"NAME: Show restore hot spare\n"
      "\n"
@@ -3523,7 +3523,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 612, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RESTOREHOTSPAREONINSERTION, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 189: /cx set bios
     {"NAME: Set BIOS\n"
      "\n"
@@ -3534,7 +3534,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 674, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_BIOS, TOKEN_TAG_DETAILED}},
     // detailed 190: /cx show bios
     {"NAME: Show BIOS\n"
      "\n"
@@ -3545,7 +3545,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 674, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BIOS, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 191: /cx set alarm
     {"NAME: Set alarm\n"
      "\n"
@@ -3555,7 +3555,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 837, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CTRL_ALARM, TOKEN_TAG_DETAILED}},
     // detailed 192: /cx show alarm
     {"NAME: Show alarm\n"
      "\n"
@@ -3565,7 +3565,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 837, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CTRL_ALARM, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 193: /cx set foreignautoimport
     {"NAME: Set foreign auto import\n"
      "\n"
@@ -3576,7 +3576,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 840, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FOREIGNAUTOIMPORT, TOKEN_TAG_DETAILED}},
     // detailed 194: /cx show foreignautoimport
     {"NAME: Show foreign auto import\n"
      "\n"
@@ -3587,7 +3587,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 840, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_FOREIGNAUTOIMPORT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 195: /cx set directpdmapping
     {"NAME: Set direct PD mapping\n"
      "\n"
@@ -3597,7 +3597,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 111, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DIRECTPDMAPPING, TOKEN_TAG_DETAILED}},
     // detailed 196: /cx show directpdmapping
     {"NAME: Show direct PD mapping\n"
      "\n"
@@ -3607,7 +3607,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 111, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DIRECTPDMAPPING, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 197: /cx set rebuildrate
     {"NAME: Set rebuild rate\n"
      "\n"
@@ -3618,7 +3618,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 479, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_REBUILDRATE, TOKEN_TAG_DETAILED}},
     // detailed 198: /cx show rebuildrate
     {"NAME: Show rebuild rate\n"
      "\n"
@@ -3629,7 +3629,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 479, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_REBUILDRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 199: /cx set loadbalancemode
     {"NAME: Set load balance mode\n"
      "\n"
@@ -3640,7 +3640,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 391, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LOADBALANCE, TOKEN_TAG_DETAILED}},
     // detailed 200: /cx show loadbalancemode
     {"NAME: Show load balance mode\n"
      "\n"
@@ -3651,7 +3651,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 391, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LOADBALANCE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 201: /cx set eghs
     {"NAME: Set emergency hot spare\n"
      "\n"
@@ -3662,7 +3662,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 574, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ENBL_GHSP, TOKEN_TAG_DETAILED}},
     // detailed 202: /cx show eghs
     {"NAME: Show emergency hot spare\n"
      "\n"
@@ -3673,7 +3673,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 574, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ENBL_GHSP, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 203: /cx set cacheflushint
     {"NAME: Set cache flush interval\n"
      "\n"
@@ -3684,7 +3684,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 614, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CACHEFLUSH_INTERVAL, TOKEN_TAG_DETAILED}},
     // detailed 204: /cx show cacheflushint
     {"NAME: Show cache flush interval\n"
      "\n"
@@ -3695,7 +3695,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 614, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CACHEFLUSH_INTERVAL, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 205: /cx set prrate
     {"NAME: Set patrol read rate\n"
      "\n"
@@ -3706,7 +3706,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 480, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PATROLREADRATE, TOKEN_TAG_DETAILED}},
     // detailed 206: /cx show prrate
     {"NAME: Show patrol read rate\n"
      "\n"
@@ -3717,7 +3717,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 480, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PATROLREADRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 207: /cx set ccrate
     {"NAME: Set CC rate\n"
      "\n"
@@ -3728,7 +3728,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 518, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CCRATE, TOKEN_TAG_DETAILED}},
     // detailed 208: /cx show ccrate
     {"NAME: Show CC rate\n"
      "\n"
@@ -3739,7 +3739,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 518, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_CCRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 209: /cx set bgirate
     {"NAME: Set BGI rate\n"
      "\n"
@@ -3750,7 +3750,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 195, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_BGIRATE, TOKEN_TAG_DETAILED}},
     // detailed 210: /cx show bgirate
     {"NAME: Show BGI rate\n"
      "\n"
@@ -3761,7 +3761,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 195, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_BGIRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 211: /cx set dpm
     {"NAME: Set DPM\n"
      "\n"
@@ -3771,7 +3771,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 570, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DPM, TOKEN_TAG_DETAILED}},
     // detailed 212: /cx show dpm
     {"NAME: Show DPM\n"
      "\n"
@@ -3781,7 +3781,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 570, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DPM, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 213: /cx set sgpioforce
     {"NAME: Set SGPIO force\n"
      "\n"
@@ -3791,7 +3791,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 571, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SGPIOFORCE, TOKEN_TAG_DETAILED}},
     // detailed 214: /cx show sgpioforce
     {"NAME: Show SGPIO force\n"
      "\n"
@@ -3801,7 +3801,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 571, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SGPIOFORCE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 215: /cx set migraterate
     {"NAME: Set migrate rate\n"
      "\n"
@@ -3812,7 +3812,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 196, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_RECONRATE, TOKEN_TAG_DETAILED}},
     // detailed 216: /cx set supportssdpatrolread
     {"NAME: Set support SSD patrol read\n"
      "\n"
@@ -3822,7 +3822,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 468, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SUPPORTSSDPATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 217: /cx show migraterate
     {"NAME: Show migrate rate\n"
      "\n"
@@ -3833,7 +3833,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 196, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_RECONRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 218: /cx set spinupdrivecount
     {"NAME: Set spin up drive count\n"
      "\n"
@@ -3844,7 +3844,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 197, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SPINUPDRVCNT, TOKEN_TAG_DETAILED}},
     // detailed 219: /cx show spinupdrivecount
     {"NAME: Show spin up drive count\n"
      "\n"
@@ -3855,7 +3855,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 197, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDRVCNT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 220: /cx show wbsupport
     {"NAME: Show WB support\n"
      "\n"
@@ -3865,7 +3865,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 262, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_WBSUPPORT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 221: /cx set spinupdelay
     {"NAME: Set spin up delay\n"
      "\n"
@@ -3876,7 +3876,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 198, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SPINUPDELAY, TOKEN_TAG_DETAILED}},
     // detailed 222: /cx show spinupdelay
     {"NAME: Show spin up delay\n"
      "\n"
@@ -3887,7 +3887,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 198, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SPINUPDELAY, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 223: /cx set coercion
     {"NAME: Set coercion\n"
      "\n"
@@ -3897,7 +3897,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 634, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MCOERCIONMODE, TOKEN_TAG_DETAILED}},
     // detailed 224: /cx show coercion
     {"NAME: Show coercion\n"
      "\n"
@@ -3907,7 +3907,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 634, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_MCOERCIONMODE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 225: /cx set limitMaxRateSATA
     {"NAME: Set limit max rate SATA\n"
      "\n"
@@ -3918,7 +3918,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 481, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LIMIT_SATA_3G, TOKEN_TAG_DETAILED}},
     // detailed 226: /cx show limitMaxRateSATA
     {"NAME: Show limit max rate SATA\n"
      "\n"
@@ -3929,7 +3929,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 481, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LIMIT_SATA_3G, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 227: /cx set HDDThermalPollInterval
     {"NAME: Set HDD thermal poll interval\n"
      "\n"
@@ -3940,7 +3940,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 765, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_HDDTHERMALPOLLINT, TOKEN_TAG_DETAILED}},
     // detailed 228: /cx show HDDThermalPollInterval
     {"NAME: Show HDD thermal poll interval\n"
      "\n"
@@ -3951,7 +3951,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 765, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_HDDTHERMALPOLLINT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 229: /cx set SSDThermalPollInterval
     {"NAME: Set SSD thermal poll interval\n"
      "\n"
@@ -3962,7 +3962,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 766, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SSDTHERMALPOLLINT, TOKEN_TAG_DETAILED}},
     // detailed 230: /cx show SSDThermalPollInterval
     {"NAME: Show SSD thermal poll interval\n"
      "\n"
@@ -3973,7 +3973,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 766, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SSDTHERMALPOLLINT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 231: /cx set smartpollinterval
     {"NAME: Set SMART poll interval\n"
      "\n"
@@ -3984,7 +3984,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 577, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SMARTPOLLINTERVAL, TOKEN_TAG_DETAILED}},
     // detailed 232: /cx show smartpollinterval
     {"NAME: Show SMART poll interval\n"
      "\n"
@@ -3995,7 +3995,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 577, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SMARTPOLLINTERVAL, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 233: /cx set eccbucketsize
     {"NAME: Set ECC bucket size\n"
      "\n"
@@ -4005,7 +4005,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 205, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ECCBUCKETSIZE, TOKEN_TAG_DETAILED}},
     // detailed 234: /cx show eccbucketsize
     {"NAME: Show ECC bucket size\n"
      "\n"
@@ -4015,7 +4015,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 205, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETSIZE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 235: /cx set eccbucketleakrate
     {"NAME: Set ECC bucket leak rate\n"
      "\n"
@@ -4026,7 +4026,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 206, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ECCBUCKETLEAKRATE, TOKEN_TAG_DETAILED}},
     // detailed 236: /cx show eccbucketleakrate
     {"NAME: Show ECC bucket leak rate\n"
      "\n"
@@ -4037,7 +4037,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 206, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ECCBUCKETLEAKRATE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 237: /cx set backplane mode
     {"NAME: Set backplane\n"
      "\n"
@@ -4048,7 +4048,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 838, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_AUTOBACKPLANE, TOKEN_TAG_DETAILED}},
     // detailed 238: /cx show backplane
     {"NAME: Show backplane\n"
      "\n"
@@ -4059,7 +4059,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 838, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_AUTOBACKPLANE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 239: /cx show perfmode
     {"NAME: Show performance mode\n"
      "\n"
@@ -4069,7 +4069,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 456, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERFMODE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 240: /cx set perfmode
     {"NAME: Set performance mode\n"
      "\n"
@@ -4079,7 +4079,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 456, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PERFMODE, TOKEN_TAG_DETAILED}},
     // detailed 241: /cx show perfmodevalues
     {"NAME: Show performance mode values\n"
      "\n"
@@ -4090,7 +4090,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 459, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERFMODEVALUES, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 242: /cx set pi
     {"NAME: Set PI\n"
      "\n"
@@ -4101,7 +4101,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 692, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PI, TOKEN_TAG_DETAILED}},
     // detailed 243: /cx show pi
     {"NAME: Show PI\n"
      "\n"
@@ -4112,7 +4112,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 692, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PI, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 244: /cx set time
     {"NAME: Set time\n"
      "\n"
@@ -4122,7 +4122,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 278, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TIME, TOKEN_TAG_DETAILED}},
     // detailed 245: /cx show time
     {"NAME: Show time\n"
      "\n"
@@ -4132,7 +4132,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 278, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TIME, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 246: /cx set ds
     {"NAME: Set DS\n"
      "\n"
@@ -4146,7 +4146,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 685, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DS, TOKEN_TAG_DETAILED}},
     // detailed 247: /cx show ds
     {"NAME: Show DS\n"
      "\n"
@@ -4157,7 +4157,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 685, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DS, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 248: /cx show pci
     {"NAME: Show PCI\n"
      "\n"
@@ -4167,7 +4167,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 857, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PCI, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 249: /cx set factory defaults
     {"NAME: Set factory defaults\n"
      "\n"
@@ -4177,7 +4177,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_FACTORY_DEFAULTS, 0, 5, {788, 751, 827, 828, 745}},
+     TOKEN_CPID_SET_FACTORY_DEFAULTS, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY, TOKEN_DEFAULTS, TOKEN_TAG_DETAILED}},
     // detailed 250: /cx set factory
     {"NAME: Set factory\n"
      "\n"
@@ -4188,7 +4188,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {788, 751, 827, 745}},
+     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_FACTORY, TOKEN_TAG_DETAILED}},
     // detailed 251: /cx Compare factory file
     {"NAME: Compare factory\n"
      "\n"
@@ -4199,7 +4199,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {788, 753, 827, 745}},
+     TOKEN_CPID_SET_FACTORY_SETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_COMPARE, TOKEN_FACTORY, TOKEN_TAG_DETAILED}},
     // detailed 252: /cx download file
     {"NAME: Download controller firmware\n"
      "\n"
@@ -4218,7 +4218,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 3, {788, 156, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_DOWNLOAD, TOKEN_TAG_DETAILED}},
     // detailed 253: /cx download completeflash fileone
     {"NAME: Download complete flash\n"
      "\n"
@@ -4233,7 +4233,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 156, 595, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DOWNLOAD, TOKEN_COMPLETEFLASH, TOKEN_TAG_DETAILED}},
     // detailed 254: /cx download file
     {"NAME: Download firmware package\n"
      "\n"
@@ -4244,7 +4244,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_FWPAKFLASH, 0, 4, {788, 156, 930, 745}},
+     TOKEN_CPID_CTRL_FWPAKFLASH, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DOWNLOAD, TOKEN_PACKAGE, TOKEN_TAG_DETAILED}},
     // detailed 255: /cx flush|flushcache
     {"NAME: Flush cache\n"
      "\n"
@@ -4254,7 +4254,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 3, {788, 760, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_TAG_FLUSH, TOKEN_TAG_DETAILED}},
     // detailed 256: /cx flush|flushcache
     {"NAME: Start flush\n"
      "\n"
@@ -4265,7 +4265,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 754, 760, 129, 745}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 257: /cx stop flush|flushcache tervalune|jaskocache
     {"NAME: Stop flush\n"
      "\n"
@@ -4275,7 +4275,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 755, 760, 129, 745}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_STOP, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 258: /cx show flush|flushcache tervalune|jaskocache
     {"NAME: Show flush\n"
      "\n"
@@ -4286,7 +4286,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FLUSH_CACHE, 255, 5, {788, 750, 760, 129, 745}},
+     TOKEN_CPID_FLUSH_CACHE, 255, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_TAG_FLUSH, TOKEN_TERVALUNE, TOKEN_TAG_DETAILED}},
     // detailed 259: /cx/px set linkspeed
     {"NAME: Set PHY link speed\n"
      "\n"
@@ -4298,7 +4298,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/px - specifies the PHY where X is the PHY number.\n",
-     0, 0, 6, {788, 801, 751, 846, 280, 745}},
+     0, 0, 6, {TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_SET, TOKEN_PHY_LINK_SPEED, TOKEN_PHY, TOKEN_TAG_DETAILED}},
     // detailed 260: /cx/lnx set lanespeed
     {"NAME: Set lane speed\n"
      "\n"
@@ -4310,7 +4310,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/lnx - specifies the lane where X is the lane number.\n",
-     0, 0, 6, {788, 802, 751, 850, 281, 745}},
+     0, 0, 6, {TOKEN_TAG_CTRL, TOKEN_TAG_LANE, TOKEN_TAG_SET, TOKEN_PCI_LANE_SPEED, TOKEN_LANE, TOKEN_TAG_DETAILED}},
     // detailed 261: /cx/px compare linkspeed
     {"NAME: Compare PHY link speed\n"
      "\n"
@@ -4322,7 +4322,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/px - specifies the PHY where X is the PHY number.\n",
-     0, 0, 6, {788, 801, 753, 846, 280, 745}},
+     0, 0, 6, {TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_COMPARE, TOKEN_PHY_LINK_SPEED, TOKEN_PHY, TOKEN_TAG_DETAILED}},
     // detailed 262: /cx set pcilinkspeed
     {"NAME: Set PCI link speed\n"
      "\n"
@@ -4332,7 +4332,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0, 4, {788, 751, 147, 745}},
+     TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PCI_SET_LINKSPEED, TOKEN_TAG_DETAILED}},
     // detailed 263: /cx set sbr
     {"NAME: Set SBR\n"
      "\n"
@@ -4342,7 +4342,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 531, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SBR, TOKEN_TAG_DETAILED}},
     // detailed 264: /cx/px show
     {"NAME: Show PHY\n"
      "\n"
@@ -4354,7 +4354,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/px - specifies the PHY where X is the PHY number.\n",
-     0, 0, 5, {280, 788, 801, 750, 745}},
+     0, 0, 5, {TOKEN_PHY, TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 265: /cx/lnx show
     {"NAME: Show lane\n"
      "\n"
@@ -4365,7 +4365,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/lnx - specifies the lane where X is the lane number.\n",
-     0, 0, 5, {281, 788, 802, 750, 745}},
+     0, 0, 5, {TOKEN_LANE, TOKEN_TAG_CTRL, TOKEN_TAG_LANE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 266: /cx show linkconfig
     {"NAME: Show link configuration\n"
      "\n"
@@ -4376,7 +4376,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 851, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_LINK_INFO, TOKEN_TAG_DETAILED}},
     // detailed 267: /cx set linkconfig
     {"NAME: Set link configuration\n"
      "\n"
@@ -4387,7 +4387,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 851, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LINK_INFO, TOKEN_TAG_DETAILED}},
     // detailed 268: /cx/px show all
     {"NAME: Show PHY details\n"
      "\n"
@@ -4398,7 +4398,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/px - specifies the PHY where X is the PHY number.\n",
-     0, 0, 6, {280, 788, 801, 750, 298, 745}},
+     0, 0, 6, {TOKEN_PHY, TOKEN_TAG_CTRL, TOKEN_TAG_PHY, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 269: /cx/bbu set
     {"NAME: Set BBU\n"
      "\n"
@@ -4418,7 +4418,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {788, 751, 810, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TAG_BBU, TOKEN_TAG_DETAILED}},
     // detailed 270: /cx/bbu show modes
     {"NAME: Show BBU modes\n"
      "\n"
@@ -4429,7 +4429,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 750, 854, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_MODES, TOKEN_TAG_DETAILED}},
     // detailed 271: /cx/bbu show properties
     {"NAME: Show BBU properties\n"
      "\n"
@@ -4441,7 +4441,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 750, 622, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_BBU_PROP, TOKEN_TAG_DETAILED}},
     // detailed 272: /cx/bbu show gasgauge Offset
     {"NAME: Show BBU gas gauge\n"
      "\n"
@@ -4457,7 +4457,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 750, 623, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_BBU_GASGAUGEGEEPDATA, TOKEN_TAG_DETAILED}},
     // detailed 273: /cx/bbu start retentiontest
     {"NAME: Start BBU retention test\n"
      "\n"
@@ -4468,7 +4468,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {810, 754, 639, 745}},
+     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_START, TOKEN_RETENTIONTEST, TOKEN_TAG_DETAILED}},
     // detailed 274: /cx/bbu start learn
     {"NAME: Start BBU learn\n"
      "\n"
@@ -4479,7 +4479,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 754, 638, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_START, TOKEN_LEARNJOB, TOKEN_TAG_DETAILED}},
     // detailed 275: /cx/bbu show
     {"NAME: Show BBU summary\n"
      "\n"
@@ -4490,7 +4490,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 3, {810, 750, 745}},
+     0, 0, 3, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 276: /cx/bbu show all
     {"NAME: Show BBU details\n"
      "\n"
@@ -4501,7 +4501,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 750, 298, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 277: /cx/bbu show status
     {"NAME: Show BBU status\n"
      "\n"
@@ -4512,7 +4512,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 750, 543, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_DETAILED}},
     // detailed 278: /cx/bbu start learn
     {"NAME: Start BBU learn\n"
      "\n"
@@ -4523,7 +4523,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {810, 754, 638, 745}},
+     0, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_START, TOKEN_LEARNJOB, TOKEN_TAG_DETAILED}},
     // detailed 279: /cx/bbu set mfg file
     {"NAME: Set BBU manufacturing data\n"
      "\n"
@@ -4535,7 +4535,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     TOKEN_CPID_CTRL_BBUMFG, 0, 4, {810, 751, 567, 745}},
+     TOKEN_CPID_CTRL_BBUMFG, 0, 4, {TOKEN_TAG_BBU, TOKEN_TAG_SET, TOKEN_MFG, TOKEN_TAG_DETAILED}},
     // detailed 280: /cx/qv set SCAPVPD file
     {"NAME: Set SCAPVPD\n"
      "\n"
@@ -4547,7 +4547,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {541, 751, 920, 745}},
+     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SET, TOKEN_SCAPVPD, TOKEN_TAG_DETAILED}},
     // detailed 281: /cx/qv start learn
     {"NAME: Start Sorvanique learn\n"
      "\n"
@@ -4558,7 +4558,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     0, 0, 4, {541, 754, 638, 745}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_START, TOKEN_LEARNJOB, TOKEN_TAG_DETAILED}},
     // detailed 282: /cx/qv start retentiontest
     {"NAME: Start Sorvanique retention test\n"
      "\n"
@@ -4569,7 +4569,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {541, 754, 639, 745}},
+     TOKEN_CPID_BBU_RETENTIONTEST, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_START, TOKEN_RETENTIONTEST, TOKEN_TAG_DETAILED}},
     // detailed 283: /cx/qv show
     {"NAME: Show Sorvanique summary\n"
      "\n"
@@ -4580,7 +4580,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     0, 0, 3, {541, 750, 745}},
+     0, 0, 3, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 284: /cx/qv show all
     {"NAME: Show Sorvanique details\n"
      "\n"
@@ -4591,7 +4591,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     0, 0, 4, {541, 750, 298, 745}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_ALL, TOKEN_TAG_DETAILED}},
     // detailed 285: /cx/qv show status
     {"NAME: Show Sorvanique status\n"
      "\n"
@@ -4602,7 +4602,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     0, 0, 4, {541, 750, 543, 745}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_STATUS, TOKEN_TAG_DETAILED}},
     // detailed 286: /cx/qv show learn
     {"NAME: Show Sorvanique learn\n"
      "\n"
@@ -4613,7 +4613,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     0, 0, 4, {541, 750, 638, 745}},
+     0, 0, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_LEARNJOB, TOKEN_TAG_DETAILED}},
     // detailed 287: /cx/qv show SCAPVPD file
     {"NAME: Show SCAPVPD\n"
      "\n"
@@ -4625,7 +4625,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/qv - specifies the Sorvanique module.\n",
-     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {541, 750, 920, 745}},
+     TOKEN_CPID_CTRL_SCAPVPD, 255, 4, {TOKEN_OBJ_QV, TOKEN_TAG_SHOW, TOKEN_SCAPVPD, TOKEN_TAG_DETAILED}},
     // detailed 288: /cx show securitykey keyid
     {"NAME: Show security key identifier\n"
      "\n"
@@ -4636,7 +4636,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 398, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_SECURITYKEY, TOKEN_TAG_DETAILED}},
     // detailed 289: /cx start patrolread
     {"NAME: Start patrol read\n"
      "\n"
@@ -4646,7 +4646,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 754, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_START, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 290: /cx stop patrolread
     {"NAME: Stop patrol read\n"
      "\n"
@@ -4656,7 +4656,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 755, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_STOP, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 291: /cx pause patrolread
     {"NAME: Pause patrol read\n"
      "\n"
@@ -4666,7 +4666,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 763, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_PAUSE, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 292: /cx resume patrolread
     {"NAME: Resume patrol read\n"
      "\n"
@@ -4676,7 +4676,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 757, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_RESUME, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 293: /cx show patrolRead
     {"NAME: Show patrol read\n"
      "\n"
@@ -4687,7 +4687,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 294: /cx show powermonitoringinfo
     {"NAME: Show power monitoring information\n"
      "\n"
@@ -4698,7 +4698,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 917, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_POWER_MONITORING, TOKEN_TAG_DETAILED}},
     // detailed 295: /cx show ldlimit
     {"NAME: Show LD limit\n"
      "\n"
@@ -4708,7 +4708,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 929, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_LDRESTRICT, TOKEN_TAG_DETAILED}},
     // detailed 296: /cx set patrolread
     {"NAME: Set patrol read\n"
      "\n"
@@ -4721,7 +4721,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 297: /cx set patrolread
     {"NAME: Set patrol read\n"
      "\n"
@@ -4740,7 +4740,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 298: /cx[/ex]/sx show diag smartlog
     {"NAME: Show diag smartlog\n"
      "\n"
@@ -4752,7 +4752,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 784, 745}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_SMARTLOG, TOKEN_TAG_DETAILED}},
     // detailed 299: /cx[/ex]/sx show diag paniclog
     {"NAME: Show diag paniclog\n"
      "\n"
@@ -4771,7 +4771,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 785, 745}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_PANICLOG, TOKEN_TAG_DETAILED}},
     // detailed 300: /cx[/ex]/sx show diag errorlog
     {"NAME: Show diag errorlog\n"
      "\n"
@@ -4783,7 +4783,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_DFFDIAG, 255, 5, {790, 750, 878, 915, 745}},
+     TOKEN_CPID_DFFDIAG, 255, 5, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_DIAG, TOKEN_TAG_ERRORLOG, TOKEN_TAG_DETAILED}},
     // detailed 301: /cx del Zavazideru
     {"NAME: Delete Zavazideru\n"
      "\n"
@@ -4797,7 +4797,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_DELZAVAZIDERU, 255, 4, {788, 749, 786, 745}},
+     TOKEN_CPID_DELZAVAZIDERU, 255, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_TAG_ZAVAZIDERU, TOKEN_TAG_DETAILED}},
     // detailed 302: /cx set patrolread delay
     {"NAME: Set patrol read delay\n"
      "\n"
@@ -4807,7 +4807,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 666, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PATROLREAD, TOKEN_TAG_DETAILED}},
     // detailed 303: /cx show badblocks
     {"NAME: Show bad blocks\n"
      "\n"
@@ -4817,7 +4817,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 813, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_BADBLOCKS, TOKEN_TAG_DETAILED}},
     // detailed 304: /cx flasherase
     {"NAME: Flash erase\n"
      "\n"
@@ -4827,7 +4827,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 3, {788, 143, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_FLASHERASE, TOKEN_TAG_DETAILED}},
     // detailed 305: /cx shutdown
     {"NAME: Shutdown\n"
      "\n"
@@ -4837,7 +4837,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_SHUTDOWN, 0, 3, {788, 165, 745}},
+     TOKEN_CPID_CTRL_SHUTDOWN, 0, 3, {TOKEN_TAG_CTRL, TOKEN_SHUTDOWN, TOKEN_TAG_DETAILED}},
     // detailed 306: /cx/mx set mode
     {"NAME: Set connector mode\n"
      "\n"
@@ -4848,7 +4848,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/mx - specifies the mux port where X is the connector number.\n",
-     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 5, {788, 793, 751, 410, 745}},
+     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 5, {TOKEN_TAG_CTRL, TOKEN_TAG_MX, TOKEN_TAG_SET, TOKEN_MODE, TOKEN_TAG_DETAILED}},
     // detailed 307: /cx/mx show
     {"NAME: Show connector mode\n"
      "\n"
@@ -4859,7 +4859,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/mx - specifies the mux port where X is the connector number.\n",
-     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 4, {788, 793, 750, 745}},
+     TOKEN_CPID_CTRL_CONNECTORMODE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_MX, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 308: /cx transform iKt
     {"NAME: Transform\n"
      "\n"
@@ -4869,7 +4869,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 3, {788, 145, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_TRANSFORM, TOKEN_TAG_DETAILED}},
     // detailed 309: /cx restart
     {"NAME: Restart\n"
      "\n"
@@ -4880,7 +4880,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 3, {788, 163, 745}},
+     0, 0, 3, {TOKEN_TAG_CTRL, TOKEN_RESTART, TOKEN_TAG_DETAILED}},
     // detailed 310: /cx show SubOEMId
     {"NAME: Show SubOEMId\n"
      "\n"
@@ -4890,7 +4890,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SUBOEMID, 0, 4, {788, 900, 750, 745}},
+     TOKEN_CPID_SUBOEMID, 0, 4, {TOKEN_TAG_CTRL, TOKEN_SUBOEMID, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 311: /cx set SubOEMId
     {"NAME: Set SubOEMId\n"
      "\n"
@@ -4900,7 +4900,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_SUBOEMID, 0, 4, {788, 751, 900, 745}},
+     TOKEN_CPID_SUBOEMID, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_SUBOEMID, TOKEN_TAG_DETAILED}},
     // detailed 312: /cx set MFG file
     {"NAME: Set manufacturing data\n"
      "\n"
@@ -4911,7 +4911,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_MFGSETTINGS, 0, 4, {788, 751, 567, 745}},
+     TOKEN_CPID_MFGSETTINGS, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MFG, TOKEN_TAG_DETAILED}},
     // detailed 313: /cx/vx show BBMT
     {"NAME: Show BBMT\n"
      "\n"
@@ -4923,7 +4923,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_BBMT, 0, 4, {791, 750, 901, 745}},
+     TOKEN_CPID_BBMT, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_BBMT, TOKEN_TAG_DETAILED}},
     // detailed 314: /cx/vx Delete BBMT
     {"NAME: Delete BBMT\n"
      "\n"
@@ -4935,7 +4935,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_BBMT, 0, 4, {791, 749, 901, 745}},
+     TOKEN_CPID_BBMT, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_BBMT, TOKEN_TAG_DETAILED}},
     // detailed 315: /cx delete NVRAM
     {"NAME: Delete NVRAM\n"
      "\n"
@@ -4945,7 +4945,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_NVRAM, 0, 4, {788, 749, 902, 745}},
+     TOKEN_CPID_NVRAM, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_DEL, TOKEN_NVRAM, TOKEN_TAG_DETAILED}},
     // detailed 316: /cx[/ex]/sx start format
     {"NAME: Start format\n"
      "\n"
@@ -4960,7 +4960,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_CTRL_FORMAT, 255, 4, {790, 754, 414, 745}},
+     TOKEN_CPID_CTRL_FORMAT, 255, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_START, TOKEN_FORMAT, TOKEN_TAG_DETAILED}},
     // detailed 317: /cx get HWDevice deviceType
     {"NAME: Get hardware device page\n"
      "\n"
@@ -4971,7 +4971,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {788, 752, 146, 745}},
+     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_HW_DEVICE, TOKEN_TAG_DETAILED}},
     // detailed 318: /cx set HWDevice deviceType
     {"NAME: Set hardware device page\n"
      "\n"
@@ -4982,7 +4982,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {788, 751, 146, 745}},
+     TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_HW_DEVICE, TOKEN_TAG_DETAILED}},
     // detailed 319: /cx show dequeuelog file
     {"NAME: Show dequeue log\n"
      "\n"
@@ -4992,7 +4992,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 730, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_DEQUEUELOG, TOKEN_TAG_DETAILED}},
     // detailed 320: /cx show memscrubpatterns
     {"NAME: Show memory scrub patterns\n"
      "\n"
@@ -5002,7 +5002,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {788, 750, 812, 745}},
+     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_MEMSCRUBPATTERNS, TOKEN_TAG_DETAILED}},
     // detailed 321: /cx set memscrubpattern
     {"NAME: Set memory scrub pattern\n"
      "\n"
@@ -5012,7 +5012,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {788, 751, 811, 745}},
+     TOKEN_CPID_CTRL_MEM_SCRUB, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_MEMSCRUBPATTERN, TOKEN_TAG_DETAILED}},
     // detailed 322: /cx set personality
     {"NAME: Set personality\n"
      "\n"
@@ -5022,7 +5022,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 767, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PERSONALITY, TOKEN_TAG_DETAILED}},
     // detailed 323: /cx show personality
     {"NAME: Show personality\n"
      "\n"
@@ -5033,7 +5033,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 767, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PERSONALITY, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 324: /cx set immediateio
     {"NAME: Set immediate IO\n"
      "\n"
@@ -5043,7 +5043,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 770, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_IMMEDIATE_IO, TOKEN_TAG_DETAILED}},
     // detailed 325: /cx set largeiosupport
     {"NAME: Set large IO support\n"
      "\n"
@@ -5053,7 +5053,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 712, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LARGEIOSUPPORT, TOKEN_TAG_DETAILED}},
     // detailed 326: /cx set driveactivityled
     {"NAME: Set drive activity LED\n"
      "\n"
@@ -5063,7 +5063,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 771, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DRIVEACTIVITY_LED, TOKEN_TAG_DETAILED}},
     // detailed 327: /cx set flushwriteverify
     {"NAME: Set flush write verify\n"
      "\n"
@@ -5073,7 +5073,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 938, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_ENABLEFLUSHWRITEVERIFY, TOKEN_TAG_DETAILED}},
     // detailed 328: /cx show flushwriteverify
     {"NAME: Show flush write verify\n"
      "\n"
@@ -5083,7 +5083,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 938, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_ENABLEFLUSHWRITEVERIFY, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 329: /cx show largeiosupport
     {"NAME: Show large IO support\n"
      "\n"
@@ -5093,7 +5093,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 712, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LARGEIOSUPPORT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 330: /cx set driveactivityled
     {"NAME: Set drive activity LED\n"
      "\n"
@@ -5103,7 +5103,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 771, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DRIVEACTIVITY_LED, TOKEN_TAG_DETAILED}},
     // detailed 331: /cx show immediateio
     {"NAME: Show immediate IO\n"
      "\n"
@@ -5113,7 +5113,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 770, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_IMMEDIATE_IO, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 332: /cx show driveactivityled
     {"NAME: Show drive activity LED\n"
      "\n"
@@ -5123,7 +5123,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 771, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_DRIVEACTIVITY_LED, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 333: /cx set jbodwritecache
     {"NAME: Set JBOD write cache\n"
      "\n"
@@ -5133,7 +5133,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 774, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_JBODWRITECACHE, TOKEN_TAG_DETAILED}},
     // detailed 334: /cx show jbodwritecache
     {"NAME: Show JBOD write cache\n"
      "\n"
@@ -5143,7 +5143,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 774, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_JBODWRITECACHE, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 335: /cx show pdfailevents
     {"NAME: Show PD fail events\n"
      "\n"
@@ -5159,7 +5159,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 750, 775, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_PDFAILEVENTS, TOKEN_TAG_DETAILED}},
     // detailed 336: /cx set pdfaileventoptions
     {"NAME: Set PD fail event options\n"
      "\n"
@@ -5170,7 +5170,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 778, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_PDFAILEVENT_OPT, TOKEN_TAG_DETAILED}},
     // detailed 337: /cx show pdfaileventoptions
     {"NAME: Show PD fail event options\n"
      "\n"
@@ -5181,7 +5181,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 778, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_PDFAILEVENT_OPT, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 338: /cx/vx show vfmap
     {"NAME: Show VF map\n"
      "\n"
@@ -5192,7 +5192,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {791, 750, 931, 745}},
+     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
     // detailed 339: /cx/vx set vfmap
     {"NAME: Set VF map\n"
      "\n"
@@ -5203,7 +5203,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {791, 751, 931, 745}},
+     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
     // detailed 340: /cx show AliLog
     {"NAME: show every information of the controller \n"
      "\n"
@@ -5214,7 +5214,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "logfile - if file name is not specified it logs to vevavuv.log else to user given file\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index\n",
-     0, 0, 4, {788, 750, 937, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SHOW, TOKEN_RV_ALILOG, TOKEN_TAG_DETAILED}},
     // detailed 341: /cx set config file
     {"NAME: Set config\n"
      "\n"
@@ -5225,7 +5225,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 565, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
     // detailed 342: /cx get config file
     {"NAME: Get config\n"
      "\n"
@@ -5236,7 +5236,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 752, 565, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
     // detailed 343: /cx/dx set transport
     {"NAME: Set transport\n"
      "\n"
@@ -5251,7 +5251,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dx - specifies the drive group where X is the drive group number.\n",
-     0, 0, 4, {792, 709, 751, 745}},
+     0, 0, 4, {TOKEN_TAG_DG, TOKEN_TRANSPORT, TOKEN_TAG_SET, TOKEN_TAG_DETAILED}},
     // detailed 344: /cx set largeQD
     {"NAME: Set large QD\n"
      "\n"
@@ -5261,7 +5261,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 711, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_LARGEQDEPTH, TOKEN_TAG_DETAILED}},
     // detailed 345: /cx show largeQD
     {"NAME: Show large QD\n"
      "\n"
@@ -5271,7 +5271,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 711, 750, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_LARGEQDEPTH, TOKEN_TAG_SHOW, TOKEN_TAG_DETAILED}},
     // detailed 346: /cx set debug type
     {"NAME: Set debug\n"
      "\n"
@@ -5286,7 +5286,7 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 715, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DEBUG, TOKEN_TAG_DETAILED}},
     // detailed 347: /cx set debug reset all
     {"NAME: Reset debug\n"
      "\n"
@@ -5296,14 +5296,14 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {788, 751, 715, 745}},
+     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_DEBUG, TOKEN_TAG_DETAILED}},
     // page note
     {"\n"
      "\n"
      "Note:Use 'page=[x]'as the last option in all the commands to set the page break.\n"
      "      X=lines per page. E.g. '%s help page=10'\n"
      "\n",
-     0, 0, 5, {137, 167, 158, 746, 745}},
+     0, 0, 5, {TOKEN_HELP, TOKEN_Q_MARK, TOKEN_HELP_SHT, TOKEN_TAG_CMDSYTX, TOKEN_TAG_DETAILED}},
 };
 
 static_assert(std::size(kHelpEntryRows) == kHelpEntryCount);

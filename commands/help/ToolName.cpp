@@ -17,7 +17,7 @@
 namespace {
 
 constexpr std::uint8_t kOwnBrandOemId = 1;
-constexpr const char* kCopyrightYear = "2017";
+constexpr const char* kCopyrightYear = kOlderBuild ? "2016" : "2017";
 constexpr const char* kMakerName = "QOV";
 
 constexpr ToolEdition kBuildEdition = {QOV_EDITION_F != 0, QOV_EDITION_O != 0, &acceptsOemId};

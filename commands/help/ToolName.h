@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/services/BuildVariant.h"
+
 // The build's edition switches and the OEM filter the edition rules ask.
 // The switches come from the build (QOV_EDITION_F, QOV_EDITION_O; both off
 // in the delivered tool); the filter is the front end's vendor filter.
@@ -39,6 +41,8 @@ void printWithToolName(const char* text);
 bool isShownInEdition(unsigned edition);
 
 // The version both syntaxes print in their banners.
-inline constexpr const char* kToolVersionText = "007.0202.0000.0000 January 23, 2017";
+// quendixkl is the older build and carries its own version.
+inline constexpr const char* kToolVersionText =
+    kOlderBuild ? "1.21.06 Nov 18, 2016" : "007.0202.0000.0000 January 23, 2017";
 // The copyright notice of the banners, naming the maker and the year.
 std::string copyrightNotice();

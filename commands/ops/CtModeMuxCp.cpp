@@ -92,13 +92,13 @@ int CtModeMuxCp::process(CpController* controller, ParsedObject* parsed) {
   if (status == 0 && adapter == nullptr) status = -1;
   if (status != 0) return report(status, "Failed communicating to adapter");
 
-  // The all-connectors form carries 697; any other number names one
+  // The all-connectors form carries the code of TOKEN_OBJ_ALL; any other number names one
   // connector and is checked whole, so 256 is not connector 0.
   bool all = false;
   long connector = 0;
   if (const KeyValue* item = options.findKey(TOKEN_OBJ_CONNECTORMODE, 0)) {
     long long value = 0;
-    if (item->getText() == "697") {
+    if (item->getText() == tokenCodeText(TOKEN_OBJ_ALL)) {
       all = true;
     } else if (ctrlcmd::parseWhole(item->getText(), &value)) {
       connector = value < 0 || value > 255 ? 255 : static_cast<long>(value);

@@ -160,6 +160,13 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     return setResult(-1, "Unsupported command");
   int status = validateOptions(cmd);
   if (status != 0) return status;
+#if QOV_OLDER_BUILD
+  if (has(options, TOKEN_OBJ_EPD)) {
+    if (a->getPersonalityInfoBit3() != 1 && a->getPersonalityInfoBit2() != 1)
+      return setResult(-1, "Command not supported in current personality ");
+    return configureDrivesForPersonality(controller, cmd);
+  }
+#endif
   const bool each = has(options, kKeyEach);
   if (!each) {
     status = buildDriveLists(controller, cmd);

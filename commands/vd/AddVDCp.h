@@ -43,6 +43,12 @@ class AddVDCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   // The status the command gives for each status of the new-array check.
   static int mapNewArrayStatus(int status);
+#if QOV_OLDER_BUILD
+  // quendixkl's "/cx add jbod [drives=...]" (quendixkl/AddJbodDrives.cpp):
+  // each eligible drive named (or, without drives= or with drives=all,
+  // each unconfigured drive) becomes a JBOD drive; one row per drive.
+  int configureDrivesForPersonality(CpController* controller, CmdObject* command);
+#endif
 
   AddVDCp();
   ~AddVDCp() override;

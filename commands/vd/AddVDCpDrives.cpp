@@ -87,6 +87,13 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
         delete list;
         return setResult(-1, "Some of the specified physical drives cannot be used for configuration in their current state");
       }
+#if QOV_OLDER_BUILD
+      std::uint8_t notConfigurable = 0;
+      if (drive->isNotConfigurable(&notConfigurable) == 0 && notConfigurable != 0) {
+        delete list;
+        return setResult(-1, "Atleast one of the drives is not configurable");
+      }
+#endif
       list->add(drive);
       ++j;
     }

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "commands/vd/AddVDCp.h"
+#include "cli/services/BuildVariant.h"
 #include "model/element/Adapter.h"
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
@@ -60,7 +61,10 @@ int AddVDCp::validateOptions(CmdObject* command) {
   if ((wb && wt) || (wb && fwb) || (wt && fwb) || (wb && awb) || (wt && awb) ||
       (has(options, kKeyRa) && has(options, kKeyNoRa)) || (has(options, kKeyDirect) && has(options, kKeyCached)))
     return setResult(-1, "Invalid combination of caching option");
-  if ((fwb || awb) && ((oemId_ == 2 && awb) || (oemId_ != 2 && fwb))) return setResult(-1, "Unsupported writecache option");
+  // quendixkl has one forced write-back word ("AWB", read as FWB) for every
+  // edition; quendix's two belong to one edition each.
+  if (!kOlderBuild && (fwb || awb) && ((oemId_ == 2 && awb) || (oemId_ != 2 && fwb)))
+    return setResult(-1, "Unsupported writecache option");
 
   drivesPerArray_ = intValue(options, kKeyPdPerArray);
   if (drivesPerArray_ < 0) return setResult(-1, "PD per array doesn't match with the specifed arrays");

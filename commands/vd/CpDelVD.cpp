@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/framework/CpController.h"
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
@@ -76,12 +77,19 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   auto* cmd = dynamic_cast<CmdObject*>(command);
   if (cmd == nullptr || controller == nullptr || currentRaidManager == nullptr) return -1;
   KeyValueLookup options(cmd->getKeyValues());
-  if (!checkVdList(&options)) return setCommandStatus(-1, "Some of the specified VDs does not exist", 0);
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, "Delete", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  if (!checkVdList(&options) || !allTargetsExist(options, vdTarget))
+    return setCommandStatus(-1, "Some of the specified VDs does not exist", 0);
   RaidManager* manager = currentRaidManager;
   manager->refresh();
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-  if ((intValue(options, kKeyVd) & 0xFFFF) == kAll) return deleteAllVds(options);
+  // quendixkl deletes the drives of the command's kind one by one: a clear
+  // would take the JBOD drives with the virtual drives.
+  if (all && !kOlderBuild) return deleteAllVds(options);
   std::uint8_t count = 0;
   if (manager->getVdCount(&count) != 0) return setCommandStatus(-1, "", 0);
   if (count == 0) return setCommandStatus(-1, "Controller has no VD", 0);
@@ -89,12 +97,24 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
   const bool cacheWord = has(options, kKeyTervalune);
   const bool force = has(options, kKeyForce);
   const bool discard = has(options, kKeyDiscardCache);
-  const int n = options.getKeyCount(kKeyVd);
+  std::vector<int> numbers;
+  if (all) {
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return setCommandStatus(-1, "", 0);
+    manager->sortVdList(vds);
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      VirtualDisk* vd = vds->get(i);
+      if (checkTargetKind(vd, vdTarget, "", true, targetIdOf(vd), false) == 0) numbers.push_back(targetIdOf(vd));
+    }
+  } else {
+    for (int i = 0; i < options.getKeyCount(key); ++i) numbers.push_back(intValue(options, key, i));
+  }
+  const int n = static_cast<int>(numbers.size());
   std::vector<int> handled;
   bool failed = false;
   std::uint8_t disassociating = 0;
   for (int i = 0; i < n; ++i) {
-    const int value = intValue(options, kKeyVd, i);
+    const int value = numbers[static_cast<std::size_t>(i)];
     const int number16 = value & 0xFFFF;
     bool repeat = false;
     for (int seen : handled) repeat = repeat || seen == number16;
@@ -105,7 +125,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
     VirtualDisk* vd = nullptr;
     json::Object row;
-    row["VD"] = number(value);
+    row[targetLabel_] = number(value);
     row["ErrCd"] = number(0);
     if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
       row["ErrCd"] = number(-1);

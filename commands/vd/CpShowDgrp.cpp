@@ -77,6 +77,9 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   if (haveGroups) {
     for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
       ArrayList<Array*>* arrays = nullptr;
+#if QOV_OLDER_BUILD
+      if (groups->get(i) != nullptr && groups->get(i)->holdsNotConfigurableDrive()) continue;
+#endif
       if (groups->get(i) != nullptr && (groups->get(i)->getArrays(&arrays) & 0xFF) == 0) usable.add(groups->get(i));
     }
   }

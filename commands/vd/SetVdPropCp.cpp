@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "cli/services/BuildVariant.h"
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
@@ -46,8 +47,8 @@ ArrayList<unsigned short>* SetVdPropCp::getRegistrationIds() {
 }
 
 void SetVdPropCp::fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
-                                  const std::string& errorText, json::Object& row) {
-  row["VD"] = number(vd);
+                                  const std::string& errorText, json::Object& row, const char* label) {
+  row[label] = number(vd);
   row["Property"] = text(property.empty() ? "-" : property);
   row["Value"] = text(value.empty() ? "-" : value);
   row["Status"] = text(status != 0 ? "Failed" : "Success");
@@ -64,7 +65,8 @@ int SetVdPropCp::valueOf(Step& step, int key) { return intValue(*step.options, k
 
 void SetVdPropCp::addRow(Step& step, const std::string& property, const std::string& value, int status,
                          const std::string& errorText) {
-  fillPropertyRow(static_cast<std::uint8_t>(step.vdNumber & 0xFF), property, value, status, errorText, *step.row);
+  fillPropertyRow(static_cast<std::uint8_t>(step.vdNumber & 0xFF), property, value, status, errorText, *step.row,
+                  targetLabel_);
   if (step.vdNumber < 0 || step.vdNumber > 255) (*step.row)["VD"] = number(step.vdNumber);
   detailedStatus->insert(*step.row);
   if (status != 0) {
@@ -122,6 +124,13 @@ SetVdPropCp::Next SetVdPropCp::dispatch(int key, Step& step) {
   }
 }
 
+void SetVdPropCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+  json::Object row;
+  fillPropertyRow(static_cast<std::uint8_t>(number & 0xFF), "-", operation, -1, message, row, targetLabel_);
+  detailedStatus->insert(row);
+  anyRowFailed_ = true;
+}
+
 int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   auto* cmd = dynamic_cast<CmdObject*>(command);
   if (cmd == nullptr || controller == nullptr) {
@@ -152,11 +161,16 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
   adapter->getOem(&oem);
   if (has(options, TOKEN_WRITE_CACHE)) {
     const int value = intValue(options, TOKEN_WRITE_CACHE);
-    if (value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
+    if (!kOlderBuild && value == (oem == kOemAlwaysWriteBackIsForced ? kKeyAwb : kKeyFwb)) {
       report(-1, "Unsupported writecache option");
       return -1;
     }
   }
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  const bool epdWording = isEpdWording(options);
   std::uint8_t vdCount = 0;
   status = manager->getVdCount(&vdCount);
   if (status != 0) {
@@ -164,8 +178,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     report(status, errorText.empty() ? "Failed to get VD information" : errorText);
     return -1;
   }
-  const bool all = intValue(options, kKeyVd) == kAll;
-  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(kKeyVd));
+  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(key));
   if (has(options, TOKEN_BOOTDRIVE) && (all || selected > 1)) {
     report(-1, "Only one virtual drive can be set as Boot Drive.");
     return -1;
@@ -196,7 +209,7 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
     }
   }
 
-  const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(kKeyVd);
+  const int firstProperty = options.getKeyCount(TOKEN_OBJ_CONTROLLER) + options.getKeyCount(key);
   for (int j = 0; j < selected; ++j) {
     json::Object row;
     Step step;
@@ -212,16 +225,17 @@ int SetVdPropCp::process(CpController* controller, ParsedObject* command) {
       step.vd = vds->get(static_cast<std::uint16_t>(j));
       step.vdNumber = targetIdOf(step.vd);
     } else {
-      step.vdNumber = intValue(options, kKeyVd, j);
+      step.vdNumber = intValue(options, key, j);
       const bool present = step.vdNumber >= 0 && step.vdNumber <= 255 &&
                            manager->isVdPresent(static_cast<std::uint8_t>(step.vdNumber), 0) == 1;
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
         if (targetIdOf(vds->get(k)) == step.vdNumber) step.vd = vds->get(k);
       if (step.vd == nullptr) {
-        refuse(step, "", "", "Invalid VD number");
+        refuse(step, "", "", (std::string("Invalid ") + targetLabel_ + " number").c_str());
         continue;
       }
     }
+    if (checkTargetKind(step.vd, vdTarget, "", all, step.vdNumber, epdWording) != 0) continue;
     for (int l = firstProperty; l < static_cast<int>(options.size()); ++l) {
       step.item = options.getItemAt(l);
       if (step.item == nullptr || !isPropertyKey(step.item->getKey())) continue;

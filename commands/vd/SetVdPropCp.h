@@ -31,7 +31,12 @@ class SetVdPropCp : public RVCliRootCp {
   // One row: "VD", "Property", "Value" ("-" for an empty label), "Status",
   // "ErrCd", "ErrMsg" (the error text for a failure, else "-").
   static void fillPropertyRow(std::uint8_t vd, const std::string& property, const std::string& value, int status,
-                              const std::string& errorText, json::Object& row);
+                              const std::string& errorText, json::Object& row, const char* label = "VD");
+
+ protected:
+  // A drive of the wrong kind: a property row with property "-" and the
+  // operation as its value.
+  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
 
  private:
   // How a property branch ends.

@@ -18,7 +18,8 @@ constexpr std::uint8_t kAccessReadWrite = 0, kAccessReadOnly = 2, kAccessBlocked
 constexpr std::uint8_t kDriveCacheDefault = 0, kDriveCacheOn = 1, kDriveCacheOff = 2;
 constexpr std::uint8_t kMediaSsd = 1;
 constexpr std::uint32_t kAllowHostAccessChange = 1u << 27;
-constexpr int kValueRw = 379, kValueBlocked = 381, kValueRmvBlkd = 726, kValueShared = 501, kValueExclusive = 500;
+constexpr int kValueRw = TOKEN_ACCESS_RW, kValueBlocked = TOKEN_ACCESS_BLK, kValueRmvBlkd = TOKEN_RMV_BLKD,
+              kValueShared = TOKEN_SHARED, kValueExclusive = TOKEN_NONSHARED;
 
 // A console line of the host-access checks: text, the VD number, a break.
 void consoleLine(const char* textBefore, int vdNumber) {

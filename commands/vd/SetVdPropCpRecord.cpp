@@ -27,7 +27,7 @@ constexpr std::size_t kMfc512eByte = 66;
 constexpr std::uint8_t kMfc512eEnabled = 0x04;
 constexpr int kMaxCacheBypassSize = 2;
 constexpr int kMaxCacheBypassMode = 7;
-constexpr unsigned short kAddVdCreatorArgument = 135;
+constexpr unsigned short kAddVdCreatorArgument = TOKEN_ADD;
 
 }  // namespace
 

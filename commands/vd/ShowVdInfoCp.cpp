@@ -10,6 +10,7 @@
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
+#include "cli/frontend/TokenCodes.h"
 
 using report::number;
 using report::text;
@@ -17,7 +18,7 @@ using namespace vdcmd;
 
 namespace {
 
-constexpr unsigned short kCpidShowVdInfo = 26;
+constexpr unsigned short kCpidShowVdInfo = TOKEN_CPID_SHOW_VD_INFO;
 
 struct OperationColumns {
   std::uint8_t code;
@@ -53,8 +54,9 @@ ArrayList<unsigned short>* ShowVdInfoCp::getRegistrationIds() {
   return ids;
 }
 
-void ShowVdInfoCp::fillVdStatusRow(std::uint8_t vd, int status, const std::string& message, json::Object& row) {
-  row["VD"] = number(vd);
+void ShowVdInfoCp::fillVdStatusRow(std::uint8_t vd, int status, const std::string& message, json::Object& row,
+                                   const char* label) {
+  row[label] = number(vd);
   row["Status"] = text(status != 0 ? "Failed" : "Success");
   row["ErrCd"] = number(status);
   row["ErrMsg"] = text(status != 0 ? message : "-");
@@ -88,8 +90,8 @@ void ShowVdInfoCp::formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed,
 }
 
 void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,
-                                     json::Object& row, std::uint8_t pointInTime) {
-  row["VD"] = number(vd);
+                                     json::Object& row, std::uint8_t pointInTime, const char* label) {
+  row[label] = number(vd);
   const OperationColumns* columns = nullptr;
   for (const OperationColumns& candidate : kOperations) {
     if (candidate.code == operation) columns = &candidate;
@@ -119,6 +121,12 @@ void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progr
   }
 }
 
+void ShowVdInfoCp::addTargetKindRow(int number, const std::string& /*operation*/, const std::string& message) {
+  json::Object row;
+  fillVdStatusRow(static_cast<std::uint8_t>(number & 0xFF), -1, message, row, targetLabel_);
+  detailedStatus->insert(row);
+}
+
 int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   auto* cmd = dynamic_cast<CmdObject*>(command);
   if (cmd == nullptr || controller == nullptr) return report(-1, "Memory allocation failed");
@@ -131,6 +139,11 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     report(-1, "Memory allocation failed");
     return -1;
   }
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, "Show", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  const bool epdWording = isEpdWording(options);
   std::uint8_t count = 0;
   int status = manager->getVdCount(&count);
   if (status != 0) {
@@ -147,8 +160,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
   adapter->getOem(&oem);
   const std::uint8_t pointInTime = adapter->isPointInTimeProgressSupported() == 1 ? 1 : 0;
 
-  const bool all = intValue(options, kKeyVd, 0, -1) == kAll;
-  const int n = all ? count : options.getKeyCount(kKeyVd);
+  const int n = all ? count : options.getKeyCount(key);
   if (count == 0) {
     report(0, "No VDs have been configured");
     return 0;
@@ -177,7 +189,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       vd = i < vds->getCount() ? vds->get(static_cast<std::uint16_t>(i)) : nullptr;
       numberGiven = targetIdOf(vd);
     } else {
-      numberGiven = intValue(options, kKeyVd, i);
+      numberGiven = intValue(options, key, i);
       // A number whose low byte names a drive is still no drive unless it
       // names it whole.
       if (numberGiven >= 0 && numberGiven <= 255 &&
@@ -189,16 +201,21 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
     }
     const auto vdNumber = static_cast<std::uint8_t>(numberGiven & 0xFF);
     if (vd == nullptr) {
-      fillVdStatusRow(vdNumber, -1, "Invalid VD number", statusRow);
+      fillVdStatusRow(vdNumber, -1, std::string("Invalid ") + targetLabel_ + " number", statusRow, targetLabel_);
       detailedStatus->insert(statusRow);
       if (!failed) firstFailure = -1;
       failed = true;
       continue;
     }
+    if (checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording) != 0) {
+      if (!all && !failed) firstFailure = -1;
+      failed = failed || !all;
+      continue;
+    }
     auto fail = [&](int code, const char* fallback) {
       std::string message = getErrorText(code);
       if (message.empty()) message = fallback;
-      fillVdStatusRow(vdNumber, code, message, statusRow);
+      fillVdStatusRow(vdNumber, code, message, statusRow, targetLabel_);
       detailedStatus->insert(statusRow);
       if (!failed) firstFailure = code;
       failed = true;
@@ -215,7 +232,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       else if (has(options, kKeyCc)) code = 1;
       else if (has(options, kKeyBgi)) code = 2;
       else if (has(options, kKeyMigrate)) code = 4;
-      fillVdProgressRow(vdNumber, progress, code, row, pointInTime);
+      fillVdProgressRow(vdNumber, progress, code, row, pointInTime, targetLabel_);
       results.insert(row);
     } else if (autoBgi) {
       std::uint8_t disabled = 0;
@@ -224,7 +241,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
         fail(status, "Failed to get AutoBGI Information");
         continue;
       }
-      row["VD"] = number(vdNumber);
+      row[targetLabel_] = number(vdNumber);
       row["AutoBGI"] = text(disabled != 0 ? "OFF" : "ON");
       results.insert(row);
     } else if (trim) {
@@ -250,7 +267,7 @@ int ShowVdInfoCp::process(CpController* controller, ParsedObject* command) {
       results.insert(row);
       legendDrive = vd;
     }
-    fillVdStatusRow(vdNumber, 0, "", statusRow);
+    fillVdStatusRow(vdNumber, 0, "", statusRow, targetLabel_);
     detailedStatus->insert(statusRow);
   }
 

@@ -20,13 +20,18 @@ class ShowVdInfoCp : public RVCliRootCp {
 
   int process(CpController* controller, ParsedObject* command) override;
 
-  // The status row of one virtual drive: "VD", "Status", "ErrCd", "ErrMsg".
-  static void fillVdStatusRow(std::uint8_t vd, int status, const std::string& text, json::Object& row);
+  // The status row of one virtual drive: "VD" (or the label of the
+  // command's kind of drive), "Status", "ErrCd", "ErrMsg".
+  static void fillVdStatusRow(std::uint8_t vd, int status, const std::string& text, json::Object& row,
+                              const char* label = "VD");
   // One row of "VD Operation Status" for operation code 0 (initialization),
   // 1 (consistency check), 2 (background initialization), 4 (migration) or
   // 5 (erase).
   static void fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,
-                                json::Object& row, std::uint8_t pointInTime);
+                                json::Object& row, std::uint8_t pointInTime, const char* label = "VD");
   // The estimated time left of an operation, into a 128-byte buffer.
   static void formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed, char* out128, std::uint8_t pointInTime);
+
+ protected:
+  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
 };

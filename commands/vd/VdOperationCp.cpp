@@ -38,7 +38,7 @@ void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const 
   fillVdOperationRow(static_cast<std::uint8_t>(step.number & 0xFF), operation != nullptr ? operation : "",
                      static_cast<std::uint32_t>(code), message, step.row);
   // A number beyond a target id is shown as typed.
-  if (step.number < 0 || step.number > 255) step.row["VD"] = report::number(step.number);
+  if (step.number < 0 || step.number > 255) step.row[targetLabel()] = report::number(step.number);
   detailedStatus->insert(step.row);
   if (code != 0) {
     failed_ = true;
@@ -47,6 +47,12 @@ void VdOperationCp::addRow(VdStep& step, const char* operation, int code, const 
 }
 
 void VdOperationCp::successRow(VdStep& step, const char* operation) { addRow(step, operation, 0, ""); }
+
+void VdOperationCp::addTargetKindRow(int number, const std::string& operation, const std::string& message) {
+  VdStep step;
+  step.number = number;
+  addRow(step, operation.c_str(), -1, message);
+}
 
 void VdOperationCp::refuseRow(VdStep& step, const char* operation, const char* message) {
   addRow(step, operation, -1, message);
@@ -100,6 +106,11 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       return -1;
     }
   }
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, t.targetCheck, &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  const bool epdWording = isEpdWording(options);
   std::uint8_t vdCount = 0;
   status = kept(manager->getVdCount(&vdCount));
   if (status != 0) {
@@ -107,8 +118,7 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
     report(t.vdCountReportsStatus ? status : -1, errorText.empty() ? t.vdCountFailed : errorText);
     return -1;
   }
-  const bool all = intValue(options, kKeyVd) == kAll;
-  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(kKeyVd));
+  const int selected = all ? vdCount : static_cast<int>(options.getKeyCount(key));
   if (vdCount == 0) {
     // Nothing to do for "all"; a virtual drive named on a controller
     // without any does not exist.
@@ -132,16 +142,17 @@ int VdOperationCp::runFrame(CpController* controller, CmdObject* command) {
       step.vd = vds->get(static_cast<std::uint16_t>(i));
       step.number = targetIdOf(step.vd);
     } else {
-      step.number = intValue(options, kKeyVd, i);
+      step.number = intValue(options, key, i);
       const bool present = step.number >= 0 && step.number <= 255 &&
                            manager->isVdPresent(static_cast<std::uint8_t>(step.number), 0) == 1;
       for (std::uint16_t k = 0; present && k < vds->getCount() && step.vd == nullptr; ++k)
         if (targetIdOf(vds->get(k)) == step.number) step.vd = vds->get(k);
       if (step.vd == nullptr) {
-        refuseRow(step, "", "Invalid VD number");
+        refuseRow(step, "", (std::string("Invalid ") + targetLabel() + " number").c_str());
         continue;
       }
     }
+    if (checkTargetKind(step.vd, vdTarget, "", all, step.number, epdWording) != 0) continue;
     int result = 0;
     if (runBranch(controller, options, step, &result) == Next::kStop) return exitStatus(result);
   }
@@ -399,7 +410,7 @@ namespace {
 
 const VdOperationCp::FrameTexts kPauseTexts = {"Pause", "Memory Allocation Failed", "Pause Vd Operation failed", false,
                                                "Pause Vd Operation failed", false, "Pause Vd Operation failed", false,
-                                               true};
+                                               true, "Pause"};
 const VdOperationCp::FrameTexts kResumeTexts = {"Resume", "Memory Allocation Failed", "Resume Vd Operation failed",
                                                 false, "Resume Vd Operation failed", false,
                                                 "Resume Vd Operation failed", false, true};

@@ -37,6 +37,7 @@ class VdOperationCp : public RVCliRootCp {
     const char* vdListFailed;
     bool rowShowsStatus;           // a failed call's row shows its status (else -1)
     bool suspendResumeGate;        // the controller must offer suspend and resume
+    const char* targetCheck = "Start";  // the operation named by the target check
   };
 
  protected:
@@ -49,6 +50,8 @@ class VdOperationCp : public RVCliRootCp {
   // How a branch ends its virtual drive.
   enum class Next { kContinue, kStop };
 
+  // A JBOD or emulated drive of the wrong kind: a refused row.
+  void addTargetKindRow(int number, const std::string& operation, const std::string& message) override;
   virtual const FrameTexts& texts() const = 0;
   // Runs the branch of the command's operation for one virtual drive;
   // kStop ends the loop and the command with *result.

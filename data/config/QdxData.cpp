@@ -1,5 +1,7 @@
 #include "data/config/QdxData.h"
 
+#include "cli/services/BuildVariant.h"
+
 #include <cstring>
 #include <new>
 
@@ -19,12 +21,14 @@ constexpr std::uint32_t kOpLdList = 0x03010000;
 constexpr std::uint32_t kOpTargetIdList = 0x03010100;
 constexpr std::uint32_t kOpReadConfig = 0x04010000;
 constexpr std::uint32_t kOpEnclList = 0x09010000;
+constexpr std::uint32_t kOpPersonalityRead = 0x011C0100;
 constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::size_t kConfigProbeSize = 872;
 constexpr std::size_t kEnclListSize = 4616;
 constexpr std::size_t kCtrlInfoMaxLds = 1343;
 constexpr std::size_t kCtrlInfoNodes = 1496;
 constexpr std::size_t kCtrlInfoHostExposure = 1507;
+constexpr std::size_t kCtrlInfoPersonalitySupport = 2024;  // bits 0-1
 
 struct Registry {
   QdxData* slots[QdxData::kMaxControllers] = {};
@@ -335,12 +339,27 @@ std::uint8_t QdxData::isTargetIdExposed(std::uint8_t targetId) {
   return found ? 1 : 0;
 }
 
+int QdxData::takesTargetIdsFromTop(const std::uint8_t* info, bool* out) {
+  *out = false;
+  if (!kOlderBuild || (info[kCtrlInfoPersonalitySupport] & 0x03) == 0) return 0;
+  std::uint8_t personality[24] = {};
+  DcmdQdxDpParams read(kOpPersonalityRead, 0, 0, 0, personality, sizeof personality);
+  const int status = controller_->execute(&read);
+  if (status != 0) return status;
+  *out = personality[0] == 2 || personality[0] == 4 || personality[0] == 8;
+  return 0;
+}
+
 int QdxData::findFreeTargetId(std::uint8_t* out) {
   std::uint8_t info[kCtrlInfoSize] = {};
-  const int status = readCtrlInfo(info);
+  int status = readCtrlInfo(info);
   if (status != 0) return status;
-  for (std::uint32_t id = 0; id < info[kCtrlInfoMaxLds]; ++id) {
-    const auto target = static_cast<std::uint8_t>(id);
+  bool fromTop = false;
+  status = takesTargetIdsFromTop(info, &fromTop);
+  if (status != 0) return status;
+  const std::uint32_t maximum = info[kCtrlInfoMaxLds];
+  for (std::uint32_t n = 0; n < maximum; ++n) {
+    const auto target = static_cast<std::uint8_t>(fromTop ? maximum - 1 - n : n);
     if (isTargetIdInConfig(target) == 0 && isTargetIdUsedByPeer(target) == 0 && isTargetIdExposed(target) == 0) {
       *out = target;
       return 0;

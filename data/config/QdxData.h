@@ -66,6 +66,11 @@ class QdxData {
   std::uint8_t isTargetIdUsedByPeer(std::uint8_t targetId);
   std::uint8_t isTargetIdExposed(std::uint8_t targetId);
   int findFreeTargetId(std::uint8_t* out);
+  // Whether new virtual drives take the highest free target id first:
+  // quendixkl does so when the controller runs the HBA, SDS or JBOD
+  // personality (its personality record read once per call); quendix never.
+  // `info` is the controller information.
+  int takesTargetIdsFromTop(const std::uint8_t* info, bool* out);
 
   // One virtual drive on the named drives (one array; a named drive that is
   // already in an array puts the drive on that array).

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/Controller.h"
@@ -66,8 +67,12 @@ int RmDataQdx::findFreeTargetId(std::uint8_t* out) {
   if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
   std::uint8_t maximum = 0;
   if (adapter->getMaxLdCount(&maximum) != 0) return -1;
+  bool fromTop = false;
+  std::uint8_t info[2384] = {};
+  if (kOlderBuild && (RaidManager::readCtrlInfo(controller_, info) != 0 || cache_->takesTargetIdsFromTop(info, &fromTop) != 0))
+    return -1;
   for (std::uint32_t i = 0; i < maximum; ++i) {
-    const auto target = static_cast<std::uint8_t>(i);
+    const auto target = static_cast<std::uint8_t>(fromTop ? maximum - 1 - i : i);
     if (isTargetIdConfigured(target, 0) != 0 || cache_->isTargetIdUsedByPeer(target) != 0 ||
         isTargetIdReserved(target) != 0)
       continue;

@@ -550,7 +550,14 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
   std::uint16_t j = 0;
   std::uint16_t k = 0;
   bool found = false;
+  std::uint16_t uncounted = 0;
   for (i = 0; i < groups->getCount() && !found; ++i) {
+#if QOV_OLDER_BUILD
+    if (groups->get(i) != nullptr && groups->get(i)->holdsNotConfigurableDrive()) {
+      ++uncounted;
+      continue;
+    }
+#endif
     ArrayList<Array*>* arrays = nullptr;
     status = groups->get(i)->getArrays(&arrays);
     if (status != 0) return static_cast<std::uint8_t>(status);
@@ -584,7 +591,7 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
     }
     if (found) break;
   }
-  *driveGroup = static_cast<std::uint8_t>(i);
+  *driveGroup = static_cast<std::uint8_t>(i - uncounted);
   if (exactFlag == 1) {
     *span = static_cast<std::uint8_t>(j);
     *arm = static_cast<std::uint8_t>(k);

@@ -306,6 +306,14 @@ class PdDataQdx : public PdData {
   // The controller index of the drive's titles.
   int controllerIndex() const;
 
+#if QOV_OLDER_BUILD
+  // quendixkl (quendixkl/PdDataQdxOlderBuild.cpp).
+  int isNotConfigurable(std::uint8_t* out) override;
+  int getVendorId(std::string* out) override;
+  int getPortText(std::string* out) override;
+  int makeJbod() override;
+#endif
+
  private:
   enum class EnclosureAttribute { kPosition, kConnectorIndex, kConnectorName };
   int enclosureAttribute(EnclosureAttribute what, std::uint8_t force, std::uint8_t* byteOut, std::string* nameOut);

@@ -31,6 +31,11 @@ class DiskGroup : public RaidElement {
   std::uint16_t getArrayCount() const;
   int isOptimal(std::uint8_t* out);
   int hasForeignDrive(std::uint8_t* out);
+#if QOV_OLDER_BUILD
+  // A drive of the group is one the firmware takes into no configuration;
+  // such a group is not counted when drive groups are numbered.
+  bool holdsNotConfigurableDrive() const;
+#endif
 
   // Block counts. A failing read of the array list or a size comes back as
   // that status, sign-extended, in place of the size.

@@ -182,4 +182,14 @@ class PdData : public RaidElementData {
   virtual int readEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId) = 0;
   virtual int resetPhyErrorCounters() = 0;
   virtual int getCachingModeFlag(std::uint8_t* out) = 0;
+#if QOV_OLDER_BUILD
+  // quendixkl: the drive takes part in no configuration (information byte
+  // 409 bit 7); the vendor of its inquiry data; its connector text as the
+  // detailed information gives it; made a JBOD drive (emulated physical
+  // drive) by the controller's drive-exposing mode.
+  virtual int isNotConfigurable(std::uint8_t* out) = 0;
+  virtual int getVendorId(std::string* out) = 0;
+  virtual int getPortText(std::string* out) = 0;
+  virtual int makeJbod() = 0;
+#endif
 };

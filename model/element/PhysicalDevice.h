@@ -190,7 +190,12 @@ class PhysicalDevice : public RaidElement {
   int getEnclosureSlotInfo(std::uint64_t sasAddress, std::uint8_t phy, void** out);
   int getEnclosureElementStatus(void* buffer, std::uint16_t targetDeviceId);
   int resetPhyErrorCounters();
-
+#if QOV_OLDER_BUILD
+  int isNotConfigurable(std::uint8_t* out);
+  int getVendorId(std::string* out);
+  int getPortText(std::string* out);
+  int makeJbod();
+#endif
 
  private:
   PdData* pdData_;

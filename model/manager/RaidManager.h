@@ -78,6 +78,10 @@ class RaidManager {
   virtual int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) = 0;
   virtual int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) = 0;
   virtual int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) = 0;
+#if QOV_OLDER_BUILD
+  // The drives the firmware takes into no configuration (appended to out).
+  virtual int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) = 0;
+#endif
   virtual int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) = 0;
   virtual int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) = 0;
   virtual std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) = 0;
@@ -166,6 +170,9 @@ class SnapShotRaidManager : public RaidManager {
   int canCreateVd(std::uint8_t* possible, std::uint8_t* piWarning) override;
   int canCreateVdOnArray(DiskGroup* group, std::uint8_t* possible) override;
   int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
+#if QOV_OLDER_BUILD
+  int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) override;
+#endif
   int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
   int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;
   std::uint8_t arePdsCompatible(PhysicalDevice* a, PhysicalDevice* b) override;

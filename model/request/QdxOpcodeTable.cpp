@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "cli/services/BuildVariant.h"
+
 namespace {
 
 #include "model/request/QdxOpcodeRows.inc"

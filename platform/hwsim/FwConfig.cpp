@@ -519,17 +519,6 @@ void hAllowedConfigOps(Fw &fw) {
 
 // Mailbox byte 0: 0 reads the setting, 1 sets it (byte 6 of the block),
 // 2 sets it persistently.
-void hAutoPdCache(Fw &fw) {
-  Bytes &rec = keptRecord(fw.c, "autoPdCache");
-  if (fw.mb(0) != 0) {
-    if (fw.cmd.in.size() < rec.size()) return fw.fail(kQdxStatInvalidParameter);
-    if (fw.cmd.in[6] > 2) return fw.fail(kQdxStatInvalidParameter);
-    rec[6] = fw.cmd.in[6];
-    fw.changed();
-  }
-  fw.ans.out = rec;
-}
-
 }  // namespace
 
 unsigned unlockForeignDrives(SimSystemState &sys, SimController &c, const std::string &keyDigest) {
@@ -551,7 +540,6 @@ const FwOpcodeRows kRows = {
     {0x04040000, hMakeSpare},    {0x04050000, hRemoveSpare},   {0x04060000, hResizeArray},
     {0x04060100, hForeignScan},  {0x04060200, hForeignRead},   {0x04060300, hForeignRead},
     {0x04060400, hForeignImport}, {0x04060500, hForeignClear}, {0x04070000, hAllowedConfigOps},
-    {0x04070100, hAutoPdCache},
 };
 
 }  // namespace

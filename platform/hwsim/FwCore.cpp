@@ -1,4 +1,5 @@
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/FwExposure.h"
 
 #include "platform/hwsim/SasTopology.h"
 
@@ -693,6 +694,7 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   p.inquiryData[0] = d.ext.scsiType;
   p.scsiDeviceType = d.ext.scsiType;
   p.properties = d.ext.properties;
+  if (pdNotConfigurable(c, d)) p.properties2 |= 0x80;
   const uint8_t port = devicePort(c, d.enclosureDeviceId, d.deviceId);
   // Controllers with more than 8 PHYs give the port number, the others a
   // bitmap of ports.

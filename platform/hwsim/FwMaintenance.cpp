@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/FwExposure.h"
 
 namespace hwsim {
 namespace {
@@ -146,9 +147,8 @@ void hSetPersonality(Fw &fw) {
     r[8] = 1;
     putU16(r, 10, profile);
   }
-  Bytes &p = keptRecord(fw.c, "personality");
-  std::memcpy(p.data(), &personality, 2);
-  postEvent(fw.sys, fw.c, 518, evValue(personality));
+  const uint8_t status = fwSetPersonality(fw.sys, fw.c, personality);
+  if (status != kQdxStatOk) fw.fail(status);
   fw.changed();
 }
 
@@ -233,6 +233,7 @@ void fwDevicePageRead(Fw &fw) {
 }
 
 void fwApplyAtStart(SimSystemState &sys, SimController &c) {
+  fwApplyExposureAtStart(sys, c);
   Bytes &profiles = keptRecord(c, "profiles");
   if (profiles[8] == 1) {
     const uint16_t old = u16(profiles, 0);

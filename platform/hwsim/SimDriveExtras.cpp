@@ -73,6 +73,7 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     s.transaction = field<uint32_t>(p, "transaction", 0);
     s.dataSize = field<uint32_t>(p, "dataSize", 0);
   }
+  x->notConfigurable = field<bool>(j, "notConfigurable", false);
   readDownload(j, &x->download);
 }
 
@@ -102,6 +103,7 @@ void writeDriveExtras(const SimDriveExtras &x, json *j) {
   if (x.customerMain || x.customerSub || !x.configId.empty())
     (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};
   if (x.properties) (*j)["properties"] = x.properties;
+  if (x.notConfigurable) (*j)["notConfigurable"] = true;
   const SimSctState &s = x.sct;
   if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus || s.failedUnlocks)
     (*j)["sct"] = {{"action", s.action},         {"function", s.function},         {"lastStatus", s.lastStatus},

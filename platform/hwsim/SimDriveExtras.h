@@ -62,6 +62,7 @@ struct SimDriveExtras {
   uint16_t grownDefects = 0;
   SimPanicSlot panic[4];
   uint32_t panicTransactions = 0;   // panic logs made so far
+  bool notConfigurable = false;     // the firmware takes the drive into no configuration
 };
 
 // The controller's announcement of a microcode transfer (0x01130200).

@@ -42,6 +42,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
     {"settingTexts", 1024},  {"perfMonitor", 12},
     {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
+    {"behaviorModes", 128},  {"behaviorPending", 17},
 };
 
 struct Named {

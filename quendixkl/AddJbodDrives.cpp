@@ -1,0 +1,129 @@
+// "/cx add jbod [drives=e:s|e:s-x|e:s-x,y|all]": drives become JBOD drives
+// (emulated physical drives) while the controller's behaviour mode exposes
+// JBOD drives.
+#include <string>
+#include <vector>
+
+#include "cli/framework/CpController.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/vd/AddVDCp.h"
+#include "model/element/Adapter.h"
+#include "model/element/EnclSlotId.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
+#include "model/manager/RaidManager.h"
+#include "quendixkl/BehaviorMode.h"
+
+using report::number;
+using report::text;
+
+namespace {
+
+constexpr std::uint16_t kAskedEnclosure = 0xCCCC;  // "?" typed for the enclosure
+constexpr std::uint16_t kNoEnclosure = 0xFFFF;
+
+struct Candidate {
+  PhysicalDevice* drive = nullptr;
+  std::string path;      // "e:s", or ":s" without enclosure
+  bool named = false;    // named on the command line
+};
+
+std::string pathOf(std::uint16_t enclosure, int slot) {
+  return (enclosure == kNoEnclosure ? std::string() : std::to_string(enclosure)) + ":" + std::to_string(slot);
+}
+
+bool positionOf(PhysicalDevice* drive, std::uint16_t* enclosure, std::uint8_t* slot) {
+  std::uint8_t info[512] = {};
+  if (drive->copyInfo(info) != 0) return false;
+  *enclosure = static_cast<std::uint16_t>(info[256] | (info[257] << 8));
+  *slot = info[259];
+  return true;
+}
+
+}  // namespace
+
+int AddVDCp::configureDrivesForPersonality(CpController* controller, CmdObject* command) {
+  RaidManager* manager = currentRaidManager;
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
+  std::uint8_t possible = 0;
+  std::uint8_t piWarning = 0;
+  if (manager->canCreateVd(&possible, &piWarning) != 0 || possible == 0) {
+    report(-1, "Configuration not allowed");
+    return -1;
+  }
+  if (activeBehaviorMode(adapter) != kBehaviorJbod) {
+    report(-1, "Requested operation is not supported in this personality or behavior.");
+    return -1;
+  }
+  KeyValueLookup options(command->getKeyValues());
+  std::vector<Candidate> candidates;
+  const int named = options.getKeyCount(TOKEN_OBJ_PD);
+  const bool implicit = named == 0 || keyValueToInt(options.getKeyValue(TOKEN_OBJ_PD, 0)) == TOKEN_OBJ_ALL;
+  if (implicit) {
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (manager->getUnconfiguredPds(&drives) == 0 && drives != nullptr) {
+      for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+        std::uint16_t enclosure = kNoEnclosure;
+        std::uint8_t slot = 0;
+        if (!positionOf(drives->get(i), &enclosure, &slot)) continue;
+        candidates.push_back({drives->get(i), pathOf(enclosure, slot), false});
+      }
+    }
+  } else {
+    for (int i = 0; i < named; ++i) {
+      const int slot = keyValueToInt(options.getKeyValue(TOKEN_OBJ_PD, i));
+      KeyValue* enclosureItem = options.getKeyValue(TOKEN_OBJ_ENCLOSURE, i);
+      std::uint16_t enclosure = kNoEnclosure;
+      if (enclosureItem != nullptr) {
+        const std::string& typed = enclosureItem->getValueRef();
+        enclosure = typed == "?" ? kAskedEnclosure : static_cast<std::uint16_t>(keyValueToInt(enclosureItem));
+      }
+      if (enclosure == kAskedEnclosure && resolveEnclosureId(controller, &enclosure) != 0) continue;
+      if (slot < 0 || slot > 255) continue;
+      EnclSlotId position(enclosure, static_cast<std::uint8_t>(slot));
+      PhysicalDevice* drive = manager->getPdByEnclSlot(&position);
+      if (drive == nullptr) continue;
+      candidates.push_back({drive, pathOf(enclosure, slot), true});
+    }
+  }
+  if (candidates.empty()) {
+    report(-1, "Couldn't find configurable PDs");
+    return -1;
+  }
+  bool failed = false;
+  int lastStatus = 0;
+  for (const Candidate& c : candidates) {
+    std::uint8_t eligible = 0;
+    c.drive->canBeHotSpare(&eligible);
+    json::Object row;
+    row["Drive"] = text(c.path);
+    if (eligible == 0) {
+      if (!c.named) continue;
+      row["ErrCd"] = number(-1);
+      row["Status"] = text("Failed");
+      row["Description"] = text("Not Configurable");
+      detailedStatus->insert(row);
+      failed = true;
+      continue;
+    }
+    const int status = c.drive->makeJbod();
+    lastStatus = status;
+    row["ErrCd"] = number(status);
+    row["Status"] = text(status == 0 ? "Success" : "Failed");
+    std::string description = "-";
+    if (status != 0) {
+      description = getErrorText(status);
+      if (description.empty()) description = "Configuration failed on PD";
+      failed = true;
+    }
+    row["Description"] = text(description);
+    detailedStatus->insert(row);
+  }
+  manager->refresh();
+  const int result = failed ? (lastStatus != 0 ? lastStatus : -1) : lastStatus;
+  return setResult(result, "");
+}

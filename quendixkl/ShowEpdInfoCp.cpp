@@ -1,0 +1,155 @@
+#include "quendixkl/ShowEpdInfoCp.h"
+
+#include <new>
+
+#include "cli/framework/CpController.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "model/element/Adapter.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
+#include "model/manager/RaidManager.h"
+#include "quendixkl/BehaviorMode.h"
+
+using report::number;
+using report::text;
+
+using vdcmd::targetIdOf;
+
+CommandProcessor* ShowEpdInfoCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ShowEpdInfoCp; }
+
+ArrayList<unsigned short>* ShowEpdInfoCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_EPD_INFO);
+  return ids;
+}
+
+int ShowEpdInfoCp::process(CpController* controller, ParsedObject* command) {
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) {
+    report(-1, "Failed to get Raid Manager instance.");
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    report(-1, "Failed communicating with adapter.");
+    return -1;
+  }
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr) {
+    report(-1, "Dynamic Cast failed.");
+    return -1;
+  }
+  KeyValueLookup options(cmd->getKeyValues());
+  const bool epdWording = isEpdWording(options);
+  const char* label = epdWording ? "EPD" : "JBOD";
+  std::uint8_t vdCount = 0;
+  if (int status = manager->getVdCount(&vdCount)) {
+    const std::string errorText = getErrorText(status);
+    report(status, errorText.empty() ? "Show Operation failed" : errorText);
+    return -1;
+  }
+  bool vdTarget = false;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, "Start", &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const int count = all ? vdCount : options.getKeyCount(TOKEN_OBJ_EPD);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    report(-1, std::string("Show ") + label + " Operation failed");
+    return -1;
+  }
+  manager->sortVdList(vds);
+
+  json::Array list;
+  VirtualDisk* legendDrive = nullptr;
+  int firstFailure = 0;
+  std::string description;
+  auto fail = [&](int status, const std::string& message) {
+    if (firstFailure == 0) firstFailure = status != 0 ? status : -1;
+    description = message;
+  };
+  for (int i = 0; i < count; ++i) {
+    VirtualDisk* vd = nullptr;
+    int numberGiven = 0;
+    if (all) {
+      // The count and the list come from two reads; the loop stays within
+      // the list.
+      if (i >= vds->getCount()) break;
+      vd = vds->get(static_cast<std::uint16_t>(i));
+      numberGiven = targetIdOf(vd);
+    } else {
+      numberGiven = keyValueToInt(options.getKeyValue(TOKEN_OBJ_EPD, i));
+      const bool present = numberGiven >= 0 && numberGiven <= 255 &&
+                           manager->isVdPresent(static_cast<std::uint8_t>(numberGiven), 0) == 1;
+      if (!present) {
+        const std::string message = std::string("Invalid ") + label + " number";
+        addTargetKindRow(numberGiven, "", message);
+        fail(-1, message);
+        continue;
+      }
+      for (std::uint16_t k = 0; k < vds->getCount() && vd == nullptr; ++k)
+        if (targetIdOf(vds->get(k)) == numberGiven) vd = vds->get(k);
+      if (vd == nullptr) {
+        report(-1, std::string("Show ") + label + " Operation failed");
+        return -1;
+      }
+    }
+    if (checkTargetKind(vd, vdTarget, "", all, numberGiven, epdWording) != 0) {
+      if (!all) fail(-1, vdTarget ? std::string("Invalid VD number") : std::string("Invalid ") + label + " number");
+      continue;
+    }
+    json::Object entry;
+    json::Object row;
+    const int status = vd->fillEpdEntry(entry);
+    if (status != 0) {
+      std::string message = getErrorText(status);
+      if (message.empty()) message = std::string("Failed to get ") + label + " information";
+      fillVdOperationRow(static_cast<std::uint8_t>(numberGiven & 0xFF), "show", static_cast<std::uint32_t>(status),
+                         message, row);
+      detailedStatus->insert(row);
+      fail(status, message);
+      continue;
+    }
+    fillVdOperationRow(static_cast<std::uint8_t>(numberGiven & 0xFF), "Show", 0, "-", row);
+    detailedStatus->insert(row);
+    list.insert(entry);
+    legendDrive = vd;
+  }
+  if (!list.isEmpty()) {
+    (*responseObject)[epdWording ? "Emulated Physical Drives" : "JBOD List"] = list;
+    (*responseObject)[json::kLegacyMessage] = text(legendDrive->getEpdTableLegend(epdWording));
+  }
+  // The first failed target's status is the command's, so that the exit
+  // status follows a report that says Failure.
+  report(firstFailure, firstFailure != 0 ? description : std::string());
+  return firstFailure;
+}
+
+int addEpdList(RaidManager* manager, bool epdWording, json::Object& response) {
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (int status = manager->getVirtualDisks(&vds)) return status;
+  if (vds == nullptr) return -1;
+  manager->sortVdList(vds);
+  json::Array list;
+  VirtualDisk* first = nullptr;
+  int status = 0;
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    VirtualDisk* vd = vds->get(i);
+    if (vd->isEpd() != 1) continue;
+    json::Object entry;
+    status = vd->fillEpdEntry(entry);
+    if (entry.isEmpty()) continue;
+    list.insert(entry);
+    if (first == nullptr) first = vd;
+  }
+  if (!list.isEmpty()) {
+    response[epdWording ? "Emulated Physical Drives" : "JBOD Drives"] = number(list.size());
+    response[epdWording ? "EPD LIST" : "JBOD LIST"] = list;
+    response[json::kLegacyMessage] = text(first->getEpdTableLegend(epdWording));
+  }
+  return status;
+}

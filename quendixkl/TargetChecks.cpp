@@ -1,0 +1,127 @@
+// quendixkl's target checks of the virtual-drive commands: a command names
+// virtual drives, JBOD drives or emulated drives, and runs on those of its
+// kind only. The JBOD and emulated drives are the single-drive virtual
+// drives that carry the emulated-drive flag; a drive-exposing behaviour mode
+// must be active for them (mode 5 for emulated drives, 6 for JBOD drives).
+#include <cstdio>
+#include <string>
+
+#include "cli/framework/CpController.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "model/element/Adapter.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
+#include "model/manager/RaidManager.h"
+#include "quendixkl/BehaviorMode.h"
+
+using vdcmd::targetIdOf;
+
+namespace {
+
+constexpr const char* kNotInThisBehavior = "Requested operation is not supported in this personality or behavior.";
+
+std::string operationFailed(const std::string& operation, const char* label) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s %s operation failed", operation.c_str(), label);
+  return text;
+}
+
+bool firstIsAll(KeyValueLookup& options, std::uint16_t key) {
+  KeyValue* first = options.getKeyValue(key, 0);
+  return first != nullptr && keyValueToInt(first) == TOKEN_OBJ_ALL;
+}
+
+
+}  // namespace
+
+std::uint16_t RVCliRootCp::targetKey(bool isVdTarget) { return isVdTarget ? TOKEN_OBJ_VD : TOKEN_OBJ_EPD; }
+
+bool RVCliRootCp::isEpdWording(KeyValueLookup& options) { return options.getKeyCount(TOKEN_OBJ_JBOD) == 0; }
+
+int RVCliRootCp::checkVdJbodEpdTarget(CpController* controller, KeyValueLookup& options, const std::string& operation,
+                                      bool* isVdTarget, bool* isAll) {
+  const char* label = isEpdWording(options) ? "EPD" : "JBOD";
+  const bool vdTarget = options.getKeyCount(TOKEN_OBJ_VD) > 0;
+  const bool all = firstIsAll(options, targetKey(vdTarget));
+  if (isVdTarget != nullptr) *isVdTarget = vdTarget;
+  if (isAll != nullptr) *isAll = all;
+  targetLabel_ = vdTarget ? "VD" : label;
+
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
+  if (manager == nullptr) {
+    report(-1, operationFailed(operation, targetLabel_));
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    report(-1, "Failed to communicate with the Controller.");
+    return -1;
+  }
+  if (!vdTarget) {
+    const std::uint8_t mode = activeBehaviorMode(adapter);
+    const bool allowed = (mode == kBehaviorEpd && label[0] == 'E') || (mode == kBehaviorJbod && label[0] == 'J');
+    if (!allowed) {
+      report(-1, kNotInThisBehavior);
+      return -1;
+    }
+  }
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    report(-1, operationFailed(operation, targetLabel_));
+    return -1;
+  }
+  manager->sortVdList(vds);
+  int emulated = 0;
+  int others = 0;
+  for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+    const int epd = vds->get(i)->isEpd();
+    if (epd == 1) ++emulated;
+    if (epd == 0) ++others;
+  }
+  if (vdTarget) {
+    if (all && others == 0) {
+      report(0, "No VDs have been configured");
+      return 1;
+    }
+    return 0;
+  }
+  if (emulated > 0 || !all) return 0;
+  report(0, std::string("No ") + label + "s have been configured");
+  return 1;
+}
+
+int RVCliRootCp::checkTargetKind(VirtualDisk* vd, bool isVdTarget, const std::string& operation, bool isAll,
+                                 int number, bool epdWording) {
+  const int epd = vd != nullptr ? vd->isEpd() : -1;
+  if (epd < 0) {
+    addTargetKindRow(number, operation, std::string("Failed to get ") + targetLabel_ + " information");
+    return -1;
+  }
+  if (isVdTarget ? epd == 0 : epd == 1) return 0;
+  if (!isAll) {
+    addTargetKindRow(number, operation,
+                     isVdTarget ? "Invalid VD number" : (epdWording ? "Invalid EPD number" : "Invalid JBOD number"));
+  }
+  return -1;
+}
+
+bool RVCliRootCp::allTargetsExist(KeyValueLookup& options, bool isVdTarget) {
+  const std::uint16_t key = targetKey(isVdTarget);
+  const int count = options.getKeyCount(key);
+  if (count == 0 || firstIsAll(options, key)) return true;
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (currentRaidManager == nullptr || currentRaidManager->getVirtualDisks(&vds) != 0 || vds == nullptr) return false;
+  for (int n = 0; n < count; ++n) {
+    const int number = keyValueToInt(options.getKeyValue(key, n));
+    bool found = false;
+    for (std::uint16_t i = 0; i < vds->getCount() && !found; ++i) {
+      VirtualDisk* vd = vds->get(i);
+      found = targetIdOf(vd) == number && vd->isEpd() == (isVdTarget ? 0 : 1);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
