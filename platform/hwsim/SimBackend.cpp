@@ -12,11 +12,14 @@
 
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/MpiDriver.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidDriver.h"
 #include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimStore.h"
+#include "msgzol/MsgzolIoctl.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {
@@ -107,21 +110,54 @@ int classicIoctl(uint32_t family, unsigned long request, void *arg) {
 }
 
 std::string classicNotifyKey(uint32_t family) { return "family" + std::to_string(family); }
-std::string mgmtNotifyKey(uint32_t instance) { return "mgmt" + std::to_string(instance); }
+// Instances of the message-passing driver carry this bit: the handle of
+// "msgzolIoctlInterface0" and that of "qdxIoctlInterface0" never meet.
+constexpr uint32_t kMsgzolInstance = 0x80000000u;
+
+std::string mgmtNotifyKey(uint32_t instance) {
+  if (instance & kMsgzolInstance) return mpiNotifyKey(MpiPath{true, instance & ~kMsgzolInstance, "", 0});
+  return "mgmt" + std::to_string(instance);
+}
 std::string notifyDir(const std::string &key) { return SimStore::instance().notifyDir(key); }
 int notifyListen(const std::string &key, bool closeOnExec) { return SimStore::instance().listen(key, closeOnExec); }
 std::string rootDir() { return SimStore::instance().rootDir(); }
 
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
-  return lookAtState([&](const SimSystemState &s) { return raidMgmtOpen(s, signature, instance); });
+  return lookAtState([&](const SimSystemState &s) {
+    if (signature.name.rfind(kMsgzolInterfaceName, 0) == 0) {
+      int rc = mpiMgmtOpen(s, signature, instance);
+      if (rc == 0) *instance |= kMsgzolInstance;
+      return rc;
+    }
+    return raidMgmtOpen(s, signature, instance);
+  });
 }
 
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
                const uint32_t *paramSizes) {
   return withState([&](SimSystemState &s, bool *changed) {
+    if (instance & kMsgzolInstance)
+      return mpiMgmtInvoke(s, instance & ~kMsgzolInstance, callbackId, numParams, params, paramSizes, changed);
     return raidMgmtInvoke(s, instance, callbackId, numParams, params, paramSizes, changed);
   });
 }
+
+bool msgzolNode(const std::string &path) {
+  bool served = false;
+  lookAtState([&](const SimSystemState &s) {
+    served = mpiNodeServed(s, path);
+    return 0;
+  });
+  return served;
+}
+
+int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg) {
+  return withState([&](SimSystemState &s, bool *changed) { return mpiNodeIoctl(s, path, request, arg, changed); });
+}
+
+std::string msgzolNodeNotifyKey(const std::string &path) { return mpiNotifyKey(MpiPath{false, 0, path, 0}); }
+
+bool msgzolNodeConsumesNotifications(unsigned long request) { return request == ZOL2EVENTREPORT; }
 
 int hostVersion(HostVersionInfo *info) {
   return lookAtState([&](const SimSystemState &s) {

@@ -8,6 +8,7 @@
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/FwLimits.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimAdapterJson.h"
 
 namespace hwsim {
 
@@ -197,13 +198,14 @@ bool validateState(const SimSystemState &s, std::string *error) {
       return refuse(error, where + "SCSI host " + std::to_string(c.hostNo) + " is used twice");
     if (!controllerConsistent(c, where, error)) return false;
   }
-  return true;
+  return mpiValidate(s, error);
 }
 
 bool finishState(SimSystemState *state, std::string *error) {
   if (!layoutsBuild(*state, error)) return false;
   try {
     fwNormalize(*state);
+    mpiNormalize(*state);
   } catch (const std::exception &e) {
     return refuse(error, plainMessage(e));
   }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/hwsim/RecordFields.h"
+#include "platform/hwsim/SimAdapterJson.h"
+#include "platform/hwsim/SimModelJson.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 #include "qdx/QdxSasRecords.h"
@@ -13,7 +15,8 @@ namespace hwsim {
 
 using nlohmann::json;
 
-namespace {
+// The pieces of the state file that other readers (the adapters) share.
+namespace modeljson {
 
 struct RecordKind {
   const char *name;
@@ -40,10 +43,6 @@ constexpr RecordKind kRecordKinds[] = {
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
     {"settingTexts", 1024},  {"perfMonitor", 12},
     {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
-};
-
-struct Error {
-  std::string text;
 };
 
 // A member of an object, or the empty value when absent: a reference, not
@@ -729,7 +728,9 @@ json writeController(const SimController &c) {
   return j;
 }
 
-}  // namespace
+}  // namespace modeljson
+
+using namespace modeljson;
 
 const char *pdOpName(unsigned op) { return op < kPdOpCount ? kPdOpNames[op] : "?"; }
 const char *ldOpName(unsigned op) { return op < kLdOpCount ? kLdOpNames[op] : "?"; }
@@ -766,6 +767,11 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
       readController(c, s.clock.now, &ctrl);
       s.controllers.push_back(std::move(ctrl));
     }
+    for (const json &a : member(doc, "adapters", kEmptyArray)) {
+      SimAdapter adapter;
+      readAdapter(a, &adapter);
+      s.adapters.push_back(std::move(adapter));
+    }
     s.hooks = doc.value("hooks", json::object());
     if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
     *state = std::move(s);
@@ -791,6 +797,10 @@ void stateToJson(const SimSystemState &s, json *doc) {
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));
+  if (!s.adapters.empty()) {
+    j["adapters"] = json::array();
+    for (const SimAdapter &a : s.adapters) j["adapters"].push_back(writeAdapter(a));
+  }
   j["hooks"] = s.hooks;
   *doc = std::move(j);
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/hwsim/SimAdapter.h"
 #include "platform/hwsim/SimCacheExtras.h"
 #include "platform/hwsim/SimDpm.h"
 #include "platform/hwsim/SimDriveExtras.h"
@@ -209,6 +210,9 @@ struct SimSecurity {
 };
 
 struct SimController {
+  // An MPI2 adapter (SimAdapter) rather than a RAID controller: the
+  // device models serve both.
+  bool isAdapter = false;
   SimPath path;
   uint16_t hostNo = 0;
   uint8_t bus = 0, device = 0, function = 0;
@@ -239,10 +243,19 @@ struct SimController {
   SimCtrlCacheExtras cache;         // preserved cache of gone drives, flash-cache statistics
 };
 
+// A message-passing adapter: its devices as a controller has them, and
+// the adapter's firmware state.
+struct SimAdapter : SimController {
+  SimAdapter() { isAdapter = true; }
+  SimMpi mpi;
+  std::vector<SimDrive> pulled;     // drives pulled from their slots, kept for an insert
+};
+
 struct SimSystemState {
   SimHost host;
   SimClock clock;
   std::vector<SimController> controllers;
+  std::vector<SimAdapter> adapters;
   // Test hooks and the journal are kept as JSON: they are read and
   // edited by tests, not modelled.
   nlohmann::json hooks = nlohmann::json::object();

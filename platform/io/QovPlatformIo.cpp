@@ -28,6 +28,7 @@ struct Node {
   bool disk = false;
   uint32_t family = 0;
   std::string key;
+  std::string msgzol;  // a control node of the message-passing driver
 };
 
 std::mutex gNodesMutex;
@@ -93,7 +94,17 @@ extern "C" int qov_open(const char *path, int flags, ...) {
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{false, family, {}};
+    nodes()[fd] = Node{false, family, {}, {}};
+    return fd;
+  }
+  if (hwsim::msgzolNode(path)) {
+    int fd = hwsim::notifyListen(hwsim::msgzolNodeNotifyKey(path), (flags & O_CLOEXEC) != 0);
+    if (fd < 0) {
+      errno = -fd;
+      return -1;
+    }
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes()[fd] = Node{false, 0, {}, path};
     return fd;
   }
   std::string key, image;
@@ -101,7 +112,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     int fd = open(image.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) | O_RDONLY);
     if (fd < 0) return -1;
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{true, 0, key};
+    nodes()[fd] = Node{true, 0, key, {}};
     return fd;
   }
   char host[PATH_MAX];
@@ -127,6 +138,10 @@ extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
   int rc = 0;
   if (node.disk) {
     rc = hwsim::scsiDiskIoctl(node.key, request, arg);
+  } else if (!node.msgzol.empty()) {
+    // Readable while an event is pending: until the events are read.
+    if (hwsim::msgzolNodeConsumesNotifications(request)) drain(fd);
+    rc = hwsim::msgzolNodeIoctl(node.msgzol, request, arg);
   } else {
     drain(fd);
     rc = hwsim::classicIoctl(node.family, request, arg);

@@ -98,6 +98,64 @@ std::string drivesOf(const json &arrays, int ref) {
   return out;
 }
 
+std::string pathText(const json &p) {
+  if (p["kind"] == "mgmt") return "msgzolIoctlInterface" + std::to_string(p["instance"].get<int>());
+  return p["node"].get<std::string>() + " ioc " + std::to_string(p["ioc"].get<int>());
+}
+
+std::string driveLine(const json &d, const char *where) {
+  char line[160];
+  std::string slot = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
+                                                   std::to_string(d["slot"].get<int>())
+                                             : "direct";
+  std::snprintf(line, sizeof line, "  %s %3d %-8s %-4s %-4s %-8s %llu blocks of %d", where, d["deviceId"].get<int>(),
+                slot.c_str(), d["interface"].get<std::string>().c_str(), d["media"].get<std::string>().c_str(),
+                (d["state"].is_string() ? d["state"].get<std::string>() : stateName(d["state"].get<unsigned>())).c_str(),
+                d["sizeBlocks"].get<unsigned long long>(), d["blockSize"].get<int>());
+  return line;
+}
+
+// Adapters: paths, devices, volumes with their background operation,
+// physical disks, and the driver's and firmware's logs.
+void showAdapters(const json &adapters) {
+  size_t index = 0;
+  for (const json &a : adapters) {
+    std::string paths;
+    for (const json &p : a["paths"]) paths += (paths.empty() ? "" : ", ") + pathText(p);
+    std::printf("adapter %zu: %s %s firmware, type %d, generation %d, %s, host %d, pci %02x:%02x.%d, %s\n", index++,
+                a.value("label", std::string("MPI2 adapter")).c_str(), a["firmware"].get<std::string>().c_str(),
+                a["adapterType"].get<int>(), a["generation"].get<int>(), paths.c_str(), a["hostNo"].get<int>(),
+                a["pci"]["bus"].get<int>(), a["pci"]["device"].get<int>(), a["pci"]["function"].get<int>(),
+                a["adapterName"].get<std::string>().c_str());
+    for (const json &e : a["enclosures"])
+      std::printf("  enclosure %d: %d slots, enclosure handle %d, expander handle %d\n", e["deviceId"].get<int>(),
+                  e["slots"].get<int>(), e["enclosureHandle"].get<int>(), e["expanderHandle"].get<int>());
+    for (const json &d : a["drives"]) std::printf("%s\n", driveLine(d, "drive").c_str());
+    if (a.contains("pulledDrives"))
+      for (const json &d : a["pulledDrives"]) std::printf("%s\n", driveLine(d, "pulled").c_str());
+    for (const json &v : a["volumes"]) {
+      std::string members, op;
+      for (const json &m : v["members"]) members += " " + std::to_string(m.get<int>());
+      if (v.contains("op")) {
+        const json &o = v["op"];
+        unsigned long long done = o["done"].get<unsigned long long>(), total = o["total"].get<unsigned long long>();
+        op = ", " + o["kind"].get<std::string>() + " " + std::to_string(total ? done * 100 / total : 0) + "%";
+        if (o.value("paused", false)) op += " (paused)";
+      }
+      std::printf("  volume %s \"%s\": %s, %s%s, physical disks%s%s\n", v["handle"].get<std::string>().c_str(),
+                  v["name"].get<std::string>().c_str(), v["type"].is_string() ? v["type"].get<std::string>().c_str() : "?",
+                  v["state"].is_string() ? v["state"].get<std::string>().c_str() : "?",
+                  v.value("inactive", false) ? " (inactive)" : "", members.c_str(), op.c_str());
+    }
+    for (const json &d : a["physDisks"])
+      std::printf("  physical disk %d: drive %d, %s\n", d["num"].get<int>(), d["drive"].get<int>(),
+                  d["state"].is_string() ? d["state"].get<std::string>().c_str() : "?");
+    std::printf("  driver events: %zu, newest context %u; firmware log: %zu entries, newest sequence %u\n",
+                a["events"]["entries"].size(), a["events"]["context"].get<unsigned>(), a["log"]["entries"].size(),
+                a["log"]["sequence"].get<unsigned>());
+  }
+}
+
 int show() {
   json s;
   std::string error;
@@ -153,6 +211,7 @@ int show() {
     std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
                 c["eventLog"]["nextSeq"].get<unsigned>());
   }
+  if (s.contains("adapters")) showAdapters(s["adapters"]);
   return 0;
 }
 
