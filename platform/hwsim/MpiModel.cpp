@@ -237,13 +237,37 @@ uint64_t mpiUsableBlocks(const SimAdapter &a, const SimDrive &d) {
 
 uint64_t mpiVolumeBlocks(const MpiVolume &v) { return v.maxLba ? v.maxLba + 1 : 0; }
 
-uint32_t mpiVolumeStatusFlags(const MpiVolume &v) {
+uint64_t mpiMaxLbaFor(uint8_t type, size_t members, uint64_t perMember, uint32_t stripe) {
+  uint64_t blocks = type == kMpi2RaidVolTypeRaid0 ? perMember * members : perMember * members / 2;
+  if (stripe && type != kMpi2RaidVolTypeRaid1) {
+    uint64_t unit = static_cast<uint64_t>(stripe) * (type == kMpi2RaidVolTypeRaid0 ? members : 1);
+    blocks -= blocks % unit;
+  }
+  return blocks ? blocks - 1 : 0;
+}
+
+uint64_t mpiLargestMaxLba(const SimAdapter &a, const MpiVolume &v) {
+  uint64_t smallest = 0;
+  for (uint8_t n : v.members) {
+    const MpiPhysDisk *pd = mpiPhysDisk(a, n);
+    const SimDrive *d = pd ? mpiDrive(a, pd->deviceId) : nullptr;
+    if (!d) return 0;
+    uint64_t b = mpiUsableBlocks(a, *d);
+    if (!smallest || b < smallest) smallest = b;
+  }
+  return mpiMaxLbaFor(v.type, v.members.size(), smallest, v.stripeSize);
+}
+
+uint32_t mpiVolumeStatusFlags(const SimAdapter &a, const MpiVolume &v) {
   uint32_t f = 0;
   if (v.enabled) f |= kMpi2RaidVolFlagsEnabled;
   if (v.inactive) f |= kMpi2RaidVolFlagsInactive;
   if (v.type == kMpi2RaidVolTypeRaid1E) f |= kMpi2RaidVolFlags1eAdjacentMirror;
   if (v.bgiComplete) f |= kMpi2RaidVolFlagsBgiComplete;
   if (!v.consistent) f |= kMpi2RaidVolFlagsNotConsistent;
+  // The members have room to grow the volume.
+  if (!v.inactive && v.op.kind == 0xFF && v.state == kMpi2RaidVolStateOptimal && mpiLargestMaxLba(a, v) > v.maxLba)
+    f |= kMpi2RaidVolFlagsOceAllowed;
   if (v.ccPending) f |= kMpi2RaidVolFlagsUserConsistPending;
   switch (v.op.kind) {
     case kMpi2RaidOpBackgroundInit: f |= kMpi2RaidVolFlagsBackgroundInit; break;
@@ -486,6 +510,7 @@ void completeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v) {
       mpiPostLog(sys, a, 50, mpiLogVolume(v.handle).data(), 4);
       break;
     case kMpi2RaidOpOnlineCapacityExpansion:
+      if (uint64_t grown = mpiLargestMaxLba(a, v); grown > v.maxLba) v.maxLba = grown;
       mpiPostLog(sys, a, 62, mpiLogVolume(v.handle).data(), 4);
       break;
     case kMpi2RaidOpResync:
@@ -503,7 +528,7 @@ void completeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v) {
   Mpi2EventDataIrVolume e{};
   e.VolDevHandle = v.handle;
   e.ReasonCode = kMpi2EventIrVolumeRcStatusFlagsChanged;
-  e.NewValue = mpiVolumeStatusFlags(v);
+  e.NewValue = mpiVolumeStatusFlags(a, v);
   mpiPostEvent(sys, a, kMpi2EventIrVolume, &e, sizeof e);
   mpiRefreshVolumes(sys, a);
 }
@@ -645,6 +670,14 @@ std::string mpiPullDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle) {
   std::vector<uint8_t> address = mpiLogDeviceAddress(a, handle);
   a.pulled.push_back(*d);
   a.drives.erase(a.drives.begin() + (d - a.drives.data()));
+  // A pulled hot spare is missing until it comes back.
+  if (MpiPhysDisk *pd = mpiPhysDiskOfDrive(a, handle); pd && !pd->volume) {
+    uint8_t before = pd->state, beforeLog = logDiskState(*pd);
+    pd->state = kMpi2PhysDiskStateOffline;
+    pd->offlineReason = kMpi2PhysDiskOfflineMissing;
+    postPhysDiskEvent(sys, a, *pd, before);
+    logDiskStateChange(sys, a, *pd, beforeLog);
+  }
   if (sas) postTopologyChange(sys, a, dev, kMpi2EventSasTopoRcTargetNotResponding);
   mpiPostLog(sys, a, 37, address.data(), address.size());
   mpiRefreshVolumes(sys, a);

@@ -82,10 +82,15 @@ inline uint16_t mpiVolumeTargetId(const SimAdapter &a, const MpiVolume &v) {
 // states follow their drives (a failed or pulled drive is offline).
 void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a);
 // Volume status flags as RAID volume page 0 reports them.
-uint32_t mpiVolumeStatusFlags(const MpiVolume &v);
+uint32_t mpiVolumeStatusFlags(const SimAdapter &a, const MpiVolume &v);
 // The 16-byte NAA-6 identifier the host sees for a volume.
 std::string mpiVolumeUid(const SimAdapter &a, const MpiVolume &v);
 uint64_t mpiVolumeBlocks(const MpiVolume &v);
+// The largest MaxLBA a volume of that type on members of `perMember`
+// usable blocks has (whole stripes), and the one the volume's present
+// members allow (0 when a member is missing).
+uint64_t mpiMaxLbaFor(uint8_t type, size_t members, uint64_t perMember, uint32_t stripe);
+uint64_t mpiLargestMaxLba(const SimAdapter &a, const MpiVolume &v);
 
 // Starts a background operation of a volume (blocks per member).
 void mpiStartVolumeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v, uint8_t kind, uint64_t total);

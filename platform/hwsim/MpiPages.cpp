@@ -644,7 +644,7 @@ struct Composer {
       p.DevHandle = v->handle;
       p.VolumeState = v->state;
       p.VolumeType = v->type;
-      p.VolumeStatusFlags = mpiVolumeStatusFlags(*v);
+      p.VolumeStatusFlags = mpiVolumeStatusFlags(a, *v);
       p.VolumeSettings = v->settings;
       p.HotSparePool = v->hotSparePool;
       p.MaxLBA = v->maxLba;

@@ -187,6 +187,7 @@ struct SimMpi {
   MpiDownload download;
   uint32_t resetCount = 0;
   bool toolboxCleanRefused = false;
+  bool dropSparesWithLastVolume = false;  // the firmware releases the hot spares with the last mirrored volume
 };
 
 // The key of a kept page: type, extended type, number.

@@ -431,6 +431,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
   m.resetCount = static_cast<uint32_t>(num(j, "resetCount", 0));
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
+  m.dropSparesWithLastVolume = num(j, "dropSparesWithLastVolume", 0) != 0;
 }
 
 json writeAdapter(const SimAdapter &a) {
@@ -515,29 +516,9 @@ json writeAdapter(const SimAdapter &a) {
                      {"received", m.download.received}};
   j["resetCount"] = m.resetCount;
   if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;
+  if (m.dropSparesWithLastVolume) j["dropSparesWithLastVolume"] = true;
   return j;
 }
-
-namespace {
-
-// Volume size from its members when the fixture leaves it out.
-uint64_t volumeMaxLbaFromMembers(const SimAdapter &a, const MpiVolume &v) {
-  uint64_t smallest = 0;
-  for (uint8_t n : v.members)
-    if (const MpiPhysDisk *pd = mpiPhysDisk(a, n))
-      if (const SimDrive *d = mpiDrive(a, pd->deviceId)) {
-        uint64_t b = mpiUsableBlocks(a, *d);
-        if (!smallest || b < smallest) smallest = b;
-      }
-  size_t count = v.members.size();
-  uint64_t blocks = 0;
-  if (v.type == 0) blocks = smallest * count;
-  else blocks = smallest * count / 2;
-  if (v.stripeSize && v.type != 2) blocks -= blocks % (static_cast<uint64_t>(v.stripeSize) * (v.type == 0 ? count : 1));
-  return blocks ? blocks - 1 : 0;
-}
-
-}  // namespace
 
 void mpiNormalize(SimSystemState &sys) {
   for (size_t ai = 0; ai < sys.adapters.size(); ++ai) {
@@ -599,7 +580,7 @@ void mpiNormalize(SimSystemState &sys) {
         handles.insert(h);
       }
       if (!v.wwid) v.wwid = (a.sasAddress & 0x0FFFFFFFFFFF0000ull) | 0x6000000000000000ull | v.handle;
-      if (!v.maxLba && !v.members.empty()) v.maxLba = volumeMaxLbaFromMembers(a, v);
+      if (!v.maxLba && !v.members.empty()) v.maxLba = mpiLargestMaxLba(a, v);
       for (size_t i = 0; i < v.members.size(); ++i)
         if (MpiPhysDisk *pd = mpiPhysDisk(a, v.members[i])) {
           pd->volume = v.handle;
