@@ -612,6 +612,13 @@ void mpiPostLog(SimSystemState &sys, SimAdapter &a, uint32_t logCode, const uint
   mpiPostEvent(sys, a, kMpi2EventLogEntryAdded, data, sizeof data);
 }
 
+void mpiDeviceEvent(SimSystemState &sys, SimAdapter &a, uint32_t qdxCode, const uint8_t *args) {
+  uint16_t device = 0;
+  std::memcpy(&device, args, 2);
+  if (qdxCode == 299) mpiPostLog(sys, a, 93, mpiLogDeviceAddress(a, device).data(), 4);
+  else if (qdxCode == 300) mpiPostLog(sys, a, 94, mpiLogDeviceAddress(a, device).data(), 4);
+}
+
 // ---- drives coming and going ----
 
 namespace {

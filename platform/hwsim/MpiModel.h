@@ -112,6 +112,11 @@ std::vector<uint8_t> mpiLogDeviceAddress(const SimAdapter &a, uint16_t handle);
 // Log data that names a volume by its handle.
 std::vector<uint8_t> mpiLogVolume(uint16_t handle);
 
+// What the shared device models report of a device (the RAID firmware's
+// event code and arguments) as the adapter's firmware logs it: microcode
+// updates of drives; the rest is not the adapter's to log.
+void mpiDeviceEvent(SimSystemState &sys, SimAdapter &a, uint32_t qdxCode, const uint8_t *args);
+
 // The notification key of an adapter's driver (the management instance's
 // key, or the control node's).
 std::string mpiNotifyKey(const MpiPath &p);

@@ -184,6 +184,9 @@ struct SimMpi {
   std::deque<MpiLogEntry> log;
 
   std::map<uint8_t, MpiDiagBuffer> diagBuffers;
+  // Slot status the host wrote through the enclosure processor, by
+  // enclosure handle (high 16 bits) and slot.
+  std::map<uint32_t, uint32_t> slotStatus;
   MpiDownload download;
   uint32_t resetCount = 0;
   bool toolboxCleanRefused = false;

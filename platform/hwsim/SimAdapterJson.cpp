@@ -1,6 +1,7 @@
 #include "platform/hwsim/SimAdapterJson.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -424,6 +425,15 @@ void readAdapter(const json &j, SimAdapter *a) {
   readEvents(j.value("events", json()), &m);
   readLog(j.value("log", json()), &m);
   readDiag(j, &m);
+  const json &slots = member(j, "slotStatus", kEmptyObject);
+  for (auto it = slots.begin(); it != slots.end(); ++it) {
+    unsigned encl = 0, slot = 0;
+    char tail = 0;
+    if (std::sscanf(it.key().c_str(), "%u:%u%c", &encl, &slot, &tail) != 2 || encl > 0xFFFF || slot > 0xFFFF)
+      throw Error{"slotStatus: keys are enclosure handle:slot"};
+    json w = {{"v", it.value()}};
+    m.slotStatus[encl << 16 | slot] = static_cast<uint32_t>(num(w, "v", 0));
+  }
   const json &dl = member(j, "download", kEmptyObject);
   m.download.active = num(dl, "active", 0) != 0;
   m.download.imageType = static_cast<uint8_t>(num(dl, "imageType", 0));
@@ -509,6 +519,12 @@ json writeAdapter(const SimAdapter &a) {
   j["pages"] = pages;
   j["events"] = writeEvents(m);
   j["log"] = writeLog(m);
+  if (!m.slotStatus.empty()) {
+    json slots = json::object();
+    for (const auto &[key, status] : m.slotStatus)
+      slots[std::to_string(key >> 16) + ":" + std::to_string(key & 0xFFFF)] = hex32(status);
+    j["slotStatus"] = slots;
+  }
   json diag = writeDiag(m);
   if (!diag.empty()) j["diagBuffers"] = diag;
   if (m.download.active)
