@@ -128,6 +128,13 @@ std::string mpiFailDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 std::string mpiPullDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 
+// ---- flash ----
+
+// A flash region by FW UPLOAD image type (firmware, BIOS, backup,
+// manufacturing, complete); empty when erased.
+Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type);
+void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data);
+
 // The adapter's time stamp for its firmware log: milliseconds since 1970.
 uint64_t mpiTimeStampMs(const SimSystemState &sys);
 

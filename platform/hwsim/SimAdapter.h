@@ -188,6 +188,7 @@ struct SimMpi {
   // enclosure handle (high 16 bits) and slot.
   std::map<uint32_t, uint32_t> slotStatus;
   MpiDownload download;
+  uint64_t flashId = 0;          // names the adapter's flash regions beside the state
   uint32_t resetCount = 0;
   bool toolboxCleanRefused = false;
   bool dropSparesWithLastVolume = false;  // the firmware releases the hot spares with the last mirrored volume

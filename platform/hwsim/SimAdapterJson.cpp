@@ -440,6 +440,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.download.totalSize = static_cast<uint32_t>(num(dl, "totalSize", 0));
   m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
   m.resetCount = static_cast<uint32_t>(num(j, "resetCount", 0));
+  m.flashId = num(j, "flashId", 0);
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
   m.dropSparesWithLastVolume = num(j, "dropSparesWithLastVolume", 0) != 0;
 }
@@ -531,6 +532,7 @@ json writeAdapter(const SimAdapter &a) {
     j["download"] = {{"active", true}, {"imageType", m.download.imageType}, {"totalSize", m.download.totalSize},
                      {"received", m.download.received}};
   j["resetCount"] = m.resetCount;
+  j["flashId"] = hex64(m.flashId);
   if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;
   if (m.dropSparesWithLastVolume) j["dropSparesWithLastVolume"] = true;
   return j;
@@ -545,6 +547,7 @@ void mpiNormalize(SimSystemState &sys) {
       m.productId = static_cast<uint16_t>(kMpi2ProductTypeSas | (m.irFirmware ? kMpi2ProductPersonalityIr : kMpi2ProductPersonalityIt) | family);
     }
     if (!a.sasAddress) a.sasAddress = 0x500605B000000000ull | (static_cast<uint64_t>(a.hostNo) << 16);
+    if (!m.flashId) m.flashId = a.sasAddress;
     if (a.adapterName.empty()) a.adapterName = "vmhba" + std::to_string(a.hostNo);
     for (SimEnclosure &e : a.enclosures) fwNormalizeEnclosure(e);
     for (std::vector<SimDrive> *list : {&a.drives, &a.pulled})

@@ -546,6 +546,8 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
   if (ok) {
     state_ = std::move(s);
     loaded_ = true;
+    // The adapters' flash regions belong to the system replaced.
+    removeTree(path + ".d/flash");
     unlink(journalPath(path).c_str());
     unlink(oldJournalPath(path).c_str());
   } else {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
 
 using nlohmann::json;
@@ -36,6 +37,11 @@ const char kUsage[] =
     "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
     "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
     "  hook clear                    remove status hooks and patches\n"
+    "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
+    "                [--size BYTES] [--bad-checksum] FILE\n"
+    "                                write an MPI2 firmware image for a message-passing adapter\n"
+    "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--efi] FILE\n"
+    "                                write an option-ROM region (x86 BIOS, optionally an EFI piece)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -251,6 +257,64 @@ int hook(const std::vector<std::string> &a) {
   return 2;
 }
 
+// Test images in the formats the flash tools check.
+int image(const std::vector<std::string> &a) {
+  if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  hwsim::MpiFirmwareImageSpec fw;
+  hwsim::MpiRomPieceSpec x86;
+  bool efi = false;
+  unsigned long long n = 0;
+  for (size_t i = 1; i + 1 < a.size(); ++i) {
+    const std::string &o = a[i];
+    if (o == "--bad-checksum") {
+      fw.goodChecksum = false;
+      continue;
+    }
+    if (o == "--efi") {
+      efi = true;
+      continue;
+    }
+    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    const std::string &v = a[++i];
+    if (o == "--name") {
+      fw.versionName = v;
+      continue;
+    }
+    if (!toUint(v, &n)) return fail("bad number " + v + " for " + o);
+    auto fits = [&](unsigned long long most) { return n <= most; };
+    if (o == "--version" && fits(0xFFFFFFFF)) fw.fwVersion = static_cast<uint32_t>(n), fw.packageVersion = fw.fwVersion;
+    else if (o == "--nvdata" && fits(0xFFFFFFFF)) fw.nvdataVersion = static_cast<uint32_t>(n);
+    else if (o == "--product" && fits(0xFFFF)) fw.productId = static_cast<uint16_t>(n);
+    else if (o == "--device" && fits(0xFFFF)) fw.deviceId = x86.deviceId = static_cast<uint16_t>(n);
+    else if (o == "--size" && fits(16u << 20)) fw.bodyBytes = static_cast<uint32_t>(n);
+    else if (o == "--revision" && fits(0xFFFF)) x86.codeRevision = static_cast<uint16_t>(n);
+    else if (o == "--version-bytes" && fits(0xFFFF))
+      x86.versionHigh = static_cast<uint8_t>(n >> 8), x86.versionLow = static_cast<uint8_t>(n);
+    else return fail("bad option " + o + " " + v);
+  }
+  std::vector<uint8_t> bytes;
+  if (a[0] == "firmware") {
+    bytes = hwsim::mpiBuildFirmwareImage(fw);
+  } else {
+    std::vector<hwsim::MpiRomPieceSpec> pieces = {x86};
+    if (efi) {
+      hwsim::MpiRomPieceSpec e = x86;
+      e.codeType = 3;
+      pieces.push_back(e);
+    }
+    bytes = hwsim::mpiBuildOptionRom(pieces);
+  }
+  const std::string &file = a.back();
+  FILE *f = std::fopen(file.c_str(), "wbx");
+  if (!f) return fail("cannot create " + file + ": " + std::strerror(errno));
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 0 : fail("cannot write " + file);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -317,6 +381,7 @@ int main(int argc, char **argv) {
     }
   }
   if (cmd == "hook" && !rest.empty()) return hook(rest);
+  if (cmd == "image") return image(rest);
   std::fputs(kUsage, stderr);
   return 2;
 }
