@@ -150,7 +150,8 @@ int eventReport(Call &c) {
     if (slot >= slots.size()) continue;
     slots[slot].event = e.code;
     slots[slot].context = e.context;
-    std::memcpy(slots[slot].data, e.data.data(), std::min<size_t>(e.data.size(), sizeof slots[slot].data));
+    if (!e.data.empty())
+      std::memcpy(slots[slot].data, e.data.data(), std::min<size_t>(e.data.size(), sizeof slots[slot].data));
   }
   c.entry["entries"] = slots.size();
   if (slots.empty()) return 0;

@@ -225,7 +225,7 @@ void mpiFwDownload(MpiCall &c) {
         !readFile(part, &image) || image.size() != dl.totalSize)
       return finish(kMpi2IocStatusInvalidField);
   }
-  std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
+  if (size != 0) std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
   dl.received = std::max(dl.received, offset + size);
   c.rep.changed = true;
   if (!last) {

@@ -37,6 +37,10 @@ const char kUsage[] =
     "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
     "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
     "  hook clear                    remove status hooks and patches\n"
+    "  drive fail|pull|insert adapter ADAPTER DEVICE\n"
+    "                                a drive of a message-passing adapter fails, is pulled or inserted\n"
+    "  event ADAPTER CODE [HEX]      put an event (MPI2 event code, event data) into an adapter's\n"
+    "                                driver event log\n"
     "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
     "                [--size BYTES] [--bad-checksum] FILE\n"
     "                                write an MPI2 firmware image for a message-passing adapter\n"
@@ -382,6 +386,29 @@ int main(int argc, char **argv) {
   }
   if (cmd == "hook" && !rest.empty()) return hook(rest);
   if (cmd == "image") return image(rest);
+  if (cmd == "drive" && rest.size() == 4 && rest[1] == "adapter") {
+    unsigned long long adapter = 0, device = 0;
+    if (!toUint(rest[2], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + rest[2]);
+    if (!toUint(rest[3], &device) || device > 0xFFFF) return fail("bad device " + rest[3]);
+    return ctl::adapterDrive(rest[0], static_cast<size_t>(adapter), static_cast<uint16_t>(device), &error) ? 0
+                                                                                                          : fail(error);
+  }
+  if (cmd == "event" && (rest.size() == 2 || rest.size() == 3)) {
+    unsigned long long adapter = 0, code = 0;
+    if (!toUint(rest[0], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + rest[0]);
+    if (!toUint(rest[1], &code) || code > 0xFFFFFFFF) return fail("bad event code " + rest[1]);
+    std::vector<uint8_t> data;
+    if (rest.size() == 3) {
+      const std::string &hex = rest[2];
+      if (hex.size() % 2) return fail("event data: an even number of hex digits");
+      for (size_t i = 0; i < hex.size(); i += 2) {
+        if (!std::isxdigit(static_cast<unsigned char>(hex[i])) || !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+          return fail("event data: hex digits");
+        data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      }
+    }
+    return ctl::adapterEvent(static_cast<size_t>(adapter), static_cast<uint32_t>(code), data, &error) ? 0 : fail(error);
+  }
   std::fputs(kUsage, stderr);
   return 2;
 }
