@@ -9,6 +9,7 @@
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
+#include "platform/hwsim/DiskImage.h"
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/MpiFirmwareParts.h"
 #include "platform/hwsim/MpiModel.h"
@@ -47,7 +48,7 @@ void checkCondition(ScsiResult *r, uint8_t key, uint8_t asc, uint8_t ascq = 0) {
 }
 
 // A volume as the host's SCSI device: INQUIRY with its VPD pages, READ
-// CAPACITY, and reads of zeros.
+// CAPACITY, and reads of its contents.
 void volumeCommand(const SimAdapter &a, const MpiVolume &v, const uint8_t *cdb, size_t len, uint32_t dataInLength,
                    ScsiResult *r) {
   const uint64_t blocks = mpiVolumeBlocks(v);
@@ -64,11 +65,7 @@ void volumeCommand(const SimAdapter &a, const MpiVolume &v, const uint8_t *cdb, 
           r->data = {0x00, 0x80, 0x00, 16};
           r->data.insert(r->data.end(), serial, serial + 16);
         } else if (cdb[2] == 0x83) {
-          // One NAA-6 designator: the volume's WWID and its handle.
-          r->data = {0x00, 0x83, 0x00, 20, 0x01, 0x03, 0x00, 16};
-          r->data.resize(24, 0);
-          putBe64(&r->data[8], v.wwid);
-          putBe64(&r->data[16], static_cast<uint64_t>(v.handle));
+          r->data = mpiVolumeVpd83(v);
         } else {
           return checkCondition(r, 0x05, 0x24);
         }
@@ -101,11 +98,17 @@ void volumeCommand(const SimAdapter &a, const MpiVolume &v, const uint8_t *cdb, 
       putBe64(&r->data[0], blocks - 1);
       putBe32(&r->data[8], v.blockSize);
       return;
-    case 0x28: {
-      uint64_t lba = be32(cdb + 2);
-      uint32_t count = static_cast<uint32_t>(cdb[7]) << 8 | cdb[8];
+    case 0x28:
+    case 0x88: {
+      const bool r16 = cdb[0] == 0x88;
+      if (r16 && len < 16) return checkCondition(r, 0x05, 0x24);
+      uint64_t lba = r16 ? static_cast<uint64_t>(be32(cdb + 2)) << 32 | be32(cdb + 6) : be32(cdb + 2);
+      uint32_t count = r16 ? be32(cdb + 10) : static_cast<uint32_t>(cdb[7]) << 8 | cdb[8];
       if (lba >= blocks || count > blocks - lba) return checkCondition(r, 0x05, 0x21);
-      r->data.assign(std::min<size_t>(static_cast<size_t>(count) * v.blockSize, dataInLength), 0);
+      // At most what the host takes, in whole blocks.
+      count = std::min<uint32_t>(count, dataInLength / v.blockSize);
+      r->data.assign(static_cast<size_t>(count) * v.blockSize, 0);
+      if (count) readDiskBlocks(v.disk, lba, count, v.blockSize, r->data.data());
       return;
     }
     default:
@@ -133,7 +136,38 @@ Target targetOf(const SimAdapter &a, uint16_t handle) {
   return t;
 }
 
+// A command to an adapter's device: a volume answers for itself, a failed
+// drive refuses media commands, a drive told to be NOT READY says so, all
+// else goes to the shared device models.
+void deviceCommand(SimSystemState &sys, SimAdapter &a, const Target &t, const uint8_t *cdb, size_t cdbLength,
+                   const Bytes &out, uint32_t inLength, ScsiResult *res) {
+  if (t.kind == Target::kVolume) return volumeCommand(a, a.mpi.volumes[t.index], cdb, cdbLength, inLength, res);
+  const uint8_t op = cdb[0];
+  const SimDrive *d = t.kind == Target::kDrive ? &a.drives[t.index] : nullptr;
+  auto extra = a.mpi.driveExtras.find(t.handle);
+  const bool mediaCommand = op != 0x12 && op != 0x03;
+  if (d && d->state == kQdxPdFailed && mediaCommand) {
+    checkCondition(res, 0x04, 0x44);
+  } else if (extra != a.mpi.driveExtras.end() && extra->second.notReady && mediaCommand) {
+    // Not ready, becoming ready: answers so a given number of times.
+    checkCondition(res, 0x02, 0x04, 0x01);
+    if (extra->second.notReady != 0xFFFFFFFF) --extra->second.notReady;
+    res->changed = true;
+  } else {
+    ScsiTargetRef ref{t.kind == Target::kDrive ? ScsiTargetRef::kDrive : ScsiTargetRef::kEnclosure, t.index};
+    scsiExecute(sys, a, ref, cdb, cdbLength, out, inLength, res);
+  }
+}
+
 }  // namespace
+
+void mpiHostScsi(SimSystemState &sys, SimAdapter &a, uint16_t handle, const uint8_t *cdb, size_t cdbLength,
+                 const Bytes &out, uint32_t inLength, ScsiResult *res) {
+  Target t = targetOf(a, handle);
+  if (t.kind == Target::kNone || (t.kind == Target::kDrive && mpiDriveHidden(a, handle)))
+    return checkCondition(res, 0x05, 0x25);
+  deviceCommand(sys, a, t, cdb, cdbLength, out, inLength, res);
+}
 
 void mpiScsiIo(MpiCall &c) {
   const auto q = c.frameAs<Mpi2ScsiIoRequest>();
@@ -164,28 +198,11 @@ void mpiScsiIo(MpiCall &c) {
   if (dir == kMpi2ScsiIoControlWrite)
     out.assign(c.req.dataOut.begin(), c.req.dataOut.begin() + std::min<size_t>(q.DataLength, c.req.dataOut.size()));
   ScsiResult res;
-  const uint8_t op = q.CDB[0];
-  if (q.LUN[1] != 0 || q.LUN[0] != 0) {
+  if (q.LUN[1] != 0 || q.LUN[0] != 0)
     checkCondition(&res, 0x05, 0x25);
-  } else if (t.kind == Target::kVolume) {
-    volumeCommand(c.a, c.a.mpi.volumes[t.index], q.CDB, cdbLength, inLength, &res);
-  } else {
-    const SimDrive *d = t.kind == Target::kDrive ? &c.a.drives[t.index] : nullptr;
-    auto extra = c.a.mpi.driveExtras.find(q.DevHandle);
-    const bool mediaCommand = op != 0x12 && op != 0x03;
-    if (d && d->state == kQdxPdFailed && mediaCommand) {
-      checkCondition(&res, 0x04, 0x44);
-    } else if (extra != c.a.mpi.driveExtras.end() && extra->second.notReady && mediaCommand) {
-      // Not ready, becoming ready: answers so a given number of times.
-      checkCondition(&res, 0x02, 0x04, 0x01);
-      if (extra->second.notReady != 0xFFFFFFFF) --extra->second.notReady;
-      c.rep.changed = true;
-    } else {
-      ScsiTargetRef ref{t.kind == Target::kDrive ? ScsiTargetRef::kDrive : ScsiTargetRef::kEnclosure, t.index};
-      scsiExecute(c.sys, c.a, ref, q.CDB, cdbLength, out, inLength, &res);
-      if (res.changed) c.rep.changed = true;
-    }
-  }
+  else
+    deviceCommand(c.sys, c.a, t, q.CDB, cdbLength, out, inLength, &res);
+  if (res.changed) c.rep.changed = true;
   r.SCSIStatus = res.status;
   c.entry["scsiStatus"] = res.status;
   if (res.status) {

@@ -72,6 +72,9 @@ TEST_F(MpiDevicesTest, ScsiIoReachesExposedDrivesAndVolumes) {
   ASSERT_EQ(x.replyAs<Mpi2ScsiIoReply>().SCSIStatus, 0);
   EXPECT_EQ(x.dataIn[8] >> 4, 6);
   EXPECT_EQ(x.dataIn[15], 0xFF);  // the WWID's handle byte
+  EXPECT_EQ(x.dataIn[16], 0xFF);  // and the WWID as the volume's page holds it
+  EXPECT_EQ(x.dataIn[17], 0x01);
+  EXPECT_EQ(x.dataIn[23] >> 4, 6);
   x = scsi(0x1FF, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8);
   EXPECT_EQ(x.iocStatus(), 0);
   uint32_t last = static_cast<uint32_t>(x.dataIn[0] << 24 | x.dataIn[1] << 16 | x.dataIn[2] << 8 | x.dataIn[3]);

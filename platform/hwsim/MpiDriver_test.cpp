@@ -102,16 +102,16 @@ TEST_F(MpiDriverTest, AdapterInformationOnBothPaths) {
   EXPECT_EQ(m.firmware_version, 0x11000000u);
   vmk_MgmtUserDestroy(h);
 
-  // The same adapter on its node, IOC number 1; the second generation's on
-  // its own node; an IOC number nobody answers fails.
+  // The same adapter on its node, IOC number 2; the second generation's on
+  // its own node (IOC number 3); an IOC number nobody answers fails.
   int fd = qov_open("/dev/zol3ctl", O_RDWR);
   ASSERT_GE(fd, 0);
   LowBuffer node(92);
   std::memset(node.data(), 0, 92);
-  ASSERT_EQ(MpiChannel::node(fd, 1).driver(0, ZOL2IOCINFO, &node), 0);
+  ASSERT_EQ(MpiChannel::node(fd, 2).driver(0, ZOL2IOCINFO, &node), 0);
   zol2_ioctl_iocinfo z;
   std::memcpy(&z, node.data(), sizeof z);
-  EXPECT_EQ(z.hdr.ioc_number, 1u);
+  EXPECT_EQ(z.hdr.ioc_number, 2u);
   EXPECT_EQ(z.info.AdapterType, 7u);
   EXPECT_EQ(z.info.PciInfo.location, msgzolPciLocation(8, 0, 0));
   EXPECT_EQ(z.info.NumDevicesAttached, 5u);  // three drives, an NVMe device, the SES device
@@ -121,7 +121,7 @@ TEST_F(MpiDriverTest, AdapterInformationOnBothPaths) {
   qov_close(fd);
   int fd2 = qov_open("/dev/zol2ctl", O_RDWR);
   ASSERT_GE(fd2, 0);
-  ASSERT_EQ(MpiChannel::node(fd2, 0).driver(0, ZOL2IOCINFO, &node), 0);
+  ASSERT_EQ(MpiChannel::node(fd2, 3).driver(0, ZOL2IOCINFO, &node), 0);
   std::memcpy(&z, node.data(), sizeof z);
   EXPECT_EQ(z.info.PciDeviceId, 0x0087u);
   qov_close(fd2);
@@ -172,7 +172,7 @@ TEST_F(MpiDriverTest, MpiCommandsOnBothPathsAndBusyAnswers) {
   // The second generation answers 64 bytes, on its node with the frame inline.
   int fd = qov_open("/dev/zol2ctl", O_RDWR);
   ASSERT_GE(fd, 0);
-  x = MpiChannel::node(fd, 0).mpi(q, {}, 0, 68);
+  x = MpiChannel::node(fd, 3).mpi(q, {}, 0, 68);
   ASSERT_EQ(x.rc, 0);
   EXPECT_EQ(x.reply[2], 16);  // MsgLength in words
   EXPECT_EQ(x.replyAs<Mpi2IocFactsReply>().MsgVersion, 0x0200);
@@ -242,10 +242,10 @@ TEST_F(MpiDriverTest, BusTargetMappingBothWays) {
 TEST_F(MpiDriverTest, DiagnosticBuffersOnTheNode) {
   int fd = qov_open("/dev/zol3ctl", O_RDWR);
   ASSERT_GE(fd, 0);
-  MpiChannel ch = MpiChannel::node(fd, 1);
+  MpiChannel ch = MpiChannel::node(fd, 2);
   auto envelope = [](const void *body, uint32_t length) {
     auto *b = new LowBuffer(12 + length);
-    zol2_ioctl_header h{1, 0, length + kZol2DiagEnvelopeSlack};
+    zol2_ioctl_header h{2, 0, length + kZol2DiagEnvelopeSlack};
     std::memcpy(b->data(), &h, 12);
     std::memcpy(b->data() + 12, body, length);
     return b;

@@ -122,7 +122,7 @@ TEST_F(MpiEventsTest, TheNodeIsReadableUntilTheEventsAreRead) {
   p.revents = 0;
   EXPECT_EQ(poll(&p, 1, 2000), 1);
   EXPECT_TRUE(p.revents & POLLIN);
-  MpiChannel ch = MpiChannel::node(fd, 1);
+  MpiChannel ch = MpiChannel::node(fd, 2);
   LowBuffer info(92);
   std::memset(info.data(), 0, 92);
   ASSERT_EQ(ch.driver(0, ZOL2IOCINFO, &info), 0);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimModel.h"
 
@@ -49,6 +50,12 @@ void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, nl
 // A hard reset: NVRAM settings take effect, the flash images in effect are
 // those of the flash regions, the reset is counted.
 void mpiReset(SimSystemState &sys, SimAdapter &a);
+
+// A SCSI command of the host's own (its sd device) to the adapter's device
+// with that handle: what the driver passes on to the firmware for an
+// exposed drive, volume or enclosure.
+void mpiHostScsi(SimSystemState &sys, SimAdapter &a, uint16_t handle, const uint8_t *cdb, size_t cdbLength,
+                 const Bytes &out, uint32_t inLength, ScsiResult *res);
 
 // The PCI configuration space of an adapter (256 bytes).
 void mpiPciConfigSpace(const SimAdapter &a, uint8_t out[256]);

@@ -175,7 +175,7 @@ TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
   // The second generation takes the 2.0 form, on its node.
   int fd = qov_open("/dev/zol2ctl", O_RDWR);
   ASSERT_GE(fd, 0);
-  MpiChannel gen2 = MpiChannel::node(fd, 0);
+  MpiChannel gen2 = MpiChannel::node(fd, 3);
   std::vector<uint8_t> bios = upload(gen2, false, kMpi2FwImageTypeBios);
   EXPECT_EQ(hwsim::mpiOptionRomVersion(bios), 0x08250000u);
   hwsim::MpiRomPieceSpec x86;

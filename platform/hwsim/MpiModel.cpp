@@ -280,12 +280,24 @@ uint32_t mpiVolumeStatusFlags(const SimAdapter &a, const MpiVolume &v) {
   return f;
 }
 
+Bytes mpiVolumeVpd83(const MpiVolume &v) {
+  Bytes d = {0x00, 0x83, 0x00, 20, 0x01, 0x03, 0x00, 16};
+  d.resize(24, 0);
+  for (int i = 0; i < 8; ++i) d[8 + i] = static_cast<uint8_t>(v.wwid >> (56 - 8 * i));
+  std::memcpy(&d[16], &v.wwid, 8);
+  return d;
+}
+
 std::string mpiVolumeUid(const SimAdapter &a, const MpiVolume &v) {
   (void)a;
-  char b[48];
-  std::snprintf(b, sizeof b, "naa.%016llx%016llx", static_cast<unsigned long long>(v.wwid),
-                static_cast<unsigned long long>(0));
-  return b;
+  const Bytes d = mpiVolumeVpd83(v);
+  std::string uid = "naa.";
+  char hex[3];
+  for (size_t i = 8; i < 24; ++i) {
+    std::snprintf(hex, sizeof hex, "%02x", d[i]);
+    uid += hex;
+  }
+  return uid;
 }
 
 std::vector<uint8_t> mpiLogVolume(uint16_t handle) {

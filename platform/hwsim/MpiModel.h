@@ -83,7 +83,11 @@ inline uint16_t mpiVolumeTargetId(const SimAdapter &a, const MpiVolume &v) {
 void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a);
 // Volume status flags as RAID volume page 0 reports them.
 uint32_t mpiVolumeStatusFlags(const SimAdapter &a, const MpiVolume &v);
-// The 16-byte NAA-6 identifier the host sees for a volume.
+// The volume's VPD page 0x83: one NAA-6 designator of 16 bytes, the WWID
+// big-endian and then the WWID's bytes as RAID volume page 1 holds them
+// (page bytes 16-23), so that the host can match the two.
+Bytes mpiVolumeVpd83(const MpiVolume &v);
+// The "naa." identifier the host sees for a volume (its designator).
 std::string mpiVolumeUid(const SimAdapter &a, const MpiVolume &v);
 uint64_t mpiVolumeBlocks(const MpiVolume &v);
 // The largest MaxLBA a volume of that type on members of `perMember`

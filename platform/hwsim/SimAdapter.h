@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hwsim/SimDisk.h"
+
 namespace hwsim {
 
 using Bytes = std::vector<uint8_t>;
@@ -65,6 +67,7 @@ struct MpiVolume {
   std::vector<uint8_t> members;  // PhysDiskNum of each member, in member order
   MpiVolumeOp op;
   uint32_t createdAt = 0;
+  SimDisk disk;              // what the host reads of the volume
 };
 
 struct MpiPhysDisk {

@@ -133,6 +133,7 @@ void readVolume(const json &j, MpiVolume *v) {
   v->ccPending = num(j, "ccPending", 0) != 0;
   v->wwid = num(j, "wwid", 0);
   v->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
+  readDisk(member(j, "disk", kEmptyObject), &v->disk);
   for (uint16_t m : u16List(j, "members")) {
     if (m > 0xFF) throw Error{"volume members are physical disk numbers (0-255)"};
     v->members.push_back(static_cast<uint8_t>(m));
@@ -161,6 +162,9 @@ json writeVolume(const MpiVolume &v) {
             {"consistent", v.consistent}, {"bgiComplete", v.bgiComplete},
             {"ccPending", v.ccPending},    {"wwid", hex64(v.wwid)},
             {"createdAt", v.createdAt},   {"members", v.members}};
+  json disk = json::object();
+  writeDisk(v.disk, &disk);
+  if (!disk.empty()) j["disk"] = disk;
   if (v.op.kind != 0xFF) {
     j["op"] = {{"kind", nameOf(v.op.kind, kOps)}, {"paused", v.op.paused}, {"done", v.op.done},
                {"total", v.op.total},            {"started", v.op.started}, {"lastTick", v.op.lastTick}};
@@ -600,6 +604,9 @@ void mpiNormalize(SimSystemState &sys) {
       }
       if (!v.wwid) v.wwid = (a.sasAddress & 0x0FFFFFFFFFFF0000ull) | 0x6000000000000000ull | v.handle;
       if (!v.maxLba && !v.members.empty()) v.maxLba = mpiLargestMaxLba(a, v);
+      if (!v.disk.layout.is_null() && v.disk.blocks.empty())
+        buildPartitionLayout(v.disk.layout, mpiVolumeBlocks(v), v.blockSize, &v.disk);
+      v.disk.layout = nullptr;
       for (size_t i = 0; i < v.members.size(); ++i)
         if (MpiPhysDisk *pd = mpiPhysDisk(a, v.members[i])) {
           pd->volume = v.handle;

@@ -13,6 +13,7 @@
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/MpiDriver.h"
+#include "platform/hwsim/MpiFirmware.h"
 #include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidDriver.h"
 #include "platform/hwsim/ScsiTarget.h"
@@ -173,11 +174,23 @@ int hostVersion(HostVersionInfo *info) {
   });
 }
 
+// The MPI2 adapter of a storage adapter name; -1 when none.
+int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
+  for (size_t i = 0; i < s.adapters.size(); ++i)
+    if (adapterNameOf(s.adapters[i]) == name) return static_cast<int>(i);
+  return -1;
+}
+
 int adapterForPci(int bus, int device, int function, std::string *adapterName) {
   return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (c.bus == bus && c.device == device && c.function == function) {
         *adapterName = adapterNameOf(c);
+        return 0;
+      }
+    for (const SimAdapter &a : s.adapters)
+      if (a.bus == bus && a.device == device && a.function == function) {
+        *adapterName = adapterNameOf(a);
         return 0;
       }
     return -ENOENT;
@@ -187,7 +200,15 @@ int adapterForPci(int bus, int device, int function, std::string *adapterName) {
 int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
-    if (!c) return -ENOENT;
+    if (!c) {
+      // An MPI2 adapter's devices: its volumes and exposed drives.
+      int ai = mpiAdapterByName(s, adapterName);
+      if (ai < 0) return -ENOENT;
+      uids->clear();
+      for (const HostDisk &d : hostDisks(s))
+        if (d.adapter && d.controller == static_cast<size_t>(ai)) uids->push_back(d.uid);
+      return 0;
+    }
     uids->clear();
     for (const SimLd &ld : c->lds)
       if (exposed(ld)) uids->push_back(uidOf(*c, ld));
@@ -198,7 +219,22 @@ int adapterDevices(const std::string &adapterName, std::vector<std::string> *uid
 int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
-    if (!c) return -ENOENT;
+    if (!c) {
+      int ai = mpiAdapterByName(s, adapterName);
+      if (ai < 0) return -ENOENT;
+      for (const HostDisk &d : hostDisks(s)) {
+        if (!d.adapter || d.controller != static_cast<size_t>(ai) || d.uid != uid) continue;
+        DevicePath p;
+        p.channel = d.channel;
+        p.target = d.target;
+        p.lun = d.lun;
+        p.name = adapterName + ":C" + std::to_string(p.channel) + ":T" + std::to_string(p.target) + ":L" +
+                 std::to_string(p.lun);
+        paths->assign(1, p);
+        return 0;
+      }
+      return -ENOENT;
+    }
     for (const SimLd &ld : c->lds) {
       if (!exposed(ld) || uidOf(*c, ld) != uid) continue;
       DevicePath p;
@@ -222,6 +258,11 @@ int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
           fwLdVpd83(c, ld, page->data());
           return 0;
         }
+    for (const HostDisk &d : hostDisks(s))
+      if (d.adapter && d.uid == uid) {
+        *page = hostDiskVpd83(s, d);
+        return 0;
+      }
     return -ENOENT;
   });
 }
@@ -235,6 +276,14 @@ int rescanAdapter(const std::string &adapterOrHost) {
       if (adapterNameOf(c) == adapterOrHost || (byHost && c.hostNo == host)) {
         journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost},
                            {"controller", i}},
+                       changed);
+        return 0;
+      }
+    }
+    for (size_t i = 0; i < s.adapters.size(); ++i) {
+      const SimAdapter &a = s.adapters[i];
+      if (adapterNameOf(a) == adapterOrHost || (byHost && a.hostNo == host)) {
+        journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost}, {"adapterIndex", i}},
                        changed);
         return 0;
       }
@@ -285,7 +334,7 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
     for (const HostDisk &d : disks)
       if (d.uid == key) disk = &d;
     if (!disk) return -ENODEV;
-    SimController &c = s.controllers[disk->controller];
+    SimController &c = hostDiskController(s, *disk);
     uintptr_t a = reinterpret_cast<uintptr_t>(arg);
     switch (request) {
       case SG_GET_SCSI_ID: {
@@ -315,9 +364,15 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
         Bytes cdb(cdbLength), out(lens[0]);
         if (int rc = copyFromHost(cdb.data(), a + 8, cdbLength)) return rc;
         if (lens[0] && copyFromHost(out.data(), a + 8 + cdbLength, lens[0])) return -EFAULT;
-        ScsiTargetRef t{disk->virtualDrive ? ScsiTargetRef::kVirtualDrive : ScsiTargetRef::kDrive, disk->index};
         ScsiResult r;
-        scsiExecute(s, c, t, cdb.data(), cdbLength, out, lens[1], &r);
+        if (disk->adapter) {
+          SimAdapter &a = s.adapters[disk->controller];
+          const uint16_t handle = disk->virtualDrive ? a.mpi.volumes[disk->index].handle : a.drives[disk->index].deviceId;
+          mpiHostScsi(s, a, handle, cdb.data(), cdbLength, out, lens[1], &r);
+        } else {
+          ScsiTargetRef t{disk->virtualDrive ? ScsiTargetRef::kVirtualDrive : ScsiTargetRef::kDrive, disk->index};
+          scsiExecute(s, c, t, cdb.data(), cdbLength, out, lens[1], &r);
+        }
         if (r.changed) *changed = true;
         journalRequest(s, {{"kind", "host"}, {"call", "scsi"}, {"device", "/dev/sd" + disk->sdName},
                            {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
@@ -393,6 +448,18 @@ int hostTool(const std::vector<std::string> &argv, bool *known, std::string *out
       } else {
         uint8_t space[256];
         fwPciConfigSpace(c, space);
+        output->assign(reinterpret_cast<char *>(space), sizeof space);
+      }
+      *exitStatus = 0;
+      return 0;
+    }
+    for (const SimAdapter &a : s.adapters) {
+      if (a.bus != bus || a.device != dev || a.function != fn) continue;
+      if (mode == 'i') {
+        *output = std::to_string(a.irq) + "\n";
+      } else {
+        uint8_t space[256];
+        mpiPciConfigSpace(a, space);
         output->assign(reinterpret_cast<char *>(space), sizeof space);
       }
       *exitStatus = 0;

@@ -76,12 +76,6 @@ enum SimPdOp : unsigned { kPdOpRebuild, kPdOpPatrol, kPdOpClear, kPdOpCopyback, 
 // Operations of a virtual drive, by their bit in the virtual-drive progress record.
 enum SimLdOp : unsigned { kLdOpCc, kLdOpBgi, kLdOpInit, kLdOpRecon, kLdOpErase, kLdOpCount };
 
-// The contents of a disk: the blocks that hold data; all others read zero.
-struct SimDisk {
-  std::map<uint64_t, Bytes> blocks;
-  nlohmann::json layout;     // a partition layout of the fixture, built into blocks once sizes are known
-};
-
 struct SimDrive {
   uint16_t deviceId = 0;
   uint16_t sequence = 1;

@@ -32,6 +32,10 @@ std::string toHex(const uint8_t *p, size_t n);
 bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n);
 std::string hex64(uint64_t v);
 
+// A disk's contents: "partitions" (a layout built once sizes are known)
+// and "blocks" (block number to hex).
+void readDisk(const nlohmann::json &j, SimDisk *d);
+void writeDisk(const SimDisk &d, nlohmann::json *j);
 void readDrive(const nlohmann::json &j, SimDrive *d);
 nlohmann::json writeDrive(const SimDrive &d);
 void readEnclosure(const nlohmann::json &j, SimEnclosure *e);
