@@ -255,3 +255,55 @@ TEST_F(MpiConfigTest, AWriteOfTheCurrentLogPageClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// qov-sim with its arguments; its exit status.
+int runTool(const std::string &args) {
+  FILE *p = popen((std::string(QOV_SIM_TOOL) + " " + args + " 2>/dev/null").c_str(), "r");
+  if (!p) return -1;
+  char buf[256];
+  while (fread(buf, 1, sizeof buf, p) > 0) {
+  }
+  return pclose(p);
+}
+
+}  // namespace
+
+TEST_F(MpiConfigTest, QovSimSetsHooksAndPatchesOfOneAdapter) {
+  // A status hook of one page and action, once.
+  ASSERT_EQ(runTool("hook adapter 0 function=4 page=manufacturing.2 action=0 iocstatus=0x22 count=1"), 0);
+  EXPECT_EQ(page(kMpi2ConfigActionPageHeader, kMpi2PageTypeManufacturing, 2, 0, 0, 0).iocStatus(), 0x22);
+  EXPECT_EQ(page(kMpi2ConfigActionPageHeader, kMpi2PageTypeManufacturing, 2, 0, 0, 0).iocStatus(), 0);
+  // A patch of the page's bytes, on every read of it.
+  ASSERT_EQ(runTool("hook adapter 0 function=4 page=manufacturing.2 offset=8 hex=a5"), 0);
+  EXPECT_EQ(page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeManufacturing, 2, 0, 0, 12).dataIn[8], 0xA5);
+  EXPECT_EQ(page(kMpi2ConfigActionPageReadDefault, kMpi2PageTypeManufacturing, 2, 0, 0, 12).dataIn[8], 0xA5);
+  // EAGAIN twice on the MPI command callback; another adapter's hook does
+  // not touch this one.
+  ASSERT_EQ(runTool("hook adapter 1 callback=18 errno=EAGAIN"), 0);
+  ASSERT_EQ(runTool("hook adapter 0 callback=18 errno=EAGAIN count=2"), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(page(kMpi2ConfigActionPageHeader, kMpi2PageTypeIoc, 1, 0, 0, 0).err, EAGAIN);
+  MpiExchange x = page(kMpi2ConfigActionPageHeader, kMpi2PageTypeIoc, 1, 0, 0, 0);
+  EXPECT_EQ(x.rc, 0);
+  EXPECT_EQ(x.iocStatus(), 0);
+  const json before = state()["hooks"];
+  // Terms out of range or that do not belong together are refused and
+  // change nothing.
+  const char *refused[] = {
+      "hook adapter 9 callback=18 errno=EAGAIN",             // no such adapter
+      "hook adapter 0 function=0x104 iocstatus=1",           // a function is one byte
+      "hook adapter 0 function=4 iocstatus=0x10000",         // an IOC status two
+      "hook adapter 0 callback=18 iocstatus=4",              // IOC statuses answer functions
+      "hook adapter 0 callback=18 function=4 errno=EIO",     // one kind of request
+      "hook adapter 0 function=4",                           // no answer
+      "hook adapter 0 function=4 iocstatus=4 errno=EIO",     // two answers
+      "hook adapter 0 function=3 offset=0 hex=00",           // patches change pages
+      "hook adapter 0 function=4 offset=0 hex=0",            // whole bytes
+      "hook adapter 0 function=4 offset=0 hex=00 mask=ffff", // a mask as long as the bytes
+      "hook adapter 0 callback=18 errno=EAGAIN count=-1",
+      "hook adapter 0 callback=18 errno=EAGAIN colour=red",
+  };
+  for (const char *args : refused) EXPECT_NE(runTool(args), 0) << args;
+  EXPECT_EQ(state()["hooks"], before);
+}

@@ -36,6 +36,13 @@ const char kUsage[] =
     "  hook status OPCODE STATUS [CONTROLLER [COUNT]]\n"
     "  hook errno OPCODE ERRNO [CONTROLLER [COUNT]]\n"
     "  hook patch OPCODE OFFSET HEX [MASK [CONTROLLER]]\n"
+    "  hook adapter ADAPTER KEY=VALUE ...\n"
+    "                                a hook of a message-passing adapter's requests: they are\n"
+    "                                function=F [page=NAME] [action=A] [command=C], callback=N or\n"
+    "                                ioctl=CODE; answered with iocstatus=S (MPI2 functions) or\n"
+    "                                errno=NAME, [count=N] [after=N]; or the configuration pages\n"
+    "                                it reads patched: function=4 [page=NAME] [action=A] offset=N\n"
+    "                                hex=HEX [mask=HEX]\n"
     "  hook clear                    remove status hooks and patches\n"
     "  drive fail|pull|insert adapter ADAPTER DEVICE\n"
     "                                a drive of a message-passing adapter fails, is pulled or inserted\n"
@@ -225,9 +232,94 @@ int show() {
   return 0;
 }
 
+bool isHex(const std::string &s) {
+  if (s.empty() || s.size() % 2) return false;
+  for (char ch : s)
+    if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+std::string hexText(unsigned long long v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%llX", v);
+  return b;
+}
+
+// "hook adapter ADAPTER KEY=VALUE ...": a status hook or a patch of one
+// adapter's requests, each value checked in its whole range.
+int adapterHook(const std::vector<std::string> &a) {
+  unsigned long long adapter = 0, n = 0;
+  if (!toUint(a[1], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + a[1]);
+  json h = {{"adapter", adapter}};
+  struct Key {
+    const char *name, *field;
+    unsigned long long most;
+    bool hex;
+  };
+  static const Key kNumbers[] = {{"function", "function", 0xFF, true},       {"action", "action", 0xFF, false},
+                                 {"command", "command", 0xFF, true},         {"callback", "callback", 0xFFFF, false},
+                                 {"ioctl", "ioctl", 0xFFFFFFFF, true},       {"iocstatus", "iocStatus", 0xFFFF, true},
+                                 {"count", "count", 0xFFFFFFFF, false},      {"after", "after", 0xFFFFFFFF, false},
+                                 {"offset", "offset", 0xFFFF, false}};
+  for (size_t i = 2; i < a.size(); ++i) {
+    const size_t eq = a[i].find('=');
+    if (eq == std::string::npos || eq == 0) return fail("bad hook term " + a[i]);
+    const std::string key = a[i].substr(0, eq), value = a[i].substr(eq + 1);
+    bool known = false;
+    for (const Key &k : kNumbers) {
+      if (key != k.name) continue;
+      if (!toUint(value, &n) || n > k.most) return fail("bad " + key + " " + value);
+      h[k.field] = k.hex ? json(hexText(n)) : json(n);
+      known = true;
+    }
+    if (known) continue;
+    if (key == "page" && !value.empty()) {
+      h["page"] = value;
+    } else if ((key == "hex" || key == "mask") && isHex(value)) {
+      h[key] = value;
+    } else if (key == "errno" && value.size() > 1 && value[0] == 'E') {
+      h["errno"] = value;
+    } else {
+      return fail("bad hook term " + a[i]);
+    }
+  }
+  const int kinds = h.contains("function") + h.contains("callback") + h.contains("ioctl");
+  if (kinds != 1) return fail("a hook names one of function=, callback= and ioctl=");
+  const bool patch = h.contains("hex");
+  if (!h.contains("function") && (h.contains("page") || h.contains("action") || h.contains("command")))
+    return fail("page=, action= and command= belong to a function= hook");
+  std::string error;
+  if (patch) {
+    // Patches change the configuration pages an adapter answers.
+    if (h.value("function", std::string()) != "0x4" || h.contains("iocStatus") || h.contains("errno") ||
+        h.contains("count") || h.contains("after") || h.contains("command"))
+      return fail("a patch names function=4 [page=] [action=] offset= hex= [mask=] only");
+    if (!h.contains("offset")) h["offset"] = 0;
+    if (h.contains("mask") && h["mask"].get<std::string>().size() != h["hex"].get<std::string>().size())
+      return fail("mask= is as long as hex=");
+  } else {
+    if (h.contains("offset") || h.contains("mask")) return fail("offset= and mask= belong to a patch (hex=)");
+    if (h.contains("iocStatus") == h.contains("errno")) return fail("a hook answers with iocstatus= or errno=");
+    if (h.contains("iocStatus") && !h.contains("function")) return fail("iocstatus= answers a function= hook");
+  }
+  // The adapter must exist: a hook of none would never fire.
+  bool exists = false;
+  ctl::editState(
+      [&](json &s) {
+        exists = s.contains("adapters") && s["adapters"].is_array() && adapter < s["adapters"].size();
+        if (!exists) return false;
+        s["hooks"][patch ? "patches" : "status"].push_back(h);
+        return true;
+      },
+      &error);
+  if (!error.empty()) return fail(error);
+  return exists ? 0 : fail("no adapter " + a[1]);
+}
+
 int hook(const std::vector<std::string> &a) {
   std::string error;
   if (a.size() == 1 && a[0] == "clear") return ctl::clearHooks(&error) ? 0 : fail(error);
+  if (a.size() >= 3 && a[0] == "adapter") return adapterHook(a);
   unsigned long long n = 0;
   if (a.size() >= 3 && (a[0] == "status" || a[0] == "errno")) {
     json h = {{"opcode", a[1]}};
