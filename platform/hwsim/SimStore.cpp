@@ -593,6 +593,7 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
   makeDirs(root + "/etc/qov");
   makeDirs(root + "/etc/vmware");
   makeDirs(root + "/dev/disks");
+  makeDirs(root + "/var/log");
   const SimHost &h = state.host;
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +

@@ -1,6 +1,6 @@
 /*
  * The one seam through which the tools' OS layers reach device nodes and the
- * host's /proc, /sys, /dev and /etc trees.
+ * host's /proc, /sys, /dev and /etc trees, and /var/log.
  *
  * Paths are resolved under the platform root ("/" unless the platform is
  * configured otherwise). A node served by a driver of the platform answers

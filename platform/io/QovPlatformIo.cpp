@@ -1,4 +1,4 @@
-// The device-node seam: paths under /proc, /sys, /dev and /etc resolve
+// The device-node seam: paths under /proc, /sys, /dev, /etc and /var/log resolve
 // under the platform root; nodes of simulated drivers are descriptors that
 // the driver's notifications make readable (so poll(2), F_SETOWN and
 // O_ASYNC behave as on a character device) whose ioctls reach the
@@ -38,7 +38,7 @@ std::map<int, Node> &nodes() {
 }
 
 bool underRoot(const char *path) {
-  static const char *const prefixes[] = {"/proc", "/sys", "/dev", "/etc"};
+  static const char *const prefixes[] = {"/proc", "/sys", "/dev", "/etc", "/var/log"};
   for (const char *p : prefixes) {
     size_t n = std::strlen(p);
     if (std::strncmp(path, p, n) == 0 && (path[n] == '\0' || path[n] == '/')) return true;

@@ -28,6 +28,10 @@ TEST_F(NodeTest, HostPathsResolveUnderTheRoot) {
   EXPECT_EQ(std::string(out), root + "/proc/vmware/version");
   ASSERT_NE(qov_host_path("/etc/qov/zadivadazeda.ini", out, sizeof out), nullptr);
   EXPECT_EQ(std::string(out), root + "/etc/qov/zadivadazeda.ini");
+  ASSERT_NE(qov_host_path("/var/log/qz_mgmt.log", out, sizeof out), nullptr);
+  EXPECT_EQ(std::string(out), root + "/var/log/qz_mgmt.log");
+  ASSERT_NE(qov_host_path("/var/lib/x", out, sizeof out), nullptr);
+  EXPECT_STREQ(out, "/var/lib/x");
   ASSERT_NE(qov_host_path("/procfs/x", out, sizeof out), nullptr);
   EXPECT_STREQ(out, "/procfs/x");
   ASSERT_NE(qov_host_path("relative/proc", out, sizeof out), nullptr);
@@ -53,6 +57,8 @@ TEST_F(NodeTest, HostPathsResolveUnderTheRoot) {
   EXPECT_GT(read(fd, text, sizeof text - 1), 0);
   EXPECT_EQ(std::atoi(text), 5 << 16);
   qov_close(fd);
+  // The tools' logs have their directory in the tree.
+  EXPECT_EQ(access((root + "/var/log").c_str(), W_OK), 0);
 }
 
 TEST_F(NodeTest, ClassicNodeAnswersDiscoveryAndPackets) {

@@ -1,0 +1,149 @@
+// The audit log: one line per configuration change (and a few reads) of a
+// controller, unit, drive, port or PHY, appended to "/var/log/qz_mgmt.log"
+// (resolved through the platform's path seam) as
+// "<day mon dd hh:mm:ss yyyy> <source> [<operation text>]".
+//
+// A wrapper makes the management-library call with the caller's arguments,
+// then, when logging is on, decodes the address and writes the operation
+// text that AuditText composes, and returns the library's result unchanged.
+#ifndef OMBRIX_AUDIT_LOG_H
+#define OMBRIX_AUDIT_LOG_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AuditLog {
+ public:
+  AuditLog(const std::string& source, const std::string& path, bool enabled);
+
+  bool isEnabled() const { return enabled; }
+  const std::string& getPath() const { return path; }
+
+  // Appends one line; 0, or 1 when the file cannot be opened or written
+  // (reported on standard error). The file is opened for every line, is
+  // created when missing, and is never written through a symbolic link or
+  // when it is not a regular file.
+  int write(const std::string& text);
+
+ private:
+  std::string source;
+  std::string path;
+  bool enabled;
+};
+
+// The process's audit logger, created by the Shell.
+extern AuditLog* theAuditLog;
+
+// Operation texts of the audit wrappers, from the values the wrapper decoded
+// from its addresses. result is the library's result: 0 reads "Success",
+// anything else "Failed". Texts the user typed (file and unit names) are
+// written with their control characters escaped.
+namespace AuditText {
+
+// Controller operations without a value: "<name>(controller=%d): %s".
+enum class ControllerOp {
+  DisableBbu,
+  EnableBbu,
+  StartBatteryTest,
+  DisableRebuildSchedule,
+  EnableRebuildSchedule,
+  DisableMultiLunPolicy,
+  EnableMultiLunPolicy,
+  BasicVerifySchedule,
+  DisableVerifySchedule,
+  AdvanceVerifySchedule,
+  EnableVerifySchedule,
+  GetErrorLog,  // the controller log and the diagnostic information alike
+};
+std::string controllerOp(ControllerOp op, int controller, int result);
+// The verify-schedule switch reads "Basic"/"Advance" when the controller's
+// compatibility level is above 35, else "Disable"/"Enable".
+ControllerOp verifyScheduleOp(bool enable, bool compatAbove35);
+
+// Controller operations with one number: "<name>(controller=%d, <label>=%d): %s".
+enum class ControllerValueOp {
+  SetVerifyMode,
+  SetRebuildMode,
+  SetVerifyRate,
+  SetRebuildRate,
+  SetSpinupsAllowed,
+  SetStaggerTime,
+};
+std::string controllerValueOp(ControllerValueOp op, int controller, int value, int result);
+
+std::string setLunSize(int controller, uint64_t size, int result);
+std::string downloadFirmware(int controller, const std::string& fileName, int result);
+std::string setSelftestFlags(int controller, unsigned flags, int result);
+std::string setAutoRebuildPolicy(int controller, unsigned policy, int result);
+std::string addDrive(int controller, int port, int result);
+
+// Schedule slots; a start above 10065 (65535 deletes) gives the delete form.
+enum class Task { Selftest, Verify, Rebuild };
+std::string setTask(Task task, int controller, int slot, uint32_t start, int duration, int result);
+
+// The rescan's lines: the first one, then after a success one line per unit
+// found (its number and type code) and one per drive found (its port).
+struct FoundUnit {
+  int number;
+  int typeCode;
+};
+std::vector<std::string> rescanController(int controller, bool makeOsAware, int result,
+                                          const std::vector<FoundUnit>& units,
+                                          const std::vector<int>& drivePorts);
+
+// Unit operations without a value: "<name>(controller=%d, unit=%d): %s".
+enum class UnitOp {
+  DisableReadCache,
+  EnableBasicReadCache,
+  EnableIntelligentReadCache,
+  DisableWriteCache,
+  EnableWriteCache,
+  FlushWriteCache,
+  DisableUnitQueuing,
+  EnableUnitQueuing,
+  HaltRebuildOnEcc,
+  ContinueRebuildOnEcc,
+  DisableAutoVerify,
+  EnableAutoVerify,
+  VerifyUnit,
+};
+std::string unitOp(UnitOp op, int controller, int unit, int result);
+
+// "<name>(controller=%d, unit=%d, make os aware=%s): %s".
+enum class UnitRemovalOp { ExportUnit, RemoveUnit, DeleteUnit, SplitMirror };
+std::string unitRemovalOp(UnitRemovalOp op, int controller, int unit, bool makeOsAware, int result);
+
+std::string setRapidRecovery(int controller, int unit, unsigned policy, int result);
+std::string setDizuduzuMode(int controller, int unit, unsigned mode, int result);
+std::string setUnitName(int controller, int unit, const std::string& name, int result);
+std::string rebuildUnit(int controller, int unit, const std::vector<int>& drivePorts,
+                        bool ignoreEcc, int result);
+std::string migrateUnit(int controller, int unit, const std::vector<int>& drivePorts, int unitType,
+                        int stripeCode, bool makeOsAware, int drivesPerSubunit, int result);
+
+std::string removeDrive(int controller, int port, int result);
+std::string getDriveSmartData(int controller, int port, int result);
+std::string identifyPort(int controller, int port, bool enable, int result);
+std::string setPhyLinkLimit(int phy, int limit, int result);
+
+// Unit creation. controller: after a success that of the new unit (whose
+// number is newUnit), after a failure that of the first drive, or 255 for an
+// empty list.
+std::string createUnit(int controller, const std::vector<int>& drivePorts, int unitType,
+                       int stripeCode, bool makeOsAware, int newUnit, int result);
+std::string createUnitWithSubunits(int controller, const std::vector<int>& drivePorts, int unitType,
+                                   int stripeCode, bool makeOsAware, int drivesPerSubunit,
+                                   int newUnit, int result);
+
+// Value texts.
+std::string driveList(const std::vector<int>& drivePorts);
+std::string unitTypeName(int unitType);
+std::string stripeText(int unitType, int stripeCode);
+std::string selftestFlagNames(unsigned flags);
+std::string autoRebuildPolicyNames(unsigned policy);
+std::string escaped(const std::string& text);
+
+}  // namespace AuditText
+
+#endif

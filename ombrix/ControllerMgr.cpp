@@ -1,0 +1,290 @@
+#include "ombrix/ControllerMgr.h"
+
+#include <cctype>
+#include <iostream>
+#include <vector>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ObjectTable.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr unsigned kSummaryRuleWidth = 72;
+constexpr unsigned kAlarmRuleWidth = 78;
+constexpr int kOlderGeneration = 3;
+
+bool newOutputStyle() { return theShell == nullptr || theShell->isNewOutputStyle(); }
+
+bool atEnd(std::stringstream& in) {
+  in >> std::ws;
+  return in.eof();
+}
+
+bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
+
+// "on" or "off" of the older set command; anything else is CLI error 14.
+bool onOff(const std::string& value) {
+  if (value == "on") return true;
+  if (value != "off") throw QZ_Exception(14u);
+  return false;
+}
+
+}  // namespace
+
+ControllerMgr::ControllerMgr(Empty) {}
+
+ControllerMgr::~ControllerMgr() {
+  deleteTable(controllers);
+  deleteTable(enclosuresByPath);
+  deleteTable(enclosuresByNumber);
+}
+
+void ControllerMgr::addController(const std::string& name, Controller* controller) {
+  delete controllers[name];
+  controllers[name] = controller;
+}
+
+void ControllerMgr::addEnclosure(const std::string& key, Enclosure* enclosure) {
+  delete enclosuresByPath[key];
+  enclosuresByPath[key] = enclosure;
+}
+
+void ControllerMgr::addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure) {
+  delete enclosuresByNumber[key];
+  enclosuresByNumber[key] = enclosure;
+}
+
+Controller* ControllerMgr::getController(const std::string& name) const {
+  return findInTable(controllers, name, 3);
+}
+
+EnclosureDunro* ControllerMgr::getEnclosure(const std::string& name) const {
+  return findInTable(enclosuresByNumber, name, 112);
+}
+
+void ControllerMgr::throwError(unsigned code) { throw QZ_Exception(code); }
+
+void ControllerMgr::lowerCase(std::string& text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+void ControllerMgr::showSummary() {
+  if (controllers.empty()) {
+    std::cout << "\nNo controller found.\n"
+              << "Make sure appropriate Qov/Nubex device driver(s) are loaded.\n";
+    return;
+  }
+  if (newOutputStyle()) {
+    std::cout << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
+              << std::string(kSummaryRuleWidth, '-') << '\n';
+    for (auto& [name, controller] : controllers) controller->showSummaryRow();
+    return;
+  }
+  std::cout << "List of controllers\n-------------------\n";
+  for (auto& [name, controller] : controllers)
+    std::cout << "Controller " << controller->getId() << ": " << controller->getModel() << " ("
+              << controller->getPortCount() << ")\n";
+}
+
+void ControllerMgr::showEnclosures() {
+  // Two tables of their own columns, each with its header on its first row.
+  bool first = true;
+  for (auto& [key, enclosure] : enclosuresByPath) {
+    enclosure->printSummary(first);
+    std::cout.flush();
+    first = false;
+  }
+  first = true;
+  for (auto& [key, enclosure] : enclosuresByNumber) {
+    enclosure->printSummaryWithoutAlarms(first);
+    std::cout.flush();
+    first = false;
+  }
+}
+
+void ControllerMgr::showAlarms() {
+  for (auto& [name, controller] : controllers) controller->showAlarms();
+}
+
+void ControllerMgr::showAlarmsWith(const std::string& word) {
+  std::cout << "\nCtl  Date                        Severity  Alarm Message\n"
+            << std::string(kAlarmRuleWidth, '-') << '\n';
+  if (word != "reverse" && !isHelpWord(word)) throwError(56);
+  if (controllers.empty()) return;
+  if (word == "reverse") {
+    for (auto& [name, controller] : controllers) controller->showAlarmsReverse();
+  } else {
+    theShell->getHelp()->printShellHelp("show");
+  }
+}
+
+void ControllerMgr::showDiag() {
+  for (auto& [name, controller] : controllers) controller->showDiag();
+}
+
+// A controller without schedules refuses; the listing goes on without a word.
+void ControllerMgr::showRebuildSchedules() {
+  for (auto& [name, controller] : controllers) try {
+      controller->showRebuildSchedule();
+    } catch (const QZ_Exception&) {
+    }
+}
+
+void ControllerMgr::showVerifySchedules() {
+  for (auto& [name, controller] : controllers) try {
+      controller->showVerifySchedule();
+    } catch (const QZ_Exception&) {
+    }
+}
+
+void ControllerMgr::showSelftestSchedules() {
+  for (auto& [name, controller] : controllers) try {
+      controller->showSelftestSchedule();
+    } catch (const QZ_Exception&) {
+    }
+}
+
+void ControllerMgr::rescanAll(bool scan) {
+  for (auto& [name, controller] : controllers) controller->rescan(scan ? 1 : 0);
+}
+
+void ControllerMgr::commitAll() {
+  for (auto& [name, controller] : controllers) controller->commitCommand();
+}
+
+void ControllerMgr::flushAll() {
+  for (auto& [name, controller] : controllers) {
+    std::stringstream none;
+    controller->flushCommand(none);
+  }
+}
+
+void ControllerMgr::updateAll(std::stringstream& line) {
+  if (controllers.empty()) throwError(23);
+  // The words after the command word "update" (after the first word when
+  // the line has no such word).
+  std::vector<std::string> words;
+  {
+    std::stringstream all(line.str());
+    std::string word;
+    while (all >> word) words.push_back(word);
+  }
+  size_t command = 0;
+  for (size_t i = 0; i < words.size(); ++i)
+    if (words[i] == "update") {
+      command = i;
+      break;
+    }
+  std::string rest;
+  for (size_t i = command + 1; i < words.size(); ++i) rest += words[i] + " ";
+
+  bool first = true;
+  for (auto& [name, controller] : controllers) {
+    if (controller->getGeneration() <= kOlderGeneration) continue;
+    std::stringstream words(rest);
+    try {
+      controller->updateCommand(words, first ? 1 : 0);
+    } catch (const QZ_Exception& error) {
+      // One controller's failure does not stop the others; the run fails.
+      std::cout << error.getMessage() << "\n\n";
+      if (theShell != nullptr) theShell->noteFailure();
+    }
+    first = false;
+  }
+}
+
+void ControllerMgr::alarmsCommand(std::stringstream& line) {
+  std::string word;
+  if (line >> word) throwError(15);
+  showAlarms();
+}
+
+void ControllerMgr::schedCommand(std::stringstream& line) {
+  std::string task, name;
+  line >> task >> name;
+  if (task == "rebuild")
+    getController(name)->rebuildScheduleCommand(line);
+  else if (task == "verify")
+    getController(name)->verifyScheduleCommand(line);
+  else if (task == "selftest")
+    getController(name)->selftestScheduleCommand(line);
+  else
+    throwError(17);
+}
+
+void ControllerMgr::rescanCommand(std::stringstream& line) {
+  bool scan = true;
+  std::vector<std::string> names;
+  std::string word;
+  while (line >> word) {
+    lowerCase(word);
+    if (word[0] == 'c')
+      names.push_back(word);
+    else if (word == "noscan")
+      scan = false;
+    else
+      throwError(16);
+  }
+  if (names.empty()) {
+    rescanAll(scan);
+    return;
+  }
+  for (const std::string& name : names) getController(name)->rescan(scan ? 1 : 0);
+}
+
+void ControllerMgr::setCommand(std::stringstream& line) {
+  std::string attribute, name;
+  line >> attribute;
+  if (attribute == "?") {
+    theShell->getHelp()->printSetHelp();
+    return;
+  }
+  line >> name;
+  if (atEnd(line)) throwError(14);
+
+  if (attribute == "rebuild") {
+    getController(name)->setRebuildRate(line);
+    return;
+  }
+  if (attribute == "verify") {
+    getController(name)->setVerifyRate(line);
+    return;
+  }
+
+  const bool cache = attribute == "cache";
+  const bool autoVerify = attribute == "autoverify";
+  const bool overwriteEcc = attribute == "overwriteecc";
+  if (!cache && !autoVerify && !overwriteEcc) throwError(14);
+
+  // The unit policies look the controller up first, for the generation.
+  Controller* controller = nullptr;
+  if (!cache) {
+    controller = getController(name);
+    if (controller->getGeneration() == kOlderGeneration) throwError(24);
+  }
+  std::string unit, value;
+  line >> unit >> value;
+  const bool on = onOff(value);
+  if (!atEnd(line)) throwError(14);
+
+  if (!cache)
+    std::cout << (autoVerify ? "Setting AutoVerify Policy on /"
+                             : "Setting Overwrite ECC Policy on /")
+              << name << "/" << unit << " to " << value << " ... " << std::flush;
+  try {
+    if (cache)
+      getController(name)->getUnit(unit)->setWriteCache(on, "quiet");
+    else if (autoVerify)
+      controller->getUnit(unit)->setAutoVerify(on);
+    else
+      controller->getUnit(unit)->setIgnoreEcc(on);
+  } catch (const QZ_Exception&) {
+    std::cout << "Failed.\n";
+    throw;
+  }
+  if (!cache) std::cout << "Done.\n";
+}

@@ -1,0 +1,78 @@
+// The controllers and enclosures one command line works on, as the
+// management library reports them when the line starts: lookups by name and
+// the commands that address every controller at once.
+#ifndef OMBRIX_CONTROLLER_MGR_H
+#define OMBRIX_CONTROLLER_MGR_H
+
+#include <map>
+#include <sstream>
+#include <string>
+
+class Controller;
+class Enclosure;
+class EnclosureDunro;
+
+class ControllerMgr {
+ public:
+  // Lists the controllers through the management library and builds one
+  // controller object per controller of a known generation, then the
+  // enclosures; built with the library.
+  ControllerMgr();
+  // Deletes the controllers and the enclosures found for the listing.
+  virtual ~ControllerMgr();
+
+  ControllerMgr(const ControllerMgr&) = delete;
+  ControllerMgr& operator=(const ControllerMgr&) = delete;
+
+  // "c0" ...; CLI error 3 when absent.
+  Controller* getController(const std::string& name) const;
+  // The /eN enclosures ("e0" ...) of generation 6 and 7 controllers; CLI
+  // error 112 when absent.
+  EnclosureDunro* getEnclosure(const std::string& name) const;
+
+  // Listings.
+  void showSummary();
+  void showEnclosures();
+  void showAlarms();
+  void showAlarmsWith(const std::string& word);
+  void showDiag();
+  void showRebuildSchedules();
+  void showVerifySchedules();
+  void showSelftestSchedules();
+
+  // Commands over every controller, in the text order of their names.
+  void rescanAll(bool scan);
+  void commitAll();
+  void flushAll();
+  void updateAll(std::stringstream& line);
+
+  // Older-syntax commands; the stream stands after the command word.
+  void setCommand(std::stringstream& line);
+  void schedCommand(std::stringstream& line);
+  void rescanCommand(std::stringstream& line);
+  void alarmsCommand(std::stringstream& line);
+
+  [[noreturn]] static void throwError(unsigned code);
+  // Raises the library's last-error text; built with the library.
+  [[noreturn]] static void throwLibraryError();
+  static void lowerCase(std::string& text);
+
+ protected:
+  // A manager without controllers, filled by the adders.
+  struct Empty {};
+  explicit ControllerMgr(Empty);
+
+  // Takes ownership.
+  void addController(const std::string& name, Controller* controller);
+  // Enclosures of controllers above generation 7, key "/c<id>/e<number>".
+  void addEnclosure(const std::string& key, Enclosure* enclosure);
+  // Enclosures of generation 6 and 7 controllers, key "e<running number>".
+  void addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure);
+
+ private:
+  std::map<std::string, Controller*> controllers;
+  std::map<std::string, Enclosure*> enclosuresByPath;
+  std::map<std::string, EnclosureDunro*> enclosuresByNumber;
+};
+
+#endif

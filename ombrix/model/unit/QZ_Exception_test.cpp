@@ -1,0 +1,43 @@
+#include "ombrix/model/unit/QZ_Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QZException, CarriesTheCatalogueLineOfItsCode) {
+  QZ_Exception error(6u);
+  EXPECT_EQ(error.getMessage(), "Error: (CLI:006) Specified unit does not exist.\n");
+  EXPECT_EQ(error.getCode(), 6u);
+  EXPECT_EQ(QZ_Exception(176u).getMessage(),
+            "Error: (CLI:?"
+            "?"
+            "?)\n");
+  EXPECT_EQ(QZ_Exception(0u).getMessage(),
+            "Error: (CLI:?"
+            "?"
+            "?)\n");
+}
+
+TEST(QZException, CarriesATextOfItsOwn) {
+  EXPECT_EQ(QZ_Exception(static_cast<const char*>(nullptr)).getMessage(),
+            "Invalid Error Message.\n");
+  EXPECT_EQ(QZ_Exception("").getMessage(), "An Unknown Error Occurred.\n");
+  QZ_Exception library("(0x0B:0x0002): Controller not found\n(0x0B:0x0003): Second line");
+  EXPECT_EQ(library.getMessage(),
+            "(0x0B:0x0002): Controller not found\n(0x0B:0x0003): Second line\n");
+  EXPECT_EQ(library.getCode(), 0u);
+}
+
+TEST(QZException, CopiesKeepMessageAndCode) {
+  QZ_Exception original(112u);
+  QZ_Exception copy(original);
+  EXPECT_EQ(copy.getMessage(), original.getMessage());
+  EXPECT_EQ(copy.getCode(), 112u);
+  try {
+    throw copy;
+  } catch (const QZ_Exception& caught) {
+    EXPECT_EQ(caught.getMessage(), "Error: (CLI:112) Specified enclosure does not exist.\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The adapters the utility found and the one its commands work on: the
+// choice by number or PCI address, the subsystem-id check, the step that
+// makes the chosen adapter operational, and the adapter's names and ids.
+#pragma once
+
+#include "wendrop/util/WdTypes.h"
+
+struct ADAPTER_ENTRY {
+    U32 adapterHandle;  // the library's adapter handle
+    U32 adapterNum;     // 0, 1, 2 ... in discovery order
+    U16 deviceID;
+    U16 vendorID;
+    U16 ssvID;
+    U16 ssID;
+    U8 revID;
+    U8 busNum;
+    U8 devNum;
+    U8 funcNum;
+    U16 segNum;
+    ADAPTER_ENTRY* next;
+};
+
+extern ADAPTER_ENTRY* adapterList;
+extern ADAPTER_ENTRY* adapterSelected;
+
+// Appends an entry (a tracked allocation) at the end of adapterList; FALSE
+// when it cannot be allocated.
+BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
+                      U8 revID, U8 dev, U8 func, U8 bus, U16 segment);
+// Forgets the list and the selection (the entries go with CleanMemory).
+VOID ResetAdapters();
+
+// Handlers.
+BOOLEAN ChooseAdapterByNum(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ChooseAdapterByPci(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN CheckAdapterBySsid(U32 pciHandle, U16* status, U32* logInfo);
+
+BOOLEAN EnsureIOCOperational(BOOLEAN requestFirmwareImage);
+BOOLEAN ConnectDisconnectController(U32 handle);
+// The chip name and revision of the selected adapter.
+const CHAR* GetChipName();
+BOOLEAN GetDeviceRevID(U16* devID, U8* revID);
+BOOLEAN GetSubSysID(U16* ssvID, U16* ssID);

@@ -1,0 +1,139 @@
+// The platform layer: the flash utility's only way to memory, files, the
+// console and the adapters. The adapter requests reach the message-passing
+// library through one PalAdapterRequests implementation; the IOC state of
+// every adapter is emulated here, never read from the adapter.
+#pragma once
+
+#include <cstddef>
+
+#include "wendrop/util/WdTypes.h"
+
+// ---- memory ----
+VOID* MemAlloc(U32 size);  // zero-filled; null on failure
+VOID MemFree(VOID* mem);
+VOID MemSet(VOID* mem, U8 fillChar, U32 size);
+VOID MemCopy(const VOID* src, VOID* dest, U32 size);
+BOOLEAN MemCompare(const CHAR* first, const CHAR* second, U32 size);
+BOOLEAN StrCompare(const CHAR* first, const CHAR* second);
+
+// ---- files ----
+inline constexpr U32 MAX_OPEN_FILES = 64;
+inline constexpr U32 INVALID_FILE = 0xFFFFFFFF;
+inline constexpr U8 FILE_SUCCESS = 0;
+inline constexpr U8 FILE_INVALID_LENGTH = 1;
+inline constexpr U8 FILE_INVALID_HANDLE = 2;
+
+struct PAL_FILE_HANDLE {
+    U32 Handle;
+    VOID* FilePtr;  // the open stream, null while the slot is free
+};
+using PTR_PAL_FILE_HANDLE = PAL_FILE_HANDLE*;
+
+// Numbers the slots 1..64 and frees them (closing what they still hold).
+VOID PalResetFiles();
+// Opens a file the user named: "r"/"rb" need a regular file; "w"/"wb"
+// create or empty a regular file, never through a symbolic link. Nothing
+// blocks on a special file. size gets the file's size (0 when written).
+U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size);
+VOID FileClose(U32 handle);
+U8 FileRead(U32 handle, U32 length, U8* buffer);  // always from the start
+BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer);
+PTR_PAL_FILE_HANDLE getFileHandle(U32 handle);
+
+// ---- console ----
+// Standard output and standard input; tests put their own in place.
+class PalConsole {
+public:
+    virtual ~PalConsole() = default;
+    virtual void write(const char* text, std::size_t length) = 0;
+    // One character of input, or -1 at the end of input.
+    virtual int getChar() = 0;
+};
+// Installs a console (null: the process's standard streams).
+VOID PalSetConsole(PalConsole* console);
+PalConsole& PalGetConsole();
+
+// -1 (as an int) at the end of input.
+int GetChar();
+// Reads a line up to a line feed or carriage return (not stored) into a
+// buffer of size bytes. FALSE at the end of input before any character, or
+// for a line that does not fit (the rest of it is read and dropped).
+BOOLEAN GetInputString(CHAR* buffer, U32 size);
+// Clears the terminal with its escape sequence.
+VOID ClearScreen();
+
+// ---- emulated IOC state ----
+inline constexpr U32 MAX_CONTROLLERS = 128;
+inline constexpr U32 MPI2_IOC_STATE_RESET = 0x00000000;
+inline constexpr U32 MPI2_IOC_STATE_READY = 0x10000000;
+inline constexpr U32 MPI2_IOC_STATE_OPERATIONAL = 0x20000000;
+inline constexpr U32 MPI2_IOC_STATE_FAULT = 0x40000000;
+inline constexpr U32 MPI2_IOC_STATE_MASK = 0xF0000000;
+
+VOID PalClearIocStates();
+// Discovery's entry for the index-th adapter: recorded operational. An
+// index past the table leaves the adapter unknown (it reads as fault).
+VOID PalRecordAdapter(U32 index, U32 handle);
+U32 GetIOCState(U32 handle);
+BOOLEAN SendIOCInit(U32 handle, U16* iocStatus, U32* iocLogInfo);
+
+// ---- adapter requests ----
+// What the flash code asks of the message-passing library. Each request
+// hands back the IOC status and log info of the reply; TRUE when the call
+// was carried out and the reply's IOC status is 0 (ToolBoxClean: whatever
+// the IOC status).
+class PalAdapterRequests {
+public:
+    virtual ~PalAdapterRequests() = default;
+    virtual BOOLEAN DiagReset(U32 handle) = 0;
+    virtual BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length,
+                                     U32 offset, BOOLEAN lastSegment, U16* iocStatus,
+                                     U32* iocLogInfo) = 0;
+    // replyLength: the reply's ActualImageSize, also for a request of
+    // length 0 without a buffer.
+    virtual BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length,
+                                   U32 offset, U32* replyLength, U16* iocStatus,
+                                   U32* iocLogInfo) = 0;
+    virtual BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) = 0;
+    // pageLength: the page's length in bytes (the extended length for
+    // extended pages).
+    virtual BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
+                                     U32 pageAddress, U16* pageLength, U16* iocStatus,
+                                     U32* iocLogInfo) = 0;
+    // action: 1 current, 5 default, 6 NVRAM (MPI2 action codes). Copies at
+    // most pageLength bytes.
+    virtual BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType,
+                                   U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress,
+                                   U16* iocStatus, U32* iocLogInfo) = 0;
+    // action: 2 current, 4 NVRAM. Type, number and length come from the
+    // page's own header.
+    virtual BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage,
+                                    U16* iocStatus, U32* iocLogInfo) = 0;
+};
+// Installs the requests' implementation (null: none, every request fails).
+VOID PalSetAdapterRequests(PalAdapterRequests* requests);
+
+// Every wrapper sets status and log info to 0 before it asks.
+BOOLEAN SendDiagReset(U32 handle, BOOLEAN waitForReady);
+BOOLEAN SendFirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
+                             BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo);
+BOOLEAN SendFirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
+                           U32* replyLength, U16* iocStatus, U32* iocLogInfo);
+BOOLEAN SendToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo);
+BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8* pageVer, U8 extPageType,
+                         U32 pageAddress, U16* pageLength, U16* iocStatus, U32* iocLogInfo);
+BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 pageVer, U8 extPageType,
+                       U16 pageLength, U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
+                       U32* iocLogInfo);
+BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
+                        U32* iocLogInfo);
+
+// Requests this platform does not carry: IOC status 1 ("not supported").
+BOOLEAN SendPortEnable(U32 handle, U8 portNum, U16* iocStatus, U32* iocLogInfo);
+BOOLEAN SendFirmwareHostBoot(U32 handle, const U8* ptrFwImage, U32 fwImageSize, U16* iocStatus,
+                             U32* iocLogInfo);
+BOOLEAN RunDiagNVRAMTest(U32 handle, U32 deviceID, U32 nvramSize, U16* iocStatus);
+BOOLEAN ResetBootDevSel(U32 handle);
+// The adapter stays with its driver on this platform.
+BOOLEAN ReconnectController(U32 handle);
+BOOLEAN DisconnectController(U32 handle);

@@ -1,0 +1,95 @@
+#include "wendrop/util/StringHelpers.h"
+
+#include <cstring>
+
+#include "wendrop/intrfc/Output.h"
+
+U8 CharToInt(CHAR num, U8 /*base*/) {
+    if (num >= '0' && num <= '9') return static_cast<U8>(num - '0');
+    if (num >= 'a' && num <= 'f') return static_cast<U8>(num - 'a' + 10);
+    if (num >= 'A' && num <= 'F') return static_cast<U8>(num - 'A' + 10);
+    return ILLEGAL_CHAR_TO_NUM;
+}
+
+U32 stringLength(const CHAR* str) {
+    return str != nullptr ? static_cast<U32>(std::strlen(str)) + 1 : 0;
+}
+
+namespace {
+
+bool hexWord(const CHAR* digits, size_t count, U32* word) {
+    U32 value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        U8 digit = CharToInt(digits[i], 16);
+        if (digit > 15) return false;
+        value = (value << 4) | digit;
+    }
+    *word = value;
+    return true;
+}
+
+}  // namespace
+
+BOOLEAN ConvertHex(const CHAR* str, U32* low, U32* high) {
+    if (str == nullptr) return FALSE;
+    const CHAR* digits = str;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits += 2;
+    size_t n = std::strlen(digits);
+    U32 lowWord = 0;
+    U32 highWord = 0;
+    bool valid;
+    if (n > 16)
+        valid = false;
+    else if (n <= 8)
+        valid = hexWord(digits, n, &lowWord);
+    else
+        valid = hexWord(digits, 8, &highWord) && hexWord(digits + 8, n - 8, &lowWord);
+    if (!valid) {
+        PrintClass(OUTPUT_SILENT, "\tERROR: String %s is not a valid number\n", str);
+        return FALSE;
+    }
+    if (low != nullptr) *low = lowWord;
+    if (n > 8 && high != nullptr) *high = highWord;
+    return TRUE;
+}
+
+BOOLEAN ConvertDec(const CHAR* str, U32* low) {
+    if (str == nullptr) return FALSE;
+    U64 value = 0;
+    size_t read = 0;
+    for (; str[read] != '\0'; ++read) {
+        U8 digit = CharToInt(str[read], 10);
+        if (digit > 15) {
+            if (low != nullptr) *low = static_cast<U32>(value);
+            return FALSE;
+        }
+        value = value * 10 + digit;
+        if (value > 0xFFFFFFFFull) return FALSE;
+    }
+    if (low != nullptr) *low = static_cast<U32>(value);
+    return read > 0 ? TRUE : FALSE;
+}
+
+U32 GetVersionFromString(const CHAR* versionStr) {
+    constexpr U32 kInvalid = 0xFFFFFFFF;
+    if (versionStr == nullptr) return kInvalid;
+    U32 bytes[4] = {};
+    U32 groups = 0;
+    const CHAR* p = versionStr;
+    for (;;) {
+        const CHAR* end = p;
+        while (*end != '\0' && *end != '.') ++end;
+        size_t length = static_cast<size_t>(end - p);
+        if (length > 2) return kInvalid;  // a group is one or two digits
+        CHAR group[3] = {};
+        std::memcpy(group, p, length);
+        U32 value = 0;
+        if (!ConvertDec(group, &value)) break;
+        if (groups == 4) return kInvalid;  // a fifth group
+        bytes[groups++] = value;
+        if (*end == '\0') break;
+        p = end + 1;
+    }
+    if (groups != 4) return kInvalid;
+    return bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
