@@ -217,3 +217,59 @@ TEST_F(MpiDevicesTest, SataPassthroughAndTheEnclosureProcessor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The journal entries of adapter requests, as `qov-sim journal show`
+// prints them (one JSON document a line).
+std::vector<json> journalShown() {
+  std::vector<json> v;
+  FILE *p = popen(QOV_SIM_TOOL " journal show", "r");
+  if (!p) return v;
+  std::string text;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) v.push_back(json::parse(text.substr(at, end - at)));
+    at = end + 1;
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST_F(MpiDevicesTest, TheJournalNamesWhatAnAdapterReceived) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  std::vector<uint8_t> f = simtest::configFrame(kMpi2ConfigActionPageHeader, kMpi2PageTypeManufacturing, 2, 0, 0);
+  ASSERT_EQ(MpiChannel::mgmt(h_).mpi(f.data(), f.size(), {}, 0, sizeof(Mpi2ConfigReply)).iocStatus(), 0);
+  Mpi2RaidActionRequest ra{};
+  ra.Function = kMpi2FunctionRaidAction;
+  ra.Action = kMpi2RaidActionDeleteVolume;
+  ra.VolDevHandle = 0x1234;  // no such volume: refused, and still journalled
+  EXPECT_NE(MpiChannel::mgmt(h_).mpi(ra, {}, 0, 64).iocStatus(), 0);
+  ASSERT_EQ(scsi(25, {0x12, 0, 0, 0, 36, 0}, 36).iocStatus(), 0);
+  json s = state();
+  Mpi2SmpPassthroughRequest q{};
+  q.PhysicalPort = 0xFF;
+  q.Function = kMpi2FunctionSmpPassthrough;
+  q.SASAddress = std::stoull(s["adapters"][0]["enclosures"][0]["sasAddress"].get<std::string>(), nullptr, 0) + 1;
+  ASSERT_EQ(MpiChannel::mgmt(h_).mpi(q, {0x40, 0x00, 0x00, 0x00}, 64, 28).iocStatus(), 0);
+  const std::vector<json> entries = journalShown();
+  ASSERT_EQ(entries.size(), 4u);
+  for (const json &e : entries) {
+    EXPECT_EQ(e["kind"], "mpi") << e;
+    EXPECT_EQ(e["adapter"], 0) << e;
+  }
+  EXPECT_EQ(entries[0]["function"], "0x04");
+  EXPECT_EQ(entries[0]["page"], "manufacturing.2");
+  EXPECT_EQ(entries[0]["action"], 0);
+  EXPECT_EQ(entries[1]["raidAction"], "0x03");
+  EXPECT_EQ(entries[2]["cdb"], "120000002400");
+  EXPECT_EQ(entries[2]["devHandle"], 25);
+  EXPECT_EQ(entries[3]["smpFunction"], 0);
+}
