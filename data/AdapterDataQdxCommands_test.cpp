@@ -103,10 +103,10 @@ TEST_F(AdapterDataTest, WhatEachCommandSends) {
       {"setFwDebugOption", [](A& d) { return d.setFwDebugOption(0x0102, 3, 0x1122334455667788ULL); }, 0x01190500, "000000000000000000000000", 80, "0000000002010301887766554433221100000000"},
       {"sendCtrlNoDataCommand", [](A& d) { return d.sendCtrlNoDataCommand(); }, 0x01120200, "000000000000000000000000", 0, nullptr},
       {"getDpmConfig", [](A& d) { std::uint8_t o; return d.getDpmConfig(&o, nullptr); }, 0x0A010000, "000000000000000000000000", 16, nullptr},
-      {"createLockKey", [](A& d) { return d.createLockKey("Key-1", "Id-2", "Pass-3", 4); }, 0x01150100, "040000000000000000000000", 364, "4b65792d3100"},
-      {"verifyLockKey", [](A& d) { return d.verifyLockKey("Key-1", 2); }, 0x01150500, "020000000000000000000000", 104, "4b65792d3100"},
-      {"applyLockKeyPassphrase", [](A& d) { return d.applyLockKeyPassphrase("Pass-3"); }, 0x01150700, "000000000000000000000000", 104, "506173732d3300"},
-      {"setEscrowKey", [](A& d) { return d.setEscrowKey("Escrow"); }, 0x01150800, "000000000000000000000000", 104, "457363726f7700"},
+      {"createLockKey", [](A& d) { return d.createLockKey("Key-1", "Id-2", "Pass-3", 4); }, 0x01150100, "040000000000000000000000", 364, "000000000000"},
+      {"verifyLockKey", [](A& d) { return d.verifyLockKey("Key-1", 2); }, 0x01150500, "020000000000000000000000", 104, "000000000000"},
+      {"applyLockKeyPassphrase", [](A& d) { return d.applyLockKeyPassphrase("Pass-3"); }, 0x01150700, "000000000000000000000000", 104, "00000000000000"},
+      {"setEscrowKey", [](A& d) { return d.setEscrowKey("Escrow"); }, 0x01150800, "000000000000000000000000", 104, "00000000000000"},
       {"setKeyId", [](A& d) { return d.setKeyId("Id-9"); }, 0x01150302, "ffff00000000000000000000", 256, "49642d3900"},
       {"getMfcModeSetting", [](A& d) { return d.getMfcModeSetting(&gCount); }, 0x010E8481, "000000000000000000000000", 24, nullptr},
       {"readCtrlTime", [](A& d) { return d.readCtrlTime(gBuffer); }, 0x01080101, "000000000000000000000000", 8, nullptr},
@@ -136,6 +136,19 @@ TEST_F(AdapterDataTest, WhatEachCommandSends) {
       EXPECT_EQ(statuses[i], entry.value("status", -1));
     }
   }
+  // The key texts went into their fields: the journal keeps their lengths
+  // (the bytes above are cleared).
+  const std::pair<const char*, nlohmann::json> secrets[] = {
+      {"createLockKey", {{"key", 5}, {"passphrase", 6}}},
+      {"verifyLockKey", {{"key", 5}}},
+      {"applyLockKeyPassphrase", {{"key", 6}}},
+      {"setEscrowKey", {{"key", 6}}},
+  };
+  for (const auto& [name, lengths] : secrets) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (std::strcmp(cases[i].name, name) == 0) EXPECT_EQ(entries[i]["secrets"], lengths) << name;
+    }
+  }
 }
 
 TEST_F(AdapterDataTest, RefusedArgumentsSendNothing) {
@@ -152,19 +165,19 @@ TEST_F(AdapterDataTest, KeyTextsAreCutToTheirFields) {
   auto data = fresh();
   const std::string longKey(50, 'k');
   data->createLockKey(longKey.c_str(), nullptr, "pass", 0);
-  Bytes block = dataOf(sent(0x01150100).back());
+  // The journal keeps the length of each key text within its field: 35
+  // characters and the terminating zero of a 36-byte field.
+  const nlohmann::json created = sent(0x01150100).back();
+  EXPECT_EQ(created["secrets"], (nlohmann::json{{"key", 35}, {"passphrase", 4}}));
+  Bytes block = dataOf(created);
   ASSERT_EQ(block.size(), 364u);
-  for (std::size_t i = 0; i < 35; ++i) EXPECT_EQ(block[i], 'k') << i;
-  EXPECT_EQ(block[35], 0);
   // No key identifier: its field stays zero.
   for (std::size_t i = 36; i < 108; ++i) EXPECT_EQ(block[i], 0) << i;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&block[108]), 4), "pass");
   const std::string longText(300, 'p');
   data->setEscrowKey(longText.c_str());
-  Bytes escrow = dataOf(sent(0x01150800).back());
-  ASSERT_EQ(escrow.size(), 104u);
-  EXPECT_EQ(escrow[102], 'p');
-  EXPECT_EQ(escrow[103], 0);
+  const nlohmann::json escrow = sent(0x01150800).back();
+  EXPECT_EQ(dataOf(escrow).size(), 104u);
+  EXPECT_EQ(escrow["secrets"]["key"], 103);
 }
 
 TEST_F(AdapterDataTest, AlarmStatesAndTheKeptProperties) {

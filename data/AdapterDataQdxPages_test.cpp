@@ -227,6 +227,7 @@ TEST_F(ScriptedTest, ListsWhoseSizeTheControllerGives) {
   struct Answer {
     std::uint32_t count;
     int secondStatus;
+    std::uint32_t secondCount;  // 0: the second answer repeats the count
   };
   static Answer gAnswer;
   const auto script = [](const Request& r, std::uint8_t* data, std::uint32_t size) {
@@ -234,6 +235,7 @@ TEST_F(ScriptedTest, ListsWhoseSizeTheControllerGives) {
     std::memcpy(data + 4, &gAnswer.count, 4);
     if (r.size > 72 || (r.opcode == 0x03100200 && r.size > 16)) {
       for (std::uint32_t i = 8; i < size; ++i) data[i] = 0x5A;
+      if (gAnswer.secondCount != 0) std::memcpy(data + 4, &gAnswer.secondCount, 4);
       return gAnswer.secondStatus;
     }
     return 0;
@@ -274,6 +276,16 @@ TEST_F(ScriptedTest, ListsWhoseSizeTheControllerGives) {
   gAnswer = {0xFFFFFFFF, 0};
   EXPECT_EQ(data->getCtrlEntryList(&list), -1);
   EXPECT_EQ(list, nullptr);
+
+  // A second answer announcing more entries than the first: the list keeps
+  // the count its block was made for.
+  gAnswer = {3, 0, 4};
+  ASSERT_EQ(data->getSscAssociation(&list, 7), 0);
+  EXPECT_EQ(u32At(Bytes(list, list + 8), 4), 3u);
+  delete[] list;
+  ASSERT_EQ(data->getCtrlEntryList(&list), 0);
+  EXPECT_EQ(u32At(Bytes(list, list + 8), 4), 3u);
+  delete[] list;
 }
 
 TEST_F(ScriptedTest, TargetIdsAbove63) {

@@ -200,6 +200,7 @@ class AdpCCSchedParser : public LdObjectsParser {
     long long delay = 0;
     // Hours whose count of seconds fits 32 bits.
     if (!readNumber(number, 0, 1193046, &delay)) {
+      forgetRefusedValue();
       printMessage(kMsgText, "Invalid Delay Value \n");
       return -1;
     }
@@ -703,7 +704,10 @@ class PhySetLinkSpeedParser : public Parser {
     long long phy = 0;
     long long speed = 0;
     if (!takeNumber(tokens, position + 1u, 0, 255, &phy)) return -1;
-    if (!takeNumber(tokens, position + 2u, 0, 255, &speed)) return -1;
+    if (!takeNumber(tokens, position + 2u, 0, 255, &speed)) {
+      nameRefusedValue("speed");
+      return -1;
+    }
     phy_ = static_cast<std::uint8_t>(phy);
     speed_ = static_cast<std::uint8_t>(speed);
     given_ = true;
@@ -1281,6 +1285,7 @@ class AdpBbuParser : public Parser {
     hour->setConsumed(true);
     long long value = 0;
     if (!readNumber(hour, 0, 23, &value)) {
+      forgetRefusedValue();
       printMessage(kMsgText, "Invalid Hour!\n");
       return -1;
     }
@@ -1458,6 +1463,7 @@ class AdpPrParser : public Parser {
       const long long max = action_ == 259 ? 65535 : 255;
       long long value = 0;
       if (!readNumber(number, 0, max, &value)) {
+        forgetRefusedValue();
         printMessage(kMsgText, action_ == 259 ? "Invalid value provided! Valid values are 0 ~ 65535.\n"
                                               : "Invalid value provided! Valid values are 0-255.\n");
         return -1;

@@ -26,7 +26,7 @@ TEST(AdapterParsers, ShutdownConnectorMappingAndSchedules) {
        }},
       {"-AdpGetConnectorMode -ConnectorAll -a0", true, "", [](P p) { EXPECT_EQ(p.at<MuxModeParsedObject>(0)->getConnector(0), 255); }},
       {"-AdpGetConnectorMode -Connector254 -a0", true, "", [](P p) { EXPECT_EQ(p.at<MuxModeParsedObject>(0)->getConnector(0), 254); }},
-      {"-AdpGetConnectorMode -Connector255 -a0", false, "", nullptr},
+      {"-AdpGetConnectorMode -Connector255 -a0", false, "Invalid value 255 for -Connector\n", nullptr},
       {"-DirectPdMapping -Dsbl -a1", true, "", [](P p) { EXPECT_EQ(p.at<PdMappingParsedObject>(0)->getOption(), 270); }},
       {"-AdpCcSched -Info -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpCCSchedParsedObject>(0)->getOperation(), 0u); }},
       {"-AdpCcSched -ModeSeq -ExcludeLD -L1,2 -a0", true, "", [](P p) {
@@ -47,7 +47,7 @@ TEST(AdapterParsers, ShutdownConnectorMappingAndSchedules) {
       {"-AdpCcSched -SetStartTime 20230229 1 -a0", false, "", nullptr},
       {"-AdpCcSched -SetStartTime 21000229 1 -a0", false, "", nullptr},
       {"-AdpCcSched -SetStartTime 20000229 0 -a0", true, "", nullptr},
-      {"-AdpCcSched -SetStartTime 20171231 24 -a0", false, "", nullptr},
+      {"-AdpCcSched -SetStartTime 20171231 24 -a0", false, "Invalid value 24 for -SetStartTime\n", nullptr},
       {"-AdpCcSched -SetStartTime 19991231 5 -a0", false, "", nullptr},
       {"-AdpPR -SetDelay 65535 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getNumber(), 65535); }},
       {"-AdpPR -SetDelay 65536 -a0", false, "Invalid value provided! Valid values are 0 ~ 65535.\n", nullptr},
@@ -72,13 +72,13 @@ TEST(AdapterParsers, InformationPropertiesAndMaintenance) {
          EXPECT_EQ(r->getPropertyId(), 479);
          EXPECT_EQ(r->getValue(), 100u);
        }},
-      {"-AdpSetProp RebuildRate 101 -a0", false, "", nullptr},
+      {"-AdpSetProp RebuildRate 101 -a0", false, "Invalid value 101 for RebuildRate\n", nullptr},
       {"-AdpSetProp EnableJBOD 1 -a0", true, "", nullptr},
-      {"-AdpSetProp EnableJBOD 2 -a0", false, "", nullptr},
+      {"-AdpSetProp EnableJBOD 2 -a0", false, "Invalid value 2 for EnableJBOD\n", nullptr},
       {"-AdpSetProp SpinupDriveCount 255 -a0", true, "", nullptr},
-      {"-AdpSetProp SpinupDriveCount 256 -a0", false, "", nullptr},
+      {"-AdpSetProp SpinupDriveCount 256 -a0", false, "Invalid value 256 for SpinupDriveCount\n", nullptr},
       {"-AdpSetProp PredFailPollInterval 65535 -a0", true, "", nullptr},
-      {"-AdpSetProp PredFailPollInterval 65536 -a0", false, "", nullptr},
+      {"-AdpSetProp PredFailPollInterval 65536 -a0", false, "Invalid value 65536 for PredFailPollInterval\n", nullptr},
       {"-AdpGetProp RebuildRate -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 0xFFFFFFFFu); }},
       {"-AdpSetProp AlarmSilence -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->getPropertyId(), 901);
@@ -91,7 +91,7 @@ TEST(AdapterParsers, InformationPropertiesAndMaintenance) {
          EXPECT_EQ(r->getResetNow() + r->getNoSignatureCheck() + r->getNoVersionCheck(), 3);
        }},
       {"-AdpFwFlash -f fw.rom -FwType 255 -a0", true, "", nullptr},
-      {"-AdpFwFlash -f fw.rom -FwType 257 -a0", false, "", nullptr},
+      {"-AdpFwFlash -f fw.rom -FwType 257 -a0", false, "Invalid value 257 for -FwType\n", nullptr},
       {"-AdpCacheFlush -a0,1,2", true, "", [](P p) { EXPECT_EQ(p.count(), 3u); }},
       {"-AdpRestart -aALL", true, "", [](P p) { EXPECT_EQ(p.at<AdpRestartParsedObject>(0)->getCommandId(), 168); }},
       {"-AdpFactorySettings -f mfg.txt -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpFactorySettingsPo>(0)->getSettingsMask(), 0x07); }},
@@ -115,7 +115,7 @@ TEST(AdapterParsers, LogsTimeBatteryAndIdentity) {
          EXPECT_EQ(p.at<AdpEventLogPo>(0)->getAppendToFile(), 0);
          EXPECT_EQ(p.at<AdpEventLogPo>(1)->getAppendToFile(), 1);
        }},
-      {"-AdpEventLog -GetLatest 65600 -f ev.txt -a0", false, "", nullptr},
+      {"-AdpEventLog -GetLatest 65600 -f ev.txt -a0", false, "Invalid value 65600 for -GetLatest\n", nullptr},
       {"-AdpSetTime 20160229 12:30:59 -a0", true, "", [](P p) {
          AdpDateTime t;
          ASSERT_EQ(p.at<AdpTimeParsedObject>(0)->getDateTime(&t), 0);
@@ -124,7 +124,7 @@ TEST(AdapterParsers, LogsTimeBatteryAndIdentity) {
        }},
       {"-AdpSetTime 20170229 12:30:59 -a0", false, "", nullptr},
       {"-AdpSetTime 21000229 12:30:59 -a0", false, "", nullptr},
-      {"-AdpSetTime 20170101 12:60:00 -a0", false, "", nullptr},
+      {"-AdpSetTime 20170101 12:60:00 -a0", false, "Invalid value 60 for -AdpSetTime\n", nullptr},
       {"-AdpGetTime -aALL", true, "", nullptr},
       {"-AdpBbuCmd -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpBbuPo>(0)->getAction(), 10); }},
       {"-AdpBbuCmd -ScheduleLearn -STARTTIME sun 5 -a0", true, "", [](P p) {
@@ -147,29 +147,29 @@ TEST(AdapterParsers, LogsTimeBatteryAndIdentity) {
       {"-AdpDiag 60 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpDiagParsedObject>(0)->getDiagTime(), 60u); }},
       {"-FwTermLog -BBUoffTemp -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpTTYLogPo>(0)->getAction(), 4); }},
       {"-AdpAEC -Filter 7 -Group 255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getGroup(), 255); }},
-      {"-AdpAEC -Filter 7 -Group 300 -a0", false, "", nullptr},
+      {"-AdpAEC -Filter 7 -Group 300 -a0", false, "Invalid value 300 for -Group\n", nullptr},
       {"-AdpAEC -Get -f ev.bin -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getFileName(), "ev.bin"); }},
       {"-AdpAEC -Get -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getFileName(), "VZAEC.dat"); }},
       {"-PhySetLinkSpeed -phy3 4 -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpPhySetLinkSpeedParsedObject>(0)->getPhy(), 3);
          EXPECT_EQ(p.at<AdpPhySetLinkSpeedParsedObject>(0)->getLinkSpeed(), 4);
        }},
-      {"-PhySetLinkSpeed -phy3 260 -a0", false, "", nullptr},
+      {"-PhySetLinkSpeed -phy3 260 -a0", false, "Invalid value 260 for speed\n", nullptr},
       {"-PhyInfo -phy255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPhyInfoParsedObject>(0)->getPhy(), 255); }},
-      {"-PhyInfo -phy300 -a0", false, "", nullptr},
+      {"-PhyInfo -phy300 -a0", false, "Invalid value 300 for -phy\n", nullptr},
       {"-AdpHwDevice -Read -deviceType 254 -f out.bin -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpHwDevicePo>(0)->getDeviceType(), 254);
          EXPECT_EQ(p.at<AdpHwDevicePo>(0)->getTransferSize(), 0xFFFFFFFFu);
        }},
-      {"-AdpHwDevice -Read -deviceType 300 -f out.bin -a0", false, "", nullptr},
+      {"-AdpHwDevice -Read -deviceType 300 -f out.bin -a0", false, "Invalid value 300 for -deviceType\n", nullptr},
       {"-AdpNvram -Read -f dump.bin -startOffset 0x100 -endOffset 1ff -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getStartOffset(), 256u);
          EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getEndOffset(), 511u);
        }},
       {"-AdpNvram -Clear -startOffset 123456789 -a0", false, "", nullptr},
       {"-PerfMon -Start -Interval 1440 -a0", true, "", nullptr},
-      {"-PerfMon -Start -Interval 1441 -a0", false, "", nullptr},
-      {"-PerfMon -Start -Interval 0 -a0", false, "", nullptr},
+      {"-PerfMon -Start -Interval 1441 -a0", false, "Invalid value 1441 for -Interval\n", nullptr},
+      {"-PerfMon -Start -Interval 0 -a0", false, "Invalid value 0 for -Interval\n", nullptr},
       {"-v", true, "", [](P p) { EXPECT_EQ(p.at<AppVersionParsedObject>(0)->getControllerIndex(), 255); }},
       {"-AdpCount", true, "", [](P p) { EXPECT_EQ(p.at<AdpCountParsedObject>(0)->getControllerIndex(), 255); }},
       {"-AdpBIOS -BE -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpBiosParsedObject>(0)->getAction(), 181); }},
@@ -192,7 +192,7 @@ TEST(AdapterParsers, ConnectorMappingShutdownAndLogBoundaries) {
        }},
       {"-AdpSettings -Read -f in.ini -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpSettingsPo>(0)->getOperation(), 0); }},
       {"-AdpEventLog -GetLatest 0 -f ev.txt -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpEventLogPo>(0)->getLatestCount(), 0); }},
-      {"-AdpEventLog -GetLatest 65536 -f ev.txt -a0", false, "", nullptr},
+      {"-AdpEventLog -GetLatest 65536 -f ev.txt -a0", false, "Invalid value 65536 for -GetLatest\n", nullptr},
       {"-AdpEventLog -GetEvents -f ev.txt -a0,1,2", true, "", [](P p) {
          ASSERT_EQ(p.count(), 3u);
          EXPECT_EQ(p.at<AdpEventLogPo>(0)->getAppendToFile(), 0);
@@ -255,7 +255,7 @@ TEST(AdapterParsers, ScheduleTimeAndPatrolReadBoundaries) {
          EXPECT_EQ(t.minute, 59);
          EXPECT_EQ(t.month, 12);
        }},
-      {"-AdpSetTime 20171231 23:59:60 -a0", false, "", nullptr},
+      {"-AdpSetTime 20171231 23:59:60 -a0", false, "Invalid value 60 for -AdpSetTime\n", nullptr},
       {"-AdpSetTime 20171231 24:00:00 -a0", false, "", nullptr},
       {"-AdpSetTime 20170431 12:00:00 -a0", false, "", nullptr},
       {"-AdpSetTime 20171301 12:00:00 -a0", false, "", nullptr},
@@ -280,7 +280,7 @@ TEST(AdapterParsers, ScheduleTimeAndPatrolReadBoundaries) {
          EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getNumber(), 255);
        }},
       {"-AdpPR -SetStartTime 21000229 0 -a0", false, "", nullptr},
-      {"-AdpPR -SetStartTime 20170101 24 -a0", false, "", nullptr},
+      {"-AdpPR -SetStartTime 20170101 24 -a0", false, "Invalid value 24 for -SetStartTime\n", nullptr},
       {"-AdpPR -SetStartTime 20171231 23 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getStartTime()->tm_hour, 23); }},
   });
 }
@@ -289,13 +289,13 @@ TEST(AdapterParsers, PropertyValueBoundaries) {
   runParserCases({
       {"-AdpSetProp RebuildRate 0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 0u); }},
       {"-AdpSetProp CacheFlushInterval 255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 255u); }},
-      {"-AdpSetProp CacheFlushInterval 256 -a0", false, "", nullptr},
+      {"-AdpSetProp CacheFlushInterval 256 -a0", false, "Invalid value 256 for CacheFlushInterval\n", nullptr},
       {"-AdpSetProp CoercionMode 2 -a0", true, "", nullptr},
-      {"-AdpSetProp CoercionMode 3 -a0", false, "", nullptr},
+      {"-AdpSetProp CoercionMode 3 -a0", false, "Invalid value 3 for CoercionMode\n", nullptr},
       {"-AdpSetProp AutoDetectBackPlaneDsbl 3 -a0", true, "", nullptr},
-      {"-AdpSetProp AutoDetectBackPlaneDsbl 4 -a0", false, "", nullptr},
+      {"-AdpSetProp AutoDetectBackPlaneDsbl 4 -a0", false, "Invalid value 4 for AutoDetectBackPlaneDsbl\n", nullptr},
       {"-AdpSetProp SpinDownTime 65535 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 65535u); }},
-      {"-AdpSetProp SpinDownTime 65536 -a0", false, "", nullptr},
+      {"-AdpSetProp SpinDownTime 65536 -a0", false, "Invalid value 65536 for SpinDownTime\n", nullptr},
       {"-AdpSetProp DefaultLdPSPolicy Maximum -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->getPropertyId(), 421);
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 2u);
@@ -312,8 +312,8 @@ TEST(AdapterParsers, PropertyValueBoundaries) {
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->numIosToOrderGiven, 1);
        }},
       {"-AdpSetProp DisableLdPS Interval 30 Time 65535 -a0", true, "", nullptr},
-      {"-AdpSetProp DisableLdPS Interval 30 Time 65536 -a0", false, "", nullptr},
-      {"-AdpSetProp DisableLdPS Interval 65536 Time 5 -a0", false, "", nullptr},
+      {"-AdpSetProp DisableLdPS Interval 30 Time 65536 -a0", false, "Invalid value 65536 for Time\n", nullptr},
+      {"-AdpSetProp DisableLdPS Interval 65536 Time 5 -a0", false, "Invalid value 65536 for Interval\n", nullptr},
       {"-AdpSetProp PerfMode 1 MaxFlushLines 16 NumIOsToOrder 32 -a0", true, "", [](P p) {
          auto* r = p.at<AdpPropertyPo>(0);
          EXPECT_EQ(r->getValue(), 1u);
@@ -330,9 +330,9 @@ TEST(AdapterParsers, PropertyValueBoundaries) {
          EXPECT_EQ(r->getMaxPdLatencyMs(), 255);
          EXPECT_EQ(r->maxPdLatencyMsGiven, 1);
        }},
-      {"-AdpSetProp PerfMode 0 MaxFlushLines 256 NumIOsToOrder 1 -a0", false, "", nullptr},
-      {"-AdpSetProp PerfMode 0 MaxFlushLines 8 MaxPDLatencyMS 256 -a0", false, "", nullptr},
-      {"-AdpSetProp PerfMode 2 -a0", false, "", nullptr},
+      {"-AdpSetProp PerfMode 0 MaxFlushLines 256 NumIOsToOrder 1 -a0", false, "Invalid value 256 for MaxFlushLines\n", nullptr},
+      {"-AdpSetProp PerfMode 0 MaxFlushLines 8 MaxPDLatencyMS 256 -a0", false, "Invalid value 256 for MaxPDLatencyMS\n", nullptr},
+      {"-AdpSetProp PerfMode 2 -a0", false, "Invalid value 2 for PerfMode\n", nullptr},
       {"-AdpGetProp PerfMode -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->maxFlushLinesGiven, 0);
          EXPECT_EQ(p.at<AdpPropertyPo>(0)->getValue(), 0xFFFFFFFFu);
@@ -357,7 +357,7 @@ TEST(AdapterParsers, InformationFlashAndIdentityBoundaries) {
          EXPECT_EQ(r->getResetNow() + r->getNoSignatureCheck() + r->getNoVersionCheck(), 0);
        }},
       {"-AdpFwFlash -f fw.rom -FwType 0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpFwFlashPo>(0)->getFwType(), 0); }},
-      {"-AdpFwFlash -f fw.rom -FwType 256 -a0", false, "", nullptr},
+      {"-AdpFwFlash -f fw.rom -FwType 256 -a0", false, "Invalid value 256 for -FwType\n", nullptr},
       {"-AdpFactorySettings -SetSasAddress -f mfg.txt -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpFactorySettingsPo>(0)->getSettingsMask(), 0x08); }},
       {"-AdpFactorySettings -SetMfcData -f mfg.txt -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpFactorySettingsPo>(0)->getSettingsMask(), 0x01); }},
       {"-AdpSetSASA 5 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpSasAddressParsedObject>(0)->getSasAddress(), 5u); }},
@@ -379,17 +379,17 @@ TEST(AdapterParsers, InformationFlashAndIdentityBoundaries) {
        }},
       {"-AdpAutoRbld -Dsply -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpAutoRbldParsedObject>(0)->getAction(), 273); }},
       {"-PhyInfo -phy0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPhyInfoParsedObject>(0)->getPhy(), 0); }},
-      {"-PhyInfo -phy256 -a0", false, "", nullptr},
+      {"-PhyInfo -phy256 -a0", false, "Invalid value 256 for -phy\n", nullptr},
       {"-PhySetLinkSpeed -phy255 255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPhySetLinkSpeedParsedObject>(0)->getLinkSpeed(), 255); }},
-      {"-PhySetLinkSpeed -phy256 1 -a0", false, "", nullptr},
-      {"-PhySetLinkSpeed -phy3 256 -a0", false, "", nullptr},
+      {"-PhySetLinkSpeed -phy256 1 -a0", false, "Invalid value 256 for -phy\n", nullptr},
+      {"-PhySetLinkSpeed -phy3 256 -a0", false, "Invalid value 256 for speed\n", nullptr},
       {"-PerfMon -Start -Interval 1 -a0", true, "", [](P p) { EXPECT_EQ(p.at<PerfMonParsedObject>(0)->getOptionValue(), 1); }},
-      {"-PerfMon -Start -Interval 65537 -a0", false, "", nullptr},
+      {"-PerfMon -Start -Interval 65537 -a0", false, "Invalid value 65537 for -Interval\n", nullptr},
       {"-AdpAEC -Start -NumEvents 500 -a0,1", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(1)->getNumEvents(), 500u); }},
       {"-AdpAEC -Abort -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getAction(), 2); }},
       {"-AdpAEC -CaptureMode -Full -aALL", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getCaptureMode(), 1); }},
       {"-AdpAEC -Clear 7 -Group 0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdAECPo>(0)->getAction(), 8); }},
-      {"-AdpAEC -Filter 7 -Group 256 -a0", false, "", nullptr},
+      {"-AdpAEC -Filter 7 -Group 256 -a0", false, "Invalid value 256 for -Group\n", nullptr},
   });
 }
 
@@ -413,8 +413,8 @@ TEST(AdapterParsers, HardwareDeviceNvramAndBatteryBoundaries) {
          EXPECT_EQ(p.at<AdpHwDevicePo>(0)->getStartOffset(), 512u);
          EXPECT_EQ(p.at<AdpHwDevicePo>(0)->getTransferSize(), 256u);
        }},
-      {"-AdpHwDevice -Read -deviceType 255 -f out.bin -a0", false, "", nullptr},
-      {"-AdpHwDevice -Read -deviceType 2 -bus 255 -slaveAddr 80 -f out.bin -a0", false, "", nullptr},
+      {"-AdpHwDevice -Read -deviceType 255 -f out.bin -a0", false, "Invalid value 255 for -deviceType\n", nullptr},
+      {"-AdpHwDevice -Read -deviceType 2 -bus 255 -slaveAddr 80 -f out.bin -a0", false, "Invalid value 255 for -bus\n", nullptr},
       {"-AdpNvram -Clear -a2", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getOperation(), 0);
          EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getControllerIndex(), 2);

@@ -139,7 +139,7 @@ class CfgParser : public Parser {
   int handleDriveList(TokenList* tokens, std::uint8_t position) {
     Token* token = tokenAt(tokens, position);
     if (!codeIn(token, {kTokenDriveList}) || token->getValue() == nullptr) return -1;
-    EnclSlotList* list = ParserUtil::parseEnclSlotList(tokenText(token).c_str());
+    EnclSlotList* list = readEnclSlotListToken(token);
     if (list == nullptr) return -1;
     if (nextListIsHotSpares_ != 0) {
       appendDrives(hotSpares_, list);

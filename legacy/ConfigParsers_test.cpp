@@ -29,14 +29,14 @@ TEST(ConfigParsers, CreationClearAndForeign) {
          EXPECT_EQ(*p.at<CfgAddParsedObject>(0)->getSizes()->get(0), 3221225472u);
        }},
       {"-CfgLdAdd -r254[252:0] -a0", true, "", nullptr},
-      {"-CfgLdAdd -r255[252:0] -a0", false, "", nullptr},
-      {"-CfgLdAdd -r300[252:0] -a0", false, "", nullptr},
-      {"-CfgLdAdd -r1[252:0,252:1] -strpsz65600 -a0", false, "", nullptr},
+      {"-CfgLdAdd -r255[252:0] -a0", false, "Invalid value 255 for -r\n", nullptr},
+      {"-CfgLdAdd -r300[252:0] -a0", false, "Invalid value 300 for -r\n", nullptr},
+      {"-CfgLdAdd -r1[252:0,252:1] -strpsz65600 -a0", false, "Invalid value 65600 for -strpsz\n", nullptr},
       {"-CfgAllFreeDrv -r5 -SpanCount 2 -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<CfgAutoParsedObject>(0)->raidLevel, 50);
          EXPECT_EQ(p.at<CfgAutoParsedObject>(0)->getSpanCount(), 2);
        }},
-      {"-CfgAllFreeDrv -r1 -SpanCount 256 -a0", false, "", nullptr},
+      {"-CfgAllFreeDrv -r1 -SpanCount 256 -a0", false, "Invalid value 256 for -SpanCount\n", nullptr},
       {"-CfgSpanAdd -r10 -Array0[252:0,252:1] -Array1[252:2,252:3] -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<CfgAddParsedObject>(0)->getSpanDriveLists()->getCount(), 2);
        }},
@@ -44,7 +44,7 @@ TEST(ConfigParsers, CreationClearAndForeign) {
       {"-CfgClr -Force -a0,1", true, "", [](P p) { EXPECT_EQ(p.at<AdpCfgClrParsedObject>(1)->force, 1); }},
       {"-CfgSave -f cfg.bin -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgSaveRestorePo>(0)->getFileName(), "cfg.bin"); }},
       {"-CfgForeign -Import 2 -a0", true, "", [](P p) { EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->getConfigIndex(), 2); }},
-      {"-CfgForeign -Import 258 -a0", false, "", nullptr},
+      {"-CfgForeign -Import 258 -a0", false, "Invalid value 258 for -Import\n", nullptr},
       {"-CfgForeign -Scan -a0", true, "", [](P p) { EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->getConfigIndex(), 255); }},
   });
 }
@@ -53,9 +53,9 @@ TEST(ConfigParsers, ConfigurationBoundaries) {
   runParserCases({
       {"-CfgLdAdd -r0[252:0] -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAddParsedObject>(0)->raidLevel, 0); }},
       {"-CfgLdAdd -r1[252:0,252:1] -strpsz65534 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAddParsedObject>(0)->stripSize, 65534); }},
-      {"-CfgLdAdd -r1[252:0,252:1] -strpsz65535 -a0", false, "", nullptr},
+      {"-CfgLdAdd -r1[252:0,252:1] -strpsz65535 -a0", false, "Invalid value 65535 for -strpsz\n", nullptr},
       {"-CfgLdAdd -r1[252:0,252:1] -AfterLd254 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAddParsedObject>(0)->afterLd, 254); }},
-      {"-CfgLdAdd -r1[252:0,252:1] -AfterLd255 -a0", false, "", nullptr},
+      {"-CfgLdAdd -r1[252:0,252:1] -AfterLd255 -a0", false, "Invalid value 255 for -AfterLd\n", nullptr},
       {"-CfgLdAdd -r1[252:0,?:1] -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<CfgAddParsedObject>(0)->spans.get()->get(0)->get(1)->getEnclosureId(), 0xCCCC);
        }},
@@ -67,14 +67,14 @@ TEST(ConfigParsers, ConfigurationBoundaries) {
       {"-CfgAllFreeDrv -r10 -SpanCount 2 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAutoParsedObject>(0)->raidLevel, 10); }},
       {"-CfgAllFreeDrv -r1 -SpanCount 255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAutoParsedObject>(0)->spanCount, 255); }},
       {"-CfgAllFreeDrv -r1 -HspCount 255 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgAutoParsedObject>(0)->hotSpareCount, 255); }},
-      {"-CfgAllFreeDrv -r1 -HspCount 256 -a0", false, "", nullptr},
+      {"-CfgAllFreeDrv -r1 -HspCount 256 -a0", false, "Invalid value 256 for -HspCount\n", nullptr},
       {"-CfgSpanAdd -r60 -Array0[252:0,252:1,252:2] -Array1[252:3,252:4,252:5] -a0", true, "", nullptr},
       {"-CfgSpanAdd -r9 -Array0[252:0,252:1] -Array1[252:2,252:3] -a0", false, "", nullptr},
       {"-CfgClr -a0,0", true, "", [](P p) { EXPECT_EQ(p.count(), 1u); }},
       {"-CfgRestore -f cfg.bin -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgSaveRestorePo>(0)->getCommandId(), 49); }},
       {"-CfgForeign -Import 0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->getConfigIndex(), 0); }},
       {"-CfgForeign -Import 254 -a0", true, "", [](P p) { EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->getConfigIndex(), 254); }},
-      {"-CfgForeign -Import 255 -a0", false, "", nullptr},
+      {"-CfgForeign -Import 255 -a0", false, "Invalid value 255 for -Import\n", nullptr},
       {"-CfgForeign -Import -a0", true, "", [](P p) { EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->getConfigIndex(), 255); }},
       {"-CfgForeign -Scan -SecurityKey Abc12345! -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<ForeignCfgParsedObject>(0)->keyKind, 2);

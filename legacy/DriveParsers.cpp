@@ -21,7 +21,7 @@ int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef*
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenDriveList || token->getValue() == nullptr) return -1;
   if (list->get() != nullptr) return -1;
-  EnclSlotList* drives = ParserUtil::parseEnclSlotList(tokenText(token).c_str());
+  EnclSlotList* drives = readEnclSlotListToken(token);
   if (drives == nullptr) return -1;
   list->adopt(drives);
   token->setConsumed(true);
@@ -33,7 +33,7 @@ int readSharedList(TokenList* tokens, std::uint8_t position, SharedDriveListRef*
 int readCopiedList(TokenList* tokens, std::uint8_t position, PdIdList* drives) {
   Token* token = tokenAt(tokens, position);
   if (token == nullptr || token->getCode() != kTokenDriveList || token->getValue() == nullptr) return -1;
-  EnclSlotList* list = ParserUtil::parseEnclSlotList(tokenText(token).c_str());
+  EnclSlotList* list = readEnclSlotListToken(token);
   if (list == nullptr) return -1;
   appendDrives(*drives, list);
   deleteEnclSlotList(list);
@@ -160,6 +160,7 @@ class PdFwDownloadParser : public DriveParser {
     if (!isNumberToken(number)) return -1;
     long long mode = 0;
     if (!readNumber(number, 5, 7, &mode) || mode == 6) {
+      forgetRefusedValue();
       printMessage(kMsgText, "Unsupported mode \n");
       return -1;
     }

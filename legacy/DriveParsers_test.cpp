@@ -14,11 +14,11 @@ TEST(DriveParsers, StatesSparesRebuildAndClear) {
          ASSERT_EQ(p.count(), 2u);
          EXPECT_EQ(p.at<PdInfoParsedObject>(0)->getDriveList(), p.at<PdInfoParsedObject>(1)->getDriveList());
        }},
-      {"-PDInfo -PhysDrv[65537:1] -a0", false, "", nullptr},
+      {"-PDInfo -PhysDrv[65537:1] -a0", false, "Invalid value [65537:1] for -PhysDrv\n", nullptr},
       {"-PDInfo -PhysDrv[65534:255] -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<PdInfoParsedObject>(0)->getDriveList()->get(0)->getEnclosureId(), 65534);
        }},
-      {"-PDInfo -PhysDrv[32:256] -a0", false, "", nullptr},
+      {"-PDInfo -PhysDrv[32:256] -a0", false, "Invalid value [32:256] for -PhysDrv\n", nullptr},
       {"-PDOffline -PhysDrv[32:1] -a0", true, "", [](P p) { EXPECT_EQ(p.at<PdOffLineParsedObject>(0)->force, 0); }},
       {"-PDMakeGood -PhysDrv[32:1] -Force -a0", true, "", [](P p) { EXPECT_EQ(p.at<PdOffLineParsedObject>(0)->force, 1); }},
       {"-PDMakeJBOD -PhysDrv[32:1,32:2] -a0,1", true, "", [](P p) { EXPECT_EQ(p.at<PdOffLineParsedObject>(1)->getCommandId(), 100); }},
@@ -41,8 +41,8 @@ TEST(DriveParsers, StatesSparesRebuildAndClear) {
          EXPECT_EQ(p.at<PdReplaceMissingParsedObject>(0)->getArray(), 255);
          EXPECT_EQ(p.at<PdReplaceMissingParsedObject>(0)->getRow(), 31);
        }},
-      {"-PdReplaceMissing -PhysDrv[32:1] -Array256 -Row1 -a0", false, "", nullptr},
-      {"-PdReplaceMissing -PhysDrv[32:1] -Array0 -Row32 -a0", false, "", nullptr},
+      {"-PdReplaceMissing -PhysDrv[32:1] -Array256 -Row1 -a0", false, "Invalid value 256 for -Array\n", nullptr},
+      {"-PdReplaceMissing -PhysDrv[32:1] -Array0 -Row32 -a0", false, "Invalid value 32 for -Row\n", nullptr},
       {"-PDCpyBk -Stop -PhysDrv[32:1] -a0,1", true, "", [](P p) {
          EXPECT_EQ(p.at<PdCopyBackParsedObject>(1)->getOperation(), 149);
          EXPECT_EQ(p.at<PdCopyBackParsedObject>(1)->driveIds.count(), 1);
@@ -134,7 +134,7 @@ TEST(DriveParsers, NamedDrivesAreNotDroppedSilently) {
   runParserCases({
       // An unreadable list: the key id of the adapter would be shown
       // instead of the drive's.
-      {"-GetKeyID -PhysDrv[32:256] -a0", false, "", nullptr},
+      {"-GetKeyID -PhysDrv[32:256] -a0", false, "Invalid value [32:256] for -PhysDrv\n", nullptr},
       {"-GetKeyID -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<AdPdKeyIDGetSetParsedObject>(0)->getDriveList(), nullptr);
          EXPECT_EQ(p.at<AdPdKeyIDGetSetParsedObject>(0)->getKeyId(), " ");
@@ -179,7 +179,7 @@ TEST(DriveParsers, DriveCommandBoundaries) {
       {"-PDHSP -Set -Dedicated -Array255 -PhysDrv[32:1] -a0", true, "", [](P p) {
          EXPECT_EQ(*p.at<PdHspParsedObject>(0)->arrays.get()->get(0), 255);
        }},
-      {"-PDHSP -Set -Dedicated -Array256 -PhysDrv[32:1] -a0", false, "", nullptr},
+      {"-PDHSP -Set -Dedicated -Array256 -PhysDrv[32:1] -a0", false, "Invalid value 256 for -Array\n", nullptr},
       {"-PdLocate -Start -PhysDrv[32:1] -a0", true, "", [](P p) { EXPECT_EQ(p.at<PdOnLineParsedObject>(0)->getLocateAction(), 0); }},
       {"-PdMarkMissing -PhysDrv[32:1] -a0", true, "", [](P p) { EXPECT_EQ(p.at<PdOnLineParsedObject>(0)->getAction(), 0); }},
       {"-PdGetMissing -a0", true, "", [](P p) {
@@ -193,7 +193,7 @@ TEST(DriveParsers, DriveCommandBoundaries) {
          EXPECT_EQ(p.at<PdReplaceMissingParsedObject>(0)->getArray(), 0);
          EXPECT_EQ(p.at<PdReplaceMissingParsedObject>(0)->getRow(), 0);
        }},
-      {"-PdReplaceMissing -PhysDrv[32:1] -Array0 -Row256 -a0", false, "", nullptr},
+      {"-PdReplaceMissing -PhysDrv[32:1] -Array0 -Row256 -a0", false, "Invalid value 256 for -Row\n", nullptr},
       {"-DpmStat -Clear -Hist -aALL", true, "", [](P p) {
          EXPECT_EQ(p.at<DpmStatParsedObject>(0)->getOperation(), 239);
          EXPECT_EQ(p.at<DpmStatParsedObject>(0)->getStatType(), 430);
@@ -205,9 +205,9 @@ TEST(DriveParsers, DriveCommandBoundaries) {
       {"-JaskoFlashProv -newLBA 0 -PhysDrv[32:1] -a0", true, "", [](P p) { EXPECT_EQ(p.at<PdDffProvPo>(0)->newLba, 0); }},
       {"-CfgTervaluneAdd -r254 -Physdrv[32:0] -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgSSCDAddParsedObject>(0)->getRaidLevel(), 254); }},
       {"-CfgTervaluneAdd -r236 -Physdrv[32:0] -a0", false, "", nullptr},
-      {"-CfgTervaluneAdd -r256 -Physdrv[32:0] -a0", false, "", nullptr},
+      {"-CfgTervaluneAdd -r256 -Physdrv[32:0] -a0", false, "Invalid value 256 for -r\n", nullptr},
       {"-Tervalune -assign -L254 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgSSCDAddParsedObject>(0)->getLdList()->get(0), 254u); }},
-      {"-Tervalune -assign -L255 -a0", false, "", nullptr},
+      {"-Tervalune -assign -L255 -a0", false, "Invalid value 255 for -L\n", nullptr},
   });
   runScannedCases({
       {"-PDCpyBk -Start -PhysDrv[32:1] -PhysDrv[32:2] -a0", true, "", [](P p) {
@@ -255,7 +255,7 @@ TEST(DriveParsers, DriveCommandBoundaries) {
          EXPECT_EQ(p.at<CfgSSCDAddParsedObject>(0)->getSize(), 0u);
        }},
       {"-CfgTervaluneAdd -Physdrv[32:0] -strpsz65534 -a0", true, "", [](P p) { EXPECT_EQ(p.at<CfgSSCDAddParsedObject>(0)->stripSize, 65534); }},
-      {"-CfgTervaluneAdd -Physdrv[32:0] -strpsz65535 -a0", false, "", nullptr},
+      {"-CfgTervaluneAdd -Physdrv[32:0] -strpsz65535 -a0", false, "Invalid value 65535 for -strpsz\n", nullptr},
   });
 }
 

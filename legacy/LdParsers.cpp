@@ -403,7 +403,7 @@ class AdpBootDriveParser : public LdObjectsParser {
     Token* token = tokenAt(tokens, position);
     if (!codeIn(token, {kTokenDriveList}) || token->getValue() == nullptr) return -1;
     if (driveList_.get() != nullptr) return -1;
-    driveList_.adopt(ParserUtil::parseEnclSlotList(tokenText(token).c_str()));
+    driveList_.adopt(readEnclSlotListToken(token));
     if (driveList_.get() == nullptr || driveList_.get()->getCount() > 1) return -1;
     token->setConsumed(true);
     return 0;
@@ -462,7 +462,7 @@ class LdReconstructParser : public LdObjectsParser {
     if (!codeIn(token, {kTokenDriveList}) || token->getValue() == nullptr) return -1;
     // A second list would replace the drives named first.
     if (driveList_.get() != nullptr) return -1;
-    driveList_.adopt(ParserUtil::parseEnclSlotList(tokenText(token).c_str()));
+    driveList_.adopt(readEnclSlotListToken(token));
     token->setConsumed(true);
     return 0;
   }

@@ -11,8 +11,8 @@ TEST(LdParsers, ListsAndRanges) {
   runParserCases({
       {"-LDInfo -L0,1,2 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdInfoParsedObject>(0)->getLdCount(), 3); }},
       {"-LDInfo -L254 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdInfoParsedObject>(0)->getLd(0), 254); }},
-      {"-LDInfo -L255 -a0", false, "", nullptr},
-      {"-LDInfo -L256 -a0", false, "", nullptr},
+      {"-LDInfo -L255 -a0", false, "Invalid value 255 for -L\n", nullptr},
+      {"-LDInfo -L256 -a0", false, "Invalid value 256 for -L\n", nullptr},
       {"-LDInfo -LALL -a0,1", true, "", [](P p) { EXPECT_EQ(p.at<LdInfoParsedObject>(1)->getLd(0), 255); }},
       {"-DiscardPreservedCache -L2 -force -a0", true, "", [](P p) {
          auto* r = p.at<LdVfMapParsedObject>(0);
@@ -34,17 +34,17 @@ TEST(LdParsers, ListsAndRanges) {
        }},
       {"-LDMakeSecure -L0,1 -a0", true, "", nullptr},
       {"-LdExpansion -p255 -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdExpansionParsedObject>(0)->getExpansionAmount(), 255); }},
-      {"-LdExpansion -p300 -L0 -a0", false, "", nullptr},
+      {"-LdExpansion -p300 -L0 -a0", false, "Invalid value 300 for -p\n", nullptr},
       {"-LdExpansion -p20 -dontExpandArray -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdExpansionParsedObject>(0)->getDontExpandArray(), 1); }},
       {"-LDSetPowerPolicy -Maximum -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdPowerPolicyParsedObject>(0)->getPowerPolicy(), 417); }},
       {"-LDJoinMirror -DataSrc 1 -force -L2 -a0", true, "", [](P p) {
          EXPECT_EQ(p.at<LdMirrorParsedObject>(0)->getDataSource(), 1);
          EXPECT_EQ(p.at<LdMirrorParsedObject>(0)->force, 1);
        }},
-      {"-LDJoinMirror -DataSrc 255 -L2 -a0", false, "", nullptr},
-      {"-LDJoinMirror -DataSrc 300 -L2 -a0", false, "", nullptr},
+      {"-LDJoinMirror -DataSrc 255 -L2 -a0", false, "Invalid value 255 for -DataSrc\n", nullptr},
+      {"-LDJoinMirror -DataSrc 300 -L2 -a0", false, "Invalid value 300 for -DataSrc\n", nullptr},
       {"-SetLdVfMap -L3 -Vf 255 -RO -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdVfMapSetParsedObject>(0)->getVfNumber(), 255); }},
-      {"-SetLdVfMap -L3 -Vf 258 -RO -a0", false, "", nullptr},
+      {"-SetLdVfMap -L3 -Vf 258 -RO -a0", false, "Invalid value 258 for -Vf\n", nullptr},
       {"-AdpBootDrive -Set -L2 -aALL", true, "", [](P p) { EXPECT_EQ(p.at<AdpBootDriveParsedObject>(0)->getLd(), 2); }},
       {"-AdpBootDrive -Set -PhysDrv[252:3,252:4] -a0", false, "", nullptr},
       {"-LDRecon -Start -r5 -Add -PhysDrv[252:4] -L0 -a0", true, "", [](P p) {
@@ -77,7 +77,7 @@ TEST(LdParsers, LogicalDriveBoundaries) {
       {"-LDBBMClr -LALL -aALL", true, "", [](P p) { EXPECT_EQ(p.at<LdBBMClearParsedObject>(0)->getLd(0), 255); }},
       {"-getLdExpansionInfo -L2 -a0,1", true, "", [](P p) { EXPECT_EQ(p.at<LdExpansionInfoParsedObject>(1)->getLd(0), 2); }},
       {"-LdExpansion -p0 -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdExpansionParsedObject>(0)->getExpansionAmount(), 0); }},
-      {"-LdExpansion -p256 -L0 -a0", false, "", nullptr},
+      {"-LdExpansion -p256 -L0 -a0", false, "Invalid value 256 for -p\n", nullptr},
       {"-LDJoinMirror -DataSrc 0 -L2 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdMirrorParsedObject>(0)->getDataSource(), 0); }},
       {"-LDJoinMirror -DataSrc 254 -L2 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdMirrorParsedObject>(0)->getDataSource(), 254); }},
       {"-LDViewMirror -LALL -a0", true, "", [](P p) {
@@ -105,7 +105,7 @@ TEST(LdParsers, LogicalDriveBoundaries) {
          EXPECT_EQ(r->getDriveList(), nullptr);
        }},
       {"-LDRecon -Start -r254 -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdReconstructParsedObject>(0)->getRaidLevel(), 254); }},
-      {"-LDRecon -Start -r255 -L0 -a0", false, "", nullptr},
+      {"-LDRecon -Start -r255 -L0 -a0", false, "Invalid value 255 for -r\n", nullptr},
   });
   runScannedCases({
       {"-LDInfo -L3 -L3 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdInfoParsedObject>(0)->getLdCount(), 2); }},
@@ -114,7 +114,7 @@ TEST(LdParsers, LogicalDriveBoundaries) {
       {"-LDCC -Start -Abort -L0 -a0", false, "", nullptr},
       {"-LDGetProp RW -L0 -a0", false, "\nInvalid option specified.\n", nullptr},
       {"-LDSetProp DsblPI 65535 -L0 -a0", true, "", [](P p) { EXPECT_EQ(p.at<LdPropParsedObject>(0)->getNumber(), 65535); }},
-      {"-LDSetProp DsblPI 65536 -L0 -a0", false, "", nullptr},
+      {"-LDSetProp DsblPI 65536 -L0 -a0", false, "Invalid value 65536 for DsblPI\n", nullptr},
       {"-AdpBootDrive -Set -L2,3 -a0", false, "", nullptr},
       {"-AdpBootDrive -Set -LALL -a0", false, "", nullptr},
       {"-LDRecon -Start -r5 -Add -PhysDrv[252:4] -L0,1 -a0", false, "", nullptr},

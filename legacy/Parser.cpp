@@ -1,6 +1,7 @@
 #include "legacy/Parser.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParserUtil.h"
@@ -26,7 +27,66 @@ bool introducesSecret(const Token* token) {
   }
 }
 
+// The refused value of the line being parsed.
+struct RefusedValue {
+  const Token* token = nullptr;
+  std::string text;
+  std::string option;  // when the value is no option's first
+};
+
+RefusedValue& refusedValue() {
+  static RefusedValue value;
+  return value;
+}
+
+// Tokens that are values of an option rather than options.
+bool isValueToken(const Token* token) {
+  switch (token->getCode()) {
+    case kTokenNumber:
+    case kTokenDecNumber:
+    case kTokenFreeWord:
+    case kTokenDriveList:
+    case kTokenEncDevIdList:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+void noteRefusedValue(const Token* token, const std::string& text) {
+  RefusedValue& refused = refusedValue();
+  if (refused.token != nullptr || token == nullptr) return;
+  refused.token = token;
+  refused.text = text;
+}
+
+void forgetRefusedValue() { refusedValue() = RefusedValue{}; }
+
+void nameRefusedValue(const char* option) {
+  if (refusedValue().token != nullptr) refusedValue().option = option;
+}
+
+void reportRefusedValue(const TokenList* tokens) {
+  const RefusedValue refused = refusedValue();
+  forgetRefusedValue();
+  if (refused.token == nullptr || tokens == nullptr) return;
+  const auto at = std::find(tokens->begin(), tokens->end(), refused.token);
+  if (at == tokens->end()) return;
+  std::string option = refused.option;
+  for (auto before = at; option.empty() && before != tokens->begin();) {
+    const Token* token = *--before;
+    if (token == nullptr || isValueToken(token)) continue;
+    const std::string word = tokenText(token);
+    // Marks inside a value ("12:60:00") are no option.
+    if (word.empty() || !std::isalpha(static_cast<unsigned char>(word[0]))) continue;
+    option = (token->isTypedWithDash() ? "-" : "") + word;
+    break;
+  }
+  if (option.empty()) return;
+  printMessage(kMsgText, ("Invalid value " + refused.text + " for " + option + "\n").c_str());
+}
 
 Token* tokenAt(const TokenList* tokens, std::size_t position) {
   if (tokens == nullptr || position >= tokens->size()) return nullptr;
@@ -46,7 +106,10 @@ bool isNumberToken(const Token* token) {
 bool readNumber(const Token* token, long long min, long long max, long long* value) {
   if (!isNumberToken(token)) return false;
   const long long number = static_cast<const TokenValueInt*>(token->getValue())->getValue();
-  if (number < min || number > max) return false;
+  if (number < min || number > max) {
+    noteRefusedValue(token, std::to_string(number));
+    return false;
+  }
   *value = number;
   return true;
 }
@@ -146,6 +209,7 @@ int Parser::handleAdapterList(TokenList* tokens, std::uint8_t position) {
     if (number == nullptr || number->getCode() != kTokenNumber) return 0;
     long long value = 0;
     if (!readNumber(number, 0, kMaxControllerIndex, &value)) {
+      forgetRefusedValue();
       printMessage(kMsgText, "Invalid Adapter number.\n");
       return -1;
     }

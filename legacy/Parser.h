@@ -120,6 +120,18 @@ std::string tokenText(const Token* token);
 // number outside the range, or another token, gives false.
 bool readNumber(const Token* token, long long min, long long max, long long* value);
 bool isNumberToken(const Token* token);
+// The first value of a line that a check refused (a number outside its
+// range, a drive list that names no drive): a refused line names it and
+// its option ("Invalid value 256 for -L"). A handler that explains a
+// refusal in its own words forgets the value it refused.
+void noteRefusedValue(const Token* token, const std::string& text);
+void forgetRefusedValue();
+// Names the option of the value just noted where the keyword before it is
+// not its own ("-phy3 260": the speed).
+void nameRefusedValue(const char* option);
+// Prints the refusal of the value noted since the last forget, naming the
+// option keyword before it in `tokens`; then forgets it.
+void reportRefusedValue(const TokenList* tokens);
 // A free word (341) with its text.
 bool readFreeWord(const Token* token, std::string* text);
 // The position as the handlers receive it.

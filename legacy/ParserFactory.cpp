@@ -95,9 +95,14 @@ LegacyParseOutcome parseLegacyCommand(std::uint16_t commandWord, TokenList* toke
   registerAllParsers();
   Parser* parser = ParserFactory::getInstance()->create(commandWord);
   if (parser == nullptr) return LegacyParseOutcome::NoParser;
+  forgetRefusedValue();
   ArrayList<ParsedObject*>* list = parser->parse(tokens);
   delete parser;
-  if (list == nullptr) return LegacyParseOutcome::Refused;
+  if (list == nullptr) {
+    reportRefusedValue(tokens);
+    return LegacyParseOutcome::Refused;
+  }
+  forgetRefusedValue();
   *parsedObjects = list;
   return LegacyParseOutcome::Parsed;
 }

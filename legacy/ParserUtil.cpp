@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "legacy/Parser.h"
+#include "cli/services/MessageCatalogue.h"
 
 namespace {
+
+constexpr std::uint32_t kMsgText = 0x00001;
 
 std::string& fileName() {
   static std::string name;
@@ -70,8 +73,21 @@ EnclSlotList* ParserUtil::parseEnclSlotList(const char* text) {
       std::uint16_t enclosure = 0;
       std::uint8_t slot = 0;
       EnclSlotId* id = nullptr;
-      if (parseEnclSlot(item.c_str(), &enclosure, &slot) != 0 ||
-          (id = new (std::nothrow) EnclSlotId(enclosure, slot)) == nullptr) {
+      if (parseEnclSlot(item.c_str(), &enclosure, &slot) != 0) {
+        deleteEnclSlotList(list);
+        return nullptr;
+      }
+      // A drive named twice would be handled twice, the second time on a
+      // drive the first already changed.
+      for (std::uint32_t i = 0; i < list->getCount(); ++i) {
+        const EnclSlotId* seen = list->get(static_cast<std::uint16_t>(i));
+        if (seen->getEnclosureId() == enclosure && seen->getSlot() == slot) {
+          printMessage(kMsgText, ("Drive [" + item + "] is named more than once.\n").c_str());
+          deleteEnclSlotList(list);
+          return nullptr;
+        }
+      }
+      if ((id = new (std::nothrow) EnclSlotId(enclosure, slot)) == nullptr) {
         deleteEnclSlotList(list);
         return nullptr;
       }
@@ -192,4 +208,11 @@ const char* formatEnclosureId(std::uint16_t enclosureId) {
   if (enclosureId == kEnclosureMissing) return "N/A";
   std::snprintf(buffer, sizeof(buffer), "%u", static_cast<unsigned>(enclosureId));
   return buffer;
+}
+
+EnclSlotList* readEnclSlotListToken(const Token* token) {
+  const std::string text = tokenText(token);
+  EnclSlotList* list = ParserUtil::parseEnclSlotList(text.c_str());
+  if (list == nullptr) noteRefusedValue(token, "[" + text + "]");
+  return list;
 }

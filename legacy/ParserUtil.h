@@ -36,6 +36,9 @@ class ParserUtil {
 
 // Deletes every id of a list and the list.
 void deleteEnclSlotList(EnclSlotList* list);
+// The drive list of a list token, as parseEnclSlotList reads it; a text
+// that is no list is noted as the line's refused value.
+EnclSlotList* readEnclSlotListToken(const Token* token);
 
 // The "-f" option: the word after it becomes the process-wide file name.
 int handleFileOption(TokenList* tokens, std::uint8_t position);

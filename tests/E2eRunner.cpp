@@ -11,7 +11,9 @@
 //                                                message-passing adapters)
 //   "stateEdits": [{"path": "/controllers/0/drives/3/media", "value": 1},
 //                  {"path": "/controllers/0/spares", "remove": true}]
-//                                                edits of the fixture
+//                                                edits of the fixture (a
+//                                                removed array element takes
+//                                                its place from the next)
 //   "hooks":    [{"opcode": "0x010E8481", "status": 99}]       status hooks
 //               ("after": N lets the first N matching requests through)
 //   "patches":  [{"opcode": "0x01010000", "offset": 1532, "hex": "0100"}]
@@ -20,6 +22,7 @@
 //   "env":      {"TZ": "UTC"}                    set for every run
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
 //                 "text": "..."} | {"path": "l", "symlink": "target"} |
+//                {"path": "p", "fifo": true} (a named pipe) |
 //                {"path": "fw.rom", "image": {...}}]; "padTo": N after
 //                "hex" fills the file with zeros up to N bytes
 //                                                made in the work directory;
@@ -47,18 +50,18 @@
 //   "stateEdits": [...]                          edits of the state before
 //                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
+//   "timeoutSeconds": 30                         the run is killed after that
+//                                                long (default 120)
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"; exact
-//                                                bytes also with "json";
-//                                                ${HOSTNAME} and ${OSNAME}
-//                                                stand for the host's node
-//                                                name and its system name and
-//                                                release (also in "json" texts)
+//                                                bytes also with "json"
 //   "stdoutContains": ["text", ...]              pieces the output holds
 //   "stdoutInOrder": [["line", ...], ...]         pieces (lines joined with
 //                                                "\n") the output holds one
 //                                                after the other, in order
+//   "stdoutLacks": ["text", ...]                 pieces the output does not
+//                                                hold
 //   "stderr":   ["line", ""]                     expected standard error
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
@@ -69,22 +72,27 @@
 //                                                outside the report writers
 //   "journal":  [{"kind": "dcmd", "opcode": "0x010E8481", "count": 2}]
 //                                                commands this step sent
+//   "journalMode": "0600"                        the journal file's permission
+//                                                bits
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
 //                   "contains": ["text"]} | {"path": "y", "absent": true}
 //                   | {"path": "z", "size": 256, "hex": "0102..."}]
 //                                                (size in bytes; hex: the
 //                                                bytes the file starts with)
-//                                                ${STATE} is the state file
+//                                                ${STATE} is the state file;
+//                                                "mode": "0600" its permission
+//                                                bits
 //   "absentEverywhere": ["secret"]              text no file in the work
-//                                                directory or the state holds
+//                                                directory, the state or the
+//                                                step's journal holds, as it
+//                                                is or in hexadecimal
 //   "stateUntouched": true                       the run wrote nothing of the
 //                                                simulated system (state file
 //                                                and its directory)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,7 +188,8 @@ std::string programPath(const std::string& name) {
 
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
-                     const json& env, const std::string* input, const std::string& program = QOV_QUENDIX) {
+                     const json& env, const std::string* input, const std::string& program = QOV_QUENDIX,
+                     int timeoutSeconds = 120) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   const fs::path inPath = scratch / "stdin";
@@ -208,7 +217,7 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   }
   RunResult run;
   int wstatus = 0;
-  // A run that hangs is killed after two minutes (status 128 + 9).
+  // A run that hangs is killed after its time (status 128 + 9).
   for (int waited = 0; pid > 0; ++waited) {
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) {
@@ -216,26 +225,12 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
       break;
     }
     if (done < 0) break;
-    if (waited == 12000) kill(pid, SIGKILL);
+    if (waited == timeoutSeconds * 100) kill(pid, SIGKILL);
     usleep(10000);
   }
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
-}
-
-// The host texts the system summary shows, as the expected output names them.
-std::string hostTexts(std::string text) {
-  struct utsname names;
-  if (uname(&names) != 0) return text;
-  const std::pair<std::string, std::string> keys[] = {
-      {"${HOSTNAME}", names.nodename}, {"${OSNAME}", std::string(names.sysname) + names.release}};
-  for (const auto& [key, value] : keys) {
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
-      text.replace(at, key.size(), value);
-    }
-  }
-  return text;
 }
 
 std::string joinLines(const json& lines) {
@@ -297,6 +292,23 @@ bool matches(const json& entry, const json& pattern) {
   return true;
 }
 
+// Edits of a state: a value set, or a member or array element removed.
+void applyEdits(json& state, const json& edits) {
+  for (const json& edit : edits) {
+    const json::json_pointer at(edit["path"].get<std::string>());
+    if (!edit.value("remove", false)) {
+      state[at] = edit["value"];
+      continue;
+    }
+    json& parent = state[at.parent_pointer()];
+    if (parent.is_array()) {
+      parent.erase(std::stoul(at.back()));
+    } else {
+      parent.erase(at.back());
+    }
+  }
+}
+
 class EndToEnd : public ::testing::TestWithParam<fs::path> {
  protected:
   void SetUp() override {
@@ -315,14 +327,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     std::string error;
     ASSERT_TRUE(hwsim::control::editState(
         [&edits](json& state) {
-          for (const json& edit : edits) {
-            const json::json_pointer at(edit["path"].get<std::string>());
-            if (edit.value("remove", false)) {
-              state[at.parent_pointer()].erase(at.back());
-            } else {
-              state[at] = edit["value"];
-            }
-          }
+          applyEdits(state, edits);
           return true;
         },
         &error))
@@ -343,14 +348,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       json state = json::parse(builtIn ? hwsim::control::defaultFixtureText()
                                        : readFile(fs::path(QOV_E2E_CASES) / fixture));
       if (fixture == kRaidControllers) state.erase("adapters");
-      for (const json& edit : caseData.value("stateEdits", json::array())) {
-        const json::json_pointer at(edit["path"].get<std::string>());
-        if (edit.value("remove", false)) {
-          state[at.parent_pointer()].erase(at.back());
-        } else {
-          state[at] = edit["value"];
-        }
-      }
+      applyEdits(state, caseData.value("stateEdits", json::array()));
       std::ofstream(scratch_ / "system.json", std::ios::binary) << state.dump(1);
       return;
     }
@@ -406,6 +404,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       fs::create_directories(path.parent_path());
       if (file.contains("symlink")) {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
+      } else if (file.value("fifo", false)) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
       } else if (file.contains("image")) {
         const std::vector<std::uint8_t> image = firmwareimage::fromJson(file["image"]);
         std::ofstream(path, std::ios::binary)
@@ -428,6 +428,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
         continue;
       }
       ASSERT_TRUE(fs::exists(path));
+      if (check.contains("mode")) {
+        const auto bits = static_cast<unsigned>(fs::status(path).permissions() & fs::perms::mask);
+        EXPECT_EQ(bits, std::stoul(check["mode"].get<std::string>(), nullptr, 8)) << "mode";
+      }
       const std::string text = readFile(path);
       if (check.contains("equals")) {
         EXPECT_EQ(text, joinLines(check["equals"]));
@@ -444,16 +448,25 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       }
     }
     for (const json& secret : step.value("absentEverywhere", json::array())) {
-      const std::string needle = secret.get<std::string>();
-      // The work directory and the state file; the simulator's generated
-      // host tree holds disk images as large as the disks.
-      for (const auto& entry : fs::recursive_directory_iterator(work_)) {
-        if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
-        // The simulated disks are sparse files of the drives' sizes.
-        if (entry.file_size() > (64u << 20)) continue;
-        EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
+      const std::string text = secret.get<std::string>();
+      static const char kDigits[] = "0123456789abcdef";
+      std::string hex;
+      for (unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
       }
-      EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
+      for (const std::string& needle : {text, hex}) {
+        // The work directory and the state file; the simulator's generated
+        // host tree holds disk images as large as the disks.
+        for (const auto& entry : fs::recursive_directory_iterator(work_)) {
+          if (!entry.is_regular_file() || entry.path().filename() == "libambrisol.so") continue;
+          // The simulated disks are sparse files of the drives' sizes.
+          if (entry.file_size() > (64u << 20)) continue;
+          EXPECT_EQ(readFile(entry.path()).find(needle), std::string::npos) << entry.path();
+        }
+        EXPECT_EQ(readFile(scratch_ / "system.json").find(needle), std::string::npos) << "state";
+        EXPECT_EQ(journalText_.find(needle), std::string::npos) << "journal";
+      }
     }
   }
 
@@ -467,6 +480,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ASSERT_NO_FATAL_FAILURE(editState(step["stateEdits"]));
     }
     const bool journalled = step.contains("journal");
+    journalText_.clear();
     if (journalled) {
       ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
     }
@@ -477,8 +491,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
     const std::string program = programPath(step.value("program", "quendix"));
     const auto before = stateFiles(scratch_ / "system.json");
-    const RunResult run =
-        runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program);
+    const RunResult run = runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program,
+                                     step.value("timeoutSeconds", 120));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
     }
@@ -486,10 +500,13 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
     EXPECT_EQ(run.status, step["status"].get<int>());
     if (step.contains("stdout")) {
-      EXPECT_EQ(run.out, hostTexts(joinLines(step["stdout"])));
+      EXPECT_EQ(run.out, joinLines(step["stdout"]));
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
       EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+    }
+    for (const json& piece : step.value("stdoutLacks", json::array())) {
+      EXPECT_EQ(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
     }
     std::size_t from = 0;
     for (const json& piece : step.value("stdoutInOrder", json::array())) {
@@ -516,7 +533,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ordered_json actual = ordered_json::parse(document, nullptr, false);
       ASSERT_FALSE(actual.is_discarded()) << "not one JSON document";
       if (step.contains("json")) {
-        EXPECT_EQ(actual, ordered_json::parse(hostTexts(ordered["json"].dump()))) << actual.dump(1);
+        EXPECT_EQ(actual, ordered_json::parse(ordered["json"].dump())) << actual.dump(1);
       }
       for (const json& check : step.value("jsonPaths", json::array())) {
         const ordered_json::json_pointer at(check["path"].get<std::string>());
@@ -538,6 +555,14 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (journalled) {
       json entries;
       ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+      // The journal file as the simulator wrote it, for the secrets check.
+      const fs::path journalFile = scratch_ / "system.json.d" / "journal";
+      journalText_ = readFile(journalFile) + entries.dump();
+      if (step.contains("journalMode")) {
+        ASSERT_TRUE(fs::exists(journalFile));
+        const auto bits = static_cast<unsigned>(fs::status(journalFile).permissions() & fs::perms::mask);
+        EXPECT_EQ(bits, std::stoul(step["journalMode"].get<std::string>(), nullptr, 8)) << "journal mode";
+      }
       for (const json& expected : step["journal"]) {
         const auto count = std::count_if(entries.begin(), entries.end(),
                                          [&expected](const json& e) { return matches(e, expected); });
@@ -558,6 +583,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
 
   fs::path scratch_;
   fs::path work_;
+  std::string journalText_;  // what the step's journal holds
 };
 
 TEST_P(EndToEnd, Case) {

@@ -15,6 +15,7 @@
 #include "legacy/ParsedRecords.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxDriverIoctl.h"
 #include "qov_platform_io.h"
 
 using legacycp::Bytes;
@@ -173,10 +174,11 @@ int CliVersionCp::printCliVersion() {
 }
 
 int CliVersionCp::printDriverVersion() {
-  const int fd = qov_open("/dev/velmaraz_sas_ioctl", O_RDONLY | O_CLOEXEC);
+  // The RAID driver's control node, as the library opens it.
+  const int fd = qov_open(kQdxDriverFamilies[0].deviceNode, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
   std::uint8_t reply[96] = {};
-  const int status = qov_ioctl(fd, 0x80604D07UL, reply);
+  const int status = qov_ioctl(fd, kQdxIocGetDriverVersion, reply);
   qov_close(fd);
   if (status != 0) return 0;
   const Bytes r(reply, sizeof reply);

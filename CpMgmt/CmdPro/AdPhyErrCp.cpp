@@ -29,9 +29,10 @@ int AdpPhyErrorCtsCp::process(CpController* controller, ParsedObject*) {
       printMessage(0x36035, index);
       return status;
     }
+    // A disabled PHY is shown as such; the PHYs after it still are listed.
     if (disabled != 0) {
       printMessage(0x36040, static_cast<int>(i));
-      return 0;
+      continue;
     }
     std::uint8_t block[28] = {};
     const int status = pageModel != 0 ? adapter->getPhyErrorCountersPageModel(i, block)

@@ -262,7 +262,12 @@ int AdpPropertyCp::get(CpController* controller, Adapter* a, const AdpPropertyPo
     case 901: {
       const int s = a->getalarmState(&b);
       if (s == 0) {
-        printMessage(0x31c0d, idx, b == 0 ? "Disabled" : b == 1 ? "Enabled" : b == 3 ? "Missing" : "Unknown");
+        printMessage(0x31c0d, idx,
+                     b == 0   ? "Disabled"
+                     : b == 1 ? "Enabled"
+                     : b == 2 ? "Silenced"
+                     : b == 3 ? "Missing"
+                              : "Unknown");
       }
       return s;
     }

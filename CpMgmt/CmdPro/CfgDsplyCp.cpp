@@ -283,10 +283,8 @@ int AdpCfgClrCp::process(CpController* controller, ParsedObject* command) {
     printMessage(0x35001, index);
     return 0;
   }
-  if (status == -2) {
-    printMessage(kMsgOsUpdateFailed);
-    return -2;
-  }
+  // -2: the host could not let go of its drives, so nothing was cleared.
+  if (status == -2) printMessage(kMsgOsUpdateFailed);
   printMessage(0x35002, index);
   return status;
 }

@@ -15,6 +15,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxEnclosure.h"
 
 using legacycp::Bytes;
 using legacycp::format;
@@ -24,8 +25,6 @@ namespace {
 
 constexpr std::uint32_t kOpEnclosureList = 0x09010000;
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
-constexpr std::uint32_t kListSize = 4616;
-constexpr std::size_t kEntrySize = 144;
 constexpr std::size_t kContextSize = 1024;
 constexpr std::uint16_t kConfigPageLength = 1008;
 constexpr std::size_t kEntries = 28;
@@ -421,20 +420,19 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       return -1;
     }
   }
-  std::vector<std::uint8_t> list(kListSize, 0);
+  auto list = std::make_unique<QdxEnclList>();
   std::vector<std::uint8_t> pdInfo(512, 0);
-  if (sendDcmd(kOpEnclosureList, 0, list.data(), kListSize, controller) != 0) {
+  if (sendDcmd(kOpEnclosureList, 0, list.get(), sizeof(QdxEnclList), controller) != 0) {
     printMessage(0x36008);
     return -1;
   }
-  const Bytes listBytes(list.data(), list.size());
-  const std::uint32_t count = listBytes.u32(0);
+  const std::uint32_t count = list->count;
   if (info) printMessage(0x36009, index_, static_cast<int>(count));
 
   int shown = 0;
   for (std::uint32_t n = 0; n < count && n < 32; ++n) {
-    const Bytes e(list.data() + 8 + kEntrySize * n, kEntrySize);
-    const std::uint16_t deviceId = e.u16(0);
+    const QdxEnclEntry& e = list->encl[n];
+    const std::uint16_t deviceId = e.deviceId;
     PhysicalDevice* device = manager->getPdByDeviceId(deviceId);
     if (device == nullptr) continue;
     if (info) {
@@ -442,16 +440,19 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       const int partnerStatus = device->getLinkedEnclosureDeviceId(&partner);
       std::string position = "Unavailable", connector = "Unavailable";
       if (enumeration != 0) {
-        position = format("%d", e.u8(12));
+        position = format("%d", e.port);
         std::string* name = nullptr;
-        if (adapter->getConnectorName(e.u8(13), &name) == 0 && name != nullptr) connector = name->substr(0, 19);
+        if (adapter->getConnectorName(e.connectorIndex, &name) == 0 && name != nullptr) {
+          connector = name->substr(0, 19);
+        }
         delete name;
       }
       static const char* const kTypes[] = {"Unknown", "SAFTE", "SES", "SGPIO"};
-      printMessage(0x3600a, static_cast<int>(n), deviceId, e.u8(3), e.u8(4), e.u8(5), e.u8(6), e.u8(7), e.u8(8),
-                   e.u8(15), e.u8(9) != 0 ? "Fault" : "Normal", position.c_str(), connector.c_str());
+      printMessage(0x3600a, static_cast<int>(n), deviceId, e.numSlots, e.numPowerSupplies, e.numFans,
+                   e.numTempSensors, e.numAlarms, e.numSims, e.numPds, e.fault != 0 ? "Fault" : "Normal",
+                   position.c_str(), connector.c_str());
       text("    Enclosure type                : ");
-      text(e.u8(10) <= 3 ? kTypes[e.u8(10)] : "Unknown");
+      text(e.enclType <= 3 ? kTypes[e.enclType] : "Unknown");
       printMessage(0x2);
       std::uint8_t found = 0, fru[8] = {}, three[3] = {}, serial[8] = {}, esm[6] = {}, zoning[4] = {};
       if (device->getOemEnclosureInfo(&found, fru, three, serial, esm, zoning) == 0 && found == 1) {
@@ -483,7 +484,7 @@ int EncInfoCp::process(CpController* controller, ParsedObject* command) {
       text("        Product Revision Level    : " + inquiry.printableAll(32, 4) + "\n");
       text("        Vendor Specific           : " + inquiry.printableAll(36, 20) + "\n\n");
     }
-    if (e.u8(13) == 0xFF) continue;
+    if (e.connectorIndex == kQdxEnclNoConnector) continue;
     std::vector<std::uint8_t> record;
     if (info) {
       const int status = GetEnclStatusExFunc(deviceId, &record, controller);

@@ -351,11 +351,25 @@ int LdAddCp::checkHotSparesExist(CpController* controller, ArrayList<PdIdListObj
     PhysicalDevice* drive = nullptr;
     const int resolved = findDrive(*this, controller, raidManager, &enclosure, entry->getSlot(), &drive);
     if (resolved != 0) return resolved;
+    const int index = controllerIndexOf(controller);
     if (drive == nullptr) {
-      const int index = controllerIndexOf(controller);
       printMessage(kMsgDriveNotFound, index, formatEnclosureId(enclosure), entry->getSlot());
       printMessage(kMsgConfigureFailed, index);
       return 12;
+    }
+    // A spare that is one of the new drive group's own drives would be made
+    // after the virtual drive and fail, leaving the drive behind.
+    std::uint16_t spareId = 0;
+    if (driveLists == nullptr || drive->getDeviceId(&spareId) != 0) continue;
+    for (std::uint16_t l = 0; l < driveLists->getCount(); ++l) {
+      for (std::uint16_t d = 0; d < driveLists->get(l)->getCount(); ++d) {
+        std::uint16_t id = 0;
+        if (driveLists->get(l)->get(d)->getDeviceId(&id) != 0 || id != spareId) continue;
+        printText("Adapter " + std::to_string(index) + ": Device at Enclosure - " + formatEnclosureId(enclosure) +
+                  ", Slot - " + std::to_string(entry->getSlot()) + " is a drive of the new VD, not a hot spare.\n");
+        printMessage(kMsgConfigureFailed, index);
+        return -1;
+      }
     }
   }
   return 0;

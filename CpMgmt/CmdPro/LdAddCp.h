@@ -61,8 +61,9 @@ class LdAddCp : public LegacyProcessor<LdAddCp, ConfigurationCp> {
 
  protected:
   void freeDriveLists();
-  // Every hot-spare drive the line names is there (checked before anything
-  // is made); 0, or the result of the command after the message.
+  // Every hot-spare drive the line names is there and is none of the new
+  // drive group's drives (checked before anything is made); 0, or the
+  // result of the command after the message.
   int checkHotSparesExist(CpController* controller, ArrayList<PdIdListObject*>* spares);
 
   DriveLists* driveLists = nullptr;

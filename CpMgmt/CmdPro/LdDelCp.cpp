@@ -158,11 +158,16 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
         return result.get();
       }
     } else if (commandId == kDelete && sscSupported != 0) {
-      if (cacheVd != 0) {
+      // A named SSD-cache drive goes only with -Force; given, it goes.
+      if (cacheVd != 0 && (everyDrive || record->force == 0)) {
         if (everyDrive) continue;
-        printText(
-            "You have chosen to delete Virtual Disk . All the data on the virtual disk will be lost and the preserved "
-            "cache for this virtual drives will be discarded. You have TO use the -force option to proceed.\n");
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "You have chosen to delete Virtual Disk %d. All the data on the virtual disk will be lost and the "
+                      "preserved cache for this virtual drives will be discarded. You have TO use the -force option to "
+                      "proceed.\n",
+                      number);
+        printText(text);
         result.note(-1);
         return result.get();
       }
@@ -196,12 +201,12 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       }
       status = manager->deleteVd(id, cacheVd, 0, 0);
     }
-    if (status == 0 || status == -2) {
+    if (status == 0) {
       printMessage(0x32201, index, static_cast<int>(number), targetId);
-      // The firmware deleted the drive; only the host's view lags behind.
-      if (status == -2) printMessage(kMsgOsUpdateFailed);
       continue;
     }
+    // -2: the host could not let go of the drive, so it was not deleted.
+    if (status == -2) printMessage(kMsgOsUpdateFailed);
     printMessage(0x32202, index, static_cast<int>(number));
     result.note(status);
     return result.get();

@@ -21,12 +21,6 @@ namespace {
 
 const char* cachePrefix(VirtualDisk* vd) { return vd != nullptr && vd->isSsdCacheVd() != 0 ? "Tervalune " : ""; }
 
-// Blocks of a sector size as KB: the division comes first for large sectors.
-std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t sectorSize) {
-  if (sectorSize == 0 || sectorSize == 512) return blocks >> 1;
-  return (blocks >> 10) * sectorSize;
-}
-
 }  // namespace
 
 int LdInfoCp::process(CpController* controller, ParsedObject* command) {

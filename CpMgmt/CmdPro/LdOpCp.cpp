@@ -47,8 +47,8 @@ void printNumberLine(const char* text, int number) {
 
 }  // namespace
 
-void LdOperationCp::formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* text128) {
-  legacy::formatTimeLeft(progress, elapsedSeconds, text128);
+void LdOperationCp::formatTimeLeft(std::uint16_t progress, std::uint16_t secondsPerPercent, char* text128) {
+  legacy::formatTimeLeft(progress, secondsPerPercent, text128);
 }
 
 int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter, VirtualDisk* vd,
@@ -134,14 +134,14 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
           return 0;
         }
         value = &progress_.cc;
-        printMessage(0x32306, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->elapsedSeconds));
+        printMessage(0x32306, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->progress, value->seconds, pointInTime));
       } else if (command == kCommandInit) {
         if ((progress_.activeOperations & kOpInit) == 0) {
           printMessage(0x32309, vdNumber);
           return 0;
         }
         value = &progress_.init;
-        printMessage(0x32308, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->elapsedSeconds));
+        printMessage(0x32308, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->progress, value->seconds, pointInTime));
       } else {
         if ((progress_.activeOperations & kOpBgi) == 0) {
           printMessage(0x3230B, vdNumber);
@@ -152,9 +152,9 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
           return 0;
         }
         value = &progress_.bgi;
-        printMessage(0x3230A, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->elapsedSeconds));
+        printMessage(0x3230A, vdNumber, targetId, progressPercent(value->progress), elapsedMinutes(value->progress, value->seconds, pointInTime));
       }
-      printTimeLeft(pointInTime, value->progress, value->elapsedSeconds);
+      printTimeLeft(pointInTime, value->progress, value->seconds);
       return 0;
     }
     case kEnable:

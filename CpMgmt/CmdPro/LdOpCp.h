@@ -17,7 +17,7 @@ class LdOperationCp : public LegacyProcessor<LdOperationCp> {
   static constexpr unsigned short kCommandTokens[] = {24, 25, 26};
   int process(CpController* controller, ParsedObject* command) override;
   // The estimated time left into a 128-byte text.
-  static void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* text128);
+  static void formatTimeLeft(std::uint16_t progress, std::uint16_t secondsPerPercent, char* text128);
 
  private:
   int handleDrive(LdOperationParsedObject* record, Adapter* adapter, VirtualDisk* vd, std::uint8_t number);

@@ -100,7 +100,8 @@ int LdPowerPolicyCp::process(CpController* controller, ParsedObject* command) {
     default:
       return -1;
   }
-  if ((policyByte & 0x10) != 0 && (value == 2 || value == 6)) {
+  // 0xFF in the defaults is no setting at all, for this bit as for bit 3.
+  if (policyByte != 0xFF && (policyByte & 0x10) != 0 && (value == 2 || value == 6)) {
     printText("Maximum power saving on logical drives is not allowed\n");
     return -1;
   }

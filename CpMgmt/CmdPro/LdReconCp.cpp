@@ -104,9 +104,11 @@ int LdReconstructCp::process(CpController* controller, ParsedObject* command) {
       printMessage(0x3230D, number);
       return 0;
     }
-    printMessage(0x3230C, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(progress_.recon.progress),
-                 elapsedMinutes(progress_.recon.elapsedSeconds));
-    printTimeLeft(pointInTimeProgress(adapter), progress_.recon.progress, progress_.recon.elapsedSeconds);
+    const bool pointInTime = pointInTimeProgress(adapter);
+    const QdxProgressValue& recon = progress_.recon;
+    printMessage(0x3230C, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(recon.progress),
+                 elapsedMinutes(recon.progress, recon.seconds, pointInTime));
+    printTimeLeft(pointInTime, recon.progress, recon.seconds);
     return 0;
   }
   if (record->getAction() != kStart) return -1;

@@ -1,5 +1,7 @@
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 
+#include "qdx/QdxLdRecords.h"
+
 #include <cstdio>
 
 #include "model/element/Adapter.h"
@@ -175,20 +177,24 @@ ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpace
   return nullptr;
 }
 
-void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128) {
+void formatTimeLeft(std::uint16_t progress, std::uint16_t secondsPerPercent, char* out128) {
   // The estimate and its wording are those of the drive operations' status.
-  const std::string text = ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(progress, elapsedSeconds));
+  const std::string text = ShowDrvOpStatus::timeText(ShowDrvOpStatus::secondsLeft(progress, secondsPerPercent));
   std::snprintf(out128, 128, "%s", text.c_str());
+}
+
+unsigned elapsedMinutes(std::uint16_t progress, std::uint16_t seconds, bool pointInTime) {
+  return qdxProgressElapsedSeconds(progress, seconds, pointInTime) / 60u;
 }
 
 bool pointInTimeProgress(Adapter* adapter) {
   return adapter != nullptr && adapter->isPointInTimeProgressSupported() == 1;
 }
 
-void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds) {
+void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t seconds) {
   if (!pointInTime) return;
   char text[128] = {};
-  formatTimeLeft(progress, elapsedSeconds, text);
+  formatTimeLeft(progress, seconds, text);
   printMessage(kMsgTimeLeft, text);
 }
 

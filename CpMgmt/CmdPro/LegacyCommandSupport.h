@@ -123,16 +123,20 @@ ArraySpaceInfo* freeSegmentAfter(ArrayList<ArraySpaceInfo*>* segments, std::uint
 ArraySpaceInfo* matchingFreeSpace(ArrayList<ArraySpaceInfo*>* usable, ArraySpaceInfo* segment);
 
 // The estimated time left of a background operation, from its progress
-// (0-65535 for 0-100 %) and the seconds it has run, into 128 bytes.
-void formatTimeLeft(std::uint16_t progress, std::uint16_t elapsedSeconds, char* out128);
-// "Completed %d%%" value and minutes of a progress display.
+// (0-65535 for 0-100 %) and the seconds the last 1 % took, into 128 bytes.
+void formatTimeLeft(std::uint16_t progress, std::uint16_t secondsPerPercent, char* out128);
+// "Completed %d%%" value of a progress display.
 inline unsigned progressPercent(std::uint16_t progress) { return progress * 100u / 65535u; }
-inline unsigned elapsedMinutes(std::uint16_t seconds) { return seconds / 60u; }
+// Minutes an operation has run, from the seconds of its progress entry:
+// with point-in-time progress they are the time the last 1 % took (the
+// minutes are those the progress so far took at that pace), else the time
+// since the operation started.
+unsigned elapsedMinutes(std::uint16_t progress, std::uint16_t seconds, bool pointInTime);
 // Whether the controller's progress records carry point-in-time seconds.
 bool pointInTimeProgress(Adapter* adapter);
 // Prints the time-left line when the controller reports point-in-time
-// progress.
-void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t elapsedSeconds);
+// progress (the seconds are then the time the last 1 % took).
+void printTimeLeft(bool pointInTime, std::uint16_t progress, std::uint16_t seconds);
 
 // Spins up the spun-down drives of the lists before a configuration
 // change, asking again while the controller is busy with it (a bounded

@@ -30,7 +30,12 @@ TEST(LegacyCommandSupport, TimeLeftTexts) {
   }
   EXPECT_EQ(legacy::progressPercent(32767), 49u);
   EXPECT_EQ(legacy::progressPercent(65535), 100u);
-  EXPECT_EQ(legacy::elapsedMinutes(600), 10u);
+  // Without point-in-time progress the seconds are the time since the start;
+  // with it they are the time the last 1 % took.
+  EXPECT_EQ(legacy::elapsedMinutes(32767, 600, false), 10u);
+  EXPECT_EQ(legacy::elapsedMinutes(0, 600, true), 0u);
+  EXPECT_EQ(legacy::elapsedMinutes(32768, 12, true), 10u);
+  EXPECT_EQ(legacy::elapsedMinutes(65535, 60, true), 100u);
 }
 
 }  // namespace

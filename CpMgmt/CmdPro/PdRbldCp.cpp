@@ -156,9 +156,10 @@ int PdRbldCp::process(CpController* controller, ParsedObject* command) {
         } else if ((progress.paused & kQdxPdOpRebuild) != 0) {
           printText("PD-Rebuild is in Suspend Stage\n");
         } else {
+          const bool pointInTime = pointInTimeProgress(adapter);
           printMessage(0x33301, formatEnclosureId(enclosure), slot, progressPercent(progress.rebuildProgress),
-                       elapsedMinutes(progress.rebuildSecondsPerPercent));
-          printTimeLeft(pointInTimeProgress(adapter), progress.rebuildProgress, progress.rebuildSecondsPerPercent);
+                       elapsedMinutes(progress.rebuildProgress, progress.rebuildSeconds, pointInTime));
+          printTimeLeft(pointInTime, progress.rebuildProgress, progress.rebuildSeconds);
         }
         result.note(status);
         break;
@@ -261,9 +262,11 @@ int PdCopyBackCp::process(CpController* controller, ParsedObject* command) {
       } else if ((progress.paused & kQdxPdOpCopyback) != 0) {
         printText("PD-Copyback is in Suspend Stage\n");
       } else {
+        const bool pointInTime = pointInTimeProgress(adapter);
         printMessage(0x36046, formatEnclosureId(enclosure), sourceEntry->getSlot(),
-                     progressPercent(progress.rebuildProgress), elapsedMinutes(progress.rebuildSecondsPerPercent));
-        printTimeLeft(pointInTimeProgress(adapter), progress.rebuildProgress, progress.rebuildSecondsPerPercent);
+                     progressPercent(progress.rebuildProgress),
+                     elapsedMinutes(progress.rebuildProgress, progress.rebuildSeconds, pointInTime));
+        printTimeLeft(pointInTime, progress.rebuildProgress, progress.rebuildSeconds);
       }
       return 0;
     }
@@ -333,9 +336,10 @@ int PdClrCp::process(CpController* controller, ParsedObject* command) {
         if ((progress.active & kQdxPdOpClear) == 0) {
           printMessage(0x33200, formatEnclosureId(enclosure), slot);
         } else {
+          const bool pointInTime = pointInTimeProgress(adapter);
           printMessage(0x33201, formatEnclosureId(enclosure), slot, progressPercent(progress.clearProgress),
-                       elapsedMinutes(progress.clearSecondsPerPercent));
-          printTimeLeft(pointInTimeProgress(adapter), progress.clearProgress, progress.clearSecondsPerPercent);
+                       elapsedMinutes(progress.clearProgress, progress.clearSeconds, pointInTime));
+          printTimeLeft(pointInTime, progress.clearProgress, progress.clearSeconds);
         }
         break;
       }

@@ -26,11 +26,13 @@ struct CacheMap {
   bool empty() const { return words[0] == 0 && words[1] == 0; }
 };
 
-// The map as read; a failed read leaves it empty, as the commands treat it.
-int readMap(Adapter* adapter, CacheMap* map) {
+// The map as read. A failed read is reported and is the command's result:
+// it is no answer that no drive holds preserved cache.
+int readMap(Adapter* adapter, int index, CacheMap* map) {
   std::uint8_t buffer[8] = {};
   const int status = adapter->getPreservedCacheList(buffer);
   if (status == 0) std::memcpy(map->words, buffer, sizeof buffer);
+  else printMessage(kMsgAdapterText, index, "Failed to get preserved cache info.");
   return status;
 }
 
@@ -61,7 +63,7 @@ int PreservedCacheListCp::process(CpController* controller, ParsedObject* comman
   Adapter* adapter = nullptr;
   if (openCommand(controller, index, &manager, &adapter) != 0) return -1;
   CacheMap map;
-  readMap(adapter, &map);
+  if (const int status = readMap(adapter, index, &map); status != 0) return status;
   if (map.empty()) {
     printMessage(kMsgNoPreservedCache, index);
     return 0;
@@ -122,7 +124,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
   Adapter* adapter = nullptr;
   if (openCommand(controller, index, &manager, &adapter) != 0) return -1;
   CacheMap map;
-  readMap(adapter, &map);
+  if (const int status = readMap(adapter, index, &map); status != 0) return status;
   if (map.empty()) {
     printMessage(kMsgNoPreservedCache, index);
     return 0;
@@ -209,7 +211,7 @@ int DiscardPreservedCacheCp::process(CpController* controller, ParsedObject* com
     printMessage(0x32009, static_cast<int>(t));
     if (vd != nullptr && state == 0) {
       status = manager->deleteVd(vdIdOf(vd), vd->isSsdCacheVd(), 0, 0);
-      if (status != 0 && status != -2) {
+      if (status != 0) {
         printText("Deletion of offline virtual drive failed. \n");
         result.note(status);
         return result.get();

@@ -152,8 +152,8 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           continue;
         }
         printMessage(0x33613, place, slot, progressPercent(progress.clearProgress),
-                     elapsedMinutes(progress.clearSecondsPerPercent));
-        printTimeLeft(pointInTime, progress.clearProgress, progress.clearSecondsPerPercent);
+                     elapsedMinutes(progress.clearProgress, progress.clearSeconds, pointInTime));
+        printTimeLeft(pointInTime, progress.clearProgress, progress.clearSeconds);
       } else {
         return -1;
       }
@@ -236,9 +236,11 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         printMessage(0x37011, number);
         continue;
       }
-      printMessage(0x37012, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(progress_.erase.progress),
-                   elapsedMinutes(progress_.erase.elapsedSeconds));
-      printTimeLeft(pointInTime, progress_.erase.progress, progress_.erase.elapsedSeconds);
+      // An erase reports in the consistency check's entry.
+      const QdxProgressValue& erase = progress_.cc;
+      printMessage(0x37012, number, static_cast<int>(vdTargetIdOf(vd)), progressPercent(erase.progress),
+                   elapsedMinutes(erase.progress, erase.seconds, pointInTime));
+      printTimeLeft(pointInTime, erase.progress, erase.seconds);
     } else {
       return -1;
     }

@@ -11,6 +11,7 @@
 #include "cli/framework/CpRegistrationTables.h"
 #include "cli/frontend/DavUruvManager.h"
 #include "model/request/DcmdQdxDpParams.h"
+#include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/frontend/FrontEndState.h"
 #include "cli/services/MessageCatalogue.h"
@@ -157,13 +158,12 @@ Controller* CpControllerMgmt::findListedController(std::uint8_t index,
   return nullptr;
 }
 
-ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* command) {
-  if (command == nullptr) return nullptr;
+bool CpControllerMgmt::loadControllers(std::uint16_t commandId) {
   if (controllers_ == nullptr) {
-    loadControllerIds(command->getCommandId());
-    if (controllerIds_ == nullptr) return nullptr;
+    loadControllerIds(commandId);
+    if (controllerIds_ == nullptr) return false;
     ArrayList<Controller*>* created = ControllerMgmt::getInstance()->createControllers(controllerIds_);
-    if (created == nullptr) return nullptr;
+    if (created == nullptr) return false;
     auto* kept = new (std::nothrow) ArrayList<Controller*>(created->getCount());
     for (std::uint32_t i = 0; i < created->getCount(); ++i) {
       Controller* controller = created->get(static_cast<std::uint16_t>(i));
@@ -176,7 +176,7 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
     delete created;
     if (kept == nullptr || kept->getCount() == 0) {
       delete kept;
-      return nullptr;
+      return false;
     }
     std::uint32_t index = kept->get(0)->getIndexBase();
     for (std::uint32_t i = 0; i < kept->getCount(); ++i, ++index) {
@@ -184,6 +184,11 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
     }
     controllers_ = kept;
   }
+  return true;
+}
+
+ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* command) {
+  if (command == nullptr || !loadControllers(command->getCommandId())) return nullptr;
 
   CpControllerFactory* factory = CpControllerFactory::getInstance();
   if (factory == nullptr) return nullptr;
@@ -210,22 +215,14 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
   return list;
 }
 
-CpController* CpControllerMgmt::findController(ParsedObject* command) {
-  if (command == nullptr) return nullptr;
-  const std::uint8_t index = command->getControllerIndex();
-  const std::uint16_t commandId = command->getCommandId();
-  if (index == kNoController) return new (std::nothrow) CpController(nullptr, command);
-
+Controller* CpControllerMgmt::lookUpController(std::uint8_t index, std::uint16_t commandId, bool* idsMissing) {
+  *idsMissing = false;
   Controller* found = findListedController(index, controllers_);
   if (found == nullptr) {
     if (controllerIds_ == nullptr) {
       loadControllerIds(commandId);
       if (controllerIds_ == nullptr) {
-        if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
-        if (!gObjectSyntaxMode) {
-          std::puts("ERROR:Could not detect controller.");
-          printMessage(kMsgNoControllerIds);
-        }
+        *idsMissing = true;
         return nullptr;
       }
     }
@@ -265,6 +262,25 @@ CpController* CpControllerMgmt::findController(ParsedObject* command) {
         break;
       }
     }
+  }
+  return found;
+}
+
+CpController* CpControllerMgmt::findController(ParsedObject* command) {
+  if (command == nullptr) return nullptr;
+  const std::uint8_t index = command->getControllerIndex();
+  const std::uint16_t commandId = command->getCommandId();
+  if (index == kNoController) return new (std::nothrow) CpController(nullptr, command);
+
+  bool idsMissing = false;
+  Controller* found = lookUpController(index, commandId, &idsMissing);
+  if (idsMissing) {
+    if (runsWithoutController(commandId)) return new (std::nothrow) CpController(nullptr, command);
+    if (!gObjectSyntaxMode) {
+      std::puts("ERROR:Could not detect controller.");
+      printMessage(kMsgNoControllerIds);
+    }
+    return nullptr;
   }
 
   if (found != nullptr) {
@@ -313,12 +329,10 @@ void CpControllerMgmt::releaseControllers() {
 }
 
 int CpControllerMgmt::countControllers(ParsedObject* command) {
-  int count = 0;
-  CpList* list = discoverControllers(command);
-  if (list != nullptr) {
-    count = list->getCount();
-    deleteProcessors(list);
-  }
+  // The count record has no copy for a controller: the controllers kept
+  // are counted, no processor is made.
+  const int count =
+      command != nullptr && loadControllers(command->getCommandId()) ? static_cast<int>(controllers_->getCount()) : 0;
   releaseControllers();
   printMessage(kMsgControllerCount, count);
   return count;
@@ -360,6 +374,27 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
   std::uint32_t position = 0;
   bool stop = false;
   bool returnNow = false;
+
+  // The older syntax runs a line once per named controller: every one of
+  // them is found before the first is changed.
+  for (std::uint32_t k = 0; !gObjectSyntaxMode && k < parsedObjects->getCount() && !stop; ++k) {
+    const ParsedObject* named = parsedObjects->get(static_cast<std::uint16_t>(k));
+    if (named == nullptr) continue;
+    const std::uint8_t index = named->getControllerIndex();
+    const std::uint16_t commandId = named->getCommandId();
+    if (index == kAllControllers || index == kNoController || runsWithoutController(commandId)) continue;
+    bool idsMissing = false;
+    if (lookUpController(index, commandId, &idsMissing) != nullptr) continue;
+    if (idsMissing) {
+      std::puts("ERROR:Could not detect controller.");
+      printMessage(kMsgNoControllerIds);
+    } else {
+      printMessage(kMsgControllerNotPresent);
+    }
+    printMessage(kMsgCpControllerFailed);
+    status = -1;
+    stop = true;
+  }
 
   while (position < parsedObjects->getCount() && !stop && !returnNow) {
     ParsedObject* command = parsedObjects->get(static_cast<std::uint16_t>(position++));
@@ -481,8 +516,15 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
     // Processors a stop left behind.
     for (; i < count; ++i) delete list->get(static_cast<std::uint16_t>(i));
     // The line end belongs to the text layout; in JSON mode the run's
-    // wrapper alone separates and closes the documents.
-    if (getOutputMode() != kOutputModeJson) std::putchar('\n');
+    // wrapper alone separates and closes the documents. While a report or
+    // copy file takes the text the console stays silent; text the file
+    // lost comes to the console, and the line end with it (a copy file that
+    // cannot take its text says so once it is flushed).
+    CtPrint* printer = CtPrint::getInstance();
+    printer->print("", true);
+    const bool fileTakesText = (printer->getMode() & CtPrint::kModeConsole) == 0 && !getOutputWriteFailed() &&
+                               (!gObjectSyntaxMode || isOutputToFile());
+    if (getOutputMode() != kOutputModeJson && !fileTakesText) std::putchar('\n');
     if (status == kStatusUnsupported) {
       const std::uint8_t where = count > 1 ? 0 : lastIndex;
       if (where != kNoController) printStatus(-1, "Un-supported command", where);

@@ -36,6 +36,9 @@ class CpControllerMgmt {
   // A new list with one new controller processor per kept controller, each
   // with its own copy of the command; null when there is none.
   ArrayList<CpController*>* discoverControllers(ParsedObject* command);
+  // Creates and numbers the controllers the run keeps, once per run; false
+  // when there is none.
+  bool loadControllers(std::uint16_t commandId);
 
   // A new controller processor for the command's controller index, owning
   // the command; null when that controller is not found.
@@ -43,6 +46,10 @@ class CpControllerMgmt {
 
   // Fills the controller-id list when it is empty.
   void loadControllerIds(std::uint16_t commandId);
+
+  // The controller of that index, numbering controllers as far as needed;
+  // null when it is not there (idsMissing: no controller id could be read).
+  Controller* lookUpController(std::uint8_t index, std::uint16_t commandId, bool* idsMissing);
 
   // The first controller of the list whose id has that index, or null.
   Controller* findListedController(std::uint8_t index, ArrayList<Controller*>* controllers);

@@ -63,6 +63,14 @@ class LegacyCommand : public ParsedObject {
   ParsedObject* create() const override { return new LegacyCommand(*this); }
 };
 
+// The controller-count record as the parser makes it: no controller, and
+// no copy for one.
+class CountCommand : public ParsedObject {
+ public:
+  CountCommand() : ParsedObject(3, kNoController) {}
+  ParsedObject* create() const override { return nullptr; }
+};
+
 class Manager : public frameworktest::ManagerTest {
  protected:
   static void SetUpTestSuite() {
@@ -139,7 +147,7 @@ TEST_F(Manager, OemTwoChoosesTheDriveWordingForItsController) {
 
 TEST_F(Manager, OlderSyntaxControllerCount) {
   int status = -7;
-  const std::string text = runText({new LegacyCommand(3, 252)}, &status, false);
+  const std::string text = runText({new CountCommand}, &status, false);
   EXPECT_EQ(text, "\nController Count: 2.\n");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(RunStatus::getInstance().settle(status), 2);

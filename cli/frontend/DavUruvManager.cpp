@@ -80,6 +80,9 @@ void reportLostOutput() {
 // Hands the list to the manager inside one output run, so that the driver's
 // status blocks and the manager's documents form one report (one JSON
 // document). The run is already open when `runOpen` is set.
+// The status of a line neither grammar accepts.
+constexpr int kRejectedLineStatus = 1;
+
 int runOnControllers(ParsedObjectList* list, bool runOpen) {
   if (!runOpen) beginOutputRun();
   CpControllerMgmt* manager = CpControllerMgmt::getInstance();
@@ -208,6 +211,9 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
   }
   noteVerb(*list);
   command.release();
+  // The general help shown for a line neither grammar accepts still fails
+  // the run, so a script sees that nothing it asked for ran.
+  if (fallback) RunStatus::getInstance().recordCommand(kRejectedLineStatus);
   return runOnControllers(list, true);
 }
 

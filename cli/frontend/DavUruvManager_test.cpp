@@ -181,7 +181,8 @@ TEST_F(CommandDriver, RejectedLineRunsTheGeneralHelpWithAFreshCommandObject) {
     resetDoubles();
     gObjectSyntaxMode = false;
     const LineRun r = run(line);
-    EXPECT_EQ(r.status, 0) << line;
+    // The help runs, but the run fails: nothing the line asked for ran.
+    EXPECT_EQ(r.status, 1) << line;
     ASSERT_EQ(managerDouble().received.size(), 1u) << line;
     const ReceivedObject& help = managerDouble().received[0];
     EXPECT_EQ(help.commandId, TOKEN_HELP_RVCLI) << line;

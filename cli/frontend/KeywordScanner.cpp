@@ -97,6 +97,14 @@ KeywordWord readKeywordWord(const ScanSession& s, const char* text, std::size_t 
   return {word, dash ? "-" + word : word};
 }
 
+void appendKeywordToken(ScanSession& s, std::uint16_t code, const KeywordWord& word) {
+  const std::size_t before = s.tokens != nullptr ? s.tokens->size() : 0;
+  appendTextToken(s, code, word.lookup);
+  if (s.tokens != nullptr && s.tokens->size() > before) {
+    s.tokens->back()->setTypedWithDash(word.value.size() > word.lookup.size());
+  }
+}
+
 // First-word rule: the command word decides what the following words are.
 int firstWord(ScanSession& s, const char* text, std::size_t length) {
   KeywordWord w = readKeywordWord(s, text, length);
@@ -106,7 +114,7 @@ int firstWord(ScanSession& s, const char* text, std::size_t length) {
   if (!lookupKeyword(s.table, s.flags.lookupContext, w.lookup.c_str(), &code, &next)) {
     return TOKEN_UNKNOWN;  // the next word is a first word again
   }
-  appendTextToken(s, code, w.lookup);
+  appendKeywordToken(s, code, w);
   s.flags.lookupContext = next;
   if (codeIn(code, {TOKEN_SET_LDPROPERTY, TOKEN_ADPFRNCFG, TOKEN_CHANGESECURITYKEY,
                     TOKEN_CREATESECURITYKEY, TOKEN_SET_KEYID, TOKEN_VERIFYSECURITYKEY,
@@ -138,7 +146,7 @@ int keywordWord(ScanSession& s, const char* text, std::size_t length) {
   if (!lookupKeyword(s.table, s.flags.lookupContext, w.lookup.c_str(), &code, &next)) {
     return TOKEN_UNKNOWN;
   }
-  appendTextToken(s, code, w.lookup);
+  appendKeywordToken(s, code, w);
   ScanFlags& f = s.flags;
   if (codeIn(code, {TOKEN_OFFSET, TOKEN_SET_LOG_FILE_NAME, TOKEN_LEVEL, TOKEN_VER,
                     TOKEN_CONNECTOR_NAME, TOKEN_PAGEADDR, TOKEN_FILEPATHONE, TOKEN_FILEPATHTWO,

@@ -1225,9 +1225,10 @@ PauseResumeDrvOp
   | TOKEN_COPYBACK { ADDE(TOKEN_COPYBACK); }
   ;
 
-/* An erase without a pattern word is a simple erase. */
+/* An erase without a pattern word carries no erase type: the processors
+   refuse it rather than pick one for the user. */
 drvErasePatternOption
-  : %empty { ADDE(TOKEN_SIMPLE); }
+  : %empty { }
   | TOKEN_SIMPLE { ADDE(TOKEN_SIMPLE); }
   | TOKEN_SIMPLE TOKEN_ERASEPATTERN_A TOKEN_EQUAL TOKEN_NUMBER
     { ADDE(TOKEN_SIMPLE); ADD(TOKEN_ERASEPATTERN_A, $4); }

@@ -33,6 +33,10 @@ bool Token::isConsumed() const { return consumed_; }
 
 void Token::setConsumed(bool consumed) { consumed_ = consumed; }
 
+bool Token::isTypedWithDash() const { return dashed_; }
+
+void Token::setTypedWithDash(bool dashed) { dashed_ = dashed; }
+
 void deleteTokenList(TokenList* list) {
   if (list == nullptr) return;
   for (Token* token : *list) delete token;

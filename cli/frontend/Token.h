@@ -48,11 +48,16 @@ class Token {
   TokenValue* getValue() const;
   bool isConsumed() const;
   void setConsumed(bool consumed);
+  // An older-syntax keyword typed with its leading "-" (the value holds the
+  // word without it): messages name the option as it was typed.
+  bool isTypedWithDash() const;
+  void setTypedWithDash(bool dashed);
 
  private:
   std::uint16_t code_;
   std::unique_ptr<TokenValue> value_;
   bool consumed_ = false;
+  bool dashed_ = false;
 };
 
 // Tokens in the order the scanner met their words. Whoever owns the list

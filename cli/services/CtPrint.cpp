@@ -1,5 +1,6 @@
 #include "cli/services/CtPrint.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -19,8 +20,11 @@ OsCtPrint::OsCtPrint() : fileIO_(FileIO::getInstance()) {
 }
 
 OsCtPrint::~OsCtPrint() {
-    if (buffered_ > 0 && handle_ == nullptr)
+    if (buffered_ > 0 && handle_ == nullptr) {
         handle_ = fileIO_->openNoFollow(copyFileName_.c_str(), "a");
+        if (handle_ == nullptr)
+            openError_ = errno;
+    }
     if (buffered_ > 0 && handle_ == nullptr)
         noteLostText();
     if (handle_ != nullptr) {
@@ -60,8 +64,12 @@ void OsCtPrint::printToConsole(const char* text) {
 // Text meant for a copy file that cannot be opened is lost; when the
 // console does not show it either, that is a failed write.
 void OsCtPrint::noteLostText() {
-    if ((mode_ & kModeConsole) == 0)
+    if ((mode_ & kModeConsole) == 0) {
         setOutputWriteFailed(true);
+    } else if (!skipReported_) {
+        skipReported_ = true;
+        reportSkippedLog(copyFileName_.c_str(), openError_);
+    }
 }
 
 int OsCtPrint::writeToCopyFile(const char* text, std::size_t length) {
@@ -80,8 +88,11 @@ int OsCtPrint::print(const char* text, bool final) {
     if ((mode_ & kModeCopyFile) == 0)
         return 0;
 
-    if (handle_ == nullptr)
+    if (handle_ == nullptr) {
         handle_ = fileIO_->openNoFollow(copyFileName_.c_str(), "a");
+        if (handle_ == nullptr)
+            openError_ = errno;
+    }
     std::size_t length = std::strlen(text);
     if (!final && buffered_ + length <= kBufferSize - 1) {
         std::memcpy(buffer_ + buffered_, text, length);

@@ -3,7 +3,8 @@
 // which keeps standard output for the document), optionally paged, and
 // copies what it prints into a copy file, collected in a 2048-byte buffer.
 // A copy file that cannot be opened while the console is off loses the text:
-// that sets the write failure flag as a failed write does.
+// that sets the write failure flag as a failed write does. With the console
+// on, the copy is a log: it is skipped with one line on standard error.
 #ifndef QOV_CLI_SERVICES_CTPRINT_H
 #define QOV_CLI_SERVICES_CTPRINT_H
 
@@ -63,6 +64,8 @@ private:
     FileHandle* handle_ = nullptr;
     FileIO* fileIO_ = nullptr;
     std::size_t buffered_ = 0;
+    int openError_ = 0;       // why the copy file last failed to open
+    bool skipReported_ = false;
 };
 
 // CtPrint::print of the process-wide printer, not final.

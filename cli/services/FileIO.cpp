@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,26 +48,36 @@ bool flagsForMode(const char* mode, int* flags) {
     }
 }
 
-}  // namespace
-
-FileIO* FileIO::getInstance() {
-    static FileIOLibStdC instance;
-    return &instance;
-}
-
-FileHandle* FileIOLibStdC::open(const char* path, const char* mode) {
-    if (path == nullptr || mode == nullptr)
-        return nullptr;
-    return wrap(std::fopen(path, mode));
-}
-
-FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode) {
+// The one way a file is opened: the open itself never waits (a pipe without
+// a writer or reader, a device), only regular files are kept, and writing
+// never follows a symbolic link.
+FileHandle* openRegularFile(const char* path, const char* mode, bool neverFollow) {
     int flags = 0;
-    if (path == nullptr || mode == nullptr || !flagsForMode(mode, &flags))
+    if (path == nullptr || mode == nullptr || !flagsForMode(mode, &flags)) {
+        errno = EINVAL;
         return nullptr;
-    int fd = ::open(path, flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
+    const bool writing = (flags & (O_WRONLY | O_RDWR)) != 0;
+    if (writing || neverFollow)
+        flags |= O_NOFOLLOW;
+    // Something that is there and no regular file is refused before it is
+    // opened (a truncating open of it, or its open, could act on it).
+    struct stat status {};
+    const int known = (flags & O_NOFOLLOW) != 0 ? ::lstat(path, &status) : ::stat(path, &status);
+    if (known == 0 && !S_ISREG(status.st_mode)) {
+        errno = (flags & O_NOFOLLOW) != 0 && S_ISLNK(status.st_mode) ? ELOOP : EINVAL;
+        return nullptr;
+    }
+    int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
+    // What was opened is judged, not what the name showed a moment before.
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
     std::FILE* stream = ::fdopen(fd, mode);
     if (stream == nullptr) {
         int saved = errno;
@@ -75,6 +86,32 @@ FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode) {
         return nullptr;
     }
     return wrap(stream);
+}
+
+}  // namespace
+
+const char* fileOpenFailureText(int error) {
+    if (error == EINVAL)
+        return "not a regular file";
+    return error == ELOOP ? "a symbolic link" : std::strerror(error);
+}
+
+void reportSkippedLog(const char* path, int error) {
+    std::fprintf(stderr, "%s: log file %s skipped: %s\n", program_invocation_short_name,
+                 path != nullptr ? path : "", fileOpenFailureText(error));
+}
+
+FileIO* FileIO::getInstance() {
+    static FileIOLibStdC instance;
+    return &instance;
+}
+
+FileHandle* FileIOLibStdC::open(const char* path, const char* mode) {
+    return openRegularFile(path, mode, false);
+}
+
+FileHandle* FileIOLibStdC::openNoFollow(const char* path, const char* mode) {
+    return openRegularFile(path, mode, true);
 }
 
 int FileIOLibStdC::close(FileHandle* handle) {

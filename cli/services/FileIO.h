@@ -18,7 +18,10 @@ class FileIO {
 public:
     static FileIO* getInstance();
 
-    // As fopen; null when the file cannot be opened.
+    // As fopen, for regular files only and without blocking: a pipe, a
+    // device or a directory is refused (errno EINVAL), and a file opened for
+    // writing is never reached through a symbolic link. Null when the file
+    // cannot be opened, errno saying why.
     virtual FileHandle* open(const char* path, const char* mode) = 0;
     virtual int close(FileHandle* handle) = 0;
     virtual std::size_t read(void* buffer, std::size_t itemSize, std::size_t itemCount,
@@ -38,13 +41,23 @@ public:
     virtual int eof(FileHandle* handle) = 0;
     virtual int remove(const char* path) = 0;
     virtual int rename(const char* oldPath, const char* newPath) = 0;
-    // As open, but never through a symbolic link at the last path component:
-    // for the fixed-name files the tool writes in the working directory.
+    // As open, but never through a symbolic link at the last path component,
+    // for reading too: for the fixed-name files the tool keeps in the
+    // working directory.
     virtual FileHandle* openNoFollow(const char* path, const char* mode) = 0;
     // Pushes buffered data to the file; non-zero when that write failed.
     virtual int flush(FileHandle* handle) = 0;
     virtual ~FileIO() = default;
 };
+
+// Why an open failed, for messages: "not a regular file" for EINVAL (the
+// refusal of open), "a symbolic link" for ELOOP, else the system's text of
+// the error.
+const char* fileOpenFailureText(int error);
+
+// One line on standard error: a log of the tool's own that cannot be
+// opened is skipped, and the command runs on without it.
+void reportSkippedLog(const char* path, int error);
 
 class FileIOLibStdC : public FileIO {
 public:

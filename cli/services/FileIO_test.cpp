@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,41 @@ TEST_F(FileIOTest, OpenNoFollowRefusesSymlinksOnly) {
     ASSERT_NE(created, nullptr);
     io->close(created);
     EXPECT_TRUE(exists("created"));
+}
+
+// A file the user names may be a pipe, a device or a directory: every open,
+// read or write, answers at once and refuses it; writes never go through a
+// symbolic link, reads may.
+TEST_F(FileIOTest, OnlyRegularFilesOpenAndNothingBlocks) {
+    FileIO* io = FileIO::getInstance();
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    std::filesystem::create_directory("dir");
+    std::filesystem::create_symlink("/dev/null", "device");
+    const char* modes[] = {"r", "rb", "r+", "w", "wb", "wb+", "a", "a+"};
+    for (const char* path : {"pipe", "dir", "device", "/dev/null"}) {
+        for (const char* mode : modes) {
+            errno = 0;
+            EXPECT_EQ(io->open(path, mode), nullptr) << path << " " << mode;
+            EXPECT_NE(errno, 0) << path << " " << mode;
+            EXPECT_EQ(io->openNoFollow(path, mode), nullptr) << path << " " << mode;
+        }
+    }
+    EXPECT_STREQ(fileOpenFailureText(EINVAL), "not a regular file");
+    EXPECT_STREQ(fileOpenFailureText(ELOOP), "a symbolic link");
+    EXPECT_STREQ(fileOpenFailureText(ENOENT), std::strerror(ENOENT));
+
+    writeFile("real", "abc");
+    std::filesystem::create_symlink("real", "link");
+    for (const char* mode : {"w", "wb", "a", "a+", "r+"}) {
+        EXPECT_EQ(io->open("link", mode), nullptr) << mode;
+    }
+    EXPECT_EQ(readFile("real"), "abc");
+    FileHandle* read = io->open("link", "r");
+    ASSERT_NE(read, nullptr);
+    char text[4] = {};
+    EXPECT_EQ(io->read(text, 1, 3, read), 3u);
+    EXPECT_STREQ(text, "abc");
+    io->close(read);
 }
 
 }  // namespace

@@ -32,14 +32,14 @@ const char* findLogText(const LogTextRow* rows, unsigned count, std::uint32_t id
 }
 
 // Size of the log, -1 when it cannot be opened or examined (a symbolic link
-// included).
+// or anything but a regular file included).
 long logFileSize(const std::string& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    FileIO* io = FileIO::getInstance();
+    FileHandle* handle = io->openNoFollow(fileName.c_str(), "r");
+    if (handle == nullptr)
         return -1;
-    struct stat status;
-    long size = ::fstat(fd, &status) == 0 ? static_cast<long>(status.st_size) : -1;
-    ::close(fd);
+    long size = io->seek(handle, 0, -1) == 0 ? io->tell(handle) : -1;
+    io->close(handle);
     return size;
 }
 
@@ -113,8 +113,13 @@ int FileLogger::log(const char* file, std::int32_t line, std::uint8_t module, st
     rotateIfDue();
     FileIO* io = FileIO::getInstance();
     FileHandle* handle = io->openNoFollow(fileName_.c_str(), newFile_ == 1 ? "w" : "a");
-    if (handle == nullptr)
+    if (handle == nullptr) {
+        if (!skipReported_) {
+            skipReported_ = true;
+            reportSkippedLog(fileName_.c_str(), errno);
+        }
         return 0;
+    }
     io->printf(handle, "%s (%s)(%s) %s %d : %s\n", stamp, names_->moduleName(module).c_str(),
                names_->levelName(level).c_str(), file != nullptr ? file : "", line, text);
     return io->close(handle);

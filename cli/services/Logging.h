@@ -87,6 +87,7 @@ private:
 
     std::string fileName_;
     std::int32_t newFile_ = 0;
+    bool skipReported_ = false;  // the one line of a log that cannot be opened
 };
 
 FileLogger& appLogger();

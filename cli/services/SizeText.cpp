@@ -97,3 +97,13 @@ int formatKbSize(std::uint64_t sizeInKb, char* buffer) {
     std::strcpy(out, kUnits[steps]);
     return 0;
 }
+
+std::uint64_t blocksToKb(std::uint64_t blocks, std::uint32_t blockSize) {
+  if (blockSize == 0) blockSize = 512;
+  const std::uint64_t whole = blocks / 1024;
+  const std::uint64_t rest = blocks % 1024;
+  if (whole > UINT64_MAX / blockSize) return UINT64_MAX;
+  const std::uint64_t kb = whole * blockSize;
+  const std::uint64_t restKb = rest * blockSize / 1024;
+  return kb > UINT64_MAX - restKb ? UINT64_MAX : kb + restKb;
+}

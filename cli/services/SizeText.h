@@ -30,6 +30,11 @@ int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fracti
 int sizeToBlocks(std::uint16_t unit, std::int64_t whole, std::uint32_t fraction, bool hasFraction,
                  std::uint64_t* blocks);
 
+// A size in blocks of blockSize bytes (0 stands for 512) as whole KB,
+// exact for any block size (the part of a KB left over is dropped once, at
+// the end); held at the largest value rather than wrapped.
+std::uint64_t blocksToKb(std::uint64_t blocks, std::uint32_t blockSize);
+
 // A size in KB with at most three digits before the point and the unit (KB,
 // MB, ... in steps of 1024), e.g. "1000 KB", "1.5 MB"; fraction digits are
 // cut, not rounded. buffer holds at least kKbSizeTextSize bytes. Answers 0.

@@ -104,4 +104,24 @@ TEST(SizeTextTest, FormatKbSize) {
     }
 }
 
+TEST(SizeText, BlocksToKbIsExactForEveryBlockSize) {
+    struct Case {
+        std::uint64_t blocks;
+        std::uint32_t blockSize;
+        std::uint64_t kb;
+    };
+    const Case cases[] = {
+        {0, 512, 0},
+        {3, 512, 1},
+        {3, 0, 1},                  // an unreported size counts as 512 bytes
+        {1023, 4096, 4092},         // under 1024 blocks of 4 KB: not 0
+        {1025, 4096, 4100},
+        {2047, 4096, 8188},
+        {1000, 520, 507},           // sizes that are no multiple of 1 KB
+        {1024, 520, 520},
+        {0xFFFFFFFFFFFFFFFFULL, 4096, 0xFFFFFFFFFFFFFFFFULL},  // held, not wrapped
+    };
+    for (const Case& c : cases) EXPECT_EQ(blocksToKb(c.blocks, c.blockSize), c.kb) << c.blocks << " " << c.blockSize;
+}
+
 }  // namespace

@@ -50,8 +50,7 @@ std::string kbText(std::uint64_t kb) {
 }
 
 std::string blocksText(std::uint64_t blocks, std::uint16_t sectorSize) {
-  if (sectorSize == 0 || sectorSize == 512) return kbText(blocks / 2);
-  return kbText(mulSat(blocks, sectorSize / 1024u));
+  return kbText(blocksToKb(blocks, sectorSize));
 }
 
 }  // namespace cachecmd

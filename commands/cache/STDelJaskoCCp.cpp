@@ -23,9 +23,6 @@ namespace {
 
 constexpr unsigned short kCpidDelZavazideru = 80;
 constexpr std::uint8_t kMediaFlashAccelerator = 2;
-// deleteVd's answer when the drive went but the controller's exposure step
-// before it did not.
-constexpr int kDeletedExposureFailed = -2;
 
 }  // namespace
 
@@ -126,7 +123,7 @@ int STDelJaskoCCp::process(CpController* /*controller*/, ParsedObject* command) 
     if (media != kMediaFlashAccelerator) continue;
     VdIdQdx id(number, VdIdQdx::kUnresolvedSequence);
     const int result = manager->deleteVd(&id, cacheDrive, 0, 0);
-    if (result == 0 || result == kDeletedExposureFailed) {
+    if (result == 0) {
       deleted = true;
     } else {
       failed = true;

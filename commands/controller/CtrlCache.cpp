@@ -231,20 +231,46 @@ int controllerHealth(CtrlCommand& run) {
     raise(state, 3);
     reason = 8;
   }
+  // Each drive's health section goes to its own object (the response data
+  // with "all"), then its health level is judged; a read that fails never
+  // leaves the drive judged good.
+  json::Object driveHealth;
   int last = 0;
   for (std::uint32_t i = 0; i < drives.getCount(); ++i) {
     PhysicalDevice* pd = drives.get(static_cast<std::uint16_t>(i));
     std::uint8_t media = 0;
     pd->getMediaType(&media);
-    std::uint32_t life = 100, driveState = 0, driveReason = static_cast<std::uint32_t>(reason);
+    std::uint32_t driveState = 0;
+    last = pd->showHealthInfo(driveHealth);
+    if (last == 61) {
+      // No health data: nothing to judge, except on a flash module.
+      if (media == 2) {
+        raise(state, 3);
+        reason = 14;
+      } else {
+        last = 0;
+      }
+      continue;
+    }
+    if (last == -1) {
+      driveState = 3;
+      reason = 13;
+    } else if (last != 0) {
+      raise(state, 3);
+      reason = last == 12 ? 15 : 16;
+      continue;
+    }
+    std::uint32_t life = 100, level = 0, driveReason = static_cast<std::uint32_t>(reason);
     std::uint8_t driveAlert = 0;
-    last = pd->getHealthStatus(&life, &driveState, &driveAlert, &driveReason);
+    last = pd->getHealthStatus(&life, &level, &driveAlert, &driveReason);
     if (last == 61 && media != 2) {
-      last = 0;  // no health data on this drive: nothing to judge
+      last = 0;
+      raise(state, static_cast<int>(driveState));
       continue;
     }
     if (last == 0) {
       reason = static_cast<int>(driveReason);
+      driveState = std::max(driveState, level);
     } else if (last == -1) {
       driveState = 3;
       reason = 13;
@@ -252,7 +278,6 @@ int controllerHealth(CtrlCommand& run) {
       driveState = 3;
       reason = 14;
     } else {
-      // A failed read never leaves the drive judged good.
       raise(state, 3);
       reason = last == 12 ? 15 : 16;
       continue;
@@ -262,6 +287,7 @@ int controllerHealth(CtrlCommand& run) {
     if (!alert) alert = driveAlert != 0;
     if (driveState != 0) raise(state, static_cast<int>(driveState));
   }
+  if (run.lookup->getKeyCount(TOKEN_ALL) > 0 && !driveHealth.isEmpty()) response = driveHealth;
 
   json::Object health;
   if (info[1457] & 0x04) health["TemperatureROC"] = ctrlcmd::number(info[1993]);

@@ -65,7 +65,11 @@ void setBackplaneExpose(CtrlCommand& run) {
 void showAlarm(CtrlCommand& run) {
   std::uint8_t state = 0xFF;
   const int status = run.adapter->getalarmState(&state);
-  const char* text = state == 0 ? "OFF" : state == 1 ? "ON" : state == 3 ? "Missing" : "UNKNOWN";
+  const char* text = state == 0   ? "OFF"
+                     : state == 1 ? "ON"
+                     : state == 2 ? "Silenced"
+                     : state == 3 ? "Missing"
+                                  : "UNKNOWN";
   run.addResult("Alarm", status, text, "getalarmState failed");
 }
 

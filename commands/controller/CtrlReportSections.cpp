@@ -7,6 +7,7 @@
 #include "model/manager/RaidManager.h"
 #include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
+#include "qdx/QdxStatus.h"
 
 using report::number;
 using report::text;
@@ -67,7 +68,10 @@ int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legend
     if (vd == nullptr) continue;
     if (first == nullptr) first = vd;
     json::Object row;
-    status = vd->printVdTable(row);
+    // A drive whose row cannot be built fails the section; the others
+    // are still listed.
+    const int rowStatus = vd->printVdTable(row);
+    if (status == 0) status = rowStatus;
     if (!row.isEmpty()) rows.insert(row);
   }
   if (!rows.isEmpty()) {
@@ -81,7 +85,7 @@ int addVdList(RaidManager* manager, json::Object& response, std::uint32_t legend
 int addPdList(RaidManager* manager, json::Object& response) {
   if (manager == nullptr) return -1;
   ArrayList<PhysicalDevice*>* listed = nullptr;
-  const int status = manager->getAllPds(&listed);
+  int status = manager->getAllPds(&listed);
   if (status != 0 || listed == nullptr) return status;
   // Sorted in a copy: the snapshot keeps the controller's order.
   ArrayList<PhysicalDevice*> drives(*listed);
@@ -93,7 +97,11 @@ int addPdList(RaidManager* manager, json::Object& response) {
     if (drive == nullptr) continue;
     if (first == nullptr) first = drive;
     json::Object row;
-    drive->showDriveTableRow(row);
+    // A drive whose row cannot be read fails the section; the others are
+    // still listed. A drive that is gone (a missing row of a drive group)
+    // has no row.
+    const int rowStatus = drive->showDriveTableRow(row);
+    if (status == 0 && rowStatus != kQdxStatDeviceNotFound) status = rowStatus;
     if (!row.isEmpty()) rows.insert(row);
   }
   std::uint16_t count = 0;

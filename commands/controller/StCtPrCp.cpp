@@ -91,18 +91,23 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
     }
   }
 
-  // A branch that ended the command keeps its own result; what earlier
-  // options staged is still written.
+  // A branch that ended the command keeps its own result. A command with a
+  // failed option writes none of the properties its options staged: the
+  // report says Failure, so the controller keeps what it had.
   const bool ended = run.ended;
   const int branchResult = run.status;
-  const int written = run.adapter->endCtlrPropUpdate();
+  const bool dropped = run.failed && run.adapter->discardCtlrPropUpdate() != 0;
+  const int written = run.failed ? 0 : run.adapter->endCtlrPropUpdate();
   if (written == kRebootRequired) {
     run.description = "Please reboot the system for the changes to take effect";
   } else if (written != 0) {
     run.addRow("-", written, "endCtlrPropUpdate failed");
   }
   if (!run.failures.isEmpty()) *detailedStatus = run.failures;
-  if (!run.properties.isEmpty() && (written == 0 || written == kRebootRequired))
+  // Rows of a failed command whose staged values were dropped would show
+  // values the controller did not take; settings written at once (the
+  // consistency-check schedule) keep their rows.
+  if (!dropped && !run.properties.isEmpty() && (written == 0 || written == kRebootRequired))
     (*responseObject)["Controller Properties"] = run.properties;
   report(run.failed ? 1 : 0, run.description);
   if (ended && branchResult != 0) return branchResult;

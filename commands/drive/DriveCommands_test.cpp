@@ -213,6 +213,41 @@ TEST(EnclosureStatusTables, ExtendedTablesFromARecord) {
   EXPECT_EQ(text(rowOf(target, "Door Lock Info", 0), "Status"), "Missing");
 }
 
+// A configuration page announcing more elements than the status page of
+// 2048 bytes holds: the element behind the page end is not taken (the
+// status page is read into exactly 2048 bytes), the one within is.
+TEST(EnclosureStatusTables, AnElementPastTheStatusPageIsNotTaken) {
+  // A power supply at offset 12; 510 slots and array devices later the fan
+  // lies at 12 + 4 * 514 = 2068, past the page.
+  const SESConfigPage config = configPage({{2, 1}, {1, 255}, {23, 255}, {3, 1}}, 4);
+  ASSERT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(config, 3, 0), 2068);
+  std::vector<std::uint8_t> page(2048, 0);
+  page[12] = 0x01;
+  ShowEncInfoCp cp;
+
+  std::vector<std::uint8_t> basic(kEnclStatusHead + 8 * 2, 0xEE);
+  EnclStatus head = {};
+  head.powerSupplyCount = 1;
+  head.coolingCount = 1;
+  std::memcpy(basic.data(), &head, sizeof head);
+  cp.FillEnclBasicStatus(config, basic.data(), static_cast<std::uint32_t>(basic.size()), page.data());
+  EXPECT_EQ(basic[kEnclStatusHead], 0x01);
+  EXPECT_EQ(basic[kEnclStatusHead + 4], 0x01);  // the status code
+  EXPECT_EQ(std::vector<std::uint8_t>(basic.begin() + kEnclStatusHead + 8, basic.end()),
+            std::vector<std::uint8_t>(8, 0xEE));
+
+  std::vector<std::uint8_t> extended(kEnclExStatusHead + 8 * 2, 0xEE);
+  EnclExStatus exHead = {};
+  exHead.count[2] = 1;
+  exHead.count[3] = 1;
+  std::memcpy(extended.data(), &exHead, sizeof exHead);
+  cp.FillEnclStatus(config, extended.data(), static_cast<std::uint32_t>(extended.size()), page.data());
+  EXPECT_EQ(extended[kEnclExStatusHead], 0x01);
+  EXPECT_EQ(extended[kEnclExStatusHead + 4], 0x01);
+  EXPECT_EQ(std::vector<std::uint8_t>(extended.begin() + kEnclExStatusHead + 8, extended.end()),
+            std::vector<std::uint8_t>(8, 0xEE));
+}
+
 // ---- drive firmware images ----
 
 TEST(DriveImages, IdentityOfAnImageInMemory) {

@@ -11,6 +11,8 @@
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/drive/DriveCommandSupport.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/VirtualDisk.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
   if (slot == nullptr || *slot != "697")
     return report(-1, "Command not supported for individual drives, use SALL option");
   if (drivecmd::hasKey(command, TOKEN_FORMAT) || drivecmd::hasKey(command, TOKEN_THOROUGH)) {
+    // The clear takes every virtual drive with it, and the format offers no
+    // word to confirm that: virtual drives are deleted by their own command
+    // first. An unread list is not taken for an empty one.
+    ArrayList<VirtualDisk*>* vds = nullptr;
+    if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return report(-1, "Failed to get the VD list");
+    if (vds->getCount() > 0) {
+      manager->sortVdList(vds);
+      std::string names;
+      for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+        names += (i == 0 ? "" : ",") + std::to_string(vdcmd::targetIdOf(vds->get(i)));
+      }
+      return report(-1, "Format would delete VD " + names + "; delete them first (/c" +
+                            std::to_string(getControllerIndex()) + "/vall del [force])");
+    }
     if (manager->clearConfig(1) != 0) return report(-1, "Failed to Clear Configuration");
     manager->refresh();
   }

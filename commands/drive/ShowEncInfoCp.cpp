@@ -15,6 +15,7 @@
 #include "data/drive/ExtEnclList.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
+#include "qdx/QdxEnclosure.h"
 #include "cli/frontend/TokenCodes.h"
 
 namespace {
@@ -24,7 +25,6 @@ using Text = json::TrivialType_T<std::string>;
 enum class Form { kList, kDetail, kStatus, kPhyCounters };
 
 constexpr std::uint16_t kBackplaneId = 252;
-constexpr std::uint8_t kNoAttachIndex = 0xFF;
 constexpr std::uint8_t kSgpio = 3;
 constexpr std::uint32_t kStatusRecordSize = 2048;
 
@@ -202,7 +202,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       (*responseObject)[section] = detail;
       if (!rows.isEmpty()) legend = true;
     } else if (form == Form::kStatus) {
-      if (entry->positionB == kNoAttachIndex) {
+      if (entry->connectorIndex == kQdxEnclNoConnector) {
         if (entry->deviceId == kBackplaneId && (enclosures->getCount() == 1 || !all)) {
           json::Object row;
           fillDetailedStatusRow(getControllerIndex(), entry->deviceId, -1,
@@ -227,7 +227,7 @@ int ShowEncInfoCp::process(CpController* controller, ParsedObject* parsed) {
       }
       (*responseObject)[section] = tables;
     } else {
-      if (entry->positionB == kNoAttachIndex) {
+      if (entry->connectorIndex == kQdxEnclNoConnector) {
         if (entry->enclType == kSgpio && (enclosures->getCount() == 1 || !all)) {
           json::Object row;
           fillDetailedStatusRow(getControllerIndex(), entry->deviceId, -1,

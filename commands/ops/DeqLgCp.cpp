@@ -1,5 +1,6 @@
 #include "commands/ops/DeqLgCp.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -90,7 +91,7 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
   FileHandle* file = nullptr;
   if (!path.empty()) {
     file = io->openNoFollow(path.c_str(), "wb");
-    if (file == nullptr) return -1;
+    if (file == nullptr) return report(-1, "Failed to open file " + path + ": " + fileOpenFailureText(errno) + ".");
     if (io->write(header, kHeaderSize, 1, file) != 1) {
       report(-1, kWriteFailed);
       io->close(file);

@@ -167,7 +167,8 @@ std::uint16_t STpdDFFDiagCp::printSctStatus(const std::uint8_t* status) {
   print(ctrlcmd::format("PANIC COMMAND STATUS: ActionCode = 0x%x, FunctionCode = 0x%x,  - RESPONSE CODE: 0x%x\n",
                         action, function, response));
   switch (response) {
-    case 0x0000: print(action == kPanicAction ? "COMMAND SUCCESSFUL\n" : "COMMAND FAILED\n"); break;
+    // Response 0 is success whichever of the SCT actions asked.
+    case 0x0000: print("COMMAND SUCCESSFUL\n"); break;
     case 0x000B: print("SCT DATA COMMAND HAS ISSUED WITHOUT ISSUING AN SCT COMMAND\n"); break;
     case 0x0010: print("INVALID SCT ACTION CODE\n"); break;
     case 0xC046: print("PANIC DUMP HEADER READ ERROR\n"); break;

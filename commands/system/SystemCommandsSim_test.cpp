@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "cli/frontend/CmdObject.h"
@@ -477,9 +476,8 @@ TEST_F(SystemCommands, DetailsListTheDrivesThatNeedAttention) {
   ASSERT_TRUE(data.contains("Need Attention"));
   EXPECT_EQ(data["Need Attention"].begin().key(), "Controller 1");
   EXPECT_EQ(data["Need Attention"]["Controller 1"][0]["EID:Slt"], "252:10");
-  struct utsname names;
-  ASSERT_EQ(uname(&names), 0);
-  EXPECT_EQ(data["Host Name"], names.nodename);
+  // The simulated host's name, not the machine's.
+  EXPECT_EQ(data["Host Name"], "esxi-01");
 }
 
 // ---- security keys ----

@@ -164,6 +164,8 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
   if (!each) {
     status = buildDriveLists(controller, cmd);
     if (status != 0) return setResult(status, "");
+    status = checkSparesOutsideArrays(controller, cmd);
+    if (status != 0) return status;
   }
   const bool cacheWord = has(options, kKeyTervalune);
   const bool bootVolume = has(options, kKeyBootVolSize);

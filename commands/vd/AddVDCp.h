@@ -54,6 +54,9 @@ class AddVDCp : public RVCliRootCp {
   int validateOptions(CmdObject* command);
   int buildDriveLists(CpController* controller, CmdObject* command);
   int addDedicatedSpares(CpController* controller, VdIdQdx* id, CmdObject* command);
+  // Refuses a dedicated spare that is also a drive of the new arrays, before
+  // anything is sent; 0 when none is.
+  int checkSparesOutsideArrays(CpController* controller, CmdObject* command);
   int createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObject* command);
   int spinUpDrives(DriveLists* lists);
   int createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdIdQdx** out, int sizeIndex,

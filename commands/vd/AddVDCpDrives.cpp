@@ -2,6 +2,7 @@
 // one-RAID-0-per-drive form.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "commands/vd/AddVDCp.h"
 #include "model/element/Adapter.h"
@@ -178,6 +179,36 @@ int AddVDCp::buildDriveLists(CpController* controller, CmdObject* command) {
     drivesPerArray_ = j;
     arrayCount_ = 1;
     raidLevel_ = 1;
+  }
+  return 0;
+}
+
+int AddVDCp::checkSparesOutsideArrays(CpController* controller, CmdObject* command) {
+  KeyValueLookup options(command->getKeyValues());
+  const int n = intValue(options, kKeyHotSpare);
+  if (n <= 0 || driveLists_ == nullptr) return 0;
+  for (int i = 0; i < n; ++i) {
+    KeyValue* slotItem = options.getKeyValue(kKeyPd, spareListStart_ + i);
+    KeyValue* enclosureItem = options.getKeyValue(kKeyEnclosure, spareListStart_ + i);
+    if (slotItem == nullptr || enclosureItem == nullptr) break;
+    const int slotValue = keyValueToInt(slotItem);
+    const int enclosureValue = keyValueToInt(enclosureItem);
+    if (slotValue < 0 || slotValue > 255 || enclosureValue < 0 || enclosureValue > 0xFFFF) continue;
+    auto enclosure = static_cast<std::uint16_t>(enclosureValue);
+    if (resolveEnclosureId(controller, &enclosure) != 0) continue;
+    EnclSlotId slot(enclosure, static_cast<std::uint8_t>(slotValue));
+    PhysicalDevice* spare = currentRaidManager->getPdByEnclSlot(&slot);
+    std::uint16_t spareId = 0;
+    if (spare == nullptr || spare->getDeviceId(&spareId) != 0) continue;
+    for (std::uint16_t l = 0; l < driveLists_->getCount(); ++l) {
+      for (std::uint16_t d = 0; d < driveLists_->get(l)->getCount(); ++d) {
+        std::uint16_t id = 0;
+        if (driveLists_->get(l)->get(d)->getDeviceId(&id) != 0 || id != spareId) continue;
+        std::string name = enclosure == 0xFFFF ? std::to_string(slotValue)
+                                               : std::to_string(enclosure) + ":" + std::to_string(slotValue);
+        return setResult(-1, "Hotspare " + name + " is a drive of the new VD");
+      }
+    }
   }
   return 0;
 }

@@ -86,7 +86,7 @@ int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, u
     }
     const std::uint64_t blocks = usable * arrays->getCount();
     if (blocks != 0) {
-      const std::uint64_t kb = sectorSize == 0 || sectorSize == 512 ? blocks >> 1 : (blocks >> 10) * sectorSize;
+      const std::uint64_t kb = blocksToKb(blocks, sectorSize);
       char size[32] = {};
       formatKbSize(kb, size);
       row["ID"] = number(count);

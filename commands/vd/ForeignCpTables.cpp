@@ -29,7 +29,7 @@ constexpr const char* kReadFailed = "Failed to read foreign configuration";
 // Blocks as the size text of the tables: half a KB a block for 512-byte
 // (or unreported) sectors, else whole KB per block.
 std::string sizeText(std::uint64_t blocks, std::uint16_t sectorSize) {
-  const std::uint64_t kb = sectorSize == 0 || sectorSize == 512 ? blocks >> 1 : blocks * (sectorSize / 1024);
+  const std::uint64_t kb = blocksToKb(blocks, sectorSize);
   char buffer[kKbSizeTextSize] = {};
   formatKbSize(kb, buffer);
   return buffer;

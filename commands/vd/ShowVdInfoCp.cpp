@@ -104,7 +104,7 @@ void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progr
       row["Estimated Time Left"] = text("-");
     } else {
       char left[128] = {};
-      formatTimeLeft(entry.progress, entry.elapsedSeconds, left, pointInTime);
+      formatTimeLeft(entry.progress, entry.seconds, left, pointInTime);
       row["Status"] = text("In progress");
       row["Estimated Time Left"] = text(left);
     }

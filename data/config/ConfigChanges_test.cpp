@@ -9,6 +9,7 @@
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/element/DiskGroup.h"
+#include "model/controller/ExpLd.h"
 #include "cli/services/DocumentTree.h"
 #include "model/element/PhysicalDevice.h"
 #include "data/config/QdxData.h"
@@ -274,6 +275,32 @@ TEST_F(ConfigChangesTest, DeletesAndAssociationsSendOnlyWhatChanges) {
   ASSERT_EQ(deletes.size(), 1u);
   EXPECT_EQ(deletes[0]["mbox"].get<std::string>().substr(0, 4), "0000");  // target 0
   EXPECT_EQ(deletes[0]["mbox"].get<std::string>().substr(8, 2), "01");    // force
+}
+
+// A host view that cannot let go of its drives: nothing is deleted or
+// cleared under it, and the caller learns why (-2).
+class RefusingOsView : public ExpLd {
+ public:
+  int updateOsView(Controller*, std::uint16_t, std::uint8_t) override { return 1; }
+};
+
+TEST_F(ConfigChangesTest, DrivesTheHostKeepsAreNeitherDeletedNorCleared) {
+  auto* data = dynamic_cast<RmDataQdx*>(rm()->getData());
+  ASSERT_NE(data, nullptr);
+  RefusingOsView refusing;
+  installOsViewNotifier(&refusing);
+  journalOn();
+  VdIdQdx os(0, VdIdQdx::kUnresolvedSequence);
+  EXPECT_EQ(data->deleteVd(&os, 0, 1, 0), -2);
+  EXPECT_EQ(data->clearConfig(1), -2);
+  installOsViewNotifier(nullptr);
+  EXPECT_TRUE(dcmds(0x03090000).empty());
+  EXPECT_TRUE(dcmds(0x04030000).empty());
+  // An SSD-cache drive is not offered to the host: no view to ask.
+  installOsViewNotifier(&refusing);
+  EXPECT_EQ(data->deleteVd(&os, 1, 1, 0), 0);
+  installOsViewNotifier(nullptr);
+  EXPECT_EQ(dcmds(0x03090000).size(), 1u);
 }
 
 TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {

@@ -87,6 +87,12 @@ int ConfigRecordView::findArray(std::uint16_t ref) const {
   return -1;
 }
 
+std::uint16_t ConfigRecordView::unusedArrayRef(std::uint16_t from) const {
+  std::uint16_t ref = from;
+  while (ref < 0xFFFF && findArray(ref) >= 0) ++ref;
+  return ref;
+}
+
 QdxLdConfig* ConfigRecordView::vdEntry(std::uint16_t index) const {
   return index < vdCount_ ? reinterpret_cast<QdxLdConfig*>(base_ + vdOffset_ + std::size_t{index} * sizeof(QdxLdConfig))
                           : nullptr;

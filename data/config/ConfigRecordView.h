@@ -35,6 +35,10 @@ class ConfigRecordView {
   std::uint8_t driveState(std::uint16_t array, std::uint16_t row) const;
   // The first array entry with this reference; -1 when none.
   int findArray(std::uint16_t ref) const;
+  // The lowest array reference from `from` on that no array entry uses: a
+  // new array takes it, since references need not be dense once a drive
+  // group has gone.
+  std::uint16_t unusedArrayRef(std::uint16_t from = 0) const;
 
   QdxLdConfig* vdEntry(std::uint16_t index) const;
   std::uint8_t vdSpanDepth(std::uint16_t index) const;

@@ -172,7 +172,7 @@ int QdxData::buildDriveListConfig(QdxAddVdRequest* request, std::uint8_t driveCa
   record->ldSize = 256;
   record->spareSize = 40;
   const ConfigRecordView view = configView();
-  const std::uint16_t ref = driveInArray_ != 0 ? view.arrayRef(arrayIndex_) : view.arrayCount();
+  const std::uint16_t ref = driveInArray_ != 0 ? view.arrayRef(arrayIndex_) : view.unusedArrayRef();
   std::uint8_t* entry = bytes + 32;
   qdxarray::putHeader(entry, extended, smallestDriveSize_, n, ref);
   for (std::uint16_t i = 0; i < n; ++i) {
@@ -288,7 +288,8 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
   std::uint64_t mask = 0;
   getStripMask(strip, &mask);
   const ConfigRecordView view = configView();
-  const std::uint16_t firstRef = view.arrayCount();
+  if (k > kMaxArrays) return -1;
+  std::uint16_t refs[kMaxArrays] = {};
   bool uneven = false;
   std::uint32_t drivesTotal = 0;
   bool overTwo = false;
@@ -296,8 +297,8 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
     ArrayList<PhysicalDevice*>* drives = arrays->get(a);
     if (drives->getCount() > kMaxRows) return -1;
     std::uint8_t* entry = bytes + 32 + std::size_t{a} * arraySize;
-    status = qdxarray::putNewArray(entry, extended, smallest & mask, static_cast<std::uint16_t>(firstRef + a), drives,
-                                   kStateOnline);
+    refs[a] = view.unusedArrayRef(a == 0 ? 0 : static_cast<std::uint16_t>(refs[a - 1] + 1));
+    status = qdxarray::putNewArray(entry, extended, smallest & mask, refs[a], drives, kStateOnline);
     if (status != 0) return status;
     if (drives->getCount() != arrays->get(0)->getCount()) uneven = true;
     if (drives->getCount() > 2) overTwo = true;
@@ -331,7 +332,7 @@ int QdxData::buildArraysConfig(VirtualDisk* plan, ArrayList<ArrayList<PhysicalDe
   const std::uint8_t primary = vd->parameters.primaryRaidLevel;
   for (std::uint16_t j = 0; j < k; ++j) {
     QdxSpan& span = vd->spans[j];
-    span.arrayRef = static_cast<std::uint16_t>(firstRef + j);
+    span.arrayRef = refs[j];
     span.startBlock = 0;
     if (explicitSize) {
       std::uint64_t arm = 0;

@@ -353,7 +353,7 @@ int RmDataQdx::getEnclosureInfoByte(std::uint16_t deviceId, std::uint8_t* out) {
   if (status != 0) return status;
   for (std::uint32_t i = 0; i < enclosures_->count; ++i) {
     if (enclosures_->encl[i].deviceId == deviceId) {
-      *out = enclosures_->encl[i].positionB;
+      *out = enclosures_->encl[i].connectorIndex;
       break;
     }
   }
@@ -582,7 +582,7 @@ int RmDataQdx::importForeignConfig(std::uint8_t index) {
   const int status = controller_->execute(&command);
   if (status != 0) return status;
   const ControllerId* id = controller_->getControllerId();
-  ExpLd* hook = AbExpLd::getInstance(static_cast<std::uint8_t>(id != nullptr ? id->getIndex() : 0));
+  ExpLd* hook = osViewNotifier(static_cast<std::uint8_t>(id != nullptr ? id->getIndex() : 0));
   return hook != nullptr && hook->updateOsView(controller_, 0, kOsViewAdded) != 0 ? -2 : 0;
 }
 

@@ -57,7 +57,7 @@ void putU32(std::uint8_t* at, std::uint32_t value) { std::memcpy(at, &value, siz
 
 int RmDataQdx::notifyOsView(std::uint16_t targetId, std::uint8_t change) {
   const ControllerId* id = controller_->getControllerId();
-  ExpLd* hook = AbExpLd::getInstance(static_cast<std::uint8_t>(id != nullptr ? id->getIndex() : 0));
+  ExpLd* hook = osViewNotifier(static_cast<std::uint8_t>(id != nullptr ? id->getIndex() : 0));
   return hook != nullptr && hook->updateOsView(controller_, targetId, change) != 0 ? -2 : 0;
 }
 
@@ -110,10 +110,10 @@ int RmDataQdx::clearConfig(std::uint8_t force) {
   int hook = 0;
   if (associations == nullptr || u32At(associations + 4) == 0 || force != 0) hook = notifyOsView(0, kOsViewCleared);
   delete[] associations;
+  // Drives the host could not let go of are not cleared under it.
+  if (hook != 0) return hook;
   DcmdQdxDpParams command(kOpClearConfig, force != 0 ? 1 : 0, 0, 0, nullptr, 0);
-  const int status = controller_->execute(&command);
-  if (status != 0) return status;
-  return hook;
+  return controller_->execute(&command);
 }
 
 int RmDataQdx::deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, std::uint8_t discardCache) {
@@ -126,13 +126,12 @@ int RmDataQdx::deleteVd(VdIdQdx* id, std::uint8_t sscDrive, std::uint8_t force, 
     const QdxLdListEntry& entry = list->ld[i];
     if (entry.targetId != (id->getTargetId() & 0xFF)) continue;
     const std::uint32_t reference = entry.targetId | (std::uint32_t{entry.sequenceNumber} << 16);
-    int hook = 0;
-    if (sscDrive == 0) hook = notifyOsView(static_cast<std::uint16_t>(reference & 0xFFFF), kOsViewDeleted);
+    // A drive the host could not let go of is not deleted under it.
+    if (sscDrive == 0 && notifyOsView(static_cast<std::uint16_t>(reference & 0xFFFF), kOsViewDeleted) != 0)
+      return -2;
     const std::uint32_t word1 = force | (std::uint32_t{discardCache} << 16);
     DcmdQdxDpParams command(kOpDeleteVd, reference, word1, 0, nullptr, 0);
-    status = controller_->execute(&command);
-    if (status != 0) return status;
-    return hook;
+    return controller_->execute(&command);
   }
   return -1;
 }

@@ -236,7 +236,7 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   QdxConfig* current = nullptr;
   status = cache_->readConfig(&current, 0);
   if (status != 0) return status;
-  const std::uint16_t firstRef = cache_->configView().arrayCount();
+  const ConfigRecordView view = cache_->configView();
   std::uint64_t smallest = 0, requested = 0, maximum = 0, mask = 0;
   status = plan->getSmallestDriveSizeOfAll(&smallest);
   if (status != 0) return status;
@@ -245,14 +245,15 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
   if (status != 0) return status;
   plan->getStripMask(&mask);
   const bool full = requested >= maximum;
+  std::uint16_t refs[kMaxArrays] = {};
   std::uint32_t totalDrives = 0;
   bool uneven = false;
   for (std::uint16_t a = 0; a < arrayCount; ++a) {
     ArrayList<PhysicalDevice*>* drives = arrays->get(a);
     if (drives == nullptr || drives->getCount() == 0 || drives->getCount() > kMaxRows) return -1;
     std::uint8_t* entry = reinterpret_cast<std::uint8_t*>(record) + 32 + std::size_t{record->arraySize} * a;
-    status = qdxarray::putNewArray(entry, extended, smallest & mask, static_cast<std::uint16_t>(firstRef + a), drives,
-                                   kStateOnline);
+    refs[a] = view.unusedArrayRef(a == 0 ? 0 : static_cast<std::uint16_t>(refs[a - 1] + 1));
+    status = qdxarray::putNewArray(entry, extended, smallest & mask, refs[a], drives, kStateOnline);
     if (status != 0) return status;
     totalDrives += drives->getCount();
     if (drives->getCount() != arrays->get(0)->getCount()) uneven = true;
@@ -298,7 +299,7 @@ int RmDataQdx::buildFreshDrivesConfig(UnCfgdVdOnFreshPd* plan, QdxConfig** out) 
       default: return -1;
     }
     QdxSpan& span = vd->spans[k];
-    span.arrayRef = static_cast<std::uint16_t>(firstRef + k);
+    span.arrayRef = refs[k];
     span.startBlock = 0;
     if (cacheVd != 0 && adapter->isDriveHealthSupported() == 1 && cacheVd == 1) {
       x -= x % kCacheSliceBlocks;

@@ -96,13 +96,19 @@ int VdDataQdx::setConsistent(std::uint8_t consistent) {
   return controller_->execute(&command);
 }
 
+// The change mark is cleared only once the write succeeded, so that a
+// failed write is not taken for a done one by the next commit.
 int VdDataQdx::commitProperties() {
   if (propertiesChanged_ != 1) return 0;
-  propertiesChanged_ = 0;
-  if (properties_ == nullptr) return -1;
+  if (properties_ == nullptr) {
+    propertiesChanged_ = 0;
+    return -1;
+  }
   QdxVdProperties copy = *properties_;
   DcmdQdxDpParams command(0x03040000, referenceWord(), 0, 0, &copy, sizeof copy);
-  return controller_->execute(&command);
+  const int status = controller_->execute(&command);
+  if (status == 0) propertiesChanged_ = 0;
+  return status;
 }
 
 int VdDataQdx::startReconstruction(std::uint8_t newLevel, std::uint8_t mode, ArrayList<PhysicalDevice*>* drives,

@@ -34,10 +34,6 @@ std::string kbText(std::uint64_t kb) {
   return buffer;
 }
 
-std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t sectorSize) {
-  return sectorSize == 0 || sectorSize == 512 ? blocks / 2 : blocks * (sectorSize / 1024);
-}
-
 std::string stripText(std::uint8_t code) {
   if (code == 0 || code >= 64) return "512Bytes";
   return kbText(std::uint64_t{1} << (code - 1));
@@ -101,13 +97,14 @@ bool guidText(const std::uint8_t* list, std::uint32_t size, std::uint8_t target,
   for (std::uint32_t i = 0; i < count && 8 + (std::uint64_t{i} + 1) * 32 <= size; ++i) {
     const std::uint8_t* entry = list + 8 + i * 32;
     if (entry[0] != target) continue;
+    // 0xFF bytes after the identifier fill the field; one inside it is
+    // part of the identifier and is written like any other byte.
+    int length = 24;
+    while (length > 0 && entry[4 + length - 1] == 0xFF) --length;
     std::string text;
     char hex[8];
-    for (int b = 0; b < 24; ++b) {
-      const std::uint8_t value = entry[4 + b];
-      if (value == 0xFF) continue;
-      if (value <= 0x0F) text += "0";
-      std::snprintf(hex, sizeof hex, "%x", value);
+    for (int b = 0; b < length; ++b) {
+      std::snprintf(hex, sizeof hex, "%02x", entry[4 + b]);
       text += hex;
     }
     *out = text;
@@ -278,6 +275,7 @@ std::string VdDataQdx::printLegacyVdInfo() {
   const QdxVdProgress& progress = info.progress;
   if (progress.activeOperations & 0x0F) {
     text += "Ongoing Progresses:\n";
+    const bool pointInTime = adapter->isPointInTimeProgressSupported() == 1;
     struct Row {
       std::uint32_t bit;
       const char* format;
@@ -291,7 +289,8 @@ std::string VdDataQdx::printLegacyVdInfo() {
     };
     for (const Row& row : rows) {
       if (progress.activeOperations & row.bit)
-        append(row.format, row.value->progress * 100 / 65535, row.value->elapsedSeconds / 60);
+        append(row.format, row.value->progress * 100 / 65535,
+               qdxProgressElapsedSeconds(row.value->progress, row.value->seconds, pointInTime) / 60);
     }
   }
   const char* encryption = "";

@@ -103,6 +103,23 @@ TEST_F(VdOperationsTest, PropertiesAreWrittenOnceAfterAChange) {
   EXPECT_STREQ(name, "renamed");
 }
 
+TEST_F(VdOperationsTest, AFailedPropertiesWriteIsNotTakenForDone) {
+  VirtualDisk* data = vd(1);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->beginUpdate(), 0);
+  hook({{"opcode", "0x03040000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  journalOn();
+  EXPECT_EQ(data->setName("renamed"), 0);
+  EXPECT_EQ(data->endUpdate(), 0x0C);
+  // The change is still pending: the next commit sends it again.
+  EXPECT_EQ(data->endUpdate(), 0);
+  EXPECT_EQ(dcmds(0x03040000).size(), 2u);
+  manager(mgmt())->refresh();
+  const char* name = nullptr;
+  ASSERT_EQ(vd(1)->getName(&name), 0);
+  EXPECT_STREQ(name, "renamed");
+}
+
 TEST_F(VdOperationsTest, AllowedOperationsOfTheRecord) {
   VirtualDisk* data = vd(1);
   ASSERT_NE(data, nullptr);

@@ -499,6 +499,8 @@ TEST_F(DriveReportsTest, HealthOfSolidStateDrives) {
   EXPECT_EQ(sas["Cumulative"]["Warranty Remaining"], "100 (percentage)");
   // 0x1_20000000 blocks written: 2^32 + 2^29 blocks of 512 bytes, 2304 GiB.
   EXPECT_EQ(sas["Cumulative"]["Total Writes From Host"], 2304);
+  // 0x2_60000000 blocks read: both halves count, each in its place.
+  EXPECT_EQ(sas["Cumulative"]["Total Reads To Host"], 4864);
 
   // A hard disk has no health data; a drive of another interface gets an
   // empty section.

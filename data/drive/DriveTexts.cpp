@@ -53,11 +53,6 @@ std::string trimRight(const std::string& text) {
   return text.substr(0, end);
 }
 
-std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t blockSize) {
-  if (blockSize == 0 || blockSize == 512) return blocks >> 1;
-  return blocks * (blockSize >> 10);
-}
-
 std::string kbSizeText(std::uint64_t kilobytes) {
   char text[kKbSizeTextSize + 8] = {};
   formatKbSize(kilobytes, text);
@@ -65,7 +60,7 @@ std::string kbSizeText(std::uint64_t kilobytes) {
 }
 
 std::string sizeWithSectors(std::uint64_t blocks, std::uint16_t blockSize) {
-  return kbSizeText(blocksToKb(blocks, blockSize)) +
+  return kbSizeText(::blocksToKb(blocks, blockSize)) +
          format(" [0x%llx Sectors]", static_cast<unsigned long long>(blocks));
 }
 

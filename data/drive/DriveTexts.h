@@ -29,7 +29,6 @@ std::string trimRight(const std::string& text);
 
 // Kilobytes of a block count: blocks / 2 for 512-byte (or 0) blocks, else
 // blocks x (block size / 1024).
-std::uint64_t blocksToKb(std::uint64_t blocks, std::uint16_t blockSize);
 std::string kbSizeText(std::uint64_t kilobytes);
 // The size of a block count followed by " [0x%llx Sectors]".
 std::string sizeWithSectors(std::uint64_t blocks, std::uint16_t blockSize);

@@ -35,7 +35,7 @@ void fromPlain(const QdxEnclEntry& plain, QdxExtEnclEntry* entry) {
   entry->enclType = plain.enclType;
   entry->positionA = plain.positionA;
   entry->port = plain.port;
-  entry->positionB = plain.positionB;
+  entry->connectorIndex = plain.connectorIndex;
   entry->numPds = plain.numPds;
 }
 
@@ -52,7 +52,7 @@ void fromExtended(const QdxExtEnclEntryHeader& extended, QdxExtEnclEntry* entry)
   entry->enclType = extended.enclType;
   entry->positionA = extended.positionA;
   entry->port = extended.port;
-  entry->positionB = extended.positionB;
+  entry->connectorIndex = extended.connectorIndex;
   entry->numPds = extended.numPds;
 }
 
@@ -144,9 +144,9 @@ int ExtEnclList::refresh(Controller* controller, bool keepAllPaths) {
       if (manager->getPdInfo(read[i].deviceId, &info) != 0 || info.linkedEnclosureDeviceId == 0xFFFF) continue;
       for (std::uint32_t j = i + 1; j < n; ++j) {
         if (read[j].deviceId != info.linkedEnclosureDeviceId) continue;
-        const bool byPosition = read[i].positionB != read[j].positionB;
-        const std::uint8_t a = byPosition ? read[i].positionB : read[i].port;
-        const std::uint8_t b = byPosition ? read[j].positionB : read[j].port;
+        const bool byConnector = read[i].connectorIndex != read[j].connectorIndex;
+        const std::uint8_t a = byConnector ? read[i].connectorIndex : read[i].port;
+        const std::uint8_t b = byConnector ? read[j].connectorIndex : read[j].port;
         if (b < a) {
           read[i].deviceId = 0xFFFF;
         } else if (a < b) {

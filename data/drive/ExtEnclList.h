@@ -22,8 +22,8 @@ struct QdxExtEnclEntry {
   std::uint8_t fault;            // 10
   std::uint8_t enclType;         // 11
   std::uint8_t positionA;        // 12
-  std::uint8_t port;             // 13
-  std::uint8_t positionB;        // 14
+  std::uint8_t port;             // 13: shown as "Position"
+  std::uint8_t connectorIndex;   // 14: 0xFF attached through no connector
   std::uint8_t reserved15[3];    // 15
   std::uint16_t numPds;          // 18
   std::uint8_t reserved20[512];  // 20
@@ -31,7 +31,7 @@ struct QdxExtEnclEntry {
 #pragma pack(pop)
 static_assert(sizeof(QdxExtEnclEntry) == 532);
 static_assert(offsetof(QdxExtEnclEntry, fault) == 10);
-static_assert(offsetof(QdxExtEnclEntry, positionB) == 14);
+static_assert(offsetof(QdxExtEnclEntry, connectorIndex) == 14);
 static_assert(offsetof(QdxExtEnclEntry, numPds) == 18);
 
 class ExtEnclList {

@@ -81,12 +81,17 @@ int PdDataQdx::queryAllowedOps(std::uint8_t* granted) {
   if (getAdapter(&adapter) != 0) return -1;
   int status = adapter->isAllowedOperationsSupported(granted);
   if (status != 0 || *granted == 0) return status;
+  // The word is read once and kept, as the drive's other records are.
+  if (allowedOpsRead_) return 0;
   allowedOps_ = 0;
   std::uint16_t deviceId = 0;
   status = getDeviceId(&deviceId);
   if (status != 0) return status;
   DcmdQdxDpParams query(kOpPdAllowedOps, deviceId, 0, 0, &allowedOps_, sizeof allowedOps_);
-  return controller_->execute(&query);
+  status = controller_->execute(&query);
+  if (status != 0) allowedOps_ = 0;
+  allowedOpsRead_ = status == 0;
+  return status;
 }
 
 std::uint8_t PdDataQdx::hasSsdHealthInfo() {
@@ -339,7 +344,13 @@ int PdDataQdx::getHealthStatus(std::uint32_t* lifeLeft, std::uint32_t* level, st
     *reason = 13;
     health = 3;
   }
-  if ((allowedOps_ & (1u << 26)) == 0) return 61;
+  // Health data is judged from the drive's own allowed-operations word,
+  // read here when no earlier query of this drive has read it; an unread
+  // word is a failure, not a drive without health data.
+  std::uint8_t granted = 0;
+  status = queryAllowedOps(&granted);
+  if (status != 0) return status;
+  if (granted == 0 || (allowedOps_ & (1u << 26)) == 0) return 61;
   const std::uint8_t interfaceType = interfaceOf(info_);
   if ((interfaceType != 2 && interfaceType != 3) || (info_->mediaType != 1 && info_->mediaType != 2)) return 61;
   status = fetchPdSecondaryInfo();

@@ -329,6 +329,7 @@ class PdDataQdx : public PdData {
   VZ_PD_INFO* info_ = nullptr;
   QdxPdSecondaryInfo* secondary_ = nullptr;
   std::uint32_t allowedOps_ = 0;
+  bool allowedOpsRead_ = false;
   std::uint16_t stateOverride_ = 0xFFFF;
   std::uint8_t outdated_ = 0;
 };

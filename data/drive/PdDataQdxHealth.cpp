@@ -471,6 +471,11 @@ void PdDataQdx::printSataDriveHealth(const SmartSummary& summary, json::Object& 
 int PdDataQdx::showHealthInfo(json::Object& response) {
   int status = fetchPdInfo();
   if (status != 0) return status;
+  // An allowed-operations word that cannot be read is a failure, not a
+  // drive without health data.
+  std::uint8_t granted = 0;
+  status = queryAllowedOps(&granted);
+  if (status != 0) return status;
   if (hasSsdHealthInfo() == 0) return 61;
 
   json::Object section;

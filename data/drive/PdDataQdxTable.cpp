@@ -8,6 +8,7 @@
 #include "model/element/DiskGroup.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/DriveTexts.h"
+#include "cli/services/SizeText.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/config/QdxData.h"
 #include "model/manager/RaidManager.h"
@@ -93,7 +94,7 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
     }
   }
 
-  row["Size"] = Text(drivetext::kbSizeText(drivetext::blocksToKb(info.coercedSize, info.userDataBlockSize)));
+  row["Size"] = Text(drivetext::kbSizeText(blocksToKb(info.coercedSize, info.userDataBlockSize)));
   row["Intf"] = Text(drivetext::tableInterfaceWord(interfaceCode));
   if (info.mediaType == 1) {
     row["Med"] = Text("SSD");

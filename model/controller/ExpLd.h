@@ -27,3 +27,9 @@ class AbExpLd : public ExpLd {
   static AbExpLd* getInstance(std::uint8_t controllerIndex);
   int updateOsView(Controller* controller, std::uint16_t targetId, std::uint8_t change) override;
 };
+
+// The notifier configuration changes call for a controller: AbExpLd unless
+// another was installed (a test that needs a failing host view).
+ExpLd* osViewNotifier(std::uint8_t controllerIndex);
+// Installs a notifier for every controller; null puts AbExpLd back.
+void installOsViewNotifier(ExpLd* notifier);

@@ -15,6 +15,7 @@
 #include "model/system/LibraryLoading.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "qov_platform_io.h"
 
 namespace {
 
@@ -102,16 +103,17 @@ std::string SystemVmware::getEnv(const std::string& name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
+// The host's names come through the platform, as every other host fact.
 int SystemVmware::getHostName(std::string* out) {
   struct utsname names;
-  const int result = uname(&names);
+  const int result = qov_uname(&names);
   if (result == 0) *out = names.nodename;
   return result;
 }
 
 int SystemVmware::getOsDescription(std::string* out) {
   struct utsname names;
-  const int result = uname(&names);
+  const int result = qov_uname(&names);
   if (result == 0) *out = std::string(names.sysname) + names.release;
   return result;
 }

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
-#include <sys/utsname.h>
 #include <syslog.h>
 
 #include <cstdlib>
@@ -85,16 +84,25 @@ TEST(SystemVmwareTest, HostQuestions) {
   EXPECT_EQ(system->getEnv("QOV_MODEL_TEST_VARIABLE"), "value 1");
   unsetenv("QOV_MODEL_TEST_VARIABLE");
   EXPECT_EQ(system->getEnv("QOV_MODEL_TEST_VARIABLE"), "");
-  struct utsname names;
-  ASSERT_EQ(uname(&names), 0);
-  std::string host, os;
-  EXPECT_EQ(system->getHostName(&host), 0);
-  EXPECT_EQ(host, names.nodename);
-  EXPECT_EQ(system->getOsDescription(&os), 0);
-  EXPECT_EQ(os, std::string(names.sysname) + names.release);
 }
 
 class DriverVersionTest : public modeltest::RaidPathTest {};
+
+// The host's names are the platform's, not those of the machine the tool
+// runs on.
+TEST_F(DriverVersionTest, HostNamesComeFromThePlatform) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["host"]["hostName"] = "rack7-esx";
+  fixture["host"]["osName"] = "VMkernel";
+  fixture["host"]["osRelease"] = "7.0.3";
+  resetTo(fixture.dump());
+  System* system = SystemVmware::getInstance();
+  std::string host, os;
+  EXPECT_EQ(system->getHostName(&host), 0);
+  EXPECT_EQ(host, "rack7-esx");
+  EXPECT_EQ(system->getOsDescription(&os), 0);
+  EXPECT_EQ(os, "VMkernel7.0.3");
+}
 
 TEST_F(DriverVersionTest, DriverNameAndVersionComeFromTheLibrary) {
   System* system = SystemVmware::getInstance();

@@ -747,16 +747,28 @@ QdxLdConfig composeLdConfig(const SimLd &ld) {
   return e;
 }
 
-QdxLdProgress composeLdProgress(const SimSystemState &sys, const SimLd &ld) {
+bool pointInTimeProgress(const SimController &c) {
+  return (reinterpret_cast<const uint8_t *>(&ctrlInfo(c))[1958] & 0x20) != 0;
+}
+
+uint16_t progressSeconds(const SimSystemState &sys, const SimController &c, const SimOp &op, uint64_t speed) {
+  const uint64_t seconds = pointInTimeProgress(c) ? op.total / 100 / std::max<uint64_t>(speed, 1)
+                                                  : sys.clock.now - std::min(op.started, sys.clock.now);
+  return static_cast<uint16_t>(std::min<uint64_t>(0xFFFF, seconds));
+}
+
+QdxLdProgress composeLdProgress(const SimSystemState &sys, const SimController &c, const SimLd &ld) {
   QdxLdProgress p{};
-  QdxProgressValue *values[kLdOpCount] = {&p.cc, &p.bgi, &p.init, &p.recon, &p.erase};
+  // An erase reports in the consistency check's entry; the two never run
+  // together.
+  QdxProgressValue *values[kLdOpCount] = {&p.cc, &p.bgi, &p.init, &p.recon, &p.cc};
   for (unsigned i = 0; i < kLdOpCount; ++i) {
     const SimOp &op = ld.ops[i];
     if (!op.active) continue;
     p.activeOperations |= 1u << i;
     if (op.paused) p.pausedOperations |= 1u << i;
     values[i]->progress = opProgress(op);
-    values[i]->elapsedSeconds = static_cast<uint16_t>(std::min<uint32_t>(0xFFFF, sys.clock.now - op.started));
+    values[i]->seconds = progressSeconds(sys, c, op, ldOpSpeed(c, ld, i));
   }
   return p;
 }

@@ -204,7 +204,12 @@ void pdVpd83(uint64_t naa, uint8_t page[64]);
 // The drive and virtual-drive records as the firmware composes them.
 VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, const SimDrive &d);
 QdxLdConfig composeLdConfig(const SimLd &ld);
-QdxLdProgress composeLdProgress(const SimSystemState &sys, const SimLd &ld);
+// Whether the controller reports point-in-time progress: the seconds after
+// a progress value are then the time the last 1 % took, else the time since
+// the operation started.
+bool pointInTimeProgress(const SimController &c);
+uint16_t progressSeconds(const SimSystemState &sys, const SimController &c, const SimOp &op, uint64_t speed);
+QdxLdProgress composeLdProgress(const SimSystemState &sys, const SimController &c, const SimLd &ld);
 // The configuration record of arrays, virtual drives and spares, in the
 // extended (544-byte arrays) or the standard layout. Rows of a foreign
 // configuration show its drives as the other controller left them (online).

@@ -255,10 +255,7 @@ void hProgress(Fw &fw) {
   SimDrive *d = driveOf(fw);
   if (!d) return;
   QdxPdProgress p{};
-  auto secondsPerPercent = [&](unsigned op) {
-    uint64_t speed = pdOpSpeed(fw.c, op);
-    return static_cast<uint16_t>(std::min<uint64_t>(0xFFFF, d->ops[op].total / 100 / speed));
-  };
+  auto seconds = [&](unsigned op) { return progressSeconds(fw.sys, fw.c, d->ops[op], pdOpSpeed(fw.c, op)); };
   for (unsigned i = 0; i < kPdOpCount; ++i) {
     const SimOp &op = d->ops[i];
     if (!op.active) continue;
@@ -268,16 +265,16 @@ void hProgress(Fw &fw) {
   for (unsigned op : {kPdOpRebuild, kPdOpCopyback})
     if (d->ops[op].active) {
       p.rebuildProgress = opProgress(d->ops[op]);
-      p.rebuildSecondsPerPercent = secondsPerPercent(op);
+      p.rebuildSeconds = seconds(op);
     }
   if (d->ops[kPdOpPatrol].active) {
     p.patrolProgress = opProgress(d->ops[kPdOpPatrol]);
-    p.patrolSecondsPerPercent = secondsPerPercent(kPdOpPatrol);
+    p.patrolSeconds = seconds(kPdOpPatrol);
   }
   for (unsigned op : {kPdOpClear, kPdOpErase})
     if (d->ops[op].active) {
       p.clearProgress = opProgress(d->ops[op]);
-      p.clearSecondsPerPercent = secondsPerPercent(op);
+      p.clearSeconds = seconds(op);
     }
   fw.answer(p);
 }

@@ -149,7 +149,7 @@ void hEnclList(Fw &fw) {
       e.enclType = en.type;
       e.positionA = en.position;
       e.port = en.port;
-      e.positionB = en.position;
+      e.connectorIndex = en.connectorIndex;
       e.numPds = static_cast<uint16_t>(pds(en.deviceId));
       std::memcpy(fw.ans.out.data() + sizeof h + i * sizeof e, &e, sizeof e);
     }
@@ -172,7 +172,7 @@ void hEnclList(Fw &fw) {
     e.enclType = en.type;
     e.positionA = en.position;
     e.port = en.port;
-    e.positionB = en.position;
+    e.connectorIndex = en.connectorIndex;
     e.numPds = static_cast<uint8_t>(pds(en.deviceId));
   }
   fw.answer(list);

@@ -140,7 +140,7 @@ void hLdInfo(Fw &fw) {
   QdxLdInfo info{};
   info.config = composeLdConfig(*ld);
   info.sizeInBlocks = fwLdSizeBlocks(fw.c, *ld);
-  info.progress = composeLdProgress(fw.sys, *ld);
+  info.progress = composeLdProgress(fw.sys, fw.c, *ld);
   fwLdVpd83(fw.c, *ld, info.vpd83);
   fw.answer(info);
 }
@@ -148,7 +148,7 @@ void hLdInfo(Fw &fw) {
 void hLdProgress(Fw &fw) {
   SimLd *ld = ldOf(fw);
   if (!ld) return;
-  fw.answer(composeLdProgress(fw.sys, *ld));
+  fw.answer(composeLdProgress(fw.sys, fw.c, *ld));
 }
 
 void hPropertiesRead(Fw &fw) {

@@ -90,7 +90,7 @@ TEST_F(VirtualDriveTest, ConsistencyCheckRunsOnTheClockAndCanBePaused) {
   advance(600);
   uint16_t at = progress(1).cc.progress;
   EXPECT_GT(at, 0);
-  EXPECT_EQ(progress(1).cc.elapsedSeconds, 600);
+  EXPECT_EQ(progress(1).cc.seconds, 600);
   ASSERT_EQ(run(0x03120200, ld(1, 0)), kQdxStatOk);
   EXPECT_EQ(progress(1).pausedOperations, kQdxLdOpCc);
   EXPECT_TRUE(allowed(1) & kQdxLdAllowResumeCcBgi);

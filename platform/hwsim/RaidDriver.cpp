@@ -12,6 +12,7 @@
 #include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/SimHooks.h"
 #include "qdx/QdxDriverIoctl.h"
+#include "qdx/QdxSecurity.h"
 #include "qdx/QdxStatus.h"
 
 namespace hwsim {
@@ -154,6 +155,36 @@ uint32_t frameU32(const QdxFrameArea &f, size_t at) {
   return v;
 }
 
+// Fields of the commands that carry keys and pass phrases: the journal
+// keeps their lengths, never their bytes.
+struct SecretField {
+  uint32_t opcode;
+  size_t offset, size;
+  const char *name;
+};
+constexpr SecretField kSecretFields[] = {
+    {0x01150100, offsetof(QdxLockKeyCreate, key), sizeof QdxLockKeyCreate::key, "key"},
+    {0x01150100, offsetof(QdxLockKeyCreate, passphrase), sizeof QdxLockKeyCreate::passphrase, "passphrase"},
+    {0x01150500, 0, sizeof(QdxLockKeyText), "key"},
+    {0x01150700, 0, sizeof(QdxLockKeyText), "key"},
+    {0x01150800, 0, sizeof(QdxLockKeyText), "key"},
+};
+
+// The data a command sends, as the journal keeps it: each secret field
+// cleared, its text length noted under "secrets".
+void journalData(uint32_t opcode, const Bytes &in, json &entry) {
+  Bytes kept(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(in.size(), 4096)));
+  for (const SecretField &f : kSecretFields) {
+    if (f.opcode != opcode) continue;
+    const size_t begin = std::min(f.offset, in.size()), end = std::min(f.offset + f.size, in.size());
+    const auto *text = in.data() + begin;
+    entry["secrets"][f.name] = static_cast<size_t>(std::find(text, in.data() + end, 0) - text);
+    if (begin < kept.size()) std::fill(kept.begin() + static_cast<std::ptrdiff_t>(begin),
+                                       kept.begin() + static_cast<std::ptrdiff_t>(std::min(end, kept.size())), 0);
+  }
+  entry["data"] = hexBytes(kept.data(), kept.size());
+}
+
 uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry, bool *changed, int *err) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
@@ -169,8 +200,7 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json &entry,
                 {"mbox", hexBytes(cmd.mbox, sizeof cmd.mbox)},
                 {"direction", cmd.direction},
                 {"length", frame.transferLength}});
-  if (cmd.direction & kQdxDirToController)
-    entry["data"] = hexBytes(cmd.in.data(), std::min<size_t>(cmd.in.size(), 4096));
+  if (cmd.direction & kQdxDirToController) journalData(cmd.opcode, cmd.in, entry);
   HookAnswer hook = hookForRequest(sys, key, changed);
   if (hook.fire && hook.err) {
     *err = -hook.err;

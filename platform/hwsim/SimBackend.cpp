@@ -174,6 +174,15 @@ int hostVersion(HostVersionInfo *info) {
   });
 }
 
+int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease) {
+  return lookAtState([&](const SimSystemState &s) {
+    *nodeName = s.host.hostName;
+    *osName = s.host.osName;
+    *osRelease = s.host.osRelease;
+    return 0;
+  });
+}
+
 // The MPI2 adapter of a storage adapter name; -1 when none.
 int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
   for (size_t i = 0; i < s.adapters.size(); ++i)

@@ -629,7 +629,7 @@ bool ssdLogPage(const SimDrive &d, uint8_t page, Bytes *out) {
       putBe32(&p[24], 1);            // blocks received, high half
       putBe32(&p[28], 0x20000000);   // low half
       putBe32(&p[32], 2);            // blocks transmitted, high half
-      putBe32(&p[36], 0);
+      putBe32(&p[36], 0x60000000);   // low half
       *out = p;
       return true;
     }

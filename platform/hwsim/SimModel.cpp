@@ -756,6 +756,7 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
+    s.host.hostName = str(host, "hostName", s.host.hostName);
     s.host.procVersion = str(host, "procVersion", s.host.procVersion);
     s.host.memTotalKb = num(host, "memTotalKb", s.host.memTotalKb);
     s.host.cpuModel = str(host, "cpuModel", s.host.cpuModel);
@@ -792,6 +793,7 @@ void stateToJson(const SimSystemState &s, json *doc) {
                {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},
                {"vmnixBuild", s.host.vmnixBuild},     {"inConsoleOs", s.host.inConsoleOs},
                {"osName", s.host.osName},             {"osRelease", s.host.osRelease},
+               {"hostName", s.host.hostName},
                {"procVersion", s.host.procVersion},   {"memTotalKb", s.host.memTotalKb},
                {"cpuModel", s.host.cpuModel}};
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};

@@ -36,6 +36,7 @@ struct SimHost {
   bool inConsoleOs = false;
   std::string osName = "VMkernel";
   std::string osRelease = "6.7.0";
+  std::string hostName = "esxi-01";  // the node name uname reports
   // Host facts the tools read: /proc/version (empty: made from the fields
   // above), the memory of /proc/meminfo and of the hardware report, and the
   // processor of /proc/cpuinfo and of the hardware report.

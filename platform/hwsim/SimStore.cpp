@@ -344,7 +344,9 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   stateToJson(state, &doc);
   std::string text = doc.dump() + "\n";
   std::string tmp = path + ".tmp." + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The state and the journal may hold what the tools sent: their owner
+  // alone reads them.
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 || !writeAll(fd, text)) {
     *error = "cannot write " + tmp + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
@@ -482,10 +484,12 @@ void SimStore::appendJournal(const std::string &path, const std::vector<json> &e
   std::string text;
   for (const json &e : entries) text += e.dump() + "\n";
   const std::string file = journalPath(path);
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0 && errno == ENOENT && makeDirs(dirName(file)))
-    fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  // A journal an older simulator made for everyone to read is closed now.
+  fchmod(fd, 0600);
   writeAll(fd, text);
   struct stat st;
   bool full = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) > journalLimit();

@@ -14,6 +14,8 @@
 
 #include <stddef.h>
 
+struct utsname;
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,6 +34,9 @@ int qov_ioctl(int fd, unsigned long request, void *arg);
 int qov_fcntl(int fd, int cmd, long arg);
 /* close(2) of a descriptor from qov_open. */
 int qov_close(int fd);
+/* uname(2) of the platform's host: its node name, system name and release
+ * are those of the platform. */
+int qov_uname(struct utsname *names);
 
 /* Descriptors from qov_open can be polled with poll(2) directly: a node of a
  * platform driver reports POLLIN while it has a notification pending. */

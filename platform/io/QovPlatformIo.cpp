@@ -5,6 +5,7 @@
 // simulated driver.
 #include "qov_platform_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -16,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "hwsim/SimBackend.h"
@@ -121,6 +123,24 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     return -1;
   }
   return open(host, flags, mode);
+}
+
+extern "C" int qov_uname(struct utsname *names) {
+  if (!names) {
+    errno = EFAULT;
+    return -1;
+  }
+  if (uname(names) != 0) return -1;
+  std::string node, system, release;
+  if (hwsim::hostNames(&node, &system, &release) != 0) return 0;
+  auto put = [](char *field, size_t size, const std::string &text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+  };
+  put(names->nodename, sizeof names->nodename, node);
+  put(names->sysname, sizeof names->sysname, system);
+  put(names->release, sizeof names->release, release);
+  return 0;
 }
 
 extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {

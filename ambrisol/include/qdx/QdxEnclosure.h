@@ -22,9 +22,9 @@ struct QdxEnclEntry {
   uint8_t numSims;              // 8
   uint8_t fault;                // 9
   uint8_t enclType;             // 10: 0 none, 1 SAF-TE, 2 SES, 3 SGPIO
-  uint8_t positionA;            // 11
-  uint8_t port;                 // 12
-  uint8_t positionB;            // 13
+  uint8_t positionA;            // 11: not read by the tools
+  uint8_t port;                 // 12: shown as the enclosure's "Position"
+  uint8_t connectorIndex;       // 13: 0xFF attached through no connector
   uint8_t reserved14;           // 14
   uint8_t numPds;               // 15
   uint8_t reserved16[128];      // 16
@@ -54,9 +54,9 @@ struct QdxExtEnclEntryHeader {
   uint8_t numSims;              // 15
   uint8_t fault;                // 16
   uint8_t enclType;             // 17
-  uint8_t positionA;            // 18
+  uint8_t positionA;            // 18: as in the plain entry
   uint8_t port;                 // 19
-  uint8_t positionB;            // 20
+  uint8_t connectorIndex;       // 20
   uint8_t reserved21[7];        // 21
   uint16_t numPds;              // 28
   uint8_t reserved30[2];        // 30
@@ -65,13 +65,16 @@ struct QdxExtEnclEntryHeader {
 #pragma pack(pop)
 
 inline constexpr uint8_t kQdxEnclTypeSes = 2;
+inline constexpr uint8_t kQdxEnclNoConnector = 0xFF;
 inline constexpr uint8_t kQdxScsiTypeEnclosure = 0x0D;
 
 static_assert(sizeof(QdxEnclEntry) == 144);
 static_assert(offsetof(QdxEnclEntry, numSlots) == 3);
 static_assert(offsetof(QdxEnclEntry, numSims) == 8);
 static_assert(offsetof(QdxEnclEntry, enclType) == 10);
-static_assert(offsetof(QdxEnclEntry, positionB) == 13);
+static_assert(offsetof(QdxEnclEntry, positionA) == 11);
+static_assert(offsetof(QdxEnclEntry, port) == 12);
+static_assert(offsetof(QdxEnclEntry, connectorIndex) == 13);
 static_assert(offsetof(QdxEnclEntry, numPds) == 15);
 static_assert(sizeof(QdxEnclList) == 4616);
 static_assert(offsetof(QdxEnclList, encl) == 8);
@@ -80,7 +83,8 @@ static_assert(offsetof(QdxExtEnclEntryHeader, deviceId) == 6);
 static_assert(offsetof(QdxExtEnclEntryHeader, numSlots) == 8);
 static_assert(offsetof(QdxExtEnclEntryHeader, numPowerSupplies) == 11);
 static_assert(offsetof(QdxExtEnclEntryHeader, enclType) == 17);
-static_assert(offsetof(QdxExtEnclEntryHeader, positionB) == 20);
+static_assert(offsetof(QdxExtEnclEntryHeader, port) == 19);
+static_assert(offsetof(QdxExtEnclEntryHeader, connectorIndex) == 20);
 static_assert(offsetof(QdxExtEnclEntryHeader, numPds) == 28);
 
 #endif

@@ -81,17 +81,23 @@ struct QdxLdConfig {
 };
 
 // Progress of the background operations (0x03080000; 36 bytes).
+// The seconds after a progress value mean, on a controller that reports
+// point-in-time progress (controller information byte 1958 bit 5), the time
+// the last 1 % took; on any other controller, the time since the operation
+// started. The drive progress record (QdxPdProgress) uses the same rule.
 struct QdxProgressValue {
   uint16_t progress;            // 0..0xFFFF for 0..100 %
-  uint16_t elapsedSeconds;
+  uint16_t seconds;
 };
+// An erase has no entry of its own: it reports in the consistency-check
+// entry (a virtual drive never runs both at once).
 struct QdxLdProgress {
   uint32_t activeOperations;    // 0: bit 0 CC, 1 BGI, 2 init, 3 reconstruction, 4 erase
-  QdxProgressValue cc;          // 4
+  QdxProgressValue cc;          // 4: consistency check or erase
   QdxProgressValue bgi;         // 8
   QdxProgressValue init;        // 12
   QdxProgressValue recon;       // 16
-  QdxProgressValue erase;       // 20
+  uint8_t reserved20[4];        // 20
   uint32_t pausedOperations;    // 24
   uint8_t reserved28[8];        // 28
 };
@@ -157,6 +163,14 @@ struct QdxLdIdentEntry {
 #pragma pack(pop)
 
 // Bits of QdxLdProgress.activeOperations / pausedOperations.
+// Seconds an operation has run, from the entry of a progress record (virtual
+// drive or drive): with point-in-time progress the entry's seconds are the
+// time the last 1 % took, and the progress so far took that many per cent
+// of it; otherwise they are the time since the start.
+inline uint32_t qdxProgressElapsedSeconds(uint16_t progress, uint16_t seconds, bool pointInTime) {
+  return pointInTime ? static_cast<uint32_t>(uint64_t{progress} * 100u * seconds / 65535u) : seconds;
+}
+
 inline constexpr uint32_t kQdxLdOpCc = 0x01;
 inline constexpr uint32_t kQdxLdOpBgi = 0x02;
 inline constexpr uint32_t kQdxLdOpInit = 0x04;
@@ -207,7 +221,10 @@ static_assert(sizeof(QdxLdConfig) == 256);
 static_assert(offsetof(QdxLdConfig, parameters) == 32);
 static_assert(offsetof(QdxLdConfig, spans) == 64);
 static_assert(sizeof(QdxLdProgress) == 36);
+static_assert(offsetof(QdxLdProgress, cc) == 4);
+static_assert(offsetof(QdxLdProgress, bgi) == 8);
 static_assert(offsetof(QdxLdProgress, init) == 12);
+static_assert(offsetof(QdxLdProgress, recon) == 16);
 static_assert(offsetof(QdxLdProgress, pausedOperations) == 24);
 static_assert(sizeof(QdxLdInfo) == 384);
 static_assert(offsetof(QdxLdInfo, sizeInBlocks) == 256);

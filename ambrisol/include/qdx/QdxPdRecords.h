@@ -121,16 +121,19 @@ struct QdxPdAddress {
 
 // Progress of the operations running on a drive (0x02060000; 32 bytes).
 // Bits of `active` and `paused`: 0 rebuild, 1 patrol read, 2 clear,
-// 3 copyback, 4 erase. Progress values run 0..0xFFFF.
+// 3 copyback, 4 erase. Progress values run 0..0xFFFF. The seconds after a
+// progress value follow the rule of QdxProgressValue (QdxLdRecords.h): the
+// time the last 1 % took on a controller with point-in-time progress, else
+// the time since the operation started.
 struct QdxPdProgress {
   uint8_t active;                     // 0
   uint8_t reserved1[3];               // 1
   uint16_t rebuildProgress;           // 4: rebuild or copyback
-  uint16_t rebuildSecondsPerPercent;  // 6
+  uint16_t rebuildSeconds;            // 6
   uint16_t patrolProgress;            // 8
-  uint16_t patrolSecondsPerPercent;   // 10
+  uint16_t patrolSeconds;             // 10
   uint16_t clearProgress;             // 12: clear or erase
-  uint16_t clearSecondsPerPercent;    // 14
+  uint16_t clearSeconds;              // 14
   uint8_t paused;                     // 16
   uint8_t reserved17[15];             // 17
 };
@@ -243,8 +246,10 @@ static_assert(offsetof(QdxPdSecondaryInfo, lifeLeft) == 12);
 static_assert(offsetof(QdxPdSecondaryInfo, ssdFlags) == 16);
 static_assert(sizeof(QdxPdProgress) == 32);
 static_assert(offsetof(QdxPdProgress, rebuildProgress) == 4);
+static_assert(offsetof(QdxPdProgress, rebuildSeconds) == 6);
 static_assert(offsetof(QdxPdProgress, patrolProgress) == 8);
 static_assert(offsetof(QdxPdProgress, clearProgress) == 12);
+static_assert(offsetof(QdxPdProgress, clearSeconds) == 14);
 static_assert(offsetof(QdxPdProgress, paused) == 16);
 static_assert(offsetof(QdxSpinUpList, deviceId) == 10);
 static_assert(sizeof(QdxPdAddress) == 24);

@@ -89,6 +89,8 @@ struct HostVersionInfo {
   bool inConsoleOs = false;
 };
 int hostVersion(HostVersionInfo *info);
+// What uname reports of the host: its node name, system name and release.
+int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease);
 
 struct DevicePath {
   std::string name;
