@@ -4,7 +4,11 @@
 // optionally, what the simulated controllers received and hold afterwards.
 //
 // A case is one run, or a list of steps run in order on the same system:
-//   "fixture":  "default" | "<file in e2e/>"    the simulated system
+//   "fixture":  "default" | "raid-controllers" | "<file in e2e/>"
+//                                                the simulated system
+//                                                ("raid-controllers": the
+//                                                default one without its
+//                                                message-passing adapters)
 //   "stateEdits": [{"path": "/controllers/0/drives/3/media", "value": 1},
 //                  {"path": "/controllers/0/spares", "remove": true}]
 //                                                edits of the fixture (a
@@ -120,6 +124,10 @@ inline bool operator==(const ordered_json& actual, const json& expected) {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The bundled system with its RAID controllers only: the cases whose runs
+// cover every controller keep their output when programs see the adapters.
+constexpr const char* kRaidControllers = "raid-controllers";
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -336,15 +344,26 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       // The fixture as a test writes it by hand: edits applied here, the
       // simulator sees the result only when the run reads it.
       const std::string fixture = caseData.value("fixture", "default");
-      json state = json::parse(fixture == "default" ? hwsim::control::defaultFixtureText()
-                                                    : readFile(fs::path(QOV_E2E_CASES) / fixture));
+      const bool builtIn = fixture == "default" || fixture == kRaidControllers;
+      json state = json::parse(builtIn ? hwsim::control::defaultFixtureText()
+                                       : readFile(fs::path(QOV_E2E_CASES) / fixture));
+      if (fixture == kRaidControllers) state.erase("adapters");
       applyEdits(state, caseData.value("stateEdits", json::array()));
       std::ofstream(scratch_ / "system.json", std::ios::binary) << state.dump(1);
       return;
     }
     const std::string fixture = caseData.value("fixture", "default");
-    if (fixture == "default") {
+    if (fixture == "default" || fixture == kRaidControllers) {
       ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
+      if (fixture == kRaidControllers) {
+        ASSERT_TRUE(hwsim::control::editState(
+            [](json& s) {
+              s.erase("adapters");
+              return true;
+            },
+            &error))
+            << error;
+      }
     } else {
       ASSERT_TRUE(hwsim::control::resetFromFile(fs::path(QOV_E2E_CASES) / fixture, &error)) << error;
     }

@@ -194,7 +194,14 @@ std::string LibTest::readRootFile(const std::string &path) {
   return s.str();
 }
 
-nlohmann::json defaultFixture() { return nlohmann::json::parse(hwsim::control::defaultFixtureText()); }
+// The default system's RAID controllers: the systems the tests build from
+// it move and add controllers, on buses and hosts its message-passing
+// adapters would hold.
+nlohmann::json defaultFixture() {
+  nlohmann::json f = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  f.erase("adapters");
+  return f;
+}
 
 std::string hex(const uint8_t *p, size_t n) {
   static const char d[] = "0123456789abcdef";

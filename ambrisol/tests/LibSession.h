@@ -90,7 +90,8 @@ class LibTest : public simtest::SimTest {
   bool initialised_ = false;
 };
 
-// The bundled default system as JSON, to derive fixtures from.
+// The bundled default system as JSON (its RAID controllers), to derive
+// fixtures from.
 nlohmann::json defaultFixture();
 
 std::string hex(const uint8_t *p, size_t n);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/MpiModel.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxSchedules.h"
 
@@ -313,6 +314,7 @@ bool fwCatchUp(SimSystemState &sys) {
     }
     advanceAll(c, now);
   }
+  if (mpiCatchUp(sys)) changed = true;
   return changed;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/hwsim/EventCatalogue.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/SimStore.h"
 #include "qdx/QdxEnclosure.h"
 
@@ -242,6 +243,8 @@ std::string progressText(uint16_t progress, uint16_t elapsed) {
 }
 
 void postEventAt(SimSystemState &sys, SimController &c, uint32_t code, const EvtArgs &args, uint32_t when) {
+  // The device models serve adapters too; an adapter logs in its own way.
+  if (c.isAdapter) return mpiDeviceEvent(sys, static_cast<SimAdapter &>(c), code, args.bytes);
   const EventDesc *desc = eventDesc(code);
   VZ_EVT_DETAIL e{};
   e.seqNum = c.eventLog.nextSeq++;

@@ -107,9 +107,7 @@ void fwPciConfigSpace(const SimController &c, uint8_t out[256]) {
   put16(0x40, static_cast<uint16_t>((c.pcieLanes & 0x3F) << 4 | 0x3));  // link status: lanes, speed
 }
 
-namespace {
-
-void normalizeEnclosure(SimEnclosure &e) {
+void fwNormalizeEnclosure(SimEnclosure &e) {
   auto fill = [](std::vector<SesElement> &v, size_t n, const SesElement &proto) {
     while (v.size() < n) v.push_back(proto);
     v.resize(n);
@@ -133,6 +131,8 @@ void normalizeEnclosure(SimEnclosure &e) {
   if (e.slotControl.size() < e.slots) e.slotControl.resize(e.slots, 0);
   if (!e.expanderSasAddress) e.expanderSasAddress = e.sasAddress + 1;
 }
+
+namespace {
 
 }  // namespace
 
@@ -196,7 +196,7 @@ void fwNormalize(SimSystemState &sys) {
     };
     buildLdLayouts(c.lds, c.arrays);
     for (SimForeignConfig &f : c.foreign) buildLdLayouts(f.lds, f.arrays);
-    for (SimEnclosure &e : c.enclosures) normalizeEnclosure(e);
+    for (SimEnclosure &e : c.enclosures) fwNormalizeEnclosure(e);
     if (c.eventLog.nextSeq == 0) c.eventLog.nextSeq = 1;
   }
 }

@@ -44,6 +44,8 @@ uint8_t fwStartPatrolRead(SimSystemState &sys, SimController &c);
 // by a fixture, drive states implied by arrays and spares, enclosure
 // elements, partition layouts of the fixture.
 void fwNormalize(SimSystemState &sys);
+// Completes an enclosure's element lists and slot controls from its counts.
+void fwNormalizeEnclosure(SimEnclosure &e);
 
 // The composed controller information (counts, time and properties filled in).
 Bytes fwCtrlInfo(const SimSystemState &sys, const SimController &c);

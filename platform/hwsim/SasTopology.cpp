@@ -22,6 +22,9 @@ uint8_t sasRate(uint8_t speed) {
   }
 }
 
+// NVMe devices of an adapter hang on PCIe, not on the SAS domain.
+bool onSas(const SimController &c, const SimDrive &d) { return !c.isAdapter || d.interface != 5; }
+
 TopoLink driveLink(const SimController &c, size_t index) {
   const SimDrive &d = c.drives[index];
   TopoLink l;
@@ -34,15 +37,17 @@ TopoLink driveLink(const SimController &c, size_t index) {
   return l;
 }
 
+// An adapter names its PHY count; a controller reports its device ports.
 unsigned controllerPhyCount(const SimController &c) {
-  const unsigned nphys = ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
+  const unsigned nphys = c.isAdapter ? static_cast<const SimAdapter &>(c).mpi.phys
+                                     : ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
   return std::min(nphys, 24u);
 }
 
 }  // namespace
 
 uint64_t controllerSasAddress(const SimController &c) {
-  if (c.sasAddress) return c.sasAddress;
+  if (c.sasAddress || c.isAdapter) return c.sasAddress;
   const QdxMfcDefaults *m = recordAs<QdxMfcDefaults>(c, "mfcDefaults");
   return (static_cast<uint64_t>(m->sasAddressHigh) << 32) | m->sasAddressLow;
 }
@@ -113,7 +118,7 @@ SasTopology buildTopology(const SimController &c) {
     }
     for (size_t i = 0; i < c.drives.size(); ++i) {
       const SimDrive &d = c.drives[i];
-      if (d.enclosureDeviceId != en.deviceId || d.slot >= en.slots) continue;
+      if (d.enclosureDeviceId != en.deviceId || d.slot >= en.slots || !onSas(c, d)) continue;
       TopoLink l = driveLink(c, i);
       x.phys[kUpstreamPhys + d.slot] = l;
     }
@@ -128,7 +133,7 @@ SasTopology buildTopology(const SimController &c) {
   }
   std::vector<size_t> direct;
   for (size_t i = 0; i < c.drives.size(); ++i)
-    if (c.drives[i].enclosureDeviceId == 0xFFFF) direct.push_back(i);
+    if (c.drives[i].enclosureDeviceId == 0xFFFF && onSas(c, c.drives[i])) direct.push_back(i);
   std::sort(direct.begin(), direct.end(),
             [&](size_t a, size_t b) { return c.drives[a].deviceId < c.drives[b].deviceId; });
   for (size_t i : direct) {

@@ -79,7 +79,27 @@ bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
   switch (page) {
     case 0x00:
       *out = {b.peripheralType, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
+      if (b.drive) {
+        // Physical drives also describe their medium.
+        out->push_back(0xB1);
+        (*out)[3] = 4;
+      }
       return true;
+    case 0xB1: {
+      // Block device characteristics: rotation rate 1 marks a solid-state
+      // medium; nominal form factor 3 is 2.5", 2 is 3.5".
+      if (!b.drive) return false;
+      Bytes d(64, 0);
+      d[0] = b.peripheralType;
+      d[1] = 0xB1;
+      d[3] = 0x3C;
+      const uint16_t rate = b.drive->media == 1 ? 1 : 7200;
+      d[4] = static_cast<uint8_t>(rate >> 8);
+      d[5] = static_cast<uint8_t>(rate);
+      d[7] = b.drive->media == 1 ? 3 : 2;
+      *out = d;
+      return true;
+    }
     case 0x80: {
       Bytes d(4, 0);
       d[0] = b.peripheralType;

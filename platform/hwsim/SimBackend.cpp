@@ -16,11 +16,15 @@
 #include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/QzHost.h"
+#include "platform/hwsim/MpiDriver.h"
+#include "platform/hwsim/MpiFirmware.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidDriver.h"
 #include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimStore.h"
+#include "msgzol/MsgzolIoctl.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {
@@ -111,13 +115,27 @@ int classicIoctl(uint32_t family, unsigned long request, void *arg) {
 }
 
 std::string classicNotifyKey(uint32_t family) { return "family" + std::to_string(family); }
-std::string mgmtNotifyKey(uint32_t instance) { return "mgmt" + std::to_string(instance); }
+// Instances of the message-passing driver carry this bit: the handle of
+// "msgzolIoctlInterface0" and that of "qdxIoctlInterface0" never meet.
+constexpr uint32_t kMsgzolInstance = 0x80000000u;
+
+std::string mgmtNotifyKey(uint32_t instance) {
+  if (instance & kMsgzolInstance) return mpiNotifyKey(MpiPath{true, instance & ~kMsgzolInstance, "", 0});
+  return "mgmt" + std::to_string(instance);
+}
 std::string notifyDir(const std::string &key) { return SimStore::instance().notifyDir(key); }
 int notifyListen(const std::string &key, bool closeOnExec) { return SimStore::instance().listen(key, closeOnExec); }
 std::string rootDir() { return SimStore::instance().rootDir(); }
 
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
-  return lookAtState([&](const SimSystemState &s) { return raidMgmtOpen(s, signature, instance); });
+  return lookAtState([&](const SimSystemState &s) {
+    if (signature.name.rfind(kMsgzolInterfaceName, 0) == 0) {
+      int rc = mpiMgmtOpen(s, signature, instance);
+      if (rc == 0) *instance |= kMsgzolInstance;
+      return rc;
+    }
+    return raidMgmtOpen(s, signature, instance);
+  });
 }
 
 int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version) {
@@ -133,6 +151,8 @@ uint64_t keptStateVersion() { return SimStore::instance().keptVersion(); }
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
                const uint32_t *paramSizes) {
   return withState([&](SimSystemState &s, bool *changed) {
+    if (instance & kMsgzolInstance)
+      return mpiMgmtInvoke(s, instance & ~kMsgzolInstance, callbackId, numParams, params, paramSizes, changed);
     return raidMgmtInvoke(s, instance, callbackId, numParams, params, paramSizes, changed);
   });
 }
@@ -214,6 +234,22 @@ long hostControlWrite(const std::string &path, const std::string &text, bool *ha
   });
   return rc ? rc : result;
 }
+bool msgzolNode(const std::string &path) {
+  bool served = false;
+  lookAtState([&](const SimSystemState &s) {
+    served = mpiNodeServed(s, path);
+    return 0;
+  });
+  return served;
+}
+
+int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg) {
+  return withState([&](SimSystemState &s, bool *changed) { return mpiNodeIoctl(s, path, request, arg, changed); });
+}
+
+std::string msgzolNodeNotifyKey(const std::string &path) { return mpiNotifyKey(MpiPath{false, 0, path, 0}); }
+
+bool msgzolNodeConsumesNotifications(unsigned long request) { return request == ZOL2EVENTREPORT; }
 
 int hostVersion(HostVersionInfo *info) {
   return lookAtState([&](const SimSystemState &s) {
@@ -238,11 +274,23 @@ int hostNames(std::string *nodeName, std::string *osName, std::string *osRelease
   });
 }
 
+// The MPI2 adapter of a storage adapter name; -1 when none.
+int mpiAdapterByName(const SimSystemState &s, const std::string &name) {
+  for (size_t i = 0; i < s.adapters.size(); ++i)
+    if (adapterNameOf(s.adapters[i]) == name) return static_cast<int>(i);
+  return -1;
+}
+
 int adapterForPci(int bus, int device, int function, std::string *adapterName) {
   return lookAtState([&](const SimSystemState &s) {
     for (const SimController &c : s.controllers)
       if (c.bus == bus && c.device == device && c.function == function) {
         *adapterName = adapterNameOf(c);
+        return 0;
+      }
+    for (const SimAdapter &a : s.adapters)
+      if (a.bus == bus && a.device == device && a.function == function) {
+        *adapterName = adapterNameOf(a);
         return 0;
       }
     return -ENOENT;
@@ -252,7 +300,15 @@ int adapterForPci(int bus, int device, int function, std::string *adapterName) {
 int adapterDevices(const std::string &adapterName, std::vector<std::string> *uids) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
-    if (!c) return -ENOENT;
+    if (!c) {
+      // An MPI2 adapter's devices: its volumes and exposed drives.
+      int ai = mpiAdapterByName(s, adapterName);
+      if (ai < 0) return -ENOENT;
+      uids->clear();
+      for (const HostDisk &d : hostDisks(s))
+        if (d.adapter && d.controller == static_cast<size_t>(ai)) uids->push_back(d.uid);
+      return 0;
+    }
     uids->clear();
     for (const SimLd &ld : c->lds)
       if (exposed(ld)) uids->push_back(uidOf(*c, ld));
@@ -263,7 +319,22 @@ int adapterDevices(const std::string &adapterName, std::vector<std::string> *uid
 int devicePaths(const std::string &adapterName, const std::string &uid, std::vector<DevicePath> *paths) {
   return lookAtState([&](const SimSystemState &s) {
     const SimController *c = controllerByAdapter(s, adapterName);
-    if (!c) return -ENOENT;
+    if (!c) {
+      int ai = mpiAdapterByName(s, adapterName);
+      if (ai < 0) return -ENOENT;
+      for (const HostDisk &d : hostDisks(s)) {
+        if (!d.adapter || d.controller != static_cast<size_t>(ai) || d.uid != uid) continue;
+        DevicePath p;
+        p.channel = d.channel;
+        p.target = d.target;
+        p.lun = d.lun;
+        p.name = adapterName + ":C" + std::to_string(p.channel) + ":T" + std::to_string(p.target) + ":L" +
+                 std::to_string(p.lun);
+        paths->assign(1, p);
+        return 0;
+      }
+      return -ENOENT;
+    }
     for (const SimLd &ld : c->lds) {
       if (!exposed(ld) || uidOf(*c, ld) != uid) continue;
       DevicePath p;
@@ -287,6 +358,11 @@ int deviceVpd83(const std::string &uid, std::vector<uint8_t> *page) {
           fwLdVpd83(c, ld, page->data());
           return 0;
         }
+    for (const HostDisk &d : hostDisks(s))
+      if (d.adapter && d.uid == uid) {
+        *page = hostDiskVpd83(s, d);
+        return 0;
+      }
     return -ENOENT;
   });
 }
@@ -300,6 +376,14 @@ int rescanAdapter(const std::string &adapterOrHost) {
       if (adapterNameOf(c) == adapterOrHost || (byHost && c.hostNo == host)) {
         journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost},
                            {"controller", i}},
+                       changed);
+        return 0;
+      }
+    }
+    for (size_t i = 0; i < s.adapters.size(); ++i) {
+      const SimAdapter &a = s.adapters[i];
+      if (adapterNameOf(a) == adapterOrHost || (byHost && a.hostNo == host)) {
+        journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost}, {"adapterIndex", i}},
                        changed);
         return 0;
       }
@@ -350,7 +434,7 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
     for (const HostDisk &d : disks)
       if (d.uid == key) disk = &d;
     if (!disk) return -ENODEV;
-    SimController &c = s.controllers[disk->controller];
+    SimController &c = hostDiskController(s, *disk);
     uintptr_t a = reinterpret_cast<uintptr_t>(arg);
     switch (request) {
       case SG_GET_SCSI_ID: {
@@ -380,9 +464,15 @@ int scsiDiskIoctl(const std::string &key, unsigned long request, void *arg) {
         Bytes cdb(cdbLength), out(lens[0]);
         if (int rc = copyFromHost(cdb.data(), a + 8, cdbLength)) return rc;
         if (lens[0] && copyFromHost(out.data(), a + 8 + cdbLength, lens[0])) return -EFAULT;
-        ScsiTargetRef t{disk->virtualDrive ? ScsiTargetRef::kVirtualDrive : ScsiTargetRef::kDrive, disk->index};
         ScsiResult r;
-        scsiExecute(s, c, t, cdb.data(), cdbLength, out, lens[1], &r);
+        if (disk->adapter) {
+          SimAdapter &a = s.adapters[disk->controller];
+          const uint16_t handle = disk->virtualDrive ? a.mpi.volumes[disk->index].handle : a.drives[disk->index].deviceId;
+          mpiHostScsi(s, a, handle, cdb.data(), cdbLength, out, lens[1], &r);
+        } else {
+          ScsiTargetRef t{disk->virtualDrive ? ScsiTargetRef::kVirtualDrive : ScsiTargetRef::kDrive, disk->index};
+          scsiExecute(s, c, t, cdb.data(), cdbLength, out, lens[1], &r);
+        }
         if (r.changed) *changed = true;
         journalRequest(s, {{"kind", "host"}, {"call", "scsi"}, {"device", "/dev/sd" + disk->sdName},
                            {"cdb", hexBytes(cdb.data(), cdb.size())}, {"status", r.status}},
@@ -458,6 +548,18 @@ int hostTool(const std::vector<std::string> &argv, bool *known, std::string *out
       } else {
         uint8_t space[256];
         fwPciConfigSpace(c, space);
+        output->assign(reinterpret_cast<char *>(space), sizeof space);
+      }
+      *exitStatus = 0;
+      return 0;
+    }
+    for (const SimAdapter &a : s.adapters) {
+      if (a.bus != bus || a.device != dev || a.function != fn) continue;
+      if (mode == 'i') {
+        *output = std::to_string(a.irq) + "\n";
+      } else {
+        uint8_t space[256];
+        mpiPciConfigSpace(a, space);
         output->assign(reinterpret_cast<char *>(space), sizeof space);
       }
       *exitStatus = 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/hwsim/DriveFaults.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -154,6 +155,58 @@ bool clearHooks(std::string *error) {
         return true;
       },
       error);
+}
+
+namespace {
+
+// Runs fn on adapter `adapter`; fn returns why it cannot, or "".
+bool onAdapter(size_t adapter, const std::function<std::string(SimSystemState &, SimAdapter &)> &fn,
+               std::string *error) {
+  std::string why;
+  bool ok = SimStore::instance().run(
+      [&](SimSystemState &s) {
+        if (adapter >= s.adapters.size()) {
+          why = "no adapter " + std::to_string(adapter) + " (the system has " + std::to_string(s.adapters.size()) + ")";
+          return false;
+        }
+        why = fn(s, s.adapters[adapter]);
+        return why.empty();
+      },
+      error);
+  if (ok && !why.empty()) {
+    *error = why;
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std::string *error) {
+  if (what != "fail" && what != "pull" && what != "insert") {
+    *error = "drive " + what + ": fail, pull or insert";
+    return false;
+  }
+  return onAdapter(adapter,
+                   [&](SimSystemState &s, SimAdapter &a) {
+                     if (what == "fail") return mpiFailDrive(s, a, device);
+                     if (what == "pull") return mpiPullDrive(s, a, device);
+                     return mpiInsertDrive(s, a, device);
+                   },
+                   error);
+}
+
+bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &data, std::string *error) {
+  if (data.size() > 192) {
+    *error = "event data: at most 192 bytes";
+    return false;
+  }
+  return onAdapter(adapter,
+                   [&](SimSystemState &s, SimAdapter &a) {
+                     mpiPostEvent(s, a, code, data.data(), data.size());
+                     return std::string();
+                   },
+                   error);
 }
 
 }  // namespace hwsim::control

@@ -58,17 +58,27 @@ bool matches(const json &hook, const RequestKey &key) {
   if (hook.contains("controller") && (!hookNumber(hook["controller"], &v) ||
                                       static_cast<int>(v) != key.controller))
     return false;
+  // Adapters' requests answer only hooks that name the adapter (or, for
+  // MPI2 requests, any adapter); the controllers' only hooks that do not.
+  if (hook.contains("adapter")) {
+    if (!hookNumber(hook["adapter"], &v) || static_cast<int>(v) != key.adapter) return false;
+  } else if (key.adapter >= 0 && !hook.contains("function")) {
+    return false;
+  }
   // "frame" names the frame command of a pass-through (4 drive, 3 virtual
   // drive), optionally with the SCSI command byte in "command".
-  static const char *const kinds[] = {"opcode", "ioctl", "callback", "frame"};
+  static const char *const kinds[] = {"opcode", "ioctl", "callback", "frame", "function"};
   for (const char *k : kinds) {
     if (!hook.contains(k)) continue;
     const bool passThrough = key.kind == "scsi" || key.kind == "smp" || key.kind == "stp";
     bool kindOk = (!std::strcmp(k, "opcode") && key.kind == "dcmd") ||
                   (!std::strcmp(k, "ioctl") && key.kind == "ioctl") ||
                   (!std::strcmp(k, "callback") && key.kind == "callback") ||
-                  (!std::strcmp(k, "frame") && passThrough);
+                  (!std::strcmp(k, "frame") && passThrough) ||
+                  (!std::strcmp(k, "function") && key.kind == "mpi");
     if (!kindOk || !hookNumber(hook[k], &v) || v != key.code) return false;
+    if (hook.contains("page") && (!hook["page"].is_string() || hook["page"] != key.page)) return false;
+    if (hook.contains("action") && (!hookNumber(hook["action"], &v) || static_cast<int>(v) != key.action)) return false;
     if (hook.contains("command")) return hookNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
     return true;
   }
@@ -124,6 +134,11 @@ HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *chan
   a.fire = true;
   if (h.contains("errno")) {
     a.err = hookErrno(h["errno"]);
+  } else if (h.contains("iocStatus")) {
+    uint64_t s = 0;
+    hookNumber(h["iocStatus"], &s);
+    a.hasIocStatus = true;
+    a.iocStatus = static_cast<uint16_t>(s);
   } else {
     uint64_t s = 0;
     hookNumber(h.value("status", json(0)), &s);

@@ -5,6 +5,17 @@
 //               {"frame": 4, "command": "0x28", "status": 45}]
 // ("frame" matches pass-through frames by frame command; "command", when
 // given, their CDB operation code, FIS command or SMP function.)
+// Hooks of the message-passing adapters name the adapter and answer an
+// MPI2 request with an IOC status, or fail a driver request with errno:
+//               {"adapter": 0, "function": "0x04", "page": "sasIoUnit.1", "action": 6, "iocStatus": "0x22"},
+//               {"adapter": 0, "function": "0x15", "action": 2, "iocStatus": 7},
+//               {"adapter": 0, "function": "0x00", "command": "0x12", "iocStatus": "0x43"},
+//               {"adapter": 1, "callback": 18, "errno": "EAGAIN", "count": 3},
+//               {"adapter": 2, "ioctl": "0xC0384C14", "errno": "EAGAIN"}
+// ("page" is the page's state-file name; "action" the CONFIG or RAID
+// action; "command" the CDB operation code or SMP function.) A hook with
+// "adapter" matches only that adapter's requests, one without it only the
+// RAID controllers' (a "function" hook without it: any adapter's).
 //   "patches": [{"opcode": "0x01010000", "controller": 0, "offset": 1508, "hex": "20", "mask": "20"}]
 //   "journal": {"enabled": true}     (the entries are kept beside the state)
 // Hooks of the second family's drivers name what they match with "qz"
@@ -22,22 +33,31 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
 
 struct RequestKey {
+  RequestKey() = default;
+  RequestKey(int controllerIndex, std::string requestKind, uint64_t requestCode, int commandCode = -1)
+      : controller(controllerIndex), kind(std::move(requestKind)), code(requestCode), command(commandCode) {}
   int controller = -1;
-  std::string kind;        // "dcmd", "ioctl", "callback", "scsi", "smp", "stp", "host"
-  uint64_t code = 0;       // opcode, ioctl request or callback id; frame command of a pass-through
+  std::string kind;        // "dcmd", "ioctl", "callback", "scsi", "smp", "stp", "host", "mpi"
+  uint64_t code = 0;       // opcode, ioctl request or callback id; frame command of a pass-through; MPI2 function
   int command = -1;        // pass-through: CDB operation code, FIS command or SMP function
+  int adapter = -1;        // a message-passing adapter's request
+  std::string page;        // MPI2 CONFIG: the page's name
+  int action = -1;         // MPI2 CONFIG or RAID action
 };
 
 struct HookAnswer {
   bool fire = false;
   int err = 0;             // > 0: fail the driver request with this errno
   uint8_t status = 0;      // otherwise the firmware status to answer
+  bool hasIocStatus = false;
+  uint16_t iocStatus = 0;  // an adapter's answer: the IOC status of the reply
 };
 
 // The first status hook that `match` accepts: a copy in *fired, one use of

@@ -8,6 +8,7 @@
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/FwLimits.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimAdapterJson.h"
 
 namespace hwsim {
 
@@ -224,6 +225,8 @@ bool validateState(const SimSystemState &s, std::string *error) {
       return refuse(error, where + "SCSI host " + std::to_string(c.hostNo) + " is used twice");
     if (!controllerConsistent(c, where, error)) return false;
   }
+  if (!mpiValidate(s, error)) return false;
+  for (const SimAdapter &a : s.adapters) hosts.insert(a.hostNo);
   return qzValidate(s.qzControllers, std::vector<uint16_t>(hosts.begin(), hosts.end()), error);
 }
 
@@ -232,6 +235,7 @@ bool finishState(SimSystemState *state, std::string *error) {
   try {
     fwNormalize(*state);
     qzNormalize(&state->qzControllers);
+    mpiNormalize(*state);
   } catch (const std::exception &e) {
     return refuse(error, plainMessage(e));
   }

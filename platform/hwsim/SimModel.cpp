@@ -6,6 +6,8 @@
 
 #include "platform/hwsim/RecordFields.h"
 #include "platform/hwsim/StateJson.h"
+#include "platform/hwsim/SimAdapterJson.h"
+#include "platform/hwsim/SimModelJson.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
 #include "qdx/QdxSasRecords.h"
@@ -15,7 +17,8 @@ namespace hwsim {
 using nlohmann::json;
 using namespace statejson;
 
-namespace {
+// The pieces of the state file that other readers (the adapters) share.
+namespace modeljson {
 
 struct RecordKind {
   const char *name;
@@ -664,7 +667,9 @@ json writeController(const SimController &c) {
   return j;
 }
 
-}  // namespace
+}  // namespace modeljson
+
+using namespace modeljson;
 
 const char *pdOpName(unsigned op) { return op < kPdOpCount ? kPdOpNames[op] : "?"; }
 const char *ldOpName(unsigned op) { return op < kLdOpCount ? kLdOpNames[op] : "?"; }
@@ -703,6 +708,11 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
       s.controllers.push_back(std::move(ctrl));
     }
     qzFromJson(member(doc, "qzControllers", kEmptyArray), &s.qzControllers);
+    for (const json &a : member(doc, "adapters", kEmptyArray)) {
+      SimAdapter adapter;
+      readAdapter(a, &adapter);
+      s.adapters.push_back(std::move(adapter));
+    }
     s.hooks = doc.value("hooks", json::object());
     if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
     *state = std::move(s);
@@ -730,6 +740,10 @@ void stateToJson(const SimSystemState &s, json *doc) {
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));
   if (!s.qzControllers.empty()) j["qzControllers"] = qzToJson(s.qzControllers);
+  if (!s.adapters.empty()) {
+    j["adapters"] = json::array();
+    for (const SimAdapter &a : s.adapters) j["adapters"].push_back(writeAdapter(a));
+  }
   j["hooks"] = s.hooks;
   *doc = std::move(j);
 }

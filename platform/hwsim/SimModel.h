@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/hwsim/QzModel.h"
+#include "platform/hwsim/SimAdapter.h"
 #include "platform/hwsim/SimCacheExtras.h"
 #include "platform/hwsim/SimDpm.h"
 #include "platform/hwsim/SimDriveExtras.h"
@@ -76,12 +77,6 @@ struct SimOp {
 enum SimPdOp : unsigned { kPdOpRebuild, kPdOpPatrol, kPdOpClear, kPdOpCopyback, kPdOpErase, kPdOpCount };
 // Operations of a virtual drive, by their bit in the virtual-drive progress record.
 enum SimLdOp : unsigned { kLdOpCc, kLdOpBgi, kLdOpInit, kLdOpRecon, kLdOpErase, kLdOpCount };
-
-// The contents of a disk: the blocks that hold data; all others read zero.
-struct SimDisk {
-  std::map<uint64_t, Bytes> blocks;
-  nlohmann::json layout;     // a partition layout of the fixture, built into blocks once sizes are known
-};
 
 struct SimDrive {
   uint16_t deviceId = 0;
@@ -219,6 +214,9 @@ struct SimPulledDrive {
 };
 
 struct SimController {
+  // An MPI2 adapter (SimAdapter) rather than a RAID controller: the
+  // device models serve both.
+  bool isAdapter = false;
   SimPath path;
   uint16_t hostNo = 0;
   uint8_t bus = 0, device = 0, function = 0;
@@ -250,12 +248,21 @@ struct SimController {
   SimCtrlCacheExtras cache;         // preserved cache of gone drives, flash-cache statistics
 };
 
+// A message-passing adapter: its devices as a controller has them, and
+// the adapter's firmware state.
+struct SimAdapter : SimController {
+  SimAdapter() { isAdapter = true; }
+  SimMpi mpi;
+  std::vector<SimDrive> pulled;     // drives pulled from their slots, kept for an insert
+};
+
 struct SimSystemState {
   SimHost host;
   SimClock clock;
   std::vector<SimController> controllers;
   // Controllers of the second family ("qzControllers").
   std::vector<QzController> qzControllers;
+  std::vector<SimAdapter> adapters;
   // Test hooks and the journal are kept as JSON: they are read and
   // edited by tests, not modelled.
   nlohmann::json hooks = nlohmann::json::object();

@@ -566,6 +566,8 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
     state_ = std::move(s);
     loaded_ = true;
     newVersion();
+    // The adapters' flash regions belong to the system replaced.
+    removeTree(path + ".d/flash");
     unlink(journalPath(path).c_str());
     unlink(oldJournalPath(path).c_str());
   } else {
@@ -609,6 +611,7 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
   removeTree(root + "/sys");
   removeTree(root + "/dev");
   makeDirs(root + "/etc/qov");
+  makeDirs(root + "/etc/vmware");
   makeDirs(root + "/dev/disks");
   makeDirs(root + "/var/log");
   const SimHost &h = state.host;
@@ -634,24 +637,36 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
     std::snprintf(line, sizeof line, "Host: scsi%d Channel: %02d Id: %02d Lun: %02d\n", d.host, d.channel,
                   d.target, d.lun);
     scsi += line;
-    const SimController &c = state.controllers[d.controller];
-    std::string vendor = "QOV", model = "Virtual Disk", rev = "5.10";
-    if (!d.virtualDrive) {
-      const SimDrive &drv = c.drives[d.index];
-      vendor = drv.interface == 3 ? "ATA" : drv.vendor;
-      model = drv.product;
-      rev = drv.revision;
-    }
+    std::string vendor, model, rev;
+    hostDiskInquiry(state, d, &vendor, &model, &rev);
     std::snprintf(line, sizeof line, "  Vendor: %-8.8s Model: %-16.16s Rev: %-4.4s\n", vendor.c_str(), model.c_str(),
                   rev.c_str());
     scsi += line;
     scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
     const SimDisk &disk = hostDiskContents(state, d);
     writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
-    if (d.virtualDrive) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
+    if (d.virtualDrive || d.adapter) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
+    // The console's links by identifier name the sd node.
+    makeDirs(root + "/dev/disk/by-id");
+    if (symlink(("../../sd" + d.sdName).c_str(), (root + "/dev/disk/by-id/scsi-" + d.uid).c_str()) != 0) {
+      // A second disk of the same identifier keeps the first one's link.
+    }
   }
   qzGenerateRoot(root, state, &scsi);
   writeFile(root + "/proc/scsi/scsi", scsi);
+  // The message-passing driver: one text per SCSI host it drives, naming
+  // the adapter's number, and the control nodes its adapters sit on.
+  for (const SimAdapter &a : state.adapters) {
+    const MpiPath &p = a.mpi.paths.front();
+    uint32_t number = p.mgmt ? p.instance : p.iocNumber;
+    for (const MpiPath &q : a.mpi.paths)
+      if (q.mgmt) number = q.instance;
+    writeFile(root + "/proc/scsi/zolscsih/" + std::to_string(a.hostNo),
+              "ioc" + std::to_string(number) + ": VORURI SAS host adapter " + a.mpi.label + ", driver " +
+                  a.driverVersion + "\n");
+    for (const MpiPath &q : a.mpi.paths)
+      if (!q.mgmt) writeFile(root + q.node, "");
+  }
   bool families[3] = {false, false, false};
   for (const SimController &c : state.controllers) {
     // The driver's /proc directory has one entry per SCSI host it drives

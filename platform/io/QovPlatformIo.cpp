@@ -33,6 +33,7 @@ struct Node {
   std::string key;
   int qz = -1;              // a second-family controller's node
   std::string hostFile;     // a file of the host's SCSI layer opened for writing
+  std::string msgzol;       // a control node of the message-passing driver
 };
 
 std::mutex gNodesMutex;
@@ -98,7 +99,17 @@ extern "C" int qov_open(const char *path, int flags, ...) {
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{false, family, {}, -1, {}};
+    nodes()[fd] = Node{false, family, {}, -1, {}, {}};
+    return fd;
+  }
+  if (hwsim::msgzolNode(path)) {
+    int fd = hwsim::notifyListen(hwsim::msgzolNodeNotifyKey(path), (flags & O_CLOEXEC) != 0);
+    if (fd < 0) {
+      errno = -fd;
+      return -1;
+    }
+    std::lock_guard<std::mutex> guard(gNodesMutex);
+    nodes()[fd] = Node{false, 0, {}, -1, {}, path};
     return fd;
   }
   bool handled = false;
@@ -117,7 +128,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
       return -1;
     }
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{false, 0, {}, qz, {}};
+    nodes()[fd] = Node{false, 0, {}, qz, {}, {}};
     return fd;
   }
   std::string key, image;
@@ -125,7 +136,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     int fd = open(image.c_str(), (flags & ~(O_CREAT | O_TRUNC | O_WRONLY | O_RDWR)) | O_RDONLY);
     if (fd < 0) return -1;
     std::lock_guard<std::mutex> guard(gNodesMutex);
-    nodes()[fd] = Node{true, 0, key, -1, {}};
+    nodes()[fd] = Node{true, 0, key, -1, {}, {}};
     return fd;
   }
   char host[PATH_MAX];
@@ -179,6 +190,10 @@ extern "C" int qov_ioctl(int fd, unsigned long request, void *arg) {
     rc = hwsim::qzIoctl(node.qz, request, arg);
   } else if (node.disk) {
     rc = hwsim::scsiDiskIoctl(node.key, request, arg);
+  } else if (!node.msgzol.empty()) {
+    // Readable while an event is pending: until the events are read.
+    if (hwsim::msgzolNodeConsumesNotifications(request)) drain(fd);
+    rc = hwsim::msgzolNodeIoctl(node.msgzol, request, arg);
   } else {
     drain(fd);
     rc = hwsim::classicIoctl(node.family, request, arg);

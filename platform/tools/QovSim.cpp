@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
 
 using nlohmann::json;
@@ -42,7 +43,23 @@ const char kUsage[] =
     "  hook add JSON                 add a status hook given as a JSON object (any driver, e.g.\n"
     "                                {\"qzControl\": \"0x108\", \"errno\": \"EBUSY\", \"count\": 3})\n"
     "  hook add-patch JSON           add a byte patch given as a JSON object\n"
+    "  hook adapter ADAPTER KEY=VALUE ...\n"
+    "                                a hook of a message-passing adapter's requests: they are\n"
+    "                                function=F [page=NAME] [action=A] [command=C], callback=N or\n"
+    "                                ioctl=CODE; answered with iocstatus=S (MPI2 functions) or\n"
+    "                                errno=NAME, [count=N] [after=N]; or the configuration pages\n"
+    "                                it reads patched: function=4 [page=NAME] [action=A] offset=N\n"
+    "                                hex=HEX [mask=HEX]\n"
     "  hook clear                    remove status hooks and patches\n"
+    "  drive fail|pull|insert adapter ADAPTER DEVICE\n"
+    "                                a drive of a message-passing adapter fails, is pulled or inserted\n"
+    "  event ADAPTER CODE [HEX]      put an event (MPI2 event code, event data) into an adapter's\n"
+    "                                driver event log\n"
+    "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
+    "                [--size BYTES] [--bad-checksum] FILE\n"
+    "                                write an MPI2 firmware image for a message-passing adapter\n"
+    "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--efi] FILE\n"
+    "                                write an option-ROM region (x86 BIOS, optionally an EFI piece)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -145,6 +162,61 @@ void showQz(const json &s) {
                     e["slots"].get<int>());
     std::printf("  events: %zu, next sequence %u\n", c["events"]["log"].size(),
                 c["events"]["nextSequence"].get<unsigned>());
+std::string pathText(const json &p) {
+  if (p["kind"] == "mgmt") return "msgzolIoctlInterface" + std::to_string(p["instance"].get<int>());
+  return p["node"].get<std::string>() + " ioc " + std::to_string(p["ioc"].get<int>());
+}
+
+std::string driveLine(const json &d, const char *where) {
+  char line[160];
+  std::string slot = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
+                                                   std::to_string(d["slot"].get<int>())
+                                             : "direct";
+  std::snprintf(line, sizeof line, "  %s %3d %-8s %-4s %-4s %-8s %llu blocks of %d", where, d["deviceId"].get<int>(),
+                slot.c_str(), d["interface"].get<std::string>().c_str(), d["media"].get<std::string>().c_str(),
+                (d["state"].is_string() ? d["state"].get<std::string>() : stateName(d["state"].get<unsigned>())).c_str(),
+                d["sizeBlocks"].get<unsigned long long>(), d["blockSize"].get<int>());
+  return line;
+}
+
+// Adapters: paths, devices, volumes with their background operation,
+// physical disks, and the driver's and firmware's logs.
+void showAdapters(const json &adapters) {
+  size_t index = 0;
+  for (const json &a : adapters) {
+    std::string paths;
+    for (const json &p : a["paths"]) paths += (paths.empty() ? "" : ", ") + pathText(p);
+    std::printf("adapter %zu: %s %s firmware, type %d, generation %d, %s, host %d, pci %02x:%02x.%d, %s\n", index++,
+                a.value("label", std::string("MPI2 adapter")).c_str(), a["firmware"].get<std::string>().c_str(),
+                a["adapterType"].get<int>(), a["generation"].get<int>(), paths.c_str(), a["hostNo"].get<int>(),
+                a["pci"]["bus"].get<int>(), a["pci"]["device"].get<int>(), a["pci"]["function"].get<int>(),
+                a["adapterName"].get<std::string>().c_str());
+    for (const json &e : a["enclosures"])
+      std::printf("  enclosure %d: %d slots, enclosure handle %d, expander handle %d\n", e["deviceId"].get<int>(),
+                  e["slots"].get<int>(), e["enclosureHandle"].get<int>(), e["expanderHandle"].get<int>());
+    for (const json &d : a["drives"]) std::printf("%s\n", driveLine(d, "drive").c_str());
+    if (a.contains("pulledDrives"))
+      for (const json &d : a["pulledDrives"]) std::printf("%s\n", driveLine(d, "pulled").c_str());
+    for (const json &v : a["volumes"]) {
+      std::string members, op;
+      for (const json &m : v["members"]) members += " " + std::to_string(m.get<int>());
+      if (v.contains("op")) {
+        const json &o = v["op"];
+        unsigned long long done = o["done"].get<unsigned long long>(), total = o["total"].get<unsigned long long>();
+        op = ", " + o["kind"].get<std::string>() + " " + std::to_string(total ? done * 100 / total : 0) + "%";
+        if (o.value("paused", false)) op += " (paused)";
+      }
+      std::printf("  volume %s \"%s\": %s, %s%s, physical disks%s%s\n", v["handle"].get<std::string>().c_str(),
+                  v["name"].get<std::string>().c_str(), v["type"].is_string() ? v["type"].get<std::string>().c_str() : "?",
+                  v["state"].is_string() ? v["state"].get<std::string>().c_str() : "?",
+                  v.value("inactive", false) ? " (inactive)" : "", members.c_str(), op.c_str());
+    }
+    for (const json &d : a["physDisks"])
+      std::printf("  physical disk %d: drive %d, %s\n", d["num"].get<int>(), d["drive"].get<int>(),
+                  d["state"].is_string() ? d["state"].get<std::string>().c_str() : "?");
+    std::printf("  driver events: %zu, newest context %u; firmware log: %zu entries, newest sequence %u\n",
+                a["events"]["entries"].size(), a["events"]["context"].get<unsigned>(), a["log"]["entries"].size(),
+                a["log"]["sequence"].get<unsigned>());
   }
 }
 
@@ -212,7 +284,92 @@ int show() {
                 c["eventLog"]["nextSeq"].get<unsigned>());
   }
   showQz(s);
+  if (s.contains("adapters")) showAdapters(s["adapters"]);
   return 0;
+}
+
+bool isHex(const std::string &s) {
+  if (s.empty() || s.size() % 2) return false;
+  for (char ch : s)
+    if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+std::string hexText(unsigned long long v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "0x%llX", v);
+  return b;
+}
+
+// "hook adapter ADAPTER KEY=VALUE ...": a status hook or a patch of one
+// adapter's requests, each value checked in its whole range.
+int adapterHook(const std::vector<std::string> &a) {
+  unsigned long long adapter = 0, n = 0;
+  if (!toUint(a[1], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + a[1]);
+  json h = {{"adapter", adapter}};
+  struct Key {
+    const char *name, *field;
+    unsigned long long most;
+    bool hex;
+  };
+  static const Key kNumbers[] = {{"function", "function", 0xFF, true},       {"action", "action", 0xFF, false},
+                                 {"command", "command", 0xFF, true},         {"callback", "callback", 0xFFFF, false},
+                                 {"ioctl", "ioctl", 0xFFFFFFFF, true},       {"iocstatus", "iocStatus", 0xFFFF, true},
+                                 {"count", "count", 0xFFFFFFFF, false},      {"after", "after", 0xFFFFFFFF, false},
+                                 {"offset", "offset", 0xFFFF, false}};
+  for (size_t i = 2; i < a.size(); ++i) {
+    const size_t eq = a[i].find('=');
+    if (eq == std::string::npos || eq == 0) return fail("bad hook term " + a[i]);
+    const std::string key = a[i].substr(0, eq), value = a[i].substr(eq + 1);
+    bool known = false;
+    for (const Key &k : kNumbers) {
+      if (key != k.name) continue;
+      if (!toUint(value, &n) || n > k.most) return fail("bad " + key + " " + value);
+      h[k.field] = k.hex ? json(hexText(n)) : json(n);
+      known = true;
+    }
+    if (known) continue;
+    if (key == "page" && !value.empty()) {
+      h["page"] = value;
+    } else if ((key == "hex" || key == "mask") && isHex(value)) {
+      h[key] = value;
+    } else if (key == "errno" && value.size() > 1 && value[0] == 'E') {
+      h["errno"] = value;
+    } else {
+      return fail("bad hook term " + a[i]);
+    }
+  }
+  const int kinds = h.contains("function") + h.contains("callback") + h.contains("ioctl");
+  if (kinds != 1) return fail("a hook names one of function=, callback= and ioctl=");
+  const bool patch = h.contains("hex");
+  if (!h.contains("function") && (h.contains("page") || h.contains("action") || h.contains("command")))
+    return fail("page=, action= and command= belong to a function= hook");
+  std::string error;
+  if (patch) {
+    // Patches change the configuration pages an adapter answers.
+    if (h.value("function", std::string()) != "0x4" || h.contains("iocStatus") || h.contains("errno") ||
+        h.contains("count") || h.contains("after") || h.contains("command"))
+      return fail("a patch names function=4 [page=] [action=] offset= hex= [mask=] only");
+    if (!h.contains("offset")) h["offset"] = 0;
+    if (h.contains("mask") && h["mask"].get<std::string>().size() != h["hex"].get<std::string>().size())
+      return fail("mask= is as long as hex=");
+  } else {
+    if (h.contains("offset") || h.contains("mask")) return fail("offset= and mask= belong to a patch (hex=)");
+    if (h.contains("iocStatus") == h.contains("errno")) return fail("a hook answers with iocstatus= or errno=");
+    if (h.contains("iocStatus") && !h.contains("function")) return fail("iocstatus= answers a function= hook");
+  }
+  // The adapter must exist: a hook of none would never fire.
+  bool exists = false;
+  ctl::editState(
+      [&](json &s) {
+        exists = s.contains("adapters") && s["adapters"].is_array() && adapter < s["adapters"].size();
+        if (!exists) return false;
+        s["hooks"][patch ? "patches" : "status"].push_back(h);
+        return true;
+      },
+      &error);
+  if (!error.empty()) return fail(error);
+  return exists ? 0 : fail("no adapter " + a[1]);
 }
 
 int hook(const std::vector<std::string> &a) {
@@ -223,6 +380,7 @@ int hook(const std::vector<std::string> &a) {
     if (!h.is_object()) return fail("a hook is a JSON object: " + a[1]);
     return (a[0] == "add" ? ctl::addStatusHook(h, &error) : ctl::addPatch(h, &error)) ? 0 : fail(error);
   }
+  if (a.size() >= 3 && a[0] == "adapter") return adapterHook(a);
   unsigned long long n = 0;
   if (a.size() >= 3 && (a[0] == "status" || a[0] == "errno")) {
     json h = {{"opcode", a[1]}};
@@ -254,6 +412,64 @@ int hook(const std::vector<std::string> &a) {
   }
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+// Test images in the formats the flash tools check.
+int image(const std::vector<std::string> &a) {
+  if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  hwsim::MpiFirmwareImageSpec fw;
+  hwsim::MpiRomPieceSpec x86;
+  bool efi = false;
+  unsigned long long n = 0;
+  for (size_t i = 1; i + 1 < a.size(); ++i) {
+    const std::string &o = a[i];
+    if (o == "--bad-checksum") {
+      fw.goodChecksum = false;
+      continue;
+    }
+    if (o == "--efi") {
+      efi = true;
+      continue;
+    }
+    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    const std::string &v = a[++i];
+    if (o == "--name") {
+      fw.versionName = v;
+      continue;
+    }
+    if (!toUint(v, &n)) return fail("bad number " + v + " for " + o);
+    auto fits = [&](unsigned long long most) { return n <= most; };
+    if (o == "--version" && fits(0xFFFFFFFF)) fw.fwVersion = static_cast<uint32_t>(n), fw.packageVersion = fw.fwVersion;
+    else if (o == "--nvdata" && fits(0xFFFFFFFF)) fw.nvdataVersion = static_cast<uint32_t>(n);
+    else if (o == "--product" && fits(0xFFFF)) fw.productId = static_cast<uint16_t>(n);
+    else if (o == "--device" && fits(0xFFFF)) fw.deviceId = x86.deviceId = static_cast<uint16_t>(n);
+    else if (o == "--size" && fits(16u << 20)) fw.bodyBytes = static_cast<uint32_t>(n);
+    else if (o == "--revision" && fits(0xFFFF)) x86.codeRevision = static_cast<uint16_t>(n);
+    else if (o == "--version-bytes" && fits(0xFFFF))
+      x86.versionHigh = static_cast<uint8_t>(n >> 8), x86.versionLow = static_cast<uint8_t>(n);
+    else return fail("bad option " + o + " " + v);
+  }
+  std::vector<uint8_t> bytes;
+  if (a[0] == "firmware") {
+    bytes = hwsim::mpiBuildFirmwareImage(fw);
+  } else {
+    std::vector<hwsim::MpiRomPieceSpec> pieces = {x86};
+    if (efi) {
+      hwsim::MpiRomPieceSpec e = x86;
+      e.codeType = 3;
+      pieces.push_back(e);
+    }
+    bytes = hwsim::mpiBuildOptionRom(pieces);
+  }
+  const std::string &file = a.back();
+  FILE *f = std::fopen(file.c_str(), "wbx");
+  if (!f) return fail("cannot create " + file + ": " + std::strerror(errno));
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok ? 0 : fail("cannot write " + file);
 }
 
 }  // namespace
@@ -337,6 +553,30 @@ int main(int argc, char **argv) {
                            static_cast<uint16_t>(device), &error)
                ? 0
                : fail(error);
+  }
+  if (cmd == "image") return image(rest);
+  if (cmd == "drive" && rest.size() == 4 && rest[1] == "adapter") {
+    unsigned long long adapter = 0, device = 0;
+    if (!toUint(rest[2], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + rest[2]);
+    if (!toUint(rest[3], &device) || device > 0xFFFF) return fail("bad device " + rest[3]);
+    return ctl::adapterDrive(rest[0], static_cast<size_t>(adapter), static_cast<uint16_t>(device), &error) ? 0
+                                                                                                          : fail(error);
+  }
+  if (cmd == "event" && (rest.size() == 2 || rest.size() == 3)) {
+    unsigned long long adapter = 0, code = 0;
+    if (!toUint(rest[0], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + rest[0]);
+    if (!toUint(rest[1], &code) || code > 0xFFFFFFFF) return fail("bad event code " + rest[1]);
+    std::vector<uint8_t> data;
+    if (rest.size() == 3) {
+      const std::string &hex = rest[2];
+      if (hex.size() % 2) return fail("event data: an even number of hex digits");
+      for (size_t i = 0; i < hex.size(); i += 2) {
+        if (!std::isxdigit(static_cast<unsigned char>(hex[i])) || !std::isxdigit(static_cast<unsigned char>(hex[i + 1])))
+          return fail("event data: hex digits");
+        data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      }
+    }
+    return ctl::adapterEvent(static_cast<size_t>(adapter), static_cast<uint32_t>(code), data, &error) ? 0 : fail(error);
   }
   std::fputs(kUsage, stderr);
   return 2;

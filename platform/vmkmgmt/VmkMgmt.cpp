@@ -199,6 +199,7 @@ extern "C" int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cook
       return -1;
     }
     std::memcpy(d.parmSizes, cb.parmSizes, sizeof d.parmSizes);
+    std::memcpy(d.parmTypes, cb.parmTypes, sizeof d.parmTypes);
     desc.callbacks.push_back(d);
   }
   uint32_t instance = 0;

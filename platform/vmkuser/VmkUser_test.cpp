@@ -59,7 +59,7 @@ TEST_F(HostTest, PciInfoToolIsAnsweredFromTheSystem) {
   ASSERT_EQ(space.size(), 256u);
   EXPECT_EQ(static_cast<uint8_t>(space[0]) | static_cast<uint8_t>(space[1]) << 8, 0x1e27);
   EXPECT_EQ(static_cast<uint8_t>(space[0x3C]), 10);
-  EXPECT_EQ(runTool("/usr/libexec/pci-info -b 9 -s 0 -f 0 -i", &status), "");
+  EXPECT_EQ(runTool("/usr/libexec/pci-info -b 12 -s 0 -f 0 -i", &status), "");
   EXPECT_EQ(status, 1);
   // Other commands run as an argument vector, without a shell.
   EXPECT_EQ(runTool("/bin/echo a;b $HOME", &status), "a;b $HOME\n");
@@ -70,7 +70,7 @@ TEST_F(HostTest, AdaptersAndVirtualDriveDevices) {
   char name[32];
   ASSERT_EQ(VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(3, 0, 0, name, sizeof name), VMK_OK);
   EXPECT_STREQ(name, "vmhba2");
-  VMK_ReturnStatus st = VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(7, 0, 0, name, sizeof name);
+  VMK_ReturnStatus st = VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(12, 0, 0, name, sizeof name);
   EXPECT_NE(st, VMK_OK);
   int err = 0;
   ASSERT_EQ(VmkuserStatus_CodeToErrno(st, &err), VMK_OK);

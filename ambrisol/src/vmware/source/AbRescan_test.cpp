@@ -37,7 +37,7 @@ class RescanTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
     driver_.addController(0, true, 3, 0, 0);  // vmhba2 of the default system
-    driver_.addController(1, true, 9, 0, 0);  // no adapter at 09:00.0
+    driver_.addController(1, true, 12, 0, 0);  // no adapter at 0c:00.0
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   abfake::FakeDriver driver_;

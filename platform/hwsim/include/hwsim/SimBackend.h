@@ -53,6 +53,7 @@ struct MgmtCallbackDesc {
   uint32_t synchronous = 0;
   uint32_t numParms = 0;
   uint32_t parmSizes[4] = {};
+  uint32_t parmTypes[4] = {};
 };
 
 struct MgmtSignatureDesc {
@@ -75,6 +76,15 @@ uint64_t keptStateVersion();
 int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void *const *params,
                const uint32_t *paramSizes);
 std::string mgmtNotifyKey(uint32_t instance);
+
+// ---- control nodes of the message-passing adapters' driver ----
+
+// True when `path` ("/dev/zol3ctl" ...) is a node the driver serves.
+bool msgzolNode(const std::string &path);
+int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg);
+std::string msgzolNodeNotifyKey(const std::string &path);
+// The node's descriptor stops being readable when its events are read.
+bool msgzolNodeConsumesNotifications(unsigned long request);
 
 // ---- SCSI disks of the host (sd nodes) ----
 

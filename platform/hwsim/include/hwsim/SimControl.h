@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,14 @@ bool journal(nlohmann::json *entries, std::string *error);
 bool addStatusHook(const nlohmann::json &hook, std::string *error);
 bool addPatch(const nlohmann::json &patch, std::string *error);
 bool clearHooks(std::string *error);
+
+// Message-passing adapters: drive `device` of adapter `adapter` fails, is
+// pulled from its slot or inserted again ("fail", "pull", "insert"), with
+// the events and log entries the adapter's firmware makes of it.
+bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std::string *error);
+// Puts an event into an adapter's driver event log (when the driver's
+// event mask lets its type through) and tells the host.
+bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &data, std::string *error);
 
 }  // namespace hwsim::control
 

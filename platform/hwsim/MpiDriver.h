@@ -1,0 +1,29 @@
+// The simulated driver of the message-passing adapters: its management
+// instances "msgzolIoctlInterface"+N and its control nodes. It checks the
+// signature an instance is opened with, decodes the driver records of
+// every request, answers what the driver answers itself (adapter
+// information, PCI configuration space, event log, reset, bus/target
+// mapping, diagnostic buffers) and hands MPI2 commands to the adapter's
+// firmware. Addresses inside records are 32-bit addresses of the caller.
+#ifndef HWSIM_MPI_DRIVER_H
+#define HWSIM_MPI_DRIVER_H
+
+#include <cstdint>
+#include <string>
+
+#include "hwsim/SimBackend.h"
+#include "platform/hwsim/SimModel.h"
+
+namespace hwsim {
+
+// Each returns 0 or -errno; *changed is set when the state changed.
+int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
+int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
+                  void *const *params, const uint32_t *paramSizes, bool *changed);
+// The node is one the driver serves (an adapter sits on it).
+bool mpiNodeServed(const SimSystemState &sys, const std::string &node);
+int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, bool *changed);
+
+}  // namespace hwsim
+
+#endif

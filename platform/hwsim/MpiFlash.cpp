@@ -1,0 +1,387 @@
+// Flash and maintenance requests of the simulated MPI2 firmware: FW
+// UPLOAD and FW DOWNLOAD of the flash regions (in the MPI 2.0 or 2.5 form
+// the adapter's generation takes; segments assembled by offset, the region
+// replaced after the last), TOOLBOX clean, IO unit control, and the hard
+// reset that brings NVRAM and flashed images into effect. The regions are
+// files beside the state, filled with images of the adapter's own versions
+// until something is flashed.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hwsim/MpiImage.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Events.h"
+#include "mpi2/Mpi2FirmwareImage.h"
+#include "mpi2/Mpi2Messages.h"
+#include "platform/hwsim/MpiFirmwareParts.h"
+#include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/MpiPages.h"
+#include "platform/hwsim/SimStore.h"
+
+namespace hwsim {
+
+namespace {
+
+bool makeDirs(const std::string &dir) {
+  if (dir.empty()) return true;
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = dir.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeDirs(dir.substr(0, slash))) return false;
+  return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+std::string flashDir(const SimAdapter &a) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(a.mpi.flashId));
+  return SimStore::instance().runtimeDir() + "/flash/" + b;
+}
+
+std::string regionPath(const SimAdapter &a, uint8_t type) {
+  char b[16];
+  std::snprintf(b, sizeof b, "/%02x.bin", type);
+  return flashDir(a) + b;
+}
+
+bool readFile(const std::string &path, Bytes *out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool writeFile(const std::string &path, const Bytes &data) {
+  makeDirs(path.substr(0, path.rfind('/')));
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!out) return false;
+  }
+  return rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+std::string versionText(uint32_t v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%02u.%02u.%02u.%02u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  return b;
+}
+
+// The image the adapter's flash holds before anything was flashed.
+Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
+  const SimMpi &m = a.mpi;
+  switch (type) {
+    case kMpi2FwImageTypeFirmware:
+    case kMpi2FwImageTypeFwBackup: {
+      MpiFirmwareImageSpec s;
+      s.fwVersion = m.fwVersion;
+      s.nvdataVersion = m.nvdataVersion;
+      s.packageVersion = m.fwVersion;
+      s.vendorId = m.vendorId;
+      s.productId = m.productId;
+      s.iocCapabilities = m.irFirmware ? kMpi2IocCapIntegratedRaid : 0;
+      s.versionName = versionText(m.fwVersion);
+      s.deviceId = m.deviceId;
+      s.subVendorId = m.subVendorId;
+      s.subDeviceId = m.subDeviceId;
+      return mpiBuildFirmwareImage(s);
+    }
+    case kMpi2FwImageTypeBios: {
+      MpiRomPieceSpec x86;
+      x86.deviceId = m.deviceId;
+      x86.codeRevision = static_cast<uint16_t>(m.biosVersion >> 16);
+      x86.versionHigh = static_cast<uint8_t>(m.biosVersion >> 8);
+      x86.versionLow = static_cast<uint8_t>(m.biosVersion);
+      x86.versionText = "QOV BIOS " + versionText(m.biosVersion);
+      MpiRomPieceSpec efi;
+      efi.codeType = 3;
+      efi.deviceId = m.deviceId;
+      efi.codeRevision = static_cast<uint16_t>(m.biosVersion >> 16);
+      efi.versionHigh = 0x01;
+      efi.versionLow = 0x00;
+      return mpiBuildOptionRom({x86, efi});
+    }
+    case kMpi2FwImageTypeManufacturing: {
+      // The manufacturing pages as NVRAM keeps them.
+      Bytes b;
+      for (const MpiPageSpec *spec : mpiKeptPages()) {
+        if (spec->type != kMpi2PageTypeManufacturing) continue;
+        auto it = m.pages.find(pageKey(spec->type, spec->extType, spec->number));
+        if (it != m.pages.end()) b.insert(b.end(), it->second.nvram.begin(), it->second.nvram.end());
+      }
+      return b;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type) {
+  if (type == kMpi2FwImageTypeComplete) {
+    Bytes all;
+    for (uint8_t t : {kMpi2FwImageTypeFirmware, kMpi2FwImageTypeBios, kMpi2FwImageTypeManufacturing}) {
+      Bytes r = mpiFlashRegion(a, t);
+      all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
+  }
+  Bytes b;
+  if (readFile(regionPath(a, type), &b)) return b;
+  return defaultRegion(a, type);
+}
+
+void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data) { writeFile(regionPath(a, type), data); }
+
+namespace {
+
+bool knownRegion(uint8_t type) {
+  return type == kMpi2FwImageTypeFirmware || type == kMpi2FwImageTypeBios || type == kMpi2FwImageTypeFwBackup ||
+         type == kMpi2FwImageTypeManufacturing || type == kMpi2FwImageTypeComplete;
+}
+
+// Offset and size of a transfer, by the form the adapter takes; false for
+// the other form.
+bool transferOf(const MpiCall &c, uint32_t *offset, uint32_t *size) {
+  if (c.a.mpi.generation == 2) {
+    auto q = c.frameAs<Mpi2FwDownloadRequest>();
+    if (q.Transaction.DetailsLength != kMpi2FwTransactionDetailsLength) return false;
+    *offset = q.Transaction.ImageOffset;
+    *size = q.Transaction.ImageSize;
+    return true;
+  }
+  auto q = c.frameAs<Mpi25FwDownloadRequest>();
+  if (q.Reserved6) return false;  // a transaction element where the 2.5 form has none
+  *offset = q.ImageOffset;
+  *size = q.ImageSize;
+  return true;
+}
+
+bool firmwareImageValid(const Bytes &b) {
+  if (b.size() < sizeof(MPI2_FW_IMAGE_HEADER) || b.size() % 4) return false;
+  MPI2_FW_IMAGE_HEADER h;
+  std::memcpy(&h, b.data(), sizeof h);
+  if (h.Signature0 != kMpi2FwHeaderSignature0 || h.Signature1 != kMpi2FwHeaderSignature1 ||
+      h.Signature2 != kMpi2FwHeaderSignature2)
+    return false;
+  uint32_t sum = 0;
+  for (size_t i = 0; i < b.size(); i += 4) {
+    uint32_t w;
+    std::memcpy(&w, &b[i], 4);
+    sum += w;
+  }
+  return sum == 0;
+}
+
+bool optionRomValid(const Bytes &b) {
+  if (b.size() < 2) return false;
+  uint16_t sig = static_cast<uint16_t>(b[0] | b[1] << 8);
+  return sig == kPciRomSignature || sig == kPciRomBlankSignature;
+}
+
+}  // namespace
+
+void mpiFwDownload(MpiCall &c) {
+  auto q = c.frameAs<Mpi2FwDownloadRequest>();
+  Mpi2FwDownloadReply r{};
+  r.ImageType = q.ImageType;
+  auto finish = [&](uint16_t status) {
+    c.replyWith(r);
+    c.rep.reply[0] = q.ImageType;
+    c.iocStatus(status);
+  };
+  uint32_t offset = 0, size = 0;
+  if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
+  const bool last = q.MsgFlags & kMpi2FwDownloadLastSegment;
+  c.entry["imageType"] = q.ImageType;
+  c.entry["offset"] = offset;
+  c.entry["size"] = size;
+  c.entry["total"] = q.TotalImageSize;
+  if (last) c.entry["last"] = true;
+  const uint8_t type = q.ImageType;
+  if (type != kMpi2FwImageTypeFirmware && type != kMpi2FwImageTypeBios && type != kMpi2FwImageTypeManufacturing)
+    return finish(kMpi2IocStatusInvalidField);
+  MpiDownload &dl = c.a.mpi.download;
+  if (!q.TotalImageSize || q.TotalImageSize > (64u << 20) || size > c.req.dataOut.size() ||
+      offset > q.TotalImageSize || size > q.TotalImageSize - offset)
+    return finish(kMpi2IocStatusInvalidField);
+  const std::string part = regionPath(c.a, type) + ".part";
+  Bytes image;
+  if (offset == 0) {
+    // A download starts anew at offset 0.
+    dl = MpiDownload{true, type, q.TotalImageSize, 0};
+    image.assign(q.TotalImageSize, 0xFF);
+  } else {
+    if (!dl.active || dl.imageType != type || dl.totalSize != q.TotalImageSize || offset > dl.received ||
+        !readFile(part, &image) || image.size() != dl.totalSize)
+      return finish(kMpi2IocStatusInvalidField);
+  }
+  if (size != 0) std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
+  dl.received = std::max(dl.received, offset + size);
+  c.rep.changed = true;
+  if (!last) {
+    writeFile(part, image);
+    return finish(kMpi2IocStatusSuccess);
+  }
+  // The last segment: a whole and sound image replaces the region.
+  unlink(part.c_str());
+  dl = MpiDownload{};
+  if (offset + size != q.TotalImageSize || (type == kMpi2FwImageTypeFirmware && !firmwareImageValid(image)) ||
+      (type == kMpi2FwImageTypeBios && !optionRomValid(image)))
+    return finish(kMpi2IocStatusInvalidField);
+  mpiSetFlashRegion(c.a, type, image);
+  if (type == kMpi2FwImageTypeFirmware) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, image);
+  mpiPostLog(c.sys, c.a, 4);
+  finish(kMpi2IocStatusSuccess);
+}
+
+void mpiFwUpload(MpiCall &c) {
+  auto q = c.frameAs<Mpi2FwUploadRequest>();
+  Mpi2FwUploadReply r{};
+  r.ImageType = q.ImageType;
+  auto finish = [&](uint16_t status) {
+    c.replyWith(r);
+    c.rep.reply[0] = q.ImageType;
+    c.iocStatus(status);
+  };
+  uint32_t offset = 0, size = 0;
+  if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
+  c.entry["imageType"] = q.ImageType;
+  c.entry["offset"] = offset;
+  c.entry["size"] = size;
+  if (!knownRegion(q.ImageType)) return finish(kMpi2IocStatusInvalidField);
+  Bytes region = mpiFlashRegion(c.a, q.ImageType);
+  r.ActualImageSize = static_cast<uint32_t>(region.size());
+  // Size 0 asks for the image's size alone.
+  if (size == 0) return finish(kMpi2IocStatusSuccess);
+  if (offset > region.size()) return finish(kMpi2IocStatusInvalidField);
+  size_t n = std::min<size_t>({size, region.size() - offset, c.req.dataInSize});
+  c.rep.dataIn.assign(region.begin() + offset, region.begin() + static_cast<long>(offset + n));
+  finish(kMpi2IocStatusSuccess);
+}
+
+void mpiToolbox(MpiCall &c) {
+  auto q = c.frameAs<Mpi2ToolboxCleanRequest>();
+  Mpi2ToolboxReply r{};
+  r.Tool = q.Tool;
+  auto finish = [&](uint16_t status) {
+    c.replyWith(r);
+    c.rep.reply[0] = q.Tool;
+    c.iocStatus(status);
+  };
+  c.entry["tool"] = q.Tool;
+  if (q.Tool != kMpi2ToolClean) return finish(kMpi2IocStatusInvalidField);
+  char flags[16];
+  std::snprintf(flags, sizeof flags, "0x%08X", q.Flags);
+  c.entry["flags"] = flags;
+  constexpr uint32_t kPages = kMpi2ToolCleanOtherPersistPages | kMpi2ToolCleanProductRegion;
+  constexpr uint32_t kKnown = kPages | kMpi2ToolCleanManufacturing | 0x10000000u | 0x08000000u;
+  if (c.a.mpi.toolboxCleanRefused || !q.Flags || (q.Flags & ~kKnown)) return finish(kMpi2IocStatusInvalidField);
+  // Cleaned persistent pages read their defaults from NVRAM; the pages in
+  // effect change at the next reset.
+  for (const MpiPageSpec *spec : mpiKeptPages()) {
+    const bool manufacturing = spec->type == kMpi2PageTypeManufacturing;
+    if ((manufacturing && (q.Flags & kMpi2ToolCleanManufacturing)) || (!manufacturing && (q.Flags & kPages))) {
+      MpiPageCopies &copies = c.a.mpi.pages[pageKey(spec->type, spec->extType, spec->number)];
+      copies.nvram = copies.defaults;
+    }
+  }
+  if (q.Flags & 0x10000000u) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFirmware, {});
+  if (q.Flags & 0x08000000u) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, {});
+  c.rep.changed = true;
+  finish(kMpi2IocStatusSuccess);
+}
+
+void mpiIoUnitControl(MpiCall &c) {
+  auto q = c.frameAs<Mpi2SasIoUnitControlRequest>();
+  Mpi2SasIoUnitControlReply r{};
+  r.Operation = q.Operation;
+  r.DevHandle = q.DevHandle;
+  auto finish = [&](uint16_t status) {
+    c.replyWith(r);
+    c.rep.reply[0] = q.Operation;
+    c.iocStatus(status);
+  };
+  c.entry["operation"] = q.Operation;
+  switch (q.Operation) {
+    case kMpi2SasOpClearAllPersistent:
+    case kMpi2SasOpEnableFpAll:
+    case kMpi2SasOpDisableFpAll:
+      return finish(kMpi2IocStatusSuccess);
+    case kMpi2SasOpForceFullDiscovery: {
+      Mpi2EventDataSasDiscovery e{};
+      e.ReasonCode = kMpi2EventSasDiscoveryRcStarted;
+      mpiPostEvent(c.sys, c.a, kMpi2EventSasDiscovery, &e, sizeof e);
+      e.ReasonCode = kMpi2EventSasDiscoveryRcCompleted;
+      mpiPostEvent(c.sys, c.a, kMpi2EventSasDiscovery, &e, sizeof e);
+      c.rep.changed = true;
+      return finish(kMpi2IocStatusSuccess);
+    }
+    case kMpi2SasOpPhyLinkReset:
+    case kMpi2SasOpPhyHardReset:
+    case kMpi2SasOpPhyClearErrorLog: {
+      c.entry["phy"] = q.PhyNum;
+      if (q.PhyNum >= mpiPhyCount(c.a)) return finish(kMpi2IocStatusInvalidField);
+      if (q.Operation == kMpi2SasOpPhyClearErrorLog)
+        for (const MpiDevice &d : mpiSasDevices(c.a))
+          if (d.drive >= 0 && d.parentHandle == mpiPhyHandle(q.PhyNum)) {
+            SimDrive &drive = c.a.drives[static_cast<size_t>(d.drive)];
+            std::fill(std::begin(drive.phyErrors), std::end(drive.phyErrors), 0u);
+            c.rep.changed = true;
+          }
+      return finish(kMpi2IocStatusSuccess);
+    }
+    case kMpi2SasOpRemoveDevice:
+    case kMpi2SasOpEnableFpDevice:
+    case kMpi2SasOpDisableFpDevice: {
+      c.entry["devHandle"] = q.DevHandle;
+      uint32_t bus = 0, target = 0;
+      return finish(mpiHostAddress(c.a, q.DevHandle, &bus, &target) ? kMpi2IocStatusSuccess
+                                                                      : kMpi2IocStatusInvalidField);
+    }
+    default:
+      return finish(q.Operation >= kMpi2SasOpProductSpecificMin ? kMpi2IocStatusSuccess : kMpi2IocStatusInvalidField);
+  }
+}
+
+void mpiReset(SimSystemState &sys, SimAdapter &a) {
+  SimMpi &m = a.mpi;
+  for (auto &[key, copies] : m.pages) copies.current = copies.nvram;
+  // What NVRAM says takes effect: integrated RAID on or off, the SAS address.
+  const MpiPageCopies &io1 = m.pages[pageKey(kMpi2PageTypeIoUnit, 0, 1)];
+  if (io1.current.size() >= sizeof(Mpi2IoUnitPage1)) {
+    uint32_t flags = 0;
+    std::memcpy(&flags, &io1.current[offsetof(Mpi2IoUnitPage1, Flags)], 4);
+    m.irDisabled = flags & kMpi2IoUnitPage1DisableIr;
+  }
+  const MpiPageCopies &man5 = m.pages[pageKey(kMpi2PageTypeManufacturing, 0, 5)];
+  if (man5.current.size() >= sizeof(Mpi2ManufacturingPage5)) {
+    uint64_t wwid = 0;
+    std::memcpy(&wwid, &man5.current[offsetof(Mpi2ManufacturingPage5, Phy)], 8);
+    if (wwid) a.sasAddress = wwid;
+  }
+  // The flashed images run.
+  Bytes fw = mpiFlashRegion(a, kMpi2FwImageTypeFirmware);
+  if (uint32_t v = mpiFirmwareImageVersion(fw)) {
+    m.fwVersion = v;
+    m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
+  }
+  m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
+  if (m.download.active) unlink((regionPath(a, m.download.imageType) + ".part").c_str());
+  m.download = MpiDownload{};
+  ++m.resetCount;
+  uint16_t ids[4] = {m.deviceId, m.vendorId, m.subDeviceId, m.subVendorId};
+  mpiPostLog(sys, a, 1, reinterpret_cast<const uint8_t *>(ids), sizeof ids);
+  mpiPostEvent(sys, a, kMpi2EventHardResetReceived, nullptr, 0);
+}
+
+}  // namespace hwsim

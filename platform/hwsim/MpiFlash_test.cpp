@@ -1,0 +1,233 @@
+// Flash and maintenance requests of the simulated MPI2 firmware: uploads
+// that report the image size, downloads assembled from segments in the
+// form of the adapter's generation, an image that the next process uploads
+// and that a reset brings into IOC FACTS, refusals of broken images and
+// segments, TOOLBOX clean and IO unit control.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "hwsim/MpiImage.h"
+#include "hwsim/SimControl.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2FirmwareImage.h"
+#include "mpi2/Mpi2Messages.h"
+#include "platform/tests/MpiTestSupport.h"
+#include "qov_platform_io.h"
+
+using nlohmann::json;
+using simtest::configFrame;
+using simtest::MpiChannel;
+using simtest::MpiExchange;
+
+namespace {
+
+// Upload and download frames in the form of an adapter's generation.
+std::vector<uint8_t> transferFrame(bool mpi25, uint8_t function, uint8_t type, uint32_t offset, uint32_t size,
+                                   uint32_t total, bool last) {
+  if (mpi25) {
+    Mpi25FwDownloadRequest q{};
+    q.ImageType = type;
+    q.Function = function;
+    q.MsgFlags = last ? kMpi2FwDownloadLastSegment : 0;
+    q.TotalImageSize = total;
+    q.ImageOffset = offset;
+    q.ImageSize = size;
+    std::vector<uint8_t> f(sizeof q);
+    std::memcpy(f.data(), &q, sizeof q);
+    return f;
+  }
+  Mpi2FwDownloadRequest q{};
+  q.ImageType = type;
+  q.Function = function;
+  q.MsgFlags = last ? kMpi2FwDownloadLastSegment : 0;
+  q.TotalImageSize = total;
+  q.Transaction.DetailsLength = kMpi2FwTransactionDetailsLength;
+  q.Transaction.ImageOffset = offset;
+  q.Transaction.ImageSize = size;
+  std::vector<uint8_t> f(sizeof q);
+  std::memcpy(f.data(), &q, sizeof q);
+  return f;
+}
+
+// A whole region uploaded in chunks; its size asked first.
+std::vector<uint8_t> upload(const MpiChannel &ch, bool mpi25, uint8_t type) {
+  std::vector<uint8_t> f = transferFrame(mpi25, kMpi2FunctionFwUpload, type, 0, 0, 0, false);
+  MpiExchange x = ch.mpi(f.data(), f.size(), {}, 0, 24);
+  EXPECT_EQ(x.iocStatus(), 0);
+  uint32_t size = x.replyAs<Mpi2FwUploadReply>().ActualImageSize;
+  std::vector<uint8_t> image;
+  while (image.size() < size) {
+    uint32_t chunk = std::min<uint32_t>(16384, size - static_cast<uint32_t>(image.size()));
+    f = transferFrame(mpi25, kMpi2FunctionFwUpload, type, static_cast<uint32_t>(image.size()), chunk, 0, false);
+    x = ch.mpi(f.data(), f.size(), {}, chunk, 24);
+    EXPECT_EQ(x.iocStatus(), 0);
+    if (x.iocStatus()) break;
+    image.insert(image.end(), x.dataIn.begin(), x.dataIn.end());
+  }
+  return image;
+}
+
+uint16_t download(const MpiChannel &ch, bool mpi25, uint8_t type, const std::vector<uint8_t> &image, uint32_t chunk) {
+  uint16_t status = 0;
+  for (uint32_t at = 0; at < image.size() && !status; at += chunk) {
+    uint32_t n = std::min<uint32_t>(chunk, static_cast<uint32_t>(image.size()) - at);
+    std::vector<uint8_t> f = transferFrame(mpi25, kMpi2FunctionFwDownload, type, at, n,
+                                           static_cast<uint32_t>(image.size()), at + n == image.size());
+    status = ch.mpi(f.data(), f.size(), std::vector<uint8_t>(image.begin() + at, image.begin() + at + n), 0, 20)
+                 .iocStatus();
+  }
+  return status;
+}
+
+uint32_t factsVersion(const MpiChannel &ch) {
+  Mpi2IocFactsRequest q{};
+  q.Function = kMpi2FunctionIocFacts;
+  return ch.mpi(q, {}, 0, 68).replyAs<Mpi2IocFactsReply>().FWVersion;
+}
+
+class MpiFlashTest : public simtest::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    h_ = simtest::openMsgzol(0, kMsgzolVersionIr);
+    ASSERT_NE(h_, nullptr);
+  }
+  void TearDown() override {
+    if (h_) vmk_MgmtUserDestroy(h_);
+    SimTest::TearDown();
+  }
+  MpiChannel ch() const { return MpiChannel::mgmt(h_); }
+  vmk_MgmtUserHandle h_ = nullptr;
+};
+
+TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset) {
+  std::vector<uint8_t> current = upload(ch(), true, kMpi2FwImageTypeFirmware);
+  ASSERT_GE(current.size(), sizeof(MPI2_FW_IMAGE_HEADER));
+  EXPECT_EQ(hwsim::mpiFirmwareImageVersion(current), factsVersion(ch()));
+  hwsim::MpiFirmwareImageSpec spec;
+  spec.fwVersion = 0x11020304;
+  spec.nvdataVersion = 0x0F000000;
+  spec.bodyBytes = 40000;
+  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(spec);
+  ASSERT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, image, 16384), 0);
+  // Another process uploads what was flashed: the firmware and its backup.
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipefd[0]);
+    vmk_MgmtUserHandle h = simtest::openMsgzol(0, kMsgzolVersionIr);
+    uint32_t versions[2] = {0, 0};
+    if (h) {
+      versions[0] = hwsim::mpiFirmwareImageVersion(upload(MpiChannel::mgmt(h), true, kMpi2FwImageTypeFirmware));
+      versions[1] = hwsim::mpiFirmwareImageVersion(upload(MpiChannel::mgmt(h), true, kMpi2FwImageTypeFwBackup));
+    }
+    ssize_t n = write(pipefd[1], versions, sizeof versions);
+    _exit(n == sizeof versions ? 0 : 1);
+  }
+  close(pipefd[1]);
+  uint32_t versions[2] = {};
+  ASSERT_EQ(read(pipefd[0], versions, sizeof versions), static_cast<ssize_t>(sizeof versions));
+  close(pipefd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(versions[0], 0x11020304u);
+  EXPECT_EQ(versions[1], 0x11020304u);
+  // The old firmware runs until a reset.
+  EXPECT_EQ(factsVersion(ch()), 0x10000000u);
+  simtest::LowBuffer reset(12);
+  std::memset(reset.data(), 0, 12);
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  EXPECT_EQ(factsVersion(ch()), 0x11020304u);
+  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeIoUnit, 0);
+  MpiExchange x = ch().mpi(f.data(), f.size(), {}, 20, 24);
+  Mpi2IoUnitPage0 p0;
+  std::memcpy(&p0, x.dataIn.data(), sizeof p0);
+  EXPECT_EQ(p0.NvdataVersionPersistent, 0x0F000000u);
+}
+
+TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
+  hwsim::MpiFirmwareImageSpec spec;
+  spec.goodChecksum = false;
+  std::vector<uint8_t> broken = hwsim::mpiBuildFirmwareImage(spec);
+  EXPECT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, broken, 2048), kMpi2IocStatusInvalidField);
+  EXPECT_EQ(hwsim::mpiFirmwareImageVersion(upload(ch(), true, kMpi2FwImageTypeFirmware)), 0x10000000u);
+  // A segment beyond what arrived so far.
+  spec.goodChecksum = true;
+  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(spec);
+  std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, 4096, 1024,
+                                         static_cast<uint32_t>(image.size()), false);
+  EXPECT_EQ(ch().mpi(f.data(), f.size(), std::vector<uint8_t>(1024, 0), 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  // The MPI 2.0 form on a third-generation adapter; an unknown region.
+  f = transferFrame(false, kMpi2FunctionFwUpload, kMpi2FwImageTypeFirmware, 0, 0, 0, false);
+  EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusInvalidSgl);
+  f = transferFrame(true, kMpi2FunctionFwUpload, 0x0C, 0, 0, 0, false);
+  EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusInvalidField);
+  // The second generation takes the 2.0 form, on its node.
+  int fd = qov_open("/dev/zol2ctl", O_RDWR);
+  ASSERT_GE(fd, 0);
+  MpiChannel gen2 = MpiChannel::node(fd, 3);
+  std::vector<uint8_t> bios = upload(gen2, false, kMpi2FwImageTypeBios);
+  EXPECT_EQ(hwsim::mpiOptionRomVersion(bios), 0x08250000u);
+  hwsim::MpiRomPieceSpec x86;
+  x86.deviceId = 0x0087;
+  x86.codeRevision = 0x0826;
+  x86.versionHigh = 0x01;
+  x86.versionLow = 0x02;
+  ASSERT_EQ(download(gen2, false, kMpi2FwImageTypeBios, hwsim::mpiBuildOptionRom({x86}), 1000), 0);
+  EXPECT_EQ(hwsim::mpiOptionRomVersion(upload(gen2, false, kMpi2FwImageTypeBios)), 0x08260102u);
+  qov_close(fd);
+}
+
+TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {
+  // An NVRAM setting, cleaned back to its default.
+  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1,
+                                       kMpi2ExtPageTypeSasIoUnit);
+  MpiExchange x = ch().mpi(f.data(), f.size(), {}, 116, 24);
+  std::vector<uint8_t> page = x.dataIn;
+  page[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)] = 60;
+  f = configFrame(kMpi2ConfigActionPageWriteNvram, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit);
+  ASSERT_EQ(ch().mpi(f.data(), f.size(), page, 0, 24).iocStatus(), 0);
+  Mpi2ToolboxCleanRequest t{};
+  t.Tool = kMpi2ToolClean;
+  t.Function = kMpi2FunctionToolbox;
+  t.Flags = kMpi2ToolCleanOtherPersistPages;
+  ASSERT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), 0);
+  f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit);
+  EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 116, 24).dataIn[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)], 0);
+  t.Flags = 0x00000100;
+  EXPECT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["adapters"][0]["toolboxCleanRefused"] = true;
+        return true;
+      },
+      &error));
+  t.Flags = kMpi2ToolCleanOtherPersistPages;
+  EXPECT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+
+  Mpi2SasIoUnitControlRequest q{};
+  q.Function = kMpi2FunctionSasIoUnitControl;
+  q.Operation = kMpi2SasOpPhyHardReset;
+  q.PhyNum = 7;
+  EXPECT_EQ(ch().mpi(q, {}, 0, 20).iocStatus(), 0);
+  q.PhyNum = 8;
+  EXPECT_EQ(ch().mpi(q, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  q.Operation = kMpi2SasOpRemoveDevice;
+  q.DevHandle = 25;
+  EXPECT_EQ(ch().mpi(q, {}, 0, 20).iocStatus(), 0);
+  q.Operation = kMpi2SasOpSendPrimitive;
+  EXPECT_EQ(ch().mpi(q, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// RAID actions of the simulated IR firmware: a created volume seen by the
+// next process in every page, background functions moving with the
+// simulated clock, members taken offline and online, a failed member
+// replaced by the hot spare, the compatibility check, and refusals as IOC
+// statuses.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "hwsim/SimControl.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Events.h"
+#include "mpi2/Mpi2Messages.h"
+#include "platform/tests/MpiTestSupport.h"
+
+using nlohmann::json;
+using simtest::configFrame;
+using simtest::MpiChannel;
+using simtest::MpiExchange;
+
+namespace {
+
+std::string runTool(const std::string &args) {
+  FILE *p = popen((std::string(QOV_SIM_TOOL) + " " + args).c_str(), "r");
+  std::string text;
+  if (!p) return text;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  EXPECT_EQ(pclose(p), 0) << args;
+  return text;
+}
+
+class MpiRaidTest : public simtest::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    h_ = simtest::openMsgzol(0, kMsgzolVersionIr);
+    ASSERT_NE(h_, nullptr);
+  }
+  void TearDown() override {
+    if (h_) vmk_MgmtUserDestroy(h_);
+    SimTest::TearDown();
+  }
+  MpiExchange raid(uint8_t action, uint16_t volume, uint8_t disk, uint32_t word,
+                   const std::vector<uint8_t> &data = {}) const {
+    Mpi2RaidActionRequest q{};
+    q.Action = action;
+    q.Function = kMpi2FunctionRaidAction;
+    q.VolDevHandle = volume;
+    q.PhysDiskNum = disk;
+    q.ActionDataWord = word;
+    return MpiChannel::mgmt(h_).mpi(q, data, 0, 64);
+  }
+  std::vector<uint8_t> creation(uint8_t type, std::vector<uint16_t> handles, const char *name, uint32_t flags) {
+    Mpi2RaidVolumeCreation c{};
+    c.NumPhysDisks = static_cast<uint8_t>(handles.size());
+    c.VolumeType = type;
+    c.VolumeCreationFlags = flags;
+    std::strncpy(reinterpret_cast<char *>(c.Name), name, sizeof c.Name);
+    std::vector<uint8_t> d(sizeof c + 4 * handles.size());
+    std::memcpy(d.data(), &c, sizeof c);
+    for (size_t i = 0; i < handles.size(); ++i) {
+      Mpi2RaidVolumeCreationMember m{0, static_cast<uint8_t>(type == kMpi2RaidVolTypeRaid1 ? i + 1 : i), handles[i]};
+      std::memcpy(&d[sizeof c + 4 * i], &m, sizeof m);
+    }
+    return d;
+  }
+  Mpi2RaidVolIndicator indicator(uint16_t volume) {
+    MpiExchange x = raid(kMpi2RaidActionIndicatorStruct, volume, 0, 0);
+    EXPECT_EQ(x.iocStatus(), 0);
+    Mpi2RaidVolIndicator i;
+    std::memcpy(&i, &x.reply[20], sizeof i);
+    return i;
+  }
+  template <class T>
+  T readPage(uint8_t type, uint8_t number, uint32_t address, uint8_t ext = 0) {
+    std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadCurrent, type, number, ext, address);
+    MpiExchange x = MpiChannel::mgmt(h_).mpi(f.data(), f.size(), {}, 256, 24);
+    EXPECT_EQ(x.iocStatus(), 0);
+    T t;
+    std::memcpy(&t, x.dataIn.data(), sizeof t);
+    return t;
+  }
+  vmk_MgmtUserHandle h_ = nullptr;
+};
+
+TEST_F(MpiRaidTest, ACreatedVolumeIsSeenByTheNextProcessInEveryPage) {
+  // Members of two protocols are refused, nothing changes.
+  EXPECT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0, creation(kMpi2RaidVolTypeRaid1, {25, 26}, "mix", 0)).iocStatus(),
+            kMpi2IocStatusInvalidField);
+  // A member of a volume, or the adapter's hot spare, is no free drive.
+  EXPECT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0, creation(kMpi2RaidVolTypeRaid1, {23, 25}, "spare", 0)).iocStatus(),
+            kMpi2IocStatusInvalidField);
+  MpiExchange x = raid(kMpi2RaidActionCreateVolume, 0, 0, 0,
+                       creation(kMpi2RaidVolTypeRaid1, {24, 26}, "data",
+                                kMpi2RaidVolCreationBackgroundInit | kMpi2RaidVolCreationUseDefaults));
+  ASSERT_EQ(x.iocStatus(), 0);
+  auto r = x.replyAs<Mpi2RaidActionReply>();
+  EXPECT_EQ(r.VolDevHandle, 0x01FE);
+  uint16_t handle;
+  std::memcpy(&handle, r.ActionData, 2);
+  EXPECT_EQ(handle, 0x01FE);
+  // A third volume is beyond IOC page 6's two.
+  EXPECT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0, creation(kMpi2RaidVolTypeRaid0, {25, 23}, "x", 0)).iocStatus(),
+            kMpi2IocStatusInsufficientResources);
+
+  json s = json::parse(runTool("dump"));
+  const json &a = s["adapters"][0];
+  ASSERT_EQ(a["volumes"].size(), 2u);
+  EXPECT_EQ(a["volumes"][1]["name"], "data");
+  EXPECT_EQ(a["volumes"][1]["op"]["kind"], "bgi");
+  EXPECT_EQ(a["physDisks"].size(), 5u);
+
+  auto v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FE);
+  EXPECT_EQ(v0.VolumeType, kMpi2RaidVolTypeRaid1);
+  EXPECT_EQ(v0.NumPhysDisks, 2);
+  EXPECT_TRUE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsBackgroundInit);
+  EXPECT_FALSE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsBgiComplete);
+  EXPECT_EQ(uint64_t{v0.MaxLBA}, 937703088ull - 1048576 - 1);  // the smaller member, less the metadata
+  auto v1 = readPage<Mpi2RaidVolPage1>(kMpi2PageTypeRaidVolume, 1, kMpi2PgadForm1 | 0x1FE);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(v1.Name), 4), "data");
+  auto pd = readPage<Mpi2RaidPhysDiskPage0>(kMpi2PageTypeRaidPhysDisk, 0, kMpi2PgadForm2 | 26);
+  EXPECT_EQ(pd.PhysDiskNum, 4);
+  EXPECT_EQ(pd.PhysDiskState, kMpi2PhysDiskStateOptimal);
+  EXPECT_EQ(pd.PhysDiskAttributes, kMpi2PhysDiskAttrSata | kMpi2PhysDiskAttrHdd);
+  auto cfg = readPage<Mpi2RaidConfigPage0>(kMpi2PageTypeExtended, 0, kMpi2PgadForm2, kMpi2ExtPageTypeRaidConfig);
+  EXPECT_EQ(cfg.NumVolumes, 2);
+  EXPECT_EQ(cfg.NumPhysDisks, 4);
+  // The driver's event log holds the configuration change; the firmware
+  // log the creation (code 25) and the start of the initialisation (47).
+  bool change = false;
+  for (const json &e : a["events"]["entries"]) change = change || e["code"] == "0x0020";
+  EXPECT_TRUE(change);
+  std::vector<int> codes;
+  for (const json &e : a["log"]["entries"]) codes.push_back(e["code"]);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 25), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 47), codes.end());
+}
+
+TEST_F(MpiRaidTest, BackgroundFunctionsMoveWithTheClock) {
+  ASSERT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0,
+                 creation(kMpi2RaidVolTypeRaid1, {24, 26}, "data", kMpi2RaidVolCreationBackgroundInit))
+                .iocStatus(),
+            0);
+  Mpi2RaidVolIndicator i = indicator(0x1FE);
+  const uint64_t total = 937703088ull - 1048576;
+  EXPECT_EQ(uint64_t{i.TotalBlocks}, total);
+  EXPECT_EQ(uint64_t{i.BlocksRemaining}, total);
+  EXPECT_EQ(i.Flags, kMpi2RaidOpBackgroundInit | kMpi2RaidVolIndicatorElapsedValid);
+  runTool("clock advance 100");
+  i = indicator(0x1FE);
+  EXPECT_EQ(uint64_t{i.BlocksRemaining}, total - 100 * 2000000ull);
+  EXPECT_EQ(i.ElapsedSeconds, 100u);
+  // A background initialisation cannot run twice; paused it stands still.
+  EXPECT_EQ(raid(kMpi2RaidActionStartRaidFunction, 0x1FE, 0, 0).iocStatus(), kMpi2IocStatusInvalidState);
+  ASSERT_EQ(raid(kMpi2RaidActionStopRaidFunction, 0x1FE, 0, 0x0100).iocStatus(), 0);
+  runTool("clock advance 50");
+  EXPECT_EQ(uint64_t{indicator(0x1FE).BlocksRemaining}, total - 100 * 2000000ull);
+  ASSERT_EQ(raid(kMpi2RaidActionStartRaidFunction, 0x1FE, 0, 0x0100).iocStatus(), 0);
+  runTool("clock advance 1000");
+  i = indicator(0x1FE);
+  EXPECT_EQ(i.Flags & kMpi2RaidVolIndicatorOperationMask, kMpi2RaidVolIndicatorOperationMask);
+  auto v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FE);
+  EXPECT_TRUE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsBgiComplete);
+  // A consistency check: started, paused, resumed, aborted; none on RAID 0.
+  ASSERT_EQ(raid(kMpi2RaidActionStartRaidFunction, 0x1FF, 0, 2).iocStatus(), 0);
+  EXPECT_EQ(indicator(0x1FF).Flags & 0xF, kMpi2RaidOpConsistencyCheck);
+  v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FF);
+  EXPECT_TRUE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck);
+  EXPECT_EQ(raid(kMpi2RaidActionStopRaidFunction, 0x1FF, 0, 0).iocStatus(), kMpi2IocStatusInvalidState);
+  ASSERT_EQ(raid(kMpi2RaidActionStopRaidFunction, 0x1FF, 0, 2).iocStatus(), 0);
+  EXPECT_EQ(indicator(0x1FF).Flags & 0xF, 0xFu);
+}
+
+TEST_F(MpiRaidTest, MembersOfflineOnlineAndTheHotSpare) {
+  // Offline on request: the volume is degraded, the hot spare stays.
+  ASSERT_EQ(raid(kMpi2RaidActionPhysDiskOffline, 0, 1, 0).iocStatus(), 0);
+  auto v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FF);
+  EXPECT_EQ(v0.VolumeState, kMpi2RaidVolStateDegraded);
+  auto pd = readPage<Mpi2RaidPhysDiskPage0>(kMpi2PageTypeRaidPhysDisk, 0, kMpi2PgadForm1 | 1);
+  EXPECT_EQ(pd.PhysDiskState, kMpi2PhysDiskStateOffline);
+  EXPECT_EQ(pd.OfflineReason, kMpi2PhysDiskOfflineRequested);
+  EXPECT_EQ(raid(kMpi2RaidActionPhysDiskOffline, 0, 1, 0).iocStatus(), kMpi2IocStatusInvalidState);
+  // Online again: rebuilt on the clock.
+  ASSERT_EQ(raid(kMpi2RaidActionPhysDiskOnline, 0, 1, 0).iocStatus(), 0);
+  EXPECT_EQ(indicator(0x1FF).Flags & 0xF, kMpi2RaidOpResync);
+  pd = readPage<Mpi2RaidPhysDiskPage0>(kMpi2PageTypeRaidPhysDisk, 0, kMpi2PgadForm1 | 1);
+  EXPECT_EQ(pd.PhysDiskState, kMpi2PhysDiskStateRebuilding);
+  runTool("clock advance 1000");
+  v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FF);
+  EXPECT_EQ(v0.VolumeState, kMpi2RaidVolStateOptimal);
+  // A failed member: the hot spare takes its place and is rebuilt.
+  ASSERT_EQ(raid(kMpi2RaidActionFailPhysDisk, 0, 0, 0).iocStatus(), 0);
+  v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FF);
+  EXPECT_EQ(v0.VolumeState, kMpi2RaidVolStateDegraded);
+  EXPECT_EQ(v0.PhysDisk[0].PhysDiskNum, 2);
+  EXPECT_EQ(indicator(0x1FF).Flags & 0xF, kMpi2RaidOpResync);
+  runTool("clock advance 1000");
+  v0 = readPage<Mpi2RaidVolPage0>(kMpi2PageTypeRaidVolume, 0, kMpi2PgadForm1 | 0x1FF);
+  EXPECT_EQ(v0.VolumeState, kMpi2RaidVolStateOptimal);
+  // The failed disk stays failed: no hot spare, no member.
+  EXPECT_EQ(raid(kMpi2RaidActionCreateHotSpare, 0, 0, 0x00150001).iocStatus(), kMpi2IocStatusInvalidField);
+  // Hot spares: created on a free drive (the number in the reply), refused
+  // on a member and beyond IOC page 6's two, deleted.
+  MpiExchange x = raid(kMpi2RaidActionCreateHotSpare, 0, 0, 0x00190001);  // pool 1, handle 25
+  ASSERT_EQ(x.iocStatus(), 0);
+  uint8_t num = x.replyAs<Mpi2RaidActionReply>().PhysDiskNum;
+  EXPECT_EQ(num, 0);  // the first free number
+  EXPECT_EQ(raid(kMpi2RaidActionCreateHotSpare, 0, 0, 0x00160001).iocStatus(), kMpi2IocStatusInvalidField);
+  ASSERT_EQ(raid(kMpi2RaidActionCreateHotSpare, 0, 0, 0x001A0001).iocStatus(), 0);
+  EXPECT_EQ(raid(kMpi2RaidActionCreateHotSpare, 0, 0, 0x00180001).iocStatus(), kMpi2IocStatusInsufficientResources);
+  ASSERT_EQ(raid(kMpi2RaidActionDeleteHotSpare, 0, num, 0).iocStatus(), 0);
+  EXPECT_EQ(raid(kMpi2RaidActionDeleteHotSpare, 0, 1, 0).iocStatus(), kMpi2IocStatusInvalidField);  // a member
+}
+
+TEST_F(MpiRaidTest, CompatibilityCheckAndRefusals) {
+  Mpi2RaidCompatibilityInput in{25, 24, 0, 0, 0};
+  std::vector<uint8_t> d(sizeof in);
+  std::memcpy(d.data(), &in, sizeof in);
+  MpiExchange x = raid(kMpi2RaidActionCompatibilityCheck, 0, 0, 0, d);
+  ASSERT_EQ(x.iocStatus(), 0);
+  Mpi2RaidCompatibilityResult r;
+  std::memcpy(&r, &x.reply[20], sizeof r);
+  EXPECT_EQ(r.State, 1);
+  EXPECT_EQ(r.GenericAttributes, kMpi2RaidCompatGenSata | kMpi2RaidCompatGenSsd);
+  in.Flags = kMpi2RaidCompatReportSourceInfo | kMpi2RaidCompatSourceIsVolume;
+  in.SourceDevHandle = 0x1FF;
+  std::memcpy(d.data(), &in, sizeof in);
+  x = raid(kMpi2RaidActionCompatibilityCheck, 0, 0, 0, d);
+  std::memcpy(&r, &x.reply[20], sizeof r);
+  EXPECT_EQ(r.GenericAttributes, kMpi2RaidCompatGenSas | kMpi2RaidCompatGenHdd);
+  // Refusals: unknown action, unknown volume, a volume deleted twice; IT
+  // firmware has no RAID action at all.
+  EXPECT_EQ(raid(0x04 + 0x40, 0, 0, 0).iocStatus(), kMpi2IocStatusInvalidField);
+  EXPECT_EQ(raid(kMpi2RaidActionDeleteVolume, 0x1F0, 0, 0).iocStatus(), kMpi2IocStatusInvalidField);
+  ASSERT_EQ(raid(kMpi2RaidActionDeleteVolume, 0x1FF, 0, 1).iocStatus(), 0);
+  EXPECT_EQ(raid(kMpi2RaidActionDeleteVolume, 0x1FF, 0, 1).iocStatus(), kMpi2IocStatusInvalidField);
+  json s = state();
+  EXPECT_TRUE(s["adapters"][0]["volumes"].empty());
+  ASSERT_EQ(s["adapters"][0]["physDisks"].size(), 1u);  // the hot spare stays
+  vmk_MgmtUserHandle it = simtest::openMsgzol(1);
+  ASSERT_NE(it, nullptr);
+  Mpi2RaidActionRequest q{};
+  q.Action = kMpi2RaidActionIndicatorStruct;
+  q.Function = kMpi2FunctionRaidAction;
+  EXPECT_EQ(MpiChannel::mgmt(it).mpi(q, {}, 0, 64).iocStatus(), kMpi2IocStatusInvalidFunction);
+  vmk_MgmtUserDestroy(it);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The adapters of the state file: what the default system holds, what the
+// loader completes (handles, volume sizes, kept pages), that a state
+// survives being written and read back, and the one-line refusal of an
+// adapter that contradicts itself.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "hwsim/SimControl.h"
+#include "platform/tests/SimTestSupport.h"
+
+using nlohmann::json;
+
+namespace {
+
+class MpiStateTest : public simtest::SimTest {};
+
+TEST_F(MpiStateTest, DefaultSystemHoldsTheAdapters) {
+  json s = state();
+  ASSERT_EQ(s["adapters"].size(), 4u);
+  const json &ir = s["adapters"][0];
+  EXPECT_EQ(ir["firmware"], "IR");
+  EXPECT_EQ(ir["adapterType"], 6);
+  EXPECT_EQ(s["adapters"][1]["firmware"], "IT");
+  EXPECT_EQ(s["adapters"][1]["adapterType"], 6);
+  EXPECT_EQ(s["adapters"][2]["adapterType"], 7);
+  EXPECT_EQ(s["adapters"][2]["paths"].size(), 2u);
+  EXPECT_EQ(s["adapters"][3]["generation"], 2);
+  EXPECT_EQ(s["adapters"][3]["paths"][0]["node"], "/dev/zol2ctl");
+  // Completed by the loader: the enclosure's handles, the volume's size
+  // (two 1172123568-block members less the 512 MiB of metadata), the
+  // product id of IR firmware of the third generation.
+  EXPECT_EQ(ir["enclosures"][0]["enclosureHandle"], 2);
+  EXPECT_EQ(ir["enclosures"][0]["expanderHandle"], 9);
+  EXPECT_EQ(s["adapters"][2]["enclosures"][0]["expanderHandle"], 17);
+  EXPECT_EQ(ir["volumes"][0]["maxLba"], 1172123568ull - 1048576 - 1);
+  EXPECT_EQ(ir["facts"]["productId"], "0x2721");
+  EXPECT_EQ(s["adapters"][1]["facts"]["productId"], "0x2221");
+  EXPECT_EQ(ir["physDisks"][0]["map"], 1);
+  EXPECT_EQ(ir["physDisks"][1]["map"], 2);
+}
+
+TEST_F(MpiStateTest, AnAdapterSurvivesWritingAndReading) {
+  json before = state();
+  std::string error;
+  // A kept page whose copies differ, written and read back.
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["adapters"][0]["pages"]["manufacturing.2"] = {{"nvram", {{"offset", 8, }, {"hex", "01020304"}}}};
+        return true;
+      },
+      &error))
+      << error;
+  json after = state();
+  EXPECT_EQ(after["adapters"][0]["pages"]["manufacturing.2"].size(), 1u);
+  EXPECT_TRUE(after["adapters"][0]["pages"]["manufacturing.2"].contains("nvram"));
+  after["adapters"][0].erase("pages");
+  before["adapters"][0].erase("pages");
+  EXPECT_EQ(after["adapters"], before["adapters"]);
+}
+
+TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
+  struct Case {
+    const char *what;
+    std::function<void(json &)> edit;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"handle twice", [](json &s) { s["adapters"][0]["drives"][1]["deviceId"] = 21; },
+       "adapter 0: drive 21: handle 21 used twice"},
+      {"member no drive", [](json &s) { s["adapters"][0]["physDisks"][0]["drive"] = 20; },
+       "adapter 0: physical disk 0: 20 is no drive"},
+      {"too many volumes",
+       [](json &s) {
+         json &a = s["adapters"][0];
+         a["raid"]["maxVolumes"] = 1;
+         a["physDisks"].push_back({{"num", 3}, {"drive", 25}});
+         a["physDisks"].push_back({{"num", 4}, {"drive", 26}});
+         a["volumes"].push_back({{"type", "RAID0"}, {"members", {3, 4}}});
+       },
+       "adapter 0: 2 volumes, IOC page 6 allows 1"},
+      {"instance twice", [](json &s) { s["adapters"][1]["paths"][0]["instance"] = 0; },
+       "adapter 1: management instance 0 is used twice"},
+      {"unknown node", [](json &s) { s["adapters"][3]["paths"][0]["node"] = "/dev/sda"; },
+       "adapter 3: control node /dev/sda is none of the driver's nodes"},
+      {"volume on IT firmware",
+       [](json &s) { s["adapters"][1]["physDisks"] = json::array({{{"num", 0}, {"drive", 9}}}); },
+       "adapter 1: volumes and physical disks need integrated-RAID firmware"},
+      {"RAID1 of three",
+       [](json &s) {
+         json &a = s["adapters"][0];
+         a["physDisks"][2] = {{"num", 2}, {"drive", 23}};
+         a["volumes"][0]["members"] = {0, 1, 2};
+       },
+       "adapter 0: volume 511: RAID1 has two members"},
+      {"odd block size", [](json &s) { s["adapters"][2]["drives"][0]["blockSize"] = 1024; },
+       "adapter 2: drive 31: block size 1024 is not 512, 520 or 4096"},
+      {"handle in the volumes' range", [](json &s) { s["adapters"][0]["drives"][4]["deviceId"] = 510; },
+       "adapter 0: drive 510: handle 510 outside 9 to 509"},
+      {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
+  };
+  const json base = json::parse(hwsim::control::defaultFixtureText());
+  for (const Case &c : cases) {
+    json fixture = base;
+    c.edit(fixture);
+    std::string error;
+    EXPECT_FALSE(hwsim::control::reset(fixture.dump(), &error)) << c.what;
+    EXPECT_EQ(error, std::string("the fixture: ") + c.message) << c.what;
+  }
+  // A refused fixture leaves the state as it was.
+  EXPECT_EQ(state()["adapters"].size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,772 @@
+#include "platform/hwsim/SimAdapterJson.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "msgzol/MsgzolIoctl.h"
+#include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/DiskImage.h"
+#include "platform/hwsim/MpiPages.h"
+#include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimModelJson.h"
+
+namespace hwsim {
+
+using nlohmann::json;
+using namespace modeljson;
+
+namespace {
+
+struct Named {
+  const char *name;
+  unsigned value;
+};
+constexpr Named kVolumeTypes[] = {{"RAID0", 0}, {"RAID1E", 1}, {"RAID1", 2}, {"RAID10", 5}};
+constexpr Named kVolumeStates[] = {{"Missing", 0}, {"Failed", 1}, {"Initializing", 2},
+                                   {"Online", 3},  {"Degraded", 4}, {"Optimal", 5}};
+constexpr Named kDiskStates[] = {{"NotConfigured", 0}, {"NotCompatible", 1}, {"Offline", 2}, {"Online", 3},
+                                 {"HotSpare", 4},      {"Degraded", 5},      {"Rebuilding", 6}, {"Optimal", 7}};
+constexpr Named kOps[] = {{"bgi", 0}, {"oce", 1}, {"cc", 2}, {"resync", 3}, {"mdc", 4}};
+
+template <size_t N>
+unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return def;
+  if (it->is_string())
+    for (const Named &n : table)
+      if (*it == n.name) return n.value;
+  return static_cast<unsigned>(num(obj, key, def));
+}
+template <size_t N>
+json nameOf(unsigned v, const Named (&table)[N]) {
+  for (const Named &n : table)
+    if (n.value == v) return n.name;
+  return v;
+}
+
+std::string hex32(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08X", v);
+  return b;
+}
+std::string hex16(uint16_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%04X", v);
+  return b;
+}
+
+// The driver instances' defaults by what the adapter is.
+void applyKindDefaults(SimMpi &m, bool deviceGiven) {
+  if (m.generation == 2) {
+    m.msgVersion = kMpi2MsgVersion20;
+    m.headerVersion = 0x1E00;
+    if (!deviceGiven) m.deviceId = 0x0087;
+    m.subDeviceId = 0x3050;
+  }
+}
+
+void readPath(const json &p, MpiPath *out) {
+  std::string kind = str(p, "kind", "mgmt");
+  if (kind != "mgmt" && kind != "node") throw Error{"adapter path kind must be mgmt or node"};
+  out->mgmt = kind == "mgmt";
+  out->instance = static_cast<uint32_t>(num(p, "instance", 0));
+  out->node = str(p, "node", out->mgmt ? "" : kMsgzolNodes[3]);
+  out->iocNumber = static_cast<uint32_t>(num(p, "ioc", 0));
+}
+
+json writePath(const MpiPath &p) {
+  if (p.mgmt) return {{"kind", "mgmt"}, {"instance", p.instance}};
+  return {{"kind", "node"}, {"node", p.node}, {"ioc", p.iocNumber}};
+}
+
+// One copy of a kept page: a whole page in hex, or patches of the
+// default ({"offset": 12, "hex": "04000000"} or a list of them).
+Bytes readPageCopy(const json &v, const Bytes &base, const std::string &where) {
+  Bytes out = base;
+  auto patch = [&](const json &p) {
+    size_t offset = static_cast<size_t>(num(p, "offset", 0));
+    std::string hex = str(p, "hex", "");
+    Bytes b(hex.size() / 2 + 1);
+    size_t n = 0;
+    if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad hex"};
+    if (offset > out.size() || n > out.size() - offset) throw Error{where + ": patch beyond the page"};
+    std::memcpy(out.data() + offset, b.data(), n);
+  };
+  if (v.is_string()) {
+    const std::string &hex = v.get_ref<const std::string &>();
+    Bytes b(hex.size() / 2 + 1);
+    size_t n = 0;
+    if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad hex"};
+    if (n != base.size())
+      throw Error{where + ": " + std::to_string(n) + " bytes, the page holds " + std::to_string(base.size())};
+    out.assign(b.begin(), b.begin() + static_cast<long>(n));
+  } else if (v.is_object()) {
+    patch(v);
+  } else if (v.is_array()) {
+    for (const json &p : v) patch(p);
+  } else {
+    throw Error{where + ": a hex text or patches expected"};
+  }
+  return out;
+}
+
+void readVolume(const json &j, MpiVolume *v) {
+  v->handle = static_cast<uint16_t>(num(j, "handle", 0));
+  v->type = static_cast<uint8_t>(named(j, "type", kVolumeTypes, 2));
+  v->name = str(j, "name", "");
+  v->maxLba = num(j, "maxLba", 0);
+  v->stripeSize = static_cast<uint32_t>(num(j, "stripeSize", v->type == 2 ? 0 : 128));
+  v->blockSize = static_cast<uint16_t>(num(j, "blockSize", 512));
+  v->state = static_cast<uint8_t>(named(j, "state", kVolumeStates, 5));
+  v->settings = static_cast<uint16_t>(num(j, "settings", 0));
+  v->hotSparePool = static_cast<uint8_t>(num(j, "hotSparePool", 0));
+  v->resyncRate = static_cast<uint8_t>(num(j, "resyncRate", 0));
+  v->dataScrubDuration = static_cast<uint16_t>(num(j, "dataScrubDuration", 0));
+  v->enabled = num(j, "enabled", 1) != 0;
+  v->inactive = num(j, "inactive", 0) != 0;
+  v->inactiveStatus = static_cast<uint8_t>(num(j, "inactiveStatus", 0));
+  v->consistent = num(j, "consistent", 1) != 0;
+  v->bgiComplete = num(j, "bgiComplete", 1) != 0;
+  v->ccPending = num(j, "ccPending", 0) != 0;
+  v->wwid = num(j, "wwid", 0);
+  v->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
+  readDisk(member(j, "disk", kEmptyObject), &v->disk);
+  for (uint16_t m : u16List(j, "members")) {
+    if (m > 0xFF) throw Error{"volume members are physical disk numbers (0-255)"};
+    v->members.push_back(static_cast<uint8_t>(m));
+  }
+  if (j.contains("op")) {
+    const json &o = j["op"];
+    v->op.kind = static_cast<uint8_t>(named(o, "kind", kOps, 0xFF));
+    v->op.paused = num(o, "paused", 0) != 0;
+    v->op.done = num(o, "done", 0);
+    v->op.total = num(o, "total", 0);
+    v->op.started = static_cast<uint32_t>(num(o, "started", 0));
+    v->op.lastTick = static_cast<uint32_t>(num(o, "lastTick", v->op.started));
+    v->op.rebuildingDisk = static_cast<uint8_t>(num(o, "rebuildingDisk", 0xFF));
+  }
+}
+
+json writeVolume(const MpiVolume &v) {
+  json j = {{"handle", hex16(v.handle)},  {"type", nameOf(v.type, kVolumeTypes)},
+            {"name", v.name},             {"maxLba", v.maxLba},
+            {"stripeSize", v.stripeSize}, {"blockSize", v.blockSize},
+            {"state", nameOf(v.state, kVolumeStates)},
+            {"settings", v.settings},     {"hotSparePool", v.hotSparePool},
+            {"resyncRate", v.resyncRate}, {"dataScrubDuration", v.dataScrubDuration},
+            {"enabled", v.enabled},       {"inactive", v.inactive},
+            {"inactiveStatus", v.inactiveStatus},
+            {"consistent", v.consistent}, {"bgiComplete", v.bgiComplete},
+            {"ccPending", v.ccPending},    {"wwid", hex64(v.wwid)},
+            {"createdAt", v.createdAt},   {"members", v.members}};
+  json disk = json::object();
+  writeDisk(v.disk, &disk);
+  if (!disk.empty()) j["disk"] = disk;
+  if (v.op.kind != 0xFF) {
+    j["op"] = {{"kind", nameOf(v.op.kind, kOps)}, {"paused", v.op.paused}, {"done", v.op.done},
+               {"total", v.op.total},            {"started", v.op.started}, {"lastTick", v.op.lastTick}};
+    if (v.op.rebuildingDisk != 0xFF) j["op"]["rebuildingDisk"] = v.op.rebuildingDisk;
+  }
+  return j;
+}
+
+void readPhysDisk(const json &j, MpiPhysDisk *d) {
+  d->num = static_cast<uint8_t>(num(j, "num", 0));
+  d->deviceId = static_cast<uint16_t>(num(j, "drive", 0));
+  d->state = static_cast<uint8_t>(named(j, "state", kDiskStates, 7));
+  d->offlineReason = static_cast<uint8_t>(num(j, "offlineReason", 0));
+  d->incompatibleReason = static_cast<uint8_t>(num(j, "incompatibleReason", 0));
+  d->flags = static_cast<uint32_t>(num(j, "flags", 0));
+  d->hotSparePool = static_cast<uint8_t>(num(j, "hotSparePool", 0));
+  d->volume = static_cast<uint16_t>(num(j, "volume", 0));
+  d->map = static_cast<uint8_t>(num(j, "map", 0));
+  d->fwUpdateMode = num(j, "fwUpdateMode", 0) != 0;
+}
+
+json writePhysDisk(const MpiPhysDisk &d) {
+  json j = {{"num", d.num},
+            {"drive", d.deviceId},
+            {"state", nameOf(d.state, kDiskStates)},
+            {"offlineReason", d.offlineReason},
+            {"incompatibleReason", d.incompatibleReason},
+            {"flags", d.flags},
+            {"hotSparePool", d.hotSparePool},
+            {"volume", hex16(d.volume)},
+            {"map", d.map}};
+  if (d.fwUpdateMode) j["fwUpdateMode"] = true;
+  return j;
+}
+
+void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
+  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable")) return;
+  MpiDriveExtra &x = m->driveExtras[id];
+  x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
+  x.piCapable = num(j, "piCapable", 0) != 0;
+  x.removable = num(j, "removable", 0) != 0;
+}
+
+void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
+  auto it = m.driveExtras.find(id);
+  if (it == m.driveExtras.end()) return;
+  if (it->second.notReady) (*j)["notReady"] = it->second.notReady;
+  if (it->second.piCapable) (*j)["piCapable"] = true;
+  if (it->second.removable) (*j)["removable"] = true;
+}
+
+void readEvents(const json &j, SimMpi *m) {
+  if (j.is_null()) return;
+  m->eventSlots = static_cast<uint16_t>(num(j, "slots", m->eventSlots));
+  m->eventContext = static_cast<uint32_t>(num(j, "context", 0));
+  if (j.contains("mask")) {
+    const json &mask = j["mask"];
+    if (!mask.is_array() || mask.size() != 4) throw Error{"events.mask: four words"};
+    for (size_t i = 0; i < 4; ++i) {
+      json w = {{"v", mask[i]}};
+      m->eventMask[i] = static_cast<uint32_t>(num(w, "v", 0));
+    }
+  }
+  for (const json &e : member(j, "entries", kEmptyArray)) {
+    MpiEvent ev;
+    ev.code = static_cast<uint32_t>(num(e, "code", 0));
+    ev.context = static_cast<uint32_t>(num(e, "context", 0));
+    std::string hex = str(e, "data", "");
+    ev.data.assign(192, 0);
+    size_t n = 0;
+    if (!fromHex(hex, ev.data.data(), ev.data.size(), &n)) throw Error{"events: bad data hex"};
+    ev.data.resize(n);
+    m->events.push_back(ev);
+  }
+}
+
+json writeEvents(const SimMpi &m) {
+  json entries = json::array();
+  for (const MpiEvent &e : m.events) {
+    size_t n = e.data.size();
+    while (n > 0 && e.data[n - 1] == 0) --n;
+    entries.push_back({{"code", hex16(static_cast<uint16_t>(e.code))}, {"context", e.context},
+                       {"data", toHex(e.data.data(), n)}});
+  }
+  return {{"slots", m.eventSlots},
+          {"context", m.eventContext},
+          {"mask", {hex32(m.eventMask[0]), hex32(m.eventMask[1]), hex32(m.eventMask[2]), hex32(m.eventMask[3])}},
+          {"entries", entries}};
+}
+
+void readLog(const json &j, SimMpi *m) {
+  if (j.is_null()) return;
+  m->logCapacity = static_cast<uint16_t>(num(j, "capacity", m->logCapacity));
+  m->logSequence = static_cast<uint16_t>(num(j, "sequence", 0));
+  m->logChangeable = num(j, "changeable", 1) != 0;
+  for (const json &e : member(j, "entries", kEmptyArray)) {
+    MpiLogEntry le;
+    le.timeStamp = num(e, "time", 0);
+    le.sequence = static_cast<uint16_t>(num(e, "seq", 0));
+    le.qualifier = static_cast<uint16_t>(num(e, "qualifier", 1));
+    uint32_t code = static_cast<uint32_t>(num(e, "code", 0));
+    std::memcpy(le.data, &code, 4);
+    std::string hex = str(e, "data", "");
+    size_t n = 0;
+    if (!fromHex(hex, le.data + 4, sizeof le.data - 4, &n)) throw Error{"log: bad data hex"};
+    m->log.push_back(le);
+  }
+}
+
+json writeLog(const SimMpi &m) {
+  json entries = json::array();
+  for (const MpiLogEntry &e : m.log) {
+    uint32_t code = 0;
+    std::memcpy(&code, e.data, 4);
+    size_t n = sizeof e.data - 4;
+    while (n > 0 && e.data[4 + n - 1] == 0) --n;
+    json x = {{"seq", e.sequence}, {"time", e.timeStamp}, {"code", code}};
+    if (e.qualifier != 1) x["qualifier"] = e.qualifier;
+    if (n) x["data"] = toHex(e.data + 4, n);
+    entries.push_back(x);
+  }
+  return {{"capacity", m.logCapacity}, {"sequence", m.logSequence}, {"changeable", m.logChangeable},
+          {"entries", entries}};
+}
+
+void readDiag(const json &j, SimMpi *m) {
+  for (const json &d : member(j, "diagBuffers", kEmptyArray)) {
+    MpiDiagBuffer b;
+    b.type = static_cast<uint8_t>(num(d, "type", 0));
+    b.uniqueId = static_cast<uint32_t>(num(d, "uniqueId", 0));
+    b.size = static_cast<uint32_t>(num(d, "size", 0));
+    b.diagFlags = static_cast<uint32_t>(num(d, "diagFlags", 0));
+    b.released = num(d, "released", 0) != 0;
+    m->diagBuffers[b.type] = b;
+  }
+}
+
+json writeDiag(const SimMpi &m) {
+  json a = json::array();
+  for (const auto &[type, b] : m.diagBuffers)
+    a.push_back({{"type", type}, {"uniqueId", hex32(b.uniqueId)}, {"size", b.size}, {"diagFlags", b.diagFlags},
+                 {"released", b.released}});
+  return a;
+}
+
+}  // namespace
+
+std::string mpiPathText(const MpiPath &p) {
+  if (p.mgmt) return std::string(kMsgzolInterfaceName) + std::to_string(p.instance);
+  return p.node + " ioc " + std::to_string(p.iocNumber);
+}
+
+void readAdapter(const json &j, SimAdapter *a) {
+  SimMpi &m = a->mpi;
+  m.label = str(j, "label", "");
+  m.generation = static_cast<uint8_t>(num(j, "generation", 3));
+  if (m.generation != 2 && m.generation != 3) throw Error{"adapter generation must be 2 or 3"};
+  m.adapterType = static_cast<uint32_t>(num(j, "adapterType", kMsgzolAdapterTypeIr));
+  std::string fw = str(j, "firmware", m.adapterType == kMsgzolAdapterTypeIt ? "IT" : "IR");
+  if (fw != "IR" && fw != "IT") throw Error{"adapter firmware must be IR or IT"};
+  m.irFirmware = fw == "IR";
+  m.irDisabled = num(j, "irDisabled", 0) != 0;
+  const json &pci = member(j, "pci", kEmptyObject);
+  applyKindDefaults(m, pci.contains("deviceId"));
+  for (const json &p : member(j, "paths", kEmptyArray)) {
+    MpiPath path;
+    readPath(p, &path);
+    m.paths.push_back(path);
+  }
+  for (const json &v : member(j, "signatureBases", kEmptyArray)) {
+    json w = {{"v", v}};
+    m.signatureBases.push_back(static_cast<uint32_t>(num(w, "v", 0)));
+  }
+  a->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
+  a->adapterName = str(j, "adapterName", "");
+  a->bus = static_cast<uint8_t>(num(pci, "bus", 0));
+  a->device = static_cast<uint8_t>(num(pci, "device", 0));
+  a->function = static_cast<uint8_t>(num(pci, "function", 0));
+  a->irq = static_cast<uint8_t>(num(pci, "irq", 0));
+  a->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
+  m.segment = static_cast<uint32_t>(num(pci, "segment", 0));
+  m.vendorId = static_cast<uint16_t>(num(pci, "vendorId", m.vendorId));
+  m.deviceId = static_cast<uint16_t>(num(pci, "deviceId", m.deviceId));
+  m.revision = static_cast<uint8_t>(num(pci, "revision", m.revision));
+  m.subVendorId = static_cast<uint16_t>(num(pci, "subVendorId", m.subVendorId));
+  m.subDeviceId = static_cast<uint16_t>(num(pci, "subDeviceId", m.subDeviceId));
+  const json &drv = member(j, "driver", kEmptyObject);
+  a->driverVersion = str(drv, "version", m.generation == 2 ? "20.00.01.00-vmw" : "15.00.00.00-vmw");
+  a->driverReleaseDate = str(drv, "releaseDate", "2018/05/04");
+  a->sasAddress = num(j, "sasAddress", 0);
+  const json &f = member(j, "facts", kEmptyObject);
+  m.msgVersion = static_cast<uint16_t>(num(f, "msgVersion", m.msgVersion));
+  m.headerVersion = static_cast<uint16_t>(num(f, "headerVersion", m.headerVersion));
+  m.iocNumber = static_cast<uint8_t>(num(f, "iocNumber", 0));
+  m.productId = static_cast<uint16_t>(num(f, "productId", 0));
+  m.fwVersion = static_cast<uint32_t>(num(f, "fwVersion", m.fwVersion));
+  m.nvdataVersion = static_cast<uint32_t>(num(f, "nvdataVersion", m.nvdataVersion));
+  m.biosVersion = static_cast<uint32_t>(num(f, "biosVersion", m.biosVersion));
+  m.maxDevHandle = static_cast<uint16_t>(num(f, "maxDevHandle", m.maxDevHandle));
+  m.maxTargets = static_cast<uint16_t>(num(f, "maxTargets", m.maxTargets));
+  m.maxSasExpanders = static_cast<uint16_t>(num(f, "maxSasExpanders", m.maxSasExpanders));
+  m.maxEnclosures = static_cast<uint16_t>(num(f, "maxEnclosures", m.maxEnclosures));
+  m.requestCredit = static_cast<uint16_t>(num(f, "requestCredit", m.requestCredit));
+  m.replyFrameSize = static_cast<uint8_t>(num(f, "replyFrameSize", m.replyFrameSize));
+  m.factsFail = num(f, "fail", 0) != 0;
+  const json &raid = member(j, "raid", kEmptyObject);
+  m.maxVolumes = static_cast<uint8_t>(num(raid, "maxVolumes", m.irFirmware ? m.maxVolumes : 0));
+  m.maxPhysDisks = static_cast<uint8_t>(num(raid, "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0));
+  m.maxGlobalHotSpares = static_cast<uint8_t>(num(raid, "maxGlobalHotSpares", m.irFirmware ? m.maxGlobalHotSpares : 0));
+  m.raidCapabilities = static_cast<uint32_t>(num(raid, "capabilities", m.irFirmware ? m.raidCapabilities : 0));
+  m.opBlocksPerSecond = num(raid, "blocksPerSecond", m.opBlocksPerSecond);
+  m.metadataMb = static_cast<uint16_t>(num(raid, "metadataMb", m.metadataMb));
+  m.phys = static_cast<uint8_t>(num(j, "phys", 8));
+  for (const json &e : member(j, "enclosures", kEmptyArray)) {
+    SimEnclosure en;
+    readEnclosure(e, &en);
+    if (e.contains("enclosureHandle") || e.contains("expanderHandle")) {
+      MpiEnclosureIds &ids = m.enclosureIds[en.deviceId];
+      ids.enclosureHandle = static_cast<uint16_t>(num(e, "enclosureHandle", 0));
+      ids.expanderHandle = static_cast<uint16_t>(num(e, "expanderHandle", 0));
+    }
+    a->enclosures.push_back(en);
+  }
+  for (const json &d : member(j, "drives", kEmptyArray)) {
+    SimDrive dr;
+    readDrive(d, &dr);
+    readDriveExtra(d, dr.deviceId, &m);
+    a->drives.push_back(dr);
+  }
+  for (const json &d : member(j, "pulledDrives", kEmptyArray)) {
+    SimDrive dr;
+    readDrive(d, &dr);
+    readDriveExtra(d, dr.deviceId, &m);
+    a->pulled.push_back(dr);
+  }
+  for (const json &v : member(j, "volumes", kEmptyArray)) {
+    MpiVolume vol;
+    readVolume(v, &vol);
+    m.volumes.push_back(vol);
+  }
+  for (const json &d : member(j, "physDisks", kEmptyArray)) {
+    MpiPhysDisk pd;
+    readPhysDisk(d, &pd);
+    m.physDisks.push_back(pd);
+  }
+  const json &pages = member(j, "pages", kEmptyObject);
+  if (!pages.is_object()) throw Error{"adapter pages must be an object"};
+  for (auto it = pages.begin(); it != pages.end(); ++it) {
+    const MpiPageSpec *spec = mpiPageSpecByName(it.key());
+    if (!spec || !spec->kept) throw Error{"adapter pages: " + it.key() + " is no page the adapter keeps"};
+    // The copies are completed once the PHYs are known (mpiNormalize); a
+    // patch applies to the default, so the default comes first.
+    json copies = it.value();
+    if (!copies.is_object()) throw Error{"adapter pages: " + it.key() + " must be an object"};
+    MpiPageCopies &c = m.pages[pageKey(spec->type, spec->extType, spec->number)];
+    Bytes base = mpiDefaultPage(*a, *spec);
+    const std::string where = "page " + it.key();
+    c.defaults = copies.contains("default") ? readPageCopy(copies["default"], base, where) : base;
+    c.nvram = copies.contains("nvram") ? readPageCopy(copies["nvram"], c.defaults, where) : c.defaults;
+    c.current = copies.contains("current") ? readPageCopy(copies["current"], c.nvram, where) : c.nvram;
+  }
+  readEvents(j.value("events", json()), &m);
+  readLog(j.value("log", json()), &m);
+  readDiag(j, &m);
+  const json &slots = member(j, "slotStatus", kEmptyObject);
+  for (auto it = slots.begin(); it != slots.end(); ++it) {
+    unsigned encl = 0, slot = 0;
+    char tail = 0;
+    if (std::sscanf(it.key().c_str(), "%u:%u%c", &encl, &slot, &tail) != 2 || encl > 0xFFFF || slot > 0xFFFF)
+      throw Error{"slotStatus: keys are enclosure handle:slot"};
+    json w = {{"v", it.value()}};
+    m.slotStatus[encl << 16 | slot] = static_cast<uint32_t>(num(w, "v", 0));
+  }
+  const json &dl = member(j, "download", kEmptyObject);
+  m.download.active = num(dl, "active", 0) != 0;
+  m.download.imageType = static_cast<uint8_t>(num(dl, "imageType", 0));
+  m.download.totalSize = static_cast<uint32_t>(num(dl, "totalSize", 0));
+  m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
+  m.resetCount = static_cast<uint32_t>(num(j, "resetCount", 0));
+  m.flashId = num(j, "flashId", 0);
+  m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
+  m.dropSparesWithLastVolume = num(j, "dropSparesWithLastVolume", 0) != 0;
+}
+
+json writeAdapter(const SimAdapter &a) {
+  const SimMpi &m = a.mpi;
+  json j;
+  if (!m.label.empty()) j["label"] = m.label;
+  j["generation"] = m.generation;
+  j["adapterType"] = m.adapterType;
+  j["firmware"] = m.irFirmware ? "IR" : "IT";
+  if (m.irDisabled) j["irDisabled"] = true;
+  j["paths"] = json::array();
+  for (const MpiPath &p : m.paths) j["paths"].push_back(writePath(p));
+  if (!m.signatureBases.empty()) {
+    j["signatureBases"] = json::array();
+    for (uint32_t b : m.signatureBases) j["signatureBases"].push_back(hex32(b));
+  }
+  j["hostNo"] = a.hostNo;
+  j["adapterName"] = a.adapterName;
+  j["pci"] = {{"bus", a.bus},           {"device", a.device},        {"function", a.function},
+              {"segment", m.segment},   {"irq", a.irq},              {"lanes", a.pcieLanes},
+              {"vendorId", hex16(m.vendorId)}, {"deviceId", hex16(m.deviceId)}, {"revision", m.revision},
+              {"subVendorId", hex16(m.subVendorId)}, {"subDeviceId", hex16(m.subDeviceId)}};
+  j["driver"] = {{"version", a.driverVersion}, {"releaseDate", a.driverReleaseDate}};
+  j["sasAddress"] = hex64(a.sasAddress);
+  j["phys"] = m.phys;
+  j["facts"] = {{"msgVersion", hex16(m.msgVersion)},  {"headerVersion", hex16(m.headerVersion)},
+                {"iocNumber", m.iocNumber},           {"productId", hex16(m.productId)},
+                {"fwVersion", hex32(m.fwVersion)},    {"nvdataVersion", hex32(m.nvdataVersion)},
+                {"biosVersion", hex32(m.biosVersion)}, {"maxDevHandle", hex16(m.maxDevHandle)},
+                {"maxTargets", m.maxTargets},         {"maxSasExpanders", m.maxSasExpanders},
+                {"maxEnclosures", m.maxEnclosures},   {"requestCredit", m.requestCredit},
+                {"replyFrameSize", m.replyFrameSize}};
+  if (m.factsFail) j["facts"]["fail"] = true;
+  j["raid"] = {{"maxVolumes", m.maxVolumes},         {"maxPhysDisks", m.maxPhysDisks},
+               {"maxGlobalHotSpares", m.maxGlobalHotSpares}, {"capabilities", hex32(m.raidCapabilities)},
+               {"blocksPerSecond", m.opBlocksPerSecond}, {"metadataMb", m.metadataMb}};
+  j["enclosures"] = json::array();
+  for (const SimEnclosure &e : a.enclosures) {
+    json x = writeEnclosure(e);
+    MpiEnclosureIds ids = mpiEnclosureIds(a, e.deviceId);
+    x["enclosureHandle"] = ids.enclosureHandle;
+    x["expanderHandle"] = ids.expanderHandle;
+    j["enclosures"].push_back(x);
+  }
+  j["drives"] = json::array();
+  for (const SimDrive &d : a.drives) {
+    json x = writeDrive(d);
+    writeDriveExtra(m, d.deviceId, &x);
+    j["drives"].push_back(x);
+  }
+  if (!a.pulled.empty()) {
+    j["pulledDrives"] = json::array();
+    for (const SimDrive &d : a.pulled) {
+      json x = writeDrive(d);
+      writeDriveExtra(m, d.deviceId, &x);
+      j["pulledDrives"].push_back(x);
+    }
+  }
+  j["volumes"] = json::array();
+  for (const MpiVolume &v : m.volumes) j["volumes"].push_back(writeVolume(v));
+  j["physDisks"] = json::array();
+  for (const MpiPhysDisk &d : m.physDisks) j["physDisks"].push_back(writePhysDisk(d));
+  // Kept pages: only the copies that differ from what they come from.
+  json pages = json::object();
+  for (const MpiPageSpec *spec : mpiKeptPages()) {
+    auto it = m.pages.find(pageKey(spec->type, spec->extType, spec->number));
+    if (it == m.pages.end()) continue;
+    const MpiPageCopies &c = it->second;
+    json x = json::object();
+    if (c.defaults != mpiDefaultPage(a, *spec)) x["default"] = toHex(c.defaults.data(), c.defaults.size());
+    if (c.nvram != c.defaults) x["nvram"] = toHex(c.nvram.data(), c.nvram.size());
+    if (c.current != c.nvram) x["current"] = toHex(c.current.data(), c.current.size());
+    if (!x.empty()) pages[mpiPageName(*spec)] = x;
+  }
+  j["pages"] = pages;
+  j["events"] = writeEvents(m);
+  j["log"] = writeLog(m);
+  if (!m.slotStatus.empty()) {
+    json slots = json::object();
+    for (const auto &[key, status] : m.slotStatus)
+      slots[std::to_string(key >> 16) + ":" + std::to_string(key & 0xFFFF)] = hex32(status);
+    j["slotStatus"] = slots;
+  }
+  json diag = writeDiag(m);
+  if (!diag.empty()) j["diagBuffers"] = diag;
+  if (m.download.active)
+    j["download"] = {{"active", true}, {"imageType", m.download.imageType}, {"totalSize", m.download.totalSize},
+                     {"received", m.download.received}};
+  j["resetCount"] = m.resetCount;
+  j["flashId"] = hex64(m.flashId);
+  if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;
+  if (m.dropSparesWithLastVolume) j["dropSparesWithLastVolume"] = true;
+  return j;
+}
+
+void mpiNormalize(SimSystemState &sys) {
+  for (size_t ai = 0; ai < sys.adapters.size(); ++ai) {
+    SimAdapter &a = sys.adapters[ai];
+    SimMpi &m = a.mpi;
+    if (!m.productId) {
+      uint16_t family = m.generation == 2 ? 0x13 : 0x21;
+      m.productId = static_cast<uint16_t>(kMpi2ProductTypeSas | (m.irFirmware ? kMpi2ProductPersonalityIr : kMpi2ProductPersonalityIt) | family);
+    }
+    if (!a.sasAddress) a.sasAddress = 0x500605B000000000ull | (static_cast<uint64_t>(a.hostNo) << 16);
+    if (!m.flashId) m.flashId = a.sasAddress;
+    if (a.adapterName.empty()) a.adapterName = "vmhba" + std::to_string(a.hostNo);
+    for (SimEnclosure &e : a.enclosures) fwNormalizeEnclosure(e);
+    for (std::vector<SimDrive> *list : {&a.drives, &a.pulled})
+      for (SimDrive &d : *list) {
+        if (!d.disk.layout.is_null() && d.disk.blocks.empty())
+          buildPartitionLayout(d.disk.layout, d.rawBlocks, d.blockSize, &d.disk);
+        d.disk.layout = nullptr;
+      }
+    // Enclosure handles from 2 (1 is the adapter's own), expander handles
+    // above every device handle in use.
+    std::set<uint16_t> encl, used;
+    for (const SimDrive &d : a.drives) used.insert(d.deviceId);
+    for (const SimDrive &d : a.pulled) used.insert(d.deviceId);
+    for (const SimEnclosure &e : a.enclosures) used.insert(e.deviceId);
+    for (const auto &[id, ids] : m.enclosureIds) {
+      if (ids.enclosureHandle) encl.insert(ids.enclosureHandle);
+      if (ids.expanderHandle) used.insert(ids.expanderHandle);
+    }
+    uint16_t nextEncl = 2;
+    for (const SimEnclosure &e : a.enclosures) {
+      MpiEnclosureIds &ids = m.enclosureIds[e.deviceId];
+      if (!ids.enclosureHandle) {
+        while (encl.count(nextEncl)) ++nextEncl;
+        ids.enclosureHandle = nextEncl;
+        encl.insert(nextEncl);
+      }
+      if (!ids.expanderHandle) {
+        // The lowest handle free above the adapter's own PHYs.
+        uint16_t h = static_cast<uint16_t>(a.mpi.phys + 1);
+        while (used.count(h)) ++h;
+        ids.expanderHandle = h;
+        used.insert(h);
+      }
+    }
+    for (auto it = m.enclosureIds.begin(); it != m.enclosureIds.end();) {
+      bool present = false;
+      for (const SimEnclosure &e : a.enclosures) present = present || e.deviceId == it->first;
+      it = present ? std::next(it) : m.enclosureIds.erase(it);
+    }
+    // Volumes: handles from MaxDevHandle down, sizes from their members.
+    std::set<uint16_t> handles;
+    for (const MpiVolume &v : m.volumes)
+      if (v.handle) handles.insert(v.handle);
+    for (MpiVolume &v : m.volumes) {
+      if (!v.handle) {
+        uint16_t h = m.maxDevHandle;
+        while (handles.count(h)) --h;
+        v.handle = h;
+        handles.insert(h);
+      }
+      if (!v.wwid) v.wwid = (a.sasAddress & 0x0FFFFFFFFFFF0000ull) | 0x6000000000000000ull | v.handle;
+      if (!v.maxLba && !v.members.empty()) v.maxLba = mpiLargestMaxLba(a, v);
+      if (!v.disk.layout.is_null() && v.disk.blocks.empty())
+        buildPartitionLayout(v.disk.layout, mpiVolumeBlocks(v), v.blockSize, &v.disk);
+      v.disk.layout = nullptr;
+      for (size_t i = 0; i < v.members.size(); ++i)
+        if (MpiPhysDisk *pd = mpiPhysDisk(a, v.members[i])) {
+          pd->volume = v.handle;
+          if (!pd->map) pd->map = v.type == 2 ? static_cast<uint8_t>(i == 0 ? 1 : 2) : static_cast<uint8_t>(i);
+        }
+    }
+    // Kept pages the state does not give come from their defaults.
+    for (const MpiPageSpec *spec : mpiKeptPages()) {
+      uint32_t key = pageKey(spec->type, spec->extType, spec->number);
+      if (m.pages.count(key)) continue;
+      MpiPageCopies &c = m.pages[key];
+      c.defaults = mpiDefaultPage(a, *spec);
+      c.nvram = c.current = c.defaults;
+    }
+    if (m.events.size() > m.eventSlots)
+      m.events.erase(m.events.begin(), m.events.begin() + static_cast<long>(m.events.size() - m.eventSlots));
+    while (m.log.size() > m.logCapacity) m.log.pop_back();
+    (void)ai;
+  }
+}
+
+namespace {
+
+bool refuse(std::string *error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+bool mpiValidate(const SimSystemState &sys, std::string *error) {
+  std::set<uint32_t> instances;
+  std::set<std::pair<std::string, uint32_t>> nodeIocs;
+  std::set<uint16_t> hosts;
+  for (const SimController &c : sys.controllers) hosts.insert(c.hostNo);
+  for (size_t ai = 0; ai < sys.adapters.size(); ++ai) {
+    const SimAdapter &a = sys.adapters[ai];
+    const SimMpi &m = a.mpi;
+    const std::string where = "adapter " + std::to_string(ai) + ": ";
+    if (m.paths.empty()) return refuse(error, where + "no path: a management instance or a control node");
+    for (const MpiPath &p : m.paths) {
+      if (p.mgmt) {
+        if (p.instance > 1022)
+          return refuse(error, where + "management instance " + std::to_string(p.instance) + " beyond 1022");
+        if (!instances.insert(p.instance).second)
+          return refuse(error, where + "management instance " + std::to_string(p.instance) + " is used twice");
+      } else {
+        bool known = false;
+        for (const char *n : kMsgzolNodes) known = known || p.node == n;
+        if (!known) return refuse(error, where + "control node " + p.node + " is none of the driver's nodes");
+        if (p.iocNumber > kMsgzolMaxIocNumber)
+          return refuse(error, where + "IOC number " + std::to_string(p.iocNumber) + " beyond 254");
+        if (!nodeIocs.insert({p.node, p.iocNumber}).second)
+          return refuse(error, where + p.node + " IOC number " + std::to_string(p.iocNumber) + " is used twice");
+      }
+    }
+    if (!hosts.insert(a.hostNo).second)
+      return refuse(error, where + "SCSI host " + std::to_string(a.hostNo) + " is used twice");
+    if (a.mpi.phys < 1 || a.mpi.phys > 24) return refuse(error, where + "phys must be 1 to 24");
+    if (m.eventSlots < 1 || m.eventSlots > 1024) return refuse(error, where + "event slots must be 1 to 1024");
+    if (m.logCapacity > 1024) return refuse(error, where + "log capacity beyond 1024 entries");
+    // Device handles: the adapter's PHYs take 1 .. phys, volumes the top
+    // MaxVolumes handles up to MaxDevHandle.
+    const unsigned lowest = a.mpi.phys + 1u;
+    const unsigned volumeBase = m.maxDevHandle >= m.maxVolumes ? m.maxDevHandle - m.maxVolumes : 0u;
+    std::set<uint16_t> handles;
+    auto claim = [&](uint16_t h, const std::string &what) {
+      if (h < lowest || h > volumeBase)
+        return refuse(error, where + what + ": handle " + std::to_string(h) + " outside " + std::to_string(lowest) +
+                                 " to " + std::to_string(volumeBase));
+      if (!handles.insert(h).second) return refuse(error, where + what + ": handle " + std::to_string(h) + " used twice");
+      return true;
+    };
+    for (const SimEnclosure &e : a.enclosures) {
+      if (!claim(e.deviceId, "enclosure " + std::to_string(e.deviceId))) return false;
+      MpiEnclosureIds ids = mpiEnclosureIds(a, e.deviceId);
+      if (!claim(ids.expanderHandle, "expander of enclosure " + std::to_string(e.deviceId))) return false;
+    }
+    std::set<uint16_t> enclHandles;
+    for (const SimEnclosure &e : a.enclosures)
+      if (!enclHandles.insert(mpiEnclosureIds(a, e.deviceId).enclosureHandle).second || mpiEnclosureIds(a, e.deviceId).enclosureHandle < 2)
+        return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": enclosure handle used twice or below 2");
+    auto checkDrive = [&](const SimDrive &d, const char *what) {
+      const std::string drv = std::string(what) + " " + std::to_string(d.deviceId);
+      if (!claim(d.deviceId, drv)) return false;
+      if (d.blockSize != 512 && d.blockSize != 520 && d.blockSize != 4096)
+        return refuse(error, where + drv + ": block size " + std::to_string(d.blockSize) + " is not 512, 520 or 4096");
+      if (d.enclosureDeviceId != 0xFFFF) {
+        bool found = false;
+        for (const SimEnclosure &e : a.enclosures)
+          if (e.deviceId == d.enclosureDeviceId) found = d.slot < e.slots;
+        if (!found)
+          return refuse(error, where + drv + ": no slot " + std::to_string(d.slot) + " in enclosure " +
+                                   std::to_string(d.enclosureDeviceId));
+      }
+      return true;
+    };
+    std::set<std::pair<uint16_t, uint8_t>> slots;
+    for (const SimDrive &d : a.drives) {
+      if (!checkDrive(d, "drive")) return false;
+      if (d.enclosureDeviceId != 0xFFFF && !slots.insert({d.enclosureDeviceId, d.slot}).second)
+        return refuse(error, where + "drive " + std::to_string(d.deviceId) + ": slot taken twice");
+    }
+    for (const SimDrive &d : a.pulled)
+      if (!checkDrive(d, "pulled drive")) return false;
+    // Integrated RAID.
+    if (!m.irFirmware && (!m.volumes.empty() || !m.physDisks.empty()))
+      return refuse(error, where + "volumes and physical disks need integrated-RAID firmware");
+    if (m.volumes.size() > m.maxVolumes)
+      return refuse(error, where + std::to_string(m.volumes.size()) + " volumes, IOC page 6 allows " +
+                               std::to_string(m.maxVolumes));
+    if (m.physDisks.size() > m.maxPhysDisks)
+      return refuse(error, where + std::to_string(m.physDisks.size()) + " physical disks, IOC page 6 allows " +
+                               std::to_string(m.maxPhysDisks));
+    std::set<uint8_t> nums;
+    std::set<uint16_t> diskDrives;
+    size_t spares = 0;
+    for (const MpiPhysDisk &pd : m.physDisks) {
+      const std::string disk = "physical disk " + std::to_string(pd.num);
+      if (!nums.insert(pd.num).second || pd.num == 0xFF)
+        return refuse(error, where + disk + ": number used twice (or 255)");
+      bool isDrive = false;
+      for (const SimDrive &d : a.drives) isDrive = isDrive || (d.deviceId == pd.deviceId && !mpiIsNvme(d));
+      for (const SimDrive &d : a.pulled) isDrive = isDrive || d.deviceId == pd.deviceId;
+      if (!isDrive) return refuse(error, where + disk + ": " + std::to_string(pd.deviceId) + " is no drive");
+      if (!diskDrives.insert(pd.deviceId).second)
+        return refuse(error, where + disk + ": drive " + std::to_string(pd.deviceId) + " is a physical disk twice");
+      if (!pd.volume) ++spares;
+    }
+    if (spares > m.maxGlobalHotSpares)
+      return refuse(error, where + std::to_string(spares) + " hot spares, IOC page 6 allows " +
+                               std::to_string(m.maxGlobalHotSpares));
+    std::set<uint16_t> volHandles;
+    std::set<uint8_t> members;
+    for (const MpiVolume &v : m.volumes) {
+      const std::string vol = "volume " + std::to_string(v.handle);
+      if (v.handle <= volumeBase || v.handle > m.maxDevHandle)
+        return refuse(error, where + vol + ": handle outside the volumes' " + std::to_string(volumeBase + 1) + " to " +
+                                 std::to_string(m.maxDevHandle));
+      if (!volHandles.insert(v.handle).second) return refuse(error, where + vol + ": handle used twice");
+      if (v.type != 0 && v.type != 1 && v.type != 2 && v.type != 5)
+        return refuse(error, where + vol + ": volume type " + std::to_string(v.type) + " unknown");
+      if (v.members.empty() || v.members.size() > 10)
+        return refuse(error, where + vol + ": 1 to 10 members");
+      if (v.type == 2 && v.members.size() != 2) return refuse(error, where + vol + ": RAID1 has two members");
+      for (uint8_t n : v.members) {
+        const MpiPhysDisk *pd = mpiPhysDisk(a, n);
+        if (!pd) return refuse(error, where + vol + ": member " + std::to_string(n) + " is no physical disk");
+        if (pd->volume != v.handle)
+          return refuse(error, where + vol + ": physical disk " + std::to_string(n) + " belongs elsewhere");
+        if (!members.insert(n).second)
+          return refuse(error, where + vol + ": physical disk " + std::to_string(n) + " is a member twice");
+      }
+    }
+    for (const MpiPhysDisk &pd : m.physDisks)
+      if (pd.volume && !volHandles.count(pd.volume))
+        return refuse(error, where + "physical disk " + std::to_string(pd.num) + ": volume " +
+                                 std::to_string(pd.volume) + " does not exist");
+  }
+  return true;
+}
+
+}  // namespace hwsim

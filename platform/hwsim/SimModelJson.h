@@ -1,0 +1,43 @@
+// The readers and writers of the state file's pieces that more than one
+// part of the state uses (drives and enclosures belong to controllers and
+// adapters alike). A reader throws modeljson::Error with a text that says
+// what is wrong; stateFromJson turns it into the loader's one-line refusal.
+#ifndef HWSIM_SIM_MODEL_JSON_H
+#define HWSIM_SIM_MODEL_JSON_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/hwsim/SimModel.h"
+#include "platform/hwsim/StateJson.h"
+
+namespace hwsim::modeljson {
+
+// The state file's scalar readers and writers.
+using statejson::Error;
+using statejson::fromHex;
+using statejson::hex64;
+using statejson::kEmptyArray;
+using statejson::kEmptyObject;
+using statejson::member;
+using statejson::num;
+using statejson::str;
+using statejson::toHex;
+
+std::vector<uint16_t> u16List(const nlohmann::json &obj, const char *key);
+
+// A disk's contents: "partitions" (a layout built once sizes are known)
+// and "blocks" (block number to hex).
+void readDisk(const nlohmann::json &j, SimDisk *d);
+void writeDisk(const SimDisk &d, nlohmann::json *j);
+void readDrive(const nlohmann::json &j, SimDrive *d);
+nlohmann::json writeDrive(const SimDrive &d);
+void readEnclosure(const nlohmann::json &j, SimEnclosure *e);
+nlohmann::json writeEnclosure(const SimEnclosure &e);
+
+}  // namespace hwsim::modeljson
+
+#endif

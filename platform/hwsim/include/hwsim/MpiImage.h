@@ -1,0 +1,55 @@
+// Builds the images a message-passing adapter's flash holds, in the
+// formats the flash tools check: the MPI2 firmware image (header, body,
+// extended images: supported devices, NVDATA with its product identity,
+// boot loader, initialization; word sum zero) and the option-ROM region
+// (x86 BIOS and EFI pieces with their PCI data structures, byte sums
+// zero). The simulator fills its adapters' flash with them; tests and
+// fixtures make images to download.
+#ifndef HWSIM_MPI_IMAGE_H
+#define HWSIM_MPI_IMAGE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hwsim {
+
+struct MpiFirmwareImageSpec {
+  uint32_t fwVersion = 0x10000000;      // bytes Dev, Unit, Minor, Major
+  uint32_t nvdataVersion = 0x0E000000;  // the header's copy: bytes Dev, Unit, Minor, Major
+  uint32_t packageVersion = 0x10000000;
+  uint16_t vendorId = 0x1000;
+  uint16_t productId = 0x2721;
+  uint32_t iocCapabilities = 0x00001000;
+  std::string versionName = "QOV 16.00.00.00";
+  // The adapter the image is for: supported devices and NVDATA identity.
+  uint16_t deviceId = 0x0097;
+  uint8_t lowRevision = 0, highRevision = 0xFF;
+  uint16_t subVendorId = 0x1000, subDeviceId = 0x30E0;
+  uint32_t bodyBytes = 4096;
+  bool supportedDevices = true, nvdata = true, bootLoader = true, initialization = true;
+  bool goodChecksum = true;
+};
+std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &spec);
+
+// One piece of the option-ROM region.
+struct MpiRomPieceSpec {
+  uint8_t codeType = 0;           // 0 x86 BIOS, 1 FCode, 3 EFI
+  uint16_t deviceId = 0x0097;
+  uint16_t codeRevision = 0x0825; // the high half of the version words
+  uint8_t versionHigh = 0, versionLow = 0;  // the x86 maker bytes, or the EFI header word
+  uint16_t blocks = 4;            // length in 512-byte units
+  std::string versionText;        // "@(#)..." text, empty for none
+};
+std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &pieces);
+
+// What an image says of itself (0 when it is no such image).
+uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image);
+uint32_t mpiFirmwareImageNvdataVersion(const std::vector<uint8_t> &image);
+// The x86 BIOS version of an option-ROM region: code revision, then the
+// two maker bytes behind the PCI data structure.
+uint32_t mpiOptionRomVersion(const std::vector<uint8_t> &region);
+
+}  // namespace hwsim
+
+#endif
