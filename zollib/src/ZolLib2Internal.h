@@ -300,4 +300,22 @@ QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
                            uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
                            uint8_t *buffer, uint32_t *length);
 
+// ---- firmware and flash ----
+
+QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, BOOLEAN *answer);
+QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *version);
+uint32_t ExtractBiosVersion(const uint8_t *image, size_t length);
+QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
+
+// ---- discovery ----
+
+QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state);
+QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
+                          ZOLLIB2_ADAPTER_INFO *out, uint32_t size);
+
+// ---- power ----
+
+// The adapter's power and thermal readings into its adapter record.
+void GetAdapterPMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
+
 #endif

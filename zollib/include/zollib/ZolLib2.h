@@ -434,6 +434,22 @@ inline constexpr uint32_t ZolLib2ConfigSasDPFormGetNextHandle = 0;
 inline constexpr uint32_t ZolLib2ConfigSasDPFormBusTargetID = 1;
 inline constexpr uint32_t ZolLib2ConfigSasDPFormHandle = 2;
 
+// ---- firmware transfer and toolbox ----
+
+// A read or write on the adapter's two-wire bus.
+struct ZOLLIB2_ISTWI_REQUEST {
+  uint8_t DevIndex;
+  uint8_t Action;
+  uint8_t Reserved[2];
+  uint16_t RxDataLength;
+  uint16_t TxDataLength;
+  void *RxDataBuffer;
+  void *TxDataBuffer;
+};
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataLength) == 4);
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, TxDataLength) == 6);
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataBuffer) == 8);
+
 // ---- programming interface ----
 
 extern "C" {
@@ -526,6 +542,30 @@ QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextH
 QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
 QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOLLIB2_PAGE_ARGS, uint32_t PageAddress);
 #undef ZOLLIB2_PAGE_ARGS
+
+// Firmware transfer, toolbox and diagnostic buffers.
+QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+                                   uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
+                                   BOOLEAN LastSegment, void *PtrFirmwareDownloadReply,
+                                   uint32_t *PtrFirmwareDownloadReplyLength, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+                                 uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
+                                 void *PtrFirmwareUploadReply, uint32_t *PtrFirmwareUploadReplyLength,
+                                 ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE PtrHandle, void *PtrFirmwareBuffer, uint32_t BufferLength);
+QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Flags, void *PtrToolBoxReply,
+                               ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_ISTWI_REQUEST *PtrIstwiRequest,
+                                       void *PtrIstwiReply);
+QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+                                           uint8_t ExtendedType, uint32_t BufferSize, uint32_t DiagnosticFlags,
+                                           uint32_t *ProductSpecific);
+QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType, uint16_t *PtrFlags,
+                                        uint32_t *PtrBufferSize);
+QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+                                       uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
 
 }  // extern "C"
 
