@@ -55,8 +55,8 @@ struct ZOLLIB2_PCI_INFO {
 struct DEVICE_ENTRY;
 struct RAID_VOLUME;
 struct RAID_PHYS_DISK;
-struct ZOLLIB2_EVENT_NODE;
-struct ZOLLIB2_LOG_NODE;
+struct EVENT_LIST_ENTRY;
+struct FIRMWARE_LOG_LIST_ENTRY;
 
 // The IOC FACTS reply kept per adapter: 68 bytes, 64 in the second
 // generation.
@@ -82,9 +82,9 @@ struct ADAPTER_ENTRY {
   ZOLLIB2_ADAPTER_INFO AdapterInfo;
   uint32_t AenEventMask[4];
   uint32_t LastEventSequence;
-  ZOLLIB2_EVENT_NODE *PtrEventListHead, *PtrEventListTail;
+  EVENT_LIST_ENTRY *PtrEventListHead, *PtrEventListTail;
   uint16_t LastLogSequence;
-  ZOLLIB2_LOG_NODE *PtrLogListHead, *PtrLogListTail;
+  FIRMWARE_LOG_LIST_ENTRY *PtrLogListHead, *PtrLogListTail;
   BOOLEAN IsIRFirmware;
   BOOLEAN MPI25SupportedAdapter;
 #if !defined(ZOLLIB2_GEN2)
@@ -312,6 +312,20 @@ QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
 QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state);
 QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
                           ZOLLIB2_ADAPTER_INFO *out, uint32_t size);
+
+// ---- events and firmware log ----
+
+struct EVENT_LIST_ENTRY {
+  ZOLLIB2_EVENT_ITEM Item;
+  EVENT_LIST_ENTRY *PtrNext;
+};
+struct FIRMWARE_LOG_LIST_ENTRY {
+  ZOLLIB2_FIRMWARE_LOG_ITEM Item;
+  FIRMWARE_LOG_LIST_ENTRY *PtrNext;
+};
+QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_EVENT_ITEM *item);
+QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                  const ZOLLIB2_LOG_ENTRY *entry);
 
 // ---- power ----
 

@@ -29,6 +29,15 @@ void releaseLibrary() {
   while (s->PtrAdapterList) {
     ZOLLIB2_HANDLE h = s->PtrAdapterList->Header.HandleNumber;
     EXPECT_EQ(CleanAdapterDeviceLists(s, &h), QOV_STATUS_SUCCESS);
+    // Queued items stay with the adapter entry; take them.
+    ZOLLIB2_EVENT_ITEM event{};
+    event.Size = sizeof event;
+    while (ZolLib2GetNextEvent(&h, &event) == QOV_STATUS_SUCCESS) {
+    }
+    ZOLLIB2_FIRMWARE_LOG_ITEM log{};
+    log.Size = sizeof log;
+    while (ZolLib2GetNextFirmwareLogEntry(&h, &log) == QOV_STATUS_SUCCESS) {
+    }
     EXPECT_EQ(ZolLib2RemoveAdapterEntry(s, h), QOV_STATUS_SUCCESS);
   }
   uint32_t live = 0;

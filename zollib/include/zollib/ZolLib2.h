@@ -450,6 +450,49 @@ static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataLength) == 4);
 static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, TxDataLength) == 6);
 static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataBuffer) == 8);
 
+// ---- events and firmware log ----
+
+// One slot of the driver's event log.
+struct ZOLLIB2_EVENT_ENTRY {
+  uint32_t EventType;
+  uint32_t EventNumber;  // the driver's growing context; 0: an empty slot
+  uint32_t EventData[48];
+};
+static_assert(sizeof(ZOLLIB2_EVENT_ENTRY) == 200);
+
+struct ZOLLIB2_EVENT_ITEM {
+  uint32_t Size;       // 208
+  uint32_t EventTime;  // host time when queued
+  uint32_t EventType;
+  uint32_t EventNumber;
+  uint32_t EventData[48];
+};
+static_assert(sizeof(ZOLLIB2_EVENT_ITEM) == 208);
+static_assert(offsetof(ZOLLIB2_EVENT_ITEM, EventData) == 16);
+
+// One entry of the firmware's log page 0.
+#pragma pack(push, 4)
+struct ZOLLIB2_LOG_ENTRY {
+  uint64_t TimeStamp;
+  uint32_t Reserved1;
+  uint16_t LogSequence;
+  uint16_t LogEntryQualifier;  // 0: an empty slot
+  uint8_t VP_ID;
+  uint8_t VF_ID;
+  uint16_t Reserved2;
+  uint8_t LogData[28];
+};
+struct ZOLLIB2_FIRMWARE_LOG_ITEM {
+  uint32_t Size;     // 56
+  uint32_t LogTime;  // host time when queued
+  ZOLLIB2_LOG_ENTRY LogEntry;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_LOG_ENTRY) == 48);
+static_assert(offsetof(ZOLLIB2_LOG_ENTRY, LogSequence) == 12);
+static_assert(offsetof(ZOLLIB2_LOG_ENTRY, LogData) == 20);
+static_assert(sizeof(ZOLLIB2_FIRMWARE_LOG_ITEM) == 56);
+
 // ---- programming interface ----
 
 extern "C" {
@@ -566,6 +609,20 @@ QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle
 QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
 QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
                                        uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
+
+// Events and the firmware log.
+QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
+                                           uint16_t *PtrNumEventEntries);
+QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t ModifiedEvents[4],
+                                            uint32_t RegisteredEvents[4]);
+QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ENTRY *PtrEventList,
+                                   uint16_t *PtrNumEventEntries);
+QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ITEM *PtrEventItem);
+QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_FIRMWARE_LOG_ITEM *PtrLogItem);
+QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t NewEventMask[4]);
+QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 
 }  // extern "C"
 
