@@ -278,6 +278,8 @@ struct ZolRequestSpec {
   uint32_t dataOutLength = 0;
   void *dataIn = nullptr;
   uint32_t dataInLength = 0;
+  void *sense = nullptr;
+  uint32_t senseLength = 0;
   uint32_t timeout = 0;
   uint32_t sglOffset = 0;
 };
@@ -306,6 +308,28 @@ QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
 QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *version);
 uint32_t ExtractBiosVersion(const uint8_t *image, size_t length);
 QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
+
+// ---- SCSI commands and RAID actions ----
+
+// A SCSI command to a device (kind 0x02) or member disk (kind 0x08), sent
+// at most three times while the device asks for it again.
+QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                   ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                     ZOLLIB2_SCSI_PASSTHRU *record);
+void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
+                          char **text, uint32_t *length);
+void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                               ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet);
+void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,
+                      uint32_t *idLength, uint8_t *codeSet);
+QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
+                                 uint32_t actionData, void *replyData, void *buffer, uint32_t *size);
 
 // ---- discovery ----
 

@@ -57,6 +57,10 @@ QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
     req.ReplyDataBufferLength = spec.dataInLength;
     req.PtrReplyDataBuffer = spec.dataIn;
   }
+  if (spec.senseLength) {
+    req.RequestSenseBufferLength = spec.senseLength;
+    req.PtrRequestSenseBuffer = spec.sense;
+  }
   req.Parameters.MaxIoTimeout = spec.timeout;
   req.SglOffset = spec.sglOffset;
   result = StartIoctlRequest(state, &req);

@@ -450,6 +450,46 @@ static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataLength) == 4);
 static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, TxDataLength) == 6);
 static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataBuffer) == 8);
 
+// ---- SCSI commands ----
+
+// A SCSI command to a device or member disk; the data buffer by native
+// pointer, every other field in the order and width of the 336-byte record.
+struct ZOLLIB2_SCSI_PASSTHRU {
+  uint32_t Size;
+  uint8_t BusNumber;
+  uint8_t TargetId;
+  uint8_t Reserved[2];
+  union {
+    uint8_t Lun8;
+    uint64_t Lun64;
+  } lun;
+  BOOLEAN UseLun64;
+  uint8_t CdbLength;
+  uint8_t Cdb[32];
+  uint8_t SenseInfoBuffer[252];
+  BOOLEAN DataOut;
+  uint32_t DataBufferLength;
+  void *PtrDataBuffer;
+  uint8_t ScsiStatus;
+  struct {
+    uint32_t MaxIoTimeout;
+  } Parameters;
+  uint16_t IocStatus;
+  uint32_t IocLogInfo;
+};
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, lun) == 8);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, CdbLength) == 20);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, Cdb) == 21);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, SenseInfoBuffer) == 53);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, DataOut) == 308);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, DataBufferLength) == 312);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, PtrDataBuffer) == 320);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, ScsiStatus) == 328);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, Parameters) == 332);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocStatus) == 336);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocLogInfo) == 340);
+static_assert(sizeof(ZOLLIB2_SCSI_PASSTHRU) == 344);
+
 // ---- events and firmware log ----
 
 // One slot of the driver's event log.
@@ -609,6 +649,11 @@ QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle
 QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
 QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
                                        uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
+
+// RAID actions.
+QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
+                                 void *PtrActionReplyData, void *PtrDataBuffer, uint32_t *PtrDataSize);
+QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
 
 // Events and the firmware log.
 QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
