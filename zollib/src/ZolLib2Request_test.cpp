@@ -208,3 +208,46 @@ TEST_F(ZolRequestTest, MappingResetAndDiagnosticRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+class ZolEntryPointTest : public zoltest::ZolTest {};
+
+TEST_F(ZolEntryPointTest, CountsMappingAndReset) {
+  ZOLLIB2_HANDLE ir = addMgmtAdapter(0);
+  uint32_t count = 7;
+  EXPECT_EQ(ZolLib2GetDeviceCount(nullptr, &count), QOV_STATUS_ADAPTER_NOT_FOUND);
+  EXPECT_EQ(ZolLib2GetDeviceCount(&ir, &count), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(ZolLib2GetDeviceCount(&ir, nullptr), QOV_STATUS_ILLEGAL_REQUEST);
+  EXPECT_EQ(ZolLib2GetRaidVolumeCount(&ir, &count), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(ZolLib2GetRaidHotSpareCount(&ir, &count), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE noVolume = 0x10000005;
+  count = 7;
+  EXPECT_EQ(ZolLib2GetRaidPhysDiskCount(&noVolume, &count), QOV_STATUS_INVALID_HANDLE);
+  EXPECT_EQ(count, 0u);
+
+  // Drive 24 of the IR adapter: handle to bus and target and back.
+  uint16_t dev = 24;
+  uint32_t bus = 0, target = 0;
+  ASSERT_EQ(ZolLib2GetBusTarget(&ir, &dev, &bus, &target), QOV_STATUS_SUCCESS);
+  uint16_t back = 0;
+  ASSERT_EQ(ZolLib2GetDeviceHandle(&ir, &back, bus, target), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(back, 24);
+  // A handle the driver does not map: both outputs still written.
+  dev = 0x0FFF;
+  bus = target = 5;
+  EXPECT_NE(ZolLib2GetBusTarget(&ir, &dev, &bus, &target), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(bus, 0xFFFFFFFFu);
+  EXPECT_EQ(target, 0xFFFFFFFFu);
+
+  startJournal();
+  EXPECT_EQ(ZolLib2SendAndReceiveDiagResetIoctl(&ir), 0);
+  auto j = journal();
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["callback"], 22);
+  ZOLLIB2_HANDLE none = addMgmtAdapter(9);
+  EXPECT_EQ(ZolLib2SendAndReceiveDiagResetIoctl(&none), static_cast<int>(QOV_STATUS_DISCOVERY_FAILURE));
+}
+
+}  // namespace

@@ -551,6 +551,18 @@ QOV_STATUS ZolLib2GetAdapterCount(uint32_t *PtrAdapterCount, uint32_t DiscoveryF
 QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_ADAPTER_INFO *PtrAdapterInfo,
                                  uint32_t *PtrAdapterInfoSize);
 
+// Lists, mapping and reset.
+QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
+QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
+QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
+QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
+QOV_STATUS ZolLib2GetDeviceHandle(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t Bus,
+                                  uint32_t Target);
+QOV_STATUS ZolLib2GetBusTarget(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t *PtrBus,
+                               uint32_t *PtrTarget);
+// The driver's hard reset of the adapter: the driver call's own result.
+int ZolLib2SendAndReceiveDiagResetIoctl(PTR_ZOLLIB2_HANDLE PtrHandle);
+
 // Requests.
 QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
 QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
