@@ -81,6 +81,37 @@ QOV_STATUS readLog(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, 
   return status;
 }
 
+// Takes the oldest item of one of the adapter's queues into the caller's
+// record, which must carry the item's size.
+template <class Entry, class Item>
+QOV_STATUS takeHead(PTR_ZOLLIB2_HANDLE handle, Item *item, Entry *ADAPTER_ENTRY::*head, Entry *ADAPTER_ENTRY::*tail) {
+  ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetAdapterEntry(state, handle, &a);
+  if (status) return status;
+  Entry *e = a->*head;
+  if (!e) return QOV_STATUS_NO_MORE_ITEMS;
+  if (!item || item->Size != sizeof(Item)) return QOV_STATUS_INVALID_STRUCT_VERSION;
+  *item = e->Item;
+  a->*head = e->PtrNext;
+  if (!(a->*head)) a->*tail = nullptr;
+  ZOL_FREE(state, e);
+  return QOV_STATUS_SUCCESS;
+}
+
+// Links a new item at the tail of one of the adapter's queues.
+template <class Entry, class Item>
+QOV_STATUS appendItem(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, const Item &item,
+                      Entry *ADAPTER_ENTRY::*head, Entry *ADAPTER_ENTRY::*tail) {
+  auto *e = static_cast<Entry *>(ZOL_ALLOC(state, sizeof(Entry)));
+  if (!e) return QOV_STATUS_NO_MEMORY;
+  e->Item = item;
+  if (a->*tail) (a->*tail)->PtrNext = e;
+  else a->*head = e;
+  a->*tail = e;
+  return QOV_STATUS_SUCCESS;
+}
+
 bool passes(const ADAPTER_ENTRY *a, uint32_t type) {
   return type >= 128 || (a->AenEventMask[type / 32] & (1u << (type % 32))) != 0;
 }
@@ -134,14 +165,9 @@ QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE han
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, handle, &a);
   if (status) return status;
-  auto *e = static_cast<EVENT_LIST_ENTRY *>(ZOL_ALLOC(state, sizeof(EVENT_LIST_ENTRY)));
-  if (!e) return QOV_STATUS_NO_MEMORY;
-  e->Item = *item;
-  a->LastEventSequence = item->EventNumber;
-  if (a->PtrEventListTail) a->PtrEventListTail->PtrNext = e;
-  else a->PtrEventListHead = e;
-  a->PtrEventListTail = e;
-  return QOV_STATUS_SUCCESS;
+  status = appendItem(state, a, *item, &ADAPTER_ENTRY::PtrEventListHead, &ADAPTER_ENTRY::PtrEventListTail);
+  if (status == QOV_STATUS_SUCCESS) a->LastEventSequence = item->EventNumber;
+  return status;
 }
 
 extern "C" QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE handle) {
@@ -184,18 +210,7 @@ extern "C" QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE handle) {
 }
 
 extern "C" QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_EVENT_ITEM *item) {
-  ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
-  ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, handle, &a);
-  if (status) return status;
-  EVENT_LIST_ENTRY *e = a->PtrEventListHead;
-  if (!e) return QOV_STATUS_NO_MORE_ITEMS;
-  if (!item || item->Size != kEventItemSize) return QOV_STATUS_INVALID_STRUCT_VERSION;
-  *item = e->Item;
-  a->PtrEventListHead = e->PtrNext;
-  if (!a->PtrEventListHead) a->PtrEventListTail = nullptr;
-  ZOL_FREE(state, e);
-  return QOV_STATUS_SUCCESS;
+  return takeHead(handle, item, &ADAPTER_ENTRY::PtrEventListHead, &ADAPTER_ENTRY::PtrEventListTail);
 }
 
 extern "C" QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE handle, uint32_t mask[4]) {
@@ -213,16 +228,13 @@ QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_
   if (status) return status;
   const bool wrapped = entry->LogSequence == 0 && a->LastLogSequence == 0xFFFF;
   if (entry->LogSequence <= a->LastLogSequence && !wrapped) return QOV_STATUS_PREVIOUSLY_ADDED;
-  auto *e = static_cast<FIRMWARE_LOG_LIST_ENTRY *>(ZOL_ALLOC(state, sizeof(FIRMWARE_LOG_LIST_ENTRY)));
-  if (!e) return QOV_STATUS_NO_MEMORY;
-  e->Item.Size = kLogItemSize;
-  e->Item.LogTime = now();
-  e->Item.LogEntry = *entry;
-  if (a->PtrLogListTail) a->PtrLogListTail->PtrNext = e;
-  else a->PtrLogListHead = e;
-  a->PtrLogListTail = e;
-  a->LastLogSequence = entry->LogSequence;
-  return QOV_STATUS_SUCCESS;
+  ZOLLIB2_FIRMWARE_LOG_ITEM item{};
+  item.Size = kLogItemSize;
+  item.LogTime = now();
+  item.LogEntry = *entry;
+  status = appendItem(state, a, item, &ADAPTER_ENTRY::PtrLogListHead, &ADAPTER_ENTRY::PtrLogListTail);
+  if (status == QOV_STATUS_SUCCESS) a->LastLogSequence = entry->LogSequence;
+  return status;
 }
 
 extern "C" QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE handle) {
@@ -273,16 +285,5 @@ extern "C" QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE handle) {
 }
 
 extern "C" QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
-  ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
-  ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, handle, &a);
-  if (status) return status;
-  FIRMWARE_LOG_LIST_ENTRY *e = a->PtrLogListHead;
-  if (!e) return QOV_STATUS_NO_MORE_ITEMS;
-  if (!item || item->Size != kLogItemSize) return QOV_STATUS_INVALID_STRUCT_VERSION;
-  *item = e->Item;
-  a->PtrLogListHead = e->PtrNext;
-  if (!a->PtrLogListHead) a->PtrLogListTail = nullptr;
-  ZOL_FREE(state, e);
-  return QOV_STATUS_SUCCESS;
+  return takeHead(handle, item, &ADAPTER_ENTRY::PtrLogListHead, &ADAPTER_ENTRY::PtrLogListTail);
 }

@@ -173,8 +173,11 @@ QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, AD
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
-                                           PTR_ZOLLIB2_HANDLE adapterHandle) {
+namespace {
+// Links a new zeroed entry at the end of one of the adapter's lists.
+template <class T>
+QOV_STATUS addOnAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, T **out, PTR_ZOLLIB2_HANDLE adapterHandle,
+                        T *ADAPTER_ENTRY::*list, const char *failText, const char *addedText) {
   if (!adapterHandle) {
     ZOLTRACE(DBG_ERROR, "Invalid handle");
     return QOV_STATUS_INVALID_HANDLE;
@@ -182,27 +185,24 @@ QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEV
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
   if (status) return status;
-  status = allocEntry(state, out, "Memory alloc fail. No memory");
+  status = allocEntry(state, out, failText);
   if (status) return status;
-  append(&a->PtrDeviceList, *out);
-  ZOLTRACE(DBG_INFO, "Allocated memory and added new Device to list");
+  append(&(a->*list), *out);
+  ZOLTRACE(DBG_INFO, "%s", addedText);
   return QOV_STATUS_SUCCESS;
+}
+}  // namespace
+
+QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
+                                           PTR_ZOLLIB2_HANDLE adapterHandle) {
+  return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrDeviceList, "Memory alloc fail. No memory",
+                      "Allocated memory and added new Device to list");
 }
 
 QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
                                           PTR_ZOLLIB2_HANDLE adapterHandle) {
-  if (!adapterHandle) {
-    ZOLTRACE(DBG_ERROR, "Invalid handle");
-    return QOV_STATUS_INVALID_HANDLE;
-  }
-  ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
-  if (status) return status;
-  status = allocEntry(state, out, "Alloc failure. No memory");
-  if (status) return status;
-  append(&a->PtrRaidVolumeList, *out);
-  ZOLTRACE(DBG_INFO, "Allocated memory and added new RAID Vol to list");
-  return QOV_STATUS_SUCCESS;
+  return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrRaidVolumeList, "Alloc failure. No memory",
+                      "Allocated memory and added new RAID Vol to list");
 }
 
 QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
@@ -223,18 +223,8 @@ QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RA
 
 QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
                                             PTR_ZOLLIB2_HANDLE adapterHandle) {
-  if (!adapterHandle) {
-    ZOLTRACE(DBG_ERROR, "Invalid handle");
-    return QOV_STATUS_INVALID_HANDLE;
-  }
-  ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
-  if (status) return status;
-  status = allocEntry(state, out, "Memory alloc fail. No memory");
-  if (status) return status;
-  append(&a->PtrHotSpareList, *out);
-  ZOLTRACE(DBG_INFO, "Allocated memory and added new RAID Hot Spare");
-  return QOV_STATUS_SUCCESS;
+  return addOnAdapter(state, out, adapterHandle, &ADAPTER_ENTRY::PtrHotSpareList, "Memory alloc fail. No memory",
+                      "Allocated memory and added new RAID Hot Spare");
 }
 
 // ---- removal ----
