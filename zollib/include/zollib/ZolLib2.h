@@ -1,0 +1,686 @@
+/*
+ * ZolLib2: the message-passing library of the IR configuration utility and
+ * the flash utility. Plain functions that find the host's MPI2 adapters,
+ * keep them, their devices, volumes, member disks and hot spares behind
+ * 32-bit handles, and send MPI2 requests to them. Every function returns a
+ * QOV_STATUS (0 success).
+ *
+ * Variants of one source set, chosen by switches:
+ *   (none)            third-generation library, version 13.250.2
+ *   ZOLLIB2_STATIC    its statically linked form: no management interface,
+ *                     no trace output, no leak tracker
+ *   ZOLLIB2_GEN2      second-generation library (20.1.5 for the IR utility,
+ *                     20.1.12 with ZOLLIB2_GEN2_FLASH for the flash utility)
+ * A program compiles against the header with the switches of the variant
+ * it links.
+ *
+ * Records returned to callers keep their fixed layouts. Records that pass
+ * only between the library and its callers and carry buffers
+ * (ZOLLIB2_IOCTL_REQUEST) hold native pointers.
+ */
+#ifndef ZOLLIB_ZOLLIB2_H
+#define ZOLLIB_ZOLLIB2_H
+
+#include <cstddef>
+#include <cstdint>
+
+typedef uint32_t BOOLEAN;
+typedef uint64_t QOV_UINT64;
+
+// ---- results ----
+
+typedef uint32_t QOV_STATUS;
+enum : uint32_t {
+  QOV_STATUS_SUCCESS = 0,
+  QOV_STATUS_FAILED = 1,
+  QOV_STATUS_NO_MEMORY = 16,
+  QOV_STATUS_INSUFFICIENT_BUFFER = 17,
+  QOV_STATUS_ILLEGAL_REQUEST = 18,
+  QOV_STATUS_IOCFACTS_FAILURE = 19,
+  QOV_STATUS_BUFFER_FULL = 20,
+  QOV_STATUS_INVALID_STRUCT_VERSION = 21,
+  QOV_STATUS_PREVIOUSLY_ADDED = 22,
+  QOV_STATUS_MPI_OP_NOT_SUPPORTED = 23,
+  QOV_STATUS_DISCOVERY_FAILURE = 32,
+  QOV_STATUS_NO_MORE_ITEMS = 33,
+  QOV_STATUS_UNKNOWN_DEVICE_TYPE = 34,
+  QOV_STATUS_NON_QOV_DEVICE = 35,
+  QOV_STATUS_UNSUPPORTED_QOV_DEVICE = 36,
+  QOV_STATUS_FILTERED_DEVICE = 37,
+  QOV_STATUS_INVALID_HANDLE = 48,
+  QOV_STATUS_INVALID_ADDRESS = 49,
+  QOV_STATUS_ADAPTER_OUT_OF_RANGE = 50,
+  QOV_STATUS_HANDLE_VERSION_UNKNOWN = 51,
+  QOV_STATUS_IOCTL_ERROR = 52,
+  QOV_STATUS_ADAPTER_NOT_EXIST = 53,
+  QOV_STATUS_ADAPTER_NOT_FOUND = 54,
+  QOV_STATUS_ADAPTER_DISABLED = 55,
+  QOV_STATUS_ADAPTER_INIT_FAILED = 56,
+  QOV_STATUS_ADAPTER_INVALID_STATE = 57,
+  QOV_STATUS_LUN64_NOT_SUPPORTED = 58,
+  QOV_STATUS_IOCTL_TIMEOUT = 59,
+  QOV_STATUS_CANNOT_REMOVE_DEVICE = 64,
+  QOV_STATUS_DEVICE_HAS_PARTITIONS = 65,
+  QOV_STATUS_UNKNOWN_RAID_ACTION = 80,
+  QOV_STATUS_MPI_VERSION_TOO_OLD = 96,
+  QOV_STATUS_UNSUPPORTED_TM_TYPE = 112,
+  QOV_STATUS_CONFIG_INVALID_ACTION = 256,
+  QOV_STATUS_CONFIG_INVALID_TYPE = 257,
+  QOV_STATUS_CONFIG_INVALID_PAGE = 258,
+  QOV_STATUS_CONFIG_INVALID_ADDRESS_FORM = 259,
+  QOV_STATUS_CSMI_INVALID_PARAMETER = 513,
+  QOV_STATUS_RAID_CREATE_FAILED = 768,
+  QOV_STATUS_RAID_UNKNOWN_VOL_TYPE = 769,
+  QOV_STATUS_RAID_ACTION_FAILED = 770,
+  QOV_STATUS_RAID_ACTIVATING_AN_ACTIVE_VOLUME = 771,
+  QOV_STATUS_WMI_INIT_FAILED = 1024,
+  QOV_STATUS_WMI_ALREADY_INIT = 1025,
+  QOV_STATUS_DIAG_BUFFER_INVALID_PARAM = 1280,
+  QOV_STATUS_DIAG_BUFFER_RELEASE_FAILED = 1281,
+  QOV_STATUS_DIAG_BUFFER_POST_FAILED = 1282,
+  QOV_STATUS_DIAG_BUFFER_QUERY_FAILED = 1283,
+  QOV_STATUS_LAST_ERROR = 0x7FFFFFFF,
+};
+
+// ---- handles ----
+
+typedef uint32_t ZOLLIB2_HANDLE;
+typedef ZOLLIB2_HANDLE *PTR_ZOLLIB2_HANDLE;
+inline constexpr uint32_t ZOLLIB2_HANDLE_TYPE_MASK = 0xFF000000u;
+inline constexpr uint32_t ZOLLIB2_HANDLE_TYPE_ADAPTER = 0x01000000u;
+inline constexpr uint32_t ZOLLIB2_HANDLE_TYPE_DEVICE = 0x02000000u;
+inline constexpr uint32_t ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK = 0x08000000u;
+inline constexpr uint32_t ZOLLIB2_HANDLE_TYPE_RAID_VOLUME = 0x10000000u;
+
+// ---- version ----
+
+struct ZOLLIB2_LIBFACTS_REPLY {
+  uint32_t Size;  // set by the caller, at least ZOLLIB2_SIZEOF_LIBFACTS_REPLY_VER2
+  uint8_t LibraryVersionMajor;
+  uint8_t LibraryVersionMinor;
+  uint8_t LibraryVersionBuild;
+  uint8_t Reserved;
+};
+static_assert(sizeof(ZOLLIB2_LIBFACTS_REPLY) == 8);
+inline constexpr uint32_t ZOLLIB2_SIZEOF_LIBFACTS_REPLY_VER2 = 8;
+
+#if defined(ZOLLIB2_GEN2)
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_MAJOR = 20;
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_MINOR = 1;
+#if defined(ZOLLIB2_GEN2_FLASH)
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_BUILD = 12;
+#else
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_BUILD = 5;
+#endif
+#else
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_MAJOR = 13;
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_MINOR = 250;
+inline constexpr uint8_t ZOLLIB2_LIBRARY_VERSION_BUILD = 2;
+#endif
+
+// ---- status of one MPI request ----
+
+struct ZOLLIB2_IOC_STATUS {
+  uint32_t Size;
+  uint32_t Flags;  // ZOLLIB2_IOC_STATUS_FLAG_*
+  uint16_t IocStatus;
+  uint16_t Reserved;
+  uint32_t IocLogInfo;
+};
+static_assert(sizeof(ZOLLIB2_IOC_STATUS) == 16);
+static_assert(offsetof(ZOLLIB2_IOC_STATUS, IocStatus) == 8);
+static_assert(offsetof(ZOLLIB2_IOC_STATUS, IocLogInfo) == 12);
+inline constexpr uint32_t ZOLLIB2_IOC_STATUS_FLAG_STATUS_VALID = 0x1;
+inline constexpr uint32_t ZOLLIB2_IOC_STATUS_FLAG_LOGINFO_VALID = 0x2;
+
+typedef uint32_t ZOLLIB2_IOCTL_COMMAND;
+inline constexpr uint32_t ZolLib2IoctlCommandNone = 0;
+inline constexpr uint32_t ZolLib2IoctlCommandMpiPassthrough = 0x392A8C9Fu;
+
+// One MPI request: the frame, its reply buffer and data buffers. The
+// transport places the data element directly after RequestMessageLength
+// bytes of frame.
+struct ZOLLIB2_IOCTL_REQUEST {
+  uint32_t Size;  // sizeof(ZOLLIB2_IOCTL_REQUEST); smaller is refused
+  ZOLLIB2_HANDLE Handle;
+  ZOLLIB2_IOCTL_COMMAND Command;
+  ZOLLIB2_IOC_STATUS IocStatus;
+  uint32_t RequestMessageLength;
+  void *PtrRequestMessage;
+  uint32_t RequestDataBufferLength;
+  void *PtrRequestDataBuffer;
+  uint32_t ReplyMessageLength;
+  void *PtrReplyMessage;
+  uint32_t ReplyDataBufferLength;
+  void *PtrReplyDataBuffer;
+  uint32_t RequestSenseBufferLength;
+  void *PtrRequestSenseBuffer;
+  struct {
+    uint32_t MaxIoTimeout;  // seconds; 0: the transport's 10 seconds
+  } Parameters;
+  uint32_t SglOffset;
+};
+// Field order and widths as the 32-bit record; only the pointers grow.
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, Handle) == 4);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, Command) == 8);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, IocStatus) == 12);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, RequestMessageLength) == 28);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, PtrRequestMessage) == 32);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, RequestDataBufferLength) == 40);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, PtrRequestDataBuffer) == 48);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, ReplyMessageLength) == 56);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, PtrReplyMessage) == 64);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, ReplyDataBufferLength) == 72);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, PtrReplyDataBuffer) == 80);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, RequestSenseBufferLength) == 88);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, PtrRequestSenseBuffer) == 96);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, Parameters) == 104);
+static_assert(offsetof(ZOLLIB2_IOCTL_REQUEST, SglOffset) == 108);
+static_assert(sizeof(ZOLLIB2_IOCTL_REQUEST) == 112);
+
+// ---- discovery ----
+
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_EXCLUDE_DEVICES = 0x00000001u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_EXCLUDE_NO_CLASS_DEVS = 0x00000002u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_EXCLUDE_INT_RAID = 0x00000004u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_EXCLUDE_VOLUME_MAP = 0x00000008u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_SUPPRESS_DEV_RESCAN = 0x00000100u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_WINPE_SCAN = 0x00000200u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_SCSI = 0x00001000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_FC1 = 0x00002000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_FC2 = 0x00004000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_FC3 = 0x00008000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_SAS1 = 0x01000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_SAS2 = 0x02000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_SAS3 = 0x04000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_OEM_RAIDMODE = 0x10000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_PCIESSD = 0x20000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_FAMILY_EXCLUDE = 0x40000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_USE_FAMILY_FILTER = 0x80000000u;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_ALL_SAS = ZOLLIB2_DISC_FLAG_USE_FAMILY_FILTER | ZOLLIB2_DISC_FLAG_FAMILY_SAS2;
+inline constexpr uint32_t ZOLLIB2_DISC_FLAG_PCIESSD_SAS = ZOLLIB2_DISC_FLAG_PCIESSD | ZOLLIB2_DISC_FLAG_FAMILY_SAS2;
+
+// The adapter record (624 bytes): the driver's part, then the system's.
+struct ZOLLIB2_PCI_ADDRESS {
+  uint32_t Location;  // bits 0-4 device, 5-7 function, 8-31 bus
+  uint32_t SegmentNumber;
+};
+struct ZOLLIB2_DRIVER_ADAPTER_INFO {
+  uint32_t Size;
+  uint32_t AdapterType;
+  uint32_t MpiPortNumber;
+  uint32_t PciDeviceId;
+  uint32_t PciDeviceHwRev;
+  uint32_t PciSSDeviceId;
+  uint32_t PciSSVendorId;
+  uint32_t NumDevicesAttached;
+  uint32_t MpiVersion;
+  uint32_t BiosVersion;
+  char DriverVersion[32];
+  uint8_t HostScsiId;
+  uint8_t Reserved1[3];
+  ZOLLIB2_PCI_ADDRESS PciAddress;
+  uint8_t PCIeWidth;
+  uint8_t PCIeSpeed;
+  uint8_t Reserved2[2];
+  uint32_t ProcessorState;
+  uint16_t IOCTemperature;
+  uint8_t IOCTemperatureUnits;
+  uint8_t IOCSpeed;
+  BOOLEAN IsIRFirmware;
+};
+static_assert(sizeof(ZOLLIB2_DRIVER_ADAPTER_INFO) == 100);
+struct ZOLLIB2_SYSTEM_ADAPTER_INFO {
+  uint32_t Size;
+  char FriendlyName[256];
+  BOOLEAN ReturnsAdapterNotExist;
+  char DeviceDescription[256];
+};
+static_assert(sizeof(ZOLLIB2_SYSTEM_ADAPTER_INFO) == 520);
+struct ZOLLIB2_ADAPTER_INFO {
+  ZOLLIB2_HANDLE Handle;
+  ZOLLIB2_DRIVER_ADAPTER_INFO DriverAdapterInfo;
+  ZOLLIB2_SYSTEM_ADAPTER_INFO SystemAdapterInfo;
+};
+static_assert(sizeof(ZOLLIB2_ADAPTER_INFO) == 624);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.AdapterType) == 8);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.NumDevicesAttached) == 32);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.BiosVersion) == 40);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.DriverVersion) == 44);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.HostScsiId) == 76);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PciAddress) == 80);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PCIeWidth) == 88);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.PCIeSpeed) == 89);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.ProcessorState) == 92);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.IOCTemperature) == 96);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.IOCTemperatureUnits) == 98);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.IOCSpeed) == 99);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, DriverAdapterInfo.IsIRFirmware) == 100);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, SystemAdapterInfo) == 104);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, SystemAdapterInfo.FriendlyName) == 108);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, SystemAdapterInfo.ReturnsAdapterNotExist) == 364);
+static_assert(offsetof(ZOLLIB2_ADAPTER_INFO, SystemAdapterInfo.DeviceDescription) == 368);
+
+// ---- devices ----
+
+typedef uint32_t ZOLLIB2_DEVICE_TYPE;
+inline constexpr uint32_t ZolLib2DeviceTypeDisk = 0;
+inline constexpr uint32_t ZolLib2DeviceTypeSmrDisk = 20;
+inline constexpr uint32_t ZolLib2DeviceTypeOther = 29;
+inline constexpr uint32_t ZolLib2DeviceTypeUnknown = 31;
+
+// 64-bit fields lie at 4-byte offsets in these records.
+#pragma pack(push, 4)
+struct ZOLLIB2_DRIVER_DEVICE_INFO {
+  uint32_t Size;
+  uint32_t BusNumber;
+  uint32_t TargetId;
+  union {
+    uint8_t Lun8;
+    uint64_t Lun64;
+  } lun;
+  BOOLEAN UseLun64;
+  uint64_t SASAddress;
+  uint16_t EnclosureNum;
+  uint16_t SlotNum;
+  uint16_t InternalDevHandle;
+  uint8_t inquiryData[255];
+#if !defined(ZOLLIB2_GEN2)
+  char UnitSerialNumber[129];
+  uint32_t UnitSerialNumberLength;
+#endif
+  uint64_t NumBlocks;
+  uint32_t BytesPerBlock;
+  uint64_t Capacity;
+  BOOLEAN SolidStateDevice;
+  uint8_t ScsiPort;
+  uint8_t Reserved1;
+  uint16_t MediumRotationRate;
+  uint8_t NominalFormFactor;
+  uint8_t Reserved2[3];
+  BOOLEAN PMInfoValid;
+  BOOLEAN SlumberModeCapable;
+  BOOLEAN PartialModeCapable;
+  uint32_t CurrentPowerCondition;
+  uint8_t GloballyUniqueId[32];
+  uint32_t GuidLength;
+  uint8_t CodeSet;
+  uint8_t Reserved3[3];
+};
+struct ZOLLIB2_SYSTEM_DEVICE_INFO {
+  uint32_t Size;
+  ZOLLIB2_DEVICE_TYPE DeviceType;
+  BOOLEAN NoClassDevice;
+  ZOLLIB2_HANDLE RaidVolumeHandle;
+  char FriendlyName[256];
+  char DeviceDescription[256];
+};
+struct ZOLLIB2_DEVICE_INFO {
+  ZOLLIB2_HANDLE Handle;
+  ZOLLIB2_DRIVER_DEVICE_INFO DriverDeviceInfo;
+  ZOLLIB2_SYSTEM_DEVICE_INFO SystemDeviceInfo;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_SYSTEM_DEVICE_INFO) == 528);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.BusNumber) == 8);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.lun) == 16);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.UseLun64) == 24);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.SASAddress) == 28);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.EnclosureNum) == 36);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.InternalDevHandle) == 40);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.inquiryData) == 42);
+#if !defined(ZOLLIB2_GEN2)
+static_assert(sizeof(ZOLLIB2_DRIVER_DEVICE_INFO) == 516);
+static_assert(sizeof(ZOLLIB2_DEVICE_INFO) == 1048);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.UnitSerialNumber) == 297);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.UnitSerialNumberLength) == 428);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.NumBlocks) == 432);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.BytesPerBlock) == 440);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.Capacity) == 444);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.SolidStateDevice) == 452);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.ScsiPort) == 456);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.MediumRotationRate) == 458);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.NominalFormFactor) == 460);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.PMInfoValid) == 464);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.CurrentPowerCondition) == 476);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.GloballyUniqueId) == 480);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.GuidLength) == 512);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, DriverDeviceInfo.CodeSet) == 516);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, SystemDeviceInfo) == 520);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, SystemDeviceInfo.RaidVolumeHandle) == 532);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, SystemDeviceInfo.FriendlyName) == 536);
+static_assert(offsetof(ZOLLIB2_DEVICE_INFO, SystemDeviceInfo.DeviceDescription) == 792);
+#else
+static_assert(sizeof(ZOLLIB2_DRIVER_DEVICE_INFO) == 384);
+static_assert(sizeof(ZOLLIB2_DEVICE_INFO) == 916);
+#endif
+
+// ---- RAID member disks and hot spares ----
+
+#pragma pack(push, 4)
+struct ZOLLIB2_RAID_PHYSDISK_CONFIG {
+  uint32_t Size;
+  uint16_t DevHandle;
+  uint8_t PhysDiskNum;
+  uint8_t PhysDiskMap;
+  uint8_t RAIDSetNum;
+  uint8_t HotSparePool;
+  uint8_t Reserved1[2];
+  BOOLEAN HotSpareActive;
+  BOOLEAN LocateEnabled;
+  uint32_t PreviousLedState;
+  uint8_t InquiryData[60];
+  uint8_t SerialNum[32];
+  uint32_t PhysDiskBus;
+  uint32_t PhysDiskTargetId;
+  uint64_t DeviceMaxLBA;
+  uint64_t HostMaxLBA;
+  uint64_t CoercedMaxLBA;
+  uint16_t BlockSize;
+  uint8_t NumPhysDiskPaths;
+  uint8_t PhysDiskAttributes;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG) == 152);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, HotSpareActive) == 12);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, InquiryData) == 24);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskBus) == 116);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, DeviceMaxLBA) == 124);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, CoercedMaxLBA) == 140);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, BlockSize) == 148);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_CONFIG, PhysDiskAttributes) == 151);
+
+struct ZOLLIB2_RAID_PHYSDISK_STATUS {
+  uint32_t Size;
+  uint32_t PhysDiskState;
+  uint32_t PhysDiskOfflineReason;
+  uint32_t PhysDiskIncompatibleReason;
+  BOOLEAN OCETarget;
+  BOOLEAN WriteCacheEnabled;
+  BOOLEAN PreviousStateOptimal;
+  BOOLEAN InactiveVolMember;
+  BOOLEAN DiskQuiesced;
+  BOOLEAN OutOfSync;
+  BOOLEAN NotCertified;
+};
+static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_STATUS) == 44);
+
+#pragma pack(push, 4)
+struct ZOLLIB2_RAID_PHYSDISK_INFO {
+  ZOLLIB2_HANDLE Handle;
+  ZOLLIB2_DRIVER_DEVICE_INFO DriverDeviceInfo;
+  ZOLLIB2_RAID_PHYSDISK_CONFIG RaidPhysDiskConfig;
+  ZOLLIB2_RAID_PHYSDISK_STATUS RaidPhysDiskStatus;
+};
+#pragma pack(pop)
+#if !defined(ZOLLIB2_GEN2)
+static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO) == 716);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_INFO, RaidPhysDiskConfig) == 520);
+static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_INFO, RaidPhysDiskStatus) == 672);
+#else
+static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO) == 584);
+#endif
+
+// ---- configuration pages ----
+
+typedef uint32_t ZOLLIB2_CONFIG_ACTION;
+inline constexpr uint32_t ZolLib2ConfigActionHeader = 0;
+inline constexpr uint32_t ZolLib2ConfigActionCurrent = 1;
+inline constexpr uint32_t ZolLib2ConfigActionDefault = 2;
+inline constexpr uint32_t ZolLib2ConfigActionNVRAM = 3;
+
+typedef uint32_t ZOLLIB2_CONFIG_SAS_DP_ADD_FORM;
+inline constexpr uint32_t ZolLib2ConfigSasDPFormGetNextHandle = 0;
+inline constexpr uint32_t ZolLib2ConfigSasDPFormBusTargetID = 1;
+inline constexpr uint32_t ZolLib2ConfigSasDPFormHandle = 2;
+
+// ---- firmware transfer and toolbox ----
+
+// A read or write on the adapter's two-wire bus.
+struct ZOLLIB2_ISTWI_REQUEST {
+  uint8_t DevIndex;
+  uint8_t Action;
+  uint8_t Reserved[2];
+  uint16_t RxDataLength;
+  uint16_t TxDataLength;
+  void *RxDataBuffer;
+  void *TxDataBuffer;
+};
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataLength) == 4);
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, TxDataLength) == 6);
+static_assert(offsetof(ZOLLIB2_ISTWI_REQUEST, RxDataBuffer) == 8);
+
+// ---- SCSI commands ----
+
+// A SCSI command to a device or member disk; the data buffer by native
+// pointer, every other field in the order and width of the 336-byte record.
+struct ZOLLIB2_SCSI_PASSTHRU {
+  uint32_t Size;
+  uint8_t BusNumber;
+  uint8_t TargetId;
+  uint8_t Reserved[2];
+  union {
+    uint8_t Lun8;
+    uint64_t Lun64;
+  } lun;
+  BOOLEAN UseLun64;
+  uint8_t CdbLength;
+  uint8_t Cdb[32];
+  uint8_t SenseInfoBuffer[252];
+  BOOLEAN DataOut;
+  uint32_t DataBufferLength;
+  void *PtrDataBuffer;
+  uint8_t ScsiStatus;
+  struct {
+    uint32_t MaxIoTimeout;
+  } Parameters;
+  uint16_t IocStatus;
+  uint32_t IocLogInfo;
+};
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, lun) == 8);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, CdbLength) == 20);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, Cdb) == 21);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, SenseInfoBuffer) == 53);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, DataOut) == 308);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, DataBufferLength) == 312);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, PtrDataBuffer) == 320);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, ScsiStatus) == 328);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, Parameters) == 332);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocStatus) == 336);
+static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocLogInfo) == 340);
+static_assert(sizeof(ZOLLIB2_SCSI_PASSTHRU) == 344);
+
+// ---- events and firmware log ----
+
+// One slot of the driver's event log.
+struct ZOLLIB2_EVENT_ENTRY {
+  uint32_t EventType;
+  uint32_t EventNumber;  // the driver's growing context; 0: an empty slot
+  uint32_t EventData[48];
+};
+static_assert(sizeof(ZOLLIB2_EVENT_ENTRY) == 200);
+
+struct ZOLLIB2_EVENT_ITEM {
+  uint32_t Size;       // 208
+  uint32_t EventTime;  // host time when queued
+  uint32_t EventType;
+  uint32_t EventNumber;
+  uint32_t EventData[48];
+};
+static_assert(sizeof(ZOLLIB2_EVENT_ITEM) == 208);
+static_assert(offsetof(ZOLLIB2_EVENT_ITEM, EventData) == 16);
+
+// One entry of the firmware's log page 0.
+#pragma pack(push, 4)
+struct ZOLLIB2_LOG_ENTRY {
+  uint64_t TimeStamp;
+  uint32_t Reserved1;
+  uint16_t LogSequence;
+  uint16_t LogEntryQualifier;  // 0: an empty slot
+  uint8_t VP_ID;
+  uint8_t VF_ID;
+  uint16_t Reserved2;
+  uint8_t LogData[28];
+};
+struct ZOLLIB2_FIRMWARE_LOG_ITEM {
+  uint32_t Size;     // 56
+  uint32_t LogTime;  // host time when queued
+  ZOLLIB2_LOG_ENTRY LogEntry;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_LOG_ENTRY) == 48);
+static_assert(offsetof(ZOLLIB2_LOG_ENTRY, LogSequence) == 12);
+static_assert(offsetof(ZOLLIB2_LOG_ENTRY, LogData) == 20);
+static_assert(sizeof(ZOLLIB2_FIRMWARE_LOG_ITEM) == 56);
+
+// ---- programming interface ----
+
+extern "C" {
+
+// Library frame.
+QOV_STATUS ZolLib2Init(void);
+QOV_STATUS ZolLib2Exit(void);
+QOV_STATUS ZolLib2Facts(ZOLLIB2_LIBFACTS_REPLY *PtrLibFactsReply);
+void ZolLib2Debug_CheckMemoryLeaks(void);
+int ZolLib2InitializeAen(void);
+// One trace line when `flag` is a level of the library's trace mask.
+void ZolLib2DebugPrint(int flag, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Adapters.
+QOV_STATUS ZolLib2GetAdapterCount(uint32_t *PtrAdapterCount, uint32_t DiscoveryFlags);
+QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_ADAPTER_INFO *PtrAdapterInfo,
+                                 uint32_t *PtrAdapterInfoSize);
+
+// Lists, mapping and reset.
+QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
+QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
+QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
+QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
+QOV_STATUS ZolLib2GetDeviceHandle(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t Bus,
+                                  uint32_t Target);
+QOV_STATUS ZolLib2GetBusTarget(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint16_t *PtrDevHandle, uint32_t *PtrBus,
+                               uint32_t *PtrTarget);
+// The driver's hard reset of the adapter: the driver call's own result.
+int ZolLib2SendAndReceiveDiagResetIoctl(PTR_ZOLLIB2_HANDLE PtrHandle);
+
+// Requests.
+QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *PtrIoctlRequest);
+QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrIocFactsReply, uint32_t *PtrIocFactsLength,
+                              ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t PortNumber, void *PtrPortFactsReply,
+                               uint32_t *PtrPortFactsLength, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+
+// Configuration pages.
+QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
+                                uint8_t PageNumber, uint8_t ExtPageType, ZOLLIB2_CONFIG_ACTION ConfigAction,
+                                uint8_t *PtrPageBuffer, uint32_t *PtrPageBufferLength);
+QOV_STATUS ZolLib2ConfigSetPage(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t PageAddress, uint8_t PageType,
+                                uint8_t PageNumber, uint8_t ExtPageType, ZOLLIB2_CONFIG_ACTION ConfigAction,
+                                uint8_t *PtrPageBuffer, uint32_t *PtrPageBufferLength);
+QOV_STATUS ZolLib2ConfigSetSasIOUnitPage1(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrSasIOUnitPage1,
+                                          uint32_t *PtrSasIOUnitPage1Size, ZOLLIB2_CONFIG_ACTION ConfigAction);
+
+// Typed page getters: the page buffer, its length (in: size, out: bytes
+// delivered or needed) and the action, plus the page's address arguments.
+#define ZOLLIB2_PAGE_ARGS PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrPage, uint32_t *PtrPageSize, ZOLLIB2_CONFIG_ACTION ConfigAction
+QOV_STATUS ZolLib2ConfigGetManufacturingPage0(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage1(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage2(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage3(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage4(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage5(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage6(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPage7(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetManufacturingPagePS(ZOLLIB2_PAGE_ARGS, uint8_t ManPageNumber);
+QOV_STATUS ZolLib2ConfigGetIoUnitPage0(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIoUnitPage1(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIoUnitPage3(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIoUnitPage7(ZOLLIB2_PAGE_ARGS);
+#if !defined(ZOLLIB2_GEN2)
+QOV_STATUS ZolLib2ConfigGetIoUnitPage11(ZOLLIB2_PAGE_ARGS);
+#endif
+QOV_STATUS ZolLib2ConfigGetIocPage0(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIocPage1(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIocPage6(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIocPage7(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetIocPage8(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetBiosPage1(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetBiosPage2(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetBiosPage3(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetBiosPage4(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetRaidVolumePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
+                                           PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
+QOV_STATUS ZolLib2ConfigGetRaidVolumePage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseHandleForm,
+                                           PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint16_t *PtrVolDevHandle);
+QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
+                                             PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, BOOLEAN UseGetNextPhysDiskNum,
+                                             uint8_t PhysDiskNum);
+QOV_STATUS ZolLib2ConfigGetRaidPhysDiskPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UseRaidPhysDiskHandle,
+                                             PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, BOOLEAN UseGetNextPhysDiskNum,
+                                             uint8_t PhysDiskNum);
+QOV_STATUS ZolLib2ConfigGetSasIOUnitPage0(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetSasIOUnitPage1(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetSasIOUnitPage4(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetSasIOUnitPage5(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetSasExpanderPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t DeviceHandle);
+QOV_STATUS ZolLib2ConfigGetSasExpanderPage1(ZOLLIB2_PAGE_ARGS, uint8_t PhyNumber, uint16_t DeviceHandle);
+QOV_STATUS ZolLib2ConfigGetSasDevicePage0(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
+                                          uint16_t Handle);
+QOV_STATUS ZolLib2ConfigGetSasDevicePage1(ZOLLIB2_PAGE_ARGS, ZOLLIB2_CONFIG_SAS_DP_ADD_FORM AddressForm,
+                                          uint16_t Handle, uint32_t Bus, uint32_t Target);
+QOV_STATUS ZolLib2ConfigGetSasPhyPage0(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
+                                       uint8_t PhyNumber);
+QOV_STATUS ZolLib2ConfigGetSasPhyPage1(ZOLLIB2_PAGE_ARGS, BOOLEAN UsePhyTableIndex, uint16_t PhyTableIndex,
+                                       uint8_t PhyNumber);
+QOV_STATUS ZolLib2ConfigGetSasEnclosurePage0(ZOLLIB2_PAGE_ARGS, BOOLEAN GetNextHandleForm, uint16_t EnclosureHandle);
+QOV_STATUS ZolLib2ConfigGetLogPage0(ZOLLIB2_PAGE_ARGS);
+QOV_STATUS ZolLib2ConfigGetRaidConfigPage0(ZOLLIB2_PAGE_ARGS, uint32_t PageAddress);
+#undef ZOLLIB2_PAGE_ARGS
+
+// Firmware transfer, toolbox and diagnostic buffers.
+QOV_STATUS ZolLib2FirmwareDownload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+                                   uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
+                                   BOOLEAN LastSegment, void *PtrFirmwareDownloadReply,
+                                   uint32_t *PtrFirmwareDownloadReplyLength, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2FirmwareUpload(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, void *PtrFirmwareBuffer,
+                                 uint32_t FirmwareBufferLength, uint32_t ImageOffset, uint8_t ImageType,
+                                 void *PtrFirmwareUploadReply, uint32_t *PtrFirmwareUploadReplyLength,
+                                 ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2FirmwareDownloadBoot(PTR_ZOLLIB2_HANDLE PtrHandle, void *PtrFirmwareBuffer, uint32_t BufferLength);
+QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t Flags, void *PtrToolBoxReply,
+                               ZOLLIB2_IOC_STATUS *PtrIocStatus);
+QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_ISTWI_REQUEST *PtrIstwiRequest,
+                                       void *PtrIstwiReply);
+QOV_STATUS ZolLib2DiagnosticBufferRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+                                           uint8_t ExtendedType, uint32_t BufferSize, uint32_t DiagnosticFlags,
+                                           uint32_t *ProductSpecific);
+QOV_STATUS ZolLib2DiagnosticBufferQuery(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType, uint16_t *PtrFlags,
+                                        uint32_t *PtrBufferSize);
+QOV_STATUS ZolLib2DiagnosticBufferUnRegister(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+QOV_STATUS ZolLib2DiagnosticBufferRelease(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType);
+QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint8_t BufferType,
+                                       uint32_t *PtrBufferSize, uint32_t *PtrDataBuffer);
+
+// RAID actions.
+QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
+                                 void *PtrActionReplyData, void *PtrDataBuffer, uint32_t *PtrDataSize);
+QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
+
+// Events and the firmware log.
+QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
+                                           uint16_t *PtrNumEventEntries);
+QOV_STATUS ZolLib2ReadModifyWriteEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t ModifiedEvents[4],
+                                            uint32_t RegisteredEvents[4]);
+QOV_STATUS ZolLib2ClearAllEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+QOV_STATUS ZolLib2ReadEventsBuffer(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ENTRY *PtrEventList,
+                                   uint16_t *PtrNumEventEntries);
+QOV_STATUS ZolLib2GetNextEvent(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_EVENT_ITEM *PtrEventItem);
+QOV_STATUS ZolLib2GetNextFirmwareLogEntry(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_FIRMWARE_LOG_ITEM *PtrLogItem);
+QOV_STATUS ZolLib2SetAenEventMask(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t NewEventMask[4]);
+QOV_STATUS ZolLib2ProcessNewEvents(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+QOV_STATUS ZolLib2ProcessNewFirmwareLogs(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
+
+}  // extern "C"
+
+#endif

@@ -1,0 +1,359 @@
+/*
+ * The library's state and entry lists, and the operations its parts share.
+ * Everything here takes the one state record first.
+ */
+#ifndef ZOLLIB_SRC_ZOLLIB2_INTERNAL_H
+#define ZOLLIB_SRC_ZOLLIB2_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mpi2/Mpi2Messages.h"
+#include "zollib/ZolLib2.h"
+
+// ---- handles and entries ----
+
+inline constexpr uint32_t ZOLLIB2_INT_HANDLE_VERSION_1 = 0x00000001u;
+inline constexpr uint32_t ZOLLIB2_INT_HANDLE_VERSION_64 = 0x00000002u;
+inline constexpr uint32_t ZOLLIB2_INT_HANDLE_LUN_AS_LONGLONG = 0x00000100u;
+inline constexpr uint32_t ZOLLIB2_INT_HANDLE_ADAPTER_FLAG_NO_IOCTLS = 0x00010000u;
+
+// Creation type words of the entries.
+inline constexpr uint32_t kZolTypeAdapter = 0x01000001u;
+inline constexpr uint32_t kZolTypeDevice = 0x02000001u;
+inline constexpr uint32_t kZolTypeRaidVolume = 0x10000001u;
+inline constexpr uint32_t kZolTypeRaidPhysDisk = 0x08000001u;
+
+struct ZOLLIB2_INT_HANDLE {
+  uint32_t HandleNumber;
+  uint32_t HandleType;
+  uint32_t AdapterIndex;  // IOC number on the node, or management instance
+  uint32_t BusIndex;
+  uint32_t DeviceIndex;
+  union {
+    uint64_t AsLonglong;
+    uint8_t AsByte;
+  } Lun;
+};
+
+struct ZOLLIB2_ENTRY_HEADER {
+  ZOLLIB2_HANDLE HandleNumber;
+  ZOLLIB2_INT_HANDLE IntDeviceHandle;
+};
+
+struct ZOLLIB2_PCI_INFO {
+  uint16_t VendorId;
+  uint16_t DeviceId;
+  uint16_t SubSysVendorId;
+  uint16_t SubSysDevId;
+  uint8_t RevisionId;
+  uint8_t Reserved[3];
+  uint32_t Location;
+  uint32_t SegmentNumber;
+};
+
+struct DEVICE_ENTRY;
+struct RAID_VOLUME;
+struct RAID_PHYS_DISK;
+struct EVENT_LIST_ENTRY;
+struct FIRMWARE_LOG_LIST_ENTRY;
+
+// The IOC FACTS reply kept per adapter: 68 bytes, 64 in the second
+// generation.
+#if defined(ZOLLIB2_GEN2)
+inline constexpr uint32_t kZolIocFactsKept = kMpi2IocFactsReplyGen2;
+#else
+inline constexpr uint32_t kZolIocFactsKept = sizeof(Mpi2IocFactsReply);
+#endif
+
+struct ADAPTER_ENTRY {
+  ZOLLIB2_ENTRY_HEADER Header;
+  ZOLLIB2_PCI_INFO Address;
+  char ioctlDeviceNode[16];
+  void *PDeviceInterfaceDetailData;
+  uint16_t minorNumer;
+  BOOLEAN NativeDriverCall;
+  uint8_t IocFactsReply[kZolIocFactsKept];
+  BOOLEAN DeviceInfoValid;
+  DEVICE_ENTRY *PtrDeviceList;
+  RAID_VOLUME *PtrRaidVolumeList;
+  RAID_PHYS_DISK *PtrHotSpareList;
+  BOOLEAN AdapterInfoValid;
+  ZOLLIB2_ADAPTER_INFO AdapterInfo;
+  uint32_t AenEventMask[4];
+  uint32_t LastEventSequence;
+  EVENT_LIST_ENTRY *PtrEventListHead, *PtrEventListTail;
+  uint16_t LastLogSequence;
+  FIRMWARE_LOG_LIST_ENTRY *PtrLogListHead, *PtrLogListTail;
+  BOOLEAN IsIRFirmware;
+  BOOLEAN MPI25SupportedAdapter;
+#if !defined(ZOLLIB2_GEN2)
+  BOOLEAN MPI26SupportedAdapter;
+#endif
+  BOOLEAN SSSDiscoveryFlag;
+  ADAPTER_ENTRY *PtrNext;
+};
+
+struct DEVICE_ENTRY {
+  ZOLLIB2_ENTRY_HEADER Header;
+  void *PDeviceInterfaceDetailData;
+  ZOLLIB2_DEVICE_TYPE DeviceType;
+  uint32_t Bus;
+  uint32_t TargetId;
+  uint8_t Lun;
+  BOOLEAN DeviceInfoValid;
+  ZOLLIB2_DEVICE_INFO DeviceInfo;
+  BOOLEAN LocateEnabled;
+  uint32_t PreviousLedState;
+  void *PPartitionLayout;  // owned; released with the entry
+  DEVICE_ENTRY *PtrNext;
+  uint8_t ScsiPort;
+};
+
+struct RAID_VOLUME {
+  ZOLLIB2_ENTRY_HEADER Header;
+  uint8_t VolumeType;
+  uint16_t VolDevHandle;
+  RAID_PHYS_DISK *PtrPhysDiskList;
+  uint8_t HotSparePool;
+  RAID_VOLUME *PtrNext;
+};
+
+struct RAID_PHYS_DISK {
+  ZOLLIB2_ENTRY_HEADER Header;
+  ZOLLIB2_RAID_PHYSDISK_INFO PhysDiskInfo;
+  RAID_PHYS_DISK *PtrNext;
+};
+
+struct MEM_TRACKER {
+  size_t Size;
+  void *MemoryAddress;
+  char File[257];
+  int Line;
+  MEM_TRACKER *PtrNext;
+};
+
+struct ZOLLIB2_LIBRARY_EXTENSION {
+  uint32_t AdapterCount;
+  ADAPTER_ENTRY *PtrAdapterList;
+  uint32_t DiscoveryFlags;
+  uint32_t CurrentHandle;
+  ZOLLIB2_IOC_STATUS LastError;
+  int32_t Heap;
+  MEM_TRACKER *PtrMemDebugHead, *PtrMemDebugTail;
+};
+
+extern ZOLLIB2_LIBRARY_EXTENSION *gPtrLibraryExtension;
+
+// ---- tracing (levels of the mask) ----
+
+inline constexpr uint32_t DBG_ERROR = 0x01;
+inline constexpr uint32_t DBG_OUTPUT = 0x02;
+inline constexpr uint32_t DBG_INFO = 0x04;
+inline constexpr uint32_t DBG_EXTRA = 0x08;
+inline constexpr uint32_t DBG_MEMORY = 0x10;
+
+// The trace mask: 0 in every program; tests set it.
+extern uint32_t gCurrentDebugLevel;
+// The legend is printed before the first line of the process.
+extern int runOnce;
+
+// A trace line with the source columns in front of the message.
+#define ZOLTRACE(level, fmt, ...) \
+  ZolLib2DebugPrint((level), "%28s:%36s:%5d: " fmt, __FILE__, __func__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
+
+// ---- memory ----
+
+void *Portable_ZolLib2Alloc(const char *file, int line, ZOLLIB2_LIBRARY_EXTENSION *state, BOOLEAN zeroFill, size_t size);
+void Portable_ZolLib2Free(const char *file, int line, ZOLLIB2_LIBRARY_EXTENSION *state, void *block);
+void MemDebug_AddEntry(const char *file, int line, ZOLLIB2_LIBRARY_EXTENSION *state, void *block, size_t size);
+void MemDebug_RemoveEntry(ZOLLIB2_LIBRARY_EXTENSION *state, void *block);
+void MemDebug_CountEntries(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t *count);
+void MemDebug_DumpEntries(ZOLLIB2_LIBRARY_EXTENSION *state);
+#define ZOL_ALLOC(state, size) Portable_ZolLib2Alloc(__FILE__, __LINE__, (state), 1, (size))
+#define ZOL_FREE(state, block) Portable_ZolLib2Free(__FILE__, __LINE__, (state), (block))
+
+// Byte order.
+QOV_UINT64 U64ToQOV_UINT64(uint32_t low, uint32_t high);
+struct U64 {
+  uint32_t Low;
+  uint32_t High;
+};
+U64 QOV_U64ToU64(QOV_UINT64 value);
+uint32_t SWAB4(uint32_t value);
+
+// ---- lifecycle ----
+
+QOV_STATUS InitializeLibrary(ZOLLIB2_LIBRARY_EXTENSION **state);
+QOV_STATUS ExitLibrary(ZOLLIB2_LIBRARY_EXTENSION *state);
+QOV_STATUS CleanAdapterDeviceLists(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+int InitializeAen(ZOLLIB2_LIBRARY_EXTENSION *state);
+
+// ---- lists ----
+
+QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **out);
+QOV_STATUS GetDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, DEVICE_ENTRY **out,
+                          ADAPTER_ENTRY **owner);
+QOV_STATUS GetDeviceEntryByBusAddress(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
+                                      uint32_t bus, uint32_t target, uint8_t lun);
+QOV_STATUS GetDeviceEntryByDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY **out,
+                                     uint16_t devHandle);
+QOV_STATUS GetRaidVolumeEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_VOLUME **out,
+                              ADAPTER_ENTRY **owner);
+QOV_STATUS GetRaidPhysDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, RAID_PHYS_DISK **out,
+                                RAID_VOLUME **volume, ADAPTER_ENTRY **owner);
+
+QOV_STATUS ZolLib2DeviceListAddAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY **out);
+QOV_STATUS ZolLib2DeviceListAddDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY **out,
+                                           PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS ZolLib2DeviceListAddRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_VOLUME **out,
+                                          PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS ZolLib2DeviceListAddRaidPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+                                            PTR_ZOLLIB2_HANDLE volume);
+QOV_STATUS ZolLib2DeviceListAddRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK **out,
+                                            PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS ZolLib2DeviceListRemoveDeviceEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device);
+QOV_STATUS ZolLib2DeviceListRemoveRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume);
+QOV_STATUS ZolLib2DeviceListRemovePhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk);
+QOV_STATUS ZolLib2DeviceListRemoveHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                           PTR_ZOLLIB2_HANDLE hotSpare);
+QOV_STATUS ZolLib2RemoveAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t adapterHandle);
+QOV_STATUS ZolLib2CreateEntryHeaderWithLun1(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_ENTRY_HEADER *header,
+                                            uint32_t typeWord, uint32_t adapterIndex, uint32_t busIndex,
+                                            uint32_t deviceIndex, uint8_t lun);
+
+QOV_STATUS GetDeviceCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
+QOV_STATUS GetRaidVolumeCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
+QOV_STATUS GetRaidPhysDiskCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t *count);
+QOV_STATUS GetHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *count);
+
+QOV_STATUS ValidateDeviceHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
+                                uint16_t *devHandle);
+QOV_STATUS ValidateVolumeHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+                                uint16_t *devHandle);
+void TrimString(char *text);
+
+// ---- transport ----
+
+QOV_STATUS OpenAdapterHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, int *fd);
+QOV_STATUS DoIoctlToAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *buffer, uint32_t size,
+                            unsigned long request);
+QOV_STATUS SendAndReceiveDriverIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t flag,
+                                     void *buffer, uint32_t size, unsigned long request);
+QOV_STATUS SendAndReceiveEventIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *buffer,
+                                    uint32_t size, uint32_t *status, unsigned long request);
+QOV_STATUS LinuxDoIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
+int LinuxResetAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS LinuxFWDownloadBoot(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *image,
+                               uint32_t length);
+QOV_STATUS GetBusTargetDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *bus,
+                                 uint32_t *target, uint16_t *devHandle);
+QOV_STATUS SendDiagnosticIoctl(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t operation,
+                               void *body, uint32_t bodyLength);
+
+// Whether the management interface is part of this build.
+#if defined(ZOLLIB2_STATIC)
+inline constexpr bool kZolHasManagementInterface = false;
+#else
+inline constexpr bool kZolHasManagementInterface = true;
+QOV_STATUS OpenAdapterHandleForVMnative(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void **handle);
+// Opens management instance N with the library's signature; null when it
+// does not open.
+void *ZolOpenManagementInstance(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t instance);
+void ZolCloseManagementInstance(void *handle);
+int ZolInvokeManagement(void *handle, uint64_t callbackId, void *buffer);
+#endif
+
+// ---- requests ----
+
+QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *request);
+// One request by the builder recipe: frame, reply of `replySize` bytes,
+// optional data in one direction. The reply is copied to the caller as
+// the recipe says.
+struct ZolRequestSpec {
+  const void *frame = nullptr;
+  uint32_t frameLength = 0;
+  uint32_t replySize = 0;
+  void *dataOut = nullptr;
+  uint32_t dataOutLength = 0;
+  void *dataIn = nullptr;
+  uint32_t dataInLength = 0;
+  void *sense = nullptr;
+  uint32_t senseLength = 0;
+  uint32_t timeout = 0;
+  uint32_t sglOffset = 0;
+};
+QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZolRequestSpec &spec,
+                          void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status);
+QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+                       ZOLLIB2_IOC_STATUS *status);
+QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
+                        uint32_t *length, ZOLLIB2_IOC_STATUS *status);
+
+// ---- configuration pages ----
+
+QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t pageAction,
+                               Mpi2ConfigPageHeader *header, uint32_t pageAddress, uint8_t extPageType,
+                               uint16_t *extPageLength, uint8_t *buffer, uint32_t length);
+QOV_STATUS ReadConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                          uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
+                          uint8_t *buffer, uint32_t *length);
+QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                           uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, ZOLLIB2_CONFIG_ACTION action,
+                           uint8_t *buffer, uint32_t *length);
+
+// ---- firmware and flash ----
+
+QOV_STATUS IsRaidFirmware(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, BOOLEAN *answer);
+QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t *version);
+uint32_t ExtractBiosVersion(const uint8_t *image, size_t length);
+QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
+
+// ---- SCSI commands and RAID actions ----
+
+// A SCSI command to a device (kind 0x02) or member disk (kind 0x08), sent
+// at most three times while the device asks for it again.
+QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                   ZOLLIB2_SCSI_PASSTHRU *record);
+QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                     ZOLLIB2_SCSI_PASSTHRU *record);
+void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
+                          char **text, uint32_t *length);
+void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                               ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet);
+void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,
+                      uint32_t *idLength, uint8_t *codeSet);
+QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
+                                 uint32_t actionData, void *replyData, void *buffer, uint32_t *size);
+
+// ---- discovery ----
+
+QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state);
+QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
+                          ZOLLIB2_ADAPTER_INFO *out, uint32_t size);
+
+// ---- events and firmware log ----
+
+struct EVENT_LIST_ENTRY {
+  ZOLLIB2_EVENT_ITEM Item;
+  EVENT_LIST_ENTRY *PtrNext;
+};
+struct FIRMWARE_LOG_LIST_ENTRY {
+  ZOLLIB2_FIRMWARE_LOG_ITEM Item;
+  FIRMWARE_LOG_LIST_ENTRY *PtrNext;
+};
+QOV_STATUS AddEventItem(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZOLLIB2_EVENT_ITEM *item);
+QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                  const ZOLLIB2_LOG_ENTRY *entry);
+
+// ---- power ----
+
+// The adapter's power and thermal readings into its adapter record.
+void GetAdapterPMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
+
+#endif

@@ -1,0 +1,97 @@
+// RAID ACTION: the one builder of every request that changes or asks the
+// integrated-RAID firmware, and its public forms.
+#include <cstring>
+
+#include "zollib/src/ZolLib2Internal.h"
+
+namespace {
+
+enum class Target { Volume, Disk, Adapter };
+
+struct ActionRow {
+  uint8_t code;
+  Target target;
+};
+constexpr ActionRow kActions[] = {
+    {0x01, Target::Volume}, {0x02, Target::Adapter}, {0x03, Target::Volume}, {0x0A, Target::Disk},
+    {0x0B, Target::Disk},   {0x0F, Target::Disk},    {0x11, Target::Volume}, {0x1D, Target::Adapter},
+    {0x1E, Target::Disk},   {0x21, Target::Volume},  {0x22, Target::Volume}, {0x23, Target::Adapter},
+    {0x81, Target::Adapter},
+};
+
+// The PCIe flash card wants its own marker on the actions that change
+// volumes and hot spares.
+inline constexpr uint32_t kFlashCardMarker = 0x00000057;
+bool marksFlashCard(uint8_t action) { return action == 0x02 || action == 0x03 || action == 0x1D || action == 0x1E; }
+
+#if defined(ZOLLIB2_GEN2)
+inline constexpr uint32_t kRaidActionTimeout = 60;
+#else
+inline constexpr uint32_t kRaidActionTimeout = 120;
+#endif
+
+}  // namespace
+
+QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
+                                 uint32_t actionData, void *replyData, void *buffer, uint32_t *size) {
+  const ActionRow *row = nullptr;
+  for (const ActionRow &r : kActions)
+    if (r.code == action) row = &r;
+  if (!row) return QOV_STATUS_UNKNOWN_RAID_ACTION;
+  Mpi2RaidActionRequest frame{};
+  frame.Action = action;
+  frame.Function = kMpi2FunctionRaidAction;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  if (row->target == Target::Volume) {
+    RAID_VOLUME *v = nullptr;
+    status = GetRaidVolumeEntry(state, handle, &v, &a);
+    if (status) return status;
+    frame.VolDevHandle = v->VolDevHandle;
+  } else if (row->target == Target::Disk) {
+    RAID_PHYS_DISK *d = nullptr;
+    status = GetRaidPhysDiskEntry(state, handle, &d, nullptr, &a);
+    if (status) return status;
+    frame.PhysDiskNum = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum;
+  } else {
+    status = GetAdapterEntry(state, handle, &a);
+    if (status) return status;
+  }
+  if ((state->DiscoveryFlags & ZOLLIB2_DISC_FLAG_PCIESSD) && a->SSSDiscoveryFlag && marksFlashCard(action))
+    frame.Reserved3 = kFlashCardMarker;
+  frame.ActionDataWord = actionData;
+  ZolRequestSpec spec;
+  spec.frame = &frame;
+  spec.frameLength = sizeof frame;
+  spec.sglOffset = sizeof frame;
+  spec.replySize = 64;
+  spec.timeout = kRaidActionTimeout;
+  if (buffer && size) {
+    spec.dataOut = buffer;
+    spec.dataOutLength = *size;
+  }
+  uint8_t reply[64] = {};
+  uint32_t replyLength = sizeof reply;
+  status = ZolSendRequest(state, &a->Header.HandleNumber, spec, reply, &replyLength, nullptr);
+  if (status) return status;
+  uint16_t ioc = 0;
+  std::memcpy(&ioc, reply + kMpi2ReplyIocStatus, 2);
+  if (ioc != 0) {
+    ZOLTRACE(DBG_ERROR, "RAID Action Failed");
+    return QOV_STATUS_RAID_ACTION_FAILED;
+  }
+  if (replyData) std::memcpy(replyData, reply + offsetof(Mpi2RaidActionReply, ActionData), 24);
+  if (buffer && size) *size = 0;
+  return QOV_STATUS_SUCCESS;
+}
+
+extern "C" QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE handle, uint8_t action, uint32_t actionData,
+                                            void *replyData, void *buffer, uint32_t *size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return SendRaidActionRequest(gPtrLibraryExtension, handle, action, actionData, replyData, buffer, size);
+}
+
+extern "C" QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE disk, uint8_t action) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return SendRaidActionRequest(gPtrLibraryExtension, disk, action, 0, nullptr, nullptr, nullptr);
+}

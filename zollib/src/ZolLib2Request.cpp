@@ -1,0 +1,126 @@
+// The request engine: every MPI request of the library goes through
+// StartIoctlRequest, which keeps its IOC status per request and as the
+// library's last error. The facts requests and the raw pass-through.
+#include <algorithm>
+#include <cstring>
+
+#include "zollib/src/ZolLib2Internal.h"
+
+QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQUEST *req) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  QOV_STATUS status = LinuxDoIoctlRequest(state, req);
+  ZOLTRACE(DBG_EXTRA, "IOCTL Request status 0x%x", status);
+  req->IocStatus = ZOLLIB2_IOC_STATUS{};
+  req->IocStatus.Size = sizeof(ZOLLIB2_IOC_STATUS);
+  if (state) state->LastError = ZOLLIB2_IOC_STATUS{};
+  if (status == QOV_STATUS_SUCCESS && req->Command == ZolLib2IoctlCommandMpiPassthrough &&
+      req->ReplyMessageLength >= 20 && req->PtrReplyMessage) {
+    const uint8_t *reply = static_cast<const uint8_t *>(req->PtrReplyMessage);
+    uint16_t ioc = 0;
+    std::memcpy(&ioc, reply + 14, 2);
+    if (ioc) {
+      req->IocStatus.Flags = ZOLLIB2_IOC_STATUS_FLAG_STATUS_VALID;
+      req->IocStatus.IocStatus = ioc & kMpi2IocStatusMask;
+      if (ioc & kMpi2IocStatusLogInfoAvailable) {
+        req->IocStatus.Flags |= ZOLLIB2_IOC_STATUS_FLAG_LOGINFO_VALID;
+        std::memcpy(&req->IocStatus.IocLogInfo, reply + 16, 4);
+      }
+      if (state) state->LastError = req->IocStatus;
+    }
+  }
+  ZOLTRACE(DBG_EXTRA, "Status 0x%x", status);
+  return status;
+}
+
+QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, const ZolRequestSpec &spec,
+                          void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status) {
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS result = GetAdapterEntry(state, adapterHandle, &a);
+  if (result) return result;
+  uint8_t frame[128] = {};
+  uint8_t reply[128] = {};
+  if (spec.frameLength > sizeof frame || spec.replySize > sizeof reply) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  std::memcpy(frame, spec.frame, spec.frameLength);
+  ZOLLIB2_IOCTL_REQUEST req{};
+  req.Size = sizeof req;
+  req.Handle = *adapterHandle;
+  req.Command = ZolLib2IoctlCommandMpiPassthrough;
+  req.RequestMessageLength = spec.frameLength;
+  req.PtrRequestMessage = frame;
+  req.ReplyMessageLength = spec.replySize;
+  req.PtrReplyMessage = reply;
+  if (spec.dataOutLength) {
+    req.RequestDataBufferLength = spec.dataOutLength;
+    req.PtrRequestDataBuffer = spec.dataOut;
+  }
+  if (spec.dataInLength) {
+    req.ReplyDataBufferLength = spec.dataInLength;
+    req.PtrReplyDataBuffer = spec.dataIn;
+  }
+  if (spec.senseLength) {
+    req.RequestSenseBufferLength = spec.senseLength;
+    req.PtrRequestSenseBuffer = spec.sense;
+  }
+  req.Parameters.MaxIoTimeout = spec.timeout;
+  req.SglOffset = spec.sglOffset;
+  result = StartIoctlRequest(state, &req);
+  if (result) {
+    if (replyLength) *replyLength = 0;
+    return result;
+  }
+  if (replyLength) {
+    uint32_t n = std::min(*replyLength, spec.replySize);
+    if (replyOut && n) std::memcpy(replyOut, reply, n);
+    *replyLength = replyOut ? n : 0;
+  }
+  if (status) *status = req.IocStatus;
+  return result;
+}
+
+QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+                       ZOLLIB2_IOC_STATUS *status) {
+  Mpi2IocFactsRequest frame{};
+  frame.Function = kMpi2FunctionIocFacts;
+  ZolRequestSpec spec;
+  spec.frame = &frame;
+  spec.frameLength = sizeof frame;
+  spec.replySize = sizeof(Mpi2IocFactsReply);
+  return ZolSendRequest(state, adapter, spec, reply, length, status);
+}
+
+QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
+                        uint32_t *length, ZOLLIB2_IOC_STATUS *status) {
+  Mpi2PortFactsRequest frame{};
+  frame.Function = kMpi2FunctionPortFacts;
+  frame.PortNumber = port;
+  ZolRequestSpec spec;
+  spec.frame = &frame;
+  spec.frameLength = sizeof frame;
+  spec.replySize = sizeof(Mpi2PortFactsReply);
+  return ZolSendRequest(state, adapter, spec, reply, length, status);
+}
+
+extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {
+  if (gPtrLibraryExtension && out) *out = gPtrLibraryExtension->LastError;
+  return QOV_STATUS_SUCCESS;
+}
+
+extern "C" QOV_STATUS ZolLib2MpiPassThrough(ZOLLIB2_IOCTL_REQUEST *req) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  if (!req) return QOV_STATUS_INVALID_HANDLE;
+  QOV_STATUS status = StartIoctlRequest(gPtrLibraryExtension, req);
+  ZOLTRACE(DBG_INFO, "Status 0x%x", status);
+  return status;
+}
+
+extern "C" QOV_STATUS ZolLib2GetIocFacts(PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
+                                         ZOLLIB2_IOC_STATUS *status) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return GetIocFacts(gPtrLibraryExtension, adapter, reply, length, status);
+}
+
+extern "C" QOV_STATUS ZolLib2GetPortFacts(PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply, uint32_t *length,
+                                          ZOLLIB2_IOC_STATUS *status) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return GetPortFacts(gPtrLibraryExtension, adapter, port, reply, length, status);
+}

@@ -1,0 +1,248 @@
+// SCSI commands to attached devices (SCSI IO) and to member disks and hot
+// spares (RAID SCSI IO pass-through), with the retries the devices ask
+// for, and the identity pages read through them (unit serial number,
+// device identifier).
+#include <algorithm>
+#include <cstring>
+
+#include "zollib/src/ZolLib2Internal.h"
+
+namespace {
+
+inline constexpr uint32_t kSenseLength = 252;
+inline constexpr uint32_t kScsiReplyLength = 52;
+inline constexpr uint8_t kCheckCondition = 0x02;
+inline constexpr uint8_t kUnitAttention = 0x06;
+inline constexpr uint32_t kPassthruSize = 336;
+
+uint8_t senseKey(const uint8_t *sense) {
+  switch (sense[0] & 0x7F) {
+    case 0x70:
+    case 0x71: return sense[2] & 0x0F;
+    case 0x72:
+    case 0x73: return sense[1] & 0x0F;
+    default: return 0;
+  }
+}
+
+bool goodIoc(uint16_t ioc) {
+  const uint16_t s = ioc & kMpi2IocStatusMask;
+  return s == 0 || s == 0x0044 || s == 0x0045;
+}
+
+// The frame shared by SCSI IO and the RAID pass-through.
+Mpi2ScsiIoRequest frameFor(const ZOLLIB2_SCSI_PASSTHRU *r, uint16_t devHandle, uint8_t function, uint8_t lun,
+                           bool raid) {
+  Mpi2ScsiIoRequest f{};
+  f.DevHandle = devHandle;
+  f.Function = function;
+  f.SenseBufferLowAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(r->SenseInfoBuffer));
+  f.SenseBufferLength = kSenseLength;
+  f.SGLOffset0 = sizeof(Mpi2ScsiIoRequest) / 4;
+  f.DataLength = r->DataBufferLength;
+  f.IoFlags = r->CdbLength;
+  f.LUN[0] = lun;
+  if (r->DataOut && (raid || r->DataBufferLength)) f.Control = kMpi2ScsiIoControlWrite;
+  else if (!r->DataOut && (raid || r->DataBufferLength)) f.Control = kMpi2ScsiIoControlRead;
+  std::memcpy(f.CDB, r->Cdb, std::min<size_t>(r->CdbLength, sizeof f.CDB));
+  return f;
+}
+
+// Sends the frame on the adapter; the raw reply comes back in `reply`.
+QOV_STATUS sendScsi(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_HANDLE adapter, const Mpi2ScsiIoRequest &frame,
+                    ZOLLIB2_SCSI_PASSTHRU *r, uint32_t timeout, Mpi2ScsiIoReply *reply) {
+  ZolRequestSpec spec;
+  spec.frame = &frame;
+  spec.frameLength = sizeof frame;
+  spec.sglOffset = sizeof frame;
+  spec.replySize = kScsiReplyLength;
+  if (r->DataBufferLength && r->PtrDataBuffer) {
+    if (r->DataOut) {
+      spec.dataOut = r->PtrDataBuffer;
+      spec.dataOutLength = r->DataBufferLength;
+    } else {
+      spec.dataIn = r->PtrDataBuffer;
+      spec.dataInLength = r->DataBufferLength;
+    }
+  }
+  spec.sense = r->SenseInfoBuffer;
+  spec.senseLength = kSenseLength;
+  spec.timeout = timeout;
+  *reply = Mpi2ScsiIoReply{};
+  uint32_t length = kScsiReplyLength;
+  return ZolSendRequest(state, &adapter, spec, reply, &length, nullptr);
+}
+
+}  // namespace
+
+QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *r) {
+  DEVICE_ENTRY *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetDeviceEntry(state, device, &d, &a);
+  if (status) return status;
+  if (a->MPI25SupportedAdapter) return SendMpi25ScsiPassthru(state, device, r);
+  Mpi2ScsiIoRequest frame = frameFor(r, d->DeviceInfo.DriverDeviceInfo.InternalDevHandle, kMpi2FunctionScsiIoRequest,
+                                     d->Lun, false);
+  Mpi2ScsiIoReply reply{};
+  status = sendScsi(state, a->Header.HandleNumber, frame, r, r->Parameters.MaxIoTimeout, &reply);
+  if (status) return status;
+  r->IocStatus = reply.IOCStatus;
+  r->IocLogInfo = reply.IOCLogInfo;
+  r->ScsiStatus = reply.SCSIStatus;
+  return goodIoc(reply.IOCStatus) ? QOV_STATUS_SUCCESS : QOV_STATUS_FAILED;
+}
+
+QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                                 ZOLLIB2_SCSI_PASSTHRU *r) {
+  DEVICE_ENTRY *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetDeviceEntry(state, device, &d, &a);
+  if (status) return status;
+  Mpi2ScsiIoRequest frame = frameFor(r, d->DeviceInfo.DriverDeviceInfo.InternalDevHandle, kMpi2FunctionScsiIoRequest,
+                                     d->Lun, false);
+  Mpi2ScsiIoReply reply{};
+  status = sendScsi(state, a->Header.HandleNumber, frame, r, 0, &reply);
+  if (status) return status;
+  if (!goodIoc(reply.IOCStatus)) return QOV_STATUS_FAILED;
+  r->ScsiStatus = reply.SCSIStatus;
+  return QOV_STATUS_SUCCESS;
+}
+
+namespace {
+QOV_STATUS raidPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_SCSI_PASSTHRU *r,
+                        bool mpi25) {
+  RAID_PHYS_DISK *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidPhysDiskEntry(state, disk, &d, nullptr, &a);
+  if (status) return status;
+  std::memset(r->SenseInfoBuffer, 0, sizeof r->SenseInfoBuffer);
+  Mpi2ScsiIoRequest frame = frameFor(r, d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle,
+                                     kMpi2FunctionRaidScsiIoPassthrough, 0, true);
+  Mpi2ScsiIoReply reply{};
+  status = sendScsi(state, a->Header.HandleNumber, frame, r, r->Parameters.MaxIoTimeout, &reply);
+  if (status) return status;
+  if (!goodIoc(reply.IOCStatus)) return QOV_STATUS_FAILED;
+  if (!mpi25) {
+    r->IocStatus = reply.IOCStatus;
+    r->IocLogInfo = reply.IOCLogInfo;
+  }
+  if (reply.Function == kMpi2FunctionRaidScsiIoPassthrough) r->ScsiStatus = reply.SCSIStatus;
+  return QOV_STATUS_SUCCESS;
+}
+}  // namespace
+
+QOV_STATUS SendMpiRaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                   ZOLLIB2_SCSI_PASSTHRU *r) {
+  RAID_PHYS_DISK *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidPhysDiskEntry(state, disk, &d, nullptr, &a);
+  if (status) return status;
+  if (a->MPI25SupportedAdapter) return SendMpi25RaidScsiPassthru(state, disk, r);
+  return raidPassthru(state, disk, r, false);
+}
+
+QOV_STATUS SendMpi25RaidScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk,
+                                     ZOLLIB2_SCSI_PASSTHRU *r) {
+  return raidPassthru(state, disk, r, true);
+}
+
+QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *r) {
+  if (!handle || !r) return QOV_STATUS_INVALID_HANDLE;
+  QOV_STATUS status = QOV_STATUS_INVALID_HANDLE;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const uint32_t kind = *handle & ZOLLIB2_HANDLE_TYPE_MASK;
+    if (kind == ZOLLIB2_HANDLE_TYPE_DEVICE) status = SendLinuxScsiPassthru(state, handle, r);
+    else if (kind == ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK) status = SendMpiRaidScsiPassthru(state, handle, r);
+    else return QOV_STATUS_INVALID_HANDLE;
+    if (r->ScsiStatus != kCheckCondition && senseKey(r->SenseInfoBuffer) != kUnitAttention) break;
+  }
+  return status;
+}
+
+// ---- identity pages ----
+
+namespace {
+// INQUIRY of a VPD page into `data` (255 bytes) through the pass-through.
+QOV_STATUS inquiryVpd(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                      uint8_t page, uint8_t *data) {
+  std::memset(work, 0, sizeof *work);
+  std::memset(data, 0, 255);
+  work->Size = kPassthruSize;
+  work->CdbLength = 6;
+  const uint8_t cdb[6] = {0x12, 0x01, page, 0x00, 0xFF, 0x00};
+  std::memcpy(work->Cdb, cdb, sizeof cdb);
+  work->DataBufferLength = 255;
+  work->PtrDataBuffer = data;
+  work->DataOut = 0;
+  return SendScsiPassthru(state, handle, work);
+}
+}  // namespace
+
+void GetVpd80SerialNumber(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, ZOLLIB2_SCSI_PASSTHRU *work,
+                          char **text, uint32_t *length) {
+  if (text) *text = nullptr;
+  if (length) *length = 0;
+  if (!device || !work || !text || !length) {
+    ZOLTRACE(DBG_ERROR, "Insufficient data");
+    return;
+  }
+  uint8_t data[255];
+  QOV_STATUS status = inquiryVpd(state, device, work, 0x80, data);
+  ZOLTRACE(DBG_OUTPUT, "INQUIRY VPD 80h: status = %x", status);
+  if (status || data[1] != 0x80) return;
+  // The page's length, bounded by the serial-number field and the bytes read.
+  uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(data[2] << 8 | data[3]), 128);
+  n = std::min<uint32_t>(n, sizeof data - 4);
+  char *s = static_cast<char *>(ZOL_ALLOC(state, n + 1));
+  if (!s) return;
+  std::memcpy(s, data + 4, n);
+  TrimString(s);
+  *text = s;
+  *length = static_cast<uint32_t>(std::strlen(s));
+}
+
+void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uint32_t length, uint8_t **id,
+                      uint32_t *idLength, uint8_t *codeSet) {
+  *id = nullptr;
+  *idLength = 0;
+  if (!page || length < 4) return;
+  const uint32_t pageLength = static_cast<uint32_t>(page[2] << 8 | page[3]);
+  if (pageLength + 4 > length) return;
+  const uint8_t *slot[4] = {};  // by designator type 1-3
+  uint32_t at = 4;
+  int32_t remaining = static_cast<int32_t>(pageLength);
+  while (remaining > 0 && !slot[3]) {
+    if (at + 4 > length) break;
+    const uint8_t *d = page + at;
+    const uint32_t size = d[3] + 4u;
+    if (at + size > length) break;
+    const uint8_t association = (d[1] >> 4) & 0x3, type = d[1] & 0x0F;
+    if (association == 0 && type >= 1 && type <= 3) slot[type] = d;
+    remaining -= static_cast<int32_t>(size);
+    at += size;
+  }
+  const uint8_t *chosen = slot[3] ? slot[3] : slot[2] ? slot[2] : slot[1];
+  if (!chosen) return;
+  *codeSet = chosen[0] & 0x0F;
+  const uint32_t n = chosen[3];
+  if (n > 32) return;
+  uint8_t *buffer = static_cast<uint8_t *>(ZOL_ALLOC(state, n ? n : 1));
+  if (!buffer) return;
+  std::memcpy(buffer, chosen + 4, n);
+  *id = buffer;
+  *idLength = n;
+}
+
+void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                               ZOLLIB2_SCSI_PASSTHRU *work, uint8_t **id, uint32_t *length, uint8_t *codeSet) {
+  *id = nullptr;
+  *length = 0;
+  if (!state || !handle || !work) {
+    ZOLTRACE(DBG_ERROR, "Insufficient data");
+    return;
+  }
+  uint8_t data[255];
+  if (inquiryVpd(state, handle, work, 0x83, data) != QOV_STATUS_SUCCESS) return;
+  EncodeScsiPage83(state, data, sizeof data, id, length, codeSet);
+}
