@@ -593,6 +593,10 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
   makeDirs(root + "/etc/qov");
   makeDirs(root + "/dev/disks");
   const SimHost &h = state.host;
+  if (h.etcVmware)
+    makeDirs(root + "/etc/vmware");
+  else
+    removeTree(root + "/etc/vmware");
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
