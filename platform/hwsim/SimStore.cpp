@@ -657,6 +657,10 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
     writeFile(root + f.deviceNode, "");
   }
   if (families[0]) writeFile(root + "/proc/bus/pci/drivers/velmraid_sas/support_poll_for_event", "1\n");
+  // The message-passing driver's control nodes that adapters sit on.
+  for (const SimAdapter &a : state.adapters)
+    for (const MpiPath &p : a.mpi.paths)
+      if (!p.mgmt && !p.node.empty()) writeFile(root + p.node, "");
 }
 
 }  // namespace hwsim
