@@ -110,6 +110,7 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
       ctrl->personality = kIrPersonalityIt;
     }
     DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
+    GetSASPhyConnection(ctrl);
   }
   FillCtrlList(list);
   DebugLog("DiscoverCtrl: Exit\n");

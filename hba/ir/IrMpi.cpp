@@ -1,7 +1,9 @@
 #include "hba/ir/IrMpi.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
@@ -329,6 +331,71 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
   if (rc == AB_SUCCESS) std::memcpy(page, icp.pData, std::min<size_t>(sizeof *page, icp.dataLen));
   std::free(icp.pData);
+  return rc;
+}
+
+namespace {
+
+// One page into a fresh heap buffer (the caller frees it).
+uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address, uint32_t size, void **out) {
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = ctrlId;
+  icp.dataLen = size;
+  icp.pData = std::calloc(1, size);
+  if (!icp.pData) return AB_ERR_NO_MEMORY;
+  icp.request.Header.PageType = kMpi2PageTypeExtended;
+  icp.request.Header.PageNumber = number;
+  icp.request.ExtPageType = ext;
+  icp.request.PageAddress = address;
+  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
+  if (rc != AB_SUCCESS) {
+    std::free(icp.pData);
+    return rc;
+  }
+  *out = icp.pData;
+  return AB_SUCCESS;
+}
+
+constexpr uint32_t kInitiatorBits = 0x70;  // SMP, STP and SSP initiator
+constexpr uint32_t kDevicePgadHandle = 0x20000000;
+
+}  // namespace
+
+uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
+  ctrl->sasConnectionCount = 0;
+  void *raw = nullptr;
+  uint32_t rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasIoUnit, 0, 0, sizeof(Mpi2SasIoUnitPage0), &raw);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetSASPhyConnection: GetSasIOUnitPage0 failed\n");
+    return rc;
+  }
+  auto *io = static_cast<Mpi2SasIoUnitPage0 *>(raw);
+  // The page's own length bounds the PHY entries read.
+  uint32_t length = io->Header.ExtPageLength * 4u;
+  uint32_t room = length > offsetof(Mpi2SasIoUnitPage0, PhyData)
+                      ? (length - offsetof(Mpi2SasIoUnitPage0, PhyData)) / sizeof(Mpi2SasIoUnit0PhyData)
+                      : 0;
+  uint32_t phys = std::min<uint32_t>(io->NumPhys, room);
+  for (uint32_t i = 0; i < phys; ++i) {
+    const Mpi2SasIoUnit0PhyData &d = io->PhyData[i];
+    if (!(d.ControllerPhyDeviceInfo & kInitiatorBits) || (d.PhyFlags & kMpi2SasIoUnit0PhyFlagsPhyDisabled)) continue;
+    void *phyPage = nullptr;
+    rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasPhy, 0, i, sizeof(Mpi2SasPhyPage0), &phyPage);
+    if (rc != AB_SUCCESS) continue;
+    uint16_t handle = static_cast<Mpi2SasPhyPage0 *>(phyPage)->AttachedDevHandle;
+    std::free(phyPage);
+    void *devPage = nullptr;
+    rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, 0, kDevicePgadHandle | handle, sizeof(Mpi2SasDevicePage0),
+                  &devPage);
+    if (rc != AB_SUCCESS) continue;
+    uint64_t address = static_cast<Mpi2SasDevicePage0 *>(devPage)->SASAddress;
+    std::free(devPage);
+    bool known = false;
+    for (uint32_t k = 0; k < ctrl->sasConnectionCount; ++k) known = known || ctrl->sasConnections[k] == address;
+    if (!known && ctrl->sasConnectionCount < std::size(ctrl->sasConnections))
+      ctrl->sasConnections[ctrl->sasConnectionCount++] = address;
+  }
+  std::free(raw);
   return rc;
 }
 

@@ -12,6 +12,8 @@
 
 namespace ir {
 
+struct CABCtrl;
+
 // A configuration-page request built (zeroed) by the caller.
 struct AB_CONFIG_PAGE_S {
   void *pData;  // heap buffer of the caller; a read may enlarge it (realloc)
@@ -41,6 +43,10 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
 // MsgVersion above 0x0105 (or 0x0105 with HeaderVersion from 0x0D00) and
 // the integrated-RAID capability.
 bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts);
+
+// Rebuilds the controller's list of SAS addresses attached to its enabled
+// initiator PHYs (a wide port once); the status of the last page read.
+uint32_t GetSASPhyConnection(CABCtrl *ctrl);
 
 // The driver's adapter information (80 bytes, zeroed first), logged as the
 // adapter information page.

@@ -69,6 +69,27 @@ TEST_F(IrTransport, NativeDiscoverySetsUpEachAdapter) {
   });
 }
 
+TEST_F(IrTransport, DiscoveryListsTheAddressesAttachedToTheControllerPhys) {
+  fresh([&] {
+    init();
+    ir::CABCtrl *c = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(c, nullptr);
+    // The controller's PHYs form one wide port to the enclosure's expander
+    // (the enclosure's address + 1): listed once.
+    nlohmann::json a = state()["adapters"][0];
+    uint64_t enclosure = std::stoull(a["enclosures"][0]["sasAddress"].get<std::string>(), nullptr, 16);
+    ASSERT_EQ(c->sasConnectionCount, 1);
+    EXPECT_EQ(c->sasConnections[0], enclosure + 1);
+    uint8_t before = c->sasConnectionCount;
+    // A failed SAS IO unit page read leaves the list empty.
+    hook({{"adapter", 0}, {"function", "0x04"}, {"iocStatus", "0x0022"}, {"count", 1}});
+    EXPECT_EQ(ir::GetSASPhyConnection(c), 0x4022u);
+    EXPECT_EQ(c->sasConnectionCount, 0);
+    ir::GetSASPhyConnection(c);
+    EXPECT_EQ(c->sasConnectionCount, before);
+  });
+}
+
 TEST_F(IrTransport, ControlNodeServesWhenNoInstanceAnswers) {
   useFixture(nodeOnly());
   writeRoot("/proc/scsi/zolscsih/2", "ioc7: QOV VORURI\n");
