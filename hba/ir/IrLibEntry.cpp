@@ -31,6 +31,7 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 // Commands of each group that this library answers; a number missing from
 // its group's table takes the group's default path.
 constexpr IrCommandRow kCtrlRows[] = {
+    {11, GetPCIInfo},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},

@@ -255,5 +255,37 @@ TEST_F(IrLib, DriverVersionSplitsTheDriverTextAndNamesTheKernel) {
   });
 }
 
+TEST_F(IrLib, PciInformationFromTheDriverOrElseFromTheHostUtility) {
+  fresh([&] {
+    init();
+    Cmd driver(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, 112);
+    std::memset(driver.data.data(), 0xEE, 112);
+    ASSERT_EQ(driver.send(), 0);
+    const auto &p = driver.as<AB_PCI_INFO_S>();
+    EXPECT_EQ(p.bus, 6u);
+    EXPECT_EQ(p.device, 0);
+    EXPECT_EQ(p.function, 0);
+    uint16_t vendor, device;
+    std::memcpy(&vendor, p.configSpace, 2);
+    std::memcpy(&device, p.configSpace + 2, 2);
+    EXPECT_EQ(vendor, 0x1000);
+    EXPECT_EQ(device, 0x0097);
+    EXPECT_EQ(p.interruptLine, p.configSpace[60]);
+    EXPECT_EQ(p.configSpace[64], 0xEE) << "only 64 bytes of the space are written";
+    EXPECT_EQ(p.reserved7, 0xEE);
+
+    // A driver that cannot give the space: the host utility answers.
+    hook({{"adapter", 0}, {"callback", 17}, {"errno", "EIO"}});
+    seen().log.clear();
+    Cmd tool(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, 112);
+    std::memset(tool.data.data(), 0xEE, 112);
+    ASSERT_EQ(tool.send(), 0);
+    EXPECT_EQ(std::memcmp(tool.data.data(), driver.data.data(), 112), 0);
+
+    Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, 111);
+    EXPECT_EQ(small.send(), 0x800C);
+  });
+}
+
 }  // namespace
 }  // namespace irtest

@@ -10,6 +10,12 @@
 
 namespace ir {
 
+// CTRL/11: VZ_PCI_INFORMATION (112 bytes).
+uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec);
+// The controller's PCI configuration space from the driver, else from the
+// host utility "/usr/libexec/pci-info".
+uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length);
+
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
 uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec);
 // Fills the OS name and version of the record; 1.

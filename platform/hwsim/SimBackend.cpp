@@ -13,6 +13,7 @@
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/MpiDriver.h"
+#include "platform/hwsim/MpiFirmware.h"
 #include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidDriver.h"
 #include "platform/hwsim/ScsiTarget.h"
@@ -395,6 +396,18 @@ int hostTool(const std::vector<std::string> &argv, bool *known, std::string *out
         fwPciConfigSpace(c, space);
         output->assign(reinterpret_cast<char *>(space), sizeof space);
       }
+      *exitStatus = 0;
+      return 0;
+    }
+    // The message-passing adapters answer from their own configuration space.
+    for (const SimAdapter &a : s.adapters) {
+      if (a.bus != bus || a.device != dev || a.function != fn) continue;
+      uint8_t space[256];
+      mpiPciConfigSpace(a, space);
+      if (mode == 'i')
+        *output = std::to_string(space[60]) + "\n";
+      else
+        output->assign(reinterpret_cast<char *>(space), sizeof space);
       *exitStatus = 0;
       return 0;
     }
