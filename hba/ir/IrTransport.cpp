@@ -62,6 +62,23 @@ void fillSignature(vmk_MgmtApiSignature *sig, uint32_t instance) {
 
 uint32_t raisedTimeout(uint32_t t) { return t < kIrMinTimeout ? kIrMinTimeout : t; }
 
+// The fields both forms of the MPI command share (the control node's with
+// the frame inline, the management interface's with its address).
+template <class Command>
+void fillCommand(Command *cmd, const AB_MPI_IOCTL_S &mpi, uint32_t ioc) {
+  cmd->hdr.ioc_number = ioc;
+  cmd->timeout = raisedTimeout(mpi.timeout);
+  cmd->reply_frame_buf_ptr = IrLowAddress(mpi.pReplyFrame);
+  cmd->data_in_buf_ptr = IrLowAddress(mpi.pDataRead);
+  cmd->data_out_buf_ptr = IrLowAddress(mpi.pDataWrite);
+  cmd->sense_data_ptr = IrLowAddress(mpi.pSenseData);
+  cmd->max_reply_bytes = mpi.replyFrameSize;
+  cmd->data_in_size = mpi.dataReadSize;
+  cmd->data_out_size = mpi.dataWriteSize;
+  cmd->max_sense_bytes = mpi.senseDataSize;
+  cmd->data_sge_offset = mpi.messageFrameSize / 4;
+}
+
 // A position of the controller table (the low 16 bits of the id) that can
 // index the handle table.
 uint32_t position(uint32_t ctrlId) { return (ctrlId & 0xFFFFu) % kIrMaxInstances; }
@@ -94,17 +111,7 @@ int SendMpiIoctl(AB_MPI_IOCTL_S *mpi) {
       DebugLog("SendMpiIoctl: Memory Alloc failed\n");
       return AB_ERR_NO_MEMORY;
     }
-    cmd->hdr.ioc_number = ctrl->m_handle;
-    cmd->timeout = raisedTimeout(mpi->timeout);
-    cmd->reply_frame_buf_ptr = IrLowAddress(mpi->pReplyFrame);
-    cmd->data_in_buf_ptr = IrLowAddress(mpi->pDataRead);
-    cmd->data_out_buf_ptr = IrLowAddress(mpi->pDataWrite);
-    cmd->sense_data_ptr = IrLowAddress(mpi->pSenseData);
-    cmd->max_reply_bytes = mpi->replyFrameSize;
-    cmd->data_in_size = mpi->dataReadSize;
-    cmd->data_out_size = mpi->dataWriteSize;
-    cmd->max_sense_bytes = mpi->senseDataSize;
-    cmd->data_sge_offset = mpi->messageFrameSize / 4;
+    fillCommand(cmd, *mpi, ctrl->m_handle);
     if (mpi->pMessageFrame)
       std::memcpy(reinterpret_cast<uint8_t *>(cmd) + kZol2CommandHead, mpi->pMessageFrame, mpi->messageFrameSize);
     rc = IrOsPort().ioctl(ghVelmDev, ZOL2COMMAND, cmd);
@@ -130,17 +137,7 @@ int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi) {
   int rc = 0;
   for (uint32_t tries = 0;;) {
     std::memset(cmd, 0, sizeof *cmd);
-    cmd->hdr.ioc_number = ctrl->iocNumber;
-    cmd->timeout = raisedTimeout(mpi->timeout);
-    cmd->reply_frame_buf_ptr = IrLowAddress(mpi->pReplyFrame);
-    cmd->data_in_buf_ptr = IrLowAddress(mpi->pDataRead);
-    cmd->data_out_buf_ptr = IrLowAddress(mpi->pDataWrite);
-    cmd->sense_data_ptr = IrLowAddress(mpi->pSenseData);
-    cmd->max_reply_bytes = mpi->replyFrameSize;
-    cmd->data_in_size = mpi->dataReadSize;
-    cmd->data_out_size = mpi->dataWriteSize;
-    cmd->max_sense_bytes = mpi->senseDataSize;
-    cmd->data_sge_offset = mpi->messageFrameSize / 4;
+    fillCommand(cmd, *mpi, ctrl->iocNumber);
     cmd->mf_ptr = IrLowAddress(mpi->pMessageFrame);
     rc = IrOsPort().mgmtInvoke(mgmtHandle[position(ctrl->ctrlId)], MSGZOL_COMMAND, cmd);
     int err = errno;
