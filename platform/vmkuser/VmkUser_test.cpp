@@ -59,7 +59,10 @@ TEST_F(HostTest, PciInfoToolIsAnsweredFromTheSystem) {
   ASSERT_EQ(space.size(), 256u);
   EXPECT_EQ(static_cast<uint8_t>(space[0]) | static_cast<uint8_t>(space[1]) << 8, 0x1e27);
   EXPECT_EQ(static_cast<uint8_t>(space[0x3C]), 10);
-  EXPECT_EQ(runTool("/usr/libexec/pci-info -b 9 -s 0 -f 0 -i", &status), "");
+  // A message-passing adapter (bus 9) answers from its own space.
+  EXPECT_EQ(runTool("/usr/libexec/pci-info -b 9 -s 0 -f 0 -i", &status), "15\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(runTool("/usr/libexec/pci-info -b 99 -s 0 -f 0 -i", &status), "");
   EXPECT_EQ(status, 1);
   // Other commands run as an argument vector, without a shell.
   EXPECT_EQ(runTool("/bin/echo a;b $HOME", &status), "a;b $HOME\n");
