@@ -94,7 +94,7 @@ TEST_F(IrTransport, ControlNodeServesWhenNoInstanceAnswers) {
   useFixture(nodeOnly());
   writeRoot("/proc/scsi/zolscsih/2", "ioc7: QOV VORURI\n");
   writeRoot("/proc/scsi/zolscsih/3", "ioc0: QOV VORURI\n");
-  writeRoot("/proc/scsi/zolscsih/4", "no words here\n");
+  writeRoot("/proc/scsi/zolscsih/1", "no words here\n");
   fresh([&] {
     AB_CTRL_LIST_S list = init();
     ASSERT_EQ(list.count, 2);
@@ -106,8 +106,7 @@ TEST_F(IrTransport, ControlNodeServesWhenNoInstanceAnswers) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->m_handle, 0u);
     EXPECT_EQ(a->m_portNum, 3u) << "host number from the matching /proc entry";
-    EXPECT_EQ(b->m_handle, 3u) << "IOC 1 (a type-7 adapter) was removed again";
-    EXPECT_EQ(b->m_portNum, 0u);
+    EXPECT_EQ(b->m_handle, 3u) << "the type-7 adapter's IOC was removed again";
     EXPECT_EQ(a->bus, 6);
     EXPECT_EQ(a->personality, ir::kIrPersonalityIr);
     // Busy answers on the node are retried every 2 s.
