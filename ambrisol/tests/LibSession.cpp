@@ -194,7 +194,13 @@ std::string LibTest::readRootFile(const std::string &path) {
   return s.str();
 }
 
-nlohmann::json defaultFixture() { return nlohmann::json::parse(hwsim::control::defaultFixtureText()); }
+// Without the message-passing adapters, which this library does not serve
+// and whose SCSI hosts the fixtures' added controllers may take.
+nlohmann::json defaultFixture() {
+  nlohmann::json f = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  f.erase("adapters");
+  return f;
+}
 
 std::string hex(const uint8_t *p, size_t n) {
   static const char d[] = "0123456789abcdef";
