@@ -699,6 +699,7 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     s.host.procVersion = str(host, "procVersion", s.host.procVersion);
     s.host.memTotalKb = num(host, "memTotalKb", s.host.memTotalKb);
     s.host.cpuModel = str(host, "cpuModel", s.host.cpuModel);
+    s.host.etcVmware = num(host, "etcVmware", 1) != 0;
     const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
@@ -735,7 +736,7 @@ void stateToJson(const SimSystemState &s, json *doc) {
                {"osName", s.host.osName},             {"osRelease", s.host.osRelease},
                {"hostName", s.host.hostName},
                {"procVersion", s.host.procVersion},   {"memTotalKb", s.host.memTotalKb},
-               {"cpuModel", s.host.cpuModel}};
+               {"cpuModel", s.host.cpuModel},         {"etcVmware", s.host.etcVmware}};
   j["clock"] = {{"now", s.clock.now}, {"powerOn", s.clock.powerOn}};
   j["controllers"] = json::array();
   for (const SimController &c : s.controllers) j["controllers"].push_back(writeController(c));

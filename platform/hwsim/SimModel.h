@@ -44,6 +44,8 @@ struct SimHost {
   std::string procVersion;
   uint64_t memTotalKb = 67108864;
   std::string cpuModel = "Intel(R) Xeon(R) CPU E5-2620 v4 @ 2.10GHz";
+  // The host's "/etc/vmware" directory (an ESXi host has it).
+  bool etcVmware = true;
 };
 
 // Seconds since 1 January 2000 (the controller time base).

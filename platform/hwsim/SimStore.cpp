@@ -611,10 +611,13 @@ void SimStore::generateRoot(const std::string &path, const SimSystemState &state
   removeTree(root + "/sys");
   removeTree(root + "/dev");
   makeDirs(root + "/etc/qov");
-  makeDirs(root + "/etc/vmware");
   makeDirs(root + "/dev/disks");
   makeDirs(root + "/var/log");
   const SimHost &h = state.host;
+  if (h.etcVmware)
+    makeDirs(root + "/etc/vmware");
+  else
+    removeTree(root + "/etc/vmware");
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");

@@ -1,0 +1,120 @@
+#include "hba/ir/IrDiscovery.h"
+
+#include <cstring>
+#include <new>
+
+#include "ambrisol/AbLibCommand.h"
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrOs.h"
+#include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTransport.h"
+#include "msgzol/MsgzolIoctl.h"
+
+namespace ir {
+namespace {
+
+void takePciLocation(CABCtrl *ctrl, uint32_t word) {
+  ctrl->device = static_cast<uint8_t>(msgzolPciDevice(word));
+  ctrl->function = static_cast<uint8_t>(msgzolPciFunction(word));
+  ctrl->bus = static_cast<uint8_t>(msgzolPciBus(word) & 0xFFu);
+}
+
+void adapterInformation(CABCtrl *ctrl, uint32_t position) {
+  if (VMWARE_NATIVE_DRV_SUPPORT) {
+    DebugLog("DiscoverCtrl: Adapter Info \n");
+    auto *info = static_cast<msgzol_ioctl_iocinfo *>(IrAllocLow(sizeof(msgzol_ioctl_iocinfo)));
+    if (!info) return;
+    int rc = IrOsPort().mgmtInvoke(mgmtHandle[position], MSGZOL_IOCINFO, info);
+    if (rc != 0) {
+      DebugLog("DiscoverCtrl: Invoke failed rc : %d\n", rc);
+    } else {
+      DebugLog("GetIocInfo: The kernel has provided bios version back %d\n", info->bios_version);
+      DebugLog("GetIocInfo: The kernel has provided pci_id %d\n", info->pci_id);
+      DebugLog("GetIocInfo: The kernel has provided subsystem_device %d\n", info->subsystem_device);
+      DebugLog("GetIocInfo: The kernel has provided subsystem_vendor %d\n", info->subsystem_vendor);
+      DebugLog("GetIocInfo: The kernel has provided firmware_version %d -- %8x\n", info->firmware_version,
+               info->firmware_version);
+      DebugLog("GetIocInfo: The kernel has provided driver_version %d ---  %x \n", info->driver_version[0],
+               static_cast<unsigned>(static_cast<uint8_t>(info->driver_version[0])));
+      if (info->adapter_type == kMsgzolAdapterTypeIr)
+        takePciLocation(ctrl, info->pci_information);
+      else
+        DebugLog("DiscoverCtrl: GetAdapterInfo failed rval 0x%x; pCtrl %d\n", info->adapter_type,
+                 static_cast<int>(position));
+    }
+    IrFreeLow(info);
+    return;
+  }
+  zol2_adapter_info info;
+  uint32_t rc = GetAdapterInfoCommon(ctrl->ctrlId, &info);
+  if (rc != AB_SUCCESS || info.AdapterType != kMsgzolAdapterTypeIr)
+    DebugLog("DiscoverCtrl: GetAdapterInfo failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(position));
+  else
+    takePciLocation(ctrl, info.PciInfo.location);
+}
+
+}  // namespace
+
+uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
+  std::memset(list, 0, sizeof *list);
+  DebugLog("DiscoverCtrl: Entry \n");
+  uint32_t rc = vmwareNativeDriverDiscovery();
+  if (rc != AB_SUCCESS) DebugLog("nativeDriverDiscovery failed with rval = 0x%x\n", rc);
+  DebugLog("DiscoverCtrl :NativeDriverDiscovery Flag = %d\n", VMWARE_NATIVE_DRV_SUPPORT);
+  if (!VMWARE_NATIVE_DRV_SUPPORT) {
+    rc = OsSpecificInit();
+    if (rc != AB_SUCCESS) {
+      DebugLog("OSSpecificInit failed with rval = 0x%x\n", rc);
+      return rc;
+    }
+    rc = OSSpecificDiscoverCtrl();
+    if (rc != AB_SUCCESS) {
+      DebugLog("OSSpecificDiscoverCtrl failed with rval = 0x%x\n", rc);
+      return rc;
+    }
+  }
+  uint32_t count = gABSystemIR.m_count;
+  for (uint32_t i = 0; i < count; ++i) {
+    CABCtrl *ctrl = gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(i));
+    if (!ctrl) continue;
+    adapterInformation(ctrl, i);
+    std::memset(&ctrl->m_iocFactsReply, 0, sizeof ctrl->m_iocFactsReply);
+    rc = GetIOCFacts(ctrl->ctrlId, &ctrl->m_iocFactsReply);
+    if (rc != AB_SUCCESS) {
+      DebugLog("DiscoverCtrl: GetIOCFacts failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
+      continue;
+    }
+    DebugLog("DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
+    if (ctrl->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid) {
+      auto *page = new (std::nothrow) Mpi2IocPage6();
+      if (!page) {
+        DebugLog("DiscoverCtrl: Memory alloc failed\n");
+        std::memset(list, 0, sizeof *list);
+        return AB_ERR_NO_MEMORY;
+      }
+      rc = GetIOCPage6(ctrl->ctrlId, page);
+      if (rc != AB_SUCCESS) {
+        DebugLog("DiscoverCtrl: GetIOCPage6 failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
+      } else {
+        ctrl->raidCapabilities = page->CapabilitiesFlags;
+        ctrl->maxVolumes = page->MaxVolumes;
+        ctrl->maxPhysDisks = page->MaxPhysDisks;
+      }
+      delete page;
+      ctrl->personality = ctrl->maxVolumes >= 1 ? kIrPersonalityIr : kIrPersonalityIt;
+    } else {
+      DebugLog("DiscoverCtrl: I am an IT controller\n");
+      ctrl->raidCapabilities = 0;
+      ctrl->maxVolumes = ctrl->maxPhysDisks = 0;
+      ctrl->personality = kIrPersonalityIt;
+    }
+    DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
+    GetSASPhyConnection(ctrl);
+  }
+  FillCtrlList(list);
+  DebugLog("DiscoverCtrl: Exit\n");
+  return AB_SUCCESS;
+}
+
+}  // namespace ir

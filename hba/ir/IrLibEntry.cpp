@@ -1,0 +1,348 @@
+#include "hba/ir/IrLibEntry.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrDiscovery.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrOs.h"
+#include "hba/ir/IrOsServices.h"
+#include "hba/ir/IrStatus.h"
+#include "hba/ir/IrSync.h"
+#include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTransport.h"
+
+namespace ir {
+namespace {
+
+uint64_t MAX_U32_SEQUENCE_SPACE = 0;
+uint32_t MAX_U16_SEQUENCE_SPACE = 0;
+
+using IrOperation = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
+
+struct IrCommandRow {
+  uint8_t cmd;
+  IrOperation op;
+};
+
+uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
+
+// Commands of each group that this library answers; a number missing from
+// its group's table takes the group's default path.
+constexpr IrCommandRow kCtrlRows[] = {
+    {11, GetPCIInfo},
+    {19, GetDriverVersion},
+    {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
+    {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
+    {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
+};
+constexpr IrCommandRow kPdRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kPdItRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kPassthruRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
+
+struct IrGroup {
+  uint8_t type;
+  const IrCommandRow *rows;
+  size_t count;
+  const char *defaultLine;
+};
+
+template <size_t N>
+constexpr IrGroup group(uint8_t type, const IrCommandRow (&rows)[N], const char *line) {
+  return {type, rows, N, line};
+}
+
+constexpr IrGroup kGroups[] = {
+    group(AB_CTRL_CMD_TYPE, kCtrlRows, "ProcessLibCommandIR3->AB_CTRL_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_PD_CMD_TYPE, kPdRows, "ProcessLibCommandIR3->AB_PD_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_LD_CMD_TYPE, kLdRows, "ProcessLibCommandIR3->AB_LD_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_CONFIG_CMD_TYPE, kConfigRows, "ProcessLibCommandIR3->AB_CONFIG_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_PASSTHRU_CMD_TYPE, kPassthruRows, "ProcessLibCommandIR3->AB_PASSTHRU_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_EVENT_CMD_TYPE, kEventRows, "ProcessLibCommandIR3->AB_EVENT_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_ENCL_CMD_TYPE, kEnclRows, "ProcessLibCommandIR3->AB_ENCL_CMD_TYPE: default hit!! cmdType 0x%X, cmd 0x%X\n"),
+};
+
+IrOperation findOperation(const IrCommandRow *rows, size_t count, uint8_t cmd) {
+  for (size_t i = 0; i < count; ++i)
+    if (rows[i].op && rows[i].cmd == cmd) return rows[i].op;
+  return nullptr;
+}
+
+const IrGroup *findGroup(uint8_t type) {
+  for (const IrGroup &g : kGroups)
+    if (g.type == type) return &g;
+  return nullptr;
+}
+
+void logExit(uint8_t type, uint8_t cmd, uint32_t status) {
+  DebugLog("ProcessLibCommandIR3 Exit: cmdType = 0x%X, cmd = 0x%X, retVal = 0x%X", type, cmd, status);
+}
+
+void fillVersion(AB_LIB_VER_S *v) {
+  std::memset(v, 0, sizeof *v);
+  std::memcpy(v->first, "00-1", 5);
+  std::memcpy(v->second, "14", 3);
+}
+
+void PrintVersions() {
+  AB_LIB_VER_S version;
+  fillVersion(&version);
+  AB_DRIVER_VERSION_S driver{};
+  AB_LIB_CMD_PARAM_S rec{};
+  rec.cmdType = AB_CTRL_CMD_TYPE;
+  rec.cmd = AB_CTRL_GET_DRIVER_VERSION;
+  const CABCtrl *first = gABSystemIR.GetCtrlByPosition(0);
+  rec.ctrlId = first ? first->ctrlId : 0;
+  rec.dataSize = sizeof driver;
+  rec.pData = &driver;
+  GetDriverVersion(&rec);
+  DebugLog("Library version : %s.%s\n", version.second, version.first);
+  DebugLog("OS Name : %.16s   OS Version : %.12s\n", driver.osName, driver.osVersion);
+  DebugLog("Driver Name : %.20s   Driver Version : %.32s\n", driver.driverName, driver.driverVersion);
+  for (uint32_t i = 0; i < gABSystemIR.m_count && i < AB_MAX_CONTROLLERS; ++i)
+    DebugLog("Controller %d\n", static_cast<int>(i));
+}
+
+// The status of one dispatched record; `held` tells the catch-all whether
+// this call holds the controller's mutex.
+uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **held) {
+  const uint8_t type = rec->cmdType;
+  const uint8_t cmd = rec->cmd;
+  if (!gABSystemIR.initialised) {
+    if (!(type == AB_SYSTEM_CMD_TYPE && (cmd == AB_SYSTEM_INIT_LIB || cmd == AB_SYSTEM_GET_LIB_VERSION)))
+      return AB_ERR_NOT_INITIALIZED;
+  } else {
+    DebugLog("ProcessLibCommandIR3 Entry: cmdType = 0x%X, cmd = 0x%X\n", type, cmd);
+  }
+  if (type != AB_SYSTEM_CMD_TYPE && !gABSystemIR.GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+
+  if (type == AB_SYSTEM_CMD_TYPE) {
+    switch (cmd) {
+      case AB_SYSTEM_INIT_LIB: *status = InitLib(rec->pData); break;
+      case AB_SYSTEM_GET_CTRL_LIST: *status = GetCtrlList(rec); break;
+      case AB_SYSTEM_GET_LIB_VERSION: *status = GetLibVersion(rec); break;
+      case AB_SYSTEM_GET_LIB_PARAMETERS: *status = GetLibParameters(rec); break;
+      case AB_SYSTEM_SET_LIB_PARAMETERS: *status = SetLibParameters(rec); break;
+      case AB_SYSTEM_EXIT_LIB: return ExitLib();
+      default:
+        DebugLog("ProcessLibCommandIR3->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
+        return AB_ERR_INVALID_CMD;
+    }
+    logExit(type, cmd, *status);
+    return *status;
+  }
+
+  const CABCtrl *found = gABSystemIR.GetCtrl(rec->ctrlId);
+  if (found && found->IsItType() && (type == AB_LD_CMD_TYPE || type == AB_CONFIG_CMD_TYPE))
+    return kIrErrItController;
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
+  if (!ctrl) return AB_ERR_NOT_INITIALIZED;
+
+  DebugLog("ProcessLibCommandIR3: Trying to get ctrl Mutex\n");
+  uint32_t rc = ABAcquireMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) {
+    DebugLog("ProcessLibCommandIR3: ABAcquireMutex Failed %d\n", rc);
+    return rc;
+  }
+  *held = &ctrl->mutex;
+  DebugLog("ProcessLibCommandIR3: Ctrl Mutex Acquired\n");
+
+  *status = AB_ERR_INVALID_CMD;
+  const IrGroup *g = findGroup(type);
+  if (!g) {
+    // BBU and every type above ENCL.
+    ABReleaseMutex(&ctrl->mutex);
+    *held = nullptr;
+    logExit(type, cmd, AB_ERR_INVALID_CMD);
+    return AB_ERR_INVALID_CMD;
+  }
+  IrOperation op = nullptr;
+  bool itPd = type == AB_PD_CMD_TYPE && ctrl->IsItType();
+  if (itPd)
+    op = findOperation(kPdItRows, std::size(kPdItRows), cmd);
+  else
+    op = findOperation(g->rows, g->count, cmd);
+  if (type == AB_ENCL_CMD_TYPE && cmd == AB_ENCL_LOCATE) DebugLog("Locate Encl: Command not supported\n");
+  if (op) {
+    *status = op(rec);
+    ABReleaseMutex(&ctrl->mutex);
+    *held = nullptr;
+    logExit(type, cmd, *status);
+    return *status;
+  }
+  if (itPd) {
+    DebugLog("ProcessLibCommandIR3->AB_PD_CMD_TYPE: default hit (IT path)!! cmd 0x%X\n", cmd);
+    ABReleaseMutex(&ctrl->mutex);
+    *held = nullptr;
+    logExit(type, cmd, AB_ERR_INVALID_CMD);
+    return AB_ERR_INVALID_CMD;
+  }
+  if (type == AB_ENCL_CMD_TYPE)
+    DebugLog(g->defaultLine, type, cmd);
+  else
+    DebugLog(g->defaultLine, cmd);
+  rc = ABReleaseMutex(&ctrl->mutex);
+  *held = nullptr;
+  if (rc != AB_SUCCESS) DebugLog("ProcessLibCommandIR3: ABReleaseMutex Failed %d\n", rc);
+  return AB_ERR_INVALID_CMD;
+}
+
+bool gAenMutexCreated = false;
+pthread_mutex_t gAenRegMutex;
+
+// Closes the control node and cleans up at process exit when the tool
+// never sent ExitLib; only in the process that initialised the library.
+struct Finaliser {
+  ~Finaliser() {
+    pid_t pid = IrOsPort().getpid();
+    DebugLog("AmbriSolir_fini: Entry pid %d", static_cast<int>(pid));
+    if (pid != gParentPid) return;
+    DebugLog("AmbriSolir_fini: Calling CleanLibrary");
+    CleanLibrary();
+    if (ghVelmDev != -1) {
+      IrOsPort().close(ghVelmDev);
+      ghVelmDev = -1;
+    }
+  }
+} gFinaliser;
+
+}  // namespace
+
+uint32_t InitLib(void *data) {
+  if (!data) return AB_ERR_NULL_POINTER;
+  auto *list = static_cast<AB_CTRL_LIST_S *>(data);
+  std::memset(list, 0, sizeof *list);
+  CABSystem &sys = gABSystemIR;
+  if (sys.initialised) {
+    FillCtrlList(list);
+    return AB_SUCCESS;
+  }
+  gABDebugIR.Initialize();
+  uint32_t rc;
+  if (!gAenMutexCreated) {
+    if ((rc = ABInitMutex(&gAenRegMutex)) != AB_SUCCESS) {
+      DebugLog("InitLib: ABInitMutex failed, rval %d\n", rc);
+      return rc;
+    }
+    gAenMutexCreated = true;
+  }
+  if (!sys.mutexCreated) {
+    if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
+      DebugLog("InitLib: InitMutex Failed Return Value %d!! \n", rc);
+      return rc;
+    }
+    sys.mutexCreated = true;
+  }
+  if (!sys.cacheMutexCreated) {
+    if ((rc = ABInitMutex(&sys.m_CacheUpdateMutex)) != AB_SUCCESS) {
+      DebugLog("InitLib: m_CacheUpdateMutex Init Failed Return Value %d!! \n", rc);
+      return rc;
+    }
+    sys.cacheMutexCreated = true;
+  }
+  AB_LIB_PARAMETERS_S param = sys.libParam;
+  param.debugLevel = gABDebugIR.level;
+  param.flags = static_cast<uint8_t>((param.flags & ~1u) | (gABDebugIR.append ? 0u : 1u));
+  sys.SetLibParam(&param);
+  if ((rc = OSSpecificInitialize()) != AB_SUCCESS) {
+    DebugLog("InitLib: OSSpecificInitialize Failed Return Value %d!! \n", rc);
+    return rc;
+  }
+  if ((rc = DiscoverCtrl(list)) != AB_SUCCESS) {
+    DebugLog("InitLib: DiscoveryCtrl Failed Return Value %d!! \n", rc);
+    return rc;
+  }
+  sys.initialised = 1;
+  PrintVersions();
+  setConfigPageSize();
+  if (list->count == 0) DebugLog("InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
+  MAX_U32_SEQUENCE_SPACE = 1ull << 32;
+  MAX_U16_SEQUENCE_SPACE = 65536;
+  return AB_SUCCESS;
+}
+
+uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  FillCtrlList(static_cast<AB_CTRL_LIST_S *>(rec->pData));
+  return AB_SUCCESS;
+}
+
+uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  fillVersion(static_cast<AB_LIB_VER_S *>(rec->pData));
+  return AB_SUCCESS;
+}
+
+uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_PARAMETERS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  std::memcpy(rec->pData, &gABSystemIR.libParam, sizeof(AB_LIB_PARAMETERS_S));
+  return AB_SUCCESS;
+}
+
+uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_PARAMETERS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  AB_LIB_PARAMETERS_S param;
+  std::memcpy(&param, rec->pData, sizeof param);
+  CABDebug &d = gABDebugIR;
+  const uint8_t oldLevel = d.level;
+  const uint8_t oldAppend = d.append;
+  uint32_t rc = d.SetLevel(param.debugLevel);
+  if (rc != AB_SUCCESS) return rc;
+  if ((rc = d.SetAppend(param.flags & 1u)) != AB_SUCCESS) {
+    d.level = oldLevel;
+    return rc;
+  }
+  char dir[sizeof param.debugDirPath + 1] = {};
+  std::memcpy(dir, param.debugDirPath, sizeof param.debugDirPath);
+  if ((rc = d.SetDebugFileName(dir)) != AB_SUCCESS) {
+    d.level = oldLevel;
+    d.append = oldAppend;
+    return rc;
+  }
+  gABSystemIR.SetLibParam(&param);
+  return AB_SUCCESS;
+}
+
+void CleanLibrary() {
+  if (gExitLib) return;
+  // Event registrations and the library's threads are released here once
+  // the library keeps them.
+  gABSystemIR.ReleaseAll();
+  gABDebugIR.CleanUp();
+  gExitLib = 1;
+}
+
+uint32_t ExitLib() {
+  CleanLibrary();
+  gExitLib = 1;
+  return AB_SUCCESS;
+}
+
+}  // namespace ir
+
+extern "C" int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S *record) {
+  using namespace ir;
+  uint32_t status = AB_ERR_INVALID_CMD;
+  pthread_mutex_t *held = nullptr;
+  if (!record) return AB_ERR_NULL_POINTER;
+  try {
+    status = dispatch(record, &status, &held);
+  } catch (...) {
+    DebugLog("ProcessLibCommandIR3: Global Catch Hit!!! ctrlId 0x%X, cmdType 0x%X, cmd 0x%X \n", record->ctrlId,
+             record->cmdType, record->cmd);
+    if (held) {
+      uint32_t rc = ABReleaseMutex(held);
+      if (rc != AB_SUCCESS) DebugLog("ProcessLibCommandIR3: ABReleaseMutex Failed %d\n", rc);
+    }
+  }
+  return static_cast<int>(status);
+}

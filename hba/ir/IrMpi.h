@@ -1,0 +1,57 @@
+// The IR library's MPI2 requests: configuration-page header reads, page
+// reads and writes with the page-size cache, the table of known page sizes,
+// the reply check, and the IOC facts and IOC page 6 readers of discovery.
+#ifndef HBA_IR_IR_MPI_H
+#define HBA_IR_IR_MPI_H
+
+#include <stdint.h>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Messages.h"
+#include "msgzol/MsgzolIoctl.h"
+
+namespace ir {
+
+struct CABCtrl;
+
+// A configuration-page request built (zeroed) by the caller.
+struct AB_CONFIG_PAGE_S {
+  void *pData;  // heap buffer of the caller; a read may enlarge it (realloc)
+  uint32_t ctrlId;
+  uint32_t dataLen;
+  Mpi2ConfigRequest request;  // the caller sets Header.PageType/PageNumber, ExtPageType, PageAddress
+  uint8_t reserved[64];
+};
+
+inline constexpr uint32_t kIrReplySize = 256;
+inline constexpr uint32_t kIrMpiStatusBase = 0x4000;
+
+// 0 or 0x4000 + the masked IOC status of a reply.
+uint32_t CheckReply(const void *reply);
+
+uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
+uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
+uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
+
+void setConfigPageSize();
+uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);
+
+// The 68-byte IOC facts reply into `out` (left unchanged on failure).
+uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
+// IOC page 6 of a controller whose firmware offers integrated RAID.
+uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
+// MsgVersion above 0x0105 (or 0x0105 with HeaderVersion from 0x0D00) and
+// the integrated-RAID capability.
+bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts);
+
+// Rebuilds the controller's list of SAS addresses attached to its enabled
+// initiator PHYs (a wide port once); the status of the last page read.
+uint32_t GetSASPhyConnection(CABCtrl *ctrl);
+
+// The driver's adapter information (80 bytes, zeroed first), logged as the
+// adapter information page.
+uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
+
+}  // namespace ir
+
+#endif

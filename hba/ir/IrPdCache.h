@@ -1,0 +1,74 @@
+// Readers of the controllers' drive caches: the read-access count shared
+// with the cache rebuild, the lookups by key, iteration and counts, the
+// private copies, and the small routines several commands share (walks of
+// the configuration record, SAS-address text, the MBR partition count).
+#ifndef HBA_IR_IR_PD_CACHE_H
+#define HBA_IR_IR_PD_CACHE_H
+
+#include <atomic>
+#include <stdint.h>
+
+#include "ambrisol/AbConfigRecords.h"
+#include "hba/ir/IrSystem.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "qdx/QdxConfig.h"
+
+namespace ir {
+
+// The cache-update state of the library.
+struct AB_CACHE_INFO_S {
+  std::atomic<uint32_t> readerCount{0};  // 0xFFFF and above while a rebuild owns the records
+  std::atomic<uint32_t> updateRunning{0};
+  std::atomic<uint32_t> updateAborted{0};
+  std::atomic<uint32_t> abortRequested{0};
+  std::atomic<uint32_t> updateComplete{0};
+};
+extern AB_CACHE_INFO_S gABCacheInfo;
+inline constexpr uint32_t kIrRebuildOwns = 0xFFFF;
+
+void WaitAndGetReadAccess(uint8_t noWait);
+void ReleaseReadAccess();
+
+AB_IR_PD_INFO_S *GetPdInfoByDeviceId(CABIRPDInfo *c, uint16_t deviceId);
+AB_IR_PD_INFO_S *GetPdInfoByTargetId(CABIRPDInfo *c, uint16_t targetId, uint8_t noWait);
+AB_IR_PD_INFO_S *GetPdInfoByPartnerTargetId(CABIRPDInfo *c, uint16_t targetId);
+AB_IR_PD_INFO_S *GetPdInfoByVolume(CABIRPDInfo *c, uint16_t volumeTargetId);
+AB_IR_PD_INFO_S *GetRebuildingPdByVolume(CABIRPDInfo *c, uint16_t volumeTargetId);
+AB_IR_PD_INFO_S *GetPdInfoByPhysDiskNum(CABIRPDInfo *c, uint8_t physDiskNum);
+AB_IR_PD_INFO_S *GetPdInfoByPhysDiskNumVolume(CABIRPDInfo *c, uint8_t physDiskNum, uint16_t volumeTargetId);
+AB_IR_PD_INFO_S *GetPdInfoByEnclIndexSlot(CABIRPDInfo *c, uint8_t enclIndex, uint8_t slot);
+AB_IR_PD_INFO_S *GetPdInfoByEnclDeviceIdSlot(CABIRPDInfo *c, uint16_t enclDeviceId, uint8_t slot);
+AB_IR_PD_INFO_S *GetPdInfoBySepBusTarget(CABIRPDInfo *c, uint8_t sepBus, uint8_t sepTarget);
+AB_IR_PD_INFO_S *GetRemovedPdByTargetId(CABIRPDInfo *c, uint16_t targetId);
+AB_IR_PD_INFO_S *GetRemovedPdByPartnerTargetId(CABIRPDInfo *c, uint16_t targetId);
+
+AB_IR_PD_INFO_S *GetFirstPd(CABIRPDInfo *c, uint8_t noWait);
+AB_IR_PD_INFO_S *GetNextPd(CABIRPDInfo *c, const AB_IR_PD_INFO_S *record, uint8_t noWait);
+uint32_t GetValidPdCount(CABIRPDInfo *c);
+uint32_t GetDiskCount(CABIRPDInfo *c);
+// Empties the first m_count records (the rebuild's start).
+void ResetPdInfo(CABIRPDInfo *c);
+// A private copy: emptied, then the present records of `src` copied.
+void InitPrivateCopy(CABIRPDInfo *copy);
+void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src);
+
+uint8_t IsPDinCtrl(CABCtrl *ctrl, uint32_t portNum, uint16_t targetId);
+uint8_t IsEnclIndexInCtrl(CABCtrl *ctrl, uint8_t enclIndex);
+
+// Walks of a configuration record (standard 288-byte arrays).
+uint16_t GetArrayRefForPD(uint16_t deviceId, const QdxArray *arrays, uint32_t arrayCount);
+uint32_t GetArrayFromTargetId(const QdxConfig *config, uint8_t targetId, uint16_t *arrayRef);
+uint32_t GetNumLdInArray(const QdxConfig *config, uint16_t arrayRef, uint8_t *count);
+uint8_t IsReconAllowed(const Mpi2RaidVolPage0 *page);
+
+void SwapBytes(const void *src, void *dst, uint32_t length);
+// "%.8x%.8x", high word first; `text` has room for 17 characters.
+void FormatSasAddress(uint32_t low, uint32_t high, char *text);
+uint64_t GetDefaultBlockSize();
+uint8_t GetCodedStripe(uint32_t map);
+// The MBR branch of the partition information.
+uint32_t ProcessMBRPartition(const uint8_t *sector0, AB_PARTITION_INFO_T *out, uint32_t size);
+
+}  // namespace ir
+
+#endif

@@ -1,0 +1,181 @@
+#include "hba/ir/IrSystem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrSync.h"
+
+namespace ir {
+
+CABSystem gABSystemIR;
+uint32_t gExitLib = 0;
+
+namespace {
+
+// Built before main, in the order of the library's static objects.
+struct SystemConstruction {
+  SystemConstruction() { gABSystemIR.Construct(); }
+} gSystemConstruction;
+
+void emptyRecord(AB_IR_PD_INFO_S &r) {
+  uint16_t sepHandle = r.sepHandle;
+  uint8_t state = r.physDiskState;
+  std::memset(&r, 0, sizeof r);
+  r.sepHandle = sepHandle;
+  r.physDiskState = state;
+  r.deviceId = r.devHandle = r.targetId = r.volumeTargetId = 0xFFFF;
+  r.partnerTargetId = r.partnerEnclDeviceId = 0xFFFF;
+  r.physDiskNum = 0xFF;
+}
+
+}  // namespace
+
+void CABIRPDInfo::Reset() {
+  m_count = 0;
+  m_pdRmvdCount = 0;
+  for (uint32_t i = 0; i < kIrMaxPds; ++i) {
+    emptyRecord(m_irPdInfo[i]);
+    emptyRecord(m_removed_pdInfo[i]);
+  }
+  for (auto &p : enclosureStatus) p = nullptr;
+  std::memset(fwRevisions, 0, sizeof fwRevisions);
+  fwRevisionCount = 0;
+}
+
+void CABCtrl::Construct() {
+  std::memset(static_cast<void *>(this), 0, sizeof *this);
+  ctrlId = kIrFreeSlot;
+  personality = kIrPersonalityIt;
+  pdInfo.Reset();
+}
+
+void CABCtrl::CleanUp() {
+  ctrlId = kIrFreeSlot;
+  personality = 0;
+  // The handle needs no closing on this platform.
+  uint32_t rc = ABDestroyMutex(&mutex);
+  if (rc != 0) DebugLog("CleanUp: ABDestroyMutex Failed %d\n", rc);
+}
+
+bool CABCtrl::IsItType() const {
+  return (raidCapabilities == 0 && maxVolumes == 0) || personality == kIrPersonalityIt;
+}
+
+void CABSystem::Construct() {
+  std::memset(static_cast<void *>(this), 0, sizeof *this);
+  for (CABCtrl &c : controllers) c.Construct();
+}
+
+void CABSystem::lock() {
+  if (mutexCreated && !mutexesDestroyed) ABAcquireMutex(&mutex);
+}
+
+void CABSystem::unlock() {
+  if (mutexCreated && !mutexesDestroyed) ABReleaseMutex(&mutex);
+}
+
+CABCtrl *CABSystem::find(uint32_t id) {
+  uint32_t seen = 0;
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && seen < m_count; ++i) {
+    if (controllers[i].ctrlId == kIrFreeSlot) continue;
+    ++seen;
+    if (controllers[i].ctrlId == id) return &controllers[i];
+  }
+  return nullptr;
+}
+
+CABCtrl *CABSystem::GetCtrl(uint32_t id) {
+  if (id == kIrFreeSlot) return nullptr;
+  lock();
+  CABCtrl *c = find(id);
+  unlock();
+  return c;
+}
+
+CABCtrl *CABSystem::GetCtrlByPosition(uint8_t pos) {
+  lock();
+  CABCtrl *c = nullptr;
+  if (pos < m_count && pos < AB_MAX_CONTROLLERS && controllers[pos].ctrlId != kIrFreeSlot) c = &controllers[pos];
+  unlock();
+  return c;
+}
+
+uint32_t CABSystem::GetCtrlIndex(uint32_t id) const {
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i)
+    if (id != kIrFreeSlot && controllers[i].ctrlId == id) return i;
+  return kIrFreeSlot;
+}
+
+void CABSystem::AddCtrl(const CABCtrl *ctrl) {
+  lock();
+  if (m_count < AB_MAX_CONTROLLERS) {
+    std::memcpy(static_cast<void *>(&controllers[m_count]), ctrl, sizeof *ctrl);
+    ++m_count;
+  }
+  unlock();
+}
+
+void CABSystem::RemoveCtrl(uint32_t id) {
+  lock();
+  if (CABCtrl *c = find(id)) {
+    c->CleanUp();
+    --m_count;
+  }
+  unlock();
+}
+
+void CABSystem::SetLibParam(const AB_LIB_PARAMETERS_S *param) {
+  lock();
+  std::memcpy(&libParam, param, sizeof libParam);
+  unlock();
+}
+
+void CABSystem::ReleaseAll() {
+  lock();
+  for (CABCtrl &c : controllers) {
+    if (c.ctrlId == kIrFreeSlot) continue;
+    for (auto &p : c.pdInfo.enclosureStatus) {
+      std::free(p);
+      p = nullptr;
+    }
+    c.CleanUp();
+  }
+  unlock();
+  if (mutexCreated && !mutexesDestroyed) {
+    ABDestroyMutex(&mutex);
+    if (cacheMutexCreated) ABDestroyMutex(&m_CacheUpdateMutex);
+    mutexesDestroyed = true;
+  }
+}
+
+uint32_t GetCtrlBus(uint32_t id) {
+  const CABCtrl *c = gABSystemIR.GetCtrl(id);
+  return c ? c->bus : 0;
+}
+uint32_t GetCtrlDevice(uint32_t id) {
+  const CABCtrl *c = gABSystemIR.GetCtrl(id);
+  return c ? c->device : 0;
+}
+uint32_t GetCtrlFunction(uint32_t id) {
+  const CABCtrl *c = gABSystemIR.GetCtrl(id);
+  return c ? c->function : 0;
+}
+uint32_t GetCtrlHandle(uint32_t id) {
+  const CABCtrl *c = gABSystemIR.GetCtrl(id);
+  return c ? c->m_handle : 0;
+}
+
+void FillCtrlList(AB_CTRL_LIST_S *list) {
+  std::memset(list, 0, sizeof *list);
+  CABSystem &s = gABSystemIR;
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && n < s.m_count; ++i) {
+    if (s.controllers[i].ctrlId == kIrFreeSlot) continue;
+    list->ctrlId[n++] = (s.controllers[i].ctrlId & 0x00FFFFFFu) | kIrCtrlIdBase;
+  }
+  list->count = static_cast<uint16_t>(s.m_count);
+  DebugLog("Filling controller list\n");
+}
+
+}  // namespace ir

@@ -1,0 +1,147 @@
+// The memory of the IR library: the system object gABSystemIR with its
+// table of up to 64 controller objects, each with its drive cache, and the
+// lookups that turn controller ids into controller objects.
+#ifndef HBA_IR_IR_SYSTEM_H
+#define HBA_IR_IR_SYSTEM_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+#include "ambrisol/AbLibRecords.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace ir {
+
+inline constexpr uint32_t kIrCtrlIdBase = 0x04000000;
+inline constexpr uint32_t kIrFreeSlot = 255;
+inline constexpr uint8_t kIrPersonalityIt = 2;
+inline constexpr uint8_t kIrPersonalityIr = 3;
+inline constexpr uint32_t kIrMaxPds = 256;
+
+// One drive or enclosure of a controller's drive cache.
+struct AB_IR_PD_INFO_S {
+  uint16_t deviceId;
+  uint16_t devHandle;  // 0xFFFF: the record holds no device
+  uint16_t targetId;
+  uint16_t volumeTargetId;
+  uint16_t enclDeviceId;
+  uint16_t sepHandle;
+  uint8_t bus;
+  uint8_t enclIndex;
+  uint8_t slot;
+  uint8_t deviceType;
+  uint8_t physDiskNum;
+  uint8_t physDiskState;
+  uint8_t sasAddressCount;
+  uint8_t pathBits;
+  uint8_t enclosureManagement;
+  uint8_t sepBus;
+  uint8_t sepTarget;
+  uint8_t sgpioEnclosure;
+  uint16_t partnerTargetId;
+  uint16_t partnerEnclDeviceId;
+  uint8_t partnerEnclIndex;
+  uint64_t enclosureLogicalId;
+  uint64_t sasAddress[2];
+};
+
+struct AB_IR_PD_FW_REV_S {
+  char revision[4];
+  uint64_t sasAddress;
+};
+
+// The drive cache of one controller.
+struct CABIRPDInfo {
+  uint32_t m_count;
+  AB_IR_PD_INFO_S m_irPdInfo[kIrMaxPds];
+  AB_IR_PD_INFO_S m_removed_pdInfo[kIrMaxPds];
+  uint8_t *enclosureStatus[32];
+  AB_IR_PD_FW_REV_S fwRevisions[kIrMaxPds];
+  uint32_t m_pdRmvdCount;
+  uint32_t fwRevisionCount;
+
+  // Empties both lists, the enclosure-status pointers and the revisions.
+  void Reset();
+};
+
+struct CABCtrl {
+  uint32_t ctrlId;
+  uint32_t m_portNum;
+  uint8_t personality;
+  uint32_t m_handle;
+  uint8_t bus, device, function;
+  uint8_t adapterType;
+  pthread_mutex_t mutex;
+  uint8_t sasConnectionCount;
+  uint64_t sasConnections[8];
+  uint32_t biosVersions[3];
+  char packageVersion[12];
+  Mpi2IocFactsReply m_iocFactsReply;
+  CABIRPDInfo pdInfo;
+  uint32_t raidCapabilities;
+  uint8_t maxVolumes;
+  uint8_t maxPhysDisks;
+  uint32_t foreignConfigCount;
+  uint16_t foreignConfigs[8][8];
+  uint32_t iocNumber;
+  uint32_t iocState;
+
+  // The constructor's values: a free slot with personality 2.
+  void Construct();
+  // Frees the slot: id 255, personality 0, the mutex destroyed.
+  void CleanUp();
+  bool IsItType() const;
+};
+
+// The library parameters the system object keeps.
+using AB_LIB_PARAMETERS_S = AB_LIB_PARAM_S;
+
+struct CABSystem {
+  pthread_mutex_t mutex;
+  pthread_mutex_t m_CacheUpdateMutex;
+  bool mutexCreated;
+  bool cacheMutexCreated;
+  bool mutexesDestroyed;
+  uint8_t flags;  // bit 0: sysfs present (never on this platform)
+  uint16_t pageSizeCache[31][16];
+  uint32_t m_count;
+  CABCtrl controllers[AB_MAX_CONTROLLERS];
+  uint32_t initialised;
+  AB_LIB_PARAMETERS_S libParam;
+  char libPath[1024];  // ini LIBPATH; nothing reads it
+  uint8_t simulation;  // always 0
+
+  void Construct();
+  // Controller lookups; each takes the system mutex for its scan (once the
+  // table's mutexes are gone, the scan runs without it).
+  CABCtrl *GetCtrl(uint32_t id);
+  CABCtrl *GetCtrlByPosition(uint8_t pos);
+  uint32_t GetCtrlIndex(uint32_t id) const;
+  void AddCtrl(const CABCtrl *ctrl);
+  void RemoveCtrl(uint32_t id);
+  void SetLibParam(const AB_LIB_PARAMETERS_S *param);
+  // Releases every used slot and destroys the two mutexes.
+  void ReleaseAll();
+
+ private:
+  CABCtrl *find(uint32_t id);
+  void lock();
+  void unlock();
+};
+
+extern CABSystem gABSystemIR;
+// 1 once the library has been cleaned up.
+extern uint32_t gExitLib;
+
+// By controller id; 0 for an unknown id.
+uint32_t GetCtrlBus(uint32_t id);
+uint32_t GetCtrlDevice(uint32_t id);
+uint32_t GetCtrlFunction(uint32_t id);
+uint32_t GetCtrlHandle(uint32_t id);
+
+// The controller list of InitLib and GetCtrlList (260 bytes).
+void FillCtrlList(AB_CTRL_LIST_S *list);
+
+}  // namespace ir
+
+#endif

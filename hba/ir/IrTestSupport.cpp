@@ -1,0 +1,166 @@
+#include "hba/ir/IrTestSupport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "hba/ir/IrLibEntry.h"
+#include "hwsim/SimControl.h"
+
+namespace irtest {
+
+namespace {
+
+Seen gSeen;
+
+void recSleep(uint32_t ms) { gSeen.waits.push_back(ms); }
+void recSyslog(int, const char *text) { gSeen.log.emplace_back(text); }
+int recInvoke(vmk_MgmtUserHandle h, uint64_t id, void *param) {
+  if (id == MSGZOL_COMMAND && param) {
+    msgzol_ioctl_command c;
+    std::memcpy(&c, param, sizeof c);
+    gSeen.commands.push_back(c);
+  }
+  return ir::kIrRealOsPort.mgmtInvoke(h, id, param);
+}
+std::string redirect(const char *path) {
+  std::string p = path;
+  const std::string var = "/var/log/";
+  if (!gSeen.varLogDir.empty() && p.compare(0, var.size(), var) == 0) return gSeen.varLogDir + "/" + p.substr(var.size());
+  return p;
+}
+int recStat(const char *path, struct stat *st) { return ir::kIrRealOsPort.stat(redirect(path).c_str(), st); }
+FILE *recFopen(const char *path, const char *mode) { return ir::kIrRealOsPort.fopen(redirect(path).c_str(), mode); }
+int recUname(struct utsname *u) {
+  if (gSeen.failUname) {
+    errno = EFAULT;
+    return -1;
+  }
+  return ir::kIrRealOsPort.uname(u);
+}
+
+ir::IR_OS_PORT gPort;
+
+}  // namespace
+
+Seen &seen() { return gSeen; }
+
+void recordOs() {
+  gPort = ir::kIrRealOsPort;
+  gPort.sleepMs = recSleep;
+  gPort.syslog = recSyslog;
+  gPort.mgmtInvoke = recInvoke;
+  gPort.stat = recStat;
+  gPort.fopen = recFopen;
+  gPort.uname = recUname;
+  ir::IrSetOsPort(&gPort);
+}
+
+Cmd::Cmd(uint8_t type, uint8_t cmd, uint32_t ctrlId, size_t size) : data(size) {
+  rec.cmdType = type;
+  rec.cmd = cmd;
+  rec.ctrlId = ctrlId;
+  rec.dataSize = static_cast<uint32_t>(size);
+  rec.pData = size ? data.data() : nullptr;
+}
+
+int Cmd::send() { return ProcessLibCommandIR3(&rec); }
+
+size_t logCount(const std::string &text) {
+  size_t n = 0;
+  for (const std::string &l : gSeen.log)
+    if (l.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+bool logged(const std::string &exact) {
+  for (const std::string &l : gSeen.log)
+    if (l == exact) return true;
+  return false;
+}
+
+void IrLibTest::SetUp() {
+  SimTest::SetUp();
+  char buf[4096];
+  ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+  oldCwd_ = buf;
+  cwd_ = dir_ + "/cwd";
+  ASSERT_EQ(mkdir(cwd_.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(cwd_.c_str()), 0);
+}
+
+void IrLibTest::TearDown() {
+  ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
+  SimTest::TearDown();
+}
+
+void IrLibTest::fresh(const std::function<void()> &body) {
+  std::fflush(stdout);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    gSeen = Seen{};
+    recordOs();
+    // The child must never return into the test runner.
+    try {
+      body();
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << "exception: " << e.what();
+    } catch (...) {
+      ADD_FAILURE() << "exception";
+    }
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child reported failures (above)";
+}
+
+AB_CTRL_LIST_S IrLibTest::init(int *status) {
+  Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_INIT_LIB, 0, sizeof(AB_CTRL_LIST_S));
+  int rc = c.send();
+  if (status)
+    *status = rc;
+  else
+    EXPECT_EQ(rc, 0);
+  return c.as<AB_CTRL_LIST_S>();
+}
+
+void IrLibTest::useFixture(const nlohmann::json &fixture) { resetTo(fixture.dump()); }
+
+nlohmann::json IrLibTest::journal() {
+  nlohmann::json j;
+  std::string error;
+  EXPECT_TRUE(hwsim::control::journal(&j, &error)) << error;
+  return j;
+}
+
+void IrLibTest::journalOn() {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+}
+
+void IrLibTest::hook(const nlohmann::json &h) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addStatusHook(h, &error)) << error;
+}
+
+void IrLibTest::writeCwdFile(const std::string &name, const std::string &text, int mode) {
+  std::string path = cwd_ + "/" + name;
+  {
+    std::ofstream f(path);
+    f << text;
+  }
+  ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+}
+
+nlohmann::json defaultFixture() { return nlohmann::json::parse(hwsim::control::defaultFixtureText()); }
+
+}  // namespace irtest

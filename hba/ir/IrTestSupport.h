@@ -1,0 +1,75 @@
+// Test support of the IR library tests: each case runs the library in a
+// child process of its own (the library keeps its state for the life of a
+// process, as in the tool), against a private simulated system, with an OS
+// port that records the system-log lines and the waits and passes
+// everything else to the real port.
+#ifndef HBA_IR_IR_TEST_SUPPORT_H
+#define HBA_IR_IR_TEST_SUPPORT_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "hba/ir/IrOs.h"
+#include "msgzol/MsgzolIoctl.h"
+#include "platform/tests/SimTestSupport.h"
+
+namespace irtest {
+
+// What the recording port saw.
+struct Seen {
+  std::vector<std::string> log;      // system-log messages, in order
+  std::vector<uint32_t> waits;       // sleeps asked for, in milliseconds
+  std::vector<msgzol_ioctl_command> commands;  // MPI commands sent through callback 18
+  std::string varLogDir;             // stands in for "/var/log" when set
+  bool failUname = false;
+};
+Seen &seen();
+// Installs the recording port.
+void recordOs();
+
+// A command record with its own data buffer.
+struct Cmd {
+  AB_LIB_CMD_PARAM_S rec{};
+  std::vector<uint8_t> data;
+  Cmd(uint8_t type, uint8_t cmd, uint32_t ctrlId = 0, size_t size = 0);
+  int send();
+  template <class T>
+  T &as() {
+    return *reinterpret_cast<T *>(data.data());
+  }
+};
+
+// Log lines that contain `text`.
+size_t logCount(const std::string &text);
+bool logged(const std::string &exact);
+
+class IrLibTest : public simtest::SimTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs `body` in a child process; the case fails when the child reports
+  // a failure or dies.
+  void fresh(const std::function<void()> &body);
+  // SYSTEM/0; the list it returned.
+  AB_CTRL_LIST_S init(int *status = nullptr);
+  void useFixture(const nlohmann::json &fixture);
+  nlohmann::json journal();
+  void journalOn();
+  void hook(const nlohmann::json &h);
+  void writeCwdFile(const std::string &name, const std::string &text, int mode = 0644);
+  std::string cwd_;
+  std::string oldCwd_;
+};
+
+nlohmann::json defaultFixture();
+
+}  // namespace irtest
+
+#endif

@@ -1,0 +1,177 @@
+// The driver transport and the discovery passes: native instances, the
+// control node, busy answers and their waits, and controller set-up.
+#include <cstring>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTestSupport.h"
+#include "hba/ir/IrTransport.h"
+#include "hwsim/SimControl.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+constexpr uint32_t kItFw = 0x04000001;
+
+using IrTransport = IrLibTest;
+
+// Adapters 0 and 1 reachable on the control node only (IOC numbers 0 and
+// 1); adapter 2, a type-7 adapter, keeps its IT-only instance and sits on
+// the node at IOC 1 in the default system, so adapter 1 takes IOC 3.
+nlohmann::json nodeOnly() {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["paths"] = {{{"kind", "node"}, {"node", "/dev/zol3ctl"}, {"ioc", 0}}};
+  f["adapters"][1]["paths"] = {{{"kind", "node"}, {"node", "/dev/zol3ctl"}, {"ioc", 3}}};
+  return f;
+}
+
+void writeRoot(const std::string &path, const std::string &text) {
+  std::string full = hwsim::control::rootDir() + path;
+  std::string dir = full.substr(0, full.rfind('/'));
+  std::string cmd = "mkdir -p '" + dir + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ofstream(full) << text;
+}
+
+TEST_F(IrTransport, NativeDiscoverySetsUpEachAdapter) {
+  fresh([&] {
+    init();
+    EXPECT_EQ(ir::VMWARE_NATIVE_DRV_SUPPORT, 1u);
+    EXPECT_EQ(ir::ghVelmDev, -1) << "the control node is never opened";
+    ir::CABCtrl *ir0 = ir::gABSystemIR.GetCtrl(kIr);
+    ir::CABCtrl *it1 = ir::gABSystemIR.GetCtrl(kItFw);
+    ASSERT_NE(ir0, nullptr);
+    ASSERT_NE(it1, nullptr);
+    EXPECT_EQ(ir0->m_handle, 0u);
+    EXPECT_EQ(it1->m_handle, 1u);
+    EXPECT_EQ(ir0->adapterType, 6);
+    EXPECT_EQ(ir::GetCtrlBus(kIr), 6u);
+    EXPECT_EQ(ir::GetCtrlBus(kItFw), 7u);
+    EXPECT_EQ(ir::GetCtrlBus(0x04000005), 0u);
+    EXPECT_EQ(ir0->personality, ir::kIrPersonalityIr);
+    EXPECT_EQ(ir0->maxVolumes, 2);
+    EXPECT_EQ(ir0->maxPhysDisks, 14);
+    EXPECT_NE(ir0->raidCapabilities, 0u);
+    EXPECT_NE(ir0->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid, 0u);
+    EXPECT_EQ(it1->personality, ir::kIrPersonalityIt);
+    EXPECT_EQ(it1->maxVolumes, 0);
+    EXPECT_TRUE(it1->IsItType());
+    EXPECT_FALSE(ir0->IsItType());
+    // Every MPI command goes with the minimum time-out and the frame's
+    // length in 32-bit words.
+    ASSERT_FALSE(seen().commands.empty());
+    for (const msgzol_ioctl_command &c : seen().commands) EXPECT_EQ(c.timeout, 180u);
+    EXPECT_EQ(seen().commands.front().data_sge_offset, sizeof(Mpi2IocFactsRequest) / 4);
+  });
+}
+
+TEST_F(IrTransport, DiscoveryListsTheAddressesAttachedToTheControllerPhys) {
+  fresh([&] {
+    init();
+    ir::CABCtrl *c = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(c, nullptr);
+    // The controller's PHYs form one wide port to the enclosure's expander
+    // (the enclosure's address + 1): listed once.
+    nlohmann::json a = state()["adapters"][0];
+    uint64_t enclosure = std::stoull(a["enclosures"][0]["sasAddress"].get<std::string>(), nullptr, 16);
+    ASSERT_EQ(c->sasConnectionCount, 1);
+    EXPECT_EQ(c->sasConnections[0], enclosure + 1);
+    uint8_t before = c->sasConnectionCount;
+    // A failed SAS IO unit page read leaves the list empty.
+    hook({{"adapter", 0}, {"function", "0x04"}, {"iocStatus", "0x0022"}, {"count", 1}});
+    EXPECT_EQ(ir::GetSASPhyConnection(c), 0x4022u);
+    EXPECT_EQ(c->sasConnectionCount, 0);
+    ir::GetSASPhyConnection(c);
+    EXPECT_EQ(c->sasConnectionCount, before);
+  });
+}
+
+TEST_F(IrTransport, ControlNodeServesWhenNoInstanceAnswers) {
+  useFixture(nodeOnly());
+  writeRoot("/proc/scsi/zolscsih/2", "ioc7: QOV VORURI\n");
+  writeRoot("/proc/scsi/zolscsih/3", "ioc0: QOV VORURI\n");
+  writeRoot("/proc/scsi/zolscsih/1", "no words here\n");
+  fresh([&] {
+    AB_CTRL_LIST_S list = init();
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(ir::VMWARE_NATIVE_DRV_SUPPORT, 0u);
+    EXPECT_GE(ir::ghVelmDev, 0);
+    ir::CABCtrl *a = ir::gABSystemIR.GetCtrl(list.ctrlId[0]);
+    ir::CABCtrl *b = ir::gABSystemIR.GetCtrl(list.ctrlId[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->m_handle, 0u);
+    EXPECT_EQ(a->m_portNum, 3u) << "host number from the matching /proc entry";
+    EXPECT_EQ(b->m_handle, 3u) << "the type-7 adapter's IOC was removed again";
+    EXPECT_EQ(a->bus, 6);
+    EXPECT_EQ(a->personality, ir::kIrPersonalityIr);
+    // Busy answers on the node are retried every 2 s.
+    hook({{"adapter", 0}, {"ioctl", "0xC0384C14"}, {"errno", "EAGAIN"}, {"count", 3}});
+    seen().waits.clear();
+    Mpi2IocFactsReply facts{};
+    EXPECT_EQ(ir::GetIOCFacts(list.ctrlId[0], &facts), 0u);
+    EXPECT_EQ(seen().waits, std::vector<uint32_t>(3, 2000));
+    EXPECT_NE(facts.IOCCapabilities & kMpi2IocCapIntegratedRaid, 0u);
+    hook({{"adapter", 0}, {"ioctl", "0xC0384C14"}, {"errno", "EIO"}, {"count", 1}});
+    EXPECT_EQ(ir::GetIOCFacts(list.ctrlId[0], &facts), 0x8017u);
+  });
+}
+
+TEST_F(IrTransport, BusyDriverIsGiven181TriesTwoSecondsApart) {
+  fresh([&] {
+    init();
+    seen().waits.clear();
+    hook({{"adapter", 0}, {"callback", 18}, {"errno", "EAGAIN"}});
+    Mpi2IocFactsReply facts{};
+    std::memset(&facts, 0x5A, sizeof facts);
+    int rc = static_cast<int>(ir::GetIOCFacts(kIr, &facts));
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rc, 0x8017) << "the raw result, not a library status";
+    EXPECT_EQ(seen().waits, std::vector<uint32_t>(181, 2000));
+    EXPECT_EQ(reinterpret_cast<uint8_t *>(&facts)[0], 0x5A) << "a failed request leaves the buffer";
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+    seen().waits.clear();
+    hook({{"adapter", 0}, {"callback", 18}, {"errno", "EAGAIN"}, {"count", 2}});
+    EXPECT_EQ(ir::GetIOCFacts(kIr, &facts), 0u);
+    EXPECT_EQ(seen().waits.size(), 2u);
+    hook({{"adapter", 0}, {"callback", 18}, {"errno", "EIO"}, {"count", 1}});
+    EXPECT_EQ(ir::GetIOCFacts(kIr, &facts), 0x8017u);
+    EXPECT_EQ(ir::GetIOCFacts(0x04000009, &facts), 0x800Au);
+  });
+}
+
+TEST_F(IrTransport, AdaptersThatAnswerBadlyStayListedAsInitiatorTarget) {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["raid"]["maxVolumes"] = 0;
+  f["adapters"][0]["volumes"] = nlohmann::json::array();
+  f["adapters"][0]["physDisks"] = nlohmann::json::array();
+  useFixture(f);
+  fresh([&] {
+    AB_CTRL_LIST_S list = init();
+    ASSERT_EQ(list.count, 2);
+    ir::CABCtrl *c = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->personality, ir::kIrPersonalityIt) << "integrated RAID without volumes";
+    Cmd ld(AB_LD_CMD_TYPE, 0, kIr, 64);
+    EXPECT_EQ(ld.send(), 0x800D);
+  });
+  useFixture(defaultFixture());
+  hook({{"adapter", 0}, {"function", "0x03"}, {"errno", "EIO"}});
+  fresh([&] {
+    AB_CTRL_LIST_S list = init();
+    ASSERT_EQ(list.count, 2) << "an adapter whose IOC facts fail is still listed";
+    ir::CABCtrl *c = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->personality, ir::kIrPersonalityIt);
+    EXPECT_EQ(c->m_iocFactsReply.IOCCapabilities, 0u);
+    EXPECT_EQ(c->bus, 6) << "the adapter information still gave the PCI location";
+  });
+}
+
+}  // namespace
+}  // namespace irtest
