@@ -162,6 +162,9 @@ void showQz(const json &s) {
                     e["slots"].get<int>());
     std::printf("  events: %zu, next sequence %u\n", c["events"]["log"].size(),
                 c["events"]["nextSequence"].get<unsigned>());
+  }
+}
+
 std::string pathText(const json &p) {
   if (p["kind"] == "mgmt") return "msgzolIoctlInterface" + std::to_string(p["instance"].get<int>());
   return p["node"].get<std::string>() + " ioc " + std::to_string(p["ioc"].get<int>());
