@@ -286,8 +286,8 @@ int show() {
     std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
                 c["eventLog"]["nextSeq"].get<unsigned>());
   }
-  showQz(s);
   if (s.contains("adapters")) showAdapters(s["adapters"]);
+  showQz(s);
   return 0;
 }
 

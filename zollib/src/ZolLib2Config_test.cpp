@@ -17,7 +17,7 @@ class ZolConfigTest : public zoltest::ZolTest {
   void SetUp() override {
     ZolTest::SetUp();
     ir = addMgmtAdapter(0);
-    mpi26 = addNodeAdapter("/dev/zol3ctl", 1);
+    mpi26 = addNodeAdapter("/dev/zol3ctl", 2);
     entry(mpi26)->MPI26SupportedAdapter = 1;
   }
   ZOLLIB2_HANDLE ir = 0, mpi26 = 0;

@@ -64,11 +64,11 @@ TEST_F(ZolDiscoveryTest, AdaptersAreDescribedFromDriverFactsAndFlash) {
   ASSERT_EQ(count, 3u);
   startJournal();
   auto got = infos(count);
-  // Node adapter: IOC number 1 of /dev/zol3ctl, an MPI 2.6 chip.
+  // Node adapter: IOC number 2 of /dev/zol3ctl, an MPI 2.6 chip.
   ADAPTER_ENTRY *node = entry(got[0].Handle);
   EXPECT_STREQ(node->ioctlDeviceNode, "/dev/zol3ctl");
-  EXPECT_EQ(node->Header.IntDeviceHandle.AdapterIndex, 1u);
-  EXPECT_STREQ(got[0].SystemAdapterInfo.DeviceDescription, "SAS Host 1");
+  EXPECT_EQ(node->Header.IntDeviceHandle.AdapterIndex, 2u);
+  EXPECT_STREQ(got[0].SystemAdapterInfo.DeviceDescription, "SAS Host 2");
   EXPECT_STREQ(got[0].SystemAdapterInfo.FriendlyName, "QOV SAS3.5 00C4");
   EXPECT_EQ(node->MPI26SupportedAdapter, 1u);
   EXPECT_EQ(node->MPI25SupportedAdapter, 1u);
@@ -150,7 +150,7 @@ TEST_F(ZolDiscoveryTest, FlashCardFilterDropsForeignFlashControllers) {
     json gen2 = s["adapters"][3];
     gen2["pci"]["deviceId"] = "0x0072";
     json other = gen2;
-    other["paths"] = json::array({{{"kind", "node"}, {"node", "/dev/zol2ctl"}, {"ioc", 1}}});
+    other["paths"] = json::array({{{"kind", "node"}, {"node", "/dev/zol2ctl"}, {"ioc", 4}}});
     other["pci"]["bus"] = 10;
     other["hostNo"] = 8;
     other["adapterName"] = "vmhba8";
@@ -158,7 +158,7 @@ TEST_F(ZolDiscoveryTest, FlashCardFilterDropsForeignFlashControllers) {
     s["adapters"] = json::array({gen2, other});
   });
   {
-    ZOLLIB2_HANDLE h = addNodeAdapter("/dev/zol2ctl", 1);
+    ZOLLIB2_HANDLE h = addNodeAdapter("/dev/zol2ctl", 4);
     uint32_t len = 0;
     ASSERT_EQ(ZolLib2ConfigGetManufacturingPage0(&h, nullptr, &len, ZolLib2ConfigActionNVRAM),
               QOV_STATUS_INSUFFICIENT_BUFFER);
@@ -179,7 +179,7 @@ TEST_F(ZolDiscoveryTest, FlashCardFilterDropsForeignFlashControllers) {
   ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
   ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0xA0000000), QOV_STATUS_SUCCESS);
   ASSERT_EQ(count, 1u);
-  EXPECT_EQ(state()->PtrAdapterList->Header.IntDeviceHandle.AdapterIndex, 1u);
+  EXPECT_EQ(state()->PtrAdapterList->Header.IntDeviceHandle.AdapterIndex, 4u);
   EXPECT_EQ(state()->PtrAdapterList->Header.HandleNumber, 0x01000002u);  // numbers are not reused
 }
 

@@ -32,7 +32,7 @@ class ZolRaidActionTest : public zoltest::ZolTest {
     zoltest::releaseLibrary();
     ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
     ir = addMgmtAdapter(0);
-    gen2 = addNodeAdapter("/dev/zol2ctl", 0);
+    gen2 = addNodeAdapter("/dev/zol2ctl", 3);
     Mpi2IocFactsReply facts{};
     uint32_t len = sizeof facts;
     ASSERT_EQ(GetIocFacts(state(), &ir, entry(ir)->IocFactsReply, &len, nullptr), QOV_STATUS_SUCCESS);

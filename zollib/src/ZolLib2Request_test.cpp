@@ -27,16 +27,16 @@ int openDescriptors() {
 
 TEST_F(ZolRequestTest, IocFactsTravelOnEitherChannelAndCloseIt) {
   ZOLLIB2_HANDLE ir = addMgmtAdapter(0);       // IR adapter, management instance 0
-  ZOLLIB2_HANDLE gen2 = addNodeAdapter("/dev/zol2ctl", 0);
-  ZOLLIB2_HANDLE it7 = addNodeAdapter("/dev/zol3ctl", 1);
+  ZOLLIB2_HANDLE gen2 = addNodeAdapter("/dev/zol2ctl", 3);
+  ZOLLIB2_HANDLE it7 = addNodeAdapter("/dev/zol3ctl", 2);
   startJournal();
   const int fds = openDescriptors();
   struct Case {
     ZOLLIB2_HANDLE handle;
     uint16_t device;
     const char *path;
-  } cases[] = {{ir, 0x0097, "msgzolIoctlInterface0"}, {gen2, 0x0087, "/dev/zol2ctl ioc 0"},
-               {it7, 0x00C4, "/dev/zol3ctl ioc 1"}};
+  } cases[] = {{ir, 0x0097, "msgzolIoctlInterface0"}, {gen2, 0x0087, "/dev/zol2ctl ioc 3"},
+               {it7, 0x00C4, "/dev/zol3ctl ioc 2"}};
   for (Case &c : cases) {
     Mpi2IocFactsReply facts{};
     uint32_t len = 200;
@@ -172,7 +172,7 @@ TEST_F(ZolRequestTest, FailedDriverCallIsAnIoctlErrorWithAZeroedStatus) {
 
 TEST_F(ZolRequestTest, MappingResetAndDiagnosticRequests) {
   ZOLLIB2_HANDLE ir = addMgmtAdapter(0);
-  ZOLLIB2_HANDLE gen2 = addNodeAdapter("/dev/zol2ctl", 0);
+  ZOLLIB2_HANDLE gen2 = addNodeAdapter("/dev/zol2ctl", 3);
   startJournal();
   // Inconsistent inputs: nothing sent.
   uint32_t bus = 0xFFFFFFFF, target = 5;
