@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "legacy/LegacyTestSupport.h"
@@ -161,6 +162,50 @@ TEST(SecretTexts, KeysAreWipedWithTheRecord) {
   std::string text = "Passphrase#1";
   wipeString(text);
   EXPECT_TRUE(text.empty());
+}
+
+// No byte of a typed key is left where memory is given back: the whole
+// storage of the string is cleared, also what a longer earlier value left
+// beyond the present one, and a key short enough to sit inside the object
+// itself is cleared when the object ends.
+bool holdsNonZero(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i] != 0) return true;
+  return false;
+}
+
+TEST(SecretTexts, NoCopyOfAKeyIsLeftInMemoryGivenBack) {
+  const std::string longKey = "Qx7!" + std::string(60, 'k');
+  SecretText secret(longKey);
+  const char* storage = secret.str().data();
+  // A shorter key replaces it in the same storage.
+  secret = std::string("Ab1!short");
+  ASSERT_EQ(secret.str().data(), storage) << "the storage was given back";
+  const std::size_t capacity = secret.str().capacity();
+  ASSERT_GE(capacity, longKey.size());
+  EXPECT_FALSE(holdsNonZero(storage + secret.str().size() + 1, longKey.size() - secret.str().size() - 1))
+      << "the earlier, longer key is left beyond the new one";
+  secret.wipe();
+  ASSERT_EQ(secret.str().data(), storage);
+  EXPECT_FALSE(holdsNonZero(storage, capacity));
+
+  std::string text = longKey;
+  text = "Passphrase#1";
+  const char* textStorage = text.data();
+  const std::size_t textCapacity = text.capacity();
+  wipeString(text);
+  ASSERT_EQ(text.data(), textStorage);
+  EXPECT_FALSE(holdsNonZero(textStorage, textCapacity));
+
+  // A key inside the object: its bytes are gone once the object ends.
+  alignas(SecretText) unsigned char room[sizeof(SecretText)];
+  auto* inside = new (room) SecretText(std::string("Qx7!pLm2zR"));
+  ASSERT_GE(reinterpret_cast<const unsigned char*>(inside->str().data()), room);
+  ASSERT_LT(reinterpret_cast<const unsigned char*>(inside->str().data()), room + sizeof room)
+      << "the key no longer sits inside the object";
+  inside->~SecretText();
+  const std::string left(reinterpret_cast<const char*>(room), sizeof room);
+  EXPECT_EQ(left.find("Qx7!"), std::string::npos);
 }
 
 }  // namespace

@@ -237,11 +237,15 @@ void hMakeSpare(Fw &fw) {
     return fw.fail(kQdxStatPdWrongAttributes);
   for (const SimOp &op : d->ops)
     if (op.active) return fw.fail(kQdxStatPdClearInProgress);
-  unsigned maxSpares = ctrlInfo(fw.c).maxGlobalHotSpares ? ctrlInfo(fw.c).maxGlobalHotSpares : 64;
-  if (fw.c.spares.size() >= maxSpares) return fw.fail(kQdxStatMaxSpares);
   SimSpare sp;
   sp.deviceId = d->deviceId;
   sp.type = e.spareType & (kQdxSpareDedicated | kQdxSpareRevertible | kQdxSpareEnclAffinity);
+  // The limit is on global spares; dedicated ones do not count.
+  const unsigned maxSpares = ctrlInfo(fw.c).maxGlobalHotSpares ? ctrlInfo(fw.c).maxGlobalHotSpares : 64;
+  const auto global = std::count_if(fw.c.spares.begin(), fw.c.spares.end(),
+                                    [](const SimSpare &s) { return !(s.type & kQdxSpareDedicated); });
+  if (!(sp.type & kQdxSpareDedicated) && static_cast<unsigned>(global) >= maxSpares)
+    return fw.fail(kQdxStatMaxSpares);
   if (sp.type & kQdxSpareDedicated) {
     if (e.arrayCount == 0 || e.arrayCount > 16) return fw.fail(kQdxStatInvalidParameter);
     for (uint8_t k = 0; k < e.arrayCount; ++k) {

@@ -2,6 +2,7 @@
 // the default system: the PCI identity, the clock in seconds, the setting
 // texts, the performance collection on the simulated clock and the drives'
 // defect lists.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/tests/SimTestSupport.h"
@@ -147,6 +148,52 @@ TEST_F(CtrlExtrasTest, AFrameTargetAddressesOnlyTheDeviceWithThatWholeId) {
   ASSERT_EQ(grown.status, 0);
   ASSERT_GE(grown.data.size(), 4u);
   EXPECT_EQ((grown.data[2] << 8 | grown.data[3]) / 8, 2) << "drive 44 answers, not drive 300";
+}
+
+TEST_F(CtrlExtrasTest, DevicePageWritesStayWithinThePage) {
+  // The battery gauge's VPD page (device 5, address 0x52) of 256 bytes:
+  // mailbox word 1 the offset, word 2 the count; the data a 7-byte prefix
+  // holding the total length, then the bytes.
+  auto mbox = [](uint32_t offset, uint32_t count) {
+    std::vector<uint8_t> m(12, 0);
+    m[0] = 5;
+    m[1] = 0x52;
+    std::memcpy(&m[4], &offset, 4);
+    std::memcpy(&m[8], &count, 4);
+    return m;
+  };
+  auto page = [&] {
+    Answer a = read(0x010EE100, 7 + 256, mbox(0, 256));
+    EXPECT_EQ(a.status, kQdxStatOk);
+    return a.data;
+  };
+  const std::vector<uint8_t> before = page();
+  ASSERT_EQ(before.size(), 7u + 256u);
+  struct Case {
+    const char *what;
+    uint32_t offset, count;
+    uint8_t status;
+  } cases[] = {
+      {"starting at the page's end", 256, 1, kQdxStatInvalidParameter},
+      {"one byte past the end", 255, 2, kQdxStatInvalidParameter},
+      {"one byte longer than the page", 0, 257, kQdxStatInvalidParameter},
+      {"a count that wraps past the offset", 16, 0xFFFFFFF8u, kQdxStatInvalidParameter},
+      {"an offset far past the page", 0x10000, 1, kQdxStatInvalidParameter},
+  };
+  for (const Case &c : cases) {
+    const uint32_t sent = std::min<uint32_t>(c.count, 512);
+    std::vector<uint8_t> data(7 + sent, 0xA5);
+    const uint32_t total = 7 + c.count;
+    std::memcpy(data.data(), &total, 4);
+    EXPECT_EQ(write(0x010EE101, data, mbox(c.offset, c.count)), c.status) << c.what;
+    EXPECT_EQ(page(), before) << c.what << ": the page is left as it was";
+  }
+  // The last byte of the page is written, and nothing else.
+  std::vector<uint8_t> last = {8, 0, 0, 0, 0, 0, 0, 0x3C};
+  EXPECT_EQ(write(0x010EE101, last, mbox(255, 1)), kQdxStatOk);
+  std::vector<uint8_t> expected = before;
+  expected.back() = 0x3C;
+  EXPECT_EQ(page(), expected);
 }
 
 }  // namespace

@@ -300,4 +300,50 @@ TEST_F(DriveTest, LocateAndSecureErase) {
   EXPECT_EQ(run(0x020C0500, dev(17)), kQdxStatSecurityDisabled) << "no key";
 }
 
+TEST_F(DriveTest, MicrocodePiecesAreTakenOnlyInOrder) {
+  // An image of 1024 bytes for drive 11, announced to the controller, sent
+  // in pieces through pass-through WRITE BUFFER (mode 7).
+  std::vector<uint8_t> image(1024, 0x5A);
+  std::memcpy(image.data(), "QOVDRVFW", 8);
+  std::memset(&image[16], ' ', 16);
+  std::memcpy(&image[16], "QS1200MM0009", 12);
+  std::memcpy(&image[32], "N777", 4);
+  std::vector<uint8_t> announce(8, 0);
+  announce[0] = 2;
+  const uint32_t size = static_cast<uint32_t>(image.size());
+  std::memcpy(&announce[4], &size, 4);
+  ASSERT_EQ(write(0x01130200, announce, dev(11)), kQdxStatOk);
+  auto piece = [&](uint32_t offset, uint32_t length) {
+    std::vector<uint8_t> cdb = {0x3B, 0x07, 0, uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset),
+                                uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), 0};
+    return scsi(4, 11, cdb, 0, std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + length));
+  };
+  auto revision = [&] {
+    ScsiAnswer inq = scsi(4, 11, {0x12, 0, 0, 0, 96, 0}, 96);
+    EXPECT_EQ(inq.status, 0);
+    return inq.data.size() >= 36 ? std::string(inq.data.begin() + 32, inq.data.begin() + 36) : std::string();
+  };
+  struct Case {
+    const char *what;
+    uint32_t offset, length;
+    bool taken;
+  } cases[] = {
+      {"the second piece first", 512, 512, false},
+      {"the first piece", 0, 512, true},
+      {"a piece after a gap", 768, 256, false},
+      {"a piece sent again, overlapping", 256, 512, false},
+      {"the second piece", 512, 512, true},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(revision(), "N003") << c.what << ": the image is not complete before it";
+    ScsiAnswer a = piece(c.offset, c.length);
+    EXPECT_EQ(a.scsiStatus == 0, c.taken) << c.what;
+    if (!c.taken) {
+      ASSERT_GE(a.sense.size(), 13u) << c.what;
+      EXPECT_EQ(a.sense[12], 0x24) << c.what << ": invalid field in the command";
+    }
+  }
+  EXPECT_EQ(revision(), "N777") << "the pieces in order make the image";
+}
+
 }  // namespace

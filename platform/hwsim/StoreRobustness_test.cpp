@@ -303,4 +303,82 @@ TEST_F(ConfigLimitsTest, SpannedTotalsAndTheVirtualDriveMaximum) {
   EXPECT_EQ(ldCount(), 3);
 }
 
+TEST_F(ConfigLimitsTest, VirtualDrivesPerArrayAndGlobalSparesOverTheirLimits) {
+  // Two virtual drives per array and two global hot spares (drive 10 is
+  // one already).
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        json &f = s["controllers"][0]["records"]["ctrlInfo"]["fields"];
+        f["maxLdsPerArray"] = 2;
+        f["maxGlobalHotSpares"] = 2;
+        return true;
+      },
+      &error))
+      << error;
+  // A part of array 5 (drives 11 and 15) for virtual drive `target`.
+  auto part = [](uint8_t target, uint64_t start) {
+    std::vector<uint8_t> rec = config({{11, 15}}, 1, 9);
+    QdxLdConfig l{};
+    std::memcpy(&l, rec.data() + 32 + sizeof(QdxArray), sizeof l);
+    l.properties.targetId = target;
+    l.spans[0].startBlock = start;
+    l.spans[0].numBlocks = 300000;
+    std::memcpy(rec.data() + 32 + sizeof(QdxArray), &l, sizeof l);
+    return rec;
+  };
+  auto spare = [](uint16_t id, uint8_t type, bool alone) {
+    QdxSpare e{};
+    e.deviceId = id;
+    e.spareType = type;
+    if (type & kQdxSpareDedicated) {
+      e.arrayCount = 1;
+      e.arrayRef[0] = 5;
+    }
+    std::vector<uint8_t> rec(sizeof e);
+    if (!alone) {  // inside a configuration record
+      rec.assign(32 + sizeof e, 0);
+      QdxConfig h{};
+      h.size = static_cast<uint32_t>(rec.size());
+      h.spareCount = 1;
+      h.spareSize = sizeof(QdxSpare);
+      std::memcpy(rec.data(), &h, sizeof h);
+    }
+    std::memcpy(rec.data() + rec.size() - sizeof e, &e, sizeof e);
+    return rec;
+  };
+  const uint16_t before = ldCount();
+  EXPECT_EQ(write(0x04020000, part(9, 0)), kQdxStatOk);
+  EXPECT_EQ(write(0x04020000, part(10, 300000)), kQdxStatOk) << "a second virtual drive on the array";
+  EXPECT_EQ(write(0x04020000, part(2, 600000)), kQdxStatMaxLdsConfigured) << "a third";
+  EXPECT_EQ(ldCount(), before + 2);
+
+  EXPECT_EQ(write(0x04040000, spare(16, 0, true)), kQdxStatOk) << "the second global spare";
+  EXPECT_EQ(write(0x04040000, spare(17, 0, true)), kQdxStatMaxSpares) << "a third, made alone";
+  EXPECT_EQ(write(0x04020000, spare(17, 0, false)), kQdxStatMaxSpares) << "a third, in a configuration";
+  EXPECT_EQ(record<QdxConfig>(0x04010000).spareCount, 2);
+  // A dedicated spare does not count against the global ones.
+  EXPECT_EQ(write(0x04040000, spare(17, kQdxSpareDedicated, true)), kQdxStatOk);
+  EXPECT_EQ(record<QdxConfig>(0x04010000).spareCount, 3);
+
+  // A system whose contents exceed its limits does not load.
+  const json now = state();
+  struct Case {
+    const char *field;
+    int value;
+    const char *reason;
+  } cases[] = {
+      {"maxLdsPerArray", 1, "array 5: 2 virtual drives, the controller allows 1 per array"},
+      {"maxGlobalHotSpares", 1, "2 global hot spares, the controller allows 1"},
+  };
+  for (const Case &c : cases) {
+    json s = now;
+    s["controllers"][0]["records"]["ctrlInfo"]["fields"][c.field] = c.value;
+    error.clear();
+    EXPECT_FALSE(hwsim::control::reset(s.dump(), &error)) << c.field;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_TRUE(hwsim::control::reset(now.dump(), &error)) << error;
+}
+
 }  // namespace
