@@ -121,9 +121,9 @@ bool knownPageType(uint8_t type, uint8_t extType) {
 }
 
 // What a write of a kept page changes beyond the page.
-void afterKeptWrite(MpiCall &c, const MpiPageSpec &spec) {
+void afterKeptWrite(MpiCall &c, const MpiPageSpec &desc) {
   (void)c;
-  (void)spec;
+  (void)desc;
 }
 
 void config(MpiCall &c) {
@@ -151,9 +151,9 @@ void config(MpiCall &c) {
     c.iocStatus(status);
   };
   if (!knownPageType(type, ext)) return finish(kMpi2IocStatusConfigInvalidType);
-  const MpiPageSpec *spec = mpiPageSpec(type, ext, q.Header.PageNumber);
+  const MpiPageSpec *desc = mpiPageSpec(type, ext, q.Header.PageNumber);
   MpiPageAnswer cur = mpiReadPage(c.sys, c.a, type, ext, q.Header.PageNumber, q.PageAddress);
-  if (!spec || cur.iocStatus) return finish(kMpi2IocStatusConfigInvalidPage);
+  if (!desc || cur.iocStatus) return finish(kMpi2IocStatusConfigInvalidPage);
   // The header of the page as it stands (its true length).
   auto header = [&](const Bytes &page) {
     std::memcpy(&r.Header, page.data(), 4);
@@ -161,11 +161,11 @@ void config(MpiCall &c) {
   };
   header(cur.page);
   MpiPageCopies *kept = nullptr;
-  if (spec->kept) kept = &c.a.mpi.pages[pageKey(spec->type, spec->extType, spec->number)];
+  if (desc->kept) kept = &c.a.mpi.pages[pageKey(desc->type, desc->extType, desc->number)];
   auto deliver = [&](Bytes page) {
     RequestKey key{-1, "mpi", kMpi2FunctionConfig, -1};
     key.adapter = static_cast<int>(c.index);
-    key.page = mpiPageName(*spec);
+    key.page = mpiPageName(*desc);
     key.action = q.Action;
     applyPatches(c.sys, key, &page);
     header(page);
@@ -190,7 +190,7 @@ void config(MpiCall &c) {
     case kMpi2ConfigActionPageReadNvram: {
       if (!kept) return finish(kMpi2IocStatusConfigInvalidAction);
       Bytes page = q.Action == kMpi2ConfigActionPageReadDefault ? kept->defaults : kept->nvram;
-      mpiStampHeader(*spec, cur.attributes, &page);
+      mpiStampHeader(*desc, cur.attributes, &page);
       deliver(page);
       return finish(kMpi2IocStatusSuccess);
     }
@@ -206,7 +206,7 @@ void config(MpiCall &c) {
         return finish(kMpi2IocStatusSuccess);
       }
       (nvram ? kept->nvram : kept->current) = written(cur.page);
-      if (!nvram) afterKeptWrite(c, *spec);
+      if (!nvram) afterKeptWrite(c, *desc);
       return finish(kMpi2IocStatusSuccess);
     }
     case kMpi2ConfigActionPageDefault:

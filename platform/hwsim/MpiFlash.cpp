@@ -112,9 +112,9 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
     case kMpi2FwImageTypeManufacturing: {
       // The manufacturing pages as NVRAM keeps them.
       Bytes b;
-      for (const MpiPageSpec *spec : mpiKeptPages()) {
-        if (spec->type != kMpi2PageTypeManufacturing) continue;
-        auto it = m.pages.find(pageKey(spec->type, spec->extType, spec->number));
+      for (const MpiPageSpec *desc : mpiKeptPages()) {
+        if (desc->type != kMpi2PageTypeManufacturing) continue;
+        auto it = m.pages.find(pageKey(desc->type, desc->extType, desc->number));
         if (it != m.pages.end()) b.insert(b.end(), it->second.nvram.begin(), it->second.nvram.end());
       }
       return b;
@@ -288,10 +288,10 @@ void mpiToolbox(MpiCall &c) {
   if (c.a.mpi.toolboxCleanRefused || !q.Flags || (q.Flags & ~kKnown)) return finish(kMpi2IocStatusInvalidField);
   // Cleaned persistent pages read their defaults from NVRAM; the pages in
   // effect change at the next reset.
-  for (const MpiPageSpec *spec : mpiKeptPages()) {
-    const bool manufacturing = spec->type == kMpi2PageTypeManufacturing;
+  for (const MpiPageSpec *desc : mpiKeptPages()) {
+    const bool manufacturing = desc->type == kMpi2PageTypeManufacturing;
     if ((manufacturing && (q.Flags & kMpi2ToolCleanManufacturing)) || (!manufacturing && (q.Flags & kPages))) {
-      MpiPageCopies &copies = c.a.mpi.pages[pageKey(spec->type, spec->extType, spec->number)];
+      MpiPageCopies &copies = c.a.mpi.pages[pageKey(desc->type, desc->extType, desc->number)];
       copies.nvram = copies.defaults;
     }
   }

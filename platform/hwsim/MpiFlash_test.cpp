@@ -112,11 +112,11 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
   std::vector<uint8_t> current = upload(ch(), true, kMpi2FwImageTypeFirmware);
   ASSERT_GE(current.size(), sizeof(MPI2_FW_IMAGE_HEADER));
   EXPECT_EQ(hwsim::mpiFirmwareImageVersion(current), factsVersion(ch()));
-  hwsim::MpiFirmwareImageSpec spec;
-  spec.fwVersion = 0x11020304;
-  spec.nvdataVersion = 0x0F000000;
-  spec.bodyBytes = 40000;
-  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(spec);
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = 0x11020304;
+  imageParams.nvdataVersion = 0x0F000000;
+  imageParams.bodyBytes = 40000;
+  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
   ASSERT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, image, 16384), 0);
   // Another process uploads what was flashed: the firmware and its backup.
   int pipefd[2];
@@ -156,14 +156,14 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
 }
 
 TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
-  hwsim::MpiFirmwareImageSpec spec;
-  spec.goodChecksum = false;
-  std::vector<uint8_t> broken = hwsim::mpiBuildFirmwareImage(spec);
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.goodChecksum = false;
+  std::vector<uint8_t> broken = hwsim::mpiBuildFirmwareImage(imageParams);
   EXPECT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, broken, 2048), kMpi2IocStatusInvalidField);
   EXPECT_EQ(hwsim::mpiFirmwareImageVersion(upload(ch(), true, kMpi2FwImageTypeFirmware)), 0x10000000u);
   // A segment beyond what arrived so far.
-  spec.goodChecksum = true;
-  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(spec);
+  imageParams.goodChecksum = true;
+  std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
   std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, 4096, 1024,
                                          static_cast<uint32_t>(image.size()), false);
   EXPECT_EQ(ch().mpi(f.data(), f.size(), std::vector<uint8_t>(1024, 0), 0, 20).iocStatus(), kMpi2IocStatusInvalidField);

@@ -339,11 +339,11 @@ void postPhysDiskEvent(SimSystemState &sys, SimAdapter &a, const MpiPhysDisk &pd
 }
 
 void logDiskStateChange(SimSystemState &sys, SimAdapter &a, const MpiPhysDisk &pd, uint8_t beforeLog) {
-  std::vector<uint8_t> spec = mpiLogDeviceAddress(a, pd.deviceId);
-  spec.resize(12, 0);
-  spec[4] = beforeLog;
-  spec[8] = logDiskState(pd);
-  mpiPostLog(sys, a, 21, spec.data(), spec.size());
+  std::vector<uint8_t> logData = mpiLogDeviceAddress(a, pd.deviceId);
+  logData.resize(12, 0);
+  logData[4] = beforeLog;
+  logData[8] = logDiskState(pd);
+  mpiPostLog(sys, a, 21, logData.data(), logData.size());
 }
 
 void setDiskState(SimSystemState &sys, SimAdapter &a, MpiPhysDisk &pd, uint8_t state, uint8_t reason) {
@@ -412,11 +412,11 @@ void postVolumeStateEvent(SimSystemState &sys, SimAdapter &a, const MpiVolume &v
   e.NewValue = v.state;
   e.PreviousValue = before;
   mpiPostEvent(sys, a, kMpi2EventIrVolume, &e, sizeof e);
-  std::vector<uint8_t> spec = mpiLogVolume(v.handle);
-  spec.resize(12, 0);
-  spec[4] = before;
-  spec[8] = v.state;
-  mpiPostLog(sys, a, 12, spec.data(), spec.size());
+  std::vector<uint8_t> logData = mpiLogVolume(v.handle);
+  logData.resize(12, 0);
+  logData[4] = before;
+  logData[8] = v.state;
+  mpiPostLog(sys, a, 12, logData.data(), logData.size());
 }
 
 void postOpStatus(SimSystemState &sys, SimAdapter &a, const MpiVolume &v, uint8_t percent) {

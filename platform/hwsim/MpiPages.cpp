@@ -152,10 +152,10 @@ const MpiPageSpec *mpiPageSpec(uint8_t type, uint8_t extType, uint8_t number) {
   return nullptr;
 }
 
-std::string mpiPageName(const MpiPageSpec &spec) {
+std::string mpiPageName(const MpiPageSpec &desc) {
   for (const TypeName &t : kTypeNames)
-    if (t.type == spec.type && (spec.type != kX || t.extType == spec.extType))
-      return std::string(t.name) + "." + std::to_string(spec.number);
+    if (t.type == desc.type && (desc.type != kX || t.extType == desc.extType))
+      return std::string(t.name) + "." + std::to_string(desc.number);
   return "?";
 }
 
@@ -862,14 +862,14 @@ struct Composer {
 
 MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, uint8_t type, uint8_t extType,
                           uint8_t number, uint32_t address) {
-  const MpiPageSpec *spec = mpiPageSpec(type, extType, number);
-  if (!spec || (spec->irOnly && !a.mpi.irFirmware)) return invalidPage();
+  const MpiPageSpec *desc = mpiPageSpec(type, extType, number);
+  if (!desc || (desc->irOnly && !a.mpi.irFirmware)) return invalidPage();
   MpiPageAnswer r;
-  r.attributes = spec->attributes;
-  if (spec->type == kX && spec->extType == kMpi2ExtPageTypeLog && !a.mpi.logChangeable) r.attributes = kR;
-  if (spec->kept) {
+  r.attributes = desc->attributes;
+  if (desc->type == kX && desc->extType == kMpi2ExtPageTypeLog && !a.mpi.logChangeable) r.attributes = kR;
+  if (desc->kept) {
     if (address) return invalidPage();
-    auto it = a.mpi.pages.find(pageKey(spec->type, spec->extType, spec->number));
+    auto it = a.mpi.pages.find(pageKey(desc->type, desc->extType, desc->number));
     if (it == a.mpi.pages.end()) return invalidPage();
     r.page = it->second.current;
   } else {
@@ -897,7 +897,7 @@ MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, uint8_
     }
     if (!ok) return invalidPage();
   }
-  mpiStampHeader(*spec, r.attributes, &r.page);
+  mpiStampHeader(*desc, r.attributes, &r.page);
   return r;
 }
 

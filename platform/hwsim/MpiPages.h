@@ -28,17 +28,17 @@ struct MpiPageSpec {
 const MpiPageSpec *mpiPageSpec(uint8_t type, uint8_t extType, uint8_t number);
 // Pages by their state-file name ("manufacturing.10", "sasIoUnit.1").
 const MpiPageSpec *mpiPageSpecByName(const std::string &name);
-std::string mpiPageName(const MpiPageSpec &spec);
+std::string mpiPageName(const MpiPageSpec &desc);
 // Every page the adapters keep in NVRAM.
 std::vector<const MpiPageSpec *> mpiKeptPages();
 
 // Length in bytes of a page of this adapter (pages with lists grow with
 // the adapter's PHYs).
-size_t mpiKeptPageLength(const SimAdapter &a, const MpiPageSpec &spec);
+size_t mpiKeptPageLength(const SimAdapter &a, const MpiPageSpec &desc);
 // The manufacturer's default of a kept page, header filled in.
-Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &spec);
+Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &desc);
 // Fills the header of page bytes as the firmware reports the page.
-void mpiStampHeader(const MpiPageSpec &spec, uint8_t attributes, Bytes *page);
+void mpiStampHeader(const MpiPageSpec &desc, uint8_t attributes, Bytes *page);
 
 // The adapter's PHY count and own SAS address.
 unsigned mpiPhyCount(const SimAdapter &a);

@@ -234,11 +234,11 @@ void physDiskOffline(Action &x, uint8_t reason) {
   e.NewValue = pd->state;
   e.PreviousValue = before;
   mpiPostEvent(x.c.sys, x.a(), kMpi2EventIrPhysicalDisk, &e, sizeof e);
-  std::vector<uint8_t> spec = mpiLogDeviceAddress(x.a(), pd->deviceId);
-  spec.resize(12, 0);
-  spec[4] = before;
-  spec[8] = 2;
-  mpiPostLog(x.c.sys, x.a(), 21, spec.data(), spec.size());
+  std::vector<uint8_t> logData = mpiLogDeviceAddress(x.a(), pd->deviceId);
+  logData.resize(12, 0);
+  logData[4] = before;
+  logData[8] = 2;
+  mpiPostLog(x.c.sys, x.a(), 21, logData.data(), logData.size());
   if (v && v->op.rebuildingDisk == pd->num) v->op = MpiVolumeOp{};
   mpiRefreshVolumes(x.c.sys, x.a());
   x.done();
@@ -288,8 +288,8 @@ void createHotSpare(Action &x) {
   a.mpi.physDisks.push_back(pd);
   postConfigChange(x.c.sys, a,
                    {element(kMpi2RaidConfig0ElementHotSpare, 0, kMpi2EventIrChangeRcPdCreated, pd.num, handle)});
-  std::vector<uint8_t> spec = mpiLogDeviceAddress(a, handle);
-  mpiPostLog(x.c.sys, a, 22, spec.data(), spec.size());
+  std::vector<uint8_t> logData = mpiLogDeviceAddress(a, handle);
+  mpiPostLog(x.c.sys, a, 22, logData.data(), logData.size());
   x.r.PhysDiskNum = pd.num;
   x.r.ActionData[0] = pd.num;
   x.c.entry["physDiskNum"] = pd.num;
@@ -304,10 +304,10 @@ void deleteHotSpare(Action &x) {
   if (!pd || pd->volume) return x.answer(kMpi2IocStatusInvalidField);
   uint16_t handle = pd->deviceId;
   uint8_t num = pd->num;
-  std::vector<uint8_t> spec = mpiLogDeviceAddress(a, handle);
+  std::vector<uint8_t> logData = mpiLogDeviceAddress(a, handle);
   a.mpi.physDisks.erase(a.mpi.physDisks.begin() + (pd - a.mpi.physDisks.data()));
   postConfigChange(x.c.sys, a, {element(kMpi2RaidConfig0ElementHotSpare, 0, kMpi2EventIrChangeRcPdDeleted, num, handle)});
-  mpiPostLog(x.c.sys, a, 23, spec.data(), spec.size());
+  mpiPostLog(x.c.sys, a, 23, logData.data(), logData.size());
   x.done();
 }
 

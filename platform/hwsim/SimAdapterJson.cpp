@@ -413,14 +413,14 @@ void readAdapter(const json &j, SimAdapter *a) {
   const json &pages = member(j, "pages", kEmptyObject);
   if (!pages.is_object()) throw Error{"adapter pages must be an object"};
   for (auto it = pages.begin(); it != pages.end(); ++it) {
-    const MpiPageSpec *spec = mpiPageSpecByName(it.key());
-    if (!spec || !spec->kept) throw Error{"adapter pages: " + it.key() + " is no page the adapter keeps"};
+    const MpiPageSpec *desc = mpiPageSpecByName(it.key());
+    if (!desc || !desc->kept) throw Error{"adapter pages: " + it.key() + " is no page the adapter keeps"};
     // The copies are completed once the PHYs are known (mpiNormalize); a
     // patch applies to the default, so the default comes first.
     json copies = it.value();
     if (!copies.is_object()) throw Error{"adapter pages: " + it.key() + " must be an object"};
-    MpiPageCopies &c = m.pages[pageKey(spec->type, spec->extType, spec->number)];
-    Bytes base = mpiDefaultPage(*a, *spec);
+    MpiPageCopies &c = m.pages[pageKey(desc->type, desc->extType, desc->number)];
+    Bytes base = mpiDefaultPage(*a, *desc);
     const std::string where = "page " + it.key();
     c.defaults = copies.contains("default") ? readPageCopy(copies["default"], base, where) : base;
     c.nvram = copies.contains("nvram") ? readPageCopy(copies["nvram"], c.defaults, where) : c.defaults;
@@ -511,15 +511,15 @@ json writeAdapter(const SimAdapter &a) {
   for (const MpiPhysDisk &d : m.physDisks) j["physDisks"].push_back(writePhysDisk(d));
   // Kept pages: only the copies that differ from what they come from.
   json pages = json::object();
-  for (const MpiPageSpec *spec : mpiKeptPages()) {
-    auto it = m.pages.find(pageKey(spec->type, spec->extType, spec->number));
+  for (const MpiPageSpec *desc : mpiKeptPages()) {
+    auto it = m.pages.find(pageKey(desc->type, desc->extType, desc->number));
     if (it == m.pages.end()) continue;
     const MpiPageCopies &c = it->second;
     json x = json::object();
-    if (c.defaults != mpiDefaultPage(a, *spec)) x["default"] = toHex(c.defaults.data(), c.defaults.size());
+    if (c.defaults != mpiDefaultPage(a, *desc)) x["default"] = toHex(c.defaults.data(), c.defaults.size());
     if (c.nvram != c.defaults) x["nvram"] = toHex(c.nvram.data(), c.nvram.size());
     if (c.current != c.nvram) x["current"] = toHex(c.current.data(), c.current.size());
-    if (!x.empty()) pages[mpiPageName(*spec)] = x;
+    if (!x.empty()) pages[mpiPageName(*desc)] = x;
   }
   j["pages"] = pages;
   j["events"] = writeEvents(m);
@@ -614,11 +614,11 @@ void mpiNormalize(SimSystemState &sys) {
         }
     }
     // Kept pages the state does not give come from their defaults.
-    for (const MpiPageSpec *spec : mpiKeptPages()) {
-      uint32_t key = pageKey(spec->type, spec->extType, spec->number);
+    for (const MpiPageSpec *desc : mpiKeptPages()) {
+      uint32_t key = pageKey(desc->type, desc->extType, desc->number);
       if (m.pages.count(key)) continue;
       MpiPageCopies &c = m.pages[key];
-      c.defaults = mpiDefaultPage(a, *spec);
+      c.defaults = mpiDefaultPage(a, *desc);
       c.nvram = c.current = c.defaults;
     }
     if (m.events.size() > m.eventSlots)

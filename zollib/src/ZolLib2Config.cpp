@@ -70,29 +70,29 @@ QOV_STATUS PerformConfigAction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   frame.ExtPageType = extPageType;
   frame.Header = *header;
   frame.PageAddress = pageAddress;
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.replySize = sizeof(Mpi2ConfigReply);
-  spec.sglOffset = sizeof frame;
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.replySize = sizeof(Mpi2ConfigReply);
+  call.sglOffset = sizeof frame;
   switch (pageAction) {
     case kActionReadCurrent:
     case kActionReadDefault:
     case kActionReadNvram:
-      spec.dataIn = buffer;
-      spec.dataInLength = buffer ? length : 0;
+      call.dataIn = buffer;
+      call.dataInLength = buffer ? length : 0;
       break;
     case kActionWriteCurrent:
     case kActionDefault:
     case kActionWriteNvram:
-      spec.dataOut = buffer;
-      spec.dataOutLength = buffer ? length : 0;
+      call.dataOut = buffer;
+      call.dataOutLength = buffer ? length : 0;
       break;
     default: break;
   }
   Mpi2ConfigReply reply{};
   uint32_t replyLength = sizeof reply;
-  QOV_STATUS status = ZolSendRequest(state, adapter, spec, &reply, &replyLength, nullptr);
+  QOV_STATUS status = ZolSendRequest(state, adapter, call, &reply, &replyLength, nullptr);
   if (status) return status;
   if (reply.IOCStatus == 0) {
     *header = reply.Header;

@@ -34,7 +34,7 @@ QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
   const uint8_t function = download ? kMpi2FunctionFwDownload : kMpi2FunctionFwUpload;
   Mpi2FwDownloadRequest v20{};
   Mpi25FwDownloadRequest v25{};
-  ZolRequestSpec spec;
+  ZolRequestSpec call;
   if (a->MPI25SupportedAdapter) {
     v25.ImageType = imageType;
     v25.Function = function;
@@ -42,8 +42,8 @@ QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
     v25.TotalImageSize = download ? length : 0;
     v25.ImageOffset = offset;
     v25.ImageSize = length;
-    spec.frame = &v25;
-    spec.frameLength = sizeof v25;
+    call.frame = &v25;
+    call.frameLength = sizeof v25;
   } else {
     v20.ImageType = imageType;
     v20.Function = function;
@@ -52,20 +52,20 @@ QOV_STATUS transfer(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
     v20.Transaction.DetailsLength = kMpi2FwTransactionDetailsLength;
     v20.Transaction.ImageOffset = offset;
     v20.Transaction.ImageSize = length;
-    spec.frame = &v20;
-    spec.frameLength = sizeof v20;
+    call.frame = &v20;
+    call.frameLength = sizeof v20;
   }
-  spec.sglOffset = spec.frameLength;
-  spec.replySize = download ? sizeof(Mpi2FwDownloadReply) : sizeof(Mpi2FwUploadReply);
-  spec.timeout = kTransferTimeout;
+  call.sglOffset = call.frameLength;
+  call.replySize = download ? sizeof(Mpi2FwDownloadReply) : sizeof(Mpi2FwUploadReply);
+  call.timeout = kTransferTimeout;
   if (download) {
-    spec.dataOut = buffer;
-    spec.dataOutLength = buffer ? length : 0;
+    call.dataOut = buffer;
+    call.dataOutLength = buffer ? length : 0;
   } else {
-    spec.dataIn = buffer;
-    spec.dataInLength = buffer ? length : 0;
+    call.dataIn = buffer;
+    call.dataInLength = buffer ? length : 0;
   }
-  return ZolSendRequest(state, handle, spec, reply, replyLength, status);
+  return ZolSendRequest(state, handle, call, reply, replyLength, status);
 }
 
 QOV_STATUS sendDiag(PTR_ZOLLIB2_HANDLE handle, uint8_t operation, void *body, uint32_t length) {
@@ -200,18 +200,18 @@ extern "C" QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t fl
   frame.Tool = kMpi2ToolClean;
   frame.Function = kMpi2FunctionToolbox;
   frame.Flags = flags;
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.sglOffset = sizeof frame;
-  spec.replySize = sizeof(Mpi2ToolboxReply);
-  spec.timeout = kToolboxTimeout;
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.sglOffset = sizeof frame;
+  call.replySize = sizeof(Mpi2ToolboxReply);
+  call.timeout = kToolboxTimeout;
   // The reply and status come back whatever the send gave.
   Mpi2ToolboxReply answer{};
   uint32_t answerLength = sizeof answer;
   ZOLLIB2_IOC_STATUS st{};
   st.Size = sizeof st;
-  result = ZolSendRequest(state, handle, spec, &answer, &answerLength, &st);
+  result = ZolSendRequest(state, handle, call, &answer, &answerLength, &st);
   if (reply) std::memcpy(reply, &answer, sizeof answer);
   if (status) *status = st;
   return result;
@@ -234,19 +234,19 @@ extern "C" QOV_STATUS ZolLib2SendIstwiToolRequest(PTR_ZOLLIB2_HANDLE handle, ZOL
   frame[21] = request->Action;
   std::memcpy(frame + 24, &request->TxDataLength, 2);
   std::memcpy(frame + 26, &request->RxDataLength, 2);
-  ZolRequestSpec spec;
-  spec.frame = frame;
-  spec.frameLength = sizeof frame;
-  spec.sglOffset = 48;
-  spec.replySize = 28;
-  spec.timeout = kToolboxTimeout;
-  spec.dataOut = request->TxDataBuffer;
-  spec.dataOutLength = request->TxDataBuffer ? request->TxDataLength : 0;
-  spec.dataIn = request->RxDataBuffer;
-  spec.dataInLength = request->RxDataBuffer ? request->RxDataLength : 0;
+  ZolRequestSpec call;
+  call.frame = frame;
+  call.frameLength = sizeof frame;
+  call.sglOffset = 48;
+  call.replySize = 28;
+  call.timeout = kToolboxTimeout;
+  call.dataOut = request->TxDataBuffer;
+  call.dataOutLength = request->TxDataBuffer ? request->TxDataLength : 0;
+  call.dataIn = request->RxDataBuffer;
+  call.dataInLength = request->RxDataBuffer ? request->RxDataLength : 0;
   uint8_t answer[28] = {};
   uint32_t answerLength = sizeof answer;
-  result = ZolSendRequest(state, handle, spec, answer, &answerLength, nullptr);
+  result = ZolSendRequest(state, handle, call, answer, &answerLength, nullptr);
   if (reply) std::memcpy(reply, answer, sizeof answer);
   return result;
 }

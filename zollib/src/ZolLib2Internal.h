@@ -283,7 +283,7 @@ struct ZolRequestSpec {
   uint32_t timeout = 0;
   uint32_t sglOffset = 0;
 };
-QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZolRequestSpec &spec,
+QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, const ZolRequestSpec &call,
                           void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status);
 QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, void *reply, uint32_t *length,
                        ZOLLIB2_IOC_STATUS *status);

@@ -60,19 +60,19 @@ QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   if ((state->DiscoveryFlags & ZOLLIB2_DISC_FLAG_PCIESSD) && a->SSSDiscoveryFlag && marksFlashCard(action))
     frame.Reserved3 = kFlashCardMarker;
   frame.ActionDataWord = actionData;
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.sglOffset = sizeof frame;
-  spec.replySize = 64;
-  spec.timeout = kRaidActionTimeout;
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.sglOffset = sizeof frame;
+  call.replySize = 64;
+  call.timeout = kRaidActionTimeout;
   if (buffer && size) {
-    spec.dataOut = buffer;
-    spec.dataOutLength = *size;
+    call.dataOut = buffer;
+    call.dataOutLength = *size;
   }
   uint8_t reply[64] = {};
   uint32_t replyLength = sizeof reply;
-  status = ZolSendRequest(state, &a->Header.HandleNumber, spec, reply, &replyLength, nullptr);
+  status = ZolSendRequest(state, &a->Header.HandleNumber, call, reply, &replyLength, nullptr);
   if (status) return status;
   uint16_t ioc = 0;
   std::memcpy(&ioc, reply + kMpi2ReplyIocStatus, 2);

@@ -32,44 +32,44 @@ QOV_STATUS StartIoctlRequest(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_IOCTL_REQ
   return status;
 }
 
-QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, const ZolRequestSpec &spec,
+QOV_STATUS ZolSendRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle, const ZolRequestSpec &call,
                           void *replyOut, uint32_t *replyLength, ZOLLIB2_IOC_STATUS *status) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS result = GetAdapterEntry(state, adapterHandle, &a);
   if (result) return result;
   uint8_t frame[128] = {};
   uint8_t reply[128] = {};
-  if (spec.frameLength > sizeof frame || spec.replySize > sizeof reply) return QOV_STATUS_INSUFFICIENT_BUFFER;
-  std::memcpy(frame, spec.frame, spec.frameLength);
+  if (call.frameLength > sizeof frame || call.replySize > sizeof reply) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  std::memcpy(frame, call.frame, call.frameLength);
   ZOLLIB2_IOCTL_REQUEST req{};
   req.Size = sizeof req;
   req.Handle = *adapterHandle;
   req.Command = ZolLib2IoctlCommandMpiPassthrough;
-  req.RequestMessageLength = spec.frameLength;
+  req.RequestMessageLength = call.frameLength;
   req.PtrRequestMessage = frame;
-  req.ReplyMessageLength = spec.replySize;
+  req.ReplyMessageLength = call.replySize;
   req.PtrReplyMessage = reply;
-  if (spec.dataOutLength) {
-    req.RequestDataBufferLength = spec.dataOutLength;
-    req.PtrRequestDataBuffer = spec.dataOut;
+  if (call.dataOutLength) {
+    req.RequestDataBufferLength = call.dataOutLength;
+    req.PtrRequestDataBuffer = call.dataOut;
   }
-  if (spec.dataInLength) {
-    req.ReplyDataBufferLength = spec.dataInLength;
-    req.PtrReplyDataBuffer = spec.dataIn;
+  if (call.dataInLength) {
+    req.ReplyDataBufferLength = call.dataInLength;
+    req.PtrReplyDataBuffer = call.dataIn;
   }
-  if (spec.senseLength) {
-    req.RequestSenseBufferLength = spec.senseLength;
-    req.PtrRequestSenseBuffer = spec.sense;
+  if (call.senseLength) {
+    req.RequestSenseBufferLength = call.senseLength;
+    req.PtrRequestSenseBuffer = call.sense;
   }
-  req.Parameters.MaxIoTimeout = spec.timeout;
-  req.SglOffset = spec.sglOffset;
+  req.Parameters.MaxIoTimeout = call.timeout;
+  req.SglOffset = call.sglOffset;
   result = StartIoctlRequest(state, &req);
   if (result) {
     if (replyLength) *replyLength = 0;
     return result;
   }
   if (replyLength) {
-    uint32_t n = std::min(*replyLength, spec.replySize);
+    uint32_t n = std::min(*replyLength, call.replySize);
     if (replyOut && n) std::memcpy(replyOut, reply, n);
     *replyLength = replyOut ? n : 0;
   }
@@ -81,11 +81,11 @@ QOV_STATUS GetIocFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adap
                        ZOLLIB2_IOC_STATUS *status) {
   Mpi2IocFactsRequest frame{};
   frame.Function = kMpi2FunctionIocFacts;
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.replySize = sizeof(Mpi2IocFactsReply);
-  return ZolSendRequest(state, adapter, spec, reply, length, status);
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.replySize = sizeof(Mpi2IocFactsReply);
+  return ZolSendRequest(state, adapter, call, reply, length, status);
 }
 
 QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t port, void *reply,
@@ -93,11 +93,11 @@ QOV_STATUS GetPortFacts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE ada
   Mpi2PortFactsRequest frame{};
   frame.Function = kMpi2FunctionPortFacts;
   frame.PortNumber = port;
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.replySize = sizeof(Mpi2PortFactsReply);
-  return ZolSendRequest(state, adapter, spec, reply, length, status);
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.replySize = sizeof(Mpi2PortFactsReply);
+  return ZolSendRequest(state, adapter, call, reply, length, status);
 }
 
 extern "C" QOV_STATUS ZolLib2GetLastError(ZOLLIB2_IOC_STATUS *out) {

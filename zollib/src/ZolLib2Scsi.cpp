@@ -51,26 +51,26 @@ Mpi2ScsiIoRequest frameFor(const ZOLLIB2_SCSI_PASSTHRU *r, uint16_t devHandle, u
 // Sends the frame on the adapter; the raw reply comes back in `reply`.
 QOV_STATUS sendScsi(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_HANDLE adapter, const Mpi2ScsiIoRequest &frame,
                     ZOLLIB2_SCSI_PASSTHRU *r, uint32_t timeout, Mpi2ScsiIoReply *reply) {
-  ZolRequestSpec spec;
-  spec.frame = &frame;
-  spec.frameLength = sizeof frame;
-  spec.sglOffset = sizeof frame;
-  spec.replySize = kScsiReplyLength;
+  ZolRequestSpec call;
+  call.frame = &frame;
+  call.frameLength = sizeof frame;
+  call.sglOffset = sizeof frame;
+  call.replySize = kScsiReplyLength;
   if (r->DataBufferLength && r->PtrDataBuffer) {
     if (r->DataOut) {
-      spec.dataOut = r->PtrDataBuffer;
-      spec.dataOutLength = r->DataBufferLength;
+      call.dataOut = r->PtrDataBuffer;
+      call.dataOutLength = r->DataBufferLength;
     } else {
-      spec.dataIn = r->PtrDataBuffer;
-      spec.dataInLength = r->DataBufferLength;
+      call.dataIn = r->PtrDataBuffer;
+      call.dataInLength = r->DataBufferLength;
     }
   }
-  spec.sense = r->SenseInfoBuffer;
-  spec.senseLength = kSenseLength;
-  spec.timeout = timeout;
+  call.sense = r->SenseInfoBuffer;
+  call.senseLength = kSenseLength;
+  call.timeout = timeout;
   *reply = Mpi2ScsiIoReply{};
   uint32_t length = kScsiReplyLength;
-  return ZolSendRequest(state, &adapter, spec, reply, &length, nullptr);
+  return ZolSendRequest(state, &adapter, call, reply, &length, nullptr);
 }
 
 }  // namespace

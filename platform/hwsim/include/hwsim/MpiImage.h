@@ -30,7 +30,7 @@ struct MpiFirmwareImageSpec {
   bool supportedDevices = true, nvdata = true, bootLoader = true, initialization = true;
   bool goodChecksum = true;
 };
-std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &spec);
+std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &imageParams);
 
 // One piece of the option-ROM region.
 struct MpiRomPieceSpec {
