@@ -31,6 +31,8 @@ int AdapterDataQdx::infoFlag(std::size_t byte, unsigned bit, T* out) {
   *out = static_cast<T>((info()[byte] >> bit) & 1);
   return 0;
 }
+// The older build's getters live in a source file of their own.
+template int AdapterDataQdx::infoFlag<std::uint8_t>(std::size_t, unsigned, std::uint8_t*);
 
 int AdapterDataQdx::infoValue(std::size_t byte, unsigned bit, int unreadable) {
   if (fetchCtrlInfo() != 0) return unreadable;

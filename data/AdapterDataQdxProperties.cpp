@@ -52,6 +52,8 @@ int AdapterDataQdx::propBit(std::size_t offset, unsigned mask, T* out) {
   *out = static_cast<T>((props()[offset] & mask) >> std::countr_zero(mask));
   return 0;
 }
+// The older build's getters live in a source file of their own.
+template int AdapterDataQdx::propBit<std::uint8_t>(std::size_t, unsigned, std::uint8_t*);
 
 int AdapterDataQdx::setPropByte(std::size_t offset, std::uint8_t value) {
   if (int status = fetchCtrlProperties()) return status;
