@@ -360,6 +360,14 @@ int dispatch(Call &c, const std::string &kind, uint64_t code, const std::functio
 
 }  // namespace
 
+std::vector<std::string> mpiMgmtInterfaceNames(const SimSystemState &sys) {
+  std::vector<std::string> names;
+  for (const SimAdapter &a : sys.adapters)
+    for (const MpiPath &p : a.mpi.paths)
+      if (p.mgmt) names.push_back(kMsgzolInterfaceName + std::to_string(p.instance));
+  return names;
+}
+
 int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_t *instance) {
   const std::string prefix = kMsgzolInterfaceName;
   if (sig.name.compare(0, prefix.size(), prefix) != 0 || sig.name.size() == prefix.size() ||

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "hwsim/SimBackend.h"
 #include "platform/hwsim/SimModel.h"
@@ -18,6 +19,8 @@ namespace hwsim {
 
 // Each returns 0 or -errno; *changed is set when the state changed.
 int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &signature, uint32_t *instance);
+// The management interfaces the adapters offer, by name.
+std::vector<std::string> mpiMgmtInterfaceNames(const SimSystemState &sys);
 int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
                   void *const *params, const uint32_t *paramSizes, bool *changed);
 // The node is one the driver serves (an adapter sits on it).

@@ -141,9 +141,8 @@ int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
 int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version) {
   return lookAtState([&](const SimSystemState &s) {
     *names = raidMgmtInterfaceNames(s);
-    for (const SimAdapter &a : s.adapters)
-      for (const MpiPath &p : a.mpi.paths)
-        if (p.mgmt) names->push_back(kMsgzolInterfaceName + std::to_string(p.instance));
+    const std::vector<std::string> adapters = mpiMgmtInterfaceNames(s);
+    names->insert(names->end(), adapters.begin(), adapters.end());
     *version = SimStore::instance().keptVersionHeld();
     return 0;
   });
