@@ -8,6 +8,7 @@
 
 #include "cml/CmlDriver.h"
 #include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/QzAta.h"
 #include "platform/hwsim/QzParams.h"
 #include "platform/hwsim/QzScsi.h"
 #include "platform/hwsim/SimHooks.h"
@@ -36,10 +37,11 @@ struct QzRequest {
   int opcode = -1;
   std::string param;       // "0x402/14"
   int scsi = -1;           // CDB operation code
+  int ata = -1;            // ATA command register
 };
 
 bool hookMatches(const json &h, const QzRequest &rq) {
-  static const char *const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi"};
+  static const char *const keys[] = {"qzControl", "qzRequest", "qzOpcode", "qzParam", "qzScsi", "qzAta"};
   bool any = false;
   uint64_t v = 0;
   for (const char *k : keys) {
@@ -55,6 +57,7 @@ bool hookMatches(const json &h, const QzRequest &rq) {
     if (!std::strcmp(k, "qzRequest") && (!rq.arvo || v != rq.code)) return false;
     if (!std::strcmp(k, "qzOpcode") && static_cast<int>(v) != rq.opcode) return false;
     if (!std::strcmp(k, "qzScsi") && static_cast<int>(v) != rq.scsi) return false;
+    if (!std::strcmp(k, "qzAta") && static_cast<int>(v) != rq.ata) return false;
   }
   if (!any) return false;
   return !h.contains("qz") || (hookNumber(h["qz"], &v) && static_cast<int>(v) == rq.controller);
@@ -66,6 +69,7 @@ json journalEntry(const QzRequest &rq) {
   if (rq.opcode >= 0) e["opcode"] = hexText(static_cast<uint64_t>(rq.opcode));
   if (!rq.param.empty()) e["param"] = rq.param;
   if (rq.scsi >= 0) e["scsi"] = hexText(static_cast<uint64_t>(rq.scsi));
+  if (rq.ata >= 0) e["ata"] = hexText(static_cast<uint64_t>(rq.ata));
   return e;
 }
 
@@ -278,10 +282,18 @@ struct BeskCommand {
   uint8_t scsiStatus = 0;
   Bytes sense{};
 
+  // 0x11 and 0xB1: an ATA command to the SATA drive on a port.
+  void ata() {
+    std::string detail;
+    if (uint16_t err = qzAtaCommand(c, &packet, &data, &detail)) refuse(err, detail);
+  }
+
   void run(const QzRequest *rq) {
     request = rq;
     switch (packet.opcode) {
       case kCmlOpScsi: return scsi();
+      case kCmlOpAta:
+      case kCmlOpAtaData: return ata();
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
@@ -317,6 +329,7 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
     rq.opcode = packet.opcode;
     describeParam(c, packet, data, &rq);
     if (packet.opcode == kCmlOpScsi) rq.scsi = packet.command[0];
+    if (packet.opcode == kCmlOpAta || packet.opcode == kCmlOpAtaData) rq.ata = packet.command[11];
   }
   json entry = journalEntry(rq);
   int rc = 0;

@@ -20,8 +20,8 @@
 //   "journal": {"enabled": true}     (the entries are kept beside the state)
 // Hooks of the second family's drivers name what they match with "qz"
 // (controller id), "qzControl" (Besk control code), "qzRequest" (older
-// driver request), "qzOpcode", "qzParam" ("0x402/14") and "qzScsi" (CDB
-// operation code); they answer "errno", "driverStatus" or "fwError"
+// driver request), "qzOpcode", "qzParam" ("0x402/14"), "qzScsi" (CDB
+// operation code) and "qzAta" (ATA command register); they answer "errno", "driverStatus" or "fwError"
 // (with "fwText" and "fwErrorText"), and their patches change parameter
 // values as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or

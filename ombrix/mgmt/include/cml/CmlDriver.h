@@ -54,6 +54,8 @@ enum : uint8_t {
   kCmlOpPortCommand = 0x0A,
   kCmlOpFlushCache = 0x0E,
   kCmlOpScsi = 0x10,
+  kCmlOpAta = 0x11,        // ATA pass-through without data
+  kCmlOpAtaData = 0xB1,    // the same with a data buffer
   kCmlOpGetParam = 0x52,
   kCmlOpSetParam = 0x53,
   kCmlOpDownload = 0x56,
