@@ -11,6 +11,7 @@
 #include "platform/hwsim/QzAta.h"
 #include "platform/hwsim/QzParams.h"
 #include "platform/hwsim/QzScsi.h"
+#include "platform/hwsim/QzUnits.h"
 #include "platform/hwsim/SimHooks.h"
 
 namespace hwsim {
@@ -282,6 +283,13 @@ struct BeskCommand {
   uint8_t scsiStatus = 0;
   Bytes sense{};
 
+  void unitCommand(bool create) {
+    std::string detail;
+    const uint16_t err =
+        create ? qzCreateUnit(c, &packet, data, &detail, changed) : qzDeleteUnit(c, &packet, &detail, changed);
+    if (err) refuse(err, detail);
+  }
+
   // 0x11 and 0xB1: an ATA command to the SATA drive on a port.
   void ata() {
     std::string detail;
@@ -294,6 +302,8 @@ struct BeskCommand {
       case kCmlOpScsi: return scsi();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
+      case kCmlOpCreateUnit: return unitCommand(true);
+      case kCmlOpDeleteUnit: return unitCommand(false);
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();

@@ -336,7 +336,9 @@ void putRecord(Bytes *out, const QzRecord &r, size_t parityCount) {
   rec[0] = static_cast<uint8_t>(r.children.size());
   rec[1] = r.kind;
   rec[2] = r.stripe;
-  rec[3] = r.kind == 12 ? r.port : r.concerns;
+  // Drives and units of one drive name the port; other units the member
+  // their state concerns.
+  rec[3] = r.kind == 12 || (r.children.empty() && r.port != 0xFF) ? r.port : r.concerns;
   rec[5] = r.status;
   putLe(rec + 6, r.progress, 2);
   putLe(rec + 12, static_cast<uint32_t>(std::min<uint64_t>(r.capacity, 0xFFFFFFFFu)), 4);

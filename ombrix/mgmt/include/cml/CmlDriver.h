@@ -52,6 +52,7 @@ enum : uint32_t {
 // of the scatter-gather list in the top 3).
 enum : uint8_t {
   kCmlOpPortCommand = 0x0A,
+  kCmlOpDeleteUnit = 0x15,
   kCmlOpFlushCache = 0x0E,
   kCmlOpScsi = 0x10,
   kCmlOpAta = 0x11,        // ATA pass-through without data

@@ -1,0 +1,206 @@
+#include "platform/hwsim/QzUnits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace hwsim {
+
+namespace {
+
+constexpr size_t kRecord = 20;
+constexpr uint8_t kDrive = 12;
+constexpr uint8_t kParity = 0x30;
+constexpr uint8_t kVolume = 0x80;
+constexpr size_t kMaxUnits = 64;
+
+// Firmware errors of the unit commands.
+constexpr uint16_t kErrSize = 0x0103;
+constexpr uint16_t kErrField = 0x010D;
+constexpr uint16_t kErrPort = 0x010E;
+constexpr uint16_t kErrNoUnit = 0x010A;
+constexpr uint16_t kErrCapacity = 0x0124;
+
+uint64_t le(const uint8_t *p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= uint64_t{p[i]} << (8 * i);
+  return v;
+}
+
+bool striped(uint8_t kind) { return kind == 0 || kind == 5 || kind == 7; }
+bool oneRecord(uint8_t kind) { return kind == 11 || kind == 13 || kind == 15 || kind == kDrive; }
+
+struct Parser {
+  const QzController &c;
+  const Bytes &data;
+  size_t records;
+  size_t next = 0;
+  std::set<uint8_t> ports;
+  std::string *detail;
+
+  const uint8_t *at(size_t i) const { return data.data() + i * kRecord; }
+
+  uint16_t fail(uint16_t code, std::string why) {
+    *detail = std::move(why);
+    return code;
+  }
+
+  // A drive record: a usable drive of no unit, listed once.
+  uint16_t drive(const uint8_t *r, QzRecord *out) {
+    const uint8_t port = r[3];
+    const QzDrive *d = qzDriveOnPort(c, port);
+    if (!d) return fail(kErrPort, "no drive on port " + std::to_string(port));
+    if (!d->usable) return fail(kErrPort, "the drive on port " + std::to_string(port) + " is not usable");
+    if (qzUnitOfPort(c, port)) return fail(kErrPort, "the drive on port " + std::to_string(port) + " is in a unit");
+    if (!ports.insert(port).second) return fail(kErrField, "port " + std::to_string(port) + " listed twice");
+    out->kind = kDrive;
+    out->port = port;
+    out->capacity = d->sectors;
+    return 0;
+  }
+
+  // A unit or sub-unit record and its members: (kind, minimum members).
+  uint16_t group(const uint8_t *r, bool top, QzRecord *out) {
+    out->kind = r[1];
+    out->stripe = r[2];
+    const size_t members = r[0];
+    size_t least = 0;
+    switch (out->kind) {
+      case 0: least = 2; break;
+      case 2: least = 2; break;
+      case 5: least = 3; break;
+      case 7: least = 5; break;
+      default: return fail(kErrField, "unit type " + std::to_string(out->kind) + " cannot be created");
+    }
+    if (!top && out->kind != 2 && out->kind != 5) return fail(kErrField, "sub-units are RAID 1 or RAID 5");
+    if (out->kind == 2 && members != 2) return fail(kErrField, "a mirror has two members");
+    if (members < least) return fail(kErrField, "too few members");
+    for (size_t i = 0; i < members; ++i) {
+      if (next >= records) return fail(kErrSize, "descriptor ends inside a unit");
+      const uint8_t *m = at(next++);
+      QzRecord child;
+      if (m[1] == kDrive && m[0] == 0) {
+        if (uint16_t e = drive(m, &child)) return e;
+      } else if (top && out->kind == 0 && m[0] != 0) {
+        if (uint16_t e = group(m, false, &child)) return e;
+      } else {
+        return fail(kErrField, "unexpected record in a unit");
+      }
+      out->children.push_back(std::move(child));
+    }
+    // A RAID 0 is made of drives or of sub-units, not both; sub-units are alike.
+    const bool subunits = out->children.front().kind != kDrive;
+    for (const QzRecord &ch : out->children)
+      if ((ch.kind != kDrive) != subunits || (subunits && ch.children.size() != out->children.front().children.size()))
+        return fail(kErrField, "members of different kinds");
+    const bool needsStripe = subunits ? out->kind == 0 && out->children.front().kind == 2
+                                      : striped(out->kind) || (!top && out->kind == 5);
+    if (subunits && out->children.front().kind == 5) {
+      if (out->stripe != 0) return fail(kErrField, "RAID 50 stripes are the sub-units'");
+    } else if (needsStripe ? out->stripe < 4 || out->stripe > 11 : out->stripe != 0) {
+      return fail(kErrField, "stripe code " + std::to_string(out->stripe) + " does not fit the unit");
+    }
+    return 0;
+  }
+};
+
+// The smallest drive of a unit: every member counts with it, as the
+// sub-units of a unit are alike.
+uint64_t smallestDrive(const QzRecord &r) {
+  if (r.kind == kDrive) return r.capacity;
+  uint64_t least = UINT64_MAX;
+  for (const QzRecord &ch : r.children) least = std::min(least, smallestDrive(ch));
+  return least;
+}
+
+// Data capacity of a unit record whose drives count with `least` each.
+uint64_t capacityOf(QzRecord *r, uint64_t least) {
+  if (r->kind == kDrive) return r->capacity = least;
+  uint64_t sum = 0;
+  for (QzRecord &ch : r->children) sum += capacityOf(&ch, least);
+  const uint64_t n = r->children.size();
+  switch (r->kind) {
+    case 2: r->capacity = least; break;
+    case 5: r->capacity = least * (n - 1); break;
+    case 7: r->capacity = least * (n - 2); break;
+    default: r->capacity = sum; break;
+  }
+  return r->capacity;
+}
+
+}  // namespace
+
+uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                      bool *changed) {
+  const unsigned offset = packet->opcode >> 5;
+  if (packet->commandSize != offset + 2 && packet->commandSize != offset + 3) {
+    *detail = "command size does not fit the opcode";
+    return kErrSize;
+  }
+  if (packet->command[0] != 1 || data.empty() || data.size() % kRecord || packet->count != (data.size() & 0xFFFF)) {
+    *detail = "descriptor length does not match the command";
+    return kErrSize;
+  }
+  Parser p{c, data, data.size() / kRecord, 0, {}, detail};
+  QzUnit u;
+  const uint8_t *head = p.at(0);
+  if (head[0] == 0) {
+    if (!oneRecord(head[1]) || p.records != 1) return p.fail(kErrField, "a single-drive unit is one record");
+    if (uint16_t e = p.drive(head, &u.top)) return e;
+    u.top.kind = head[1];
+    u.capacity = u.top.capacity;
+  } else {
+    p.next = 1;
+    const size_t parityCount = head[18];
+    if (parityCount != (head[1] == 7 ? 1u : 0u)) return p.fail(kErrField, "second parity only for RAID 6");
+    for (size_t i = 0; i < parityCount; ++i) {
+      if (p.next >= p.records || p.at(p.next)[1] != kParity) return p.fail(kErrField, "second-parity record missing");
+      ++p.next;
+      u.parity.push_back(QzParity{});
+    }
+    if (uint16_t e = p.group(head, true, &u.top)) return e;
+    u.capacity = capacityOf(&u.top, smallestDrive(u.top));
+    uint64_t used = 0;
+    for (; p.next < p.records; ++p.next) {
+      const uint8_t *v = p.at(p.next);
+      if (v[1] != kVolume) return p.fail(kErrField, "unexpected record after the unit");
+      QzLun l{le(v + 4, 8), le(v + 12, 8)};
+      if (l.size == 0 || l.start != used || l.size > u.capacity - used)
+        return p.fail(kErrCapacity, "volumes do not fit the unit");
+      used += l.size;
+      u.luns.push_back(l);
+    }
+  }
+  if (u.luns.empty()) u.luns.push_back(QzLun{0, u.capacity});
+  size_t number = 0;
+  while (number < kMaxUnits && qzUnit(c, static_cast<uint8_t>(number))) ++number;
+  if (number == kMaxUnits) {
+    *detail = "no free unit number";
+    return kErrField;
+  }
+  u.number = static_cast<uint8_t>(number);
+  u.statusFlags = u.top.kind == kDrive || u.top.kind == 13 ? 0 : 1;
+  c.units.push_back(std::move(u));
+  std::sort(c.units.begin(), c.units.end(), [](const QzUnit &a, const QzUnit &b) { return a.number < b.number; });
+  packet->unit = static_cast<uint8_t>(number);
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  const uint8_t mode = static_cast<uint8_t>(packet->count >> 8);
+  if (mode != 0x80 && mode != 0) {
+    *detail = "delete mode " + std::to_string(mode) + " not supported";
+    return kErrField;
+  }
+  auto it = std::find_if(c.units.begin(), c.units.end(), [&](const QzUnit &u) { return u.number == packet->unit; });
+  if (it == c.units.end()) {
+    *detail = "no unit " + std::to_string(packet->unit);
+    return kErrNoUnit;
+  }
+  c.units.erase(it);
+  *changed = true;
+  return 0;
+}
+
+}  // namespace hwsim
