@@ -283,10 +283,17 @@ struct BeskCommand {
   uint8_t scsiStatus = 0;
   Bytes sense{};
 
-  void unitCommand(bool create) {
+  void unitCommand() {
     std::string detail;
-    const uint16_t err =
-        create ? qzCreateUnit(c, &packet, data, &detail, changed) : qzDeleteUnit(c, &packet, &detail, changed);
+    uint16_t err = 0;
+    switch (packet.opcode) {
+      case kCmlOpCreateUnit: err = qzCreateUnit(c, &packet, data, &detail, changed); break;
+      case kCmlOpDeleteUnit: err = qzDeleteUnit(c, &packet, &detail, changed); break;
+      case kCmlOpVerify: err = qzVerifyUnit(c, &packet, &detail, changed); break;
+      case kCmlOpReplaceMember: err = qzReplaceMember(c, &packet, &detail, changed); break;
+      case kCmlOpRebuild: err = qzRebuildUnit(c, &packet, &detail, changed); break;
+      default: err = qzUnitChange(c, &packet, data, &detail, changed); break;
+    }
     if (err) refuse(err, detail);
   }
 
@@ -302,8 +309,12 @@ struct BeskCommand {
       case kCmlOpScsi: return scsi();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
-      case kCmlOpCreateUnit: return unitCommand(true);
-      case kCmlOpDeleteUnit: return unitCommand(false);
+      case kCmlOpCreateUnit:
+      case kCmlOpDeleteUnit:
+      case kCmlOpVerify:
+      case kCmlOpReplaceMember:
+      case kCmlOpRebuild:
+      case kCmlOpUnitCommand: return unitCommand();
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();

@@ -37,6 +37,7 @@ struct Parser {
   size_t next = 0;
   std::set<uint8_t> ports;
   std::string *detail;
+  int source = -1;           // a migration: drives of this unit may be used
 
   const uint8_t *at(size_t i) const { return data.data() + i * kRecord; }
 
@@ -51,7 +52,9 @@ struct Parser {
     const QzDrive *d = qzDriveOnPort(c, port);
     if (!d) return fail(kErrPort, "no drive on port " + std::to_string(port));
     if (!d->usable) return fail(kErrPort, "the drive on port " + std::to_string(port) + " is not usable");
-    if (qzUnitOfPort(c, port)) return fail(kErrPort, "the drive on port " + std::to_string(port) + " is in a unit");
+    const QzUnit *owner = qzUnitOfPort(c, port);
+    if (owner && owner->number != source)
+      return fail(kErrPort, "the drive on port " + std::to_string(port) + " is in a unit");
     if (!ports.insert(port).second) return fail(kErrField, "port " + std::to_string(port) + " listed twice");
     out->kind = kDrive;
     out->port = port;
@@ -128,21 +131,10 @@ uint64_t capacityOf(QzRecord *r, uint64_t least) {
   return r->capacity;
 }
 
-}  // namespace
-
-uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
-                      bool *changed) {
-  const unsigned offset = packet->opcode >> 5;
-  if (packet->commandSize != offset + 2 && packet->commandSize != offset + 3) {
-    *detail = "command size does not fit the opcode";
-    return kErrSize;
-  }
-  if (packet->command[0] != 1 || data.empty() || data.size() % kRecord || packet->count != (data.size() & 0xFFFF)) {
-    *detail = "descriptor length does not match the command";
-    return kErrSize;
-  }
-  Parser p{c, data, data.size() / kRecord, 0, {}, detail};
-  QzUnit u;
+// A unit from its descriptor records, checked as the firmware checks them.
+uint16_t parseUnit(const QzController &c, const Bytes &data, int source, QzUnit *out, std::string *detail) {
+  Parser p{c, data, data.size() / kRecord, 0, {}, detail, source};
+  QzUnit &u = *out;
   const uint8_t *head = p.at(0);
   if (head[0] == 0) {
     if (!oneRecord(head[1]) || p.records != 1) return p.fail(kErrField, "a single-drive unit is one record");
@@ -171,6 +163,54 @@ uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
       u.luns.push_back(l);
     }
   }
+  return 0;
+}
+
+QzUnit *unitOf(QzController &c, uint8_t number, std::string *detail) {
+  QzUnit *u = qzUnit(c, number);
+  if (!u) *detail = "no unit " + std::to_string(number);
+  return u;
+}
+
+uint8_t lowestFree(const QzController &c) {
+  uint8_t n = 0;
+  while (n < kMaxUnits && qzUnit(c, n)) ++n;
+  return n;
+}
+
+// The record holding a member that needs a new drive (failed, missing or
+// replaced and waiting), with its parent; null when none.
+struct MemberAt {
+  QzRecord *parent = nullptr;
+  size_t index = 0;
+};
+bool failedMember(QzRecord *r, MemberAt *at) {
+  for (size_t i = 0; i < r->children.size(); ++i) {
+    QzRecord &ch = r->children[i];
+    if (ch.kind == kDrive && (ch.status != 0xFF || ch.port == 0xFF)) {
+      *at = {r, i};
+      return true;
+    }
+    if (ch.kind != kDrive && failedMember(&ch, at)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                      bool *changed) {
+  const unsigned offset = packet->opcode >> 5;
+  if (packet->commandSize != offset + 2 && packet->commandSize != offset + 3) {
+    *detail = "command size does not fit the opcode";
+    return kErrSize;
+  }
+  if (packet->command[0] != 1 || data.empty() || data.size() % kRecord || packet->count != (data.size() & 0xFFFF)) {
+    *detail = "descriptor length does not match the command";
+    return kErrSize;
+  }
+  QzUnit u;
+  if (uint16_t e = parseUnit(c, data, -1, &u, detail)) return e;
   if (u.luns.empty()) u.luns.push_back(QzLun{0, u.capacity});
   size_t number = 0;
   while (number < kMaxUnits && qzUnit(c, static_cast<uint8_t>(number))) ++number;
@@ -199,6 +239,174 @@ uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
     return kErrNoUnit;
   }
   c.units.erase(it);
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  QzUnit *u = unitOf(c, packet->unit, detail);
+  if (!u) return kErrNoUnit;
+  const uint8_t action = static_cast<uint8_t>(packet->count >> 8);
+  if (u->top.kind == kDrive || u->top.kind == 13) {
+    *detail = "nothing to verify on this unit";
+    return kErrField;
+  }
+  if (action == 1) {
+    if (u->top.status != 0xFF) {
+      *detail = "only a unit in order is verified";
+      return 0x0128;
+    }
+    u->top.status = 0xFB;
+    u->top.progress = 0x8000;
+    for (QzParity &p : u->parity) p.status = 0xFB;
+  } else if (action == 0x80) {
+    if (u->top.status != 0xFB) {
+      *detail = "the unit is not verifying";
+      return kErrField;
+    }
+    u->top.status = 0xFF;
+    u->top.progress = 0;
+    for (QzParity &p : u->parity) p.status = 0xFF;
+  } else {
+    *detail = "verify action " + std::to_string(action);
+    return kErrField;
+  }
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  QzUnit *u = unitOf(c, packet->unit, detail);
+  if (!u) return kErrNoUnit;
+  const uint8_t replacementNumber = static_cast<uint8_t>(packet->count);
+  const QzUnit *r = unitOf(c, replacementNumber, detail);
+  if (!r) return kErrNoUnit;
+  if (r == u || (r->top.kind != kDrive && r->top.kind != 13) || !r->top.children.empty()) {
+    *detail = "the replacement is not a CBOD or spare";
+    return 0x0123;
+  }
+  MemberAt at;
+  if (u->top.status != 0xEF || !failedMember(&u->top, &at)) {
+    *detail = "the unit is not degraded";
+    return 0x0121;
+  }
+  const QzDrive *d = qzDriveOnPort(c, r->top.port);
+  QzRecord &m = at.parent->children[at.index];
+  if (!d || d->sectors < m.capacity) {
+    *detail = "the replacement drive is too small";
+    return kErrCapacity;
+  }
+  m.port = r->top.port;
+  m.status = 0xEF;       // in the unit, waiting for its rebuild
+  at.parent->concerns = static_cast<uint8_t>(at.index);
+  const uint8_t gone = r->number;
+  c.units.erase(std::find_if(c.units.begin(), c.units.end(), [&](const QzUnit &x) { return x.number == gone; }));
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  QzUnit *u = unitOf(c, packet->unit, detail);
+  if (!u) return kErrNoUnit;
+  if (static_cast<uint8_t>(packet->count) != 0x80) {
+    *detail = "rebuild action " + std::to_string(packet->count & 0xFF);
+    return kErrField;
+  }
+  MemberAt at;
+  if (u->top.status != 0xEF || !failedMember(&u->top, &at) || at.parent->children[at.index].port == 0xFF ||
+      at.parent->children[at.index].status != 0xEF) {
+    *detail = "no replaced member to rebuild";
+    return 0x0122;
+  }
+  at.parent->children[at.index].status = 0xDF;
+  at.parent->status = 0xDF;
+  at.parent->progress = 0x8000;
+  at.parent->concerns = static_cast<uint8_t>(at.index);
+  if (at.parent != &u->top) {
+    u->top.status = 0xDF;
+    u->top.progress = 0x8000;
+  }
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                      bool *changed) {
+  QzUnit *u = unitOf(c, packet->unit, detail);
+  if (!u) return kErrNoUnit;
+  const uint8_t operation = packet->command[2];
+  if (packet->command[0] != 1) {
+    *detail = "unit command without its marker";
+    return kErrField;
+  }
+  if (operation == 2) {
+    // Split: the mirror's second drive becomes a unit of its own.
+    if (u->top.kind != 2 || u->top.children.size() != 2 || u->top.status != 0xFF) {
+      *detail = "only a mirror in order splits";
+      return 0x012A;
+    }
+    const uint8_t number = lowestFree(c);
+    if (number == kMaxUnits) return kErrField;
+    QzUnit second;
+    second.number = number;
+    second.top = u->top.children[1];
+    second.top.kind = 11;
+    second.capacity = second.top.capacity;
+    second.luns = {QzLun{0, second.capacity}};
+    u->top = QzRecord{u->top.children[0]};
+    u->top.kind = 11;
+    u->capacity = u->top.capacity;
+    u->luns = {QzLun{0, u->capacity}};
+    c.units.push_back(std::move(second));
+  } else if (operation == 8) {
+    // Join: a single disk and a CBOD make a mirror that rebuilds onto the CBOD's drive.
+    QzUnit *cbod = qzUnit(c, packet->command[3]);
+    const QzDrive *added = cbod ? qzDriveOnPort(c, cbod->top.port) : nullptr;
+    if (u->top.kind != 11 || !cbod || cbod == u || cbod->top.kind != kDrive || !added ||
+        added->sectors < u->top.capacity) {
+      *detail = "only a single disk and a CBOD join";
+      return 0x012B;
+    }
+    QzRecord first = u->top, second = cbod->top;
+    first.kind = second.kind = kDrive;
+    second.capacity = first.capacity;
+    second.status = 0xDF;
+    u->top = QzRecord{};
+    u->top.kind = 2;
+    u->top.status = 0xDF;
+    u->top.progress = 0x8000;
+    u->top.concerns = 1;
+    u->top.capacity = first.capacity;
+    u->top.children = {first, second};
+    const uint8_t gone = cbod->number;
+    c.units.erase(std::find_if(c.units.begin(), c.units.end(), [&](const QzUnit &x) { return x.number == gone; }));
+  } else if (operation == 0) {
+    // Migration: the unit holds its old and its new layout while it moves.
+    if (u->top.kind == 0x20 || u->top.status != 0xFF || data.size() < (packet->count & 0xFFFF) ||
+        packet->count % kRecord || packet->count == 0) {
+      *detail = "the unit cannot migrate now";
+      return 0x012C;
+    }
+    QzUnit next;
+    const uint8_t number = u->number;
+    if (uint16_t e = parseUnit(c, Bytes(data.begin(), data.begin() + packet->count), number, &next, detail)) return e;
+    u = qzUnit(c, number);
+    if (next.capacity < u->capacity) {
+      *detail = "the new layout is smaller than the unit";
+      return kErrCapacity;
+    }
+    QzRecord moving;
+    moving.kind = 0x20;
+    moving.progress = 0x8000;
+    moving.capacity = u->capacity;
+    moving.children = {u->top, next.top};
+    u->top = moving;
+    u->destCapacity = next.capacity;
+  } else {
+    *detail = "unit operation " + std::to_string(operation);
+    return kErrField;
+  }
+  std::sort(c.units.begin(), c.units.end(), [](const QzUnit &a, const QzUnit &b) { return a.number < b.number; });
   *changed = true;
   return 0;
 }

@@ -1,6 +1,7 @@
 // Unit commands of a Besk-family controller's firmware: 0x74 creates a
 // unit from a descriptor (checked as the firmware checks it; the lowest
-// free unit number is returned in the packet), 0x15 deletes one.
+// free unit number is returned in the packet), 0x15 deletes one; verify,
+// member replacement, rebuild, split, join and migration change them.
 #ifndef HWSIM_QZ_UNITS_H
 #define HWSIM_QZ_UNITS_H
 
@@ -16,6 +17,17 @@ namespace hwsim {
 uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
                       bool *changed);
 uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x05: verify start (byte 135 = 1) or stop (0x80).
+uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x09: the failed member of a degraded unit is replaced by the drive of
+// the CBOD or spare unit named in byte 134, which goes.
+uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x17 with 0x80: the rebuild of a replaced member starts.
+uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
+// mirror (operation 8), or migrate to the layout of the descriptor sent.
+uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
+                      bool *changed);
 
 }  // namespace hwsim
 

@@ -1,8 +1,14 @@
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
 
+#include <memory>
+#include <new>
+
 #include "cml/CmlDriver.h"
 #include "ombrix/mgmt/besk/CmlBeskAccess.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
+#include "ombrix/mgmt/besk/CmlBeskSettings.h"
+#include "ombrix/mgmt/besk/CmlBeskTransport.h"
+#include "ombrix/mgmt/besk/CmlBeskUnitSearch.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -12,8 +18,57 @@ using namespace cmlbesk;
 
 namespace {
 
-constexpr uint32_t kApiNoUnitToDelete = 59;
+enum : uint32_t {
+  kApiUnitOk = 49,
+  kApiUnitRebuilding = 50,
+  kApiUnitBusy = 51,
+  kApiBadReplacement = 53,
+  kApiNoUnitToDelete = 59,
+  kApiBadVerify = 72,
+  kApiNotMirror = 80,
+  kApiNoChange = 91,
+  kApiDrivesLeftOut = 105,
+  kApiNoDrives = 36,
+};
 constexpr uint8_t kRescanRemove = 0;
+constexpr uint8_t kRescanAdd = 1;
+constexpr uint32_t kTypeMigrating = 0x20;
+
+int refuse(uint32_t api) {
+  CmlRecordApiError(api);
+  return -1;
+}
+
+CmlAddressList128 emptyList() {
+  CmlAddressList128 l;
+  CmlFillBytes(&l, 0xFF, sizeof l);
+  l.count = 0;
+  return l;
+}
+
+CmlAddress driveAddress(uint8_t controller, uint8_t port) {
+  CmlAddress a;
+  CmlFillBytes(a.b, 0xFF, sizeof a.b);
+  a.b[0] = kCmlAddrPort;
+  a.b[1] = controller;
+  a.b[2] = port;
+  return a;
+}
+
+CmlAddress topUnit(uint8_t controller, uint8_t number) {
+  CmlAddress a;
+  CmlFillBytes(a.b, 0xFF, sizeof a.b);
+  CmlMakeUnitAddress(controller, 0xFF, number, 0xFF, 0xFF, &a);
+  return a;
+}
+
+// RAID 6 needs the controller's feature bit.
+int raid6Supported(CmlBeskContext *c, CmlAddress unit) {
+  uint8_t features[8] = {};
+  if (CmlBeskGetCtrlParam402x21(c, asController(unit), features) != 0 || !(features[0] & 2))
+    return refuse(kCmlApiNotSupported);
+  return 0;
+}
 
 // A unit command without data: opcode, size byte 2, the unit, and the
 // two bytes at 134.
@@ -42,4 +97,228 @@ int CmlBeskDeleteUnit(CmlBeskContext *c, CmlAddress unit, int osAware, uint8_t m
       CmlOsRescanUnit(&gCmlOs, controller, unit, kRescanRemove) != 0)
     return -1;
   return unitCommand(c, unit, kCmlOpDeleteUnit, 0, mode);
+}
+
+int CmlBeskGetUnitList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+  CmlAddressList128 l = emptyList();
+  for (uint8_t n = 0; n < 64; ++n)
+    if (CmlBeskIsUnitPresent(c, asController(controller), n)) l.entry[l.count++] = topUnit(controller.b[1], n);
+  *out = l;
+  return 0;
+}
+
+int CmlBeskGetUnitDriveList(CmlBeskContext *c, CmlAddress unit, CmlAddressList128 *out) {
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
+  if (unit.b[3] == 1 && type == kTypeMigrating) {
+    CmlAddressList128 halves[2];
+    for (uint8_t i = 0; i < 2; ++i) {
+      CmlAddress half = unit;
+      half.b[3] = 2;
+      half.b[5] = i;
+      if (CmlBeskGetUnitDriveList(c, half, &halves[i]) != 0) return -1;
+    }
+    *out = halves[0].count >= halves[1].count ? halves[0] : halves[1];
+    return 0;
+  }
+  auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
+  if (!d) return refuse(kCmlApiNoMemory);
+  const CmlUnitRecord *r = nullptr;
+  if (CmlBeskReadUnitDescriptor(c, unit, d.get()) != 0 || CmlBeskFindUnitRecord(c, unit, d.get(), &r) != 0) return -1;
+  const CmlUnitRecord *end = d->record + kCmlUnitRecords;
+  if (r->childCount == 0) {
+    end = r + 1;
+  } else if (unit.b[3] > 1 && unit.b[3] <= 4) {
+    // Up to the next sibling's record.
+    CmlAddress sibling = unit;
+    const uint8_t depth = unit.b[3];
+    ++sibling.b[3 + depth];
+    const CmlUnitRecord *next = nullptr;
+    if (CmlBeskFindUnitRecord(c, sibling, d.get(), &next) == 0 && next > r) end = next;
+  }
+  CmlAddressList128 l = emptyList();
+  for (const CmlUnitRecord *x = r; x < end && x->childCount != 0xFF && l.count < 128; ++x) {
+    // Drives only: second-parity and volume records have no members either.
+    if (x->childCount != 0 || x->kind == 0x30 || x->kind == 0x80) continue;
+    bool listed = false;
+    for (uint32_t i = 0; i < l.count && x->port != 0xFF; ++i) listed = listed || l.entry[i].b[2] == x->port;
+    if (!listed) l.entry[l.count++] = driveAddress(unit.b[1], x->port);
+  }
+  *out = l;
+  return 0;
+}
+
+int CmlBeskGetRaid6States(CmlBeskContext *c, CmlAddress unit, uint8_t *first, uint8_t *second) {
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, unit, &type) != 0 || type != kCmlUnitRaid6) return -1;
+  auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
+  if (!d) return refuse(kCmlApiNoMemory);
+  const CmlUnitRecord *r = nullptr, *next = nullptr;
+  if (CmlBeskReadUnitDescriptor(c, unit, d.get()) != 0 || CmlBeskFindUnitRecordPair(c, unit, d.get(), &r, &next) != 0)
+    return -1;
+  *first = r->kind == 7 ? r->status : 0x11;
+  *second = next && next->kind == 0x30 ? next->status : 0x11;
+  return 0;
+}
+
+int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress *drive) {
+  CmlAddress unit = parity;
+  unit.b[0] = kCmlAddrUnit;
+  auto d = std::unique_ptr<CmlUnitDescriptor>(new (std::nothrow) CmlUnitDescriptor);
+  if (!d) return refuse(kCmlApiNoMemory);
+  if (CmlBeskReadUnitDescriptor(c, unit, d.get()) != 0) return -1;
+  const CmlUnitRecord *r = nullptr;
+  if (CmlBeskGetHeaderRecord(c, parity, d->record, &r) != 0) return -1;
+  if ((r->kind != 7 && r->kind != 0x30) || (r->status != 0xEF && r->status != 0xDF && r->status != 0xBF)) return -1;
+  const size_t member = static_cast<size_t>(r - d->record) + r->parityCount + r->port;
+  // The member record must lie within the descriptor.
+  if (member >= kCmlUnitRecords) return -1;
+  *drive = driveAddress(parity.b[1], d->record[member].port);
+  return 0;
+}
+
+namespace {
+
+// A command without data on a device the caller opened.
+int sendNoData(CmlAddress unit, const int *fd, uint8_t opcode, uint8_t byte134, uint8_t byte135) {
+  CmlFirmwarePacket p;
+  CmlFillBytes(&p, 0, sizeof p);
+  p.opcode = opcode;
+  p.commandSize = 2;
+  p.unit = unit.b[4];
+  p.count = static_cast<uint16_t>(byte134 | byte135 << 8);
+  CmlDriverHeader header{};
+  header.controlCode = kCmlCtlFirmware;
+  return CmlOsDriverCommand(&gCmlOs, fd, &header, &p, nullptr, 0) == 0 ? 0 : -1;
+}
+
+// Verify start or stop from the unit's states (one, or RAID 6's two).
+int verify(CmlAddress unit, int stop, uint8_t a, uint8_t b) {
+  int fd = -1;
+  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
+  int rc;
+  if ((a == 0xFB || b == 0xFB) && stop == 1) {
+    rc = sendNoData(unit, &fd, kCmlOpVerify, 0, 0x80);
+  } else if ((a == 0xFF || b == 0xFF) && stop == 0) {
+    rc = sendNoData(unit, &fd, kCmlOpVerify, 0, 1);
+  } else {
+    CmlOsCloseDevice(&gCmlOs, fd);
+    return refuse(kApiBadVerify);
+  }
+  CmlOsCloseDevice(&gCmlOs, fd);
+  return rc;
+}
+
+int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+  if (drives->count == 0) return refuse(kApiNoDrives);
+  const CmlAddress replacementDrive = drives->entry[0];
+  CmlAddress replacement;
+  if (CmlBeskGetDriveUnitAddress(c, replacementDrive, &replacement) != 0) return -1;
+  if (replacement.b[4] == 0xFF) {
+    CmlAddressList128 one = emptyList();
+    one.entry[one.count++] = replacementDrive;
+    if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
+  } else {
+    uint32_t type = 0;
+    if (replacement.b[3] != 1 || CmlBeskGetUnitType(c, replacement, &type) != 0 ||
+        (type != kCmlUnitCbod && type != kCmlUnitSpare))
+      return refuse(kApiBadReplacement);
+  }
+  int fd = -1;
+  if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;
+  int rc = sendNoData(unit, &fd, kCmlOpReplaceMember, replacement.b[4], 0);
+  if (rc == 0) rc = sendNoData(unit, &fd, kCmlOpRebuild, 0x80, 0);
+  CmlOsCloseDevice(&gCmlOs, fd);
+  return rc;
+}
+
+}  // namespace
+
+int CmlBeskVerifyUnit(CmlBeskContext *c, CmlAddress unit, int stop) {
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
+  if (type == kCmlUnitRaid6) {
+    if (raid6Supported(c, unit) != 0) return -1;
+    return CmlBeskVerifyRaid6Unit(c, unit, stop);
+  }
+  uint8_t status = 0;
+  if (CmlBeskGetUnitStatus(c, unit, &status) != 0) return -1;
+  return verify(unit, stop, status, status);
+}
+
+int CmlBeskVerifyRaid6Unit(CmlBeskContext *c, CmlAddress unit, int stop) {
+  uint8_t a = 0, b = 0;
+  if (CmlBeskGetRaid6States(c, unit, &a, &b) != 0) return -1;
+  return verify(unit, stop, a, b);
+}
+
+int CmlBeskRebuildUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
+  if (type == kCmlUnitRaid6) {
+    if (raid6Supported(c, unit) != 0) return -1;
+    return CmlBeskRebuildRaid6Unit(c, unit, drives);
+  }
+  uint8_t status = 0;
+  if (CmlBeskGetUnitStatus(c, unit, &status) != 0) return -1;
+  if (status == 0xFF) return refuse(kApiUnitOk);
+  if (status == 0xDF) return refuse(kApiUnitRebuilding);
+  if (status != 0xEF) return refuse(kApiUnitBusy);
+  return rebuild(c, unit, drives);
+}
+
+int CmlBeskRebuildRaid6Unit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives) {
+  uint8_t a = 0, b = 0;
+  if (CmlBeskGetRaid6States(c, unit, &a, &b) != 0) return -1;
+  if (a == 0xFF && b == 0xFF) return refuse(kApiUnitOk);
+  if (a == 0xDF && b == 0xDF) return refuse(kApiUnitRebuilding);
+  if (a != 0xEF && b != 0xEF) return refuse(kApiUnitBusy);
+  return rebuild(c, unit, drives);
+}
+
+int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives, uint32_t type,
+                       uint32_t stripe, int osAware, uint32_t groupSize) {
+  if (type == kCmlUnitRaid6 && raid6Supported(c, unit) != 0) return -1;
+  uint32_t current = 0;
+  if (CmlBeskGetUnitType(c, unit, &current) != 0) return -1;
+  bool change = current != type;
+  if (current == 0 || current == 5 || current == 6 || current == 7 || current == 8) {
+    uint32_t kb = 0;
+    if (CmlBeskGetUnitStripeSize(c, unit, &kb) != 0) return -1;
+    if (stripe < 1 || stripe > 32 || (1u << (stripe - 1)) != kb) change = true;
+  }
+  CmlAddressList128 members;
+  if (CmlBeskGetUnitDriveList(c, unit, &members) != 0) return -1;
+  if (members.count > drives->count) return refuse(kApiDrivesLeftOut);
+  if (members.count != drives->count) change = true;
+  for (uint32_t i = 0; i < drives->count && !change && i < 128; ++i) {
+    bool found = false;
+    for (uint32_t j = 0; j < members.count; ++j) found = found || members.entry[j].b[2] == drives->entry[i].b[2];
+    change = !found;
+  }
+  if (!change) return refuse(kApiNoChange);
+  CmlAddress source = unit;
+  return CmlBeskCreateUnit(c, drives, type, stripe, osAware, &source, groupSize, 1, nullptr, 0);
+}
+
+int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, unit, &type) != 0 || (type != 2 && type != 1)) return refuse(kApiNotMirror);
+  CmlAddressList128 before, after;
+  CmlBeskGetUnitList(c, unit, &before);
+  if (CmlBeskSplitUnit(c, unit) != 0) return -1;
+  CmlBeskGetUnitList(c, unit, &after);
+  CmlAddressList128 made = emptyList();
+  for (uint32_t i = 0; i < after.count; ++i) {
+    bool old = false;
+    for (uint32_t j = 0; j < before.count; ++j) old = old || before.entry[j].b[4] == after.entry[i].b[4];
+    uint32_t t = 0;
+    if (old || CmlBeskGetUnitType(c, after.entry[i], &t) != 0 || t == kCmlUnitCbod) continue;
+    made.entry[made.count++] = after.entry[i];
+    uint8_t flags = 0;
+    if (osAware && CmlBeskGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1))
+      CmlOsRescanUnit(&gCmlOs, asController(unit), after.entry[i], kRescanAdd);
+  }
+  *out = made;
+  return 0;
 }

@@ -51,8 +51,11 @@ enum : uint32_t {
 // Firmware command opcode bytes (opcode in the low 5 bits, the word offset
 // of the scatter-gather list in the top 3).
 enum : uint8_t {
+  kCmlOpVerify = 0x05,
+  kCmlOpReplaceMember = 0x09,
   kCmlOpPortCommand = 0x0A,
   kCmlOpDeleteUnit = 0x15,
+  kCmlOpRebuild = 0x17,
   kCmlOpFlushCache = 0x0E,
   kCmlOpScsi = 0x10,
   kCmlOpAta = 0x11,        // ATA pass-through without data
