@@ -170,7 +170,8 @@ int CmlBeskGetUnitRebuildDrive(CmlBeskContext *c, CmlAddress parity, CmlAddress 
   const CmlUnitRecord *r = nullptr;
   if (CmlBeskGetHeaderRecord(c, parity, d->record, &r) != 0) return -1;
   if ((r->kind != 7 && r->kind != 0x30) || (r->status != 0xEF && r->status != 0xDF && r->status != 0xBF)) return -1;
-  const size_t member = static_cast<size_t>(r - d->record) + r->parityCount + r->port;
+  // Skipping the parity records after the record, then `port` members.
+  const size_t member = static_cast<size_t>(r - d->record) + 1 + r->parityCount + r->port;
   // The member record must lie within the descriptor.
   if (member >= kCmlUnitRecords) return -1;
   *drive = driveAddress(parity.b[1], d->record[member].port);

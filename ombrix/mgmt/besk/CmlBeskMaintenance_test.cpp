@@ -172,7 +172,38 @@ TEST_F(CmlBeskMaintain, RebuildOntoAFreeDriveASpareAndRefusals) {
   EXPECT_EQ(running, 1);
   ASSERT_EQ(CmlBeskGetUnitPercentComplete(&ctx_, unit(0, 1), &percent), 0);
   EXPECT_EQ(percent, 0u);
-  // A spare serves as it is: the degraded RAID 1 rebuilt in another way.
+}
+
+TEST_F(CmlBeskMaintain, RebuildOntoASpareAndTheDriveAParityRecordNames) {
+  CmlAddressList128 drives = list({11});
+  ASSERT_EQ(CmlBeskRebuildUnit(&ctx_, unit(0, 1), &drives), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(commands(), (std::vector<std::string>{"09 u1 04 00", "17 u1 80 00"}));
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(unitState(1)["children"][0]["port"], 11);
+  // A RAID 6 unit whose header and parity records concern members 1 and 3.
+  json b = controller(0);
+  b["units"][2]["status"] = 0xEF;
+  b["units"][2]["concerns"] = 1;
+  b["units"][2]["parity"] = {{{"status", 0xDF}, {"concerns", 3}}};
+  b["units"][2]["children"][1]["status"] = 0;
+  useControllers(json::array({b}));
+  struct Case {
+    int index;
+    int rc;
+    const char *drive;    // the answer; left alone on failure
+  } cases[] = {{0, 0, "03 00 06 FF FF FF FF FF"},
+               {1, 0, "03 00 08 FF FF FF FF FF"},
+               {2, -1, "00 00 00 00 00 00 00 00"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.index);
+    CmlAddress parity = unit(0, 2);
+    parity.b[0] = kCmlAddrParity;
+    parity.b[2] = static_cast<uint8_t>(c.index);
+    CmlAddress drive;
+    std::memset(&drive, 0, sizeof drive);
+    EXPECT_EQ(CmlBeskGetUnitRebuildDrive(&ctx_, parity, &drive), c.rc);
+    EXPECT_EQ(cmltest::hexOf(drive), c.drive);
+  }
 }
 
 TEST_F(CmlBeskMaintain, MigrateChecksThenMoves) {
