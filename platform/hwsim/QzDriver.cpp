@@ -292,6 +292,9 @@ struct BeskCommand {
       case kCmlOpVerify: err = qzVerifyUnit(c, &packet, &detail, changed); break;
       case kCmlOpReplaceMember: err = qzReplaceMember(c, &packet, &detail, changed); break;
       case kCmlOpRebuild: err = qzRebuildUnit(c, &packet, &detail, changed); break;
+      case kCmlOpPortCommand: err = qzPortCommand(c, &packet, &detail, changed); break;
+      case kCmlOpPortScan: err = qzPortScan(c, &packet, &detail, changed); break;
+      case kCmlOpImportPorts: err = qzImportPorts(c, &packet, &detail, changed); break;
       default: err = qzUnitChange(c, &packet, data, &detail, changed); break;
     }
     if (err) refuse(err, detail);
@@ -314,6 +317,9 @@ struct BeskCommand {
       case kCmlOpVerify:
       case kCmlOpReplaceMember:
       case kCmlOpRebuild:
+      case kCmlOpPortCommand:
+      case kCmlOpPortScan:
+      case kCmlOpImportPorts:
       case kCmlOpUnitCommand: return unitCommand();
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);

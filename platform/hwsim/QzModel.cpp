@@ -412,6 +412,7 @@ void readController(const json &j, QzController *c) {
     drv.port = byteOf(x, "port", 0);
     drv.sectors = num(x, "sectors", 0);
     drv.usable = num(x, "usable", 1) != 0;
+    drv.present = num(x, "present", 1) != 0;
     const std::string at = where + ", drive on port " + std::to_string(drv.port);
     // Identity and link members are parameters of the port's table.
     json params = x.value("params", json::object());
@@ -425,6 +426,15 @@ void readController(const json &j, QzController *c) {
     QzUnit u;
     readUnit(x, c->family, where, &u);
     c->units.push_back(std::move(u));
+  }
+  for (const json &x : member(j, "exportedUnits", kEmptyArray)) {
+    QzUnit u;
+    readUnit(x, c->family, where + ", exported", &u);
+    c->exported.push_back(std::move(u));
+  }
+  for (const json &x : member(j, "autoDetect", kEmptyArray)) {
+    json holder = {{"p", x}};
+    c->autoDetect.push_back(byteOf(holder, "p", 0));
   }
   for (const json &x : member(j, "enclosures", kEmptyArray)) {
     QzEnclosure e;
@@ -520,6 +530,7 @@ json writeController(const QzController &c) {
   for (const QzDrive &d : c.drives) {
     json x = {{"port", d.port}, {"sectors", d.sectors}};
     if (!d.usable) x["usable"] = false;
+    if (!d.present) x["present"] = false;
     json p = writeParams(d.params, c.family, QzObject::kPort);
     json rest = json::object();
     for (auto it = p.begin(); it != p.end(); ++it) {
@@ -563,6 +574,11 @@ json writeController(const QzController &c) {
   }
   j["hostView"] = json::array();
   for (const auto &[t, l] : c.hostView) j["hostView"].push_back({t, l});
+  if (!c.exported.empty()) {
+    j["exportedUnits"] = json::array();
+    for (const QzUnit &u : c.exported) j["exportedUnits"].push_back(writeUnit(u, c.family));
+  }
+  if (!c.autoDetect.empty()) j["autoDetect"] = c.autoDetect;
   return j;
 }
 
@@ -651,6 +667,12 @@ const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_
 
 const QzUnit *qzUnitOfPort(const QzController &c, uint8_t port) {
   for (const QzUnit &u : c.units)
+    if (holdsPort(u.top, port)) return &u;
+  return nullptr;
+}
+
+const QzUnit *qzExportedUnitOfPort(const QzController &c, uint8_t port) {
+  for (const QzUnit &u : c.exported)
     if (holdsPort(u.top, port)) return &u;
   return nullptr;
 }

@@ -89,6 +89,7 @@ struct QzDrive {
   uint8_t port = 0;
   uint64_t sectors = 0;
   bool usable = true;
+  bool present = true;              // false: taken off its port until a scan finds it again
   QzParamMap params;                // identity texts, link, counters, location, statistics
 };
 
@@ -173,6 +174,8 @@ struct QzController {
   std::vector<QzParamMap> phys;
   std::vector<QzDrive> drives;
   std::vector<QzUnit> units;
+  std::vector<QzUnit> exported;     // units exported: their configuration kept on their drives
+  std::vector<uint8_t> autoDetect;  // ports whose drives the controller finds by itself
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
   std::vector<Bytes> captureSegments;
@@ -206,6 +209,8 @@ const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_
 const QzUnit *qzUnit(const QzController &c, uint8_t number);
 // The unit whose tree holds the drive on the port, or null.
 const QzUnit *qzUnitOfPort(const QzController &c, uint8_t port);
+// The exported unit whose drives include the port, or null.
+const QzUnit *qzExportedUnitOfPort(const QzController &c, uint8_t port);
 // The SCSI LUNs the host may attach of a unit: its LUN records (the older
 // family's units are one LUN each).
 size_t qzLunCount(const QzController &c, const QzUnit &u);

@@ -414,7 +414,10 @@ bool driveDerived(const QzController &c, const QzDrive &d, uint16_t base, uint16
     case 11: *v = number(unitOfPort(c, d.port), 1); return true;
     case 12:
       if (isArvo(c.family)) return false;
-      *v = number(qzStoredNumber(d.params, 0x200, 12) | (qzUnitOfPort(c, d.port) ? 1 : 0), 1);
+      // Bit 0: the drive carries a configuration (of a unit, or of one exported).
+      *v = number(qzStoredNumber(d.params, 0x200, 12) |
+                      (qzUnitOfPort(c, d.port) || qzExportedUnitOfPort(c, d.port) ? 1 : 0),
+                  1);
       return true;
     case 23: *v = number(d.sectors, 8); return true;
     default: return false;
@@ -451,7 +454,7 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
     case qzKey(2, 3):
       v->assign(ports, 0);
       for (const QzDrive &d : c.drives)
-        if (d.port < ports) (*v)[d.port] = arvo ? (d.usable ? 0xFF : 0x80) : (d.usable ? 0x81 : 0x80);
+        if (d.port < ports && d.present) (*v)[d.port] = arvo ? (d.usable ? 0xFF : 0x80) : (d.usable ? 0x81 : 0x80);
       return true;
     case qzKey(3, 2): *v = number(c.units.size(), 2); return true;
     case qzKey(3, 3):

@@ -229,7 +229,7 @@ uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
 
 uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
   const uint8_t mode = static_cast<uint8_t>(packet->count >> 8);
-  if (mode != 0x80 && mode != 0) {
+  if (mode != 0x80 && mode != 0x40 && mode != 0) {
     *detail = "delete mode " + std::to_string(mode) + " not supported";
     return kErrField;
   }
@@ -238,6 +238,8 @@ uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
     *detail = "no unit " + std::to_string(packet->unit);
     return kErrNoUnit;
   }
+  // Exported: the drives keep the unit's configuration for an import.
+  if (mode == 0x40) c.exported.push_back(*it);
   c.units.erase(it);
   *changed = true;
   return 0;
@@ -327,6 +329,119 @@ uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *
     u->top.progress = 0x8000;
   }
   *changed = true;
+  return 0;
+}
+
+namespace {
+
+// A port-mask command: the size byte (3, or 6 above compatibility level
+// 34) and the mask at bytes 136..167.
+bool maskCommand(const CmlFirmwarePacket &p, std::string *detail) {
+  if (p.commandSize != 3 && p.commandSize != 6) {
+    *detail = "command size does not fit the opcode";
+    return false;
+  }
+  return true;
+}
+
+bool inMask(const CmlFirmwarePacket &p, uint8_t port) { return port < 128 && (p.command[port / 8] >> (port % 8)) & 1; }
+
+void drivePorts(const QzRecord &r, std::vector<uint8_t> *out) {
+  if (r.kind == kDrive || r.children.empty()) {
+    if (r.port != 0xFF) out->push_back(r.port);
+    return;
+  }
+  for (const QzRecord &ch : r.children) drivePorts(ch, out);
+}
+
+// The record of the drive on the port and its parent in a unit's tree.
+bool recordOf(QzRecord *r, uint8_t port, QzRecord **parent, size_t *index) {
+  for (size_t i = 0; i < r->children.size(); ++i) {
+    QzRecord &ch = r->children[i];
+    if (ch.kind == kDrive && ch.port == port) {
+      *parent = r;
+      *index = i;
+      return true;
+    }
+    if (ch.kind != kDrive && recordOf(&ch, port, parent, index)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  const uint8_t action = static_cast<uint8_t>(packet->count), port = static_cast<uint8_t>(packet->count >> 8);
+  if (action != 0 || packet->unit != 0) {
+    *detail = "port command " + std::to_string(action);
+    return kErrField;
+  }
+  QzDrive *d = qzDriveOnPort(c, port);
+  if (!d || !d->present) {
+    *detail = "no drive on port " + std::to_string(port);
+    return kErrPort;
+  }
+  for (QzUnit &u : c.units) {
+    QzRecord *parent = nullptr;
+    size_t index = 0;
+    if (!recordOf(&u.top, port, &parent, &index)) continue;
+    QzRecord &m = parent->children[index];
+    // A member lost: a redundant unit in order degrades, a second loss or
+    // a unit without redundancy fails.
+    m.status = 0;
+    const bool redundant = parent->kind == 1 || parent->kind == 2 || parent->kind == 5 || parent->kind == 7;
+    parent->status = redundant && parent->status == 0xFF ? 0xEF : 0;
+    parent->concerns = static_cast<uint8_t>(index);
+    parent->progress = 0;
+    if (parent != &u.top && u.top.status == 0xFF) u.top.status = parent->status;
+  }
+  d->present = false;
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  if (!maskCommand(*packet, detail)) return kErrSize;
+  const uint8_t flag = static_cast<uint8_t>(packet->count);
+  if (flag > 1) {
+    *detail = "auto-detect flag " + std::to_string(flag);
+    return kErrField;
+  }
+  if (flag == 1) {
+    for (uint8_t p = 0; p < 128; ++p)
+      if (inMask(*packet, p) && std::find(c.autoDetect.begin(), c.autoDetect.end(), p) == c.autoDetect.end())
+        c.autoDetect.push_back(p);
+    std::sort(c.autoDetect.begin(), c.autoDetect.end());
+  } else {
+    for (QzDrive &d : c.drives)
+      if (inMask(*packet, d.port)) d.present = true;
+  }
+  *changed = true;
+  return 0;
+}
+
+uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  if (!maskCommand(*packet, detail)) return kErrSize;
+  for (size_t i = 0; i < c.exported.size();) {
+    std::vector<uint8_t> ports;
+    drivePorts(c.exported[i].top, &ports);
+    bool all = !ports.empty();
+    for (uint8_t p : ports) {
+      const QzDrive *d = qzDriveOnPort(c, p);
+      all = all && inMask(*packet, p) && d && d->present && !qzUnitOfPort(c, p);
+    }
+    const uint8_t number = lowestFree(c);
+    if (!all || number == kMaxUnits) {
+      ++i;
+      continue;
+    }
+    QzUnit u = c.exported[i];
+    u.number = number;
+    c.exported.erase(c.exported.begin() + static_cast<std::ptrdiff_t>(i));
+    c.units.push_back(std::move(u));
+    std::sort(c.units.begin(), c.units.end(), [](const QzUnit &a, const QzUnit &b) { return a.number < b.number; });
+    *changed = true;
+  }
   return 0;
 }
 

@@ -26,6 +26,14 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
 uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
 // 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
 // mirror (operation 8), or migrate to the layout of the descriptor sent.
+// 0x0A with byte 134 = 0: the drive on the port in byte 135 is taken off
+// its port; a unit it belongs to loses it.
+uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x06: the ports of the mask (bytes 136..167) are scanned and their drives
+// found again (byte 134 = 0), or their auto-detect switched on (1).
+uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x07: the exported units whose drives all lie in the mask come back.
+uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
 uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
                       bool *changed);
 

@@ -52,6 +52,8 @@ enum : uint32_t {
 // of the scatter-gather list in the top 3).
 enum : uint8_t {
   kCmlOpVerify = 0x05,
+  kCmlOpPortScan = 0x06,
+  kCmlOpImportPorts = 0x07,
   kCmlOpReplaceMember = 0x09,
   kCmlOpPortCommand = 0x0A,
   kCmlOpDeleteUnit = 0x15,

@@ -1,0 +1,290 @@
+#include "ombrix/mgmt/besk/CmlBeskPorts.h"
+
+#include "cml/CmlDriver.h"
+#include "ombrix/mgmt/besk/CmlBeskAccess.h"
+#include "ombrix/mgmt/besk/CmlBeskCreate.h"
+#include "ombrix/mgmt/besk/CmlBeskDriver.h"
+#include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
+#include "ombrix/mgmt/besk/CmlBeskSettings.h"
+#include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
+#include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/os/CmlOs.h"
+
+using namespace cmlbesk;
+
+namespace {
+
+enum : uint32_t {
+  kApiRemoveFailed = 20,
+  kApiPortInUse = 23,
+  kApiScanInvalidPort = 24,
+  kApiNoDrives = 36,
+  kApiImportOtherController = 38,
+  kApiImportPortEmpty = 39,
+  kApiDriveInUse = 41,
+  kApiRemovePortEmpty = 46,
+  kApiPortBusy = 47,
+  kApiRemoveInvalid = 48,
+  kApiRemoveVerifying = 56,
+  kApiImportDuplicate = 65,
+  kApiRemoveRecovering = 85,
+};
+constexpr uint8_t kRescanAdd = 1;
+constexpr uint8_t kPortLeftAlone = 0xE8;
+
+int refuse(uint32_t api) {
+  CmlRecordApiError(api);
+  return -1;
+}
+
+CmlAddressList128 emptyList() {
+  CmlAddressList128 l;
+  CmlFillBytes(&l, 0xFF, sizeof l);
+  l.count = 0;
+  return l;
+}
+
+void setBit(uint8_t *mask, uint8_t port) { mask[port / 8] = static_cast<uint8_t>(mask[port / 8] | 1u << (port % 8)); }
+
+// A port-mask command: the size byte follows the compatibility level,
+// read once the device is open (a level that cannot be read counts as 30).
+int maskCommand(CmlBeskContext *c, CmlAddress controller, uint8_t opcode, uint8_t byte134, const uint8_t *mask) {
+  controller = asController(controller);
+  int fd = -1;
+  if (CmlOsOpenDevice(&gCmlOs, &controller, &fd) != 0) return -1;
+  uint32_t level = 0;
+  if (CmlBeskGetCompatLevel(c, controller, &level) != 0) level = 30;
+  CmlFirmwarePacket p;
+  CmlFillBytes(&p, 0, sizeof p);
+  p.opcode = opcode;
+  p.commandSize = level > 34 ? 6 : 3;
+  p.count = byte134;
+  CmlCopyBytes(p.command, mask, 32);
+  CmlDriverHeader header{};
+  header.controlCode = kCmlCtlFirmware;
+  const int rc = CmlOsDriverCommand(&gCmlOs, &fd, &header, &p, nullptr, 0);
+  CmlOsCloseDevice(&gCmlOs, fd);
+  return rc == 0 ? 0 : -1;
+}
+
+// The ports of a list of drive addresses of one controller, below 128.
+int maskOf(const CmlAddressList128 *drives, uint8_t *mask) {
+  for (uint32_t i = 0; i < drives->count && i < 128; ++i) {
+    const CmlAddress &d = drives->entry[i];
+    if (d.b[0] != kCmlAddrPort || d.b[1] != drives->entry[0].b[1] || d.b[2] >= 128)
+      return refuse(kApiScanInvalidPort);
+    setBit(mask, d.b[2]);
+  }
+  return 0;
+}
+
+int portCommand(CmlBeskContext *c, CmlAddress drive) {
+  return CmlBeskSendPortCommand(c, asController(drive), 0, drive.b[2], 0);
+}
+
+bool contains(const CmlAddressList128 &l, uint8_t byte, uint8_t value) {
+  for (uint32_t i = 0; i < l.count && i < 128; ++i)
+    if (l.entry[i].b[byte] == value) return true;
+  return false;
+}
+
+}  // namespace
+
+int CmlBeskSendImportPorts(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
+  return maskCommand(c, controller, kCmlOpImportPorts, 0, mask32);
+}
+
+int CmlBeskSendAutoDetectCommand(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32, uint8_t on) {
+  return maskCommand(c, controller, kCmlOpPortScan, on, mask32);
+}
+
+int CmlBeskSendPortScan(CmlBeskContext *c, CmlAddress controller, const uint8_t *mask32) {
+  return maskCommand(c, controller, kCmlOpPortScan, 0, mask32);
+}
+
+int CmlBeskRemoveDrive(CmlBeskContext *c, CmlAddress drive) {
+  if (!CmlBeskIsDrivePresent(c, asController(drive), drive.b[2])) return refuse(kApiRemovePortEmpty);
+  CmlAddress record;
+  if (CmlBeskGetDriveUnitAddress(c, drive, &record) != 0) return -1;
+  if (record.b[4] == 0xFF) return portCommand(c, drive);
+  uint32_t type = 0;
+  if (CmlBeskGetUnitType(c, record, &type) != 0) return -1;
+  const uint8_t depth = record.b[3];
+  if (depth == 1) {
+    if (type != kCmlUnitCbod && type != kCmlUnitSpare && type != 14) return refuse(kApiRemoveFailed);
+    if (CmlBeskDeleteUnit(c, record, 0, kCmlDeleteDrop) != 0) return -1;
+    return portCommand(c, drive);
+  }
+  if (type != kCmlUnitCbod && type != 14) return refuse(kApiPortBusy);
+  if (depth > 4) return refuse(kApiRemoveInvalid);
+  CmlAddress parent = record;
+  parent.b[3 + depth] = 0xFF;
+  parent.b[3] = static_cast<uint8_t>(depth - 1);
+  uint32_t parentType = 0;
+  if (CmlBeskGetUnitType(c, parent, &parentType) != 0) return -1;
+  if (parentType != 1 && parentType != 2 && parentType != 5 && parentType != 7) return refuse(kApiRemoveInvalid);
+  uint8_t own = 0;
+  if (parentType == kCmlUnitRaid6) {
+    uint8_t a = 0, b = 0;
+    if (CmlBeskGetRaid6States(c, parent, &a, &b) != 0) return -1;
+    auto settled = [](uint8_t s) { return s == 0xFF || s == 0xF7 || s == 0xFB; };
+    if (settled(a) || settled(b)) return portCommand(c, drive);
+    if (CmlBeskGetUnitStatus(c, record, &own) != 0) return -1;
+    if (own == 0xFF) return refuse(kApiRemoveInvalid);
+    return portCommand(c, drive);
+  }
+  uint8_t status = 0;
+  if (CmlBeskGetUnitStatus(c, parent, &status) != 0) return -1;
+  if (status == 0xBF) return refuse(kApiRemoveRecovering);
+  if (status == 0xFF || status == 0xF7 || status == 0xFB) return portCommand(c, drive);
+  if (CmlBeskGetUnitStatus(c, record, &own) != 0) return -1;
+  if (own == 0xFB) return refuse(kApiRemoveVerifying);
+  if (own == 0xFF) return refuse(kApiRemoveInvalid);
+  return portCommand(c, drive);
+}
+
+int CmlBeskAddDrive(CmlBeskContext *c, CmlAddress port, CmlAddress *drive) {
+  if (port.b[2] >= 128) return refuse(kApiScanInvalidPort);
+  if (CmlBeskIsDrivePresent(c, asController(port), port.b[2])) return refuse(kApiPortInUse);
+  uint8_t mask[32] = {};
+  setBit(mask, port.b[2]);
+  if (CmlBeskSendPortScan(c, port, mask) != 0) return -1;
+  return CmlMakeDriveAddress(port.b[1], port.b[2], drive) == 0 ? 0 : -1;
+}
+
+int CmlBeskSetPortAutoDetect(CmlBeskContext *c, const CmlAddressList128 *drives, uint8_t on) {
+  if (drives->count == 0) return 0;
+  uint8_t mask[32] = {};
+  if (maskOf(drives, mask) != 0) return -1;
+  return CmlBeskSendAutoDetectCommand(c, drives->entry[0], mask, on);
+}
+
+int CmlBeskScanDriveList(CmlBeskContext *c, const CmlAddressList128 *drives) {
+  if (drives->count == 0) return 0;
+  uint8_t mask[32] = {};
+  if (maskOf(drives, mask) != 0) return -1;
+  return CmlBeskSendPortScan(c, drives->entry[0], mask);
+}
+
+int CmlBeskGetDriveList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+  CmlAddressList128 l = emptyList();
+  for (uint8_t p = 0; p < 128; ++p)
+    if (CmlBeskIsDrivePresent(c, asController(controller), p) && CmlMakeDriveAddress(controller.b[1], p, &l.entry[l.count]) == 0)
+      ++l.count;
+  *out = l;
+  return 0;
+}
+
+int CmlBeskScanPresentDrives(CmlBeskContext *c, CmlAddress controller) {
+  CmlAddressList128 l;
+  CmlBeskGetDriveList(c, controller, &l);
+  CmlBeskScanDriveList(c, &l);
+  return 0;
+}
+
+int CmlBeskIsPortIndexValid(CmlBeskContext *c, CmlAddress controller, uint32_t port) {
+  uint32_t count = 0;
+  if (CmlBeskGetPortCount(c, asController(controller), &count) != 0) return 0;
+  return count > 0 && port <= count - 1 ? 1 : 0;
+}
+
+int CmlBeskGetPortList(CmlBeskContext *c, CmlAddress controller, CmlAddressList128 *out) {
+  CmlAddressList128 l = emptyList();
+  for (uint32_t p = 0; p < 128; ++p)
+    if (CmlBeskIsPortIndexValid(c, controller, p) && CmlMakePortAddress(controller.b[1], p, &l.entry[l.count]) == 0)
+      ++l.count;
+  *out = l;
+  return 0;
+}
+
+int CmlBeskImportUnit(CmlBeskContext *c, const CmlAddressList128 *drives, int osAware, CmlAddressList128 *units) {
+  if (drives->count == 0) return refuse(kApiNoDrives);
+  if (drives->count > 128) return refuse(kApiScanInvalidPort);
+  const CmlAddress controller = asController(drives->entry[0]);
+  CmlAddressList128 before;
+  CmlBeskGetUnitList(c, controller, &before);
+  uint8_t mask[32] = {};
+  for (uint32_t i = 0; i < drives->count; ++i) {
+    const CmlAddress &d = drives->entry[i];
+    if (d.b[1] != controller.b[1]) return refuse(kApiImportOtherController);
+    for (uint32_t j = 0; j < drives->count; ++j)
+      if (j != i && drives->entry[j].b[2] == d.b[2]) return refuse(kApiImportDuplicate);
+    uint8_t status = 0;
+    if (CmlBeskGetPortStatus(c, d, &status) != 0) return -1;
+    if (!(status & 0x80)) return refuse(kApiImportPortEmpty);
+    CmlAddress owner;
+    if (CmlBeskGetDriveUnitAddress(c, d, &owner) != 0) return -1;
+    if (owner.b[4] != 0xFF) return refuse(kApiDriveInUse);
+    if (d.b[2] >= 128) return refuse(kApiScanInvalidPort);
+    setBit(mask, d.b[2]);
+  }
+  if (CmlBeskSendImportPorts(c, controller, mask) != 0) return -1;
+  CmlAddressList128 after, found = emptyList();
+  CmlBeskGetUnitList(c, controller, &after);
+  for (uint32_t i = 0; i < after.count; ++i) {
+    uint32_t type = 0;
+    if (contains(before, 4, after.entry[i].b[4]) || CmlBeskGetUnitType(c, after.entry[i], &type) != 0 ||
+        type == kCmlUnitCbod)
+      continue;
+    found.entry[found.count++] = after.entry[i];
+    uint8_t flags = 0;
+    if (osAware && CmlBeskGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1))
+      CmlOsRescanUnit(&gCmlOs, controller, after.entry[i], kRescanAdd);
+  }
+  *units = found;
+  return 0;
+}
+
+int CmlBeskRescanController(CmlBeskContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
+                            CmlAddressList128 *leftOver) {
+  controller = asController(controller);
+  CmlBeskScanPresentDrives(c, controller);
+  CmlAddressList128 unitList, ports;
+  CmlBeskGetUnitList(c, controller, &unitList);
+  CmlBeskGetPortList(c, controller, &ports);
+  *units = emptyList();
+  *leftOver = emptyList();
+  CmlAddressList128 candidates = emptyList();
+  for (uint32_t i = 0; i < unitList.count; ++i) {
+    uint8_t flags = 0;
+    CmlAddressList128 members;
+    if (CmlBeskGetUnitStatusFlags(c, unitList.entry[i], &flags) != 0 ||
+        CmlBeskGetUnitDriveList(c, unitList.entry[i], &members) != 0)
+      continue;
+    if (flags == 0 || (flags & 0x83)) continue;
+    if (CmlBeskDeleteUnit(c, unitList.entry[i], 0, kCmlDeleteDrop) != 0) continue;
+    for (uint32_t m = 0; m < members.count; ++m)
+      if (members.entry[m].b[2] != 0xFF) CmlBeskRemoveDrive(c, members.entry[m]);
+  }
+  for (uint32_t i = 0; i < ports.count; ++i) {
+    CmlAddress drive = ports.entry[i];
+    drive.b[0] = kCmlAddrPort;
+    uint8_t status = 0, flags = 0;
+    if (CmlBeskGetPortStatus(c, drive, &status) != 0) continue;
+    if (!(status & 0x80)) {
+      CmlAddress added;
+      if (CmlBeskAddDrive(c, drive, &added) != 0 || CmlBeskGetPortStatus(c, drive, &status) != 0 || !(status & 0x80))
+        continue;
+      candidates.entry[candidates.count++] = added;
+    } else if (status != kPortLeftAlone) {
+      CmlAddress owner;
+      if (CmlBeskGetDriveFlags(c, drive, &flags) != 0 || !(flags & 1) ||
+          CmlBeskGetDriveUnitAddress(c, drive, &owner) != 0 || owner.b[4] != 0xFF)
+        continue;
+      candidates.entry[candidates.count++] = drive;
+    }
+  }
+  if (candidates.count == 0) return 0;
+  if (CmlBeskImportUnit(c, &candidates, osAware, units) != 0) return -1;
+  CmlAddressList128 held = emptyList();
+  for (uint32_t i = 0; i < units->count; ++i) {
+    CmlAddressList128 members;
+    if (CmlBeskGetUnitDriveList(c, units->entry[i], &members) != 0) continue;
+    for (uint32_t m = 0; m < members.count && held.count < 128; ++m)
+      if (members.entry[m].b[2] != 0xFF) held.entry[held.count++] = members.entry[m];
+  }
+  for (uint32_t i = 0; i < candidates.count; ++i)
+    if (!contains(held, 2, candidates.entry[i].b[2])) leftOver->entry[leftOver->count++] = candidates.entry[i];
+  return 0;
+}
