@@ -259,4 +259,37 @@ TEST_F(ZolRaidInfoTest, BackgroundFunctionsCarryTheirFunctionAndFlags) {
   EXPECT_EQ(words, (std::vector<std::string>{"0x21 0x00000002", "0x22 0x00000002", "0x22 0x00000101"}));
 }
 
+TEST_F(ZolRaidInfoTest, ADeviceTheHostCannotMapIsLeftOutAndTheRestListed) {
+  // The driver's first mapping request (the enclosure's SEP) fails.
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1}}})}};
+  });
+  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{24, 25, 26, 0x01FF}));
+  // Index past the list: an invalid handle.
+  ZOLLIB2_DEVICE_INFO info{};
+  uint32_t size = sizeof info;
+  ZOLLIB2_HANDLE h = 0;
+  EXPECT_EQ(ZolLib2GetDeviceInfo(4, &ir, &h, &info, &size), QOV_STATUS_INVALID_HANDLE);
+  ASSERT_EQ(ZolLib2GetDeviceInfo(0, &ir, &h, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, 24);
+  EXPECT_EQ(info.DriverDeviceInfo.SolidStateDevice, 1u);
+  EXPECT_EQ(info.DriverDeviceInfo.MediumRotationRate, 1);
+  EXPECT_STREQ(info.DriverDeviceInfo.UnitSerialNumber, "S3F0NX0K4");
+  EXPECT_EQ(static_cast<uint64_t>(info.DriverDeviceInfo.Capacity), 937703088ull * 512);
+}
+
+TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
+  discover([](json &) {});
+  const ZOLLIB2_HANDLE before = volumes()[0];
+  const std::vector<uint16_t> devices = deviceHandles();
+  ASSERT_EQ(ZolLib2ReDiscoverDevices(&ir), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(volumes().size(), 1u);
+  EXPECT_NE(volumes()[0], before);
+  EXPECT_EQ(deviceHandles(), devices);
+  EXPECT_EQ(spares().size(), 1u);
+  ZOLLIB2_HANDLE old = before;
+  uint32_t count = 7;
+  EXPECT_EQ(ZolLib2GetRaidPhysDiskCount(&old, &count), QOV_STATUS_INVALID_HANDLE);
+}
+
 }  // namespace
