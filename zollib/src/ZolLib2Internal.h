@@ -314,6 +314,8 @@ QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
 // A SCSI command to a device (kind 0x02) or member disk (kind 0x08), sent
 // at most three times while the device asks for it again.
 QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+// A caller's SCSI command through a library buffer.
+QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
 QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *record);
 QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,

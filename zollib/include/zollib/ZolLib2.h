@@ -799,6 +799,61 @@ static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocStatus) == 336);
 static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocLogInfo) == 340);
 static_assert(sizeof(ZOLLIB2_SCSI_PASSTHRU) == 344);
 
+// ---- SMP, SATA ----
+
+// An SMP frame to the expander of SASAddress (2092 bytes, no pointers).
+#pragma pack(push, 4)
+struct ZOLLIB2_SMP_PASSTHRU {
+  uint32_t Size;               // 2092
+  uint16_t RequestDataLength;  // with the 4-byte CRC, which is not sent
+  uint16_t Reserved1;
+  uint64_t SASAddress;
+  ZOLLIB2_IOC_STATUS IocStatus;
+  uint8_t SASStatus;
+  uint8_t Reserved2;
+  uint16_t ResponseDataLength;  // in: room in ResponseData; out: bytes returned
+  uint8_t RequestData[1028];
+  uint8_t ResponseData[1028];
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_SMP_PASSTHRU) == 2092);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, SASAddress) == 8);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, IocStatus) == 16);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, SASStatus) == 32);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, ResponseDataLength) == 34);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, RequestData) == 36);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, ResponseData) == 1064);
+
+// An ATA command to a SATA device or member disk; the buffers by native
+// pointer, every other field in the order and width of the 400-byte record.
+struct ZOLLIB2_SATA_PASSTHRU {
+  uint32_t Size;  // sizeof(ZOLLIB2_SATA_PASSTHRU)
+  ZOLLIB2_HANDLE Handle;
+  BOOLEAN ExeDiag;
+  BOOLEAN DMA;
+  BOOLEAN PIO;
+  BOOLEAN DataDirectionKnown;
+  BOOLEAN WriteDirection;
+  BOOLEAN ReadDirection;
+  uint32_t DataLength;  // in: bytes to send; out: bytes transferred
+  uint32_t ReplyDataLength;
+  ZOLLIB2_IOC_STATUS IocStatus;
+  uint8_t SASStatus;
+  uint8_t Reserved[3];
+  uint32_t StatusControlReg;
+  uint32_t TransferLength;
+  void *RequestDataBuffer;
+  void *ReplyDataBuffer;
+  uint32_t Timeout;  // seconds
+  uint8_t CommandFIS[160];
+  uint8_t StatusFIS[160];
+};
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, DataLength) == 32);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, IocStatus) == 40);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, SASStatus) == 56);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, StatusControlReg) == 60);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, RequestDataBuffer) == 72);
+
 // ---- events and firmware log ----
 
 // One slot of the driver's event log.
@@ -1012,6 +1067,24 @@ QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, BOOLEAN C
 QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE PtrAdapterHandle,
                                          ZOLLIB2_RAID_COMPATIBILITY_REQUEST *PtrRaidCompatRequest,
                                          ZOLLIB2_RAID_COMPATIBILITY_REPLY *PtrRaidCompatReply);
+
+// SAS requests.
+QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_SCSI_PASSTHRU *PtrScsiPassthru);
+QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SMP_PASSTHRU *PtrSmpPassthru);
+QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SATA_PASSTHRU *PtrSataPassthru);
+QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+                                       uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+#if !defined(ZOLLIB2_GEN2)
+QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+                                    uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+#endif
+QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t TargetID, uint8_t Lun,
+                                     PTR_ZOLLIB2_HANDLE PtrDeviceHandle, uint8_t TaskType, uint8_t MsgFlags,
+                                     uint8_t *PtrResponseCode, uint32_t *PtrTerminationCount,
+                                     ZOLLIB2_IOC_STATUS *PtrIocStatus);
+// The identify indicator of a device's or member disk's slot on, or back
+// to what it was.
+QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE PtrHandle, BOOLEAN Enable);
 
 // Events and the firmware log.
 QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
