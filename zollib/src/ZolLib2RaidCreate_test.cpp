@@ -309,4 +309,104 @@ TEST_F(ZolRaidCreateTest, CompatibilityOfACandidateWithASourceOrTheSourceItself)
   EXPECT_EQ(ZolLib2CheckRaidCompatibility(&ir, &bad, &reply), QOV_STATUS_INVALID_HANDLE);
 }
 
+// ---- requests to devices ----
+
+TEST_F(ZolRaidCreateTest, ScsiCommandsGoThroughALibraryBuffer) {
+  ZOLLIB2_HANDLE sas = device(25);
+  uint8_t data[96] = {};
+  ZOLLIB2_SCSI_PASSTHRU r{};
+  r.Size = 336;
+  r.CdbLength = 6;
+  r.Cdb[0] = 0x12;
+  r.Cdb[4] = sizeof data;
+  r.DataBufferLength = sizeof data;
+  r.PtrDataBuffer = data;
+  ASSERT_EQ(ZolLib2ScsiPassthru(&sas, &r), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(r.PtrDataBuffer, data);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(data + 8), 7), "QOVDISK");
+  // TEST UNIT READY carries no data and needs no buffer.
+  ZOLLIB2_SCSI_PASSTHRU t{};
+  t.Size = 336;
+  t.CdbLength = 6;
+  ASSERT_EQ(ZolLib2ScsiPassthru(&sas, &t), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(t.ScsiStatus, 0);
+  EXPECT_EQ(t.PtrDataBuffer, nullptr);
+}
+
+TEST_F(ZolRaidCreateTest, TheIdentifyIndicatorIsSetAndPutBack) {
+  ZOLLIB2_HANDLE sas = device(25), volume = firstVolume();
+  auto slot = [&]() -> uint32_t {
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+      if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 25) {
+        const ZOLLIB2_DRIVER_DEVICE_INFO &i = d->DeviceInfo.DriverDeviceInfo;
+        const std::string key = std::to_string(i.EnclosureNum) + ":" + std::to_string(i.SlotNum);
+        const json st = SimTest::state()["adapters"][0];
+        if (!st.contains("slotStatus") || !st["slotStatus"].contains(key)) return 0u;
+        const json &v = st["slotStatus"][key];
+        return v.is_string() ? static_cast<uint32_t>(std::stoul(v.get<std::string>(), nullptr, 16)) : v.get<uint32_t>();
+      }
+    return 0xFFFFFFFFu;
+  };
+  // The slot reads 0x00000001 (no error) until something is written.
+  const uint32_t before = 0x00000001;
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before | 0x00020000u);
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before);
+  // Switched on elsewhere: switching off clears the request alone.
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_SUCCESS);
+  zoltest::releaseLibrary();
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t n = 0;
+  ZolLib2GetAdapterCount(&n, 0x84000202);
+  ir = 0;
+  for (ADAPTER_ENTRY *e = state()->PtrAdapterList; e; e = e->PtrNext)
+    if (e->IsIRFirmware && !ir) ir = e->Header.HandleNumber;
+  sas = device(25);
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before);
+  EXPECT_EQ(ZolLib2EnableLocate(&volume, 1), QOV_STATUS_INVALID_HANDLE);
+  EXPECT_EQ(ZolLib2EnableLocate(&ir, 1), QOV_STATUS_INVALID_HANDLE);
+}
+
+TEST_F(ZolRaidCreateTest, SasLayerRequestsAreFilteredBeforeAnythingIsSent) {
+  startJournal();
+  ZOLLIB2_SMP_PASSTHRU smp{};
+  smp.Size = 2091;
+  EXPECT_EQ(ZolLib2SendSmpPassthrough(&ir, &smp), QOV_STATUS_INVALID_STRUCT_VERSION);
+  ZOLLIB2_SATA_PASSTHRU sata{};
+  sata.Size = 400;
+  EXPECT_EQ(ZolLib2SendSataPassthrough(&ir, &sata), QOV_STATUS_INVALID_STRUCT_VERSION);
+  ZOLLIB2_IOC_STATUS ioc{};
+  for (uint8_t op : {0x0A, 0x0E, 0x0D})
+    EXPECT_EQ(ZolLib2SendSasIoUnitControl(&ir, nullptr, op, 0, &ioc), QOV_STATUS_ILLEGAL_REQUEST) << int(op);
+  EXPECT_EQ(ZolLib2SendIoUnitControl(&ir, nullptr, 0x02, 0, &ioc), QOV_STATUS_MPI_OP_NOT_SUPPORTED);
+  ZOLLIB2_HANDLE sas = device(25);
+  uint8_t code = 0xEE;
+  uint32_t terminated = 0;
+  for (uint8_t type : {0x04, 0x0B})
+    EXPECT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, type, 0, &code, &terminated, &ioc),
+              QOV_STATUS_UNSUPPORTED_TM_TYPE);
+  EXPECT_TRUE(mpiRequests().empty());
+  // Those that pass go.
+  EXPECT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, 0x03, 0, &code, &terminated, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(ZolLib2SendSasIoUnitControl(&ir, nullptr, 0x02, 0, &ioc), QOV_STATUS_SUCCESS);
+  // An ATA IDENTIFY to the SATA disk, direction not given.
+  ZOLLIB2_HANDLE disk = device(26);
+  uint8_t identify[512] = {};
+  ZOLLIB2_SATA_PASSTHRU a{};
+  a.Size = sizeof a;
+  a.Handle = disk;
+  a.PIO = 1;
+  a.ReplyDataLength = sizeof identify;
+  a.ReplyDataBuffer = identify;
+  a.Timeout = 10;
+  a.CommandFIS[0] = 0x27;
+  a.CommandFIS[1] = 0x80;
+  a.CommandFIS[2] = 0xEC;
+  ASSERT_EQ(ZolLib2SendSataPassthrough(&ir, &a), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(a.DataLength, sizeof identify);
+  EXPECT_EQ(mpiRequests().size(), 3u);
+}
+
 }  // namespace
