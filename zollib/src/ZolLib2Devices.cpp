@@ -334,6 +334,8 @@ QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_Z
     info.DriverDeviceInfo.BusNumber = d->Bus;
     info.DriverDeviceInfo.TargetId = d->TargetId;
     info.DriverDeviceInfo.lun.Lun8 = d->Lun;
+    ZOLLIB2_HANDLE oh = owner->Header.HandleNumber;
+    GetDevicePMInfo(state, &oh, d);
     status = GetDeviceDriverInfo(state, d, owner);
     if (status == QOV_STATUS_SUCCESS) {
       info.SystemDeviceInfo.Size = sizeof info.SystemDeviceInfo;

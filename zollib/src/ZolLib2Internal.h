@@ -468,5 +468,9 @@ QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_
 
 // The adapter's power and thermal readings into its adapter record.
 void GetAdapterPMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
+// A drive's power-management capability and link state into its record.
+void GetDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device);
+void GetPhysDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                         ZOLLIB2_RAID_PHYSDISK_INFO *disk);
 
 #endif

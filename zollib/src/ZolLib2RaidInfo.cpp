@@ -503,6 +503,7 @@ QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   }
   if (status == QOV_STATUS_SUCCESS)
     status = GetRaidPhysDiskDriverInfo(state, &info.DriverDeviceInfo, &info, sizeof info.DriverDeviceInfo);
+  if (status == QOV_STATUS_SUCCESS) GetPhysDevicePMInfo(state, &ah, &info);
   ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
   if (status) return status;
   if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));

@@ -292,4 +292,65 @@ TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
   EXPECT_EQ(ZolLib2GetRaidPhysDiskCount(&old, &count), QOV_STATUS_INVALID_HANDLE);
 }
 
+TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
+  // The second-generation IR adapter's SATA disks 9 and 10 sit on its own
+  // PHYs; made into a volume, its members report their power management.
+  json s = json::parse(hwsim::control::defaultFixtureText());
+  s["controllers"] = json::array();
+  resetTo(s.dump());
+  zoltest::releaseLibrary();
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t count = 0;
+  ZolLib2GetAdapterCount(&count, 0x86000202);
+  ZOLLIB2_HANDLE gen2 = 0;
+  for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
+    if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;
+  ASSERT_NE(gen2, 0u);
+  ZOLLIB2_RAID_CREATE_REQUEST r{};
+  r.Size = sizeof r;
+  r.CommitAction = 1;
+  r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
+  r.NumPhysDisks = 2;
+  r.CommandStatus.Size = sizeof r.CommandStatus;
+  uint32_t i = 0;
+  for (DEVICE_ENTRY *d = entry(gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext) r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&gen2, &volume, &r), QOV_STATUS_SUCCESS);
+  ZOLLIB2_RAID_PHYSDISK_INFO d{};
+  uint32_t size = sizeof d;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(d.DriverDeviceInfo.PMInfoValid, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.SlumberModeCapable, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.PartialModeCapable, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+  // The member's own entry holds the record the setter judges.
+  ZOLLIB2_HANDLE member = d.Handle;
+  RAID_PHYS_DISK *e = nullptr;
+  ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
+  e->PhysDiskInfo = d;
+  auto phyRecord = [&](uint8_t *out) {
+    uint8_t page[256] = {};
+    uint32_t length = sizeof page;
+    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length), QOV_STATUS_SUCCESS);
+    // The disk is on its adapter's PHY 1.
+    std::memcpy(out, page + 16 + 12 * 1, 12);
+  };
+  ASSERT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 5, 0), QOV_STATUS_SUCCESS);
+  uint8_t rec[12];
+  phyRecord(rec);
+  EXPECT_EQ(rec[0] & 0x02, 0x02) << "SATA slumber on";
+  EXPECT_EQ(rec[6], 5);
+  EXPECT_EQ((rec[2] | rec[3] << 8) >> 4 & 0x7, 6);
+  // Partial switched off still takes its timeout.
+  ASSERT_EQ(ZolLib2SetDevicePartial(&gen2, 1, &member, ZolLib2TimerExponentTenSecond, 9, 1), QOV_STATUS_SUCCESS);
+  phyRecord(rec);
+  EXPECT_EQ(rec[0] & 0x01, 0);
+  EXPECT_EQ(rec[4], 9);
+  // Every drive: the attached devices come first and discovery gave them
+  // no power-management reading, so the walk stops at the first.
+  EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 0, nullptr, 3, 5, 0), QOV_STATUS_FAILED);
+  ZOLLIB2_HANDLE nothing = 0x02000FFF;
+  EXPECT_EQ(ZolLib2SetDevicePartial(&gen2, 1, &nothing, 3, 5, 0), QOV_STATUS_INVALID_HANDLE);
+}
+
 }  // namespace

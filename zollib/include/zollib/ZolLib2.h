@@ -799,6 +799,24 @@ static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocStatus) == 336);
 static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocLogInfo) == 340);
 static_assert(sizeof(ZOLLIB2_SCSI_PASSTHRU) == 344);
 
+// ---- drive power states ----
+
+typedef uint32_t ZOLLIB2_DEVICE_POWER_STATE;
+inline constexpr uint32_t ZolLib2DevicePowerStateActive = 0;
+inline constexpr uint32_t ZolLib2DevicePowerStatePartial = 1;
+inline constexpr uint32_t ZolLib2DevicePowerStateSlumber = 2;
+inline constexpr uint32_t ZolLib2DevicePowerStateUnknown = 3;
+// The unit of an inactivity timeout.
+typedef uint32_t ZOLLIB2_TIMER_EXPONENT;
+inline constexpr uint32_t ZolLib2TimerExponentOneMicroSecond = 0;
+inline constexpr uint32_t ZolLib2TimerExponentTenMicroSeconds = 1;
+inline constexpr uint32_t ZolLib2TimerExponentHundredMicroSeconds = 2;
+inline constexpr uint32_t ZolLib2TimerExponentOneMilliSecond = 3;
+inline constexpr uint32_t ZolLib2TimerExponentTenMilliSecond = 4;
+inline constexpr uint32_t ZolLib2TimerExponentHundredMilliSeconds = 5;
+inline constexpr uint32_t ZolLib2TimerExponentOneSecond = 6;
+inline constexpr uint32_t ZolLib2TimerExponentTenSecond = 7;
+
 // ---- SMP, SATA ----
 
 // An SMP frame to the expander of SASAddress (2092 bytes, no pointers).
@@ -1085,6 +1103,15 @@ QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32
 // The identify indicator of a device's or member disk's slot on, or back
 // to what it was.
 QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE PtrHandle, BOOLEAN Enable);
+
+// Drive power states: a drive's (or every drive's) slumber or partial
+// setting of its adapter.
+QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+                                   PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
+                                   uint8_t TimeOutValue, BOOLEAN SlumberDisable);
+QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+                                   PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
+                                   uint8_t TimeOutValue, BOOLEAN DisablePartial);
 
 // Events and the firmware log.
 QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],
