@@ -367,6 +367,11 @@ TEST_F(ZolRaidCreateTest, TheIdentifyIndicatorIsSetAndPutBack) {
   EXPECT_EQ(slot(), before);
   EXPECT_EQ(ZolLib2EnableLocate(&volume, 1), QOV_STATUS_INVALID_HANDLE);
   EXPECT_EQ(ZolLib2EnableLocate(&ir, 1), QOV_STATUS_INVALID_HANDLE);
+  // A slot read the firmware refuses is no slot status: nothing is written.
+  hook({{"adapter", 0}, {"function", "0x18"}, {"iocStatus", "0x0022"}});
+  EXPECT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_FAILED);
+  EXPECT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_FAILED);
+  EXPECT_EQ(slot(), before);
 }
 
 TEST_F(ZolRaidCreateTest, SasLayerRequestsAreFilteredBeforeAnythingIsSent) {
