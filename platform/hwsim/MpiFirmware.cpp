@@ -259,6 +259,7 @@ RequestKey mpiRequestKey(size_t index, const MpiRequest &req) {
     uint8_t type = q.Header.PageType & kMpi2PageTypeMask;
     key.page = mpiRequestPageName(type, type == kMpi2PageTypeExtended ? q.ExtPageType : 0, q.Header.PageNumber);
     key.action = q.Action;
+    key.address = q.PageAddress;
   } else if (key.code == kMpi2FunctionRaidAction && !req.frame.empty()) {
     key.action = req.frame[0];
   } else if ((key.code == kMpi2FunctionScsiIoRequest || key.code == kMpi2FunctionRaidScsiIoPassthrough) &&

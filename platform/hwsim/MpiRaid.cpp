@@ -458,6 +458,9 @@ void mpiRaidAction(MpiCall &c) {
   char action[8];
   std::snprintf(action, sizeof action, "0x%02X", x.q.Action);
   c.entry["raidAction"] = action;
+  char word[12];
+  std::snprintf(word, sizeof word, "0x%08X", x.q.ActionDataWord);
+  c.entry["actionData"] = word;
   if (!c.a.mpi.irFirmware) {
     x.answer(kMpi2IocStatusInvalidFunction);
     return;

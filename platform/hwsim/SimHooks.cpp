@@ -79,6 +79,8 @@ bool matches(const json &hook, const RequestKey &key) {
     if (!kindOk || !hookNumber(hook[k], &v) || v != key.code) return false;
     if (hook.contains("page") && (!hook["page"].is_string() || hook["page"] != key.page)) return false;
     if (hook.contains("action") && (!hookNumber(hook["action"], &v) || static_cast<int>(v) != key.action)) return false;
+    if (hook.contains("address") && (!hookNumber(hook["address"], &v) || static_cast<int64_t>(v) != key.address))
+      return false;
     if (hook.contains("command")) return hookNumber(hook["command"], &v) && static_cast<int>(v) == key.command;
     return true;
   }

@@ -12,7 +12,8 @@
 //               {"adapter": 0, "function": "0x00", "command": "0x12", "iocStatus": "0x43"},
 //               {"adapter": 1, "callback": 18, "errno": "EAGAIN", "count": 3},
 //               {"adapter": 2, "ioctl": "0xC0384C14", "errno": "EAGAIN"}
-// ("page" is the page's state-file name; "action" the CONFIG or RAID
+// ("page" is the page's state-file name, "address" a CONFIG request's page
+// address; "action" the CONFIG or RAID
 // action; "command" the CDB operation code or SMP function.) A hook with
 // "adapter" matches only that adapter's requests, one without it only the
 // RAID controllers' (a "function" hook without it: any adapter's).
@@ -50,6 +51,7 @@ struct RequestKey {
   int adapter = -1;        // a message-passing adapter's request
   std::string page;        // MPI2 CONFIG: the page's name
   int action = -1;         // MPI2 CONFIG or RAID action
+  int64_t address = -1;    // MPI2 CONFIG: the page address
 };
 
 struct HookAnswer {

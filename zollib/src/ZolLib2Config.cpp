@@ -166,6 +166,40 @@ QOV_STATUS WriteConfigPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   return status;
 }
 
+QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                       uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, void *page, uint32_t length) {
+  uint32_t n = length;
+  return ReadConfigPage(state, adapter, pageAddress, pageType, pageNumber, extPageType, ZolLib2ConfigActionCurrent,
+                        static_cast<uint8_t *>(page), &n);
+}
+
+QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                            uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
+                            uint32_t *length) {
+  *page = nullptr;
+  *length = 0;
+  uint32_t bytes = 0;
+  QOV_STATUS status = ReadConfigPage(state, adapter, pageAddress, pageType, pageNumber, extPageType,
+                                     ZolLib2ConfigActionHeader, nullptr, &bytes);
+  if (status) return status;
+  uint8_t *buffer = static_cast<uint8_t *>(ZOL_ALLOC(state, bytes ? bytes : 1));
+  if (!buffer) {
+    ZOLTRACE(DBG_ERROR, "Memory alloc fail. No memory");
+    return QOV_STATUS_NO_MEMORY;
+  }
+  uint32_t n = bytes;
+  status = ReadConfigPage(state, adapter, pageAddress, pageType, pageNumber, extPageType, ZolLib2ConfigActionCurrent,
+                          buffer, &n);
+  if (status || !bytes) {
+    ZOL_FREE(state, buffer);
+    return status ? status : QOV_STATUS_CONFIG_INVALID_PAGE;
+  }
+  // The page as read, never more than the buffer holds.
+  *page = buffer;
+  *length = std::min(n, bytes);
+  return QOV_STATUS_SUCCESS;
+}
+
 // ---- public forms ----
 
 extern "C" QOV_STATUS ZolLib2ConfigGetPage(PTR_ZOLLIB2_HANDLE adapter, uint32_t address, uint8_t type, uint8_t number,

@@ -295,8 +295,10 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
   probeManagement(state);
 #endif
   if (has(state->DiscoveryFlags, ZOLLIB2_DISC_FLAG_PCIESSD)) status = DravonellFilterAdapter(state);
-  // Device discovery of each adapter joins here with the device lists.
-  if (state->AdapterCount != 0 && !has(state->DiscoveryFlags, ZOLLIB2_DISC_FLAG_PCIESSD)) status = QOV_STATUS_SUCCESS;
+  for (ADAPTER_ENTRY *a = state->PtrAdapterList; a; a = a->PtrNext) {
+    ZOLLIB2_HANDLE h = a->Header.HandleNumber;
+    status = DiscoverDevices(state, &h);
+  }
   return status;
 }
 

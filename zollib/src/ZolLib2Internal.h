@@ -314,6 +314,8 @@ QOV_STATUS DravonellFilterAdapter(ZOLLIB2_LIBRARY_EXTENSION *state);
 // A SCSI command to a device (kind 0x02) or member disk (kind 0x08), sent
 // at most three times while the device asks for it again.
 QOV_STATUS SendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
+// A caller's SCSI command through a library buffer.
+QOV_STATUS DoSendScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *record);
 QOV_STATUS SendLinuxScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
                                  ZOLLIB2_SCSI_PASSTHRU *record);
 QOV_STATUS SendMpi25ScsiPassthru(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
@@ -330,6 +332,117 @@ void EncodeScsiPage83(ZOLLIB2_LIBRARY_EXTENSION *state, const uint8_t *page, uin
                       uint32_t *idLength, uint8_t *codeSet);
 QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, uint8_t action,
                                  uint32_t actionData, void *replyData, void *buffer, uint32_t *size);
+
+// Reads a configuration page (current values) into a buffer from the
+// tracked allocator sized by the page's header; the caller releases it.
+QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                            uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
+                            uint32_t *length);
+// Reads the first `length` bytes of a page (current values).
+QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
+                       uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, void *page, uint32_t length);
+
+// ---- RAID information and actions ----
+
+QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
+                             PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
+                             uint32_t *size);
+QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                               ZOLLIB2_RAID_VOLUME_CONFIG *out, uint32_t size);
+QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                               ZOLLIB2_RAID_VOLUME_STATUS *out, uint32_t size);
+QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+                               PTR_ZOLLIB2_HANDLE volume, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
+                               uint32_t *size);
+QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+                                 ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size);
+QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+                                 ZOLLIB2_RAID_PHYSDISK_STATUS *out, uint32_t size);
+QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *disk, uint32_t size);
+QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+                               PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
+                               uint32_t *size);
+QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                             ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data,
+                             uint32_t size);
+QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                            ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags);
+QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume);
+// Capacity of a disk from READ CAPACITY (16 when 10 cannot tell): the
+// block count, the block length and their product.
+QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                           ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// VPD page 0x00, then 0xB1 when listed: rotation rate and form factor.
+QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                       ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// INQUIRY (EVPD when `evpd`) of 255 bytes through the pass-through.
+QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                      bool evpd, uint8_t page, uint8_t *data);
+// The device identifier into the record.
+void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                       ZOLLIB2_DRIVER_DEVICE_INFO *info);
+// Whether the adapter's product id has the SAS product type.
+bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter);
+
+// ---- devices ----
+
+QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device, ADAPTER_ENTRY *adapter);
+QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
+                         PTR_ZOLLIB2_HANDLE device, ZOLLIB2_DEVICE_INFO *out, int64_t size);
+QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
+QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
+QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device);
+QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                                       DEVICE_ENTRY **out);
+QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+
+// ---- volume and hot-spare configuration ----
+
+QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
+                                uint32_t subStatus);
+QOV_STATUS CheckIfRaidDevValid(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE device,
+                               ZOLLIB2_RAID_CREATE_REQUEST *request);
+QOV_STATUS CreateRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE volume,
+                            ZOLLIB2_RAID_CREATE_REQUEST *request);
+QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                    PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
+QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                             ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
+QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
+                               uint64_t diskSize, uint64_t *bytes);
+QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced);
+QOV_STATUS CommitRaidVolumeCreation(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                    PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_CREATE_REQUEST *request,
+                                    uint64_t maxCapacity);
+QOV_STATUS CheckRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                  ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request, ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
+BOOLEAN IsCompatibilityCheckNeeded(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS CheckDisksInVolForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                               ZOLLIB2_RAID_CREATE_REQUEST *request);
+QOV_STATUS CheckHotSpareForRaidCompatibility(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                             PTR_ZOLLIB2_HANDLE candidate, PTR_ZOLLIB2_HANDLE volume,
+                                             ZOLLIB2_RAID_COMMAND_STATUS *list);
+QOV_STATUS AddRaidIncompatStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                 const ZOLLIB2_RAID_COMPATIBILITY_REPLY *source,
+                                 const ZOLLIB2_RAID_COMPATIBILITY_REPLY *candidate, ZOLLIB2_RAID_COMMAND_STATUS *list,
+                                 BOOLEAN piCheckNeeded);
+QOV_STATUS CheckBlockSizeCompatible(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device,
+                                    ZOLLIB2_RAID_COMMAND_STATUS *list);
+uint32_t CheckMaxSupportedIOCBlockSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter);
+QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                    BOOLEAN includeInactive, uint32_t *count);
+QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                          ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN commit);
+QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
+                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate);
+QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
+                              uint8_t *physDiskNum);
+QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare);
+QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero);
 
 // ---- discovery ----
 
@@ -355,5 +468,9 @@ QOV_STATUS InsertFirmwareLogEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_
 
 // The adapter's power and thermal readings into its adapter record.
 void GetAdapterPMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter);
+// A drive's power-management capability and link state into its record.
+void GetDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, DEVICE_ENTRY *device);
+void GetPhysDevicePMInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                         ZOLLIB2_RAID_PHYSDISK_INFO *disk);
 
 #endif

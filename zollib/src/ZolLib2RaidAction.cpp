@@ -95,3 +95,80 @@ extern "C" QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE disk, u
   ZOLTRACE(DBG_EXTRA, "Entering...");
   return SendRaidActionRequest(gPtrLibraryExtension, disk, action, 0, nullptr, nullptr, nullptr);
 }
+
+// ---- background functions and activation ----
+
+namespace {
+
+// The firmware's function byte, or 0xFF for a type outside the table.
+uint8_t functionByte(ZOLLIB2_RAID_FUNCTION_TYPE function) {
+  switch (function) {
+    case ZolLib2RaidFunctionBackgroundInit: return 0;
+    case ZolLib2RaidFunctionOCE: return 1;
+    case ZolLib2RaidFunctionConsistencyCheck: return 2;
+    default: return 0xFF;
+  }
+}
+
+uint8_t flagsByte(ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start) {
+  if (start) return flags == ZolLib2RaidFunctionFlagsStartNew ? 0 : flags == ZolLib2RaidFunctionFlagsStartResume ? 1 : 0xFF;
+  return flags == ZolLib2RaidFunctionFlagsStopAbort ? 0 : flags == ZolLib2RaidFunctionFlagsStopPause ? 1 : 0xFF;
+}
+
+QOV_STATUS runFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                       ZOLLIB2_RAID_FUNCTION_FLAGS flags, bool start, void *data, uint32_t size) {
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t infoSize = sizeof info;
+  QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize);
+  if (status) return status;
+  const uint8_t f = functionByte(function), g = flagsByte(flags, start);
+  if (f == 0xFF || g == 0xFF) return QOV_STATUS_UNKNOWN_RAID_ACTION;
+  const uint32_t word = static_cast<uint32_t>(f) | static_cast<uint32_t>(g) << 8;
+  uint32_t dataSize = size;
+  return SendRaidActionRequest(state, volume, start ? 0x21 : 0x22, word, nullptr, start && data ? data : nullptr,
+                               start && data ? &dataSize : nullptr);
+}
+
+}  // namespace
+
+QOV_STATUS StartRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                             ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data,
+                             uint32_t size) {
+  return runFunction(state, volume, function, flags, true, data, size);
+}
+
+QOV_STATUS StopRaidFunction(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                            ZOLLIB2_RAID_FUNCTION_TYPE function, ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
+  return runFunction(state, volume, function, flags, false, nullptr, 0);
+}
+
+QOV_STATUS ActivateVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume) {
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t infoSize = sizeof info;
+  QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &infoSize);
+  if (status == QOV_STATUS_SUCCESS && !info.RaidStatus.VolumeInactive) {
+    ZOLTRACE(DBG_ERROR, "Volume already active");
+    status = QOV_STATUS_RAID_ACTIVATING_AN_ACTIVE_VOLUME;
+  } else if (status == QOV_STATUS_SUCCESS) {
+    status = SendRaidActionRequest(state, volume, 0x11, 0, nullptr, nullptr, nullptr);
+  }
+  ZOLTRACE(DBG_OUTPUT, "Activate Volume: Status 0x%x", status);
+  return status;
+}
+
+extern "C" QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                               ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, uint32_t size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return StartRaidFunction(gPtrLibraryExtension, volume, function, flags, data, size);
+}
+
+extern "C" QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                              ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return StopRaidFunction(gPtrLibraryExtension, volume, function, flags);
+}
+
+extern "C" QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE volume) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return ActivateVolume(gPtrLibraryExtension, volume);
+}

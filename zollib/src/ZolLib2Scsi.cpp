@@ -246,3 +246,104 @@ void GetGuidForConnectedDrives(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   if (inquiryVpd(state, handle, work, 0x83, data) != QOV_STATUS_SUCCESS) return;
   EncodeScsiPage83(state, data, sizeof data, id, length, codeSet);
 }
+
+// ---- drive identity ----
+
+QOV_STATUS ZolInquiry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                      bool evpd, uint8_t page, uint8_t *data) {
+  if (evpd) return inquiryVpd(state, handle, work, page, data);
+  std::memset(work, 0, sizeof *work);
+  std::memset(data, 0, 255);
+  work->Size = kPassthruSize;
+  work->CdbLength = 6;
+  const uint8_t cdb[6] = {0x12, 0x00, 0x00, 0x00, 0xFF, 0x00};
+  std::memcpy(work->Cdb, cdb, sizeof cdb);
+  work->DataBufferLength = 255;
+  work->PtrDataBuffer = data;
+  return SendScsiPassthru(state, handle, work);
+}
+
+namespace {
+uint32_t be32(const uint8_t *p) {
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+}  // namespace
+
+QOV_STATUS ZolReadCapacity(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                           ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+  uint8_t data[32] = {};
+  std::memset(work, 0, sizeof *work);
+  work->Size = kPassthruSize;
+  work->CdbLength = 10;
+  work->Cdb[0] = 0x25;
+  work->DataBufferLength = 8;
+  work->PtrDataBuffer = data;
+  QOV_STATUS status = SendScsiPassthru(state, handle, work);
+  if (status) return status;
+  uint64_t last = be32(data);
+  uint32_t blockLength = be32(data + 4);
+  if (last == 0xFFFFFFFFu) {
+    std::memset(work, 0, sizeof *work);
+    std::memset(data, 0, sizeof data);
+    work->Size = kPassthruSize;
+    work->CdbLength = 16;
+    work->Cdb[0] = 0x9E;
+    work->Cdb[1] = 0x10;
+    work->Cdb[13] = sizeof data;
+    work->DataBufferLength = sizeof data;
+    work->PtrDataBuffer = data;
+    status = SendScsiPassthru(state, handle, work);
+    if (status) return status;
+    last = static_cast<uint64_t>(be32(data)) << 32 | be32(data + 4);
+    blockLength = be32(data + 8);
+  }
+  // The device answers its last block address; the record keeps the
+  // number of blocks and the true size.
+  info->NumBlocks = last + 1;
+  info->BytesPerBlock = blockLength;
+  info->Capacity = info->NumBlocks * blockLength;
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS ZolReadBlockCharacteristics(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle,
+                                       ZOLLIB2_SCSI_PASSTHRU *work, ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+  uint8_t data[255];
+  QOV_STATUS status = inquiryVpd(state, handle, work, 0x00, data);
+  ZOLTRACE(DBG_OUTPUT, "INQUIRY VPD 00h: status = %x", status);
+  if (status) return status;
+  ZOLTRACE(DBG_OUTPUT, "InquiryData[3] = PageLength = %d", data[3]);
+  // The page list as far as it was received.
+  const uint32_t end = std::min<uint32_t>(4u + data[3], sizeof data);
+  bool listed = false;
+  for (uint32_t i = 4; i < end && !listed; ++i) {
+    ZOLTRACE(DBG_OUTPUT, "InquiryData[%d] = %x", static_cast<int>(i), data[i]);
+    listed = data[i] == 0xB1;
+  }
+  if (!listed) return status;
+  ZOLTRACE(DBG_OUTPUT, "isBlockDeviceCharPageValid = TRUE");
+  status = inquiryVpd(state, handle, work, 0xB1, data);
+  ZOLTRACE(DBG_OUTPUT, "INQUIRY VPD B1h: status = %x", status);
+  if (status) return status;
+  info->MediumRotationRate = static_cast<uint16_t>(data[4] << 8 | data[5]);
+  ZOLTRACE(DBG_OUTPUT, "InquiryData[4] = MediumRotationRate = %x", info->MediumRotationRate);
+  if (info->MediumRotationRate == 1) {
+    info->SolidStateDevice = 1;
+    ZOLTRACE(DBG_OUTPUT, "ptrDeviceInfo->SolidStateDevice = TRUE");
+  }
+  info->NominalFormFactor = data[7] & 0x0F;
+  return status;
+}
+
+void ZolFillIdentifier(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ZOLLIB2_SCSI_PASSTHRU *work,
+                       ZOLLIB2_DRIVER_DEVICE_INFO *info) {
+  uint8_t *id = nullptr;
+  uint32_t length = 0;
+  uint8_t codeSet = 0;
+  GetGuidForConnectedDrives(state, handle, work, &id, &length, &codeSet);
+  if (!id) return;
+  length = std::min<uint32_t>(length, sizeof info->GloballyUniqueId);
+  std::memcpy(info->GloballyUniqueId, id, length);
+  info->GuidLength = length;
+  info->CodeSet = codeSet;
+  ZOL_FREE(state, id);
+}

@@ -6,10 +6,18 @@
 #include "hwsim/SimControl.h"
 #include "platform/tests/SimTestSupport.h"
 #include "zollib/ZolLib2.h"
+#include "zollib/src/ZolLibTestSupport.h"
 
 namespace {
 
-class ZolVariantTest : public simtest::SimTest {};
+// Each case ends with the library's state released.
+class ZolVariantTest : public simtest::SimTest {
+ protected:
+  void TearDown() override {
+    zoltest::releaseLibrary();
+    simtest::SimTest::TearDown();
+  }
+};
 
 TEST_F(ZolVariantTest, VersionAndReachableAdapters) {
   ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
@@ -40,5 +48,38 @@ TEST_F(ZolVariantTest, VersionAndReachableAdapters) {
   ASSERT_EQ(ZolLib2GetAdapterInfo(0, nullptr, &info, &size), QOV_STATUS_SUCCESS);
   EXPECT_EQ(info.DriverAdapterInfo.PciDeviceId, 0x00C4u);
 }
+
+#if !defined(ZOLLIB2_STATIC)
+// The IR adapter (a management instance) mapped in the variant's records.
+TEST_F(ZolVariantTest, TheRaidMapInTheVariantsRecords) {
+  static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO) == (sizeof(void *) == 8 && ZOLLIB2_LIBRARY_VERSION_MAJOR == 20 ? 584 : 716));
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t count = 0;
+  ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000202), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE ir = 0;
+  for (uint32_t i = 0; i < count && !ir; ++i) {
+    ZOLLIB2_ADAPTER_INFO info{};
+    uint32_t size = sizeof info;
+    ASSERT_EQ(ZolLib2GetAdapterInfo(i, nullptr, &info, &size), QOV_STATUS_SUCCESS);
+    if (info.DriverAdapterInfo.IsIRFirmware) ir = info.Handle;
+  }
+  ASSERT_NE(ir, 0u);
+  uint32_t volumes = 0, spares = 0;
+  ASSERT_EQ(ZolLib2GetRaidVolumeCount(&ir, &volumes), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(ZolLib2GetRaidHotSpareCount(&ir, &spares), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(volumes, 1u);
+  EXPECT_EQ(spares, 1u);
+  ZOLLIB2_RAID_VOLUME_INFO volume{};
+  uint32_t size = sizeof volume;
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &volume, &size), QOV_STATUS_SUCCESS);
+  ZOLLIB2_HANDLE vh = volume.Handle;
+  ZOLLIB2_RAID_PHYSDISK_INFO disk{};
+  size = sizeof disk;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 0, &vh, 1, &disk, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(disk.DriverDeviceInfo.Size, sizeof(ZOLLIB2_DRIVER_DEVICE_INFO));
+  EXPECT_EQ(disk.RaidPhysDiskConfig.NumPhysDiskPaths, 1);
+  EXPECT_EQ(disk.DriverDeviceInfo.BytesPerBlock, 512u);
+}
+#endif
 
 }  // namespace

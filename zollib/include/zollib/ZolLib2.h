@@ -421,6 +421,315 @@ static_assert(offsetof(ZOLLIB2_RAID_PHYSDISK_INFO, RaidPhysDiskStatus) == 672);
 static_assert(sizeof(ZOLLIB2_RAID_PHYSDISK_INFO) == 584);
 #endif
 
+// ---- RAID volumes ----
+
+typedef uint32_t ZOLLIB2_RAID_VOLUME_TYPE;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeRaid0 = 0;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeRaid1E = 1;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeRaid1 = 2;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeRaid1E10 = 3;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeRaid10 = 5;
+inline constexpr uint32_t ZolLib2RaidVolumeTypeUnknown = 6;
+
+// Volume states, as the firmware numbers them.
+typedef uint32_t ZOLLIB2_RAID_VOLUME_STATE;
+inline constexpr uint32_t ZolLib2RaidVolStateMissing = 0;
+inline constexpr uint32_t ZolLib2RaidVolStateFailed = 1;
+inline constexpr uint32_t ZolLib2RaidVolStateInitializing = 2;
+inline constexpr uint32_t ZolLib2RaidVolStateOnline = 3;
+inline constexpr uint32_t ZolLib2RaidVolStateDegraded = 4;
+inline constexpr uint32_t ZolLib2RaidVolStateOptimal = 5;
+
+// Why a volume is inactive (0: active or unknown).
+typedef uint32_t ZOLLIB2_RAIDVOL_INACTIVE_STATUS;
+
+// Member-disk states, offline and incompatibility reasons: the firmware's
+// numbers.
+typedef uint32_t ZOLLIB2_PHYSDISK_STATE;
+inline constexpr uint32_t ZolLib2PhysDiskStateNotConfigured = 0;
+inline constexpr uint32_t ZolLib2PhysDiskStateNotCompatible = 1;
+inline constexpr uint32_t ZolLib2PhysDiskStateOffline = 2;
+inline constexpr uint32_t ZolLib2PhysDiskStateOnline = 3;
+inline constexpr uint32_t ZolLib2PhysDiskStateHotSpare = 4;
+inline constexpr uint32_t ZolLib2PhysDiskStateDegraded = 5;
+inline constexpr uint32_t ZolLib2PhysDiskStateRebuilding = 6;
+inline constexpr uint32_t ZolLib2PhysDiskStateOptimal = 7;
+typedef uint32_t ZOLLIB2_PHYSDISK_OFFLINE;
+inline constexpr uint32_t ZolLib2PhysDiskOnline = 0;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineMissing = 1;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineFailed = 3;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineInitializing = 4;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineRequested = 5;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineFailedRequested = 6;
+inline constexpr uint32_t ZolLib2PhysDiskOfflineOther = 255;
+typedef uint32_t ZOLLIB2_PHYSDISK_COMPATIBLE;
+inline constexpr uint32_t ZolLib2PhysDiskCompatible = 0;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleProtocol = 1;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleBlockSize = 2;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleMaxLba = 3;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleSataExtendedCmd = 4;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleRemovableMedia = 5;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleMediaType = 6;
+inline constexpr uint32_t ZolLib2PhysDiskIncompatibleOther = 255;
+
+inline constexpr uint32_t ZOLLIB2_MAX_PHYS_DISKS = 10;
+
+struct ZOLLIB2_PHYS_DISK_ENTRY {
+  uint32_t Size;  // 12
+  ZOLLIB2_HANDLE PhysDiskHandle;
+  uint8_t PhysDiskNum;
+  uint8_t PhysDiskMap;
+  uint8_t RAIDSetNum;
+  uint8_t Reserved;
+};
+static_assert(sizeof(ZOLLIB2_PHYS_DISK_ENTRY) == 12);
+
+#pragma pack(push, 4)
+struct ZOLLIB2_RAID_VOLUME_CONFIG {
+  uint32_t Size;  // 224
+  uint16_t DevHandle;
+  uint16_t Reserved1;
+  uint32_t VolumeBus;
+  uint32_t VolumeId;
+  ZOLLIB2_RAID_VOLUME_TYPE VolumeType;
+  uint8_t HotsparePool;
+  uint8_t Reserved2;
+  uint16_t VolumeSettings;
+  uint64_t MaxLBA;
+  uint32_t StripeSize;
+  uint8_t NumPhysDisks;
+  uint8_t Reserved3;
+  uint16_t DataScrubDuration;
+  uint8_t ResyncRate;
+  uint8_t Reserved4[3];
+  ZOLLIB2_RAIDVOL_INACTIVE_STATUS InactiveStatus;
+  ZOLLIB2_PHYS_DISK_ENTRY PhysDisk[ZOLLIB2_MAX_PHYS_DISKS];
+  uint8_t VolumeGuid[24];
+  uint8_t VolumeName[16];
+  uint64_t VolumeWWID;
+  BOOLEAN SimulatedRaid10;
+  uint8_t SupportedPhysDisks;
+  uint8_t Reserved5[3];
+};
+struct ZOLLIB2_RAID_VOLUME_STATUS {
+  uint32_t Size;  // 100
+  ZOLLIB2_RAID_VOLUME_STATE VolumeState;
+  BOOLEAN DataScrubAllowed;
+  BOOLEAN ConsistencyCheckInProgress;
+  BOOLEAN OnlineCapacityExpansionInProgress;
+  BOOLEAN BackgroundInitInProgress;
+  BOOLEAN BadBlockTableFull;
+  BOOLEAN RAID1EAdjacentMirroring;
+  BOOLEAN RAID1EOffsetMirroring;
+  BOOLEAN VolumeInactive;
+  BOOLEAN ResyncInProgress;
+  BOOLEAN VolumeQuiesced;
+  BOOLEAN VolumeEnabled;
+  uint64_t TotalBlocks;
+  uint64_t BlocksRemaining;
+  BOOLEAN ResyncPending;
+  BOOLEAN BackgroundInitPending;
+  BOOLEAN MakeDataConsistentPending;
+  BOOLEAN UserConsistentPending;
+  BOOLEAN MakeDataConsistentInProgress;
+  BOOLEAN OnlineCapacityExpansionAllowed;
+  BOOLEAN BackgroundInitComplete;
+  BOOLEAN VolumeNotConsistent;
+};
+struct ZOLLIB2_RAID_VOLUME_INFO {
+  ZOLLIB2_HANDLE Handle;
+  ZOLLIB2_RAID_VOLUME_CONFIG RaidConfig;
+  ZOLLIB2_RAID_VOLUME_STATUS RaidStatus;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_RAID_VOLUME_CONFIG) == 224);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeBus) == 8);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeType) == 16);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, HotsparePool) == 20);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeSettings) == 22);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, MaxLBA) == 24);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, StripeSize) == 32);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, NumPhysDisks) == 36);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, DataScrubDuration) == 38);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, ResyncRate) == 40);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, InactiveStatus) == 44);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, PhysDisk) == 48);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeGuid) == 168);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeName) == 192);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, VolumeWWID) == 208);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SimulatedRaid10) == 216);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_CONFIG, SupportedPhysDisks) == 220);
+static_assert(sizeof(ZOLLIB2_RAID_VOLUME_STATUS) == 100);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, VolumeEnabled) == 48);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, TotalBlocks) == 52);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, BlocksRemaining) == 60);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, ResyncPending) == 68);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_STATUS, VolumeNotConsistent) == 96);
+static_assert(sizeof(ZOLLIB2_RAID_VOLUME_INFO) == 328);
+static_assert(offsetof(ZOLLIB2_RAID_VOLUME_INFO, RaidStatus) == 228);
+
+// Background functions of a volume.
+typedef uint32_t ZOLLIB2_RAID_FUNCTION_TYPE;
+inline constexpr uint32_t ZolLib2RaidFunctionBackgroundInit = 1;
+inline constexpr uint32_t ZolLib2RaidFunctionOCE = 2;
+inline constexpr uint32_t ZolLib2RaidFunctionConsistencyCheck = 3;
+typedef uint32_t ZOLLIB2_RAID_FUNCTION_FLAGS;
+inline constexpr uint32_t ZolLib2RaidFunctionFlagsStartNew = 1;
+inline constexpr uint32_t ZolLib2RaidFunctionFlagsStartResume = 2;
+inline constexpr uint32_t ZolLib2RaidFunctionFlagsStopAbort = 3;
+inline constexpr uint32_t ZolLib2RaidFunctionFlagsStopPause = 4;
+
+// ---- volume and hot-spare creation ----
+
+// Reasons a creation or hot-spare request is refused.
+typedef uint32_t ZOLLIB2_RAID_COMSTATUS_VAL;
+inline constexpr uint32_t ZolLib2RCSNone = 0;
+inline constexpr uint32_t ZolLib2RCSInvalidDiskFound = 1;
+inline constexpr uint32_t ZolLib2RCSSasSataMismatch = 2;
+inline constexpr uint32_t ZolLib2RCSSolidStateHDDMismatch = 3;
+inline constexpr uint32_t ZolLib2RCSMultiPortedDriveUnsupported = 4;
+inline constexpr uint32_t ZolLib2RCSExceedsMaxVolumeCount = 5;
+inline constexpr uint32_t ZolLib2RCSExceedsMaxDiskCount = 6;
+inline constexpr uint32_t ZolLib2RCSWillExceedMaxDiskCount = 7;
+inline constexpr uint32_t ZolLib2RCSNotEnoughDisks = 8;
+inline constexpr uint32_t ZolLib2RCSMigrationSecondaryTooSmall = 9;
+inline constexpr uint32_t ZolLib2RCSMigrationPrimaryPartitionTooBig = 10;
+inline constexpr uint32_t ZolLib2RCSMigrationInvalidParameter = 11;
+inline constexpr uint32_t ZolLib2RCSMaxCapacityOutOfRange = 12;
+inline constexpr uint32_t ZolLib2RCSAdapterDoesNotSupport64BitAddressing = 13;
+inline constexpr uint32_t ZolLib2RCSAdapterDoesNotSupportRaid = 14;
+inline constexpr uint32_t ZolLib2RCSRequestedVolumeTypeNotAvailable = 15;
+inline constexpr uint32_t ZolLib2RCSHSNotOnSameAdapter = 16;
+inline constexpr uint32_t ZolLib2RCSHSTooSmall = 17;
+inline constexpr uint32_t ZolLib2RCSHSNoVolumePresent = 18;
+inline constexpr uint32_t ZolLib2RCSHSNoMirroringVolumePresent = 19;
+inline constexpr uint32_t ZolLib2RCSHSMaxGlobalHotSparesLimit = 20;
+inline constexpr uint32_t ZolLib2RCSEvenDrivesRequiredForSRaid10 = 21;
+inline constexpr uint32_t ZolLib2RCSOddDrivesRequiredForRaid1E = 22;
+inline constexpr uint32_t ZolLib2RCSEvenDrivesRequiredForRaid1E = 23;
+inline constexpr uint32_t ZolLib2RCSAdapterDoesNotSupportSRaid10 = 24;
+inline constexpr uint32_t ZolLib2RCSMultiplePathsToSameDriveFound = 25;
+inline constexpr uint32_t ZolLib2RCSIncompatibleDriveFound = 26;
+inline constexpr uint32_t ZolLib2RCSAdapterDoesNotSupportPI = 27;
+inline constexpr uint32_t ZolLib2RCSExceedsMaxConfigurableDiskCount = 28;
+
+// Sub-status of ZolLib2RCSInvalidDiskFound: a disk code, bus and target.
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_MASK = 0xFF000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_BUS_MASK = 0x0000FF00u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_BUS_SHIFT = 8;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_TARGET_MASK = 0x000000FFu;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_TARGET_SHIFT = 0;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_NON_DISK_DEVICE = 0x01000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_NON_512_BLOCK_SIZE = 0x02000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_NOT_LUN0 = 0x03000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_REMOVABLE_MEDIA = 0x04000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_UNKNOWN_DEVICE_TYPE = 0x05000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_DISK_HAS_PARTITIONS = 0x06000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_MATCH_ADAPTER = 0x07000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_FOUND = 0x08000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_INVALID_BLOCK_SIZE = 0x09000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_4K_BLOCK_SIZE_NOT_SUPPORTED = 0x0A000000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_CODE_INVALID_DISK_TYPE = 0x0B000000u;
+// Other sub-statuses.
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_MIP_CODE_MUST_SYNCHRONIZE = 1;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_MIP_CODE_MUST_USE_RAID1 = 2;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_MCOOR_CALC_MAXLBA_MASK = 0xFFFFFFFFu;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_ADNSR_PRODUCT_ID_MASK = 0x0000FFFFu;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_MPD_ENCLHANDLE_MASK = 0xFFFF0000u;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_MPD_SLOT_MASK = 0x0000FFFFu;
+// Sub-status of ZolLib2RCSIncompatibleDriveFound.
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_SAS_SATA_INCOMPATIBILITY = 0x01;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_HDD_SSD_INCOMPATIBILITY = 0x02;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY = 0x04;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY = 0x08;
+inline constexpr uint32_t ZOLLIB2_RCS_SUB_IDF_PI_ENABLED_INCOMPATIBILITY = 0x10;
+
+inline constexpr uint32_t ZOLLIB2_RAID_COMMAND_STATUS_MAX = 8;
+struct ZOLLIB2_RAID_COMMAND_STATUS_ENTRY {
+  ZOLLIB2_RAID_COMSTATUS_VAL StatusValue;
+  uint32_t SubStatus;
+};
+// The reasons of a refusal; the caller sets Size 72 and NumValidEntries 0.
+struct ZOLLIB2_RAID_COMMAND_STATUS {
+  uint32_t Size;
+  uint32_t NumValidEntries;
+  ZOLLIB2_RAID_COMMAND_STATUS_ENTRY StatusArray[ZOLLIB2_RAID_COMMAND_STATUS_MAX];
+};
+static_assert(sizeof(ZOLLIB2_RAID_COMMAND_STATUS) == 72);
+
+#pragma pack(push, 4)
+struct ZOLLIB2_RAID_CREATE_REQUEST {
+  uint32_t Size;  // 280
+  BOOLEAN CommitAction;  // 0: check only
+  ZOLLIB2_RAID_VOLUME_TYPE VolumeType;
+  uint8_t NumPhysDisks;
+  uint8_t Reserved1[3];
+  BOOLEAN StartBackgroundInit;
+  BOOLEAN LowLevelInit;
+  BOOLEAN MigrateData;
+  uint8_t HotSparePool;
+  uint8_t Reserved2[3];
+  BOOLEAN ProductIdSuffixEnable;
+  BOOLEAN AutoConfigHotSwap;
+  BOOLEAN WriteCachingEnable;
+  BOOLEAN UseDefaultSettings;
+  uint16_t DataScrubDuration;
+  uint8_t ResyncRate;
+  uint8_t Reserved3;
+  uint64_t VolumeMaxLba;  // bytes; 0: the largest size
+  uint32_t StripeSize;
+  uint8_t VolumeName[16];
+  BOOLEAN SimulatedRaid10;
+  BOOLEAN EnablePI;
+  ZOLLIB2_PHYS_DISK_ENTRY PhysDisk[ZOLLIB2_MAX_PHYS_DISKS];
+  ZOLLIB2_RAID_COMMAND_STATUS CommandStatus;
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_RAID_CREATE_REQUEST) == 280);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, NumPhysDisks) == 12);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, StartBackgroundInit) == 16);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, HotSparePool) == 28);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, ProductIdSuffixEnable) == 32);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, UseDefaultSettings) == 44);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, DataScrubDuration) == 48);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, ResyncRate) == 50);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, VolumeMaxLba) == 52);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, StripeSize) == 60);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, VolumeName) == 64);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, SimulatedRaid10) == 80);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, EnablePI) == 84);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, PhysDisk) == 88);
+static_assert(offsetof(ZOLLIB2_RAID_CREATE_REQUEST, CommandStatus) == 208);
+
+// The firmware's compatibility check of a candidate disk against a source
+// (disk or volume). The handles by native pointer; field order and widths
+// otherwise as the 12-byte record.
+struct ZOLLIB2_RAID_COMPATIBILITY_REQUEST {
+  PTR_ZOLLIB2_HANDLE PtrSourceDeviceHandle;
+  PTR_ZOLLIB2_HANDLE PtrCandidateDeviceHandle;  // unused with ReportSourceInfo
+  BOOLEAN ReportSourceInfo;                     // 1: the source's own attributes
+};
+static_assert(offsetof(ZOLLIB2_RAID_COMPATIBILITY_REQUEST, PtrCandidateDeviceHandle) == sizeof(void *));
+static_assert(offsetof(ZOLLIB2_RAID_COMPATIBILITY_REQUEST, ReportSourceInfo) == 2 * sizeof(void *));
+struct ZOLLIB2_RAID_COMPATIBILITY_REPLY {
+  uint8_t State;  // 0 compatible, 1 not compatible
+  uint8_t Reserved[3];
+  uint32_t GenericAttributes;
+  uint32_t OEMSpecificAttributes;
+};
+static_assert(sizeof(ZOLLIB2_RAID_COMPATIBILITY_REPLY) == 12);
+static_assert(offsetof(ZOLLIB2_RAID_COMPATIBILITY_REPLY, GenericAttributes) == 4);
+static_assert(offsetof(ZOLLIB2_RAID_COMPATIBILITY_REPLY, OEMSpecificAttributes) == 8);
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_PROTOCOL_MASK = 0x03;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_SATA_PROTOCOL = 0x01;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_SAS_PROTOCOL = 0x02;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_MEDIA_MASK = 0x0C;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_HARD_DISK_DRIVE = 0x04;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_SOLID_STATE_DRIVE = 0x08;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR = 0x10;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED = 0x01;
+inline constexpr uint32_t ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_ENABLED = 0x02;
+
 // ---- configuration pages ----
 
 typedef uint32_t ZOLLIB2_CONFIG_ACTION;
@@ -490,6 +799,79 @@ static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocStatus) == 336);
 static_assert(offsetof(ZOLLIB2_SCSI_PASSTHRU, IocLogInfo) == 340);
 static_assert(sizeof(ZOLLIB2_SCSI_PASSTHRU) == 344);
 
+// ---- drive power states ----
+
+typedef uint32_t ZOLLIB2_DEVICE_POWER_STATE;
+inline constexpr uint32_t ZolLib2DevicePowerStateActive = 0;
+inline constexpr uint32_t ZolLib2DevicePowerStatePartial = 1;
+inline constexpr uint32_t ZolLib2DevicePowerStateSlumber = 2;
+inline constexpr uint32_t ZolLib2DevicePowerStateUnknown = 3;
+// The unit of an inactivity timeout.
+typedef uint32_t ZOLLIB2_TIMER_EXPONENT;
+inline constexpr uint32_t ZolLib2TimerExponentOneMicroSecond = 0;
+inline constexpr uint32_t ZolLib2TimerExponentTenMicroSeconds = 1;
+inline constexpr uint32_t ZolLib2TimerExponentHundredMicroSeconds = 2;
+inline constexpr uint32_t ZolLib2TimerExponentOneMilliSecond = 3;
+inline constexpr uint32_t ZolLib2TimerExponentTenMilliSecond = 4;
+inline constexpr uint32_t ZolLib2TimerExponentHundredMilliSeconds = 5;
+inline constexpr uint32_t ZolLib2TimerExponentOneSecond = 6;
+inline constexpr uint32_t ZolLib2TimerExponentTenSecond = 7;
+
+// ---- SMP, SATA ----
+
+// An SMP frame to the expander of SASAddress (2092 bytes, no pointers).
+#pragma pack(push, 4)
+struct ZOLLIB2_SMP_PASSTHRU {
+  uint32_t Size;               // 2092
+  uint16_t RequestDataLength;  // with the 4-byte CRC, which is not sent
+  uint16_t Reserved1;
+  uint64_t SASAddress;
+  ZOLLIB2_IOC_STATUS IocStatus;
+  uint8_t SASStatus;
+  uint8_t Reserved2;
+  uint16_t ResponseDataLength;  // in: room in ResponseData; out: bytes returned
+  uint8_t RequestData[1028];
+  uint8_t ResponseData[1028];
+};
+#pragma pack(pop)
+static_assert(sizeof(ZOLLIB2_SMP_PASSTHRU) == 2092);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, SASAddress) == 8);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, IocStatus) == 16);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, SASStatus) == 32);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, ResponseDataLength) == 34);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, RequestData) == 36);
+static_assert(offsetof(ZOLLIB2_SMP_PASSTHRU, ResponseData) == 1064);
+
+// An ATA command to a SATA device or member disk; the buffers by native
+// pointer, every other field in the order and width of the 400-byte record.
+struct ZOLLIB2_SATA_PASSTHRU {
+  uint32_t Size;  // sizeof(ZOLLIB2_SATA_PASSTHRU)
+  ZOLLIB2_HANDLE Handle;
+  BOOLEAN ExeDiag;
+  BOOLEAN DMA;
+  BOOLEAN PIO;
+  BOOLEAN DataDirectionKnown;
+  BOOLEAN WriteDirection;
+  BOOLEAN ReadDirection;
+  uint32_t DataLength;  // in: bytes to send; out: bytes transferred
+  uint32_t ReplyDataLength;
+  ZOLLIB2_IOC_STATUS IocStatus;
+  uint8_t SASStatus;
+  uint8_t Reserved[3];
+  uint32_t StatusControlReg;
+  uint32_t TransferLength;
+  void *RequestDataBuffer;
+  void *ReplyDataBuffer;
+  uint32_t Timeout;  // seconds
+  uint8_t CommandFIS[160];
+  uint8_t StatusFIS[160];
+};
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, DataLength) == 32);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, IocStatus) == 40);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, SASStatus) == 56);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, StatusControlReg) == 60);
+static_assert(offsetof(ZOLLIB2_SATA_PASSTHRU, RequestDataBuffer) == 72);
+
 // ---- events and firmware log ----
 
 // One slot of the driver's event log.
@@ -553,6 +935,11 @@ QOV_STATUS ZolLib2GetAdapterInfo(uint32_t AdapterIndex, PTR_ZOLLIB2_HANDLE PtrHa
 
 // Lists, mapping and reset.
 QOV_STATUS ZolLib2GetDeviceCount(PTR_ZOLLIB2_HANDLE PtrHandle, uint32_t *PtrDeviceCount);
+QOV_STATUS ZolLib2GetDeviceInfo(uint32_t DeviceIndex, PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrHandle,
+                                ZOLLIB2_DEVICE_INFO *PtrDeviceInfo, uint32_t *PtrDeviceInfoSize);
+// Empties one adapter's device, volume and hot-spare lists and discovers
+// them again: new handles.
+QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE PtrAdapterHandle);
 QOV_STATUS ZolLib2GetRaidVolumeCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidVolumeCount);
 QOV_STATUS ZolLib2GetRaidPhysDiskCount(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t *PtrRaidPhysDiskCount);
 QOV_STATUS ZolLib2GetRaidHotSpareCount(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t *PtrRaidHotSpareCount);
@@ -666,6 +1053,65 @@ QOV_STATUS ZolLib2DiagnosticBufferRead(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint
 QOV_STATUS ZolLib2SendRaidAction(PTR_ZOLLIB2_HANDLE PtrHandle, uint8_t Action, uint32_t RaidActionData,
                                  void *PtrActionReplyData, void *PtrDataBuffer, uint32_t *PtrDataSize);
 QOV_STATUS ZolLib2PhysDiskSetOfflineOnline(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint8_t Action);
+QOV_STATUS ZolLib2StartRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
+                                    ZOLLIB2_RAID_FUNCTION_FLAGS RaidFunctionFlags, void *PtrRaidFunctionData,
+                                    uint32_t RaidFunctionDataSize);
+QOV_STATUS ZolLib2StopRaidFunction(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, ZOLLIB2_RAID_FUNCTION_TYPE RaidFunction,
+                                   ZOLLIB2_RAID_FUNCTION_FLAGS RaidFunctionFlags);
+QOV_STATUS ZolLib2ActivateRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle);
+
+// RAID information: records copied up to the caller's size.
+QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, uint32_t RaidVolumeIndex,
+                                    PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseVolumeIndex,
+                                    ZOLLIB2_RAID_VOLUME_INFO *PtrRaidVolumeInfo, uint32_t *PtrRaidVolumeInfoSize);
+QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
+                                      ZOLLIB2_RAID_VOLUME_STATUS *PtrRaidVolumeStatus, uint32_t RaidVolumeStatusSize);
+QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t RaidPhysDiskIndex,
+                                      PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle, BOOLEAN UsePhysDiskIndex,
+                                      ZOLLIB2_RAID_PHYSDISK_INFO *PtrRaidPhysDiskInfo,
+                                      uint32_t *PtrRaidPhysDiskInfoSize);
+QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE PtrRaidPhysDiskHandle, uint32_t HotSpareIndex,
+                                      PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseHotSpareIndex,
+                                      ZOLLIB2_RAID_PHYSDISK_INFO *PtrRaidPhysDiskInfo,
+                                      uint32_t *PtrRaidPhysDiskInfoSize);
+
+// Volume and hot-spare configuration.
+QOV_STATUS ZolLib2CreateRaidVolume(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrRaidVolumeHandle,
+                                   ZOLLIB2_RAID_CREATE_REQUEST *PtrRaidCreateRequest);
+QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_RAID_COMMAND_STATUS *PtrRaidCommandStatus,
+                                 BOOLEAN CommitAction);
+QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE PtrDeviceHandle);
+QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE PtrVolumeHandle, BOOLEAN ClearLbaZero);
+QOV_STATUS ZolLib2CheckRaidCompatibility(PTR_ZOLLIB2_HANDLE PtrAdapterHandle,
+                                         ZOLLIB2_RAID_COMPATIBILITY_REQUEST *PtrRaidCompatRequest,
+                                         ZOLLIB2_RAID_COMPATIBILITY_REPLY *PtrRaidCompatReply);
+
+// SAS requests.
+QOV_STATUS ZolLib2ScsiPassthru(PTR_ZOLLIB2_HANDLE PtrHandle, ZOLLIB2_SCSI_PASSTHRU *PtrScsiPassthru);
+QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SMP_PASSTHRU *PtrSmpPassthru);
+QOV_STATUS ZolLib2SendSataPassthrough(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, ZOLLIB2_SATA_PASSTHRU *PtrSataPassthru);
+QOV_STATUS ZolLib2SendSasIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+                                       uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+#if !defined(ZOLLIB2_GEN2)
+QOV_STATUS ZolLib2SendIoUnitControl(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, PTR_ZOLLIB2_HANDLE PtrDeviceHandle,
+                                    uint8_t Operation, uint8_t Phy, ZOLLIB2_IOC_STATUS *PtrIocStatus);
+#endif
+QOV_STATUS ZolLib2SendTaskManagement(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t TargetID, uint8_t Lun,
+                                     PTR_ZOLLIB2_HANDLE PtrDeviceHandle, uint8_t TaskType, uint8_t MsgFlags,
+                                     uint8_t *PtrResponseCode, uint32_t *PtrTerminationCount,
+                                     ZOLLIB2_IOC_STATUS *PtrIocStatus);
+// The identify indicator of a device's or member disk's slot on, or back
+// to what it was.
+QOV_STATUS ZolLib2EnableLocate(PTR_ZOLLIB2_HANDLE PtrHandle, BOOLEAN Enable);
+
+// Drive power states: a drive's (or every drive's) slumber or partial
+// setting of its adapter.
+QOV_STATUS ZolLib2SetDeviceSlumber(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+                                   PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
+                                   uint8_t TimeOutValue, BOOLEAN SlumberDisable);
+QOV_STATUS ZolLib2SetDevicePartial(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, BOOLEAN UseDeviceHandle,
+                                   PTR_ZOLLIB2_HANDLE PtrDeviceHandle, ZOLLIB2_TIMER_EXPONENT InactivityTimeoutExponent,
+                                   uint8_t TimeOutValue, BOOLEAN DisablePartial);
 
 // Events and the firmware log.
 QOV_STATUS ZolLib2ReadRegisteredEventTypes(PTR_ZOLLIB2_HANDLE PtrAdapterHandle, uint32_t RegisteredEvents[4],

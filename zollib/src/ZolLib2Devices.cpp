@@ -1,0 +1,407 @@
+// Device discovery: the adapter's attached end devices and the devices
+// through which the host sees its volumes, with their identity; the RAID
+// map joins here, and member disks leave the device list. Also the
+// device-information request and rediscovery of one adapter.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "qov_platform_io.h"
+#include "zollib/src/ZolLib2Internal.h"
+
+namespace {
+
+inline constexpr uint16_t kNoHandle = 0xFFFF;
+inline constexpr uint8_t kNoDiskNumber = 0xFF;
+inline constexpr uint32_t kListedDevices = kMpi2SasDeviceInfoSspTarget | kMpi2SasDeviceInfoStpTarget |
+                                           kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoAtapiDevice |
+                                           kMpi2SasDeviceInfoSep;
+
+QOV_STATUS readPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t after,
+                        Mpi2RaidPhysDiskPage0 *page) {
+  *page = Mpi2RaidPhysDiskPage0{};
+  return ZolReadPage(state, adapter, kMpi2PgadFormGetNext | after, kMpi2PageTypeRaidPhysDisk, 0, 0, page,
+                     sizeof *page);
+}
+
+// Whether a firmware device handle is a RAID member (directly or as one
+// of a disk's paths). A page-1 buffer that cannot be had ends the device
+// map with 17 through `status`.
+bool isMember(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t devHandle, QOV_STATUS *status) {
+  uint8_t num = kNoDiskNumber;
+  for (;;) {
+    Mpi2RaidPhysDiskPage0 pd{};
+    if (readPhysDisk(state, adapter, num, &pd)) return false;
+    if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return false;
+    num = pd.PhysDiskNum;
+    if (pd.DevHandle == devHandle) return true;
+    uint8_t *page = nullptr;
+    uint32_t length = 0;
+    QOV_STATUS st = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | num, kMpi2PageTypeRaidPhysDisk, 1, 0, &page,
+                                     &length);
+    if (st == QOV_STATUS_NO_MEMORY) {
+      *status = QOV_STATUS_INSUFFICIENT_BUFFER;
+      return true;
+    }
+    if (st) return false;
+    const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
+    const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
+    const uint32_t paths = std::min<uint32_t>(page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)], room);
+    bool found = false;
+    for (uint32_t i = 0; i < paths && !found; ++i) {
+      uint16_t h = 0;
+      std::memcpy(&h, page + head + i * sizeof(Mpi2RaidPhysDisk1Path), sizeof h);
+      found = h == devHandle;
+    }
+    ZOL_FREE(state, page);
+    if (found) return true;
+    if (num == kNoDiskNumber) return false;
+  }
+}
+
+// Adds a device entry for a mapped firmware handle and reads its identity;
+// a device whose identity cannot be read is dropped again.
+QOV_STATUS addDevice(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, uint32_t bus, uint32_t target,
+                     uint16_t devHandle) {
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  DEVICE_ENTRY *d = nullptr;
+  QOV_STATUS status = ZolLib2DeviceListAddDeviceEntry(state, &d, &ah);
+  if (status) return status;
+  ZolLib2CreateEntryHeaderWithLun1(state, &d->Header, kZolTypeDevice, a->Header.IntDeviceHandle.AdapterIndex, bus,
+                                   target, 0);
+  d->Bus = bus;
+  d->TargetId = target;
+  d->Lun = 0;
+  d->DeviceInfo.Handle = d->Header.HandleNumber;
+  ZOLLIB2_DRIVER_DEVICE_INFO &info = d->DeviceInfo.DriverDeviceInfo;
+  info.InternalDevHandle = devHandle;
+  info.BusNumber = bus;
+  info.TargetId = target;
+  info.lun.Lun8 = 0;
+  status = GetDeviceDriverInfo(state, d, a);
+  if (status == QOV_STATUS_SUCCESS) {
+    d->DeviceInfoValid = 1;
+    return QOV_STATUS_SUCCESS;
+  }
+  ZOLTRACE(DBG_INFO, "Failed to GetDeviceDriverInfo 0x%x.", status);
+  ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+  ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+  return QOV_STATUS_SUCCESS;
+}
+
+// The devices through which the host sees the active configuration's
+// volumes.
+QOV_STATUS mapVolumeDevices(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  uint8_t *page = nullptr;
+  uint32_t length = 0;
+  QOV_STATUS status = ZolReadPageAlloc(state, &ah, kMpi2PgadForm2, kMpi2PageTypeExtended, 0,
+                                       kMpi2ExtPageTypeRaidConfig, &page, &length);
+  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
+  if (status) return status;
+  const uint32_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
+  const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidConfig0Element) : 0;
+  const uint32_t elements =
+      length > offsetof(Mpi2RaidConfigPage0, NumElements) ? std::min<uint32_t>(page[offsetof(Mpi2RaidConfigPage0, NumElements)], room) : 0;
+  ZOLTRACE(DBG_INFO, "The Number of Volumes %d",
+           length > offsetof(Mpi2RaidConfigPage0, NumVolumes) ? page[offsetof(Mpi2RaidConfigPage0, NumVolumes)] : 0);
+  for (uint32_t i = 0; i < elements && status == QOV_STATUS_SUCCESS; ++i) {
+    Mpi2RaidConfig0Element e{};
+    std::memcpy(&e, page + head + i * sizeof e, sizeof e);
+    if ((e.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+    Mpi2RaidVolPage0 v{};
+    QOV_STATUS st = ZolReadPage(state, &ah, kMpi2PgadForm1 | e.VolDevHandle, kMpi2PageTypeRaidVolume, 0, 0, &v,
+                                sizeof v);
+    if (st == QOV_STATUS_CONFIG_INVALID_PAGE) break;
+    if (st) continue;
+    if (v.VolumeState == kMpi2RaidVolStateMissing || v.VolumeState == kMpi2RaidVolStateFailed) continue;
+    uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
+    uint16_t dev = e.VolDevHandle;
+    st = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+    if (st) {
+      // A volume the host does not see (inactive, say) is left out.
+      ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
+      continue;
+    }
+    status = addDevice(state, a, bus, target, e.VolDevHandle);
+    if (status) ZOLTRACE(DBG_ERROR, "Failure to add device 0x%x.", status);
+  }
+  ZOL_FREE(state, page);
+  return status;
+}
+
+}  // namespace
+
+QOV_STATUS DiscoverDeviceMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  uint16_t next = kNoHandle;
+  for (;;) {
+    Mpi2SasDevicePage0 p{};
+    status = ZolReadPage(state, &ah, kMpi2PgadFormGetNext | next, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasDevice,
+                         &p, sizeof p);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+      status = QOV_STATUS_SUCCESS;
+      break;
+    }
+    if (status) return status;
+    if (next != kNoHandle && p.DevHandle <= next) break;
+    next = p.DevHandle;
+    if (!(p.DeviceInfo & kListedDevices) || p.AccessStatus == kMpi2SasDevice0AccessBlocked) continue;
+    if (a->IsIRFirmware) {
+      QOV_STATUS memberStatus = QOV_STATUS_SUCCESS;
+      const bool member = isMember(state, &ah, p.DevHandle, &memberStatus);
+      if (memberStatus) return memberStatus;
+      if (member) continue;
+    }
+    uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
+    uint16_t dev = p.DevHandle;
+    QOV_STATUS st = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+    if (st) {
+      // The host does not see this device; the later ones are listed.
+      ZOLTRACE(DBG_INFO, "Failed to GetBusTargetDevHandle 0x%x.", st);
+      continue;
+    }
+    status = addDevice(state, a, bus, target, p.DevHandle);
+    if (status) return status;
+  }
+  if (a->IsIRFirmware) status = mapVolumeDevices(state, a);
+  return status;
+}
+
+QOV_STATUS GetDeviceDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d, ADAPTER_ENTRY *a) {
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+  ZOLLIB2_DRIVER_DEVICE_INFO &info = d->DeviceInfo.DriverDeviceInfo;
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  if (ZolIsSasProduct(a)) {
+    Mpi2SasDevicePage0 p{};
+    status = ZolReadPage(state, &ah, kMpi2PgadForm2 | info.InternalDevHandle, kMpi2PageTypeExtended, 0,
+                         kMpi2ExtPageTypeSasDevice, &p, sizeof p);
+    if (status == QOV_STATUS_SUCCESS) {
+      info.SASAddress = p.SASAddress;
+      info.EnclosureNum = p.EnclosureHandle;
+      info.SlotNum = p.Slot;
+      info.ScsiPort = p.PhysicalPort;
+    } else if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+      // Not a SAS device: a volume, named by its WWID.
+      Mpi2RaidVolPage1 v{};
+      status = ZolReadPage(state, &ah, kMpi2PgadForm1 | info.InternalDevHandle, kMpi2PageTypeRaidVolume, 1, 0, &v,
+                           sizeof v);
+      if (status) return status;
+      info.SASAddress = v.WWID;
+    } else {
+      return status;
+    }
+  }
+  ZOLLIB2_SCSI_PASSTHRU work{};
+  uint8_t data[255] = {};
+  status = ZolInquiry(state, &h, &work, false, 0, data);
+  if (status == QOV_STATUS_SUCCESS) {
+    std::memcpy(info.inquiryData, data, sizeof info.inquiryData);
+    d->DeviceType = data[0] & 0x1F;
+  } else if (a->SSSDiscoveryFlag && (state->DiscoveryFlags & ZOLLIB2_DISC_FLAG_PCIESSD)) {
+    return QOV_STATUS_SUCCESS;
+  }
+#if !defined(ZOLLIB2_GEN2)
+  char *serial = nullptr;
+  uint32_t length = 0;
+  GetVpd80SerialNumber(state, &h, &work, &serial, &length);
+  if (serial) {
+    length = std::min<uint32_t>(length, sizeof info.UnitSerialNumber - 1);
+    std::memcpy(info.UnitSerialNumber, serial, length);
+    info.UnitSerialNumber[length] = '\0';
+    info.UnitSerialNumberLength = length;
+    ZOL_FREE(state, serial);
+  }
+#endif
+  if (d->DeviceType == ZolLib2DeviceTypeDisk || d->DeviceType == ZolLib2DeviceTypeSmrDisk) {
+    ZolFillIdentifier(state, &h, &work, &info);
+    status = ZolReadCapacity(state, &h, &work, &info);
+  }
+  return ZolReadBlockCharacteristics(state, &h, &work, &info);
+}
+
+QOV_STATUS FilterPhysDisks(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a) {
+  if (!a->PtrDeviceList) {
+    ZOLTRACE(DBG_INFO, "No devices to Filter.");
+    return QOV_STATUS_SUCCESS;
+  }
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  DEVICE_ENTRY *d = a->PtrDeviceList;
+  while (d) {
+    DEVICE_ENTRY *following = d->PtrNext;
+    uint8_t num = kNoDiskNumber;
+    for (;;) {
+      Mpi2RaidPhysDiskPage0 pd{};
+      if (readPhysDisk(state, &ah, num, &pd)) break;
+      if (num != kNoDiskNumber && pd.PhysDiskNum <= num) break;
+      num = pd.PhysDiskNum;
+      if (pd.DevHandle == d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) {
+        ZOLTRACE(DBG_INFO, "Found Phys Disk to Remove");
+        ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+        ZolLib2DeviceListRemoveDeviceEntry(state, &h);
+        break;
+      }
+      if (num == kNoDiskNumber) break;
+    }
+    d = following;
+  }
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  const uint32_t flags = state->DiscoveryFlags;
+  if (!(flags & ZOLLIB2_DISC_FLAG_EXCLUDE_DEVICES)) status = DiscoverDeviceMap(state, &ah);
+  if (status == QOV_STATUS_SUCCESS && !(flags & ZOLLIB2_DISC_FLAG_EXCLUDE_INT_RAID)) {
+    if (a->IsIRFirmware) {
+      ZOLTRACE(DBG_INFO, "Discover raid map");
+      status = DiscoverRaidMap(state, &ah);
+      ZOLTRACE(DBG_INFO, "Discover raid map Done 0x%x", status);
+    } else {
+      const uint32_t location = a->Address.Location;
+      ZOLTRACE(DBG_INFO,
+               "Skipping IR Discovery for Adapter PCI DID=0x%x at PCI address=0x%xh:0x%xh:0x%xh:0x%xh\n",
+               a->Address.DeviceId, a->Address.SegmentNumber, location >> 8, location & 0x1F, (location >> 5) & 0x7);
+    }
+  }
+  if (status == QOV_STATUS_SUCCESS && a->IsIRFirmware) {
+    status = FilterPhysDisks(state, a);
+    ZOLTRACE(DBG_INFO, "Filter devices Done 0x%x", status);
+  }
+  return status;
+}
+
+QOV_STATUS GetDeviceOSInfo(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *d) {
+  (void)state;
+  struct stat st {};
+  if (qov_lstat("/proc/scsi/scsi", &st) != 0 || S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode))
+    return QOV_STATUS_FAILED;
+  const int fd = qov_open("/proc/scsi/scsi", O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return QOV_STATUS_FAILED;
+  char *text = d->DeviceInfo.SystemDeviceInfo.DeviceDescription;
+  const size_t room = sizeof d->DeviceInfo.SystemDeviceInfo.DeviceDescription - 1;
+  ssize_t n = read(fd, text, room);
+  text[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
+  qov_close(fd);
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS RemoveDeviceFromOS(ZOLLIB2_LIBRARY_EXTENSION *state, DEVICE_ENTRY *device) {
+  (void)state;
+  (void)device;
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS GetDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE adapterHandle,
+                         PTR_ZOLLIB2_HANDLE device, ZOLLIB2_DEVICE_INFO *out, int64_t size) {
+  uint32_t count = 0;
+  QOV_STATUS status = GetDeviceCount(state, adapterHandle, &count);
+  if (status) return status;
+  ADAPTER_ENTRY *a = nullptr;
+  GetAdapterEntry(state, adapterHandle, &a);
+  ZOLLIB2_HANDLE h = 0;
+  if (device) {
+    h = *device;
+  } else if (index < count) {
+    const DEVICE_ENTRY *e = a->PtrDeviceList;
+    for (uint32_t i = 0; e && i < index; ++i) e = e->PtrNext;
+    if (!e) return QOV_STATUS_FAILED;
+    h = e->Header.HandleNumber;
+  } else {
+    ZOLTRACE(DBG_ERROR, "Invalid handle");
+    return QOV_STATUS_INVALID_HANDLE;
+  }
+  DEVICE_ENTRY *d = nullptr;
+  ADAPTER_ENTRY *owner = nullptr;
+  status = GetDeviceEntry(state, &h, &d, &owner);
+  if (status) return status;
+  if (!d->DeviceInfoValid) {
+    ZOLLIB2_DEVICE_INFO &info = d->DeviceInfo;
+    info.Handle = h;
+    info.DriverDeviceInfo.Size = sizeof info.DriverDeviceInfo;
+    info.DriverDeviceInfo.BusNumber = d->Bus;
+    info.DriverDeviceInfo.TargetId = d->TargetId;
+    info.DriverDeviceInfo.lun.Lun8 = d->Lun;
+    ZOLLIB2_HANDLE oh = owner->Header.HandleNumber;
+    GetDevicePMInfo(state, &oh, d);
+    status = GetDeviceDriverInfo(state, d, owner);
+    if (status == QOV_STATUS_SUCCESS) {
+      info.SystemDeviceInfo.Size = sizeof info.SystemDeviceInfo;
+      if (d->DeviceType != ZolLib2DeviceTypeUnknown) {
+        info.SystemDeviceInfo.DeviceType = d->DeviceType;
+        status = GetDeviceOSInfo(state, d);
+      } else {
+        info.SystemDeviceInfo.DeviceType = ZolLib2DeviceTypeUnknown;
+        info.SystemDeviceInfo.NoClassDevice = 1;
+        std::snprintf(info.SystemDeviceInfo.DeviceDescription, sizeof info.SystemDeviceInfo.DeviceDescription, "%s",
+                      "Unknown device type");
+      }
+    }
+    if (status == QOV_STATUS_SUCCESS) d->DeviceInfoValid = 1;
+  }
+  if (status == QOV_STATUS_SUCCESS && out) {
+    const int64_t whole = sizeof(ZOLLIB2_DEVICE_INFO);
+    std::memcpy(out, &d->DeviceInfo, static_cast<size_t>(size < 0 || size > whole ? whole : size));
+  }
+  return status;
+}
+
+QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                                       DEVICE_ENTRY **out) {
+  if (!volume) return QOV_STATUS_INVALID_HANDLE;
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  *out = nullptr;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  for (DEVICE_ENTRY *d = a->PtrDeviceList; d; d = d->PtrNext) {
+    if (!d->DeviceInfoValid) {
+      ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+      status = GetDeviceInfo(state, 0, &ah, &h, nullptr, 0);
+      if (status) return status;
+    }
+    if (d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle == *volume) {
+      *out = d;
+      return QOV_STATUS_SUCCESS;
+    }
+  }
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
+  QOV_STATUS status = CleanAdapterDeviceLists(state, adapter);
+  if (status) return status;
+  return DiscoverDevices(state, adapter);
+}
+
+// ---- public forms ----
+
+extern "C" QOV_STATUS ZolLib2GetDeviceInfo(uint32_t index, PTR_ZOLLIB2_HANDLE adapter, PTR_ZOLLIB2_HANDLE handle,
+                                           ZOLLIB2_DEVICE_INFO *info, uint32_t *size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  ZOLLIB2_LIBRARY_EXTENSION *state = gPtrLibraryExtension;
+  ZOLLIB2_DEVICE_INFO record{};
+  QOV_STATUS status = GetDeviceInfo(state, index, adapter, nullptr, &record, sizeof record);
+  if (status) return status;
+  if (handle) *handle = record.Handle;
+  if (info && size) std::memcpy(info, &record, std::min<uint32_t>(*size, sizeof record));
+  return QOV_STATUS_SUCCESS;
+}
+
+extern "C" QOV_STATUS ZolLib2ReDiscoverDevices(PTR_ZOLLIB2_HANDLE adapter) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return ReDiscoverDevices(gPtrLibraryExtension, adapter);
+}

@@ -1,0 +1,389 @@
+// Global hot spares and volume deletion: whether a disk suits the
+// adapter's mirrored volumes, hot spares made and released, and the
+// review of the hot spares once a volume is gone.
+#include <algorithm>
+#include <cstring>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "zollib/src/ZolLib2Internal.h"
+
+namespace {
+
+inline constexpr uint8_t kActivePool = 0x01;
+inline constexpr uint8_t kNoDiskNumber = 0xFF;
+
+bool gone(const ZOLLIB2_RAID_VOLUME_INFO &v) {
+  return v.RaidStatus.VolumeState == ZolLib2RaidVolStateMissing ||
+         v.RaidStatus.VolumeState == ZolLib2RaidVolStateFailed || v.RaidStatus.VolumeInactive;
+}
+
+QOV_STATUS record(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason, uint32_t sub) {
+  return AddRaidCommandStatus(state, list, reason, sub);
+}
+
+bool hasMirroredVolume(const ADAPTER_ENTRY *a) {
+  for (const RAID_VOLUME *v = a->PtrRaidVolumeList; v; v = v->PtrNext)
+    if (v->VolumeType != kMpi2RaidVolTypeRaid0) return true;
+  return false;
+}
+
+// The firmware device handle of a candidate disk (device or member disk).
+QOV_STATUS candidateDevHandle(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate, uint16_t *dev) {
+  const uint32_t kind = *candidate & ZOLLIB2_HANDLE_TYPE_MASK;
+  if (kind == ZOLLIB2_HANDLE_TYPE_DEVICE) {
+    DEVICE_ENTRY *d = nullptr;
+    QOV_STATUS status = GetDeviceEntry(state, candidate, &d, nullptr);
+    if (status == QOV_STATUS_SUCCESS) *dev = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
+    return status;
+  }
+  if (kind == ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK) {
+    RAID_PHYS_DISK *d = nullptr;
+    QOV_STATUS status = GetRaidPhysDiskEntry(state, candidate, &d, nullptr, nullptr);
+    if (status == QOV_STATUS_SUCCESS) *dev = d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle;
+    return status;
+  }
+  return QOV_STATUS_FAILED;
+}
+
+QOV_STATUS sasDeviceInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint16_t dev, uint32_t *info) {
+  Mpi2SasDevicePage0 page{};
+  QOV_STATUS status = ZolReadPage(state, adapter, kMpi2PgadForm2 | dev, kMpi2PageTypeExtended, 0,
+                                  kMpi2ExtPageTypeSasDevice, &page, sizeof page);
+  if (status == QOV_STATUS_SUCCESS) *info = page.DeviceInfo;
+  return status;
+}
+
+QOV_STATUS checkVolumeAndDiskTypeMatch(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                                       PTR_ZOLLIB2_HANDLE candidate, ZOLLIB2_RAID_COMMAND_STATUS *list) {
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  uint32_t memberInfo = 0;
+  status = QOV_STATUS_FAILED;
+  for (const RAID_PHYS_DISK *d = v->PtrPhysDiskList; d && status; d = d->PtrNext)
+    status = sasDeviceInfo(state, &ah, d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle, &memberInfo);
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "No Disk in Volume can not create HotSpare");
+    return status;
+  }
+  const bool sasVolume = memberInfo & kMpi2SasDeviceInfoSspTarget;
+  uint16_t dev = 0;
+  status = candidateDevHandle(state, candidate, &dev);
+  if (status) return status;
+  uint32_t info = 0;
+  status = sasDeviceInfo(state, &ah, dev, &info);
+  if (status) return status;
+  const bool sata = info & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget);
+  const bool sas = info & kMpi2SasDeviceInfoSspTarget;
+  if ((sasVolume && sata) || (!sasVolume && sas)) return record(state, list, ZolLib2RCSSasSataMismatch, 0);
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS getSpaceUsedPerPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint64_t *bytes) {
+  *bytes = 0;
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t size = sizeof info;
+  QOV_STATUS status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &info, &size);
+  if (status) return status;
+  RAID_PHYS_DISK *d = nullptr;
+  ZOLLIB2_HANDLE first = info.RaidConfig.PhysDisk[0].PhysDiskHandle;
+  status = GetRaidPhysDiskEntry(state, &first, &d, nullptr, nullptr);
+  if (status) return status;
+  if (!info.RaidConfig.NumPhysDisks) return QOV_STATUS_FAILED;
+  uint64_t space = info.RaidConfig.MaxLBA * d->PhysDiskInfo.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
+  if (info.RaidConfig.VolumeType == ZolLib2RaidVolumeTypeRaid1 ||
+      info.RaidConfig.VolumeType == ZolLib2RaidVolumeTypeRaid1E)
+    space *= 2;
+  *bytes = space;
+  return QOV_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+QOV_STATUS GetExistingHotSpareCount(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                    BOOLEAN includeInactive, uint32_t *count) {
+  uint32_t total = 0;
+  *count = 0;
+  QOV_STATUS status = GetHotSpareCount(state, adapter, &total);
+  if (status) return status;
+  if (includeInactive) {
+    *count = total;
+    return QOV_STATUS_SUCCESS;
+  }
+  for (uint32_t i = 0; i < total; ++i) {
+    ZOLLIB2_RAID_PHYSDISK_INFO info{};
+    uint32_t size = sizeof info;
+    status = GetRaidHotSpareInfo(state, nullptr, i, adapter, 1, &info, &size);
+    if (status) return status;
+    if (info.RaidPhysDiskConfig.HotSparePool == kActivePool) ++*count;
+  }
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE candidate,
+                                 PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN *appropriate) {
+  *appropriate = 0;
+  if (!candidate) return QOV_STATUS_ADAPTER_NOT_FOUND;
+  const bool device = (*candidate & ZOLLIB2_HANDLE_TYPE_MASK) == ZOLLIB2_HANDLE_TYPE_DEVICE;
+  ADAPTER_ENTRY *candidateAdapter = nullptr;
+  if (device) {
+    DEVICE_ENTRY *d = nullptr;
+    if (GetDeviceEntry(state, candidate, &d, &candidateAdapter)) return QOV_STATUS_ADAPTER_NOT_FOUND;
+  } else if ((*candidate & ZOLLIB2_HANDLE_TYPE_MASK) == ZOLLIB2_HANDLE_TYPE_RAID_PHYS_DISK) {
+    RAID_PHYS_DISK *d = nullptr;
+    if (GetRaidPhysDiskEntry(state, candidate, &d, nullptr, &candidateAdapter)) return QOV_STATUS_ADAPTER_NOT_FOUND;
+  } else {
+    return QOV_STATUS_ADAPTER_NOT_FOUND;
+  }
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  auto going = [&] { return status == QOV_STATUS_SUCCESS || status == QOV_STATUS_RAID_CREATE_FAILED; };
+  bool refused = false;
+  if (candidateAdapter != a) {
+    record(state, list, ZolLib2RCSHSNotOnSameAdapter, ah);
+    return QOV_STATUS_FAILED;
+  }
+#if defined(ZOLLIB2_GEN2)
+  const bool refuseStripe = v->VolumeType == kMpi2RaidVolTypeRaid0 && !hasMirroredVolume(a);
+#else
+  const bool refuseStripe = v->VolumeType == kMpi2RaidVolTypeRaid0;
+#endif
+  if (refuseStripe) {
+    record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
+    return QOV_STATUS_FAILED;
+  }
+  uint32_t active = 0;
+  status = GetExistingHotSpareCount(state, &ah, 0, &active);
+  Mpi2IocPage6 ioc6{};
+  if (going() && device) {
+    const QOV_STATUS read = ZolReadPage(state, &ah, 0, kMpi2PageTypeIoc, 6, 0, &ioc6, sizeof ioc6);
+    if (read) {
+      ioc6.MaxGlobalHotSpares = 1;
+      status = read;
+    } else if (ioc6.MaxGlobalHotSpares <= active) {
+      record(state, list, ZolLib2RCSHSMaxGlobalHotSparesLimit, ioc6.MaxGlobalHotSpares);
+      status = QOV_STATUS_FAILED;
+    }
+  }
+  if (going() && device) {
+    // Configured disks: recorded, but refusing nothing by itself.
+    uint8_t *raw = nullptr;
+    uint32_t length = 0;
+    uint32_t configured = 0;
+    const QOV_STATUS read = ZolReadPageAlloc(state, &ah, kMpi2PgadForm2, kMpi2PageTypeExtended, 0,
+                                             kMpi2ExtPageTypeRaidConfig, &raw, &length);
+    if (read == QOV_STATUS_SUCCESS) {
+      if (length > offsetof(Mpi2RaidConfigPage0, NumPhysDisks)) configured = raw[offsetof(Mpi2RaidConfigPage0, NumPhysDisks)];
+      ZOL_FREE(state, raw);
+    } else if (read != QOV_STATUS_CONFIG_INVALID_PAGE) {
+      status = read;
+    }
+    if (going() && configured + active >= ioc6.MaxPhysDisks) {
+      record(state, list, ZolLib2RCSExceedsMaxConfigurableDiskCount, 0);
+      status = QOV_STATUS_RAID_CREATE_FAILED;
+    }
+  }
+  if (going() && device) {
+    ZOLLIB2_RAID_CREATE_REQUEST own{};
+    own.CommandStatus.Size = sizeof own.CommandStatus;
+    const QOV_STATUS s = CheckIfRaidDevValid(state, &ah, candidate, &own);
+    if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
+    else if (s) status = s;
+  }
+  if (going()) {
+    const QOV_STATUS s = CheckHotSpareForRaidCompatibility(state, &ah, candidate, volume, list);
+    if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
+    else if (s) status = s;
+  }
+  if (going()) {
+    uint32_t members = 0;
+    const QOV_STATUS s = GetRaidPhysDiskCount(state, volume, &members);
+    if (s) status = s;
+    else if (!members) status = QOV_STATUS_FAILED;
+  }
+  if (going()) {
+    const QOV_STATUS s = checkVolumeAndDiskTypeMatch(state, volume, candidate, list);
+    if (s == QOV_STATUS_RAID_CREATE_FAILED) refused = true;
+    else if (s) status = s;
+  }
+  uint64_t largest = 0, space = 0;
+  if (going()) {
+    const QOV_STATUS s = CalculateMaximumDiskSize(state, &ah, candidate, nullptr, &largest);
+    if (s) status = s;
+  }
+  if (status == QOV_STATUS_SUCCESS) status = getSpaceUsedPerPhysDisk(state, volume, &space);
+  if (going() && largest < space) {
+    record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(space));
+    status = QOV_STATUS_RAID_CREATE_FAILED;
+  }
+  if (status == QOV_STATUS_SUCCESS) {
+    if (refused) status = QOV_STATUS_RAID_CREATE_FAILED;
+    else *appropriate = 1;
+  }
+  return status;
+}
+
+QOV_STATUS CreateRaidHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device, uint8_t pool,
+                              uint8_t *physDiskNum) {
+  if (physDiskNum) *physDiskNum = kNoDiskNumber;
+  DEVICE_ENTRY *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetDeviceEntry(state, device, &d, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  const uint32_t data = pool | static_cast<uint32_t>(d->DeviceInfo.DriverDeviceInfo.InternalDevHandle) << 16;
+  uint8_t reply[24] = {};
+  status = SendRaidActionRequest(state, &ah, kMpi2RaidActionCreateHotSpare, data, reply, nullptr, nullptr);
+  if (status == QOV_STATUS_SUCCESS && physDiskNum) *physDiskNum = reply[0];
+  ZOLTRACE(DBG_OUTPUT, "Create RAID Hot Spare: Status 0x%x", status);
+  return status;
+}
+
+QOV_STATUS CreateHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE device,
+                          ZOLLIB2_RAID_COMMAND_STATUS *list, BOOLEAN commit) {
+  DEVICE_ENTRY *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetDeviceEntry(state, device, &d, &a);
+  if (status) return status;
+  if (!a->PtrRaidVolumeList) return record(state, list, ZolLib2RCSHSNoVolumePresent, 0);
+#if !defined(ZOLLIB2_GEN2)
+  if (!hasMirroredVolume(a)) {
+    record(state, list, ZolLib2RCSHSNoMirroringVolumePresent, 0);
+    return QOV_STATUS_FAILED;
+  }
+#endif
+  BOOLEAN appropriate = 0;
+  for (RAID_VOLUME *v = a->PtrRaidVolumeList; v && !appropriate; v = v->PtrNext) {
+#if !defined(ZOLLIB2_GEN2)
+    if (v->VolumeType == kMpi2RaidVolTypeRaid0) continue;
+#endif
+    ZOLLIB2_HANDLE vh = v->Header.HandleNumber;
+    status = IsHotSpareAppropriate(state, device, &vh, list, &appropriate);
+  }
+  if (!commit || status) return status;
+  status = GetDeviceEntry(state, device, &d, &a);
+  if (status) return status;
+  RemoveDeviceFromOS(state, d);
+  status = CreateRaidHotSpare(state, device, kActivePool, nullptr);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  RAID_PHYS_DISK *spare = nullptr;
+  status = ZolLib2DeviceListAddRaidHotSpare(state, &spare, &ah);
+  if (status) return status;
+  ZolLib2CreateEntryHeaderWithLun1(state, &spare->Header, kZolTypeRaidPhysDisk, a->Header.IntDeviceHandle.AdapterIndex,
+                                   d->Bus, d->TargetId, 0);
+  ZOLLIB2_RAID_PHYSDISK_CONFIG &config = spare->PhysDiskInfo.RaidPhysDiskConfig;
+  config.DevHandle = d->DeviceInfo.DriverDeviceInfo.InternalDevHandle;
+  // The firmware's number for the new hot spare.
+  uint8_t num = kNoDiskNumber;
+  Mpi2RaidPhysDiskPage0 page{};
+  for (;;) {
+    page = Mpi2RaidPhysDiskPage0{};
+    status = ZolReadPage(state, &ah, kMpi2PgadFormGetNext | num, kMpi2PageTypeRaidPhysDisk, 0, 0, &page, sizeof page);
+    if (status) return status;
+    if (page.DevHandle == config.DevHandle) break;
+    if ((num != kNoDiskNumber && page.PhysDiskNum <= num) || page.PhysDiskNum == kNoDiskNumber)
+      return QOV_STATUS_CONFIG_INVALID_PAGE;
+    num = page.PhysDiskNum;
+  }
+  config.HotSpareActive = 0;
+  config.HotSparePool = page.HotSparePool;
+  config.LocateEnabled = d->LocateEnabled;
+  config.PreviousLedState = d->PreviousLedState;
+  config.PhysDiskBus = d->Bus;
+  config.PhysDiskTargetId = d->TargetId;
+  config.PhysDiskNum = page.PhysDiskNum;
+  config.PhysDiskMap = 0;
+  config.RAIDSetNum = 0;
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS DeleteHotSpare(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE hotSpare) {
+  QOV_STATUS status = SendRaidActionRequest(state, hotSpare, kMpi2RaidActionDeleteHotSpare, 0, nullptr, nullptr, nullptr);
+  if (status) return status;
+  RAID_PHYS_DISK *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  status = GetRaidPhysDiskEntry(state, hotSpare, &d, nullptr, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  ZOLLIB2_HANDLE h = *hotSpare;
+  return ZolLib2DeviceListRemoveHotSpare(state, &ah, &h);
+}
+
+QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  ZOLLIB2_RAID_VOLUME_INFO last{};
+  uint32_t size = sizeof last;
+  status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &last, &size);
+  if (status) return status;
+  if (!gone(last)) {
+    DEVICE_ENTRY *seen = nullptr;
+    if (GetDeviceAssociatedToVolume(state, volume, &seen) == QOV_STATUS_SUCCESS && seen) RemoveDeviceFromOS(state, seen);
+  }
+  status = SendRaidActionRequest(state, volume, kMpi2RaidActionDeleteVolume, clearLbaZero ? kMpi2RaidActionAdataZeroLba0 : 0,
+                                 nullptr, nullptr, nullptr);
+  if (status) return status;
+  ZOLLIB2_HANDLE vh = *volume;
+  status = ZolLib2DeviceListRemoveRaidVolume(state, &vh);
+  if (status) return status;
+  uint32_t spares = 0, volumes = 0;
+  GetHotSpareCount(state, &ah, &spares);
+  GetRaidVolumeCount(state, &ah, &volumes);
+  for (uint32_t i = spares; i-- > 0;) {
+    ZOLLIB2_RAID_PHYSDISK_INFO spare{};
+    size = sizeof spare;
+    status = GetRaidHotSpareInfo(state, nullptr, i, &ah, 1, &spare, &size);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE && (volumes == 0 || gone(last))) {
+      // The firmware released the hot spares itself.
+      status = ReDiscoverDevices(state, &ah);
+      if (status) ZOLTRACE(DBG_ERROR, "Volume Deletion SuccessfulRediscovery of the devices failed after deletion");
+      return status;
+    }
+    if (status) return status;
+    ZOLLIB2_HANDLE sh = spare.Handle;
+    BOOLEAN accepted = 0;
+    for (uint32_t j = 0; j < volumes && !accepted; ++j) {
+      size = sizeof last;
+      status = GetRaidVolumeInfo(state, nullptr, j, &ah, 1, &last, &size);
+      if (status) return status;
+      ZOLLIB2_HANDLE other = last.Handle;
+      IsHotSpareAppropriate(state, &sh, &other, nullptr, &accepted);
+    }
+    if (!accepted) {
+      status = DeleteHotSpare(state, &sh);
+      if (status) return status;
+    }
+  }
+  return QOV_STATUS_SUCCESS;
+}
+
+extern "C" QOV_STATUS ZolLib2CreateHotSpare(PTR_ZOLLIB2_HANDLE device, ZOLLIB2_RAID_COMMAND_STATUS *list,
+                                            BOOLEAN commit) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  QOV_STATUS status = CreateHotSpare(gPtrLibraryExtension, device, list, commit);
+  ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);
+  return status;
+}
+
+extern "C" QOV_STATUS ZolLib2DeleteHotSpare(PTR_ZOLLIB2_HANDLE hotSpare) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  QOV_STATUS status = DeleteHotSpare(gPtrLibraryExtension, hotSpare);
+  ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);
+  return status;
+}
+
+extern "C" QOV_STATUS ZolLib2DeleteRaidVolume(PTR_ZOLLIB2_HANDLE volume, BOOLEAN clearLbaZero) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  QOV_STATUS status = DeleteRaidVolume(gPtrLibraryExtension, volume, clearLbaZero);
+  ZOLTRACE(DBG_OUTPUT, "Status 0x%x", status);
+  return status;
+}

@@ -1,0 +1,417 @@
+// Volume creation, hot spares and volume deletion against the simulated
+// IR adapter: every check's reasons, check-only against commit, the size
+// rules, and what reaches the firmware.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hwsim/SimControl.h"
+#include "zollib/src/ZolLibTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ZolRaidCreateTest : public zoltest::ZolTest {
+ protected:
+  void SetUp() override {
+    ZolTest::SetUp();
+    discover([](json &) {});
+  }
+  // The adapters-only system with a second large SAS disk (27) beside the
+  // IR adapter's free disks 24 (SATA SSD), 25 (SAS) and 26 (SATA),
+  // discovered as the IR utility does.
+  void discover(const std::function<void(json &)> &edit) {
+    json s = json::parse(hwsim::control::defaultFixtureText());
+    s["controllers"] = json::array();
+    json &a = s["adapters"][0];
+    json extra = a["drives"][4];
+    extra["deviceId"] = 27;
+    extra["slot"] = 6;
+    extra["serial"] = "WFL1E2F7";
+    extra["sasAddress"] = "0x5000c500a1b2c319";
+    a["drives"].push_back(extra);
+    edit(s);
+    resetTo(s.dump());
+    zoltest::releaseLibrary();
+    ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+    uint32_t count = 0;
+    ZolLib2GetAdapterCount(&count, 0x84000202);
+    ir = 0;
+    for (ADAPTER_ENTRY *e = state()->PtrAdapterList; e; e = e->PtrNext)
+      if (e->IsIRFirmware && !ir) ir = e->Header.HandleNumber;
+    ASSERT_NE(ir, 0u);
+  }
+  ZOLLIB2_HANDLE device(uint16_t fw) {
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+      if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == fw) return d->Header.HandleNumber;
+    ADD_FAILURE() << "no device " << fw;
+    return 0;
+  }
+  ZOLLIB2_RAID_CREATE_REQUEST request(uint32_t type, std::vector<uint16_t> disks, bool commit) {
+    ZOLLIB2_RAID_CREATE_REQUEST r{};
+    r.Size = sizeof r;
+    r.CommitAction = commit;
+    r.VolumeType = type;
+    r.NumPhysDisks = static_cast<uint8_t>(disks.size());
+    r.WriteCachingEnable = 1;
+    r.HotSparePool = 0x01;
+    std::memcpy(r.VolumeName, "data", 4);
+    for (size_t i = 0; i < disks.size(); ++i) {
+      r.PhysDisk[i].Size = sizeof r.PhysDisk[i];
+      r.PhysDisk[i].PhysDiskHandle = device(disks[i]);
+    }
+    r.CommandStatus.Size = sizeof r.CommandStatus;
+    return r;
+  }
+  static std::vector<std::pair<uint32_t, uint32_t>> reasons(const ZOLLIB2_RAID_COMMAND_STATUS &s) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (uint32_t i = 0; i < s.NumValidEntries && i < 8; ++i)
+      out.emplace_back(s.StatusArray[i].StatusValue, s.StatusArray[i].SubStatus);
+    return out;
+  }
+  // RAID actions that changed something (not the indicator or the check).
+  std::vector<std::string> changes() {
+    std::vector<std::string> out;
+    for (const json &e : mpiRequests()) {
+      const std::string a = e.value("raidAction", "");
+      if (!a.empty() && a != "0x01" && a != "0x23") out.push_back(a + " " + e.value("actionData", ""));
+    }
+    return out;
+  }
+  uint32_t count(QOV_STATUS (*f)(PTR_ZOLLIB2_HANDLE, uint32_t *)) {
+    uint32_t n = 99;
+    EXPECT_EQ(f(&ir, &n), QOV_STATUS_SUCCESS);
+    return n;
+  }
+  ZOLLIB2_HANDLE firstVolume() { return entry(ir)->PtrRaidVolumeList->Header.HandleNumber; }
+  ZOLLIB2_HANDLE ir = 0;
+};
+
+using Reasons = std::vector<std::pair<uint32_t, uint32_t>>;
+
+TEST_F(ZolRaidCreateTest, ACheckOnlyRequestThatPassesSendsNothing) {
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(r.CommandStatus.NumValidEntries, 0u);
+  EXPECT_EQ(volume, 0u);
+  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 1u);
+}
+
+TEST_F(ZolRaidCreateTest, ACommittedRequestCreatesTheVolumeAndItsMembers) {
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, true);
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(changes(), (std::vector<std::string>{"0x02 0x00000000"}));
+  EXPECT_EQ(volume & ZOLLIB2_HANDLE_TYPE_MASK, ZOLLIB2_HANDLE_TYPE_RAID_VOLUME);
+  EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 2u);
+  uint32_t members = 0;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskCount(&volume, &members), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(members, 2u);
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t size = sizeof info;
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(&volume, 0, nullptr, 0, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.RaidConfig.VolumeType, ZolLib2RaidVolumeTypeRaid1);
+  EXPECT_STREQ(reinterpret_cast<const char *>(info.RaidConfig.VolumeName), "data");
+  EXPECT_EQ(info.RaidConfig.PhysDisk[0].PhysDiskMap, 1);
+  EXPECT_EQ(info.RaidConfig.PhysDisk[1].PhysDiskMap, 2);
+  EXPECT_EQ(info.RaidConfig.VolumeSettings & 0x3, 0x2) << "write caching on";
+  for (uint32_t i = 0; i < 2; ++i) {
+    ZOLLIB2_RAID_PHYSDISK_INFO d{};
+    size = sizeof d;
+    ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, i, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(d.RaidPhysDiskConfig.DevHandle, i == 0 ? 25 : 27);
+    EXPECT_EQ(d.Handle, info.RaidConfig.PhysDisk[i].PhysDiskHandle);
+  }
+  // The firmware keeps it.
+  json st = SimTest::state()["adapters"][0];
+  ASSERT_EQ(st["volumes"].size(), 2u);
+  EXPECT_EQ(st["volumes"][1]["name"], "data");
+  EXPECT_EQ(st["volumes"][1]["type"], "RAID1");
+}
+
+TEST_F(ZolRaidCreateTest, CheckOnlyRunsEveryCheckAndCommitStopsAtTheFirstRefusal) {
+  // Three mixed disks for RAID 1: too many disks, SAS among SATA, and a
+  // disk the firmware finds incompatible.
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {24, 25, 26}, false);
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(r.CommandStatus), (Reasons{{ZolLib2RCSExceedsMaxDiskCount, 2},
+                                              {ZolLib2RCSSasSataMismatch, 0},
+                                              {ZolLib2RCSIncompatibleDriveFound, 0x03}}));
+  ZOLLIB2_RAID_CREATE_REQUEST c = request(ZolLib2RaidVolumeTypeRaid1, {24, 25, 26}, true);
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &c), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(c.CommandStatus), (Reasons{{ZolLib2RCSExceedsMaxDiskCount, 2}}));
+  EXPECT_TRUE(changes().empty());
+  // A status list too short for its record takes no entry.
+  ZOLLIB2_RAID_CREATE_REQUEST s = request(ZolLib2RaidVolumeTypeRaid1, {24, 25, 26}, true);
+  s.CommandStatus.Size = 64;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &s), QOV_STATUS_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(s.CommandStatus.NumValidEntries, 0u);
+  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 1u);
+}
+
+TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheCoercedSize) {
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
+  r.VolumeMaxLba = 4000ull * 1000 * 1000 * 1000;
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+  // The disk's usable size (1953525168 blocks less 512 MiB) coerced to
+  // whole gigabytes.
+  const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
+  const uint64_t coerced = usable - usable % 1000000000ull;
+  EXPECT_EQ(reasons(r.CommandStatus), (Reasons{{ZolLib2RCSMaxCapacityOutOfRange, static_cast<uint32_t>(coerced >> 20)}}));
+  EXPECT_TRUE(changes().empty());
+  // A size within: 100 GiB on 512-byte disks.
+  ZOLLIB2_RAID_CREATE_REQUEST ok = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
+  ok.VolumeMaxLba = 100ull << 30;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &ok), QOV_STATUS_SUCCESS);
+  json st = SimTest::state()["adapters"][0];
+  EXPECT_EQ(st["volumes"][1]["maxLba"], 209715200u);
+}
+
+TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1E10, {25, 27}, true);
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_UNKNOWN_VOL_TYPE);
+  ZOLLIB2_RAID_CREATE_REQUEST pi = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, true);
+  pi.EnablePI = 1;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &pi), QOV_STATUS_FAILED);
+  EXPECT_EQ(reasons(pi.CommandStatus), (Reasons{{ZolLib2RCSAdapterDoesNotSupportPI, 0}}));
+  ZOLLIB2_RAID_CREATE_REQUEST m = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, false);
+  m.MigrateData = 1;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &m), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(m.CommandStatus),
+            (Reasons{{ZolLib2RCSMigrationInvalidParameter, ZOLLIB2_RCS_SUB_MIP_CODE_MUST_USE_RAID1}}));
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
+  const struct {
+    uint64_t in, out;
+  } coercion[] = {{300000000000ull, 300000000000ull}, {1500000000ull, 1000000000ull}, {999999999ull, 888ull << 20},
+                  {700ull << 20, 638ull << 20},       {511ull << 20, 508ull << 20},   {200ull << 20, 118ull << 20},
+                  {100ull << 20, 0},                  {0, 0}};
+  for (const auto &c : coercion) {
+    uint64_t out = 1;
+    EXPECT_EQ(DoDiskCoercion(state(), c.in, &out), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  const struct {
+    uint32_t type;
+    uint64_t out;
+  } volumes[] = {{ZolLib2RaidVolumeTypeRaid0, 3 * 299463129088ull},
+                 {ZolLib2RaidVolumeTypeRaid1E, 3 * 299463129088ull / 2},
+                 {ZolLib2RaidVolumeTypeRaid10, 3 * 299463129088ull}};
+  for (const auto &v : volumes) {
+    ZOLLIB2_RAID_CREATE_REQUEST r{};
+    r.VolumeType = v.type;
+    r.NumPhysDisks = 3;
+    uint64_t out = 0;
+    CalculateVolumeSize(state(), &r, 299463129088ull, &out);
+    EXPECT_EQ(out, v.out) << v.type;
+  }
+}
+
+// ---- hot spares and deletion ----
+
+TEST_F(ZolRaidCreateTest, HotSparesAreCheckedMadeLimitedAndReleased) {
+  startJournal();
+  ZOLLIB2_RAID_COMMAND_STATUS list{};
+  list.Size = sizeof list;
+  ZOLLIB2_HANDLE sas = device(25), sata = device(26), other = device(27);
+  // A SATA disk for the SAS volume.
+  EXPECT_EQ(ZolLib2CreateHotSpare(&sata, &list, 1), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSIncompatibleDriveFound, 0x01}, {ZolLib2RCSSasSataMismatch, 0}}));
+  // A suitable disk, checked only: nothing sent.
+  list.NumValidEntries = 0;
+  EXPECT_EQ(ZolLib2CreateHotSpare(&sas, &list, 0), QOV_STATUS_SUCCESS);
+  EXPECT_TRUE(changes().empty());
+  EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), 1u);
+  // Made: the firmware's new disk number on the new entry.
+  ASSERT_EQ(ZolLib2CreateHotSpare(&sas, &list, 1), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(list.NumValidEntries, 0u);
+  ASSERT_EQ(count(ZolLib2GetRaidHotSpareCount), 2u);
+  ZOLLIB2_RAID_PHYSDISK_INFO spare{};
+  uint32_t size = sizeof spare;
+  ASSERT_EQ(ZolLib2GetRaidHotSpareInfo(nullptr, 1, &ir, 1, &spare, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(spare.RaidPhysDiskConfig.DevHandle, 25);
+  EXPECT_EQ(spare.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare);
+  // Two active hot spares are the adapter's limit.
+  EXPECT_EQ(ZolLib2CreateHotSpare(&other, &list, 1), QOV_STATUS_FAILED);
+  EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSHSMaxGlobalHotSparesLimit, 2}}));
+  // Released again.
+  ZOLLIB2_HANDLE made = spare.Handle;
+  ASSERT_EQ(ZolLib2DeleteHotSpare(&made), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), 1u);
+  EXPECT_EQ(changes(), (std::vector<std::string>{"0x1D 0x00190001", "0x1E 0x00000000"}));
+  EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), 3u);
+}
+
+TEST_F(ZolRaidCreateTest, AStripeOnlyAdapterHasNoVolumeForAHotSpare) {
+  discover([](json &s) {
+    s["adapters"][0]["volumes"][0]["type"] = "RAID0";
+    s["adapters"][0]["physDisks"].erase(2);
+  });
+  startJournal();
+  ZOLLIB2_RAID_COMMAND_STATUS list{};
+  list.Size = sizeof list;
+  ZOLLIB2_HANDLE sas = device(25);
+  EXPECT_EQ(ZolLib2CreateHotSpare(&sas, &list, 1), QOV_STATUS_FAILED);
+  EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSHSNoMirroringVolumePresent, 0}}));
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, DeletingTheLastMirroredVolumeReleasesItsHotSpares) {
+  for (bool firmwareDrops : {false, true}) {
+    discover([&](json &s) {
+      if (firmwareDrops) s["adapters"][0]["dropSparesWithLastVolume"] = true;
+    });
+    startJournal();
+    ZOLLIB2_HANDLE volume = firstVolume();
+    ASSERT_EQ(ZolLib2DeleteRaidVolume(&volume, 1), QOV_STATUS_SUCCESS) << firmwareDrops;
+    EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 0u);
+    EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), 0u);
+    // Released by the library, or found gone and the devices rediscovered.
+    const std::vector<std::string> dropped = {"0x03 0x00000001"};
+    const std::vector<std::string> released = {"0x03 0x00000001", "0x1E 0x00000000"};
+    EXPECT_EQ(changes(), firmwareDrops ? dropped : released);
+    json st = SimTest::state()["adapters"][0];
+    EXPECT_TRUE(st["volumes"].empty());
+    EXPECT_TRUE(st["physDisks"].empty());
+  }
+}
+
+TEST_F(ZolRaidCreateTest, CompatibilityOfACandidateWithASourceOrTheSourceItself) {
+  ZOLLIB2_HANDLE ssd = device(24), sas = device(25), volume = firstVolume();
+  ZOLLIB2_RAID_COMPATIBILITY_REQUEST q{&sas, &ssd, 0};
+  ZOLLIB2_RAID_COMPATIBILITY_REPLY reply{};
+  ASSERT_EQ(ZolLib2CheckRaidCompatibility(&ir, &q, &reply), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(reply.State, 1);
+  ZOLLIB2_RAID_COMPATIBILITY_REQUEST own{&volume, nullptr, 1};
+  ASSERT_EQ(ZolLib2CheckRaidCompatibility(&ir, &own, &reply), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(reply.GenericAttributes & 0x0F, ZOLLIB2_RAID_COMPAT_GENATTRIB_SAS_PROTOCOL |
+                                                ZOLLIB2_RAID_COMPAT_GENATTRIB_HARD_DISK_DRIVE);
+  EXPECT_EQ(ZolLib2CheckRaidCompatibility(&ir, nullptr, &reply), QOV_STATUS_FAILED);
+  ZOLLIB2_HANDLE stranger = 0x02000FFF;
+  ZOLLIB2_RAID_COMPATIBILITY_REQUEST bad{&stranger, nullptr, 1};
+  EXPECT_EQ(ZolLib2CheckRaidCompatibility(&ir, &bad, &reply), QOV_STATUS_INVALID_HANDLE);
+}
+
+// ---- requests to devices ----
+
+TEST_F(ZolRaidCreateTest, ScsiCommandsGoThroughALibraryBuffer) {
+  ZOLLIB2_HANDLE sas = device(25);
+  uint8_t data[96] = {};
+  ZOLLIB2_SCSI_PASSTHRU r{};
+  r.Size = 336;
+  r.CdbLength = 6;
+  r.Cdb[0] = 0x12;
+  r.Cdb[4] = sizeof data;
+  r.DataBufferLength = sizeof data;
+  r.PtrDataBuffer = data;
+  ASSERT_EQ(ZolLib2ScsiPassthru(&sas, &r), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(r.PtrDataBuffer, data);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(data + 8), 7), "QOVDISK");
+  // TEST UNIT READY carries no data and needs no buffer.
+  ZOLLIB2_SCSI_PASSTHRU t{};
+  t.Size = 336;
+  t.CdbLength = 6;
+  ASSERT_EQ(ZolLib2ScsiPassthru(&sas, &t), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(t.ScsiStatus, 0);
+  EXPECT_EQ(t.PtrDataBuffer, nullptr);
+}
+
+TEST_F(ZolRaidCreateTest, TheIdentifyIndicatorIsSetAndPutBack) {
+  ZOLLIB2_HANDLE sas = device(25), volume = firstVolume();
+  auto slot = [&]() -> uint32_t {
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+      if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 25) {
+        const ZOLLIB2_DRIVER_DEVICE_INFO &i = d->DeviceInfo.DriverDeviceInfo;
+        const std::string key = std::to_string(i.EnclosureNum) + ":" + std::to_string(i.SlotNum);
+        const json st = SimTest::state()["adapters"][0];
+        if (!st.contains("slotStatus") || !st["slotStatus"].contains(key)) return 0u;
+        const json &v = st["slotStatus"][key];
+        return v.is_string() ? static_cast<uint32_t>(std::stoul(v.get<std::string>(), nullptr, 16)) : v.get<uint32_t>();
+      }
+    return 0xFFFFFFFFu;
+  };
+  // The slot reads 0x00000001 (no error) until something is written.
+  const uint32_t before = 0x00000001;
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before | 0x00020000u);
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before);
+  // Switched on elsewhere: switching off clears the request alone.
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_SUCCESS);
+  zoltest::releaseLibrary();
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t n = 0;
+  ZolLib2GetAdapterCount(&n, 0x84000202);
+  ir = 0;
+  for (ADAPTER_ENTRY *e = state()->PtrAdapterList; e; e = e->PtrNext)
+    if (e->IsIRFirmware && !ir) ir = e->Header.HandleNumber;
+  sas = device(25);
+  ASSERT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(slot(), before);
+  EXPECT_EQ(ZolLib2EnableLocate(&volume, 1), QOV_STATUS_INVALID_HANDLE);
+  EXPECT_EQ(ZolLib2EnableLocate(&ir, 1), QOV_STATUS_INVALID_HANDLE);
+  // A slot read the firmware refuses is no slot status: nothing is written.
+  hook({{"adapter", 0}, {"function", "0x18"}, {"iocStatus", "0x0022"}});
+  EXPECT_EQ(ZolLib2EnableLocate(&sas, 1), QOV_STATUS_FAILED);
+  EXPECT_EQ(ZolLib2EnableLocate(&sas, 0), QOV_STATUS_FAILED);
+  EXPECT_EQ(slot(), before);
+}
+
+TEST_F(ZolRaidCreateTest, SasLayerRequestsAreFilteredBeforeAnythingIsSent) {
+  startJournal();
+  ZOLLIB2_SMP_PASSTHRU smp{};
+  smp.Size = 2091;
+  EXPECT_EQ(ZolLib2SendSmpPassthrough(&ir, &smp), QOV_STATUS_INVALID_STRUCT_VERSION);
+  ZOLLIB2_SATA_PASSTHRU sata{};
+  sata.Size = 400;
+  EXPECT_EQ(ZolLib2SendSataPassthrough(&ir, &sata), QOV_STATUS_INVALID_STRUCT_VERSION);
+  ZOLLIB2_IOC_STATUS ioc{};
+  for (uint8_t op : {0x0A, 0x0E, 0x0D})
+    EXPECT_EQ(ZolLib2SendSasIoUnitControl(&ir, nullptr, op, 0, &ioc), QOV_STATUS_ILLEGAL_REQUEST) << int(op);
+  EXPECT_EQ(ZolLib2SendIoUnitControl(&ir, nullptr, 0x02, 0, &ioc), QOV_STATUS_MPI_OP_NOT_SUPPORTED);
+  ZOLLIB2_HANDLE sas = device(25);
+  uint8_t code = 0xEE;
+  uint32_t terminated = 0;
+  for (uint8_t type : {0x04, 0x0B})
+    EXPECT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, type, 0, &code, &terminated, &ioc),
+              QOV_STATUS_UNSUPPORTED_TM_TYPE);
+  EXPECT_TRUE(mpiRequests().empty());
+  // Those that pass go.
+  EXPECT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, 0x03, 0, &code, &terminated, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(ZolLib2SendSasIoUnitControl(&ir, nullptr, 0x02, 0, &ioc), QOV_STATUS_SUCCESS);
+  // An ATA IDENTIFY to the SATA disk, direction not given.
+  ZOLLIB2_HANDLE disk = device(26);
+  uint8_t identify[512] = {};
+  ZOLLIB2_SATA_PASSTHRU a{};
+  a.Size = sizeof a;
+  a.Handle = disk;
+  a.PIO = 1;
+  a.ReplyDataLength = sizeof identify;
+  a.ReplyDataBuffer = identify;
+  a.Timeout = 10;
+  a.CommandFIS[0] = 0x27;
+  a.CommandFIS[1] = 0x80;
+  a.CommandFIS[2] = 0xEC;
+  ASSERT_EQ(ZolLib2SendSataPassthrough(&ir, &a), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(a.DataLength, sizeof identify);
+  EXPECT_EQ(mpiRequests().size(), 3u);
+}
+
+}  // namespace

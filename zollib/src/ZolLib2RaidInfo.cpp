@@ -1,0 +1,558 @@
+// RAID information: the RAID map of an adapter (its volumes, their member
+// disks and the global hot spares), and the configuration, status and
+// drive identity records of volumes and member disks, read afresh from
+// the firmware's pages on every request.
+#include <algorithm>
+#include <cstring>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "zollib/src/ZolLib2Internal.h"
+
+namespace {
+
+inline constexpr uint16_t kNoHandle = 0xFFFF;
+inline constexpr uint8_t kNoDiskNumber = 0xFF;
+
+uint32_t volumeTypeOf(uint8_t raw) {
+  switch (raw) {
+    case kMpi2RaidVolTypeRaid0: return ZolLib2RaidVolumeTypeRaid0;
+    case kMpi2RaidVolTypeRaid1E: return ZolLib2RaidVolumeTypeRaid1E;
+    case kMpi2RaidVolTypeRaid1: return ZolLib2RaidVolumeTypeRaid1;
+    case kMpi2RaidVolTypeRaid10: return ZolLib2RaidVolumeTypeRaid10;
+    default: return ZolLib2RaidVolumeTypeUnknown;
+  }
+}
+
+// A volume page 0 as read: its head and the member entries it really holds.
+struct VolumePage {
+  Mpi2RaidVolPage0 head{};
+  uint8_t *raw = nullptr;
+  uint32_t length = 0;
+
+  uint32_t members() const {
+    const uint32_t room = length > kMpi2RaidVolPage0Head
+                              ? (length - static_cast<uint32_t>(kMpi2RaidVolPage0Head)) / sizeof(Mpi2RaidVol0PhysDisk)
+                              : 0;
+    return std::min<uint32_t>(head.NumPhysDisks, room);
+  }
+  Mpi2RaidVol0PhysDisk member(uint32_t i) const {
+    Mpi2RaidVol0PhysDisk m{};
+    std::memcpy(&m, raw + kMpi2RaidVolPage0Head + i * sizeof m, sizeof m);
+    return m;
+  }
+};
+
+QOV_STATUS readVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
+                          VolumePage *page) {
+  QOV_STATUS status =
+      ZolReadPageAlloc(state, adapter, address, kMpi2PageTypeRaidVolume, 0, 0, &page->raw, &page->length);
+  if (status) return status;
+  std::memcpy(&page->head, page->raw, std::min<size_t>(page->length, sizeof page->head));
+  return QOV_STATUS_SUCCESS;
+}
+
+void releaseVolumePage(ZOLLIB2_LIBRARY_EXTENSION *state, VolumePage *page) {
+  if (page->raw) ZOL_FREE(state, page->raw);
+  page->raw = nullptr;
+}
+
+QOV_STATUS readPhysDiskPage0(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t address,
+                             Mpi2RaidPhysDiskPage0 *page) {
+  *page = Mpi2RaidPhysDiskPage0{};
+  return ZolReadPage(state, adapter, address, kMpi2PageTypeRaidPhysDisk, 0, 0, page, sizeof *page);
+}
+
+// Fills a list entry's own record from the firmware; on success the entry's
+// driver address follows the disk's host address.
+QOV_STATUS fillDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, RAID_PHYS_DISK *d) {
+  ZOLLIB2_HANDLE h = d->Header.HandleNumber;
+  ZOLLIB2_RAID_PHYSDISK_INFO info{};
+  uint32_t size = sizeof info;
+  QOV_STATUS status = GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, &info, &size);
+  if (status) return status;
+  info.DriverDeviceInfo.BusNumber = info.RaidPhysDiskConfig.PhysDiskBus;
+  info.DriverDeviceInfo.TargetId = info.RaidPhysDiskConfig.PhysDiskTargetId;
+  d->PhysDiskInfo = info;
+  return QOV_STATUS_SUCCESS;
+}
+
+// A member-disk or hot-spare entry for the disk of `page`.
+QOV_STATUS addDiskEntry(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *volume,
+                        const Mpi2RaidPhysDiskPage0 &page, RAID_PHYS_DISK **out) {
+  ZOLLIB2_HANDLE owner = volume ? volume->Header.HandleNumber : a->Header.HandleNumber;
+  QOV_STATUS status = volume ? ZolLib2DeviceListAddRaidPhysDisk(state, out, &owner)
+                             : ZolLib2DeviceListAddRaidHotSpare(state, out, &owner);
+  if (status) return status;
+  RAID_PHYS_DISK *d = *out;
+  d->PhysDiskInfo.RaidPhysDiskConfig.DevHandle = page.DevHandle;
+  ZolLib2CreateEntryHeaderWithLun1(state, &d->Header, kZolTypeRaidPhysDisk, a->Header.IntDeviceHandle.AdapterIndex,
+                                   0, 0, 0);
+  d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = page.PhysDiskNum;
+  return QOV_STATUS_SUCCESS;
+}
+
+// The members of one volume page: a member whose page cannot be read or
+// whose entry cannot be made is left out, and the walk goes on.
+void mapMembers(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, RAID_VOLUME *v, const VolumePage &page) {
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  for (uint32_t i = 0; i < page.members(); ++i) {
+    const Mpi2RaidVol0PhysDisk m = page.member(i);
+    Mpi2RaidPhysDiskPage0 pd{};
+    RAID_PHYS_DISK *d = nullptr;
+    QOV_STATUS status = readPhysDiskPage0(state, &ah, kMpi2PgadForm1 | m.PhysDiskNum, &pd);
+    if (status == QOV_STATUS_SUCCESS) status = addDiskEntry(state, a, v, pd, &d);
+    if (status) {
+      ZOLTRACE(DBG_ERROR, "Member %u of volume 0x%x skipped: status 0x%x", m.PhysDiskNum, v->VolDevHandle, status);
+      continue;
+    }
+    d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum = m.PhysDiskNum;
+    if (fillDiskEntry(state, d) == QOV_STATUS_SUCCESS) {
+      d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap = m.PhysDiskMap;
+      d->PhysDiskInfo.RaidPhysDiskConfig.RAIDSetNum = m.RAIDSetNum;
+    }
+  }
+}
+
+}  // namespace
+
+bool ZolIsSasProduct(const ADAPTER_ENTRY *adapter) {
+  uint16_t product = 0;
+  std::memcpy(&product, adapter->IocFactsReply + offsetof(Mpi2IocFactsReply, ProductID), sizeof product);
+  return (product & 0xF000) == kMpi2ProductTypeSas;
+}
+
+QOV_STATUS DiscoverRaidMap(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapterHandle) {
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetAdapterEntry(state, adapterHandle, &a);
+  if (status) return status;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  uint16_t next = kNoHandle;
+  for (;;) {
+    VolumePage page;
+    status = readVolumePage(state, &ah, kMpi2PgadFormGetNext | next, &page);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+      status = QOV_STATUS_SUCCESS;
+      break;
+    }
+    if (status) return status;
+    // A firmware that answers the same volume again ends the walk.
+    if (next != kNoHandle && page.head.DevHandle == next) {
+      releaseVolumePage(state, &page);
+      break;
+    }
+    RAID_VOLUME *v = nullptr;
+    status = ZolLib2DeviceListAddRaidVolume(state, &v, &ah);
+    if (status) {
+      releaseVolumePage(state, &page);
+      return status;
+    }
+    next = page.head.DevHandle;
+    const bool active = !(page.head.VolumeStatusFlags & kMpi2RaidVolFlagsInactive);
+    uint32_t bus = 0, target = 0;
+    if (active) {
+      bus = target = 0xFFFFFFFFu;
+      uint16_t dev = page.head.DevHandle;
+      status = GetBusTargetDevHandle(state, &ah, &bus, &target, &dev);
+      if (status) {
+        releaseVolumePage(state, &page);
+        return status;
+      }
+    }
+    v->VolDevHandle = page.head.DevHandle;
+    v->VolumeType = page.head.VolumeType;
+    ZolLib2CreateEntryHeaderWithLun1(state, &v->Header, kZolTypeRaidVolume, a->Header.IntDeviceHandle.AdapterIndex,
+                                     bus, target, 0);
+    if (active && page.head.VolumeState != kMpi2RaidVolStateMissing &&
+        page.head.VolumeState != kMpi2RaidVolStateFailed && (page.head.VolumeStatusFlags & kMpi2RaidVolFlagsEnabled)) {
+      DEVICE_ENTRY *d = nullptr;
+      status = GetDeviceEntryByDevHandle(state, &ah, &d, page.head.DevHandle);
+      if (status) {
+        releaseVolumePage(state, &page);
+        return status;
+      }
+      d->DeviceType = ZolLib2DeviceTypeOther;
+      d->DeviceInfo.SystemDeviceInfo.RaidVolumeHandle = v->Header.HandleNumber;
+    }
+    v->HotSparePool = page.head.HotSparePool;
+    mapMembers(state, a, v, page);
+    releaseVolumePage(state, &page);
+  }
+  // The global hot spares.
+  uint8_t num = kNoDiskNumber;
+  for (;;) {
+    Mpi2RaidPhysDiskPage0 pd{};
+    status = readPhysDiskPage0(state, &ah, kMpi2PgadFormGetNext | num, &pd);
+    if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
+    if (status) return status;
+    // A firmware whose numbers do not advance ends the walk.
+    if (num != kNoDiskNumber && pd.PhysDiskNum <= num) return QOV_STATUS_SUCCESS;
+    num = pd.PhysDiskNum;
+    if (pd.PhysDiskState == kMpi2PhysDiskStateHotSpare) {
+      RAID_PHYS_DISK *d = nullptr;
+      status = addDiskEntry(state, a, nullptr, pd, &d);
+      if (status == QOV_STATUS_SUCCESS) status = fillDiskEntry(state, d);
+      if (status) return status;
+    }
+    if (num == kNoDiskNumber) return QOV_STATUS_SUCCESS;
+  }
+}
+
+// ---- volumes ----
+
+QOV_STATUS GetRaidVolumeConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                               ZOLLIB2_RAID_VOLUME_CONFIG *out, uint32_t size) {
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  if (size < sizeof(ZOLLIB2_RAID_VOLUME_CONFIG)) {
+    ZOLTRACE(DBG_ERROR, "Insufficient buffer");
+    return QOV_STATUS_INSUFFICIENT_BUFFER;
+  }
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  VolumePage page;
+  status = readVolumePage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, &page);
+  if (status) return status;
+  std::memset(out, 0, sizeof *out);
+  const Mpi2RaidVolPage0 &p = page.head;
+  out->Size = sizeof *out;
+  out->DevHandle = p.DevHandle;
+  out->VolumeBus = v->Header.IntDeviceHandle.BusIndex;
+  out->VolumeId = v->Header.IntDeviceHandle.DeviceIndex;
+  out->VolumeType = volumeTypeOf(p.VolumeType);
+  out->HotsparePool = p.HotSparePool;
+  out->VolumeSettings = p.VolumeSettings;
+  out->MaxLBA = p.MaxLBA;
+  out->StripeSize = p.StripeSize;
+  out->NumPhysDisks = p.NumPhysDisks;
+  out->DataScrubDuration = p.DataScrubDuration;
+  out->ResyncRate = p.ResyncRate;
+  out->InactiveStatus = p.InactiveStatus;
+  out->SupportedPhysDisks = p.SupportedPhysDisks;
+  const RAID_PHYS_DISK *listed = v->PtrPhysDiskList;
+  for (uint32_t i = 0; i < std::min<uint32_t>(page.members(), ZOLLIB2_MAX_PHYS_DISKS); ++i) {
+    const Mpi2RaidVol0PhysDisk m = page.member(i);
+    ZOLLIB2_PHYS_DISK_ENTRY &e = out->PhysDisk[i];
+    e.Size = sizeof e;
+    e.PhysDiskNum = m.PhysDiskNum;
+    e.PhysDiskMap = m.PhysDiskMap;
+    e.RAIDSetNum = m.RAIDSetNum;
+    e.PhysDiskHandle = listed ? listed->Header.HandleNumber : 0;
+    if (listed) listed = listed->PtrNext;
+  }
+  Mpi2RaidVolPage1 names{};
+  status = ZolReadPage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, kMpi2PageTypeRaidVolume, 1, 0, &names,
+                       sizeof names);
+  if (status == QOV_STATUS_SUCCESS) {
+    std::memcpy(out->VolumeGuid, names.GUID, sizeof out->VolumeGuid);
+    std::memcpy(out->VolumeName, names.Name, sizeof out->VolumeName);
+    out->VolumeWWID = names.WWID;
+  } else if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+    status = QOV_STATUS_SUCCESS;
+  }
+  if (status == QOV_STATUS_SUCCESS) {
+    Mpi2ManufacturingPage10 m10{};
+    status = ZolReadPage(state, &ah, 0, kMpi2PageTypeManufacturing, 10, 0, &m10, sizeof m10);
+    if (status == QOV_STATUS_SUCCESS && (m10.GenericFlags0 & kMfg10R10Display) &&
+        out->VolumeType == ZolLib2RaidVolumeTypeRaid1E)
+      out->SimulatedRaid10 = 1;
+  }
+  releaseVolumePage(state, &page);
+  return status;
+}
+
+QOV_STATUS GetRaidVolumeStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume,
+                               ZOLLIB2_RAID_VOLUME_STATUS *out, uint32_t size) {
+  RAID_VOLUME *v = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
+  if (status) return status;
+  if (size < sizeof(ZOLLIB2_RAID_VOLUME_STATUS)) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  Mpi2RaidVolPage0 p{};
+  status = ZolReadPage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, kMpi2PageTypeRaidVolume, 0, 0, &p, sizeof p);
+  if (status) return status;
+  ZOLLIB2_RAID_VOLUME_STATUS s{};
+  s.Size = sizeof s;
+  Mpi2RaidVolIndicator indicator{};
+  status = SendRaidActionRequest(state, volume, kMpi2RaidActionIndicatorStruct, 0, &indicator, nullptr, nullptr);
+  if (status) return status;
+  s.VolumeState = p.VolumeState;
+  static constexpr struct {
+    uint32_t bit;
+    BOOLEAN ZOLLIB2_RAID_VOLUME_STATUS::*flag;
+  } kFlags[] = {
+      {kMpi2RaidVolFlagsEnabled, &ZOLLIB2_RAID_VOLUME_STATUS::VolumeEnabled},
+      {kMpi2RaidVolFlagsQuiesced, &ZOLLIB2_RAID_VOLUME_STATUS::VolumeQuiesced},
+      {kMpi2RaidVolFlagsInactive, &ZOLLIB2_RAID_VOLUME_STATUS::VolumeInactive},
+      {kMpi2RaidVolFlagsBadBlockTableFull, &ZOLLIB2_RAID_VOLUME_STATUS::BadBlockTableFull},
+      {kMpi2RaidVolFlagsBgiComplete, &ZOLLIB2_RAID_VOLUME_STATUS::BackgroundInitComplete},
+      {kMpi2RaidVolFlagsOceAllowed, &ZOLLIB2_RAID_VOLUME_STATUS::OnlineCapacityExpansionAllowed},
+      {kMpi2RaidVolFlagsNotConsistent, &ZOLLIB2_RAID_VOLUME_STATUS::VolumeNotConsistent},
+      {kMpi2RaidVolFlagsResyncInProgress, &ZOLLIB2_RAID_VOLUME_STATUS::ResyncInProgress},
+      {kMpi2RaidVolFlagsBackgroundInit, &ZOLLIB2_RAID_VOLUME_STATUS::BackgroundInitInProgress},
+      {kMpi2RaidVolFlagsCapacityExpansion, &ZOLLIB2_RAID_VOLUME_STATUS::OnlineCapacityExpansionInProgress},
+      {kMpi2RaidVolFlagsConsistencyCheck, &ZOLLIB2_RAID_VOLUME_STATUS::ConsistencyCheckInProgress},
+      {kMpi2RaidVolFlagsDataScrub, &ZOLLIB2_RAID_VOLUME_STATUS::DataScrubAllowed},
+      {kMpi2RaidVolFlagsMakeDataConsistent, &ZOLLIB2_RAID_VOLUME_STATUS::MakeDataConsistentInProgress},
+      {kMpi2RaidVolFlagsUserConsistPending, &ZOLLIB2_RAID_VOLUME_STATUS::UserConsistentPending},
+      {kMpi2RaidVolFlagsMdcPending, &ZOLLIB2_RAID_VOLUME_STATUS::MakeDataConsistentPending},
+      {kMpi2RaidVolFlagsBgiPending, &ZOLLIB2_RAID_VOLUME_STATUS::BackgroundInitPending},
+      {kMpi2RaidVolFlagsResyncPending, &ZOLLIB2_RAID_VOLUME_STATUS::ResyncPending},
+  };
+  for (const auto &f : kFlags) s.*(f.flag) = (p.VolumeStatusFlags & f.bit) ? 1 : 0;
+  const bool adjacent = p.VolumeStatusFlags & kMpi2RaidVolFlags1eAdjacentMirror;
+  s.RAID1EAdjacentMirroring = adjacent ? 1 : 0;
+  s.RAID1EOffsetMirroring = adjacent ? 0 : 1;
+  s.TotalBlocks = indicator.TotalBlocks;
+  s.BlocksRemaining = indicator.BlocksRemaining;
+  *out = s;
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS GetRaidVolumeInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE volume, uint32_t index,
+                             PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *out,
+                             uint32_t *size) {
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  ZOLLIB2_HANDLE h = 0;
+  if (useIndex && adapter) {
+    ADAPTER_ENTRY *a = nullptr;
+    QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
+    if (status) return status;
+    const RAID_VOLUME *v = a->PtrRaidVolumeList;
+    for (uint32_t i = 0; v && i < index; ++i) v = v->PtrNext;
+    if (!v) return QOV_STATUS_FAILED;
+    h = v->Header.HandleNumber;
+  } else {
+    if (!volume) return QOV_STATUS_INVALID_HANDLE;
+    h = *volume;
+  }
+  info.Handle = h;
+  QOV_STATUS status = GetRaidVolumeConfig(state, &h, &info.RaidConfig, sizeof info.RaidConfig);
+  if (status == QOV_STATUS_SUCCESS) status = GetRaidVolumeStatus(state, &h, &info.RaidStatus, sizeof info.RaidStatus);
+  ZOLTRACE(DBG_INFO, "GetRaidVolumeInfo status 0x%x", status);
+  if (status) return status;
+  if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
+  return QOV_STATUS_SUCCESS;
+}
+
+// ---- member disks and hot spares ----
+
+QOV_STATUS GetRaidPhysDiskConfig(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+                                 ZOLLIB2_RAID_PHYSDISK_CONFIG *out, uint32_t size) {
+  if (size < sizeof(ZOLLIB2_RAID_PHYSDISK_CONFIG)) {
+    ZOLTRACE(DBG_ERROR, "Insufficient buffer");
+    return QOV_STATUS_INSUFFICIENT_BUFFER;
+  }
+  Mpi2RaidPhysDiskPage0 p{};
+  QOV_STATUS status = readPhysDiskPage0(state, adapter, kMpi2PgadForm1 | physDiskNum, &p);
+  if (status) return status;
+  std::memset(out, 0, sizeof *out);
+  out->Size = sizeof *out;
+  out->DevHandle = p.DevHandle;
+  out->PhysDiskNum = p.PhysDiskNum;
+  out->HotSparePool = p.HotSparePool;
+  static_assert(sizeof p.VendorID + sizeof p.ProductID + sizeof p.ProductRevLevel + sizeof p.SerialNum ==
+                sizeof out->InquiryData);
+  std::memcpy(out->InquiryData, p.VendorID, sizeof out->InquiryData);
+  out->DeviceMaxLBA = p.DeviceMaxLBA;
+  out->HostMaxLBA = p.HostMaxLBA;
+  out->CoercedMaxLBA = p.CoercedMaxLBA;
+  out->BlockSize = p.BlockSize;
+  out->PhysDiskAttributes = p.PhysDiskAttributes;
+  uint32_t bus = 0xFFFFFFFFu, target = 0xFFFFFFFFu;
+  uint16_t dev = p.DevHandle;
+  status = GetBusTargetDevHandle(state, adapter, &bus, &target, &dev);
+  out->PhysDiskBus = bus;
+  out->PhysDiskTargetId = target;
+  if (status) return status;
+#if defined(ZOLLIB2_GEN2)
+  Mpi2RaidPhysDiskPage1 paths{};
+  status = ZolReadPage(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &paths,
+                       sizeof paths);
+  if (status) return status;
+  out->NumPhysDiskPaths = paths.NumPhysDiskPaths;
+#else
+  uint8_t *page = nullptr;
+  uint32_t length = 0;
+  status = ZolReadPageAlloc(state, adapter, kMpi2PgadForm1 | physDiskNum, kMpi2PageTypeRaidPhysDisk, 1, 0, &page,
+                            &length);
+  if (status) return status == QOV_STATUS_NO_MEMORY ? QOV_STATUS_INSUFFICIENT_BUFFER : status;
+  const uint32_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
+  const uint32_t room = length > head ? (length - head) / sizeof(Mpi2RaidPhysDisk1Path) : 0;
+  const uint32_t listed = length > offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths) ? page[offsetof(Mpi2RaidPhysDiskPage1, NumPhysDiskPaths)] : 0;
+  uint8_t usable = 0;
+  for (uint32_t i = 0; i < std::min(listed, room); ++i) {
+    Mpi2RaidPhysDisk1Path path{};
+    std::memcpy(&path, page + head + i * sizeof path, sizeof path);
+    if (!(path.Flags & (kMpi2PhysDisk1PathInvalid | kMpi2PhysDisk1PathBroken))) ++usable;
+  }
+  out->NumPhysDiskPaths = usable;
+  ZOL_FREE(state, page);
+#endif
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS GetRaidPhysDiskStatus(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint8_t physDiskNum,
+                                 ZOLLIB2_RAID_PHYSDISK_STATUS *out, uint32_t size) {
+  if (size < sizeof(ZOLLIB2_RAID_PHYSDISK_STATUS)) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  Mpi2RaidPhysDiskPage0 p{};
+  QOV_STATUS status = readPhysDiskPage0(state, adapter, kMpi2PgadForm1 | physDiskNum, &p);
+  if (status) return status;
+  std::memset(out, 0, sizeof *out);
+  out->Size = sizeof *out;
+  out->PhysDiskState = p.PhysDiskState;
+  out->PhysDiskOfflineReason = p.OfflineReason;
+  out->PhysDiskIncompatibleReason = p.IncompatibleReason;
+  const uint32_t f = p.PhysDiskStatusFlags;
+  out->NotCertified = (f & kMpi2PhysDiskFlagsNotCertified) ? 1 : 0;
+  out->OCETarget = (f & kMpi2PhysDiskFlagsOceTarget) ? 1 : 0;
+  out->WriteCacheEnabled = (f & kMpi2PhysDiskFlagsWriteCacheEnabled) ? 1 : 0;
+  out->InactiveVolMember = (f & kMpi2PhysDiskFlagsInactiveVolume) ? 1 : 0;
+  out->DiskQuiesced = (f & kMpi2PhysDiskFlagsQuiesced) ? 1 : 0;
+  out->OutOfSync = (f & kMpi2PhysDiskFlagsOutOfSync) ? 1 : 0;
+  out->PreviousStateOptimal = (f & kMpi2PhysDiskFlagsNotOptimalPreviously) ? 0 : 1;
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS GetRaidPhysDiskDriverInfo(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_DRIVER_DEVICE_INFO *out,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *disk, uint32_t size) {
+  if (size < sizeof(ZOLLIB2_DRIVER_DEVICE_INFO)) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  RAID_PHYS_DISK *entry = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  ZOLLIB2_HANDLE h = disk->Handle;
+  QOV_STATUS status = GetRaidPhysDiskEntry(state, &h, &entry, nullptr, &a);
+  if (status) return status;
+  const ZOLLIB2_RAID_PHYSDISK_CONFIG &config = disk->RaidPhysDiskConfig;
+  out->Size = sizeof *out;
+  out->BusNumber = config.PhysDiskBus;
+  out->TargetId = config.PhysDiskTargetId;
+  out->InternalDevHandle = config.DevHandle;
+  if (ZolIsSasProduct(a)) {
+    // An offline disk cannot answer commands, unless it was taken offline
+    // on request.
+    if (disk->RaidPhysDiskStatus.PhysDiskState == ZolLib2PhysDiskStateOffline &&
+        disk->RaidPhysDiskStatus.PhysDiskOfflineReason != ZolLib2PhysDiskOfflineRequested)
+      return QOV_STATUS_SUCCESS;
+    ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+    Mpi2SasDevicePage0 sas{};
+    status = ZolReadPage(state, &ah, kMpi2PgadForm2 | config.DevHandle, kMpi2PageTypeExtended, 0,
+                         kMpi2ExtPageTypeSasDevice, &sas, sizeof sas);
+    if (status) return status;
+    out->SASAddress = sas.SASAddress;
+    out->EnclosureNum = sas.EnclosureHandle;
+    out->SlotNum = sas.Slot;
+  }
+  ZOLLIB2_SCSI_PASSTHRU work{};
+  status = ZolReadCapacity(state, &h, &work, out);
+  if (status) return status;
+  uint8_t data[255] = {};
+  status = ZolInquiry(state, &h, &work, false, 0, data);
+  if (status) return status;
+  std::memcpy(out->inquiryData, data, sizeof out->inquiryData);
+#if !defined(ZOLLIB2_GEN2)
+  char *serial = nullptr;
+  uint32_t length = 0;
+  GetVpd80SerialNumber(state, &h, &work, &serial, &length);
+  if (serial) {
+    length = std::min<uint32_t>(length, sizeof out->UnitSerialNumber - 1);
+    std::memcpy(out->UnitSerialNumber, serial, length);
+    out->UnitSerialNumber[length] = '\0';
+    out->UnitSerialNumberLength = length;
+    ZOL_FREE(state, serial);
+  }
+#endif
+  status = ZolReadBlockCharacteristics(state, &h, &work, out);
+  ZolFillIdentifier(state, &h, &work, out);
+  return status;
+}
+
+QOV_STATUS GetRaidPhysDiskInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+                               PTR_ZOLLIB2_HANDLE volume, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
+                               uint32_t *size) {
+  RAID_PHYS_DISK *d = nullptr;
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = QOV_STATUS_SUCCESS;
+  if (!useIndex) {
+    status = GetRaidPhysDiskEntry(state, disk, &d, nullptr, &a);
+    if (status) return status;
+  } else {
+    RAID_VOLUME *v = nullptr;
+    status = GetRaidVolumeEntry(state, volume, &v, &a);
+    if (status) return status == QOV_STATUS_INSUFFICIENT_BUFFER ? QOV_STATUS_FAILED : status;
+    ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+    VolumePage page;
+    status = readVolumePage(state, &ah, kMpi2PgadForm1 | v->VolDevHandle, &page);
+    if (status) return status;
+    if (index < page.members()) {
+      const uint8_t num = page.member(index).PhysDiskNum;
+      for (RAID_PHYS_DISK *m = v->PtrPhysDiskList; m && !d; m = m->PtrNext)
+        if (m->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum == num) d = m;
+    }
+    releaseVolumePage(state, &page);
+    if (!d) return QOV_STATUS_FAILED;
+  }
+  ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  const uint8_t num = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum;
+  ZOLLIB2_RAID_PHYSDISK_INFO info{};
+  info.Handle = d->Header.HandleNumber;
+  status = GetRaidPhysDiskConfig(state, &ah, num, &info.RaidPhysDiskConfig, sizeof info.RaidPhysDiskConfig);
+  if (status == QOV_STATUS_SUCCESS) {
+    info.RaidPhysDiskConfig.PhysDiskMap = d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskMap;
+    status = GetRaidPhysDiskStatus(state, &ah, num, &info.RaidPhysDiskStatus, sizeof info.RaidPhysDiskStatus);
+  }
+  if (status == QOV_STATUS_SUCCESS)
+    status = GetRaidPhysDiskDriverInfo(state, &info.DriverDeviceInfo, &info, sizeof info.DriverDeviceInfo);
+  if (status == QOV_STATUS_SUCCESS) GetPhysDevicePMInfo(state, &ah, &info);
+  ZOLTRACE(DBG_INFO, "GetRaidPhysDiskInfo status 0x%x", status);
+  if (status) return status;
+  if (out && size) std::memcpy(out, &info, std::min<uint32_t>(*size, sizeof info));
+  return QOV_STATUS_SUCCESS;
+}
+
+QOV_STATUS GetRaidHotSpareInfo(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE disk, uint32_t index,
+                               PTR_ZOLLIB2_HANDLE adapter, BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *out,
+                               uint32_t *size) {
+  ZOLLIB2_HANDLE h = 0;
+  if (useIndex) {
+    ADAPTER_ENTRY *a = nullptr;
+    QOV_STATUS status = GetAdapterEntry(state, adapter, &a);
+    if (status) return status;
+    const RAID_PHYS_DISK *d = a->PtrHotSpareList;
+    for (uint32_t i = 0; d && i < index; ++i) d = d->PtrNext;
+    // An index at or past the count names no hot spare.
+    if (!d) return QOV_STATUS_FAILED;
+    h = d->Header.HandleNumber;
+  } else {
+    if (!disk) return QOV_STATUS_INVALID_HANDLE;
+    h = *disk;
+  }
+  return GetRaidPhysDiskInfo(state, &h, 0, nullptr, 0, out, size);
+}
+
+// ---- public forms ----
+
+extern "C" QOV_STATUS ZolLib2GetRaidVolumeInfo(PTR_ZOLLIB2_HANDLE volume, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
+                                               BOOLEAN useIndex, ZOLLIB2_RAID_VOLUME_INFO *info, uint32_t *size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return GetRaidVolumeInfo(gPtrLibraryExtension, volume, index, adapter, useIndex, info, size);
+}
+
+extern "C" QOV_STATUS ZolLib2GetRaidVolumeStatus(PTR_ZOLLIB2_HANDLE volume, ZOLLIB2_RAID_VOLUME_STATUS *status,
+                                                 uint32_t size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  if (!status) return QOV_STATUS_INSUFFICIENT_BUFFER;
+  return GetRaidVolumeStatus(gPtrLibraryExtension, volume, status, size);
+}
+
+extern "C" QOV_STATUS ZolLib2GetRaidPhysDiskInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE volume,
+                                                 BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *info, uint32_t *size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return GetRaidPhysDiskInfo(gPtrLibraryExtension, disk, index, volume, useIndex, info, size);
+}
+
+extern "C" QOV_STATUS ZolLib2GetRaidHotSpareInfo(PTR_ZOLLIB2_HANDLE disk, uint32_t index, PTR_ZOLLIB2_HANDLE adapter,
+                                                 BOOLEAN useIndex, ZOLLIB2_RAID_PHYSDISK_INFO *info, uint32_t *size) {
+  ZOLTRACE(DBG_EXTRA, "Entering...");
+  return GetRaidHotSpareInfo(gPtrLibraryExtension, disk, index, adapter, useIndex, info, size);
+}

@@ -1,0 +1,356 @@
+// The RAID map and device list of the simulated IR adapter as discovery
+// builds them, and the volume, member-disk and hot-spare records read
+// through the public functions.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hwsim/SimControl.h"
+#include "zollib/src/ZolLibTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ZolRaidInfoTest : public zoltest::ZolTest {
+ protected:
+  // The adapters-only system (edited) discovered as the IR utility does.
+  void discover(const std::function<void(json &)> &edit) {
+    json s = json::parse(hwsim::control::defaultFixtureText());
+    s["controllers"] = json::array();
+    edit(s);
+    resetTo(s.dump());
+    ir = 0;
+    zoltest::releaseLibrary();
+    ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+    uint32_t count = 0;
+    discovery = ZolLib2GetAdapterCount(&count, 0x84000202);
+    ASSERT_GE(count, 1u);
+    for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
+      if (a->IsIRFirmware && !ir) ir = a->Header.HandleNumber;
+    ASSERT_NE(ir, 0u);
+  }
+  QOV_STATUS discovery = 0;
+  ZOLLIB2_HANDLE ir = 0;
+
+  // Handles of the IR adapter's lists.
+  std::vector<ZOLLIB2_HANDLE> volumes() {
+    std::vector<ZOLLIB2_HANDLE> out;
+    for (RAID_VOLUME *v = entry(ir)->PtrRaidVolumeList; v; v = v->PtrNext) out.push_back(v->Header.HandleNumber);
+    return out;
+  }
+  std::vector<uint16_t> deviceHandles() {
+    std::vector<uint16_t> out;
+    for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+      out.push_back(d->DeviceInfo.DriverDeviceInfo.InternalDevHandle);
+    return out;
+  }
+  std::vector<ZOLLIB2_HANDLE> spares() {
+    std::vector<ZOLLIB2_HANDLE> out;
+    for (RAID_PHYS_DISK *d = entry(ir)->PtrHotSpareList; d; d = d->PtrNext) out.push_back(d->Header.HandleNumber);
+    return out;
+  }
+  std::vector<uint8_t> memberNumbers(ZOLLIB2_HANDLE volume) {
+    RAID_VOLUME *v = nullptr;
+    EXPECT_EQ(GetRaidVolumeEntry(state(), &volume, &v, nullptr), QOV_STATUS_SUCCESS);
+    std::vector<uint8_t> out;
+    for (RAID_PHYS_DISK *d = v ? v->PtrPhysDiskList : nullptr; d; d = d->PtrNext)
+      out.push_back(d->PhysDiskInfo.RaidPhysDiskConfig.PhysDiskNum);
+    return out;
+  }
+};
+
+constexpr uint64_t kDisk600 = 1172123568;  // blocks of drives 21-23
+
+TEST_F(ZolRaidInfoTest, DiscoveryMapsTheVolumeItsMembersAndTheHotSpare) {
+  discover([](json &) {});
+  EXPECT_EQ(discovery, QOV_STATUS_SUCCESS);
+  // Members and the hot spare are no devices; the volume's device is,
+  // marked with the volume's handle.
+  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 25, 26, 0x01FF}));
+  ASSERT_EQ(volumes().size(), 1u);
+  ZOLLIB2_HANDLE volume = volumes()[0];
+  EXPECT_EQ(volume & ZOLLIB2_HANDLE_TYPE_MASK, ZOLLIB2_HANDLE_TYPE_RAID_VOLUME);
+  ZOLLIB2_DEVICE_INFO dev{};
+  uint32_t size = sizeof dev;
+  ZOLLIB2_HANDLE devHandle = 0;
+  ASSERT_EQ(ZolLib2GetDeviceInfo(4, &ir, &devHandle, &dev, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(dev.Handle, devHandle);
+  EXPECT_EQ(dev.SystemDeviceInfo.RaidVolumeHandle, volume);
+  EXPECT_EQ(dev.DriverDeviceInfo.InternalDevHandle, 0x01FF);
+
+  ZOLLIB2_RAID_VOLUME_INFO v{};
+  size = sizeof v;
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &v, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(v.Handle, volume);
+  EXPECT_EQ(v.RaidConfig.Size, 224u);
+  EXPECT_EQ(v.RaidConfig.DevHandle, 0x01FF);
+  EXPECT_EQ(v.RaidConfig.VolumeBus, dev.DriverDeviceInfo.BusNumber);
+  EXPECT_EQ(v.RaidConfig.VolumeId, dev.DriverDeviceInfo.TargetId);
+  EXPECT_EQ(v.RaidConfig.VolumeType, ZolLib2RaidVolumeTypeRaid1);
+  EXPECT_EQ(v.RaidConfig.SimulatedRaid10, 0u);
+  EXPECT_EQ(v.RaidConfig.NumPhysDisks, 2);
+  EXPECT_STREQ(reinterpret_cast<const char *>(v.RaidConfig.VolumeName), "boot");
+  EXPECT_EQ(v.RaidStatus.Size, 100u);
+  EXPECT_EQ(v.RaidStatus.VolumeState, ZolLib2RaidVolStateOptimal);
+  EXPECT_EQ(v.RaidStatus.VolumeEnabled, 1u);
+  EXPECT_EQ(v.RaidStatus.VolumeInactive, 0u);
+
+  // Members by index within the volume, each naming its list entry.
+  for (uint32_t i = 0; i < 2; ++i) {
+    ZOLLIB2_RAID_PHYSDISK_INFO d{};
+    size = sizeof d;
+    ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, i, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(d.Handle, v.RaidConfig.PhysDisk[i].PhysDiskHandle);
+    EXPECT_EQ(v.RaidConfig.PhysDisk[i].Size, 12u);
+    EXPECT_EQ(d.RaidPhysDiskConfig.PhysDiskNum, i);
+    EXPECT_EQ(d.RaidPhysDiskConfig.PhysDiskMap, i == 0 ? 1 : 2);
+    EXPECT_EQ(d.RaidPhysDiskConfig.DevHandle, 21 + i);
+    EXPECT_EQ(d.RaidPhysDiskConfig.NumPhysDiskPaths, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(d.RaidPhysDiskConfig.InquiryData), 7), "QOVDISK");
+    EXPECT_EQ(d.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateOptimal);
+    EXPECT_EQ(d.RaidPhysDiskStatus.PreviousStateOptimal, 1u);
+    EXPECT_EQ(d.DriverDeviceInfo.InternalDevHandle, 21 + i);
+    EXPECT_EQ(d.DriverDeviceInfo.SlotNum, i);
+    EXPECT_STREQ(d.DriverDeviceInfo.UnitSerialNumber, i == 0 ? "WFL0C1D1" : "WFL0C1D2");
+    // The block count and the true size.
+    EXPECT_EQ(static_cast<uint64_t>(d.DriverDeviceInfo.NumBlocks), kDisk600);
+    EXPECT_EQ(d.DriverDeviceInfo.BytesPerBlock, 512u);
+    EXPECT_EQ(static_cast<uint64_t>(d.DriverDeviceInfo.Capacity), kDisk600 * 512);
+  }
+  ZOLLIB2_RAID_PHYSDISK_INFO d{};
+  size = sizeof d;
+  EXPECT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 2, &volume, 1, &d, &size), QOV_STATUS_FAILED);
+
+  // The hot spare by index; an index past the count names nothing.
+  ASSERT_EQ(spares().size(), 1u);
+  ASSERT_EQ(ZolLib2GetRaidHotSpareInfo(nullptr, 0, &ir, 1, &d, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(d.Handle, spares()[0]);
+  EXPECT_EQ(d.RaidPhysDiskConfig.HotSparePool, 1);
+  EXPECT_EQ(d.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateHotSpare);
+  EXPECT_EQ(d.DriverDeviceInfo.InternalDevHandle, 23);
+  EXPECT_EQ(ZolLib2GetRaidHotSpareInfo(nullptr, 1, &ir, 1, &d, &size), QOV_STATUS_FAILED);
+  // Without the index flag the handle decides.
+  ZOLLIB2_HANDLE spare = spares()[0];
+  ZOLLIB2_RAID_PHYSDISK_INFO again{};
+  size = 100;
+  std::memset(&again, 0xEE, sizeof again);
+  ASSERT_EQ(ZolLib2GetRaidHotSpareInfo(&spare, 7, nullptr, 0, &again, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(std::memcmp(&again, &d, 100), 0);
+  EXPECT_EQ(reinterpret_cast<uint8_t *>(&again)[100], 0xEE) << "only the caller's size is copied";
+  EXPECT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 1, &ir, 1, &v, &size), QOV_STATUS_FAILED);
+  EXPECT_EQ(ZolLib2GetRaidPhysDiskInfo(&volume, 0, nullptr, 0, &d, &size), QOV_STATUS_INVALID_HANDLE);
+}
+
+TEST_F(ZolRaidInfoTest, DegradedAndInactiveVolumes) {
+  discover([](json &s) {
+    json &a = s["adapters"][0];
+    a["volumes"][0]["state"] = "Degraded";
+    a["physDisks"][1]["state"] = "Offline";
+    a["physDisks"][1]["offlineReason"] = 3;
+    a["volumes"].push_back({{"handle", "0x01FE"}, {"type", "RAID0"}, {"name", "old"}, {"members", {3, 4}},
+                            {"inactive", 1}, {"inactiveStatus", 2}});
+    a["physDisks"].push_back({{"num", 3}, {"drive", 25}});
+    a["physDisks"].push_back({{"num", 4}, {"drive", 26}});
+  });
+  EXPECT_EQ(discovery, QOV_STATUS_SUCCESS);
+  ASSERT_EQ(volumes().size(), 2u);
+  // The inactive volume has no device; its members are listed all the same.
+  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{20, 24, 0x01FF}));
+  // Volumes come in the firmware's handle order: 0x01FE, then 0x01FF.
+  std::vector<ZOLLIB2_HANDLE> v = volumes();
+  std::swap(v[0], v[1]);
+  EXPECT_EQ(memberNumbers(v[0]), (std::vector<uint8_t>{0, 1}));
+  EXPECT_EQ(memberNumbers(v[1]), (std::vector<uint8_t>{3, 4}));
+  RAID_VOLUME *inactive = nullptr;
+  ASSERT_EQ(GetRaidVolumeEntry(state(), &v[1], &inactive, nullptr), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(inactive->Header.IntDeviceHandle.BusIndex, 0u);
+  EXPECT_EQ(inactive->Header.IntDeviceHandle.DeviceIndex, 0u);
+
+  ZOLLIB2_RAID_VOLUME_INFO info{};
+  uint32_t size = sizeof info;
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(&v[0], 9, nullptr, 0, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.RaidStatus.VolumeState, ZolLib2RaidVolStateDegraded);
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(&v[1], 0, nullptr, 0, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.RaidConfig.VolumeType, ZolLib2RaidVolumeTypeRaid0);
+  EXPECT_EQ(info.RaidStatus.VolumeInactive, 1u);
+  EXPECT_EQ(info.RaidConfig.InactiveStatus, 2u);
+  EXPECT_EQ(info.RaidConfig.VolumeBus, 0u);
+
+  // The offline member: its state and reason; a failed disk cannot answer,
+  // so only its address is known.
+  ZOLLIB2_RAID_PHYSDISK_INFO d{};
+  size = sizeof d;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &v[0], 1, &d, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(d.RaidPhysDiskStatus.PhysDiskState, ZolLib2PhysDiskStateOffline);
+  EXPECT_EQ(d.RaidPhysDiskStatus.PhysDiskOfflineReason, ZolLib2PhysDiskOfflineFailed);
+  EXPECT_EQ(d.DriverDeviceInfo.Size, sizeof(ZOLLIB2_DRIVER_DEVICE_INFO));
+  EXPECT_EQ(d.DriverDeviceInfo.InternalDevHandle, 22);
+  EXPECT_EQ(static_cast<uint64_t>(d.DriverDeviceInfo.SASAddress), 0u);
+  EXPECT_EQ(static_cast<uint64_t>(d.DriverDeviceInfo.NumBlocks), 0u);
+
+  // Activating: the active volume is refused unsent, the inactive one goes.
+  startJournal();
+  EXPECT_EQ(ZolLib2ActivateRaidVolume(&v[0]), QOV_STATUS_RAID_ACTIVATING_AN_ACTIVE_VOLUME);
+  for (const json &e : mpiRequests()) EXPECT_NE(e.value("raidAction", ""), "0x11");
+  EXPECT_EQ(ZolLib2ActivateRaidVolume(&v[1]), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(ZolLib2GetRaidVolumeInfo(&v[1], 0, nullptr, 0, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.RaidStatus.VolumeInactive, 0u);
+}
+
+TEST_F(ZolRaidInfoTest, Raid1EIsShownAsRaid10WhenTheManufacturerAsks) {
+  for (bool display : {false, true}) {
+    discover([&](json &s) {
+      json &a = s["adapters"][0];
+      a["volumes"][0]["type"] = "RAID1E";
+      if (display) a["pages"]["manufacturing.10"] = {{"current", {{"offset", 12}, {"hex", "04000000"}}}};
+    });
+    ZOLLIB2_RAID_VOLUME_INFO info{};
+    uint32_t size = sizeof info;
+    ASSERT_EQ(ZolLib2GetRaidVolumeInfo(nullptr, 0, &ir, 1, &info, &size), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(info.RaidConfig.VolumeType, ZolLib2RaidVolumeTypeRaid1E);
+    EXPECT_EQ(info.RaidConfig.SimulatedRaid10, display ? 1u : 0u);
+  }
+}
+
+TEST_F(ZolRaidInfoTest, AMemberWhosePageCannotBeReadIsSkippedWhereverItStands) {
+  // The page of the volume's last member (disk 1) cannot be read.
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"function", "0x04"}, {"page", "raidPhysDisk.0"},
+                                           {"action", 1}, {"address", 0x10000001}, {"iocStatus", "0x22"}}})}};
+  });
+  EXPECT_EQ(discovery, QOV_STATUS_SUCCESS);
+  ASSERT_EQ(volumes().size(), 1u);
+  EXPECT_EQ(memberNumbers(volumes()[0]), (std::vector<uint8_t>{0}));
+  EXPECT_EQ(spares().size(), 1u) << "the walk went on to the hot spares";
+}
+
+TEST_F(ZolRaidInfoTest, BackgroundFunctionsCarryTheirFunctionAndFlags) {
+  discover([](json &) {});
+  ZOLLIB2_HANDLE volume = volumes()[0];
+  startJournal();
+  ASSERT_EQ(ZolLib2StartRaidFunction(&volume, ZolLib2RaidFunctionConsistencyCheck, ZolLib2RaidFunctionFlagsStartNew,
+                                     nullptr, 0),
+            QOV_STATUS_SUCCESS);
+  ZOLLIB2_RAID_VOLUME_STATUS st{};
+  ASSERT_EQ(ZolLib2GetRaidVolumeStatus(&volume, &st, sizeof st), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(st.ConsistencyCheckInProgress, 1u);
+  EXPECT_GT(static_cast<uint64_t>(st.TotalBlocks), 0u);
+  EXPECT_EQ(ZolLib2GetRaidVolumeStatus(&volume, &st, 99), QOV_STATUS_INSUFFICIENT_BUFFER);
+  ASSERT_EQ(ZolLib2StopRaidFunction(&volume, ZolLib2RaidFunctionConsistencyCheck, ZolLib2RaidFunctionFlagsStopAbort),
+            QOV_STATUS_SUCCESS);
+  // No expansion runs: the firmware refuses the pause, but the word went.
+  EXPECT_EQ(ZolLib2StopRaidFunction(&volume, ZolLib2RaidFunctionOCE, ZolLib2RaidFunctionFlagsStopPause),
+            QOV_STATUS_RAID_ACTION_FAILED);
+  // Types and flags outside their tables are refused unsent.
+  EXPECT_EQ(ZolLib2StartRaidFunction(&volume, 4, ZolLib2RaidFunctionFlagsStartNew, nullptr, 0),
+            QOV_STATUS_UNKNOWN_RAID_ACTION);
+  EXPECT_EQ(ZolLib2StopRaidFunction(&volume, ZolLib2RaidFunctionOCE, ZolLib2RaidFunctionFlagsStartNew),
+            QOV_STATUS_UNKNOWN_RAID_ACTION);
+  std::vector<std::string> words;
+  for (const json &e : mpiRequests())
+    if (e.value("raidAction", "") == "0x21" || e.value("raidAction", "") == "0x22")
+      words.push_back(e.value("raidAction", "") + " " + e.value("actionData", ""));
+  EXPECT_EQ(words, (std::vector<std::string>{"0x21 0x00000002", "0x22 0x00000002", "0x22 0x00000101"}));
+}
+
+TEST_F(ZolRaidInfoTest, ADeviceTheHostCannotMapIsLeftOutAndTheRestListed) {
+  // The driver's first mapping request (the enclosure's SEP) fails.
+  discover([](json &s) {
+    s["hooks"] = {{"status", json::array({{{"adapter", 0}, {"callback", 23}, {"errno", "EIO"}, {"count", 1}}})}};
+  });
+  EXPECT_EQ(deviceHandles(), (std::vector<uint16_t>{24, 25, 26, 0x01FF}));
+  // Index past the list: an invalid handle.
+  ZOLLIB2_DEVICE_INFO info{};
+  uint32_t size = sizeof info;
+  ZOLLIB2_HANDLE h = 0;
+  EXPECT_EQ(ZolLib2GetDeviceInfo(4, &ir, &h, &info, &size), QOV_STATUS_INVALID_HANDLE);
+  ASSERT_EQ(ZolLib2GetDeviceInfo(0, &ir, &h, &info, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(info.DriverDeviceInfo.InternalDevHandle, 24);
+  EXPECT_EQ(info.DriverDeviceInfo.SolidStateDevice, 1u);
+  EXPECT_EQ(info.DriverDeviceInfo.MediumRotationRate, 1);
+  EXPECT_STREQ(info.DriverDeviceInfo.UnitSerialNumber, "S3F0NX0K4");
+  EXPECT_EQ(static_cast<uint64_t>(info.DriverDeviceInfo.Capacity), 937703088ull * 512);
+}
+
+TEST_F(ZolRaidInfoTest, RediscoveryRebuildsTheListsWithNewHandles) {
+  discover([](json &) {});
+  const ZOLLIB2_HANDLE before = volumes()[0];
+  const std::vector<uint16_t> devices = deviceHandles();
+  ASSERT_EQ(ZolLib2ReDiscoverDevices(&ir), QOV_STATUS_SUCCESS);
+  ASSERT_EQ(volumes().size(), 1u);
+  EXPECT_NE(volumes()[0], before);
+  EXPECT_EQ(deviceHandles(), devices);
+  EXPECT_EQ(spares().size(), 1u);
+  ZOLLIB2_HANDLE old = before;
+  uint32_t count = 7;
+  EXPECT_EQ(ZolLib2GetRaidPhysDiskCount(&old, &count), QOV_STATUS_INVALID_HANDLE);
+}
+
+TEST_F(ZolRaidInfoTest, SlumberAndPartialSettingsOfDirectlyAttachedDrives) {
+  // The second-generation IR adapter's SATA disks 9 and 10 sit on its own
+  // PHYs; made into a volume, its members report their power management.
+  json s = json::parse(hwsim::control::defaultFixtureText());
+  s["controllers"] = json::array();
+  resetTo(s.dump());
+  zoltest::releaseLibrary();
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t count = 0;
+  ZolLib2GetAdapterCount(&count, 0x86000202);
+  ZOLLIB2_HANDLE gen2 = 0;
+  for (ADAPTER_ENTRY *a = state()->PtrAdapterList; a; a = a->PtrNext)
+    if (a->Address.DeviceId == 0x0087) gen2 = a->Header.HandleNumber;
+  ASSERT_NE(gen2, 0u);
+  ZOLLIB2_RAID_CREATE_REQUEST r{};
+  r.Size = sizeof r;
+  r.CommitAction = 1;
+  r.VolumeType = ZolLib2RaidVolumeTypeRaid1;
+  r.NumPhysDisks = 2;
+  r.CommandStatus.Size = sizeof r.CommandStatus;
+  uint32_t i = 0;
+  for (DEVICE_ENTRY *d = entry(gen2)->PtrDeviceList; d && i < 2; d = d->PtrNext) r.PhysDisk[i++].PhysDiskHandle = d->Header.HandleNumber;
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&gen2, &volume, &r), QOV_STATUS_SUCCESS);
+  ZOLLIB2_RAID_PHYSDISK_INFO d{};
+  uint32_t size = sizeof d;
+  ASSERT_EQ(ZolLib2GetRaidPhysDiskInfo(nullptr, 1, &volume, 1, &d, &size), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(d.DriverDeviceInfo.PMInfoValid, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.SlumberModeCapable, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.PartialModeCapable, 1u);
+  EXPECT_EQ(d.DriverDeviceInfo.CurrentPowerCondition, ZolLib2DevicePowerStateActive);
+  // The member's own entry holds the record the setter judges.
+  ZOLLIB2_HANDLE member = d.Handle;
+  RAID_PHYS_DISK *e = nullptr;
+  ASSERT_EQ(GetRaidPhysDiskEntry(state(), &member, &e, nullptr, nullptr), QOV_STATUS_SUCCESS);
+  e->PhysDiskInfo = d;
+  auto phyRecord = [&](uint8_t *out) {
+    uint8_t page[256] = {};
+    uint32_t length = sizeof page;
+    ASSERT_EQ(ZolLib2ConfigGetPage(&gen2, 0, 0x0F, 5, 0x10, ZolLib2ConfigActionCurrent, page, &length), QOV_STATUS_SUCCESS);
+    // The disk is on its adapter's PHY 1.
+    std::memcpy(out, page + 16 + 12 * 1, 12);
+  };
+  ASSERT_EQ(ZolLib2SetDeviceSlumber(&gen2, 1, &member, ZolLib2TimerExponentOneSecond, 5, 0), QOV_STATUS_SUCCESS);
+  uint8_t rec[12];
+  phyRecord(rec);
+  EXPECT_EQ(rec[0] & 0x02, 0x02) << "SATA slumber on";
+  EXPECT_EQ(rec[6], 5);
+  EXPECT_EQ((rec[2] | rec[3] << 8) >> 4 & 0x7, 6);
+  // Partial switched off still takes its timeout.
+  ASSERT_EQ(ZolLib2SetDevicePartial(&gen2, 1, &member, ZolLib2TimerExponentTenSecond, 9, 1), QOV_STATUS_SUCCESS);
+  phyRecord(rec);
+  EXPECT_EQ(rec[0] & 0x01, 0);
+  EXPECT_EQ(rec[4], 9);
+  // Every drive: the attached devices come first and discovery gave them
+  // no power-management reading, so the walk stops at the first.
+  EXPECT_EQ(ZolLib2SetDeviceSlumber(&gen2, 0, nullptr, 3, 5, 0), QOV_STATUS_FAILED);
+  ZOLLIB2_HANDLE nothing = 0x02000FFF;
+  EXPECT_EQ(ZolLib2SetDevicePartial(&gen2, 1, &nothing, 3, 5, 0), QOV_STATUS_INVALID_HANDLE);
+}
+
+}  // namespace
