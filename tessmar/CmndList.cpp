@@ -67,7 +67,11 @@ void PrintZolLibStatusError(QOV_STATUS status) {
 U32 CmndList() {
   U32 count = 0;
   const QOV_STATUS status = PalMpiGetAdapterCount(&count);
-  if (status != QOV_STATUS_SUCCESS) {
+  // With no adapter at all the library answers a failure with a count of
+  // 0: the count is looked at before the status.
+  const bool namedFailure = status == QOV_STATUS_DISCOVERY_FAILURE || status == QOV_STATUS_ADAPTER_OUT_OF_RANGE ||
+                            status == QOV_STATUS_ADAPTER_NOT_FOUND;
+  if (status != QOV_STATUS_SUCCESS && (namedFailure || count != 0)) {
     PrintZolLibStatusError(status);
     printLastError();
     return 0;

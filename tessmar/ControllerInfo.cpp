@@ -10,9 +10,13 @@ static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
 }  // namespace
 
 U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo) {
+  // With no adapter at all the library answers a failure with a count of
+  // 0: the count is looked at before the status.
   U32 count = 0;
   QOV_STATUS status = PalMpiGetAdapterCount(&count);
-  if (status != QOV_STATUS_SUCCESS) {
+  const bool namedFailure = status == QOV_STATUS_DISCOVERY_FAILURE || status == QOV_STATUS_ADAPTER_OUT_OF_RANGE ||
+                            status == QOV_STATUS_ADAPTER_NOT_FOUND;
+  if (status != QOV_STATUS_SUCCESS && (namedFailure || count != 0)) {
     PalDebugPrint(3, "Failed getting adapter count; ZOLLIB status = %#010x\n", status);
     if (status == QOV_STATUS_DISCOVERY_FAILURE) {
       PalPrintToConsole(TESSMAR_PREFIX "Discovery Error.\n");

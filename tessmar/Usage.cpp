@@ -39,22 +39,22 @@ constexpr const char kUsage3[] =
     "      to get command specific help\n";
 constexpr const char kHelpCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " HELP <commandname> \n"
-    "    where the name of a supported command\n"
+    "    where <commandname> is the name of a supported command\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " help create\n"
     "\n";
 constexpr const char kHelpListCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " LIST \n"
-    "    where displays all supported controllers present in the system\n"
+    "    displays all supported controllers present in the system\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " list\n"
     "\n";
 constexpr const char kHelpDispCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> DISPLAY [filename] \n"
-    "    where controller number 0 to 255\n"
-    "    where optional file name to keep the DISPLAY output\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where [filename] is an optional file name to keep the DISPLAY output\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 display\n"
@@ -63,14 +63,14 @@ constexpr const char kHelpDispCmdUsageMsg[] =
 constexpr const char kHelpCreateCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> CREATE <volume type> <size>\n"
     "   <Encl:Bay> [Volume Name] [noprompt]\n"
-    "    where RAID1, RAID1E, RAID0 or RAID10\n"
-    "    where size in Mbytes or 'MAX'\n"
+    "    where <volume type> is RAID1, RAID1E, RAID0 or RAID10\n"
+    "    where <size> is the size in Mbytes or 'MAX'\n"
     "      Size other than 'MAX' is not supported.\n"
-    "    where the Encl:Bay list names the drives; for RAID1 the first is the primary\n"
+    "    where <Encl:Bay> is the list of drives; for RAID1 the first is the primary\n"
     "      and the second the secondary; exactly 2 drives for RAID1, at least 3 for\n"
     "      RAID1E, 2 for RAID0, 4 for RAID10\n"
-    "    where optional alphanumeric name\n"
-    "    where noprompt\n"
+    "    where [Volume Name] is an optional alphanumeric name\n"
+    "    where noprompt suppresses warnings and prompts\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 create RAID0 MAX  1:0 1:1 testVol\n"
@@ -78,7 +78,7 @@ constexpr const char kHelpCreateCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpDelCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> DELETE [noprompt]\n"
-    "    where controller number\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
     "    where noprompt suppresses warnings and prompts\n"
     "\n"
     "Examples: \n"
@@ -87,9 +87,9 @@ constexpr const char kHelpDelCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpDelVolCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> DELETEVOLUME  [volumeID][noprompt]\n"
-    "    where controller number\n"
-    "    where the volume id of the volume to delete\n"
-    "    where noprompt\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where [volumeID] is the volume id of the volume to delete\n"
+    "    where noprompt suppresses warnings and prompts\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 2 deletevolume 123\n"
@@ -97,8 +97,8 @@ constexpr const char kHelpDelVolCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpHotspareCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> HOTSPARE [delete] <Encl:Bay>\n"
-    "    where controller number\n"
-    "    where enclosure and bay of the drive that becomes the hot spare\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where <Encl:Bay> is the enclosure and bay of the drive that becomes the hot spare\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 hotspare 1:6\n"
@@ -106,31 +106,32 @@ constexpr const char kHelpHotspareCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpStatusCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> STATUS\n"
-    "    where controller number\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 status\n"
     "\n";
 constexpr const char kHelpOfflineCmdUsageMsg[] =
     "  " TESSMAR_PROGRAM_NAME " <controller #> SETOFFLINE <Encl:Bay> \n"
-    "    where controller number\n"
-    "    where a valid enclosure and bay pair\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where <Encl:Bay> is a valid enclosure and bay pair\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 setoffline 1:2\n"
     "\n";
 constexpr const char kHelpOnlineCmdUsageMsg[] =
     "  " TESSMAR_PROGRAM_NAME " <controller #> SETONLINE <Encl:Bay> \n"
-    "    where the same\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where <Encl:Bay> is a valid enclosure and bay pair\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 setonline 1:2\n"
     "\n";
 constexpr const char kHelpConstChkCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> CONSTCHK <volume id> [noprompt]\n"
-    "    where controller number\n"
-    "    where volume id as DISPLAY shows it\n"
-    "    where noprompt\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where <volume id> is the volume id as DISPLAY shows it\n"
+    "    where noprompt suppresses warnings and prompts\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 constchk 323\n"
@@ -138,16 +139,17 @@ constexpr const char kHelpConstChkCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpActivateCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> ACTIVATE <volume id>\n"
-    "    where controller number\n"
-    "    where the volume id of an inactive IR volume\n"
+    "    where <controller #> is a controller number between 0 and 255\n"
+    "    where <volume id> is the volume id of an inactive IR volume\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 activate 211\n"
     "\n";
 constexpr const char kHelpLocateCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> LOCATE <Encl:Bay> <Action> [Wait [Time]]\n"
-    "    where ON or OFF turns the drive's LED on or off\n"
-    "    where Wait with a time of 1 to 60 seconds, valid only with ON, is the minimum time the indicator blinks\n"
+    "    where <Action> is ON or OFF to turn the drive's LED on or off\n"
+    "    where [Wait [Time]] is the minimum time of 1 to 60 seconds the indicator blinks,\n"
+    "      valid only with ON\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 1 locate 1:3 ON\n"
@@ -156,9 +158,10 @@ constexpr const char kHelpLocateCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpLogirCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> LOGIR <action> [<filename>] [noprompt] \n"
-    "    where upload writes the IR log entries to a file (default logir.log), clear erases them in the controller\n"
-    "    where the optional file name for upload\n"
-    "    where noprompt\n"
+    "    where <action> is upload to write the IR log entries to a file (default logir.log)\n"
+    "      or clear to erase them in the controller\n"
+    "    where <filename> is the optional file name for upload\n"
+    "    where noprompt suppresses warnings and prompts\n"
     "\n"
     "Examples: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 logir upload noprompt\n"
@@ -167,28 +170,28 @@ constexpr const char kHelpLogirCmdUsageMsg[] =
     "\n";
 constexpr const char kHelpBootirCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> BOOTIR <Volume ID>\n"
-    "    where the volume to make the primary boot device\n"
+    "    where <Volume ID> is the volume to make the primary boot device\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 bootir 232\n"
     "\n";
 constexpr const char kHelpBootenclCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> BOOTENCL <Enclosure:Bay> \n"
-    "    where the drive to make the primary boot device\n"
+    "    where <Enclosure:Bay> is the drive to make the primary boot device\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 bootencl 1:4\n"
     "\n";
 constexpr const char kHelpAltBootirCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> ALTBOOTIR <Volume ID>\n"
-    "    where the volume to make the alternate boot device\n"
+    "    where <Volume ID> is the volume to make the alternate boot device\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 altbootir 232\n"
     "\n";
 constexpr const char kHelpAltBootenclCmdUsageMsg[] =
     TESSMAR_PROGRAM_NAME " <controller #> ALTBOOTENCL <Enclosure:Bay> \n"
-    "    where the drive to make the alternate boot device\n"
+    "    where <Enclosure:Bay> is the drive to make the alternate boot device\n"
     "\n"
     "Example: \n"
     "    " TESSMAR_PROGRAM_NAME " 0 altbootencl 1:4\n"
