@@ -2,6 +2,7 @@
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/Commands.h"
+#include "tessmar/Confirm.h"
 #include "tessmar/TessmarBuild.h"
 
 namespace {
@@ -17,7 +18,6 @@ constexpr const CHAR kLogIrUsage[] =
 
 constexpr const CHAR kLogDefinitionsRevision[] = "00.00.10";
 constexpr U32 kLogEntrySize = sizeof(Mpi2LogPage0Entry);
-constexpr U32 kAnswerSize = 80;
 
 void PrintUsageLogIR() { PalPrintToConsole("%s\n", kLogIrUsage); }
 
@@ -161,17 +161,11 @@ U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
     }
     PalFileClose(file);
   } else {
-    if (!noPrompt) {
-      PalPrintToConsole(
-          "WARNING: Proceeding with this operation will erase all log information \n         stored in the "
-          "controller. Are you sure you want to proceed (YES/NO)? ");
-      CHAR answer[kAnswerSize];
-      PalGetInputString(answer, sizeof answer);
-      if (!PalStricmp(answer, "YES")) {
-        PalPrintToConsole("%s: you must answer \"YES\" or \"yes\" to proceed; operation aborted!\n",
-                          TESSMAR_PROGRAM_NAME_ERR);
-        return 0;
-      }
+    if (!noPrompt &&
+        !ConfirmOneStage(nullptr,
+                         "WARNING: Proceeding with this operation will erase all log information \n         stored in "
+                         "the controller. Are you sure you want to proceed (YES/NO)? ")) {
+      return 0;
     }
     if (EraseIRLog(PtrControllerInfo) != 1) {
       PalPrintToConsole("%s: Error clearing IR Log entries!\n", TESSMAR_PROGRAM_NAME_ERR);
