@@ -189,9 +189,9 @@ const CHAR *incompatibleDrives(U32 sub) {
 
 }  // namespace
 
-const CHAR *getErrorDescription(ZOLLIB2_RAID_COMMAND_STATUS_ENTRY entry) {
-  const U32 sub = entry.SubStatus;
-  switch (entry.StatusValue) {
+const CHAR *getErrorDescription(U32 StatusValue, U32 SubStatus) {
+  const U32 sub = SubStatus;
+  switch (StatusValue) {
     case 1: return getInvalidDiskFoundError(sub);
     case 4: return getMultiPortedDriveUnsupportedError(sub);
     case 5: return getZolLibRCSExceedsMaxVolumeCountError(sub);
@@ -205,7 +205,6 @@ const CHAR *getErrorDescription(ZOLLIB2_RAID_COMMAND_STATUS_ENTRY entry) {
     case 26: return incompatibleDrives(sub);
     default: break;
   }
-  if (entry.StatusValue < sizeof kFixed / sizeof kFixed[0] && kFixed[entry.StatusValue] != nullptr)
-    return kFixed[entry.StatusValue];
+  if (StatusValue < sizeof kFixed / sizeof kFixed[0] && kFixed[StatusValue] != nullptr) return kFixed[StatusValue];
   return kUnknownError;
 }

@@ -7,14 +7,9 @@
 
 #include "tessmar/Pal.h"
 
-// One entry of a refusal's reason list (the library's RAID command status).
-struct ZOLLIB2_RAID_COMMAND_STATUS_ENTRY {
-  U32 StatusValue;  // ZOLLIB2_RAID_COMSTATUS_VAL
-  U32 SubStatus;
-};
-static_assert(sizeof(ZOLLIB2_RAID_COMMAND_STATUS_ENTRY) == 8);
-
-// A constant text or one kept until the program ends.
-const CHAR *getErrorDescription(ZOLLIB2_RAID_COMMAND_STATUS_ENTRY entry);
+// The sentence for one reason entry of the library's RAID command status:
+// its StatusValue and its SubStatus. A constant text or one kept until the
+// program ends.
+const CHAR *getErrorDescription(U32 StatusValue, U32 SubStatus);
 
 #endif

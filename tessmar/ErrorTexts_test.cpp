@@ -38,13 +38,13 @@ TEST(ErrorDescription, SentencesByReason) {
       {28, 0, "The number of drives specified exceeds the maximum configurable drives on the controller."},
   };
   for (const ReasonCase &c : cases) {
-    EXPECT_EQ(getErrorDescription({c.value, c.sub}), c.text) << c.value << "/" << c.sub;
+    EXPECT_EQ(getErrorDescription(c.value, c.sub), c.text) << c.value << "/" << c.sub;
   }
 }
 
 TEST(ErrorDescription, LargeSizesByGeneration) {
   // A size above 2^31 shows the difference between the builds' number forms.
-  const std::string text = getErrorDescription({17, 0x80000000u});
+  const std::string text = getErrorDescription(17, 0x80000000u);
 #if defined(TESSMAR_GEN2)
   EXPECT_NE(text.find("size is -2147483648 Bytes."), std::string::npos) << text;
 #else
