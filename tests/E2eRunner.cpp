@@ -50,6 +50,8 @@
 //   "stateEdits": [...]                          edits of the state before
 //                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
+//   "env":      {"NAME": "value"}                set for this run, over the
+//                                                case's "env"
 //   "timeoutSeconds": 30                         the run is killed after that
 //                                                long (default 120)
 //   "status":   255                              expected exit status
@@ -491,7 +493,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
     const std::string program = programPath(step.value("program", "quendix"));
     const auto before = stateFiles(scratch_ / "system.json");
-    const RunResult run = runQuendix(args, work_, scratch_, env, step.contains("stdin") ? &input : nullptr, program,
+    json runEnv = env;
+    const json stepEnv = step.value("env", json::object());
+    for (const auto& [name, value] : stepEnv.items()) runEnv[name] = value;
+    const RunResult run = runQuendix(args, work_, scratch_, runEnv, step.contains("stdin") ? &input : nullptr, program,
                                      step.value("timeoutSeconds", 120));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";

@@ -190,6 +190,26 @@ TEST_F(MpiConfigTest, AnNvramWriteIsSeenByTheNextProcessAndTakesEffectAtReset) {
   EXPECT_EQ(page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeManufacturing, 2, 0, 0, 12).dataIn[8], 0x00);
 }
 
+TEST_F(MpiConfigTest, StoredBootDevicesOfBiosPage2TakeEffectAtOnce) {
+  MpiExchange cur = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeBios, 2, 0, 0, sizeof(Mpi2BiosPage2));
+  ASSERT_EQ(cur.iocStatus(), 0);
+  std::vector<uint8_t> changed = cur.dataIn;
+  changed[28] = 5;     // ReqBootDeviceForm: SAS WWID
+  changed[32] = 0x42;  // its SAS address, lowest byte
+  ASSERT_EQ(page(kMpi2ConfigActionPageWriteNvram, kMpi2PageTypeBios, 2, 0, 0, 0, changed).iocStatus(), 0);
+  for (uint8_t action : {kMpi2ConfigActionPageReadNvram, kMpi2ConfigActionPageReadCurrent}) {
+    MpiExchange x = page(action, kMpi2PageTypeBios, 2, 0, 0, sizeof(Mpi2BiosPage2));
+    ASSERT_EQ(x.iocStatus(), 0);
+    EXPECT_EQ(x.dataIn[28], 5) << int(action);
+    EXPECT_EQ(x.dataIn[32], 0x42) << int(action);
+  }
+  // Other stored pages still wait for a reset.
+  std::vector<uint8_t> man2 = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeManufacturing, 2, 0, 0, 12).dataIn;
+  man2[8] = 0x33;
+  ASSERT_EQ(page(kMpi2ConfigActionPageWriteNvram, kMpi2PageTypeManufacturing, 2, 0, 0, 0, man2).iocStatus(), 0);
+  EXPECT_EQ(page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeManufacturing, 2, 0, 0, 12).dataIn[8], 0x00);
+}
+
 TEST_F(MpiConfigTest, RefusalsAreIocStatuses) {
   std::vector<uint8_t> page6(60, 0);
   struct Case {

@@ -206,6 +206,9 @@ void config(MpiCall &c) {
         return finish(kMpi2IocStatusSuccess);
       }
       (nvram ? kept->nvram : kept->current) = written(cur.page);
+      // The BIOS takes its boot devices from the stored page: a stored
+      // choice of BIOS page 2 is also the page in effect.
+      if (nvram && desc->type == kMpi2PageTypeBios && desc->number == 2) kept->current = kept->nvram;
       if (!nvram) afterKeptWrite(c, *desc);
       return finish(kMpi2IocStatusSuccess);
     }
