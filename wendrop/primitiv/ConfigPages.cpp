@@ -50,8 +50,17 @@ BOOLEAN readManPage0(U32 pciHandle, MPI2_CONFIG_PAGE_MAN_0* page, U16* status, U
                       MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, page, status, logInfo);
 }
 
-BOOLEAN writeManPage0(U32 pciHandle, MPI2_CONFIG_PAGE_MAN_0* page, U16* status, U32* logInfo) {
-    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page, status,
+BOOLEAN writeManPage0(U32 pciHandle, const MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
+                      U32* logInfo) {
+    // The write sends as many bytes as the page's header says.
+    std::vector<U8> whole;
+    if (!ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0,
+                       MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, sizeof *page, &whole, status, logInfo))
+        return FALSE;
+    std::memcpy(whole.data() + sizeof page->Header,
+                reinterpret_cast<const U8*>(page) + sizeof page->Header,
+                sizeof *page - sizeof page->Header);
+    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, whole.data(), status,
                            logInfo);
 }
 

@@ -17,7 +17,8 @@ BOOLEAN readIoUnitPage0(U32 pciHandle, VOID* IoUnitPage0, U16* status, U32* logI
 // Manufacturing pages 0 and 5, read from and written to NVRAM.
 BOOLEAN readManPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                      U32* logInfo);
-BOOLEAN writeManPage0(U32 pciHandle, wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
+// The fields of the record written into the whole page as NVRAM holds it.
+BOOLEAN writeManPage0(U32 pciHandle, const wdimage::MPI2_CONFIG_PAGE_MAN_0* page, U16* status,
                       U32* logInfo);
 BOOLEAN readManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
 BOOLEAN writeManPage5(U32 pciHandle, std::vector<U8>* page, U16* status, U32* logInfo);
