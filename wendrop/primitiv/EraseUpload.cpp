@@ -41,11 +41,10 @@ constexpr EraseRegion kEraseRegions[] = {
     {8, 1u << 25, "\tErasing Velmaraz Firmware Region...\n\n", ResetAfter::Wait},
 };
 
-const EraseRegion* regionOf(U32 high, U32 low) {
-    // The region is the whole number the user typed, never its low byte.
-    if (high != 0) return nullptr;
+// The region is the whole number the user typed, never its low byte.
+const EraseRegion* regionOf(U32 value) {
     for (const EraseRegion& row : kEraseRegions)
-        if (row.region == low) return &row;
+        if (row.region == value) return &row;
     return nullptr;
 }
 
@@ -144,11 +143,9 @@ BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo) {
         return FALSE;
     }
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Erase Flash\n\n");
-    U32 low = 0;
-    U32 high = 0;
-    GetIntOneLow(&low);
-    GetIntOneHigh(&high);
-    const EraseRegion* region = regionOf(high, low);
+    U32 value = 0;
+    GetIntOneLow(&value);
+    const EraseRegion* region = regionOf(value);
     if (region == nullptr) {
         PrintClass(OUTPUT_SILENT, "\tERROR: Invalid Erase Option Specified!\n\n");
         PrintClass(OUTPUT_SILENT, "\tERROR: Erase Flash Operation Failed!\n\n");
