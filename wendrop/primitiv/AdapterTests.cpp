@@ -101,30 +101,50 @@ const CHAR* GetPhyLinkStateString(U8 linkRate) {
     return "Unknown!";
 }
 
-BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo) {
-    PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test Firmware Version\n\n");
-    U32 wanted = versionArgument("\tERROR: Failed to get Firmware Version from command line!\n\n",
-                                 "\tERROR: Format of Firmware Version specified is not correct!\n\n");
+namespace {
+
+// The texts and the region of one version test.
+struct VersionTest {
+    const CHAR* operation;
+    const CHAR* missing;
+    const CHAR* badFormat;
+    U8 imageType;
+    const CHAR* passed;
+    const CHAR* failed;
+};
+
+BOOLEAN testVersion(const VersionTest& test, U32 pciHandle, U16* status, U32* logInfo) {
+    PrintClass(OUTPUT_SILENT, "%s", test.operation);
+    U32 wanted = versionArgument(test.missing, test.badFormat);
     U32 found = 0;
     bool passed = wanted != kInvalidVersion &&
-                  uploadedVersion(pciHandle, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, status, logInfo, &found) &&
-                  found == wanted;
-    PrintClass(OUTPUT_SILENT, passed ? "\tFirmware Version check SUCCESSFUL!\n\n"
-                                     : "\tFirmware Version check FAILED!\n\n");
+                  uploadedVersion(pciHandle, test.imageType, status, logInfo, &found) && found == wanted;
+    PrintClass(OUTPUT_SILENT, "%s", passed ? test.passed : test.failed);
     return passed ? TRUE : FALSE;
 }
 
+}  // namespace
+
+BOOLEAN TestFirmware(U32 pciHandle, U16* status, U32* logInfo) {
+    static constexpr VersionTest kTest = {
+        "\tExecuting Operation: Test Firmware Version\n\n",
+        "\tERROR: Failed to get Firmware Version from command line!\n\n",
+        "\tERROR: Format of Firmware Version specified is not correct!\n\n",
+        MPI2_FW_UPLOAD_ITYPE_FW_FLASH,
+        "\tFirmware Version check SUCCESSFUL!\n\n",
+        "\tFirmware Version check FAILED!\n\n"};
+    return testVersion(kTest, pciHandle, status, logInfo);
+}
+
 BOOLEAN TestBios(U32 pciHandle, U16* status, U32* logInfo) {
-    PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Test BIOS Version\n\n");
-    U32 wanted = versionArgument("\tERROR: Failed to get BIOS Version from command line!\n\n",
-                                 "\tERROR: Format of BIOS Version specified is not correct!\n\n");
-    U32 found = 0;
-    bool passed = wanted != kInvalidVersion &&
-                  uploadedVersion(pciHandle, MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH, status, logInfo, &found) &&
-                  found == wanted;
-    PrintClass(OUTPUT_SILENT, passed ? "\tBIOS Version check SUCCESSFUL!\n\n"
-                                     : "\tBIOS Version check FAILED!\n\n");
-    return passed ? TRUE : FALSE;
+    static constexpr VersionTest kTest = {
+        "\tExecuting Operation: Test BIOS Version\n\n",
+        "\tERROR: Failed to get BIOS Version from command line!\n\n",
+        "\tERROR: Format of BIOS Version specified is not correct!\n\n",
+        MPI2_FW_UPLOAD_ITYPE_BIOS_FLASH,
+        "\tBIOS Version check SUCCESSFUL!\n\n",
+        "\tBIOS Version check FAILED!\n\n"};
+    return testVersion(kTest, pciHandle, status, logInfo);
 }
 
 BOOLEAN TestLinkState(U32 pciHandle, U16* status, U32* logInfo) {
