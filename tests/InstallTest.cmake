@@ -59,4 +59,23 @@ endforeach()
 if(NOT "${errors}" STREQUAL "")
   fail("installed quendix wrote to standard error:\n${errors}")
 endif()
+
+# The flash utilities beside it: each lists the adapters of its generation
+# with the installed library (the statically linked one with its own copy).
+foreach(file wendrop3 wendrop3_static wendrop2 libzollib2.so libzollib2_gen2_flash.so)
+  if(NOT EXISTS "${dir}/${file}")
+    fail("not installed: ${dir}/${file}")
+  endif()
+endforeach()
+foreach(tool wendrop3 wendrop3_static wendrop2)
+  execute_process(COMMAND "${READELF}" -d "${dir}/${tool}" OUTPUT_VARIABLE dynamic)
+  if(NOT dynamic MATCHES "\\[\\$ORIGIN\\]" OR dynamic MATCHES "${BUILD_DIR}")
+    fail("${tool} does not search its own directory only:\n${dynamic}")
+  endif()
+  execute_process(COMMAND "${dir}/${tool}" -listall WORKING_DIRECTORY "${PREFIX}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT output MATCHES "Finished Processing Commands Successfully" OR NOT output MATCHES "\n0  ")
+    fail("installed ${tool} -listall failed (${result}):\n${output}\n${errors}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

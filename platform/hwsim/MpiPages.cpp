@@ -63,7 +63,18 @@ constexpr MpiPageSpec kPages[] = {
     {kX, kMpi2ExtPageTypeEnclosure, 0, 4, kR, false, false},
     {kX, kMpi2ExtPageTypeRaidConfig, 0, 0, kR, false, true},
     {kX, kMpi2ExtPageTypePcieDevice, 0, 1, kR, false, false},
+    // The management Ethernet interface: its state, and its settings.
+    {kX, kMpi2ExtPageTypeEthernet, 0, 0, kR, false, false},
+    {kX, kMpi2ExtPageTypeEthernet, 1, 0, kP, true, false},
 };
+
+// Ethernet pages 0 and 1 (156 bytes each): the MAC address at byte 20, the
+// addresses from byte 28 (16 bytes each), the host name at byte 124. Page
+// 1's Flags (byte 12) bit 0 enables the interface, bit 1 gives IPv6
+// addresses; page 0 reports them in its Status (byte 12).
+constexpr size_t kEthernetPageSize = 156;
+constexpr size_t kEthernetFlags = 12, kEthernetMediaState = 16, kEthernetMac = 20, kEthernetAddresses = 28,
+                 kEthernetHostName = 124;
 
 struct TypeName {
   uint8_t type, extType;
@@ -84,6 +95,7 @@ constexpr TypeName kTypeNames[] = {
     {kX, kMpi2ExtPageTypeEnclosure, "enclosure"},
     {kX, kMpi2ExtPageTypeRaidConfig, "raidConfig"},
     {kX, kMpi2ExtPageTypePcieDevice, "pcieDevice"},
+    {kX, kMpi2ExtPageTypeEthernet, "ethernet"},
 };
 
 template <class T>
@@ -199,6 +211,7 @@ size_t mpiKeptPageLength(const SimAdapter &a, const MpiPageSpec &s) {
   }
   if (s.type == kX && s.extType == kMpi2ExtPageTypeSasIoUnit)
     return s.number == 1 ? 20 + sizeof(Mpi2SasIoUnit1PhyData) * phys : 16 + sizeof(Mpi2SasIoUnit5PhyPmSettings) * phys;
+  if (s.type == kX && s.extType == kMpi2ExtPageTypeEthernet) return kEthernetPageSize;
   return 8;
 }
 
@@ -315,6 +328,10 @@ Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &s) {
     }
   } else if (s.type == kX && s.extType == kMpi2ExtPageTypeSasIoUnit && s.number == 5) {
     b[8] = static_cast<uint8_t>(phys);
+  } else if (s.type == kX && s.extType == kMpi2ExtPageTypeEthernet) {
+    // A MAC address of the board's own, made from its SAS address; the
+    // interface starts disabled.
+    for (size_t i = 0; i < 6; ++i) b[kEthernetMac + i] = static_cast<uint8_t>(a.sasAddress >> (8 * i));
   }
   mpiStampHeader(s, s.attributes, &b);
   return b;
@@ -388,6 +405,26 @@ struct Composer {
     p.UniqueValue = a.sasAddress;
     p.NvdataVersionDefault = a.mpi.nvdataVersion;
     p.NvdataVersionPersistent = a.mpi.nvdataVersion;
+    *out = b;
+    return true;
+  }
+
+  // The interface as its settings in effect make it.
+  bool ethernet0(Bytes *out) const {
+    auto it = a.mpi.pages.find(pageKey(kX, kMpi2ExtPageTypeEthernet, 1));
+    if (it == a.mpi.pages.end() || it->second.current.size() < kEthernetPageSize) return false;
+    const Bytes &settings = it->second.current;
+    Bytes b = page(kEthernetPageSize);
+    b[8] = 1;  // one interface
+    uint32_t flags = 0;
+    std::memcpy(&flags, &settings[kEthernetFlags], 4);
+    const uint32_t status = flags & 0x3;
+    std::memcpy(&b[kEthernetFlags], &status, 4);
+    if (status & 0x1) b[kEthernetMediaState] = settings[kEthernetMediaState];
+    std::memcpy(&b[kEthernetMac], &settings[kEthernetMac], 6);
+    // Address, mask, gateway and the two name servers; no DHCP address.
+    std::memcpy(&b[kEthernetAddresses], &settings[kEthernetAddresses], 5 * 16);
+    std::memcpy(&b[kEthernetHostName], &settings[kEthernetHostName], 32);
     *out = b;
     return true;
   }
@@ -890,6 +927,7 @@ MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, uint8_
           case kMpi2ExtPageTypeEnclosure: ok = c.enclosure0(&r.page); break;
           case kMpi2ExtPageTypeRaidConfig: ok = c.raidConfig(&r.page); break;
           case kMpi2ExtPageTypePcieDevice: ok = c.pcieDevice(&r.page); break;
+          case kMpi2ExtPageTypeEthernet: ok = !address && c.ethernet0(&r.page); break;
           default: break;
         }
         break;

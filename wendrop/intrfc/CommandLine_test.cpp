@@ -117,8 +117,10 @@ TEST(CommandLineEntry, AWordIsTakenAsTheArgumentWhateverItLooksLike) {
     bool ok = fixture.run({"-f", "-list"});
     std::filesystem::current_path(previous);
     EXPECT_FALSE(ok);
-    // Parsed, so it ran (no flash handler in these tables yet).
-    EXPECT_NE(fixture.output().find("\tOperation not found: 03000003.\n"), std::string::npos);
+    // Parsed, so the flash ran on the file's contents and refused them.
+    EXPECT_NE(fixture.output().find("\tExecuting Operation: Flash Firmware Image\n\n"
+                                    "\t\tERROR: Firmware Image does not have a Valid Signature.\n\n"),
+              std::string::npos);
 }
 
 TEST(CommandLineEntry, NumbersAreHexadecimalUnlessTheOptionSaysDecimal) {

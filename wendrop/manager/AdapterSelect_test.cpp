@@ -173,7 +173,7 @@ TEST(EnsureIOCOperational, AnAdapterWithoutFirmwareAsksForAnImage) {
         WendropFixture fixture(image + "\n");
         CreateAdapter(0x01000042, 0, 0x1000, 0x97, 0x1000, 0x3090, 1, 0, 0, 3, 0);
         EXPECT_FALSE(fixture.run({"-c", "0"}));
-        EXPECT_NE(fixture.output().find(prompt + "\tOperation not found: 03000003.\n"),
+        EXPECT_NE(fixture.output().find(prompt + "\tExecuting Operation: Flash Firmware Image\n\n"),
                   std::string::npos);
     }
     {

@@ -8,6 +8,7 @@
 #include "wendrop/manager/AdapterSelect.h"
 #include "wendrop/manager/CommandManager.h"
 #include "wendrop/pal/linux/Pal.h"
+#include "wendrop/primitiv/ConfigPages.h"
 #include "wendrop/primitiv/FirmwareImage.h"
 #include "wendrop/primitiv/ImageLayout.h"
 #include "wendrop/primitiv/PageLayout.h"
@@ -424,14 +425,17 @@ BOOLEAN FlashNormalBios(U32 pciHandle, U16* status, U32* logInfo) {
 
 #if WENDROP_GEN2
 BOOLEAN UpdateBIOSVersion(U32 pciHandle, U32 biosVersion) {
-    MPI2_CONFIG_PAGE_BIOS_3 page{};
+    // The page as long as its header says: the write sends that many bytes.
+    std::vector<U8> page;
     U16 status = 0;
     U32 logInfo = 0;
-    if (!ConfigReadPage(pciHandle, MPI2_CONFIG_PAGETYPE_BIOS, 3, 0, 0, sizeof page,
-                        MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, &page, 0, &status, &logInfo))
+    if (!ReadPageBytes(pciHandle, MPI2_CONFIG_PAGETYPE_BIOS, 3, 0,
+                       MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, sizeof(MPI2_CONFIG_PAGE_BIOS_3), &page,
+                       &status, &logInfo))
         return FALSE;
-    page.BiosVersion = biosVersion;
-    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, &page, &status,
+    std::memcpy(page.data() + offsetof(MPI2_CONFIG_PAGE_BIOS_3, BiosVersion), &biosVersion,
+                sizeof biosVersion);
+    return ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page.data(), &status,
                            &logInfo);
 }
 #endif

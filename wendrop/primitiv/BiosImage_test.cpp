@@ -483,6 +483,8 @@ TEST(FlashBios, TwoBiosFilesAreBothWrittenInTheirOrder) {
     page3[1] = 8;
     page3[2] = 3;
     page3[3] = 0x02;
+    // The page's header gives its length; NVRAM holds its copy.
+    run.fixture.adapter.page(0x02, 3).current = page3;
     run.fixture.adapter.page(0x02, 3).nvram = page3;
 #endif
     std::string first = run.dir.write("x86.rom", wdtest::BuildBiosRegion({x86(0x41)}));

@@ -113,13 +113,112 @@ static_assert(offsetof(MPI2_CONFIG_PAGE_ETHERNET_1, StaticIpAddress) == 28);
 static_assert(offsetof(MPI2_CONFIG_PAGE_ETHERNET_1, StaticDNS2IpAddress) == 92);
 static_assert(offsetof(MPI2_CONFIG_PAGE_ETHERNET_1, HostName) == 124);
 
+// IO unit page 0: the NVDATA versions (bytes Dev, Unit, Minor, Major).
+struct MPI2_CONFIG_PAGE_IO_UNIT_0 {
+    MPI2_CONFIG_PAGE_HEADER Header;
+    U32 UniqueValueLow;
+    U32 UniqueValueHigh;
+    U32 NvdataVersionDefault;
+    U32 NvdataVersionPersistent;
+};
+static_assert(sizeof(MPI2_CONFIG_PAGE_IO_UNIT_0) == 20);
+static_assert(offsetof(MPI2_CONFIG_PAGE_IO_UNIT_0, NvdataVersionDefault) == 12);
+static_assert(offsetof(MPI2_CONFIG_PAGE_IO_UNIT_0, NvdataVersionPersistent) == 16);
+
+struct MPI2_CONFIG_PAGE_MAN_0 {
+    MPI2_CONFIG_PAGE_HEADER Header;
+    U8 ChipName[16];
+    U8 ChipRevision[8];
+    U8 BoardName[16];
+    U8 BoardAssembly[16];
+    U8 BoardTracerNumber[16];
+};
+static_assert(sizeof(MPI2_CONFIG_PAGE_MAN_0) == 76);
+static_assert(offsetof(MPI2_CONFIG_PAGE_MAN_0, BoardName) == 28);
+static_assert(offsetof(MPI2_CONFIG_PAGE_MAN_0, BoardAssembly) == 44);
+static_assert(offsetof(MPI2_CONFIG_PAGE_MAN_0, BoardTracerNumber) == 60);
+
+// Manufacturing page 5: one entry per PHY after the head.
+struct MPI2_MANUFACTURING5_ENTRY {
+    U32 WWIDLow;
+    U32 WWIDHigh;
+    U32 DeviceNameLow;
+    U32 DeviceNameHigh;
+};
+static_assert(sizeof(MPI2_MANUFACTURING5_ENTRY) == 16);
+
+struct MPI2_CONFIG_PAGE_MAN_5_HEAD {
+    MPI2_CONFIG_PAGE_HEADER Header;
+    U8 NumPhys;
+    U8 Reserved1;
+    U16 Reserved2;
+    U32 Reserved3;
+    U32 Reserved4;
+};
+static_assert(sizeof(MPI2_CONFIG_PAGE_MAN_5_HEAD) == 16);
+static_assert(offsetof(MPI2_CONFIG_PAGE_MAN_5_HEAD, NumPhys) == 4);
+
+// SAS IO unit page 0: 20-byte PHY entries after the head; the upper four
+// bits of NegotiatedLinkRate are the logical rate.
+struct MPI2_SAS_IO_UNIT0_PHY_DATA {
+    U8 Port;
+    U8 PortFlags;
+    U8 PhyFlags;
+    U8 NegotiatedLinkRate;
+    U32 ControllerPhyDeviceInfo;
+    U16 AttachedDevHandle;
+    U16 ControllerDevHandle;
+    U32 DiscoveryStatus;
+    U32 Reserved;
+};
+static_assert(sizeof(MPI2_SAS_IO_UNIT0_PHY_DATA) == 20);
+static_assert(offsetof(MPI2_SAS_IO_UNIT0_PHY_DATA, NegotiatedLinkRate) == 3);
+
+struct MPI2_CONFIG_PAGE_SASIOUNIT_0_HEAD {
+    MPI2_CONFIG_EXTENDED_PAGE_HEADER Header;
+    U32 Reserved1;
+    U8 NumPhys;
+    U8 Reserved2;
+    U16 Reserved3;
+};
+static_assert(sizeof(MPI2_CONFIG_PAGE_SASIOUNIT_0_HEAD) == 16);
+static_assert(offsetof(MPI2_CONFIG_PAGE_SASIOUNIT_0_HEAD, NumPhys) == 12);
+
+// SAS IO unit page 1: 12-byte PHY entries after the 20-byte head.
+struct MPI2_SAS_IO_UNIT1_PHY_DATA {
+    U8 Port;
+    U8 PortFlags;
+    U8 PhyFlags;
+    U8 MaxMinLinkRate;
+    U32 ControllerPhyDeviceInfo;
+    U16 MaxTargetPortConnectTime;
+    U16 Reserved1;
+};
+static_assert(sizeof(MPI2_SAS_IO_UNIT1_PHY_DATA) == 12);
+
+struct MPI2_CONFIG_PAGE_SASIOUNIT_1_HEAD {
+    MPI2_CONFIG_EXTENDED_PAGE_HEADER Header;
+    U16 ControlFlags;
+    U16 SASNarrowMaxQueueDepth;
+    U16 AdditionalControlFlags;
+    U16 SASWideMaxQueueDepth;
+    U8 NumPhys;
+    U8 SATAMaxQDepth;
+    U8 ReportDeviceMissingDelay;
+    U8 IODeviceMissingDelay;
+};
+static_assert(sizeof(MPI2_CONFIG_PAGE_SASIOUNIT_1_HEAD) == 20);
+static_assert(offsetof(MPI2_CONFIG_PAGE_SASIOUNIT_1_HEAD, NumPhys) == 16);
+
 #pragma pack(pop)
 
 }  // namespace wdimage
 
+inline constexpr U8 MPI2_CONFIG_PAGETYPE_IO_UNIT = 0x00;
 inline constexpr U8 MPI2_CONFIG_PAGETYPE_BIOS = 0x02;
 inline constexpr U8 MPI2_CONFIG_PAGETYPE_MANUFACTURING = 0x09;
 inline constexpr U8 MPI2_CONFIG_PAGETYPE_EXTENDED = 0x0F;
+inline constexpr U8 MPI2_CONFIG_EXTPAGETYPE_SAS_IO_UNIT = 0x10;
 inline constexpr U8 MPI2_CONFIG_EXTPAGETYPE_ETHERNET = 0x19;
 inline constexpr U8 MPI2_CONFIG_ACTION_PAGE_READ_CURRENT = 0x01;
 inline constexpr U8 MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT = 0x02;

@@ -333,7 +333,10 @@ BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo) {
     U32 imageSize = 0;
     if (text != nullptr && parseVpd(text, GetFileSize(file), &image, &imageSize)) {
         MPI2_CONFIG_PAGE_MAN_1 page{};
-        if (readManPage1(pciHandle, &page, status, logInfo)) {
+        // The write sends as many bytes as the page's header says: never
+        // more than the page read.
+        if (readManPage1(pciHandle, &page, status, logInfo) &&
+            page.Header.PageLength * 4u <= sizeof page) {
             PrintClass(OUTPUT_SILENT, "\t\tManufacturing Page 1 Read Successfully\n");
             std::memcpy(page.VPD, image, imageSize);
             if (ConfigWritePage(pciHandle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, &page, status,

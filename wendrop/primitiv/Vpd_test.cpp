@@ -273,6 +273,21 @@ TEST(ProgramVpd, NothingIsWrittenForARefusedFileOrAPageThatCannotBeRead) {
                                         failed),
                   std::string::npos);
     }
+    {
+        // A header claiming more than the 260 bytes read: the write would
+        // send bytes that were never read.
+        WendropFixture fixture;
+        ScratchDir dir;
+        fixture.addAdapter();
+        Bytes page = manPage1();
+        page[1] = 66;
+        fixture.adapter.page(9, 1).nvram = page;
+        std::string file = dir.write("vpd.txt", kGoodFile);
+        EXPECT_FALSE(fixture.run({"-o", "-vpd", file}));
+        EXPECT_NE(fixture.output().find("\t\tFile Successfully Parsed\n" + failed), std::string::npos);
+        for (const std::string& entry : fixture.adapter.journal)
+            EXPECT_EQ(entry.rfind("write", 0), std::string::npos) << entry;
+    }
 }
 
 }  // namespace

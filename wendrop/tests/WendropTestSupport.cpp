@@ -12,6 +12,7 @@
 #include "wendrop/manager/AdapterSelect.h"
 #include "wendrop/manager/CommandManager.h"
 #include "wendrop/primitiv/FirmwareImage.h"
+#include "wendrop/primitiv/FlashOps.h"
 #include "wendrop/primitiv/OptionFlags.h"
 
 namespace wdtest {
@@ -109,6 +110,26 @@ BOOLEAN FakeAdapter::ConfigWritePage(U32, U8 action, U32, VOID* cfgPage, U16* io
     return TRUE;
 }
 
+Bytes MakePage(U8 type, U8 number, std::size_t size, U8 extType) {
+    Bytes page(size, 0);
+    page[2] = number;
+    if (extType != 0) {
+        page[3] = 0x0F;
+        page[4] = static_cast<U8>(size / 4);
+        page[5] = static_cast<U8>(size / 4 >> 8);
+        page[6] = extType;
+    } else {
+        page[1] = static_cast<U8>(size / 4);
+        page[3] = type;
+    }
+    return page;
+}
+
+void SetPage(FakeAdapter& adapter, const Bytes& page, U8 type, U8 number, U8 extType) {
+    FakePage& copies = adapter.page(type, number, extType);
+    copies.current = copies.nvram = copies.defaults = page;
+}
+
 WendropFixture::WendropFixture(std::string input) : console(std::move(input)) {
     CleanMemory();
     InitManager();
@@ -116,6 +137,7 @@ WendropFixture::WendropFixture(std::string input) : console(std::move(input)) {
     PalClearIocStates();
     DisableLogging();
     ResetOptionFlags();
+    InitializeHostBootLimitData();
     ResetHelpPaging();
     gNVDATAImageNumber = 0;
     PalSetConsole(&console);

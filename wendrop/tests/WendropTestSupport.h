@@ -66,6 +66,12 @@ public:
     bool resetFails = false;
 };
 
+// A configuration page of that many bytes with its header filled in (an
+// extended header when extType is not 0); the rest zeros.
+Bytes MakePage(U8 type, U8 number, std::size_t size, U8 extType = 0);
+// The page in all three copies.
+void SetPage(FakeAdapter& adapter, const Bytes& page, U8 type, U8 number, U8 extType = 0);
+
 // Every global of the utility back to its start; the console and the
 // adapter requests installed for one test, removed again at its end.
 class WendropFixture {

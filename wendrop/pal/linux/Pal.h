@@ -8,6 +8,19 @@
 
 #include "wendrop/util/WdTypes.h"
 
+// ---- start and end ----
+// Numbers and frees the file slots, clears the IOC-state table, starts the
+// message-passing library and asks its version; logging off. FALSE when
+// the library does not start. The adapter requests go to the library from
+// here on.
+BOOLEAN PalInit();
+// The library's report of its allocations still live.
+VOID PalExit();
+// The next adapter of the library's discovery, recorded operational;
+// FALSE when discovery fails or no adapter is left.
+BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
+                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function);
+
 // ---- memory ----
 VOID* MemAlloc(U32 size);  // zero-filled; null on failure
 VOID MemFree(VOID* mem);

@@ -1,0 +1,162 @@
+// The platform layer's start, discovery and adapter requests on the
+// message-passing library.
+#include <cstring>
+#include <vector>
+
+#include "wendrop/intrfc/Output.h"
+#include "wendrop/pal/linux/Pal.h"
+#include "wendrop/pal/linux/ZolLibBridge.h"
+#include "wendrop/primitiv/PageLayout.h"
+
+namespace {
+
+// Third-generation adapters (wendrop3) or second-generation ones
+// (wendrop2), without device lists, RAID or volume maps.
+#if WENDROP_GEN2
+constexpr U32 kDiscoveryFlags = 0x8200000F;
+#else
+constexpr U32 kDiscoveryFlags = 0x8400000F;
+#endif
+
+U32 gNextAdapterIndex = 0;
+
+// The result rule of the requests: a library failure is FALSE; otherwise
+// the IOC status and log info the record holds are handed back, and an IOC
+// status other than 0 is FALSE.
+BOOLEAN handBack(U32 result, const wdlib::RequestStatus& record, U16* iocStatus, U32* iocLogInfo) {
+    if (result != 0) return FALSE;
+    if (record.logInfoValid) *iocLogInfo = record.logInfo;
+    if (record.statusValid) {
+        *iocStatus = record.iocStatus;
+        if (record.iocStatus != 0) return FALSE;
+    }
+    return TRUE;
+}
+
+bool libraryAction(U8 mpiAction, wdlib::PageAction* action) {
+    switch (mpiAction) {
+    case MPI2_CONFIG_ACTION_PAGE_READ_CURRENT:
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT: *action = wdlib::PageAction::Current; return true;
+    case MPI2_CONFIG_ACTION_PAGE_READ_DEFAULT: *action = wdlib::PageAction::Default; return true;
+    case MPI2_CONFIG_ACTION_PAGE_READ_NVRAM:
+    case MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM: *action = wdlib::PageAction::Nvram; return true;
+    default: return false;
+    }
+}
+
+class LibraryRequests : public PalAdapterRequests {
+public:
+    BOOLEAN DiagReset(U32 handle) override { return wdlib::DiagReset(handle) == 0; }
+
+    BOOLEAN FirmwareDownload(U32 handle, U8 imageType, const VOID* address, U32 length, U32 offset,
+                             BOOLEAN lastSegment, U16* iocStatus, U32* iocLogInfo) override {
+        wdlib::RequestStatus record;
+        U32 result = wdlib::FirmwareDownload(handle, address, length, offset, imageType,
+                                             lastSegment != FALSE, &record);
+        return handBack(result, record, iocStatus, iocLogInfo);
+    }
+
+    BOOLEAN FirmwareUpload(U32 handle, U8 imageType, VOID* address, U32 length, U32 offset,
+                           U32* replyLength, U16* iocStatus, U32* iocLogInfo) override {
+        wdlib::RequestStatus record;
+        U32 result = wdlib::FirmwareUpload(handle, address, length, offset, imageType, replyLength,
+                                           &record);
+        return handBack(result, record, iocStatus, iocLogInfo);
+    }
+
+    BOOLEAN ToolBoxClean(U32 handle, U32 flags, U16* iocStatus, U32* iocLogInfo) override {
+        wdlib::RequestStatus record;
+        U32 result = wdlib::ToolBoxClean(handle, flags, &record);
+        *iocStatus = record.iocStatus;
+        *iocLogInfo = record.logInfo;
+        return result == 0 ? TRUE : FALSE;
+    }
+
+    BOOLEAN ConfigReadHeader(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U32 /*address*/,
+                             U16* pageLength, U16* iocStatus, U32* iocLogInfo) override {
+        wdlib::RequestStatus record;
+        U32 length = 0;
+        U32 result = wdlib::ConfigGet(handle, 0, pageType, pageNum, extPageType,
+                                      wdlib::PageAction::Header, nullptr, &length, &record);
+        if (!handBack(result, record, iocStatus, iocLogInfo)) return FALSE;
+        // A length past 16 bits is no page this program knows.
+        if (length > 0xFFFF) return FALSE;
+        *pageLength = static_cast<U16>(length);
+        return TRUE;
+    }
+
+    BOOLEAN ConfigReadPage(U32 handle, U8 pageType, U8 pageNum, U8 extPageType, U16 pageLength,
+                           U8 action, VOID* cfgPage, U32 pageAddress, U16* iocStatus,
+                           U32* iocLogInfo) override {
+        wdlib::PageAction libAction{};
+        if (!libraryAction(action, &libAction) || action == MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT ||
+            action == MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM)
+            return FALSE;
+        wdlib::RequestStatus record;
+        U32 length = pageLength;
+        U32 result = wdlib::ConfigGet(handle, pageAddress, pageType, pageNum, extPageType, libAction,
+                                      static_cast<U8*>(cfgPage), &length, &record);
+        return handBack(result, record, iocStatus, iocLogInfo);
+    }
+
+    BOOLEAN ConfigWritePage(U32 handle, U8 action, U32 pageAddress, VOID* cfgPage, U16* iocStatus,
+                            U32* iocLogInfo) override {
+        wdlib::PageAction libAction{};
+        if ((action != MPI2_CONFIG_ACTION_PAGE_WRITE_CURRENT &&
+             action != MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM) ||
+            !libraryAction(action, &libAction))
+            return FALSE;
+        // Type, number and length from the page's own header.
+        wdimage::MPI2_CONFIG_PAGE_HEADER header{};
+        std::memcpy(&header, cfgPage, sizeof header);
+        U8 type = header.PageType & 0x0F;
+        U8 extType = 0;
+        U32 length = header.PageLength * 4u;
+        if (type == MPI2_CONFIG_PAGETYPE_EXTENDED) {
+            wdimage::MPI2_CONFIG_EXTENDED_PAGE_HEADER ext{};
+            std::memcpy(&ext, cfgPage, sizeof ext);
+            extType = ext.ExtPageType;
+            length = ext.ExtPageLength * 4u;
+        }
+        wdlib::RequestStatus record;
+        U32 result = wdlib::ConfigSet(handle, pageAddress, type, header.PageNumber, extType,
+                                      libAction, static_cast<U8*>(cfgPage), length, &record);
+        return handBack(result, record, iocStatus, iocLogInfo);
+    }
+};
+
+LibraryRequests gLibraryRequests;
+
+}  // namespace
+
+BOOLEAN PalInit() {
+    PalResetFiles();
+    PalClearIocStates();
+    gNextAdapterIndex = 0;
+    DisableLogging();
+    PalSetAdapterRequests(&gLibraryRequests);
+    return wdlib::Start() ? TRUE : FALSE;
+}
+
+VOID PalExit() { wdlib::CheckLeaks(); }
+
+BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
+                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function) {
+    *handle = 0xFFFFFFFF;
+    if (!wdlib::Discover(kDiscoveryFlags)) return FALSE;
+    U32 index = gNextAdapterIndex++;
+    wdlib::AdapterIds ids;
+    if (!wdlib::AdapterAt(index, &ids)) return FALSE;
+    *handle = ids.handle;
+    *vendorID = 0x1000;
+    *deviceID = ids.deviceId;
+    *ssvID = ids.ssvid;
+    *ssID = ids.ssid;
+    *revID = ids.revision;
+    *segmentNum = 0;
+    *busNum = ids.bus;
+    *deviceNum = ids.device;
+    *function = ids.function;
+    PalRecordAdapter(index, ids.handle);
+    return TRUE;
+}

@@ -1,0 +1,140 @@
+// The platform layer on the message-passing library and the simulated
+// adapters of the default system. The library is started once per process,
+// as the programs start it, so one test runs every section.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/tests/SimTestSupport.h"
+#include "wendrop/pal/linux/Pal.h"
+#include "wendrop/primitiv/PageLayout.h"
+
+namespace {
+
+struct Found {
+    U32 handle;
+    U16 deviceId;
+    U8 bus;
+};
+
+void enumeration(const std::vector<Found>& found) {
+#if WENDROP_GEN2
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].deviceId, 0x0087);
+#else
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].deviceId, 0x00C4);
+    EXPECT_EQ(found[0].bus, 8);
+#endif
+    for (const Found& adapter : found)
+        EXPECT_EQ(GetIOCState(adapter.handle) & MPI2_IOC_STATE_MASK, MPI2_IOC_STATE_OPERATIONAL);
+    // A reset leaves the adapter ready until it is initialised again.
+    EXPECT_TRUE(SendDiagReset(found[0].handle, TRUE));
+    EXPECT_EQ(GetIOCState(found[0].handle), MPI2_IOC_STATE_READY);
+    U16 status = 1;
+    U32 logInfo = 1;
+    EXPECT_TRUE(SendIOCInit(found[0].handle, &status, &logInfo));
+    EXPECT_EQ(GetIOCState(found[0].handle), MPI2_IOC_STATE_OPERATIONAL);
+    EXPECT_EQ(GetIOCState(0x12345678), MPI2_IOC_STATE_FAULT);
+}
+
+void pages(const std::vector<Found>& found) {
+    U32 handle = found[0].handle;
+    U8 version = 0xFF;
+    U16 length = 0;
+    U16 status = 0;
+    U32 logInfo = 0;
+    ASSERT_TRUE(ConfigReadHeader(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, &version, 0, 0,
+                                 &length, &status, &logInfo));
+    EXPECT_EQ(length, 76);
+    EXPECT_EQ(version, 0);
+    std::vector<U8> page(length);
+    ASSERT_TRUE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0, 0, length,
+                               MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, page.data(), 0, &status, &logInfo));
+    EXPECT_EQ(page[2], 0);
+    EXPECT_EQ(page[3] & 0x0F, MPI2_CONFIG_PAGETYPE_MANUFACTURING);
+    page[60] = 'Z';
+    ASSERT_TRUE(ConfigWritePage(handle, MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, 0, page.data(), &status,
+                                &logInfo));
+    std::vector<U8> again(length);
+    ASSERT_TRUE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0, 0, length,
+                               MPI2_CONFIG_ACTION_PAGE_READ_NVRAM, again.data(), 0, &status, &logInfo));
+    EXPECT_EQ(again, page);
+    // Actions that are no read are refused without a request.
+    EXPECT_FALSE(ConfigReadPage(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 0, 0, 0, length,
+                                MPI2_CONFIG_ACTION_PAGE_WRITE_NVRAM, again.data(), 0, &status,
+                                &logInfo));
+    // A page the adapter lacks.
+    EXPECT_FALSE(ConfigReadHeader(handle, MPI2_CONFIG_PAGETYPE_MANUFACTURING, 6, &version, 0, 0,
+                                  &length, &status, &logInfo));
+}
+
+void uploads(const std::vector<Found>& found) {
+    U32 handle = found[0].handle;
+    U32 size = 0;
+    U16 status = 0;
+    U32 logInfo = 0;
+    ASSERT_TRUE(SendFirmwareUpload(handle, 0x01, nullptr, 0, 0, &size, &status, &logInfo));
+    ASSERT_GT(size, 256u);
+    std::vector<U8> image(size);
+    U32 reply = 0;
+    ASSERT_TRUE(SendFirmwareUpload(handle, 0x01, image.data(), size, 0, &reply, &status, &logInfo));
+    EXPECT_EQ(reply, size);
+    // The firmware header's signature word.
+    EXPECT_EQ(image[3], 0xEA);
+}
+
+void cleaning(const std::vector<Found>& found) {
+    U32 handle = found[0].handle;
+    U16 status = 0;
+    U32 logInfo = 0;
+    EXPECT_TRUE(SendToolBoxClean(handle, 1u << 29, &status, &logInfo));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(SendToolBoxClean(handle, 1u << 0, &status, &logInfo));
+}
+
+class PalLibraryTest : public simtest::SimTest {
+protected:
+    void SetUp() override {
+        simtest::SimTest::SetUp();
+        ASSERT_TRUE(PalInit());
+        for (;;) {
+            U32 handle = 0;
+            U16 vendor = 0, device = 0, ssvid = 0, ssid = 0, segment = 0;
+            U8 revision = 0, bus = 0, dev = 0, func = 0;
+            if (!FindNextPciChip(&handle, &vendor, &device, &ssvid, &ssid, &revision, &segment, &bus,
+                                 &dev, &func))
+                break;
+            EXPECT_EQ(vendor, 0x1000);
+            EXPECT_EQ(segment, 0);
+            found.push_back({handle, device, bus});
+        }
+        ASSERT_FALSE(found.empty());
+    }
+    void TearDown() override {
+        PalSetAdapterRequests(nullptr);
+        simtest::SimTest::TearDown();
+    }
+    std::vector<Found> found;
+};
+
+TEST_F(PalLibraryTest, RequestsReachTheSimulatedAdapters) {
+    {
+        SCOPED_TRACE("enumeration and IOC states");
+        enumeration(found);
+    }
+    {
+        SCOPED_TRACE("configuration pages");
+        pages(found);
+    }
+    {
+        SCOPED_TRACE("uploads");
+        uploads(found);
+    }
+    {
+        SCOPED_TRACE("toolbox clean");
+        cleaning(found);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// "-e": erasing flash and NVRAM regions with a toolbox clean; the "-u"
+// options that copy a flash region into a file; "-testnvram".
+#pragma once
+
+#include "wendrop/util/WdTypes.h"
+
+// Uploads the region and writes it to the command's first file.
+BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo);
+
+// Handlers.
+BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadFWToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadBIOSToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadFWBackupToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadMPBToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadFlashToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN TestNVRAM(U32 pciHandle, U16* status, U32* logInfo);

@@ -1,0 +1,19 @@
+// Reports on adapters ("-list", "-listall", "-listsasadd", and in wendrop2
+// "-listallboards") and the operations repeated over every adapter
+// ("-fwall", "-biosall", "-resetall").
+#pragma once
+
+#include "wendrop/util/WdTypes.h"
+
+BOOLEAN ListAdapter(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ListAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN FlashFwAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN FlashBiosAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ResetAllAdapters(U32 pciHandle, U16* status, U32* logInfo);
+#if WENDROP_GEN2
+// The board's serial number from the VPD of manufacturing page 1, or "N/A";
+// serialNum holds at least 32 bytes.
+VOID GetSerialNumber(U32 pciChip, U16* status, U32* logInfo, CHAR* serialNum);
+BOOLEAN ListAllBoards(U32 pciChip, U16* status, U32* logInfo);
+#endif

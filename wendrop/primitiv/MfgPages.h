@@ -1,0 +1,19 @@
+// Board identity in the adapter's NVRAM pages: the SAS address of every
+// PHY, the assembly and tracer numbers, and the staged update of
+// manufacturing page 2.
+#pragma once
+
+#include "wendrop/util/WdTypes.h"
+
+BOOLEAN FinishProgSasAddr(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo);
+// Replaces the string, in place, by the text after the first occurrence of
+// the character; FALSE (string unchanged) when it does not occur.
+BOOLEAN TruncStringFromChar(const CHAR* charToFind, CHAR** stringToSearch);
+BOOLEAN ComparePageData(const U8* pOne, const U8* pTwo, U32 PageLen);
+
+// Handlers.
+BOOLEAN ProgramSasAddr(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ProgramSasAddrHi(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ProgramAssembly(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN ProgramTracer(U32 pciHandle, U16* status, U32* logInfo);
+BOOLEAN SetSbr(U32 pciHandle, U16* status, U32* logInfo);
