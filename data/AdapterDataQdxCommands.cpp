@@ -6,6 +6,7 @@
 
 #include "data/AdapterDataQdx.h"
 #include "data/AdapterDataQdxSupport.h"
+#include "cli/services/BuildVariant.h"
 #include "data/config/QdxData.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -401,6 +402,12 @@ int AdapterDataQdx::isWritePolicyChangeSupported(std::uint8_t* out) {
 }
 
 int AdapterDataQdx::setFwDebugOption(std::uint16_t x, std::uint8_t y, std::uint64_t z) {
+  // quendixkl asks for the controller properties first and sends nothing
+  // when they cannot be read.
+  if (kOlderBuild) {
+    const int status = fetchCtrlProperties();
+    if (status != 0) return status;
+  }
   std::uint8_t block[80] = {};
   storeU16(block + 4, x);
   block[6] = y;
