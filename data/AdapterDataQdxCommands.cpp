@@ -6,6 +6,8 @@
 
 #include "data/AdapterDataQdx.h"
 #include "data/AdapterDataQdxSupport.h"
+#include "cli/services/BuildVariant.h"
+#include "data/config/QdxData.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxEvents.h"
@@ -21,7 +23,6 @@ constexpr std::uint8_t kAlarmMissing = 3;
 constexpr std::uint8_t kPrStateActive = 2;
 constexpr std::uint8_t kPrStateUnknown = 3;
 constexpr std::uint32_t kKeyTextSize = 256;
-constexpr std::uint32_t kConfigReadSize = 872;
 constexpr std::size_t kConfigSscSizeOffset = 16;
 constexpr std::size_t kLdOperationsByte = offsetof(QdxCtrlInfo, ldOperations);
 constexpr std::uint8_t kWritePolicyChangeable = 0x02;
@@ -384,9 +385,10 @@ int AdapterDataQdx::getIOVPrivateInfo(void* buffer) { return send(0x01190200, bu
 int AdapterDataQdx::getConfiguredSscSize(std::uint64_t* out) {
   if (out == nullptr) return -1;
   *out = 0;
+  // quendixkl reads the standard-layout header without a mailbox.
   Mailbox mailbox = {};
-  mailbox[0] = 1;
-  std::uint8_t config[kConfigReadSize] = {};
+  mailbox[0] = kOlderBuild ? 0 : 1;
+  std::uint8_t config[kConfigFirstReadSize] = {};
   int status = send(0x04010000, mailbox, config, sizeof config);
   if (status == 0) *out = loadU64(config + kConfigSscSizeOffset);
   return status;
@@ -400,6 +402,12 @@ int AdapterDataQdx::isWritePolicyChangeSupported(std::uint8_t* out) {
 }
 
 int AdapterDataQdx::setFwDebugOption(std::uint16_t x, std::uint8_t y, std::uint64_t z) {
+  // quendixkl asks for the controller properties first and sends nothing
+  // when they cannot be read.
+  if (kOlderBuild) {
+    const int status = fetchCtrlProperties();
+    if (status != 0) return status;
+  }
   std::uint8_t block[80] = {};
   storeU16(block + 4, x);
   block[6] = y;

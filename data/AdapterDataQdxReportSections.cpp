@@ -10,6 +10,8 @@
 
 #include "data/AdapterDataQdx.h"
 #include "data/AdapterDataQdxSupport.h"
+#include "cli/services/BuildVariant.h"
+#include "model/element/PersonalityName.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/services/DocumentTree.h"
@@ -106,14 +108,7 @@ std::string scheduleText(const std::tm& tm) {
   return format("%02d/%02d/%02d, %02d:00:00", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour);
 }
 
-std::string personalityText(std::uint8_t code) {
-  switch (code) {
-    case 0: return "Undefined";
-    case 1: return "RAID-Mode";
-    case 2: return "HBA-Mode";
-    default: return "";
-  }
-}
+std::string personalityText(std::uint8_t code) { return report::personalityName(code, kOlderBuild); }
 
 // The report name of an image component, or null.
 const char* imageKind(const std::uint8_t* name, bool productSection) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
 #include "model/element/Array.h"
 #include "cli/framework/CpController.h"
 #include "CpMgmt/CmdPro/LdAddCp.h"
@@ -128,7 +129,15 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
     }
     VdIdQdx* id = vdIdOf(target);
     const int targetId = vdTargetIdOf(target);
-    if (target->isSnapshotEnabled() != 0) {
+    const int snapshot = target->isSnapshotEnabled();
+    if (kOlderBuild && snapshot != 0 && snapshot != 1) {
+      // quendixkl: the drive's information could not be read; nothing is
+      // deleted on an answer that was never given.
+      printText("Command failed by OS \n");
+      result.note(-1);
+      return result.get();
+    }
+    if (snapshot != 0) {
       char text[96];
       std::snprintf(text, sizeof text, "Snapshot is enabled on the Virtual Disk %d. Cannot delete Virtual Disk %d\n",
                     number, number);

@@ -52,6 +52,7 @@
 #include "commands/vd/ShowVdInfoCp.h"
 #include "commands/vd/VdOperationCp.h"
 #if QOV_OLDER_BUILD
+#include "quendixkl/SetPersonalityCp.h"
 #include "quendixkl/ShowEpdInfoCp.h"
 #endif
 
@@ -164,6 +165,7 @@ constexpr Registration kRaidTable[] = {
 #if QOV_OLDER_BUILD
     // quendixkl's own.
     &sub<ShowEpdInfoCp>,
+    &sub<SetPersonalityCp>,
 #endif
 };
 

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "model/element/Adapter.h"
+#include "cli/services/BuildVariant.h"
+#include "model/element/PersonalityName.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/element/RaidElementId.h"
@@ -16,14 +18,7 @@ namespace {
 constexpr int kRebootRequired = 116;
 constexpr int kNotPossibleNow = 118;
 
-const char* personalityName(std::uint8_t id) {
-  switch (id) {
-    case 0: return "Undefined";
-    case 1: return "RAID-Mode";
-    case 2: return "HBA-Mode";
-    default: return "";
-  }
-}
+std::string personalityName(std::uint8_t id) { return report::personalityName(id, kOlderBuild); }
 
 // A BIOS setter's change is written at once with the record's checksum.
 void biosResult(CtrlCommand& run, const char* name, int status, const std::string& value, const char* failure) {
@@ -152,8 +147,12 @@ void showPersonality(CtrlCommand& run) {
     for (int e = 0; e < 8; ++e) {
       if (record[8 + 2 * e] != record[0]) continue;
       const std::uint8_t mask = record[9 + 2 * e];
-      if (mask & 0x01) supported += "RAID ";
-      if (mask & 0x02) supported += "HBA ";
+      if (kOlderBuild) {
+        supported = personalityName(mask);
+      } else {
+        if (mask & 0x01) supported += "RAID ";
+        if (mask & 0x02) supported += "HBA ";
+      }
       break;
     }
   }
@@ -161,9 +160,12 @@ void showPersonality(CtrlCommand& run) {
 }
 
 void setPersonality(CtrlCommand& run) {
-  const int word = run.choice("Set Personality", {"RAID", "HBA"});
+  // The words in personality-bit order; quendixkl also offers the JBOD
+  // personality (and knows SDS, which its grammar does not offer).
+  const int word = kOlderBuild ? run.choice("Set Personality", {"RAID", "HBA", "SDS", "JBOD"})
+                               : run.choice("Set Personality", {"RAID", "HBA"});
   if (word < 0) return;
-  const std::uint8_t target = static_cast<std::uint8_t>(word + 1);
+  const auto target = static_cast<std::uint8_t>(1u << word);
   std::uint8_t support = 0;
   run.adapter->getPersonalitySupport(&support);
   if (support != 1) return run.unsupported("Set Personality", "Controller does not support setting personality");

@@ -77,6 +77,11 @@ constexpr CtrlBranchRow kShow[] = {
     {TOKEN_POWER_MONITORING, showPowerMonitoring},
     {TOKEN_LDRESTRICT, showLdLimit},
     {TOKEN_ENABLEFLUSHWRITEVERIFY, showFlushWriteVerify},
+#if QOV_OLDER_BUILD
+    {TOKEN_SRIOV, showSriov},
+    {TOKEN_VFQD_MODE, showVfQueueDepthMode},
+    {TOKEN_SESMULTIPATHCFG, showSesMultipathConfig},
+#endif
 };
 
 constexpr CtrlBranchRow kSet[] = {
@@ -151,6 +156,11 @@ constexpr CtrlBranchRow kSet[] = {
     {TOKEN_DEVICEEXPOSURE, setBiosDeviceExposure},
     {TOKEN_LDRESTRICT, setLdLimit},
     {TOKEN_ENABLEFLUSHWRITEVERIFY, setFlushWriteVerify},
+#if QOV_OLDER_BUILD
+    {TOKEN_SRIOV, setSriov},
+    {TOKEN_VFQD_MODE, setVfQueueDepthMode},
+    {TOKEN_SESMULTIPATHCFG, setSesMultipathConfig},
+#endif
 };
 
 // Value items of the options above: consistency-check and patrol-read

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "cli/services/BuildVariant.h"
 #include "commands/controller/CtrlCommand.h"
 
 using CtrlBranch = void (*)(CtrlCommand&);
@@ -190,3 +191,14 @@ void setHddThermalPoll(CtrlCommand&);
 void showSsdThermalPoll(CtrlCommand&);
 void setSsdThermalPoll(CtrlCommand&);
 void showPowerMonitoring(CtrlCommand&);
+
+#if QOV_OLDER_BUILD
+// quendixkl: SR-IOV, the virtual functions' queue-depth mode and the SES
+// multipath configuration.
+void showSriov(CtrlCommand&);
+void setSriov(CtrlCommand&);
+void showVfQueueDepthMode(CtrlCommand&);
+void setVfQueueDepthMode(CtrlCommand&);
+void showSesMultipathConfig(CtrlCommand&);
+void setSesMultipathConfig(CtrlCommand&);
+#endif

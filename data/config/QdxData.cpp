@@ -23,7 +23,6 @@ constexpr std::uint32_t kOpReadConfig = 0x04010000;
 constexpr std::uint32_t kOpEnclList = 0x09010000;
 constexpr std::uint32_t kOpPersonalityRead = 0x011C0100;
 constexpr std::size_t kCtrlInfoSize = 2384;
-constexpr std::size_t kConfigProbeSize = 872;
 constexpr std::size_t kEnclListSize = 4616;
 constexpr std::size_t kCtrlInfoMaxLds = 1343;
 constexpr std::size_t kCtrlInfoNodes = 1496;
@@ -187,7 +186,7 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
   ::release(config_);
   configBytes_ = 0;
   const std::uint32_t mailbox0 = extended ? 2 : 0;
-  auto* probe = allocate<QdxConfig>(kConfigProbeSize);
+  auto* probe = allocate<QdxConfig>(kConfigFirstReadSize);
   if (probe == nullptr) return -1;
   DcmdQdxDpParams first(kOpReadConfig, mailbox0, 0, 0, probe, 0);
   int status = controller_->execute(&first);
@@ -203,7 +202,7 @@ int QdxData::readConfig(QdxConfig** out, std::uint8_t refresh) {
            std::size_t{probe->spareCount} * sizeof(QdxSpare) + sizeof(QdxConfig);
   } else if (probe->spareCount <= 1) {
     config_ = probe;
-    configBytes_ = kConfigProbeSize;
+    configBytes_ = kConfigFirstReadSize;
     *out = config_;
     return 0;
   } else {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cli/services/ArrayList.h"
+#include "cli/services/BuildVariant.h"
 #include "data/config/ConfigRecordView.h"
 
 class Controller;
@@ -18,6 +19,11 @@ struct QdxConfig;
 struct QdxLdList;
 struct QdxLdTargetIdList;
 struct QdxPdList;
+
+// The first read of the configuration record: its header and room for a
+// small configuration (one array, one virtual drive and one spare in the
+// layout of the build's controllers).
+inline constexpr std::size_t kConfigFirstReadSize = kOlderBuild ? 616 : 872;
 
 class QdxData {
  public:

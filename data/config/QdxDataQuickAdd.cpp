@@ -25,7 +25,6 @@ constexpr std::uint32_t kOpAddConfig = 0x04020000;
 constexpr std::uint32_t kOpPdInfo = 0x02020000;
 constexpr std::uint32_t kOpSpinUp = 0x020D0200;
 constexpr std::size_t kCtrlInfoSize = 2384;
-constexpr std::size_t kConfigHeaderBuffer = 872;
 constexpr std::uint32_t kSpinUpWaitSeconds = 5;
 constexpr std::uint16_t kStateOnline = 0x18;
 constexpr std::size_t kMaxArrays = 8;
@@ -99,9 +98,9 @@ int QdxData::spinUpDrives(std::uint32_t count, const std::uint16_t* deviceIds, s
 }
 
 int QdxData::readConfigHeader(QdxConfig* header) {
-  auto* buffer = new (std::nothrow) std::uint8_t[kConfigHeaderBuffer]();
+  auto* buffer = new (std::nothrow) std::uint8_t[kConfigFirstReadSize]();
   if (buffer == nullptr) return -1;
-  DcmdQdxDpParams read(kOpReadConfig, isExtendedLayout() ? 2 : 0, 0, 0, buffer, kConfigHeaderBuffer);
+  DcmdQdxDpParams read(kOpReadConfig, isExtendedLayout() ? 2 : 0, 0, 0, buffer, kConfigFirstReadSize);
   const int status = controller_->execute(&read);
   if (status == 0) std::memcpy(header, buffer, sizeof *header);
   delete[] buffer;

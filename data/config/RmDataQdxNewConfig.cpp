@@ -27,7 +27,6 @@ namespace {
 
 constexpr std::uint32_t kOpReadConfig = 0x04010000;
 constexpr std::uint32_t kOpAddConfig = 0x04020000;
-constexpr std::size_t kConfigHeaderBuffer = 872;
 constexpr std::uint16_t kStateOnline = 0x18;
 constexpr std::size_t kMaxArrays = 8;
 constexpr std::size_t kMaxRows = 32;
@@ -120,9 +119,9 @@ namespace {
 // The header of a new record of arrayCount arrays and one virtual drive,
 // sized by the entry sizes the controller reports; -1 without memory.
 int newRecord(Controller* controller, bool extended, std::uint16_t arrayCount, QdxConfig** out) {
-  auto* header = new (std::nothrow) std::uint8_t[kConfigHeaderBuffer]();
+  auto* header = new (std::nothrow) std::uint8_t[kConfigFirstReadSize]();
   if (header == nullptr) return -1;
-  DcmdQdxDpParams read(kOpReadConfig, extended ? 2 : 0, 0, 0, header, kConfigHeaderBuffer);
+  DcmdQdxDpParams read(kOpReadConfig, extended ? 2 : 0, 0, 0, header, kConfigFirstReadSize);
   const int status = controller->execute(&read);
   QdxConfig current{};
   std::memcpy(&current, header, sizeof current);

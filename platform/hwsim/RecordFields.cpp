@@ -89,7 +89,7 @@ const std::map<std::string, std::vector<RecordField>> &tables() {
         FLD(VZ_CTLR_PROP, spinUpEncDelay), FLD(VZ_CTLR_PROP, perfMode),
         FLD(VZ_CTLR_PROP, perfTunerValues), FLD(VZ_CTLR_PROP, hddThermalPollInterval),
         FLD(VZ_CTLR_PROP, ssdThermalPollInterval), FLD(VZ_CTLR_PROP, jbodWriteCache),
-        FLD(VZ_CTLR_PROP, pdDegradedDetection)}},
+        FLD(VZ_CTLR_PROP, pdDegradedDetection), FLD(VZ_CTLR_PROP, iovSettings)}},
       {"mfcDefaults",
        {FLD(QdxMfcDefaults, sasAddressLow), FLD(QdxMfcDefaults, sasAddressHigh),
         FLD(QdxMfcDefaults, phyPolarity), FLD(QdxMfcDefaults, stripSize),

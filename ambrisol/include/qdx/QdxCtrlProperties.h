@@ -55,7 +55,8 @@ struct VZ_CTLR_PROP {
   uint16_t ssdThermalPollInterval;   // 58
   uint8_t jbodWriteCache;            // 60
   uint8_t pdDegradedDetection;       // 61: bits 0-1 type, bit 2 action, bits 4-5 threshold
-  uint8_t reserved62[2];             // 62
+  uint8_t iovSettings;               // 62: bit 0 SR-IOV on, bits 1-4 the functions' queue-depth mode
+  uint8_t reserved63;                // 63
 };
 
 #pragma pack(pop)
