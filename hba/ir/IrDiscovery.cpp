@@ -111,6 +111,7 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
     }
     DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
     GetSASPhyConnection(ctrl);
+    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
   }
   FillCtrlList(list);
   DebugLog("DiscoverCtrl: Exit\n");

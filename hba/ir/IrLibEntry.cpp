@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
@@ -31,6 +32,8 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 // Commands of each group that this library answers; a number missing from
 // its group's table takes the group's default path.
 constexpr IrCommandRow kCtrlRows[] = {
+    {0, GetCtrlInfo},
+    {1, GetCtrlProp},
     {11, GetPCIInfo},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
