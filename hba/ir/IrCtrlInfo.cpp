@@ -10,6 +10,7 @@
 #include "hba/ir/IrImage.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrSystem.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -27,6 +28,7 @@ struct Page {
   void *data = nullptr;
   uint32_t length = 0;
   uint32_t rc = AB_ERR_NO_MEMORY;
+  Page() = default;
   Page(uint32_t ctrlId, uint8_t type, uint8_t number, uint32_t size, uint8_t ext = 0, uint32_t address = 0) {
     rc = ReadConfigPage(ctrlId, type, ext, number, address, size, &data, &length);
   }
@@ -51,8 +53,14 @@ uint16_t driveCounts(uint8_t minimum, uint8_t maximum) {
 
 // Counts the volumes by state and the members that are not online.
 uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
-  Page config(ctrlId, kMpi2PageTypeExtended, 0, sizeof(Mpi2RaidConfigPage0), kMpi2ExtPageTypeRaidConfig,
-              kActiveConfig);
+  Page config;
+  config.length = sizeof(Mpi2RaidConfigPage0);
+  config.data = std::calloc(1, config.length);
+  if (!config.data) {
+    DebugLog("GetCtrlInfoFunc: Memory alloc pRaidConfigPage0 failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  config.rc = GetRaidConfigPage(ctrlId, kActiveConfig, &config.data, &config.length);
   if (!config.ok()) {
     DebugLog("GetCtrlInfoFunc: GetRaidConfigPage failed rval:%d\n", config.rc);
     return config.rc;

@@ -50,6 +50,10 @@ TEST_F(IrCtrlInfo, IntegratedRaidAdapterIsDescribedFromItsPagesAndFlash) {
     EXPECT_EQ(info.maxPds, 256);
     EXPECT_EQ(info.maxGlobalHotSpares, 2);
     EXPECT_EQ(info.maxConcurrentCmds, 256);
+    EXPECT_EQ(info.pdPresent, 7) << "the enclosure and six drives in the cache";
+    EXPECT_EQ(info.pdDiskPresent, 6);
+    EXPECT_EQ(info.ldPresent, 1);
+    EXPECT_EQ(info.pdDiskFailed, 0);
     // RAID 0, 1 and 1E offered (RAID 10 as the even form of 1E), bit 9 always.
     EXPECT_EQ(info.raidLevels[0], kQdxRaid0 | kQdxRaid1 | kQdxRaid1E);
     EXPECT_EQ(info.raidLevels[1], 0x06);

@@ -9,6 +9,8 @@
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsServices.h"
+#include "hba/ir/IrPdList.h"
+#include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
@@ -34,6 +36,7 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 constexpr IrCommandRow kCtrlRows[] = {
     {0, GetCtrlInfo},
     {1, GetCtrlProp},
+    {4, GetPDList},
     {11, GetPCIInfo},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
@@ -44,7 +47,9 @@ constexpr IrCommandRow kPdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kPdItRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kPassthruRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kPassthruRows[] = {
+    {0, SendSCSIPassthru},
+};
 constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
 
