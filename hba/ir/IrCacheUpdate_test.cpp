@@ -202,5 +202,55 @@ TEST_F(IrCache, ScsiPassThroughAddressesExposedAndHiddenDrives) {
   });
 }
 
+TEST_F(IrCache, NotReadyDrivesAreAskedAgainEverySecond) {
+  struct Row {
+    uint32_t notReady;  // answers NOT READY, becoming ready, this many times
+    size_t waits;
+    uint8_t scsiStatus;
+  } rows[] = {{2, 2, 0}, {0xFFFFFFFF, 20, 2}};
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["drives"][4]["notReady"] = r.notReady;  // drive 25, exposed
+    useFixture(f);
+    fresh([&] {
+      init();
+      const ir::AB_IR_PD_INFO_S *pd = bySas(0x5000c500a1b2c311ull);
+      ASSERT_NE(pd, nullptr);
+      Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64);
+      auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+      psp.targetId = pd->deviceId;
+      psp.direction = 0;
+      psp.cdbLength = 6;  // TEST UNIT READY
+      seen().waits.clear();
+      EXPECT_EQ(c.send(), 0);
+      EXPECT_EQ(seen().waits, std::vector<uint32_t>(r.waits, 1000)) << r.notReady;
+      EXPECT_EQ(psp.scsiStatus, r.scsiStatus);
+      if (r.scsiStatus) {
+        EXPECT_EQ(psp.sense[2] & 0x0F, 0x02);
+        EXPECT_EQ(psp.sense[12], 0x04);
+      }
+    });
+  }
+}
+
+TEST_F(IrCache, ShortReadReportsTheBytesMoved) {
+  fresh([&] {
+    init();
+    const ir::AB_IR_PD_INFO_S *pd = bySas(0x4433221105000000ull);
+    ASSERT_NE(pd, nullptr);
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64 + 255);
+    auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+    psp.targetId = pd->deviceId;
+    psp.direction = 2;
+    psp.cdbLength = 6;
+    psp.cdb[0] = 0x12;
+    psp.cdb[4] = 255;
+    psp.dataSize = 255;
+    ASSERT_EQ(c.send(), 0);
+    EXPECT_GT(psp.dataSize, 0u);
+    EXPECT_LT(psp.dataSize, 255u);
+  });
+}
+
 }  // namespace
 }  // namespace irtest
