@@ -9,6 +9,7 @@
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsServices.h"
+#include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
@@ -43,8 +44,13 @@ constexpr IrCommandRow kCtrlRows[] = {
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
     {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
 };
-constexpr IrCommandRow kPdRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kPdItRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kPdRows[] = {
+    {0, GetPDInfo},
+    {20, GetPDAllowedOperation},
+};
+constexpr IrCommandRow kPdItRows[] = {
+    {20, GetPDAllowedOperation},
+};
 constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kPassthruRows[] = {

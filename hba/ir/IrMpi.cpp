@@ -317,6 +317,46 @@ uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
   return rc;
 }
 
+uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra) {
+  AB_MPI_IOCTL_S mpi{};
+  mpi.ctrlId = ra->ctrlId;
+  mpi.pMessageFrame = IrAllocLow(sizeof(Mpi2RaidActionRequest));
+  mpi.pReplyFrame = IrAllocLow(kIrReplySize);
+  const bool out = ra->direction == 1;
+  if (ra->dataSize) {
+    if (out)
+      mpi.pDataWrite = IrAllocLow(ra->dataSize);
+    else
+      mpi.pDataRead = IrAllocLow(ra->dataSize);
+  }
+  if (!mpi.pMessageFrame || !mpi.pReplyFrame || (ra->dataSize && !mpi.pDataWrite && !mpi.pDataRead)) {
+    DebugLog("RaidActionRequest: Memory alloc failed\n");
+    FreeMpiIoctl(&mpi);
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *req = static_cast<Mpi2RaidActionRequest *>(mpi.pMessageFrame);
+  *req = ra->request;
+  req->Function = kMpi2FunctionRaidAction;
+  req->VP_ID = req->VF_ID = 0;
+  mpi.messageFrameSize = sizeof(Mpi2RaidActionRequest);
+  mpi.replyFrameSize = kIrReplySize;
+  if (ra->dataSize && out) {
+    std::memcpy(mpi.pDataWrite, ra->pData, ra->dataSize);
+    mpi.dataWriteSize = ra->dataSize;
+    mpi.dataDirection = 1;
+  } else if (ra->dataSize) {
+    mpi.dataReadSize = ra->dataSize;
+  }
+  std::memset(mpi.pReplyFrame, 0, kIrReplySize);
+  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
+  if (rc == AB_SUCCESS) {
+    std::memcpy(&ra->reply, mpi.pReplyFrame, sizeof ra->reply);
+    rc = CheckReply(mpi.pReplyFrame);
+  }
+  FreeMpiIoctl(&mpi);
+  return rc;
+}
+
 uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {

@@ -41,6 +41,20 @@ uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t numb
 void setConfigPageSize();
 uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);
 
+// A RAID action built (zeroed) by the caller.
+struct AB_RAID_ACTION_S {
+  void *pData;         // action data, or null
+  uint32_t ctrlId;
+  uint32_t dataSize;   // bytes of action data (0: none)
+  Mpi2RaidActionRequest request;  // the caller sets Action, VolDevHandle, PhysDiskNum, ActionDataWord
+  uint8_t reserved1[24];
+  uint8_t direction;   // 0 the adapter returns action data, 1 the caller's data is sent
+  uint8_t reserved2[3];
+  Mpi2RaidActionReply reply;      // copied back after every completed exchange
+};
+
+uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra);
+
 // The 68-byte IOC facts reply into `out` (left unchanged on failure).
 uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
 // IOC page 6 of a controller whose firmware offers integrated RAID.

@@ -1,5 +1,6 @@
 #include "hba/ir/IrScsi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -166,6 +167,78 @@ uint32_t FireSCSIInquiry(const AB_SCSI_ADDRESS_S &address, uint32_t length, void
     return rc;
   }
   std::memcpy(buffer, AB_ScsiPassthruData(psp), length);
+  return AB_SUCCESS;
+}
+
+uint32_t FireScsiRead(const AB_SCSI_ADDRESS_S &address, const uint8_t *cdb, uint8_t cdbLength, uint32_t length,
+                      void *out, bool byNumber) {
+  std::vector<uint8_t> block(sizeof(AB_SCSI_PASSTHRU_S) + length, 0);
+  auto *psp = reinterpret_cast<AB_SCSI_PASSTHRU_S *>(block.data());
+  psp->targetId = byNumber ? address.physDiskNum : address.targetId;
+  psp->direction = kDirRead;
+  psp->timeout = kIrScsiTimeout;
+  psp->cdbLength = cdbLength;
+  std::memcpy(psp->cdb, cdb, cdbLength);
+  psp->dataSize = length;
+  uint32_t rc = FireScsiCmd(address.ctrlId, psp, length, byNumber, address.devHandle);
+  if (rc == AB_SUCCESS && psp->scsiStatus != 0) rc = AB_ERR_INVALID_PARAM;  // the drive refused
+  if (rc == AB_SUCCESS) std::memcpy(out, AB_ScsiPassthruData(psp), length);
+  return rc;
+}
+
+namespace {
+
+uint32_t readCapacity16(const AB_SCSI_ADDRESS_S &address, uint8_t *data, bool byNumber) {
+  const uint8_t cdb[16] = {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0};
+  return FireScsiRead(address, cdb, sizeof cdb, 32, data, byNumber);
+}
+
+uint64_t bigEndian(const uint8_t *p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+}  // namespace
+
+uint32_t GetBlockSizeUsingReadCapacity(const AB_SCSI_ADDRESS_S &address, uint16_t *blockSize, bool byNumber) {
+  const uint8_t cdb[10] = {0x25};
+  uint8_t data[8];
+  uint32_t rc = FireScsiRead(address, cdb, sizeof cdb, sizeof data, data, byNumber);
+  if (rc == AB_SUCCESS) *blockSize = static_cast<uint16_t>(data[6] << 8 | data[7]);
+  return rc;
+}
+
+uint32_t FireReadCapacity(const AB_SCSI_ADDRESS_S &address, uint64_t *lastLba, bool byNumber) {
+  const uint8_t cdb[10] = {0x25};
+  uint8_t data[32];
+  uint32_t rc = FireScsiRead(address, cdb, sizeof cdb, 8, data, byNumber);
+  if (rc != AB_SUCCESS) return rc;
+  *lastLba = bigEndian(data, 4);
+  if (*lastLba != 0xFFFFFFFF) return AB_SUCCESS;
+  rc = readCapacity16(address, data, byNumber);
+  if (rc == AB_SUCCESS) *lastLba = bigEndian(data, 8);
+  return rc;
+}
+
+uint32_t GetEmulatedBlockSizeUsingReadCap16(const AB_SCSI_ADDRESS_S &address, uint8_t *exponent, bool byNumber) {
+  uint8_t data[32];
+  uint32_t rc = readCapacity16(address, data, byNumber);
+  if (rc == AB_SUCCESS) *exponent = data[13] & 0x0F;
+  return rc;
+}
+
+uint32_t GetPDMediaType(const AB_SCSI_ADDRESS_S &address, uint8_t *mediaType, bool byNumber) {
+  *mediaType = 0;
+  uint8_t pages[64];
+  if (FireSCSIInquiry(address, sizeof pages, pages, 0x84, byNumber) != AB_SUCCESS) return AB_SUCCESS;
+  const uint32_t listed = std::min<uint32_t>(pages[3], sizeof pages - 4);
+  bool hasB1 = false;
+  for (uint32_t i = 0; i < listed; ++i) hasB1 = hasB1 || pages[4 + i] == 0xB1;
+  if (!hasB1) return AB_SUCCESS;
+  uint8_t b1[64];
+  if (FireSCSIInquiry(address, sizeof b1, b1, 0xB1, byNumber) == AB_SUCCESS && (b1[4] << 8 | b1[5]) == 1)
+    *mediaType = 1;
   return AB_SUCCESS;
 }
 
