@@ -11,6 +11,7 @@
 #include "hba/ir/IrOsServices.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
+#include "hba/ir/IrPdOps.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
@@ -46,6 +47,9 @@ constexpr IrCommandRow kCtrlRows[] = {
 };
 constexpr IrCommandRow kPdRows[] = {
     {0, GetPDInfo},
+    {8, StartLocatePD},
+    {9, StopLocatePD},
+    {13, RemoveHotspare},
     {20, GetPDAllowedOperation},
 };
 constexpr IrCommandRow kPdItRows[] = {
