@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "hba/ir/IrCtrlInfo.h"
+#include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
@@ -59,6 +60,7 @@ constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},
+    {3, SendDCMDPassthru},
 };
 constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
