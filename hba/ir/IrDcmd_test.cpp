@@ -147,5 +147,46 @@ TEST_F(IrDcmd, ConnectorsDefaultsAndUnknownOpcodes) {
   });
 }
 
+TEST_F(IrDcmd, DriveFirmwareDownloadPreparation) {
+  nlohmann::json f = defaultFixture();
+  // Delays of zero in SAS IO unit page 1 (ReportDeviceMissingDelay at 18).
+  f["adapters"][0]["pages"]["sasIoUnit.1"] = {{"current", {{"offset", 18}, {"hex", "0000"}}}};
+  useFixture(f);
+  fresh([&] {
+    init();
+    journalOn();
+    struct Row {
+      uint16_t deviceId;  // 1: RAID member (disk number 0); 6: unconfigured
+      bool action;
+    } rows[] = {{6, false}, {1, true}};
+    for (const Row &r : rows) {
+      Dcmd d(ir::kDcmdPdFwDownloadPrepare, 4);
+      std::memcpy(d.input.mbox, &r.deviceId, 2);
+      d.data[1] = 30;
+      size_t start = journal().size();
+      ASSERT_EQ(d.send(), 0) << r.deviceId;
+      nlohmann::json j = journal();
+      size_t writes = 0, actions = 0;
+      for (size_t i = start; i < j.size(); ++i) {
+        writes += j[i].value("function", std::string()) == "0x04" && j[i].value("action", -1) == 2;
+        actions += j[i].value("function", std::string()) == "0x15";
+      }
+      EXPECT_EQ(writes, r.deviceId == 6 ? 1u : 0u) << "the delays are mended once";
+      EXPECT_EQ(actions, r.action ? 1u : 0u);
+    }
+    nlohmann::json s;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&s, &error)) << error;
+    bool inMode = false;
+    for (const auto &d : s["adapters"][0]["physDisks"])
+      if (d.value("num", -1) == 0) inMode = d.value("fwUpdateMode", 0) != 0;
+    EXPECT_TRUE(inMode);
+    Dcmd unknown(ir::kDcmdPdFwDownloadPrepare, 4);
+    uint16_t id = 77;
+    std::memcpy(unknown.input.mbox, &id, 2);
+    EXPECT_EQ(unknown.send(), 0x820C);
+  });
+}
+
 }  // namespace
 }  // namespace irtest
