@@ -1,11 +1,13 @@
 // Firmware commands of PASSTHRU/3 answered by the IR library: pages by
 // address (header, current, NVRAM read and write, current-only form), the
 // connector table, the manufacturing defaults and unknown opcodes.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrLibEntry.h"
+#include "hba/ir/IrMpi.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"
@@ -185,6 +187,64 @@ TEST_F(IrDcmd, DriveFirmwareDownloadPreparation) {
     uint16_t id = 77;
     std::memcpy(unknown.input.mbox, &id, 2);
     EXPECT_EQ(unknown.send(), 0x820C);
+  });
+}
+
+TEST_F(IrDcmd, SmpAndSataPassThrough) {
+  fresh([&] {
+    init();
+    journalOn();
+    // SMP REPORT GENERAL to the backplane's expander, found in its page.
+    void *raw = nullptr;
+    ASSERT_EQ(ir::ReadConfigPage(kIr, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 0, 0xFFFF,
+                                 sizeof(Mpi2SasExpanderPage0), &raw, nullptr),
+              0u);
+    const uint64_t expander = static_cast<Mpi2SasExpanderPage0 *>(raw)->SASAddress;
+    std::free(raw);
+    Cmd smp(AB_PASSTHRU_CMD_TYPE, 1, kIr, 24 + 64 + 4);
+    auto &s = smp.as<AB_SMP_PASSTHRU_S>();
+    s.sasAddress = expander;
+    s.responseLen = 64;
+    s.requestLen = 4;
+    const uint8_t general[4] = {0x40, 0x00, 0x00, 0x00};
+    std::memcpy(AB_SmpRequest(&s), general, 4);
+    const int smpStatus = smp.send();
+    bool sent = false;
+    for (const auto &e : journal()) sent = sent || e.value("function", std::string()) == "0x1A";
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(smpStatus, 0);
+    EXPECT_EQ(AB_SmpResponse(&s)[0], 0x41) << "an SMP response frame";
+    EXPECT_EQ(AB_SmpResponse(&s)[1], 0x00);
+    // Lengths past the block are refused before anything is sent.
+    Cmd over(AB_PASSTHRU_CMD_TYPE, 1, kIr, 24 + 8);
+    over.as<AB_SMP_PASSTHRU_S>().responseLen = 64;
+    over.as<AB_SMP_PASSTHRU_S>().requestLen = 4;
+    EXPECT_EQ(over.send(), 0x800C);
+    // ATA IDENTIFY DEVICE to the SATA SSD (device id 4).
+    Cmd stp(AB_PASSTHRU_CMD_TYPE, 2, kIr, 40 + 20 + 512);
+    auto &t = stp.as<AB_STP_PASSTHRU_S>();
+    t.targetId = 4;
+    t.direction = 2;
+    t.stpFlags = 0x0001;
+    t.fis[0] = 0x27;
+    t.fis[1] = 0x80;
+    t.fis[2] = 0xEC;
+    t.firstLen = 20;
+    t.dataLen = 512;
+    ASSERT_EQ(stp.send(), 0);
+    EXPECT_NE(stp.data[40 + 20 + 54], 0) << "model text in the identify data";
+    Cmd refused(AB_PASSTHRU_CMD_TYPE, 2, kIr, 40);
+    refused.as<AB_STP_PASSTHRU_S>().targetId = 4;
+    refused.as<AB_STP_PASSTHRU_S>().direction = 3;
+    EXPECT_EQ(refused.send(), 0x8104);
+    Cmd unknown(AB_PASSTHRU_CMD_TYPE, 2, kIr, 40);
+    unknown.as<AB_STP_PASSTHRU_S>().targetId = 77;
+    EXPECT_EQ(unknown.send(), 0x820C);
+    Cmd tooLong(AB_PASSTHRU_CMD_TYPE, 2, kIr, 40 + 16);
+    tooLong.as<AB_STP_PASSTHRU_S>().targetId = 4;
+    tooLong.as<AB_STP_PASSTHRU_S>().direction = 2;
+    tooLong.as<AB_STP_PASSTHRU_S>().dataLen = 512;
+    EXPECT_EQ(tooLong.send(), 0x800C);
   });
 }
 

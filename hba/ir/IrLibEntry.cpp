@@ -13,6 +13,7 @@
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
 #include "hba/ir/IrPdOps.h"
+#include "hba/ir/IrSasPassthru.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
@@ -60,6 +61,8 @@ constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},
+    {1, SendSMPPassthru},
+    {2, SendSTPPassthru},
     {3, SendDCMDPassthru},
 };
 constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
