@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "hba/ir/IrConfigRead.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
@@ -58,7 +59,9 @@ constexpr IrCommandRow kPdItRows[] = {
     {20, GetPDAllowedOperation},
 };
 constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kConfigRows[] = {
+    {0, ReadConfig},
+};
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},
     {1, SendSMPPassthru},
