@@ -7,6 +7,7 @@
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
@@ -43,6 +44,7 @@ constexpr IrCommandRow kCtrlRows[] = {
     {1, GetCtrlProp},
     {4, GetPDList},
     {11, GetPCIInfo},
+    {13, GetLDList},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
@@ -50,15 +52,28 @@ constexpr IrCommandRow kCtrlRows[] = {
 };
 constexpr IrCommandRow kPdRows[] = {
     {0, GetPDInfo},
+    {1, StartRebuild},
+    {2, MakePDOfflineCmd},
+    {5, StartRebuild},
     {8, StartLocatePD},
     {9, StopLocatePD},
     {13, RemoveHotspare},
+    {16, GetLDOfPD},
     {20, GetPDAllowedOperation},
 };
 constexpr IrCommandRow kPdItRows[] = {
     {20, GetPDAllowedOperation},
 };
-constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kLdRows[] = {
+    {0, GetLDInfo},
+    {1, GetLDProperties},
+    {4, StartLocateLD},
+    {5, StopLocateLD},
+    {6, StartCC},
+    {7, CancelCC},
+    {8, GetLDProgress},
+    {11, GetPDInLD},
+};
 constexpr IrCommandRow kConfigRows[] = {
     {0, ReadConfig},
 };
