@@ -187,6 +187,109 @@ uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out
   return AB_SUCCESS;
 }
 
+uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag) {
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, volumeTargetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  if (flag) *flag = 0;
+  std::vector<uint8_t> whole;
+  rc = GetVolumePage0Whole(ctrlId, handle, &whole);
+  if (rc == AB_SUCCESS &&
+      (reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data())->VolumeStatusFlags & kMpi2RaidVolFlagsInactive))
+    rc = kIrErrVolumeActivity;
+  if (rc != AB_SUCCESS) {
+    DebugLog("IsPdOutOfSync: GetActiveRaidVolumePage0 with ldTargetId %d failed with rval = %d", volumeTargetId, rc);
+    return rc;
+  }
+  const auto &page = *reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data());
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  const uint32_t members = MembersOf(whole);
+  for (uint32_t i = 0; i < members; ++i) {
+    void *raw = nullptr;
+    rc = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | page.PhysDisk[i].PhysDiskNum,
+                        sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr);
+    if (rc != AB_SUCCESS) {
+      DebugLog("IsPdOutOfSync: GetPhysDiskPage0 with physdisknum %d failed with rval = %d",
+               page.PhysDisk[i].PhysDiskNum, rc);
+      continue;
+    }
+    Mpi2RaidPhysDiskPage0 disk;
+    std::memcpy(&disk, raw, sizeof disk);
+    std::free(raw);
+    for (AB_IR_PD_INFO_S *r = ctrl ? GetFirstPd(&ctrl->pdInfo, 0) : nullptr; r; r = GetNextPd(&ctrl->pdInfo, r, 0)) {
+      uint16_t volHandle = 0;
+      if (r->targetId != disk.DevHandle || r->physDiskNum == disk.PhysDiskNum) continue;
+      if (GetVolDevHandleByTargetId(ctrlId, 1, r->volumeTargetId, &volHandle, 1) != AB_SUCCESS || volHandle != handle)
+        continue;
+      DebugLog("IsPdOutOfSync: PhysDiskNum mismatch detected between cached and FW, pdTargetId %d, oldPhyDiskNum %d, "
+               "newPhyDiskNum %d. Updating cache with FW's value.\n",
+               r->targetId, r->physDiskNum, disk.PhysDiskNum);
+      r->physDiskNum = disk.PhysDiskNum;
+    }
+    if (disk.DevHandle == driveTargetId && disk.PhysDiskState == kMpi2PhysDiskStateRebuilding) {
+      DebugLog("IsPdOutOfSync: pd with physdisknum %d out of sync", disk.PhysDiskNum);
+      if (flag) *flag = 1;
+    }
+  }
+  return rc;
+}
+
+uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out) {
+  *out = 0;
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolPage0 page{};
+  rc = GetActiveVolumePage0(ctrlId, handle, &page);
+  if (rc != AB_SUCCESS) return rc;
+  if (page.VolumeState != kMpi2RaidVolStateFailed && (page.VolumeStatusFlags & kMpi2RaidVolFlagsResyncInProgress))
+    *out = 1;
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  const AB_IR_PD_INFO_S *pd = ctrl ? GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId) : nullptr;
+  if (!pd) return kIrErrNoSuchDevice;
+  const uint16_t driveTarget = pd->targetId;
+  VZ_LD_OF_PD_LIST lds;
+  uint32_t rc = GetLDOfPDFunc(ctrlId, deviceId, &lds);
+  if (rc != AB_SUCCESS || lds.count == 0) return rc;
+  const uint8_t volume = lds.targetId[0];
+  uint8_t outOfSync = 0, active = 0;
+  rc = IsPdOutOfSync(ctrlId, volume, driveTarget, &outOfSync);
+  if (rc != AB_SUCCESS || !outOfSync) return rc;
+  rc = IsLdRebuildActive(ctrlId, volume, &active);
+  if (rc != AB_SUCCESS) return rc;
+  if (!active) {
+    if (pending) *pending = 1;
+    return AB_SUCCESS;
+  }
+  uint32_t operations;
+  std::memcpy(&operations, record, 4);
+  operations |= 1;
+  std::memcpy(record, &operations, 4);
+  uint16_t handle = 0;
+  rc = GetVolDevHandleByTargetId(ctrlId, 1, volume, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  AB_RAID_ACTION_S ra{};
+  ra.ctrlId = ctrlId;
+  ra.request.Action = kMpi2RaidActionIndicatorStruct;
+  ra.request.VolDevHandle = handle;
+  rc = RaidActionRequest(&ra);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolIndicator ind;
+  std::memcpy(&ind, ra.reply.ActionData, sizeof ind);
+  const uint16_t progress =
+      ind.TotalBlocks ? static_cast<uint16_t>((ind.TotalBlocks - ind.BlocksRemaining) * 0xFFFFull / ind.TotalBlocks) : 0;
+  const uint16_t elapsed = (ind.Flags & kMpi2RaidVolIndicatorElapsedValid)
+                               ? static_cast<uint16_t>(ind.ElapsedSeconds > 0xFFFF ? 0xFFFF : ind.ElapsedSeconds)
+                               : 0;
+  std::memcpy(record + 4, &progress, 2);
+  std::memcpy(record + 6, &elapsed, 2);
+  return AB_SUCCESS;
+}
+
 uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, false); }
 uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, true); }
 
@@ -323,5 +426,10 @@ uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec) {
 }
 
 uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec) { return MakePDOffline(rec->ctrlId, rec->pdDeviceId); }
+
+uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, 32);
+  return rc ? rc : GetPDProgressFunc(rec->ctrlId, rec->pdDeviceId, static_cast<uint8_t *>(rec->pData), nullptr);
+}
 
 }  // namespace ir

@@ -158,5 +158,39 @@ TEST_F(IrLdCommands, LocatingAVolumeLocatesItsMembers) {
   });
 }
 
+TEST_F(IrLdCommands, RebuildProgressOfAMember) {
+  struct Row {
+    bool running;
+    uint32_t active;
+    uint16_t progress;
+  } rows[] = {{true, 1, 49151}, {false, 0, 0}};
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["volumes"][0]["state"] = "Degraded";
+    if (r.running) f["adapters"][0]["volumes"][0]["op"] = {{"kind", "resync"}, {"total", 1000}, {"done", 750}};
+    f["adapters"][0]["physDisks"][1]["state"] = "Rebuilding";
+    useFixture(f);
+    fresh([&] {
+      init();
+      Cmd c = pdCmd(7, 2, 32);
+      ASSERT_EQ(c.send(), 0);
+      uint32_t active;
+      uint16_t progress;
+      std::memcpy(&active, c.data.data(), 4);
+      std::memcpy(&progress, c.data.data() + 4, 2);
+      EXPECT_EQ(active, r.active);
+      EXPECT_EQ(progress, r.progress);
+      Cmd info = pdCmd(0, 2, 512);
+      ASSERT_EQ(info.send(), 0);
+      EXPECT_EQ(info.data[260], r.active) << "the drive information carries it too";
+      Cmd plain = pdCmd(7, 6, 32);
+      ASSERT_EQ(plain.send(), 0);
+      EXPECT_EQ(plain.data[0], 0);
+      Cmd small = pdCmd(7, 2, 31);
+      EXPECT_EQ(small.send(), 0x800C);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace irtest

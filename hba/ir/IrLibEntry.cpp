@@ -55,6 +55,7 @@ constexpr IrCommandRow kPdRows[] = {
     {1, StartRebuild},
     {2, MakePDOfflineCmd},
     {5, StartRebuild},
+    {7, GetPDProgress},
     {8, StartLocatePD},
     {9, StopLocatePD},
     {13, RemoveHotspare},

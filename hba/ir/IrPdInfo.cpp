@@ -5,6 +5,7 @@
 
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrRaidPages.h"
@@ -236,6 +237,8 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   info->pathFlags = pd.pathBits & 0x0F;
   info->sasAddress[0] = pd.sasAddress[0];
   info->sasAddress[1] = pd.sasAddress[1];
+
+  if (raid && state != kPdFailed) GetPDProgressFunc(ctrlId, deviceId, info->progressArea, nullptr);
 
   uint32_t allowed = 0;
   if (pd.volumeTargetId != 0xFFFF) {
