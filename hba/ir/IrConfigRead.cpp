@@ -111,10 +111,7 @@ uint32_t ReadConfigData(uint32_t ctrlId, uint32_t size, void *out) {
     return rc;
   }
   const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
-  constexpr size_t elementsAt = offsetof(Mpi2RaidConfigPage0, ConfigElement);
-  const uint32_t room =
-      length > elementsAt ? static_cast<uint32_t>((length - elementsAt) / sizeof(Mpi2RaidConfig0Element)) : 0;
-  const uint32_t elements = config->NumElements < room ? config->NumElements : room;
+  const uint32_t elements = ConfigElementCount(config, length);
   std::vector<QdxArray> arrays;
   std::vector<QdxLdConfig> lds;
   std::vector<QdxSpare> spares;

@@ -66,11 +66,7 @@ uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
     return config.rc;
   }
   const auto &page = config.as<Mpi2RaidConfigPage0>();
-  const uint32_t room = config.length > offsetof(Mpi2RaidConfigPage0, ConfigElement)
-                            ? (config.length - offsetof(Mpi2RaidConfigPage0, ConfigElement)) /
-                                  sizeof(Mpi2RaidConfig0Element)
-                            : 0;
-  const uint32_t elements = std::min<uint32_t>(page.NumElements, room);
+  const uint32_t elements = ConfigElementCount(&page, config.length);
   for (uint32_t e = 0; e < elements; ++e) {
     const Mpi2RaidConfig0Element &el = page.ConfigElement[e];
     if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;

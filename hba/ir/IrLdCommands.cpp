@@ -116,9 +116,7 @@ uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list) {
     return AB_SUCCESS;
   }
   const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
-  constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
-  const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
-  const uint32_t elements = config->NumElements < room ? config->NumElements : room;
+  const uint32_t elements = ConfigElementCount(config, length);
   for (uint32_t e = 0; e < elements && list->count < 256; ++e) {
     const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
     if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
@@ -315,9 +313,7 @@ uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t length = sizeof(Mpi2RaidConfigPage0);
   if (GetRaidConfigPage(rec->ctrlId, kMpi2PgadForm2, &buffer, &length) == AB_SUCCESS) {
     const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
-    constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
-    const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
-    const uint32_t elements = config->NumElements < room ? config->NumElements : room;
+    const uint32_t elements = ConfigElementCount(config, length);
     uint16_t volumes = 0;
     for (uint32_t e = 0; e < elements; ++e) {
       const Mpi2RaidConfig0Element &el = config->ConfigElement[e];

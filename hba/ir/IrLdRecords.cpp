@@ -71,22 +71,13 @@ uint32_t protectionInfo(uint32_t ctrlId, const Mpi2RaidVolPage0 &page, uint8_t *
   in.SourceDevHandle = page.DevHandle;
   in.CandidateDevHandle = member->devHandle;
   in.Flags = kMpi2RaidCompatSourceIsVolume;
-  AB_RAID_ACTION_S ra{};
-  ra.ctrlId = ctrlId;
-  ra.pData = &in;
-  ra.dataSize = sizeof in;
-  ra.direction = 1;
-  ra.request.Action = kMpi2RaidActionCompatibilityCheck;
-  ra.request.VolDevHandle = page.DevHandle;
-  ra.request.PhysDiskNum = page.PhysDisk[0].PhysDiskNum;
-  rc = RaidActionRequest(&ra);
+  Mpi2RaidCompatibilityResult result;
+  rc = CompatibilityCheck(ctrlId, page.DevHandle, page.PhysDisk[0].PhysDiskNum, in, &result);
   if (rc != AB_SUCCESS) {
     DebugLog("GetLDInfoFunc: RAID Compatibility Action Failed: 0x%x!!!\n", rc);
     return AB_SUCCESS;
   }
   DebugLog("GetLDInfoFunc: RAID Compatibility Action Success!!!\n");
-  Mpi2RaidCompatibilityResult result;
-  std::memcpy(&result, ra.reply.ActionData, sizeof result);
   const uint32_t both = kMpi2RaidCompatOemPiSupported | kMpi2RaidCompatOemPiEnabled;
   if ((result.OEMSpecificAttributes & both) == both) {
     *piType = 2;
@@ -227,9 +218,7 @@ uint8_t IsCcAllowed(const Mpi2RaidVolPage0 &page, uint32_t ctrlId) {
     return 0;
   }
   const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
-  constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
-  const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
-  const uint32_t elements = config->NumElements < room ? config->NumElements : room;
+  const uint32_t elements = ConfigElementCount(config, length);
   uint8_t allowed = 1;
   for (uint32_t e = 0; e < elements && allowed; ++e) {
     const Mpi2RaidConfig0Element &el = config->ConfigElement[e];

@@ -64,17 +64,7 @@ uint32_t driveAttributes(uint32_t ctrlId, uint16_t handle, uint8_t physDiskNum, 
   Mpi2RaidCompatibilityInput in{};
   in.SourceDevHandle = handle;
   in.Flags = kMpi2RaidCompatReportSourceInfo;
-  AB_RAID_ACTION_S ra{};
-  ra.ctrlId = ctrlId;
-  ra.pData = &in;
-  ra.dataSize = sizeof in;
-  ra.direction = 1;
-  ra.request.Action = kMpi2RaidActionCompatibilityCheck;
-  ra.request.VolDevHandle = handle;
-  ra.request.PhysDiskNum = physDiskNum;
-  uint32_t rc = RaidActionRequest(&ra);
-  if (rc == AB_SUCCESS) std::memcpy(out, ra.reply.ActionData, sizeof *out);
-  return rc;
+  return CompatibilityCheck(ctrlId, handle, physDiskNum, in, out);
 }
 
 }  // namespace

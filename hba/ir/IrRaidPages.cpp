@@ -34,9 +34,7 @@ struct RaidPage {
 };
 
 uint32_t elementsIn(const RaidPage &p) {
-  constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
-  const uint32_t room = p.length > head ? static_cast<uint32_t>((p.length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
-  return std::min<uint32_t>(p.as<Mpi2RaidConfigPage0>().NumElements, room);
+  return ConfigElementCount(static_cast<const Mpi2RaidConfigPage0 *>(p.data), p.length);
 }
 
 uint32_t membersIn(const RaidPage &p) {
@@ -46,6 +44,12 @@ uint32_t membersIn(const RaidPage &p) {
 }
 
 }  // namespace
+
+uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length) {
+  constexpr size_t head = offsetof(Mpi2RaidConfigPage0, ConfigElement);
+  const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidConfig0Element)) : 0;
+  return std::min<uint32_t>(page->NumElements, room);
+}
 
 uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length) {
   if (IsITController(ctrlId)) return kIrErrNoRaidSupport;
@@ -61,6 +65,22 @@ uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer,
   *buffer = icp.pData;
   *length = icp.dataLen;
   if (rc == kMpi2IocStatusConfigInvalidPage || rc == (kIrMpiStatusBase | kMpi2IocStatusConfigInvalidPage)) rc = AB_SUCCESS;
+  return rc;
+}
+
+uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
+                            const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out) {
+  Mpi2RaidCompatibilityInput data = in;
+  AB_RAID_ACTION_S ra{};
+  ra.ctrlId = ctrlId;
+  ra.pData = &data;
+  ra.dataSize = sizeof data;
+  ra.direction = 1;
+  ra.request.Action = kMpi2RaidActionCompatibilityCheck;
+  ra.request.VolDevHandle = volDevHandle;
+  ra.request.PhysDiskNum = physDiskNum;
+  uint32_t rc = RaidActionRequest(&ra);
+  if (rc == AB_SUCCESS) std::memcpy(out, ra.reply.ActionData, sizeof *out);
   return rc;
 }
 

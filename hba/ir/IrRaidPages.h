@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Messages.h"
 
 namespace ir {
 
@@ -46,6 +47,13 @@ uint32_t GetTargetIdByVolDevHandle(uint32_t ctrlId, uint32_t *bus, uint32_t *tar
 // (heap, at least 56 bytes, may grow: `length` gets its size). An adapter
 // without such a configuration answers an empty one.
 uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer, uint32_t *length);
+// The elements of a configuration page that its `length` bytes hold.
+uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length);
+
+// RAID action COMPATIBILITY_CHECK with its 16-byte input; the 20-byte
+// result on success.
+uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
+                            const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out);
 
 // Fills `out` when the disk of `devHandle` is a present member of a volume.
 uint32_t IsPdInVol(uint32_t ctrlId, uint16_t devHandle, AB_PD_VOL_INFO_T *out);
