@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
@@ -110,7 +111,9 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
       ctrl->personality = kIrPersonalityIt;
     }
     DebugLog("DiscoverCtrl: pCtrl->m_iocFactsReply.ProductID = 0x%8x\n", ctrl->m_iocFactsReply.ProductID);
+    UpdateCtrlCache(ctrl);
     GetSASPhyConnection(ctrl);
+    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
   }
   FillCtrlList(list);
   DebugLog("DiscoverCtrl: Exit\n");

@@ -3,11 +3,20 @@
 #include <cstring>
 #include <iterator>
 
+#include "hba/ir/IrConfigRead.h"
+#include "hba/ir/IrCtrlInfo.h"
+#include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsServices.h"
+#include "hba/ir/IrPdInfo.h"
+#include "hba/ir/IrPdList.h"
+#include "hba/ir/IrPdOps.h"
+#include "hba/ir/IrSasPassthru.h"
+#include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
@@ -31,17 +40,50 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 // Commands of each group that this library answers; a number missing from
 // its group's table takes the group's default path.
 constexpr IrCommandRow kCtrlRows[] = {
+    {0, GetCtrlInfo},
+    {1, GetCtrlProp},
+    {4, GetPDList},
     {11, GetPCIInfo},
+    {13, GetLDList},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
     {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
 };
-constexpr IrCommandRow kPdRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kPdItRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kLdRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kConfigRows[] = {{0xFF, nullptr}};
-constexpr IrCommandRow kPassthruRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kPdRows[] = {
+    {0, GetPDInfo},
+    {1, StartRebuild},
+    {2, MakePDOfflineCmd},
+    {5, StartRebuild},
+    {7, GetPDProgress},
+    {8, StartLocatePD},
+    {9, StopLocatePD},
+    {13, RemoveHotspare},
+    {16, GetLDOfPD},
+    {20, GetPDAllowedOperation},
+};
+constexpr IrCommandRow kPdItRows[] = {
+    {20, GetPDAllowedOperation},
+};
+constexpr IrCommandRow kLdRows[] = {
+    {0, GetLDInfo},
+    {1, GetLDProperties},
+    {4, StartLocateLD},
+    {5, StopLocateLD},
+    {6, StartCC},
+    {7, CancelCC},
+    {8, GetLDProgress},
+    {11, GetPDInLD},
+};
+constexpr IrCommandRow kConfigRows[] = {
+    {0, ReadConfig},
+};
+constexpr IrCommandRow kPassthruRows[] = {
+    {0, SendSCSIPassthru},
+    {1, SendSMPPassthru},
+    {2, SendSTPPassthru},
+    {3, SendDCMDPassthru},
+};
 constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
 

@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
+#include <cstdio>
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrFlash.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrStatus.h"
+#include "mpi2/Mpi2FirmwareImage.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTransport.h"
 
@@ -314,6 +317,46 @@ uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
   return rc;
 }
 
+uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra) {
+  AB_MPI_IOCTL_S mpi{};
+  mpi.ctrlId = ra->ctrlId;
+  mpi.pMessageFrame = IrAllocLow(sizeof(Mpi2RaidActionRequest));
+  mpi.pReplyFrame = IrAllocLow(kIrReplySize);
+  const bool out = ra->direction == 1;
+  if (ra->dataSize) {
+    if (out)
+      mpi.pDataWrite = IrAllocLow(ra->dataSize);
+    else
+      mpi.pDataRead = IrAllocLow(ra->dataSize);
+  }
+  if (!mpi.pMessageFrame || !mpi.pReplyFrame || (ra->dataSize && !mpi.pDataWrite && !mpi.pDataRead)) {
+    DebugLog("RaidActionRequest: Memory alloc failed\n");
+    FreeMpiIoctl(&mpi);
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *req = static_cast<Mpi2RaidActionRequest *>(mpi.pMessageFrame);
+  *req = ra->request;
+  req->Function = kMpi2FunctionRaidAction;
+  req->VP_ID = req->VF_ID = 0;
+  mpi.messageFrameSize = sizeof(Mpi2RaidActionRequest);
+  mpi.replyFrameSize = kIrReplySize;
+  if (ra->dataSize && out) {
+    std::memcpy(mpi.pDataWrite, ra->pData, ra->dataSize);
+    mpi.dataWriteSize = ra->dataSize;
+    mpi.dataDirection = 1;
+  } else if (ra->dataSize) {
+    mpi.dataReadSize = ra->dataSize;
+  }
+  std::memset(mpi.pReplyFrame, 0, kIrReplySize);
+  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
+  if (rc == AB_SUCCESS) {
+    std::memcpy(&ra->reply, mpi.pReplyFrame, sizeof ra->reply);
+    rc = CheckReply(mpi.pReplyFrame);
+  }
+  FreeMpiIoctl(&mpi);
+  return rc;
+}
+
 uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
@@ -334,16 +377,14 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page) {
   return rc;
 }
 
-namespace {
-
-// One page into a fresh heap buffer (the caller frees it).
-uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address, uint32_t size, void **out) {
+uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+                        void **out, uint32_t *length) {
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;
   icp.dataLen = size;
   icp.pData = std::calloc(1, size);
   if (!icp.pData) return AB_ERR_NO_MEMORY;
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
+  icp.request.Header.PageType = type;
   icp.request.Header.PageNumber = number;
   icp.request.ExtPageType = ext;
   icp.request.PageAddress = address;
@@ -353,7 +394,14 @@ uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address
     return rc;
   }
   *out = icp.pData;
+  if (length) *length = icp.dataLen;
   return AB_SUCCESS;
+}
+
+namespace {
+
+uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address, uint32_t size, void **out) {
+  return ReadConfigPage(ctrlId, kMpi2PageTypeExtended, ext, number, address, size, out, nullptr);
 }
 
 constexpr uint32_t kInitiatorBits = 0x70;  // SMP, STP and SSP initiator
@@ -423,6 +471,35 @@ uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
   DebugLog("\t\tPCI Device: %d  Function: %d  Bus: %d\n", msgzolPciDevice(out->PciInfo.location),
            msgzolPciFunction(out->PciInfo.location), v(out->PciInfo.location, 8));
   return AB_SUCCESS;
+}
+
+namespace {
+
+// Formats the four bytes of the header word at `at` (highest first) after
+// uploading the first `length` bytes of the firmware in flash; a byte
+// over 99 shortens the text rather than passing the 12 bytes of room.
+uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, size_t at, char *text) {
+  auto *head = static_cast<uint8_t *>(std::calloc(1, length));
+  if (!head) return AB_ERR_NO_MEMORY;
+  uint32_t actual = 0;
+  uint32_t rc = UploadImage(ctrlId, kMpi2FwImageTypeFirmware, head, length, 0, &actual);
+  if (rc != AB_SUCCESS) {
+    DebugLog("%s: UploadImage failed, rval = 0x%x, bytesRead = %d", who, rc, actual);
+  } else {
+    std::snprintf(text, 12, "%.2d.%.2d.%.2d.%.2d", head[at + 3], head[at + 2], head[at + 1], head[at]);
+  }
+  std::free(head);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
+  return flashVersionText("GetFirmwareVersion", ctrlId, 512, offsetof(MPI2_FW_IMAGE_HEADER, FWVersion), text);
+}
+
+uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
+  return flashVersionText("GetPackageVersion", ctrlId, 256, offsetof(MPI2_FW_IMAGE_HEADER, PackageVersion), text);
 }
 
 }  // namespace ir

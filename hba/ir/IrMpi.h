@@ -33,8 +33,27 @@ uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
 uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 
+// One current page into a fresh heap buffer of at least `size` bytes (the
+// caller frees it); `length` (optional) gets the buffer's final size.
+uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
+                        void **out, uint32_t *length);
+
 void setConfigPageSize();
 uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);
+
+// A RAID action built (zeroed) by the caller.
+struct AB_RAID_ACTION_S {
+  void *pData;         // action data, or null
+  uint32_t ctrlId;
+  uint32_t dataSize;   // bytes of action data (0: none)
+  Mpi2RaidActionRequest request;  // the caller sets Action, VolDevHandle, PhysDiskNum, ActionDataWord
+  uint8_t reserved1[24];
+  uint8_t direction;   // 0 the adapter returns action data, 1 the caller's data is sent
+  uint8_t reserved2[3];
+  Mpi2RaidActionReply reply;      // copied back after every completed exchange
+};
+
+uint32_t RaidActionRequest(AB_RAID_ACTION_S *ra);
 
 // The 68-byte IOC facts reply into `out` (left unchanged on failure).
 uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
@@ -51,6 +70,12 @@ uint32_t GetSASPhyConnection(CABCtrl *ctrl);
 // The driver's adapter information (80 bytes, zeroed first), logged as the
 // adapter information page.
 uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
+
+// "%.2d.%.2d.%.2d.%.2d" of the FWVersion or the PackageVersion of the
+// firmware in flash (from its uploaded header); `text` holds at least 12
+// bytes and is written only on success.
+uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
+uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 
 }  // namespace ir
 

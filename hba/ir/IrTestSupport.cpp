@@ -18,7 +18,10 @@ namespace {
 
 Seen gSeen;
 
-void recSleep(uint32_t ms) { gSeen.waits.push_back(ms); }
+void recSleep(uint32_t ms) {
+  gSeen.waits.push_back(ms);
+  if (gSeen.onWait) gSeen.onWait(gSeen.waits.size());
+}
 void recSyslog(int, const char *text) { gSeen.log.emplace_back(text); }
 int recInvoke(vmk_MgmtUserHandle h, uint64_t id, void *param) {
   if (id == MSGZOL_COMMAND && param) {

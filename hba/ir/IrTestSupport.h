@@ -29,6 +29,8 @@ struct Seen {
   std::vector<msgzol_ioctl_command> commands;  // MPI commands sent through callback 18
   std::string varLogDir;             // stands in for "/var/log" when set
   bool failUname = false;
+  // Runs after each recorded wait with the number of waits so far.
+  std::function<void(size_t)> onWait;
 };
 Seen &seen();
 // Installs the recording port.

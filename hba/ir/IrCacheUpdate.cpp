@@ -1,0 +1,393 @@
+#include "hba/ir/IrCacheUpdate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ambrisol/AbLibCommand.h"
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrRaidPages.h"
+#include "hba/ir/IrScsi.h"
+#include "hba/ir/IrSync.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace ir {
+namespace {
+
+constexpr uint32_t kEndDevice = 1;
+constexpr uint32_t kTakenDevices = 0x4680;  // SATA device, STP target, SSP target, SEP
+constexpr uint8_t kAccessBlocked = 7;
+constexpr uint32_t kInquirySize = 96;
+
+struct Held {
+  void *data = nullptr;
+  ~Held() { std::free(data); }
+};
+
+uint32_t readDevicePage(uint32_t ctrlId, uint32_t address, Mpi2SasDevicePage0 *out) {
+  Held h;
+  uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0, address,
+                               sizeof *out, &h.data, nullptr);
+  if (rc == AB_SUCCESS) std::memcpy(out, h.data, sizeof *out);
+  return rc;
+}
+
+uint32_t readEnclosurePage(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
+  Held h;
+  uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0, kMpi2PgadForm1 | handle,
+                               sizeof *out, &h.data, nullptr);
+  if (rc == AB_SUCCESS) std::memcpy(out, h.data, sizeof *out);
+  return rc;
+}
+
+// Leaves the state idle on every way out of a rebuild.
+void finishRebuild() {
+  gABCacheInfo.readerCount = 0;
+  CompleteCacheUpdate();
+}
+
+void releaseCacheMutex() {
+  uint32_t rc = ABReleaseMutex(&gABSystemIR.m_CacheUpdateMutex);
+  if (rc != AB_SUCCESS)
+    DebugLog("UpdateCtrlCache: ABReleaseMutex Failed 0x%x\n", rc);
+  else
+    DebugLog("UpdateCtrlCache: ABReleaseMutex released\n");
+}
+
+void twoPath(AB_IR_PD_INFO_S &e, const Mpi2SasDevicePage0 &d) {
+  e.sasAddress[1] = d.SASAddress;
+  e.partnerEnclIndex = static_cast<uint8_t>(d.EnclosureHandle);
+  e.partnerTargetId = d.DevHandle;
+  if (e.sasAddressCount < 2) ++e.sasAddressCount;
+}
+
+}  // namespace
+
+void StartCacheUpdate() {
+  gABCacheInfo.updateRunning = 1;
+  gABCacheInfo.updateComplete = 0;
+  DebugLog("In StartCacheUpdate");
+}
+
+void CompleteCacheUpdate() {
+  gABCacheInfo.updateRunning = 0;
+  gABCacheInfo.updateAborted = 0;
+  gABCacheInfo.abortRequested = 0;
+  gABCacheInfo.updateComplete = 1;
+  DebugLog("In CompleteCacheUpdate");
+}
+
+uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *c, const AB_IR_PD_INFO_S *e, uint8_t noWait) {
+  WaitAndGetReadAccess(noWait);
+  const uint32_t removed = c->m_pdRmvdCount < kIrMaxPds ? c->m_pdRmvdCount : kIrMaxPds;
+  uint16_t answer = kIrRemovedNone;
+  for (int k = 0; k < 2 && answer == kIrRemovedNone; ++k) {
+    for (uint32_t i = 0; i < removed && answer == kIrRemovedNone; ++i) {
+      const AB_IR_PD_INFO_S &r = c->m_removed_pdInfo[i];
+      for (int j = 0; j < 2; ++j) {
+        if (e->deviceId == e->enclDeviceId && r.sasAddress[1] == e->sasAddress[0]) {
+          DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: PD in multipath hence dont remove it");
+          answer = kIrRemovedKeep;
+          break;
+        }
+        if (r.sasAddress[j] != e->sasAddress[k]) continue;
+        DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: m_removed_pdInfo[i].sasAddr[k] %llx sasAddr %llx\n",
+                 static_cast<unsigned long long>(r.sasAddress[j]), static_cast<unsigned long long>(e->sasAddress[k]));
+        if (r.sasAddress[j] == 0 || e->sasAddress[k] == 0) {
+          DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: ZERO so continue m_removed_pdInfo[i].sasAddr[k] %llx "
+                   "sasAddr %llx\n",
+                   static_cast<unsigned long long>(r.sasAddress[j]), static_cast<unsigned long long>(e->sasAddress[k]));
+          continue;
+        }
+        if (e->sasAddress[1] == 0 && r.sasAddress[1] != 0) {
+          DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: PD in multipath hence dont remove it");
+          answer = kIrRemovedKeep;
+        } else {
+          DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: PD entry found in list at position %d", i);
+          answer = static_cast<uint16_t>(i);
+        }
+        break;
+      }
+    }
+  }
+  if (answer == kIrRemovedNone) DebugLog("CheckIfPdWithSasAddressExistinPdRemovedList: PD entry Not Found");
+  ReleaseReadAccess();
+  return answer;
+}
+
+AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *c, uint64_t sasAddress, uint8_t noWait) {
+  WaitAndGetReadAccess(noWait);
+  AB_IR_PD_INFO_S *found = nullptr;
+  for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds && !found; ++i) {
+    AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+    if (std::memcmp(&r.sasAddress[0], &sasAddress, 8) == 0 || std::memcmp(&r.sasAddress[1], &sasAddress, 8) == 0)
+      found = &r;
+  }
+  ReleaseReadAccess();
+  return found;
+}
+
+uint32_t AddPd(CABIRPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+  AB_IR_PD_INFO_S *pd = c->m_count ? GetPdInfoBySasAddress(c, d->SASAddress, 1) : nullptr;
+  const bool fresh = pd == nullptr;
+  if (fresh) {
+    if (c->m_count >= kIrMaxPds) return AB_ERR_INVALID_PARAM;
+    pd = &c->m_irPdInfo[c->m_count];
+    pd->deviceId = static_cast<uint16_t>(c->m_count);
+    pd->sasAddressCount = 0;
+    pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  }
+  uint32_t bus = 0, target = 0;
+  GetTargetIdByVolDevHandle(ctrlId, &bus, &target, d->DevHandle, 0);
+  DebugLog("Inside AddPd SUCCESS bus=%d target=%d pDevPage0->handle=%d\n", bus, target, d->DevHandle);
+  pd->bus = static_cast<uint8_t>(bus);
+  pd->volumeTargetId = 0xFFFF;
+  pd->enclDeviceId = 0xFFFF;
+  pd->sepHandle = 0xFFFF;
+  pd->enclIndex = 0;
+  pd->physDiskNum = 0xFF;
+  pd->physDiskState = 0;
+  pd->pathBits = 0;
+  pd->enclosureManagement = 0;
+  pd->sepBus = pd->sepTarget = 0xFF;
+  pd->sgpioEnclosure = 0;
+  pd->partnerTargetId = 0xFFFF;
+  pd->partnerEnclDeviceId = 0xFFFF;
+  pd->partnerEnclIndex = 0;
+  if (d->EnclosureHandle != 0) {
+    Mpi2SasEnclosurePage0 e{};
+    if (readEnclosurePage(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+      const uint16_t management = e.Flags & 0x0F;
+      DebugLog("CABIRPDInfo::AddPd: pSasEnclPg0->Flags & MPI_SAS_ENCLS0_FLAGS_MNG_MASK %x\n", management);
+      const bool sep = d->DevHandle == e.SEPDevHandle;
+      pd->enclosureLogicalId = e.EnclosureLogicalID;
+      pd->enclIndex = static_cast<uint8_t>(e.EnclosureHandle);
+      if (management != 0 || sep) pd->sepHandle = e.SEPDevHandle;
+      if (sep) {
+        pd->enclDeviceId = pd->deviceId;
+        pd->sepBus = 0;
+        pd->sepTarget = static_cast<uint8_t>(e.SEPDevHandle);
+        if (management == 1 || management == 4) pd->enclosureManagement = 1;
+      } else if (management == 2) {
+        pd->enclosureManagement = 2;
+        pd->sgpioEnclosure = static_cast<uint8_t>(d->EnclosureHandle);
+        pd->enclIndex = 0;
+      }
+    }
+  }
+  pd->slot = static_cast<uint8_t>(d->Slot);
+  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d->SASAddress;
+  pd->targetId = static_cast<uint16_t>(target);
+
+  AB_PD_VOL_INFO_T vol;
+  IsPdInVol(ctrlId, d->DevHandle, &vol);
+  if (vol.volumeTargetId != 0xFFFF) {
+    pd->volumeTargetId = vol.volumeTargetId;
+    pd->physDiskNum = vol.physDiskPage0.PhysDiskNum;
+  } else {
+    uint16_t spare = 0xFF;
+    if (IsPdHSPByTargetId(ctrlId, pd->targetId, &spare) == 1) pd->physDiskNum = static_cast<uint8_t>(spare);
+  }
+  if (pd->physDiskNum != 0xFF) {
+    void *raw = nullptr;
+    uint32_t length = 0;
+    if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 1, kMpi2PgadForm1 | pd->physDiskNum,
+                       sizeof(Mpi2RaidPhysDiskPage1), &raw, &length) == AB_SUCCESS) {
+      const auto *p1 = static_cast<const Mpi2RaidPhysDiskPage1 *>(raw);
+      constexpr size_t head = offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath);
+      const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2RaidPhysDisk1Path)) : 0;
+      const uint32_t paths = p1->NumPhysDiskPaths < room ? p1->NumPhysDiskPaths : room;
+      for (uint32_t i = 0; i < paths && i < 8; ++i) {
+        const uint16_t flags = p1->PhysicalDiskPath[i].Flags;
+        if ((flags & kMpi2PhysDisk1PathInvalid) || !(flags & kMpi2PhysDisk1PathBroken)) continue;
+        pd->pathBits = static_cast<uint8_t>(pd->pathBits | 1u << i);
+        if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount] = p1->PhysicalDiskPath[i].WWID;
+      }
+      std::free(raw);
+    }
+    raw = nullptr;
+    if (ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | pd->physDiskNum,
+                       sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr) == AB_SUCCESS) {
+      pd->physDiskState = static_cast<const Mpi2RaidPhysDiskPage0 *>(raw)->PhysDiskState;
+      std::free(raw);
+    }
+  }
+  uint8_t inquiry[kInquirySize];
+  AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, d->DevHandle, pd->physDiskNum};
+  uint32_t rc = FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, pd->physDiskNum != 0xFF);
+  if (rc == AB_SUCCESS) {
+    pd->deviceType = inquiry[0] & 0x0F;
+    pd->devHandle = d->DevHandle;
+    if (fresh) ++c->m_count;
+    return AB_SUCCESS;
+  }
+  DebugLog("AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n", pd->targetId, rc);
+  if (c->m_count < kIrMaxPds) {
+    std::memset(static_cast<void *>(&c->m_irPdInfo[c->m_count]), 0, sizeof(AB_IR_PD_INFO_S));
+    c->m_irPdInfo[c->m_count].devHandle = 0xFFFF;
+  }
+  return rc;
+}
+
+uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
+  DebugLog("UpdateCtrlCache Entry\n");
+  CABSystem &sys = gABSystemIR;
+  if (ABAcquireMutex(&sys.m_CacheUpdateMutex) != AB_SUCCESS) {
+    DebugLog("UpdateCtrlCache: ABAccquireMutex Failed ");
+    finishRebuild();
+    DebugLog("UpdateCtrlCache Exit rval 0x%x\n", 0);
+    return AB_SUCCESS;
+  }
+  DebugLog("UpdateCtrlCache: Mutex acquired\n");
+  for (;;) {
+    uint32_t count = gABCacheInfo.readerCount.load();
+    if (count >= 1 && count < kIrRebuildOwns) {
+      DebugLog("%d instances reading m_pdInfo. Waiting to get access to update....", static_cast<int>(count));
+      Sleep(1000);
+      continue;
+    }
+    if (gABCacheInfo.readerCount.compare_exchange_weak(count, kIrRebuildOwns)) break;
+  }
+  StartCacheUpdate();
+  CABIRPDInfo *c = &ctrl->pdInfo;
+  if (c->m_pdRmvdCount >= kIrMaxPds) {
+    DebugLog("UpdateCtrlCache: Remove Count %d >= Max Count %d", c->m_pdRmvdCount, kIrMaxPds);
+    c->m_pdRmvdCount = 0;
+  }
+  // Save pass: every drive now cached goes to (or refreshes) the removed
+  // list; those found again leave it in the clean pass.
+  for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+    const AB_IR_PD_INFO_S &e = c->m_irPdInfo[i];
+    const uint16_t p = CheckIfPdWithSasAddressExistinPdRemovedList(c, &e, 1);
+    DebugLog("UpdateCtrlCache: POS: %d \n", p);
+    if (p == kIrRemovedNone) {
+      // A full list keeps its older records.
+      if (c->m_pdRmvdCount < kIrMaxPds) c->m_removed_pdInfo[c->m_pdRmvdCount++] = e;
+      DebugLog("UpdateCtrlCache: Adding the PD to the end of the m_removed_PD_List\n");
+    } else if (p == kIrRemovedKeep) {
+      DebugLog("UpdateCtrlCache: DO NOTHING\n");
+    } else {
+      c->m_removed_pdInfo[p] = e;
+      DebugLog("UpdateCtrlCache: PD already in entry hence updating the PD\n");
+    }
+    const AB_IR_PD_INFO_S &r = c->m_removed_pdInfo[i];
+    DebugLog("Printing m_removed_pdInfo  DATA: \n TargetId:%u sasaddr: %llx EnclIndex: %x\n", r.targetId,
+             static_cast<unsigned long long>(r.sasAddress[0]), r.enclIndex);
+  }
+  ResetPdInfo(c);
+
+  uint32_t status = AB_SUCCESS;
+  Mpi2SasDevicePage0 d{};
+  Mpi2SasEnclosurePage0 encl{};
+  uint32_t rc = readDevicePage(ctrl->ctrlId, kMpi2PgadFormGetNext | 0xFFFF, &d);
+  if (rc != AB_SUCCESS) {
+    status = rc;
+  } else {
+    uint16_t lastGood = d.DevHandle;
+    for (uint32_t loop = 0; c->m_count < kIrMaxPds; ++loop) {
+      DebugLog("UpdateCtrlCache: loop = %d devHandle 0x%x devicetype = 0x%x", loop, d.DevHandle, d.DeviceInfo);
+      const bool taken = (d.DeviceInfo & 0x7) == kEndDevice && (d.DeviceInfo & kTakenDevices) &&
+                         d.AccessStatus != kAccessBlocked;
+      bool skip = !taken;
+      if (taken && d.EnclosureHandle == 0) {
+        DebugLog("UpdateCtrlCache: Enclosure handle was 0 for DevHandle 0x%x  This should not happen", d.DevHandle);
+        releaseCacheMutex();
+        finishRebuild();
+        DebugLog("UpdateCtrlCache: Exit rval 0x%x", AB_ERR_INVALID_CTRL);
+        return AB_ERR_INVALID_CTRL;
+      }
+      if (taken && d.EnclosureHandle != encl.EnclosureHandle) {
+        status = readEnclosurePage(ctrl->ctrlId, d.EnclosureHandle, &encl);
+        if (status != AB_SUCCESS) {
+          DebugLog("UpdateCtrlCache: GetSasEnclosurePage0 returned rval: 0x%x", status);
+          encl.EnclosureHandle = 0;
+          skip = true;
+        }
+      }
+      if (!skip) {
+        status = AB_SUCCESS;
+        const bool sep = d.DevHandle == encl.SEPDevHandle;
+        const bool managed = (encl.Flags & 0x0F) != 0;
+        AB_IR_PD_INFO_S *e = nullptr;
+        for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds && !e; ++i) {
+          AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+          if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
+        }
+        if (!e || (!managed && sep)) {
+          AddPd(c, ctrl->ctrlId, &d);
+        } else if (!sep) {
+          twoPath(*e, d);
+        } else {
+          if (e->sasAddress[0] != d.SASAddress) {
+            AddPd(c, ctrl->ctrlId, &d);
+            if (AB_IR_PD_INFO_S *f = GetPdInfoByTargetId(c, d.DevHandle, 1)) {
+              e->partnerEnclDeviceId = f->deviceId;
+              f->partnerEnclDeviceId = e->deviceId;
+              f->sasAddress[1] = e->sasAddress[0];
+              f->partnerTargetId = e->targetId;
+              f->partnerEnclIndex = e->enclIndex;
+              if (f->sasAddressCount < 2) ++f->sasAddressCount;
+            }
+          }
+          twoPath(*e, d);
+        }
+      }
+      DebugLog("loop = %d devicetype = %d\n", loop, d.DeviceInfo);
+      if (d.DevHandle) lastGood = d.DevHandle;
+      if (readDevicePage(ctrl->ctrlId, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+    }
+    // Clean pass: drives found again leave the removed list.
+    const uint32_t start = c->m_pdRmvdCount < kIrMaxPds ? c->m_pdRmvdCount : kIrMaxPds;
+    uint32_t now = start;
+    for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+      const uint16_t p = CheckIfPdWithSasAddressExistinPdRemovedList(c, &c->m_irPdInfo[i], 1);
+      DebugLog("UpdateCtrlCache: POS: %d \n", p);
+      if (p == kIrRemovedNone) {
+        DebugLog("UpdateCtrlCache: Affter Updating m_irPdInfo[] : PD not in entry \n");
+      } else if (p == kIrRemovedKeep) {
+        DebugLog("UpdateCtrlCache: DO NOTHING\n");
+      } else {
+        for (uint32_t k = p; k + 1 < now; ++k) c->m_removed_pdInfo[k] = c->m_removed_pdInfo[k + 1];
+        if (now > 0) {
+          std::memset(static_cast<void *>(&c->m_removed_pdInfo[now - 1]), 0, sizeof(AB_IR_PD_INFO_S));
+          --now;
+        }
+        c->m_pdRmvdCount = now;  // later searches see the shorter list
+        DebugLog("UpdateCtrlCache: Affter Updating m_irPdInfo[] : PD in entry \n");
+      }
+    }
+    c->m_pdRmvdCount = now;
+    DebugLog("UpdateCtrlCache: m_count %d,  m_pdRmvdCount %d ", now, now);
+    // Enclosure pass: every drive takes its enclosure's own fields.
+    for (uint32_t s = 0; s < c->m_count && s < kIrMaxPds; ++s) {
+      const AB_IR_PD_INFO_S &encRec = c->m_irPdInfo[s];
+      if (encRec.deviceId != encRec.enclDeviceId || encRec.enclDeviceId == 0xFFFF) continue;
+      for (uint32_t h = 0; h < c->m_count && h < kIrMaxPds; ++h) {
+        AB_IR_PD_INFO_S &r = c->m_irPdInfo[h];
+        const bool sameIndex = r.enclIndex == encRec.enclIndex;
+        const bool sameSep = r.sepHandle != 0xFFFF && r.sepHandle == encRec.sepHandle;
+        if (!sameIndex && !sameSep) continue;
+        r.enclDeviceId = encRec.enclDeviceId;
+        r.partnerEnclDeviceId = encRec.partnerEnclDeviceId;
+        r.enclosureManagement = encRec.enclosureManagement;
+        r.sgpioEnclosure = encRec.sgpioEnclosure;
+        if (sameIndex) r.partnerEnclIndex = encRec.partnerEnclIndex;
+      }
+    }
+  }
+  for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+    const AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+    DebugLog("Printing deviceHandle: %u targetId:%u DeviceId:%u EnclDeviceId: %u PartnerEnclDeviceId: %u EnclIndex: %u "
+             "PartnerEnclIndex: %u\n",
+             r.devHandle, r.targetId, r.deviceId, r.enclDeviceId, r.partnerEnclDeviceId, r.enclIndex,
+             r.partnerEnclIndex);
+  }
+  releaseCacheMutex();
+  finishRebuild();
+  DebugLog("Updation completed, access to read is available");
+  DebugLog("UpdateCtrlCache Exit rval 0x%x\n", status);
+  return status;
+}
+
+}  // namespace ir

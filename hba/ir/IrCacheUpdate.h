@@ -1,0 +1,32 @@
+// The rebuild of a controller's drive cache from the adapter's SAS device
+// and enclosure pages: drives that disappeared move to the removed list,
+// second paths of dual-ported drives fold into one record, and readers on
+// other threads are kept out while the records change.
+#ifndef HBA_IR_IR_CACHE_UPDATE_H
+#define HBA_IR_IR_CACHE_UPDATE_H
+
+#include <stdint.h>
+
+#include "hba/ir/IrSystem.h"
+#include "mpi2/Mpi2ConfigPages.h"
+
+namespace ir {
+
+inline constexpr uint16_t kIrRemovedKeep = 0xFFFE;
+inline constexpr uint16_t kIrRemovedNone = 0xFFFF;
+
+uint32_t UpdateCtrlCache(CABCtrl *ctrl);
+void StartCacheUpdate();
+void CompleteCacheUpdate();
+// The position in the removed list of the drive `pd`, kIrRemovedKeep for a
+// second path of a multipath drive, or kIrRemovedNone.
+uint16_t CheckIfPdWithSasAddressExistinPdRemovedList(CABIRPDInfo *cache, const AB_IR_PD_INFO_S *pd, uint8_t noWait);
+// The first present record holding `sasAddress` as one of its two
+// addresses, or null.
+AB_IR_PD_INFO_S *GetPdInfoBySasAddress(CABIRPDInfo *cache, uint64_t sasAddress, uint8_t noWait);
+// Adds (or refreshes) the drive of one SAS device page.
+uint32_t AddPd(CABIRPDInfo *cache, uint32_t ctrlId, const Mpi2SasDevicePage0 *page);
+
+}  // namespace ir
+
+#endif

@@ -1,0 +1,256 @@
+// The drive cache built from the adapter's device pages, its rebuilds with
+// the removed-drive list, the drive list of CTRL/4 and the SCSI
+// pass-through that addresses drives through it.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTestSupport.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+
+using IrCache = IrLibTest;
+
+std::vector<QdxPdAddress> driveList(uint32_t ctrl) {
+  Cmd c(AB_CTRL_CMD_TYPE, 4, ctrl, 6152);
+  EXPECT_EQ(c.send(), 0);
+  const auto &list = c.as<QdxPdList>();
+  EXPECT_EQ(list.size, 32 + 24 * list.count);
+  std::vector<QdxPdAddress> out(list.count);
+  if (list.count) std::memcpy(out.data(), list.addr, sizeof(QdxPdAddress) * list.count);
+  return out;
+}
+
+const ir::AB_IR_PD_INFO_S *bySas(uint64_t sas) {
+  ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+  return ctrl ? ir::GetPdInfoBySasAddress(&ctrl->pdInfo, sas, 0) : nullptr;
+}
+
+TEST_F(IrCache, DiscoveryCachesTheEnclosureAndItsDrives) {
+  fresh([&] {
+    init();
+    std::vector<QdxPdAddress> list = driveList(kIr);
+    ASSERT_EQ(list.size(), 7u);
+    // The enclosure's own record comes first (lowest handle) and names itself.
+    EXPECT_EQ(list[0].deviceId, 0);
+    EXPECT_EQ(list[0].enclosureDeviceId, 0);
+    EXPECT_EQ(list[0].scsiDeviceType, 0x0D);
+    EXPECT_EQ(list[0].sasAddress[0], 0x500605b00e4d1c3eull);
+    for (size_t i = 1; i < list.size(); ++i) {
+      EXPECT_EQ(list[i].deviceId, i);
+      EXPECT_EQ(list[i].enclosureDeviceId, 0) << "drives take their enclosure's id";
+      EXPECT_EQ(list[i].slotNumber, i - 1);
+      EXPECT_EQ(list[i].scsiDeviceType, 0);
+    }
+    EXPECT_EQ(list[1].sasAddress[0], 0x5000c500a1b2c321ull);
+    // Members and the hot spare know their RAID numbers and volume.
+    const ir::AB_IR_PD_INFO_S *member = bySas(0x5000c500a1b2c325ull);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->physDiskNum, 1);
+    EXPECT_EQ(member->volumeTargetId, 0) << "MaxDevHandle minus the volume's handle";
+    const ir::AB_IR_PD_INFO_S *spare = bySas(0x5000c500a1b2c309ull);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->physDiskNum, 2);
+    EXPECT_EQ(spare->volumeTargetId, 0xFFFF);
+    const ir::AB_IR_PD_INFO_S *plain = bySas(0x4433221105000000ull);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->physDiskNum, 0xFF);
+    EXPECT_EQ(ir::gABCacheInfo.readerCount.load(), 0u);
+    EXPECT_EQ(ir::gABCacheInfo.updateComplete.load(), 1u);
+    // A short buffer gets the front of the list.
+    Cmd small(AB_CTRL_CMD_TYPE, 4, kIr, 8);
+    ASSERT_EQ(small.send(), 0);
+    EXPECT_EQ(small.as<QdxPdList>().count, 7u);
+    Cmd tiny(AB_CTRL_CMD_TYPE, 4, kIr, 3);
+    EXPECT_EQ(tiny.send(), 0x800C);
+  });
+}
+
+TEST_F(IrCache, PulledDriveMovesToTheRemovedListAndBack) {
+  fresh([&] {
+    init();
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(ctrl->pdInfo.m_pdRmvdCount, 0u);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::adapterDrive("pull", 0, 26, &error)) << error;
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    EXPECT_EQ(driveList(kIr).size(), 6u);
+    EXPECT_EQ(bySas(0x4433221105000000ull), nullptr);
+    ASSERT_EQ(ctrl->pdInfo.m_pdRmvdCount, 1u);
+    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].sasAddress[0], 0x4433221105000000ull);
+    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].slot, 5);
+    ASSERT_TRUE(hwsim::control::adapterDrive("insert", 0, 26, &error)) << error;
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    EXPECT_EQ(driveList(kIr).size(), 7u);
+    EXPECT_NE(bySas(0x4433221105000000ull), nullptr);
+    EXPECT_EQ(ctrl->pdInfo.m_pdRmvdCount, 0u);
+    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].sasAddress[0], 0u) << "the freed place is cleared";
+  });
+}
+
+TEST_F(IrCache, FullRemovedListIsDroppedBeforeTheSavePass) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->pdInfo.m_pdRmvdCount = 300;
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    EXPECT_EQ(ctrl->pdInfo.m_pdRmvdCount, 0u);
+    EXPECT_TRUE(logged("UpdateCtrlCache: Remove Count 300 >= Max Count 256"));
+  });
+}
+
+TEST_F(IrCache, RebuildWaitsForReadersInWholeSeconds) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    // A reader that never leaves, until the waits seen by the port let it go.
+    ir::gABCacheInfo.readerCount = 2;
+    seen().waits.clear();
+    seen().onWait = [](size_t waits) {
+      if (waits == 3) ir::gABCacheInfo.readerCount = 0;
+    };
+    EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    EXPECT_EQ(seen().waits, (std::vector<uint32_t>{1000, 1000, 1000}));
+    EXPECT_EQ(logCount("2 instances reading m_pdInfo. Waiting to get access to update...."), 3u);
+    EXPECT_EQ(ir::gABCacheInfo.readerCount.load(), 0u);
+  });
+}
+
+TEST_F(IrCache, EmptyAdapterLeavesAnEmptyCache) {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["drives"] = nlohmann::json::array();
+  f["adapters"][0]["enclosures"] = nlohmann::json::array();
+  f["adapters"][0]["volumes"] = nlohmann::json::array();
+  f["adapters"][0]["physDisks"] = nlohmann::json::array();
+  useFixture(f);
+  fresh([&] {
+    init();
+    EXPECT_TRUE(driveList(kIr).empty());
+    Cmd info(AB_CTRL_CMD_TYPE, 0, kIr, 2384);
+    ASSERT_EQ(info.send(), 0);
+    EXPECT_EQ(info.as<QdxCtrlInfo>().pdPresent, 0);
+  });
+}
+
+TEST_F(IrCache, ScsiPassThroughAddressesExposedAndHiddenDrives) {
+  fresh([&] {
+    init();
+    journalOn();
+    struct Row {
+      uint64_t sas;
+      int function;       // what the adapter receives: SCSI IO or RAID pass-through
+      bool byNumber;      // the record's drive field becomes the RAID number
+    } rows[] = {
+        {0x4433221105000000ull, 0x00, false},  // exposed: by its target id
+        {0x5000c500a1b2c321ull, 0x16, true},   // volume member: RAID pass-through
+        {0x5000c500a1b2c309ull, 0x16, true},   // hot spare
+    };
+    for (const Row &r : rows) {
+      const ir::AB_IR_PD_INFO_S *pd = bySas(r.sas);
+      ASSERT_NE(pd, nullptr);
+      Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64 + 96);
+      auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+      psp.targetId = pd->deviceId;
+      psp.direction = 2;
+      psp.cdbLength = 6;
+      psp.cdb[0] = 0x12;
+      psp.cdb[4] = 96;
+      psp.dataSize = 96;
+      size_t start = journal().size();
+      ASSERT_EQ(c.send(), 0) << std::hex << r.sas;
+      EXPECT_EQ(psp.scsiStatus, 0);
+      EXPECT_EQ(psp.targetId, r.byNumber ? pd->physDiskNum : pd->targetId);
+      const uint8_t *data = c.data.data() + 64;
+      EXPECT_EQ(std::string(reinterpret_cast<const char *>(data) + 8, 3), r.sas >> 60 == 4 ? "ATA" : "QOV");
+      nlohmann::json j = journal();
+      bool seenFunction = false;
+      for (size_t i = start; i < j.size(); ++i)
+        if (j[i].value("function", std::string()) == (r.function ? "0x16" : "0x00"))
+          seenFunction = true;
+      EXPECT_TRUE(seenFunction) << std::hex << r.sas << " " << j.dump().substr(0, 400);
+    }
+    // Checks before anything is sent.
+    Cmd unknown(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64);
+    unknown.as<AB_SCSI_PASSTHRU_S>().targetId = 77;
+    EXPECT_EQ(unknown.send(), 0x820C);
+    Cmd small(AB_PASSTHRU_CMD_TYPE, 0, kIr, 63);
+    EXPECT_EQ(small.send(), 0x800C);
+    Cmd refused(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64);
+    refused.as<AB_SCSI_PASSTHRU_S>().direction = 3;
+    size_t start = journal().size();
+    EXPECT_EQ(refused.send(), 0x8104);
+    EXPECT_EQ(journal().size(), start);
+    // More data than the record carries is refused too.
+    Cmd over(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64 + 16);
+    over.as<AB_SCSI_PASSTHRU_S>().direction = 2;
+    over.as<AB_SCSI_PASSTHRU_S>().dataSize = 96;
+    EXPECT_EQ(over.send(), 0x800C);
+  });
+}
+
+TEST_F(IrCache, NotReadyDrivesAreAskedAgainEverySecond) {
+  struct Row {
+    uint32_t notReady;  // answers NOT READY, becoming ready, this many times
+    size_t waits;
+    uint8_t scsiStatus;
+  } rows[] = {{2, 2, 0}, {0xFFFFFFFF, 20, 2}};
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["drives"][4]["notReady"] = r.notReady;  // drive 25, exposed
+    useFixture(f);
+    fresh([&] {
+      init();
+      const ir::AB_IR_PD_INFO_S *pd = bySas(0x5000c500a1b2c311ull);
+      ASSERT_NE(pd, nullptr);
+      Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64);
+      auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+      psp.targetId = pd->deviceId;
+      psp.direction = 0;
+      psp.cdbLength = 6;  // TEST UNIT READY
+      seen().waits.clear();
+      EXPECT_EQ(c.send(), 0);
+      EXPECT_EQ(seen().waits, std::vector<uint32_t>(r.waits, 1000)) << r.notReady;
+      EXPECT_EQ(psp.scsiStatus, r.scsiStatus);
+      if (r.scsiStatus) {
+        EXPECT_EQ(psp.sense[2] & 0x0F, 0x02);
+        EXPECT_EQ(psp.sense[12], 0x04);
+      }
+    });
+  }
+}
+
+TEST_F(IrCache, ShortReadReportsTheBytesMoved) {
+  fresh([&] {
+    init();
+    const ir::AB_IR_PD_INFO_S *pd = bySas(0x4433221105000000ull);
+    ASSERT_NE(pd, nullptr);
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIr, 64 + 255);
+    auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+    psp.targetId = pd->deviceId;
+    psp.direction = 2;
+    psp.cdbLength = 6;
+    psp.cdb[0] = 0x12;
+    psp.cdb[4] = 255;
+    psp.dataSize = 255;
+    ASSERT_EQ(c.send(), 0);
+    EXPECT_GT(psp.dataSize, 0u);
+    EXPECT_LT(psp.dataSize, 255u);
+  });
+}
+
+}  // namespace
+}  // namespace irtest

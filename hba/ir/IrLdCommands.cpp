@@ -1,0 +1,431 @@
+#include "hba/ir/IrLdCommands.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "hba/ir/IrConfigRead.h"
+#include "hba/ir/IrCtrlInfo.h"
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdRecords.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrPdOps.h"
+#include "hba/ir/IrRaidPages.h"
+#include "hba/ir/IrScsi.h"
+#include "hba/ir/IrSystem.h"
+#include "mpi2/Mpi2Messages.h"
+#include "qdx/QdxConfig.h"
+
+namespace ir {
+namespace {
+
+constexpr uint32_t kRaidFunctionCc = 2;
+
+// The whole configuration record of the controller.
+uint32_t wholeConfig(uint32_t ctrlId, std::vector<uint8_t> *out) {
+  uint32_t size = 0;
+  uint32_t rc = GetConfigDataSize(ctrlId, &size);
+  if (rc != AB_SUCCESS) return rc;
+  out->assign(size, 0);
+  return ReadConfigData(ctrlId, size, out->data());
+}
+
+const QdxArray *arrayAt(const std::vector<uint8_t> &c, uint32_t i) {
+  return reinterpret_cast<const QdxArray *>(c.data() + sizeof(QdxConfig) + i * sizeof(QdxArray));
+}
+
+const QdxLdConfig *ldAt(const std::vector<uint8_t> &c, uint32_t i) {
+  const auto *head = reinterpret_cast<const QdxConfig *>(c.data());
+  return reinterpret_cast<const QdxLdConfig *>(c.data() + sizeof(QdxConfig) + head->arrayCount * sizeof(QdxArray) +
+                                               i * sizeof(QdxLdConfig));
+}
+
+uint32_t volumeAction(uint32_t ctrlId, uint8_t targetId, uint8_t action, uint32_t word) {
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  AB_RAID_ACTION_S ra{};
+  ra.ctrlId = ctrlId;
+  ra.request.Action = action;
+  ra.request.VolDevHandle = handle;
+  ra.request.ActionDataWord = word;
+  return RaidActionRequest(&ra);
+}
+
+uint32_t checked(AB_LIB_CMD_PARAM_S *rec, uint32_t size) {
+  if (rec->dataSize < size) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return AB_SUCCESS;
+}
+
+// Offline or online in every volume holding the drive.
+uint32_t memberAction(uint32_t ctrlId, uint16_t deviceId, bool online) {
+  const char *who = online ? "MakePDOnline" : "MakePDOffline";
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  const AB_IR_PD_INFO_S *pd = ctrl ? GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId) : nullptr;
+  if (!pd) return kIrErrNoSuchDevice;  // never sent as disk number 255
+  const uint8_t physDiskNum = pd->physDiskNum;
+  VZ_LD_OF_PD_LIST lds;
+  uint32_t rc = GetLDOfPDFunc(ctrlId, deviceId, &lds);
+  if (rc != AB_SUCCESS) {
+    DebugLog("%s: GetLDofPD Failed with rval = %d\n", who, rc);
+    return rc;
+  }
+  if (lds.count == 0) {
+    DebugLog("%s: PD not in any LD\n", who);
+    return kIrErrNotInVolume;
+  }
+  for (uint32_t i = 0; i < lds.count && i < 256; ++i) {
+    uint16_t handle = 0;
+    rc = GetVolDevHandleByTargetId(ctrlId, 1, lds.targetId[i], &handle, 1);
+    if (rc != AB_SUCCESS) break;
+    AB_RAID_ACTION_S ra{};
+    ra.ctrlId = ctrlId;
+    ra.request.Action = online ? kMpi2RaidActionPhysDiskOnline : kMpi2RaidActionPhysDiskOffline;
+    // Both name the volume by its device handle, as the firmware expects.
+    ra.request.VolDevHandle = handle;
+    ra.request.PhysDiskNum = physDiskNum;
+    rc = RaidActionRequest(&ra);
+    if (rc != AB_SUCCESS)
+      DebugLog("%s: RaidActionRequest failed on LD Target Id %d with rval %d", who, lds.targetId[i], rc);
+  }
+  return rc;
+}
+
+}  // namespace
+
+uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list) {
+  std::memset(list, 0, sizeof *list);
+  Mpi2IocPage6 ioc6{};
+  uint32_t rc = GetIOCPage6(ctrlId, &ioc6);
+  if (rc != AB_SUCCESS || ioc6.MaxVolumes == 0) {
+    DebugLog("GetLDListFunc: GetIOCPage6 failed rval %d\n", rc);
+    return rc;
+  }
+  void *buffer = std::calloc(1, sizeof(Mpi2RaidConfigPage0));
+  if (!buffer) {
+    DebugLog("GetLDListFunc: Memory alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint32_t length = sizeof(Mpi2RaidConfigPage0);
+  rc = GetRaidConfigPage(ctrlId, kMpi2PgadForm2, &buffer, &length);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetLDListFunc: GetRaidConfigPage failed rval: %d\n", rc);
+    std::free(buffer);
+    return AB_SUCCESS;
+  }
+  const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
+  const uint32_t elements = ConfigElementCount(config, length);
+  for (uint32_t e = 0; e < elements && list->count < 256; ++e) {
+    const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
+    if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+    Mpi2RaidVolPage0 page{};
+    rc = GetVolumePage0(ctrlId, el.VolDevHandle, &page);
+    if (rc != AB_SUCCESS) {
+      DebugLog("GetLDListFunc: GetVolumePage0 failed rval %d\n", rc);
+      continue;
+    }
+    uint32_t bus = 0, target = 0;
+    rc = GetTargetIdByVolDevHandle(ctrlId, &bus, &target, el.VolDevHandle, 1);
+    if (rc != AB_SUCCESS) continue;
+    QdxLdListEntry &entry = list->ld[list->count++];
+    entry.targetId = static_cast<uint8_t>(target);
+    entry.state = MapVolumeState(page.VolumeState);
+    entry.sizeInBlocks = GetVolumeSize(page);
+  }
+  std::free(buffer);
+  return rc;
+}
+
+uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out) {
+  if (!out) return AB_ERR_NULL_POINTER;
+  std::memset(out, 0, sizeof *out);
+  std::vector<uint8_t> c;
+  uint32_t rc = wholeConfig(ctrlId, &c);
+  if (rc != AB_SUCCESS) return rc;
+  const auto *head = reinterpret_cast<const QdxConfig *>(c.data());
+  for (uint32_t l = 0; l < head->ldCount; ++l) {
+    const QdxLdConfig *ld = ldAt(c, l);
+    if (ld->properties.targetId != targetId) continue;
+    for (uint32_t s = 0; s < ld->parameters.spanDepth && s < 8; ++s)
+      for (uint32_t a = 0; a < head->arrayCount; ++a) {
+        const QdxArray *array = arrayAt(c, a);
+        if (array->arrayRef != ld->spans[s].arrayRef) continue;
+        for (uint32_t d = 0; d < array->numDrives && d < 32 && out->count < 256; ++d)
+          out->deviceId[out->count++] = array->drives[d].deviceId;
+      }
+  }
+  return out->count ? AB_SUCCESS : AB_ERR_INVALID_PARAM;
+}
+
+uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out) {
+  if (!out) return AB_ERR_NULL_POINTER;
+  std::vector<uint8_t> c;
+  uint32_t rc = wholeConfig(ctrlId, &c);
+  if (rc != AB_SUCCESS) return rc;
+  std::memset(out, 0, sizeof *out);
+  const auto *head = reinterpret_cast<const QdxConfig *>(c.data());
+  bool found = false;
+  uint16_t arrayRef = 0;
+  for (uint32_t a = 0; a < head->arrayCount && !found; ++a) {
+    const QdxArray *array = arrayAt(c, a);
+    for (uint32_t d = 0; d < array->numDrives && d < 32 && !found; ++d)
+      if (array->drives[d].deviceId == deviceId) {
+        found = true;
+        arrayRef = array->arrayRef;
+      }
+  }
+  if (!found) return AB_SUCCESS;
+  for (uint32_t l = 0; l < head->ldCount; ++l) {
+    const QdxLdConfig *ld = ldAt(c, l);
+    for (uint32_t s = 0; s < ld->parameters.spanDepth && s < 8 && out->count < 256; ++s)
+      if (ld->spans[s].arrayRef == arrayRef) out->targetId[out->count++] = ld->properties.targetId;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag) {
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, volumeTargetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  if (flag) *flag = 0;
+  std::vector<uint8_t> whole;
+  rc = GetVolumePage0Whole(ctrlId, handle, &whole);
+  if (rc == AB_SUCCESS &&
+      (reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data())->VolumeStatusFlags & kMpi2RaidVolFlagsInactive))
+    rc = kIrErrVolumeActivity;
+  if (rc != AB_SUCCESS) {
+    DebugLog("IsPdOutOfSync: GetActiveRaidVolumePage0 with ldTargetId %d failed with rval = %d", volumeTargetId, rc);
+    return rc;
+  }
+  const auto &page = *reinterpret_cast<const Mpi2RaidVolPage0 *>(whole.data());
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  const uint32_t members = MembersOf(whole);
+  for (uint32_t i = 0; i < members; ++i) {
+    void *raw = nullptr;
+    rc = ReadConfigPage(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | page.PhysDisk[i].PhysDiskNum,
+                        sizeof(Mpi2RaidPhysDiskPage0), &raw, nullptr);
+    if (rc != AB_SUCCESS) {
+      DebugLog("IsPdOutOfSync: GetPhysDiskPage0 with physdisknum %d failed with rval = %d",
+               page.PhysDisk[i].PhysDiskNum, rc);
+      continue;
+    }
+    Mpi2RaidPhysDiskPage0 disk;
+    std::memcpy(&disk, raw, sizeof disk);
+    std::free(raw);
+    for (AB_IR_PD_INFO_S *r = ctrl ? GetFirstPd(&ctrl->pdInfo, 0) : nullptr; r; r = GetNextPd(&ctrl->pdInfo, r, 0)) {
+      uint16_t volHandle = 0;
+      if (r->targetId != disk.DevHandle || r->physDiskNum == disk.PhysDiskNum) continue;
+      if (GetVolDevHandleByTargetId(ctrlId, 1, r->volumeTargetId, &volHandle, 1) != AB_SUCCESS || volHandle != handle)
+        continue;
+      DebugLog("IsPdOutOfSync: PhysDiskNum mismatch detected between cached and FW, pdTargetId %d, oldPhyDiskNum %d, "
+               "newPhyDiskNum %d. Updating cache with FW's value.\n",
+               r->targetId, r->physDiskNum, disk.PhysDiskNum);
+      r->physDiskNum = disk.PhysDiskNum;
+    }
+    if (disk.DevHandle == driveTargetId && disk.PhysDiskState == kMpi2PhysDiskStateRebuilding) {
+      DebugLog("IsPdOutOfSync: pd with physdisknum %d out of sync", disk.PhysDiskNum);
+      if (flag) *flag = 1;
+    }
+  }
+  return rc;
+}
+
+uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out) {
+  *out = 0;
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolPage0 page{};
+  rc = GetActiveVolumePage0(ctrlId, handle, &page);
+  if (rc != AB_SUCCESS) return rc;
+  if (page.VolumeState != kMpi2RaidVolStateFailed && (page.VolumeStatusFlags & kMpi2RaidVolFlagsResyncInProgress))
+    *out = 1;
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  const AB_IR_PD_INFO_S *pd = ctrl ? GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId) : nullptr;
+  if (!pd) return kIrErrNoSuchDevice;
+  const uint16_t driveTarget = pd->targetId;
+  VZ_LD_OF_PD_LIST lds;
+  uint32_t rc = GetLDOfPDFunc(ctrlId, deviceId, &lds);
+  if (rc != AB_SUCCESS || lds.count == 0) return rc;
+  const uint8_t volume = lds.targetId[0];
+  uint8_t outOfSync = 0, active = 0;
+  rc = IsPdOutOfSync(ctrlId, volume, driveTarget, &outOfSync);
+  if (rc != AB_SUCCESS || !outOfSync) return rc;
+  rc = IsLdRebuildActive(ctrlId, volume, &active);
+  if (rc != AB_SUCCESS) return rc;
+  if (!active) {
+    if (pending) *pending = 1;
+    return AB_SUCCESS;
+  }
+  uint32_t operations;
+  std::memcpy(&operations, record, 4);
+  operations |= 1;
+  std::memcpy(record, &operations, 4);
+  uint16_t handle = 0;
+  rc = GetVolDevHandleByTargetId(ctrlId, 1, volume, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  AB_RAID_ACTION_S ra{};
+  ra.ctrlId = ctrlId;
+  ra.request.Action = kMpi2RaidActionIndicatorStruct;
+  ra.request.VolDevHandle = handle;
+  rc = RaidActionRequest(&ra);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolIndicator ind;
+  std::memcpy(&ind, ra.reply.ActionData, sizeof ind);
+  const uint16_t progress =
+      ind.TotalBlocks ? static_cast<uint16_t>((ind.TotalBlocks - ind.BlocksRemaining) * 0xFFFFull / ind.TotalBlocks) : 0;
+  const uint16_t elapsed = (ind.Flags & kMpi2RaidVolIndicatorElapsedValid)
+                               ? static_cast<uint16_t>(ind.ElapsedSeconds > 0xFFFF ? 0xFFFF : ind.ElapsedSeconds)
+                               : 0;
+  std::memcpy(record + 4, &progress, 2);
+  std::memcpy(record + 6, &elapsed, 2);
+  return AB_SUCCESS;
+}
+
+uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, false); }
+uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId) { return memberAction(ctrlId, deviceId, true); }
+
+uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec) {
+  if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
+  uint32_t rc = checked(rec, sizeof(QdxLdList));
+  return rc ? rc : GetLDListFunc(rec->ctrlId, static_cast<QdxLdList *>(rec->pData));
+}
+
+uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  if (rec->dataSize < sizeof(QdxLdInfo)) return AB_ERR_BUFFER_TOO_SMALL;
+  const uint8_t targetId = static_cast<uint8_t>(rec->ldTargetId);
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(rec->ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  uint16_t index = 0xFFFF;
+  void *buffer = std::calloc(1, sizeof(Mpi2RaidConfigPage0));
+  if (!buffer) {
+    DebugLog("GetLDInfo: Memory alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint32_t length = sizeof(Mpi2RaidConfigPage0);
+  if (GetRaidConfigPage(rec->ctrlId, kMpi2PgadForm2, &buffer, &length) == AB_SUCCESS) {
+    const auto *config = static_cast<const Mpi2RaidConfigPage0 *>(buffer);
+    const uint32_t elements = ConfigElementCount(config, length);
+    uint16_t volumes = 0;
+    for (uint32_t e = 0; e < elements; ++e) {
+      const Mpi2RaidConfig0Element &el = config->ConfigElement[e];
+      if ((el.ElementFlags & kMpi2RaidConfig0ElementTypeMask) != kMpi2RaidConfig0ElementVolume) continue;
+      ++volumes;
+      if (el.VolDevHandle == handle) {
+        index = static_cast<uint16_t>(volumes - 1);
+        break;
+      }
+    }
+  }
+  std::free(buffer);
+  Mpi2RaidVolPage0 page{};
+  rc = GetActiveVolumePage0(rec->ctrlId, handle, &page);
+  if (rc != AB_SUCCESS) return rc;
+  return GetLDInfoFunc(rec->ctrlId, static_cast<QdxLdInfo *>(rec->pData), page, index);
+}
+
+uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, sizeof(QdxVdProperties));
+  if (rc != AB_SUCCESS) return rc;
+  uint16_t handle = 0;
+  rc = GetVolDevHandleByTargetId(rec->ctrlId, 1, static_cast<uint8_t>(rec->ldTargetId), &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolPage0 page{};
+  rc = GetActiveVolumePage0(rec->ctrlId, handle, &page);
+  if (rc != AB_SUCCESS) return rc;
+  return FillLdProperties(rec->ctrlId, static_cast<QdxVdProperties *>(rec->pData), page, nullptr);
+}
+
+uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec) {
+  VZ_PD_IN_LD_LIST drives;
+  uint32_t rc = GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), &drives);
+  if (rc != AB_SUCCESS) {
+    DebugLog("StartLocateLD: GetPDInLDFunc failed with rval = %d", rc);
+    return rc;
+  }
+  bool located = false;
+  for (uint32_t i = 0; i < drives.count; ++i) {
+    if (drives.deviceId[i] == 0xFFFF) {
+      DebugLog("StartLocateLD: PD not in Volume");
+      continue;
+    }
+    rc = LocatePD(rec->ctrlId, drives.deviceId[i], false);
+    located = true;
+    if (rc != AB_SUCCESS)
+      DebugLog("StartLocateLD: Locate failed on PD Device Id %d with rval %d", drives.deviceId[i], rc);
+  }
+  if (!located) {
+    DebugLog("StartLocateLD: Locate LD failed. No Pds in volume ");
+    return kIrErrNotInVolume;
+  }
+  return rc;
+}
+
+uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec) {
+  VZ_PD_IN_LD_LIST drives;
+  uint32_t rc = GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), &drives);
+  if (rc != AB_SUCCESS) {
+    DebugLog("StopLocateLD: GetPDInLDFunc failed with rval = %d", rc);
+    return rc;
+  }
+  for (uint32_t i = 0; i < drives.count; ++i) {
+    rc = LocatePD(rec->ctrlId, drives.deviceId[i], true);
+    if (rc != AB_SUCCESS)
+      DebugLog("StopLocateLD: Locate failed on PD Device Id %d with rval %d", drives.deviceId[i], rc);
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec) {
+  return volumeAction(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), kMpi2RaidActionStartRaidFunction,
+                      kRaidFunctionCc);
+}
+
+uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec) {
+  return volumeAction(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId), kMpi2RaidActionStopRaidFunction,
+                      kRaidFunctionCc);
+}
+
+uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, sizeof(QdxLdProgress));
+  return rc ? rc
+            : FillLdProgressInfo(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
+                                 static_cast<QdxLdProgress *>(rec->pData));
+}
+
+uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, sizeof(VZ_PD_IN_LD_LIST));
+  return rc ? rc
+            : GetPDInLDFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
+                            static_cast<VZ_PD_IN_LD_LIST *>(rec->pData));
+}
+
+uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, sizeof(VZ_LD_OF_PD_LIST));
+  return rc ? rc : GetLDOfPDFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_LD_OF_PD_LIST *>(rec->pData));
+}
+
+uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = MakePDOffline(rec->ctrlId, rec->pdDeviceId);
+  if (rc != AB_SUCCESS) DebugLog("StartRebuild: MakePDOffline Failed with rval = %d", rc);
+  rc = MakePDOnline(rec->ctrlId, rec->pdDeviceId);
+  if (rc != AB_SUCCESS) DebugLog("StartRebuild: MakePDOnline Failed with rval = %d", rc);
+  return rc;
+}
+
+uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec) { return MakePDOffline(rec->ctrlId, rec->pdDeviceId); }
+
+uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, 32);
+  return rc ? rc : GetPDProgressFunc(rec->ctrlId, rec->pdDeviceId, static_cast<uint8_t *>(rec->pData), nullptr);
+}
+
+}  // namespace ir

@@ -1,0 +1,60 @@
+// The logical-drive commands of an IR adapter: the list, information,
+// properties and progress of its volumes, consistency checks, the drives
+// of a volume and the volumes of a drive, locating a volume's drives, and
+// taking a member offline or online.
+#ifndef HBA_IR_IR_LD_COMMANDS_H
+#define HBA_IR_IR_LD_COMMANDS_H
+
+#include <stdint.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "qdx/QdxLdRecords.h"
+
+namespace ir {
+
+inline constexpr uint32_t kIrErrNotInVolume = 0x8108;
+
+#pragma pack(push, 1)
+struct VZ_PD_IN_LD_LIST {
+  uint32_t count;
+  uint16_t deviceId[256];
+};
+struct VZ_LD_OF_PD_LIST {
+  uint32_t count;
+  uint8_t targetId[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(VZ_PD_IN_LD_LIST) == 516);
+static_assert(sizeof(VZ_LD_OF_PD_LIST) == 260);
+
+uint32_t GetLDListFunc(uint32_t ctrlId, QdxLdList *list);
+uint32_t GetPDInLDFunc(uint32_t ctrlId, uint8_t targetId, VZ_PD_IN_LD_LIST *out);
+uint32_t GetLDOfPDFunc(uint32_t ctrlId, uint16_t deviceId, VZ_LD_OF_PD_LIST *out);
+uint32_t MakePDOffline(uint32_t ctrlId, uint16_t deviceId);
+// Whether the drive is out of sync in the volume (its state 6), fixing the
+// disk numbers the cache keeps for the volume's members on the way.
+uint32_t IsPdOutOfSync(uint32_t ctrlId, uint8_t volumeTargetId, uint16_t driveTargetId, uint8_t *flag);
+uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out);
+// Rebuild progress of a drive into the first 32 bytes of `record` (bit 0
+// of the u32 at 0, progress at 4, elapsed seconds at 6); `pending` (optional)
+// is set when the drive waits for a rebuild that has not started.
+uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending);
+uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId);
+
+uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec);          // CTRL/13
+uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec);          // LD/0
+uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/1
+uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec);      // LD/4
+uint32_t StopLocateLD(AB_LIB_CMD_PARAM_S *rec);       // LD/5
+uint32_t StartCC(AB_LIB_CMD_PARAM_S *rec);            // LD/6
+uint32_t CancelCC(AB_LIB_CMD_PARAM_S *rec);           // LD/7
+uint32_t GetLDProgress(AB_LIB_CMD_PARAM_S *rec);      // LD/8
+uint32_t GetPDInLD(AB_LIB_CMD_PARAM_S *rec);          // LD/11
+uint32_t GetLDOfPD(AB_LIB_CMD_PARAM_S *rec);          // PD/16
+uint32_t StartRebuild(AB_LIB_CMD_PARAM_S *rec);       // PD/1, PD/5
+uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec);   // PD/2
+uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec);      // PD/7
+
+}  // namespace ir
+
+#endif

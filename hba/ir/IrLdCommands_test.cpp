@@ -1,0 +1,196 @@
+// Logical-drive commands of an IR adapter against the simulated volume:
+// list, information, properties, members, consistency check and progress,
+// locate, and members taken offline and brought back.
+#include <cstring>
+#include <string>
+
+#include "hba/ir/IrLdCommands.h"
+#include "hba/ir/IrTestSupport.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxConfig.h"
+#include "qdx/QdxLdRecords.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+constexpr uint32_t kItFw = 0x04000001;
+
+using IrLdCommands = IrLibTest;
+
+Cmd ldCmd(uint8_t cmd, uint8_t target, size_t size) {
+  Cmd c(AB_LD_CMD_TYPE, cmd, kIr, size);
+  c.rec.ldTargetId = target;
+  return c;
+}
+
+Cmd pdCmd(uint8_t cmd, uint16_t device, size_t size = 0) {
+  Cmd c(AB_PD_CMD_TYPE, cmd, kIr, size);
+  c.rec.pdDeviceId = device;
+  return c;
+}
+
+nlohmann::json adapterState() {
+  nlohmann::json s;
+  std::string error;
+  EXPECT_TRUE(hwsim::control::readState(&s, &error)) << error;
+  return s["adapters"][0];
+}
+
+std::string memberState(int num) {
+  const nlohmann::json adapter = adapterState();
+  for (const auto &d : adapter["physDisks"])
+    if (d.value("num", -1) == num) return d.value("state", std::string("?"));
+  return "none";
+}
+
+TEST_F(IrLdCommands, VolumeIsListedAndDescribed) {
+  fresh([&] {
+    init();
+    Cmd list(AB_CTRL_CMD_TYPE, 13, kIr, sizeof(QdxLdList));
+    ASSERT_EQ(list.send(), 0);
+    const auto &l = list.as<QdxLdList>();
+    ASSERT_EQ(l.count, 1u);
+    EXPECT_EQ(l.ld[0].targetId, 0);
+    EXPECT_EQ(l.ld[0].state, 3);
+    EXPECT_GT(l.ld[0].sizeInBlocks, 0u);
+    Cmd itList(AB_CTRL_CMD_TYPE, 13, kItFw, sizeof(QdxLdList));
+    EXPECT_EQ(itList.send(), 0x800E);
+
+    Cmd info = ldCmd(0, 0, sizeof(QdxLdInfo));
+    ASSERT_EQ(info.send(), 0);
+    const auto &i = info.as<QdxLdInfo>();
+    EXPECT_EQ(i.sizeInBlocks, l.ld[0].sizeInBlocks);
+    EXPECT_EQ(i.config.parameters.primaryRaidLevel, 1);
+    EXPECT_EQ(i.config.spans[0].numBlocks, i.sizeInBlocks) << "a mirror keeps the whole size on each disk";
+    EXPECT_EQ(i.reserved368[0], 0x20 | 0x04) << "listed; a consistency check may start";
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char *>(i.vpd83)), 16u);
+    Cmd props = ldCmd(1, 0, 32);
+    ASSERT_EQ(props.send(), 0);
+    EXPECT_EQ(std::memcmp(&props.as<QdxVdProperties>(), &i.config.properties, 32), 0);
+    Cmd missing = ldCmd(0, 9, sizeof(QdxLdInfo));
+    EXPECT_NE(missing.send(), 0);
+
+    Cmd members = ldCmd(11, 0, 516);
+    ASSERT_EQ(members.send(), 0);
+    const auto &m = members.as<ir::VZ_PD_IN_LD_LIST>();
+    ASSERT_EQ(m.count, 2u);
+    EXPECT_EQ(m.deviceId[0], 1);
+    EXPECT_EQ(m.deviceId[1], 2);
+    Cmd of = pdCmd(16, 2, 260);
+    ASSERT_EQ(of.send(), 0);
+    EXPECT_EQ(of.as<ir::VZ_LD_OF_PD_LIST>().count, 1u);
+    EXPECT_EQ(of.as<ir::VZ_LD_OF_PD_LIST>().targetId[0], 0);
+    Cmd none = pdCmd(16, 6, 260);
+    ASSERT_EQ(none.send(), 0);
+    EXPECT_EQ(none.as<ir::VZ_LD_OF_PD_LIST>().count, 0u);
+  });
+}
+
+TEST_F(IrLdCommands, MemberGoesOfflineAndComesBack) {
+  fresh([&] {
+    init();
+    journalOn();
+    // Neither a drive outside any volume nor an unknown one gets an action.
+    Cmd outside = pdCmd(2, 6);
+    EXPECT_EQ(outside.send(), 0x8108);
+    Cmd unknown = pdCmd(2, 99);
+    EXPECT_EQ(unknown.send(), 0x820C);
+    size_t actions = 0;
+    for (const auto &e : journal())
+      actions += e.value("function", std::string()) == "0x15" && (e.value("raidAction", std::string()) == "0x0A" || e.value("raidAction", std::string()) == "0x0B");
+    EXPECT_EQ(actions, 0u);
+
+    Cmd offline = pdCmd(2, 2);
+    const size_t before = journal().size();
+    ASSERT_EQ(offline.send(), 0);
+    size_t offlines = 0;
+    const nlohmann::json j = journal();
+    for (size_t k = before; k < j.size(); ++k) offlines += j[k].value("raidAction", std::string()) == "0x0A";
+    EXPECT_EQ(offlines, 1u) << "one action per volume holding the drive";
+    EXPECT_EQ(memberState(1), "Offline");
+    Cmd cfg(AB_CONFIG_CMD_TYPE, 0, kIr, 4096);
+    ASSERT_EQ(cfg.send(), 0);
+    const auto *ld = reinterpret_cast<const QdxLdConfig *>(cfg.data.data() + 32 + 288);
+    EXPECT_EQ(ld->parameters.state, 2) << "degraded " << adapterState()["volumes"].dump();
+    Cmd rebuild = pdCmd(1, 2);
+    ASSERT_EQ(rebuild.send(), 0);
+    EXPECT_NE(memberState(1), "Offline");
+  });
+}
+
+TEST_F(IrLdCommands, ConsistencyCheckRunsAndReportsProgress) {
+  fresh([&] {
+    init();
+    Cmd start = ldCmd(6, 0, 0);
+    ASSERT_EQ(start.send(), 0);
+    Cmd progress = ldCmd(8, 0, 36);
+    ASSERT_EQ(progress.send(), 0);
+    EXPECT_EQ(progress.as<QdxLdProgress>().activeOperations, 0x01u);
+    Cmd info = ldCmd(0, 0, sizeof(QdxLdInfo));
+    ASSERT_EQ(info.send(), 0);
+    EXPECT_EQ(info.as<QdxLdInfo>().reserved368[0] & 0x0C, 0x08) << "running, so none may start";
+    Cmd cancel = ldCmd(7, 0, 0);
+    ASSERT_EQ(cancel.send(), 0);
+    ASSERT_EQ(progress.send(), 0);
+    EXPECT_EQ(progress.as<QdxLdProgress>().activeOperations, 0u);
+    Cmd small = ldCmd(8, 0, 35);
+    EXPECT_EQ(small.send(), 0x800C);
+  });
+}
+
+TEST_F(IrLdCommands, LocatingAVolumeLocatesItsMembers) {
+  fresh([&] {
+    init();
+    Cmd start = ldCmd(4, 0, 0);
+    ASSERT_EQ(start.send(), 0);
+    const nlohmann::json slots = adapterState().value("slotStatus", nlohmann::json::object());
+    size_t identified = 0;
+    for (const auto &[key, value] : slots.items()) identified += value.get<std::string>() == "0x00020001";
+    EXPECT_EQ(identified, 2u);
+    Cmd stop = ldCmd(5, 0, 0);
+    ASSERT_EQ(stop.send(), 0);
+    identified = 0;
+    const nlohmann::json after = adapterState()["slotStatus"];
+    for (const auto &[key, value] : after.items())
+      identified += value.get<std::string>() == "0x00020001";
+    EXPECT_EQ(identified, 0u);
+  });
+}
+
+TEST_F(IrLdCommands, RebuildProgressOfAMember) {
+  struct Row {
+    bool running;
+    uint32_t active;
+    uint16_t progress;
+  } rows[] = {{true, 1, 49151}, {false, 0, 0}};
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["volumes"][0]["state"] = "Degraded";
+    if (r.running) f["adapters"][0]["volumes"][0]["op"] = {{"kind", "resync"}, {"total", 1000}, {"done", 750}};
+    f["adapters"][0]["physDisks"][1]["state"] = "Rebuilding";
+    useFixture(f);
+    fresh([&] {
+      init();
+      Cmd c = pdCmd(7, 2, 32);
+      ASSERT_EQ(c.send(), 0);
+      uint32_t active;
+      uint16_t progress;
+      std::memcpy(&active, c.data.data(), 4);
+      std::memcpy(&progress, c.data.data() + 4, 2);
+      EXPECT_EQ(active, r.active);
+      EXPECT_EQ(progress, r.progress);
+      Cmd info = pdCmd(0, 2, 512);
+      ASSERT_EQ(info.send(), 0);
+      EXPECT_EQ(info.data[260], r.active) << "the drive information carries it too";
+      Cmd plain = pdCmd(7, 6, 32);
+      ASSERT_EQ(plain.send(), 0);
+      EXPECT_EQ(plain.data[0], 0);
+      Cmd small = pdCmd(7, 2, 31);
+      EXPECT_EQ(small.send(), 0x800C);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace irtest

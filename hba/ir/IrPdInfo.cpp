@@ -1,0 +1,331 @@
+#include "hba/ir/IrPdInfo.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hba/ir/IrCtrlInfo.h"
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdCommands.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrRaidPages.h"
+#include "hba/ir/IrScsi.h"
+#include "hba/ir/IrSystem.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace ir {
+namespace {
+
+constexpr uint16_t kPdUnconfiguredGood = 0, kPdHotSpare = 2, kPdOffline = 16, kPdFailed = 17, kPdRebuild = 20,
+                   kPdOnline = 24;
+constexpr uint32_t kAllowMakeOnline = 1u << 0, kAllowMakeOffline = 1u << 1, kAllowRemoveSpare = 1u << 6,
+                   kAllowReplaceMissing = 1u << 9, kAllowLocate = 1u << 11, kAllowNoVolumes = 1u << 13,
+                   kAllowVolumeNotUsable = 1u << 16;
+
+template <class T>
+struct Read {
+  void *data = nullptr;
+  uint32_t length = 0;
+  uint32_t rc;
+  Read(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address) {
+    rc = ReadConfigPage(ctrlId, type, ext, number, address, sizeof(T), &data, &length);
+  }
+  ~Read() { std::free(data); }
+  Read(const Read &) = delete;
+  Read &operator=(const Read &) = delete;
+  bool ok() const { return rc == AB_SUCCESS; }
+  const T &page() const { return *static_cast<const T *>(data); }
+};
+
+uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
+
+uint8_t linkSpeed(uint32_t ctrlId, const Mpi2SasDevicePage0 &d) {
+  if (d.EnclosureHandle == 1) {
+    Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
+    if (!phy.ok()) {
+      DebugLog("GetPDInfoFunc: GetSasPhyPage0 failed rval %x\n", phy.rc);
+      return 0;
+    }
+    return linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+  }
+  Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 1,
+                                 kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
+  if (!exp.ok()) {
+    DebugLog("GetPDInfoFunc: GetSasExpanderPage1 failed rval %x\n", exp.rc);
+    return 0;
+  }
+  if (exp.page().AttachedDevHandle != d.DevHandle) return 0;
+  return linkSpeedOf(exp.page().NegotiatedLinkRate >> 4);
+}
+
+// COMPATIBILITY_CHECK reporting the drive's own attributes.
+uint32_t driveAttributes(uint32_t ctrlId, uint16_t handle, uint8_t physDiskNum, Mpi2RaidCompatibilityResult *out) {
+  Mpi2RaidCompatibilityInput in{};
+  in.SourceDevHandle = handle;
+  in.Flags = kMpi2RaidCompatReportSourceInfo;
+  return CompatibilityCheck(ctrlId, handle, physDiskNum, in, out);
+}
+
+}  // namespace
+
+uint16_t MapPhysDiskStateToPdState(uint8_t state, uint8_t offlineReason) {
+  switch (state) {
+    case kMpi2PhysDiskStateNotCompatible: return kPdFailed;
+    case kMpi2PhysDiskStateOffline:
+      return offlineReason == kMpi2PhysDiskOfflineMissing || offlineReason == kMpi2PhysDiskOfflineFailed ||
+                     offlineReason == kMpi2PhysDiskOfflineFailedRequested
+                 ? kPdFailed
+                 : kPdOffline;
+    case kMpi2PhysDiskStateOnline:
+    case kMpi2PhysDiskStateOptimal: return kPdOnline;
+    case kMpi2PhysDiskStateHotSpare: return kPdHotSpare;
+    case kMpi2PhysDiskStateDegraded:
+    case kMpi2PhysDiskStateRebuilding: return kPdRebuild;
+    default: return kPdUnconfiguredGood;
+  }
+}
+
+uint32_t IsPdHSP(uint32_t ctrlId, uint16_t deviceId, uint16_t *out) {
+  *out = 0xFF;
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  const AB_IR_PD_INFO_S *pd = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
+  if (!pd) return AB_ERR_INVALID_PARAM;
+  return IsPdHSPByTargetId(ctrlId, pd->targetId, out);
+}
+
+uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+  DebugLog("GetPDInfoFunc: Start GetPDInfoFunc");
+  std::memset(info, 0, sizeof *info);
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  const AB_IR_PD_INFO_S *found = GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId);
+  if (!found) return kIrErrNoSuchDevice;
+  const AB_IR_PD_INFO_S pd = *found;  // the cache may be rebuilt meanwhile
+  info->deviceId = deviceId;
+  const bool raid = !IsITController(ctrlId);
+
+  // Configuration kind: 1 member of an active volume or spare, 2 of an
+  // inactive (foreign) one, 0 none.
+  AB_PD_VOL_INFO_T vol;
+  IsPdInVol(ctrlId, pd.devHandle, &vol);
+  uint32_t kind = vol.configKind;
+  bool spare = false;
+  Mpi2RaidPhysDiskPage0 disk{};
+  uint8_t physDiskNum = 0xFF;
+  if (kind) {
+    disk = vol.physDiskPage0;
+    physDiskNum = disk.PhysDiskNum;
+  } else {
+    uint16_t number = 0xFF;
+    if (IsPdHSP(ctrlId, deviceId, &number) == 1) {
+      spare = true;
+      physDiskNum = static_cast<uint8_t>(number);
+      Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | physDiskNum);
+      if (p.ok()) disk = p.page();
+      kind = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsInactiveVolume) ? 2 : 1;
+    } else if (raid) {
+      Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm2 | pd.devHandle);
+      if (p.ok()) disk = p.page();
+    }
+  }
+  const bool byNumber = kind != 0;
+  const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, physDiskNum};
+  const bool isDisk = pd.deviceType == 0;
+
+  if (isDisk) {
+    Mpi2IocPage6 ioc6{};
+    if (raid && GetIOCPage6(ctrlId, &ioc6) == AB_SUCCESS && (ioc6.CapabilitiesFlags & kMpi2IocPage6Cap4kSectors)) {
+      DebugLog("GetPdInfoFunc: RAID Compatibility Action Entry!!!\n");
+      Mpi2RaidCompatibilityResult attr{};
+      uint32_t rc = driveAttributes(ctrlId, pd.devHandle, physDiskNum, &attr);
+      if (rc != AB_SUCCESS) {
+        DebugLog("GetPdInfoFunc: RAID Compatibility Action Failed : 0x%x!!!\n", rc);
+        return rc;
+      }
+      DebugLog("GetPdInfoFunc: RAID Compatibility Action Success!!!\n");
+      if (attr.GenericAttributes & kMpi2RaidCompatGen4kSector) {
+        info->userDataBlockSize = 4096;
+        DebugLog("GetPdInfoFunc: PD is 4K Supported, %d\n", 4096);
+      } else {
+        info->userDataBlockSize = 512;
+        DebugLog("GetPdInfoFunc: PD is 512 Supported, %x\n", 512);
+      }
+    } else {
+      uint16_t size = 0;
+      uint32_t rc = GetBlockSizeUsingReadCapacity(address, &size, byNumber);
+      if (rc != AB_SUCCESS) {
+        DebugLog("GetPdInfoFunc: GetBlockSizeUsingReadCapacity Failed !!!%d ", rc);
+        return rc;
+      }
+      info->userDataBlockSize = size;
+    }
+  } else {
+    DebugLog("GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
+  }
+
+  uint16_t state = kPdUnconfiguredGood;
+  if (kind == 1) {
+    if (spare && (disk.PhysDiskState == kMpi2PhysDiskStateOnline || disk.PhysDiskState == kMpi2PhysDiskStateOptimal))
+      state = kPdHotSpare;
+    else
+      state = MapPhysDiskStateToPdState(disk.PhysDiskState, disk.OfflineReason);
+  }
+  info->firmwareState = state;
+  DebugLog("GetPDInfoFunc: AB_PD_State = 0x%X\n", state);
+
+  uint32_t rc = FireSCSIInquiry(address, sizeof info->inquiryData, info->inquiryData, 0, byNumber);
+  if (rc != AB_SUCCESS)
+    DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
+  rc = FireSCSIInquiry(address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, byNumber);
+  if (rc != AB_SUCCESS)
+    DebugLog("GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x%x, deviceId %d, rval %x\n", 0x83, deviceId, rc);
+  info->progressArea[32] = static_cast<uint8_t>(vol.badBlockTableFull);  // byte 292
+  info->notCertified = (disk.PhysDiskStatusFlags & kMpi2PhysDiskFlagsNotCertified) ? 1 : 0;
+
+  Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
+                               kMpi2PgadForm2 | pd.devHandle);
+  if (!dev.ok()) {
+    DebugLog("GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId, dev.rc);
+    return dev.rc;
+  }
+  const Mpi2SasDevicePage0 &d = dev.page();
+  info->linkSpeed = linkSpeed(ctrlId, d);
+  info->enclosureDeviceId = pd.enclDeviceId;
+  info->enclosureIndex = pd.enclIndex;
+  info->slotNumber = pd.slot;
+  info->mediaErrorCount = 0;
+  info->scsiDeviceType = info->inquiryData[0] & 0x1F;
+
+  if (isDisk) {
+    if (kind != 0 && !spare) info->ddfFlags |= 0x02;
+    if (spare) info->ddfFlags |= 0x04;
+    if (kind == 2) info->ddfFlags |= 0x10;
+  }
+  if (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget))
+    info->ddfInterface = 0x30;
+  else if (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget)
+    info->ddfInterface = 0x20;
+
+  if (isDisk) {
+    if (!raid) {
+      uint64_t last = 0;
+      if (FireReadCapacity(address, &last, byNumber) == AB_SUCCESS)
+        info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+    } else {
+      Read<Mpi2RaidPhysDiskPage0> p(ctrlId, kMpi2PageTypeRaidPhysDisk, 0, 0,
+                                    byNumber ? kMpi2PgadForm1 | physDiskNum : kMpi2PgadForm2 | pd.devHandle);
+      if (p.ok()) {
+        info->coercedSize = p.page().CoercedMaxLBA;
+        info->nonCoercedSize = p.page().HostMaxLBA;
+        info->rawSize = p.page().DeviceMaxLBA;
+      }
+    }
+  }
+  info->pathCount = pd.sasAddressCount;
+  info->pathFlags = pd.pathBits & 0x0F;
+  info->sasAddress[0] = pd.sasAddress[0];
+  info->sasAddress[1] = pd.sasAddress[1];
+
+  if (raid && state != kPdFailed) GetPDProgressFunc(ctrlId, deviceId, info->progressArea, nullptr);
+
+  uint32_t allowed = 0;
+  if (pd.volumeTargetId != 0xFFFF) {
+    uint16_t handle = 0;
+    if (GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1) == AB_SUCCESS) {
+      Read<Mpi2RaidVolPage0> v(ctrlId, kMpi2PageTypeRaidVolume, 0, 0, kMpi2PgadForm1 | handle);
+      if (v.ok()) {
+        const Mpi2RaidVolPage0 &vp = v.page();
+        if ((vp.VolumeState != kMpi2RaidVolStateDegraded && vp.VolumeState != kMpi2RaidVolStateOptimal) ||
+            (vp.VolumeStatusFlags & (kMpi2RaidVolFlagsInactive | kMpi2RaidVolFlagsQuiesced)))
+          allowed |= kAllowVolumeNotUsable;
+        if (raid && (info->ddfFlags & 0x10) && (vp.InactiveStatus & 0x05)) {
+          allowed |= kAllowNoVolumes;
+          DebugLog("GetPdInfoFunc: Drive with deviceId %d and targetId %d has volume with targetId %d that is not "
+                   "importable since it has invalid metadata: VolumeStatusFlags: %d",
+                   deviceId, pd.targetId, pd.volumeTargetId, vp.VolumeStatusFlags);
+        }
+        if (raid && (info->ddfFlags & 0x02) && state == kPdOffline && vp.VolumeState == kMpi2RaidVolStateDegraded)
+          allowed |= kAllowMakeOnline | kAllowReplaceMissing;
+        if (raid && (info->ddfFlags & 0x02) && vp.VolumeType != kMpi2RaidVolTypeRaid0 &&
+            vp.VolumeState == kMpi2RaidVolStateOptimal)
+          allowed |= kAllowMakeOffline;
+      }
+    }
+  }
+  if (!raid) allowed |= kAllowNoVolumes;
+  const bool locatable = (pd.enclosureManagement != 0 && pd.enclDeviceId != 0xFFFF) || pd.enclosureManagement == 2;
+  if (locatable) allowed |= kAllowLocate;
+  info->allowedOps = allowed;
+  info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
+  if (raid && (info->ddfFlags & 0x10)) {
+    DebugLog("GetPDInfoFunc: End GetPDInfoFunc");
+    return AB_SUCCESS;  // a foreign drive stops here
+  }
+
+  GetPDMediaType(address, &info->mediaType, byNumber);
+  if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
+
+  Read<Mpi2ManufacturingPage10> man10(ctrlId, kMpi2PageTypeManufacturing, 0, 10, 0);
+  if (man10.rc == AB_ERR_NO_MEMORY) {
+    DebugLog("GetPdInfoFunc: Memory alloc pMnfPage10 failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  const uint8_t *m10 = static_cast<const uint8_t *>(man10.data);
+  if (!man10.ok()) {
+    DebugLog("GetPdInfoFunc: GetManufacturingPage10 failed : 0x%x!!!\n", man10.rc);
+    info->properties &= 0xE0;
+  } else if (m10[4] == 0) {
+    DebugLog("GetPdInfoFunc: OEM identifier not found.\n");
+    info->properties &= 0xE0;
+  } else if (m10[13] & 1) {
+    Mpi2RaidCompatibilityResult attr{};
+    if (driveAttributes(ctrlId, pd.devHandle, physDiskNum, &attr) != AB_SUCCESS) {
+      info->properties &= 0xE0;
+    } else if (attr.OEMSpecificAttributes & kMpi2RaidCompatOemPiSupported) {
+      info->properties = static_cast<uint8_t>((info->properties & 0xF8) | 0x1A);
+      if (attr.OEMSpecificAttributes & kMpi2RaidCompatOemPiEnabled)
+        DebugLog("GetPdInfoFunc: PD is PI Enabled, %d\n", 1);
+      else
+        DebugLog("GetPdInfoFunc: PD is PI Disabled, %d\n", 0);
+    } else {
+      info->properties &= 0xE0;
+      DebugLog("GetPdInfoFunc: PD is not PI Supported, %d\n", 0);
+    }
+  }
+  if (isDisk && GetEmulatedBlockSizeUsingReadCap16(address, &info->physicalSectorExponent, byNumber) != AB_SUCCESS)
+    DebugLog("GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+  Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
+                                   kMpi2PgadForm1 | pd.enclIndex);
+  if (encl.ok())
+    info->enclosurePosition = encl.page().EnclosureLevel;
+  else
+    DebugLog("GetEnclListFunc: GetSasEnclosurePage0 failed returned rval: %d\n", encl.rc);
+  DebugLog("GetPDInfoFunc: End GetPDInfoFunc");
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(VZ_PD_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
+}
+
+uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  auto *answer = static_cast<uint32_t *>(rec->pData);
+  *answer = 0;
+  VZ_PD_INFO info;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info);
+  if (rc != AB_SUCCESS) return rc;
+  if (info.enclosureDeviceId == info.deviceId) {
+    DebugLog("GetPDAllowedOperation: Device is an Enclosure enclId %d\n", info.enclosureDeviceId);
+    return AB_ERR_INVALID_PARAM;
+  }
+  *answer = info.allowedOps;
+  return AB_SUCCESS;
+}
+
+}  // namespace ir

@@ -1,0 +1,134 @@
+// The drive information (PD/0) and allowed operations (PD/20) of the
+// drives of an IR adapter: members, hot spares, unconfigured drives and
+// the enclosure.
+#include <cstring>
+#include <string>
+
+#include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrPdInfo.h"
+#include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTestSupport.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+constexpr uint32_t kItFw = 0x04000001;
+
+using IrPdInfo = IrLibTest;
+
+uint16_t deviceIdOf(uint32_t ctrl, uint64_t sas) {
+  ir::CABCtrl *c = ir::gABSystemIR.GetCtrl(ctrl);
+  const ir::AB_IR_PD_INFO_S *pd = c ? ir::GetPdInfoBySasAddress(&c->pdInfo, sas, 0) : nullptr;
+  EXPECT_NE(pd, nullptr) << std::hex << sas;
+  return pd ? pd->deviceId : 0xFFFF;
+}
+
+TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
+  fresh([&] {
+    init();
+    struct Row {
+      uint64_t sas;
+      uint16_t state;
+      uint8_t ddf, interface, linkSpeed, media;
+      uint32_t allowed;
+    } rows[] = {
+        // Member of the optimal RAID 1: may be taken offline; locatable.
+        {0x5000c500a1b2c321ull, 24, 0x02, 0x20, 4, 0, (1u << 1) | (1u << 11)},
+        // Hot spare.
+        {0x5000c500a1b2c309ull, 2, 0x04, 0x20, 4, 0, (1u << 6) | (1u << 11)},
+        // Unconfigured SATA SSD.
+        {0x4433221103000000ull, 0, 0x00, 0x30, 3, 1, 1u << 11},
+    };
+    for (const Row &r : rows) {
+      const uint16_t id = deviceIdOf(kIr, r.sas);
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = id;
+      ASSERT_EQ(c.send(), 0) << std::hex << r.sas;
+      const auto &pd = c.as<VZ_PD_INFO>();
+      EXPECT_EQ(pd.deviceId, id);
+      EXPECT_EQ(pd.firmwareState, r.state) << std::hex << r.sas;
+      EXPECT_EQ(pd.ddfFlags, r.ddf) << std::hex << r.sas;
+      EXPECT_EQ(pd.ddfInterface, r.interface) << std::hex << r.sas;
+      EXPECT_EQ(pd.mediaType, r.media) << std::hex << r.sas;
+      EXPECT_EQ(pd.allowedOps, r.allowed) << std::hex << r.sas;
+      EXPECT_EQ(pd.sasAddress[0], r.sas);
+      EXPECT_EQ(pd.pathCount, 1);
+      EXPECT_EQ(pd.enclosureDeviceId, 0);
+      EXPECT_EQ(pd.scsiDeviceType, 0);
+      EXPECT_EQ(pd.userDataBlockSize, 512);
+      // Sizes come from the RAID disk page, which only members and spares have.
+      if (r.ddf) {
+        EXPECT_GT(pd.coercedSize, 0u);
+        EXPECT_GE(pd.rawSize, pd.coercedSize);
+      } else {
+        EXPECT_EQ(pd.rawSize, 0u);
+      }
+      EXPECT_NE(pd.inquiryData[8], 0) << "INQUIRY reached the drive";
+      Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+      ops.rec.pdDeviceId = id;
+      ASSERT_EQ(ops.send(), 0);
+      EXPECT_EQ(ops.as<uint32_t>(), r.allowed);
+    }
+  });
+}
+
+TEST_F(IrPdInfo, EnclosureAndUnknownDevices) {
+  fresh([&] {
+    init();
+    Cmd encl(AB_PD_CMD_TYPE, 0, kIr, 512);
+    encl.rec.pdDeviceId = 0;
+    ASSERT_EQ(encl.send(), 0);
+    EXPECT_EQ(encl.as<VZ_PD_INFO>().enclosureDeviceId, 0) << "the enclosure names itself";
+    EXPECT_EQ(encl.as<VZ_PD_INFO>().scsiDeviceType, 0x0D);
+    Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+    ops.rec.pdDeviceId = 0;
+    EXPECT_EQ(ops.send(), 0x8019);
+    EXPECT_EQ(ops.as<uint32_t>(), 0u);
+    Cmd unknown(AB_PD_CMD_TYPE, 0, kIr, 512);
+    unknown.rec.pdDeviceId = 99;
+    EXPECT_EQ(unknown.send(), 0x820C);
+    Cmd small(AB_PD_CMD_TYPE, 0, kIr, 511);
+    EXPECT_EQ(small.send(), 0x800C);
+    Cmd smallOps(AB_PD_CMD_TYPE, 20, kIr, 3);
+    EXPECT_EQ(smallOps.send(), 0x800C);
+  });
+}
+
+TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
+  struct Row {
+    int reason;
+    uint16_t state;
+    uint32_t allowed;
+  } rows[] = {{5, 16, (1u << 0) | (1u << 9) | (1u << 11)},  // taken offline on request
+              {3, 17, 1u << 11}};                           // failed
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["volumes"][0]["state"] = "Degraded";
+    f["adapters"][0]["physDisks"][1]["state"] = "Offline";
+    f["adapters"][0]["physDisks"][1]["offlineReason"] = r.reason;
+    useFixture(f);
+    fresh([&] {
+      init();
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = deviceIdOf(kIr, 0x5000c500a1b2c325ull);
+      ASSERT_EQ(c.send(), 0);
+      EXPECT_EQ(c.as<VZ_PD_INFO>().firmwareState, r.state) << r.reason;
+      EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed) << r.reason;
+    });
+  }
+}
+
+TEST(IrPdStates, PhysDiskStatesMapToDriveStates) {
+  struct Row {
+    uint8_t state, reason;
+    uint16_t pd;
+  } rows[] = {{1, 0, 17}, {2, 1, 17}, {2, 3, 17}, {2, 6, 17}, {2, 5, 16}, {3, 0, 24}, {7, 0, 24},
+              {4, 0, 2},  {5, 0, 20}, {6, 0, 20}, {0, 0, 0}};
+  for (const Row &r : rows)
+    EXPECT_EQ(ir::MapPhysDiskStateToPdState(r.state, r.reason), r.pd) << int(r.state) << "/" << int(r.reason);
+}
+
+}  // namespace
+}  // namespace irtest

@@ -1,0 +1,44 @@
+#include "hba/ir/IrPdList.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrSystem.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace ir {
+
+uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  std::vector<QdxPdAddress> entries;
+  for (AB_IR_PD_INFO_S *pd = GetFirstPd(&ctrl->pdInfo, 0); pd; pd = GetNextPd(&ctrl->pdInfo, pd, 0)) {
+    QdxPdAddress a{};
+    a.deviceId = pd->deviceId;
+    a.enclosureDeviceId = pd->enclDeviceId;
+    a.enclosureIndex = pd->enclIndex;
+    a.slotNumber = pd->slot;
+    a.scsiDeviceType = pd->deviceType;
+    a.sasAddress[0] = pd->sasAddress[0];
+    a.sasAddress[1] = pd->sasAddress[1];
+    entries.push_back(a);
+  }
+  const uint32_t whole = 32 + static_cast<uint32_t>(sizeof(QdxPdAddress) * entries.size());
+  std::vector<uint8_t> list(whole, 0);
+  const uint32_t count = static_cast<uint32_t>(entries.size());
+  std::memcpy(&list[0], &whole, 4);
+  std::memcpy(&list[4], &count, 4);
+  if (count) std::memcpy(&list[offsetof(QdxPdList, addr)], entries.data(), sizeof(QdxPdAddress) * count);
+  std::memcpy(buffer, list.data(), std::min(whole, size));
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return GetPDListIR(rec->ctrlId, rec->pData, rec->dataSize);
+}
+
+}  // namespace ir
