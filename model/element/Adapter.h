@@ -35,6 +35,10 @@ class Adapter : public RaidElement {
   int getBootDrive(PhysicalDevice** out);
   // The virtual drive the BIOS boots from; output untouched when none.
   int getBootVd(VirtualDisk** out);
+  // Replaces the drive-security key with newKey (mode 4 of createLockKey),
+  // authorised by oldKey; a wrong old key leaves the key as it was and
+  // answers the controller's status.
+  int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey);
 
   AdapterData* getAdapterData() const { return adapterData_; }
 
