@@ -1,7 +1,8 @@
 // The element of one RAID controller. Every listed operation forwards to
 // the operation of the same place of the controller's data object;
 // getBootDrive and getBootVd combine it with the controller's RAID manager,
-// getSscCapacityState combines two answers.
+// getSscCapacityState combines two answers, changeLockKey runs the commands
+// of a key change.
 #pragma once
 
 #include <cstdint>
