@@ -115,12 +115,8 @@ int LockKeyCp::createKey() {
 }
 
 int LockKeyCp::changeKey(LockKeyParsedObject* record) {
-  const std::string& oldKey = record->getOldSecurityKey();
-  std::uint8_t mode = 0;
-  adapter_->getLockKeyMode(&mode);
-  const int status = adapter_->createLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(), 4);
-  if (status != 0) return status;
-  return mode == 4 ? adapter_->applyEmptyLockKeyPassphrase() : adapter_->applyLockKeyPassphrase(oldKey.c_str());
+  return adapter_->changeLockKey(keyText_.str().c_str(), keyId_.c_str(), passphrase_.str().c_str(),
+                                 record->getOldSecurityKey().c_str());
 }
 
 int LockKeyCp::verifyKey() {

@@ -125,12 +125,8 @@ int ScrtyCp::rekeyLock(CpController* controller) {
   if (manager == nullptr || manager->refresh() != 0 || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
     return -1;
   }
-  std::uint8_t mode = 0;
-  adapter->getLockKeyMode(&mode);
-  const int status = adapter->createLockKey(securityKey().c_str(), keyId().c_str(), passphrase().c_str(), 4);
-  if (status != 0) return status;
-  return mode == 4 ? adapter->applyEmptyLockKeyPassphrase()
-                   : adapter->applyLockKeyPassphrase(oldSecurityKey().c_str());
+  return adapter->changeLockKey(securityKey().c_str(), keyId().c_str(), passphrase().c_str(),
+                                oldSecurityKey().c_str());
 }
 
 int ScrtyCp::process(CpController* controller, ParsedObject* parsed) {

@@ -38,6 +38,22 @@ int Adapter::getSscCapacityState(std::uint8_t* available, std::uint8_t* full) {
   return 0;
 }
 
+// A key with a passphrase is confirmed by the old key (or passphrase),
+// which the controller checks. A key without one (mode 4) is confirmed by
+// an empty text that proves nothing, so the old key is first compared with
+// the controller's key, and nothing is prepared when it does not match.
+int Adapter::changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey) {
+  std::uint8_t mode = 0;
+  getLockKeyMode(&mode);
+  if (mode == 4) {
+    const int checked = verifyLockKey(oldKey, 0);
+    if (checked != 0) return checked;
+  }
+  const int status = createLockKey(newKey, keyId, passphrase, 4);
+  if (status != 0) return status;
+  return mode == 4 ? applyEmptyLockKeyPassphrase() : applyLockKeyPassphrase(oldKey);
+}
+
 int Adapter::getBootDrive(PhysicalDevice** out) {
   std::uint16_t deviceId = 0;
   const int status = adapterData_->getBootDriveDeviceId(&deviceId);

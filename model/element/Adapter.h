@@ -1,7 +1,8 @@
 // The element of one RAID controller. Every listed operation forwards to
 // the operation of the same place of the controller's data object;
 // getBootDrive and getBootVd combine it with the controller's RAID manager,
-// getSscCapacityState combines two answers.
+// getSscCapacityState combines two answers, changeLockKey runs the commands
+// of a key change.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,10 @@ class Adapter : public RaidElement {
   int getBootDrive(PhysicalDevice** out);
   // The virtual drive the BIOS boots from; output untouched when none.
   int getBootVd(VirtualDisk** out);
+  // Replaces the drive-security key with newKey (mode 4 of createLockKey),
+  // authorised by oldKey; a wrong old key leaves the key as it was and
+  // answers the controller's status.
+  int changeLockKey(const char* newKey, const char* keyId, const char* passphrase, const char* oldKey);
 
   AdapterData* getAdapterData() const { return adapterData_; }
 

@@ -23,9 +23,14 @@ std::string imagePath(const SimController &c) {
   return SimStore::instance().runtimeDir() + "/flash-" + fwNotifyKey(c) + ".img";
 }
 
+// The image file lies beside the state: it is touched only under the
+// state's lock (a request that lost its state to another process's write
+// changes nothing and is run again).
+bool imageFileOurs() { return SimStore::instance().exclusive(); }
+
 void closeTransaction(SimController &c) {
   c.flash = SimFlash{};
-  unlink(imagePath(c).c_str());
+  if (imageFileOurs()) unlink(imagePath(c).c_str());
 }
 
 uint32_t u32At(const Bytes &b, size_t at) {
@@ -130,6 +135,7 @@ void hOpen(Fw &fw) {
   uint32_t capacityMb = ctrlInfo(fw.c).flashSizeMb ? ctrlInfo(fw.c).flashSizeMb : 16;
   if (size == 0) return fw.fail(kQdxStatInvalidParameter);
   if (size > capacityMb * 1024u * 1024u) return fw.fail(kQdxStatFlashAllocFail);
+  if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
   std::ofstream(imagePath(fw.c), std::ios::binary | std::ios::trunc);
   f = SimFlash{true, size, 0};
   fw.changed();
@@ -143,6 +149,7 @@ void hDownload(Fw &fw) {
   uint32_t n = static_cast<uint32_t>(std::min<size_t>(fw.cmd.in.size(), fw.cmd.transferLength));
   if (offset != f.received) return fw.fail(kQdxStatFlashSequence);
   if (n == 0 || static_cast<uint64_t>(offset) + n > f.size) return fw.fail(kQdxStatInvalidParameter);
+  if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
   std::fstream file(imagePath(fw.c), std::ios::binary | std::ios::in | std::ios::out);
   if (!file) return fw.fail(kQdxStatFlashError);
   file.seekp(offset);
@@ -158,6 +165,7 @@ void hFlash(Fw &fw) {
   SimFlash &f = fw.c.flash;
   if (!f.open) return fw.fail(kQdxStatFlashNotOpen);
   if (f.received < f.size) return fw.fail(kQdxStatImageIncomplete);
+  if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
   std::ifstream file(imagePath(fw.c), std::ios::binary);
   Bytes img((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   img.resize(f.size);

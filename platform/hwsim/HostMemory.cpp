@@ -61,4 +61,36 @@ int copyToHost(uintptr_t dst, const void *src, size_t n) {
   return put == static_cast<ssize_t>(n) ? 0 : -EFAULT;
 }
 
+void HostWrites::add(uintptr_t dst, const void *src, size_t n) {
+  if (n == 0) return;
+  dst_.push_back(dst);
+  size_.push_back(n);
+  const auto *p = static_cast<const uint8_t *>(src);
+  bytes_.insert(bytes_.end(), p, p + n);
+}
+
+int HostWrites::flush() {
+  int rc = 0;
+  for (uintptr_t d : dst_)
+    if (d == 0) rc = -EFAULT;
+  if (rc == 0 && !dst_.empty()) {
+    if (!vmCallsUsable()) {
+      size_t at = 0;
+      for (size_t i = 0; i < dst_.size(); at += size_[i], ++i)
+        std::memcpy(reinterpret_cast<void *>(dst_[i]), bytes_.data() + at, size_[i]);
+    } else {
+      std::vector<iovec> remote(dst_.size());
+      for (size_t i = 0; i < dst_.size(); ++i) remote[i] = iovec{reinterpret_cast<void *>(dst_[i]), size_[i]};
+      // A request writes a few parts, far below the system's limit of parts per call.
+      iovec local{bytes_.data(), bytes_.size()};
+      ssize_t put = process_vm_writev(selfPid(), &local, 1, remote.data(), remote.size(), 0);
+      if (put != static_cast<ssize_t>(bytes_.size())) rc = -EFAULT;
+    }
+  }
+  dst_.clear();
+  size_.clear();
+  bytes_.clear();
+  return rc;
+}
+
 }  // namespace hwsim

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -14,6 +15,21 @@ namespace hwsim {
 // 0 or -EFAULT.
 int copyFromHost(void *dst, uintptr_t src, size_t n);
 int copyToHost(uintptr_t dst, const void *src, size_t n);
+
+// Writes to caller memory that one request makes at its end, kept (with a
+// copy of their bytes) and then made by one call, in the order they were
+// added; a part that cannot be written ends them there with -EFAULT, as
+// separate copies would.
+class HostWrites {
+ public:
+  void add(uintptr_t dst, const void *src, size_t n);
+  int flush();
+
+ private:
+  std::vector<uintptr_t> dst_;
+  std::vector<size_t> size_;
+  std::vector<uint8_t> bytes_;
+};
 
 // The id of this process, asked of the system once (and again in a child
 // of fork): every request copies buffers through it.

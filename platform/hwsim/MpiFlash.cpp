@@ -57,7 +57,11 @@ bool readFile(const std::string &path, Bytes *out) {
   return true;
 }
 
+// Flash regions lie beside the state: they are changed only under the
+// state's lock (a request that lost its state to another process's write
+// changes nothing and is run again).
 bool writeFile(const std::string &path, const Bytes &data) {
+  if (!SimStore::instance().exclusive()) return false;
   makeDirs(path.substr(0, path.rfind('/')));
   const std::string tmp = path + ".tmp";
   {
@@ -233,6 +237,7 @@ void mpiFwDownload(MpiCall &c) {
     return finish(kMpi2IocStatusSuccess);
   }
   // The last segment: a whole and sound image replaces the region.
+  if (!SimStore::instance().exclusive()) return finish(kMpi2IocStatusBusy);
   unlink(part.c_str());
   dl = MpiDownload{};
   if (offset + size != q.TotalImageSize || (type == kMpi2FwImageTypeFirmware && !firmwareImageValid(image)) ||
@@ -376,7 +381,7 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
     m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
   }
   m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
-  if (m.download.active) unlink((regionPath(a, m.download.imageType) + ".part").c_str());
+  if (m.download.active && SimStore::instance().exclusive()) unlink((regionPath(a, m.download.imageType) + ".part").c_str());
   m.download = MpiDownload{};
   ++m.resetCount;
   uint16_t ids[4] = {m.deviceId, m.vendorId, m.subDeviceId, m.subVendorId};

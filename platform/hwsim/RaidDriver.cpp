@@ -121,15 +121,16 @@ int gather(const AB_IOC_PACKET &pkt, uint32_t limit, Bytes *in) {
   return 0;
 }
 
-int scatter(const AB_IOC_PACKET &pkt, const Bytes &out, uint32_t limit, uint32_t *written) {
+// Spreads up to `limit` bytes over the packet's SGEs, written with the
+// packet itself at the end of the request.
+void scatter(const AB_IOC_PACKET &pkt, const Bytes &out, uint32_t limit, HostWrites *writes, uint32_t *written) {
   size_t done = 0, total = std::min<size_t>(out.size(), limit);
   for (uint32_t i = 0; i < pkt.sgeCount && done < total; ++i) {
     size_t n = std::min<size_t>(pkt.sgl[i].length, total - done);
-    if (int rc = copyToHost(pkt.sgl[i].address, out.data() + done, n)) return rc;
+    writes->add(pkt.sgl[i].address, out.data() + done, n);
     done += n;
   }
   *written = static_cast<uint32_t>(done);
-  return 0;
 }
 
 // Reads one SGE of the packet (at most `limit` bytes).
@@ -185,7 +186,8 @@ void journalData(uint32_t opcode, const Bytes &in, json &entry) {
   entry["data"] = hexBytes(kept.data(), kept.size());
 }
 
-uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err) {
+uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry, bool *changed, int *err,
+                HostWrites *writes) {
   QdxFrameArea &frame = pkt.frame;
   SimController &c = sys.controllers[static_cast<size_t>(index)];
   FwCommand cmd;
@@ -193,7 +195,9 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry,
   std::memcpy(cmd.mbox, reinterpret_cast<uint8_t *>(&frame) + kQdxFrameMailboxOffset, sizeof cmd.mbox);
   cmd.transferLength = frame.transferLength;
   cmd.direction = (frame.flags >> 3) & 3;
-  if ((*err = gather(pkt, frame.transferLength, &cmd.in))) return 0;
+  // A command that only reads sends no data: its buffer is not read.
+  if (cmd.direction != kQdxDirFromController)
+    if ((*err = gather(pkt, frame.transferLength, &cmd.in))) return 0;
   RequestKey key{index, "dcmd", cmd.opcode};
   if (entry) {
     entry->update({{"kind", "dcmd"},
@@ -219,7 +223,7 @@ uint8_t runDcmd(SimSystemState &sys, int index, AB_IOC_PACKET &pkt, json *entry,
   if (ans.status == kQdxStatOk && !ans.out.empty()) {
     applyPatches(sys, key, &ans.out);
     uint32_t written = 0;
-    if ((*err = scatter(pkt, ans.out, frame.transferLength, &written))) return 0;
+    scatter(pkt, ans.out, frame.transferLength, writes, &written);
     frame.transferLength = written;
   }
   return ans.status;
@@ -358,27 +362,28 @@ int firePacket(SimSystemState &sys, int index, void *addr, bool *changed) {
   }
   int err = 0;
   uint8_t status = kQdxStatOk;
+  HostWrites writes;
   switch (pkt.frame.command) {
-    case kQdxFrameDcmd: status = runDcmd(sys, index, pkt, entry, changed, &err); break;
+    case kQdxFrameDcmd: status = runDcmd(sys, index, pkt, entry, changed, &err, &writes); break;
     case kQdxFrameLdScsi:
     case kQdxFramePdScsi: status = runScsi(sys, index, pkt, entry, changed, &err); break;
     case kQdxFrameSmp: status = runSmp(sys, index, pkt, entry, changed, &err); break;
     case kQdxFrameStp: status = runStp(sys, index, pkt, entry, changed, &err); break;
     default: return -EINVAL;
   }
-  if (err) {
-    if (entry) {
-      record["errno"] = -err;
-      journalRequest(sys, record, changed);
-    }
-    return err;
+  if (!err) {
+    pkt.frame.cmdStatus = status;
+    writes.add(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
+    err = writes.flush();
   }
   if (entry) {
-    record["status"] = status;
+    if (err)
+      record["errno"] = -err;
+    else
+      record["status"] = status;
     journalRequest(sys, record, changed);
   }
-  pkt.frame.cmdStatus = status;
-  return copyToHost(reinterpret_cast<uintptr_t>(addr), &pkt, sizeof pkt);
+  return err;
 }
 
 struct ExpectedCallback {

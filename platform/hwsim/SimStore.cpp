@@ -22,6 +22,7 @@
 #include "platform/hwsim/HostDisks.h"
 #include "platform/hwsim/QzHost.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimLoader.h"
 #include "qdx/QdxDriverIoctl.h"
 
@@ -412,11 +413,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
     loadError_.clear();
     keepFile(-1);
   }
-  struct stat st;
-  // The kept version is current while its file still has its name (a
-  // writer's rename or a removal leaves it without links) and nobody wrote
-  // it in place: one fstat, no walk of the path.
-  if (known_ && keptFd_ >= 0 && fstat(keptFd_, &st) == 0 && st.st_nlink > 0 && idOf(st) == fileId_) {
+  if (keptIsCurrent()) {
     if (!loaded_) *error = loadError_;
     return loaded_;
   }
@@ -468,6 +465,12 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   return true;
 }
 
+// A writer's rename or a removal leaves the kept file without links.
+bool SimStore::keptIsCurrent() const {
+  struct stat st;
+  return known_ && keptFd_ >= 0 && fstat(keptFd_, &st) == 0 && st.st_nlink > 0 && idOf(st) == fileId_;
+}
+
 void SimStore::syncRoot(const std::string &path, bool locked) {
   const std::string stamp = path + ".d/root/.state";
   const std::string want = hashText(hash_);
@@ -501,33 +504,92 @@ void SimStore::appendJournal(const std::string &path, const std::vector<json> &e
   if (full) rename(file.c_str(), oldJournalPath(path).c_str());
 }
 
+bool SimStore::runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<json> *entries) {
+  inRun_ = true;
+  pending_.clear();
+  const size_t journalled = stateJournalCount(state_);
+  const bool changed = fn(state_);
+  inRun_ = false;
+  *entries = takeStateJournal(state_, journalled);
+  return changed;
+}
+
+bool SimStore::exclusive() {
+  if (!inRun_ || lost_) return !lost_;
+  if (held_) return true;
+  std::string ignored;
+  if (lockFile(loadedPath_, &ignored)) {
+    held_ = true;
+    if (keptIsCurrent()) return true;
+  }
+  lost_ = true;
+  return false;
+}
+
 bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
   std::vector<std::string> posts;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::string path = statePath();
-    if (!lockFile(path, error)) return false;
-    if (!current(path, true, error)) {
-      unlockFile();
-      return false;
+    const std::string path = statePath();
+    held_ = lost_ = false;
+    // Without the lock only on a kept state that is still the file's; with
+    // the journal on, every request is recorded and so takes the lock.
+    const bool onKept = loaded_ && path == loadedPath_ && !journalEnabled(state_) && keptIsCurrent();
+    if (!onKept) {
+      if (!lockFile(path, error)) return false;
+      held_ = true;
+      if (!current(path, true, error)) {
+        unlockFile();
+        held_ = false;
+        return false;
+      }
     }
-    inRun_ = true;
-    pending_.clear();
-    const size_t journalled = stateJournalCount(state_);
-    bool changed = fn(state_);
-    inRun_ = false;
-    appendJournal(path, takeStateJournal(state_, journalled));
+    std::vector<json> entries;
+    bool changed = runOnce(fn, &entries);
+    if (!held_ && !lost_ && (changed || !entries.empty())) {
+      // Written back only when nobody wrote since the state was looked at.
+      if (lockFile(path, error)) {
+        held_ = true;
+        lost_ = !keptIsCurrent();
+      } else {
+        known_ = loaded_ = false;  // the change in memory is not the file's
+        return false;
+      }
+    }
+    if (lost_) {
+      // Another process wrote the state while this request ran on the one
+      // before: what it did is dropped and it runs again on the newer state,
+      // now under the lock.
+      if (!held_) {
+        if (!lockFile(path, error)) {
+          known_ = loaded_ = false;
+          return false;
+        }
+        held_ = true;
+      }
+      known_ = loaded_ = false;
+      lost_ = false;
+      if (!current(path, true, error)) {
+        unlockFile();
+        held_ = false;
+        return false;
+      }
+      changed = runOnce(fn, &entries);
+    }
+    appendJournal(path, entries);
     if (changed) {
       // A command that moved the clock leaves its operations caught up.
       fwCatchUp(state_);
       if (!saveLocked(path, state_, error)) {
         known_ = loaded_ = false;  // reread what is on disk next time
         unlockFile();
+        held_ = false;
         return false;
       }
       newVersion();
     }
-    unlockFile();
+    if (held_) unlockFile();
+    held_ = false;
     posts.swap(pending_);
   }
   for (const std::string &key : posts) post(key);

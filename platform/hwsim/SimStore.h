@@ -8,10 +8,16 @@
 // when the file changed (another process wrote it, or QOV_SIM_STATE names
 // another file). A state that cannot be loaded is remembered the same way,
 // so it is reported once and not parsed again for every request. Requests
-// that only look (reads) take no lock; requests that may change the state
-// hold the lock from before they look until the state is written back, so
-// no change of another process is lost. A run that changes nothing writes
-// nothing: not the state, not the root tree.
+// that only look (reads) take no lock. A request that may change the state
+// runs on the kept state without the lock while that state is still the
+// file's (one status call of the kept file); when it did change something
+// it takes the lock and writes back only if nobody wrote meanwhile, and
+// otherwise runs again on the newer state under the lock, so no change of
+// another process is lost. Before it touches files beside the state (flash
+// images) it takes the lock the same way (exclusive()). A request on a state
+// that is not kept yet, or while the journal is on, holds the lock from
+// before it looks until the state is written back. A run that changes
+// nothing writes nothing: not the state, not the root tree.
 #ifndef HWSIM_SIM_STORE_H
 #define HWSIM_SIM_STORE_H
 
@@ -42,6 +48,12 @@ class SimStore {
   // Runs fn on the current state for looking only (no file lock unless the
   // file must be read for the first time).
   bool read(const std::function<void(const SimSystemState &)> &fn, std::string *error);
+
+  // For a request in run() about to touch files beside the state: makes
+  // sure it holds the file lock on the state it runs on. False when another
+  // process wrote the state meanwhile: the request must stop at once and
+  // change nothing; run() then runs it again on the newer state.
+  bool exclusive();
 
   // Queues a notification of key (e.g. "family0", "mgmt2"); posted after
   // the state is written back. Only while run() executes.
@@ -86,6 +98,12 @@ class SimStore {
   // Brings the kept state in line with the file; `locked`: the caller
   // holds the file lock.
   bool current(const std::string &path, bool locked, std::string *error);
+  // The kept version is still the file's: it keeps its name and nobody
+  // wrote it in place (one fstat, no walk of the path).
+  bool keptIsCurrent() const;
+  // Runs fn once on the kept state; the journal entries it made are taken
+  // out of the state into *entries.
+  bool runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<nlohmann::json> *entries);
   bool createDefault(const std::string &path, std::string *error);
   // Keeps fd (the file of the kept version) open in place of the last.
   void keepFile(int fd);
@@ -112,6 +130,8 @@ class SimStore {
   int lockFd_ = -1;
   pid_t lockOwner_ = 0;      // the process that opened it
   bool inRun_ = false;
+  bool held_ = false;        // run() holds the file lock
+  bool lost_ = false;        // the request ran on a state written over meanwhile
   std::vector<std::string> pending_;
 };
 

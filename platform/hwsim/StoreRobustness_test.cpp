@@ -23,6 +23,7 @@
 
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimControl.h"
+#include "platform/hwsim/SimStore.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxLdRecords.h"
@@ -117,6 +118,65 @@ TEST_F(StoreRobustnessTest, ReadsDoNotWaitForAWriter) {
   });
   close(fd);
   EXPECT_EQ(rc, 0);
+}
+
+TEST_F(StoreRobustnessTest, RequestsThatChangeNothingDoNotWaitForAWriter) {
+  // Firmware requests that only read run on the state the process keeps,
+  // without the lock another process holds while it writes.
+  const std::string lockPath = hwsim::control::statePath() + ".lock";
+  int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  int rc = inChild([] {
+    alarm(20);  // a request that waits for the lock is killed
+    vmk_MgmtUserHandle h = simtest::openInstance(0);
+    if (!h) return 2;
+    int failed = 0;
+    for (int i = 0; i < 3; ++i) {
+      LowBuffer b(sizeof(QdxCtrlInfo));
+      simtest::DcmdResult r =
+          simtest::mgmtDcmd(h, 0x01010000, {}, kQdxDirFromController, &b, sizeof(QdxCtrlInfo));
+      if (r.rc || r.status) ++failed;
+    }
+    vmk_MgmtUserDestroy(h);
+    return failed ? 3 : 0;
+  });
+  close(fd);
+  EXPECT_EQ(rc, 0);
+}
+
+TEST_F(StoreRobustnessTest, ARequestThatRanOnAStateWrittenMeanwhileRunsAgainOnTheNewer) {
+  // Another process moves the clock while a request of this one runs on
+  // the state it kept: the request's change is made on the newer state, so
+  // neither change is lost. It notices when it writes back, or earlier when
+  // it is about to touch files beside the state.
+  struct Case {
+    const char *name;
+    bool touchesFiles;
+  };
+  for (const Case &c : {Case{"written back", false}, Case{"files beside the state", true}}) {
+    SCOPED_TRACE(c.name);
+    hwsim::SimStore &store = hwsim::SimStore::instance();
+    const uint32_t before = clockNow();  // this process now keeps the state
+    std::vector<bool> exclusive;
+    int runs = 0;
+    std::string error;
+    ASSERT_TRUE(store.run(
+        [&](hwsim::SimSystemState &s) {
+          if (runs++ == 0) EXPECT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0);
+          if (c.touchesFiles) {
+            exclusive.push_back(store.exclusive());
+            if (!exclusive.back()) return false;
+          }
+          s.clock.now += 1;
+          return true;
+        },
+        &error))
+        << error;
+    EXPECT_EQ(runs, 2);
+    if (c.touchesFiles) EXPECT_EQ(exclusive, (std::vector<bool>{false, true}));
+    EXPECT_EQ(clockNow(), before + 6);
+  }
 }
 
 TEST_F(StoreRobustnessTest, AChangedFileOrPathIsNoticed) {
