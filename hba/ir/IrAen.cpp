@@ -433,8 +433,7 @@ void CAenRegistration::CleanUp() {
 uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_REG_AEN_OUTPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  AB_REG_AEN_INPUT_S *in = nullptr;
-  std::memcpy(&in, reinterpret_cast<const uint8_t *>(rec) + 16, sizeof in);
+  auto *in = static_cast<AB_REG_AEN_INPUT_S *>(AB_CmdParamPtr(rec));
   return gAenRegIR.Register(in, static_cast<AB_REG_AEN_OUTPUT_S *>(rec->pData));
 }
 

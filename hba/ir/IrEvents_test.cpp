@@ -1,7 +1,9 @@
 // Event queues, the event commands over the firmware log, the mapping of
 // driver events, and registrations whose callbacks receive the events of
 // drives pulled and put back on the simulated adapter.
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -252,6 +254,184 @@ TEST_F(IrEvents, ClearEmptiesAChangeableLogOnly) {
     ASSERT_EQ(clear.send(), 0);
     QdxEventLogInfo after = sequenceInfo();
     EXPECT_EQ(after.newestSeqNum, before.newestSeqNum) << "a log without the changeable attribute stays";
+  });
+}
+
+}  // namespace
+}  // namespace irtest
+
+namespace irtest {
+namespace {
+
+// ---- registrations and delivery ----
+
+struct Got {
+  AB_EVENT_DETAIL_S ed;
+  std::thread::id thread;
+};
+std::mutex gGotMutex;
+std::vector<Got> gGot;
+std::atomic<bool> gHold{false};
+std::atomic<int> gInCallback{0};
+
+int collect(AB_EVENT_DETAIL_S *ed) {
+  {
+    std::lock_guard<std::mutex> lock(gGotMutex);
+    gGot.push_back(Got{*ed, std::this_thread::get_id()});
+  }
+  ++gInCallback;
+  while (gHold.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  --gInCallback;
+  return 0;
+}
+
+const VZ_EVT_DETAIL &evt(const Got &g) { return *reinterpret_cast<const VZ_EVT_DETAIL *>(g.ed.evtDetail); }
+
+// Waits (real time, at most 10 s) until `pred` holds for the records.
+bool waitFor(const std::function<bool(const std::vector<Got> &)> &pred) {
+  for (int i = 0; i < 2000; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      if (pred(gGot)) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool has(const std::vector<Got> &got, uint32_t code, uint8_t origin) {
+  for (const Got &g : got)
+    if (evt(g).code == code && g.ed.reserved2 == origin) return true;
+  return false;
+}
+
+struct Registration {
+  AB_REG_AEN_INPUT_S in{};
+  Cmd cmd{AB_SYSTEM_CMD_TYPE, AB_SYSTEM_REGISTER_AEN, 0, sizeof(AB_REG_AEN_OUTPUT_S)};
+  Registration(std::initializer_list<AB_REG_AEN_INFO_S> entries, AB_AEN_CALLBACK fn) {
+    for (const AB_REG_AEN_INFO_S &e : entries) in.regAenInfo[in.count++] = e;
+    in.pFunc = fn;
+    AB_SetCmdParamPtr(&cmd.rec, &in);
+  }
+  int send() { return cmd.send(); }
+  AB_REG_AEN_OUTPUT_S &out() { return cmd.as<AB_REG_AEN_OUTPUT_S>(); }
+};
+
+int unregister(uint32_t id) {
+  Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_UNREGISTER_AEN, 0, 0);
+  std::memcpy(c.rec.cmdParam + 4, &id, 4);
+  return c.send();
+}
+
+uint32_t newestLog() {
+  Cmd c(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kIr, sizeof(QdxEventLogInfo));
+  EXPECT_EQ(c.send(), 0);
+  return c.as<QdxEventLogInfo>().newestSeqNum;
+}
+
+using IrAen = IrLibTest;
+
+TEST_F(IrAen, APulledAndReinsertedDriveReachesTheCallbackOnItsOwnThread) {
+  fresh([&] {
+    init();
+    Registration reg({{kIr, 0x0000FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    EXPECT_EQ(reg.out().regCtrlCount, 1u);
+    EXPECT_EQ(reg.out().ctrlId[0], kIr);
+    EXPECT_EQ(reg.out().regId, 0u);
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      EXPECT_TRUE(gGot.empty()) << "events from before the registration are not delivered";
+    }
+    pull(23);
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 112, 1) && has(g, 112, 0); }));
+    insert(23);
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 91, 1) && has(g, 91, 0); }));
+    std::lock_guard<std::mutex> lock(gGotMutex);
+    for (const Got &g : gGot) {
+      EXPECT_NE(g.thread, std::this_thread::get_id());
+      EXPECT_EQ(g.ed.ctrlId, kIr);
+      EXPECT_EQ(g.ed.regId, 0u);
+      EXPECT_EQ(g.ed.status, 0);
+    }
+    // The driver's removal names the slot's enclosure; no device id.
+    for (const Got &g : gGot)
+      if (evt(g).code == 112 && g.ed.reserved2 == 1) {
+        EXPECT_EQ(evt(g).args[0] | evt(g).args[1] << 8, 0xFFFF);
+        EXPECT_EQ(std::string(evt(g).description).rfind("Removed: PD ffff(", 0), 0u) << evt(g).description;
+      }
+    // Each source entry is delivered once.
+    std::vector<std::pair<uint32_t, uint8_t>> keys;
+    for (const Got &g : gGot) keys.emplace_back(evt(g).seqNum * 4 + 0, g.ed.reserved2);
+    std::sort(keys.begin(), keys.end());
+    for (size_t i = 1; i < keys.size(); ++i)
+      if (keys[i].second == 0) EXPECT_NE(keys[i], keys[i - 1]) << "firmware-log entry delivered twice";
+  });
+}
+
+TEST_F(IrAen, RegistrationsRefuseUnusableEntriesAndReuseIds) {
+  fresh([&] {
+    init();
+    Registration none({{0x04000033, 0x0000FFFF, 0}, {kIr, 0x05000002, 0}}, collect);
+    EXPECT_EQ(none.send(), 0x800A);
+    EXPECT_EQ(none.out().regCtrlCount, 0u);
+    EXPECT_EQ(unregister(0), 0x8005) << "nothing was registered";
+
+    Cmd small(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_REGISTER_AEN, 0, 263);
+    EXPECT_EQ(small.send(), 0x800C);
+
+    // One usable entry among unusable ones.
+    Registration mixed({{0x04000033, 0x0000FFFF, 0}, {kIr, 0x0000FFFF, 0}}, collect);
+    ASSERT_EQ(mixed.send(), 0);
+    EXPECT_EQ(mixed.out().regCtrlCount, 1u);
+    EXPECT_EQ(mixed.out().ctrlId[0], kIr);
+    EXPECT_EQ(mixed.out().regId, 0u);
+    // Wait for any delivery of old firmware-log entries to end.
+    for (int i = 0; i < 2000 && unregister(0) == 0x8005; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    uint32_t next = newestLog() + 1;
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+      Registration r({{kIr, 0x0000FFFF, next}}, nullptr);
+      ASSERT_EQ(r.send(), 0);
+      ids.push_back(r.out().regId);
+    }
+    // Id 1 was computed while 0 was still in use; then 0 is free again.
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 0, 2}));
+    ASSERT_EQ(unregister(0), 0);
+    Registration a({{kIr, 0x0000FFFF, next}}, nullptr);
+    ASSERT_EQ(a.send(), 0);
+    EXPECT_EQ(a.out().regId, 3u) << "the id computed before the removal";
+    Registration b({{kIr, 0x0000FFFF, next}}, nullptr);
+    ASSERT_EQ(b.send(), 0);
+    EXPECT_EQ(b.out().regId, 0u);
+    EXPECT_EQ(unregister(77), 0x8005);
+
+    Cmd exitLib(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB, 0, 0);
+    EXPECT_EQ(exitLib.send(), 0);
+    EXPECT_EQ(ir::gpEventPollThread, nullptr) << "the event-poll thread was stopped";
+    EXPECT_EQ(ir::gAenRegIR.m_count, 0u);
+  });
+}
+
+TEST_F(IrAen, UnRegisterDuringACallbackIsRefused) {
+  fresh([&] {
+    init();
+    Registration reg({{kIr, 0x0000FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    gHold = true;
+    pull(24);
+    for (int i = 0; i < 2000 && gInCallback.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(gInCallback.load(), 1);
+    EXPECT_EQ(unregister(reg.out().regId), 0x8005);
+    gHold = false;
+    int rc = 0x8005;
+    for (int i = 0; i < 2000 && rc == 0x8005; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      rc = unregister(reg.out().regId);
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(unregister(reg.out().regId), 0x8005);
   });
 }
 
