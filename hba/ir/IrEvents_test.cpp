@@ -437,3 +437,99 @@ TEST_F(IrAen, UnRegisterDuringACallbackIsRefused) {
 
 }  // namespace
 }  // namespace irtest
+
+namespace irtest {
+namespace {
+
+void postEvent(uint32_t code, const std::vector<uint8_t> &data) {
+  ASSERT_TRUE(hwsim::control::adapterEvent(0, code, data, &simError)) << simError;
+}
+
+template <class T>
+std::vector<uint8_t> bytes(const T &v) {
+  const auto *p = reinterpret_cast<const uint8_t *>(&v);
+  return std::vector<uint8_t>(p, p + sizeof v);
+}
+
+std::vector<Got> driverRecords() {
+  std::lock_guard<std::mutex> lock(gGotMutex);
+  std::vector<Got> out;
+  for (const Got &g : gGot)
+    if (g.ed.reserved2 == 1) out.push_back(g);
+  return out;
+}
+
+TEST_F(IrAen, DriverEventsAreMappedByType) {
+  fresh([&] {
+    init();
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      gGot.clear();
+    }
+    Registration reg({{kIr, 0xFE00FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+
+    // Discovery status 0x8 alone maps to nothing; 0x3 to the loop error.
+    Mpi2EventDataSasDiscovery d{};
+    d.DiscoveryStatus = 0x8;
+    postEvent(kMpi2EventSasDiscovery, bytes(d));
+    d.DiscoveryStatus = 0x3;
+    postEvent(kMpi2EventSasDiscovery, bytes(d));
+    // A consistency check at 50%, 90 seconds in.
+    Mpi2EventDataIrOperationStatus op{};
+    op.VolDevHandle = 0;
+    op.RAIDOperation = 2;
+    op.PercentComplete = 50;
+    op.ElapsedSeconds = 90;
+    postEvent(kMpi2EventIrOperationStatus, bytes(op));
+    // SMART data of an unknown handle; another reason maps to nothing.
+    Mpi2EventDataSasDeviceStatusChange smart{};
+    smart.ReasonCode = kMpi2EventSasDevStatRcSmartData;
+    smart.DevHandle = 0x7777;
+    postEvent(kMpi2EventSasDeviceStatusChange, bytes(smart));
+    smart.ReasonCode = 0x08;
+    postEvent(kMpi2EventSasDeviceStatusChange, bytes(smart));
+    // A topology list: an added device, an unchanged PHY and a lost link.
+    std::vector<uint8_t> topo(24, 0);
+    topo[0] = 0x05;  // enclosure handle 5
+    topo[8] = 3;     // entries
+    topo[9] = 4;     // start PHY
+    topo[11] = 1;    // port
+    topo[12] = 0x44; topo[14] = 0xA0; topo[15] = 1;  // added, handle 0x44
+    topo[16] = 0x45; topo[18] = 0x99; topo[19] = 3;  // rates equal
+    topo[20] = 0x46; topo[22] = 0x09; topo[23] = 3;  // 0x9 to 0x0
+    postEvent(kMpi2EventSasTopologyChangeList, topo);
+    // The diagnostic trigger.
+    std::vector<uint8_t> diag(12, 0);
+    diag[0] = 2;
+    diag[4] = 0xAB;
+    postEvent(kMpi2EventDiagnosticTriggerFired, diag);
+
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 0xFFFF, 1); }));
+    std::vector<Got> got = driverRecords();
+    std::vector<uint32_t> codes;
+    for (const Got &g : got) codes.push_back(evt(g).code);
+    EXPECT_EQ(codes, (std::vector<uint32_t>{119, 65, 96, 91, 223, 0xFFFF}));
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_STREQ(evt(got[0]).description, "SAS topology error: Loop detected");
+    EXPECT_EQ(evt(got[0]).eventClass, 2);
+    // 50% of 0xFFFF, 90 s.
+    uint32_t progress;
+    std::memcpy(&progress, evt(got[1]).args + 4, 4);
+    EXPECT_EQ(progress, 0x7FFFu | (90u << 16));
+    EXPECT_EQ(std::string(evt(got[1]).description).find(" is 49.99%(90s)"), std::string(evt(got[1]).description).size() - 15)
+        << evt(got[1]).description;
+    EXPECT_STREQ(evt(got[2]).description, "Predictive failure: PD ffff(e255/s255)");
+    EXPECT_STREQ(evt(got[3]).description, "Inserted: PD ffff(e5/s255)");
+    EXPECT_STREQ(evt(got[4]).description, "SAS wide port 1 lost link on PHY 6");
+    EXPECT_EQ(evt(got[4]).argType, 27);
+    EXPECT_EQ(evt(got[5]).locale, 0x0020);
+    EXPECT_EQ(evt(got[5]).eventClass, 2);
+    EXPECT_STREQ(evt(got[5]).description, "Diagnostic trigger fired");
+    EXPECT_EQ(evt(got[5]).args[0], 2);
+    EXPECT_EQ(evt(got[5]).args[4], 0xAB);
+  });
+}
+
+}  // namespace
+}  // namespace irtest
