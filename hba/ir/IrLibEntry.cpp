@@ -13,6 +13,7 @@
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTopology.h"
 #include "hba/ir/IrTransport.h"
 
 namespace ir {
@@ -30,6 +31,7 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 // Commands of each group that this library answers; a number missing from
 // its group's table takes the group's default path.
 constexpr IrCommandRow kCtrlRows[] = {
+    {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
     {19, GetDriverVersion},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
