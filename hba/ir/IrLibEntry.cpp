@@ -7,6 +7,7 @@
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrEventLog.h"
+#include "hba/ir/IrFlash.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsServices.h"
@@ -31,12 +32,15 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 // Commands of each group that this library answers; a number missing from
 // its group's table takes the group's default path.
 constexpr IrCommandRow kCtrlRows[] = {
+    {3, DecideFlashCommand},
     {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
     {19, GetDriverVersion},
+    {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
     {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
+    {44, UploadCtrlImage},
 };
 constexpr IrCommandRow kPdRows[] = {{0xFF, nullptr}};
 constexpr IrCommandRow kPdItRows[] = {{0xFF, nullptr}};
