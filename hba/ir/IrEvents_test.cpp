@@ -533,3 +533,82 @@ TEST_F(IrAen, DriverEventsAreMappedByType) {
 
 }  // namespace
 }  // namespace irtest
+
+namespace irtest {
+namespace {
+
+TEST_F(IrAen, InitLibRegistersItselfAndEnablesTheMappedDriverEvents) {
+  fresh([&] {
+    init();
+    EXPECT_EQ(ir::gAenRegIR.m_count, 1u);
+    ASSERT_NE(ir::gAenRegIR.m_proc[0], nullptr);
+    EXPECT_EQ(ir::gAenRegIR.m_proc[0]->regId, ir::kIrInternalRegId);
+    EXPECT_EQ(ir::gAenRegIR.m_proc[0]->m_regAenInput.pFunc, nullptr);
+    EXPECT_NE(ir::gpEventPollThread, nullptr);
+    nlohmann::json state;
+    ASSERT_TRUE(hwsim::control::readState(&state, &simError)) << simError;
+    const nlohmann::json mask = state["adapters"][0]["events"]["mask"];
+    ASSERT_TRUE(mask.is_array()) << state["adapters"][0]["events"].dump();
+    auto word = [](const nlohmann::json &w) {
+      return w.is_string() ? static_cast<uint32_t>(std::stoul(w.get<std::string>(), nullptr, 16)) : w.get<uint32_t>();
+    };
+    EXPECT_EQ(word(mask[0]), 0x30508000u);
+    EXPECT_EQ(word(mask[1]), 0u);
+    EXPECT_EQ(word(mask[3]), 0x00004000u);
+    Cmd exitLib(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB, 0, 0);
+    EXPECT_EQ(exitLib.send(), 0);
+    EXPECT_EQ(ir::gpEventPollThread, nullptr);
+    EXPECT_EQ(ir::gAenRegIR.m_count, 0u);
+  });
+}
+
+TEST_F(IrAen, LibraryEventsAndTheClearOfTheFirmwareLog) {
+  fresh([&] {
+    init();
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      gGot.clear();
+    }
+    Registration reg({{kIr, 0xFE00FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    // A library event of the enclosure monitor's kind reaches the callback
+    // once, with origin 3.
+    VZ_EVT_DETAIL libEvt;
+    ir::BuildIndexEvent(0, 171, 2, 20, 1, &libEvt);
+    ASSERT_TRUE(ir::QueueLibraryEvent(0, libEvt));
+    ir::RetrieveNewAensNow();
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 171, 3); }));
+    ir::RetrieveNewAensNow();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      size_t n = 0;
+      for (const Got &g : gGot) n += evt(g).code == 171;
+      EXPECT_EQ(n, 1u);
+      const Got &g = gGot.back();
+      EXPECT_EQ(evt(g).locale, 0x0004);
+      EXPECT_EQ(evt(g).argType, 23);
+    }
+    // The queue holds at most 128 records; the excess is dropped.
+    ir::ClearLibraryEvents(0);
+    int accepted = 0;
+    for (int i = 0; i < 200; ++i) accepted += ir::QueueLibraryEvent(0, libEvt);
+    EXPECT_EQ(accepted, 128);
+    ir::ClearLibraryEvents(0);
+
+    // After the firmware log is cleared, new entries still reach the callback.
+    for (int i = 0; i < 2000 && ir::gAenRegIR.m_proc[1]->threadRunning; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Cmd clear(AB_EVENT_CMD_TYPE, AB_EVENT_CLEAR, kIr, 0);
+    ASSERT_EQ(clear.send(), 0);
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      gGot.clear();
+    }
+    pull(26);
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 112, 0); }));
+  });
+}
+
+}  // namespace
+}  // namespace irtest
