@@ -24,6 +24,9 @@ uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags);
 uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted);
 
+// The downgrade: pages saved, persistent region cleaned, image downloaded,
+// adapter reset, pages restored.
+uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size);
 uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
 uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
 uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);

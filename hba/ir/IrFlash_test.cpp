@@ -1,11 +1,19 @@
 // CTRL/3, CTRL/44 and CTRL/26 against the simulated adapter's flash.
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrImage.h"
+#include "hba/ir/IrManPages.h"
+#include "hba/ir/IrMpi.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
@@ -193,6 +201,159 @@ TEST_F(IrFlash, AnFcodeFlashKeepsTheOtherOptionRomImages) {
     // The x86 image is the one the flash held.
     EXPECT_EQ(std::memcmp(x86.data + 0x20, before.data() + 0x20, 0x100), 0);
     for (ir::RomPiece *p : {&x86, &efi, &fcode, &extra}) std::free(p->data);
+  });
+}
+
+}  // namespace
+}  // namespace irtest
+
+namespace irtest {
+namespace {
+
+// The one ".dat" file in the current directory ("" when none).
+std::string saveFile(const std::string &dir) {
+  std::string found;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0) found = n;
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Changes byte `at` of manufacturing page `page` in NVRAM.
+void changeNvram(uint8_t page, uint32_t at, uint8_t value) {
+  ir::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIr;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  ASSERT_EQ(ir::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  ASSERT_GT(icp.dataLen, at);
+  static_cast<uint8_t *>(icp.pData)[at] = value;
+  ASSERT_EQ(ir::WriteConfigPage(&icp, kMpi2ConfigActionPageWriteNvram), 0u);
+  std::free(icp.pData);
+}
+
+std::vector<uint8_t> readNvram(uint8_t page) {
+  ir::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIr;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(ir::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  std::free(icp.pData);
+  return out;
+}
+
+TEST_F(IrFlash, ManufacturingPagesAreSavedToAFileAndRestored) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5C);
+    std::vector<uint8_t> changed = readNvram(2);
+    ir::ResetSaveState();
+    ASSERT_EQ(ir::StoreOrRestoreConfigPage(kIr, 1), 1);
+    std::string name = saveFile(cwd_);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name.size(), 20u) << name;
+    struct stat st;
+    ASSERT_EQ(stat((cwd_ + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Start marker, one record for page 2 with its NVRAM copy, end marker.
+    std::string text = slurp(cwd_ + "/" + name);
+    char head[40];
+    std::snprintf(head, sizeof head, "<$#ST#$><$#PS#$>%08d%08zu", 2, changed.size());
+    ASSERT_EQ(text.size(), 8 + 32 + changed.size() + 8);
+    EXPECT_EQ(text.compare(0, 32, head), 0) << text.substr(0, 32);
+    EXPECT_EQ(std::memcmp(text.data() + 32, changed.data(), changed.size()), 0);
+    EXPECT_EQ(text.substr(32 + changed.size()), "<$#PE#$><$#ED#$>");
+
+    // The page changes again; the restore writes the saved copy back.
+    changeNvram(2, 8, 0x11);
+    EXPECT_NE(readNvram(2), changed);
+    ASSERT_EQ(ir::StoreOrRestoreConfigPage(kIr, 2), 1);
+    EXPECT_EQ(readNvram(2), changed);
+    EXPECT_EQ(ir::gConfigImage, nullptr);
+  });
+}
+
+TEST_F(IrFlash, ADowngradeSavesCleansDownloadsResetsAndRestores) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5D);
+    std::vector<uint8_t> changed = readNvram(2);
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+    journalOn();
+    ASSERT_EQ(flash(0, older, 1), 0);
+    nlohmann::json j = journal();
+    size_t clean = 0, lastDownload = 0, writeBack = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string f = j[i].value("function", "");
+      if (f == "0x17") clean = i + 1;
+      if (f == "0x09") lastDownload = i + 1;
+      if (f == "0x04" && j[i].value("action", -1) == 4) writeBack = i + 1;
+    }
+    EXPECT_GT(clean, 0u);
+    EXPECT_GT(lastDownload, clean);
+    EXPECT_GT(writeBack, lastDownload);
+    EXPECT_EQ(upload(1), older);
+    EXPECT_EQ(readNvram(2), changed) << "the page came back";
+    EXPECT_EQ(saveFile(cwd_), "") << "the save file is deleted after a successful downgrade";
+  });
+}
+
+TEST_F(IrFlash, ADowngradeStopsBeforeTheEraseWithoutASavedCopy) {
+  fresh([&] {
+    init();
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+    // The save file's name is taken by a link: nothing is written through it.
+    ir::ResetSaveState();
+    ir::GenerateSaveFileName(kIr);
+    std::string name = ir::gsaveFileName;
+    ASSERT_FALSE(name.empty());
+    std::string target = cwd_ + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), (cwd_ + "/" + name).c_str()), 0);
+    journalOn();
+    EXPECT_NE(flash(0, older, 1), 0);
+    struct stat st;
+    EXPECT_NE(lstat(target.c_str(), &st), 0) << "nothing was created through the link";
+    for (const nlohmann::json &e : journal()) {
+      EXPECT_NE(e.value("function", ""), "0x17") << "no erase";
+      EXPECT_NE(e.value("function", ""), "0x09") << "no download";
+    }
+    EXPECT_EQ(upload(1), current);
+  });
+}
+
+TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        s["adapters"][0]["toolboxCleanRefused"] = 1;
+        return true;
+      },
+      &error))
+      << error;
+  fresh([&] {
+    init();
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    EXPECT_EQ(flash(0, firmware(now.FWVersion - 0x01000000), 1), 0x4007);
+    EXPECT_FALSE(saveFile(cwd_).empty());
+    EXPECT_EQ(upload(1), current);
   });
 }
 
