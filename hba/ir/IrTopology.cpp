@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrSasPassthru.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrPdCache.h"
@@ -54,79 +55,6 @@ bool readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size, std
 }
 
 }  // namespace
-
-uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp) {
-  const uint32_t q = smp->requestLen, r = smp->responseLen;
-  AB_MPI_IOCTL_S mpi{};
-  mpi.ctrlId = ctrlId;
-  mpi.messageFrameSize = q + sizeof(Mpi2SmpPassthroughRequest);
-  mpi.replyFrameSize = r ? r + 24 : 28;
-  DebugLog("FireSMPCmd: psmp->responseLen = %d, mpiIoctl.replyFrameSize = %d\n", r, mpi.replyFrameSize);
-  mpi.senseDataSize = 256;
-  mpi.timeout = smp->timeout;
-  mpi.pMessageFrame = IrAllocLow(mpi.messageFrameSize);
-  mpi.pReplyFrame = IrAllocLow(mpi.replyFrameSize);
-  mpi.pSenseData = IrAllocLow(mpi.senseDataSize);
-  if (!mpi.pMessageFrame || !mpi.pReplyFrame || !mpi.pSenseData) {
-    DebugLog("FireSMPCmd: Memory alloc failed\n");
-    FreeMpiIoctl(&mpi);
-    return AB_ERR_NO_MEMORY;
-  }
-  auto *req = static_cast<Mpi2SmpPassthroughRequest *>(mpi.pMessageFrame);
-  req->Function = kMpi2FunctionSmpPassthrough;
-  req->PassthroughFlags = kMpi2SmpPassthroughImmediate;
-  req->PhysicalPort = 0xFF;
-  req->RequestDataLength = static_cast<uint16_t>(q);
-  req->SASAddress = smp->sasAddress;
-  std::memcpy(static_cast<uint8_t *>(mpi.pMessageFrame) + sizeof *req, AB_SmpRequest(smp), q);
-  DebugHexDump("MSG_SMP_PASSTHROUGH_REQUEST", mpi.pMessageFrame, mpi.messageFrameSize);
-  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-  if (rc != AB_SUCCESS) {
-    FreeMpiIoctl(&mpi);
-    return rc;
-  }
-  const auto *reply = static_cast<const Mpi2SmpPassthroughReply *>(mpi.pReplyFrame);
-  const uint32_t dataLen = reply->ResponseDataLength;
-  DebugHexDump("MPI2_SMP_PASSTHROUGH_REPLY", mpi.pReplyFrame, std::min<uint32_t>(dataLen + 28, mpi.replyFrameSize));
-  const uint32_t s = reply->IOCStatus & 0x7FFFu;
-  uint32_t status = AB_SUCCESS;
-  bool take = true;
-  if (s != 0 && s != 4 && s != 7 && s != 0x91) {
-    DebugLog("FireSMPCmd: SMP Passthru failed!! maskedIOCStatus %x\n", s);
-    status = kIrMpiStatusBase + s;
-    take = false;
-  } else if (s == 4 || s == 7) {
-    CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-    uint32_t facts = ctrl ? ctrl->m_iocFactsReply.ReplyFrameSize * 4u : 0;
-    if (mpi.replyFrameSize > facts) {
-      DebugLog("FireSMPCmd: requested reply frame size (%d) is greater than iocfacts reply frame size (%d)\n",
-               mpi.replyFrameSize, facts);
-    } else {
-      status = kIrMpiStatusBase + s;
-      take = false;
-    }
-  }
-  if (take) {
-    if (reply->SASStatus != 0) {
-      DebugLog("FireSMPCmd: Non zero SASStatus. SASStatus from reply frame = 0x%X\n", reply->SASStatus);
-    } else if (dataLen == 0) {
-      DebugLog("FireSMPCmd: IOCStatus is SUCCESS but response data length from reply frame is zero\n");
-    } else {
-      if (dataLen > r)
-        DebugLog("FireSMPCmd: response data len is greater than response len expected, response data len from FW = "
-                 "%d, response data len expected = %d\n",
-                 dataLen, r);
-      // Never more than the reply frame holds.
-      uint32_t n = std::min({dataLen, r, mpi.replyFrameSize - 24});
-      std::memcpy(AB_SmpResponse(smp), static_cast<const uint8_t *>(mpi.pReplyFrame) + 24, n);
-      DebugHexDump("Response Data Buffer", AB_SmpResponse(smp), n);
-      status = s == 0x91 ? kIrMpiStatusBase + 0x91 : AB_SUCCESS;
-    }
-  }
-  smp->connStatus = reply->SASStatus;
-  FreeMpiIoctl(&mpi);
-  return status;
-}
 
 uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
   AB_CONFIG_PAGE_S probe{};
@@ -319,7 +247,7 @@ uint32_t CTopologyDiscovery::sendSmp(uint64_t sasAddress, const uint8_t *request
   smp->requestLen = requestLen;
   std::memcpy(AB_SmpRequest(smp), request, requestLen);
   if (!gABSystemIR.GetCtrl(m_ctrlId)) return AB_ERR_INVALID_CTRL;
-  uint32_t rc = FireSMPCmd(m_ctrlId, smp);
+  uint32_t rc = FireSMPCmd(m_ctrlId, smp, static_cast<uint32_t>(block.size() - sizeof(AB_SMP_PASSTHRU_S)));
   response->assign(AB_SmpResponse(smp), AB_SmpResponse(smp) + kSmpResponseLen);
   return rc;
 }

@@ -39,9 +39,6 @@ inline constexpr uint32_t kIrMaxTopologyPhys = 24;
 inline constexpr uint32_t kIrMaxExpanders = 128;
 inline constexpr uint32_t kIrEndDeviceNodeSize = 44;
 
-// The SMP exchange of PASSTHRU/1: the block's request goes to the SAS
-// address, the response comes back into the block.
-uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp);
 // The adapter's PHYs and what is attached to each.
 uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
 
