@@ -227,7 +227,7 @@ TEST(IrImageVersions, FcodeTextAndTemperatures) {
   for (const Row &r : rows) {
     std::vector<uint8_t> piece(512, 0);
     std::memcpy(piece.data() + 64, r.text, std::strlen(r.text));
-    EXPECT_EQ(ir::FcodeVersionOf(piece.data(), piece.size()), r.version) << r.text;
+    EXPECT_EQ(ir::FcodeVersion(piece.data(), static_cast<uint32_t>(piece.size())), r.version) << r.text;
   }
   EXPECT_EQ(ir::HexDigitValue('b'), 11);
   EXPECT_EQ(ir::HexDigitValue('G'), 255);

@@ -1,95 +1,101 @@
 #include "hba/ir/IrFlash.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
-#include "ambrisol/AbLibCommand.h"
+#include <unistd.h>
+
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrImage.h"
+#include "hba/ir/IrManPages.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTransport.h"
+#include "mpi2/Mpi2FirmwareImage.h"
 #include "mpi2/Mpi2Messages.h"
 
 namespace ir {
+
 namespace {
 
-struct IocStatusName {
-  uint16_t status;
-  const char *text;
-};
+constexpr uint32_t kFrameSize = 48;
+constexpr uint32_t kCleanPersistent = 0x04000000;
+constexpr uint32_t kCleanOther = 0x20000000;
 
-constexpr IocStatusName kIocStatusNames[] = {
-    {0x00, "Success"},
-    {0x01, "Invalid Function"},
-    {0x02, "IOC Busy"},
-    {0x03, "Invalid SGL"},
-    {0x04, "Internal Error"},
-    {0x06, "Insufficient Resources"},
-    {0x07, "Invalid Field"},
-    {0x08, "Invalid State"},
-    {0x09, "Operational State Not Supported"},
-    {0x0A, "Insufficient Power"},
-    {0x20, "Invalid Action"},
-    {0x21, "Invalid Type"},
-    {0x22, "Invalid Page"},
-    {0x23, "Invalid Data"},
-    {0x24, "No Defaults"},
-    {0x25, "Can't Commit"},
-    {0x40, "Recovered Error"},
-    {0x42, "Invalid Bus"},
-    {0x43, "Device Not There"},
-    {0x44, "Data Overrun"},
-    {0x45, "Data Underrun"},
-    {0x46, "I/O Data Error"},
-    {0x47, "Protocol Error"},
-    {0x48, "Task Terminated"},
-    {0x49, "Residual Mismatch"},
-    {0x4A, "Task Managment Failed"},
-    {0x4B, "IOC Terminated"},
-    {0x4C, "Externally Terminated"},
-    {0xA0, "Diagnostic Buffer Released"},
-};
+uint16_t rd16(const uint8_t *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+uint32_t rd32(const uint8_t *p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Builds a descriptor with low buffers; false when one cannot be had.
+bool prepare(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense) {
+  *mpi = AB_MPI_IOCTL_S{};
+  mpi->ctrlId = ctrlId;
+  mpi->messageFrameSize = frame;
+  mpi->replyFrameSize = reply;
+  mpi->senseDataSize = sense;
+  mpi->pMessageFrame = IrAllocLow(frame);
+  mpi->pReplyFrame = IrAllocLow(reply);
+  mpi->pSenseData = sense ? IrAllocLow(sense) : nullptr;
+  return mpi->pMessageFrame && mpi->pReplyFrame && (!sense || mpi->pSenseData);
+}
+
+uint16_t maskedStatus(const void *reply, size_t at) {
+  uint16_t s;
+  std::memcpy(&s, static_cast<const uint8_t *>(reply) + at, 2);
+  return static_cast<uint16_t>(s & 0x7FFF);
+}
 
 }  // namespace
 
-const char *GetIocStatusString(uint16_t status) {
-  for (const IocStatusName &row : kIocStatusNames)
-    if (row.status == status) return row.text;
-  return "";
+uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = ctrlId;
+  icp.dataLen = sizeof *page;
+  icp.pData = std::calloc(1, sizeof *page);
+  if (!icp.pData) return AB_ERR_NO_MEMORY;
+  icp.request.Header.PageType = kMpi2PageTypeIoc;
+  icp.request.Header.PageNumber = 0;
+  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
+  if (rc == AB_SUCCESS) std::memcpy(page, icp.pData, std::min<size_t>(sizeof *page, icp.dataLen));
+  std::free(icp.pData);
+  return rc;
 }
 
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buf, uint32_t size, uint32_t offset, uint32_t *actual) {
+uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
   if (!gABSystemIR.GetCtrl(ctrlId)) {
     DebugLog("UploadImage: pCtrl is Null, ctrlId %d\n", ctrlId);
     return AB_ERR_INVALID_CTRL;
   }
   DebugLog("\nUploading image...\n");
-  auto *out = static_cast<uint8_t *>(buf);
+  auto *dest = static_cast<uint8_t *>(buffer);
   uint32_t remaining = size;
   do {
     const uint32_t chunk = std::min(remaining, kIrFlashChunk);
     DebugLog("UploadImage: fwUpload.ImageSize 0x%x\n", chunk);
-    AB_MPI_IOCTL_S mpi{};
-    mpi.ctrlId = ctrlId;
-    mpi.pMessageFrame = IrAllocLow(kIrFwTransferFrameSize);
-    mpi.pReplyFrame = IrAllocLow(sizeof(Mpi2FwUploadReply));
-    mpi.pSenseData = IrAllocLow(256);
-    if (chunk) mpi.pDataRead = IrAllocLow(chunk);
-    if (!mpi.pMessageFrame || !mpi.pReplyFrame || !mpi.pSenseData || (chunk && !mpi.pDataRead)) {
+    AB_MPI_IOCTL_S mpi;
+    if (!prepare(&mpi, ctrlId, kFrameSize, sizeof(Mpi2FwUploadReply), 256) ||
+        (chunk && !(mpi.pDataRead = IrAllocLow(chunk)))) {
       DebugLog("UploadImage: Memory alloc failed\n");
       FreeMpiIoctl(&mpi);
       return AB_ERR_NO_MEMORY;
     }
-    std::memset(mpi.pMessageFrame, 0, kIrFwTransferFrameSize);
-    auto *req = static_cast<Mpi25FwUploadRequest *>(mpi.pMessageFrame);
-    req->ImageType = type;
-    req->Function = kMpi2FunctionFwUpload;
-    req->ImageOffset = offset;
-    req->ImageSize = chunk;
-    mpi.messageFrameSize = kIrFwTransferFrameSize;
-    mpi.replyFrameSize = sizeof(Mpi2FwUploadReply);
-    mpi.senseDataSize = 256;
+    auto *q = static_cast<Mpi25FwUploadRequest *>(mpi.pMessageFrame);
+    q->Function = kMpi2FunctionFwUpload;
+    q->ImageType = type;
+    q->ImageOffset = offset;
+    q->ImageSize = chunk;
     mpi.dataReadSize = chunk;
     uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
     if (rc != AB_SUCCESS) {
@@ -97,27 +103,497 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buf, uint32_t size, ui
       FreeMpiIoctl(&mpi);
       return rc;
     }
-    Mpi2FwUploadReply reply;
-    std::memcpy(&reply, mpi.pReplyFrame, sizeof reply);
-    const uint16_t status = reply.IOCStatus & 0x7FFF;
-    if (status != 0) {
-      DebugLog("Upload failed, maskedIOCStatus = %04x (%s)\n", status, GetIocStatusString(status));
-      FreeMpiIoctl(&mpi);
-      if (size < reply.ActualImageSize) {
-        if (actual) *actual = reply.ActualImageSize;
-        return AB_ERR_BUFFER_TOO_SMALL;
+    const auto *r = static_cast<const Mpi2FwUploadReply *>(mpi.pReplyFrame);
+    const uint16_t s = static_cast<uint16_t>(r->IOCStatus & 0x7FFF);
+    if (s != 0) {
+      DebugLog("Upload failed, maskedIOCStatus = %04x (%s)\n", s, GetIocStatusString(s));
+      uint32_t status = kIrMpiStatusBase + s;
+      if (size < r->ActualImageSize) {
+        if (actual) *actual = r->ActualImageSize;
+        status = AB_ERR_BUFFER_TOO_SMALL;
       }
-      return kIrMpiStatusBase + status;
+      FreeMpiIoctl(&mpi);
+      return status;
     }
-    if (actual) *actual = reply.ActualImageSize;
-    if (chunk) std::memcpy(out, mpi.pDataRead, chunk);
+    if (actual) *actual = r->ActualImageSize;
+    if (chunk) std::memcpy(dest, mpi.pDataRead, chunk);
     FreeMpiIoctl(&mpi);
     offset += chunk;
-    out += chunk;
+    dest += chunk;
     remaining -= chunk;
   } while (remaining > 0);
   DebugLog("Upload succeeded\n");
   return AB_SUCCESS;
+}
+
+uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+  DebugLog("Entered doFwDownload\n");
+  if (!gABSystemIR.GetCtrl(ctrlId)) {
+    DebugLog("doFwDownload: pCtrl is Null, ctrlId %d\n", ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  DebugLog("\nDownloading image...\n");
+  const uint32_t total = size > 0 ? static_cast<uint32_t>(size) : 0;
+  uint32_t remaining = total;
+  while (remaining > 0) {
+    const uint32_t chunk = std::min(remaining, kIrFlashChunk);
+    AB_MPI_IOCTL_S mpi;
+    if (!prepare(&mpi, ctrlId, kFrameSize, sizeof(Mpi2FwDownloadReply), 256) ||
+        !(mpi.pDataWrite = IrAllocLow(chunk))) {
+      DebugLog("doFwDownload: Memory alloc failed\n");
+      FreeMpiIoctl(&mpi);
+      return AB_ERR_NO_MEMORY;
+    }
+    auto *q = static_cast<Mpi25FwDownloadRequest *>(mpi.pMessageFrame);
+    q->Function = kMpi2FunctionFwDownload;
+    q->ImageType = type;
+    q->MsgFlags = chunk == remaining ? kMpi2FwDownloadLastSegment : 0;
+    q->TotalImageSize = total;
+    q->ImageOffset = offset;
+    q->ImageSize = chunk;
+    std::memcpy(mpi.pDataWrite, image, chunk);
+    mpi.dataWriteSize = chunk;
+    mpi.dataDirection = 1;
+    uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
+    if (rc != AB_SUCCESS) {
+      DebugLog("doFWDownload: SendMpiIoctl failed retVal %x\n", rc);
+      FreeMpiIoctl(&mpi);
+      return rc;
+    }
+    const uint16_t s = maskedStatus(mpi.pReplyFrame, offsetof(Mpi2FwDownloadReply, IOCStatus));
+    FreeMpiIoctl(&mpi);
+    if (s != 0) {
+      DebugLog("Download failed, maskedIOCStatus = %04x (%s)\n", s, GetIocStatusString(s));
+      return kIrMpiStatusBase + s;
+    }
+    image += chunk;
+    offset += chunk;
+    remaining -= chunk;
+  }
+  DebugLog("Download succeeded\n");
+  return AB_SUCCESS;
+}
+
+uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
+  DebugLog("UseToolBoxToClean : flags = %x\n", flags);
+  if (flags != kCleanOther && flags != kCleanPersistent) return kIrErrToolboxFlags;
+  AB_MPI_IOCTL_S mpi;
+  if (!prepare(&mpi, ctrlId, sizeof(Mpi2ToolboxCleanRequest), 20, 0)) {
+    DebugLog("UseToolBoxToClean : Memory alloc failed\n");
+    FreeMpiIoctl(&mpi);
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *q = static_cast<Mpi2ToolboxCleanRequest *>(mpi.pMessageFrame);
+  q->Function = kMpi2FunctionToolbox;
+  q->Tool = 0;
+  q->Flags = flags;
+  mpi.dataDirection = 1;
+  DebugLog("UseToolBoxToClean : Sending MpiIoctl\n");
+  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
+  DebugLog("UseToolBoxToClean : Sending MpiIoctl rval = %d\n", rc);
+  if (rc != AB_SUCCESS) {
+    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    FreeMpiIoctl(&mpi);
+    return rc;
+  }
+  const uint16_t s = maskedStatus(mpi.pReplyFrame, 14);
+  FreeMpiIoctl(&mpi);
+  DebugLog("UseToolBoxToClean : IOCStatus = %d\n", s);
+  if (s == 7) {
+    DebugLog("UseToolBoxToClean : Existing firmware does not support this operation\n");
+    return kIrMpiStatusBase + 7;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+                                  uint32_t *size, uint8_t wanted) {
+  *header = nullptr;
+  if (!gABSystemIR.GetCtrl(ctrlId)) {
+    DebugLog("GetFirmwareExtendedImage: pCtrl is Null, ctrlId %d\n", ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  DebugLog("GetFirmwareExtendedImage: ctrlId %d\n", ctrlId);
+  Mpi2IocPage0 ioc{};
+  uint32_t rc = GetIOCPage0(ctrlId, &ioc);
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetFirmwareExtendedImage: GetIOCPage0 Failed, ctrlId %d, rval %x\n", ctrlId, rc);
+    return rc;
+  }
+  if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return AB_SUCCESS;
+  MPI2_FW_IMAGE_HEADER h;
+  std::memcpy(&h, image, sizeof h);
+  DebugLog("GetFirmwareExtendedImage: 1: Signature match fwImageHdr->Signature 0x%x fwImageHdr->ProductID 0x%x "
+           "((MPI2_FW_IMAGE_HEADER*)fwImage)->ImageSize 0x%x\n",
+           h.Signature0, h.ProductID, h.ImageSize);
+  bool ok = (h.Signature == kMpi2FwHeaderSignature && h.Signature0 == kMpi2FwHeaderSignature0)
+                ? (h.Signature1 == kMpi2FwHeaderSignature1 && h.Signature2 == kMpi2FwHeaderSignature2)
+                : ((h.Signature0 & 0xA5155AFF) <= 1);
+  if (!ok || h.NextImageHeaderOffset == 0) return AB_SUCCESS;
+  DebugLog("GetFirmwareExtendedImage: 2: Signature match fwImageHdr->Signature 0x%x, fwImageHdr->NextImageHeaderOffset "
+           "0x%x\n",
+           h.Signature, h.NextImageHeaderOffset);
+  uint32_t offset = h.NextImageHeaderOffset;
+  for (uint32_t steps = 0; offset != 0 && length >= 64 && offset <= length - 64 && steps <= length / 64; ++steps) {
+    MPI2_EXT_IMAGE_HEADER ext;
+    std::memcpy(&ext, image + offset, sizeof ext);
+    DebugLog("GetFirmwareExtendedImage: fwExtImageHdr->ImageType 0x%x extImageType 0x%x\n", ext.ImageType, wanted);
+    // The extended image must lie inside the image.
+    const bool inside = ext.ImageSize >= 64 && ext.ImageSize <= length - offset;
+    if (ext.ImageType == wanted && inside) {
+      if (wanted == kMpi2ExtImageNvdata) {
+        DebugLog("GetFirmwareExtendedImage: IOC OPERATIONAL\n");
+        const uint8_t *data = image + offset + 64;
+        const uint64_t room = ext.ImageSize - 64u;
+        const uint64_t prod = room >= 0x1E ? 4ull * rd16(data + 0x1C) : room;
+        if (prod + 0x31 <= room) {
+          const uint16_t vendor = rd16(data + prod + 0x28), device = rd16(data + prod + 0x2A);
+          const uint8_t rev = data[prod + 0x30];
+          DebugLog("GetFirmwareExtendedImage: cfgiProdIdFile->PCIDeviceID 0x%x\n", device);
+          if (device == ioc.DeviceID && rev == ioc.RevisionID && vendor == ioc.VendorID) {
+            DebugLog("GetFirmwareExtendedImage: Matching IDs\n");
+            *header = image + offset;
+            if (size) {
+              *size = ext.ImageSize;
+              DebugLog("GetFirmwareExtendedImage: *fwExtImageSize\n");
+            }
+            return AB_SUCCESS;
+          }
+        }
+      } else {
+        DebugLog("GetFirmwareExtendedImage: case 2\n");
+        *header = image + offset;
+        if (size) *size = ext.ImageSize;
+        return AB_SUCCESS;
+      }
+    }
+    offset = ext.NextImageHeaderOffset;
+    DebugLog("GetFirmwareExtendedImage: fwExtImageHdr->NextImageHeaderOffset 0x%x\n", offset);
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size) {
+  ResetSaveState();
+  DebugLog("DownloadFirmware: Entry\n");
+  if (gMaxManPage != 0) {
+    DebugLog("DownloadFirmware : Saving man pages gMaxManPage = %d. \n\n", gMaxManPage);
+    // Without a copy of the pages the erase would lose them: stop here.
+    if (!StoreOrRestoreConfigPage(ctrlId, 1)) return AB_ERR_INVALID_PARAM;
+  }
+  DebugLog("DownloadFirmware: Erasing Persistent Configuration Pages Region...\n");
+  DebugLog("DownloadFirmware: Do Not Power Off Or Unplug Your Computer\n");
+  uint32_t rc = UseToolBoxToClean(ctrlId, kCleanPersistent);
+  if (rc != AB_SUCCESS) {
+    DebugLog("DownloadFirmware : Failed Erase Persistent region\n");
+    return rc;
+  }
+  DebugLog("DownloadFirmware : Done with the cleaning of the persistent data in NVRAM\n");
+  rc = doFwDownload(ctrlId, kMpi2FwImageTypeFirmware, image, size, 0);
+  if (rc != AB_SUCCESS) {
+    DebugLog("DownloadFirmware : Firmware Download Failed\n\n");
+    return rc;
+  }
+  DebugLog("DownloadFirmware : Downgrading of the Firmware is completed succesfully\n");
+  DebugLog("DownloadFirmware : Resetting Adapter...\n");
+  uint32_t reset = static_cast<uint32_t>(ResetControllerFunc(ctrlId));
+  if (reset == AB_SUCCESS)
+    DebugLog("DownloadFirmware : Adapter Successfully Reset.\n\n");
+  else
+    DebugLog("DownloadFirmware : Adapter Reset Failed!\n\n");
+  StoreOrRestoreConfigPage(ctrlId, 2);
+  // A page that could not be written back fails the downgrade.
+  if (reset == AB_SUCCESS && gRestoreStatus != AB_SUCCESS) return gRestoreStatus;
+  return reset;
+}
+
+namespace {
+
+// The flash's piece of `codeType` with the maker extension pieces that
+// belong to it; null when the flash holds none.
+uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, uint8_t codeType) {
+  *out = nullptr;
+  *outLength = 0;
+  uint32_t region = 0;
+  uint32_t rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, nullptr, 0, 0, &region);
+  if (rc != AB_SUCCESS) {
+    DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
+    return rc;
+  }
+  std::vector<uint8_t> result;
+  bool found = false;
+  uint32_t offset = 0;
+  while (offset < region) {
+    std::vector<uint8_t> buf(std::min<uint32_t>(64 * 1024, region - offset));
+    if ((rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), static_cast<uint32_t>(buf.size()), offset,
+                          nullptr)) != AB_SUCCESS) {
+      DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
+      return rc;
+    }
+    const uint16_t sig = buf.size() >= 2 ? rd16(buf.data()) : 0;
+    if (sig != 0xAA55 && sig != 0xBB55) {
+      DebugLog("doBiosFcodeUpload: Image's ROM signature %04x is invalid, retVal = 0x%x\n", sig, kIrErrImageSignature);
+      return kIrErrImageSignature;
+    }
+    auto invalid = [&] {
+      DebugLog("doBiosFcodeUpload: Image's PCIR signature is invalid, retVal = 0x%x\n", kIrErrImageSignature);
+      return kIrErrImageSignature;
+    };
+    auto reload = [&](uint32_t size) {
+      buf.resize(size);
+      uint32_t r = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), size, offset, nullptr);
+      if (r != AB_SUCCESS) DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", r);
+      return r;
+    };
+    if (buf.size() < 0x1A) return invalid();
+    // The structure and the piece must lie inside the region.
+    const uint32_t pcir = rd16(buf.data() + 0x18);
+    if (pcir + 24 > region - offset) return invalid();
+    if (pcir + 24 > buf.size() && (rc = reload(pcir + 24)) != AB_SUCCESS) return rc;
+    if (std::memcmp(buf.data() + pcir, "PCIR", 4) != 0) return invalid();
+    const uint32_t piece = rd16(buf.data() + pcir + 0x10) * 512u;
+    if (piece == 0 || piece > region - offset) return invalid();
+    if (buf.size() < piece && (rc = reload(piece)) != AB_SUCCESS) return rc;
+    const uint8_t type = buf[pcir + 0x14];
+    const bool extension = type == 0xFF && piece > 0x3B && std::memcmp(buf.data() + 4, "RUDE", 4) == 0 && buf[0x34] == 2;
+    const uint8_t owner = extension ? buf[0x3B] >> 4 : 0;
+    if (type == codeType) {
+      result.assign(buf.begin(), buf.begin() + piece);
+      found = true;
+    } else if (extension && ((codeType == kRomCodeX86 && owner == 1) || (codeType == kRomCodeEfi && owner == 3))) {
+      result.insert(result.end(), buf.begin(), buf.begin() + piece);
+    }
+    offset += piece;
+  }
+  if (!found) return AB_SUCCESS;
+  *out = static_cast<uint8_t *>(std::malloc(result.size()));
+  if (!*out) {
+    DebugLog("doBiosFcodeUpload: Memory alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  std::memcpy(*out, result.data(), result.size());
+  *outLength = static_cast<uint32_t>(result.size());
+  return AB_SUCCESS;
+}
+
+uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
+  const auto *image = static_cast<const uint8_t *>(rec->pData);
+  const int32_t length = static_cast<int32_t>(std::min<uint32_t>(rec->dataSize, 0x7FFFFFFF));
+  DebugLog("DoBiosFcodeDownload : Full length of the image = %x\n", length);
+  const uint8_t kind = rec->cmdParam[4];
+  const uint8_t wanted = kind == 1 ? kRomCodeX86 : kind == 2 ? kRomCodeFcode : kRomCodeEfi;
+  DebugLog("doBiosFcodeDownload: Flash Type = 0x%x\n", wanted);
+  uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted);
+  if (rc != AB_SUCCESS) return rc;
+  RomPiece mine[3], extra;  // x86, EFI, FCode
+  GetCoreImage(image, length, &mine[0], &mine[1], &mine[2], &extra);
+  static constexpr uint8_t types[3] = {kRomCodeX86, kRomCodeEfi, kRomCodeFcode};
+  static constexpr const char *labels[3] = {"x86 BIOS", "EFI BIOS", "FCODE"};
+  static constexpr const char *missing[3] = {
+      "doBiosFcodeDownload:No x86 BIOS image exists in FLASH, and image won't be downloaded\n",
+      "doBiosFcodeDownload:No EFI BIOS image exists in FLASH, and image won't be downloaded\n",
+      "doBiosFcodeDownload:No FCODE image exists in FLASH, and image won't be downloaded\n"};
+  std::vector<uint8_t> pieces[3], tails[2];
+  for (int t = 0; t < 3 && rc == AB_SUCCESS; ++t) {
+    if (mine[t].data) {
+      pieces[t].assign(mine[t].data, mine[t].data + mine[t].length);
+      PrintImageVersion(labels[t], pieces[t].data(), static_cast<int32_t>(pieces[t].size()));
+      if (types[t] == wanted)
+        rc = verifyBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), types[t]);
+      continue;
+    }
+    if (types[t] == wanted) continue;
+    uint8_t *flash = nullptr;
+    uint32_t flashLength = 0;
+    rc = doBiosFcodeUpload(rec->ctrlId, &flash, &flashLength, types[t]);
+    if (rc != AB_SUCCESS) break;
+    if (!flash) {
+      DebugLog("%s", missing[t]);
+      continue;
+    }
+    int32_t len = static_cast<int32_t>(flashLength);
+    if (t < 2) {
+      uint8_t *tail = nullptr;
+      int32_t tailLength = 0;
+      if (!SplitRomImageTail(&flash, &len, &tail, &tailLength)) rc = AB_ERR_NO_MEMORY;
+      if (tail) tails[t].assign(tail, tail + tailLength);
+      std::free(tail);
+    }
+    pieces[t].assign(flash, flash + len);
+    std::free(flash);
+    PrintImageVersion(labels[t], pieces[t].data(), static_cast<int32_t>(pieces[t].size()));
+  }
+  for (RomPiece &p : mine) std::free(p.data);
+  std::vector<uint8_t> extraBytes(extra.data, extra.data + extra.length);
+  std::free(extra.data);
+  if (rc != AB_SUCCESS) return rc;
+  const bool hasEfi = !pieces[1].empty(), hasFcode = !pieces[2].empty();
+  const bool last[3] = {!hasEfi && !hasFcode, !hasFcode, true};
+  for (int t = 0; t < 3; ++t)
+    if (!pieces[t].empty())
+      fixupBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), last[t]);
+  std::vector<uint8_t> region;
+  for (const auto *part : {&pieces[0], &pieces[1], &pieces[2], &extraBytes, &tails[0], &tails[1]})
+    region.insert(region.end(), part->begin(), part->end());
+  DebugLog("image1Len = %x, image2Len = %x, image3Len = %x extraSize = %x image4Len = %x image5Len = %x",
+           static_cast<unsigned>(pieces[0].size()), static_cast<unsigned>(pieces[1].size()),
+           static_cast<unsigned>(pieces[2].size()), static_cast<unsigned>(extraBytes.size()),
+           static_cast<unsigned>(tails[0].size()), static_cast<unsigned>(tails[1].size()));
+  return doFwDownload(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
+}
+
+}  // namespace
+
+uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog("DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
+  // Only the four listed kinds are flashed; any other is refused before a
+  // request is sent.
+  if (rec->cmdParam[4] > 3) return AB_ERR_INVALID_PARAM;
+  return FlashCtrlFirmware(rec);
+}
+
+uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog("Entered flash ctrl firmware\n");
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
+  if (!ctrl) {
+    DebugLog("FlashCtrlFirmware: pCtrl is Null, ctrlId %d\n", rec->ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  Mpi2IocPage0 ioc{};
+  uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
+  if (rc != AB_SUCCESS) {
+    DebugLog("FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, rval %x\n", rec->ctrlId, rc);
+    return rc;
+  }
+  if (rec->cmdParam[4] != 0) {
+    rc = doBiosFcodeDownload(rec, ioc);
+    if (rc == AB_SUCCESS) {
+      ctrl->biosVersions[0] = 0;
+      std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);
+    }
+    return rc;
+  }
+  const auto *image = static_cast<const uint8_t *>(rec->pData);
+  const uint32_t length = rec->dataSize;
+  std::vector<uint8_t> current(512);
+  const IrCtrlIdentity id{ioc.VendorID, ioc.DeviceID, ioc.RevisionID};
+  const bool downgrade = rec->cmdParam[5] == 1;
+  // The checksum comes first; the current header is read only for a sound image.
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i + 4 <= length; i += 4) sum += rd32(image + i);
+  if (sum != 0) {
+    DebugLog("FlashCtrlFirmware: Image's checksum is invalid!\n");
+    return kIrErrFwChecksum;
+  }
+  rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), 512, 0, nullptr);
+  if (rc != AB_SUCCESS) {
+    DebugLog("FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
+    return rc;
+  }
+  rc = CheckFirmwareImage(image, length, current.data(), 512, id, downgrade);
+  if (downgrade) {
+    if (rc == kIrErrFwDowngrade) {
+      DebugLog("FlashCtrlFirmware : Downgrading is not possible. Invalid firmware image\n");
+      return rc;
+    }
+    if (rc != AB_SUCCESS) return rc;
+    DebugLog("FlashCtrlFirmware: Downgrading to older phase !!!");
+    rc = DownloadFirmware(rec->ctrlId, image, static_cast<int32_t>(length));
+    if (rc != AB_SUCCESS) {
+      DebugLog("FlashCtrlFirmware Failed\n");
+      return rc;
+    }
+    DebugLog("FlashCtrlFirmware : Firmware Downgrade is Successful\n");
+    if (gsaveFileName[0]) {
+      DebugLog("FlashCtrlFirmware : Deleting the file = %s\n", gsaveFileName);
+      if (::unlink(gsaveFileName) == 0)
+        DebugLog("FlashCtrlFirmware : File deleted successfully\n");
+      else
+        DebugLog("FlashCtrlFirmware : unlink() failed, errno = %d\n", errno);
+    }
+    return rc;
+  }
+  if (rc != AB_SUCCESS) return rc;
+  DebugLog("FlashCtrlFirmware: Flashing the firmware.");
+  return doFwDownload(rec->ctrlId, kMpi2FwImageTypeFirmware, image, static_cast<int32_t>(length), 0);
+}
+
+uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
+  const uint8_t type = rec->cmdParam[4];
+  DebugLog("UploadCtrlImage: Image type to be uploaded = %d\n", type);
+  if (!gABSystemIR.GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+  if (type != 0 && type != 1 && type != 2 && type != 3 && type != 5 && type != 6 && type != 10) {
+    DebugLog("UploadCtrlImage: ImageType entered is not Supported\n");
+    return AB_ERR_INVALID_PARAM;
+  }
+  auto copyOut = [&](const uint8_t *src, uint32_t size) {
+    if (size == rec->dataSize)
+      DebugLog("UploadCtrlImage: Uploaded the image to buffer \n");
+    else if (rec->dataSize > size)
+      DebugLog("UploadCtrlImage: Buffer OverRun\n");
+    else
+      DebugLog("UploadCtrlImage: Buffer UnderRun\n");
+    std::memcpy(rec->pData, src, std::min(size, rec->dataSize));
+  };
+  if (type != kMpi2ExtImageNvdata) {
+    DebugLog("UploadCtrlImage: ELSE\n");
+    uint32_t size = 0;
+    uint32_t rc = UploadImage(rec->ctrlId, type, nullptr, 0, 0, &size);
+    DebugLog("UploadCtrlImage: imageType = 0x%x imageLen 0x%x actualImageLen 0x%x\n", type, rec->dataSize, size);
+    if (!rec->pData) {
+      rec->dataSize = size;
+      DebugLog("UploadCtrlImage: pData is NULL: actualImageLen 0x%x retVal 0x%x\n", size, rc);
+      return AB_SUCCESS;
+    }
+    if (size == 0 || rec->dataSize == 0) {
+      DebugLog("UploadCtrlImage: Requested image does not exist\n");
+      return kIrErrImageAbsent;
+    }
+    std::vector<uint8_t> buf;
+    try {
+      buf.resize(size);
+    } catch (const std::bad_alloc &) {
+      DebugLog("UploadCtrlImage: memory allocation failed\n");
+      return AB_ERR_NO_MEMORY;
+    }
+    rc = UploadImage(rec->ctrlId, type, buf.data(), size, 0, nullptr);
+    DebugLog("UploadCtrlImage: retVal = 0x%x\n", rc);
+    if (rc != AB_SUCCESS) return rc;
+    copyOut(buf.data(), size);
+    return AB_SUCCESS;
+  }
+  DebugLog("UploadCtrlImage: MPI2_EXT_IMAGE_TYPE_NVDATA\n");
+  uint32_t size = 0;
+  uint32_t rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, nullptr, 0, 0, &size);
+  std::vector<uint8_t> fw(size);
+  if (rc == AB_SUCCESS && size) rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, fw.data(), size, 0, nullptr);
+  if (rc != AB_SUCCESS || size == 0) {
+    DebugLog("UploadCtrlImage: Requested image does not exist\n");
+    return kIrErrImageAbsent;
+  }
+  const uint8_t *ext = nullptr;
+  uint32_t extSize = 0;
+  rc = GetFirmwareExtendedImage(rec->ctrlId, fw.data(), size, &ext, &extSize, kMpi2ExtImageNvdata);
+  if (rc != AB_SUCCESS) return rc;
+  if (!ext) {
+    DebugLog("UploadCtrlImage: GetFirmwareExtendedImage not present\n");
+    return kIrErrImageAbsent;
+  }
+  if (rec->dataSize == 0 || !rec->pData) {
+    DebugLog("UploadCtrlImage: GetFirmwareExtendedImage present\n");
+    rec->dataSize = extSize;
+    return AB_SUCCESS;
+  }
+  copyOut(ext, extSize);
+  return AB_SUCCESS;
+}
+
+uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog("ResetController: Entry");
+  uint32_t rc = static_cast<uint32_t>(ResetControllerFunc(rec->ctrlId));
+  if (rc != AB_SUCCESS) DebugLog("ResetController: retVal = 0x%x ", rc);
+  return rc;
 }
 
 }  // namespace ir

@@ -1,23 +1,36 @@
-// Images moved between the host and an adapter's flash: the upload of an
-// image region in chunks, and the names of MPI2 IOC statuses that every
-// flash log line carries.
+// Images between the host and an IR adapter's flash: upload, download in
+// chunks, the toolbox clean and the reset, and the commands built on them
+// (CTRL/3 flash, CTRL/44 upload, CTRL/26 reset).
 #ifndef HBA_IR_IR_FLASH_H
 #define HBA_IR_IR_FLASH_H
 
-#include <stdint.h>
+#include <cstdint>
+
+#include "ambrisol/AbLibCommand.h"
+#include "mpi2/Mpi2ConfigPages.h"
 
 namespace ir {
 
 inline constexpr uint32_t kIrFlashChunk = 0x4000;
-inline constexpr uint32_t kIrFwTransferFrameSize = 48;
+inline constexpr uint32_t kIrErrToolboxFlags = 0x8146;
+inline constexpr uint32_t kIrErrImageAbsent = 0x8128;
 
-// Reads `size` bytes of image `type` from `offset` into `buf` in chunks; at
-// least one request goes out, so a size of 0 only learns the image's size,
-// which lands in `actual` (optional).
-uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buf, uint32_t size, uint32_t offset, uint32_t *actual);
+uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page);
+uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
+uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
+uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags);
+// The extended image of `wanted` type in a firmware image of `length`
+// bytes (NVDATA: the one of this controller); *header null when none.
+uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+                                  uint32_t *size, uint8_t wanted);
 
-// The name of a masked IOC status, "" for a value without one.
-const char *GetIocStatusString(uint16_t status);
+// The downgrade: pages saved, persistent region cleaned, image downloaded,
+// adapter reset, pages restored.
+uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size);
+uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
+uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
+uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);
+uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace ir
 

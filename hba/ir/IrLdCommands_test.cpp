@@ -167,7 +167,12 @@ TEST_F(IrLdCommands, RebuildProgressOfAMember) {
   for (const Row &r : rows) {
     nlohmann::json f = defaultFixture();
     f["adapters"][0]["volumes"][0]["state"] = "Degraded";
-    if (r.running) f["adapters"][0]["volumes"][0]["op"] = {{"kind", "resync"}, {"total", 1000}, {"done", 750}};
+    // The operation started at the state's own time, so it has not moved
+    // on when the state is next written.
+    const uint32_t now = f["clock"].value("now", 0u);
+    if (r.running)
+      f["adapters"][0]["volumes"][0]["op"] = {
+          {"kind", "resync"}, {"total", 1000}, {"done", 750}, {"started", now}, {"lastTick", now}};
     f["adapters"][0]["physDisks"][1]["state"] = "Rebuilding";
     useFixture(f);
     fresh([&] {

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <iterator>
 
+#include "hba/ir/IrAen.h"
 #include "hba/ir/IrConfigRead.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrDiscovery.h"
+#include "hba/ir/IrEventLog.h"
+#include "hba/ir/IrFlash.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrOsServices.h"
@@ -20,13 +23,11 @@
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTopology.h"
 #include "hba/ir/IrTransport.h"
 
 namespace ir {
 namespace {
-
-uint64_t MAX_U32_SEQUENCE_SPACE = 0;
-uint32_t MAX_U16_SEQUENCE_SPACE = 0;
 
 using IrOperation = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
 
@@ -42,13 +43,17 @@ uint32_t NotSupported(AB_LIB_CMD_PARAM_S *) { return kIrErrNotSupported; }
 constexpr IrCommandRow kCtrlRows[] = {
     {0, GetCtrlInfo},
     {1, GetCtrlProp},
+    {3, DecideFlashCommand},
     {4, GetPDList},
+    {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
     {13, GetLDList},
     {19, GetDriverVersion},
+    {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
     {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
+    {44, UploadCtrlImage},
 };
 constexpr IrCommandRow kPdRows[] = {
     {0, GetPDInfo},
@@ -84,7 +89,11 @@ constexpr IrCommandRow kPassthruRows[] = {
     {2, SendSTPPassthru},
     {3, SendDCMDPassthru},
 };
-constexpr IrCommandRow kEventRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kEventRows[] = {
+    {AB_EVENT_GET_SEQUENCE_INFO, GetEventSequenceInfoFunc},
+    {AB_EVENT_GET_DETAILS, GetEventDetailsFunc},
+    {AB_EVENT_CLEAR, ClearLogPage0},
+};
 constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
 
 struct IrGroup {
@@ -166,6 +175,8 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
   if (type == AB_SYSTEM_CMD_TYPE) {
     switch (cmd) {
       case AB_SYSTEM_INIT_LIB: *status = InitLib(rec->pData); break;
+      case AB_SYSTEM_REGISTER_AEN: *status = RegisterForAEN(rec); break;
+      case AB_SYSTEM_UNREGISTER_AEN: *status = UnRegisterAEN(rec); break;
       case AB_SYSTEM_GET_CTRL_LIST: *status = GetCtrlList(rec); break;
       case AB_SYSTEM_GET_LIB_VERSION: *status = GetLibVersion(rec); break;
       case AB_SYSTEM_GET_LIB_PARAMETERS: *status = GetLibParameters(rec); break;
@@ -302,9 +313,10 @@ uint32_t InitLib(void *data) {
   sys.initialised = 1;
   PrintVersions();
   setConfigPageSize();
-  if (list->count == 0) DebugLog("InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
-  MAX_U32_SEQUENCE_SPACE = 1ull << 32;
-  MAX_U16_SEQUENCE_SPACE = 65536;
+  if (list->count == 0)
+    DebugLog("InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
+  else
+    InternalRegisterForAEN(list);
   return AB_SUCCESS;
 }
 
@@ -356,8 +368,8 @@ uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
 
 void CleanLibrary() {
   if (gExitLib) return;
-  // Event registrations and the library's threads are released here once
-  // the library keeps them.
+  // The registrations go first: their removal stops the library's threads.
+  gAenRegIR.CleanUp();
   gABSystemIR.ReleaseAll();
   gABDebugIR.CleanUp();
   gExitLib = 1;

@@ -91,7 +91,7 @@ TEST_F(IrLib, DispatcherGatesDefaultsAndExitLines) {
         {AB_PD_CMD_TYPE, 3, kIr, 0x800E, "ProcessLibCommandIR3->AB_PD_CMD_TYPE: default hit!! cmd 0x3\n", false},
         {AB_CTRL_CMD_TYPE, 32, kIr, 0x8119, nullptr, true},
         {AB_CTRL_CMD_TYPE, 43, kItFw, 0x8119, nullptr, true},
-        {AB_CTRL_CMD_TYPE, 44, kIr, 0x800E, "ProcessLibCommandIR3->AB_CTRL_CMD_TYPE: default hit!! cmd 0x2C\n", false},
+        {AB_CTRL_CMD_TYPE, 45, kIr, 0x800E, "ProcessLibCommandIR3->AB_CTRL_CMD_TYPE: default hit!! cmd 0x2D\n", false},
         {AB_BBU_CMD_TYPE, 0, kIr, 0x800E, "ProcessLibCommandIR3: Ctrl Mutex Acquired\n", true},
         {9, 0, kIr, 0x800E, "ProcessLibCommandIR3: Ctrl Mutex Acquired\n", true},
         {AB_SYSTEM_CMD_TYPE, 10, 0, 0x800E, "ProcessLibCommandIR3->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0xA\n", false},

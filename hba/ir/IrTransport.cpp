@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/ir/IrAen.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
@@ -85,10 +86,7 @@ uint32_t position(uint32_t ctrlId) { return (ctrlId & 0xFFFFu) % kIrMaxInstances
 
 }  // namespace
 
-void RetrieveNewAens(vmk_uint64, vmk_uint64, ...) {
-  // The driver's notification; the library reads new events only for
-  // registered listeners, and none can register yet.
-}
+void RetrieveNewAens(vmk_uint64, vmk_uint64, ...) { RetrieveNewAensNow(); }
 
 void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi) {
   IrFreeLow(mpi->pDataWrite);

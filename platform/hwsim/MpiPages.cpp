@@ -458,8 +458,10 @@ struct Composer {
         const TopoLink &l = t.controllerPhys[i];
         d.Port = t.controllerPort[i];
         d.NegotiatedLinkRate = l.linkRate;
+        // Every PHY of a wide port is attached to the same expander.
         for (const MpiDevice &x : devs)
-          if (x.parentHandle == mpiPhyHandle(i) && x.phyNum == i) d.AttachedDevHandle = x.handle;
+          if ((x.parentHandle == mpiPhyHandle(i) && x.phyNum == i) || (l.expander >= 0 && x.expander == l.expander))
+            d.AttachedDevHandle = x.handle;
       } else {
         d.Port = 0xFF;
       }
@@ -608,7 +610,8 @@ struct Composer {
       p.ProgrammedLinkRate = p.HwLinkRate = a.mpi.generation == 2 ? 0xA8 : 0xB8;
       if (l.type != kTopoNone) {
         for (const MpiDevice &d : devs)
-          if (d.parentHandle == mpiPhyHandle(phy) && d.phyNum == phy) p.AttachedDevHandle = d.handle;
+          if ((d.parentHandle == mpiPhyHandle(phy) && d.phyNum == phy) || (l.expander >= 0 && d.expander == l.expander))
+            p.AttachedDevHandle = d.handle;
         p.AttachedPhyIdentifier = l.phy;
         p.NegotiatedLinkRate = l.linkRate;
         if (drive && drive->powerState) p.PhyInfo |= kMpi2SasPhyInfoSlumber;

@@ -1,0 +1,986 @@
+#include "hba/ir/IrEventLog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "hba/ir/IrAen.h"
+#include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrDebug.h"
+#include "hba/ir/IrEventText.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrSync.h"
+#include "hba/ir/IrTransport.h"
+#include "mpi2/Mpi2Events.h"
+#include "msgzol/MsgzolIoctl.h"
+
+namespace ir {
+
+uint16_t gMaxDriverEvents = 0;
+uint32_t gTopologySlot[AB_MAX_CONTROLLERS] = {};
+uint32_t gFwLogSlot[AB_MAX_CONTROLLERS] = {};
+uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = UpdateCtrlCache;
+
+namespace {
+
+uint32_t rd32(const uint8_t *p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint16_t rd16(const uint8_t *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+uint64_t rd64(const uint8_t *p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+void wr16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
+void wr32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+void wr64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+size_t kindSize(IrQueueKind kind) {
+  switch (kind) {
+    case kQueueDriverEvents: return kIrDriverEventSize;
+    case kQueueFirmwareLog: return kIrLogEntrySize;
+    default: return sizeof(VZ_EVT_DETAIL);
+  }
+}
+
+uint32_t kindSeq(IrQueueKind kind, const uint8_t *r) {
+  switch (kind) {
+    case kQueueDriverEvents: return rd32(r + 4);
+    case kQueueFirmwareLog: return rd16(r + 12);
+    default: return rd32(r);
+  }
+}
+
+// The position of a controller id in the table (its low 24 bits).
+uint32_t ctrlIndex(uint32_t ctrlId) { return ctrlId & 0xFFFFFF; }
+
+}  // namespace
+
+CCircularQueue::CCircularQueue(IrQueueKind kind, const void *records, uint32_t count)
+    : m_space(kind == kQueueFirmwareLog ? MAX_U16_SEQUENCE_SPACE : MAX_U32_SEQUENCE_SPACE), m_size(kindSize(kind)) {
+  const auto *p = static_cast<const uint8_t *>(records);
+  if (!p) return;
+  uint32_t taken = count;
+  if (kind == kQueueDriverEvents) {
+    taken = 0;
+    while (taken < count && rd32(p + static_cast<size_t>(taken) * m_size) != 0) ++taken;
+  }
+  std::vector<uint32_t> order(taken);
+  for (uint32_t i = 0; i < taken; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return kindSeq(kind, p + a * m_size) < kindSeq(kind, p + b * m_size);
+  });
+  m_seqQueue.reserve(taken);
+  m_evtDataQueue.resize(static_cast<size_t>(taken) * m_size);
+  for (uint32_t i = 0; i < taken; ++i) {
+    const uint8_t *r = p + static_cast<size_t>(order[i]) * m_size;
+    m_seqQueue.push_back(kindSeq(kind, r));
+    std::memcpy(&m_evtDataQueue[static_cast<size_t>(i) * m_size], r, m_size);
+  }
+}
+
+int CCircularQueue::GetNewestElementIndex() const {
+  const size_t n = m_seqQueue.size();
+  if (n == 0) return -1;
+  if (m_seqQueue[n - 1] - m_seqQueue[0] <= n) return static_cast<int>(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (m_seqQueue[i + 1] - m_seqQueue[i] > 1) return static_cast<int>(i);
+  return -1;
+}
+
+int CCircularQueue::GetOldestElementIndex() const {
+  if (m_seqQueue.empty()) return -1;
+  return static_cast<int>((GetNewestElementIndex() + 1) % static_cast<int>(m_seqQueue.size()));
+}
+
+// Numbers that wrapped are found wherever they sit in the queue.
+int CCircularQueue::GetElementIndex(uint32_t seqNum) const {
+  const size_t n = m_seqQueue.size();
+  if (n == 0) return -1;
+  int16_t r = static_cast<int16_t>(seqNum - m_seqQueue[0]);
+  if (r >= 0 && static_cast<size_t>(r) < n && m_seqQueue[static_cast<size_t>(r)] == seqNum) return r;
+  for (size_t i = 0; i < n; ++i)
+    if (m_seqQueue[i] == seqNum) return static_cast<int>(i);
+  return -1;
+}
+
+uint32_t CCircularQueue::GetCount(uint32_t *start, uint32_t ctrlId) const {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) {
+    DebugLog("MapDriverEvents: Invalid Ctrl Id %d\n", ctrlId);
+    return 0;
+  }
+  int newestIndex = GetNewestElementIndex();
+  if (newestIndex < 0) return 0;
+  const uint64_t space = m_space;
+  const uint32_t newest = m_seqQueue[static_cast<size_t>(newestIndex)];
+  const uint32_t previous = static_cast<uint32_t>((*start + space - 1) % space);
+  if (GetElementIndex(previous) < 0) {
+    // A start ahead of the newest entry has nothing new yet.
+    uint64_t ahead = (static_cast<uint64_t>(*start) + space - newest - 1) % space;
+    if (ahead < space / 2) return 0;
+    DebugLog("GetCount: BUFFER OVERFLOW CASE hence updating cache\n");
+    RefreshCtrlCache(ctrl);
+    *start = m_seqQueue[static_cast<size_t>(GetOldestElementIndex())];
+  }
+  uint64_t d = (static_cast<uint64_t>(newest) + space - (*start % space) + 1) % space;
+  return d <= m_seqQueue.size() ? static_cast<uint32_t>(d) : 0;
+}
+
+void RefreshCtrlCache(CABCtrl *ctrl) {
+  if (!ctrl || !gIrCacheUpdate) return;
+  gIrCacheUpdate(ctrl);
+  while (gABCacheInfo.updateRunning.load()) {
+    DebugLog("Waiting for UpdateCtrlCache to complete");
+    Sleep(1000);
+  }
+}
+
+uint32_t EventTimeFromUnix(uint64_t seconds) {
+  time_t t = static_cast<time_t>(seconds);
+  struct tm tmv;
+  localtime_r(&t, &tmv);
+  int64_t local = static_cast<int64_t>(seconds) - timezone;
+  if (tmv.tm_isdst > 0) local += 3600;
+  return static_cast<uint32_t>(local - 946684800);
+}
+
+// ---- driver requests ----
+
+uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+  uint8_t body[sizeof(zol2_ioctl_eventquery) - sizeof(zol2_ioctl_header)] = {};
+  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTQUERY : ZOL2EVENTQUERY;
+  uint32_t rc = DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
+  if (rc != AB_SUCCESS) return rc;
+  *entries = rd16(body);
+  for (int i = 0; i < 4; ++i) types[i] = rd32(body + 4 + 4 * i);
+  return AB_SUCCESS;
+}
+
+uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]) {
+  uint8_t body[sizeof(zol2_ioctl_eventenable) - sizeof(zol2_ioctl_header)] = {};
+  std::memcpy(body, types, sizeof body);
+  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTENABLE : ZOL2EVENTENABLE;
+  return DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
+}
+
+uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
+  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTREPORT : ZOL2EVENTREPORT;
+  return DriverPassThru(ctrlId, request, buffer, length, nullptr);
+}
+
+uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = ctrlId;
+  icp.dataLen = sizeof(Mpi2LogPage0);
+  icp.pData = *page;
+  icp.request.Header.PageType = kMpi2PageTypeExtended;
+  icp.request.Header.PageNumber = 0;
+  icp.request.ExtPageType = kMpi2ExtPageTypeLog;
+  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
+  *page = icp.pData;
+  *length = rc == AB_SUCCESS ? icp.dataLen : 0;
+  if (rc == kIrMpiStatusBase + 0x22) DebugLog("GetLogPage0: LogPage0 may not be supported by this version of the firmware.\n");
+  DebugLog("GetLogPage0 : Exit : numEntries = %d\n", rc == AB_SUCCESS ? static_cast<int>(LogPageEntryCount(*page, *length)) : 0);
+  return rc;
+}
+
+uint32_t LogPageEntryCount(const void *page, uint32_t length) {
+  if (!page || length < kIrLogPageHead) return 0;
+  uint32_t room = (length - kIrLogPageHead) / kIrLogEntrySize;
+  return std::min<uint32_t>(rd16(static_cast<const uint8_t *>(page) + 16), room);
+}
+
+// ---- wrappers under the controller's mutex ----
+
+namespace {
+
+template <class Body>
+uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) {
+    DebugLog("%s: pCtrl for ctrlId %d is NULL\n", name, ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  uint32_t rc = ABAcquireMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) {
+    DebugLog("%s: ABAcquireMutex Failed %d\n", name, rc);
+    return rc;
+  }
+  uint32_t result = body();
+  rc = ABReleaseMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) DebugLog("%s: ABReleaseMutex Failed %d\n", name, rc);
+  if (result == AB_SUCCESS) result = rc;
+  DebugLog("%s: Returning %d", name, result);
+  return result;
+}
+
+}  // namespace
+
+uint32_t MapDriverEventsWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
+  return underCtrlMutex(ctrlId, "MapDriverEventsWithMutex", [&] {
+    MapDriverEvents(request, out);
+    return AB_SUCCESS;
+  });
+}
+
+uint32_t MapFirmwareLogWithMutex(uint32_t ctrlId, AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out) {
+  return underCtrlMutex(ctrlId, "MapFirmwareLogWithMutex", [&] {
+    MapFirmwareLog(request, out);
+    return AB_SUCCESS;
+  });
+}
+
+uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
+  return underCtrlMutex(ctrlId, "GetDriverEventsWithMutex", [&] {
+    uint32_t rc = GetEventsPage(ctrlId, buffer, length);
+    if (rc != AB_SUCCESS) DebugLog("GetDriverEventsWithMutex: GetEventsPage Failed %d\n", rc);
+    return rc;
+  });
+}
+
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
+  return underCtrlMutex(ctrlId, "GetFirmwareLogWithMutex", [&] {
+    uint32_t rc = GetLogPage0(ctrlId, page, length);
+    if (rc != AB_SUCCESS) DebugLog("GetFirmwareLogWithMutex: GetLogPage0 Failed %d\n", rc);
+    return rc;
+  });
+}
+
+// ---- lookups ----
+
+namespace {
+
+// By device handle: drives first, then the other devices.
+AB_IR_PD_INFO_S *pdByHandle(CABIRPDInfo *c, uint16_t handle) {
+  if (handle == 0xFFFF) return nullptr;
+  AB_IR_PD_INFO_S *other = nullptr;
+  for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+    AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+    if (r.devHandle != handle) continue;
+    if (r.deviceType == 0) return &r;
+    if (!other) other = &r;
+  }
+  return other;
+}
+
+AB_IR_PD_INFO_S *removedByHandle(CABIRPDInfo *c, uint16_t handle) {
+  for (uint32_t i = 0; i < c->m_pdRmvdCount && i < kIrMaxPds; ++i)
+    if (c->m_removed_pdInfo[i].devHandle == handle) return &c->m_removed_pdInfo[i];
+  return nullptr;
+}
+
+uint16_t volumeTargetId(const CABCtrl *ctrl, uint16_t handle) {
+  return static_cast<uint16_t>(ctrl->m_iocFactsReply.MaxDevHandle - handle);
+}
+
+uint8_t mapEnclIndex(CABCtrl *ctrl, uint8_t index) { return IsEnclIndexInCtrl(ctrl, index) ? index : 0; }
+
+void setPd(VZ_EVT_DETAIL *evt, size_t at, uint16_t deviceId, uint8_t encl, uint8_t slot) {
+  wr16(evt->args + at, deviceId);
+  evt->args[at + 2] = encl;
+  evt->args[at + 3] = slot;
+}
+
+}  // namespace
+
+void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *evt) {
+  uint16_t handle = rd16(address);
+  uint8_t encl = address[2], slot = address[3];
+  uint16_t appId = rd16(evt->args);
+  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId))
+    if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, handle)) appId = pd->deviceId;
+  setPd(evt, 0, appId, encl, slot);
+  DebugLog("FillDeviceAddress : FWDeviceID = %d FWEnclIndex = %d, Slot = %d, AppDeviceID = %d AppEnclIndex = %d\n",
+           handle, encl, slot, appId, encl);
+}
+
+AB_IR_PD_INFO_S *GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) return nullptr;
+  uint16_t target = volumeTargetId(ctrl, volumeHandle);
+  if (AB_IR_PD_INFO_S *pd = GetRebuildingPdByVolume(&ctrl->pdInfo, target)) return pd;
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = ctrlId;
+  icp.dataLen = sizeof(Mpi2RaidVolPage0);
+  icp.pData = std::calloc(1, icp.dataLen);
+  if (!icp.pData) return nullptr;
+  icp.request.Header.PageType = kMpi2PageTypeRaidVolume;
+  icp.request.Header.PageNumber = 0;
+  icp.request.PageAddress = kMpi2PgadForm1 | volumeHandle;
+  AB_IR_PD_INFO_S *found = nullptr;
+  if (GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent) == AB_SUCCESS) {
+    const auto *vol = static_cast<const Mpi2RaidVolPage0 *>(icp.pData);
+    uint32_t room = icp.dataLen > offsetof(Mpi2RaidVolPage0, PhysDisk)
+                        ? (icp.dataLen - offsetof(Mpi2RaidVolPage0, PhysDisk)) / sizeof(Mpi2RaidVol0PhysDisk)
+                        : 0;
+    uint32_t members = std::min<uint32_t>(vol->NumPhysDisks, room);
+    for (uint32_t i = 0; i < members && !found; ++i) {
+      uint8_t num = vol->PhysDisk[i].PhysDiskNum;
+      AB_CONFIG_PAGE_S pp{};
+      pp.ctrlId = ctrlId;
+      pp.dataLen = sizeof(Mpi2RaidPhysDiskPage0);
+      pp.pData = std::calloc(1, pp.dataLen);
+      if (!pp.pData) break;
+      pp.request.Header.PageType = kMpi2PageTypeRaidPhysDisk;
+      pp.request.Header.PageNumber = 0;
+      pp.request.PageAddress = kMpi2PgadForm1 | num;
+      bool ok = GetConfigPage(&pp, kMpi2ConfigActionPageReadCurrent) == AB_SUCCESS;
+      if (ok && static_cast<const Mpi2RaidPhysDiskPage0 *>(pp.pData)->PhysDiskState == 6) {
+        DebugLog("GetPhysDiskNumOfRbldDrive: pd with physdisknum %d is rebuilding", num);
+        found = GetPdInfoByPhysDiskNum(&ctrl->pdInfo, num);
+        if (found) found->physDiskState = 6;
+      }
+      std::free(pp.pData);
+      if (!ok) break;
+    }
+  }
+  std::free(icp.pData);
+  return found;
+}
+
+// ---- the mappers ----
+
+namespace {
+
+struct Walk {
+  AB_MAP_EVT_PARAM *req;
+  int index;
+  uint32_t count;
+};
+
+// Steps 1-3 of both mappers: the first index and the count; false when
+// nothing is to be mapped (numEntries already set).
+bool beginWalk(AB_MAP_EVT_PARAM *req, const char *name, bool driver, CABCtrl **ctrl, Walk *w) {
+  if (driver) DebugLog("MapDriverEvents: Entry");
+  const CCircularQueue &q = *req->queue;
+  int index = q.GetElementIndex(req->startSeqNum);
+  uint32_t count = q.GetCount(&req->startSeqNum, req->ctrlId);
+  if (count != 0) {
+    index = q.GetElementIndex(req->startSeqNum);
+    if (index < 0) index = q.GetOldestElementIndex();
+  }
+  DebugLog("%s : Entry : numEntries = %d count = %d, currIndex = %d\n", name, req->numEntries, count, index);
+  *ctrl = gABSystemIR.GetCtrl(req->ctrlId);
+  if (!*ctrl) {
+    DebugLog("%s: Invalid Ctrl Id %d\n", name, req->ctrlId);
+    return false;
+  }
+  if (count == 0 || req->numEntries == 0 || index < 0) {
+    req->numEntries = 0;
+    return false;
+  }
+  *w = Walk{req, index, count};
+  return true;
+}
+
+// Step 5: keeps the record when its row passes the request's filter.
+bool keep(const AB_MAP_EVT_PARAM *req, const AB_EVT_DESCRIPTION *row, VZ_EVT_DETAIL *evt, const char *text) {
+  if (!row || !EventPassesMask(*row, req->classLocale)) return false;
+  evt->locale = row->locale;
+  evt->eventClass = row->eventclass;
+  evt->argType = static_cast<uint8_t>(row->argtype);
+  evt->code = row->code;
+  std::memset(evt->description, 0, sizeof evt->description);
+  std::strncpy(evt->description, text, 127);
+  return true;
+}
+
+void describe(char *text, const AB_EVT_DESCRIPTION *row, std::initializer_list<EvtDescArg> args) {
+  GenerateDescStr(text, static_cast<uint8_t>(row->argtype), row->description, static_cast<uint8_t>(args.size()),
+                  args.begin());
+}
+
+uint32_t pdArg(const VZ_EVT_DETAIL *e, size_t at) { return rd32(e->args + at); }
+
+uint32_t nowEventTime() { return EventTimeFromUnix(static_cast<uint64_t>(std::time(nullptr))); }
+
+// The topology slot: true when this event has not made the library rebuild
+// the cache yet (the slot then holds it).
+bool firstForSlot(uint32_t *slot, uint32_t seq) {
+  if (*slot != 0 && *slot == seq) return false;
+  *slot = seq;
+  return true;
+}
+
+}  // namespace
+
+void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
+  CABCtrl *ctrl = nullptr;
+  Walk w{};
+  if (!beginWalk(req, "MapDriverEvents", true, &ctrl, &w)) return;
+  const CCircularQueue &q = *req->queue;
+  const uint32_t pos = ctrlIndex(req->ctrlId) % AB_MAX_CONTROLLERS;
+  const uint16_t room = req->numEntries;
+  uint16_t kept = 0;
+  int index = w.index;
+  const int wrap = std::max<int>(1, std::min<int>(gMaxDriverEvents ? gMaxDriverEvents : q.count(), q.count()));
+  for (uint32_t done = 0; done < w.count && kept < room; ++done, index = (index + 1) % wrap) {
+    const uint8_t *entry = q.record(index);
+    const uint32_t type = rd32(entry), seq = rd32(entry + 4);
+    const uint8_t *data = entry + 8;
+    DebugLog("MapDriverEvents: Event Sequence Number: %x", seq);
+    DebugHexDump("Event Data Dump", entry, kIrDriverEventSize);
+    auto fresh = [&](VZ_EVT_DETAIL *e) {
+      std::memset(e, 0, sizeof *e);
+      e->seqNum = seq;
+      e->timeStamp = nowEventTime();
+    };
+    char text[kIrDescOutSize];
+    switch (type) {
+      case kMpi2EventSasDeviceStatusChange: {
+        VZ_EVT_DETAIL *e = &out[kept];
+        fresh(e);
+        std::memset(text, 0, sizeof text);
+        if (data[2] != kMpi2EventSasDevStatRcSmartData) {
+          DebugLog("MapDriverEvents: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d\n", data[2]);
+          break;
+        }
+        setPd(e, 0, 0xFFFF, 0xFF, 0xFF);
+        if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, rd16(data + 6))) setPd(e, 0, pd->deviceId, pd->enclIndex, pd->slot);
+        const AB_EVT_DESCRIPTION *row = EventDescription(96);
+        describe(text, row, {EvtNum(pdArg(e, 0))});
+        if (keep(req, row, e, text)) ++kept;
+        break;
+      }
+      case kMpi2EventIrOperationStatus: {
+        VZ_EVT_DETAIL *e = &out[kept];
+        fresh(e);
+        std::memset(text, 0, sizeof text);
+        uint16_t volHandle = rd16(data);
+        uint8_t op = data[4];
+        uint32_t progress = (static_cast<uint32_t>(data[5]) * 65535u / 100u) & 0xFFFF;
+        uint32_t elapsed = std::min<uint32_t>(rd32(data + 8), 0xFFFF);
+        uint32_t prog = progress | (elapsed << 16);
+        const AB_EVT_DESCRIPTION *row = nullptr;
+        if (op == 0) {
+          AB_IR_PD_INFO_S *pd = GetPhysDiskNumOfRbldDrive(req->ctrlId, volHandle);
+          if (!pd) break;
+          setPd(e, 0, pd->deviceId, pd->enclIndex, pd->slot);
+          wr32(e->args + 4, prog);
+          row = EventDescription(103);
+          describe(text, row, {EvtNum(pdArg(e, 0)), EvtNum(prog)});
+        } else {
+          uint32_t code = op == 1 ? 77 : (op == 2 || op == 4) ? 65 : op == 3 ? 52 : 0;
+          if (!code) break;
+          wr16(e->args, volumeTargetId(ctrl, volHandle));
+          wr32(e->args + 4, prog);
+          row = EventDescription(code);
+          describe(text, row, {EvtNum(pdArg(e, 0)), EvtNum(prog)});
+        }
+        if (keep(req, row, e, text)) ++kept;
+        break;
+      }
+      case kMpi2EventSasDiscovery: {
+        static constexpr uint32_t bits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1000, 0x2000};
+        static constexpr uint32_t codes[] = {119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130};
+        uint32_t status = rd32(data + 4);
+        VZ_EVT_DETAIL *e = &out[kept];
+        fresh(e);
+        for (size_t b = 0; b < std::size(bits); ++b)
+          if (status & bits[b]) {
+            const AB_EVT_DESCRIPTION *row = EventDescription(codes[b]);
+            if (keep(req, row, e, row->description)) ++kept;
+            break;
+          }
+        break;
+      }
+      case kMpi2EventSasTopologyChangeList: {
+        uint16_t enclHandle = rd16(data);
+        uint8_t entries = data[8], startPhy = data[9], port = data[11];
+        const uint8_t enclIdx = (enclHandle & 0xFF) > 1 ? static_cast<uint8_t>(enclHandle & 0xFF) : 0xFF;
+        const uint32_t maxEntries = (192 - 12) / 4;
+        for (uint32_t i = 0; i < entries && i < maxEntries && kept < room; ++i) {
+          const uint8_t *phy = data + 12 + 4 * i;
+          uint16_t attached = rd16(phy);
+          uint8_t rate = phy[2], reason = phy[3] & 0x0F;
+          uint8_t newRate = rate >> 4, oldRate = rate & 0x0F;
+          VZ_EVT_DETAIL *e = &out[kept];
+          fresh(e);
+          std::memset(text, 0, sizeof text);
+          const AB_EVT_DESCRIPTION *row = nullptr;
+          if (reason == kMpi2EventSasTopoRcPhyChanged) {
+            if (newRate == oldRate) continue;
+            if (newRate <= 7 && oldRate >= 8)
+              row = EventDescription(223);
+            else if (newRate >= 8 && oldRate <= 7)
+              row = EventDescription(224);
+            else
+              continue;
+            wr32(e->args, port);
+            wr32(e->args + 4, startPhy + i);
+            std::snprintf(text, sizeof text, row->code == 223 ? "SAS wide port %d lost link on PHY %d"
+                                                              : "SAS wide port %d restored link on PHY %d",
+                          port, startPhy + i);
+          } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
+            if (firstForSlot(&gTopologySlot[pos], seq)) {
+              RefreshCtrlCache(ctrl);
+              GetSASPhyConnection(ctrl);
+            }
+            setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
+            for (int tries = 0; tries < 3; ++tries) {
+              if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, attached)) {
+                wr16(e->args, pd->deviceId);
+                e->args[3] = pd->slot;
+              }
+              if (rd16(e->args) != 0xFFFF || tries == 2) break;
+              DebugLog("Invalid device id!!! Retry count = %d", tries + 1);
+              RefreshCtrlCache(ctrl);
+            }
+            row = EventDescription(91);
+            describe(text, row, {EvtNum(pdArg(e, 0))});
+          } else if (reason == kMpi2EventSasTopoRcTargetNotResponding) {
+            if (firstForSlot(&gTopologySlot[pos], seq)) RefreshCtrlCache(ctrl);
+            setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
+            if (AB_IR_PD_INFO_S *gone = removedByHandle(&ctrl->pdInfo, attached)) e->args[3] = gone->slot;
+            DebugLog("IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE: VZ_EVT_PD_REMOVED-> devId = 0x%x, enclIndex = 0x%x, slot = 0x%x",
+                     rd16(e->args), e->args[2], e->args[3]);
+            row = EventDescription(112);
+            describe(text, row, {EvtNum(pdArg(e, 0))});
+          } else {
+            continue;
+          }
+          if (keep(req, row, e, text)) ++kept;
+        }
+        gTopologySlot[pos] = seq;
+        break;
+      }
+      case kMpi2EventSasEnclDeviceStatusChange: {
+        uint16_t enclHandle = rd16(data);
+        uint8_t reason = data[2];
+        if (enclHandle <= 1) break;
+        if (firstForSlot(&gTopologySlot[pos], seq)) RefreshCtrlCache(ctrl);
+        VZ_EVT_DETAIL *e = &out[kept];
+        fresh(e);
+        std::memset(text, 0, sizeof text);
+        const AB_EVT_DESCRIPTION *row = nullptr;
+        const uint8_t low = static_cast<uint8_t>(enclHandle & 0xFF);
+        if (reason == kMpi2EventSasEnclRcAdded) {
+          CABIRPDInfo &c = ctrl->pdInfo;
+          for (uint32_t i = 0; i < c.m_count && i < kIrMaxPds; ++i) {
+            const AB_IR_PD_INFO_S &r = c.m_irPdInfo[i];
+            if (r.devHandle == 0xFFFF || r.deviceId != r.enclDeviceId || r.enclIndex != low) continue;
+            if (r.enclosureManagement == 1) {
+              setPd(e, 0, r.deviceId, r.enclIndex, r.slot);
+              row = EventDescription(164);
+            }
+            break;
+          }
+        } else if (reason == kMpi2EventSasEnclRcNotResponding) {
+          CABIRPDInfo &c = ctrl->pdInfo;
+          for (uint32_t i = 0; i < c.m_pdRmvdCount && i < kIrMaxPds; ++i) {
+            const AB_IR_PD_INFO_S &r = c.m_removed_pdInfo[i];
+            if (r.deviceId != r.enclDeviceId || (r.enclIndex != enclHandle && r.sepHandle != enclHandle)) continue;
+            setPd(e, 0, r.deviceId, low, r.slot);
+            row = EventDescription(166);
+            break;
+          }
+        }
+        if (!row) break;
+        describe(text, row, {EvtNum(pdArg(e, 0))});
+        if (keep(req, row, e, text)) ++kept;
+        break;
+      }
+      case kMpi2EventDiagnosticTriggerFired: {
+        VZ_EVT_DETAIL *e = &out[kept];
+        fresh(e);
+        std::memcpy(e->args, data, 12);
+        const AB_EVT_DESCRIPTION *row = EventDescription(kIrDiagEventCode);
+        DebugLog("MapDriverEvents : pEvtDesc : code %x locale %d eventclass %d argtype %d \n", row->code, row->locale,
+                 row->eventclass, row->argtype);
+        if (keep(req, row, e, row->description)) ++kept;
+        break;
+      }
+      default:
+        DebugLog("MapDriverEvents : Event not mapped; pInfo->EventType = 0x%x\n", type);
+        break;
+    }
+  }
+  req->numEntries = kept;
+  DebugLog("MapDriverEvents : Exit : numEntries = %d\n", kept);
+}
+
+namespace {
+
+// Firmware-log volume states to Qdx volume states (0/1 offline, 4
+// degraded, 5 optimal); others stay as the firmware wrote them.
+uint32_t fwVolumeState(uint8_t s) {
+  switch (s) {
+    case 0: case 1: return 0;
+    case 4: return 2;
+    case 5: return 3;
+    default: return s;
+  }
+}
+
+// Firmware-log drive states to Qdx drive states.
+uint32_t fwDriveState(uint8_t s) {
+  switch (s) {
+    case 1: return 0x11;
+    case 2: return 0x10;
+    case 3: case 7: return 0x18;
+    case 4: return 0x02;
+    case 5: case 6: return 0x14;
+    default: return s;
+  }
+}
+
+uint32_t fwEventTime(uint64_t t) {
+  if (t >= (1ull << 32)) return EventTimeFromUnix(t / 1000);
+  if (t == 0) return 0;
+  return static_cast<uint32_t>(t) | 0xFF000000u;
+}
+
+// Firmware-log code to catalogue code (0: not mapped).
+uint32_t fwCatalogueCode(uint32_t logCode) {
+  struct Row {
+    uint32_t log, code;
+  };
+  static constexpr Row rows[] = {
+      {1, 0},    {2, 20},   {3, 21},   {4, 22},   {5, 47},   {7, 50},   {8, 68},   {9, 70},   {10, 72},
+      {11, 73},  {12, 81},  {13, 92},  {14, 96},  {15, 100}, {17, 102}, {19, 105}, {21, 114}, {22, 135},
+      {23, 136}, {24, 137}, {25, 138}, {26, 139}, {27, 189}, {28, 196}, {30, 222}, {31, 226}, {32, 193},
+      {33, 245}, {34, 113}, {35, 197}, {36, 91},  {37, 112}, {39, 109}, {41, 219}, {42, 220}, {43, 289},
+      {44, 288}, {47, 53},  {48, 48},  {49, 66},  {52, 66},  {50, 58},  {53, 58},  {51, 60},  {54, 60},
+      {55, 56},  {57, 61},  {59, 236}, {61, 80},  {62, 74},  {93, 299}, {94, 300},
+  };
+  for (const Row &r : rows)
+    if (r.log == logCode) return r.code;
+  return 0xFFFFFFFF;
+}
+
+}  // namespace
+
+void MapFirmwareLog(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
+  CABCtrl *ctrl = nullptr;
+  Walk w{};
+  if (!beginWalk(req, "MapFirmwareLog", false, &ctrl, &w)) return;
+  const CCircularQueue &q = *req->queue;
+  const uint32_t pos = ctrlIndex(req->ctrlId) % AB_MAX_CONTROLLERS;
+  auto *copy = static_cast<CABIRPDInfo *>(std::calloc(1, sizeof(CABIRPDInfo)));
+  if (!copy) {
+    req->numEntries = 0;
+    return;
+  }
+  InitPrivateCopy(copy);
+  CopyPdInfo(copy, &ctrl->pdInfo);
+  const uint16_t room = req->numEntries;
+  uint16_t kept = 0;
+  int index = w.index;
+  const int n = q.count();
+  for (uint32_t done = 0; done < w.count && kept < room; ++done, index = (index + 1) % n) {
+    const uint8_t *entry = q.record(index);
+    const uint16_t seq = rd16(entry + 12);
+    const uint8_t *ld = entry + 20;  // log data
+    const uint32_t logCode = rd32(ld);
+    VZ_EVT_DETAIL *e = &out[kept];
+    std::memset(e, 0, sizeof *e);
+    char text[kIrDescOutSize] = {};
+    e->seqNum = seq;
+    e->timeStamp = fwEventTime(rd64(entry));
+    DebugLog("MapFirmwareLog: Before switch pLogDetail->EventCode = %d\n", logCode);
+    const uint32_t code = fwCatalogueCode(logCode);
+    const AB_EVT_DESCRIPTION *row = code == 0xFFFFFFFF ? nullptr : EventDescription(code);
+    auto LD = [&](size_t at, size_t argAt = 0) { wr16(e->args + argAt, volumeTargetId(ctrl, rd16(ld + at))); };
+    auto PD = [&](size_t at, size_t argAt = 0) {
+      VZ_EVT_DETAIL tmp{};
+      FillDeviceAddress(req->ctrlId, ld + at, &tmp);
+      std::memcpy(e->args + argAt, tmp.args, 4);
+    };
+    auto slotCheck = [&]() {
+      if (firstForSlot(&gFwLogSlot[pos], seq)) RefreshCtrlCache(ctrl);
+    };
+    auto text1 = [&](uint32_t v) { describe(text, row, {EvtNum(v)}); };
+    bool drop = false;
+    switch (logCode) {
+      case 1: {
+        std::memcpy(e->args, ld + 8, 8);
+        std::snprintf(text, sizeof text, row->description, rd16(ld + 10), rd16(ld + 8), rd16(ld + 14), rd16(ld + 12));
+        if (gFwLogSlot[pos] != seq) gFwLogSlot[pos] = seq;
+        break;
+      }
+      case 2: case 4: case 30: std::snprintf(text, sizeof text, "%s", row->description); break;
+      case 3: {
+        std::memcpy(e->args, ld + 8, 20);
+        char image[21] = {};
+        std::memcpy(image, ld + 8, 20);
+        std::snprintf(text, sizeof text, row->description, image);
+        break;
+      }
+      case 5: {
+        wr64(e->args, rd64(ld + 8));
+        LD(24, 16);
+        AB_IR_PD_INFO_S *pd = GetPdInfoByEnclIndexSlot(copy, ld[26], ld[27]);
+        wr16(e->args + 20, pd ? pd->deviceId : 0);
+        e->args[22] = ld[26];
+        e->args[23] = ld[27];
+        describe(text, row, {EvtNum(rd32(e->args + 16)), EvtNum(rd32(e->args + 20)), EvtNum(rd64(e->args)),
+                             EvtNum(rd64(e->args + 8))});
+        break;
+      }
+      case 7: {
+        wr64(e->args, rd64(ld + 8));
+        std::memcpy(e->args + 8, ld + 16, 4);
+        LD(20, 12);
+        describe(text, row, {EvtNum(rd32(e->args + 12)), EvtNum(rd32(e->args + 8)), EvtNum(rd64(e->args))});
+        break;
+      }
+      case 8: case 9: case 10: case 48: case 50: case 53: case 61: case 62:
+        LD(8);
+        text1(rd32(e->args));
+        break;
+      case 47: case 49: case 52: case 55: case 57:
+        LD(16);
+        text1(rd32(e->args));
+        break;
+      case 25:
+        slotCheck();
+        LD(8);
+        text1(rd32(e->args));
+        break;
+      case 26:
+        LD(8);
+        text1(rd32(e->args));
+        slotCheck();
+        break;
+      case 11: {
+        LD(8);
+        e->args[4 + 22] = ld[12];
+        e->args[36 + 22] = ld[13];
+        describe(text, row, {EvtNum(rd32(e->args)), EvtRecord(e->args + 4, 32), EvtRecord(e->args + 36, 32)});
+        break;
+      }
+      case 12: {
+        LD(8);
+        wr32(e->args + 4, fwVolumeState(ld[12]));
+        wr32(e->args + 8, fwVolumeState(ld[16]));
+        describe(text, row, {EvtNum(rd32(e->args)), EvtNum(rd32(e->args + 4)), EvtNum(rd32(e->args + 8))});
+        break;
+      }
+      case 13: case 14: case 15: case 17: case 19: case 24: case 27: case 28: case 32: case 33: case 59: case 93:
+      case 94:
+        PD(8);
+        text1(rd32(e->args));
+        break;
+      case 36: case 37:
+        PD(8);
+        text1(rd32(e->args));
+        slotCheck();
+        break;
+      case 21: {
+        slotCheck();
+        if (rd32(ld + 16) == 1) {
+          DebugLog("IOPI_LOG_CODE_PD_STATE_CHANGE: Pd state change from FAILED to MISSING, skipping this event seqNum %d "
+                   "since we cannot map MISSING state",
+                   seq);
+          drop = true;
+          break;
+        }
+        PD(8);
+        wr32(e->args + 4, fwDriveState(ld[12]));
+        wr32(e->args + 8, fwDriveState(ld[16]));
+        describe(text, row, {EvtNum(rd32(e->args)), EvtNum(rd32(e->args + 4)), EvtNum(rd32(e->args + 8))});
+        break;
+      }
+      case 22: case 23:
+        PD(8);
+        e->args[8] &= static_cast<uint8_t>(~1u);
+        text1(rd32(e->args));
+        RefreshCtrlCache(ctrl);
+        break;
+      case 31: {
+        wr64(e->args, rd64(ld + 8));
+        wr64(e->args + 8, rd64(ld + 16));
+        PD(24, 16);
+        describe(text, row, {EvtNum(rd32(e->args + 16)), EvtNum(rd64(e->args)), EvtNum(rd64(e->args + 8))});
+        break;
+      }
+      case 34: {
+        PD(8);
+        e->args[4] = 16;
+        e->args[5] = 64;
+        e->args[8] = ld[12];
+        e->args[24] = 0x70;
+        e->args[26] = static_cast<uint8_t>((e->args[26] & 0xF0) | (ld[13] & 0x0F));
+        e->args[36] = ld[14];
+        e->args[37] = ld[15];
+        describe(text, row, {EvtNum(rd32(e->args)), EvtRecord(e->args, 88)});
+        break;
+      }
+      case 35: {
+        wr64(e->args, rd64(ld + 8));
+        PD(24, 8);
+        describe(text, row, {EvtNum(rd32(e->args + 8)), EvtNum(rd64(e->args))});
+        break;
+      }
+      case 39: {
+        wr64(e->args, rd64(ld + 8));
+        uint16_t handle = rd16(ld + 16);
+        AB_IR_PD_INFO_S *pd = pdByHandle(copy, handle);
+        wr16(e->args + 8, pd ? pd->deviceId : 0xFFFF);
+        e->args[10] = mapEnclIndex(ctrl, ld[18]);
+        e->args[11] = ld[19];
+        describe(text, row, {EvtNum(rd32(e->args + 8)), EvtNum(rd64(e->args))});
+        break;
+      }
+      case 41: case 42:
+        std::snprintf(text, sizeof text, "%s", row->description);
+        RefreshCtrlCache(ctrl);
+        break;
+      case 43: case 44: {
+        uint16_t handle = rd16(ld + 8);
+        uint16_t deviceId = 0;
+        uint32_t path = 0;
+        uint64_t address = 0;
+        for (uint32_t i = 0; i < copy->m_count && i < kIrMaxPds; ++i) {
+          const AB_IR_PD_INFO_S &r = copy->m_irPdInfo[i];
+          if (r.devHandle == 0xFFFF) continue;
+          if (r.targetId == handle) {
+            deviceId = r.deviceId;
+            path = 0;
+            address = r.sasAddress[0];
+            break;
+          }
+          if (r.partnerTargetId == handle) {
+            deviceId = r.deviceId;
+            path = 1;
+            address = r.sasAddress[1];
+            break;
+          }
+        }
+        wr16(e->args, deviceId);
+        e->args[2] = mapEnclIndex(ctrl, ld[10]);
+        e->args[3] = ld[11];
+        wr32(e->args + 4, path);
+        wr64(e->args + 8, address);
+        describe(text, row, {EvtNum(rd32(e->args)), EvtNum(path), EvtNum(address)});
+        RefreshCtrlCache(ctrl);
+        break;
+      }
+      case 51: case 54: {
+        wr64(e->args, rd64(ld + 8));
+        setPd(e, 8, 0xFFFF, 0xFF, 0xFF);
+        LD(16, 12);
+        describe(text, row, {EvtNum(rd32(e->args + 12)), EvtNum(rd32(e->args + 8)), EvtNum(rd64(e->args))});
+        break;
+      }
+      default:
+        DebugLog("MapFirmwareLog : Event not mapped; pLogDetail->EventCode = 0x%x\n", logCode);
+        drop = true;
+        break;
+    }
+    DebugLog("MapFirmwareLog: After switch str = %d\n", static_cast<int>(std::strlen(text)));
+    if (drop || !row) continue;
+    DebugLog("MapFirmwareLog: Inside pEvtDesc\n");
+    if (keep(req, row, e, text)) {
+      DebugLog("MapFirmwareLog: pEvtTmp->description %s, k %d\n", e->description, kept);
+      ++kept;
+    }
+  }
+  std::free(copy);
+  req->numEntries = kept;
+  DebugLog("MapFirmwareLog : Exit : numEntries = %d\n", kept);
+}
+
+// ---- the event commands ----
+
+uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
+  std::memset(info, 0, sizeof *info);
+  void *page = std::calloc(1, sizeof(Mpi2LogPage0));
+  if (!page) {
+    DebugLog("GetEventSequenceInfoFunc: Memory alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint32_t length = 0;
+  uint32_t rc = GetLogPage0(ctrlId, &page, &length);
+  uint32_t entries = rc == AB_SUCCESS ? LogPageEntryCount(page, length) : 0;
+  if (rc == AB_SUCCESS && entries) {
+    CCircularQueue q(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kIrLogPageHead, entries);
+    int newest = q.GetNewestElementIndex();
+    int oldest = q.GetOldestElementIndex();
+    if (newest >= 0) {
+      info->newestSeqNum = q.seq(newest);
+      info->oldestSeqNum = info->clearSeqNum = q.seq(oldest);
+      for (int i = newest; i >= 0; --i)
+        if (rd64(q.record(i)) == 0) {
+          info->shutdownSeqNum = info->bootSeqNum = q.seq(i);
+          break;
+        }
+    }
+  }
+  std::free(page);
+  return rc;
+}
+
+uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(QdxEventLogInfo)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return GetEventSequenceInfo(rec->ctrlId, static_cast<QdxEventLogInfo *>(rec->pData));
+}
+
+uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  // The list header must fit.
+  if (rec->dataSize < 8) return AB_ERR_BUFFER_TOO_SMALL;
+  void *page = std::calloc(1, sizeof(Mpi2LogPage0));
+  if (!page) {
+    DebugLog("GetEventDetailsFunc: Memory alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *buf = static_cast<uint8_t *>(rec->pData);
+  std::memset(buf, 0, rec->dataSize);
+  uint32_t length = 0;
+  uint32_t rc = GetLogPage0(rec->ctrlId, &page, &length);
+  uint32_t entries = rc == AB_SUCCESS ? LogPageEntryCount(page, length) : 0;
+  if (rc == AB_SUCCESS && entries) {
+    CCircularQueue q(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kIrLogPageHead, entries);
+    uint32_t start = 0, classLocale = 0;
+    std::memcpy(&start, reinterpret_cast<const uint8_t *>(rec) + 8, 4);
+    std::memcpy(&classLocale, reinterpret_cast<const uint8_t *>(rec) + 16, 4);
+    uint32_t slots = rec->dataSize >= 264 ? (rec->dataSize - 8) / 256 : 0;
+    AB_MAP_EVT_PARAM req{&q, rec->ctrlId, classLocale, start, static_cast<uint16_t>(std::min<uint32_t>(slots, 0xFFFF))};
+    if (req.numEntries) MapFirmwareLog(&req, reinterpret_cast<VZ_EVT_DETAIL *>(buf + 8));
+    else req.numEntries = 0;
+    wr32(buf, req.numEntries);
+  }
+  std::free(page);
+  return rc;
+}
+
+uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec) {
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = rec->ctrlId;
+  icp.request.Header.PageType = kMpi2PageTypeExtended;
+  icp.request.ExtPageType = kMpi2ExtPageTypeLog;
+  uint32_t rc = GetConfigPageSize(&icp);
+  if (rc != AB_SUCCESS) return rc;
+  if ((icp.request.Header.PageType & 0xF0) == 0x10) {
+    // The page goes back at its own length, all entries cleared.
+    uint32_t size = std::max<uint32_t>(sizeof(Mpi2LogPage0), icp.request.ExtPageLength * 4u);
+    auto *page = static_cast<Mpi2LogPage0 *>(std::calloc(1, size));
+    if (!page) return AB_ERR_NO_MEMORY;
+    page->Header.PageVersion = icp.request.Header.PageVersion;
+    page->Header.PageNumber = icp.request.Header.PageNumber;
+    page->Header.PageType = icp.request.Header.PageType;
+    page->Header.ExtPageLength = icp.request.ExtPageLength;
+    page->Header.ExtPageType = kMpi2ExtPageTypeLog;
+    icp.pData = page;
+    icp.dataLen = size;
+    rc = WriteConfigPage(&icp, kMpi2ConfigActionPageWriteCurrent);
+    std::free(page);
+    if (rc != AB_SUCCESS) return rc;
+  }
+  ResetFirmwareLogPositions(rec->ctrlId);
+  return AB_SUCCESS;
+}
+
+}  // namespace ir

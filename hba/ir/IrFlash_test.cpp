@@ -1,0 +1,361 @@
+// CTRL/3, CTRL/44 and CTRL/26 against the simulated adapter's flash.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "hba/ir/IrFlash.h"
+#include "hba/ir/IrImage.h"
+#include "hba/ir/IrManPages.h"
+#include "hba/ir/IrMpi.h"
+#include "hba/ir/IrTestSupport.h"
+#include "hwsim/MpiImage.h"
+#include "hwsim/SimControl.h"
+#include "mpi2/Mpi2FirmwareImage.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+
+std::vector<uint8_t> upload(uint8_t type, int *status = nullptr) {
+  Cmd size(AB_CTRL_CMD_TYPE, 44, kIr, 0);
+  size.rec.cmdParam[4] = type;
+  EXPECT_EQ(size.send(), 0);
+  Cmd c(AB_CTRL_CMD_TYPE, 44, kIr, size.rec.dataSize);
+  c.rec.cmdParam[4] = type;
+  int rc = c.send();
+  if (status)
+    *status = rc;
+  else
+    EXPECT_EQ(rc, 0);
+  return c.data;
+}
+
+int flash(uint8_t kind, std::vector<uint8_t> image, uint8_t downgrade = 0) {
+  Cmd c(AB_CTRL_CMD_TYPE, 3, kIr, image.size());
+  std::memcpy(c.data.data(), image.data(), image.size());
+  c.rec.cmdParam[4] = kind;
+  c.rec.cmdParam[5] = downgrade;
+  return c.send();
+}
+
+// The firmware image builder's NVDATA carries another signature than the
+// one this library checks; the image is made to carry ours.
+std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
+  hwsim::MpiFirmwareImageSpec spec;
+  spec.fwVersion = fwVersion;
+  spec.bodyBytes = bodyBytes;
+  if (product) spec.productId = product;
+  std::vector<uint8_t> img = hwsim::mpiBuildFirmwareImage(spec);
+  MPI2_FW_IMAGE_HEADER h;
+  std::memcpy(&h, img.data(), sizeof h);
+  for (uint32_t off = h.NextImageHeaderOffset; off && off + 64 <= img.size();) {
+    MPI2_EXT_IMAGE_HEADER e;
+    std::memcpy(&e, &img[off], sizeof e);
+    if (e.ImageType == kMpi2ExtImageNvdata) {
+      uint32_t sig = ir::kIrNvdataSignature;
+      std::memcpy(&img[off + 64], &sig, 4);
+      // This adapter's PCI revision in the product identity.
+      uint16_t prod;
+      std::memcpy(&prod, &img[off + 64 + 0x1C], 2);
+      img[off + 64 + 4u * prod + 0x30] = 2;
+    }
+    off = e.NextImageHeaderOffset;
+  }
+  uint32_t sum = 0;
+  for (size_t i = 0; i < img.size(); i += 4) {
+    uint32_t w;
+    std::memcpy(&w, &img[i], 4);
+    sum += w;
+  }
+  uint32_t fix;
+  std::memcpy(&fix, &img[52], 4);
+  fix -= sum;
+  std::memcpy(&img[52], &fix, 4);
+  return img;
+}
+
+std::vector<nlohmann::json> journalOf(const nlohmann::json &j, const std::string &function) {
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json &e : j)
+    if (e.contains("function") && e["function"] == function) out.push_back(e);
+  return out;
+}
+
+using IrFlash = IrLibTest;
+
+TEST_F(IrFlash, UploadsOfEveryTypeAndTheReset) {
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd bad(AB_CTRL_CMD_TYPE, 44, kIr, 16);
+    bad.rec.cmdParam[4] = 4;
+    EXPECT_EQ(bad.send(), 0x8019);
+    EXPECT_TRUE(journal().empty()) << "a refused type sends nothing";
+
+    std::vector<uint8_t> fw = upload(1);
+    ASSERT_GE(fw.size(), 256u);
+    uint32_t sig0;
+    std::memcpy(&sig0, &fw[4], 4);
+    EXPECT_EQ(sig0, kMpi2FwHeaderSignature0);
+    std::vector<uint8_t> rom = upload(2);
+    ASSERT_GE(rom.size(), 512u);
+    EXPECT_EQ(rom[0] | rom[1] << 8, 0xAA55);
+    // The flash's NVDATA names another board revision: not this adapter's.
+    Cmd nv(AB_CTRL_CMD_TYPE, 44, kIr, 0);
+    nv.rec.cmdParam[4] = 3;
+    EXPECT_EQ(nv.send(), 0x8128);
+    // A smaller buffer gets the image's first bytes.
+    Cmd part(AB_CTRL_CMD_TYPE, 44, kIr, 100);
+    part.rec.cmdParam[4] = 1;
+    ASSERT_EQ(part.send(), 0);
+    EXPECT_EQ(std::memcmp(part.data.data(), fw.data(), 100), 0);
+    EXPECT_EQ(part.rec.dataSize, 100u);
+
+    nlohmann::json state;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    const uint32_t before = state["adapters"][0].value("resetCount", 0u);
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIr, 0);
+    ASSERT_EQ(reset.send(), 0);
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    EXPECT_EQ(state["adapters"][0].value("resetCount", 0u), before + 1);
+  });
+}
+
+TEST_F(IrFlash, FirmwareIsCheckedThenDownloadedInChunks) {
+  fresh([&] {
+    init();
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    const uint32_t newer = now.FWVersion + 0x01000000;
+    std::vector<uint8_t> img = firmware(newer, 36000);
+    ASSERT_GT(img.size(), 32768u);
+
+    journalOn();
+    // Refusals before anything is sent.
+    std::vector<uint8_t> corrupt = img;
+    corrupt[300] ^= 0x40;
+    EXPECT_EQ(flash(0, corrupt), 0x8109);
+    EXPECT_EQ(flash(7, img), 0x8019);
+    EXPECT_EQ(flash(0, firmware(newer, 4096, static_cast<uint16_t>(now.ProductID + 1))), 0x810A);
+    EXPECT_EQ(flash(0, firmware(now.FWVersion - 0x01000000)), 0x8113);
+    EXPECT_EQ(flash(0, firmware(now.FWVersion), 1), 0x8113) << "a downgrade to the same phase";
+    EXPECT_TRUE(journalOf(journal(), "0x09").empty()) << "no download was started";
+
+    ASSERT_EQ(flash(0, img), 0);
+    std::vector<nlohmann::json> chunks = journalOf(journal(), "0x09");
+    ASSERT_EQ(chunks.size(), (img.size() + 16383) / 16384);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      EXPECT_EQ(chunks[i]["offset"], i * 16384);
+      EXPECT_EQ(chunks[i]["size"], std::min<size_t>(16384, img.size() - i * 16384));
+      EXPECT_EQ(chunks[i]["total"], img.size());
+      EXPECT_EQ(chunks[i].value("last", false), i + 1 == chunks.size());
+    }
+    EXPECT_EQ(upload(1), img) << "the flash holds the new image";
+    // Its NVDATA is this adapter's: CTRL/44 type 3 returns it, header first.
+    std::vector<uint8_t> nv = upload(3);
+    ASSERT_GE(nv.size(), 64u);
+    EXPECT_EQ(nv[0], kMpi2ExtImageNvdata);
+    EXPECT_NE(std::search(img.begin(), img.end(), nv.begin(), nv.end()), img.end());
+  });
+}
+
+TEST_F(IrFlash, AnFcodeFlashKeepsTheOtherOptionRomImages) {
+  fresh([&] {
+    init();
+    std::vector<uint8_t> before = upload(2);
+    hwsim::MpiRomPieceSpec fc;
+    fc.codeType = 1;
+    fc.deviceId = 0x0090;  // of the family
+    fc.blocks = 2;
+    fc.versionText = "@(#) QOV FCode Version 4.12.05.07 ";
+    std::vector<uint8_t> image = hwsim::mpiBuildOptionRom({fc});
+    std::vector<uint8_t> wrongType = image;
+    EXPECT_EQ(flash(1, wrongType), 0x810E) << "an FCode image offered as x86 BIOS";
+    ASSERT_EQ(flash(2, image), 0);
+    std::vector<uint8_t> region = upload(2);
+    ir::RomPiece x86, efi, fcode, extra;
+    ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &x86, &efi, &fcode, &extra);
+    ASSERT_NE(x86.data, nullptr);
+    ASSERT_NE(fcode.data, nullptr);
+    std::vector<const ir::RomPiece *> pieces = {&x86};
+    if (efi.data) pieces.push_back(&efi);
+    pieces.push_back(&fcode);
+    for (const ir::RomPiece *p : pieces) {
+      uint16_t pcir = static_cast<uint16_t>(p->data[0x18] | p->data[0x19] << 8);
+      EXPECT_EQ((p->data[pcir + 0x15] & 0x80) != 0, p == &fcode) << "the last-image bit on the last piece only";
+      EXPECT_EQ(p->data[pcir + 6] | p->data[pcir + 7] << 8, 0x97) << "the controller's device id";
+      uint8_t sum = 0;
+      for (uint32_t i = 0; i < p->length; ++i) sum = static_cast<uint8_t>(sum + p->data[i]);
+      EXPECT_EQ(sum, 0);
+    }
+    // The x86 image is the one the flash held.
+    EXPECT_EQ(std::memcmp(x86.data + 0x20, before.data() + 0x20, 0x100), 0);
+    for (ir::RomPiece *p : {&x86, &efi, &fcode, &extra}) std::free(p->data);
+  });
+}
+
+}  // namespace
+}  // namespace irtest
+
+namespace irtest {
+namespace {
+
+// The one ".dat" file in the current directory ("" when none).
+std::string saveFile(const std::string &dir) {
+  std::string found;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0) found = n;
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Changes byte `at` of manufacturing page `page` in NVRAM.
+void changeNvram(uint8_t page, uint32_t at, uint8_t value) {
+  ir::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIr;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  ASSERT_EQ(ir::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  ASSERT_GT(icp.dataLen, at);
+  static_cast<uint8_t *>(icp.pData)[at] = value;
+  ASSERT_EQ(ir::WriteConfigPage(&icp, kMpi2ConfigActionPageWriteNvram), 0u);
+  std::free(icp.pData);
+}
+
+std::vector<uint8_t> readNvram(uint8_t page) {
+  ir::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIr;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(ir::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  std::free(icp.pData);
+  return out;
+}
+
+TEST_F(IrFlash, ManufacturingPagesAreSavedToAFileAndRestored) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5C);
+    std::vector<uint8_t> changed = readNvram(2);
+    ir::ResetSaveState();
+    ASSERT_EQ(ir::StoreOrRestoreConfigPage(kIr, 1), 1);
+    std::string name = saveFile(cwd_);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name.size(), 20u) << name;
+    struct stat st;
+    ASSERT_EQ(stat((cwd_ + "/" + name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Start marker, one record for page 2 with its NVRAM copy, end marker.
+    std::string text = slurp(cwd_ + "/" + name);
+    char head[40];
+    std::snprintf(head, sizeof head, "<$#ST#$><$#PS#$>%08d%08zu", 2, changed.size());
+    ASSERT_EQ(text.size(), 8 + 32 + changed.size() + 8);
+    EXPECT_EQ(text.compare(0, 32, head), 0) << text.substr(0, 32);
+    EXPECT_EQ(std::memcmp(text.data() + 32, changed.data(), changed.size()), 0);
+    EXPECT_EQ(text.substr(32 + changed.size()), "<$#PE#$><$#ED#$>");
+
+    // The page changes again; the restore writes the saved copy back.
+    changeNvram(2, 8, 0x11);
+    EXPECT_NE(readNvram(2), changed);
+    ASSERT_EQ(ir::StoreOrRestoreConfigPage(kIr, 2), 1);
+    EXPECT_EQ(readNvram(2), changed);
+    EXPECT_EQ(ir::gConfigImage, nullptr);
+  });
+}
+
+TEST_F(IrFlash, ADowngradeSavesCleansDownloadsResetsAndRestores) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5D);
+    std::vector<uint8_t> changed = readNvram(2);
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+    journalOn();
+    ASSERT_EQ(flash(0, older, 1), 0);
+    nlohmann::json j = journal();
+    size_t clean = 0, lastDownload = 0, writeBack = 0;
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string f = j[i].value("function", "");
+      if (f == "0x17") clean = i + 1;
+      if (f == "0x09") lastDownload = i + 1;
+      if (f == "0x04" && j[i].value("action", -1) == 4) writeBack = i + 1;
+    }
+    EXPECT_GT(clean, 0u);
+    EXPECT_GT(lastDownload, clean);
+    EXPECT_GT(writeBack, lastDownload);
+    EXPECT_EQ(upload(1), older);
+    EXPECT_EQ(readNvram(2), changed) << "the page came back";
+    EXPECT_EQ(saveFile(cwd_), "") << "the save file is deleted after a successful downgrade";
+  });
+}
+
+TEST_F(IrFlash, ADowngradeStopsBeforeTheEraseWithoutASavedCopy) {
+  fresh([&] {
+    init();
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+    // The save file's name is taken by a link: nothing is written through it.
+    ir::ResetSaveState();
+    ir::GenerateSaveFileName(kIr);
+    std::string name = ir::gsaveFileName;
+    ASSERT_FALSE(name.empty());
+    std::string target = cwd_ + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), (cwd_ + "/" + name).c_str()), 0);
+    journalOn();
+    EXPECT_NE(flash(0, older, 1), 0);
+    struct stat st;
+    EXPECT_NE(lstat(target.c_str(), &st), 0) << "nothing was created through the link";
+    for (const nlohmann::json &e : journal()) {
+      EXPECT_NE(e.value("function", ""), "0x17") << "no erase";
+      EXPECT_NE(e.value("function", ""), "0x09") << "no download";
+    }
+    EXPECT_EQ(upload(1), current);
+  });
+}
+
+TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        s["adapters"][0]["toolboxCleanRefused"] = 1;
+        return true;
+      },
+      &error))
+      << error;
+  fresh([&] {
+    init();
+    std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    EXPECT_EQ(flash(0, firmware(now.FWVersion - 0x01000000), 1), 0x4007);
+    EXPECT_FALSE(saveFile(cwd_).empty());
+    EXPECT_EQ(upload(1), current);
+  });
+}
+
+}  // namespace
+}  // namespace irtest

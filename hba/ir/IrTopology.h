@@ -1,0 +1,100 @@
+// The SAS topology of an IR adapter (CTRL/6): the adapter's PHY
+// connections, the SMP exchanges with its expanders and the depth-first
+// walk that builds the topology record.
+#ifndef HBA_IR_IR_TOPOLOGY_H
+#define HBA_IR_IR_TOPOLOGY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ambrisol/AbLibCommand.h"
+
+namespace ir {
+
+#pragma pack(push, 1)
+// One PHY of the adapter and what is attached to it.
+struct AB_PHY_CONNECTION_S {
+  uint64_t sasAddress;
+  uint8_t attachedPhyId;
+  uint8_t reserved9[3];
+  uint8_t typeAndFlags;  // bits 0-2 device type, 3 SATA device, 4 SMP init, 5 STP init, 6 SSP init, 7 SMP target
+  uint8_t targetFlags;   // bit 0 STP target, bit 1 SSP target
+  uint8_t reserved14[2];
+};
+struct AB_PHY_CONNECTIONS_S {
+  uint32_t count;
+  uint32_t reserved4;
+  AB_PHY_CONNECTION_S phy[24];
+};
+#pragma pack(pop)
+static_assert(sizeof(AB_PHY_CONNECTION_S) == 16);
+static_assert(offsetof(AB_PHY_CONNECTION_S, typeAndFlags) == 12);
+static_assert(sizeof(AB_PHY_CONNECTIONS_S) == 392);
+static_assert(offsetof(AB_PHY_CONNECTIONS_S, phy) == 8);
+
+inline constexpr uint32_t kIrTopologySize = 145608;
+inline constexpr uint32_t kIrTopologyNodesAt = 200;
+inline constexpr uint32_t kIrMaxTopologyPhys = 24;
+inline constexpr uint32_t kIrMaxExpanders = 128;
+inline constexpr uint32_t kIrEndDeviceNodeSize = 44;
+
+// The adapter's PHYs and what is attached to each.
+uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
+
+// One drive of the drive list the walk matches end devices against.
+struct TopologyDrive {
+  uint16_t deviceId;
+  uint64_t sasAddress[2];
+};
+
+class CTopologyDiscovery {
+ public:
+  explicit CTopologyDiscovery(AB_LIB_CMD_PARAM_S *rec);
+  uint32_t GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec);
+
+ private:
+  struct Expander {
+    uint32_t node;  // offset of its node in the record
+    uint64_t sasAddress;
+    uint8_t phyVisited[128];
+    uint32_t visited;
+  };
+  struct PdVisit {
+    uint32_t node;
+    uint32_t visited;
+  };
+
+  uint32_t VisitExpander(uint32_t *fill, uint32_t node);
+  uint8_t GetExpanderNumPhy(uint64_t sasAddress);
+  uint32_t FindExpander(uint32_t fill, uint64_t sasAddress, bool *isNew);
+  Expander *find(uint64_t sasAddress);
+  uint32_t IsExpVisited(uint64_t sasAddress);
+  void SetExpanderVisited(uint64_t sasAddress);
+  int IsExpPhyVisited(uint64_t sasAddress, uint8_t phy);
+  void SetExpanderPhyVisited(uint8_t phy, uint64_t sasAddress);
+  uint32_t findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew);
+  uint16_t findDeviceId(uint64_t sasAddress);
+  // Adds an end device at the fill position or a path to a known one;
+  // the node's offset.
+  uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
+  uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
+  bool fits(uint32_t at, uint32_t size) const { return at + size <= kIrTopologySize; }
+
+  uint32_t m_ctrlId;
+  std::vector<uint8_t> m_buf;
+  std::vector<TopologyDrive> m_drives;
+  std::vector<PdVisit> m_pdVisited;
+  std::vector<Expander> m_expanders;
+};
+
+uint8_t getDeviceType(uint8_t type);
+uint8_t GetDeviceTypeResDisc(const uint8_t *response);
+uint8_t GetDeviceTypePhyConn(const AB_PHY_CONNECTION_S &phy);
+
+// CTRL/6.
+uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec);
+
+}  // namespace ir
+
+#endif
