@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "hba/ir/IrAen.h"
-#include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/ir/IrMpi.h"
@@ -21,7 +20,7 @@ namespace ir {
 uint16_t gMaxDriverEvents = 0;
 uint32_t gTopologySlot[AB_MAX_CONTROLLERS] = {};
 uint32_t gFwLogSlot[AB_MAX_CONTROLLERS] = {};
-uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = UpdateCtrlCache;
+uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = nullptr;
 
 namespace {
 

@@ -68,7 +68,7 @@ extern uint32_t gTopologySlot[AB_MAX_CONTROLLERS];
 extern uint32_t gFwLogSlot[AB_MAX_CONTROLLERS];
 
 // Rebuilds the controller's drive cache and waits until the rebuild is
-// complete (the cache rebuild; tests may put another in its place).
+// complete; null until the rebuild can run beside the event thread.
 extern uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl);
 void RefreshCtrlCache(CABCtrl *ctrl);
 
