@@ -147,22 +147,22 @@ bool Render(char *out, const char *format, const std::vector<TextArg> &args) {
     if (!conv || !std::strchr("sdiuxX", conv) || (conv == 's' && longs) || next >= args.size()) return false;
     const TextArg &a = args[next++];
     if (a.isText != (conv == 's')) return false;
-    std::string spec(p, static_cast<size_t>(q - p));
+    std::string directive(p, static_cast<size_t>(q - p));
     char piece[256];
     if (conv == 's') {
-      spec += 's';
-      std::snprintf(piece, sizeof piece, spec.c_str(), a.text.c_str());
+      directive += 's';
+      std::snprintf(piece, sizeof piece, directive.c_str(), a.text.c_str());
     } else {
-      spec.erase(std::remove(spec.begin(), spec.end(), 'l'), spec.end());
-      spec += "ll";
-      spec += conv;
+      directive.erase(std::remove(directive.begin(), directive.end(), 'l'), directive.end());
+      directive += "ll";
+      directive += conv;
       if (conv == 'd' || conv == 'i') {
         long long v = longs ? static_cast<long long>(a.number)
                             : static_cast<long long>(static_cast<int32_t>(static_cast<uint32_t>(a.number)));
-        std::snprintf(piece, sizeof piece, spec.c_str(), v);
+        std::snprintf(piece, sizeof piece, directive.c_str(), v);
       } else {
         unsigned long long v = longs ? a.number : static_cast<uint32_t>(a.number);
-        std::snprintf(piece, sizeof piece, spec.c_str(), v);
+        std::snprintf(piece, sizeof piece, directive.c_str(), v);
       }
     }
     result += piece;

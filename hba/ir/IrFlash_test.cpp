@@ -49,11 +49,11 @@ int flash(uint8_t kind, std::vector<uint8_t> image, uint8_t downgrade = 0) {
 // The firmware image builder's NVDATA carries another signature than the
 // one this library checks; the image is made to carry ours.
 std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
-  hwsim::MpiFirmwareImageSpec spec;
-  spec.fwVersion = fwVersion;
-  spec.bodyBytes = bodyBytes;
-  if (product) spec.productId = product;
-  std::vector<uint8_t> img = hwsim::mpiBuildFirmwareImage(spec);
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = fwVersion;
+  imageParams.bodyBytes = bodyBytes;
+  if (product) imageParams.productId = product;
+  std::vector<uint8_t> img = hwsim::mpiBuildFirmwareImage(imageParams);
   MPI2_FW_IMAGE_HEADER h;
   std::memcpy(&h, img.data(), sizeof h);
   for (uint32_t off = h.NextImageHeaderOffset; off && off + 64 <= img.size();) {

@@ -23,9 +23,9 @@ struct TestRun {
     explicit TestRun(const std::vector<U8>& rates = {1, 2, 9, 3}) {
         fixture.addAdapter();
         wdtest::SetPage(fixture.adapter, ioUnit0(rates), 0x0F, 0, 0x10);
-        wdtest::FirmwareSpec spec;
-        spec.fwVersion = 0x0F000000;
-        fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(spec);
+        wdtest::FirmwareSpec imageParams;
+        imageParams.fwVersion = 0x0F000000;
+        fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(imageParams);
     }
     bool has(const std::string& text) const { return fixture.output().find(text) != std::string::npos; }
     WendropFixture fixture;

@@ -95,8 +95,8 @@ TEST(Uploads, EachRegionGoesToItsFile) {
     ScratchDir dir;
     WendropFixture fixture;
     fixture.addAdapter();
-    wdtest::FirmwareSpec spec;
-    wdtest::FirmwareLayout layout = wdtest::BuildFirmwareLayout(spec);
+    wdtest::FirmwareSpec imageParams;
+    wdtest::FirmwareLayout layout = wdtest::BuildFirmwareLayout(imageParams);
     const Bytes& firmware = layout.image;
     fixture.adapter.regions[0x01] = firmware;
     fixture.adapter.regions[0x02] = Bytes(1024, 0x22);

@@ -18,10 +18,10 @@ using wdtest::WendropFixture;
 // The adapter's firmware and the file's differ in version only.
 struct FlashRun {
     explicit FlashRun(bool operational = true) {
-        wdtest::FirmwareSpec spec;
-        fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(spec);
-        spec.fwVersion = 0x0F000000;
-        image = wdtest::BuildFirmwareImage(spec);
+        wdtest::FirmwareSpec imageParams;
+        fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(imageParams);
+        imageParams.fwVersion = 0x0F000000;
+        image = wdtest::BuildFirmwareImage(imageParams);
         file = dir.write("fw.bin", image);
         if (operational) {
             fixture.addAdapter();

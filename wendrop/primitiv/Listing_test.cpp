@@ -25,10 +25,10 @@ TEST(FlashFwAllAdapters, GoesThroughEveryAdapterAndFailsWhenOneFailed) {
     WendropFixture fixture;
     fixture.addAdapter(0x0097);
     fixture.addAdapter(0x00C4);
-    wdtest::FirmwareSpec spec;
-    fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(spec);
-    spec.fwVersion = 0x0F000000;
-    std::string file = dir.write("fw.bin", wdtest::BuildFirmwareImage(spec));
+    wdtest::FirmwareSpec imageParams;
+    fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(imageParams);
+    imageParams.fwVersion = 0x0F000000;
+    std::string file = dir.write("fw.bin", wdtest::BuildFirmwareImage(imageParams));
     EXPECT_FALSE(fixture.run({"-fwall", file}));
     const std::string out = fixture.output();
     std::size_t first = out.find("\n\tAttempting to flash firmware to ");
@@ -56,8 +56,8 @@ TEST(ListAllAdapters, OneKxAdapterSwitchesTheTableToBoardNames) {
     Bytes man0 = wdtest::MakePage(0x09, 0, 76);
     std::memcpy(&man0[28], "BOARD\0NAME", 10);
     wdtest::SetPage(fixture.adapter, man0, 0x09, 0);
-    wdtest::FirmwareSpec spec;
-    fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(spec);
+    wdtest::FirmwareSpec imageParams;
+    fixture.adapter.regions[0x01] = wdtest::BuildFirmwareImage(imageParams);
     fixture.adapter.regions[0x02] = wdtest::BuildBiosRegion({wdtest::RomSpec{}});
     ASSERT_TRUE(fixture.run({"-listall"}));
     EXPECT_TRUE(has(fixture, "Num   Board Name        FW Ver        NVDATA        x86-BIOS\n"
