@@ -2990,6 +2990,7 @@ showCtrlOptions
   | TOKEN_SRIOV { ADDE(TOKEN_SRIOV); } /*quendixkl only*/
   | TOKEN_VFQD_MODE { ADDE(TOKEN_VFQD_MODE); } /*quendixkl only*/
   | TOKEN_QUEUE_DEPTH TOKEN_VF TOKEN_EQUAL TOKEN_NUMBER { ADDE(TOKEN_QUEUE_DEPTH); ADD(TOKEN_VF, $4); } /*quendixkl only*/
+  | TOKEN_QUEUE_DEPTH { ADDE(TOKEN_QUEUE_DEPTH); } /*quendixkl only*/
   ;
 
 /* ---- Event log, term log, dequeue log and NVRAM ---- */

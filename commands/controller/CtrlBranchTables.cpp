@@ -80,6 +80,7 @@ constexpr CtrlBranchRow kShow[] = {
 #if QOV_OLDER_BUILD
     {TOKEN_SRIOV, showSriov},
     {TOKEN_VFQD_MODE, showVfQueueDepthMode},
+    {TOKEN_QUEUE_DEPTH, showVfQueueDepth},
     {TOKEN_SESMULTIPATHCFG, showSesMultipathConfig},
 #endif
 };
@@ -159,6 +160,7 @@ constexpr CtrlBranchRow kSet[] = {
 #if QOV_OLDER_BUILD
     {TOKEN_SRIOV, setSriov},
     {TOKEN_VFQD_MODE, setVfQueueDepthMode},
+    {TOKEN_QUEUE_DEPTH, setVfQueueDepth},
     {TOKEN_SESMULTIPATHCFG, setSesMultipathConfig},
 #endif
 };
@@ -176,6 +178,9 @@ constexpr std::uint16_t kSetValueKeys[] = {
     TOKEN_LEVEL,         TOKEN_RESET,           TOKEN_SSCR,           TOKEN_NONSSCR,
     TOKEN_ALLR,          TOKEN_WBR,             TOKEN_IMMEDIATE,      TOKEN_FORCE,
     TOKEN_OBJ_CONTROLLER, TOKEN_LOG_FILE,
+#if QOV_OLDER_BUILD
+    TOKEN_VF,            TOKEN_QD_VALUE,
+#endif
 };
 
 }  // namespace

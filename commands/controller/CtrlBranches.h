@@ -199,6 +199,8 @@ void showSriov(CtrlCommand&);
 void setSriov(CtrlCommand&);
 void showVfQueueDepthMode(CtrlCommand&);
 void setVfQueueDepthMode(CtrlCommand&);
+void showVfQueueDepth(CtrlCommand&);
+void setVfQueueDepth(CtrlCommand&);
 void showSesMultipathConfig(CtrlCommand&);
 void setSesMultipathConfig(CtrlCommand&);
 #endif

@@ -84,6 +84,7 @@ int SwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
     run.text = ctrlcmd::upper(run.typed);
     if (run.key == TOKEN_OBJ_CONTROLLER || run.key == TOKEN_LOG_FILE) continue;
     if (run.key == TOKEN_ALL && healthAll) continue;  // the health report's option
+    if (run.key == TOKEN_VF) continue;  // the function of the queue-depth report
     CtrlBranch branch = findBranch(ctrlShowBranches(), run.key);
     if (branch == nullptr) {
       // A keyword without a branch: its own failed row; the other

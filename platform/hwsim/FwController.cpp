@@ -438,6 +438,56 @@ void hFwDebug(Fw &fw) {
   fw.changed();
 }
 
+// Queue depths of the PCI functions (record "vfQueueDepth": u16 minimum at
+// 0, u16 maximum at 2, u16 function count at 4 (at most 64), u16 depth of
+// all functions at 6, then one u16 depth per function from 8). A request
+// carries u16 minimum, maximum, function and depth; function 255 names no
+// particular function (a write then sets every function).
+constexpr size_t kVfQdFunctions = 64;
+constexpr uint16_t kVfQdAnyFunction = 255;
+
+uint16_t get16(const Bytes &b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+void put16(Bytes &b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+// The record offset of a function's depth; 0 for a function the
+// controller does not have.
+size_t vfQdSlot(const Bytes &rec, uint16_t function) {
+  if (function == kVfQdAnyFunction) return 6;
+  const size_t count = std::min<size_t>(get16(rec, 4), kVfQdFunctions);
+  return function < count ? 8 + 2 * static_cast<size_t>(function) : 0;
+}
+
+void hVfQueueDepthRead(Fw &fw) {
+  const Bytes &rec = keptRecord(fw.c, "vfQueueDepth");
+  if (fw.cmd.in.size() < 8 || fw.cmd.transferLength < 8) return fw.fail(kQdxStatInvalidParameter);
+  const uint16_t function = get16(fw.cmd.in, 4);
+  const size_t slot = vfQdSlot(rec, function);
+  if (slot == 0) return fw.fail(kQdxStatInvalidParameter);
+  Bytes out(8, 0);
+  put16(out, 0, get16(rec, 0));
+  put16(out, 2, get16(rec, 2));
+  put16(out, 4, function);
+  put16(out, 6, get16(rec, slot));
+  fw.ans.out = out;
+}
+
+void hVfQueueDepthWrite(Fw &fw) {
+  Bytes &rec = keptRecord(fw.c, "vfQueueDepth");
+  if (fw.cmd.in.size() < 8) return fw.fail(kQdxStatInvalidParameter);
+  const uint16_t function = get16(fw.cmd.in, 4), depth = get16(fw.cmd.in, 6);
+  const size_t slot = vfQdSlot(rec, function);
+  if (slot == 0 || depth < get16(rec, 0) || depth > get16(rec, 2)) return fw.fail(kQdxStatInvalidParameter);
+  put16(rec, slot, depth);
+  if (function == kVfQdAnyFunction) {
+    const size_t count = std::min<size_t>(get16(rec, 4), kVfQdFunctions);
+    for (size_t f = 0; f < count; ++f) put16(rec, 8 + 2 * f, depth);
+  }
+  fw.changed();
+}
+
 // Maintenance mode (mailbox byte 0: 0 normal, 1 no devices), shown in
 // bits 3-4 of the controller information's status byte 1529; only on a
 // controller that announces it (byte 1959 bit 5).
@@ -471,6 +521,7 @@ const FwOpcodeRows kRows = {
     {0x01120400, hCtrlEntryList},   {0x01120500, hNotSupported},
     {0x01170300, hPowerInfo},
     {0x01180100, hAecControl},      {0x01180200, hAecRead},
+    {0x01190300, hVfQueueDepthRead}, {0x01190400, hVfQueueDepthWrite},
     {0x01190500, hFwDebug},         {0x011A0200, hSetHaType},       {0x011B0100, hMaintenanceMode},
     // Manufacturing and private commands of the vocabulary that no Part
     // describes further.

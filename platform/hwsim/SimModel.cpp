@@ -45,7 +45,7 @@ constexpr RecordKind kRecordKinds[] = {
     {"gasGaugeEeprom", 256}, {"bbuControl", 4},
     {"settingTexts", 1024},  {"perfMonitor", 12},
     {"downgrade", 4},        {"scapVpd", 256},          {"ggVpd", 256},
-    {"behaviorModes", 128},  {"behaviorPending", 17},
+    {"behaviorModes", 128},  {"behaviorPending", 17},  {"vfQueueDepth", 136},
 };
 
 struct Named {
