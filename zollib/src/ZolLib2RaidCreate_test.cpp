@@ -414,4 +414,113 @@ TEST_F(ZolRaidCreateTest, SasLayerRequestsAreFilteredBeforeAnythingIsSent) {
   EXPECT_EQ(mpiRequests().size(), 3u);
 }
 
+
+TEST_F(ZolRaidCreateTest, SmpFramesReachTheExpanderAndTheirAnswersAreBounded) {
+  const json st = SimTest::state();
+  const uint64_t expander =
+      std::stoull(st["adapters"][0]["enclosures"][0]["sasAddress"].get<std::string>(), nullptr, 0) + 1;
+  char expanderText[24];
+  std::snprintf(expanderText, sizeof expanderText, "0x%016llx", static_cast<unsigned long long>(expander));
+  struct Case {
+    const char *what;
+    uint64_t address;
+    std::vector<uint8_t> frame;  // without the CRC
+    uint16_t requestLength;      // as the caller gives it, CRC included
+    uint16_t room;
+    size_t sent;                 // request bytes reaching the expander
+    uint16_t iocStatus;
+    uint8_t sasStatus;
+    uint16_t returned;
+  } cases[] = {
+      {"report general", expander, {0x40, 0x00, 0x00, 0x00}, 8, 1028, 4, 0, 0, 36},
+      {"discover of slot 0's PHY", expander, {0x40, 0x10, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}, 16, 1028, 12, 0, 0, 64},
+      {"too little room", expander, {0x40, 0x00, 0x00, 0x00}, 8, 16, 4, kMpi2IocStatusSasSmpDataOverrun, 0, 16},
+      {"more room than the record holds", expander, {0x40, 0x00, 0x00, 0x00}, 8, 4000, 4, 0, 0, 36},
+      {"a request longer than the record", expander, {0x40, 0x00, 0x00, 0x00}, 4000, 1028, 1028, 0, 0, 36},
+      {"no such address", 0x1234, {0x40, 0x00, 0x00, 0x00}, 8, 1028, 4, kMpi2IocStatusSasSmpRequestFailed,
+       kMpi2SasStatusNoDestination, 0},
+      {"not an SMP request frame", expander, {0x41, 0x00, 0x00, 0x00}, 8, 1028, 4,
+       kMpi2IocStatusSasSmpRequestFailed, kMpi2SasStatusUnknownError, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    startJournal();
+    ZOLLIB2_SMP_PASSTHRU r{};
+    r.Size = sizeof r;
+    r.SASAddress = c.address;
+    r.RequestDataLength = c.requestLength;
+    r.ResponseDataLength = c.room;
+    std::memcpy(r.RequestData, c.frame.data(), c.frame.size());
+    std::memset(r.ResponseData, 0xEE, sizeof r.ResponseData);
+    r.SASStatus = 0xEE;
+    ASSERT_EQ(ZolLib2SendSmpPassthrough(&ir, &r), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(r.IocStatus.IocStatus, c.iocStatus);
+    EXPECT_EQ(r.SASStatus, c.sasStatus);
+    EXPECT_EQ(r.ResponseDataLength, c.returned);
+    if (c.returned) {
+      EXPECT_EQ(r.ResponseData[0], 0x41);
+      EXPECT_EQ(r.ResponseData[1], c.frame[1]);
+    }
+    // Nothing lands beyond the room given.
+    if (c.room < sizeof r.ResponseData) EXPECT_EQ(r.ResponseData[c.room], 0xEE);
+    auto reqs = mpiRequests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["function"], "0x1A");
+    EXPECT_EQ(reqs[0]["smpFunction"], c.frame[1]);
+    EXPECT_EQ(reqs[0]["sasAddress"], c.address == expander ? std::string(expanderText) : "0x0000000000001234");
+    EXPECT_EQ(reqs[0]["requestLength"], c.sent);
+    EXPECT_EQ(reqs[0]["requestDataLength"], c.sent);  // the frame says what it carries
+  }
+}
+
+TEST_F(ZolRaidCreateTest, TaskManagementHandsBackTheReplysFields) {
+  ZOLLIB2_HANDLE sas = device(25);
+  struct Case {
+    uint8_t type;
+    bool byHandle;
+    uint8_t lun;
+    uint16_t iocStatus;
+    uint8_t response;
+  } cases[] = {
+      {0x01, true, 0, 0, kMpi2TaskResponseComplete},   // abort task
+      {0x03, true, 0, 0, kMpi2TaskResponseComplete},   // target reset
+      {0x05, false, 0, 0, kMpi2TaskResponseComplete},  // logical unit reset, by bus address
+      {0x07, true, 0, 0, kMpi2TaskResponseComplete},   // query task
+  };
+  DEVICE_ENTRY *d = nullptr;
+  for (DEVICE_ENTRY *e = entry(ir)->PtrDeviceList; e; e = e->PtrNext)
+    if (e->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 25) d = e;
+  ASSERT_NE(d, nullptr);
+  const uint32_t target = d->DeviceInfo.DriverDeviceInfo.TargetId;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.type));
+    startJournal();
+    uint8_t code = 0xEE;
+    uint32_t terminated = 0xEEEEEEEE;
+    ZOLLIB2_IOC_STATUS ioc{};
+    ASSERT_EQ(ZolLib2SendTaskManagement(&ir, target, c.lun, c.byHandle ? &sas : nullptr, c.type, 0, &code,
+                                        &terminated, &ioc),
+              QOV_STATUS_SUCCESS);
+    EXPECT_EQ(code, c.response);
+    EXPECT_EQ(terminated, 0u);
+    EXPECT_EQ(ioc.IocStatus, c.iocStatus);
+    auto reqs = mpiRequests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["function"], "0x01");
+    EXPECT_EQ(reqs[0]["taskType"], c.type);
+    EXPECT_EQ(reqs[0]["devHandle"], 25);
+  }
+  // A firmware refusal is a success with the status handed back; the
+  // pointers not given are left alone.
+  hook({{"adapter", 0}, {"function", "0x01"}, {"iocStatus", "0x0043"}});
+  ZOLLIB2_IOC_STATUS ioc{};
+  ASSERT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, 0x03, 0, nullptr, nullptr, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(ioc.IocStatus, 0x0043);
+  // A device the adapter does not have is looked up and refused unsent.
+  startJournal();
+  ZOLLIB2_HANDLE stranger = 0x02000FFF;
+  EXPECT_NE(ZolLib2SendTaskManagement(&ir, 0, 0, &stranger, 0x03, 0, nullptr, nullptr, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_TRUE(mpiRequests().empty());
+}
+
 }  // namespace
