@@ -197,6 +197,75 @@ TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
   EXPECT_TRUE(changes().empty());
 }
 
+TEST_F(ZolRaidCreateTest, TheReasonListHoldsEightAndRefusesANinth) {
+  struct Case {
+    uint32_t size, filled;
+    QOV_STATUS answer;
+    uint32_t after;
+  } cases[] = {
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 0, QOV_STATUS_RAID_CREATE_FAILED, 1},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 7, QOV_STATUS_RAID_CREATE_FAILED, 8},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 8, QOV_STATUS_BUFFER_FULL, 8},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS) - 1, 0, QOV_STATUS_INSUFFICIENT_BUFFER, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.filled);
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = c.size;
+    for (uint32_t i = 0; i < c.filled; ++i)
+      ASSERT_EQ(AddRaidCommandStatus(state(), &list, ZolLib2RCSSasSataMismatch, i), QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(AddRaidCommandStatus(state(), &list, ZolLib2RCSMaxCapacityOutOfRange, 99), c.answer);
+    EXPECT_EQ(list.NumValidEntries, c.after);
+    for (uint32_t i = 0; i < c.filled; ++i) EXPECT_EQ(list.StatusArray[i].SubStatus, i);
+    if (c.after > c.filled) EXPECT_EQ(list.StatusArray[c.filled].SubStatus, 99u);
+  }
+}
+
+TEST_F(ZolRaidCreateTest, TwoPathsToOneSlotAreRefused) {
+  // Disk 27 answers in the slot of disk 25 through a second enclosure
+  // handle of the same enclosure: the same drive seen twice.
+  discover([](json &s) {
+    json &a = s["adapters"][0];
+    json twin = a["enclosures"][0];
+    twin["deviceId"] = 250;
+    twin.erase("enclosureHandle");
+    twin.erase("expanderHandle");
+    a["enclosures"].push_back(twin);
+    json &drives = a["drives"];
+    for (json &d : drives)
+      if (d["deviceId"] == 25) drives.back()["slot"] = d["slot"];
+    drives.back()["enclosure"] = 250;
+  });
+  DEVICE_ENTRY *second = nullptr;
+  for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+    if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 27) second = d;
+  ASSERT_NE(second, nullptr);
+  const ZOLLIB2_DRIVER_DEVICE_INFO &info = second->DeviceInfo.DriverDeviceInfo;
+  startJournal();
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, true);
+  ZOLLIB2_HANDLE volume = 0;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(r.CommandStatus),
+            (Reasons{{ZolLib2RCSMultiplePathsToSameDriveFound,
+                      static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum}}));
+  EXPECT_EQ(ZolLib2RCSMultiplePathsToSameDriveFound, 25u);
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, AMigrationIsSizedByEachOfItsTwoDisks) {
+  const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
+  ZOLLIB2_HANDLE volume = 0;
+  startJournal();
+  ZOLLIB2_RAID_CREATE_REQUEST big = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
+  big.MigrateData = 1;
+  big.VolumeMaxLba = 4000ull * 1000 * 1000 * 1000;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &big), QOV_STATUS_RAID_CREATE_FAILED);
+  const Reasons got = reasons(big.CommandStatus);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, static_cast<uint32_t>(usable >> 20)));
+  EXPECT_TRUE(changes().empty());
+}
+
 TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
   const struct {
     uint64_t in, out;
