@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "mpi2/Mpi2ConfigPages.h"
 #include "zollib/src/ZolLibTestSupport.h"
 
 namespace {
@@ -264,6 +265,57 @@ TEST_F(ZolRaidCreateTest, AMigrationIsSizedByEachOfItsTwoDisks) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, static_cast<uint32_t>(usable >> 20)));
   EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings) {
+  const uint32_t caps = static_cast<uint32_t>(
+      std::stoul(SimTest::state()["adapters"][0]["raid"]["capabilities"].get<std::string>(), nullptr, 16));
+  constexpr uint32_t k4k = ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR;
+  constexpr uint32_t kPi = ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED;
+  constexpr uint32_t kPiOn = ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_ENABLED;
+  struct Case {
+    const char *what;
+    bool sectors4k;   // the adapter reports 4K sector support
+    uint32_t flags0;  // its manufacturing generic flags
+    uint32_t generic, oem;  // where the two disks differ
+    BOOLEAN piCheckNeeded;
+    uint32_t bits;
+  } cases[] = {
+      {"4K beside 512 on a 4K adapter", true, 0, k4k, 0, 1, ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY},
+      {"4K beside 512, adapter without 4K", false, 0, k4k, 0, 1, 0},
+      {"4K beside 512, 4K switched off", true, kMfg10FourKSupportDisable, k4k, 0, 1, 0},
+      {"protection beside none, protection on", false, kMfg10EnablePi, 0, kPi, 1,
+       ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY},
+      {"protection beside none, mixing allowed", false, kMfg10EnablePi | kMfg10EnablePiMixing, 0, kPi, 1, 0},
+      {"protection beside none, protection off", false, 0, 0, kPi, 1, 0},
+      {"protection enabled beside not, always checked", false, 0, 0, kPiOn, 0,
+       ZOLLIB2_RCS_SUB_IDF_PI_ENABLED_INCOMPATIBILITY},
+      {"both at once", true, kMfg10EnablePi, k4k, kPi | kPiOn, 1,
+       ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY | ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      json &a = s["adapters"][0];
+      char caps4k[16], flags[16];
+      std::snprintf(caps4k, sizeof caps4k, "0x%08X", c.sectors4k ? caps | 0x20u : caps & ~0x20u);
+      a["raid"]["capabilities"] = caps4k;
+      std::snprintf(flags, sizeof flags, "%02x%02x%02x%02x", c.flags0 & 0xFF, c.flags0 >> 8 & 0xFF,
+                    c.flags0 >> 16 & 0xFF, c.flags0 >> 24);
+      a["pages"]["manufacturing.10"] = {{"current", {{"offset", 12}, {"hex", flags}}}};
+    });
+    startJournal();
+    ZOLLIB2_RAID_COMPATIBILITY_REPLY source{}, candidate{};
+    source.GenericAttributes = ZOLLIB2_RAID_COMPAT_GENATTRIB_SAS_PROTOCOL | ZOLLIB2_RAID_COMPAT_GENATTRIB_HARD_DISK_DRIVE;
+    candidate.GenericAttributes = source.GenericAttributes ^ c.generic;
+    candidate.OEMSpecificAttributes = c.oem;
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    EXPECT_EQ(AddRaidIncompatStatus(state(), &ir, &source, &candidate, &list, c.piCheckNeeded),
+              QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSIncompatibleDriveFound, c.bits}}));
+    for (const json &e : mpiRequests()) EXPECT_EQ(e["function"], "0x04");  // page reads alone
+  }
 }
 
 TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
