@@ -240,6 +240,8 @@ void mpiSmpPassthrough(MpiCall &c) {
     request = c.req.dataOut;
   }
   if (request.size() > 1) c.entry["smpFunction"] = request[1];
+  c.entry["requestLength"] = request.size();
+  c.entry["requestDataLength"] = q.RequestDataLength;
   Bytes response;
   uint8_t st = smpExecute(c.a, q.SASAddress, request, &response);
   uint16_t status = kMpi2IocStatusSuccess;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "mpi2/Mpi2ConfigPages.h"
 #include "zollib/src/ZolLibTestSupport.h"
 
 namespace {
@@ -195,6 +196,126 @@ TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
   EXPECT_EQ(reasons(m.CommandStatus),
             (Reasons{{ZolLib2RCSMigrationInvalidParameter, ZOLLIB2_RCS_SUB_MIP_CODE_MUST_USE_RAID1}}));
   EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, TheReasonListHoldsEightAndRefusesANinth) {
+  struct Case {
+    uint32_t size, filled;
+    QOV_STATUS answer;
+    uint32_t after;
+  } cases[] = {
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 0, QOV_STATUS_RAID_CREATE_FAILED, 1},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 7, QOV_STATUS_RAID_CREATE_FAILED, 8},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS), 8, QOV_STATUS_BUFFER_FULL, 8},
+      {sizeof(ZOLLIB2_RAID_COMMAND_STATUS) - 1, 0, QOV_STATUS_INSUFFICIENT_BUFFER, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.filled);
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = c.size;
+    for (uint32_t i = 0; i < c.filled; ++i)
+      ASSERT_EQ(AddRaidCommandStatus(state(), &list, ZolLib2RCSSasSataMismatch, i), QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(AddRaidCommandStatus(state(), &list, ZolLib2RCSMaxCapacityOutOfRange, 99), c.answer);
+    EXPECT_EQ(list.NumValidEntries, c.after);
+    for (uint32_t i = 0; i < c.filled; ++i) EXPECT_EQ(list.StatusArray[i].SubStatus, i);
+    if (c.after > c.filled) EXPECT_EQ(list.StatusArray[c.filled].SubStatus, 99u);
+  }
+}
+
+TEST_F(ZolRaidCreateTest, TwoPathsToOneSlotAreRefused) {
+  // Disk 27 answers in the slot of disk 25 through a second enclosure
+  // handle of the same enclosure: the same drive seen twice.
+  discover([](json &s) {
+    json &a = s["adapters"][0];
+    json twin = a["enclosures"][0];
+    twin["deviceId"] = 250;
+    twin.erase("enclosureHandle");
+    twin.erase("expanderHandle");
+    a["enclosures"].push_back(twin);
+    json &drives = a["drives"];
+    for (json &d : drives)
+      if (d["deviceId"] == 25) drives.back()["slot"] = d["slot"];
+    drives.back()["enclosure"] = 250;
+  });
+  DEVICE_ENTRY *second = nullptr;
+  for (DEVICE_ENTRY *d = entry(ir)->PtrDeviceList; d; d = d->PtrNext)
+    if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 27) second = d;
+  ASSERT_NE(second, nullptr);
+  const ZOLLIB2_DRIVER_DEVICE_INFO &info = second->DeviceInfo.DriverDeviceInfo;
+  startJournal();
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, true);
+  ZOLLIB2_HANDLE volume = 0;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+  EXPECT_EQ(reasons(r.CommandStatus),
+            (Reasons{{ZolLib2RCSMultiplePathsToSameDriveFound,
+                      static_cast<uint32_t>(info.EnclosureNum) << 16 | info.SlotNum}}));
+  EXPECT_EQ(ZolLib2RCSMultiplePathsToSameDriveFound, 25u);
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, AMigrationIsSizedByEachOfItsTwoDisks) {
+  const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
+  ZOLLIB2_HANDLE volume = 0;
+  startJournal();
+  ZOLLIB2_RAID_CREATE_REQUEST big = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
+  big.MigrateData = 1;
+  big.VolumeMaxLba = 4000ull * 1000 * 1000 * 1000;
+  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &big), QOV_STATUS_RAID_CREATE_FAILED);
+  const Reasons got = reasons(big.CommandStatus);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, static_cast<uint32_t>(usable >> 20)));
+  EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings) {
+  const uint32_t caps = static_cast<uint32_t>(
+      std::stoul(SimTest::state()["adapters"][0]["raid"]["capabilities"].get<std::string>(), nullptr, 16));
+  constexpr uint32_t k4k = ZOLLIB2_RAID_COMPAT_GENATTRIB_4K_SECTOR;
+  constexpr uint32_t kPi = ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_SUPPORTED;
+  constexpr uint32_t kPiOn = ZOLLIB2_RAID_COMPAT_OEMATTRIB_PI_ENABLED;
+  struct Case {
+    const char *what;
+    bool sectors4k;   // the adapter reports 4K sector support
+    uint32_t flags0;  // its manufacturing generic flags
+    uint32_t generic, oem;  // where the two disks differ
+    BOOLEAN piCheckNeeded;
+    uint32_t bits;
+  } cases[] = {
+      {"4K beside 512 on a 4K adapter", true, 0, k4k, 0, 1, ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY},
+      {"4K beside 512, adapter without 4K", false, 0, k4k, 0, 1, 0},
+      {"4K beside 512, 4K switched off", true, kMfg10FourKSupportDisable, k4k, 0, 1, 0},
+      {"protection beside none, protection on", false, kMfg10EnablePi, 0, kPi, 1,
+       ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY},
+      {"protection beside none, mixing allowed", false, kMfg10EnablePi | kMfg10EnablePiMixing, 0, kPi, 1, 0},
+      {"protection beside none, protection off", false, 0, 0, kPi, 1, 0},
+      {"protection enabled beside not, always checked", false, 0, 0, kPiOn, 0,
+       ZOLLIB2_RCS_SUB_IDF_PI_ENABLED_INCOMPATIBILITY},
+      {"both at once", true, kMfg10EnablePi, k4k, kPi | kPiOn, 1,
+       ZOLLIB2_RCS_SUB_IDF_4K_SECTOR_INCOMPATIBILITY | ZOLLIB2_RCS_SUB_IDF_PI_INCOMPATIBILITY},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    discover([&](json &s) {
+      json &a = s["adapters"][0];
+      char caps4k[16], flags[16];
+      std::snprintf(caps4k, sizeof caps4k, "0x%08X", c.sectors4k ? caps | 0x20u : caps & ~0x20u);
+      a["raid"]["capabilities"] = caps4k;
+      std::snprintf(flags, sizeof flags, "%02x%02x%02x%02x", c.flags0 & 0xFF, c.flags0 >> 8 & 0xFF,
+                    c.flags0 >> 16 & 0xFF, c.flags0 >> 24);
+      a["pages"]["manufacturing.10"] = {{"current", {{"offset", 12}, {"hex", flags}}}};
+    });
+    startJournal();
+    ZOLLIB2_RAID_COMPATIBILITY_REPLY source{}, candidate{};
+    source.GenericAttributes = ZOLLIB2_RAID_COMPAT_GENATTRIB_SAS_PROTOCOL | ZOLLIB2_RAID_COMPAT_GENATTRIB_HARD_DISK_DRIVE;
+    candidate.GenericAttributes = source.GenericAttributes ^ c.generic;
+    candidate.OEMSpecificAttributes = c.oem;
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    EXPECT_EQ(AddRaidIncompatStatus(state(), &ir, &source, &candidate, &list, c.piCheckNeeded),
+              QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSIncompatibleDriveFound, c.bits}}));
+    for (const json &e : mpiRequests()) EXPECT_EQ(e["function"], "0x04");  // page reads alone
+  }
 }
 
 TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
@@ -412,6 +533,115 @@ TEST_F(ZolRaidCreateTest, SasLayerRequestsAreFilteredBeforeAnythingIsSent) {
   ASSERT_EQ(ZolLib2SendSataPassthrough(&ir, &a), QOV_STATUS_SUCCESS);
   EXPECT_EQ(a.DataLength, sizeof identify);
   EXPECT_EQ(mpiRequests().size(), 3u);
+}
+
+
+TEST_F(ZolRaidCreateTest, SmpFramesReachTheExpanderAndTheirAnswersAreBounded) {
+  const json st = SimTest::state();
+  const uint64_t expander =
+      std::stoull(st["adapters"][0]["enclosures"][0]["sasAddress"].get<std::string>(), nullptr, 0) + 1;
+  char expanderText[24];
+  std::snprintf(expanderText, sizeof expanderText, "0x%016llx", static_cast<unsigned long long>(expander));
+  struct Case {
+    const char *what;
+    uint64_t address;
+    std::vector<uint8_t> frame;  // without the CRC
+    uint16_t requestLength;      // as the caller gives it, CRC included
+    uint16_t room;
+    size_t sent;                 // request bytes reaching the expander
+    uint16_t iocStatus;
+    uint8_t sasStatus;
+    uint16_t returned;
+  } cases[] = {
+      {"report general", expander, {0x40, 0x00, 0x00, 0x00}, 8, 1028, 4, 0, 0, 36},
+      {"discover of slot 0's PHY", expander, {0x40, 0x10, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0}, 16, 1028, 12, 0, 0, 64},
+      {"too little room", expander, {0x40, 0x00, 0x00, 0x00}, 8, 16, 4, kMpi2IocStatusSasSmpDataOverrun, 0, 16},
+      {"more room than the record holds", expander, {0x40, 0x00, 0x00, 0x00}, 8, 4000, 4, 0, 0, 36},
+      {"a request longer than the record", expander, {0x40, 0x00, 0x00, 0x00}, 4000, 1028, 1028, 0, 0, 36},
+      {"no such address", 0x1234, {0x40, 0x00, 0x00, 0x00}, 8, 1028, 4, kMpi2IocStatusSasSmpRequestFailed,
+       kMpi2SasStatusNoDestination, 0},
+      {"not an SMP request frame", expander, {0x41, 0x00, 0x00, 0x00}, 8, 1028, 4,
+       kMpi2IocStatusSasSmpRequestFailed, kMpi2SasStatusUnknownError, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    startJournal();
+    ZOLLIB2_SMP_PASSTHRU r{};
+    r.Size = sizeof r;
+    r.SASAddress = c.address;
+    r.RequestDataLength = c.requestLength;
+    r.ResponseDataLength = c.room;
+    std::memcpy(r.RequestData, c.frame.data(), c.frame.size());
+    std::memset(r.ResponseData, 0xEE, sizeof r.ResponseData);
+    r.SASStatus = 0xEE;
+    ASSERT_EQ(ZolLib2SendSmpPassthrough(&ir, &r), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(r.IocStatus.IocStatus, c.iocStatus);
+    EXPECT_EQ(r.SASStatus, c.sasStatus);
+    EXPECT_EQ(r.ResponseDataLength, c.returned);
+    if (c.returned) {
+      EXPECT_EQ(r.ResponseData[0], 0x41);
+      EXPECT_EQ(r.ResponseData[1], c.frame[1]);
+    }
+    // Nothing lands beyond the room given.
+    if (c.room < sizeof r.ResponseData) EXPECT_EQ(r.ResponseData[c.room], 0xEE);
+    auto reqs = mpiRequests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["function"], "0x1A");
+    EXPECT_EQ(reqs[0]["smpFunction"], c.frame[1]);
+    EXPECT_EQ(reqs[0]["sasAddress"], c.address == expander ? std::string(expanderText) : "0x0000000000001234");
+    EXPECT_EQ(reqs[0]["requestLength"], c.sent);
+    EXPECT_EQ(reqs[0]["requestDataLength"], c.sent);  // the frame says what it carries
+  }
+}
+
+TEST_F(ZolRaidCreateTest, TaskManagementHandsBackTheReplysFields) {
+  ZOLLIB2_HANDLE sas = device(25);
+  struct Case {
+    uint8_t type;
+    bool byHandle;
+    uint8_t lun;
+    uint16_t iocStatus;
+    uint8_t response;
+  } cases[] = {
+      {0x01, true, 0, 0, kMpi2TaskResponseComplete},   // abort task
+      {0x03, true, 0, 0, kMpi2TaskResponseComplete},   // target reset
+      {0x05, false, 0, 0, kMpi2TaskResponseComplete},  // logical unit reset, by bus address
+      {0x07, true, 0, 0, kMpi2TaskResponseComplete},   // query task
+  };
+  DEVICE_ENTRY *d = nullptr;
+  for (DEVICE_ENTRY *e = entry(ir)->PtrDeviceList; e; e = e->PtrNext)
+    if (e->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 25) d = e;
+  ASSERT_NE(d, nullptr);
+  const uint32_t target = d->DeviceInfo.DriverDeviceInfo.TargetId;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.type));
+    startJournal();
+    uint8_t code = 0xEE;
+    uint32_t terminated = 0xEEEEEEEE;
+    ZOLLIB2_IOC_STATUS ioc{};
+    ASSERT_EQ(ZolLib2SendTaskManagement(&ir, target, c.lun, c.byHandle ? &sas : nullptr, c.type, 0, &code,
+                                        &terminated, &ioc),
+              QOV_STATUS_SUCCESS);
+    EXPECT_EQ(code, c.response);
+    EXPECT_EQ(terminated, 0u);
+    EXPECT_EQ(ioc.IocStatus, c.iocStatus);
+    auto reqs = mpiRequests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0]["function"], "0x01");
+    EXPECT_EQ(reqs[0]["taskType"], c.type);
+    EXPECT_EQ(reqs[0]["devHandle"], 25);
+  }
+  // A firmware refusal is a success with the status handed back; the
+  // pointers not given are left alone.
+  hook({{"adapter", 0}, {"function", "0x01"}, {"iocStatus", "0x0043"}});
+  ZOLLIB2_IOC_STATUS ioc{};
+  ASSERT_EQ(ZolLib2SendTaskManagement(&ir, 0, 0, &sas, 0x03, 0, nullptr, nullptr, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(ioc.IocStatus, 0x0043);
+  // A device the adapter does not have is looked up and refused unsent.
+  startJournal();
+  ZOLLIB2_HANDLE stranger = 0x02000FFF;
+  EXPECT_NE(ZolLib2SendTaskManagement(&ir, 0, 0, &stranger, 0x03, 0, nullptr, nullptr, &ioc), QOV_STATUS_SUCCESS);
+  EXPECT_TRUE(mpiRequests().empty());
 }
 
 }  // namespace

@@ -82,4 +82,35 @@ TEST_F(ZolVariantTest, TheRaidMapInTheVariantsRecords) {
 }
 #endif
 
+
+#if defined(ZOLLIB2_GEN2) && !defined(ZOLLIB2_GEN2_FLASH)
+// The second generation has no adapter-wide refusal for want of a
+// mirrored volume: each volume is weighed, and a stripe passes only beside
+// a mirror, so a stripe-only adapter still takes no spare.
+TEST_F(ZolVariantTest, AStripeAloneIsWeighedAndTakesNoHotSpare) {
+  nlohmann::json s = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  s["controllers"] = nlohmann::json::array();
+  s["adapters"][0]["volumes"][0]["type"] = "RAID0";
+  s["adapters"][0]["physDisks"].erase(2);
+  resetTo(s.dump());
+  ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+  uint32_t count = 0;
+  ZolLib2GetAdapterCount(&count, 0x84000202);
+  ZOLLIB2_HANDLE sas = 0;
+  for (ADAPTER_ENTRY *a = gPtrLibraryExtension->PtrAdapterList; a; a = a->PtrNext)
+    for (DEVICE_ENTRY *d = a->IsIRFirmware ? a->PtrDeviceList : nullptr; d; d = d->PtrNext)
+      if (d->DeviceInfo.DriverDeviceInfo.InternalDevHandle == 25) sas = d->Header.HandleNumber;
+  ASSERT_NE(sas, 0u);
+  const nlohmann::json before = state()["adapters"][0];
+  ZOLLIB2_RAID_COMMAND_STATUS list{};
+  list.Size = sizeof list;
+  EXPECT_EQ(ZolLib2CreateHotSpare(&sas, &list, 1), QOV_STATUS_FAILED);
+  ASSERT_EQ(list.NumValidEntries, 1u);
+  EXPECT_EQ(list.StatusArray[0].StatusValue, ZolLib2RCSHSNoMirroringVolumePresent);
+  // Nothing was made a spare.
+  EXPECT_EQ(state()["adapters"][0]["physDisks"], before["physDisks"]);
+  EXPECT_EQ(state()["adapters"][0]["volumes"], before["volumes"]);
+}
+#endif
+
 }  // namespace
