@@ -316,8 +316,11 @@ uint32_t WalkRomPieces(const uint8_t *region, uint32_t length, RomVersions *out,
     }
     int64_t pcir = pcirOf(p, static_cast<int64_t>(room));
     if (pcir < 0) {
-      // The piece's structure lies past what was received.
-      *need = room >= kPcirPointerAt + 2 ? rd16(p + kPcirPointerAt) + kPcirRoom : kPcirPointerAt + 2 + kPcirRoom;
+      // The piece's structure lies past what was received: one byte more
+      // than its end is needed (a structure ending exactly at the end of
+      // the bytes received is not taken), so reading again moves on.
+      const uint32_t pointer = room >= kPcirPointerAt + 2 ? rd16(p + kPcirPointerAt) : kPcirPointerAt + 2;
+      *need = pointer + kPcirRoom + 1;
       break;
     }
     uint64_t piece = 512;

@@ -180,6 +180,28 @@ TEST(IrImage, PiecesThatDoNotFitEndTheWalk) {
   EXPECT_EQ(sum, 0);
 }
 
+// A piece whose structure ends exactly where the bytes received end needs
+// more than was received, so the walk that reads again always moves on.
+TEST(IrImage, APieceCutAtItsStructureNeedsMoreThanWasReceived) {
+  std::vector<uint8_t> piece = rom(0, 0x97, 1, true);
+  for (uint32_t cut : {0x40u + 24u, 0x40u + 10u, 0x19u}) {
+    RomVersions v;
+    uint32_t need = 0;
+    bool last = true;
+    EXPECT_EQ(WalkRomPieces(piece.data(), cut, &v, &need, &last), 0u) << cut;
+    EXPECT_GT(need, cut) << cut;
+    EXPECT_FALSE(last) << cut;
+    EXPECT_EQ(v.x86, 0u) << cut;
+  }
+  RomVersions whole;
+  uint32_t need = 1;
+  bool last = false;
+  EXPECT_EQ(WalkRomPieces(piece.data(), 512, &whole, &need, &last), 512u);
+  EXPECT_EQ(need, 0u);
+  EXPECT_TRUE(last);
+  EXPECT_EQ(whole.x86, 0x07051234u);
+}
+
 TEST(IrImage, VersionWordsOfARegion) {
   std::vector<uint8_t> region = rom(0, 0x97, 1, false);
   std::vector<uint8_t> efi = rom(3, 0x97, 1, false, nullptr, 0x0102);
