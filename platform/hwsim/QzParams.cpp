@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace hwsim {
 namespace {
@@ -484,9 +485,16 @@ const QzParamRow *qzParamRow(QzFamily f, uint16_t tableBase, uint16_t param) {
 }
 
 const QzParamAlias *qzAliasByName(QzObject object, const std::string &name) {
-  for (const QzParamAlias &a : kAliases)
-    if (a.object == object && name == a.name) return &a;
-  return nullptr;
+  // Every stored parameter of a loaded state is looked up by name: index the
+  // table once instead of comparing each name in turn.
+  static const auto *index = [] {
+    auto *m = new std::unordered_map<std::string, const QzParamAlias *>;
+    for (const QzParamAlias &a : kAliases)
+      m->emplace(std::to_string(static_cast<int>(a.object)) + ':' + a.name, &a);
+    return m;
+  }();
+  auto it = index->find(std::to_string(static_cast<int>(object)) + ':' + name);
+  return it == index->end() ? nullptr : it->second;
 }
 
 const QzParamAlias *qzAliasOf(QzObject object, uint16_t tableBase, uint16_t param) {

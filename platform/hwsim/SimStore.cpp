@@ -603,7 +603,12 @@ void SimStore::newVersion() {
 
 uint64_t SimStore::keptVersion() {
   std::lock_guard<std::mutex> guard(mutex_);
-  return loaded_ && loadedPath_ == statePath() ? version_ : 0;
+  if (!loaded_) return 0;
+  // Asked once per discovery probe: compare with the environment's name
+  // directly rather than building the path each time.
+  const char *env = std::getenv("QOV_SIM_STATE");
+  const bool same = env && *env ? loadedPath_ == env : loadedPath_ == statePath();
+  return same ? version_ : 0;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {

@@ -1,5 +1,6 @@
 #include "platform/hwsim/StateJson.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,19 +27,23 @@ std::string toHex(const uint8_t *p, size_t n) {
 }
 
 bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n) {
-  auto val = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
+  // Digit values by character; 16 marks a separator, 17 anything else.
+  static const auto kValue = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(17);
+    for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
+    t[' '] = t['\n'] = t[':'] = 16;
+    return t;
+  }();
   // One pass; blanks, newlines and colons between digits are skipped.
   size_t count = 0;
   int high = -1;
   for (char c : s) {
-    if (c == ' ' || c == '\n' || c == ':') continue;
-    int v = val(c);
-    if (v < 0) return false;
+    const int v = kValue[static_cast<unsigned char>(c)];
+    if (v == 16) continue;
+    if (v > 16) return false;
     if (high < 0) {
       high = v;
       continue;

@@ -159,7 +159,9 @@ class NotificationWatcher {
 
 extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
   if (!name || !text) return EINVAL;
-  std::snprintf(name->string, sizeof name->string, "%s", text);
+  const size_t n = strnlen(text, sizeof name->string - 1);
+  std::memcpy(name->string, text, n);
+  name->string[n] = '\0';
   return VMK_OK;
 }
 
