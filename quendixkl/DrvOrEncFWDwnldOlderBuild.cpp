@@ -91,7 +91,9 @@ int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayLi
   std::vector<Result> results;
   for (std::uint16_t id = 0; id < kBitmapIds; ++id)
     if (page[id / 8] & (1u << (id % 8))) results.push_back({id, page[kStatusCodesAt + id]});
-  if (results.empty()) return report(-1, explicitQuery ? "Drive FW Update is not in progress" : "");
+  // Shown after a failed prepare or transfer, an empty page adds nothing:
+  // the caller's report then gives the failure's reason.
+  if (results.empty()) return explicitQuery ? report(-1, "Drive FW Update is not in progress") : -1;
 
   json::Array rows;
   for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
