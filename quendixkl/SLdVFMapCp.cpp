@@ -162,7 +162,11 @@ int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
     return -1;
   }
   manager->sortVdList(vds);
-  auto* snapshot = static_cast<SnapShotRaidManager*>(manager);
+  auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
+  if (snapshot == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
   std::vector<std::uint8_t> map;
   if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
     report(status, getErrorText(status));
@@ -238,7 +242,11 @@ int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
     return -1;
   }
   manager->sortVdList(vds);
-  auto* snapshot = static_cast<SnapShotRaidManager*>(manager);
+  auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
+  if (snapshot == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
   std::vector<std::uint8_t> map;
   if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
     report(status, getErrorText(status));
