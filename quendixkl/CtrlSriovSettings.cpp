@@ -104,10 +104,12 @@ void setVfQueueDepth(CtrlCommand& run) {
   if (!sriovSupported(run)) return run.unsupported(name, kNoSriov);
   std::uint16_t function = kAnyFunction;
   if (!queueDepthFunction(run, name, &function)) return;
+  // The limits must have been read: a range never read checks nothing.
   std::uint16_t min = 0, max = 0;
-  run.adapter->getVfQueueDepth(function, &min, &max);
+  int status = run.adapter->getVfQueueDepth(function, &min, &max);
+  if (status != 0) return run.addResult(name, status, "", "get getVFQDDepth failed");
   std::uint8_t mode = 0;
-  int status = run.adapter->getVfQueueDepthMode(&mode);
+  status = run.adapter->getVfQueueDepthMode(&mode);
   if (status != 0) return run.addResult(name, status, "", "getVFQDMode failed");
   // The depth is checked whole against the function's limits before any
   // part of it goes into the record's 16-bit field.

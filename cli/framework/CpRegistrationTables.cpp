@@ -54,6 +54,7 @@
 #if QOV_OLDER_BUILD
 #include "quendixkl/SetPersonalityCp.h"
 #include "quendixkl/ShowEpdInfoCp.h"
+#include "quendixkl/SLdVFMapCp.h"
 #endif
 
 namespace {
@@ -166,6 +167,7 @@ constexpr Registration kRaidTable[] = {
     // quendixkl's own.
     &sub<ShowEpdInfoCp>,
     &sub<SetPersonalityCp>,
+    &sub<SLdVFMapCp>,
 #endif
 };
 

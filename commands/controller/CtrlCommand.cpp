@@ -57,6 +57,16 @@ bool parseWhole(const std::string& value, long long* out) {
   return true;
 }
 
+void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std::string& name,
+                           const std::string& message, long code) {
+  row["Ctrl"] = number(ctrlIndex);
+  row["Status"] = text("Failed");
+  row["Ctrl_Prop"] = text(name);
+  row["Value"] = text("-");
+  row["ErrMsg"] = text(message);
+  row["ErrCd"] = number(code);
+}
+
 bool isValidDate(long long year, long long month, long long day) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return false;
@@ -112,12 +122,8 @@ void CtrlCommand::addRowTo(json::Array& list, const std::string& name, int rowSt
                            const std::string& value) {
   json::Object row;
   if (rowStatus != 0) {
-    row["Ctrl"] = ctrlcmd::number(ctrlIndex);
-    row["Status"] = ctrlcmd::text("Failed");
-    row["Ctrl_Prop"] = ctrlcmd::text(name);
-    row["Value"] = ctrlcmd::text("-");
-    row["ErrMsg"] = ctrlcmd::text(value);
-    row["ErrCd"] = ctrlcmd::number(isSet ? rowStatus : static_cast<std::uint8_t>(rowStatus));
+    ctrlcmd::fillFailedPropertyRow(row, ctrlIndex, name, value,
+                                   isSet ? rowStatus : static_cast<std::uint8_t>(rowStatus));
   } else {
     row["Ctrl_Prop"] = ctrlcmd::text(name);
     row["Value"] = ctrlcmd::text(value);

@@ -121,6 +121,10 @@ std::string upper(const std::string& value);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // A whole decimal number with an optional sign and nothing after it.
 bool parseWhole(const std::string& value, long long* out);
+// The failed row of a property: "Ctrl", "Status" "Failed", "Ctrl_Prop",
+// "Value" "-", "ErrMsg", "ErrCd".
+void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std::string& name,
+                           const std::string& message, long code);
 // A real calendar date (Gregorian leap years).
 bool isValidDate(long long year, long long month, long long day);
 // One firmware command through the request path; its status.

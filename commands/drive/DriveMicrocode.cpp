@@ -209,7 +209,7 @@ int sendScsiPassThrough(Controller* controller, std::uint16_t deviceId, std::uin
 // before the first piece goes out, so that none is cut.
 int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
-                      TransferNotice notice) {
+                      TransferNotice notice, bool activateAfter) {
   const long long signedSize = sizeFor(image, error);
   if (signedSize < 0) return -1;
   const std::uint64_t size = static_cast<std::uint64_t>(signedSize);
@@ -260,7 +260,7 @@ int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSourc
     if (status != 0) return status;
     offset += piece;
   }
-  if (activation && interfaceType != 3) {
+  if (activation && activateAfter && interfaceType != 3) {
     const std::uint8_t cdb[10] = {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0};
     if (notice != nullptr) notice(0, cdb);
     return sendScsiPassThrough(controller, deviceId, sizeof cdb, cdb, 0, nullptr, error);

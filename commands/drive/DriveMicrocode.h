@@ -110,9 +110,11 @@ int prepare(Controller* controller, std::uint16_t deviceId, ImageSource& image, 
 // The image in 32 KiB pieces (WRITE BUFFER mode 7, 0Eh with the activation
 // flag, or DOWNLOAD MICROCODE with offsets for a SATA drive not behind a
 // bridge). bufferId: the WRITE BUFFER buffer id of mode 7 pieces (0 none).
+// With the activation flag the deferred pieces are followed by their
+// activation (WRITE BUFFER mode 0Fh) unless activateAfter is false.
 int downloadSegmented(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t bufferId,
                       std::uint8_t interfaceType, bool bridge, bool activation, std::string* error,
-                      TransferNotice notice = nullptr);
+                      TransferNotice notice = nullptr, bool activateAfter = true);
 // The whole image in one request (WRITE BUFFER mode 5, or DOWNLOAD
 // MICROCODE for a SATA drive).
 int downloadWhole(Controller* controller, std::uint16_t deviceId, ImageSource& image, std::uint8_t interfaceType,

@@ -134,6 +134,9 @@ void DrvOrEncFWDwnldCp::downloadDrive(CpController* controller, PhysicalDevice* 
   std::uint8_t interfaceType = 0;
   status = drive->getInterfaceType(&interfaceType);
   if (status != 0) return failDrive(path, "Failed to get device type.", status);
+#if QOV_OLDER_BUILD
+  if (offline_) return downloadOffline(controller, path, deviceId, interfaceType, image);
+#endif
   std::uint8_t media = 0;
   drive->getMediaType(&media);
 
@@ -263,7 +266,29 @@ int DrvOrEncFWDwnldCp::process(CpController* controller, ParsedObject* parsed) {
     }
     status_ = detailedStatus->isEmpty() ? 0 : 255;
   }
+#if QOV_OLDER_BUILD
+  if (driveForm && drivecmd::hasKey(command, TOKEN_STATUS)) {
+    const int status = showDriveFwUpdateStatus(controller, drives, true);
+    delete drives;
+    return report(status, "None");
+  }
+  offline_ = drivecmd::hasKey(command, TOKEN_OFFLINE);
+  modeE_ = drivecmd::hasKey(command, TOKEN_MODE_E);
+  activateNow_ = drivecmd::hasKey(command, TOKEN_ACTIVATENOW);
+  force_ = drivecmd::hasKey(command, TOKEN_FORCE);
+  if (drivecmd::hasKey(command, TOKEN_DELAY)) {
+    std::uint32_t delay = 0;
+    if (!drivecmd::keyNumber(command, TOKEN_DELAY, 0, 300, &delay) || delay < 1) {
+      delete drives;
+      return report(-1, "Please enter a delay range between 1 and 300.");
+    }
+    delaySeconds_ = delay;
+  }
+  // The offline modes name their mode by letter.
+  if (drivecmd::hasKey(command, TOKEN_MODE) && !offline_) {
+#else
   if (drivecmd::hasKey(command, TOKEN_MODE)) {
+#endif
     std::uint32_t mode = 0;
     if (!drivecmd::keyNumber(command, TOKEN_MODE, 0, 0xFF, &mode) || (mode != 5 && mode != 7)) {
       delete drives;
@@ -273,6 +298,13 @@ int DrvOrEncFWDwnldCp::process(CpController* controller, ParsedObject* parsed) {
     modeNamed_ = true;
   }
 
+#if QOV_OLDER_BUILD
+  if (driveForm && drivecmd::hasKey(command, TOKEN_PARALLEL)) {
+    const int status = downloadParallel(controller, drives, image);
+    delete drives;
+    return status;
+  }
+#endif
   if (driveForm) {
     for (std::uint16_t i = 0; i < drives->getCount(); ++i) downloadDrive(controller, drives->get(i), image);
     delete drives;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
 
 class CmdObject;
 class PhysicalDevice;
@@ -33,7 +34,40 @@ class DrvOrEncFWDwnldCp : public RVCliRootCp {
   static int getFirmwareTypeFromFileName(const std::string& path);
   static int checkControllerReady(CpController* controller);
 
+ #if QOV_OLDER_BUILD
+  // quendixkl: parallel updates, their status query and the offline modes.
+  // One firmware command through the controller; its status.
+  static int sendDcmd(CpController* controller, std::uint32_t opcode, void* data, std::uint32_t size,
+                      std::uint32_t mailbox0, std::uint32_t mailbox1, std::uint32_t mailbox2);
+  // The controller's offline switch for microcode updates.
+  static int setDriveFwOfflineMode(CpController* controller, bool on);
+  // The 40-byte prepare record announced for every drive of its bitmap;
+  // *text the status's firmware text.
+  static int prepareParallelDownload(CpController* controller, std::uint8_t* record, bool force, std::string* text);
+  // The per-drive results of a parallel update as rows under "Drive
+  // Firmware Download status"; explicit: the user asked for the status.
+  int showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives, bool explicitQuery);
+  // Mode E: the image in 32 KiB WRITE BUFFER 0Eh pieces; mode F: the
+  // activation (WRITE BUFFER 0Fh). *message the failure's text.
+  static int downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
+                           std::uint8_t interfaceType, std::string* message);
+  static int activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t interfaceType,
+                           std::string* message);
+  static int standardInquiry(CpController* controller, std::uint16_t deviceId);
+#endif
+
  private:
+#if QOV_OLDER_BUILD
+  int downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives, const std::string& image);
+  // The offline modes on one drive, after its checks; its row.
+  void downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
+                       std::uint8_t interfaceType, const std::string& image);
+  bool offline_ = false;
+  bool modeE_ = false;
+  bool activateNow_ = false;
+  bool force_ = false;
+  std::uint32_t delaySeconds_ = 15;
+#endif
   // One drive: its row and the command status.
   void downloadDrive(CpController* controller, PhysicalDevice* drive, const std::string& path);
   void downloadEnclosures(CpController* controller, CmdObject* command, const std::string& path);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cli/services/ArrayList.h"
 #include "cli/services/CBFunctor.h"
@@ -172,6 +173,14 @@ class SnapShotRaidManager : public RaidManager {
   int isPdUsable(PhysicalDevice* drive, std::uint8_t* out) override;
 #if QOV_OLDER_BUILD
   int getNonConfigurablePds(ArrayList<PhysicalDevice*>* out) override;
+  // The function map of the virtual drives (which PCI functions reach each
+  // one). 031501 reads one drive's entry into buffer (size bytes, its first
+  // u32 the size), 031502 the map of every drive ((vdCount + 1) x 32 bytes
+  // into map), 031503 writes one drive's entry, 031504 the whole map.
+  int ldDcmd031501(void* buffer, std::uint32_t size, std::uint8_t targetId);
+  int ldDcmd031502(std::vector<std::uint8_t>* map, std::uint8_t vdCount);
+  int ldDcmd031503(void* buffer, std::uint32_t size, std::uint8_t targetId, std::uint8_t flags);
+  int ldDcmd031504(std::vector<std::uint8_t>* map);
 #endif
   int isSpareCandidateForArray(PhysicalDevice* drive, Array* array, std::uint8_t* out) override;
   int isSpareUsableForArray(Spare* spare, Array* array, std::uint8_t* out) override;

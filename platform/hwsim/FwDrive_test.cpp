@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxEvents.h"
@@ -344,6 +345,88 @@ TEST_F(DriveTest, MicrocodePiecesAreTakenOnlyInOrder) {
     }
   }
   EXPECT_EQ(revision(), "N777") << "the pieces in order make the image";
+}
+
+// Deferred pieces (WRITE BUFFER 0Eh) without an announcement are taken only
+// while the controller's offline switch is on; the activation (0Fh) then
+// makes the image, and the switch itself takes only 0 or 1.
+TEST_F(DriveTest, UnannouncedDeferredMicrocodeNeedsTheOfflineSwitch) {
+  std::vector<uint8_t> image(1024, 0);
+  std::memcpy(image.data(), "QOVDRVFW", 8);
+  std::memset(&image[16], ' ', 16);
+  std::memcpy(&image[16], "QS1200MM0009", 12);
+  std::memcpy(&image[32], "N778", 4);
+  auto piece = [&](uint32_t offset, uint32_t length) {
+    std::vector<uint8_t> cdb = {0x3B, 0x0E, 0, uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset),
+                                uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), 0};
+    return scsi(4, 11, cdb, 0, std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + length));
+  };
+  auto activate = [&] { return scsi(4, 11, {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, 0); };
+  auto revision = [&] {
+    ScsiAnswer inq = scsi(4, 11, {0x12, 0, 0, 0, 96, 0}, 96);
+    return inq.data.size() >= 36 ? std::string(inq.data.begin() + 32, inq.data.begin() + 36) : std::string();
+  };
+  EXPECT_NE(piece(0, 512).scsiStatus, 0) << "offline switch off";
+  EXPECT_EQ(run(0x01130100, {2}), kQdxStatInvalidParameter);
+  ASSERT_EQ(run(0x01130100, {1}), kQdxStatOk);
+  EXPECT_EQ(piece(0, 512).scsiStatus, 0);
+  EXPECT_EQ(piece(512, 512).scsiStatus, 0);
+  EXPECT_EQ(revision(), "N003") << "waiting for its activation";
+  EXPECT_EQ(activate().scsiStatus, 0);
+  EXPECT_EQ(revision(), "N778");
+  EXPECT_NE(activate().scsiStatus, 0) << "nothing left to activate";
+  ASSERT_EQ(run(0x01130100, {0}), kQdxStatOk);
+  EXPECT_NE(piece(0, 512).scsiStatus, 0) << "switched off again";
+}
+
+// A parallel update: one announcement for a bitmap of drives (only on a
+// controller with the capability), the image to any one of them, and a
+// return code per drive on the status page.
+TEST_F(DriveTest, ParallelMicrocodeUpdatesEveryDriveOfTheBitmap) {
+  std::vector<uint8_t> image(1024, 0);
+  std::memcpy(image.data(), "QOVDRVFW", 8);
+  std::memset(&image[16], ' ', 16);
+  std::memcpy(&image[16], "QS1200MM0009", 12);
+  std::memcpy(&image[32], "N779", 4);
+  std::vector<uint8_t> record(40, 0);
+  record[0] = 1;
+  const uint32_t size = static_cast<uint32_t>(image.size());
+  std::memcpy(&record[4], &size, 4);
+  for (uint16_t id : {8, 11, 15}) record[8 + id / 8] |= static_cast<uint8_t>(1u << (id % 8));
+  const std::vector<uint8_t> parallel = {1, 0, 1, 0};
+  EXPECT_EQ(write(0x01130200, record, parallel), kQdxStatNotSupportedNow) << "no capability";
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        nlohmann::json &info = s["controllers"][0]["records"]["ctrlInfo"];
+        if (info.contains("hex")) {
+          std::string hex = info["hex"].get<std::string>();
+          if (hex.size() < 2 * 1519) return false;
+          hex.replace(2 * 1518, 2, "02");
+          info["hex"] = hex;
+        } else {
+          info["fields"]["pdOperations"][2] = 2;
+        }
+        return true;
+      },
+      &error))
+      << error;
+  EXPECT_EQ(read(0x01130300, 16928).data[0], 0) << "no results yet";
+  std::vector<uint8_t> empty(40, 0);
+  empty[0] = 1;
+  std::memcpy(&empty[4], &size, 4);
+  EXPECT_EQ(write(0x01130200, empty, parallel), kQdxStatInvalidParameter) << "no drive";
+  ASSERT_EQ(write(0x01130200, record, parallel), kQdxStatOk);
+  std::vector<uint8_t> cdb = {0x3B, 0x05, 0, 0, 0, 0, 0, 0x04, 0x00, 0};
+  EXPECT_EQ(scsi(4, 9, cdb, 0, image).scsiStatus == 0, false) << "drive 9 is not in the bitmap";
+  ASSERT_EQ(scsi(4, 11, cdb, 0, image).scsiStatus, 0);
+  Answer page = read(0x01130300, 16928);
+  ASSERT_EQ(page.status, 0);
+  EXPECT_EQ(page.data[1], 0x89) << "drives 8, 11 and 15";
+  EXPECT_EQ(page.data[32 + 8], 0);
+  EXPECT_EQ(page.data[32 + 11], 0);
+  EXPECT_EQ(page.data[32 + 15], kQdxStatNotSupportedByHw) << "an image for another product";
+  EXPECT_EQ(read(0x01130300, 16928, {9}).data[0] & 0x04, 0x04) << "a page from id 9: id 11 is bit 2";
 }
 
 }  // namespace

@@ -663,6 +663,130 @@ void hDisablePi(Fw &fw) {
 
 void hNotSupported(Fw &fw) { fw.fail(kQdxStatNotSupportedNow); }
 
+// ---- The function map: which PCI functions reach each virtual drive ----
+// Only on a controller with SR-IOV (controller information byte 2027 bit 5)
+// and a function count (byte 2021). A map entry: u32 entry size, target id
+// at 4, function count at 8, one access code per function from 15 (index
+// 0 the physical function). The map of all drives begins with a 16-byte
+// header: u32 bytes used, entry count at 4, function count at 5.
+constexpr size_t kVfMapHeader = 16;
+constexpr size_t kVfMapCodes = 15;
+
+size_t vfMapFunctions(const SimController &c) {
+  const QdxCtrlInfo &ci = ctrlInfo(c);
+  return (ci.adapterOperations3[3] & 0x20) ? ci.vfMapFunctions : 0;
+}
+
+size_t vfMapEntrySize(size_t functions) { return (kVfMapCodes + functions + 3) & ~size_t{3}; }
+
+bool vfAccessCode(uint8_t code) { return code == 0 || code == 2 || code == 3 || code == 15; }
+
+uint8_t vfAccessOf(const SimLd &ld, size_t function) {
+  return function < ld.vfAccess.size() ? ld.vfAccess[function] : 0;
+}
+
+void setVfAccess(SimLd &ld, size_t functions, size_t function, uint8_t code) {
+  if (ld.vfAccess.size() < functions) ld.vfAccess.resize(functions, 0);
+  ld.vfAccess[function] = code;
+}
+
+void putVfEntry(const SimLd &ld, size_t functions, size_t room, uint8_t *at) {
+  const uint32_t size = static_cast<uint32_t>(room);
+  std::memcpy(at, &size, 4);
+  at[4] = ld.props.targetId;
+  at[8] = static_cast<uint8_t>(functions);
+  for (size_t f = 0; f < functions && kVfMapCodes + f < room; ++f) at[kVfMapCodes + f] = vfAccessOf(ld, f);
+}
+
+// Mailbox byte 0: the target id; the answer fills the buffer the host gave
+// (at least 16 bytes), codes as far as it reaches.
+void hVfMapReadOne(Fw &fw) {
+  const size_t functions = vfMapFunctions(fw.c);
+  if (functions == 0) return fw.fail(kQdxStatNotSupportedNow);
+  const SimLd *ld = findLd(fw.c, fw.mb(0));
+  if (!ld) return fw.fail(kQdxStatDeviceNotFound);
+  const size_t room = fw.cmd.transferLength;
+  if (room < kVfMapHeader) return fw.fail(kQdxStatInvalidParameter);
+  fw.ans.out.assign(room, 0);
+  putVfEntry(*ld, functions, room, fw.ans.out.data());
+}
+
+// The map of every virtual drive, as many entries as the host's buffer
+// holds (the entry count says how many were given).
+void hVfMapReadAll(Fw &fw) {
+  const size_t functions = vfMapFunctions(fw.c);
+  if (functions == 0) return fw.fail(kQdxStatNotSupportedNow);
+  const size_t room = fw.cmd.transferLength;
+  if (room < kVfMapHeader) return fw.fail(kQdxStatInvalidParameter);
+  fw.ans.out.assign(room, 0);
+  const size_t entry = vfMapEntrySize(functions);
+  size_t at = kVfMapHeader, count = 0;
+  for (const SimLd *ld : sortedLds(fw.c)) {
+    if (at + entry > room || count == 255) break;
+    putVfEntry(*ld, functions, entry, fw.ans.out.data() + at);
+    at += entry;
+    ++count;
+  }
+  const uint32_t used = static_cast<uint32_t>(at);
+  std::memcpy(fw.ans.out.data(), &used, 4);
+  fw.ans.out[4] = static_cast<uint8_t>(count);
+  fw.ans.out[5] = static_cast<uint8_t>(functions);
+}
+
+// The codes of one entry at `at` (within `size` bytes of `in`) checked:
+// false for an entry that runs past the data, names more functions than
+// the controller has, or carries a code that is none of the four.
+bool vfEntryValid(const Bytes &in, size_t at, size_t functions, size_t *size, size_t *count) {
+  if (at + kVfMapCodes > in.size()) return false;
+  uint32_t s = 0;
+  std::memcpy(&s, in.data() + at, 4);
+  *size = s;
+  *count = in[at + 8];
+  if (s < kVfMapCodes || s > in.size() - at || *count > functions || kVfMapCodes + *count > s) return false;
+  for (size_t f = 0; f < *count; ++f)
+    if (!vfAccessCode(in[at + kVfMapCodes + f])) return false;
+  return true;
+}
+
+// Mailbox byte 0: the target id; the data is one entry. Nothing changes
+// unless the whole entry is valid.
+void hVfMapWriteOne(Fw &fw) {
+  const size_t functions = vfMapFunctions(fw.c);
+  if (functions == 0) return fw.fail(kQdxStatNotSupportedNow);
+  SimLd *ld = findLd(fw.c, fw.mb(0));
+  if (!ld) return fw.fail(kQdxStatDeviceNotFound);
+  size_t size = 0, count = 0;
+  if (!vfEntryValid(fw.cmd.in, 0, functions, &size, &count)) return fw.fail(kQdxStatInvalidParameter);
+  for (size_t f = 0; f < count; ++f) setVfAccess(*ld, functions, f, fw.cmd.in[kVfMapCodes + f]);
+  fw.changed();
+}
+
+// The whole map written back: every entry is checked (and must name a
+// virtual drive) before any drive changes.
+void hVfMapWriteAll(Fw &fw) {
+  const size_t functions = vfMapFunctions(fw.c);
+  if (functions == 0) return fw.fail(kQdxStatNotSupportedNow);
+  const Bytes &in = fw.cmd.in;
+  if (in.size() < kVfMapHeader) return fw.fail(kQdxStatInvalidParameter);
+  struct Change {
+    SimLd *ld;
+    size_t at, count;
+  };
+  std::vector<Change> changes;
+  size_t at = kVfMapHeader;
+  for (size_t e = 0; e < in[4]; ++e) {
+    size_t size = 0, count = 0;
+    if (!vfEntryValid(in, at, functions, &size, &count)) return fw.fail(kQdxStatInvalidParameter);
+    SimLd *ld = findLd(fw.c, in[at + 4]);
+    if (!ld) return fw.fail(kQdxStatDeviceNotFound);
+    changes.push_back({ld, at, count});
+    at += size;
+  }
+  for (const Change &ch : changes)
+    for (size_t f = 0; f < ch.count; ++f) setVfAccess(*ch.ld, functions, f, in[ch.at + kVfMapCodes + f]);
+  fw.changed();
+}
+
 const FwOpcodeRows kRows = {
     {0x01170400, hTrimCounters},        {0x03010000, hLdList},              {0x03010100, hTargetIdList},       {0x03010200, hLdIdentList},
     {0x03020000, hLdInfo},              {0x03020200, hDriveGrouping},       {0x03030000, hPropertiesRead},
@@ -681,8 +805,8 @@ const FwOpcodeRows kRows = {
     {0x03100200, hSscAssociationRead},  {0x03100300, hFsHintingRead},      {0x03100400, hFsHintingWrite},
     {0x03110100, hNotSupported},
     {0x03120100, hSuspendResume},       {0x03120200, hSuspendResume},      {0x03130100, hStartErase},
-    {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hNotSupported},
-    {0x03150200, hNotSupported},        {0x03150300, hNotSupported},       {0x03150400, hNotSupported},
+    {0x03130200, hStopErase},           {0x03140100, hDisablePi},          {0x03150100, hVfMapReadOne},
+    {0x03150200, hVfMapReadAll},        {0x03150300, hVfMapWriteOne},      {0x03150400, hVfMapWriteAll},
 };
 
 }  // namespace

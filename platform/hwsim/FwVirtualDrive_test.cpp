@@ -8,6 +8,7 @@
 
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
+#include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxLdRecords.h"
@@ -386,6 +387,75 @@ TEST_F(VirtualDriveTest, FileSystemHintingIsSetPerDriveAndListed) {
   EXPECT_EQ(write(0x03100400, request, {7, 0, 1, 0}), kQdxStatDeviceNotFound);
   list = read(0x03100300, 2068, {0xFF});
   EXPECT_EQ(list.data[24], 1) << "a refused write changes nothing";
+}
+
+// The function map (which PCI functions reach each virtual drive): only on
+// a controller with SR-IOV; kept per drive; a written map is checked whole
+// before any drive changes; reads fill no more than the host's buffer.
+TEST_F(VirtualDriveTest, FunctionMapIsKeptPerDriveAndWrittenWholeOrNotAtAll) {
+  EXPECT_EQ(read(0x03150200, 96).status, kQdxStatNotSupportedNow) << "no SR-IOV";
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        // SR-IOV (byte 2027 bit 5) and five functions (byte 2021).
+        nlohmann::json &info = s["controllers"][0]["records"]["ctrlInfo"];
+        if (info.contains("hex")) {
+          std::string hex = info["hex"].get<std::string>();
+          if (hex.size() < 2 * 2028) return false;
+          hex.replace(2 * 2021, 2, "05");
+          hex.replace(2 * 2027, 2, "20");
+          info["hex"] = hex;
+        } else {
+          nlohmann::json &f = info["fields"];
+          f["adapterOperations3"] = {0, 0, 0, 0x20};
+          f["vfMapFunctions"] = 5;
+        }
+        return true;
+      },
+      &error))
+      << error;
+  // Header: bytes used, entries at 4, functions at 5; entries of 20 bytes
+  // (size, target id at 4, function count at 8, codes from 15).
+  Answer all = read(0x03150200, 96);
+  ASSERT_EQ(all.status, 0);
+  EXPECT_EQ(all.data[4], 2);
+  EXPECT_EQ(all.data[5], 5);
+  EXPECT_EQ(all.data[16], 20);
+  EXPECT_EQ(all.data[20], 0);
+  EXPECT_EQ(all.data[36 + 4], 1);
+  EXPECT_EQ(all.data[36 + 8], 5);
+  Answer one = read(0x03150200, 36);
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(one.data[4], 1) << "as many entries as the buffer holds";
+
+  std::vector<uint8_t> entry(21, 0);
+  entry[0] = 21;
+  entry[4] = 1;
+  entry[8] = 5;
+  const uint8_t codes[] = {15, 2, 0, 3, 0};
+  std::memcpy(entry.data() + 15, codes, 5);
+  ASSERT_EQ(write(0x03150300, entry, ld(1)), 0);
+  Answer back = read(0x03150100, 21, ld(1));
+  ASSERT_EQ(back.status, 0);
+  EXPECT_EQ(std::vector<uint8_t>(back.data.begin() + 15, back.data.begin() + 20), std::vector<uint8_t>(codes, codes + 5));
+  EXPECT_EQ(write(0x03150300, entry, ld(7)), kQdxStatDeviceNotFound);
+  entry[16] = 7;
+  EXPECT_EQ(write(0x03150300, entry, ld(1)), kQdxStatInvalidParameter) << "not an access code";
+
+  // The whole map: a bad second entry refuses the first entry's change too.
+  std::vector<uint8_t> map = read(0x03150200, 96).data;
+  map[15 + 16] = 2;
+  map[36 + 15] = 9;
+  EXPECT_EQ(write(0x03150400, map), kQdxStatInvalidParameter);
+  map[36 + 15] = 15;
+  map[36] = 0;
+  EXPECT_EQ(write(0x03150400, map), kQdxStatInvalidParameter) << "an entry of size 0";
+  map[36] = 100;
+  EXPECT_EQ(write(0x03150400, map), kQdxStatInvalidParameter) << "an entry past the end";
+  EXPECT_EQ(read(0x03150100, 21, ld(0)).data[15], 0) << "nothing changed";
+  map[36] = 20;
+  ASSERT_EQ(write(0x03150400, map), 0);
+  EXPECT_EQ(read(0x03150100, 21, ld(0)).data[15], 2);
 }
 
 }  // namespace

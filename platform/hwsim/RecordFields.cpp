@@ -65,7 +65,7 @@ const std::map<std::string, std::vector<RecordField>> &tables() {
         FLD(QdxCtrlInfo, adapterOperations2), FLD(QdxCtrlInfo, directSpinupCount),
         FLD(QdxCtrlInfo, rocTemperature), FLD(QdxCtrlInfo, ctrlTemperature),
         FLD(QdxCtrlInfo, word1996), FLD(QdxCtrlInfo, maxTransportableLds),
-        FLD(QdxCtrlInfo, peerStatus), FLD(QdxCtrlInfo, domainId),
+        FLD(QdxCtrlInfo, peerStatus), FLD(QdxCtrlInfo, domainId), FLD(QdxCtrlInfo, vfMapFunctions),
         FLD(QdxCtrlInfo, adapterOperations3), FLD(QdxCtrlInfo, cpldVersion),
         FLD(QdxCtrlInfo, adapterOperations4), FLD(QdxCtrlInfo, extendedCapabilities),
         FLD(QdxCtrlInfo, imageCheckWord), FLD(QdxCtrlInfo, pendingImageCount)}},

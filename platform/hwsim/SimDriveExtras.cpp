@@ -1,5 +1,7 @@
 #include "platform/hwsim/SimDriveExtras.h"
 
+#include "platform/hwsim/StateJson.h"
+
 #include <cstdio>
 
 namespace hwsim {
@@ -123,22 +125,59 @@ void writeDriveExtras(const SimDriveExtras &x, json *j) {
   writeDownload(x.download, j);
 }
 
+void endMicrocodeTransfer(SimMicrocode *m) {
+  SimMicrocode kept;
+  kept.results = std::move(m->results);
+  kept.offline = m->offline;
+  *m = std::move(kept);
+}
+
 void readMicrocode(const json &j, SimMicrocode *m) {
   if (!j.contains("microcode")) return;
   const json &c = j["microcode"];
-  m->active = true;
+  if (!c.is_object()) throw statejson::Error{"bad microcode"};
+  m->active = c.value("active", true);
   m->deviceId = field<uint16_t>(c, "deviceId", 0xFFFF);
   m->transfers = field<uint8_t>(c, "transfers", 0);
   m->size = field<uint32_t>(c, "size", 0);
   m->announcedAt = field<uint32_t>(c, "announcedAt", 0);
+  m->force = c.value("force", false);
+  m->offline = c.value("offline", false);
+  const json parallel = c.value("parallel", json::array());
+  const json results = c.value("results", json::object());
+  if (!parallel.is_array() || !results.is_object()) throw statejson::Error{"bad microcode"};
+  for (const json &id : parallel) {
+    if (!id.is_number_unsigned() || id.get<uint64_t>() > 255) throw statejson::Error{"bad microcode parallel drive"};
+    m->parallel.push_back(id.get<uint16_t>());
+  }
+  for (const auto &[id, code] : results.items()) {
+    if (!code.is_number_unsigned() || code.get<uint64_t>() > 255 || id.empty() || id.size() > 3 ||
+        id.find_first_not_of("0123456789") != std::string::npos || std::stoul(id) > 255)
+      throw statejson::Error{"bad microcode result"};
+    m->results[static_cast<uint16_t>(std::stoul(id))] = code.get<uint8_t>();
+  }
 }
 
 void writeMicrocode(const SimMicrocode &m, json *j) {
-  if (!m.active) return;
-  (*j)["microcode"] = {{"deviceId", m.deviceId},
-                       {"transfers", m.transfers},
-                       {"size", m.size},
-                       {"announcedAt", m.announcedAt}};
+  if (!m.active && !m.offline && m.results.empty()) return;
+  json c = {{"active", m.active}};
+  if (m.active) {
+    c["deviceId"] = m.deviceId;
+    c["transfers"] = m.transfers;
+    c["size"] = m.size;
+    c["announcedAt"] = m.announcedAt;
+  }
+  if (!m.parallel.empty()) {
+    c["parallel"] = m.parallel;
+    c["force"] = m.force;
+  }
+  if (!m.results.empty()) {
+    json results = json::object();
+    for (const auto &[id, code] : m.results) results[std::to_string(id)] = code;
+    c["results"] = results;
+  }
+  if (m.offline) c["offline"] = true;
+  (*j)["microcode"] = c;
 }
 
 }  // namespace hwsim

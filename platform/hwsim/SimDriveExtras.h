@@ -8,6 +8,7 @@
 #define HWSIM_SIM_DRIVE_EXTRAS_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,14 +66,26 @@ struct SimDriveExtras {
   bool notConfigurable = false;     // the firmware takes the drive into no configuration
 };
 
-// The controller's announcement of a microcode transfer (0x01130200).
+// The controller's announcement of a microcode transfer (0x01130200), for
+// one device or, in a parallel update, for every drive of a device bitmap
+// (the image then goes to any one of them and the controller updates them
+// all, keeping a return code per drive for the status query 0x01130300).
 struct SimMicrocode {
   bool active = false;
   uint16_t deviceId = 0xFFFF;
   uint8_t transfers = 0;
   uint32_t size = 0;
   uint32_t announcedAt = 0;         // clock of the announcement
+  std::vector<uint16_t> parallel;   // the drives of a parallel update
+  bool force = false;               // the parallel update was asked with force
+  // Kept beyond the transfer: the return codes of the last parallel update,
+  // and the offline switch (0x01130100) under which drives take deferred
+  // pieces (WRITE BUFFER 0x0E) and their activation (0x0F) unannounced.
+  std::map<uint16_t, uint8_t> results;
+  bool offline = false;
 };
+// Ends the transfer; the results and the offline switch stay.
+void endMicrocodeTransfer(SimMicrocode *m);
 
 void readDriveExtras(const nlohmann::json &j, SimDriveExtras *x);
 void writeDriveExtras(const SimDriveExtras &x, nlohmann::json *j);

@@ -17,6 +17,8 @@ constexpr uint8_t kAscCommandSequenceError = 0x2C;
 constexpr uint32_t kSsdEventLogPages = 2;
 // Seconds after which an announcement nobody completed counts as abandoned.
 constexpr uint32_t kAnnouncementLifetime = 300;
+// The largest image a drive takes offline, unannounced.
+constexpr uint32_t kOfflineImageLimit = 16u << 20;
 
 void putBe16(uint8_t *p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v >> 8);
@@ -426,13 +428,40 @@ bool applyImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t)
   }
   if (t.drive != nullptr) postEvent(sys, c, ok ? 300 : 302, evPd(c, *t.drive));
   *t.download = SimDownload{};
-  c.microcode = SimMicrocode{};
   return ok;
 }
 
+// A received image: for the one device announced, or, in a parallel
+// update, for every drive of the bitmap, each with its return code (0, or
+// "not supported by the hardware" for a drive the image is not for). The
+// transfer of a parallel update succeeds once the image is whole.
+bool completeImage(SimSystemState &sys, SimController &c, const MicrocodeTarget &t) {
+  SimMicrocode &m = c.microcode;
+  if (m.parallel.empty() || t.drive == nullptr) {
+    const bool ok = applyImage(sys, c, t);
+    endMicrocodeTransfer(&m);
+    return ok;
+  }
+  const SimDownload image = *t.download;
+  for (uint16_t id : m.parallel) {
+    SimDrive *d = findDrive(c, id);
+    if (d == nullptr) {
+      m.results[id] = kQdxStatDeviceNotFound;
+      continue;
+    }
+    d->ext.download = image;
+    MicrocodeTarget each{d->deviceId, d->product, &d->revision, &d->ext.download, d};
+    m.results[id] = applyImage(sys, c, each) ? kQdxStatOk : kQdxStatNotSupportedByHw;
+  }
+  endMicrocodeTransfer(&m);
+  return true;
+}
+
 bool announced(const SimSystemState &sys, const SimController &c, uint16_t deviceId) {
-  return c.microcode.active && c.microcode.deviceId == deviceId &&
-         sys.clock.now - c.microcode.announcedAt <= kAnnouncementLifetime;
+  const SimMicrocode &m = c.microcode;
+  const bool named =
+      m.deviceId == deviceId || std::find(m.parallel.begin(), m.parallel.end(), deviceId) != m.parallel.end();
+  return m.active && named && sys.clock.now - m.announcedAt <= kAnnouncementLifetime;
 }
 
 // A piece at `offset` of the image; the image completes with the announced
@@ -440,7 +469,11 @@ bool announced(const SimSystemState &sys, const SimController &c, uint16_t devic
 bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &t, uint8_t mode, uint32_t offset,
                   const uint8_t *data, uint32_t length, bool deferred, uint8_t *asc) {
   SimDownload &d = *t.download;
-  if (!announced(sys, c, t.deviceId)) {
+  // Offline, a drive takes deferred pieces of an image of any size (up to
+  // the limit of what a drive holds); it waits for its activation.
+  const bool unannounced = !announced(sys, c, t.deviceId);
+  const bool offline = unannounced && deferred && t.drive != nullptr && c.microcode.offline;
+  if (unannounced && !offline) {
     *asc = kAscCommandSequenceError;
     return false;
   }
@@ -448,7 +481,7 @@ bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &
     d = SimDownload{};
     d.active = true;
     d.mode = mode;
-    d.size = c.microcode.size;
+    d.size = offline ? kOfflineImageLimit : c.microcode.size;
     if (t.drive != nullptr) postEvent(sys, c, 299, evPd(c, *t.drive));
   }
   if (!d.active || offset != d.received || d.mode != mode || length == 0 ||
@@ -458,12 +491,16 @@ bool receivePiece(SimSystemState &sys, SimController &c, const MicrocodeTarget &
   }
   for (uint32_t i = 0; i < length && d.header.size() < 64; ++i) d.header.push_back(data[i]);
   d.received += length;
+  if (offline) {
+    d.pendingActivation = true;
+    return true;
+  }
   if (d.received < d.size) return true;
   if (deferred) {
     d.pendingActivation = true;
     return true;
   }
-  if (!applyImage(sys, c, t)) {
+  if (!completeImage(sys, c, t)) {
     *asc = kAscInvalidFieldInParameterList;
     return false;
   }
@@ -493,7 +530,7 @@ bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t
       t.download->mode = mode;
       t.download->header.assign(data.begin(), data.begin() + std::min<size_t>(64, length));
       if (t.drive != nullptr) postEvent(sys, c, 299, evPd(c, *t.drive));
-      if (!applyImage(sys, c, t)) {
+      if (!completeImage(sys, c, t)) {
         *asc = kAscInvalidFieldInParameterList;
         return false;
       }
@@ -511,7 +548,7 @@ bool writeBuffer(SimSystemState &sys, SimController &c, const MicrocodeTarget &t
         *asc = kAscCommandSequenceError;
         return false;
       }
-      if (!applyImage(sys, c, t)) {
+      if (!completeImage(sys, c, t)) {
         *asc = kAscInvalidFieldInParameterList;
         return false;
       }
@@ -582,7 +619,7 @@ AtaOutcome ataMaintenance(SimSystemState &sys, SimController &c, SimDrive &d, co
       d.ext.download.active = true;
       d.ext.download.header.assign(dataOut.begin(), dataOut.begin() + std::min<size_t>(64, length));
       postEvent(sys, c, 299, evPd(c, d));
-      return applyImage(sys, c, t) ? AtaOutcome::kDone : AtaOutcome::kAborted;
+      return completeImage(sys, c, t) ? AtaOutcome::kDone : AtaOutcome::kAborted;
     }
     return AtaOutcome::kAborted;
   }

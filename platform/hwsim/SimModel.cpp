@@ -413,6 +413,13 @@ void readLd(const json &j, SimLd *ld) {
   ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   ld->trimCount = num(j, "trimCount", 0);
   ld->fsHinting = static_cast<uint8_t>(num(j, "fsHinting", 0) != 0 ? 1 : 0);
+  ld->vfAccess.clear();
+  for (const json &code : member(j, "vfAccess", kEmptyArray)) {
+    if (!code.is_number_unsigned() || ld->vfAccess.size() >= 256) throw Error{"bad vfAccess"};
+    const uint64_t v = code.get<uint64_t>();
+    if (v != 0 && v != 2 && v != 3 && v != 15) throw Error{"bad vfAccess code " + std::to_string(v)};
+    ld->vfAccess.push_back(static_cast<uint8_t>(v));
+  }
   std::string err;
   if (j.contains("properties") &&
       !applyRecordFields("ldProperties", j["properties"], reinterpret_cast<uint8_t *>(&ld->props),
@@ -464,6 +471,7 @@ json writeLd(const SimLd &ld) {
   writeOps(ld.ops, kLdOpNames, kLdOpCount, &j);
   if (ld.trimCount != 0) j["trimCount"] = ld.trimCount;
   if (ld.fsHinting != 0) j["fsHinting"] = ld.fsHinting;
+  if (!ld.vfAccess.empty()) j["vfAccess"] = ld.vfAccess;
   if (ld.ops[kLdOpRecon].active)
     j["reconHex"] = toHex(reinterpret_cast<const uint8_t *>(&ld.recon), sizeof ld.recon);
   json disk = json::object();

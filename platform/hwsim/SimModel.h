@@ -161,6 +161,10 @@ struct SimLd {
   SimDisk disk;
   uint64_t trimCount = 0;           // blocks the host trimmed; optional in the state file
   uint8_t fsHinting = 0;            // file-system hinting on; optional in the state file
+  // Access of the PCI functions (index 0 the physical function, k the
+  // virtual function k): 0 read-write, 2 read-only, 3 blocked, 15 hidden.
+  // Empty: every function reads and writes. Optional in the state file.
+  std::vector<uint8_t> vfAccess;
 };
 
 struct SimSpare {

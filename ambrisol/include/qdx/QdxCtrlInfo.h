@@ -116,7 +116,9 @@ struct QdxCtrlInfo {
   uint8_t peerStatus[2];            // 2000
   uint8_t reserved2002[2];          // 2002
   uint8_t domainId[16];             // 2004
-  uint8_t reserved2020[4];          // 2020
+  uint8_t reserved2020;             // 2020
+  uint8_t vfMapFunctions;           // 2021: functions (PF and VFs) per virtual drive in the function map
+  uint8_t reserved2022[2];          // 2022
   uint8_t adapterOperations3[4];    // 2024
   uint8_t reserved2028[4];          // 2028
   char cpldVersion[12];             // 2032
@@ -182,6 +184,7 @@ static_assert(offsetof(QdxCtrlInfo, word1996) == 1996);
 static_assert(offsetof(QdxCtrlInfo, maxTransportableLds) == 1998);
 static_assert(offsetof(QdxCtrlInfo, peerStatus) == 2000);
 static_assert(offsetof(QdxCtrlInfo, domainId) == 2004);
+static_assert(offsetof(QdxCtrlInfo, vfMapFunctions) == 2021);
 static_assert(offsetof(QdxCtrlInfo, adapterOperations3) == 2024);
 static_assert(offsetof(QdxCtrlInfo, cpldVersion) == 2032);
 static_assert(offsetof(QdxCtrlInfo, adapterOperations4) == 2044);

@@ -1,0 +1,298 @@
+// quendixkl's drive firmware download beyond quendix's: one image for many
+// drives at once (a parallel update announced with a device bitmap), the
+// status query of that update, and the offline modes E (the image in
+// deferred pieces while the drive is held offline, optionally activated at
+// once) and F (the activation alone).
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "cli/framework/CpController.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/drive/DriveCommandSupport.h"
+#include "commands/drive/DriveImageIdentity.h"
+#include "commands/drive/DriveMicrocode.h"
+#include "commands/drive/DrvOrEncFWDwnldCp.h"
+#include "model/controller/Controller.h"
+#include "model/element/Adapter.h"
+#include "model/element/PhysicalDevice.h"
+#include "model/element/ReportValues.h"
+#include "model/manager/RaidManager.h"
+#include "model/request/DcdbQdxDpParams.h"
+#include "model/request/DcmdQdxDpParams.h"
+
+using report::number;
+using report::text;
+
+namespace {
+
+constexpr std::uint32_t kOpOfflineSwitch = 0x01130100;
+constexpr std::uint32_t kOpPrepare = 0x01130200;
+constexpr std::uint32_t kOpStatus = 0x01130300;
+constexpr std::uint32_t kPrepareSize = 40;
+constexpr std::size_t kBitmapAt = 8;
+constexpr std::uint16_t kBitmapIds = 256;
+constexpr std::uint32_t kStatusSize = 16928;
+constexpr std::size_t kStatusCodesAt = 32;
+constexpr std::uint8_t kInterfaceSata = 3;
+constexpr int kBlockedAttempts = 3;
+constexpr const char* kNoParallel = "FW doesnot support Parallel Drive FW Update.";
+
+bool parallelSupported(RaidManager* manager) {
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) return false;
+  std::uint8_t supported = 0;
+  return adapter->isParallelDriveFwUpdateSupported(&supported) == 0 && supported == 1;
+}
+
+Controller* controllerOf(CpController* processor) { return processor != nullptr ? processor->getController() : nullptr; }
+
+}  // namespace
+
+int DrvOrEncFWDwnldCp::sendDcmd(CpController* controller, std::uint32_t opcode, void* data, std::uint32_t size,
+                                std::uint32_t mailbox0, std::uint32_t mailbox1, std::uint32_t mailbox2) {
+  Controller* ctrl = controllerOf(controller);
+  if (ctrl == nullptr) return -1;
+  DcmdQdxDpParams request(opcode, mailbox0, mailbox1, mailbox2, data, size);
+  return ctrl->execute(&request);
+}
+
+int DrvOrEncFWDwnldCp::setDriveFwOfflineMode(CpController* controller, bool on) {
+  return sendDcmd(controller, kOpOfflineSwitch, nullptr, 0, on ? 1 : 0, 0, 0);
+}
+
+int DrvOrEncFWDwnldCp::prepareParallelDownload(CpController* controller, std::uint8_t* record, bool force,
+                                               std::string* text) {
+  // Mailbox bytes 0-3: 1, 0, 1, force.
+  const std::uint32_t mailbox0 = 0x00010001u | (force ? 0x01000000u : 0u);
+  const int status = sendDcmd(controller, kOpPrepare, record, kPrepareSize, mailbox0, 0, 0);
+  if (text != nullptr) *text = status != 0 ? getErrorText(status) : std::string();
+  return status;
+}
+
+int DrvOrEncFWDwnldCp::showDriveFwUpdateStatus(CpController* controller, ArrayList<PhysicalDevice*>* drives,
+                                               bool explicitQuery) {
+  RaidManager* manager = controllerOf(controller) != nullptr ? RaidManager::getInstance(controllerOf(controller)) : nullptr;
+  Adapter* adapter = nullptr;
+  if (manager == nullptr || manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    return report(-1, "Failed to communicate with the controller.");
+  }
+  if (!parallelSupported(manager)) return report(-1, kNoParallel);
+  std::unique_ptr<std::uint8_t[]> page(new (std::nothrow) std::uint8_t[kStatusSize]());
+  if (!page) return report(-1, "Memory Allocation Failed");
+  const int status = sendDcmd(controller, kOpStatus, page.get(), kStatusSize, 0, 0, 0);
+  if (status != 0) return report(status, getErrorText(status));
+  // The page's results: {device id, return code} for each bit set.
+  struct Result {
+    std::uint16_t deviceId;
+    std::uint8_t code;
+  };
+  std::vector<Result> results;
+  for (std::uint16_t id = 0; id < kBitmapIds; ++id)
+    if (page[id / 8] & (1u << (id % 8))) results.push_back({id, page[kStatusCodesAt + id]});
+  // Shown after a failed prepare or transfer, an empty page adds nothing:
+  // the caller's report then gives the failure's reason.
+  if (results.empty()) return explicitQuery ? report(-1, "Drive FW Update is not in progress") : -1;
+
+  json::Array rows;
+  for (std::uint16_t i = 0; drives != nullptr && i < drives->getCount(); ++i) {
+    PhysicalDevice* drive = drives->get(i);
+    std::uint16_t deviceId = 0;
+    if (drive->getDeviceId(&deviceId) != 0) continue;
+    json::Object tableRow;
+    drive->showDriveTableRow(tableRow);
+    const Result* found = nullptr;
+    for (const Result& r : results)
+      if (r.deviceId == deviceId) found = &r;
+    json::Object row;
+    row["EID:Slot"] = tableRow["EID:Slt"];
+    row["DeviceID"] = number(deviceId);
+    if (found == nullptr) {
+      row["RetCode"] = text("-");
+      row["Description"] = text("NA");
+    } else {
+      row["RetCode"] = number(found->code);
+      row["Description"] = text(found->code != 0 ? drivecmd::errorText(found->code) : std::string("Success"));
+    }
+    rows.insert(row);
+  }
+  (*responseObject)["Drive Firmware Download status"] = rows;
+  return status;
+}
+
+int DrvOrEncFWDwnldCp::downloadParallel(CpController* controller, ArrayList<PhysicalDevice*>* drives,
+                                        const std::string& image) {
+  if (!parallelSupported(currentRaidManager)) return report(-1, kNoParallel);
+  std::uint8_t record[kPrepareSize] = {};
+  drivecmd::consoleText("Starting microcode update .....please wait...\n");
+  if (drives == nullptr || drives->getCount() == 0) return report(-1, "No valid Drives found");
+
+  // Every drive of one interface; a mix is refused before anything is sent.
+  std::uint8_t interfaceType = 0;
+  drives->get(0)->getInterfaceType(&interfaceType);
+  for (std::uint16_t i = 1; i < drives->getCount(); ++i) {
+    std::uint8_t other = 0;
+    drives->get(i)->getInterfaceType(&other);
+    if (other != interfaceType) return report(-1, "Mix of SAS and SATA drives in FW download is not allowed");
+  }
+  std::string lastPath;
+  std::uint16_t lastId = 0;
+  bool any = false;
+  for (std::uint16_t i = 0; i < drives->getCount(); ++i) {
+    PhysicalDevice* drive = drives->get(i);
+    const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
+    std::uint8_t blocked = 0;
+    for (int attempt = 0; attempt < kBlockedAttempts; ++attempt) {
+      blocked = 0;
+      drive->isMicrocodeUpdateBlocked(&blocked);
+      if (blocked != 1) break;
+      drivecmd::consoleText("MicroCode Update Operation not allowed. Retrying...\n");
+      drivefw::pause(drivefw::kWaitSeconds);
+    }
+    if (blocked == 1) {
+      failDrive(path, "Operation not allowed.", 255);
+      continue;
+    }
+    std::uint16_t deviceId = 0;
+    const int status = drive->getDeviceId(&deviceId);
+    if (status != 0) {
+      failDrive(path, "Failed to get device ID.", status);
+      continue;
+    }
+    // The bitmap names device ids 0-255.
+    if (deviceId >= kBitmapIds) {
+      failDrive(path, "Invalid device ID", -1);
+      continue;
+    }
+    record[kBitmapAt + deviceId / 8] |= static_cast<std::uint8_t>(1u << (deviceId % 8));
+    lastPath = path;
+    lastId = deviceId;
+    any = true;
+  }
+  // Without a drive in the bitmap there is no one to address the image to.
+  if (!any) return report(status_ != 0 ? status_ : -1, "");
+
+  const std::uint8_t mode = requestedMode_;
+  if (mode != 5 && mode != 7) return report(-1, "Invalid mode.");
+  const long long fileSize = getFileSize(image);
+  const std::uint32_t transfers = countTransfers(image, mode, 0);
+  if (fileSize <= 0 || transfers == 0) {
+    failDrive(lastPath, "File open failed.", -1);
+    return report(status_, "");
+  }
+  std::uint64_t size = static_cast<std::uint64_t>(fileSize);
+  if (mode == 5) size = (size + 511) / 512 * 512;
+  // The record counts transfers in one byte and bytes in 32 bits.
+  if (transfers > 0xFF || size > 0xFFFFFFFFull) {
+    failDrive(lastPath, "Firmware image is too large for the transfer.", -1);
+    return report(status_, "");
+  }
+  record[0] = static_cast<std::uint8_t>(transfers);
+  record[1] = 0;
+  const auto bytes = static_cast<std::uint32_t>(size);
+  std::memcpy(record + 4, &bytes, 4);
+
+  std::string errorText;
+  int status = prepareParallelDownload(controller, record, force_, &errorText);
+  if (status != 0) {
+    showDriveFwUpdateStatus(controller, drives, false);
+    return report(status, errorText.empty() ? std::string("Prepare for download failed.") : errorText);
+  }
+  status = checkControllerReady(controller);
+  if (status != 0) return report(status, "Controller not yet ready for download.");
+
+  drivecmd::consoleText("Flashing PD image .....please wait...\n");
+  std::string error;
+  if (mode == 7) {
+    status = downloadMicrocodeSegmented(controller, lastId, image, 0, interfaceType, 0, 0, &error);
+  } else {
+    status = downloadMicrocode(controller, lastId, image, interfaceType, &error);
+  }
+  if (status != 0) {
+    showDriveFwUpdateStatus(controller, drives, false);
+    const std::string message =
+        status == 61 ? std::string("Unsupported Hardware") : (!error.empty() ? error : drivecmd::errorText(status));
+    return report(status, message);
+  }
+  addDriveStatusRow(lastPath, "-", 0);
+  // A drive left out of the bitmap keeps the command's failure.
+  return report(status_, "Drive Firmware Download Initiated");
+}
+
+int DrvOrEncFWDwnldCp::downloadModeE(CpController* controller, std::uint16_t deviceId, const std::string& path,
+                                     std::uint8_t interfaceType, std::string* message) {
+  if (interfaceType == kInterfaceSata) {
+    *message = "ModeE PD FW Flash is not supported on SATA Drives.";
+    return -1;
+  }
+  if (getFileSize(path) < 0) {
+    *message = "File open failed.";
+    return -1;
+  }
+  // Deferred pieces (WRITE BUFFER 0Eh) without the activation.
+  drivefw::FileImage image(path);
+  std::string error;
+  const int status = drivefw::downloadSegmented(controllerOf(controller), deviceId, image, 0, interfaceType, false, true,
+                                                &error, nullptr, false);
+  if (status != 0) *message = !error.empty() ? error : std::string("ModeE PD FW Download failed.");
+  return status;
+}
+
+int DrvOrEncFWDwnldCp::activateModeF(CpController* controller, std::uint16_t deviceId, std::uint8_t /*interfaceType*/,
+                                     std::string* message) {
+  const std::uint8_t cdb[10] = {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::string error;
+  const int status = sendScsiPassThrough(controller, deviceId, sizeof cdb, cdb, 0, nullptr, &error);
+  if (status != 0) *message = "ModeF PD FW Download failed.";
+  return status;
+}
+
+int DrvOrEncFWDwnldCp::standardInquiry(CpController* controller, std::uint16_t deviceId) {
+  Controller* ctrl = controllerOf(controller);
+  if (ctrl == nullptr) return -1;
+  const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 0xFF, 0};
+  std::uint8_t data[256] = {};
+  std::uint8_t sense[32] = {};
+  DcdbQdxDpParams request(4, deviceId, 0, sizeof cdb, cdb, 255, data, 2, sizeof sense, sense, 0, 0);
+  return ctrl->execute(&request);
+}
+
+void DrvOrEncFWDwnldCp::downloadOffline(CpController* controller, const std::string& drivePath, std::uint16_t deviceId,
+                                        std::uint8_t interfaceType, const std::string& image) {
+  auto fail = [&](const std::string& message, const char* fallback, int status) {
+    failDrive(drivePath, !message.empty() ? message : std::string(fallback), status != 0 ? status : -1);
+  };
+  int status = setDriveFwOfflineMode(controller, true);
+  if (status != 0) return fail("", "Enable Offline failed.", status);
+  std::string message;
+  bool activate = !modeE_;
+  if (modeE_) {
+    status = downloadModeE(controller, deviceId, image, interfaceType, &message);
+    if (status != 0) {
+      fail(message, "Mode E download failed.", status);
+      setDriveFwOfflineMode(controller, false);
+      return;
+    }
+    activate = activateNow_;
+  }
+  if (activate) {
+    message.clear();
+    status = activateModeF(controller, deviceId, interfaceType, &message);
+    if (status != 0) {
+      fail(message, "Mode F activate failed.", status);
+      setDriveFwOfflineMode(controller, false);
+      return;
+    }
+    drivefw::pause(delaySeconds_);
+    status = standardInquiry(controller, deviceId);
+    if (status != 0) {
+      fail("", "Failed in standard Inquiry.", status);
+      setDriveFwOfflineMode(controller, false);
+      return;
+    }
+  }
+  status = setDriveFwOfflineMode(controller, false);
+  if (status != 0) return fail("", "Disable Offline failed.", status);
+  addDriveStatusRow(drivePath, "-", 0);
+}

@@ -1,0 +1,345 @@
+#include "quendixkl/SLdVFMapCp.h"
+
+#include <cstring>
+#include <new>
+
+#include "cli/framework/CpController.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/controller/CtrlCommand.h"
+#include "commands/vd/VdCommandSupport.h"
+#include "model/element/Adapter.h"
+#include "model/element/ReportValues.h"
+#include "model/element/VirtualDisk.h"
+#include "model/manager/RaidManager.h"
+
+using report::number;
+using report::text;
+using vdcmd::targetIdOf;
+
+namespace {
+
+constexpr const char* kNoManager = "Failed to get RAID Manager Instance.";
+constexpr const char* kMapFailed = "Show VD-VF mapping Operation failed";
+constexpr const char* kSetRow = "Set VD VF Mapping";
+constexpr const char* kResponseKey = "VD VF Mapping ";
+constexpr const char* kOperation = "VF Mapping on";
+constexpr std::size_t kMapHeader = 16;
+constexpr std::size_t kEntryCodes = 15;
+
+// The first failure of the command is its status.
+struct Outcome {
+  int status = 0;
+  void fail(int s) {
+    if (status == 0) status = s != 0 ? s : -1;
+  }
+};
+
+std::uint32_t read32(const std::uint8_t* p) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+const VfMapEntry* entryOf(const std::vector<VfMapEntry>& entries, std::uint8_t targetId) {
+  for (const VfMapEntry& e : entries)
+    if (e.targetId == targetId) return &e;
+  return nullptr;
+}
+
+json::Object mapRow(const std::vector<std::uint8_t>& map, const VfMapEntry& entry) {
+  json::Object row;
+  row["VD"] = number(entry.targetId);
+  for (std::size_t k = 0; k < entry.codeCount; ++k) {
+    const std::string name = k == 0 ? std::string("PF") : "VF" + std::to_string(k);
+    row[name] = text(vfAccessText(map[entry.codesAt + k]));
+  }
+  return row;
+}
+
+// The virtual drive of that target id in the sorted list, or null.
+VirtualDisk* vdOf(ArrayList<VirtualDisk*>* vds, int number) {
+  for (std::uint16_t k = 0; k < vds->getCount(); ++k)
+    if (targetIdOf(vds->get(k)) == number) return vds->get(k);
+  return nullptr;
+}
+
+bool present(RaidManager* manager, int number) {
+  return number >= 0 && number <= 255 && manager->isVdPresent(static_cast<std::uint8_t>(number), 0) == 1;
+}
+
+}  // namespace
+
+const char* vfAccessText(std::uint8_t code) {
+  switch (code) {
+    case 0: return "R-W";
+    case 2: return "Read";
+    case 3: return "Blocked";
+    case 15: return "Hidden";
+    default: return "N/A";
+  }
+}
+
+std::vector<VfMapEntry> vfMapEntries(const std::vector<std::uint8_t>& map) {
+  std::vector<VfMapEntry> out;
+  if (map.size() < kMapHeader) return out;
+  std::size_t at = kMapHeader;
+  for (std::size_t n = 0; n < map[4]; ++n) {
+    if (map.size() - at < kEntryCodes) break;
+    const std::uint32_t size = read32(map.data() + at);
+    if (size < kEntryCodes || size > map.size() - at) break;
+    VfMapEntry e;
+    e.targetId = map[at + 4];
+    e.codesAt = at + kEntryCodes;
+    e.codeCount = std::min<std::size_t>(map[at + 8], size - kEntryCodes);
+    out.push_back(e);
+    at += size;
+  }
+  return out;
+}
+
+CommandProcessor* SLdVFMapCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SLdVFMapCp; }
+
+ArrayList<unsigned short>* SLdVFMapCp::getRegistrationIds() {
+  auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
+  if (ids != nullptr) ids->add(TOKEN_CPID_LD_VFMAP);
+  return ids;
+}
+
+void SLdVFMapCp::addVfMapRow(int targetId, int status, const std::string& operation, json::Object& row) {
+  row["VDID"] = number(targetId);
+  row["Status"] = text(status != 0 ? "Failed" : "Success");
+  row["Operation"] = text(operation);
+  if (status != 0) {
+    row["ErrCd"] = number(status);
+    row["ErrMsg"] = text(status == -1 ? std::string("-") : getErrorText(status));
+  }
+}
+
+void SLdVFMapCp::addTargetKindRow(int number, const std::string& /*operation*/, const std::string& message) {
+  json::Object row;
+  addVfMapRow(number, -1, message, row);
+  detailedStatus->insert(row);
+}
+
+int SLdVFMapCp::process(CpController* controller, ParsedObject* command) {
+  Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
+  if (ctrl == nullptr || RaidManager::getInstance(ctrl) == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
+  auto* cmd = dynamic_cast<CmdObject*>(command);
+  if (cmd == nullptr) {
+    report(-1, "Dynamic Cast failed.");
+    return -1;
+  }
+  KeyValueLookup options(cmd->getKeyValues());
+  if (cmd->getCommandId() == TOKEN_SHOW) return showVfMap(controller, options);
+  if (cmd->getCommandId() == TOKEN_SET) return setVfMap(controller, options);
+  return 0;
+}
+
+int SLdVFMapCp::showVfMap(CpController* controller, KeyValueLookup& options) {
+  RaidManager* manager = RaidManager::getInstance(controller->getController());
+  if (manager == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    report(-1, "Failed to get the VD count on the adapter.");
+    return -1;
+  }
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    report(-1, kMapFailed);
+    return -1;
+  }
+  manager->sortVdList(vds);
+  auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
+  if (snapshot == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
+  std::vector<std::uint8_t> map;
+  if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
+    report(status, getErrorText(status));
+    return status;
+  }
+  const std::vector<VfMapEntry> entries = vfMapEntries(map);
+  json::Array list;
+  Outcome outcome;
+  if (all) {
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      VirtualDisk* vd = vds->get(i);
+      if (checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options)) != 0) {
+        // A drive whose information cannot be read is a failure.
+        if (vd == nullptr || vd->isEpd() < 0) outcome.fail(-1);
+        continue;
+      }
+      if (const VfMapEntry* e = entryOf(entries, targetIdOf(vd))) list.insert(mapRow(map, *e));
+    }
+  } else {
+    for (int n = 0; n < options.getKeyCount(key); ++n) {
+      const int number = keyValueToInt(options.getKeyValue(key, n));
+      json::Object row;
+      if (!present(manager, number)) {
+        addVfMapRow(number, -1, std::string(targetLabel()) + " doesnot exist", row);
+        detailedStatus->insert(row);
+        outcome.fail(-1);
+        continue;
+      }
+      if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {
+        outcome.fail(-1);
+        continue;
+      }
+      const VfMapEntry* e = entryOf(entries, static_cast<std::uint8_t>(number));
+      if (e == nullptr) {
+        addVfMapRow(number, -1, std::string(targetLabel()) + " VF mapping not present", row);
+        detailedStatus->insert(row);
+        outcome.fail(-1);
+        continue;
+      }
+      list.insert(mapRow(map, *e));
+    }
+  }
+  if (!list.isEmpty()) (*responseObject)[kResponseKey] = list;
+  report(outcome.status, "");
+  return outcome.status;
+}
+
+int SLdVFMapCp::setVfMap(CpController* controller, KeyValueLookup& options) {
+  RaidManager* manager = RaidManager::getInstance(controller->getController());
+  if (manager == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
+  Adapter* adapter = nullptr;
+  if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) {
+    report(-1, "Failed to communicate with the controller.");
+    return -1;
+  }
+  std::uint8_t functions = 0;
+  adapter->getMaxFunctionCount(&functions);
+  std::uint8_t vdCount = 0;
+  if (manager->getVdCount(&vdCount) != 0) {
+    report(-1, "Failed to get the VD/EPD count on the adapter.");
+    return -1;
+  }
+  bool vdTarget = true;
+  bool all = false;
+  if (int stop = checkVdJbodEpdTarget(controller, options, kOperation, &vdTarget, &all)) return stop < 0 ? -1 : 0;
+  const std::uint16_t key = targetKey(vdTarget);
+  ArrayList<VirtualDisk*>* vds = nullptr;
+  if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) {
+    report(-1, kMapFailed);
+    return -1;
+  }
+  manager->sortVdList(vds);
+  auto* snapshot = dynamic_cast<SnapShotRaidManager*>(manager);
+  if (snapshot == nullptr) {
+    report(-1, kNoManager);
+    return -1;
+  }
+  std::vector<std::uint8_t> map;
+  if (int status = snapshot->ldDcmd031502(&map, vdCount)) {
+    report(status, getErrorText(status));
+    return status;
+  }
+
+  // The function: pf, or the virtual function typed (checked whole, never
+  // cut to a byte) against the map's function count.
+  std::size_t function = 0;
+  if (options.getKeyCount(TOKEN_PF) == 0) {
+    const KeyValue* vf = options.getKeyValue(TOKEN_VF, 0);
+    long long typed = 0;
+    const int mapFunctions = map[5];
+    if (vf == nullptr || !ctrlcmd::parseWhole(vf->getText(), &typed) || typed < 1 || typed >= mapFunctions) {
+      json::Object row;
+      ctrlcmd::fillFailedPropertyRow(row, getControllerIndex(), kSetRow,
+                                     ctrlcmd::format("Valid range for VF ID is 1 <= vfID <= %d", mapFunctions - 1), -1);
+      detailedStatus->insert(row);
+      report(-1, "");
+      return -1;
+    }
+    function = static_cast<std::size_t>(typed);
+  }
+  std::uint8_t code = 0;
+  const KeyValue* access = options.getKeyValue(TOKEN_ACCESS, 0);
+  const int word = access != nullptr ? keyValueToInt(access) : -1;
+  if (word == TOKEN_ACCESS_RW) code = 0;
+  else if (word == TOKEN_ACCESS_RO) code = 2;
+  else if (word == TOKEN_ACCESS_BLK) code = 3;
+  else if (word == TOKEN_HIDE) code = 15;
+  else {
+    report(-1, "Invalid access policy.");
+    return -1;
+  }
+
+  json::Array list;
+  Outcome outcome;
+  if (all) {
+    const std::vector<VfMapEntry> entries = vfMapEntries(map);
+    for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
+      VirtualDisk* vd = vds->get(i);
+      if (checkTargetKind(vd, vdTarget, kOperation, true, targetIdOf(vd), isEpdWording(options)) != 0) {
+        if (vd == nullptr || vd->isEpd() < 0) outcome.fail(-1);
+        continue;
+      }
+      const VfMapEntry* e = entryOf(entries, targetIdOf(vd));
+      if (e != nullptr && function < e->codeCount) map[e->codesAt + function] = code;
+    }
+    const int status = snapshot->ldDcmd031504(&map);
+    json::Object row;
+    addVfMapRow(0, status, kSetRow, row);
+    row["VDID"] = text("all");
+    list.insert(row);
+    if (status != 0) outcome.fail(status);
+  } else {
+    std::vector<std::uint8_t> entry(kMapHeader + functions);
+    for (int n = 0; n < options.getKeyCount(key); ++n) {
+      const int number = keyValueToInt(options.getKeyValue(key, n));
+      json::Object row;
+      if (!present(manager, number)) {
+        addVfMapRow(number, -1, std::string(targetLabel()) + " doesnot exist", row);
+        detailedStatus->insert(row);
+        outcome.fail(-1);
+        continue;
+      }
+      if (checkTargetKind(vdOf(vds, number), vdTarget, kOperation, false, number, isEpdWording(options)) != 0) {
+        outcome.fail(-1);
+        continue;
+      }
+      std::fill(entry.begin(), entry.end(), 0);
+      const auto size = static_cast<std::uint32_t>(entry.size());
+      std::memcpy(entry.data(), &size, 4);
+      const auto target = static_cast<std::uint8_t>(number);
+      int status = snapshot->ldDcmd031501(entry.data(), size, target);
+      if (status == 0) {
+        // The function must lie within the drive's entry.
+        if (kEntryCodes + function >= entry.size()) {
+          status = -1;
+        } else {
+          entry[kEntryCodes + function] = code;
+          status = snapshot->ldDcmd031503(entry.data(), size, target, 0);
+        }
+      }
+      addVfMapRow(number, status, kSetRow, row);
+      if (status == 0) {
+        list.insert(row);
+      } else {
+        detailedStatus->insert(row);
+        outcome.fail(status);
+      }
+    }
+  }
+  if (!list.isEmpty()) (*responseObject)[kResponseKey] = list;
+  report(outcome.status, "");
+  return outcome.status;
+}
