@@ -5,6 +5,7 @@
 
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrConfigRead.h"
+#include "hba/ir/IrConfigWrite.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
@@ -63,6 +64,7 @@ constexpr IrCommandRow kPdRows[] = {
     {7, GetPDProgress},
     {8, StartLocatePD},
     {9, StopLocatePD},
+    {10, MakeGlobalHotspare},
     {13, RemoveHotspare},
     {16, GetLDOfPD},
     {20, GetPDAllowedOperation},
@@ -73,6 +75,7 @@ constexpr IrCommandRow kPdItRows[] = {
 constexpr IrCommandRow kLdRows[] = {
     {0, GetLDInfo},
     {1, GetLDProperties},
+    {3, DeleteLD},
     {4, StartLocateLD},
     {5, StopLocateLD},
     {6, StartCC},
@@ -82,6 +85,14 @@ constexpr IrCommandRow kLdRows[] = {
 };
 constexpr IrCommandRow kConfigRows[] = {
     {0, ReadConfig},
+    {1, AddConfig},
+    {2, ClearConfig},
+    {3, ScanForeignConfig},
+    {4, ReadForeignConfig},
+    {5, ReadConfigAfterImport},
+    {6, ImportForeignConfig},
+    {7, ClearForeignConfig},
+    {8, GetArrayInfo},
 };
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},

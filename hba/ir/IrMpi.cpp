@@ -226,6 +226,10 @@ uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   bool cacheable = type < 31 && number < 16;
   bool logPage = isExtended(r) && r.ExtPageType == kLogPageType && number == 0;
   uint16_t cached = cacheable ? gABSystemIR.pageSizeCache[type][number] : 0;
+  // A page whose size changes (a configuration, a volume's member list)
+  // can have grown since its size was cached: the reply's header tells,
+  // and the page is read again at its new size.
+  for (int attempt = 0;; ++attempt) {
   if (cached == 0 || logPage) {
     uint32_t rc = GetConfigPageSize(icp);
     if (rc != AB_SUCCESS) return rc;
@@ -251,6 +255,18 @@ uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
     return rc;
   }
   rc = CheckReply(mpi.pReplyFrame);
+  if (rc == AB_SUCCESS && cached != 0 && !logPage && attempt == 0) {
+    Mpi2ConfigReply reply;
+    std::memcpy(&reply, mpi.pReplyFrame, sizeof reply);
+    const uint32_t actual = isExtended(r) ? uint32_t{reply.ExtPageLength} * 4 : uint32_t{reply.Header.PageLength} * 4;
+    if (actual > icp->dataLen) {
+      DebugLog("GetConfigPage: page grew from %d to %d bytes, reading it again\n", icp->dataLen, actual);
+      FreeMpiIoctl(&mpi);
+      gABSystemIR.pageSizeCache[type][number] = 0;
+      cached = 0;
+      continue;
+    }
+  }
   if (rc == AB_SUCCESS) {
     if (callerLen < icp->dataLen || !icp->pData) {
       void *grown = std::realloc(icp->pData, icp->dataLen);
@@ -271,6 +287,7 @@ uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   }
   FreeMpiIoctl(&mpi);
   return rc;
+  }
 }
 
 uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
