@@ -50,6 +50,7 @@ constexpr IrCommandRow kCtrlRows[] = {
     {11, GetPCIInfo},
     {13, GetLDList},
     {19, GetDriverVersion},
+    {23, GetAllLDsAllowedOperation},
     {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
@@ -75,6 +76,7 @@ constexpr IrCommandRow kPdItRows[] = {
 constexpr IrCommandRow kLdRows[] = {
     {0, GetLDInfo},
     {1, GetLDProperties},
+    {2, SetLDProperties},
     {3, DeleteLD},
     {4, StartLocateLD},
     {5, StopLocateLD},
@@ -82,6 +84,9 @@ constexpr IrCommandRow kLdRows[] = {
     {7, CancelCC},
     {8, GetLDProgress},
     {11, GetPDInLD},
+    {12, StartRecon},
+    {13, GetReconInfo},
+    {14, GetLDAllowedOperation},
 };
 constexpr IrCommandRow kConfigRows[] = {
     {0, ReadConfig},
@@ -93,6 +98,7 @@ constexpr IrCommandRow kConfigRows[] = {
     {6, ImportForeignConfig},
     {7, ClearForeignConfig},
     {8, GetArrayInfo},
+    {9, GetConfigAllowedOperation},
 };
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},
