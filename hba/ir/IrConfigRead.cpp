@@ -231,7 +231,7 @@ uint32_t GetNumberOfForeignVolumes(uint32_t ctrlId, uint32_t *count) {
   return rc;
 }
 
-uint32_t ScanForeignConfigFunc(uint32_t ctrlId, VZ_FOREIGN_CONFIG_LIST *out) {
+uint32_t ScanForeignConfigFunc(uint32_t ctrlId, QdxForeignScan *out) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) {
     DebugLog("ScanForeignConfigFunc: pCtrl is NULL, ctrlId %d\n", ctrlId);
@@ -252,7 +252,7 @@ uint32_t ScanForeignConfigFunc(uint32_t ctrlId, VZ_FOREIGN_CONFIG_LIST *out) {
     const bool foreign = (v.VolumeStatusFlags & kMpi2RaidVolFlagsInactive) && v.VolumeState != 0 &&
                          (v.InactiveStatus & 0x02);
     if (foreign && out->count < 8) {
-      std::memcpy(out->entries[out->count], &v.DevHandle, 2);
+      std::memcpy(out->reserved4 + 24 * out->count, &v.DevHandle, 2);
       ++out->count;
     }
     // Handles come in rising order; one that does not rise ends the walk.
@@ -261,7 +261,7 @@ uint32_t ScanForeignConfigFunc(uint32_t ctrlId, VZ_FOREIGN_CONFIG_LIST *out) {
   }
   if (out->count) {
     ctrl->foreignConfigCount = out->count;
-    for (uint32_t i = 0; i < out->count; ++i) std::memcpy(&ctrl->foreignConfigs[i][0], out->entries[i], 2);
+    for (uint32_t i = 0; i < out->count; ++i) std::memcpy(&ctrl->foreignConfigs[i][0], out->reserved4 + 24 * i, 2);
   }
   return AB_SUCCESS;
 }
@@ -322,9 +322,9 @@ uint32_t ReadForeignConfigFunc(AB_LIB_CMD_PARAM_S *rec, uint16_t firstLdIndex) {
 }
 
 uint32_t ScanForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
-  if (rec->dataSize < sizeof(VZ_FOREIGN_CONFIG_LIST)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (rec->dataSize < sizeof(QdxForeignScan)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  return ScanForeignConfigFunc(rec->ctrlId, static_cast<VZ_FOREIGN_CONFIG_LIST *>(rec->pData));
+  return ScanForeignConfigFunc(rec->ctrlId, static_cast<QdxForeignScan *>(rec->pData));
 }
 
 uint32_t ReadForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
@@ -428,9 +428,9 @@ uint32_t ClearForeignConfig(AB_LIB_CMD_PARAM_S *rec) {
 }
 
 uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec) {
-  if (rec->dataSize < sizeof(VZ_ARRAY_INFO)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (rec->dataSize < sizeof(AB_ARRAY_INFO_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  auto *out = static_cast<VZ_ARRAY_INFO *>(rec->pData);
+  auto *out = static_cast<AB_ARRAY_INFO_S *>(rec->pData);
   std::memset(out, 0, sizeof *out);
   uint32_t size = 0;
   uint32_t rc = GetConfigDataSize(rec->ctrlId, &size);
@@ -448,16 +448,16 @@ uint32_t GetArrayInfo(AB_LIB_CMD_PARAM_S *rec) {
       out->array = arrays[a];
       break;
     }
-  out->arrayBlocks = out->array.size * out->array.numDrives;
-  for (uint32_t l = 0; l < head->ldCount && out->count < 256; ++l) {
+  out->rawCapacity = out->array.size * out->array.numDrives;
+  for (uint32_t l = 0; l < head->ldCount && out->usedCount < 256; ++l) {
     const QdxLdConfig &ld = lds[l];
     const uint32_t spans = std::min<uint32_t>(ld.parameters.spanDepth, 8);
     for (uint32_t sp = 0; sp < spans; ++sp) {
       if (ld.spans[sp].arrayRef != ref) continue;
-      out->usedBlocks += uint64_t{ld.parameters.drivesPerSpan} * ld.spans[sp].numBlocks;
-      VZ_ARRAY_INFO_LD &e = out->lds[out->count++];
+      out->usedCapacity += uint64_t{ld.parameters.drivesPerSpan} * ld.spans[sp].numBlocks;
+      AB_USED_SEGMENT_S &e = out->usedSeg[out->usedCount++];
       e.targetId = ld.properties.targetId;
-      e.prl = ld.parameters.primaryRaidLevel;
+      e.raidLevel = ld.parameters.primaryRaidLevel;
       e.startBlock = ld.spans[sp].startBlock;
       e.numBlocks = ld.spans[sp].numBlocks;
       break;

@@ -194,18 +194,18 @@ TEST_F(IrConfigRead, ForeignMirrorIsScannedReadMergedAndImported) {
     Cmd info(AB_CONFIG_CMD_TYPE, 8, kIr, 6976);
     info.rec.ldTargetId = 0;
     ASSERT_EQ(info.send(), 0);
-    const auto &ai = info.as<ir::VZ_ARRAY_INFO>();
+    const auto &ai = info.as<AB_ARRAY_INFO_S>();
     EXPECT_EQ(ai.array.numDrives, 2);
-    EXPECT_EQ(ai.arrayBlocks, ai.array.size * 2);
-    ASSERT_EQ(ai.count, 1u);
-    EXPECT_EQ(ai.lds[0].targetId, 0);
-    EXPECT_EQ(ai.lds[0].prl, 1);
-    EXPECT_EQ(ai.usedBlocks, ai.lds[0].numBlocks * 2);
+    EXPECT_EQ(ai.rawCapacity, ai.array.size * 2);
+    ASSERT_EQ(ai.usedCount, 1u);
+    EXPECT_EQ(ai.usedSeg[0].targetId, 0);
+    EXPECT_EQ(ai.usedSeg[0].raidLevel, 1);
+    EXPECT_EQ(ai.usedCapacity, ai.usedSeg[0].numBlocks * 2);
     Cmd none(AB_CONFIG_CMD_TYPE, 8, kIr, 6976);
     none.rec.ldTargetId = 7;
     ASSERT_EQ(none.send(), 0);
-    EXPECT_EQ(none.as<ir::VZ_ARRAY_INFO>().count, 0u);
-    EXPECT_EQ(none.as<ir::VZ_ARRAY_INFO>().arrayBlocks, 0u);
+    EXPECT_EQ(none.as<AB_ARRAY_INFO_S>().usedCount, 0u);
+    EXPECT_EQ(none.as<AB_ARRAY_INFO_S>().rawCapacity, 0u);
     Cmd small(AB_CONFIG_CMD_TYPE, 8, kIr, 6975);
     EXPECT_EQ(small.send(), 0x800C);
 

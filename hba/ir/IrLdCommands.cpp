@@ -567,8 +567,8 @@ uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
 uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec->pData) return AB_ERR_NULL_POINTER;
   if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
-  if (rec->dataSize < sizeof(VZ_LD_ALLOWED_OPS_LIST)) return AB_ERR_BUFFER_TOO_SMALL;
-  auto *out = static_cast<VZ_LD_ALLOWED_OPS_LIST *>(rec->pData);
+  if (rec->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(rec->pData);
   std::memset(out, 0, sizeof *out);
   auto list = std::make_unique<QdxLdList>();
   uint32_t rc = GetLDListFunc(rec->ctrlId, list.get());
@@ -577,13 +577,16 @@ uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
     return rc;
   }
   for (uint32_t i = 0; i < list->count && i < 256; ++i) {
-    VZ_LD_ALLOWED_OPS_ENTRY &e = out->entries[out->count];
+    AB_LD_ALLOWED_OPS_ENTRY_S &e = out->entry[out->count];
     e.targetId = list->ld[i].targetId;
-    rc = GetLDAllowedOperationFunc(rec->ctrlId, list->ld[i].targetId, &e.allowed, sizeof e.allowed, list.get());
-    if (rc == AB_SUCCESS)
+    uint32_t allowed = 0;
+    rc = GetLDAllowedOperationFunc(rec->ctrlId, list->ld[i].targetId, &allowed, sizeof allowed, list.get());
+    if (rc == AB_SUCCESS) {
+      e.allowedOps = allowed;
       ++out->count;
-    else
-      e = VZ_LD_ALLOWED_OPS_ENTRY{};
+    } else {
+      e = AB_LD_ALLOWED_OPS_ENTRY_S{};
+    }
   }
   return rc;
 }

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -51,15 +52,6 @@ inline constexpr uint32_t kConfigMayAddVolume = 0x01;
 inline constexpr uint32_t kConfigHasVolume = 0x02;
 inline constexpr uint32_t kIrReconSize = 136;
 
-struct VZ_LD_ALLOWED_OPS_ENTRY {
-  uint32_t targetId;
-  uint32_t allowed;
-};
-struct VZ_LD_ALLOWED_OPS_LIST {
-  uint32_t count;
-  VZ_LD_ALLOWED_OPS_ENTRY entries[256];
-};
-static_assert(sizeof(VZ_LD_ALLOWED_OPS_LIST) == 2052);
 
 uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting);
 // The name of at most `room` (up to 16) characters, sent with its NUL.
