@@ -15,6 +15,7 @@
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrOsDevices.h"
 #include "hba/ir/IrOsServices.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
@@ -50,6 +51,7 @@ constexpr IrCommandRow kCtrlRows[] = {
     {11, GetPCIInfo},
     {13, GetLDList},
     {19, GetDriverVersion},
+    {21, GetPDDistribution},
     {23, GetAllLDsAllowedOperation},
     {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
@@ -198,6 +200,8 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
       case AB_SYSTEM_GET_LIB_VERSION: *status = GetLibVersion(rec); break;
       case AB_SYSTEM_GET_LIB_PARAMETERS: *status = GetLibParameters(rec); break;
       case AB_SYSTEM_SET_LIB_PARAMETERS: *status = SetLibParameters(rec); break;
+      case AB_SYSTEM_GET_PARTITION_INFO: *status = GetPartitionInfo8(rec); break;
+      case 11: *status = GetPartitionInfo11(rec); break;  // the device number as a u32
       case AB_SYSTEM_EXIT_LIB: return ExitLib();
       default:
         DebugLog("ProcessLibCommandIR3->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
