@@ -49,6 +49,7 @@ constexpr IrCommandRow kCtrlRows[] = {
     {4, GetPDList},
     {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
+    {12, GetLDDistribution},
     {13, GetLDList},
     {19, GetDriverVersion},
     {21, GetPDDistribution},

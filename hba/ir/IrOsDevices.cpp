@@ -13,12 +13,14 @@
 
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrLdRecords.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrScsi.h"
+#include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "vmkuser.h"
@@ -429,6 +431,96 @@ uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t device
   const auto &pg = now.page();
   if (pg.NumHotSpares >= maxSpares || uint32_t{pg.NumHotSpares} + pg.NumPhysDisks >= maxDisks) return 0;
   return IsDiskBootable(ctrlId, info.deviceId) ? 0 : 1;
+}
+
+uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list) {
+  std::memset(list, 0, sizeof *list);
+  auto lds = std::make_unique<QdxLdList>();
+  uint32_t rc = GetLDListFunc(ctrlId, lds.get());
+  if (rc != AB_SUCCESS) return rc;
+  if (lds->count == 0) {
+    DebugLog("GetAllLdVpd83: No config present\n");
+    return AB_ERR_INVALID_PARAM;
+  }
+  for (uint32_t i = 0; i < lds->count && i < 256; ++i) {
+    const uint8_t target = lds->ld[i].targetId;
+    uint16_t handle = 0;
+    rc = GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1);
+    if (rc != AB_SUCCESS) continue;
+    PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
+    rc = p1.rc;
+    if (!p1.ok()) continue;
+    AB_LD_WWID_S &e = list->entry[list->count++];
+    e.targetId = target;
+    e.wwid = p1.page().WWID;
+    DebugLog("\nVol Page 1 dump VolId %d\n", target);
+    DebugHexDump("Raid Voume page 1 dump:", p1.data, sizeof(Mpi2RaidVolPage1));
+    DebugLog("GetAllLdVpd83: ctrlId %d, targetId %d\n", ctrlId, target);
+  }
+  return rc;
+}
+
+uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map) {
+  std::memset(map, 0, sizeof *map);
+  DebugLog("vmware_GetOSDriveFunc entry");
+  Uids u;
+  if (adapterUids(ctrlId, "", &u) != 0) return static_cast<uint32_t>(-1);
+  const uint32_t count = std::min<uint32_t>(list->count, 256);
+  for (uint32_t j = 0; j < count; ++j) {
+    // The volume of the entry's own target id.
+    const uint8_t target = static_cast<uint8_t>(list->entry[j].targetId);
+    uint16_t handle = 0;
+    if (GetVolDevHandleByTargetId(ctrlId, 1, target, &handle, 1) != AB_SUCCESS) continue;
+    PageRead<Mpi2RaidVolPage1> p1(ctrlId, kMpi2PageTypeRaidVolume, 0, 1, kMpi2PgadForm1 | handle);
+    if (!p1.ok()) {
+      DebugLog("vmware_GetOSDriveFunc:GetRaidVolume Failed %d\n", p1.rc);
+      continue;
+    }
+    const uint64_t wwid = p1.page().WWID;
+    for (size_t k = 0; k < u.list.size(); ++k) {
+      uint8_t page[256] = {};
+      if (VmkuserStorage_GetVPD83ForVmkernelDeviceUID(u.list[k], page, static_cast<int>(sizeof page)) != VMK_OK) {
+        DebugLog("Problem gathering vpd83 info for path: %s\n", u.list[k]);
+        return static_cast<uint32_t>(-1);
+      }
+      if ((page[5] & 0x0F) != 3 || (page[8] >> 4) != 6 || std::memcmp(page + 16, &wwid, 8) != 0) continue;
+      int channel = 0, path = 0;
+      if (!firstPath(u.adapter, u.list[k], &channel, &path)) continue;
+      if (map->count < 300) {
+        AB_OS_DRIVE_ENTRY_S &e = map->entry[map->count++];
+        e.id = list->entry[j].targetId;
+        e.index = static_cast<uint32_t>(k);
+        e.channel = static_cast<uint32_t>(channel);
+        e.target = static_cast<uint32_t>(path);
+        uidTail(u.list[k], e.name);
+      }
+      break;
+    }
+  }
+  DebugLog("vmware_GetOsDriveFunc: mappedDevicesCount %d, ld count %d\n", map->count, count);
+  if (map->count != count) {
+    DebugLog("vmware_GetOSDriveFunc: OS drive count less than # ld present OS drv cnt %d, num ld %d\n", map->count,
+             count);
+    return kIrErrOsMap;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
+  // The map is written whole: a smaller buffer is refused.
+  if (rec->dataSize < sizeof(AB_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  auto *map = static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData);
+  std::memset(map, 0, sizeof *map);
+  auto list = std::make_unique<AB_LD_WWID_LIST_S>();
+  if (GetAllLdVpd83(rec->ctrlId, list.get()) != AB_SUCCESS || list->count == 0) return AB_SUCCESS;
+  uint32_t rc = vmware_GetOSDriveFunc(rec->ctrlId, list.get(), map);
+  if (rc == kIrErrOsMap) {
+    Sleep(1000);
+    rc = vmware_GetOSDriveFunc(rec->ctrlId, list.get(), map);
+  }
+  return rc;
 }
 
 }  // namespace ir

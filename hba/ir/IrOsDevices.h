@@ -31,6 +31,27 @@ uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId);
 // 1 when the unconfigured drive of `info` may become a hot spare.
 uint32_t IsSpareAllowed(uint32_t ctrlId, const VZ_PD_INFO &info, uint32_t deviceInfo);
 
+#pragma pack(push, 1)
+// The volumes with their WWIDs (RAID volume page 1).
+struct AB_LD_WWID_S {
+  uint32_t targetId;
+  uint64_t wwid;
+  uint8_t reserved12[88];
+};
+struct AB_LD_WWID_LIST_S {
+  uint32_t count;
+  AB_LD_WWID_S entry[256];
+};
+#pragma pack(pop)
+static_assert(sizeof(AB_LD_WWID_S) == 100);
+static_assert(sizeof(AB_LD_WWID_LIST_S) == 25604);
+inline constexpr uint32_t kIrErrOsMap = 0x801C;  // fewer OS devices than volumes
+uint32_t GetAllLdVpd83(uint32_t ctrlId, AB_LD_WWID_LIST_S *list);
+// The OS devices of the listed volumes of the controller, matched by the
+// WWID in their VPD page 0x83.
+uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, AB_OS_DRIVE_DIST_S *map);
+
+uint32_t GetLDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/12
 uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);  // CTRL/21
 uint32_t GetPartitionInfo8(AB_LIB_CMD_PARAM_S *rec);  // SYSTEM/8: device number in byte 16
 uint32_t GetPartitionInfo11(AB_LIB_CMD_PARAM_S *rec); // SYSTEM/11: device number in bytes 16-19

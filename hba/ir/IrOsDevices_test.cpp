@@ -62,6 +62,38 @@ TEST_F(IrOsDevices, DrivesOutsideVolumesHaveOsDevices) {
   });
 }
 
+TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    ASSERT_EQ(c.send(), 0);
+    const auto &map = c.as<AB_OS_DRIVE_DIST_S>();
+    ASSERT_EQ(map.count, 1u);
+    EXPECT_EQ(map.entry[0].id, 0u) << "the volume's target id";
+    EXPECT_EQ(std::string(map.entry[0].name, 4).size(), 4u);
+    // Its OS device carries the volume's own table.
+    Cmd p = partitions(8, map.entry[0].index, 8 + 4 * 112);
+    ASSERT_EQ(p.send(), 0);
+    ASSERT_EQ(p.as<AB_PARTITION_INFO_T>().count, 1u);
+    EXPECT_EQ(p.data[8 + 1], 0xFB);
+    Cmd small(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S) - 1);
+    EXPECT_EQ(small.send(), 0x800C);
+    Cmd it(AB_CTRL_CMD_TYPE, 12, 0x04000001, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(it.send(), 0x800E);
+  });
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["volumes"] = nlohmann::json::array();
+  f["adapters"][0]["physDisks"] = nlohmann::json::array({{{"num", 2}, {"drive", 23}, {"state", "HotSpare"}}});
+  useFixture(f);
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    std::memset(c.data.data(), 0xAA, c.data.size());
+    ASSERT_EQ(c.send(), 0) << "no volume: an empty map";
+    EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, 0u);
+  });
+}
+
 TEST_F(IrOsDevices, PartitionTablesOfOsDevices) {
   nlohmann::json f = defaultFixture();
   f["adapters"][0]["drives"][4]["disk"] = {
