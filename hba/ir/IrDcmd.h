@@ -47,6 +47,8 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec);
+// Opcode 0x07010000: the PHYs of the adapter and what is attached to them.
+uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out);
 uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec);
 

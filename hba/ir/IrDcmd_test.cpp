@@ -9,6 +9,7 @@
 #include "hba/ir/IrLibEntry.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrTestSupport.h"
+#include "hba/ir/IrTopology.h"
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -120,6 +121,33 @@ TEST_F(IrDcmd, CurrentOnlyFormUsesTheKnownPageSizes) {
     unknown.block().pageType = kMpi2PageTypeIoc;
     unknown.block().pageNumber = 15;
     EXPECT_EQ(unknown.send(), 0x8111);
+  });
+}
+
+TEST_F(IrDcmd, PhyConnectionsNameWhatEachPhyReaches) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    Dcmd phys(0x07010000, 392);
+    std::memset(phys.data.data(), 0xEE, phys.data.size());
+    ASSERT_EQ(phys.send(), 0);
+    const auto &list = *reinterpret_cast<const ir::AB_PHY_CONNECTIONS_S *>(phys.data.data());
+    ASSERT_EQ(list.count, 8u);
+    size_t attached = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+      const ir::AB_PHY_CONNECTION_S &p = list.phy[i];
+      if (p.sasAddress == 0xEEEEEEEEEEEEEEEEull) continue;  // nothing attached: left as it was
+      ++attached;
+      EXPECT_NE(p.typeAndFlags & 0x07, 0) << i;
+    }
+    EXPECT_GT(attached, 0u);
+    EXPECT_TRUE(logged("GetPHYConnections: Successfully Retrieved\n"));
+    EXPECT_EQ(logCount("Printing details for Phy "), 8u);
+    Dcmd shortList(0x07010000, 391);
+    EXPECT_EQ(shortList.send(), 0x800C);
+    Dcmd noData(0x07010000, 392);
+    noData.input.pData = nullptr;
+    EXPECT_EQ(noData.send(), 0x800B);
   });
 }
 
