@@ -10,6 +10,7 @@
 
 #include "ambrisol/AbConfigRecords.h"
 #include "hba/ir/IrTestSupport.h"
+#include "hba/ir/IrTopology.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace irtest {
@@ -187,6 +188,23 @@ TEST_F(IrOsDevices, HotSparePermissionOfUnconfiguredDrives) {
       EXPECT_EQ((ops & 0x20u) != 0, r.allowed) << r.what;
     });
   }
+}
+
+TEST_F(IrOsDevices, ConnectedPortOfEachDrive) {
+  fresh([&] {
+    init();
+    // The enclosure and its drives sit behind the expander of the wide
+    // port on PHYs 0-3; the walk meets it first through PHY 0.
+    for (uint16_t d = 0; d <= 6; ++d) {
+      Cmd pd(AB_PD_CMD_TYPE, 0, kIr, 512);
+      pd.rec.pdDeviceId = d;
+      ASSERT_EQ(pd.send(), 0);
+      EXPECT_EQ(pd.as<VZ_PD_INFO>().connectedPorts, 0x01) << d;
+    }
+    uint8_t bits = 0xAA;
+    EXPECT_EQ(ir::GetConnectedPortBitmap(kIr, 99, &bits), 0x8019u) << "a device the walk never meets";
+    EXPECT_EQ(bits, 0);
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTopology.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -187,6 +188,8 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
   info->scsiDeviceType = info->inquiryData[0] & 0x1F;
+  uint32_t portRc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
+  if (portRc != AB_SUCCESS) DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", portRc);
 
   if (isDisk) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;
