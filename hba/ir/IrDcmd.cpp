@@ -12,6 +12,7 @@
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTopology.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -311,6 +312,79 @@ uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec) {
       if ((r.second ? p.targetFlags : p.typeAndFlags) & r.bit) DebugLog("\t%-15s\n", r.text);
   }
   return AB_SUCCESS;
+}
+
+// ---- diagnostic buffers (CTRL/27-31) ----
+
+namespace {
+
+constexpr uint32_t kIrErrDiagType = 0x8120;
+constexpr uint32_t kIrErrDiagParam = 0x8121;
+constexpr uint32_t kDiagUniqueIdBase = 0x07075900;
+
+// The block checks shared by the five commands; the buffer type, or a
+// status in *rc.
+bool diagBlock(AB_LIB_CMD_PARAM_S *rec, uint32_t minimum, uint32_t *rc) {
+  if (rec->dataSize < minimum) {
+    *rc = AB_ERR_BUFFER_TOO_SMALL;
+    return false;
+  }
+  if (!rec->pData) {
+    *rc = AB_ERR_NULL_POINTER;
+    return false;
+  }
+  if (static_cast<const uint8_t *>(rec->pData)[0] != 0) {
+    *rc = kIrErrDiagType;
+    return false;
+  }
+  return true;
+}
+
+uint32_t diagCall(AB_LIB_CMD_PARAM_S *rec, uint8_t sub) {
+  const uint8_t type = static_cast<const uint8_t *>(rec->pData)[0];
+  return DiagBufferRequest(rec->ctrlId, sub, kDiagUniqueIdBase | type);
+}
+
+}  // namespace
+
+uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize >= 8 && !rec->pData) {
+    DebugLog("SendReceiveDiagBufferQueryFunc: Memory alloc failed for PtrDiagnosticBufferQuery\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 8, &rc) ? diagCall(rec, 3) : rc;
+}
+
+uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  if (!diagBlock(rec, 104, &rc)) return rc;
+  uint32_t size = 0;
+  std::memcpy(&size, static_cast<const uint8_t *>(rec->pData) + 4, 4);
+  if (size <= 0x4000 || size % 4) return kIrErrDiagParam;
+  return diagCall(rec, 1);
+}
+
+uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  if (!diagBlock(rec, 12, &rc)) return rc;
+  // Destination and length travel as 32-bit addresses; they are checked
+  // for presence only and never followed.
+  uint32_t destination = 0, length = 0;
+  std::memcpy(&destination, static_cast<const uint8_t *>(rec->pData) + 4, 4);
+  std::memcpy(&length, static_cast<const uint8_t *>(rec->pData) + 8, 4);
+  if (destination == 0 || length == 0) return kIrErrDiagParam;
+  return diagCall(rec, 4);
+}
+
+uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 1, &rc) ? diagCall(rec, 2) : rc;
+}
+
+uint32_t DiagBufferReleaseFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 1, &rc) ? diagCall(rec, 5) : rc;
 }
 
 uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {

@@ -2,6 +2,7 @@
 // address (header, current, NVRAM read and write, current-only form), the
 // connector table, the manufacturing defaults and unknown opcodes.
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -148,6 +149,39 @@ TEST_F(IrDcmd, PhyConnectionsNameWhatEachPhyReaches) {
     Dcmd noData(0x07010000, 392);
     noData.input.pData = nullptr;
     EXPECT_EQ(noData.send(), 0x800B);
+  });
+}
+
+TEST_F(IrDcmd, DiagnosticBufferBlocksAreCheckedThenRefusedByThePlatform) {
+  struct Row {
+    uint8_t cmd;
+    size_t size;
+    uint8_t type;
+    uint32_t at4, at8;
+    int status;
+  } rows[] = {
+      {27, 8, 0, 0, 0, 0x800E},       {27, 7, 0, 0, 0, 0x800C},       {27, 8, 1, 0, 0, 0x8120},
+      {28, 104, 0, 0x4004, 0, 0x800E}, {28, 104, 0, 0x4000, 0, 0x8121}, {28, 104, 0, 0x4006, 0, 0x8121},
+      {28, 103, 0, 0x4004, 0, 0x800C}, {28, 104, 2, 0x4004, 0, 0x8120}, {29, 12, 0, 0x1000, 0x2000, 0x800E},
+      {29, 12, 0, 0, 0x2000, 0x8121},  {29, 12, 0, 0x1000, 0, 0x8121},  {29, 11, 0, 0x1000, 0x2000, 0x800C},
+      {30, 1, 0, 0, 0, 0x800E},        {30, 1, 3, 0, 0, 0x8120},        {30, 0, 0, 0, 0, 0x800C},
+      {31, 1, 0, 0, 0, 0x800E},        {31, 1, 1, 0, 0, 0x8120},
+  };
+  fresh([&] {
+    init();
+    journalOn();
+    for (const Row &r : rows) {
+      Cmd c(AB_CTRL_CMD_TYPE, r.cmd, kIr, std::max<size_t>(r.size, 12));
+      c.rec.dataSize = static_cast<uint32_t>(r.size);
+      c.data[0] = r.type;
+      std::memcpy(&c.data[4], &r.at4, 4);
+      std::memcpy(&c.data[8], &r.at8, 4);
+      EXPECT_EQ(c.send(), r.status) << int(r.cmd) << " size " << r.size << " type " << int(r.type);
+    }
+    Cmd none(AB_CTRL_CMD_TYPE, 27, kIr, 0);
+    none.rec.dataSize = 8;
+    EXPECT_EQ(none.send(), 0x8015);
+    EXPECT_TRUE(journal().empty()) << "nothing reaches the driver";
   });
 }
 
