@@ -47,7 +47,13 @@ void finishRebuild() {
   CompleteCacheUpdate();
 }
 
-void releaseCacheMutex() {
+// The end of a rebuild that holds the cache-update mutex: the records are
+// handed back to the readers before the mutex is released, so that a
+// rebuild waiting for the mutex (another thread's) finds the state idle and
+// takes the records itself; handed back after it, this rebuild's end would
+// open the records to readers in the middle of the next one.
+void endRebuild() {
+  finishRebuild();
   uint32_t rc = ABReleaseMutex(&gABSystemIR.m_CacheUpdateMutex);
   if (rc != AB_SUCCESS)
     DebugLog("UpdateCtrlCache: ABReleaseMutex Failed 0x%x\n", rc);
@@ -292,8 +298,7 @@ uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
       bool skip = !taken;
       if (taken && d.EnclosureHandle == 0) {
         DebugLog("UpdateCtrlCache: Enclosure handle was 0 for DevHandle 0x%x  This should not happen", d.DevHandle);
-        releaseCacheMutex();
-        finishRebuild();
+        endRebuild();
         DebugLog("UpdateCtrlCache: Exit rval 0x%x", AB_ERR_INVALID_CTRL);
         return AB_ERR_INVALID_CTRL;
       }
@@ -383,8 +388,7 @@ uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
              r.devHandle, r.targetId, r.deviceId, r.enclDeviceId, r.partnerEnclDeviceId, r.enclIndex,
              r.partnerEnclIndex);
   }
-  releaseCacheMutex();
-  finishRebuild();
+  endRebuild();
   DebugLog("Updation completed, access to read is available");
   DebugLog("UpdateCtrlCache Exit rval 0x%x\n", status);
   return status;

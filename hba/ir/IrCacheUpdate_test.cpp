@@ -35,6 +35,16 @@ const ir::AB_IR_PD_INFO_S *bySas(uint64_t sas) {
   return ctrl ? ir::GetPdInfoBySasAddress(&ctrl->pdInfo, sas, 0) : nullptr;
 }
 
+// The removed list as one reader sees it (the library's event thread may be
+// rebuilding the cache after the same pull or insertion).
+struct Removed {
+  uint32_t count;
+  ir::AB_IR_PD_INFO_S first;
+};
+Removed removed(ir::CABCtrl *ctrl) {
+  return ir::UnderReadAccess([&] { return Removed{ctrl->pdInfo.m_pdRmvdCount, ctrl->pdInfo.m_removed_pdInfo[0]}; });
+}
+
 TEST_F(IrCache, DiscoveryCachesTheEnclosureAndItsDrives) {
   fresh([&] {
     init();
@@ -80,21 +90,23 @@ TEST_F(IrCache, PulledDriveMovesToTheRemovedListAndBack) {
     init();
     ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
     ASSERT_NE(ctrl, nullptr);
-    EXPECT_EQ(ctrl->pdInfo.m_pdRmvdCount, 0u);
+    EXPECT_EQ(removed(ctrl).count, 0u);
     std::string error;
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 0, 26, &error)) << error;
     EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
     EXPECT_EQ(driveList(kIr).size(), 6u);
     EXPECT_EQ(bySas(0x4433221105000000ull), nullptr);
-    ASSERT_EQ(ctrl->pdInfo.m_pdRmvdCount, 1u);
-    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].sasAddress[0], 0x4433221105000000ull);
-    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].slot, 5);
+    Removed r = removed(ctrl);
+    ASSERT_EQ(r.count, 1u);
+    EXPECT_EQ(r.first.sasAddress[0], 0x4433221105000000ull);
+    EXPECT_EQ(r.first.slot, 5);
     ASSERT_TRUE(hwsim::control::adapterDrive("insert", 0, 26, &error)) << error;
     EXPECT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
     EXPECT_EQ(driveList(kIr).size(), 7u);
     EXPECT_NE(bySas(0x4433221105000000ull), nullptr);
-    EXPECT_EQ(ctrl->pdInfo.m_pdRmvdCount, 0u);
-    EXPECT_EQ(ctrl->pdInfo.m_removed_pdInfo[0].sasAddress[0], 0u) << "the freed place is cleared";
+    r = removed(ctrl);
+    EXPECT_EQ(r.count, 0u);
+    EXPECT_EQ(r.first.sasAddress[0], 0u) << "the freed place is cleared";
   });
 }
 

@@ -11,6 +11,8 @@
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTopology.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -275,6 +277,116 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
   }
 }
 
+uint32_t GetPHYConnections(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog("GetPHYConnections: Entry\n");
+  AB_DCMD_INPUT_S *dcmd = dcmdOf(rec);
+  if (!dcmd) return AB_ERR_NULL_POINTER;
+  if (dcmd->dataTransferlength < sizeof(AB_PHY_CONNECTIONS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!dcmd->pData) return AB_ERR_NULL_POINTER;
+  auto *list = static_cast<AB_PHY_CONNECTIONS_S *>(dcmd->pData);
+  uint32_t rc = GetSASPhyConnection(rec->ctrlId, list);
+  if (rc != AB_SUCCESS) return rc;
+  DebugLog("GetPHYConnections: Successfully Retrieved\n");
+  const uint32_t phys = std::min<uint32_t>(list->count, kIrMaxTopologyPhys);
+  for (uint32_t i = 0; i < phys; ++i) {
+    const AB_PHY_CONNECTION_S &p = list->phy[i];
+    char address[17];
+    FormatSasAddress(static_cast<uint32_t>(p.sasAddress), static_cast<uint32_t>(p.sasAddress >> 32), address);
+    DebugLog("Printing details for Phy %d\n", i);
+    DebugLog("----------------------------\n");
+    DebugLog("\t%-15s : %s\n", "SAS Address", address);
+    const uint8_t type = p.typeAndFlags & 0x07;
+    const char *name = type == 1 ? "End Device" : type == 2 ? "Edge Expander" : type == 3 ? "Fanout Expander" : nullptr;
+    if (name)
+      DebugLog("\t%-15s : %s\n", "Device Type", name);
+    else
+      DebugLog("\t%-15s : 0x%8x\n", "Device Type", type);
+    static const struct {
+      bool second;
+      uint8_t bit;
+      const char *text;
+    } roles[] = {{false, 0x08, "SATA Device"}, {false, 0x10, "SMP Initiator"}, {false, 0x20, "STP Initiator"},
+                 {false, 0x40, "SSP Initiator"}, {false, 0x80, "SMP Target"},   {true, 0x01, "STP Target"},
+                 {true, 0x02, "SSP Target"}};
+    for (const auto &r : roles)
+      if ((r.second ? p.targetFlags : p.typeAndFlags) & r.bit) DebugLog("\t%-15s\n", r.text);
+  }
+  return AB_SUCCESS;
+}
+
+// ---- diagnostic buffers (CTRL/27-31) ----
+
+namespace {
+
+constexpr uint32_t kIrErrDiagType = 0x8120;
+constexpr uint32_t kIrErrDiagParam = 0x8121;
+constexpr uint32_t kDiagUniqueIdBase = 0x07075900;
+
+// The block checks shared by the five commands; the buffer type, or a
+// status in *rc.
+bool diagBlock(AB_LIB_CMD_PARAM_S *rec, uint32_t minimum, uint32_t *rc) {
+  if (rec->dataSize < minimum) {
+    *rc = AB_ERR_BUFFER_TOO_SMALL;
+    return false;
+  }
+  if (!rec->pData) {
+    *rc = AB_ERR_NULL_POINTER;
+    return false;
+  }
+  if (static_cast<const uint8_t *>(rec->pData)[0] != 0) {
+    *rc = kIrErrDiagType;
+    return false;
+  }
+  return true;
+}
+
+uint32_t diagCall(AB_LIB_CMD_PARAM_S *rec, uint8_t sub) {
+  const uint8_t type = static_cast<const uint8_t *>(rec->pData)[0];
+  return DiagBufferRequest(rec->ctrlId, sub, kDiagUniqueIdBase | type);
+}
+
+}  // namespace
+
+uint32_t SendReceiveDiagBufferQueryFunc(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize >= 8 && !rec->pData) {
+    DebugLog("SendReceiveDiagBufferQueryFunc: Memory alloc failed for PtrDiagnosticBufferQuery\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 8, &rc) ? diagCall(rec, 3) : rc;
+}
+
+uint32_t DiagBufferRegisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  if (!diagBlock(rec, 104, &rc)) return rc;
+  uint32_t size = 0;
+  std::memcpy(&size, static_cast<const uint8_t *>(rec->pData) + 4, 4);
+  if (size <= 0x4000 || size % 4) return kIrErrDiagParam;
+  return diagCall(rec, 1);
+}
+
+uint32_t DiagBufferReadFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  if (!diagBlock(rec, 12, &rc)) return rc;
+  // Destination and length travel as 32-bit addresses; they are checked
+  // for presence only and never followed.
+  uint32_t destination = 0, length = 0;
+  std::memcpy(&destination, static_cast<const uint8_t *>(rec->pData) + 4, 4);
+  std::memcpy(&length, static_cast<const uint8_t *>(rec->pData) + 8, 4);
+  if (destination == 0 || length == 0) return kIrErrDiagParam;
+  return diagCall(rec, 4);
+}
+
+uint32_t DiagBufferUnregisterFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 1, &rc) ? diagCall(rec, 2) : rc;
+}
+
+uint32_t DiagBufferReleaseFunc(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = AB_SUCCESS;
+  return diagBlock(rec, 1, &rc) ? diagCall(rec, 5) : rc;
+}
+
 uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("plcp->dataSize:%d AB_DCMD_INPUT_S :%d", rec->dataSize, 32);
   if (rec->dataSize < sizeof(AB_DCMD_INPUT_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -283,6 +395,7 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("SendDCMDPassthru Opcode: %x\n", dcmd->opcode);
   switch (dcmd->opcode) {
     case kDcmdMfcDefaults: return GetMFCDefaults(rec);
+    case kDcmdPhyConnections: return GetPHYConnections(rec);
     case kDcmdPdFwDownloadPrepare: return PrepareForPDFirmwareDownload(rec);
     case kDcmdConnectors:
       if (dcmd->dataTransferlength < sizeof(VZ_SAS_CONNECTORS)) {

@@ -2,6 +2,7 @@
 // address (header, current, NVRAM read and write, current-only form), the
 // connector table, the manufacturing defaults and unknown opcodes.
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "hba/ir/IrLibEntry.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrTestSupport.h"
+#include "hba/ir/IrTopology.h"
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -120,6 +122,66 @@ TEST_F(IrDcmd, CurrentOnlyFormUsesTheKnownPageSizes) {
     unknown.block().pageType = kMpi2PageTypeIoc;
     unknown.block().pageNumber = 15;
     EXPECT_EQ(unknown.send(), 0x8111);
+  });
+}
+
+TEST_F(IrDcmd, PhyConnectionsNameWhatEachPhyReaches) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    Dcmd phys(0x07010000, 392);
+    std::memset(phys.data.data(), 0xEE, phys.data.size());
+    ASSERT_EQ(phys.send(), 0);
+    const auto &list = *reinterpret_cast<const ir::AB_PHY_CONNECTIONS_S *>(phys.data.data());
+    ASSERT_EQ(list.count, 8u);
+    size_t attached = 0;
+    for (uint32_t i = 0; i < list.count; ++i) {
+      const ir::AB_PHY_CONNECTION_S &p = list.phy[i];
+      if (p.sasAddress == 0xEEEEEEEEEEEEEEEEull) continue;  // nothing attached: left as it was
+      ++attached;
+      EXPECT_NE(p.typeAndFlags & 0x07, 0) << i;
+    }
+    EXPECT_GT(attached, 0u);
+    EXPECT_TRUE(logged("GetPHYConnections: Successfully Retrieved\n"));
+    EXPECT_EQ(logCount("Printing details for Phy "), 8u);
+    Dcmd shortList(0x07010000, 391);
+    EXPECT_EQ(shortList.send(), 0x800C);
+    Dcmd noData(0x07010000, 392);
+    noData.input.pData = nullptr;
+    EXPECT_EQ(noData.send(), 0x800B);
+  });
+}
+
+TEST_F(IrDcmd, DiagnosticBufferBlocksAreCheckedThenRefusedByThePlatform) {
+  struct Row {
+    uint8_t cmd;
+    size_t size;
+    uint8_t type;
+    uint32_t at4, at8;
+    int status;
+  } rows[] = {
+      {27, 8, 0, 0, 0, 0x800E},       {27, 7, 0, 0, 0, 0x800C},       {27, 8, 1, 0, 0, 0x8120},
+      {28, 104, 0, 0x4004, 0, 0x800E}, {28, 104, 0, 0x4000, 0, 0x8121}, {28, 104, 0, 0x4006, 0, 0x8121},
+      {28, 103, 0, 0x4004, 0, 0x800C}, {28, 104, 2, 0x4004, 0, 0x8120}, {29, 12, 0, 0x1000, 0x2000, 0x800E},
+      {29, 12, 0, 0, 0x2000, 0x8121},  {29, 12, 0, 0x1000, 0, 0x8121},  {29, 11, 0, 0x1000, 0x2000, 0x800C},
+      {30, 1, 0, 0, 0, 0x800E},        {30, 1, 3, 0, 0, 0x8120},        {30, 0, 0, 0, 0, 0x800C},
+      {31, 1, 0, 0, 0, 0x800E},        {31, 1, 1, 0, 0, 0x8120},
+  };
+  fresh([&] {
+    init();
+    journalOn();
+    for (const Row &r : rows) {
+      Cmd c(AB_CTRL_CMD_TYPE, r.cmd, kIr, std::max<size_t>(r.size, 12));
+      c.rec.dataSize = static_cast<uint32_t>(r.size);
+      c.data[0] = r.type;
+      std::memcpy(&c.data[4], &r.at4, 4);
+      std::memcpy(&c.data[8], &r.at8, 4);
+      EXPECT_EQ(c.send(), r.status) << int(r.cmd) << " size " << r.size << " type " << int(r.type);
+    }
+    Cmd none(AB_CTRL_CMD_TYPE, 27, kIr, 0);
+    none.rec.dataSize = 8;
+    EXPECT_EQ(none.send(), 0x8015);
+    EXPECT_TRUE(journal().empty()) << "nothing reaches the driver";
   });
 }
 

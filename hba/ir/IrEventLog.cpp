@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "hba/ir/IrAen.h"
+#include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/ir/IrMpi.h"
@@ -20,7 +21,7 @@ namespace ir {
 uint16_t gMaxDriverEvents = 0;
 uint32_t gTopologySlot[AB_MAX_CONTROLLERS] = {};
 uint32_t gFwLogSlot[AB_MAX_CONTROLLERS] = {};
-uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = nullptr;
+uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl) = UpdateCtrlCache;
 
 namespace {
 
@@ -278,6 +279,23 @@ AB_IR_PD_INFO_S *removedByHandle(CABIRPDInfo *c, uint16_t handle) {
   return nullptr;
 }
 
+// The lookups above on a controller's live cache, which a rebuild on
+// another thread may be changing: the record found is copied as one reader.
+bool liveByHandle(CABIRPDInfo *c, uint16_t handle, AB_IR_PD_INFO_S *out) {
+  return UnderReadAccess([&] {
+    const AB_IR_PD_INFO_S *r = pdByHandle(c, handle);
+    if (r) *out = *r;
+    return r != nullptr;
+  });
+}
+bool liveRemovedByHandle(CABIRPDInfo *c, uint16_t handle, AB_IR_PD_INFO_S *out) {
+  return UnderReadAccess([&] {
+    const AB_IR_PD_INFO_S *r = removedByHandle(c, handle);
+    if (r) *out = *r;
+    return r != nullptr;
+  });
+}
+
 uint16_t volumeTargetId(const CABCtrl *ctrl, uint16_t handle) {
   return static_cast<uint16_t>(ctrl->m_iocFactsReply.MaxDevHandle - handle);
 }
@@ -296,27 +314,39 @@ void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *e
   uint16_t handle = rd16(address);
   uint8_t encl = address[2], slot = address[3];
   uint16_t appId = rd16(evt->args);
+  AB_IR_PD_INFO_S pd;
   if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId))
-    if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, handle)) appId = pd->deviceId;
+    if (liveByHandle(&ctrl->pdInfo, handle, &pd)) appId = pd.deviceId;
   setPd(evt, 0, appId, encl, slot);
   DebugLog("FillDeviceAddress : FWDeviceID = %d FWEnclIndex = %d, Slot = %d, AppDeviceID = %d AppEnclIndex = %d\n",
            handle, encl, slot, appId, encl);
 }
 
-AB_IR_PD_INFO_S *GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle) {
+bool GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle, AB_IR_PD_INFO_S *out) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-  if (!ctrl) return nullptr;
+  if (!ctrl) return false;
   uint16_t target = volumeTargetId(ctrl, volumeHandle);
-  if (AB_IR_PD_INFO_S *pd = GetRebuildingPdByVolume(&ctrl->pdInfo, target)) return pd;
+  CABIRPDInfo *c = &ctrl->pdInfo;
+  const bool marked = UnderReadAccess([&] {
+    for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
+      const AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];
+      if (r.devHandle != 0xFFFF && r.volumeTargetId == target && r.physDiskState == 6) {
+        *out = r;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (marked) return true;
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;
   icp.dataLen = sizeof(Mpi2RaidVolPage0);
   icp.pData = std::calloc(1, icp.dataLen);
-  if (!icp.pData) return nullptr;
+  if (!icp.pData) return false;
   icp.request.Header.PageType = kMpi2PageTypeRaidVolume;
   icp.request.Header.PageNumber = 0;
   icp.request.PageAddress = kMpi2PgadForm1 | volumeHandle;
-  AB_IR_PD_INFO_S *found = nullptr;
+  bool found = false;
   if (GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent) == AB_SUCCESS) {
     const auto *vol = static_cast<const Mpi2RaidVolPage0 *>(icp.pData);
     uint32_t room = icp.dataLen > offsetof(Mpi2RaidVolPage0, PhysDisk)
@@ -336,8 +366,16 @@ AB_IR_PD_INFO_S *GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandl
       bool ok = GetConfigPage(&pp, kMpi2ConfigActionPageReadCurrent) == AB_SUCCESS;
       if (ok && static_cast<const Mpi2RaidPhysDiskPage0 *>(pp.pData)->PhysDiskState == 6) {
         DebugLog("GetPhysDiskNumOfRbldDrive: pd with physdisknum %d is rebuilding", num);
-        found = GetPdInfoByPhysDiskNum(&ctrl->pdInfo, num);
-        if (found) found->physDiskState = 6;
+        found = UnderReadAccess([&] {
+          for (uint32_t d = 0; d < c->m_count && d < kIrMaxPds; ++d) {
+            AB_IR_PD_INFO_S &r = c->m_irPdInfo[d];
+            if (r.devHandle == 0xFFFF || r.physDiskNum != num) continue;
+            r.physDiskState = 6;
+            *out = r;
+            return true;
+          }
+          return false;
+        });
       }
       std::free(pp.pData);
       if (!ok) break;
@@ -445,7 +483,8 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           break;
         }
         setPd(e, 0, 0xFFFF, 0xFF, 0xFF);
-        if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, rd16(data + 6))) setPd(e, 0, pd->deviceId, pd->enclIndex, pd->slot);
+        AB_IR_PD_INFO_S pd;
+        if (liveByHandle(&ctrl->pdInfo, rd16(data + 6), &pd)) setPd(e, 0, pd.deviceId, pd.enclIndex, pd.slot);
         const AB_EVT_DESCRIPTION *row = EventDescription(96);
         describe(text, row, {EvtNum(pdArg(e, 0))});
         if (keep(req, row, e, text)) ++kept;
@@ -462,9 +501,9 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
         uint32_t prog = progress | (elapsed << 16);
         const AB_EVT_DESCRIPTION *row = nullptr;
         if (op == 0) {
-          AB_IR_PD_INFO_S *pd = GetPhysDiskNumOfRbldDrive(req->ctrlId, volHandle);
-          if (!pd) break;
-          setPd(e, 0, pd->deviceId, pd->enclIndex, pd->slot);
+          AB_IR_PD_INFO_S pd;
+          if (!GetPhysDiskNumOfRbldDrive(req->ctrlId, volHandle, &pd)) break;
+          setPd(e, 0, pd.deviceId, pd.enclIndex, pd.slot);
           wr32(e->args + 4, prog);
           row = EventDescription(103);
           describe(text, row, {EvtNum(pdArg(e, 0)), EvtNum(prog)});
@@ -527,9 +566,10 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
             }
             setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
             for (int tries = 0; tries < 3; ++tries) {
-              if (AB_IR_PD_INFO_S *pd = pdByHandle(&ctrl->pdInfo, attached)) {
-                wr16(e->args, pd->deviceId);
-                e->args[3] = pd->slot;
+              AB_IR_PD_INFO_S pd;
+              if (liveByHandle(&ctrl->pdInfo, attached, &pd)) {
+                wr16(e->args, pd.deviceId);
+                e->args[3] = pd.slot;
               }
               if (rd16(e->args) != 0xFFFF || tries == 2) break;
               DebugLog("Invalid device id!!! Retry count = %d", tries + 1);
@@ -540,7 +580,8 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           } else if (reason == kMpi2EventSasTopoRcTargetNotResponding) {
             if (firstForSlot(&gTopologySlot[pos], seq)) RefreshCtrlCache(ctrl);
             setPd(e, 0, 0xFFFF, enclIdx, 0xFF);
-            if (AB_IR_PD_INFO_S *gone = removedByHandle(&ctrl->pdInfo, attached)) e->args[3] = gone->slot;
+            AB_IR_PD_INFO_S gone;
+            if (liveRemovedByHandle(&ctrl->pdInfo, attached, &gone)) e->args[3] = gone.slot;
             DebugLog("IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE: VZ_EVT_PD_REMOVED-> devId = 0x%x, enclIndex = 0x%x, slot = 0x%x",
                      rd16(e->args), e->args[2], e->args[3]);
             row = EventDescription(112);
@@ -563,26 +604,29 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
         std::memset(text, 0, sizeof text);
         const AB_EVT_DESCRIPTION *row = nullptr;
         const uint8_t low = static_cast<uint8_t>(enclHandle & 0xFF);
+        CABIRPDInfo &c = ctrl->pdInfo;
         if (reason == kMpi2EventSasEnclRcAdded) {
-          CABIRPDInfo &c = ctrl->pdInfo;
-          for (uint32_t i = 0; i < c.m_count && i < kIrMaxPds; ++i) {
-            const AB_IR_PD_INFO_S &r = c.m_irPdInfo[i];
-            if (r.devHandle == 0xFFFF || r.deviceId != r.enclDeviceId || r.enclIndex != low) continue;
-            if (r.enclosureManagement == 1) {
-              setPd(e, 0, r.deviceId, r.enclIndex, r.slot);
-              row = EventDescription(164);
+          UnderReadAccess([&] {
+            for (uint32_t i = 0; i < c.m_count && i < kIrMaxPds; ++i) {
+              const AB_IR_PD_INFO_S &r = c.m_irPdInfo[i];
+              if (r.devHandle == 0xFFFF || r.deviceId != r.enclDeviceId || r.enclIndex != low) continue;
+              if (r.enclosureManagement == 1) {
+                setPd(e, 0, r.deviceId, r.enclIndex, r.slot);
+                row = EventDescription(164);
+              }
+              break;
             }
-            break;
-          }
+          });
         } else if (reason == kMpi2EventSasEnclRcNotResponding) {
-          CABIRPDInfo &c = ctrl->pdInfo;
-          for (uint32_t i = 0; i < c.m_pdRmvdCount && i < kIrMaxPds; ++i) {
-            const AB_IR_PD_INFO_S &r = c.m_removed_pdInfo[i];
-            if (r.deviceId != r.enclDeviceId || (r.enclIndex != enclHandle && r.sepHandle != enclHandle)) continue;
-            setPd(e, 0, r.deviceId, low, r.slot);
-            row = EventDescription(166);
-            break;
-          }
+          UnderReadAccess([&] {
+            for (uint32_t i = 0; i < c.m_pdRmvdCount && i < kIrMaxPds; ++i) {
+              const AB_IR_PD_INFO_S &r = c.m_removed_pdInfo[i];
+              if (r.deviceId != r.enclDeviceId || (r.enclIndex != enclHandle && r.sepHandle != enclHandle)) continue;
+              setPd(e, 0, r.deviceId, low, r.slot);
+              row = EventDescription(166);
+              break;
+            }
+          });
         }
         if (!row) break;
         describe(text, row, {EvtNum(pdArg(e, 0))});

@@ -68,7 +68,9 @@ extern uint32_t gTopologySlot[AB_MAX_CONTROLLERS];
 extern uint32_t gFwLogSlot[AB_MAX_CONTROLLERS];
 
 // Rebuilds the controller's drive cache and waits until the rebuild is
-// complete; null until the rebuild can run beside the event thread.
+// complete (the cache rebuild; tests may put another in its place). The
+// mapping reads the live cache only as a reader (or through a private copy
+// taken as one), never across a refresh.
 extern uint32_t (*gIrCacheUpdate)(CABCtrl *ctrl);
 void RefreshCtrlCache(CABCtrl *ctrl);
 
@@ -90,7 +92,9 @@ uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length
 uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
 
 void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *evt);
-AB_IR_PD_INFO_S *GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle);
+// The drive-cache record (copied into *out) of the member rebuilding in the
+// volume; a member found rebuilding by its pages is marked so in the cache.
+bool GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle, AB_IR_PD_INFO_S *out);
 
 // Local seconds since 2000-01-01 of a time in seconds since 1970.
 uint32_t EventTimeFromUnix(uint64_t seconds);

@@ -94,7 +94,7 @@ TEST_F(IrEvents, CountsFromAStartAcrossTheWrapAndAfterLostEntries) {
         {65000, 4, 65534, true},   // lost entries: from the oldest
     };
     for (const Case &c : cases) {
-      seen().log.clear();
+      clearLog();
       uint32_t start = c.start;
       EXPECT_EQ(q.GetCount(&start, kIr), c.count) << c.start;
       EXPECT_EQ(start, c.movedTo) << c.start;

@@ -1,6 +1,9 @@
 #include "hba/ir/IrLdCommands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -10,12 +13,16 @@
 #include "hba/ir/IrLdRecords.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
+#include "hba/ir/IrPdInfo.h"
+#include "hba/ir/IrPdList.h"
 #include "hba/ir/IrPdOps.h"
 #include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrSystem.h"
 #include "mpi2/Mpi2Messages.h"
 #include "qdx/QdxConfig.h"
+#include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace ir {
 namespace {
@@ -426,6 +433,203 @@ uint32_t MakePDOfflineCmd(AB_LIB_CMD_PARAM_S *rec) { return MakePDOffline(rec->c
 uint32_t GetPDProgress(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t rc = checked(rec, 32);
   return rc ? rc : GetPDProgressFunc(rec->ctrlId, rec->pdDeviceId, static_cast<uint8_t *>(rec->pData), nullptr);
+}
+
+// ---- properties, reconstruction and the allowed-operation words ----
+
+namespace {
+
+constexpr uint32_t kRaidFunctionOce = 1;
+constexpr uint8_t kCacheEnable = 2, kCacheDisable = 1;
+constexpr uint32_t kIrNoReconRunning = 50;
+
+}  // namespace
+
+uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting) {
+  return volumeAction(ctrlId, targetId, kMpi2RaidActionChangeVolWriteCache, setting);
+}
+
+uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room) {
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  // At most 16 characters; a name filling its field is sent with a NUL.
+  char text[17] = {};
+  std::memcpy(text, name, std::min<size_t>(room, 16));
+  AB_RAID_ACTION_S ra{};
+  ra.ctrlId = ctrlId;
+  ra.pData = text;
+  ra.dataSize = static_cast<uint32_t>(std::strlen(text) + 1);
+  ra.direction = 1;
+  ra.request.Action = kMpi2RaidActionSetVolumeName;
+  ra.request.VolDevHandle = handle;
+  return RaidActionRequest(&ra);
+}
+
+uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, sizeof(QdxVdProperties));
+  if (rc != AB_SUCCESS) return rc;
+  const auto *props = static_cast<const QdxVdProperties *>(rec->pData);
+  if (props->diskCachePolicy != 0) {
+    rc = ChangeVolumeWriteCache(rec->ctrlId, props->targetId,
+                                props->diskCachePolicy == 1 ? kCacheEnable : kCacheDisable);
+    if (rc != AB_SUCCESS) return rc;
+  }
+  return SetVolumeName(rec->ctrlId, props->targetId, props->name, sizeof props->name);
+}
+
+uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId) {
+  uint16_t handle = 0;
+  if (GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1) != AB_SUCCESS) return 0;
+  Mpi2RaidVolPage0 page{};
+  if (GetActiveVolumePage0(ctrlId, handle, &page) != AB_SUCCESS) return 0;
+  return (page.VolumeStatusFlags & (kMpi2RaidVolFlagsCapacityExpansion | kMpi2RaidVolFlagsBackgroundInit)) ? 1 : 0;
+}
+
+uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec) {
+  // The library reads bytes 0 and 4 of the request.
+  uint32_t rc = checked(rec, 5);
+  if (rc != AB_SUCCESS) return rc;
+  const auto *req = static_cast<const uint8_t *>(rec->pData);
+  auto info = std::make_unique<QdxCtrlInfo>();
+  rc = GetCtrlInfoFunc(rec->ctrlId, info.get());
+  if (rc != AB_SUCCESS) return rc;
+  if (!(info->adapterOperations[3] & 0x10)) {
+    DebugLog("OCE is not allowed on the controller\n");
+    return AB_ERR_INVALID_PARAM;
+  }
+  if (req[4] != 0) {
+    DebugLog("StartRecon: operation specified is invalid %d\n", req[4]);
+    return AB_ERR_INVALID_PARAM;
+  }
+  uint16_t handle = 0;
+  if ((rc = GetVolDevHandleByTargetId(rec->ctrlId, 1, req[0], &handle, 1)) != AB_SUCCESS) return rc;
+  Mpi2RaidVolPage0 page{};
+  if ((rc = GetActiveVolumePage0(rec->ctrlId, handle, &page)) != AB_SUCCESS) return rc;
+  if (!IsReconAllowed(&page)) {
+    DebugLog("IsReconAllowed returned false\n");
+    return AB_ERR_INVALID_PARAM;
+  }
+  return volumeAction(rec->ctrlId, req[0], kMpi2RaidActionStartRaidFunction, kRaidFunctionOce);
+}
+
+uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, kIrReconSize);
+  if (rc != AB_SUCCESS) return rc;
+  auto *out = static_cast<uint8_t *>(rec->pData);
+  std::memset(out, 0, kIrReconSize);
+  const uint8_t target = static_cast<uint8_t>(rec->ldTargetId);
+  if (IsReconInProgress(rec->ctrlId, target) != 1) return kIrNoReconRunning;
+  out[0] = target;
+  uint16_t handle = 0;
+  Mpi2RaidVolPage0 page{};
+  QdxLdInfo info{};
+  if (GetVolDevHandleByTargetId(rec->ctrlId, 1, target, &handle, 1) == AB_SUCCESS &&
+      GetActiveVolumePage0(rec->ctrlId, handle, &page) == AB_SUCCESS)
+    GetLDInfoFunc(rec->ctrlId, &info, page, 0xFFFF);
+  out[5] = info.config.parameters.primaryRaidLevel;
+  return AB_SUCCESS;
+}
+
+uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
+                                   const QdxLdList *list) {
+  if (outSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!out) return AB_ERR_NULL_POINTER;
+  *out = 0;
+  std::unique_ptr<QdxLdList> own;
+  if (!list) {
+    own = std::make_unique<QdxLdList>();
+    uint32_t rc = GetLDListFunc(ctrlId, own.get());
+    if (rc != AB_SUCCESS) {
+      DebugLog("GetLDAllowedOperation: GetLDListFunc failed! retVal = 0x%x", rc);
+      return rc;
+    }
+    list = own.get();
+  }
+  for (uint32_t i = 0; i < list->count && i < 256; ++i)
+    if (list->ld[i].targetId == targetId) *out |= kLdAllowListed;
+  uint16_t handle = 0;
+  uint32_t rc = GetVolDevHandleByTargetId(ctrlId, 1, targetId, &handle, 1);
+  if (rc != AB_SUCCESS) return rc;
+  Mpi2RaidVolPage0 page{};
+  if ((rc = GetActiveVolumePage0(ctrlId, handle, &page)) != AB_SUCCESS) return rc;
+  if (IsCcAllowed(page, ctrlId)) *out |= kLdAllowCc;
+  if (page.VolumeStatusFlags & kMpi2RaidVolFlagsConsistencyCheck) *out |= kLdCcRunning;
+  if (IsReconAllowed(&page)) *out |= kLdAllowRecon;
+  return AB_SUCCESS;
+}
+
+uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  return GetLDAllowedOperationFunc(rec->ctrlId, static_cast<uint8_t>(rec->ldTargetId),
+                                   static_cast<uint32_t *>(rec->pData), rec->dataSize, nullptr);
+}
+
+uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  if (IsITController(rec->ctrlId)) return AB_ERR_INVALID_CMD;
+  if (rec->dataSize < sizeof(AB_ALL_LD_ALLOWED_OPS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  auto *out = static_cast<AB_ALL_LD_ALLOWED_OPS_S *>(rec->pData);
+  std::memset(out, 0, sizeof *out);
+  auto list = std::make_unique<QdxLdList>();
+  uint32_t rc = GetLDListFunc(rec->ctrlId, list.get());
+  if (rc != AB_SUCCESS) {
+    DebugLog("GetAllLDsAllowedOperation: GetLDListFunc failed! retVal = 0x%x", rc);
+    return rc;
+  }
+  for (uint32_t i = 0; i < list->count && i < 256; ++i) {
+    AB_LD_ALLOWED_OPS_ENTRY_S &e = out->entry[out->count];
+    e.targetId = list->ld[i].targetId;
+    uint32_t allowed = 0;
+    rc = GetLDAllowedOperationFunc(rec->ctrlId, list->ld[i].targetId, &allowed, sizeof allowed, list.get());
+    if (rc == AB_SUCCESS) {
+      e.allowedOps = allowed;
+      ++out->count;
+    } else {
+      e = AB_LD_ALLOWED_OPS_ENTRY_S{};
+    }
+  }
+  return rc;
+}
+
+uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  uint32_t rc = checked(rec, 4);
+  if (rc != AB_SUCCESS) return rc;
+  auto *out = static_cast<uint32_t *>(rec->pData);
+  *out = 0;
+  if (IsITController(rec->ctrlId)) return AB_SUCCESS;
+  auto list = std::make_unique<QdxLdList>();
+  if ((rc = GetLDListFunc(rec->ctrlId, list.get())) != AB_SUCCESS) return rc;
+  if (list->count) *out |= kConfigHasVolume;
+  VZ_PD_IN_LD_LIST unconfigured;
+  GetUnconfigPds(rec->ctrlId, &unconfigured);
+  const CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  if (list->count < ctrl->maxVolumes && unconfigured.count > 1) *out |= kConfigMayAddVolume;
+  return AB_SUCCESS;
+}
+
+uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list) {
+  if (!list) {
+    DebugLog("GetUnconfigPds: NULL data passed.");
+    return AB_ERR_NULL_POINTER;
+  }
+  std::memset(list, 0, sizeof *list);
+  std::vector<uint8_t> drives(6152, 0);
+  uint32_t rc = GetPDListIR(ctrlId, drives.data(), static_cast<uint32_t>(drives.size()));
+  if (rc != AB_SUCCESS) {
+    if (rc == AB_ERR_NO_MEMORY) DebugLog("GetUnconfigPds: Memory alloc failed\n");
+    return rc;
+  }
+  const auto *pl = reinterpret_cast<const QdxPdList *>(drives.data());
+  const uint32_t room = static_cast<uint32_t>((drives.size() - offsetof(QdxPdList, addr)) / sizeof(QdxPdAddress));
+  const uint32_t count = std::min(pl->count, room);
+  for (uint32_t i = 0; i < count; ++i) {
+    VZ_PD_INFO info;
+    rc = GetPDInfoFunc(ctrlId, pl->addr[i].deviceId, &info);
+    if (rc == AB_SUCCESS && info.scsiDeviceType == 0 && info.firmwareState == 0 && list->count < 256)
+      list->deviceId[list->count++] = pl->addr[i].deviceId;
+  }
+  return rc;
 }
 
 }  // namespace ir

@@ -5,8 +5,10 @@
 #ifndef HBA_IR_IR_LD_COMMANDS_H
 #define HBA_IR_IR_LD_COMMANDS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbLibCommand.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -41,7 +43,33 @@ uint32_t IsLdRebuildActive(uint32_t ctrlId, uint8_t targetId, uint8_t *out);
 uint32_t GetPDProgressFunc(uint32_t ctrlId, uint16_t deviceId, uint8_t *record, uint8_t *pending);
 uint32_t MakePDOnline(uint32_t ctrlId, uint16_t deviceId);
 
+// Allowed-operation bits of a logical drive and of the configuration.
+inline constexpr uint32_t kLdAllowCc = 0x04;
+inline constexpr uint32_t kLdCcRunning = 0x08;
+inline constexpr uint32_t kLdAllowRecon = 0x10;
+inline constexpr uint32_t kLdAllowListed = 0x20;
+inline constexpr uint32_t kConfigMayAddVolume = 0x01;
+inline constexpr uint32_t kConfigHasVolume = 0x02;
+inline constexpr uint32_t kIrReconSize = 136;
+
+
+uint32_t ChangeVolumeWriteCache(uint32_t ctrlId, uint8_t targetId, uint32_t setting);
+// The name of at most `room` (up to 16) characters, sent with its NUL.
+uint32_t SetVolumeName(uint32_t ctrlId, uint8_t targetId, const char *name, size_t room);
+uint8_t IsReconInProgress(uint32_t ctrlId, uint8_t targetId);
+// `list` may be null: the list is then read.
+uint32_t GetLDAllowedOperationFunc(uint32_t ctrlId, uint16_t targetId, uint32_t *out, uint32_t outSize,
+                                   const QdxLdList *list);
+// Device ids of the unconfigured good disks.
+uint32_t GetUnconfigPds(uint32_t ctrlId, VZ_PD_IN_LD_LIST *list);
+
 uint32_t GetLDList(AB_LIB_CMD_PARAM_S *rec);          // CTRL/13
+uint32_t GetAllLDsAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CTRL/23
+uint32_t SetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/2
+uint32_t StartRecon(AB_LIB_CMD_PARAM_S *rec);         // LD/12
+uint32_t GetReconInfo(AB_LIB_CMD_PARAM_S *rec);       // LD/13
+uint32_t GetLDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // LD/14
+uint32_t GetConfigAllowedOperation(AB_LIB_CMD_PARAM_S *rec);  // CONFIG/9
 uint32_t GetLDInfo(AB_LIB_CMD_PARAM_S *rec);          // LD/0
 uint32_t GetLDProperties(AB_LIB_CMD_PARAM_S *rec);    // LD/1
 uint32_t StartLocateLD(AB_LIB_CMD_PARAM_S *rec);      // LD/4

@@ -197,5 +197,139 @@ TEST_F(IrLdCommands, RebuildProgressOfAMember) {
   }
 }
 
+nlohmann::json volumeState(size_t i = 0) { return adapterState()["volumes"][i]; }
+
+std::vector<std::string> changes(const nlohmann::json &j, size_t from = 0) {
+  std::vector<std::string> out;
+  for (size_t k = from; k < j.size(); ++k) {
+    const std::string a = j[k].value("raidAction", std::string());
+    if (j[k].value("function", std::string()) == "0x15" && a != "0x01" && a != "0x23")
+      out.push_back(a + " " + j[k].value("actionData", std::string()));
+  }
+  return out;
+}
+
+Cmd propsCmd(uint8_t target, uint8_t cachePolicy, const char *name, size_t nameLen) {
+  Cmd c(AB_LD_CMD_TYPE, 2, kIr, sizeof(QdxVdProperties));
+  auto &p = c.as<QdxVdProperties>();
+  p.targetId = target;
+  p.diskCachePolicy = cachePolicy;
+  std::memcpy(p.name, name, nameLen);
+  return c;
+}
+
+TEST_F(IrLdCommands, PropertiesSetTheWriteCacheAndTheName) {
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd on = propsCmd(0, 1, "fast", 4);
+    ASSERT_EQ(on.send(), 0);
+    EXPECT_EQ(changes(journal()), (std::vector<std::string>{"0x17 0x00000002", "0x18 0x00000000"}));
+    EXPECT_EQ(volumeState()["name"], "fast");
+    EXPECT_EQ(volumeState()["settings"].get<int>() & 3, 2) << "write caching on";
+    size_t mark = journal().size();
+    Cmd off = propsCmd(0, 5, "sixteen-chars-ab", 16);
+    ASSERT_EQ(off.send(), 0);
+    EXPECT_EQ(changes(journal(), mark), (std::vector<std::string>{"0x17 0x00000001", "0x18 0x00000000"}))
+        << "any policy but 1 switches caching off";
+    EXPECT_EQ(volumeState()["name"], "sixteen-chars-ab") << "a full field is sent whole, not run past";
+    EXPECT_EQ(volumeState()["settings"].get<int>() & 3, 1);
+    mark = journal().size();
+    Cmd nameOnly = propsCmd(0, 0, "", 0);
+    ASSERT_EQ(nameOnly.send(), 0);
+    EXPECT_EQ(changes(journal(), mark), (std::vector<std::string>{"0x18 0x00000000"})) << "policy 0: the name only";
+    EXPECT_EQ(volumeState()["name"], "");
+    Cmd small(AB_LD_CMD_TYPE, 2, kIr, 31);
+    EXPECT_EQ(small.send(), 0x800C);
+  });
+}
+
+// The default system with a mirror smaller than its members.
+nlohmann::json roomToGrow() {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["volumes"][0]["maxLba"] = 999999;
+  return f;
+}
+
+TEST_F(IrLdCommands, AllowedOperationsOfVolumesAndConfiguration) {
+  useFixture(roomToGrow());
+  fresh([&] {
+    init();
+    Cmd one = ldCmd(14, 0, 4);
+    ASSERT_EQ(one.send(), 0);
+    const uint32_t bits = one.as<uint32_t>();
+    EXPECT_EQ(bits & 0x20u, 0x20u) << "listed";
+    EXPECT_EQ(bits & 0x10u, 0x10u) << "the members have room to grow";
+    EXPECT_EQ(bits & 0x08u, 0u) << "no check running";
+    EXPECT_EQ(bits & ~0x3Cu, 0u);
+    Cmd all(AB_CTRL_CMD_TYPE, 23, kIr, 2052);
+    ASSERT_EQ(all.send(), 0);
+    ASSERT_EQ(all.as<uint32_t>(), 1u);
+    uint32_t entry[2];
+    std::memcpy(entry, all.data.data() + 4, 8);
+    EXPECT_EQ(entry[0], 0u);
+    EXPECT_EQ(entry[1], bits);
+    Cmd cc = ldCmd(6, 0, 0);
+    ASSERT_EQ(cc.send(), 0);
+    Cmd running = ldCmd(14, 0, 4);
+    ASSERT_EQ(running.send(), 0);
+    EXPECT_EQ(running.as<uint32_t>() & 0x1Cu, 0x08u) << "a check running: none may start, no growth";
+    Cmd unknown = ldCmd(14, 9, 4);
+    EXPECT_NE(unknown.send(), 0);
+    EXPECT_EQ(unknown.as<uint32_t>(), 0u) << "not listed";
+    Cmd tiny = ldCmd(14, 0, 3);
+    EXPECT_EQ(tiny.send(), 0x800C);
+    Cmd allSmall(AB_CTRL_CMD_TYPE, 23, kIr, 2051);
+    EXPECT_EQ(allSmall.send(), 0x800C);
+    Cmd it(AB_CTRL_CMD_TYPE, 23, kItFw, 2052);
+    EXPECT_EQ(it.send(), 0x800E);
+
+    Cmd cfg(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+    ASSERT_EQ(cfg.send(), 0);
+    EXPECT_EQ(cfg.as<uint32_t>(), 3u) << "a volume exists; room for one more and three unconfigured drives";
+  });
+  nlohmann::json f = roomToGrow();
+  f["adapters"][0]["raid"]["maxVolumes"] = 1;
+  useFixture(f);
+  fresh([&] {
+    init();
+    Cmd cfg(AB_CONFIG_CMD_TYPE, 9, kIr, 4);
+    ASSERT_EQ(cfg.send(), 0);
+    EXPECT_EQ(cfg.as<uint32_t>(), 2u) << "no room for another volume";
+  });
+}
+
+TEST_F(IrLdCommands, ReconstructionStartsAndIsReported) {
+  useFixture(roomToGrow());
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd none = ldCmd(13, 0, 136);
+    EXPECT_EQ(none.send(), 50) << "nothing running";
+    Cmd bad(AB_LD_CMD_TYPE, 12, kIr, 136);
+    bad.data[0] = 0;
+    bad.data[4] = 1;
+    EXPECT_EQ(bad.send(), 0x8019);
+    EXPECT_TRUE(logged("StartRecon: operation specified is invalid 1\n"));
+    EXPECT_TRUE(changes(journal()).empty());
+    Cmd grow(AB_LD_CMD_TYPE, 12, kIr, 136);
+    grow.data[0] = 0;
+    ASSERT_EQ(grow.send(), 0);
+    EXPECT_EQ(changes(journal()), (std::vector<std::string>{"0x21 0x00000001"}));
+    Cmd info = ldCmd(13, 0, 136);
+    ASSERT_EQ(info.send(), 0);
+    EXPECT_EQ(info.data[0], 0);
+    EXPECT_EQ(info.data[4], 0);
+    EXPECT_EQ(info.data[5], 1) << "the volume's RAID level";
+    Cmd again(AB_LD_CMD_TYPE, 12, kIr, 136);
+    again.data[0] = 0;
+    EXPECT_EQ(again.send(), 0x8019) << "growing already";
+    EXPECT_TRUE(logged("IsReconAllowed returned false\n"));
+    Cmd small = ldCmd(13, 0, 135);
+    EXPECT_EQ(small.send(), 0x800C);
+  });
+}
+
 }  // namespace
 }  // namespace irtest

@@ -5,6 +5,7 @@
 
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrConfigRead.h"
+#include "hba/ir/IrConfigWrite.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDcmd.h"
 #include "hba/ir/IrDebug.h"
@@ -14,6 +15,7 @@
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrOsDevices.h"
 #include "hba/ir/IrOsServices.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrPdList.h"
@@ -47,8 +49,16 @@ constexpr IrCommandRow kCtrlRows[] = {
     {4, GetPDList},
     {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
+    {12, GetLDDistribution},
     {13, GetLDList},
     {19, GetDriverVersion},
+    {21, GetPDDistribution},
+    {23, GetAllLDsAllowedOperation},
+    {27, SendReceiveDiagBufferQueryFunc},
+    {28, DiagBufferRegisterFunc},
+    {29, DiagBufferReadFunc},
+    {30, DiagBufferUnregisterFunc},
+    {31, DiagBufferReleaseFunc},
     {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
@@ -63,6 +73,7 @@ constexpr IrCommandRow kPdRows[] = {
     {7, GetPDProgress},
     {8, StartLocatePD},
     {9, StopLocatePD},
+    {10, MakeGlobalHotspare},
     {13, RemoveHotspare},
     {16, GetLDOfPD},
     {20, GetPDAllowedOperation},
@@ -73,15 +84,29 @@ constexpr IrCommandRow kPdItRows[] = {
 constexpr IrCommandRow kLdRows[] = {
     {0, GetLDInfo},
     {1, GetLDProperties},
+    {2, SetLDProperties},
+    {3, DeleteLD},
     {4, StartLocateLD},
     {5, StopLocateLD},
     {6, StartCC},
     {7, CancelCC},
     {8, GetLDProgress},
     {11, GetPDInLD},
+    {12, StartRecon},
+    {13, GetReconInfo},
+    {14, GetLDAllowedOperation},
 };
 constexpr IrCommandRow kConfigRows[] = {
     {0, ReadConfig},
+    {1, AddConfig},
+    {2, ClearConfig},
+    {3, ScanForeignConfig},
+    {4, ReadForeignConfig},
+    {5, ReadConfigAfterImport},
+    {6, ImportForeignConfig},
+    {7, ClearForeignConfig},
+    {8, GetArrayInfo},
+    {9, GetConfigAllowedOperation},
 };
 constexpr IrCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru},
@@ -181,6 +206,8 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
       case AB_SYSTEM_GET_LIB_VERSION: *status = GetLibVersion(rec); break;
       case AB_SYSTEM_GET_LIB_PARAMETERS: *status = GetLibParameters(rec); break;
       case AB_SYSTEM_SET_LIB_PARAMETERS: *status = SetLibParameters(rec); break;
+      case AB_SYSTEM_GET_PARTITION_INFO: *status = GetPartitionInfo8(rec); break;
+      case 11: *status = GetPartitionInfo11(rec); break;  // the device number as a u32
       case AB_SYSTEM_EXIT_LIB: return ExitLib();
       default:
         DebugLog("ProcessLibCommandIR3->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);

@@ -56,7 +56,7 @@ TEST_F(IrLib, InitLibListsTheAdaptersOnceAndRefillsTheListLater) {
     EXPECT_EQ(logCount("Library version : 14.00-1\n"), 1u);
     EXPECT_EQ(logCount("Controller 1\n"), 1u);
     size_t requests = journal().size();
-    seen().log.clear();
+    clearLog();
 
     AB_CTRL_LIST_S again = init();
     EXPECT_EQ(std::memcmp(&again, &list, sizeof list), 0);
@@ -106,7 +106,7 @@ TEST_F(IrLib, DispatcherGatesDefaultsAndExitLines) {
         {AB_CTRL_CMD_TYPE, 0, 255, 0x800A, nullptr, false},
     };
     for (const Row &r : rows) {
-      seen().log.clear();
+      clearLog();
       Cmd c(r.type, r.cmd, r.ctrl, 64);
       EXPECT_EQ(c.send(), r.status) << int(r.type) << "/" << int(r.cmd);
       if (r.line) EXPECT_TRUE(logged(r.line)) << r.line;
@@ -117,7 +117,7 @@ TEST_F(IrLib, DispatcherGatesDefaultsAndExitLines) {
       if (r.status == 0x800D || r.status == 0x800A)
         EXPECT_EQ(logCount("Trying to get ctrl Mutex"), 0u) << "no lock before the IT and id gates";
     }
-    seen().log.clear();
+    clearLog();
     Cmd locate(AB_ENCL_CMD_TYPE, 3, kIr, 64);
     locate.send();
     EXPECT_TRUE(logged("Locate Encl: Command not supported\n"));
@@ -136,7 +136,7 @@ TEST_F(IrLib, ExitLibCleansUpOnceAndLaterRecordsFindNoController) {
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
   fresh([&] {
     init();
-    seen().log.clear();
+    clearLog();
     Cmd exit(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB);
     EXPECT_EQ(exit.send(), 0);
     EXPECT_EQ(logCount("ProcessLibCommandIR3 Exit"), 0u);
@@ -276,7 +276,7 @@ TEST_F(IrLib, PciInformationFromTheDriverOrElseFromTheHostUtility) {
 
     // A driver that cannot give the space: the host utility answers.
     hook({{"adapter", 0}, {"callback", 17}, {"errno", "EIO"}});
-    seen().log.clear();
+    clearLog();
     Cmd tool(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, 112);
     std::memset(tool.data.data(), 0xEE, 112);
     ASSERT_EQ(tool.send(), 0);

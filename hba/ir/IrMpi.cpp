@@ -226,51 +226,69 @@ uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {
   bool cacheable = type < 31 && number < 16;
   bool logPage = isExtended(r) && r.ExtPageType == kLogPageType && number == 0;
   uint16_t cached = cacheable ? gABSystemIR.pageSizeCache[type][number] : 0;
-  if (cached == 0 || logPage) {
-    uint32_t rc = GetConfigPageSize(icp);
+  // A page whose size changes (a configuration, a volume's member list)
+  // can have grown since its size was cached: the reply's header tells,
+  // and the page is read again at its new size.
+  for (int attempt = 0;; ++attempt) {
+    if (cached == 0 || logPage) {
+      uint32_t rc = GetConfigPageSize(icp);
+      if (rc != AB_SUCCESS) return rc;
+      if (cacheable) gABSystemIR.pageSizeCache[type][number] = static_cast<uint16_t>(icp->dataLen);
+    } else {
+      icp->dataLen = cached;
+      if (isExtended(r))
+        r.ExtPageLength = static_cast<uint16_t>(cached / 4);
+      else
+        r.Header.PageLength = static_cast<uint8_t>(cached / 4);
+    }
+    if (action != 0 && action != 1 && action != 5 && action != 6) {
+      DebugLog("GetConfigPage: Invalid Action requested (0x%x) \n", action);
+      return AB_ERR_INVALID_PARAM;
+    }
+    AB_MPI_IOCTL_S mpi;
+    uint32_t rc = sendConfig(icp, action, icp->dataLen, nullptr, 0, &mpi, "GetConfigPage");
     if (rc != AB_SUCCESS) return rc;
-    if (cacheable) gABSystemIR.pageSizeCache[type][number] = static_cast<uint16_t>(icp->dataLen);
-  } else {
-    icp->dataLen = cached;
-    if (isExtended(r))
-      r.ExtPageLength = static_cast<uint16_t>(cached / 4);
-    else
-      r.Header.PageLength = static_cast<uint8_t>(cached / 4);
-  }
-  if (action != 0 && action != 1 && action != 5 && action != 6) {
-    DebugLog("GetConfigPage: Invalid Action requested (0x%x) \n", action);
-    return AB_ERR_INVALID_PARAM;
-  }
-  AB_MPI_IOCTL_S mpi;
-  uint32_t rc = sendConfig(icp, action, icp->dataLen, nullptr, 0, &mpi, "GetConfigPage");
-  if (rc != AB_SUCCESS) return rc;
-  rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetConfigPage: SendMpiIoctl failed with rval = %d \n", rc);
+    rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
+    if (rc != AB_SUCCESS) {
+      DebugLog("GetConfigPage: SendMpiIoctl failed with rval = %d \n", rc);
+      FreeMpiIoctl(&mpi);
+      return rc;
+    }
+    rc = CheckReply(mpi.pReplyFrame);
+    if (rc == AB_SUCCESS && cached != 0 && !logPage && attempt == 0) {
+      Mpi2ConfigReply reply;
+      std::memcpy(&reply, mpi.pReplyFrame, sizeof reply);
+      const uint32_t actual = isExtended(r) ? uint32_t{reply.ExtPageLength} * 4 : uint32_t{reply.Header.PageLength} * 4;
+      if (actual > icp->dataLen) {
+        DebugLog("GetConfigPage: page grew from %d to %d bytes, reading it again\n", icp->dataLen, actual);
+        FreeMpiIoctl(&mpi);
+        gABSystemIR.pageSizeCache[type][number] = 0;
+        cached = 0;
+        continue;
+      }
+    }
+    if (rc == AB_SUCCESS) {
+      if (callerLen < icp->dataLen || !icp->pData) {
+        void *grown = std::realloc(icp->pData, icp->dataLen);
+        if (!grown) {
+          icp->dataLen = callerLen;
+          FreeMpiIoctl(&mpi);
+          return AB_ERR_NO_MEMORY;
+        }
+        icp->pData = grown;
+      }
+      std::memcpy(icp->pData, mpi.pDataRead, icp->dataLen);
+      DebugLog(
+          "GetConfigPage: Successfully obtained configuration page: pageType %d, pageNumber %d, dataLen %d, rval "
+          "0x%X\n",
+          r.Header.PageType, number, icp->dataLen, rc);
+    } else {
+      DebugLog("GetConfigPage: Failed to get configuration page: pageType %d, pageNumber %d, dataLen %d, rval 0x%X\n",
+               r.Header.PageType, number, icp->dataLen, rc);
+    }
     FreeMpiIoctl(&mpi);
     return rc;
   }
-  rc = CheckReply(mpi.pReplyFrame);
-  if (rc == AB_SUCCESS) {
-    if (callerLen < icp->dataLen || !icp->pData) {
-      void *grown = std::realloc(icp->pData, icp->dataLen);
-      if (!grown) {
-        icp->dataLen = callerLen;
-        FreeMpiIoctl(&mpi);
-        return AB_ERR_NO_MEMORY;
-      }
-      icp->pData = grown;
-    }
-    std::memcpy(icp->pData, mpi.pDataRead, icp->dataLen);
-    DebugLog("GetConfigPage: Successfully obtained configuration page: pageType %d, pageNumber %d, dataLen %d, rval "
-             "0x%X\n",
-             r.Header.PageType, number, icp->dataLen, rc);
-  } else {
-    DebugLog("GetConfigPage: Failed to get configuration page: pageType %d, pageNumber %d, dataLen %d, rval 0x%X\n",
-             r.Header.PageType, number, icp->dataLen, rc);
-  }
-  FreeMpiIoctl(&mpi);
-  return rc;
 }
 
 uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action) {

@@ -5,7 +5,9 @@
 #define HBA_IR_IR_MPI_H
 
 #include <stdint.h>
+#include <stdlib.h>
 
+#include "ambrisol/AbLibCommand.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -37,6 +39,23 @@ uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 // caller frees it); `length` (optional) gets the buffer's final size.
 uint32_t ReadConfigPage(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address, uint32_t size,
                         void **out, uint32_t *length);
+
+// A configuration page read into a buffer that frees itself (ok() when the
+// read succeeded; page() holds at least sizeof(T) bytes).
+template <class T>
+struct PageRead {
+  void *data = nullptr;
+  uint32_t length = 0;
+  uint32_t rc;
+  PageRead(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address) {
+    rc = ReadConfigPage(ctrlId, type, ext, number, address, sizeof(T), &data, &length);
+  }
+  ~PageRead() { std::free(data); }
+  PageRead(const PageRead &) = delete;
+  PageRead &operator=(const PageRead &) = delete;
+  bool ok() const { return rc == AB_SUCCESS; }
+  const T &page() const { return *static_cast<const T *>(data); }
+};
 
 void setConfigPageSize();
 uint32_t getConfigurationPageSize(uint8_t type, uint8_t number);

@@ -14,6 +14,7 @@
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTransport.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -176,6 +177,38 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) {
   }
   GetOSVersion(record);
   return rc;
+}
+
+int ab_vmware_rescan(uint32_t ctrlId) {
+  int inConsole = 0;
+  if (VmkuserCompat_InCOS(&inConsole) != VMK_OK) return -1;
+  const CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  char adapter[64] = {};
+  VMK_ReturnStatus st =
+      VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(ctrl->bus, ctrl->device, ctrl->function, adapter,
+                                                               static_cast<int>(sizeof adapter));
+  if (st != VMK_OK) {
+    int err = 0;
+    VmkuserStatus_CodeToErrno(st, &err);
+    DebugLog("%s: Failed to map %u:%u:%u to vmkernel adapter\n", "Rescan", ctrl->bus, ctrl->device, ctrl->function);
+    return AB_ERR_INVALID_PARAM;
+  }
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    Sleep(3000);
+    st = VmkuserCompat_RescanVmkernelHba(adapter);
+    if (st == VMK_OK) return 0;
+    int err = 0;
+    VmkuserStatus_CodeToErrno(st, &err);
+    char text[128] = {};
+    VmkuserStatus_CodeToString(st, text, static_cast<int>(sizeof text));
+    DebugLog("ab_vmware_rescan: VmkuserCompat_RescanVmkernelHba failed; %s\n", adapter);
+    DebugLog("%s: Failed  on %u:%u:%u vmkernel adapter\n", "Rescan", ctrl->bus, ctrl->device, ctrl->function);
+    DebugLog("ab_vmware_rescan: %s: Failed to scan child status=%d errno=%d str=%s\n", adapter, static_cast<int>(st),
+             err, text);
+    DebugLog("ab_vmware_rescan: VmkuserCompat_RescanVmkernelHba failed Retrying %d\n", attempt);
+  }
+  return AB_ERR_INVALID_PARAM;
 }
 
 }  // namespace ir

@@ -16,6 +16,12 @@ uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec);
 // host utility "/usr/libexec/pci-info".
 uint32_t GetPCIInfoFunc(uint32_t ctrlId, uint8_t *buffer, uint32_t length);
 
+// The host's rescan of the controller's vmkernel adapter after a change of
+// its volumes: up to 20 tries, 3 seconds apart. 0, 0x800A for an unknown
+// controller, 0x8019 when the adapter cannot be named or never rescans,
+// -1 when the console-OS query fails.
+int ab_vmware_rescan(uint32_t ctrlId);
+
 // CTRL/19: VZ_DRIVER_VERSION (112 bytes).
 uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec);
 // Fills the OS name and version of the record; 1.

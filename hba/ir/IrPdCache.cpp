@@ -189,8 +189,10 @@ void InitPrivateCopy(CABIRPDInfo *copy) {
 }
 
 void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src) {
-  copy->m_count = src->m_count;
-  std::memcpy(copy->m_irPdInfo, src->m_irPdInfo, sizeof copy->m_irPdInfo);
+  UnderReadAccess([&] {
+    copy->m_count = src->m_count;
+    std::memcpy(copy->m_irPdInfo, src->m_irPdInfo, sizeof copy->m_irPdInfo);
+  });
 }
 
 uint8_t IsPDinCtrl(CABCtrl *ctrl, uint32_t portNum, uint16_t targetId) {
@@ -210,11 +212,13 @@ uint8_t IsPDinCtrl(CABCtrl *ctrl, uint32_t portNum, uint16_t targetId) {
 
 uint8_t IsEnclIndexInCtrl(CABCtrl *ctrl, uint8_t enclIndex) {
   uint32_t n = GetValidPdCount(&ctrl->pdInfo);
-  for (uint32_t i = 0; i < n && i < kIrMaxPds; ++i) {
-    const AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
-    if (r.deviceId == r.enclDeviceId && r.enclIndex == enclIndex) return enclIndex;
-  }
-  return 0;
+  return UnderReadAccess([&]() -> uint8_t {
+    for (uint32_t i = 0; i < n && i < kIrMaxPds; ++i) {
+      const AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
+      if (r.deviceId == r.enclDeviceId && r.enclIndex == enclIndex) return enclIndex;
+    }
+    return 0;
+  });
 }
 
 uint16_t GetArrayRefForPD(uint16_t deviceId, const QdxArray *arrays, uint32_t arrayCount) {

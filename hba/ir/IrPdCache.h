@@ -29,6 +29,18 @@ inline constexpr uint32_t kIrRebuildOwns = 0xFFFF;
 void WaitAndGetReadAccess(uint8_t noWait);
 void ReleaseReadAccess();
 
+// Runs `fn` as one reader of the drive caches (waiting while a rebuild owns
+// them) and returns its result. Whatever the caller keeps of a record must
+// be copied inside `fn`: a rebuild may change it as soon as `fn` returns.
+template <class Fn>
+auto UnderReadAccess(Fn fn) {
+  struct Reader {
+    Reader() { WaitAndGetReadAccess(0); }
+    ~Reader() { ReleaseReadAccess(); }
+  } reader;
+  return fn();
+}
+
 AB_IR_PD_INFO_S *GetPdInfoByDeviceId(CABIRPDInfo *c, uint16_t deviceId);
 AB_IR_PD_INFO_S *GetPdInfoByTargetId(CABIRPDInfo *c, uint16_t targetId, uint8_t noWait);
 AB_IR_PD_INFO_S *GetPdInfoByPartnerTargetId(CABIRPDInfo *c, uint16_t targetId);
@@ -48,7 +60,8 @@ uint32_t GetValidPdCount(CABIRPDInfo *c);
 uint32_t GetDiskCount(CABIRPDInfo *c);
 // Empties the first m_count records (the rebuild's start).
 void ResetPdInfo(CABIRPDInfo *c);
-// A private copy: emptied, then the present records of `src` copied.
+// A private copy: emptied, then the present records of `src` copied, as
+// one reader of `src`.
 void InitPrivateCopy(CABIRPDInfo *copy);
 void CopyPdInfo(CABIRPDInfo *copy, const CABIRPDInfo *src);
 

@@ -7,10 +7,12 @@
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrMpi.h"
+#include "hba/ir/IrOsDevices.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTopology.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -19,24 +21,13 @@ namespace {
 
 constexpr uint16_t kPdUnconfiguredGood = 0, kPdHotSpare = 2, kPdOffline = 16, kPdFailed = 17, kPdRebuild = 20,
                    kPdOnline = 24;
-constexpr uint32_t kAllowMakeOnline = 1u << 0, kAllowMakeOffline = 1u << 1, kAllowRemoveSpare = 1u << 6,
+constexpr uint32_t kAllowMakeOnline = 1u << 0, kAllowMakeOffline = 1u << 1, kAllowMakeSpare = 1u << 5,
+                   kAllowRemoveSpare = 1u << 6,
                    kAllowReplaceMissing = 1u << 9, kAllowLocate = 1u << 11, kAllowNoVolumes = 1u << 13,
                    kAllowVolumeNotUsable = 1u << 16;
 
 template <class T>
-struct Read {
-  void *data = nullptr;
-  uint32_t length = 0;
-  uint32_t rc;
-  Read(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address) {
-    rc = ReadConfigPage(ctrlId, type, ext, number, address, sizeof(T), &data, &length);
-  }
-  ~Read() { std::free(data); }
-  Read(const Read &) = delete;
-  Read &operator=(const Read &) = delete;
-  bool ok() const { return rc == AB_SUCCESS; }
-  const T &page() const { return *static_cast<const T *>(data); }
-};
+using Read = PageRead<T>;
 
 uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
 
@@ -197,6 +188,8 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   info->slotNumber = pd.slot;
   info->mediaErrorCount = 0;
   info->scsiDeviceType = info->inquiryData[0] & 0x1F;
+  uint32_t portRc = GetConnectedPortBitmap(ctrlId, deviceId, &info->connectedPorts);
+  if (portRc != AB_SUCCESS) DebugLog("GetPDInfoFunc: GetConnectedPortBitmap failed, rval %x\n", portRc);
 
   if (isDisk) {
     if (kind != 0 && !spare) info->ddfFlags |= 0x02;
@@ -265,6 +258,7 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   }
 
   GetPDMediaType(address, &info->mediaType, byNumber);
+  if (raid && kind == 0 && IsSpareAllowed(ctrlId, *info, d.DeviceInfo)) info->allowedOps |= kAllowMakeSpare;
   if (raid && spare) info->allowedOps |= kAllowRemoveSpare;
 
   Read<Mpi2ManufacturingPage10> man10(ctrlId, kMpi2PageTypeManufacturing, 0, 10, 0);

@@ -58,13 +58,10 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
       EXPECT_EQ(pd.enclosureDeviceId, 0);
       EXPECT_EQ(pd.scsiDeviceType, 0);
       EXPECT_EQ(pd.userDataBlockSize, 512);
-      // Sizes come from the RAID disk page, which only members and spares have.
-      if (r.ddf) {
-        EXPECT_GT(pd.coercedSize, 0u);
-        EXPECT_GE(pd.rawSize, pd.coercedSize);
-      } else {
-        EXPECT_EQ(pd.rawSize, 0u);
-      }
+      // Sizes come from the RAID disk page: by number for members and
+      // spares, by handle for the disks the firmware could still take.
+      EXPECT_GT(pd.coercedSize, 0u);
+      EXPECT_GE(pd.rawSize, pd.coercedSize);
       EXPECT_NE(pd.inquiryData[8], 0) << "INQUIRY reached the drive";
       Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
       ops.rec.pdDeviceId = id;

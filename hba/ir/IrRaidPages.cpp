@@ -68,6 +68,13 @@ uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer,
   return rc;
 }
 
+RaidConfigPage::RaidConfigPage(uint32_t ctrlId, uint32_t pageAddress) {
+  data = std::calloc(1, length);
+  rc = data ? GetRaidConfigPage(ctrlId, pageAddress, &data, &length) : AB_ERR_NO_MEMORY;
+}
+
+RaidConfigPage::~RaidConfigPage() { std::free(data); }
+
 uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,
                             const Mpi2RaidCompatibilityInput &in, Mpi2RaidCompatibilityResult *out) {
   Mpi2RaidCompatibilityInput data = in;

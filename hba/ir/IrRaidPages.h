@@ -50,6 +50,21 @@ uint32_t GetRaidConfigPage(uint32_t ctrlId, uint32_t pageAddress, void **buffer,
 // The elements of a configuration page that its `length` bytes hold.
 uint32_t ConfigElementCount(const Mpi2RaidConfigPage0 *page, uint32_t length);
 
+// RAID configuration page 0 read by GetRaidConfigPage into a buffer that
+// frees itself; `rc` 0x8015 when the buffer could not be had.
+struct RaidConfigPage {
+  void *data = nullptr;
+  uint32_t length = sizeof(Mpi2RaidConfigPage0);
+  uint32_t rc;
+  RaidConfigPage(uint32_t ctrlId, uint32_t pageAddress);
+  ~RaidConfigPage();
+  RaidConfigPage(const RaidConfigPage &) = delete;
+  RaidConfigPage &operator=(const RaidConfigPage &) = delete;
+  const Mpi2RaidConfigPage0 &page() const { return *static_cast<const Mpi2RaidConfigPage0 *>(data); }
+  uint32_t elements() const { return ConfigElementCount(&page(), length); }
+  const Mpi2RaidConfig0Element &element(uint32_t i) const { return page().ConfigElement[i]; }
+};
+
 // RAID action COMPATIBILITY_CHECK with its 16-byte input; the 20-byte
 // result on success.
 uint32_t CompatibilityCheck(uint32_t ctrlId, uint16_t volDevHandle, uint8_t physDiskNum,

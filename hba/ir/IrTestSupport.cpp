@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,16 +19,37 @@ namespace irtest {
 namespace {
 
 Seen gSeen;
+// The library's own threads log and send beside the case's thread.
+std::mutex gSeenMutex;
+std::thread::id gCaseThread;
 
+// The case's thread records its waits and goes on at once (yielding, so
+// that a wait for another thread's work lets that work run); the library's
+// other threads are not recorded and pause for a millisecond, so that none
+// of them spins while the case runs.
 void recSleep(uint32_t ms) {
-  gSeen.waits.push_back(ms);
-  if (gSeen.onWait) gSeen.onWait(gSeen.waits.size());
+  if (std::this_thread::get_id() != gCaseThread) {
+    if (ms) usleep(1000);
+    return;
+  }
+  size_t count;
+  {
+    std::lock_guard<std::mutex> lock(gSeenMutex);
+    gSeen.waits.push_back(ms);
+    count = gSeen.waits.size();
+  }
+  if (gSeen.onWait) gSeen.onWait(count);
+  std::this_thread::yield();
 }
-void recSyslog(int, const char *text) { gSeen.log.emplace_back(text); }
+void recSyslog(int, const char *text) {
+  std::lock_guard<std::mutex> lock(gSeenMutex);
+  gSeen.log.emplace_back(text);
+}
 int recInvoke(vmk_MgmtUserHandle h, uint64_t id, void *param) {
   if (id == MSGZOL_COMMAND && param) {
     msgzol_ioctl_command c;
     std::memcpy(&c, param, sizeof c);
+    std::lock_guard<std::mutex> lock(gSeenMutex);
     gSeen.commands.push_back(c);
   }
   return ir::kIrRealOsPort.mgmtInvoke(h, id, param);
@@ -74,7 +97,13 @@ Cmd::Cmd(uint8_t type, uint8_t cmd, uint32_t ctrlId, size_t size) : data(size) {
 
 int Cmd::send() { return ProcessLibCommandIR3(&rec); }
 
+void clearLog() {
+  std::lock_guard<std::mutex> lock(gSeenMutex);
+  gSeen.log.clear();
+}
+
 size_t logCount(const std::string &text) {
+  std::lock_guard<std::mutex> lock(gSeenMutex);
   size_t n = 0;
   for (const std::string &l : gSeen.log)
     if (l.find(text) != std::string::npos) ++n;
@@ -82,6 +111,7 @@ size_t logCount(const std::string &text) {
 }
 
 bool logged(const std::string &exact) {
+  std::lock_guard<std::mutex> lock(gSeenMutex);
   for (const std::string &l : gSeen.log)
     if (l == exact) return true;
   return false;
@@ -108,6 +138,7 @@ void IrLibTest::fresh(const std::function<void()> &body) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     gSeen = Seen{};
+    gCaseThread = std::this_thread::get_id();
     recordOs();
     // The child must never return into the test runner.
     try {

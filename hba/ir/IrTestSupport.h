@@ -22,10 +22,12 @@
 
 namespace irtest {
 
-// What the recording port saw.
+// What the recording port saw. Log lines and commands come from every
+// thread of the library (read them through logCount/logged, empty the log
+// with clearLog); waits only from the case's own thread.
 struct Seen {
   std::vector<std::string> log;      // system-log messages, in order
-  std::vector<uint32_t> waits;       // sleeps asked for, in milliseconds
+  std::vector<uint32_t> waits;       // sleeps the case's thread asked for, in milliseconds
   std::vector<msgzol_ioctl_command> commands;  // MPI commands sent through callback 18
   std::string varLogDir;             // stands in for "/var/log" when set
   bool failUname = false;
@@ -48,6 +50,7 @@ struct Cmd {
   }
 };
 
+void clearLog();
 // Log lines that contain `text`.
 size_t logCount(const std::string &text);
 bool logged(const std::string &exact);

@@ -424,4 +424,57 @@ uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
   return walker.GetTopologyInfo(rec);
 }
 
+uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out) {
+  *out = 0;
+  constexpr uint32_t kSize = 32 * 1024;
+  std::vector<uint8_t> buf(kSize, 0);
+  AB_LIB_CMD_PARAM_S rec{};
+  rec.cmdType = AB_CTRL_CMD_TYPE;
+  rec.cmd = 6;
+  rec.ctrlId = ctrlId;
+  rec.dataSize = kSize;
+  rec.pData = buf.data();
+  uint32_t rc = GetTopologyInfoFunc(&rec);
+  if (rc != AB_SUCCESS) return rc;
+  // Every offset read from the record is bounded by what it holds.
+  const uint32_t size = std::min<uint32_t>(rec.dataSize, kSize);
+  auto holds = [&](uint32_t at, uint32_t len) { return at != 0 && at + len <= size; };
+  const uint32_t phys = size > 7 ? std::min<uint32_t>(buf[7], kIrMaxTopologyPhys) : 0;
+  std::vector<uint64_t> seen;
+  for (uint32_t i = 0; i < phys && holds(8 + 8 * i, 8); ++i) {
+    const uint8_t *entry = &buf[8 + 8 * i];
+    const uint32_t first = rd16(entry + 2);
+    bool found = false;
+    if (entry[1] == 4) {
+      found = holds(first, 4) && rd16(&buf[first + 2]) == deviceId;
+    } else if (entry[1] == 2 || entry[1] == 3) {
+      // Depth first through the expanders, each once by its SAS address.
+      std::vector<uint32_t> stack{first};
+      while (!stack.empty() && !found) {
+        const uint32_t node = stack.back();
+        stack.pop_back();
+        if (!holds(node, 16)) continue;
+        const uint64_t address = rd64(&buf[node + 8]);
+        if (std::find(seen.begin(), seen.end(), address) != seen.end() || seen.size() >= kIrMaxExpanders) continue;
+        seen.push_back(address);
+        const uint32_t n = buf[node + 1];
+        for (uint32_t p = 0; p < n && holds(node + 16 + 8 * p, 8) && !found; ++p) {
+          const uint8_t *pe = &buf[node + 16 + 8 * p];
+          const uint32_t next = rd16(pe + 4);
+          if (pe[0] == 4)
+            found = holds(next, 4) && rd16(&buf[next + 2]) == deviceId;
+          else if (pe[0] == 2 || pe[0] == 3)
+            stack.push_back(next);
+        }
+      }
+    }
+    if (found) {
+      // A PHY beyond the eight a byte can name leaves the bitmap empty.
+      if (i < 8) *out = static_cast<uint8_t>(1u << i);
+      return AB_SUCCESS;
+    }
+  }
+  return AB_ERR_INVALID_PARAM;
+}
+
 }  // namespace ir

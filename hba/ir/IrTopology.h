@@ -94,6 +94,9 @@ uint8_t GetDeviceTypePhyConn(const AB_PHY_CONNECTION_S &phy);
 
 // CTRL/6.
 uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec);
+// The bit of the adapter PHY behind which the drive hangs (read back from
+// the topology record); 0x8019 when it is nowhere.
+uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out);
 
 }  // namespace ir
 

@@ -386,4 +386,6 @@ uint32_t OSSpecificInitialize() {
   return AB_SUCCESS;
 }
 
+uint32_t DiagBufferRequest(uint32_t, uint8_t, uint32_t) { return AB_ERR_INVALID_CMD; }
+
 }  // namespace ir

@@ -56,6 +56,10 @@ uint32_t DriverPassThru(uint32_t ctrlId, unsigned long request, void *buffer, ui
 uint32_t vmwareDriverPassThru(int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
                               uint32_t length, uint32_t *out);
 int ResetControllerFunc(uint32_t ctrlId);
+// The driver's diagnostic-buffer request (sub-command 1 register, 2
+// unregister, 3 query, 4 read, 5 release): not offered on this platform,
+// it answers 0x800E.
+uint32_t DiagBufferRequest(uint32_t ctrlId, uint8_t subCommand, uint32_t uniqueId);
 
 uint32_t vmwareNativeDriverDiscovery();
 uint32_t OsSpecificInit();

@@ -732,6 +732,18 @@ struct Composer {
         break;
       }
     }
+    // A disk the firmware could take into a volume (not yet a RAID disk)
+    // answers page 0 by its handle as not configured, with its sizes.
+    MpiPhysDisk candidate;
+    if (!pd && form == kMpi2PgadForm2 && number == 0) {
+      const SimDrive *d = mpiDrive(a, static_cast<uint16_t>(rest & 0xFFFF));
+      if (d && !mpiIsNvme(*d) && d->ext.scsiType == 0) {
+        candidate.num = 0xFF;
+        candidate.deviceId = static_cast<uint16_t>(rest & 0xFFFF);
+        candidate.state = kMpi2PhysDiskStateNotConfigured;
+        pd = &candidate;
+      }
+    }
     if (!pd) return false;
     const SimDrive *drive = mpiDrive(a, pd->deviceId);
     if (!drive)

@@ -1,0 +1,211 @@
+// The host's view of an IR adapter's drives: the OS devices of the drives
+// outside volumes (CTRL/21), the partition tables of OS devices (SYSTEM/8
+// and SYSTEM/11, MBR and GPT), and the hot-spare permission of PD/0 (its
+// allowed-operation bit 5) with the boot-disk test behind it.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ambrisol/AbConfigRecords.h"
+#include "hba/ir/IrTestSupport.h"
+#include "hba/ir/IrTopology.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace irtest {
+namespace {
+
+constexpr uint32_t kIr = 0x04000000;
+
+using IrOsDevices = IrLibTest;
+
+AB_OS_DRIVE_DIST_S driveMap() {
+  Cmd c(AB_CTRL_CMD_TYPE, 21, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+  EXPECT_EQ(c.send(), 0);
+  return c.as<AB_OS_DRIVE_DIST_S>();
+}
+
+// The OS device number of a drive, -1 when the map has none.
+int osDevice(uint16_t deviceId) {
+  AB_OS_DRIVE_DIST_S map = driveMap();
+  for (uint32_t i = 0; i < map.count; ++i)
+    if (map.entry[i].id == deviceId) return static_cast<int>(map.entry[i].index);
+  return -1;
+}
+
+uint32_t allowed(uint16_t deviceId) {
+  Cmd pd(AB_PD_CMD_TYPE, 0, kIr, 512);
+  pd.rec.pdDeviceId = deviceId;
+  EXPECT_EQ(pd.send(), 0);
+  return pd.as<VZ_PD_INFO>().allowedOps;
+}
+
+Cmd partitions(uint8_t cmd, uint32_t device, size_t size) {
+  Cmd c(AB_SYSTEM_CMD_TYPE, cmd, kIr, size);
+  if (cmd == 8)
+    c.rec.cmdParam[4] = static_cast<uint8_t>(device);
+  else
+    std::memcpy(c.rec.cmdParam + 4, &device, 4);
+  return c;
+}
+
+TEST_F(IrOsDevices, DrivesOutsideVolumesHaveOsDevices) {
+  fresh([&] {
+    init();
+    AB_OS_DRIVE_DIST_S map = driveMap();
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 0; i < map.count; ++i) ids.push_back(map.entry[i].id);
+    for (uint16_t d : {4, 5, 6}) EXPECT_NE(std::find(ids.begin(), ids.end(), d), ids.end()) << d;
+    for (uint16_t d : {1, 2, 3}) EXPECT_EQ(std::find(ids.begin(), ids.end(), d), ids.end()) << "in a volume: " << d;
+    Cmd small(AB_CTRL_CMD_TYPE, 21, kIr, sizeof(AB_OS_DRIVE_DIST_S) - 1);
+    EXPECT_EQ(small.send(), 0x800C);
+  });
+}
+
+TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    ASSERT_EQ(c.send(), 0);
+    const auto &map = c.as<AB_OS_DRIVE_DIST_S>();
+    ASSERT_EQ(map.count, 1u);
+    EXPECT_EQ(map.entry[0].id, 0u) << "the volume's target id";
+    EXPECT_EQ(std::string(map.entry[0].name, 4).size(), 4u);
+    // Its OS device carries the volume's own table.
+    Cmd p = partitions(8, map.entry[0].index, 8 + 4 * 112);
+    ASSERT_EQ(p.send(), 0);
+    ASSERT_EQ(p.as<AB_PARTITION_INFO_T>().count, 1u);
+    EXPECT_EQ(p.data[8 + 1], 0xFB);
+    Cmd small(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S) - 1);
+    EXPECT_EQ(small.send(), 0x800C);
+    Cmd it(AB_CTRL_CMD_TYPE, 12, 0x04000001, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(it.send(), 0x800E);
+  });
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["volumes"] = nlohmann::json::array();
+  f["adapters"][0]["physDisks"] = nlohmann::json::array({{{"num", 2}, {"drive", 23}, {"state", "HotSpare"}}});
+  useFixture(f);
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 12, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    std::memset(c.data.data(), 0xAA, c.data.size());
+    ASSERT_EQ(c.send(), 0) << "no volume: an empty map";
+    EXPECT_EQ(c.as<AB_OS_DRIVE_DIST_S>().count, 0u);
+  });
+}
+
+TEST_F(IrOsDevices, PartitionTablesOfOsDevices) {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["drives"][4]["disk"] = {
+      {"partitions",
+       {{"style", "gpt"},
+        {"entries",
+         {{{"type", "efi"}, {"start", 2048}, {"blocks", 204800}, {"name", "EFI"}},
+          {{"type", "vmfs"}, {"start", 206848}, {"blocks", 4096}},
+          {{"type", "linux"}, {"start", 210944}, {"blocks", 2048}}}}}}};
+  f["adapters"][0]["drives"][5]["disk"] = {
+      {"partitions", {{"style", "mbr"}, {"entries", {{{"type", "0x07"}, {"start", 2048}, {"blocks", 4096}}}}}}};
+  useFixture(f);
+  fresh([&] {
+    init();
+    const int gpt = osDevice(5), mbr = osDevice(6);
+    ASSERT_GE(gpt, 0);
+    ASSERT_GE(mbr, 0);
+    for (uint8_t cmd : {8, 11}) {
+      Cmd c = partitions(cmd, static_cast<uint32_t>(gpt), 8 + 3 * 112);
+      ASSERT_EQ(c.send(), 0) << int(cmd);
+      const auto &head = c.as<AB_PARTITION_INFO_T>();
+      EXPECT_EQ(head.style, 1u);
+      ASSERT_EQ(head.count, 3u);
+      const auto *e = reinterpret_cast<const AB_PARTITION_ENTRY_S *>(c.data.data() + 8);
+      EXPECT_EQ(e[0].bootable, 1) << "the EFI system partition";
+      EXPECT_EQ(e[0].type, 0xEE);
+      EXPECT_EQ(e[0].blocks, 204800u);
+      EXPECT_EQ(e[0].sizeMiB, 100u);
+      EXPECT_EQ(e[0].path[0], 'E');
+      EXPECT_EQ(e[0].path[2], 'F') << "UTF-16 as on disk";
+      EXPECT_EQ(e[1].bootable, 0);
+      EXPECT_EQ(e[2].blocks, 2048u);
+    }
+    Cmd cut = partitions(8, static_cast<uint32_t>(gpt), 120);
+    std::memset(cut.data.data(), 0xAA, cut.data.size());
+    ASSERT_EQ(cut.send(), 0);
+    EXPECT_EQ(cut.as<AB_PARTITION_INFO_T>().count, 3u) << "all found, one written";
+    EXPECT_EQ(cut.data[8], 1);
+    Cmd m = partitions(8, static_cast<uint32_t>(mbr), 8 + 4 * 112);
+    ASSERT_EQ(m.send(), 0);
+    EXPECT_EQ(m.as<AB_PARTITION_INFO_T>().style, 0u);
+    ASSERT_EQ(m.as<AB_PARTITION_INFO_T>().count, 1u);
+    EXPECT_EQ(m.data[8 + 1], 0x07);
+    Cmd none = partitions(11, 999, 8 + 112);
+    EXPECT_NE(none.send(), 0) << "no such OS device";
+  });
+}
+
+TEST_F(IrOsDevices, HotSparePermissionOfUnconfiguredDrives) {
+  struct Row {
+    const char *what;
+    std::function<void(nlohmann::json &)> change;
+    uint16_t device;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"a SAS disk like the mirror's", [](nlohmann::json &) {}, 5, true},
+      {"a SATA SSD", [](nlohmann::json &) {}, 4, false},
+      {"a SATA disk", [](nlohmann::json &) {}, 6, false},
+      {"a member", [](nlohmann::json &) {}, 1, false},
+      {"a boot partition",
+       [](nlohmann::json &a) {
+         a["drives"][4]["disk"] = {
+             {"partitions", {{"style", "mbr"}, {"entries", {{{"boot", true}, {"start", 2048}, {"blocks", 4096}}}}}}};
+       },
+       5, false},
+      {"an EFI system partition",
+       [](nlohmann::json &a) {
+         a["drives"][4]["disk"] = {
+             {"partitions", {{"style", "gpt"}, {"entries", {{{"type", "efi"}, {"start", 2048}, {"blocks", 4096}}}}}}};
+       },
+       5, false},
+      {"partitions without boot mark",
+       [](nlohmann::json &a) {
+         a["drives"][4]["disk"] = {
+             {"partitions", {{"style", "mbr"}, {"entries", {{{"type", "0x83"}, {"start", 2048}, {"blocks", 4096}}}}}}};
+       },
+       5, true},
+      {"4K sectors against a 512-byte volume", [](nlohmann::json &a) { a["drives"][4]["blockSize"] = 4096; }, 5,
+       false},
+      {"no hot-spare place left", [](nlohmann::json &a) { a["raid"]["maxGlobalHotSpares"] = 1; }, 5, false},
+  };
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    r.change(f["adapters"][0]);
+    useFixture(f);
+    fresh([&] {
+      init();
+      const uint32_t ops = allowed(r.device);
+
+      EXPECT_EQ((ops & 0x20u) != 0, r.allowed) << r.what;
+    });
+  }
+}
+
+TEST_F(IrOsDevices, ConnectedPortOfEachDrive) {
+  fresh([&] {
+    init();
+    // The enclosure and its drives sit behind the expander of the wide
+    // port on PHYs 0-3; the walk meets it first through PHY 0.
+    for (uint16_t d = 0; d <= 6; ++d) {
+      Cmd pd(AB_PD_CMD_TYPE, 0, kIr, 512);
+      pd.rec.pdDeviceId = d;
+      ASSERT_EQ(pd.send(), 0);
+      EXPECT_EQ(pd.as<VZ_PD_INFO>().connectedPorts, 0x01) << d;
+    }
+    uint8_t bits = 0xAA;
+    EXPECT_EQ(ir::GetConnectedPortBitmap(kIr, 99, &bits), 0x8019u) << "a device the walk never meets";
+    EXPECT_EQ(bits, 0);
+  });
+}
+
+}  // namespace
+}  // namespace irtest
