@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <atomic>
+#include <mutex>
+
+#include <pthread.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,10 +21,30 @@ namespace irtest {
 namespace {
 
 Seen gSeen;
+std::mutex gWaitsMutex;
+
+// The enclosure monitor's ticks (3000 ms, from a thread other than the
+// case's own) wait for permits: a case sees no scan unless it asks for one.
+pthread_t gCaseThread;
+std::atomic<uint64_t> gMonitorPermits{0};
+std::atomic<uint64_t> gMonitorSleeps{0};
 
 void recSleep(uint32_t ms) {
-  gSeen.waits.push_back(ms);
-  if (gSeen.onWait) gSeen.onWait(gSeen.waits.size());
+  if (ms == 3000 && !pthread_equal(pthread_self(), gCaseThread)) {
+    ++gMonitorSleeps;
+    for (;;) {
+      uint64_t p = gMonitorPermits.load();
+      if (p > 0 && gMonitorPermits.compare_exchange_weak(p, p - 1)) return;
+      usleep(200);
+    }
+  }
+  size_t n;
+  {
+    std::lock_guard<std::mutex> lock(gWaitsMutex);
+    gSeen.waits.push_back(ms);
+    n = gSeen.waits.size();
+  }
+  if (gSeen.onWait) gSeen.onWait(n);
 }
 void recSyslog(int, const char *text) { gSeen.log.emplace_back(text); }
 int recInvoke(vmk_MgmtUserHandle h, uint64_t id, void *param) {
@@ -52,6 +76,24 @@ ir::IR_OS_PORT gPort;
 }  // namespace
 
 Seen &seen() { return gSeen; }
+
+bool monitorScans(int scans) {
+  auto waitFor = [](uint64_t sleeps) {
+    for (int i = 0; i < 20000; ++i) {
+      if (gMonitorSleeps.load() >= sleeps) return true;
+      usleep(500);
+    }
+    return false;
+  };
+  if (!waitFor(1)) return false;
+  for (int k = 0; k < scans; ++k) {
+    const uint64_t at = gMonitorSleeps.load();
+    const uint64_t scanPass = (at / 101 + 1) * 101;
+    gMonitorPermits += scanPass - at;
+    if (!waitFor(scanPass)) return false;
+  }
+  return true;
+}
 
 void recordOs() {
   gPort = ir::kIrRealOsPort;
@@ -108,6 +150,9 @@ void IrLibTest::fresh(const std::function<void()> &body) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     gSeen = Seen{};
+    gCaseThread = pthread_self();
+    gMonitorPermits = 0;
+    gMonitorSleeps = 0;
     recordOs();
     // The child must never return into the test runner.
     try {

@@ -1,6 +1,8 @@
 #include "platform/hwsim/SesEnclosure.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/SasTopology.h"
@@ -343,6 +345,80 @@ bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const 
   else if (p[0] == 0x05) ok = thresholdOut(e, p);
   if (ok) ++e.generation;
   return ok;
+}
+
+namespace {
+
+void setCode(SesElement &s, uint8_t code) { s.status[0] = static_cast<uint8_t>((s.status[0] & 0xF0) | code); }
+
+std::string changePowerSupply(SesElement &s, const std::string &what) {
+  uint8_t &b = s.status[3];
+  if (what == "fail") b |= 0x40;
+  else if (what == "recover") b &= static_cast<uint8_t>(~0x40);
+  else if (what == "off") b |= 0x10;
+  else if (what == "on") b &= static_cast<uint8_t>(~0x10);
+  else if (what == "acfail") b |= 0x02;
+  else if (what == "acok") b &= static_cast<uint8_t>(~0x02);
+  else return "psu: fail, recover, off, on, acfail, acok, remove or insert";
+  setCode(s, (b & 0x52) ? kCritical : kOk);
+  return "";
+}
+
+std::string changeFan(SesElement &s, const std::string &what, long value) {
+  uint8_t &b = s.status[3];
+  if (what == "fail") b |= 0x40;
+  else if (what == "recover") b &= static_cast<uint8_t>(~0x40);
+  else if (what == "off") b = static_cast<uint8_t>((b & 0xF8) | 0x10);
+  else if (what == "on") b = static_cast<uint8_t>((b & 0xE8) | 0x03);
+  else if (what == "speed") {
+    if (value < 1 || value > 7) return "fan speed: a speed code from 1 to 7";
+    b = static_cast<uint8_t>((b & 0xE8) | value);
+  } else {
+    return "fan: fail, recover, off, on, speed, remove or insert";
+  }
+  // The actual speed follows the speed code (units of 10 rpm).
+  const uint8_t code = b & 0x07;
+  const uint16_t speed = code ? static_cast<uint16_t>(100 + 50 * code) : 0;
+  s.status[1] = static_cast<uint8_t>((s.status[1] & 0xF8) | (speed >> 8 & 0x07));
+  s.status[2] = static_cast<uint8_t>(speed);
+  setCode(s, (b & 0x40) ? kCritical : (b & 0x10) ? kNonCritical : kOk);
+  return "";
+}
+
+}  // namespace
+
+std::string sesChangeElement(SimEnclosure &e, const std::string &kind, size_t index, const std::string &what,
+                             long value) {
+  std::vector<SesElement> *v = kind == "psu" ? &e.psus : kind == "fan" ? &e.fanElems : kind == "temp" ? &e.temps : nullptr;
+  uint8_t *count = kind == "psu" ? &e.powerSupplies : kind == "fan" ? &e.fans : kind == "temp" ? &e.tempSensors : nullptr;
+  if (!v) return "element kind " + kind + ": psu, fan or temp";
+  std::string why;
+  if (what == "insert") {
+    if (v->size() >= 255) return kind + ": the enclosure holds at most 255";
+    SesElement fresh = v->empty() ? SesElement{} : v->front();
+    std::memset(fresh.status, 0, 4);
+    fresh.status[0] = kOk;
+    if (kind == "fan") fresh.status[1] = 0x01, fresh.status[2] = 0x90, fresh.status[3] = 0x03;
+    if (kind == "temp") fresh.status[2] = 20 + 25;
+    v->push_back(fresh);
+  } else if (index >= v->size()) {
+    return kind + " " + std::to_string(index) + ": the enclosure has " + std::to_string(v->size());
+  } else if (what == "remove") {
+    v->erase(v->begin() + static_cast<long>(index));
+  } else if (kind == "psu") {
+    why = changePowerSupply((*v)[index], what);
+  } else if (kind == "fan") {
+    why = changeFan((*v)[index], what, value);
+  } else if (what == "set") {
+    if (value < -20 || value > 235) return "temp set: a temperature from -20 to 235";
+    (*v)[index].status[2] = static_cast<uint8_t>(value + 20);
+  } else {
+    return "temp: set, remove or insert";
+  }
+  if (!why.empty()) return why;
+  *count = static_cast<uint8_t>(v->size());
+  ++e.generation;
+  return "";
 }
 
 }  // namespace hwsim
