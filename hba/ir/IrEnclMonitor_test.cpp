@@ -379,5 +379,38 @@ TEST_F(IrEnclMonitor, ControllerAndSystemHealth) {
   });
 }
 
+
+TEST_F(IrEnclMonitor, CommunicationPortsLostAndRestored) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        for (nlohmann::json &e : s["adapters"][0]["enclosures"])
+          if (e["deviceId"] == kEncl)
+            e["extraElements"] = {{{"type", 0x11}, {"elements", {{{"status", "01000000"}}, {{"status", "01000000"}}}}}};
+        return true;
+      },
+      &simError))
+      << simError;
+  fresh([&] {
+    init();
+    registerAll();
+    element("port", 1, "disable");
+    ASSERT_TRUE(monitorScans(1));
+    ASSERT_TRUE(waitForLibraryEvents(1));
+    settle();
+    std::vector<Got> got = take();
+    ASSERT_EQ(codes(got), std::vector<uint32_t>{166});
+    EXPECT_EQ(elementIndex(got[0].evt), 1u);
+    EXPECT_EQ(got[0].evt.eventClass, 2);
+    element("port", 1, "enable");
+    ASSERT_TRUE(monitorScans(1));
+    ASSERT_TRUE(waitForLibraryEvents(1));
+    settle();
+    got = take();
+    ASSERT_EQ(codes(got), std::vector<uint32_t>{167});
+    EXPECT_EQ(elementIndex(got[0].evt), 1u);
+    EXPECT_EQ(got[0].evt.eventClass, 0);
+  });
+}
+
 }  // namespace
 }  // namespace irtest

@@ -168,7 +168,9 @@ void fillEnclStatusEx(const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_
       {5, "doorlock"},           {6, "alarm"},              {7, "SES Ctrl Electronics"},
       {8, "SCC Ctrl Electronics"}, {9, "Non volatile cache"}, {10, "invalid operation"},
       {11, "uninterruptible power supply"}, {12, "Display"}, {13, "key pad entry"},
-      {18, "Voltage entry"},     {1, "slot"}};
+      {18, "Voltage entry"},
+      // Communication ports too: the enclosure monitor compares them.
+      {0x11, "Communication port"}, {1, "slot"}};
   for (const StatusKind &k : kKinds) {
     uint32_t before = 0;
     for (uint8_t t = 1; t < k.type; ++t) before += record->typeCount[t - 1];

@@ -2,6 +2,7 @@
 // SES enclosure: configuration, element status records, thresholds,
 // shutdown and the enclosure list.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,79 @@ TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
     Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
     EXPECT_EQ(list.send(), 0x4043);
     EXPECT_EQ(list.as<QdxEnclList>().count, 0u);
+  });
+}
+
+
+// The enclosure lists further element types after its standard ones.
+void enclosureEdit(const std::function<void(nlohmann::json &)> &fn) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [&](nlohmann::json &s) {
+        for (nlohmann::json &e : s["adapters"][0]["enclosures"])
+          if (e["deviceId"] == kEncl) fn(e);
+        return true;
+      },
+      &simError))
+      << simError;
+}
+nlohmann::json elements(size_t n, const std::string &status) {
+  nlohmann::json a = nlohmann::json::array();
+  for (size_t i = 0; i < n; ++i) a.push_back({{"status", status}});
+  return a;
+}
+
+TEST_F(IrSes, FurtherElementTypesKeepTheirPlaces) {
+  enclosureEdit([](nlohmann::json &e) {
+    e["extraElements"] = {{{"type", 13}, {"elements", elements(1, "01000000")}},
+                          {{"type", 10}, {"elements", elements(3, "01000a00")}},
+                          {{"type", 18}, {"elements", elements(1, "010004b0")}}};
+  });
+  fresh([&] {
+    init();
+    Cmd ex = encl(AB_ENCL_GET_STATUS_EX, 4096);
+    ASSERT_EQ(ex.send(), 0);
+    EXPECT_EQ(ex.data[6], 12) << "the key pad leaves the slot count alone";
+    EXPECT_EQ(ex.data[5 + 13], 1) << "key pad";
+    EXPECT_EQ(ex.data[5 + 10], 3) << "invalid operation reasons";
+    EXPECT_EQ(ex.data[5 + 9], 0) << "no nonvolatile cache";
+    EXPECT_EQ(ex.data[5 + 18], 1) << "voltage sensor";
+    const uint32_t total = 19 + 1 + 3 + 1;
+    EXPECT_EQ(ex.as<AB_ENCL_STATUS_EX_S>().Size, 132 + 8 * total);
+    // Positions: types 1-9 (19 standard elements), 10 (3), 13 (1), 18 (1).
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(byteOf(entryAt(ex, 132, 19 + i), 2), 0x0A) << "invalid operation " << i;
+    EXPECT_EQ(entryAt(ex, 132, 22).statusCode, 1u) << "key pad";
+    const AB_ENCL_ELEMENT_S volt = entryAt(ex, 132, 23);
+    EXPECT_EQ(byteOf(volt, 2), 0xB0) << "the voltage little-endian";
+    EXPECT_EQ(byteOf(volt, 3), 0x04);
+  });
+}
+
+TEST_F(IrSes, ArrayDeviceSlotsAndLongElementLists) {
+  // 250 invalid-operation elements before one voltage sensor: more than 255
+  // elements lie before the sensor.
+  enclosureEdit([](nlohmann::json &e) {
+    e["arraySlots"] = true;
+    e["extraElements"] = {{{"type", 10}, {"elements", elements(250, "01000a00")}},
+                          {{"type", 18}, {"elements", elements(1, "010004b0")}}};
+  });
+  fresh([&] {
+    init();
+    Cmd st = encl(AB_ENCL_GET_STATUS, 1024);
+    ASSERT_EQ(st.send(), 0);
+    EXPECT_EQ(st.as<AB_ENCL_STATUS_S>().slotCount, 12u) << "array device slots are the slots";
+    for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(byteOf(entryAt(st, 28, slot), 1), slot);
+    EXPECT_EQ(entryAt(st, 28, 0).statusCode, 1u);
+
+    Cmd ex = encl(AB_ENCL_GET_STATUS_EX, 4096);
+    ASSERT_EQ(ex.send(), 0);
+    EXPECT_EQ(ex.data[6], 0) << "no device slots";
+    EXPECT_EQ(ex.data[5 + 23], 12) << "array device slots";
+    EXPECT_EQ(ex.data[5 + 10], 250);
+    const uint32_t before = 7 + 250;  // types 2-7 and 10 precede the sensor
+    const AB_ENCL_ELEMENT_S volt = entryAt(ex, 132, before);
+    EXPECT_EQ(byteOf(volt, 0), 0x01);
+    EXPECT_EQ(byteOf(volt, 2), 0xB0) << "the sensor's own element";
+    EXPECT_EQ(byteOf(volt, 3), 0x04);
   });
 }
 

@@ -36,7 +36,8 @@ void setSesEnclosureIdent(SimEnclosure &e, bool on);
 // A change of an enclosure element from outside, as the hardware would
 // show it: kind "psu" (fail, recover, off, on, acfail, acok), "fan" (fail,
 // recover, off, on, speed with a speed code 1-7), "temp" (set with a
-// temperature in degrees Celsius, -20 to 235); any kind "remove" (the
+// temperature in degrees Celsius, -20 to 235), "port" (disable, enable: a
+// communication port of the further types); psu, fan and temp "remove" (the
 // element at `index` leaves the configuration) or "insert" (a healthy one
 // is added at the end). Empty text, or why the change is refused.
 std::string sesChangeElement(SimEnclosure &e, const std::string &kind, size_t index, const std::string &what,
