@@ -1,6 +1,7 @@
 // The enclosure commands of the IR library against the simulated adapter's
 // SES enclosure: configuration, element status records, thresholds,
 // shutdown and the enclosure list.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -346,6 +347,36 @@ TEST_F(IrSes, ArrayDeviceSlotsAndLongElementLists) {
     EXPECT_EQ(byteOf(volt, 0), 0x01);
     EXPECT_EQ(byteOf(volt, 2), 0xB0) << "the sensor's own element";
     EXPECT_EQ(byteOf(volt, 3), 0x04);
+  });
+}
+
+
+TEST_F(IrSes, ADriveBeyondSlot63IsCountedButNotEntered) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        nlohmann::json &a = s["adapters"][0];
+        for (nlohmann::json &e : a["enclosures"])
+          if (e["deviceId"] == kEncl) e["slots"] = 80;
+        nlohmann::json d = a["drives"][5];
+        d["deviceId"] = 27;
+        d["slot"] = 70;
+        d["serial"] = "ZC1A2C00";
+        d["sasAddress"] = "0x4433221146000000";
+        a["drives"].push_back(d);
+        return true;
+      },
+      &simError))
+      << simError;
+  fresh([&] {
+    init();
+    Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
+    ASSERT_EQ(list.send(), 0);
+    const QdxEnclEntry &e = list.as<QdxEnclList>().encl[0];
+    EXPECT_EQ(e.numSlots, 80);
+    EXPECT_EQ(e.numPds, 7) << "the drive in slot 70 is counted";
+    std::vector<uint16_t> slots(64);
+    std::memcpy(slots.data(), e.reserved16, 128);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 0xFFFF), 64 - 6) << "and entered in no slot";
   });
 }
 
