@@ -118,7 +118,7 @@ void compare(const Raiser &raise, const uint8_t *prev, const uint8_t *cur) {
   }
 }
 
-void scanController(uint32_t position, CABCtrl *ctrl) {
+void scanController(CABCtrl *ctrl) {
   const uint32_t ctrlId = ctrl->ctrlId;
   DebugLog("monitorEnclosureFault: entry ctrlId %d\n", ctrlId);
   // Only this controller's queue starts again; the others keep their
@@ -138,7 +138,6 @@ void scanController(uint32_t position, CABCtrl *ctrl) {
     for (const QdxPdAddress &e : list)
       if (e.deviceId == e.enclosureDeviceId) getEnclosureFault(ctrlId, e.deviceId, e.enclosureIndex);
   }
-  (void)position;
   RetrieveNewAensNow();
 }
 
@@ -172,7 +171,7 @@ void ScanEnclosures() {
       DebugLog("monitorEnclosureFault: ptrCtrl for ctrlId %d is NULL\n", static_cast<int>(pos));
       continue;
     }
-    scanController(pos, ctrl);
+    scanController(ctrl);
   }
 }
 
