@@ -380,5 +380,37 @@ TEST_F(IrSes, ADriveBeyondSlot63IsCountedButNotEntered) {
   });
 }
 
+
+TEST_F(IrSes, SimulatedElementChangesRefuseWhatTheEnclosureLacks) {
+  struct Case {
+    uint16_t enclosure;
+    const char *kind;
+    size_t index;
+    const char *what;
+    long value;
+  };
+  const Case refused[] = {
+      {21, "psu", 0, "fail", 0},    {kEncl, "door", 0, "fail", 0}, {kEncl, "psu", 2, "fail", 0},
+      {kEncl, "psu", 0, "speed", 3}, {kEncl, "fan", 0, "speed", 8}, {kEncl, "fan", 0, "speed", 0},
+      {kEncl, "temp", 0, "set", 236}, {kEncl, "temp", 0, "set", -21}, {kEncl, "port", 0, "disable", 0},
+      {kEncl, "fan", 5, "remove", 0},
+  };
+  const nlohmann::json before = enclosureState();
+  for (const Case &c : refused) {
+    std::string error;
+    EXPECT_FALSE(hwsim::control::adapterEnclosureElement(0, c.enclosure, c.kind, c.index, c.what, c.value, &error))
+        << c.kind << " " << c.what;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_EQ(enclosureState(), before) << "nothing changed";
+  std::string error;
+  EXPECT_FALSE(hwsim::control::adapterEnclosureElement(9, kEncl, "psu", 0, "fail", 0, &error)) << "no adapter 9";
+  // Accepted changes move the generation on.
+  element("fan", 1, "speed", 7);
+  const nlohmann::json after = enclosureState();
+  EXPECT_EQ(after["generation"].get<uint32_t>(), before["generation"].get<uint32_t>() + 1);
+  EXPECT_EQ(std::stoul(after["fanElements"][1]["status"].get<std::string>(), nullptr, 16) & 0x07, 7u);
+}
+
 }  // namespace
 }  // namespace irtest
