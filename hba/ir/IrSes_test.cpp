@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ambrisol/AbEnclTopoRecords.h"
+#include "ambrisol/AbLibRecords.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxEnclosure.h"
@@ -78,6 +79,18 @@ AB_ENCL_ELEMENT_S entryAt(const Cmd &c, size_t head, size_t position) {
   return e;
 }
 uint8_t byteOf(const AB_ENCL_ELEMENT_S &e, int i) { return reinterpret_cast<const uint8_t *>(&e.raw)[i]; }
+
+// Edits the enclosure in the state.
+void enclosureEdit(const std::function<void(nlohmann::json &)> &fn) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [&](nlohmann::json &s) {
+        for (nlohmann::json &e : s["adapters"][0]["enclosures"])
+          if (e["deviceId"] == kEncl) fn(e);
+        return true;
+      },
+      &simError))
+      << simError;
+}
 
 using IrSes = IrLibTest;
 
@@ -242,6 +255,10 @@ TEST_F(IrSes, ShutdownSwitchesThePowerSuppliesOff) {
 }
 
 TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
+  enclosureEdit([](nlohmann::json &e) {
+    e["position"] = 3;
+    e["port"] = 1;
+  });
   fresh([&] {
     init();
     Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
@@ -258,6 +275,9 @@ TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
     EXPECT_EQ(e.numSims, 1);
     EXPECT_EQ(e.fault, 0);
     EXPECT_EQ(e.numPds, 6);
+    EXPECT_EQ(e.enclType, 2) << "SES";
+    EXPECT_EQ(e.port, 2) << "enclosure level";
+    EXPECT_EQ(e.connectorIndex, 0) << "PHYs 0-3, receptacle 1";
     std::vector<uint16_t> slots(64);
     std::memcpy(slots.data(), e.reserved16, 128);
     for (int s = 0; s < 64; ++s)
@@ -278,17 +298,6 @@ TEST_F(IrSes, EnclosureListWithSlotsAndDrives) {
 }
 
 
-// The enclosure lists further element types after its standard ones.
-void enclosureEdit(const std::function<void(nlohmann::json &)> &fn) {
-  ASSERT_TRUE(hwsim::control::editState(
-      [&](nlohmann::json &s) {
-        for (nlohmann::json &e : s["adapters"][0]["enclosures"])
-          if (e["deviceId"] == kEncl) fn(e);
-        return true;
-      },
-      &simError))
-      << simError;
-}
 nlohmann::json elements(size_t n, const std::string &status) {
   nlohmann::json a = nlohmann::json::array();
   for (size_t i = 0; i < n; ++i) a.push_back({{"status", status}});
@@ -410,6 +419,38 @@ TEST_F(IrSes, SimulatedElementChangesRefuseWhatTheEnclosureLacks) {
   const nlohmann::json after = enclosureState();
   EXPECT_EQ(after["generation"].get<uint32_t>(), before["generation"].get<uint32_t>() + 1);
   EXPECT_EQ(std::stoul(after["fanElements"][1]["status"].get<std::string>(), nullptr, 16) & 0x07, 7u);
+}
+
+
+TEST_F(IrSes, ASecondEnclosureBehindTheNextConnector) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        nlohmann::json &a = s["adapters"][0];
+        nlohmann::json e = a["enclosures"][0];
+        e["deviceId"] = 40;
+        e["slots"] = 4;
+        e["sasAddress"] = "0x500605b00e4d2c3e";
+        for (const char *k : {"expanderSasAddress", "enclosureHandle", "expanderHandle", "generation"}) e.erase(k);
+        a["enclosures"].push_back(e);
+        return true;
+      },
+      &simError))
+      << simError;
+  fresh([&] {
+    init();
+    Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ENCL_LIST, kIr, sizeof(QdxEnclList));
+    ASSERT_EQ(list.send(), 0);
+    const auto &l = list.as<QdxEnclList>();
+    ASSERT_EQ(l.count, 2u);
+    EXPECT_EQ(l.encl[0].connectorIndex, 0);
+    EXPECT_EQ(l.encl[1].connectorIndex, 1) << "PHYs 4-7, receptacle 2";
+    EXPECT_EQ(l.encl[1].numSlots, 4);
+    EXPECT_EQ(l.encl[1].numPds, 0);
+    Cmd health(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+    ASSERT_EQ(health.send(), 0);
+    EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().enclCount, 2);
+    EXPECT_EQ(health.as<AB_CTRL_HEALTH_S>().encl[1].fans.counter[0], 2);
+  });
 }
 
 }  // namespace
