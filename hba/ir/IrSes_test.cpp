@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "ambrisol/AbEnclTopoRecords.h"
 #include "ambrisol/AbLibRecords.h"
+#include "hba/ir/IrSes.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxEnclosure.h"
@@ -90,6 +93,62 @@ void enclosureEdit(const std::function<void(nlohmann::json &)> &fn) {
       },
       &simError))
       << simError;
+}
+
+
+// A configuration record built by hand: page header, enclosure descriptor
+// with `vendor` bytes after its 36, then the type headers.
+AB_ENCL_CONFIG_S configWith(std::initializer_list<std::pair<uint8_t, uint8_t>> types, uint8_t descLength = 36) {
+  AB_ENCL_CONFIG_S c{};
+  uint8_t *p = c.page;
+  p[0] = 1;
+  p[10] = static_cast<uint8_t>(types.size());
+  p[11] = descLength;
+  const uint32_t start = 48 + (descLength >= 36 ? descLength - 36u : 0u);
+  uint32_t at = start;
+  for (const auto &t : types) {
+    p[at] = t.first;
+    p[at + 1] = t.second;
+    at += 4;
+  }
+  const uint32_t length = at - 4;
+  p[2] = static_cast<uint8_t>(length >> 8);
+  p[3] = static_cast<uint8_t>(length);
+  return c;
+}
+
+TEST(IrSesOffsets, ElementOffsetsFromTheTypeHeaders) {
+  const AB_ENCL_CONFIG_S c = configWith({{0x01, 12}, {0x02, 2}, {0x03, 4}});
+  struct Case {
+    uint8_t type;
+    uint32_t index, offset;
+  };
+  const Case cases[] = {
+      {0x01, 0, 12},                   // slot 0: after the overall slot element
+      {0x01, 11, 12 + 4 * 11},
+      {0x02, 0, 12 + 4 * (12 + 1)},    // 12 slots, one overall element each type before
+      {0x03, 3, 12 + 4 * (14 + 2 + 3)},
+      {0x04, 0, 12 + 4 * (18 + 3)},    // not listed: after everything listed
+  };
+  for (const Case &k : cases) EXPECT_EQ(ir::SESEnclGetElemOffset(&c, k.type, k.index), k.offset) << int(k.type);
+
+  // Counts add up past 255 without wrapping.
+  const AB_ENCL_CONFIG_S big = configWith({{0x0A, 250}, {0x0B, 250}, {0x12, 1}});
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&big, 0x12, 0), 12u + 4 * (500 + 2));
+  // A descriptor shorter than its fixed part: its vendor length is 0, not
+  // a wrapped number.
+  const AB_ENCL_CONFIG_S shortDesc = configWith({{0x01, 3}, {0x02, 2}}, 20);
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&shortDesc, 0x02, 1), 12u + 4 * (3 + 1 + 1));
+  // A record holding no configuration page.
+  AB_ENCL_CONFIG_S other = c;
+  other.page[0] = 2;
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&other, 0x01, 0), 0u);
+  // More headers announced than the page holds: those past its length are not read.
+  AB_ENCL_CONFIG_S claims = configWith({{0x01, 12}});
+  claims.page[10] = 200;
+  claims.page[52] = 0x02;  // beyond the page length
+  claims.page[53] = 9;
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&claims, 0x02, 0), 12u + 4 * (12 + 1));
 }
 
 using IrSes = IrLibTest;
