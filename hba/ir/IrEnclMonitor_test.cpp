@@ -281,9 +281,14 @@ TEST_F(IrEnclMonitor, ADriveFirmwareRevisionChange) {
   fresh([&] {
     init();
     registerAll();
-    // Five disks are watched; the hot spare (slot 2) does not answer a plain INQUIRY.
+    // Five disks are watched; the hot spare (slot 2) does not answer a plain
+    // INQUIRY: discovery gave it an empty entry, which the first scan drops.
     ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
     ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ctrl->pdInfo.fwRevisionCount, 6u);
+    int empty = 0;
+    for (uint32_t i = 0; i < 6; ++i) empty += ctrl->pdInfo.fwRevisions[i].sasAddress == 0;
+    EXPECT_EQ(empty, 1);
     ASSERT_TRUE(monitorScans(1));
     settle();
     EXPECT_TRUE(take().empty());
