@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrEnclMonitor.h"
 #include "hba/ir/IrEventLog.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/ir/IrSync.h"
@@ -461,8 +462,14 @@ uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
   AB_REG_AEN_OUTPUT_S out{};
   out.regId = kIrInternalRegId;
   uint32_t rc = gAenRegIR.Register(in, &out);
-  if (rc != AB_SUCCESS) DebugLog("InternalRegisterForAEN: RegisterAENCall failed, rval 0x%x", rc);
   delete in;
+  if (rc != AB_SUCCESS) {
+    DebugLog("InternalRegisterForAEN: RegisterAENCall failed, rval 0x%x", rc);
+    return rc;
+  }
+  uint32_t monitor = setupEnclosureFaultMonitor();
+  if (monitor != AB_SUCCESS)
+    DebugLog("InternalRegisterForAEN: setupEnclosure Fault Monitor failed. retVal = %x", monitor);
   return rc;
 }
 

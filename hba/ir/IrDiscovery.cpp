@@ -2,12 +2,16 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrDebug.h"
+#include "hba/ir/IrEnclMonitor.h"
+#include "hba/ir/IrFwRevWatch.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrSes.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTransport.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -114,6 +118,18 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
     UpdateCtrlCache(ctrl);
     GetSASPhyConnection(ctrl);
     GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    // The watchers start from what the drives and enclosures say now.
+    std::vector<QdxPdAddress> drives;
+    rc = ReadDriveList(ctrl->ctrlId, &drives);
+    if (rc == AB_ERR_NO_MEMORY) {
+      DebugLog("DiscoverCtrl: Memory alloc failed\n");
+      std::memset(list, 0, sizeof *list);
+      return AB_ERR_NO_MEMORY;
+    }
+    for (const QdxPdAddress &d : drives) {
+      if (d.scsiDeviceType == 0) initPdFwRevList(ctrl->ctrlId, d.deviceId);
+      if (d.deviceId == d.enclosureDeviceId) initEnclosureStatus(ctrl->ctrlId, d.deviceId, d.enclosureIndex);
+    }
   }
   FillCtrlList(list);
   DebugLog("DiscoverCtrl: Exit\n");

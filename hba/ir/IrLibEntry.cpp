@@ -11,6 +11,7 @@
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrDiscovery.h"
+#include "hba/ir/IrEnclMonitor.h"
 #include "hba/ir/IrEventLog.h"
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrMpi.h"
@@ -22,6 +23,7 @@
 #include "hba/ir/IrPdOps.h"
 #include "hba/ir/IrSasPassthru.h"
 #include "hba/ir/IrScsi.h"
+#include "hba/ir/IrSes.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
@@ -47,19 +49,21 @@ constexpr IrCommandRow kCtrlRows[] = {
     {1, GetCtrlProp},
     {3, DecideFlashCommand},
     {4, GetPDList},
+    {5, GetEnclList},
     {6, GetTopologyInfoFunc},
     {11, GetPCIInfo},
     {12, GetLDDistribution},
     {13, GetLDList},
     {19, GetDriverVersion},
+    {20, GetCtrlHealthInfo},
     {21, GetPDDistribution},
     {23, GetAllLDsAllowedOperation},
+    {26, ResetController},
     {27, SendReceiveDiagBufferQueryFunc},
     {28, DiagBufferRegisterFunc},
     {29, DiagBufferReadFunc},
     {30, DiagBufferUnregisterFunc},
     {31, DiagBufferReleaseFunc},
-    {26, ResetController},
     {32, NotSupported}, {33, NotSupported}, {34, NotSupported}, {35, NotSupported},
     {36, NotSupported}, {37, NotSupported}, {38, NotSupported}, {39, NotSupported},
     {40, NotSupported}, {41, NotSupported}, {42, NotSupported}, {43, NotSupported},
@@ -119,7 +123,13 @@ constexpr IrCommandRow kEventRows[] = {
     {AB_EVENT_GET_DETAILS, GetEventDetailsFunc},
     {AB_EVENT_CLEAR, ClearLogPage0},
 };
-constexpr IrCommandRow kEnclRows[] = {{0xFF, nullptr}};
+constexpr IrCommandRow kEnclRows[] = {
+    {AB_ENCL_GET_CONFIG, GetEnclConfiguration},
+    {AB_ENCL_GET_STATUS, GetEnclStatus},
+    {AB_ENCL_SET_ELEMENT, SetEnclElement},
+    {AB_ENCL_SHUTDOWN, ShutdownEnclosure},
+    {AB_ENCL_GET_STATUS_EX, GetEnclStatusEx},
+};
 
 struct IrGroup {
   uint8_t type;
@@ -204,6 +214,7 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
       case AB_SYSTEM_UNREGISTER_AEN: *status = UnRegisterAEN(rec); break;
       case AB_SYSTEM_GET_CTRL_LIST: *status = GetCtrlList(rec); break;
       case AB_SYSTEM_GET_LIB_VERSION: *status = GetLibVersion(rec); break;
+      case AB_SYSTEM_GET_SYSTEM_HEALTH: *status = GetSystemHealth(rec); break;
       case AB_SYSTEM_GET_LIB_PARAMETERS: *status = GetLibParameters(rec); break;
       case AB_SYSTEM_SET_LIB_PARAMETERS: *status = SetLibParameters(rec); break;
       case AB_SYSTEM_GET_PARTITION_INFO: *status = GetPartitionInfo8(rec); break;

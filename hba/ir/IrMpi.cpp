@@ -427,6 +427,27 @@ constexpr uint32_t kDevicePgadHandle = 0x20000000;
 
 }  // namespace
 
+uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out) {
+  *out = AB_PHY_ATTACHMENT_S{};
+  void *phyPage = nullptr;
+  uint32_t rc = readPage(ctrlId, kMpi2ExtPageTypeSasPhy, 0, phy, sizeof(Mpi2SasPhyPage0), &phyPage);
+  if (rc != AB_SUCCESS) return rc;
+  const auto *pp = static_cast<const Mpi2SasPhyPage0 *>(phyPage);
+  const uint16_t handle = pp->AttachedDevHandle;
+  const uint8_t attachedPhy = pp->AttachedPhyIdentifier;
+  std::free(phyPage);
+  void *devPage = nullptr;
+  rc = readPage(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kDevicePgadHandle | handle, sizeof(Mpi2SasDevicePage0), &devPage);
+  if (rc != AB_SUCCESS) return rc;
+  const auto *dp = static_cast<const Mpi2SasDevicePage0 *>(devPage);
+  out->attachedDevHandle = handle;
+  out->attachedPhyId = attachedPhy;
+  out->deviceInfo = dp->DeviceInfo;
+  out->sasAddress = dp->SASAddress;
+  std::free(devPage);
+  return AB_SUCCESS;
+}
+
 uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
   ctrl->sasConnectionCount = 0;
   void *raw = nullptr;
@@ -445,17 +466,10 @@ uint32_t GetSASPhyConnection(CABCtrl *ctrl) {
   for (uint32_t i = 0; i < phys; ++i) {
     const Mpi2SasIoUnit0PhyData &d = io->PhyData[i];
     if (!(d.ControllerPhyDeviceInfo & kInitiatorBits) || (d.PhyFlags & kMpi2SasIoUnit0PhyFlagsPhyDisabled)) continue;
-    void *phyPage = nullptr;
-    rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasPhy, 0, i, sizeof(Mpi2SasPhyPage0), &phyPage);
+    AB_PHY_ATTACHMENT_S attached;
+    rc = ReadPhyAttachment(ctrl->ctrlId, static_cast<uint8_t>(i), &attached);
     if (rc != AB_SUCCESS) continue;
-    uint16_t handle = static_cast<Mpi2SasPhyPage0 *>(phyPage)->AttachedDevHandle;
-    std::free(phyPage);
-    void *devPage = nullptr;
-    rc = readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, 0, kDevicePgadHandle | handle, sizeof(Mpi2SasDevicePage0),
-                  &devPage);
-    if (rc != AB_SUCCESS) continue;
-    uint64_t address = static_cast<Mpi2SasDevicePage0 *>(devPage)->SASAddress;
-    std::free(devPage);
+    const uint64_t address = attached.sasAddress;
     bool known = false;
     for (uint32_t k = 0; k < ctrl->sasConnectionCount; ++k) known = known || ctrl->sasConnections[k] == address;
     if (!known && ctrl->sasConnectionCount < std::size(ctrl->sasConnections))

@@ -82,6 +82,19 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
 // the integrated-RAID capability.
 bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts);
 
+// What one PHY of the adapter is attached to, from its SAS PHY page 0 and
+// the SAS device page 0 of the attached device. Both readers of the
+// adapter's PHY connections (the controller's list below and the topology
+// record of CTRL/6) go through it.
+struct AB_PHY_ATTACHMENT_S {
+  uint16_t attachedDevHandle;
+  uint8_t attachedPhyId;
+  uint32_t deviceInfo;
+  uint64_t sasAddress;
+};
+// 0, or the status of the page read that failed (`out` is then zero).
+uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
+
 // Rebuilds the controller's list of SAS addresses attached to its enabled
 // initiator PHYs (a wide port once); the status of the last page read.
 uint32_t GetSASPhyConnection(CABCtrl *ctrl);

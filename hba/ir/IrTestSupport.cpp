@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <atomic>
 #include <mutex>
 #include <thread>
+
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +24,10 @@ Seen gSeen;
 // The library's own threads log and send beside the case's thread.
 std::mutex gSeenMutex;
 std::thread::id gCaseThread;
+// The enclosure monitor's ticks (3000 ms, from a thread other than the
+// case's own) wait for permits: a case sees no scan unless it asks for one.
+std::atomic<uint64_t> gMonitorPermits{0};
+std::atomic<uint64_t> gMonitorSleeps{0};
 
 // The case's thread records its waits and goes on at once (yielding, so
 // that a wait for another thread's work lets that work run); the library's
@@ -29,6 +35,14 @@ std::thread::id gCaseThread;
 // of them spins while the case runs.
 void recSleep(uint32_t ms) {
   if (std::this_thread::get_id() != gCaseThread) {
+    if (ms == 3000) {
+      ++gMonitorSleeps;
+      for (;;) {
+        uint64_t p = gMonitorPermits.load();
+        if (p > 0 && gMonitorPermits.compare_exchange_weak(p, p - 1)) return;
+        usleep(200);
+      }
+    }
     if (ms) usleep(1000);
     return;
   }
@@ -75,6 +89,24 @@ ir::IR_OS_PORT gPort;
 }  // namespace
 
 Seen &seen() { return gSeen; }
+
+bool monitorScans(int scans) {
+  auto waitFor = [](uint64_t sleeps) {
+    for (int i = 0; i < 20000; ++i) {
+      if (gMonitorSleeps.load() >= sleeps) return true;
+      usleep(500);
+    }
+    return false;
+  };
+  if (!waitFor(1)) return false;
+  for (int k = 0; k < scans; ++k) {
+    const uint64_t at = gMonitorSleeps.load();
+    const uint64_t scanPass = (at / 101 + 1) * 101;
+    gMonitorPermits += scanPass - at;
+    if (!waitFor(scanPass)) return false;
+  }
+  return true;
+}
 
 void recordOs() {
   gPort = ir::kIrRealOsPort;
@@ -139,6 +171,8 @@ void IrLibTest::fresh(const std::function<void()> &body) {
   if (pid == 0) {
     gSeen = Seen{};
     gCaseThread = std::this_thread::get_id();
+    gMonitorPermits = 0;
+    gMonitorSleeps = 0;
     recordOs();
     // The child must never return into the test runner.
     try {

@@ -35,6 +35,9 @@ struct Seen {
   std::function<void(size_t)> onWait;
 };
 Seen &seen();
+// Lets the enclosure monitor make `scans` scans (its ticks otherwise wait)
+// and returns once it sleeps again; false when it does not get there.
+bool monitorScans(int scans = 1);
 // Installs the recording port.
 void recordOs();
 

@@ -34,25 +34,6 @@ uint64_t rd64(const uint8_t *p) {
 constexpr uint32_t kSmpResponseLen = 1032;
 constexpr uint8_t kSmpReportGeneral = 0x00;
 constexpr uint8_t kSmpDiscover = 0x10;
-constexpr uint32_t kDevicePgadHandle = 0x20000000;
-
-// A page read into a buffer of at least `size` bytes (the read may enlarge
-// it); false when the read failed.
-bool readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size, std::vector<uint8_t> *out) {
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = ctrlId;
-  icp.dataLen = size;
-  icp.pData = std::calloc(1, size);
-  if (!icp.pData) return false;
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.ExtPageType = ext;
-  icp.request.PageAddress = address;
-  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
-  out->assign(std::max<uint32_t>(size, icp.dataLen), 0);
-  if (rc == AB_SUCCESS) std::memcpy(out->data(), icp.pData, icp.dataLen);
-  std::free(icp.pData);
-  return rc == AB_SUCCESS;
-}
 
 }  // namespace
 
@@ -77,13 +58,10 @@ uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
   list->count = numPhys;
   uint8_t code = 0;
   for (uint32_t i = 0; i < numPhys; ++i) {
-    std::vector<uint8_t> phy, dev;
-    readPage(ctrlId, kMpi2ExtPageTypeSasPhy, static_cast<uint8_t>(i), sizeof(Mpi2SasPhyPage0), &phy);
-    const auto *pp = reinterpret_cast<const Mpi2SasPhyPage0 *>(phy.data());
-    readPage(ctrlId, kMpi2ExtPageTypeSasDevice, kDevicePgadHandle | pp->AttachedDevHandle, sizeof(Mpi2SasDevicePage0),
-             &dev);
-    const auto *dp = reinterpret_cast<const Mpi2SasDevicePage0 *>(dev.data());
-    const uint32_t info = dp->DeviceInfo;
+    // A PHY whose pages cannot be read counts as attached to nothing.
+    AB_PHY_ATTACHMENT_S attached;
+    ReadPhyAttachment(ctrlId, static_cast<uint8_t>(i), &attached);
+    const uint32_t info = attached.deviceInfo;
     switch (info & 7) {
       case 0: code = 0; continue;
       case 1: case 2: case 3: code = static_cast<uint8_t>(info & 7); break;
@@ -91,8 +69,8 @@ uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
     }
     if (i >= kIrMaxTopologyPhys) continue;  // the record holds 24 PHYs
     AB_PHY_CONNECTION_S &e = list->phy[i];
-    e.sasAddress = dp->SASAddress;
-    e.attachedPhyId = pp->AttachedPhyIdentifier;
+    e.sasAddress = attached.sasAddress;
+    e.attachedPhyId = attached.attachedPhyId;
     e.typeAndFlags = static_cast<uint8_t>(code | ((info >> 7) & 1u) << 3 | (info & 0x70u) | ((info >> 8) & 1u) << 7);
     e.targetFlags = static_cast<uint8_t>((e.targetFlags & ~3u) | ((info >> 9) & 3u));
   }

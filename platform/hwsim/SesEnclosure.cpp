@@ -1,6 +1,8 @@
 #include "platform/hwsim/SesEnclosure.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/SasTopology.h"
@@ -19,6 +21,37 @@ constexpr TypeInfo kTypes[] = {{kSesDeviceSlot, "Drive Slot"},     {kSesPowerSup
                                {kSesCooling, "Cooling"},          {kSesTemperature, "Temperature"},
                                {kSesAlarm, "Audible Alarm"},      {kSesEsce, "Enclosure Services"}};
 
+bool standardType(uint8_t type) {
+  for (const TypeInfo &t : kTypes)
+    if (t.type == type) return true;
+  return false;
+}
+
+// The element types of the enclosure in page order: the standard ones,
+// then the further types the enclosure lists.
+struct PageType {
+  uint8_t type;   // the model's type
+  uint8_t code;   // the type code the pages carry (slots may be array device slots)
+  std::string text;
+};
+std::vector<PageType> pageTypes(const SimEnclosure &e) {
+  std::vector<PageType> out;
+  for (const TypeInfo &t : kTypes) {
+    const bool array = t.type == kSesDeviceSlot && e.arraySlots;
+    out.push_back({t.type, array ? uint8_t{0x17} : t.type, array ? "Array Device Slot" : t.text});
+  }
+  for (const SimSesExtra &x : e.extras)
+    if (!standardType(x.type)) out.push_back({x.type, x.type, "Element " + std::to_string(x.type)});
+  return out;
+}
+
+const SimSesExtra *extraOf(const SimEnclosure &e, uint8_t type) {
+  if (standardType(type)) return nullptr;
+  for (const SimSesExtra &x : e.extras)
+    if (x.type == type) return &x;
+  return nullptr;
+}
+
 size_t countOf(const SimEnclosure &e, uint8_t type) {
   switch (type) {
     case kSesDeviceSlot: return e.slots;
@@ -27,7 +60,10 @@ size_t countOf(const SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return e.temps.size();
     case kSesAlarm: return e.alarmElems.size();
     case kSesEsce: return e.simElems.size();
-    default: return 0;
+    default: {
+      const SimSesExtra *x = extraOf(e, type);
+      return x ? x->elements.size() : 0;
+    }
   }
 }
 
@@ -38,7 +74,10 @@ std::vector<SesElement> *elementsOf(SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return &e.temps;
     case kSesAlarm: return &e.alarmElems;
     case kSesEsce: return &e.simElems;
-    default: return nullptr;
+    default: {
+      const SimSesExtra *x = extraOf(e, type);
+      return x ? const_cast<std::vector<SesElement> *>(&x->elements) : nullptr;
+    }
   }
 }
 
@@ -105,7 +144,7 @@ Bytes elementPage(const SimController &c, const SimEnclosure &e, uint8_t code, b
   Bytes p(8, 0);
   p[0] = code;
   uint8_t summary = 0;
-  for (const TypeInfo &t : kTypes) {
+  for (const PageType &t : pageTypes(e)) {
     size_t n = countOf(e, t.type);
     uint8_t overall[4] = {0, 0, 0, 0};
     p.insert(p.end(), overall, overall + 4);
@@ -137,19 +176,19 @@ Bytes configurationPage(const SimEnclosure &e) {
   for (int i = 0; i < 4; ++i) p[4 + i] = static_cast<uint8_t>(gen >> (24 - 8 * i));
   uint8_t desc[40] = {};
   desc[0] = 0x11;  // relative process id 1 of 1
-  desc[2] = static_cast<uint8_t>(sizeof kTypes / sizeof kTypes[0]);
+  const std::vector<PageType> types = pageTypes(e);
+  desc[2] = static_cast<uint8_t>(types.size());
   desc[3] = 36;
   putBe64(desc + 4, e.sasAddress);
   putText(desc + 12, 8, e.vendor);
   putText(desc + 20, 16, e.product);
   putText(desc + 36, 4, e.revision);
   p.insert(p.end(), desc, desc + sizeof desc);
-  for (const TypeInfo &t : kTypes) {
-    uint8_t h[4] = {t.type, static_cast<uint8_t>(countOf(e, t.type)), 0,
-                    static_cast<uint8_t>(std::strlen(t.text))};
+  for (const PageType &t : pageTypes(e)) {
+    uint8_t h[4] = {t.code, static_cast<uint8_t>(countOf(e, t.type)), 0, static_cast<uint8_t>(t.text.size())};
     p.insert(p.end(), h, h + 4);
   }
-  for (const TypeInfo &t : kTypes) p.insert(p.end(), t.text, t.text + std::strlen(t.text));
+  for (const PageType &t : types) p.insert(p.end(), t.text.begin(), t.text.end());
   putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));
   return p;
 }
@@ -201,7 +240,7 @@ bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, By
 
 bool sesEnclosureFaulty(const SimController &c, const SimEnclosure &e) {
   if (e.shutdown) return true;
-  for (const TypeInfo &t : kTypes) {
+  for (const PageType &t : pageTypes(e)) {
     if (t.type == kSesDeviceSlot) continue;
     for (size_t i = 0; i < countOf(e, t.type); ++i) {
       uint8_t el[4];
@@ -271,7 +310,7 @@ void controlAlarm(SimEnclosure &e, size_t i, const uint8_t *ctl) {
 
 bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
-  for (const TypeInfo &t : kTypes) {
+  for (const PageType &t : pageTypes(e)) {
     size_t n = countOf(e, t.type);
     if (at + 4 * (n + 1) > p.size()) return false;
     const uint8_t *overall = &p[at];
@@ -306,7 +345,7 @@ bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, co
 
 bool thresholdOut(SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
-  for (const TypeInfo &t : kTypes) {
+  for (const PageType &t : pageTypes(e)) {
     size_t n = countOf(e, t.type);
     if (at + 4 * (n + 1) > p.size()) return false;
     if (t.type == kSesTemperature) {
@@ -336,13 +375,103 @@ bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const 
   size_t len = std::min<size_t>(page.size(), 4u + be16(&page[2]));
   Bytes p(page.begin(), page.begin() + static_cast<long>(len));
   size_t need = 8;
-  for (const TypeInfo &t : kTypes) need += 4 * (countOf(e, t.type) + 1);
+  for (const PageType &t : pageTypes(e)) need += 4 * (countOf(e, t.type) + 1);
   if (p.size() < need) return false;
   bool ok = false;
   if (p[0] == 0x02) ok = enclosureControl(sys, c, e, p);
   else if (p[0] == 0x05) ok = thresholdOut(e, p);
   if (ok) ++e.generation;
   return ok;
+}
+
+namespace {
+
+void setCode(SesElement &s, uint8_t code) { s.status[0] = static_cast<uint8_t>((s.status[0] & 0xF0) | code); }
+
+std::string changePowerSupply(SesElement &s, const std::string &what) {
+  uint8_t &b = s.status[3];
+  if (what == "fail") b |= 0x40;
+  else if (what == "recover") b &= static_cast<uint8_t>(~0x40);
+  else if (what == "off") b |= 0x10;
+  else if (what == "on") b &= static_cast<uint8_t>(~0x10);
+  else if (what == "acfail") b |= 0x02;
+  else if (what == "acok") b &= static_cast<uint8_t>(~0x02);
+  else return "psu: fail, recover, off, on, acfail, acok, remove or insert";
+  setCode(s, (b & 0x52) ? kCritical : kOk);
+  return "";
+}
+
+std::string changeFan(SesElement &s, const std::string &what, long value) {
+  uint8_t &b = s.status[3];
+  if (what == "fail") b |= 0x40;
+  else if (what == "recover") b &= static_cast<uint8_t>(~0x40);
+  else if (what == "off") b = static_cast<uint8_t>((b & 0xF8) | 0x10);
+  else if (what == "on") b = static_cast<uint8_t>((b & 0xE8) | 0x03);
+  else if (what == "speed") {
+    if (value < 1 || value > 7) return "fan speed: a speed code from 1 to 7";
+    b = static_cast<uint8_t>((b & 0xE8) | value);
+  } else {
+    return "fan: fail, recover, off, on, speed, remove or insert";
+  }
+  // The actual speed follows the speed code (units of 10 rpm).
+  const uint8_t code = b & 0x07;
+  const uint16_t speed = code ? static_cast<uint16_t>(100 + 50 * code) : 0;
+  s.status[1] = static_cast<uint8_t>((s.status[1] & 0xF8) | (speed >> 8 & 0x07));
+  s.status[2] = static_cast<uint8_t>(speed);
+  setCode(s, (b & 0x40) ? kCritical : (b & 0x10) ? kNonCritical : kOk);
+  return "";
+}
+
+}  // namespace
+
+std::string sesChangeElement(SimEnclosure &e, const std::string &kind, size_t index, const std::string &what,
+                             long value) {
+  if (kind == "port") {
+    // Communication ports (type 11h), listed among the further types.
+    for (SimSesExtra &x : e.extras) {
+      if (x.type != 0x11) continue;
+      if (index >= x.elements.size())
+        return "port " + std::to_string(index) + ": the enclosure has " + std::to_string(x.elements.size());
+      uint8_t *st = x.elements[index].status;
+      if (what == "disable") st[3] |= 0x01;
+      else if (what == "enable") st[3] &= static_cast<uint8_t>(~0x01);
+      else return "port: disable or enable";
+      setCode(x.elements[index], (st[3] & 0x01) ? kCritical : kOk);
+      ++e.generation;
+      return "";
+    }
+    return "the enclosure lists no communication ports";
+  }
+  std::vector<SesElement> *v = kind == "psu" ? &e.psus : kind == "fan" ? &e.fanElems : kind == "temp" ? &e.temps : nullptr;
+  uint8_t *count = kind == "psu" ? &e.powerSupplies : kind == "fan" ? &e.fans : kind == "temp" ? &e.tempSensors : nullptr;
+  if (!v) return "element kind " + kind + ": psu, fan, temp or port";
+  std::string why;
+  if (what == "insert") {
+    if (v->size() >= 255) return kind + ": the enclosure holds at most 255";
+    SesElement fresh = v->empty() ? SesElement{} : v->front();
+    std::memset(fresh.status, 0, 4);
+    fresh.status[0] = kOk;
+    if (kind == "fan") fresh.status[1] = 0x01, fresh.status[2] = 0x90, fresh.status[3] = 0x03;
+    if (kind == "temp") fresh.status[2] = 20 + 25;
+    v->push_back(fresh);
+  } else if (index >= v->size()) {
+    return kind + " " + std::to_string(index) + ": the enclosure has " + std::to_string(v->size());
+  } else if (what == "remove") {
+    v->erase(v->begin() + static_cast<long>(index));
+  } else if (kind == "psu") {
+    why = changePowerSupply((*v)[index], what);
+  } else if (kind == "fan") {
+    why = changeFan((*v)[index], what, value);
+  } else if (what == "set") {
+    if (value < -20 || value > 235) return "temp set: a temperature from -20 to 235";
+    (*v)[index].status[2] = static_cast<uint8_t>(value + 20);
+  } else {
+    return "temp: set, remove or insert";
+  }
+  if (!why.empty()) return why;
+  *count = static_cast<uint8_t>(v->size());
+  ++e.generation;
+  return "";
 }
 
 }  // namespace hwsim

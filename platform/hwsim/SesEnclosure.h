@@ -6,6 +6,7 @@
 #define HWSIM_SES_ENCLOSURE_H
 
 #include <cstdint>
+#include <string>
 
 #include "platform/hwsim/SimModel.h"
 
@@ -31,6 +32,16 @@ bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const 
 // enclosure was shut down.
 bool sesEnclosureFaulty(const SimController &c, const SimEnclosure &e);
 void setSesEnclosureIdent(SimEnclosure &e, bool on);
+
+// A change of an enclosure element from outside, as the hardware would
+// show it: kind "psu" (fail, recover, off, on, acfail, acok), "fan" (fail,
+// recover, off, on, speed with a speed code 1-7), "temp" (set with a
+// temperature in degrees Celsius, -20 to 235), "port" (disable, enable: a
+// communication port of the further types); psu, fan and temp "remove" (the
+// element at `index` leaves the configuration) or "insert" (a healthy one
+// is added at the end). Empty text, or why the change is refused.
+std::string sesChangeElement(SimEnclosure &e, const std::string &kind, size_t index, const std::string &what,
+                             long value);
 
 }  // namespace hwsim
 

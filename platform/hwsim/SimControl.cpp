@@ -9,6 +9,7 @@
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SesEnclosure.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 
@@ -205,6 +206,17 @@ bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &dat
                    [&](SimSystemState &s, SimAdapter &a) {
                      mpiPostEvent(s, a, code, data.data(), data.size());
                      return std::string();
+                   },
+                   error);
+}
+
+bool adapterEnclosureElement(size_t adapter, uint16_t enclosure, const std::string &kind, size_t index,
+                             const std::string &what, long value, std::string *error) {
+  return onAdapter(adapter,
+                   [&](SimSystemState &, SimAdapter &a) {
+                     for (SimEnclosure &e : a.enclosures)
+                       if (e.deviceId == enclosure) return sesChangeElement(e, kind, index, what, value);
+                     return "no enclosure " + std::to_string(enclosure) + " on adapter " + std::to_string(adapter);
                    },
                    error);
 }

@@ -360,6 +360,15 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   if (j.contains("slotControl")) {
     for (uint16_t v : u16List(j, "slotControl")) e->slotControl.push_back(static_cast<uint8_t>(v));
   }
+  e->arraySlots = num(j, "arraySlots", 0) != 0;
+  e->extras.clear();
+  for (const json &x : member(j, "extraElements", kEmptyArray)) {
+    SimSesExtra extra;
+    extra.type = static_cast<uint8_t>(num(x, "type", 0));
+    readElements(x, "elements", &extra.elements);
+    if (extra.elements.size() > 255) throw Error{"extraElements: at most 255 elements of a type"};
+    e->extras.push_back(extra);
+  }
   e->generation = static_cast<uint32_t>(num(j, "generation", 0));
   e->shutdown = num(j, "shutdown", 0) != 0;
   readDownload(j, &e->download);
@@ -382,6 +391,12 @@ json writeEnclosure(const SimEnclosure &e) {
           {"slotControl", e.slotControl},
           {"generation", e.generation},
           {"shutdown", e.shutdown}};
+  if (e.arraySlots) j["arraySlots"] = true;
+  if (!e.extras.empty()) {
+    json extras = json::array();
+    for (const SimSesExtra &x : e.extras) extras.push_back({{"type", x.type}, {"elements", writeElements(x.elements)}});
+    j["extraElements"] = extras;
+  }
   writeDownload(e.download, &j);
   return j;
 }

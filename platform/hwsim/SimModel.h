@@ -119,6 +119,13 @@ struct SesElement {
   uint8_t threshold[4] = {};
 };
 
+// Elements of a further SES element type the enclosure lists after the
+// standard ones (voltage sensors, communication ports, ...).
+struct SimSesExtra {
+  uint8_t type = 0;
+  std::vector<SesElement> elements;
+};
+
 struct SimEnclosure {
   uint16_t deviceId = 252;
   uint8_t slots = 8;
@@ -132,6 +139,8 @@ struct SimEnclosure {
   std::string vendor = "QOV", product = "SAS Backplane", revision = "0d00";
   std::vector<SesElement> psus, fanElems, temps, alarmElems, simElems;
   std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
+  bool arraySlots = false;          // the slots are listed as array device slots (type 17h)
+  std::vector<SimSesExtra> extras;  // further element types, in page order
   uint32_t generation = 0;
   bool shutdown = false;
   SimDownload download;             // a firmware image being received

@@ -55,6 +55,11 @@ const char kUsage[] =
     "                                a drive of a message-passing adapter fails, is pulled or inserted\n"
     "  event ADAPTER CODE [HEX]      put an event (MPI2 event code, event data) into an adapter's\n"
     "                                driver event log\n"
+    "  element ADAPTER ENCLOSURE psu|fan|temp|port INDEX WHAT [VALUE]\n"
+    "                                an element of an adapter's enclosure changes: psu fail,\n"
+    "                                recover, off, on, acfail, acok; fan fail, recover, off, on,\n"
+    "                                speed CODE; temp set CELSIUS; port disable, enable;\n"
+    "                                psu, fan, temp remove or insert\n"
     "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
     "                [--size BYTES] [--bad-checksum] FILE\n"
     "                                write an MPI2 firmware image for a message-passing adapter\n"
@@ -580,6 +585,25 @@ int main(int argc, char **argv) {
       }
     }
     return ctl::adapterEvent(static_cast<size_t>(adapter), static_cast<uint32_t>(code), data, &error) ? 0 : fail(error);
+  }
+  if (cmd == "element" && (rest.size() == 5 || rest.size() == 6)) {
+    unsigned long long adapter = 0, enclosure = 0, index = 0;
+    if (!toUint(rest[0], &adapter) || adapter > 0xFFFF) return fail("bad adapter " + rest[0]);
+    if (!toUint(rest[1], &enclosure) || enclosure > 0xFFFF) return fail("bad enclosure " + rest[1]);
+    if (!toUint(rest[3], &index) || index > 0xFFFF) return fail("bad element index " + rest[3]);
+    long value = 0;
+    if (rest.size() == 6) {
+      const std::string &v = rest[5];
+      char *end = nullptr;
+      errno = 0;
+      long long n = std::strtoll(v.c_str(), &end, 10);
+      if (v.empty() || *end || errno || n < -1000 || n > 1000) return fail("bad value " + v);
+      value = static_cast<long>(n);
+    }
+    return ctl::adapterEnclosureElement(static_cast<size_t>(adapter), static_cast<uint16_t>(enclosure), rest[2],
+                                        static_cast<size_t>(index), rest[4], value, &error)
+               ? 0
+               : fail(error);
   }
   std::fputs(kUsage, stderr);
   return 2;

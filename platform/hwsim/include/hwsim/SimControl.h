@@ -50,6 +50,12 @@ bool adapterDrive(const std::string &what, size_t adapter, uint16_t device, std:
 // event mask lets its type through) and tells the host.
 bool adapterEvent(size_t adapter, uint32_t code, const std::vector<uint8_t> &data, std::string *error);
 
+// An element of enclosure `enclosure` (its device id) of adapter `adapter`
+// changes: kind psu, fan or temp; what and value as sesChangeElement
+// (SesEnclosure.h) takes them.
+bool adapterEnclosureElement(size_t adapter, uint16_t enclosure, const std::string &kind, size_t index,
+                             const std::string &what, long value, std::string *error);
+
 }  // namespace hwsim::control
 
 #endif
