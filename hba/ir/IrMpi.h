@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "hba/common/MptConfig.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -14,17 +15,10 @@ namespace ir {
 
 struct CABCtrl;
 
-// A configuration-page request built (zeroed) by the caller.
-struct AB_CONFIG_PAGE_S {
-  void *pData;  // heap buffer of the caller; a read may enlarge it (realloc)
-  uint32_t ctrlId;
-  uint32_t dataLen;
-  Mpi2ConfigRequest request;  // the caller sets Header.PageType/PageNumber, ExtPageType, PageAddress
-  uint8_t reserved[64];
-};
+using AB_CONFIG_PAGE_S = hba::AB_CONFIG_PAGE_S;
 
-inline constexpr uint32_t kIrReplySize = 256;
-inline constexpr uint32_t kIrMpiStatusBase = 0x4000;
+inline constexpr uint32_t kIrReplySize = hba::kMptReplySize;
+inline constexpr uint32_t kIrMpiStatusBase = hba::kMptStatusBase;
 
 // 0 or 0x4000 + the masked IOC status of a reply.
 uint32_t CheckReply(const void *reply);

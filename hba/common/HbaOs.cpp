@@ -1,4 +1,4 @@
-#include "hba/ir/IrOs.h"
+#include "hba/common/HbaOs.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 
 #include "qov_platform_io.h"
 
-namespace ir {
+namespace hba {
 namespace {
 
 // Host path of a path the library names (platform root for absolute paths
@@ -48,19 +48,19 @@ void realSyslog(int priority, const char *text) { ::syslog(priority, "%s", text)
 pid_t realGetpid() { return ::getpid(); }
 int realUname(struct utsname *name) { return ::uname(name); }
 
-const IR_OS_PORT *gPort = &kIrRealOsPort;
+const HBA_OS_PORT *gPort = &kRealOsPort;
 
 constexpr size_t kLowHeader = 16;  // the mapping size sits in front of the block
 
 }  // namespace
 
-const IR_OS_PORT kIrRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
+const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
                                   realMgmtInit, realMgmtBegin, realMgmtInvoke, realSleep, realSyslog, realGetpid, realUname};
 
-const IR_OS_PORT &IrOsPort() { return *gPort; }
-void IrSetOsPort(const IR_OS_PORT *port) { gPort = port ? port : &kIrRealOsPort; }
+const HBA_OS_PORT &OsPort() { return *gPort; }
+void SetOsPort(const HBA_OS_PORT *port) { gPort = port ? port : &kRealOsPort; }
 
-void *IrAllocLow(size_t size) {
+void *AllocLow(size_t size) {
   size_t total = size + kLowHeader;
   void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
   if (p == MAP_FAILED) return nullptr;
@@ -68,7 +68,7 @@ void *IrAllocLow(size_t size) {
   return static_cast<uint8_t *>(p) + kLowHeader;
 }
 
-void IrFreeLow(void *p) {
+void FreeLow(void *p) {
   if (!p) return;
   uint8_t *base = static_cast<uint8_t *>(p) - kLowHeader;
   size_t total = 0;
@@ -76,6 +76,6 @@ void IrFreeLow(void *p) {
   munmap(base, total);
 }
 
-uint32_t IrLowAddress(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t LowAddress(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-}  // namespace ir
+}  // namespace hba
