@@ -7,6 +7,7 @@
 #include "hba/common/HbaSync.h"
 #include "hba/common/MptOsServices.h"
 #include "hba/it/ItCache.h"
+#include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
@@ -30,6 +31,7 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersio
 // The commands this library answers; a number missing from its group's
 // table takes the group's default path (0x800E).
 constexpr ItCommandRow kCtrlRows[] = {
+    {AB_CTRL_GET_INFO, GetCtrlInfo},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
     {46, NotSupportedByKind},

@@ -1,0 +1,109 @@
+// CTRL/0 of an IT adapter: identity, chip revision, versions, the drive
+// counts of the IT cache and the capability bytes of an adapter without
+// integrated RAID.
+#include <cstring>
+
+#include "hba/it/ItCtrlInfo.h"
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItTestSupport.h"
+
+namespace ittest {
+namespace {
+
+constexpr uint32_t kIt = 0x05000000;
+
+using ItCtrlInfo = ItLibTest;
+
+uint8_t byteAt(const Cmd &c, size_t offset) { return c.data[offset]; }
+
+TEST_F(ItCtrlInfo, ChipNames) {
+  struct Row {
+    uint16_t device;
+    uint8_t revision;
+    const char *name;
+  } rows[] = {
+      {0x00AB, 1, "B0"}, {0x00AB, 0, "A0"}, {0x00AB, 2, "X2"}, {0x00AA, 1, "B0"}, {0x00AF, 0, "A0"},
+      {0x00D0, 1, "B0"}, {0x00D2, 0, "A0"}, {0x00D3, 0, "X0"}, {0x00A9, 1, "X1"}, {0x0055, 0x10, "X1"},
+      {0x00C4, 1, "X1"}, {0x00D1, 0xAB, "Xa"},
+  };
+  for (const Row &r : rows) {
+    char out[2] = {0, 0};
+    EXPECT_EQ(it::GetChipName(r.device, r.revision, out), 0u);
+    EXPECT_EQ(std::string(out, 2), r.name) << std::hex << r.device << " rev " << int(r.revision);
+  }
+}
+
+TEST_F(ItCtrlInfo, RecordOfTheDefaultTypeSevenAdapter) {
+  fresh([&] {
+    initIt();
+    Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, 2384);
+    std::memset(c.data.data(), 0xEE, c.data.size());
+    ASSERT_EQ(send(c), 0);
+    const QdxCtrlInfo &i = c.as<QdxCtrlInfo>();
+    EXPECT_EQ(i.pciVendorId, 0x1000);
+    EXPECT_EQ(i.pciDeviceId, 0x00C4);
+    EXPECT_EQ(i.pciSubDeviceId, 0x3010);
+    EXPECT_EQ(std::string(i.chipRevision, 2), "X1");
+    EXPECT_EQ(i.maxLds, 0) << "no volume support: the tool lists it as an adapter";
+    EXPECT_EQ(i.hwPresent, 0x20);
+    EXPECT_EQ(i.pdPresent, 5) << "NVMe device, three drives, the SEP";
+    EXPECT_EQ(i.pdDiskPresent, 4);
+    EXPECT_EQ(i.maxPds, 256);
+    EXPECT_EQ(i.raidLevels[0], 0);
+    EXPECT_EQ(i.raidLevels[1], 0x02);
+    EXPECT_EQ(i.adapterOperations[0], 0);
+    EXPECT_EQ(i.adapterOperations[1], 0);
+    EXPECT_EQ(i.adapterOperations[3], 0x01);
+    EXPECT_TRUE(i.adapterOperations[2] & 0x40);
+    EXPECT_EQ(i.metadataSize, 0);
+    EXPECT_EQ(i.partitionsPerArray, 0);
+    EXPECT_EQ(i.maxLdsPerArray, 0);
+    EXPECT_EQ(i.pdMixSupport[0] & ~0x03, 0) << "only the SAS and SATA bits";
+    EXPECT_EQ(byteAt(c, 1555), 1);
+    EXPECT_EQ(byteAt(c, 1556), 1);
+    EXPECT_EQ(byteAt(c, 1565), 1);
+    EXPECT_EQ(byteAt(c, 1568) & 1, 1);
+    EXPECT_EQ(byteAt(c, 1569) & 0x20, 0x20);
+    EXPECT_EQ(byteAt(c, 1528) & 1, 1);
+    EXPECT_EQ(byteAt(c, 2383), 0) << "the whole record is cleared";
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_STREQ(i.packageVersion, ctrl->packageVersion);
+    EXPECT_STRNE(i.productName, "");
+    EXPECT_EQ(std::string(ctrl->productName), std::string(i.productName));
+    ASSERT_GE(i.imageComponentCount, 1u);
+    EXPECT_STREQ(i.imageComponents[0].name, "APP ");
+    EXPECT_STREQ(i.imageComponents[0].version, "17.00.00.00");
+    char serial[17];
+    std::snprintf(serial, sizeof serial, "%.8x%.8x", 0x500605b0u, 0x0e4d3b00u);
+    EXPECT_EQ(i.hostPortAddr[0] >> 32, 0x500605b0u);
+    EXPECT_STREQ(i.serialNumber, serial);
+
+    Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, 12);
+    ASSERT_EQ(send(small), 0);
+    EXPECT_EQ(std::memcmp(small.data.data(), c.data.data(), 12), 0);
+    Cmd null(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, 0);
+    null.rec.dataSize = 2384;
+    EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
+TEST_F(ItCtrlInfo, NoDrivesNoCounts) {
+  nlohmann::json f = irtest::defaultFixture();
+  for (auto &a : f["adapters"])
+    if (a["adapterType"] == 7) {
+      a["drives"] = nlohmann::json::array();
+      a["enclosures"] = nlohmann::json::array();
+    }
+  useFixture(f);
+  fresh([&] {
+    initIt();
+    Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, 2384);
+    ASSERT_EQ(send(c), 0);
+    EXPECT_EQ(c.as<QdxCtrlInfo>().pdPresent, 0);
+    EXPECT_EQ(c.as<QdxCtrlInfo>().pdDiskPresent, 0);
+  });
+}
+
+}  // namespace
+}  // namespace ittest
