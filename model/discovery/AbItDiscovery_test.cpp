@@ -17,65 +17,21 @@
 #include "model/discovery/AbItControllerMgmt.h"
 #include "model/discovery/ControllerMgmt.h"
 #include "model/provider/AmbrisolItDp.h"
+#include "model/testsupport/FakeAdapterLibraries.h"
 
 namespace {
 
-// One library as a stand-in sees it.
-struct FakeLibrary {
-  std::vector<uint32_t> ids;
-  std::map<uint32_t, uint8_t> maxVirtualDrives;  // byte 1343 of the information
-  std::map<uint32_t, int> infoStatus;
-  std::map<uint32_t, int> pciStatus;
-  std::map<uint32_t, uint8_t> bus;
-  int listStatus = 0;
-  int exitStatus = 0;
-  int exits = 0;
-};
-
-FakeLibrary gIr, gIt;
-
-int answer(FakeLibrary &lib, AB_LIB_CMD_PARAM_S *r) {
-  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_INIT_LIB) return 0;
-  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_EXIT_LIB) {
-    ++lib.exits;
-    return lib.exitStatus;
-  }
-  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_GET_CTRL_LIST) {
-    auto *list = static_cast<AB_CTRL_LIST_S *>(r->pData);
-    if (lib.listStatus != 0) return lib.listStatus;
-    list->count = static_cast<uint16_t>(lib.ids.size());
-    for (size_t i = 0; i < lib.ids.size(); ++i) list->ctrlId[i] = lib.ids[i];
-    return 0;
-  }
-  if (r->cmdType == AB_CTRL_CMD_TYPE && r->cmd == AB_CTRL_GET_INFO) {
-    auto *info = static_cast<uint8_t *>(r->pData);
-    info[0] = 0x00;
-    info[1] = 0x10;  // vendor 0x1000
-    info[2] = static_cast<uint8_t>(r->ctrlId);
-    info[1343] = lib.maxVirtualDrives[r->ctrlId];
-    return lib.infoStatus[r->ctrlId];
-  }
-  if (r->cmdType == AB_CTRL_CMD_TYPE && r->cmd == AB_CTRL_GET_PCI_INFO) {
-    auto *pci = static_cast<AB_PCI_INFO_S *>(r->pData);
-    pci->bus = lib.bus[r->ctrlId];
-    pci->device = 1;
-    return lib.pciStatus[r->ctrlId];
-  }
-  return AB_ERR_INVALID_CMD;
-}
-
-int fakeIr(AB_LIB_CMD_PARAM_S *r) { return answer(gIr, r); }
-int fakeIt(AB_LIB_CMD_PARAM_S *r) { return answer(gIt, r); }
+FakeAdapterLibrary &gIr = fakeIrLibrary();
+FakeAdapterLibrary &gIt = fakeItLibrary();
 
 class AbItDiscovery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    AmbrisolItDp::setEntryPointForTest(16, fakeIr);
-    AmbrisolItDp::setEntryPointForTest(15, fakeIt);
+    useFakeAdapterLibraries();
   }
   void SetUp() override {
-    gIr = FakeLibrary{};
-    gIt = FakeLibrary{};
+    gIr = FakeAdapterLibrary{};
+    gIt = FakeAdapterLibrary{};
     downloadCommandSeen = eraseCommandSeen = setOrGetCommandSeen = adapterCountCommandSeen = false;
   }
   // The explorer's list; the ids are the test's.
