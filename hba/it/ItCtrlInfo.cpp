@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "hba/common/MptCtrlInfo.h"
+#include "hba/common/MptPdList.h"
+#include "qdx/QdxPdRecords.h"
 #include "hba/ir/IrImage.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -117,6 +120,37 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   hba::CtrlInfoReceptacles(src, info);
   DebugLog(kItLogStep, "GetCtrlInfoFunc: Exit \n");
   return AB_SUCCESS;
+}
+
+uint32_t GetPDListIT(uint32_t ctrlId, void *buffer, uint32_t size) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  std::vector<QdxPdAddress> entries;
+  WaitAndGetReadAccess(0);
+  const uint32_t n = std::min<uint32_t>(ctrl->pdInfo.m_count, kItMaxPds);
+  for (uint32_t i = 0; i < n; ++i) {
+    const AB_IT_PD_INFO_S &pd = ctrl->pdInfo.m_itPdInfo[i];
+    if (pd.devHandle == 0xFFFF) continue;
+    QdxPdAddress a{};
+    a.deviceId = pd.deviceId;
+    a.enclosureDeviceId = pd.enclDeviceId;
+    a.enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
+    a.slotNumber = pd.slot;
+    a.scsiDeviceType = pd.deviceType;
+    a.sasAddress[0] = pd.sasAddress[0];
+    a.sasAddress[1] = pd.sasAddress[1];
+    entries.push_back(a);
+  }
+  ReleaseReadAccess();
+  if (entries.empty()) return AB_SUCCESS;
+  hba::WritePdList(entries, buffer, size);
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDList(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return GetPDListIT(rec->ctrlId, rec->pData, rec->dataSize);
 }
 
 uint32_t GetCtrlInfo(AB_LIB_CMD_PARAM_S *rec) {

@@ -6,6 +6,7 @@
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace ittest {
 namespace {
@@ -88,6 +89,31 @@ TEST_F(ItCtrlInfo, RecordOfTheDefaultTypeSevenAdapter) {
   });
 }
 
+TEST_F(ItCtrlInfo, DriveListFromTheCache) {
+  fresh([&] {
+    initIt();
+    Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 32 + 24 * 5);
+    ASSERT_EQ(send(c), 0);
+    const QdxPdList &l = c.as<QdxPdList>();
+    EXPECT_EQ(l.size, 32u + 24 * 5);
+    ASSERT_EQ(l.count, 5u);
+    EXPECT_EQ(l.addr[0].deviceId, 0);
+    EXPECT_EQ(l.addr[0].sasAddress[0], 0x00a07501abcdef01ull) << "the NVMe device first";
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    for (uint32_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(l.addr[i].deviceId, ctrl->pdInfo.m_itPdInfo[i].deviceId);
+      EXPECT_EQ(l.addr[i].slotNumber, ctrl->pdInfo.m_itPdInfo[i].slot);
+      EXPECT_EQ(l.addr[i].enclosureDeviceId, ctrl->pdInfo.m_itPdInfo[i].enclDeviceId);
+    }
+    Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 8);
+    ASSERT_EQ(send(small), 0);
+    EXPECT_EQ(small.as<QdxPdList>().count, 5u);
+    Cmd tiny(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 3);
+    EXPECT_EQ(send(tiny), 0x800C);
+  });
+}
+
 TEST_F(ItCtrlInfo, NoDrivesNoCounts) {
   nlohmann::json f = irtest::defaultFixture();
   for (auto &a : f["adapters"])
@@ -102,6 +128,11 @@ TEST_F(ItCtrlInfo, NoDrivesNoCounts) {
     ASSERT_EQ(send(c), 0);
     EXPECT_EQ(c.as<QdxCtrlInfo>().pdPresent, 0);
     EXPECT_EQ(c.as<QdxCtrlInfo>().pdDiskPresent, 0);
+    // An empty cache: the list writes nothing into the caller's buffer.
+    Cmd list(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PD_LIST, kIt, 64);
+    std::memset(list.data.data(), 0xAB, list.data.size());
+    ASSERT_EQ(send(list), 0);
+    for (uint8_t b : list.data) ASSERT_EQ(b, 0xAB);
   });
 }
 

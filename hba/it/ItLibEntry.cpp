@@ -32,6 +32,7 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersio
 // table takes the group's default path (0x800E).
 constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
+    {AB_CTRL_GET_PD_LIST, GetPDList},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
     {46, NotSupportedByKind},
