@@ -114,6 +114,59 @@ TEST_F(ItCtrlInfo, DriveListFromTheCache) {
   });
 }
 
+TEST_F(ItCtrlInfo, DriveInformationForSasAndNvmeDevices) {
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    // The NVMe device (first in the cache).
+    Cmd nvme(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+    nvme.rec.pdDeviceId = 0;
+    ASSERT_EQ(send(nvme), 0);
+    const VZ_PD_INFO &n = nvme.as<VZ_PD_INFO>();
+    EXPECT_EQ(n.deviceId, 0);
+    EXPECT_EQ(n.firmwareState, 0);
+    EXPECT_EQ(n.ddfInterface >> 4, 5) << "PCIe";
+    EXPECT_EQ(n.linkSpeed, 0);
+    EXPECT_EQ(n.connectedPorts, 0);
+    EXPECT_EQ(n.scsiDeviceType, 0);
+    EXPECT_EQ(n.sasAddress[0], 0x00a07501abcdef01ull);
+    EXPECT_EQ(n.mediaType, 1) << "a solid-state device";
+    EXPECT_EQ(n.connectorIndex[0], 0xFF);
+    EXPECT_EQ(n.connectorIndex[1], 0xFF);
+    EXPECT_GT(n.rawSize, 0u);
+    EXPECT_EQ(n.rawSize, n.coercedSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(n.inquiryData + 16), 9), "QOV NV960");
+    // A SAS drive in the enclosure.
+    uint16_t sasId = 0xFFFF;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i)
+      if (ctrl->pdInfo.m_itPdInfo[i].sasAddress[0] == 0x5000c500a1b2e505ull) sasId = ctrl->pdInfo.m_itPdInfo[i].deviceId;
+    ASSERT_NE(sasId, 0xFFFF);
+    Cmd sas(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+    sas.rec.pdDeviceId = sasId;
+    ASSERT_EQ(send(sas), 0);
+    const VZ_PD_INFO &d = sas.as<VZ_PD_INFO>();
+    EXPECT_EQ(d.ddfInterface >> 4, 2) << "SAS";
+    EXPECT_EQ(d.interfaceType, 2);
+    EXPECT_EQ(d.slotNumber, 1);
+    EXPECT_NE(d.enclosureDeviceId, 0xFFFF);
+    EXPECT_EQ(d.userDataBlockSize, 4096) << "the 4K drive";
+    EXPECT_EQ(d.rawSize, 488378646u - 1);
+    EXPECT_EQ(d.allowedOps, (1u << 13) | (1u << 11)) << "locatable in its SES enclosure";
+    EXPECT_EQ(d.mediaType, 0);
+    EXPECT_GT(d.linkSpeed, 0);
+    // Refusals.
+    Cmd missing(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, sizeof(VZ_PD_INFO));
+    missing.rec.pdDeviceId = 77;
+    EXPECT_EQ(send(missing), 0x820C);
+    Cmd small(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, 511);
+    EXPECT_EQ(send(small), 0x800C);
+    Cmd null(AB_PD_CMD_TYPE, AB_PD_GET_INFO, kIt, 0);
+    null.rec.dataSize = 512;
+    EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
 TEST_F(ItCtrlInfo, NoDrivesNoCounts) {
   nlohmann::json f = irtest::defaultFixture();
   for (auto &a : f["adapters"])

@@ -10,6 +10,7 @@
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
+#include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
 
@@ -38,7 +39,9 @@ constexpr ItCommandRow kCtrlRows[] = {
     {46, NotSupportedByKind},
     {47, NotSupportedByKind},
 };
-constexpr ItCommandRow kPdRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kPdRows[] = {
+    {AB_PD_GET_INFO, GetPDInfo},
+};
 constexpr ItCommandRow kPassthruRows[] = {{0xFF, nullptr}};
 constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
 constexpr ItCommandRow kEnclRows[] = {{0xFF, nullptr}};
