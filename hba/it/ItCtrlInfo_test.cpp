@@ -167,6 +167,46 @@ TEST_F(ItCtrlInfo, DriveInformationForSasAndNvmeDevices) {
   });
 }
 
+TEST_F(ItCtrlInfo, PropertiesAllowedOperationsAndPartitions) {
+  fresh([&] {
+    initIt();
+    Cmd prop(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PROPERTIES, kIt, 64);
+    std::memset(prop.data.data(), 0xEE, 64);
+    ASSERT_EQ(send(prop), 0);
+    for (size_t i = 0; i < 64; ++i) {
+      uint8_t want = 0;
+      if (i == 19 || i == 20 || i == 29 || i == 32 || i == 34) want = 1;
+      if (i == 33) want = 0x20;
+      EXPECT_EQ(prop.data[i], want) << i;
+    }
+    Cmd small(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PROPERTIES, kIt, 63);
+    EXPECT_EQ(send(small), 0x800C);
+    Cmd nullProp(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PROPERTIES, kIt, 0);
+    EXPECT_EQ(send(nullProp), 0x800B) << "the null check comes first";
+
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    uint16_t sep = 0xFFFF, nvme = 0;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i)
+      if (ctrl->pdInfo.m_itPdInfo[i].deviceType == 0x0D) sep = ctrl->pdInfo.m_itPdInfo[i].deviceId;
+    ASSERT_NE(sep, 0xFFFF);
+    Cmd ops(AB_PD_CMD_TYPE, 20, kIt, 4);
+    ops.rec.pdDeviceId = nvme;
+    ASSERT_EQ(send(ops), 0);
+    EXPECT_EQ(ops.as<uint32_t>() & (1u << 13), 1u << 13);
+    Cmd enclosure(AB_PD_CMD_TYPE, 20, kIt, 4);
+    enclosure.rec.pdDeviceId = sep;
+    EXPECT_EQ(send(enclosure), 0x8019);
+    Cmd opsNull(AB_PD_CMD_TYPE, 20, kIt, 0);
+    EXPECT_EQ(send(opsNull), 0x800B);
+
+    Cmd part(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_PARTITION_INFO, kIt, 32);
+    std::memset(part.data.data(), 0xEE, 32);
+    EXPECT_EQ(send(part), 0x800E);
+    for (uint8_t b : part.data) EXPECT_EQ(b, 0);
+  });
+}
+
 TEST_F(ItCtrlInfo, NoDrivesNoCounts) {
   nlohmann::json f = irtest::defaultFixture();
   for (auto &a : f["adapters"])

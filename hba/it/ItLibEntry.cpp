@@ -33,6 +33,7 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersio
 // table takes the group's default path (0x800E).
 constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
+    {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
     {AB_CTRL_GET_PD_LIST, GetPDList},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
@@ -41,6 +42,7 @@ constexpr ItCommandRow kCtrlRows[] = {
 };
 constexpr ItCommandRow kPdRows[] = {
     {AB_PD_GET_INFO, GetPDInfo},
+    {20, GetPDAllowedOperation},
 };
 constexpr ItCommandRow kPassthruRows[] = {{0xFF, nullptr}};
 constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
@@ -116,6 +118,7 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
     case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
     case AB_SYSTEM_GET_LIB_PARAMETERS: status = GetLibParameters(rec); break;
     case AB_SYSTEM_SET_LIB_PARAMETERS: status = SetLibParameters(rec); break;
+    case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;
     case AB_SYSTEM_EXIT_LIB: return ExitLib();
     case AB_SYSTEM_GET_EXT_LIB_VERSION: status = GetExtLibVersion(rec); break;
     default:

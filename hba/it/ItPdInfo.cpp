@@ -201,4 +201,51 @@ uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
   return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
 }
 
+uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec || !rec->pData) {
+    DebugLog(kItLogFail, "%s: pclp OR pData NULL", "GetPDAllowedOperation");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  auto *answer = static_cast<uint32_t *>(rec->pData);
+  *answer = 0;
+  VZ_PD_INFO info;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info);
+  if (rc != AB_SUCCESS) return rc;
+  if (info.enclosureDeviceId == info.deviceId) {
+    DebugLog(kItLogFail, "%s: Device is an Enclosure enclId %d", "GetPDAllowedOperation", info.enclosureDeviceId);
+    return AB_ERR_INVALID_PARAM;
+  }
+  *answer = info.allowedOps;
+  return AB_SUCCESS;
+}
+
+uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
+  constexpr uint32_t kPropSize = 64;
+  if (!rec || !rec->pData) {
+    DebugLog(kItLogFail, "%s: plcp or pData NULL", "GetCtrlProp");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (rec->dataSize < kPropSize) {
+    DebugLog(kItLogFail, "%s: dataSize (%d) < VZ_CTLR_PROP (%d)", "GetCtrlProp", rec->dataSize, kPropSize);
+    return AB_ERR_BUFFER_TOO_SMALL;
+  }
+  auto *p = static_cast<uint8_t *>(rec->pData);
+  std::memset(p, 0, kPropSize);
+  p[19] = 1;     // auto rebuild disabled
+  p[20] = 1;     // battery warning disabled
+  p[29] = 1;     // load balance
+  p[32] = 1;     // copyback disabled
+  p[33] = 0x20;
+  p[34] = 1;     // protection information
+  return AB_SUCCESS;
+}
+
+uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  std::memset(rec->pData, 0, rec->dataSize);
+  DebugLog(kItLogFail, "GetPartitionInfo: GetPartitionInfoFunc failed rval = 0x%x\n", AB_ERR_INVALID_CMD);
+  return AB_ERR_INVALID_CMD;
+}
+
 }  // namespace it
