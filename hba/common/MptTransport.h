@@ -52,6 +52,7 @@ struct MptCtrlView {
   uint32_t iocNumber;  // reported by the management interface
   uint8_t adapterType;
   uint8_t bus, device, function;  // PCI location
+  uint8_t replyFrameSize;         // IOC facts, in 32-bit words
 };
 
 // A controller found by a discovery pass.

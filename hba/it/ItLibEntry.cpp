@@ -10,6 +10,7 @@
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
+#include "hba/it/ItPassthru.h"
 #include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
@@ -44,7 +45,9 @@ constexpr ItCommandRow kPdRows[] = {
     {AB_PD_GET_INFO, GetPDInfo},
     {20, GetPDAllowedOperation},
 };
-constexpr ItCommandRow kPassthruRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kPassthruRows[] = {
+    {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
+};
 constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
 constexpr ItCommandRow kEnclRows[] = {{0xFF, nullptr}};
 

@@ -1,0 +1,106 @@
+// The IT pass-through commands on the default type-7 adapter: SCSI to a
+// drive by its device id, the PCIe translation, the size and pointer
+// checks in their order, the firmware commands of this library.
+#include <cstring>
+#include <vector>
+
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItTestSupport.h"
+
+namespace ittest {
+namespace {
+
+constexpr uint32_t kIt = 0x05000000;
+
+using ItPassthru = ItLibTest;
+
+TEST_F(ItPassthru, ScsiInquiryToADriveByItsDeviceId) {
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    const it::AB_IT_PD_INFO_S &nvme = ctrl->pdInfo.m_itPdInfo[0];
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 0, kIt, sizeof(AB_SCSI_PASSTHRU_S) + 96);
+    auto &psp = c.as<AB_SCSI_PASSTHRU_S>();
+    psp.targetId = nvme.deviceId;
+    psp.isPd = 1;
+    psp.direction = 2;
+    psp.timeout = 10;
+    psp.cdbLength = 6;
+    psp.cdb[0] = 0x12;
+    psp.cdb[4] = 96;
+    psp.dataSize = 96;
+    ASSERT_EQ(send(c), 0);
+    EXPECT_EQ(psp.targetId, nvme.targetId) << "the record now names the target id";
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(c.data.data() + 64 + 16), 9), "QOV NV960");
+    Cmd missing(AB_PASSTHRU_CMD_TYPE, 0, kIt, 64);
+    missing.as<AB_SCSI_PASSTHRU_S>().targetId = 99;
+    EXPECT_EQ(send(missing), 0x820C);
+  });
+}
+
+TEST_F(ItPassthru, PcieTranslationSendsNothing) {
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    journalOn();
+    const size_t before = journal().size();
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 4, kIt, 64);
+    const uint16_t id = ctrl->pdInfo.m_itPdInfo[0].deviceId;
+    std::memcpy(c.data.data(), &id, 2);
+    ASSERT_EQ(send(c), 0);
+    uint16_t target = 0;
+    std::memcpy(&target, c.data.data(), 2);
+    EXPECT_EQ(target, ctrl->pdInfo.m_itPdInfo[0].targetId);
+    EXPECT_EQ(journal().size(), before) << "no request reaches the adapter";
+  });
+}
+
+TEST_F(ItPassthru, ChecksInTheirOrder) {
+  fresh([&] {
+    initIt();
+    struct Row {
+      uint8_t cmd;
+      uint32_t size;
+      bool data;
+      int status;
+    } rows[] = {
+        {0, 63, true, 0x800C}, {0, 64, false, 0x800B},
+        {1, 23, true, 0x800C}, {1, 24, false, 0x800B},
+        {2, 24, true, 0x800C}, {2, 39, true, 0x800C}, {2, 40, false, 0x800B},
+        {3, 0, false, 0x800B}, {3, 31, true, 0x800C},
+        {4, 63, true, 0x800C}, {4, 64, false, 0x800B},
+        {5, 64, true, 0x800E},
+    };
+    for (const Row &r : rows) {
+      Cmd c(AB_PASSTHRU_CMD_TYPE, r.cmd, kIt, r.size ? r.size : 1);
+      c.rec.dataSize = r.size;
+      if (!r.data) c.rec.pData = nullptr;
+      EXPECT_EQ(send(c), r.status) << int(r.cmd) << " size " << r.size;
+    }
+    Cmd wrongCtrl(AB_PASSTHRU_CMD_TYPE, 4, kIt + 3, 64);
+    EXPECT_EQ(send(wrongCtrl), 0x800A);
+  });
+}
+
+TEST_F(ItPassthru, ManufacturingDefaultsAreZeroedAndRefused) {
+  fresh([&] {
+    initIt();
+    std::vector<uint8_t> out(76, 0xEE);
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 3, kIt, sizeof(AB_DCMD_INPUT_S));
+    auto &b = c.as<AB_DCMD_INPUT_S>();
+    b.opcode = 0x010E0201;
+    b.dataTransferlength = 76;
+    b.pData = out.data();
+    EXPECT_EQ(send(c), 0x800E);
+    for (uint8_t x : out) EXPECT_EQ(x, 0);
+    b.dataTransferlength = 75;
+    EXPECT_EQ(send(c), 0x800C);
+    b.opcode = 0x01020304;
+    EXPECT_EQ(send(c), 0x800E);
+  });
+}
+
+}  // namespace
+}  // namespace ittest
