@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "hba/common/MptDcmd.h"
 #include "hba/common/MptSasPassthru.h"
 #include "hba/common/MptScsi.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
 #include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
@@ -18,6 +20,10 @@ constexpr uint32_t kStpRecordSize = 40;
 constexpr uint32_t kDcmdBlockSize = 32;
 constexpr uint32_t kOpcodeMfcDefaults = 0x010E0201;
 constexpr uint32_t kMfcDefaultsSize = 76;
+constexpr uint32_t kOpcodeConnectors = 0x07030000;
+constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
+
+const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
 
 // The drive of a pass-through record by its device id, as a copy.
 uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_INFO_S *pd) {
@@ -84,6 +90,17 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   auto *block = static_cast<AB_DCMD_INPUT_S *>(rec->pData);
   DebugLog(kItLogProgress, "%s Opcode: 0x%x", "SendDCMDPassthru", block->opcode);
   if (block->opcode == kOpcodeMfcDefaults) return GetMFCDefaults(block);
+  if (block->opcode == kOpcodeConnectors) {
+    if (block->dataTransferlength < sizeof(VZ_SAS_CONNECTORS)) {
+      DebugLog(kItLogFail, "GetControllerConnectorInfo: dataTransferLength (%d) < VZ_SAS_CONNECTORS (%d)",
+               block->dataTransferlength, 168);
+      return AB_ERR_BUFFER_TOO_SMALL;
+    }
+    if (!block->pData) return AB_ERR_NULL_POINTER;
+    return hba::GetControllerConnectorInfo(kOps, rec->ctrlId, static_cast<VZ_SAS_CONNECTORS *>(block->pData));
+  }
+  // Every value of the record's byte 16 takes the same handler here.
+  if (block->opcode == kOpcodeSasConfigPage) return hba::GetSASConfigPageFunc(kOps, rec);
   DebugLog(kItLogFail, "%s Invalid Opcode (0x%x)", "SendDCMDPassthru", block->opcode);
   return AB_ERR_INVALID_CMD;
 }

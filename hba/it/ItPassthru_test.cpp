@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "hba/common/MptDcmd.h"
 #include "hba/it/ItSystem.h"
+#include "mpi2/Mpi2Messages.h"
 #include "hba/it/ItTestSupport.h"
 
 namespace ittest {
@@ -99,6 +101,47 @@ TEST_F(ItPassthru, ManufacturingDefaultsAreZeroedAndRefused) {
     EXPECT_EQ(send(c), 0x800C);
     b.opcode = 0x01020304;
     EXPECT_EQ(send(c), 0x800E);
+  });
+}
+
+TEST_F(ItPassthru, ConnectorsAndConfigurationPages) {
+  fresh([&] {
+    initIt();
+    VZ_SAS_CONNECTORS connectors;
+    std::memset(&connectors, 0xEE, sizeof connectors);
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 3, kIt, sizeof(AB_DCMD_INPUT_S));
+    auto &b = c.as<AB_DCMD_INPUT_S>();
+    b.opcode = 0x07030000;
+    b.dataTransferlength = sizeof connectors;
+    b.pData = &connectors;
+    ASSERT_EQ(send(c), 0);
+    uint32_t count = 0;
+    std::memcpy(&count, &connectors, 4);
+    EXPECT_GE(count, 1u) << "the adapter's receptacles";
+    EXPECT_LE(count, 8u);
+    b.dataTransferlength = 167;
+    EXPECT_EQ(send(c), 0x800C);
+
+    // IOC page 0 read through the caller's page address, whatever byte 16.
+    for (uint8_t variant : {0, 1}) {
+      std::vector<uint8_t> block(31 + 28, 0);
+      auto *page = reinterpret_cast<hba::VZ_SAS_CONFIG_PAGE *>(block.data());
+      page->action = 1;
+      page->pageType = kMpi2PageTypeIoc;
+      page->pageNumber = 0;
+      Cmd r(AB_PASSTHRU_CMD_TYPE, 3, kIt, sizeof(AB_DCMD_INPUT_S));
+      r.rec.cmdParam[4] = variant;
+      auto &rb = r.as<AB_DCMD_INPUT_S>();
+      rb.opcode = 0x07040000;
+      rb.dataTransferlength = static_cast<uint32_t>(block.size());
+      rb.pData = block.data();
+      ASSERT_EQ(send(r), 0) << int(variant);
+      uint16_t vendor = 0, device = 0;
+      std::memcpy(&vendor, block.data() + 31 + 12, 2);
+      std::memcpy(&device, block.data() + 31 + 14, 2);
+      EXPECT_EQ(vendor, 0x1000);
+      EXPECT_EQ(device, 0x00C4);
+    }
   });
 }
 
