@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ambrisol/AbLibCommand.h"
 #include "mpi2/Mpi2ConfigPages.h"
@@ -132,6 +133,60 @@ uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SA
   std::memcpy(out, &count, sizeof count);
   std::free(raw);
   return AB_SUCCESS;
+}
+
+namespace {
+
+// One CONFIG exchange of the whole SAS IO unit page 1 in either direction.
+uint32_t exchangeIoUnit1(const MptLib &lib, AB_CONFIG_PAGE_S *icp, uint8_t action, std::vector<uint8_t> *page) {
+  AB_MPI_IOCTL_S mpi;
+  const bool write = action == kMpi2ConfigActionPageWriteCurrent;
+  const uint32_t length = static_cast<uint32_t>(page->size());
+  uint32_t rc = SendConfig(lib, icp, action, write ? 0 : length, write ? page->data() : nullptr, write ? length : 0,
+                           &mpi, "SetIOUnitPage1");
+  if (rc != AB_SUCCESS) return rc;
+  rc = static_cast<uint32_t>(SendMpiIoctl(lib, &mpi));
+  if (rc == AB_SUCCESS) rc = CheckReply(mpi.pReplyFrame);
+  if (rc == AB_SUCCESS && !write) std::memcpy(page->data(), mpi.pDataRead, length);
+  FreeMpiIoctl(&mpi);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId) {
+  const MptLib &lib = *ops.lib;
+  // The page's own header gives its length and whether it may be changed;
+  // it is read and written whole.
+  AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = ctrlId;
+  icp.request.Header.PageType = kMpi2PageTypeExtended;
+  icp.request.Header.PageNumber = 1;
+  icp.request.ExtPageType = kMpi2ExtPageTypeSasIoUnit;
+  uint32_t rc = ops.size(&icp);
+  if (rc == AB_SUCCESS && icp.dataLen < sizeof(Mpi2SasIoUnitPage1)) rc = kMptStatusBase + kMpi2IocStatusConfigInvalidData;
+  std::vector<uint8_t> page;
+  if (rc == AB_SUCCESS) {
+    page.assign(icp.dataLen, 0);
+    rc = exchangeIoUnit1(lib, &icp, kMpi2ConfigActionPageReadCurrent, &page);
+  }
+  if (rc != AB_SUCCESS) {
+    MptLog(lib, kMptLogFail, "PrepareForPDFirmwareDownload: GetSasIOUnitPage1 failed rval %d\n", rc);
+    return rc;
+  }
+  Mpi2SasIoUnitPage1 head;
+  std::memcpy(&head, page.data(), sizeof head);
+  MptLog(lib, kMptLogProgress, "PrepareForPDFirmwareDownload: ReportDeviceMissingDelay: %d IODeviceMissingDelay: %d\n",
+         head.ReportDeviceMissingDelay, head.IODeviceMissingDelay);
+  if (head.ReportDeviceMissingDelay != 0 && head.IODeviceMissingDelay != 0) return AB_SUCCESS;
+  if (head.ReportDeviceMissingDelay == 0) head.ReportDeviceMissingDelay = 60;
+  if (head.IODeviceMissingDelay == 0) head.IODeviceMissingDelay = 25;
+  const uint8_t attributes = icp.request.Header.PageType & 0xF0;
+  if (attributes != 0x10 && attributes != 0x20) return AB_SUCCESS;  // the adapter does not let it change
+  std::memcpy(page.data(), &head, sizeof head);
+  rc = exchangeIoUnit1(lib, &icp, kMpi2ConfigActionPageWriteCurrent, &page);
+  if (rc != AB_SUCCESS) MptLog(lib, kMptLogFail, "PrepareForPDFirmwareDownload: SetIOUnitPage1 failed rval %d\n", rc);
+  return rc;
 }
 
 }  // namespace hba

@@ -136,37 +136,8 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
   if (!pd) return kIrErrNoSuchDevice;
   const uint8_t physDiskNum = pd->physDiskNum;
   DebugLog("PrepareForPDFirmwareDownload: physDiskNum: %d\n", physDiskNum);
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = rec->ctrlId;
-  icp.dataLen = 32;
-  icp.pData = std::calloc(1, 32);
-  if (!icp.pData) {
-    DebugLog("PrepareForPDFirmwareDownload: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.Header.PageNumber = 1;
-  icp.request.ExtPageType = kMpi2ExtPageTypeSasIoUnit;
-  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
-  if (rc != AB_SUCCESS) {
-    DebugLog("PrepareForPDFirmwareDownload: GetSasIOUnitPage1 failed rval %d\n", rc);
-    std::free(icp.pData);
-    return rc;
-  }
-  auto *page = static_cast<Mpi2SasIoUnitPage1 *>(icp.pData);
-  DebugLog("PrepareForPDFirmwareDownload: ReportDeviceMissingDelay: %d IODeviceMissingDelay: %d\n",
-           page->ReportDeviceMissingDelay, page->IODeviceMissingDelay);
-  if (page->ReportDeviceMissingDelay == 0 || page->IODeviceMissingDelay == 0) {
-    if (page->ReportDeviceMissingDelay == 0) page->ReportDeviceMissingDelay = 60;
-    if (page->IODeviceMissingDelay == 0) page->IODeviceMissingDelay = 25;
-    rc = WriteConfigPage(&icp, kMpi2ConfigActionPageWriteCurrent);
-    if (rc != AB_SUCCESS) {
-      DebugLog("PrepareForPDFirmwareDownload: SetIOUnitPage1 failed rval %d\n", rc);
-      std::free(icp.pData);
-      return rc;
-    }
-  }
-  std::free(icp.pData);
+  uint32_t rc = hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
+  if (rc != AB_SUCCESS) return rc;
   if (physDiskNum == 0xFF) return rc;
   uint8_t data[4] = {1, timeout, 0, 0};
   AB_RAID_ACTION_S ra{};

@@ -21,6 +21,7 @@ constexpr uint32_t kDcmdBlockSize = 32;
 constexpr uint32_t kOpcodeMfcDefaults = 0x010E0201;
 constexpr uint32_t kMfcDefaultsSize = 76;
 constexpr uint32_t kOpcodeConnectors = 0x07030000;
+constexpr uint32_t kOpcodePdFwDownloadPrepare = 0x01130200;
 constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
 
 const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
@@ -33,6 +34,20 @@ uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_I
     return AB_ERR_INVALID_CTRL;
   }
   return GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, pd) ? AB_SUCCESS : kItErrNoSuchDevice;
+}
+
+uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+  if (!block) {
+    DebugLog(kItLogFail, "%s: Error: pData is NULL", "PrepareForPDFirmwareDownload");
+    return AB_ERR_NULL_POINTER;
+  }
+  uint16_t deviceId = 0;
+  std::memcpy(&deviceId, block->mbox, sizeof deviceId);
+  AB_IT_PD_INFO_S pd{};
+  uint32_t rc = driveOf("PrepareForPDFirmwareDownload", rec->ctrlId, deviceId, &pd);
+  if (rc != AB_SUCCESS) return rc;
+  DebugLog(kItLogProgress, "%s: physDiskNum: %d", "PrepareForPDFirmwareDownload", pd.physDiskNum);
+  return hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
 }
 
 uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
@@ -90,6 +105,7 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   auto *block = static_cast<AB_DCMD_INPUT_S *>(rec->pData);
   DebugLog(kItLogProgress, "%s Opcode: 0x%x", "SendDCMDPassthru", block->opcode);
   if (block->opcode == kOpcodeMfcDefaults) return GetMFCDefaults(block);
+  if (block->opcode == kOpcodePdFwDownloadPrepare) return PrepareForPDFirmwareDownload(rec, block);
   if (block->opcode == kOpcodeConnectors) {
     if (block->dataTransferlength < sizeof(VZ_SAS_CONNECTORS)) {
       DebugLog(kItLogFail, "GetControllerConnectorInfo: dataTransferLength (%d) < VZ_SAS_CONNECTORS (%d)",

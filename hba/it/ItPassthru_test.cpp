@@ -1,13 +1,16 @@
 // The IT pass-through commands on the default type-7 adapter: SCSI to a
 // drive by its device id, the PCIe translation, the size and pointer
 // checks in their order, the firmware commands of this library.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "hba/common/MptDcmd.h"
+#include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "mpi2/Mpi2Messages.h"
 #include "hba/it/ItTestSupport.h"
+#include "hwsim/SimControl.h"
 
 namespace ittest {
 namespace {
@@ -142,6 +145,47 @@ TEST_F(ItPassthru, ConnectorsAndConfigurationPages) {
       EXPECT_EQ(vendor, 0x1000);
       EXPECT_EQ(device, 0x00C4);
     }
+  });
+}
+
+TEST_F(ItPassthru, DriveFirmwareDownloadPreparationSetsMissingDelaysOnce) {
+  auto writes = [&] {
+    size_t n = 0;
+    for (const auto &e : journal())
+      if (e.value("function", "") == "0x04" && e.value("action", -1) == 2 && e.value("page", "") == "sasIoUnit.1") ++n;
+    return n;
+  };
+  auto prepare = [&](uint16_t deviceId) {
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 3, kIt, sizeof(AB_DCMD_INPUT_S));
+    auto &b = c.as<AB_DCMD_INPUT_S>();
+    b.opcode = 0x01130200;
+    std::memcpy(b.mbox, &deviceId, 2);
+    return send(c);
+  };
+  fresh([&] {
+    initIt();
+    journalOn();
+    // The default adapter has no delays yet: the page is written once
+    // with 60 and 25, and then holds them.
+    EXPECT_EQ(prepare(1), 0);
+    EXPECT_EQ(writes(), 1u);
+    void *raw = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(it::ReadConfigPage(kIt, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasIoUnit, 1, 0, 32, &raw, &length), 0u);
+    ASSERT_GE(length, 20u);
+    EXPECT_EQ(static_cast<uint8_t *>(raw)[18], 60);
+    EXPECT_EQ(static_cast<uint8_t *>(raw)[19], 25);
+    std::free(raw);
+    EXPECT_EQ(prepare(1), 0);
+    EXPECT_EQ(writes(), 1u) << "both delays set: nothing is written";
+    EXPECT_EQ(prepare(77), 0x820C);
+    // Delays read as zero again: written again.
+    std::string error;
+    ASSERT_TRUE(hwsim::control::addPatch(
+        {{"adapter", 2}, {"function", "0x04"}, {"page", "sasIoUnit.1"}, {"offset", 18}, {"hex", "0000"}}, &error))
+        << error;
+    EXPECT_EQ(prepare(1), 0);
+    EXPECT_EQ(writes(), 2u);
   });
 }
 
