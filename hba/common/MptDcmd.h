@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/MptConfig.h"
 #include "qdx/QdxSasRecords.h"
@@ -37,6 +39,29 @@ static_assert(offsetof(VZ_SAS_CONFIG_PAGE, pageType) == 23);
 static_assert(offsetof(VZ_SAS_CONFIG_PAGE, pageAddress) == 24);
 static_assert(offsetof(VZ_SAS_CONFIG_PAGE, page) == 31);
 
+#pragma pack(push, 1)
+// One PHY of the adapter and what is attached to it.
+struct AB_PHY_CONNECTION_S {
+  uint64_t sasAddress;
+  uint8_t attachedPhyId;
+  uint8_t reserved9[3];
+  uint8_t typeAndFlags;  // bits 0-2 device type, 3 SATA device, 4 SMP init, 5 STP init, 6 SSP init, 7 SMP target
+  uint8_t targetFlags;   // bit 0 STP target, bit 1 SSP target
+  uint8_t reserved14[2];
+};
+struct AB_PHY_CONNECTIONS_S {
+  uint32_t count;
+  uint32_t reserved4;
+  AB_PHY_CONNECTION_S phy[24];
+};
+#pragma pack(pop)
+static_assert(sizeof(AB_PHY_CONNECTION_S) == 16);
+static_assert(offsetof(AB_PHY_CONNECTION_S, typeAndFlags) == 12);
+static_assert(sizeof(AB_PHY_CONNECTIONS_S) == 392);
+static_assert(offsetof(AB_PHY_CONNECTIONS_S, phy) == 8);
+
+inline constexpr uint32_t kMptMaxTopologyPhys = 24;
+
 // A page the adapter does not know.
 inline constexpr uint32_t kMptErrNoSuchPage = 0x8111;
 
@@ -56,6 +81,12 @@ uint32_t GetControllerConnectorInfo(const ConfigOps &ops, uint32_t ctrlId, VZ_SA
 // ReportDeviceMissingDelay and 25 for a zero IODeviceMissingDelay (written
 // current); nothing is written when both are set.
 uint32_t EnsureDeviceMissingDelays(const ConfigOps &ops, uint32_t ctrlId);
+// An extended page read into a buffer of at least `size` bytes (the read
+// may enlarge it); false when the read failed.
+bool ReadExtPage(const ConfigOps &ops, uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size,
+                 std::vector<uint8_t> *out);
+// The adapter's PHYs and what is attached to each (at most 24 recorded).
+uint32_t GetSASPhyConnection(const ConfigOps &ops, uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
 
 }  // namespace hba
 

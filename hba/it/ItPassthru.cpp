@@ -22,6 +22,7 @@ constexpr uint32_t kOpcodeMfcDefaults = 0x010E0201;
 constexpr uint32_t kMfcDefaultsSize = 76;
 constexpr uint32_t kOpcodeConnectors = 0x07030000;
 constexpr uint32_t kOpcodePdFwDownloadPrepare = 0x01130200;
+constexpr uint32_t kOpcodePhyConnections = 0x07010000;
 constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
 
 const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
@@ -48,6 +49,18 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *
   if (rc != AB_SUCCESS) return rc;
   DebugLog(kItLogProgress, "%s: physDiskNum: %d", "PrepareForPDFirmwareDownload", pd.physDiskNum);
   return hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
+}
+
+uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+  DebugLog(kItLogStep, "%s: Entry", "GetPhyConnections");
+  if (!block) return AB_ERR_NULL_POINTER;
+  if (block->dataTransferlength < sizeof(hba::AB_PHY_CONNECTIONS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!block->pData) return AB_ERR_NULL_POINTER;
+  auto *list = static_cast<hba::AB_PHY_CONNECTIONS_S *>(block->pData);
+  std::memset(list, 0, sizeof *list);
+  uint32_t rc = hba::GetSASPhyConnection(kOps, rec->ctrlId, list);
+  if (rc == AB_SUCCESS) DebugLog(kItLogProgress, "%s: Successfully Retrieved", "GetPhyConnections");
+  return rc;
 }
 
 uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
@@ -106,6 +119,7 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogProgress, "%s Opcode: 0x%x", "SendDCMDPassthru", block->opcode);
   if (block->opcode == kOpcodeMfcDefaults) return GetMFCDefaults(block);
   if (block->opcode == kOpcodePdFwDownloadPrepare) return PrepareForPDFirmwareDownload(rec, block);
+  if (block->opcode == kOpcodePhyConnections) return GetPhyConnections(rec, block);
   if (block->opcode == kOpcodeConnectors) {
     if (block->dataTransferlength < sizeof(VZ_SAS_CONNECTORS)) {
       DebugLog(kItLogFail, "GetControllerConnectorInfo: dataTransferLength (%d) < VZ_SAS_CONNECTORS (%d)",

@@ -148,6 +148,28 @@ TEST_F(ItPassthru, ConnectorsAndConfigurationPages) {
   });
 }
 
+TEST_F(ItPassthru, PhyConnections) {
+  fresh([&] {
+    initIt();
+    hba::AB_PHY_CONNECTIONS_S list;
+    std::memset(&list, 0xEE, sizeof list);
+    Cmd c(AB_PASSTHRU_CMD_TYPE, 3, kIt, sizeof(AB_DCMD_INPUT_S));
+    auto &b = c.as<AB_DCMD_INPUT_S>();
+    b.opcode = 0x07010000;
+    b.dataTransferlength = sizeof list;
+    b.pData = &list;
+    ASSERT_EQ(send(c), 0);
+    ASSERT_GT(list.count, 0u);
+    ASSERT_LE(list.count, 24u);
+    uint32_t attached = 0;
+    for (uint32_t i = 0; i < list.count; ++i)
+      if (list.phy[i].sasAddress != 0) ++attached;
+    EXPECT_GT(attached, 0u) << "the enclosure's expander or drives";
+    b.dataTransferlength = 391;
+    EXPECT_EQ(send(c), 0x800C);
+  });
+}
+
 TEST_F(ItPassthru, DriveFirmwareDownloadPreparationSetsMissingDelaysOnce) {
   auto writes = [&] {
     size_t n = 0;
