@@ -6,7 +6,10 @@
 #include "cli/frontend/CmdObject.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
+#include "model/discovery/AbItControllerMgmt.h"
 #include "model/discovery/ControllerMgmt.h"
+#include "model/provider/AmbrisolItDp.h"
+#include "ambrisol/AbLibCommand.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistrationTables.h"
 #include "cli/frontend/DavUruvManager.h"
@@ -64,6 +67,27 @@ bool isAdapter(const Controller* controller) {
   if (id == nullptr) return false;
   const std::uint8_t type = id->getType();
   return type == kIdTypeItLibrary || type == kIdTypeIrLibrary;
+}
+
+// The end of a run for the libraries built into the tool: the exit
+// command to the IT library, then to the IR library. `anyProvider` sends it
+// to every provider that exists (the controller count), otherwise only to
+// an initialised one. False when a library refused; `failure` is printed.
+bool exitLibraries(bool anyProvider, const char *itFailure, const char *irFailure) {
+  const std::uint8_t types[2] = {kIdTypeItLibrary, kIdTypeIrLibrary};
+  const char *failures[2] = {itFailure, irFailure};
+  for (int i = 0; i < 2; ++i) {
+    AmbrisolItDp *provider = AmbrisolItDp::existing(types[i]);
+    if (provider == nullptr || (!anyProvider && !provider->isInitialised())) continue;
+    AB_LIB_CMD_PARAM_S record{};
+    record.cmdType = AB_SYSTEM_CMD_TYPE;
+    record.cmd = AB_SYSTEM_EXIT_LIB;
+    if (provider->processCommand(&record) != 0) {
+      printMessage(kMsgText, failures[i]);
+      return false;
+    }
+  }
+  return true;
 }
 
 // Commands that run without a controller when none is found.
@@ -337,8 +361,16 @@ void CpControllerMgmt::releaseControllers() {
 int CpControllerMgmt::countControllers(ParsedObject* command) {
   // The count record has no copy for a controller: the controllers kept
   // are counted, no processor is made.
+  adapterCountCommandSeen = true;
   const int count =
       command != nullptr && loadControllers(command->getCommandId()) ? static_cast<int>(controllers_->getCount()) : 0;
+  bool adapters = false;
+  for (std::uint32_t i = 0; controllers_ != nullptr && i < controllers_->getCount() && !adapters; ++i)
+    adapters = isAdapter(controllers_->get(static_cast<std::uint16_t>(i)));
+  if (adapters && !exitLibraries(true, "Failed to Exit From Library.\n", "Failed to Exit From Library.\n")) {
+    releaseControllers();
+    return -1;
+  }
   releaseControllers();
   printMessage(kMsgControllerCount, count);
   return count;
@@ -561,6 +593,8 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       run.recordCommand(status);
     }
   }
+  if (!exitLibraries(false, "Failed to Exit From Ambrisol IT Library.\n", "Failed to Exit From Ambrisol IR3 Library.\n"))
+    status = -1;
   deleteProcessors(pending);
   releaseControllers();
   return status;

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrImage.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrRaidPages.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
 namespace ir {
@@ -21,7 +23,6 @@ constexpr uint32_t kIocCapRaid0 = 0x02, kIocCapRaid1E = 0x04, kIocCapRaid1 = 0x0
 constexpr uint32_t kMan4Raid0Disable = 0x08, kMan4Raid1Disable = 0x10, kMan4Raid1EDisable = 0x20;
 constexpr uint32_t kMan4AutoConfigHswapDisable = 0x4;
 constexpr uint32_t kActiveConfig = kMpi2PgadForm2;
-constexpr uint8_t kMaxReceptacle = 8;
 
 // A page read that frees itself.
 struct Page {
@@ -105,102 +106,9 @@ uint32_t countVolumes(uint32_t ctrlId, QdxCtrlInfo *info) {
   return AB_SUCCESS;
 }
 
-void addComponent(QdxCtrlInfo *info, uint32_t *n, const char *name, const char *version) {
-  QdxImageComponent &c = info->imageComponents[*n];
-  std::strncpy(c.name, name, sizeof c.name);
-  std::strncpy(c.version, version, sizeof c.version - 1);
-  ++*n;
-}
-
-void imageComponents(CABCtrl *ctrl, QdxCtrlInfo *info) {
-  uint32_t n = 0;
-  char text[32] = {};
-  if (GetFirmwareVersion(ctrl->ctrlId, text) == AB_SUCCESS) {
-    addComponent(info, &n, "APP ", text);
-    int major = 0, minor = 0, unit = 0, dev = 0;
-    std::sscanf(text, "%d.%d.%d.%d", &major, &minor, &unit, &dev);
-    DebugLog("GetCtrlInfoFunc: fwVersionMajor %d \n", major);
-    DebugLog("GetCtrlInfoFunc: fwVersionMinor %d \n", minor);
-    DebugLog("GetCtrlInfoFunc: fwVersionUnit %d \n", unit);
-    DebugLog("GetCtrlInfoFunc: fwVersionDev %d \n", dev);
-  }
-  bool haveBios = true;
-  if (ctrl->biosVersions[0] == 0) {
-    uint32_t x86 = 0, efi = 0, fcode = 0;
-    haveBios = GetBiosVersions(ctrl->ctrlId, &x86, &efi, &fcode) == AB_SUCCESS;
-    if (haveBios) {
-      ctrl->biosVersions[0] = x86;
-      ctrl->biosVersions[1] = efi;
-      ctrl->biosVersions[2] = fcode;
-    }
-  }
-  if (haveBios) {
-    const uint32_t x86 = ctrl->biosVersions[0], efi = ctrl->biosVersions[1], fcode = ctrl->biosVersions[2];
-    char bios[64] = {};
-    size_t at = 0;
-    auto add = [&](const char *s) { at += static_cast<size_t>(std::snprintf(bios + at, sizeof bios - at, "%s", s)); };
-    char part[16];
-    if (x86) {
-      versionText(x86, part, sizeof part);
-      add(part);
-    }
-    if (efi || fcode) add("_");
-    if (efi) {
-      versionText(efi, part, sizeof part);
-      add(part);
-    }
-    if (fcode) {
-      std::snprintf(part, sizeof part, "_%08X", fcode);
-      add(part);
-    }
-    if (x86 || efi || fcode) addComponent(info, &n, "BIOS", bios);
-  }
-  Page io0(ctrl->ctrlId, kMpi2PageTypeIoUnit, 0, sizeof(Mpi2IoUnitPage0));
-  if (io0.ok()) {
-    const auto &p = io0.as<Mpi2IoUnitPage0>();
-    char nv[64];
-    char persistent[16];
-    versionText(p.NvdataVersionDefault, nv, sizeof nv);
-    if (p.NvdataVersionDefault != p.NvdataVersionPersistent) {
-      versionText(p.NvdataVersionPersistent, persistent, sizeof persistent);
-      const std::string both = std::string(nv) + " (default) " + persistent + " (persistent)";
-      std::snprintf(nv, sizeof nv, "%s", both.c_str());
-    }
-    addComponent(info, &n, "NVDATA", nv);
-  }
-  info->imageComponentCount = n;
-}
-
-void temperatures(uint32_t ctrlId, QdxCtrlInfo *info) {
-  info->rocTemperature = 0xFF;
-  info->ctrlTemperature = 0xFF;
-  info->hwPresent2 &= static_cast<uint8_t>(~(kQdxHwRocSensor | kQdxHwCtrlSensor));
-  Page io7(ctrlId, kMpi2PageTypeIoUnit, 7, sizeof(Mpi2IoUnitPage7));
-  if (!io7.ok()) {
-    DebugLog("GetCtrlInfoFunc: GetSasIOUnitPage7 failed rval 0x%x", io7.rc);
-    return;
-  }
-  const auto &p = io7.as<Mpi2IoUnitPage7>();
-  if (p.IOCTemperatureUnits) {
-    info->hwPresent2 |= kQdxHwRocSensor;
-    info->rocTemperature = CelsiusOf(p.IOCTemperature, p.IOCTemperatureUnits);
-  }
-  if (p.BoardTemperatureUnits) {
-    info->hwPresent2 |= kQdxHwCtrlSensor;
-    info->ctrlTemperature = CelsiusOf(p.BoardTemperature, p.BoardTemperatureUnits);
-  }
-  DebugLog("GetCtrlInfoFunc: IOCTemperature = 0x%x Board Temperature = 0x%x", info->rocTemperature,
-           info->ctrlTemperature);
-}
-
 }  // namespace
 
-uint8_t CelsiusOf(uint16_t reading, uint8_t units) {
-  if (units != 1) return static_cast<uint8_t>(reading & 0xFF);
-  const double c = (static_cast<double>(reading) - 32.0) / 1.8;
-  const long whole = static_cast<long>(c);  // toward zero
-  return static_cast<uint8_t>(std::clamp(whole, 0L, 254L));
-}
+uint8_t CelsiusOf(uint16_t reading, uint8_t units) { return hba::CelsiusOf(reading, units); }
 
 uint32_t GetChipName(uint16_t deviceId, uint8_t revision, char *out) {
   DebugLog("GetChipName: GetChipName Entry \n");
@@ -276,20 +184,8 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   std::memset(info, 0, kIrCtrlInfoSize);
   DebugLog("GetCtrlInfoFunc: Entry\n");
 
-  {
-    Page ioc0(ctrlId, kMpi2PageTypeIoc, 0, sizeof(Mpi2IocPage0));
-    if (ioc0.ok()) {
-      const auto &p = ioc0.as<Mpi2IocPage0>();
-      info->pciVendorId = p.VendorID;
-      info->pciDeviceId = p.DeviceID;
-      info->pciSubVendorId = p.SubsystemVendorID;
-      info->pciSubDeviceId = p.SubsystemID;
-      char chip[2];
-      if (GetChipName(p.DeviceID, p.RevisionID, chip) == AB_SUCCESS) std::memcpy(info->chipRevision, chip, 2);
-    } else {
-      DebugLog("GetCtrlInfoFunc: GetIOCPage0 failed rval %d\n", ioc0.rc);
-    }
-  }
+  const hba::CtrlInfoSource src{IrMptLib(), gABSystemIR.pageSizeCache, ctrlId};
+  hba::CtrlInfoIdentity(src, info, GetChipName);
   info->hostPortCount = 1;
   info->deviceInterface = 0x3E;
   info->devicePortCount = ctrl->sasConnectionCount;
@@ -305,28 +201,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   info->maxLds = maxVolumes;
   info->maxLdsPerArray = 1;
 
-  {
-    Page man0(ctrlId, kMpi2PageTypeManufacturing, 0, sizeof(Mpi2ManufacturingPage0));
-    if (man0.rc == AB_ERR_NO_MEMORY) {
-      DebugLog("GetCtrlInfoFunc: Memory alloc pMnfPage0 failed\n");
-      return AB_ERR_NO_MEMORY;
-    }
-    if (man0.ok()) {
-      const auto &p = man0.as<Mpi2ManufacturingPage0>();
-      DebugLog("size: %d\n", static_cast<int>(sizeof p.BoardName));
-      std::memcpy(info->productName, p.BoardName, sizeof p.BoardName);
-    }
-    Page man5(ctrlId, kMpi2PageTypeManufacturing, 5, sizeof(Mpi2ManufacturingPage5));
-    if (man5.rc == AB_ERR_NO_MEMORY) {
-      DebugLog("GetCtrlInfoFunc: Memory alloc pMnfPage5 failed\n");
-      return AB_ERR_NO_MEMORY;
-    }
-    if (man5.ok()) {
-      const uint64_t sas = man5.as<Mpi2ManufacturingPage5>().Phy[0].WWID;
-      info->hostPortAddr[0] = sas;
-      FormatSasAddress(static_cast<uint32_t>(sas), static_cast<uint32_t>(sas >> 32), info->serialNumber);
-    }
-  }
+  if ((rc = hba::CtrlInfoBoard(src, info)) != AB_SUCCESS) return rc;
 
   info->hwPresent = static_cast<uint8_t>(0x20 | (maxVolumes ? 0x04 : 0));
   info->currentFwTime = 0;
@@ -341,23 +216,12 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
 
   if (maxVolumes && (rc = countVolumes(ctrlId, info)) != AB_SUCCESS) return rc;
 
-  imageComponents(ctrl, info);
+  hba::CtrlInfoImages(src, info, GetFirmwareVersion, GetBiosVersions, ctrl->biosVersions);
   std::memcpy(info->packageVersion, ctrl->packageVersion, sizeof ctrl->packageVersion);
-  temperatures(ctrlId, info);
+  hba::CtrlInfoTemperatures(src, info);
 
   std::memset(&info->nvramSizeKb, 0, 12);
-  {
-    Page sas1(ctrlId, kMpi2PageTypeExtended, 1, sizeof(Mpi2SasIoUnitPage1), kMpi2ExtPageTypeSasIoUnit);
-    if (sas1.ok()) {
-      const uint32_t support = sas1.as<Mpi2SasIoUnitPage1>().ControlFlags >> 9 & 0x3;
-      if (support == 0)
-        info->pdMixSupport[0] |= 0x03;
-      else if (support & 1)
-        info->pdMixSupport[0] = static_cast<uint8_t>((info->pdMixSupport[0] | 0x01) & ~0x02);
-      else if (support == 2)
-        info->pdMixSupport[0] = static_cast<uint8_t>((info->pdMixSupport[0] | 0x02) & ~0x01);
-    }
-  }
+  hba::CtrlInfoDriveMix(src, info);
 
   info->metadataSize = 64;
   uint32_t man4Flags = 0;
@@ -442,27 +306,7 @@ uint32_t GetCtrlInfoFunc(uint32_t ctrlId, QdxCtrlInfo *info) {
   info->partitionsPerArray = info->maxLds;
   info->adapterOperations[2] |= kQdxAdpOpAllowedOps;
 
-  {
-    Page man7(ctrlId, kMpi2PageTypeManufacturing, 7, sizeof(Mpi2ManufacturingPage7));
-    if (man7.ok()) {
-      const auto &p = man7.as<Mpi2ManufacturingPage7>();
-      const uint32_t room = man7.length > offsetof(Mpi2ManufacturingPage7, ConnectorInfo)
-                                ? (man7.length - offsetof(Mpi2ManufacturingPage7, ConnectorInfo)) /
-                                      sizeof(Mpi2ManPage7ConnectorInfo)
-                                : 0;
-      const uint32_t phys = std::min<uint32_t>(p.NumPhys, room);
-      for (uint32_t i = 0; i < phys; ++i) {
-        const uint8_t id = p.ConnectorInfo[i].ReceptacleID;
-        if (id >= 1 && id <= kMaxReceptacle)
-          info->adapterOperations[2] |= 0x20;
-        else
-          DebugLog("GetCtrlInfoFunc: Error Invalid ReceptacleID 0x%x for Ph 0x%x in Man Page 7 must be between (1..%x)",
-                   id, i, kMaxReceptacle);
-      }
-    } else {
-      DebugLog("GetCtrlInfoFunc: Error getting Man page 7 0x%x", man7.rc);
-    }
-  }
+  hba::CtrlInfoReceptacles(src, info);
   DebugLog("GetCtrlInfoFunc: Exit \n");
   return AB_SUCCESS;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/HbaIni.h"
 #include "hba/ir/IrOs.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
@@ -21,14 +22,6 @@ uint8_t gMaxManPage = 11;
 namespace {
 
 constexpr const char *kDebugFileName = "ambrisoldebugir-3.txt";
-
-// A copy in the current directory is trusted only when it is a regular
-// file owned by root or by the user and not writable by group or others.
-bool trustedHere(const struct stat &st) {
-  if (!S_ISREG(st.st_mode)) return false;
-  if (st.st_uid != 0 && st.st_uid != getuid()) return false;
-  return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 unsigned long decimal(const char *text) { return std::strtoul(text, nullptr, 10); }
 
@@ -75,79 +68,34 @@ uint32_t CABDebug::SetAppend(uint8_t overwrite) {
 }
 
 uint32_t CABDebug::SetDebugFileName(const char *directory) {
-  if (!directory) return AB_ERR_INVALID_PARAM;
-  size_t n = strnlen(directory, sizeof debugDir);
-  // A directory the object cannot hold whole is refused, not cut.
-  if (n >= sizeof debugDir) return AB_ERR_INVALID_PARAM;
-  struct stat st;
-  if (IrOsPort().stat(directory, &st) != 0) return AB_ERR_INVALID_PARAM;
-  const char *slash = (n > 0 && directory[n - 1] == '/') ? "" : "/";
-  char path[sizeof debugFilePath];
-  if (std::snprintf(path, sizeof path, "%s%s%s", directory, slash, kDebugFileName) >= static_cast<int>(sizeof path))
-    return AB_ERR_INVALID_PARAM;
-  std::memcpy(debugDir, directory, n + 1);
-  std::memcpy(debugFilePath, path, sizeof path);
-  return AB_SUCCESS;
+  return hba::SetDebugFilePath(directory, kDebugFileName, debugDir, debugFilePath);
 }
+
+namespace {
+
+void iniLog(const char *text) { DebugLog("%s", text); }
+
+void iniKey(const char *key, const char *value) {
+  if (*value == '\0') return;
+  if (std::strcmp(key, "DEBUGLEVEL") == 0) {
+    gABDebugIR.SetLevel(static_cast<uint8_t>(decimal(value)));
+  } else if (std::strcmp(key, "OVERWRITE") == 0) {
+    gABDebugIR.SetAppend(static_cast<uint8_t>(decimal(value)));
+  } else if (std::strcmp(key, "LIBPATH") == 0) {
+    std::snprintf(gABSystemIR.libPath, sizeof gABSystemIR.libPath, "%s", value);
+  } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
+    uint8_t v = static_cast<uint8_t>(decimal(value));
+    gMaxManPage = v > 64 ? 64 : v;
+  }
+}
+
+}  // namespace
 
 void CABDebug::ReadIniFile() {
   level = 0;
   append = 1;
   gABSystemIR.simulation = 0;
-  const IR_OS_PORT &os = IrOsPort();
-  FILE *file = nullptr;
-  struct stat st;
-  if (os.stat(kIrIniFileName, &st) == 0 && trustedHere(st)) {
-    file = os.fopen(kIrIniFileName, "r");
-    if (!file) {
-      DebugLog("ReadIniFile : can't open zadivadazeda.ini file from current dir\n");
-      return;
-    }
-  } else {
-    DebugLog("ReadIniFile : couldn't find zadivadazeda.ini file from current dir\n");
-    char path[1024];
-    std::snprintf(path, sizeof path, "%s/%s", kIrIniFallbackDir, kIrIniFileName);
-    if (os.stat(path, &st) != 0) {
-      DebugLog("ReadIniFile : couldn't find zadivadazeda.ini file from /var/log\n");
-      return;
-    }
-    file = os.fopen(path, "r");
-    if (!file) {
-      DebugLog("ReadIniFile : can't open zadivadazeda.ini file from /var/log\n");
-      return;
-    }
-  }
-  char word[100];
-  // Words longer than 99 characters are read in 99-character pieces.
-  while (std::fscanf(file, "%99s", word) == 1) {
-    char *eq = std::strchr(word, '=');
-    char *key = word;
-    char *value = nullptr;
-    if (eq) {
-      *eq = '\0';
-      value = eq + 1;
-    }
-    if (*key == '\0') {
-      // Only "=" characters: no key, the reading ends.
-      bool onlyEquals = true;
-      for (char *c = eq ? eq + 1 : word; *c; ++c)
-        if (*c != '=') onlyEquals = false;
-      if (onlyEquals) break;
-      continue;
-    }
-    if (!value || *value == '\0') continue;
-    if (std::strcmp(key, "DEBUGLEVEL") == 0) {
-      SetLevel(static_cast<uint8_t>(decimal(value)));
-    } else if (std::strcmp(key, "OVERWRITE") == 0) {
-      SetAppend(static_cast<uint8_t>(decimal(value)));
-    } else if (std::strcmp(key, "LIBPATH") == 0) {
-      std::snprintf(gABSystemIR.libPath, sizeof gABSystemIR.libPath, "%s", value);
-    } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
-      uint8_t v = static_cast<uint8_t>(decimal(value));
-      gMaxManPage = v > 64 ? 64 : v;
-    }
-  }
-  std::fclose(file);
+  hba::ReadIniWords({iniLog, iniKey});
 }
 
 void CABDebug::CleanUp() {

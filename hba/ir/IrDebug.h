@@ -9,6 +9,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "hba/common/HbaIni.h"
+
 namespace ir {
 
 struct CABDebug {
@@ -37,8 +39,8 @@ extern uint8_t gMaxManPage;
 
 // The ini file's name and the directory tried when the current directory
 // has no trusted copy.
-inline constexpr const char *kIrIniFileName = "zadivadazeda.ini";
-inline constexpr const char *kIrIniFallbackDir = "/var/log";
+inline constexpr const char *kIrIniFileName = hba::kIniFileName;
+inline constexpr const char *kIrIniFallbackDir = hba::kIniFallbackDir;
 
 // printf-style message to the system log (information priority) while the
 // level is not 0; cut at 1023 characters.

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "hba/common/MptFlash.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrImage.h"
 #include "hba/ir/IrManPages.h"
@@ -40,15 +41,7 @@ uint32_t rd32(const uint8_t *p) {
 
 // Builds a descriptor with low buffers; false when one cannot be had.
 bool prepare(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense) {
-  *mpi = AB_MPI_IOCTL_S{};
-  mpi->ctrlId = ctrlId;
-  mpi->messageFrameSize = frame;
-  mpi->replyFrameSize = reply;
-  mpi->senseDataSize = sense;
-  mpi->pMessageFrame = IrAllocLow(frame);
-  mpi->pReplyFrame = IrAllocLow(reply);
-  mpi->pSenseData = sense ? IrAllocLow(sense) : nullptr;
-  return mpi->pMessageFrame && mpi->pReplyFrame && (!sense || mpi->pSenseData);
+  return hba::PrepareMpiIoctl(mpi, ctrlId, frame, reply, sense);
 }
 
 uint16_t maskedStatus(const void *reply, size_t at) {
@@ -74,56 +67,7 @@ uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
 }
 
 uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual) {
-  if (!gABSystemIR.GetCtrl(ctrlId)) {
-    DebugLog("UploadImage: pCtrl is Null, ctrlId %d\n", ctrlId);
-    return AB_ERR_INVALID_CTRL;
-  }
-  DebugLog("\nUploading image...\n");
-  auto *dest = static_cast<uint8_t *>(buffer);
-  uint32_t remaining = size;
-  do {
-    const uint32_t chunk = std::min(remaining, kIrFlashChunk);
-    DebugLog("UploadImage: fwUpload.ImageSize 0x%x\n", chunk);
-    AB_MPI_IOCTL_S mpi;
-    if (!prepare(&mpi, ctrlId, kFrameSize, sizeof(Mpi2FwUploadReply), 256) ||
-        (chunk && !(mpi.pDataRead = IrAllocLow(chunk)))) {
-      DebugLog("UploadImage: Memory alloc failed\n");
-      FreeMpiIoctl(&mpi);
-      return AB_ERR_NO_MEMORY;
-    }
-    auto *q = static_cast<Mpi25FwUploadRequest *>(mpi.pMessageFrame);
-    q->Function = kMpi2FunctionFwUpload;
-    q->ImageType = type;
-    q->ImageOffset = offset;
-    q->ImageSize = chunk;
-    mpi.dataReadSize = chunk;
-    uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-    if (rc != AB_SUCCESS) {
-      DebugLog("UploadImage: SendMpiIoctl failed retVal %x\n", rc);
-      FreeMpiIoctl(&mpi);
-      return rc;
-    }
-    const auto *r = static_cast<const Mpi2FwUploadReply *>(mpi.pReplyFrame);
-    const uint16_t s = static_cast<uint16_t>(r->IOCStatus & 0x7FFF);
-    if (s != 0) {
-      DebugLog("Upload failed, maskedIOCStatus = %04x (%s)\n", s, GetIocStatusString(s));
-      uint32_t status = kIrMpiStatusBase + s;
-      if (size < r->ActualImageSize) {
-        if (actual) *actual = r->ActualImageSize;
-        status = AB_ERR_BUFFER_TOO_SMALL;
-      }
-      FreeMpiIoctl(&mpi);
-      return status;
-    }
-    if (actual) *actual = r->ActualImageSize;
-    if (chunk) std::memcpy(dest, mpi.pDataRead, chunk);
-    FreeMpiIoctl(&mpi);
-    offset += chunk;
-    dest += chunk;
-    remaining -= chunk;
-  } while (remaining > 0);
-  DebugLog("Upload succeeded\n");
-  return AB_SUCCESS;
+  return hba::UploadImage(IrMptLib(), ctrlId, type, buffer, size, offset, actual, kIrFlashChunk);
 }
 
 uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {

@@ -361,6 +361,11 @@ void RomRegionVersions(const uint8_t *region, uint32_t length, RomVersions *out)
 }
 
 uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi) {
+  return GetAllBiosVersionsWith(UploadImage, ctrlId, x86, fcode, efi);
+}
+
+uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,
+                                uint32_t *efi) {
   constexpr uint32_t kFirstBuffer = 64 * 1024;
   DebugLog("GetAllBiosVersions: Entry");
   RomVersions v;
@@ -372,7 +377,7 @@ uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uin
     // nothing that was not received.
     const uint32_t want = bufSize ? std::min(bufSize, regionSize - offset) : 0;
     uint32_t actual = 0;
-    rc = UploadImage(ctrlId, kIrUploadTypeBios, buf, want, offset, &actual);
+    rc = upload(ctrlId, kIrUploadTypeBios, buf, want, offset, &actual);
     if (rc != AB_SUCCESS) {
       DebugLog("GetAllBiosVersions: UploadImage failed. Return value = 0x%x", rc);
       std::free(buf);

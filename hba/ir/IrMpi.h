@@ -8,6 +8,8 @@
 #include <stdlib.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptConfig.h"
+#include "hba/common/MptDcmd.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -16,17 +18,10 @@ namespace ir {
 
 struct CABCtrl;
 
-// A configuration-page request built (zeroed) by the caller.
-struct AB_CONFIG_PAGE_S {
-  void *pData;  // heap buffer of the caller; a read may enlarge it (realloc)
-  uint32_t ctrlId;
-  uint32_t dataLen;
-  Mpi2ConfigRequest request;  // the caller sets Header.PageType/PageNumber, ExtPageType, PageAddress
-  uint8_t reserved[64];
-};
+using AB_CONFIG_PAGE_S = hba::AB_CONFIG_PAGE_S;
 
-inline constexpr uint32_t kIrReplySize = 256;
-inline constexpr uint32_t kIrMpiStatusBase = 0x4000;
+inline constexpr uint32_t kIrReplySize = hba::kMptReplySize;
+inline constexpr uint32_t kIrMpiStatusBase = hba::kMptStatusBase;
 
 // 0 or 0x4000 + the masked IOC status of a reply.
 uint32_t CheckReply(const void *reply);
@@ -82,16 +77,12 @@ uint32_t GetIOCPage6(uint32_t ctrlId, Mpi2IocPage6 *page);
 // the integrated-RAID capability.
 bool IsIntegratedRaidCapable(const Mpi2IocFactsReply &facts);
 
-// What one PHY of the adapter is attached to, from its SAS PHY page 0 and
-// the SAS device page 0 of the attached device. Both readers of the
-// adapter's PHY connections (the controller's list below and the topology
-// record of CTRL/6) go through it.
-struct AB_PHY_ATTACHMENT_S {
-  uint16_t attachedDevHandle;
-  uint8_t attachedPhyId;
-  uint32_t deviceInfo;
-  uint64_t sasAddress;
-};
+// The configuration-page operations of this library, for the routines it
+// shares with the IT library.
+const hba::ConfigOps &IrConfigOps();
+
+// What one PHY is attached to (the shared reader, on this library's pages).
+using hba::AB_PHY_ATTACHMENT_S;
 // 0, or the status of the page read that failed (`out` is then zero).
 uint32_t ReadPhyAttachment(uint32_t ctrlId, uint8_t phy, AB_PHY_ATTACHMENT_S *out);
 

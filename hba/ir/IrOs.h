@@ -1,58 +1,18 @@
-// The IR library's contact with the outside world: one seam for device
-// nodes and host files under the platform root, the driver-management
-// calls, the clock, sleeps and the system log, so that a test can stand in
-// for any of them. The library's threads are real.
+// The IR library's names for the OS seam both libraries share.
 #ifndef HBA_IR_IR_OS_H
 #define HBA_IR_IR_OS_H
 
-#include <stddef.h>
-#include <stdint.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <dirent.h>
-#include <sys/utsname.h>
-
-#include "vmkmgmt.h"
+#include "hba/common/HbaOs.h"
 
 namespace ir {
 
-struct IR_OS_PORT {
-  // Nodes and files: absolute paths resolve under the platform root,
-  // relative ones against the current directory.
-  int (*open)(const char *path, int flags);
-  int (*close)(int fd);
-  int (*ioctl)(int fd, unsigned long request, void *arg);
-  int (*stat)(const char *path, struct stat *st);
-  FILE *(*fopen)(const char *path, const char *mode);
-  ssize_t (*read)(int fd, void *buf, size_t len);
-  // The names in a directory in alphabetical order ("." and ".." left
-  // out); the count, or -1 with errno. The list is released with free().
-  int (*scandir)(const char *path, struct dirent ***list);
-  // Driver-management interface.
-  int (*mgmtInit)(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle);
-  int (*mgmtBegin)(vmk_MgmtUserHandle handle);
-  // Kernel callback with one in/out buffer; nonzero with errno on failure.
-  int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
-  void (*sleepMs)(uint32_t milliseconds);
-  // One message (never a format) at a syslog priority.
-  void (*syslog)(int priority, const char *text);
-  pid_t (*getpid)();
-  int (*uname)(struct utsname *name);
-};
-
-extern const IR_OS_PORT kIrRealOsPort;
-// The port in use.
-const IR_OS_PORT &IrOsPort();
-// Installs a port (null: the real one again); tests only.
-void IrSetOsPort(const IR_OS_PORT *port);
-
-// Buffers whose addresses travel in 32-bit driver fields: zeroed, below
-// 4 GiB; null on failure.
-void *IrAllocLow(size_t size);
-void IrFreeLow(void *p);
-// The 32-bit address of a low buffer (0 for null).
-uint32_t IrLowAddress(const void *p);
+using IR_OS_PORT = hba::HBA_OS_PORT;
+inline const IR_OS_PORT &kIrRealOsPort = hba::kRealOsPort;
+inline const IR_OS_PORT &IrOsPort() { return hba::OsPort(); }
+inline void IrSetOsPort(const IR_OS_PORT *port) { hba::SetOsPort(port); }
+inline void *IrAllocLow(size_t size) { return hba::AllocLow(size); }
+inline void IrFreeLow(void *p) { hba::FreeLow(p); }
+inline uint32_t IrLowAddress(const void *p) { return hba::LowAddress(p); }
 
 }  // namespace ir
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hba/common/MptPdList.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "qdx/QdxPdRecords.h"
@@ -25,13 +26,7 @@ uint32_t GetPDListIR(uint32_t ctrlId, void *buffer, uint32_t size) {
     a.sasAddress[1] = pd->sasAddress[1];
     entries.push_back(a);
   }
-  const uint32_t whole = 32 + static_cast<uint32_t>(sizeof(QdxPdAddress) * entries.size());
-  std::vector<uint8_t> list(whole, 0);
-  const uint32_t count = static_cast<uint32_t>(entries.size());
-  std::memcpy(&list[0], &whole, 4);
-  std::memcpy(&list[4], &count, 4);
-  if (count) std::memcpy(&list[offsetof(QdxPdList, addr)], entries.data(), sizeof(QdxPdAddress) * count);
-  std::memcpy(buffer, list.data(), std::min(whole, size));
+  hba::WritePdList(entries, buffer, size);
   return AB_SUCCESS;
 }
 

@@ -9,7 +9,7 @@
 
 namespace ir {
 
-inline constexpr uint32_t kIrSmpDataOverrun = 0x4091;
+inline constexpr uint32_t kIrSmpDataOverrun = 0x4091;  // as hba::kMptSmpDataOverrun
 
 // `room` bytes follow each block's header in the caller's buffer.
 uint32_t FireSMPCmd(uint32_t ctrlId, AB_SMP_PASSTHRU_S *smp, uint32_t room);

@@ -9,21 +9,16 @@
 #include <stdint.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptScsi.h"
 
 namespace ir {
 
-// Where a drive command goes.
-struct AB_SCSI_ADDRESS_S {
-  uint32_t ctrlId;
-  uint16_t targetId;
-  uint16_t devHandle;
-  uint8_t physDiskNum;
-};
+using AB_SCSI_ADDRESS_S = hba::AB_SCSI_ADDRESS_S;
 
-inline constexpr uint32_t kIrErrBadDirection = 0x8104;
+inline constexpr uint32_t kIrErrBadDirection = hba::kMptErrBadDirection;
 inline constexpr uint32_t kIrErrNoSuchDevice = 0x820C;
-inline constexpr uint32_t kIrScsiBusyRetries = 20;
-inline constexpr uint32_t kIrScsiTimeout = 10;
+inline constexpr uint32_t kIrScsiBusyRetries = hba::kMptScsiBusyRetries;
+inline constexpr uint32_t kIrScsiTimeout = hba::kMptScsiTimeout;
 
 // One command of a pass-through record (header and data behind it, `room`
 // data bytes); `hidden` sends it as a RAID pass-through to `devHandle`.

@@ -1,42 +1,15 @@
 #include "hba/ir/IrSync.h"
 
-#include "ambrisol/AbLibCommand.h"
-#include "hba/ir/IrDebug.h"
+#include "hba/common/HbaSync.h"
 #include "hba/ir/IrOs.h"
+#include "hba/ir/IrTransport.h"
 
 namespace ir {
 
-uint32_t ABInitMutex(pthread_mutex_t *mutex) {
-  pthread_mutexattr_t attr;
-  int err = pthread_mutexattr_init(&attr);
-  if (err != 0) {
-    DebugLog("ABInitMutex: pthread_mutexattr_init failed!! err %d\n", err);
-    return AB_ERR_MUTEX_INIT;
-  }
-  uint32_t rc = AB_SUCCESS;
-  if ((err = pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE)) != 0) {
-    DebugLog("ABInitMutex: pthread_mutexattr_settype failed!! err %d\n", err);
-    rc = AB_ERR_MUTEX_INIT;
-  } else if ((err = pthread_mutex_init(mutex, &attr)) != 0) {
-    DebugLog("ABInitMutex: pthread_mutex_init failed!! err %d\n", err);
-    rc = AB_ERR_MUTEX_INIT;
-  }
-  pthread_mutexattr_destroy(&attr);
-  return rc;
-}
-
-uint32_t ABAcquireMutex(pthread_mutex_t *mutex) {
-  return pthread_mutex_lock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_ACQUIRE;
-}
-
-uint32_t ABReleaseMutex(pthread_mutex_t *mutex) {
-  return pthread_mutex_unlock(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_RELEASE;
-}
-
-uint32_t ABDestroyMutex(pthread_mutex_t *mutex) {
-  return pthread_mutex_destroy(mutex) == 0 ? AB_SUCCESS : AB_ERR_MUTEX_DESTROY;
-}
-
+uint32_t ABInitMutex(pthread_mutex_t *mutex) { return hba::ABInitMutex(IrMptLib(), mutex); }
+uint32_t ABAcquireMutex(pthread_mutex_t *mutex) { return hba::ABAcquireMutex(mutex); }
+uint32_t ABReleaseMutex(pthread_mutex_t *mutex) { return hba::ABReleaseMutex(mutex); }
+uint32_t ABDestroyMutex(pthread_mutex_t *mutex) { return hba::ABDestroyMutex(mutex); }
 void Sleep(uint32_t milliseconds) { IrOsPort().sleepMs(milliseconds); }
 
 }  // namespace ir

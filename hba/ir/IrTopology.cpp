@@ -35,46 +35,18 @@ constexpr uint32_t kSmpResponseLen = 1032;
 constexpr uint8_t kSmpReportGeneral = 0x00;
 constexpr uint8_t kSmpDiscover = 0x10;
 
+// A page read into a buffer of at least `size` bytes (the read may enlarge
+// it); false when the read failed.
+const hba::ConfigOps &kOps = IrConfigOps();
+
+bool readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size, std::vector<uint8_t> *out) {
+  return hba::ReadExtPage(kOps, ctrlId, ext, address, size, out);
+}
+
 }  // namespace
 
 uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
-  AB_CONFIG_PAGE_S probe{};
-  probe.ctrlId = ctrlId;
-  probe.dataLen = sizeof(Mpi2SasIoUnitPage0);
-  probe.pData = std::calloc(1, probe.dataLen);
-  if (!probe.pData) {
-    DebugLog("GetSASPhyConnection: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  probe.request.Header.PageType = kMpi2PageTypeExtended;
-  probe.request.ExtPageType = kMpi2ExtPageTypeSasIoUnit;
-  uint32_t rc = GetConfigPage(&probe, kMpi2ConfigActionPageReadCurrent);
-  if (rc != AB_SUCCESS) {
-    std::free(probe.pData);
-    return rc;
-  }
-  const uint8_t numPhys = static_cast<const Mpi2SasIoUnitPage0 *>(probe.pData)->NumPhys;
-  std::free(probe.pData);
-  list->count = numPhys;
-  uint8_t code = 0;
-  for (uint32_t i = 0; i < numPhys; ++i) {
-    // A PHY whose pages cannot be read counts as attached to nothing.
-    AB_PHY_ATTACHMENT_S attached;
-    ReadPhyAttachment(ctrlId, static_cast<uint8_t>(i), &attached);
-    const uint32_t info = attached.deviceInfo;
-    switch (info & 7) {
-      case 0: code = 0; continue;
-      case 1: case 2: case 3: code = static_cast<uint8_t>(info & 7); break;
-      default: if (code == 0) continue; break;
-    }
-    if (i >= kIrMaxTopologyPhys) continue;  // the record holds 24 PHYs
-    AB_PHY_CONNECTION_S &e = list->phy[i];
-    e.sasAddress = attached.sasAddress;
-    e.attachedPhyId = attached.attachedPhyId;
-    e.typeAndFlags = static_cast<uint8_t>(code | ((info >> 7) & 1u) << 3 | (info & 0x70u) | ((info >> 8) & 1u) << 7);
-    e.targetFlags = static_cast<uint8_t>((e.targetFlags & ~3u) | ((info >> 9) & 3u));
-  }
-  return AB_SUCCESS;
+  return hba::GetSASPhyConnection(kOps, ctrlId, list);
 }
 
 // ---- type maps ----

@@ -1,7 +1,5 @@
-// The IR library's road to the message-passing driver: MPI requests and
-// driver requests through the driver's management instances or its control
-// node, the hard reset, the two discovery passes that create the controller
-// objects and the start-up check for the ESXi host.
+// The IR library's road to the message-passing driver: its own transport
+// state, and the shared transport (hba/common/MptTransport.h) run on it.
 #ifndef HBA_IR_IR_TRANSPORT_H
 #define HBA_IR_IR_TRANSPORT_H
 
@@ -9,46 +7,31 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include "hba/common/MptTransport.h"
 #include "vmkmgmt.h"
 
 namespace ir {
 
-// One MPI request with its buffers (all from IrAllocLow, so that their
-// addresses fit the driver's 32-bit fields).
-struct AB_MPI_IOCTL_S {
-  void *pDataWrite;
-  void *pMessageFrame;
-  void *pReplyFrame;
-  void *pDataRead;
-  void *pSenseData;
-  uint32_t ctrlId;
-  uint16_t dataDirection;  // 0 read or none, 1 write
-  uint16_t reserved1;
-  uint32_t reserved2;
-  uint32_t timeout;  // seconds; raised to 180 by the transport
-  uint32_t reserved3;
-  uint32_t dataWriteSize;
-  uint32_t messageFrameSize;
-  uint32_t replyFrameSize;
-  uint32_t dataReadSize;
-  uint32_t senseDataSize;
-  uint32_t reserved4;
-};
+using AB_MPI_IOCTL_S = hba::AB_MPI_IOCTL_S;
 
-inline constexpr uint32_t kIrMinTimeout = 180;
-inline constexpr uint32_t kIrBusyTries = 181;
-inline constexpr uint32_t kIrBusyWaitMs = 2000;
-inline constexpr uint32_t kIrMaxInstances = 1024;
+inline constexpr uint32_t kIrMinTimeout = hba::kMptMinTimeout;
+inline constexpr uint32_t kIrBusyTries = hba::kMptBusyTries;
+inline constexpr uint32_t kIrBusyWaitMs = hba::kMptBusyWaitMs;
+inline constexpr uint32_t kIrMaxInstances = hba::kMptMaxInstances;
 
 extern uint32_t VMWARE_NATIVE_DRV_SUPPORT;
 extern vmk_MgmtUserHandle mgmtHandle[kIrMaxInstances];
 extern int ghVelmDev;
 extern pid_t gParentPid;
 
+// The IR library's state and controller table as the shared transport
+// sees them.
+const hba::MptLib &IrMptLib();
+
 int SendMpiIoctl(AB_MPI_IOCTL_S *mpi);
 int SendMsgzolIoctl(AB_MPI_IOCTL_S *mpi);
 // Releases every buffer of the descriptor.
-void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi);
+using hba::FreeMpiIoctl;
 
 // A header-prefixed driver request (callback id on the native path, the
 // control-node request code otherwise); `out` is set to 0.

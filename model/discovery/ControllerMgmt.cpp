@@ -1,6 +1,7 @@
 #include "model/discovery/ControllerMgmt.h"
 
 #include "model/discovery/AbControllerMgmt.h"
+#include "model/discovery/AbItControllerMgmt.h"
 #include "model/controller/ControllerClasses.h"
 #include "model/controller/ControllerId.h"
 #include "model/discovery/ControllerRegistrations.h"
@@ -39,8 +40,8 @@ void ControllerMgmt::registerControllerClasses() {
 }
 
 void ControllerMgmt::registerBackEnds() {
-  // The IR/IT back end registers after this one, once it exists.
   ControllerMgmtRegistration<AbControllerMgmt> raid;
+  ControllerMgmtRegistration<AbItControllerMgmt> adapters;
 }
 
 void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
@@ -68,9 +69,7 @@ void ControllerMgmt::clearVendorDeviceIds() {
 ArrayList<CtVendorDeviceId*>* ControllerMgmt::getVendorDeviceIds() { return gVendorDeviceIds; }
 
 ControllerMgmt* ControllerMgmt::getBackEndForIdType(std::uint8_t idType) {
-  // No IR/IT back end is built into this program yet: adapters of those
-  // libraries have no back end.
-  if (idType == kIdTypeItLibrary || idType == kIdTypeIrLibrary) return nullptr;
+  if (idType == kIdTypeItLibrary || idType == kIdTypeIrLibrary) return AbItControllerMgmt::getInstance();
   return AbControllerMgmt::getInstance(0);
 }
 

@@ -189,6 +189,7 @@ TEST_F(DiscoveryTest, AnIdTheLibraryDoesNotKnowIsAnInvalidController) {
 TEST_F(DiscoveryTest, WithoutControllersNoBackEndIsAskedTwice) {
   nlohmann::json fixture = defaultFixture();
   fixture["controllers"] = nlohmann::json::array();
+  fixture.erase("adapters");
   resetTo(fixture.dump());
   // The library starts without controllers: its list answers status 0 and
   // count 0.
@@ -199,22 +200,26 @@ TEST_F(DiscoveryTest, WithoutControllersNoBackEndIsAskedTwice) {
   EXPECT_EQ(ids_, nullptr);
   EXPECT_EQ(ControllerMgmt::getBackEndCount(), 0);
   EXPECT_EQ(mgmt_->getControllerIds(0), nullptr);
-  // Registering the back ends brings the RAID back end back for one more
-  // listing.
+  // Registering the back ends brings the RAID and the IR/IT back ends back
+  // for one more listing.
   ControllerMgmt::registerBackEnds();
-  EXPECT_EQ(ControllerMgmt::getBackEndCount(), 1);
+  EXPECT_EQ(ControllerMgmt::getBackEndCount(), 2);
   EXPECT_EQ(mgmt_->getControllerIds(0), nullptr);
   EXPECT_EQ(ControllerMgmt::getBackEndCount(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(DiscoveryTest, AnIdOfTheAdapterLibrariesHasNoBackEndYet) {
-  AbItCtrlId adapter(0, 0, 0, 0, 1, ControllerId::kUnnumbered);
+TEST_F(DiscoveryTest, AnIdOfTheAdapterLibrariesGoesToTheirBackEnd) {
+  // An id the IT library does not list: its detector says so.
+  AbItCtrlId adapter(0x05000009, 0, 0, 0, 1, ControllerId::kUnnumbered);
   adapter.setType(kIdTypeItLibrary);
+  testing::internal::CaptureStdout();
   EXPECT_EQ(mgmt_->createController(&adapter), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid controller\n");
+  // The adapter's PCI location is not read through the detector.
   AbItController controller(&adapter);
   std::uint8_t pci[112] = {};
-  EXPECT_EQ(controller.getPciInfo(pci), -1);
+  EXPECT_EQ(controller.getPciInfo(pci), 0);
 }
 
 }  // namespace

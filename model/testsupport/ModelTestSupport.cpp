@@ -15,6 +15,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hwsim/SimControl.h"
+#include <nlohmann/json.hpp>
 
 namespace modeltest {
 
@@ -92,6 +93,7 @@ int sendSystemCommand(std::uint8_t command) {
 
 void RaidPathTest::SetUp() {
   simtest::SimTest::SetUp();
+  resetTo(defaultFixture().dump());
   // The provider initialises the library once per process; each test's
   // system is a fresh one, so the library discovers it again.
   ASSERT_TRUE(AmbrisolQdxDp::getInstance()->isBound()) << "libambrisol.so not loaded";
@@ -138,7 +140,11 @@ void RaidPathTest::patch(const nlohmann::json& p) {
 }
 
 nlohmann::json RaidPathTest::defaultFixture() {
-  return nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  // The RAID path's system: the default one without its message-passing
+  // adapters, which the tool reaches through its built-in libraries.
+  nlohmann::json raid = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  raid.erase("adapters");
+  return raid;
 }
 
 std::string opcodeText(std::uint32_t opcode) {

@@ -498,6 +498,7 @@ struct Composer {
       p.ParentDevHandle = d.parentHandle;
       p.PhyNum = d.phyNum;
       p.DevHandle = d.handle;
+      p.AccessStatus = mpiDriveExtra(a, d.handle).accessStatus;
       p.AttachedPhyIdentifier = d.attachedPhy;
       p.DeviceInfo = d.deviceInfo;
       p.Flags = kMpi2SasDevice0FlagsPresent;
@@ -899,6 +900,7 @@ struct Composer {
       p.EnclosureHandle = d.enclosureDeviceId == 0xFFFF ? 1 : mpiEnclosureIds(a, d.enclosureDeviceId).enclosureHandle;
       p.WWID = d.sasAddress;
       p.DevHandle = d.deviceId;
+      p.AccessStatus = mpiDriveExtra(a, d.deviceId).accessStatus;
       p.DeviceInfo = kMpi26PcieDeviceInfoNvme;
       p.Flags = 0x0001;
       p.MaxPortWidth = p.NegotiatedPortWidth = 4;

@@ -88,6 +88,7 @@ struct MpiDriveExtra {
   uint32_t notReady = 0;     // answers NOT READY (becoming ready) this many more times; 0xFFFFFFFF until cleared
   bool piCapable = false;    // protection information
   bool removable = false;
+  uint8_t accessStatus = 0;  // AccessStatus of the device page (7: blocked)
 };
 
 // The SAS identities of an enclosure's parts on an adapter.

@@ -201,11 +201,15 @@ json writePhysDisk(const MpiPhysDisk &d) {
 }
 
 void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
-  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable")) return;
+  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus"))
+    return;
   MpiDriveExtra &x = m->driveExtras[id];
   x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
   x.piCapable = num(j, "piCapable", 0) != 0;
   x.removable = num(j, "removable", 0) != 0;
+  const uint64_t access = num(j, "accessStatus", 0);
+  if (access > 0xFF) throw Error{"drive accessStatus: 0 to 255"};
+  x.accessStatus = static_cast<uint8_t>(access);
 }
 
 void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
@@ -214,6 +218,7 @@ void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
   if (it->second.notReady) (*j)["notReady"] = it->second.notReady;
   if (it->second.piCapable) (*j)["piCapable"] = true;
   if (it->second.removable) (*j)["removable"] = true;
+  if (it->second.accessStatus) (*j)["accessStatus"] = it->second.accessStatus;
 }
 
 void readEvents(const json &j, SimMpi *m) {

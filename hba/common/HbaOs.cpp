@@ -1,6 +1,9 @@
-#include "hba/ir/IrOs.h"
+#include "hba/common/HbaOs.h"
 
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,7 +12,7 @@
 
 #include "qov_platform_io.h"
 
-namespace ir {
+namespace hba {
 namespace {
 
 // Host path of a path the library names (platform root for absolute paths
@@ -48,34 +51,75 @@ void realSyslog(int priority, const char *text) { ::syslog(priority, "%s", text)
 pid_t realGetpid() { return ::getpid(); }
 int realUname(struct utsname *name) { return ::uname(name); }
 
-const IR_OS_PORT *gPort = &kIrRealOsPort;
+const HBA_OS_PORT *gPort = &kRealOsPort;
 
 constexpr size_t kLowHeader = 16;  // the mapping size sits in front of the block
 
 }  // namespace
 
-const IR_OS_PORT kIrRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
+const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
                                   realMgmtInit, realMgmtBegin, realMgmtInvoke, realSleep, realSyslog, realGetpid, realUname};
 
-const IR_OS_PORT &IrOsPort() { return *gPort; }
-void IrSetOsPort(const IR_OS_PORT *port) { gPort = port ? port : &kIrRealOsPort; }
+const HBA_OS_PORT &OsPort() { return *gPort; }
+void SetOsPort(const HBA_OS_PORT *port) { gPort = port ? port : &kRealOsPort; }
 
-void *IrAllocLow(size_t size) {
-  size_t total = size + kLowHeader;
-  void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  std::memcpy(p, &total, sizeof total);
-  return static_cast<uint8_t *>(p) + kLowHeader;
+namespace {
+
+// Freed low blocks of up to 64 KiB are kept for the next request of their
+// size: a run sends hundreds of requests, each with a few small buffers.
+constexpr size_t kPageSize = 4096;
+constexpr size_t kKeptMaximum = 64 * 1024;
+constexpr size_t kKeptBlocks = 32;
+
+std::mutex gKeptMutex;
+std::vector<uint8_t *> gKept;  // mapping starts; each holds its mapped length
+
+size_t mappedLength(size_t size) { return (size + kLowHeader + kPageSize - 1) / kPageSize * kPageSize; }
+
+}  // namespace
+
+void *AllocLow(size_t size) {
+  if (size > SIZE_MAX - kLowHeader - kPageSize) return nullptr;
+  const size_t total = mappedLength(size);
+  uint8_t *base = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(gKeptMutex);
+    for (size_t i = 0; i < gKept.size(); ++i) {
+      size_t length = 0;
+      std::memcpy(&length, gKept[i], sizeof length);
+      if (length != total) continue;
+      base = gKept[i];
+      gKept[i] = gKept.back();
+      gKept.pop_back();
+      break;
+    }
+  }
+  if (base) {
+    std::memset(base + kLowHeader, 0, total - kLowHeader);
+  } else {
+    void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    base = static_cast<uint8_t *>(p);
+    std::memcpy(base, &total, sizeof total);
+  }
+  return base + kLowHeader;
 }
 
-void IrFreeLow(void *p) {
+void FreeLow(void *p) {
   if (!p) return;
   uint8_t *base = static_cast<uint8_t *>(p) - kLowHeader;
   size_t total = 0;
   std::memcpy(&total, base, sizeof total);
+  if (total <= kKeptMaximum) {
+    std::lock_guard<std::mutex> hold(gKeptMutex);
+    if (gKept.size() < kKeptBlocks) {
+      gKept.push_back(base);
+      return;
+    }
+  }
   munmap(base, total);
 }
 
-uint32_t IrLowAddress(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t LowAddress(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
-}  // namespace ir
+}  // namespace hba

@@ -1,0 +1,60 @@
+// The contact of the IR and IT libraries with the outside world: one seam for device
+// nodes and host files under the platform root, the driver-management
+// calls, the clock, sleeps and the system log, so that a test can stand in
+// for any of them. Both libraries run on the one port; their threads are
+// real.
+#ifndef HBA_COMMON_HBA_OS_H
+#define HBA_COMMON_HBA_OS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <dirent.h>
+#include <sys/utsname.h>
+
+#include "vmkmgmt.h"
+
+namespace hba {
+
+struct HBA_OS_PORT {
+  // Nodes and files: absolute paths resolve under the platform root,
+  // relative ones against the current directory.
+  int (*open)(const char *path, int flags);
+  int (*close)(int fd);
+  int (*ioctl)(int fd, unsigned long request, void *arg);
+  int (*stat)(const char *path, struct stat *st);
+  FILE *(*fopen)(const char *path, const char *mode);
+  ssize_t (*read)(int fd, void *buf, size_t len);
+  // The names in a directory in alphabetical order ("." and ".." left
+  // out); the count, or -1 with errno. The list is released with free().
+  int (*scandir)(const char *path, struct dirent ***list);
+  // Driver-management interface.
+  int (*mgmtInit)(vmk_MgmtApiSignature *signature, uint64_t cookie, vmk_MgmtUserHandle *handle);
+  int (*mgmtBegin)(vmk_MgmtUserHandle handle);
+  // Kernel callback with one in/out buffer; nonzero with errno on failure.
+  int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
+  void (*sleepMs)(uint32_t milliseconds);
+  // One message (never a format) at a syslog priority.
+  void (*syslog)(int priority, const char *text);
+  pid_t (*getpid)();
+  int (*uname)(struct utsname *name);
+};
+
+extern const HBA_OS_PORT kRealOsPort;
+// The port in use.
+const HBA_OS_PORT &OsPort();
+// Installs a port (null: the real one again); tests only.
+void SetOsPort(const HBA_OS_PORT *port);
+
+// Buffers whose addresses travel in 32-bit driver fields: zeroed, below
+// 4 GiB; null on failure.
+void *AllocLow(size_t size);
+void FreeLow(void *p);
+// The 32-bit address of a low buffer (0 for null).
+uint32_t LowAddress(const void *p);
+
+}  // namespace hba
+
+#endif

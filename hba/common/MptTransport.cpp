@@ -1,0 +1,446 @@
+#include "hba/common/MptTransport.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "hba/common/HbaOs.h"
+
+namespace hba {
+
+namespace {
+
+constexpr const char *kControlNode = "/dev/zol3ctl";
+constexpr const char *kHostDir = "/proc/scsi/zolscsih";
+constexpr uint32_t kControlNodeIocs = 128;
+
+void fillCallbacks(const MptLib &lib) {
+  vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
+  std::memset(callbacks, 0, sizeof(vmk_MgmtCallbackInfo) * kMsgzolCallbackCountWithNotify);
+  for (uint32_t i = 0; i < 8; ++i) {
+    vmk_MgmtCallbackInfo &c = callbacks[i];
+    c.location = VMK_MGMT_CALLBACK_KERNEL;
+    c.synchronous = 1;
+    c.numParms = 1;
+    c.parmSizes[0] = kMsgzolKernelRows[i].parmSize;
+    c.parmTypes[0] = VMK_MGMT_PARMTYPE_INOUT;
+    c.callbackId = kMsgzolKernelRows[i].id;
+  }
+  vmk_MgmtCallbackInfo &u = callbacks[8];
+  u.location = VMK_MGMT_CALLBACK_USER;
+  u.callback = lib.eventCallback;
+  u.synchronous = 0;
+  u.numParms = 0;
+  u.parmTypes[0] = VMK_MGMT_PARMTYPE_INOUT;
+  u.callbackId = MSGZOL_EVENTNOTIFY;
+}
+
+void fillSignature(const MptLib &lib, vmk_MgmtApiSignature *sig, uint32_t instance) {
+  std::memset(sig, 0, sizeof *sig);
+  sig->version = msgzolSignatureVersion(lib.signatureBase, instance);
+  vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
+  vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
+  sig->numCallbacks = kMsgzolCallbackCountWithNotify;
+  sig->callbacks = lib.callbacks;
+}
+
+uint32_t raisedTimeout(uint32_t t) { return t < kMptMinTimeout ? kMptMinTimeout : t; }
+
+// The fields both forms of the MPI command share (the control node's with
+// the frame inline, the management interface's with its address).
+template <class Command>
+void fillCommand(Command *cmd, const AB_MPI_IOCTL_S &mpi, uint32_t ioc) {
+  cmd->hdr.ioc_number = ioc;
+  cmd->timeout = raisedTimeout(mpi.timeout);
+  cmd->reply_frame_buf_ptr = LowAddress(mpi.pReplyFrame);
+  cmd->data_in_buf_ptr = LowAddress(mpi.pDataRead);
+  cmd->data_out_buf_ptr = LowAddress(mpi.pDataWrite);
+  cmd->sense_data_ptr = LowAddress(mpi.pSenseData);
+  cmd->max_reply_bytes = mpi.replyFrameSize;
+  cmd->data_in_size = mpi.dataReadSize;
+  cmd->data_out_size = mpi.dataWriteSize;
+  cmd->max_sense_bytes = mpi.senseDataSize;
+  cmd->data_sge_offset = mpi.messageFrameSize / 4;
+}
+
+// A position of the controller table (the low 16 bits of the id) that can
+// index the handle table.
+uint32_t position(uint32_t ctrlId) { return (ctrlId & 0xFFFFu) % kMptMaxInstances; }
+
+uint32_t handleOf(const MptLib &lib, uint32_t ctrlId) {
+  MptCtrlView v{};
+  return lib.find(ctrlId, &v) ? v.handle : 0;
+}
+
+}  // namespace
+
+void MptLog(const MptLib &lib, uint32_t level, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  lib.vlog(level, format, ap);
+  va_end(ap);
+}
+
+void FreeMpiIoctl(AB_MPI_IOCTL_S *mpi) {
+  FreeLow(mpi->pDataWrite);
+  FreeLow(mpi->pMessageFrame);
+  FreeLow(mpi->pReplyFrame);
+  FreeLow(mpi->pDataRead);
+  FreeLow(mpi->pSenseData);
+  mpi->pDataWrite = mpi->pMessageFrame = mpi->pReplyFrame = mpi->pDataRead = mpi->pSenseData = nullptr;
+}
+
+bool PrepareMpiIoctl(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense) {
+  *mpi = AB_MPI_IOCTL_S{};
+  mpi->ctrlId = ctrlId;
+  mpi->messageFrameSize = frame;
+  mpi->replyFrameSize = reply;
+  mpi->senseDataSize = sense;
+  mpi->pMessageFrame = AllocLow(frame);
+  mpi->pReplyFrame = AllocLow(reply);
+  mpi->pSenseData = sense ? AllocLow(sense) : nullptr;
+  return mpi->pMessageFrame && mpi->pReplyFrame && (!sense || mpi->pSenseData);
+}
+
+int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
+  if (*lib.nativeSupport) return SendMsgzolIoctl(lib, mpi);
+  MptCtrlView ctrl{};
+  if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  int rc = 0;
+  for (uint32_t tries = 0;;) {
+    size_t size = mpi->messageFrameSize + 55;
+    auto *cmd = static_cast<zol2_ioctl_command *>(AllocLow(size));
+    if (!cmd) {
+      MptLog(lib, kMptLogFail, "SendMpiIoctl: Memory Alloc failed\n");
+      return AB_ERR_NO_MEMORY;
+    }
+    fillCommand(cmd, *mpi, ctrl.handle);
+    if (mpi->pMessageFrame)
+      std::memcpy(reinterpret_cast<uint8_t *>(cmd) + kZol2CommandHead, mpi->pMessageFrame, mpi->messageFrameSize);
+    rc = OsPort().ioctl(*lib.ghVelmDev, ZOL2COMMAND, cmd);
+    int err = errno;
+    FreeLow(cmd);
+    if (rc == 0) return 0;
+    if (err != EAGAIN) {
+      MptLog(lib, kMptLogFail, "SendMpiIoctl: Linux IOCTL Failed, rval = %d, errno = %d\n", rc, err);
+      return AB_ERR_IOCTL_FAILED;
+    }
+    OsPort().sleepMs(kMptBusyWaitMs);
+    if (++tries >= kMptBusyTries) return rc;
+  }
+}
+
+int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
+  MptLog(lib, kMptLogStep, "SendMsgzolIoctl Entry\n");
+  MptCtrlView ctrl{};
+  if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  // The command travels by address: it lives in low memory like its buffers.
+  auto *cmd = static_cast<msgzol_ioctl_command *>(AllocLow(sizeof(msgzol_ioctl_command)));
+  if (!cmd) return AB_ERR_NO_MEMORY;
+  int rc = 0;
+  for (uint32_t tries = 0;;) {
+    std::memset(cmd, 0, sizeof *cmd);
+    fillCommand(cmd, *mpi, ctrl.iocNumber);
+    cmd->mf_ptr = LowAddress(mpi->pMessageFrame);
+    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrl.ctrlId)], MSGZOL_COMMAND, cmd);
+    int err = errno;
+    if (rc == 0) break;
+    if (err != EAGAIN) {
+      MptLog(lib, kMptLogFail, "SendMpiIoctl: Vmware Native Driver IOCTL Failed, rval = %d, errno = %d\n", rc, err);
+      rc = AB_ERR_IOCTL_FAILED;
+      break;
+    }
+    OsPort().sleepMs(kMptBusyWaitMs);
+    if (++tries >= kMptBusyTries) break;
+  }
+  FreeLow(cmd);
+  return rc;
+}
+
+unsigned long DriverRequest(const MptLib &lib, uint32_t callbackId) {
+  if (*lib.nativeSupport) return callbackId;
+  switch (callbackId) {
+    case MSGZOL_IOCINFO: return ZOL2IOCINFO;
+    case MSGZOL_PCICONFIG: return ZOL2PCICONFIG;
+    case MSGZOL_EVENTQUERY: return ZOL2EVENTQUERY;
+    case MSGZOL_EVENTENABLE: return ZOL2EVENTENABLE;
+    case MSGZOL_EVENTREPORT: return ZOL2EVENTREPORT;
+    case MSGZOL_HARDRESET: return ZOL2HARDRESET;
+    case MSGZOL_BTDHMAPPING: return ZOL2BTDHMAPPING;
+    default: return 0;
+  }
+}
+
+uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long request, void *buffer, uint32_t length,
+                        uint32_t *out) {
+  MptCtrlView ctrl{};
+  if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  unsigned long infoRequest = *lib.nativeSupport ? MSGZOL_IOCINFO : ZOL2IOCINFO;
+  if (ctrl.adapterType == 0 && request == infoRequest && *lib.ghVelmDev == -1) {
+    MptLog(lib, kMptLogFail, "DriverPassThru: Invalid device handle for Gen2 controller scan.\n");
+    return AB_ERR_INVALID_CTRL;
+  }
+  return vmwareDriverPassThru(lib, *lib.ghVelmDev, ctrlId, request, buffer, length, out);
+}
+
+uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId, unsigned long request, void *buffer,
+                              uint32_t length, uint32_t *out) {
+  if (out) *out = 0;
+  auto *packet = static_cast<uint8_t *>(AllocLow(static_cast<size_t>(length) + sizeof(zol2_ioctl_header)));
+  if (!packet) {
+    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: Memory Alloc failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  zol2_ioctl_header hdr{};
+  hdr.ioc_number = handleOf(lib, ctrlId);
+  hdr.port_number = 0;
+  hdr.max_data_size = length + sizeof(zol2_ioctl_header);
+  std::memcpy(packet, &hdr, sizeof hdr);
+  if (length) std::memcpy(packet + sizeof hdr, buffer, length);
+  int rc;
+  const bool native = *lib.nativeSupport != 0;
+  if (native) {
+    if (lib.dumpsPayload) MptLog(lib, kMptLogStep, "native driver support driver call vmk_mgmtusercallbackinvoke\n");
+    uint64_t id = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(request)));
+    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrlId)], id, packet);
+  } else {
+    rc = OsPort().ioctl(descriptor, request, packet);
+  }
+  uint32_t status = AB_SUCCESS;
+  if (rc != 0) {
+    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: IOCTL Failed, rval = %d, errno = %d\n", rc, errno);
+    status = AB_ERR_IOCTL_FAILED;
+  } else {
+    if (length) std::memcpy(buffer, packet + sizeof hdr, length);
+    if (native && lib.dumpsPayload) {
+      lib.hexDump(kMptLogFail, "vmwareDriverPassThru payload", buffer, length);
+      MptLog(lib, kMptLogStep, "rval of vmwareDriverPassthru = %d\n", 0);
+    }
+  }
+  FreeLow(packet);
+  return status;
+}
+
+int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId) {
+  MptLog(lib, kMptLogStep, "ResetControllerFunc Entry\n");
+  auto *hdr = static_cast<zol2_ioctl_header *>(AllocLow(sizeof(zol2_ioctl_header)));
+  if (!hdr) return AB_ERR_NO_MEMORY;
+  int rc;
+  if (*lib.nativeSupport) {
+    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrlId)], MSGZOL_HARDRESET, hdr);
+    if (rc != 0)
+      MptLog(lib, kMptLogFail,
+             "ResetControllerFunc: Vmware Native Driver ioctl for ZOL3HARDRESET failed. Return value = 0x%x", rc);
+  } else {
+    hdr->ioc_number = handleOf(lib, ctrlId);
+    rc = OsPort().ioctl(*lib.ghVelmDev, ZOL2HARDRESET, hdr);
+    if (rc != 0) MptLog(lib, kMptLogFail, "ResetControllerFunc: ioctl for ZOL3HARDRESET failed. Return value = 0x%x", rc);
+  }
+  FreeLow(hdr);
+  MptLog(lib, kMptLogStep, "ResetControllerFunc Exit\n");
+  return rc;
+}
+
+uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
+  MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: Entry");
+  fillCallbacks(lib);
+  auto *info = static_cast<msgzol_ioctl_iocinfo *>(AllocLow(sizeof(msgzol_ioctl_iocinfo)));
+  if (!info) return AB_ERR_NO_MEMORY;
+  const HBA_OS_PORT &os = OsPort();
+  uint32_t status = AB_SUCCESS;
+  for (uint32_t n = 0; n < kMptMaxInstances; ++n) {
+    vmk_MgmtApiSignature sig;
+    fillSignature(lib, &sig, n);
+    vmk_MgmtUserHandle handle = nullptr;
+    int rc = os.mgmtInit(&sig, 0, &handle);
+    if (rc != 0) {
+      MptLog(lib, kMptLogStep, "nativeDriverDiscovery: No Adapter with minor version %d rc %d\n", static_cast<int>(n),
+             rc);
+      continue;
+    }
+    rc = os.mgmtBegin(handle);
+    if (rc != 0) {
+      MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: vmk_MgmtUserBegin failed rc = %d\n", rc);
+      continue;
+    }
+    MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: vmk_MgmtUserInit sucessfull");
+    *lib.nativeSupport = 1;
+    std::memset(info, 0, sizeof *info);
+    if (os.mgmtInvoke(handle, MSGZOL_IOCINFO, info) != 0) continue;
+    MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: vmk_MgmtUserCallbackInvoke sucessfull");
+    MptLog(lib, kMptLogStep, "hdr_ioc num = %x, hdr_port num = %x, hdr_max data size = %x\n", info->hdr.ioc_number,
+           info->hdr.port_number, info->hdr.max_data_size);
+    MptLog(lib, kMptLogStep, "adapter type = %x, port number = %x, pci id = %x, hw rev = %x\n", info->adapter_type,
+           info->port_number, info->pci_id, info->hw_rev);
+    MptLog(lib, kMptLogStep, "subsystem device = %x, subsystem vendor = %x, firmware version = %x, bios version = %x\n",
+           info->subsystem_device, info->subsystem_vendor, info->firmware_version, info->bios_version);
+    MptLog(lib, kMptLogStep, "driver version = %.32s\n", info->driver_version);
+    MptLog(lib, kMptLogStep, "pci bus = %x, pci device = %x, pci function = %x, pci segment = %x\n",
+           msgzolPciBus(info->pci_information) & 0xFFu, msgzolPciDevice(info->pci_information),
+           msgzolPciFunction(info->pci_information), info->segment_id);
+    if (lib.nativeStopsAtOther && info->adapter_type != lib.adapterType) {
+      MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: UNMANAGED controller");
+      break;
+    }
+    uint32_t count = lib.count();
+    if (count >= AB_MAX_CONTROLLERS) {
+      MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: controller count has reached AB_MAX_CONTROLLERS");
+      break;
+    }
+    lib.mgmtHandle[count] = handle;
+    MptNewCtrl ctrl{n, info->port_number, info->hdr.ioc_number, static_cast<uint8_t>(info->adapter_type)};
+    uint32_t id = 0;
+    uint32_t m = lib.add(ctrl, &id);
+    if (m != 0) {
+      MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
+      status = m;
+      break;
+    }
+    MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: GetPortNo = %d, id = 0x%X, handle = 0x%x\n",
+           ctrl.portNum, id, ctrl.handle);
+  }
+  FreeLow(info);
+  if (status == AB_SUCCESS) MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: EXIT");
+  return status;
+}
+
+uint32_t OsSpecificInit(const MptLib &lib) {
+  *lib.sysFlags &= static_cast<uint8_t>(~1u);
+  MptLog(lib, kMptLogStep, "OsSpecificInit: ab_check_kernel_version returned %d\n", 0);
+  MptLog(lib, kMptLogStep, "OsSpecificInit: sysfs is not present\n");
+  uint32_t rc = init_ioctl_handler(lib);
+  MptLog(lib, kMptLogStep, "OsSpecificInit: init_ioctl_handler returned %d\n", rc);
+  return rc;
+}
+
+uint32_t init_ioctl_handler(const MptLib &lib) {
+  MptLog(lib, kMptLogStep, "init_ioctl_handler: in vmware\n");
+  struct stat st;
+  if (OsPort().stat(kControlNode, &st) != 0) {
+    MptLog(lib, kMptLogFail, "init_ioctl_handler: %s does not exist, errno %d\n", kControlNode, errno);
+    return AB_SUCCESS;
+  }
+  *lib.ghVelmDev = OsPort().open(kControlNode, O_RDWR);
+  if (*lib.ghVelmDev == -1)
+    MptLog(lib, kMptLogFail, "init_ioctl_handler: Couldn't open or create /dev/zolctl! errno: %d\n", errno);
+  return *lib.ghVelmDev == -1 ? AB_ERR_NO_CONTROLLER : AB_SUCCESS;
+}
+
+uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
+  for (uint32_t i = 0; i < kControlNodeIocs; ++i) {
+    if (lib.count() >= AB_MAX_CONTROLLERS) {
+      MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: controller count has reached AB_MAX_CONTROLLERS");
+      break;
+    }
+    MptNewCtrl fresh{i, 0, 0, 0};
+    uint32_t id = 0;
+    uint32_t m = lib.add(fresh, &id);
+    if (m != 0) {
+      MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
+      return m;
+    }
+    zol2_adapter_info info{};
+    uint32_t rc = GetAdapterInfoCommon(lib, id, &info);
+    if (rc == AB_SUCCESS) lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
+    if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
+      lib.remove(id);
+      MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: GetAdapterInfo failed for scsi port %d. rval 0x%x\n",
+             static_cast<int>(i), rc);
+      continue;
+    }
+    uint32_t host = 0;
+    if (ab_proc_get_host_no(lib, id, &host) == AB_SUCCESS) lib.setPortNum(id, host);
+    MptLog(lib, kMptLogStep, "OSSpecificDiscoverCtrl: GetPortNo = %d, id = 0x%X, handle = %d\n", host, id, i);
+  }
+  MptLog(lib, kMptLogStep, "OSSpecificDiscoverCtrl: Controller count = %d\n", lib.count());
+  return AB_SUCCESS;
+}
+
+uint32_t ab_proc_get_host_no(const MptLib &lib, uint32_t ctrlId, uint32_t *hostNo) {
+  MptCtrlView ctrl{};
+  if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  const HBA_OS_PORT &os = OsPort();
+  struct dirent **list = nullptr;
+  int n = os.scandir(kHostDir, &list);
+  if (n < 0) {
+    MptLog(lib, kMptLogFail, "ab_proc_add_new_ld: scandir failed, errno %d\n", errno);
+    return AB_ERR_INVALID_PARAM;
+  }
+  uint32_t status = n == 0 ? AB_ERR_INVALID_PARAM : AB_ERR_OS_PROCESS;
+  for (int i = 0; i < n && status == AB_ERR_OS_PROCESS; ++i) {
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/%s", kHostDir, list[i]->d_name);
+    MptLog(lib, kMptLogStep, "ab_proc_get_host_no: path %s\n", path);
+    int fd = os.open(path, O_RDONLY);
+    if (fd < 0) continue;
+    char text[257] = {};
+    ssize_t got = os.read(fd, text, 256);
+    os.close(fd);
+    if (got < 0) continue;
+    MptLog(lib, kMptLogStep, "ab_proc_get_host_no: contents file %s\n", text);
+    if (std::strstr(text, "ioc") && std::strstr(text, "VORURI")) {
+      // The IOC number starts at the text's fourth character.
+      uint32_t id = static_cast<uint32_t>(std::strtoul(got > 3 ? text + 3 : "", nullptr, 10));
+      MptLog(lib, kMptLogStep, "ab_proc_get_host_no: ctrlId = 0x%X, id = %d, handle = %d\n", ctrlId, id, ctrl.handle);
+      if (id == ctrl.handle) {
+        *hostNo = static_cast<uint32_t>(std::strtoul(list[i]->d_name, nullptr, 10));
+        MptLog(lib, kMptLogStep, "ab_proc_get_host_no: hostno %d\n", *hostNo);
+        status = AB_SUCCESS;
+      } else {
+        MptLog(lib, kMptLogStep, "ab_proc_get_host_no: pCtrl->m_handle match failed");
+      }
+    } else {
+      MptLog(lib, kMptLogStep, "ab_proc_get_host_no: strstr failed");
+    }
+  }
+  for (int i = 0; i < n; ++i) std::free(list[i]);
+  std::free(list);
+  return status;
+}
+
+uint32_t OSSpecificInitialize(const MptLib &lib) {
+  *lib.parentPid = OsPort().getpid();
+  struct stat st;
+  if (OsPort().stat("/etc/vmware", &st) != 0) {
+    MptLog(lib, kMptLogFail, "\n VmWare Library on Non VmWare System Exiting..");
+    return AB_ERR_NO_CONTROLLER;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t GetAdapterInfoCommon(const MptLib &lib, uint32_t ctrlId, zol2_adapter_info *out) {
+  std::memset(out, 0, sizeof *out);
+  uint32_t rc = DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_IOCINFO), out, sizeof *out, nullptr);
+  if (lib.dumpsPayload) MptLog(lib, kMptLogStep, "GetAdapterInfoCommon: Entry in the DriverPassThru, rval = %d\n", rc);
+  if (rc != AB_SUCCESS) return rc;
+  MptLog(lib, kMptLogStep, "Adapter Information Page\n");
+  switch (out->AdapterType) {
+    case 1: MptLog(lib, kMptLogStep, "\t\tAdapter Type is SCSI OVER FC.\n"); break;
+    case 0: MptLog(lib, kMptLogStep, "\t\tAdapter Type is SCSI.\n"); break;
+    default:
+      if (out->AdapterType == lib.adapterType)
+        MptLog(lib, kMptLogStep, "\t\tAdapter Type is SAS3.\n");
+      else
+        MptLog(lib, kMptLogStep, "\t\tUnknown Adapter Type.\n");
+      break;
+  }
+  auto v = [](uint32_t x, int shift) { return static_cast<int>((x >> shift) & 0xFFu); };
+  MptLog(lib, kMptLogStep, "\t\tPort Number: %d\n", out->MpiPortNumber);
+  MptLog(lib, kMptLogStep, "\t\tPCI Device Id: 0x%x  Revision: 0x%x\n", out->PciDeviceId, out->PciDeviceHwRev);
+  MptLog(lib, kMptLogStep, "\t\tSubsystem Id: 0x%x  Vendor: 0x%x\n", out->SubSystem, out->SubSystemVendorId);
+  MptLog(lib, kMptLogStep, "\t\tFirmware Version: %02d.%02d.%02d.%02d\n", v(out->MpiFirmwareVersion, 24),
+         v(out->MpiFirmwareVersion, 16), v(out->MpiFirmwareVersion, 8), v(out->MpiFirmwareVersion, 0));
+  MptLog(lib, kMptLogStep, "\t\tBIOS Version: %02d.%02d.%02d.%02d\n", v(out->BiosVersion, 24), v(out->BiosVersion, 16),
+         v(out->BiosVersion, 8), v(out->BiosVersion, 0));
+  MptLog(lib, kMptLogStep, "\t\tDriver Version: %.32s\n", out->DriverVersion);
+  MptLog(lib, kMptLogStep, "\t\tPCI Device: %d  Function: %d  Bus: %d\n", msgzolPciDevice(out->PciInfo.location),
+         msgzolPciFunction(out->PciInfo.location), v(out->PciInfo.location, 8));
+  return AB_SUCCESS;
+}
+
+}  // namespace hba

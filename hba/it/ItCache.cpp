@@ -1,0 +1,401 @@
+#include "hba/it/ItCache.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ambrisol/AbLibCommand.h"
+#include "hba/common/HbaOs.h"
+#include "hba/common/HbaSync.h"
+#include "hba/common/MptScsi.h"
+#include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
+#include "hba/it/ItTransport.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace it {
+namespace {
+
+constexpr uint32_t kEndDevice = 1;
+constexpr uint32_t kTakenDevices = 0x4680;  // SATA device, STP target, SSP target, SEP
+constexpr uint8_t kAccessBlocked = 7;
+constexpr uint32_t kNvmeDevice = 3;
+constexpr uint32_t kInquirySize = 96;
+constexpr uint32_t kWriterHeld = 0xFFFF;
+constexpr uint32_t kIocStatusInvalidPage = 0x22;
+
+template <class Page>
+uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {
+  void *raw = nullptr;
+  uint32_t length = 0;
+  uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, ext, 0, address, sizeof *out, &raw, &length);
+  if (rc != AB_SUCCESS) return rc;
+  std::memset(out, 0, sizeof *out);
+  std::memcpy(out, raw, length < sizeof *out ? length : sizeof *out);
+  std::free(raw);
+  return AB_SUCCESS;
+}
+
+uint32_t readEnclosure(uint32_t ctrlId, uint16_t handle, Mpi2SasEnclosurePage0 *out) {
+  return readPage(ctrlId, kMpi2ExtPageTypeEnclosure, kMpi2PgadForm1 | handle, out);
+}
+
+// A record's fields before its device fills them.
+void fresh(AB_IT_PD_INFO_S *pd) {
+  pd->volumeTargetId = 0xFFFF;
+  pd->enclDeviceId = 0xFFFF;
+  pd->sepHandle = 0xFFFF;
+  pd->altDevHandle = 0xFFFF;
+  pd->enclIndex = 0;
+  pd->physDiskNum = 0xFF;
+  pd->physDiskState = 0;
+  pd->pathBits = 0;
+  pd->enclosureManagement = 0;
+  pd->sepBus = pd->sepTarget = 0xFF;
+  pd->sgpioEnclosure = 0;
+  pd->partnerTargetId = 0xFFFF;
+  pd->partnerEnclDeviceId = 0xFFFF;
+  pd->bus = 0;
+}
+
+// The INQUIRY that decides whether the record counts.
+uint32_t inquire(CABITPDInfo *c, AB_IT_PD_INFO_S *pd, uint32_t ctrlId, uint16_t handle, uint32_t info, bool isNew,
+                 const char *failLine) {
+  uint8_t inquiry[kInquirySize];
+  hba::AB_SCSI_ADDRESS_S address{ctrlId, pd->targetId, handle, 0xFF};
+  uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
+  if (rc == AB_SUCCESS) {
+    pd->deviceType = PeripheralType(inquiry[0]);
+    pd->devHandle = handle;
+    pd->deviceInfo = info;
+    if (isNew) ++c->m_count;
+    return AB_SUCCESS;
+  }
+  DebugLog(kItLogFail, failLine, pd->targetId, rc);
+  if (c->m_count < kItMaxPds) {
+    std::memset(static_cast<void *>(&c->m_itPdInfo[c->m_count]), 0, sizeof(AB_IT_PD_INFO_S));
+    c->m_itPdInfo[c->m_count].devHandle = 0xFFFF;
+  }
+  return rc;
+}
+
+AB_IT_PD_INFO_S *bySasAddress(CABITPDInfo *c, uint64_t sasAddress) {
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
+    AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+    if (r.sasAddress[0] == sasAddress || r.sasAddress[1] == sasAddress) return &r;
+  }
+  return nullptr;
+}
+
+AB_IT_PD_INFO_S *byTargetId(CABITPDInfo *c, uint16_t targetId) {
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
+    AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+    if (r.devHandle != 0xFFFF && r.targetId == targetId) return &r;
+  }
+  return nullptr;
+}
+
+// The second path of a drive already in the cache.
+void twoPath(AB_IT_PD_INFO_S &e, const Mpi2SasDevicePage0 &d, bool sep) {
+  e.sasAddress[1] = d.SASAddress;
+  e.partnerTargetId = d.DevHandle;
+  if (e.sasAddressCount < 2) ++e.sasAddressCount;
+  if (!sep) e.altDevHandle = d.DevHandle;
+}
+
+// The end of a rebuild on every path: the readers may come back.
+void finish(CABCtrl *ctrl, bool complete) {
+  __atomic_store_n(&gABCacheInfoIT.readerCount, 0, __ATOMIC_RELEASE);
+  CompleteCacheUpdate();
+  ctrl->topologyChanged = complete ? 0 : 1;
+}
+
+// The walks end the rebuild early (0x8015, 0x800A) or report 0.
+uint32_t CollectPcieDevInfo(CABCtrl *ctrl) {
+  DebugLog(kItLogFail, "%s Entry", "CollectPcieDevInfo");
+  CABITPDInfo *c = &ctrl->pdInfo;
+  Mpi26PcieDevicePage0 d{};
+  Mpi2SasEnclosurePage0 encl{};
+  if (readPage(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, kMpi2PgadFormGetNext | 0xFFFF, &d) != AB_SUCCESS)
+    return AB_SUCCESS;
+  uint16_t lastGood = d.DevHandle;
+  for (uint32_t loop = 0; c->m_count < kItMaxPds; ++loop) {
+    DebugLog(kItLogProgress, "%s: loop = %d devHandle 0x%x devicetype = 0x%x", "CollectPcieDevInfo", loop,
+             d.DevHandle, d.DeviceInfo);
+    bool take = (d.DeviceInfo & 0x0F) == kNvmeDevice && d.AccessStatus != kAccessBlocked;
+    if (take && d.EnclosureHandle == 0) {
+      DebugLog(kItLogFail, "%s: Enclosure handle was 0 for DevHandle 0x%x  This should not happen",
+               "CollectPcieDevInfo", d.DevHandle);
+      return AB_ERR_INVALID_CTRL;
+    }
+    if (take && d.EnclosureHandle != encl.EnclosureHandle) {
+      uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
+      if (rc != AB_SUCCESS) {
+        DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectPcieDevInfo", rc);
+        encl.EnclosureHandle = 0;
+        take = false;
+      }
+    }
+    if (take) AddPciePd(c, ctrl->ctrlId, &d);
+    if (d.DevHandle) lastGood = d.DevHandle;
+    if (readPage(ctrl->ctrlId, kMpi2ExtPageTypePcieDevice, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+  }
+  DebugLog(kItLogFail, "%s Exit", "CollectPcieDevInfo");
+  return AB_SUCCESS;
+}
+
+uint32_t CollectSasDevInfo(CABCtrl *ctrl) {
+  DebugLog(kItLogStep, "%s Entry", "CollectSasDevInfo");
+  CABITPDInfo *c = &ctrl->pdInfo;
+  Mpi2SasDevicePage0 d{};
+  Mpi2SasEnclosurePage0 encl{};
+  if (readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, kMpi2PgadFormGetNext | 0xFFFF, &d) != AB_SUCCESS)
+    return AB_SUCCESS;
+  uint16_t lastGood = d.DevHandle;
+  for (uint32_t loop = 0; c->m_count < kItMaxPds; ++loop) {
+    bool take = (d.DeviceInfo & 0x7) == kEndDevice && (d.DeviceInfo & kTakenDevices) && d.AccessStatus != kAccessBlocked;
+    if (take && d.EnclosureHandle == 0) {
+      DebugLog(kItLogFail, "%s: Enclosure handle was 0 for DevHandle 0x%x  This should not happen",
+               "CollectSasDevInfo", d.DevHandle);
+      return AB_ERR_INVALID_CTRL;
+    }
+    if (take && d.EnclosureHandle != encl.EnclosureHandle) {
+      uint32_t rc = readEnclosure(ctrl->ctrlId, d.EnclosureHandle, &encl);
+      if (rc != AB_SUCCESS) {
+        DebugLog(kItLogFail, "%s: GetSasEnclosurePage0 returned rval: 0x%x", "CollectSasDevInfo", rc);
+        encl.EnclosureHandle = 0;
+        take = false;
+      }
+    }
+    if (take) {
+      const bool sep = d.DevHandle == encl.SEPDevHandle;
+      const bool managed = (encl.Flags & 0x0F) != 0;
+      AB_IT_PD_INFO_S *e = nullptr;
+      for (uint32_t i = 0; i < c->m_count && i < kItMaxPds && !e; ++i) {
+        AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+        if (r.enclosureLogicalId == encl.EnclosureLogicalID && r.slot == static_cast<uint8_t>(d.Slot)) e = &r;
+      }
+      if (!e || (!managed && sep)) {
+        AddPd(c, ctrl->ctrlId, &d);
+      } else if (!sep) {
+        twoPath(*e, d, false);
+      } else {
+        if (e->sasAddress[0] != d.SASAddress) {
+          AddPd(c, ctrl->ctrlId, &d);
+          if (AB_IT_PD_INFO_S *f = byTargetId(c, d.DevHandle)) {
+            e->partnerEnclDeviceId = f->deviceId;
+            f->partnerEnclDeviceId = e->deviceId;
+            f->sasAddress[1] = e->sasAddress[0];
+            f->partnerTargetId = e->targetId;
+            f->altDevHandle = e->devHandle;
+            if (f->sasAddressCount < 2) ++f->sasAddressCount;
+          }
+        }
+        twoPath(*e, d, true);
+      }
+    }
+    if (d.DevHandle) lastGood = d.DevHandle;
+    if (readPage(ctrl->ctrlId, kMpi2ExtPageTypeSasDevice, kMpi2PgadFormGetNext | lastGood, &d) != AB_SUCCESS) break;
+  }
+  DebugLog(kItLogProgress, "%s: getting first PD \n", "CollectSasDevInfo");
+  // Every device takes its enclosure's own fields.
+  for (uint32_t s = 0; s < c->m_count && s < kItMaxPds; ++s) {
+    const AB_IT_PD_INFO_S &encRec = c->m_itPdInfo[s];
+    if (encRec.deviceId != encRec.enclDeviceId || encRec.enclDeviceId == 0xFFFF) continue;
+    for (uint32_t h = 0; h < c->m_count && h < kItMaxPds; ++h) {
+      AB_IT_PD_INFO_S &r = c->m_itPdInfo[h];
+      const bool sameIndex = r.enclIndex == encRec.enclIndex;
+      const bool sameSep = r.sepHandle != 0xFFFF && r.sepHandle == encRec.sepHandle;
+      if (!sameIndex && !sameSep) continue;
+      r.enclDeviceId = encRec.enclDeviceId;
+      r.partnerEnclDeviceId = encRec.partnerEnclDeviceId;
+      r.enclosureManagement = encRec.enclosureManagement;
+      r.sepBus = encRec.sepBus;
+      if (sameIndex) r.enclIndex = encRec.enclIndex;
+    }
+  }
+  DebugLog(kItLogFail, "%s: Exit", "CollectSasDevInfo");
+  return AB_SUCCESS;
+}
+
+void SavePdInfo(CABCtrl *ctrl) {
+  CABITPDInfo *c = &ctrl->pdInfo;
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
+    const AB_IT_PD_INFO_S &e = c->m_itPdInfo[i];
+    uint32_t pos = 0;
+    if (CheckIfPdInRemovedList(c, &e, 1, &pos)) {
+      c->m_removed_pdInfo[pos] = e;
+    } else if (c->m_pdRmvdCount < kItMaxPds) {
+      // A full list keeps its older records.
+      c->m_removed_pdInfo[c->m_pdRmvdCount++] = e;
+    }
+  }
+}
+
+void CleanRemovedPdInfo(CABCtrl *ctrl) {
+  CABITPDInfo *c = &ctrl->pdInfo;
+  for (uint32_t i = 0; i < c->m_count && i < kItMaxPds; ++i) {
+    uint32_t pos = 0;
+    if (!CheckIfPdInRemovedList(c, &c->m_itPdInfo[i], 1, &pos)) continue;
+    const uint32_t now = c->m_pdRmvdCount;
+    for (uint32_t k = pos; k + 1 < now; ++k) c->m_removed_pdInfo[k] = c->m_removed_pdInfo[k + 1];
+    AB_IT_PD_INFO_S &last = c->m_removed_pdInfo[now - 1];
+    std::memset(static_cast<void *>(&last), 0, sizeof last);
+    last.deviceId = last.devHandle = last.altDevHandle = 0xFFFF;
+    c->m_pdRmvdCount = now - 1;
+  }
+}
+
+}  // namespace
+
+uint8_t PeripheralType(uint8_t byte0) { return byte0 == 0x14 ? 0 : static_cast<uint8_t>(byte0 & 0x0F); }
+
+void StartCacheUpdate() {
+  gABCacheInfoIT.updateRunning = 1;
+  gABCacheInfoIT.updateComplete = 0;
+}
+
+void CompleteCacheUpdate() {
+  gABCacheInfoIT.updateRunning = 0;
+  gABCacheInfoIT.updateAborted = 0;
+  gABCacheInfoIT.abortRequested = 0;
+  gABCacheInfoIT.updateComplete = 1;
+}
+
+uint32_t CheckIfPdInRemovedList(CABITPDInfo *c, const AB_IT_PD_INFO_S *e, uint8_t noWait, uint32_t *position) {
+  WaitAndGetReadAccess(noWait);
+  const uint32_t removed = c->m_pdRmvdCount < kItMaxPds ? c->m_pdRmvdCount : kItMaxPds;
+  uint32_t found = 0;
+  for (int k = 0; k < 2 && !found; ++k) {
+    if (e->sasAddress[k] == 0) continue;
+    for (uint32_t i = 0; i < removed && !found; ++i) {
+      for (int j = 0; j < 2; ++j) {
+        if (c->m_removed_pdInfo[i].sasAddress[j] != e->sasAddress[k]) continue;
+        DebugLog(kItLogProgress, "%s: PD entry found in list at position %d", "CheckIfPdInRemovedList", i);
+        *position = i;
+        found = 1;
+        break;
+      }
+    }
+  }
+  if (!found) DebugLog(kItLogStep, "%s: PD not in the Removed List", "CheckIfPdInRemovedList");
+  ReleaseReadAccess();
+  return found;
+}
+
+uint32_t AddPd(CABITPDInfo *c, uint32_t ctrlId, const Mpi2SasDevicePage0 *d) {
+  AB_IT_PD_INFO_S *pd = c->m_count ? bySasAddress(c, d->SASAddress) : nullptr;
+  const bool isNew = pd == nullptr;
+  if (isNew) {
+    if (c->m_count >= kItMaxPds) return AB_ERR_INVALID_PARAM;
+    pd = &c->m_itPdInfo[c->m_count];
+    pd->deviceId = static_cast<uint16_t>(c->m_count);
+    pd->sasAddressCount = 0;
+    pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  }
+  fresh(pd);
+  if (d->EnclosureHandle != 0) {
+    Mpi2SasEnclosurePage0 e{};
+    if (readEnclosure(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+      const uint16_t management = e.Flags & 0x0F;
+      const bool sep = d->DevHandle == e.SEPDevHandle;
+      pd->enclosureLogicalId = e.EnclosureLogicalID;
+      pd->enclIndex = e.EnclosureHandle;
+      if (management != 0 || sep) pd->sepHandle = e.SEPDevHandle;
+      if (sep) {
+        pd->enclDeviceId = pd->deviceId;
+        pd->sepBus = 0;
+        pd->sepTarget = static_cast<uint8_t>(e.SEPDevHandle);
+        if (management == 1 || management == 4) pd->enclosureManagement = 1;
+      } else if (management == 2) {
+        pd->enclosureManagement = 2;
+        pd->sgpioEnclosure = d->EnclosureHandle;
+        pd->enclIndex = 0;
+      }
+    }
+  }
+  pd->slot = static_cast<uint8_t>(d->Slot);
+  if (pd->sasAddressCount < 2) pd->sasAddress[pd->sasAddressCount++] = d->SASAddress;
+  pd->targetId = d->DevHandle;
+  return inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo, isNew,
+                 "AddPd: FireSCSIInquiry failed!! targetId %d, rval %x\n");
+}
+
+uint32_t AddPciePd(CABITPDInfo *c, uint32_t ctrlId, const Mpi26PcieDevicePage0 *d) {
+  DebugLog(kItLogStep, "%s: Entry", "AddPciePd");
+  if (c->m_count >= kItMaxPds) return AB_ERR_INVALID_PARAM;
+  AB_IT_PD_INFO_S *pd = &c->m_itPdInfo[c->m_count];
+  pd->deviceId = static_cast<uint16_t>(c->m_count);
+  pd->sasAddressCount = 0;
+  pd->sasAddress[0] = pd->sasAddress[1] = 0;
+  fresh(pd);
+  if (d->EnclosureHandle != 0) {
+    Mpi2SasEnclosurePage0 e{};
+    if (readEnclosure(ctrlId, d->EnclosureHandle, &e) == AB_SUCCESS) {
+      const uint16_t management = e.Flags & 0x0F;
+      if (management != 0) {
+        pd->enclIndex = e.EnclosureHandle;
+        pd->enclosureLogicalId = e.EnclosureLogicalID;
+        pd->sepHandle = e.SEPDevHandle;
+      }
+      if (management == 2) {
+        DebugLog(kItLogProgress, "%s: IOC_SGPIO", "AddPciePd");
+        pd->enclosureManagement = 2;
+        pd->sgpioEnclosure = d->EnclosureHandle;
+        pd->enclIndex = 0;
+      }
+    }
+  }
+  pd->slot = static_cast<uint8_t>(d->Slot);
+  DebugLog(kItLogProgress, "%s: pDevPage0->Slot 0x%x", "AddPciePd", d->Slot);
+  pd->sasAddress[pd->sasAddressCount++] = d->WWID;
+  pd->targetId = d->DevHandle;
+  uint32_t rc = inquire(c, pd, ctrlId, d->DevHandle, d->DeviceInfo & 0x0F, true,
+                        "AddPd: FireSCSIInquiry failed!! DevHandle %d, rval %x\n");
+  if (rc == AB_SUCCESS) DebugLog(kItLogStep, "%s: Exit SUCCESS", "AddPciePd");
+  return rc;
+}
+
+uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
+  CABSystem &sys = gABSystemIT;
+  uint32_t lock = hba::ABAcquireMutex(&sys.m_CacheUpdateMutex);
+  if (lock != AB_SUCCESS) {
+    DebugLog(kItLogFail, "%s: ABAccquireMutex Failed retVal 0x%x Exit", "UpdateCtrlCache", lock);
+    finish(ctrl, false);
+    return lock;
+  }
+  for (;;) {
+    uint32_t count = __atomic_load_n(&gABCacheInfoIT.readerCount, __ATOMIC_ACQUIRE);
+    if (count >= 1 && count < kWriterHeld) {
+      DebugLog(kItLogProgress, "%s: %d instances reading m_pdInfo. Waiting 1 seconds to get access to update....",
+               "UpdateCtrlCache", static_cast<int>(count));
+      hba::OsPort().sleepMs(1000);
+      continue;
+    }
+    if (__atomic_compare_exchange_n(&gABCacheInfoIT.readerCount, &count, kWriterHeld, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+      break;
+  }
+  StartCacheUpdate();
+  CABITPDInfo *c = &ctrl->pdInfo;
+  if (c->m_pdRmvdCount >= kItMaxPds) {
+    DebugLog(kItLogProgress, "%s: Remove Count %d >= Max Count %d", "UpdateCtrlCache", c->m_pdRmvdCount, kItMaxPds);
+    c->m_pdRmvdCount = 0;
+  }
+  SavePdInfo(ctrl);
+  ResetPdInfo(c);
+  uint32_t rc = CollectPcieDevInfo(ctrl);
+  if (rc == AB_SUCCESS) rc = CollectSasDevInfo(ctrl);
+  if (rc != AB_SUCCESS) {
+    // A walk failure ends the rebuild here; what was found stays.
+    hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
+    finish(ctrl, false);
+    return AB_SUCCESS;
+  }
+  CleanRemovedPdInfo(ctrl);
+  hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
+  finish(ctrl, true);
+  DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache", 0);
+  return AB_SUCCESS;
+}
+
+}  // namespace it

@@ -1,0 +1,178 @@
+// The IT drive cache: NVMe devices before SAS devices, the enclosure's
+// SEP, blocked devices passed over, the removed list, the second path of a
+// dual-ported drive and the walk failure that ends a rebuild early.
+#include <cstring>
+
+#include "hba/it/ItCache.h"
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItTestSupport.h"
+#include "hwsim/SimControl.h"
+
+namespace ittest {
+namespace {
+
+constexpr uint32_t kIt = 0x05000000;
+constexpr uint64_t kNvme = 0x00a07501abcdef01ull;
+constexpr uint64_t kDrive0 = 0x5000c500a1b2e501ull;
+constexpr uint64_t kDrive1 = 0x5000c500a1b2e505ull;
+constexpr uint64_t kDrive2 = 0x5000c500a1b2e509ull;
+
+using ItCache = ItLibTest;
+
+const it::AB_IT_PD_INFO_S *bySas(const it::CABCtrl *c, uint64_t sas) {
+  for (uint32_t i = 0; i < c->pdInfo.m_count; ++i)
+    if (c->pdInfo.m_itPdInfo[i].sasAddress[0] == sas) return &c->pdInfo.m_itPdInfo[i];
+  return nullptr;
+}
+
+TEST_F(ItCache, NvmeBeforeSasWithTheEnclosureFields) {
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->pdInfo.m_count, 5u) << "NVMe device, three drives, the SEP";
+    const it::AB_IT_PD_INFO_S &nvme = c->pdInfo.m_itPdInfo[0];
+    EXPECT_EQ(nvme.sasAddress[0], kNvme);
+    EXPECT_EQ(nvme.deviceInfo, 3u);
+    EXPECT_EQ(nvme.sasAddressCount, 1);
+    EXPECT_EQ(nvme.deviceId, 0);
+    EXPECT_EQ(nvme.physDiskNum, 0xFF);
+    EXPECT_EQ(nvme.deviceType, 0);
+    EXPECT_EQ(nvme.altDevHandle, 0xFFFF);
+    EXPECT_EQ(nvme.targetId, nvme.devHandle);
+    const uint64_t drives[] = {kDrive0, kDrive1, kDrive2};
+    for (uint32_t i = 0; i < 3; ++i) {
+      const it::AB_IT_PD_INFO_S *d = bySas(c, drives[i]);
+      ASSERT_NE(d, nullptr) << i;
+      EXPECT_EQ(d->slot, i);
+      EXPECT_EQ(d->deviceType, 0);
+      EXPECT_EQ(d->sasAddressCount, 1);
+      EXPECT_EQ(d->volumeTargetId, 0xFFFF);
+      EXPECT_NE(d->enclDeviceId, 0xFFFF) << "takes its enclosure's SEP";
+    }
+    const it::AB_IT_PD_INFO_S *sep = nullptr;
+    for (uint32_t i = 0; i < c->pdInfo.m_count; ++i)
+      if (c->pdInfo.m_itPdInfo[i].deviceType == 0x0D) sep = &c->pdInfo.m_itPdInfo[i];
+    ASSERT_NE(sep, nullptr);
+    EXPECT_EQ(sep->enclDeviceId, sep->deviceId);
+    EXPECT_EQ(bySas(c, kDrive0)->enclDeviceId, sep->deviceId);
+    EXPECT_EQ(c->topologyChanged, 0);
+    EXPECT_EQ(it::gABCacheInfoIT.readerCount, 0u);
+    EXPECT_EQ(it::gABCacheInfoIT.updateComplete, 1u);
+
+    it::AB_IT_PD_INFO_S got{};
+    EXPECT_TRUE(it::GetPdInfoByDeviceHandle(&c->pdInfo, nvme.devHandle, &got));
+    EXPECT_EQ(got.sasAddress[0], kNvme);
+    EXPECT_FALSE(it::GetPdInfoByDeviceId(&c->pdInfo, 77, &got));
+    EXPECT_TRUE(it::GetPdInfoByAltDeviceHandle(&c->pdInfo, 0xFFFF, &got));
+    EXPECT_EQ(got.deviceId, 0) << "the first record without a second path";
+    EXPECT_EQ(it::GetValidPdCount(&c->pdInfo), 5u);
+  });
+}
+
+TEST_F(ItCache, PulledDriveMovesToTheRemovedListAndBack) {
+  fresh([&] {
+    initIt();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    std::string error;
+    // The adapter's second drive (device 32) and its first (31).
+    ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 32, &error)) << error;
+    ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 31, &error)) << error;
+    EXPECT_EQ(it::UpdateCtrlCache(c), 0u);
+    EXPECT_EQ(c->pdInfo.m_count, 3u);
+    EXPECT_EQ(bySas(c, kDrive1), nullptr);
+    ASSERT_EQ(c->pdInfo.m_pdRmvdCount, 2u);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[0].sasAddress[0], kDrive0);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[1].sasAddress[0], kDrive1);
+    it::AB_IT_PD_INFO_S got{};
+    const uint16_t removedTarget = c->pdInfo.m_removed_pdInfo[1].targetId;
+    EXPECT_TRUE(it::GetPdInfoForEventByTargetId(&c->pdInfo, removedTarget, &got));
+    EXPECT_EQ(got.sasAddress[0], kDrive1) << "a removed drive is found for events";
+
+    ASSERT_TRUE(hwsim::control::adapterDrive("insert", 2, 31, &error)) << error;
+    EXPECT_EQ(it::UpdateCtrlCache(c), 0u);
+    EXPECT_NE(bySas(c, kDrive0), nullptr);
+    ASSERT_EQ(c->pdInfo.m_pdRmvdCount, 1u);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[0].sasAddress[0], kDrive1) << "the record behind moved up";
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[1].deviceId, 0xFFFF);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[1].devHandle, 0xFFFF);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[1].altDevHandle, 0xFFFF);
+    EXPECT_EQ(c->pdInfo.m_removed_pdInfo[1].sasAddress[0], 0u);
+  });
+}
+
+TEST_F(ItCache, RemovedDriveIsMatchedBySecondAddressOnly) {
+  fresh([&] {
+    initIt();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    it::CABITPDInfo &p = c->pdInfo;
+    p.m_pdRmvdCount = 2;
+    p.m_removed_pdInfo[0] = {};
+    p.m_removed_pdInfo[1] = {};
+    p.m_removed_pdInfo[1].sasAddress[1] = 0x1234;
+    it::AB_IT_PD_INFO_S e{};
+    e.sasAddress[0] = 0;
+    e.sasAddress[1] = 0x1234;
+    uint32_t pos = 99;
+    EXPECT_EQ(it::CheckIfPdInRemovedList(&p, &e, 0, &pos), 1u);
+    EXPECT_EQ(pos, 1u) << "a zero address matches nothing";
+    e.sasAddress[1] = 0x9999;
+    EXPECT_EQ(it::CheckIfPdInRemovedList(&p, &e, 0, &pos), 0u);
+  });
+}
+
+TEST_F(ItCache, BlockedDevicesArePassedOver) {
+  nlohmann::json f = irtest::defaultFixture();
+  for (auto &a : f["adapters"])
+    if (a["adapterType"] == 7)
+      for (auto &d : a["drives"])
+        if (d["deviceId"] == 31 || d["deviceId"] == 40) d["accessStatus"] = 7;
+  useFixture(f);
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->pdInfo.m_count, 3u);
+    EXPECT_EQ(bySas(c, kNvme), nullptr);
+    EXPECT_EQ(bySas(c, kDrive0), nullptr);
+    EXPECT_NE(bySas(c, kDrive1), nullptr) << "the walk goes on after a blocked device";
+    EXPECT_NE(bySas(c, kDrive2), nullptr);
+  });
+}
+
+TEST_F(ItCache, ResetLeavesRecordsBeyondTheCountAlone) {
+  fresh([&] {
+    initIt();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    it::CABITPDInfo &p = c->pdInfo;
+    p.m_itPdInfo[7].slot = 42;
+    p.m_itPdInfo[7].bus = 3;
+    it::ResetPdInfo(&p);
+    EXPECT_EQ(p.m_count, 0u);
+    EXPECT_EQ(p.m_itPdInfo[7].slot, 42);
+    EXPECT_EQ(p.m_itPdInfo[0].slot, 0xFF);
+    EXPECT_EQ(p.m_itPdInfo[0].deviceType, 0x1F);
+    EXPECT_EQ(p.m_itPdInfo[0].enclosureLogicalId, 0xFFFFFFFFull);
+    EXPECT_EQ(p.m_itPdInfo[0].sepHandle, 0xFFFF);
+  });
+}
+
+TEST_F(ItCache, EnclosureIndexLookupComparesTheWholeIndex) {
+  fresh([&] {
+    initIt();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    it::CABITPDInfo &p = c->pdInfo;
+    p.m_count = 1;
+    p.m_itPdInfo[0].enclIndex = 259;
+    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 0);
+    p.m_itPdInfo[0].enclIndex = 3;
+    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 3);
+  });
+}
+
+}  // namespace
+}  // namespace ittest

@@ -1,0 +1,378 @@
+#include "hba/it/ItLibEntry.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "hba/common/HbaOs.h"
+#include "hba/common/HbaSync.h"
+#include "hba/common/MptOsServices.h"
+#include "hba/it/ItCache.h"
+#include "hba/it/ItCtrlInfo.h"
+#include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
+#include "hba/it/ItPassthru.h"
+#include "hba/it/ItPdInfo.h"
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItTransport.h"
+
+namespace it {
+namespace {
+
+using ItOperation = uint32_t (*)(AB_LIB_CMD_PARAM_S *);
+
+struct ItCommandRow {
+  uint8_t cmd;
+  ItOperation op;
+};
+
+// CTRL/46 and 47 do not serve an adapter of this kind.
+uint32_t NotSupportedByKind(AB_LIB_CMD_PARAM_S *) { return 0x800D; }
+uint32_t GetPCIInfo(AB_LIB_CMD_PARAM_S *rec) { return hba::GetPCIInfo(ItMptLib(), rec); }
+uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersion(ItMptLib(), rec); }
+
+// The commands this library answers; a number missing from its group's
+// table takes the group's default path (0x800E).
+constexpr ItCommandRow kCtrlRows[] = {
+    {AB_CTRL_GET_INFO, GetCtrlInfo},
+    {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
+    {AB_CTRL_GET_PD_LIST, GetPDList},
+    {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
+    {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
+    {46, NotSupportedByKind},
+    {47, NotSupportedByKind},
+};
+constexpr ItCommandRow kPdRows[] = {
+    {AB_PD_GET_INFO, GetPDInfo},
+    {20, GetPDAllowedOperation},
+};
+constexpr ItCommandRow kPassthruRows[] = {
+    {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
+};
+constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kEnclRows[] = {{0xFF, nullptr}};
+
+struct ItGroup {
+  uint8_t type;
+  const ItCommandRow *rows;
+  size_t count;
+  const char *defaultLine;
+};
+
+template <size_t N>
+constexpr ItGroup group(uint8_t type, const ItCommandRow (&rows)[N], const char *line) {
+  return {type, rows, N, line};
+}
+
+constexpr ItGroup kGroups[] = {
+    group(AB_CTRL_CMD_TYPE, kCtrlRows, "ProcessLibCommandIT->AB_CTRL_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_PD_CMD_TYPE, kPdRows, "ProcessLibCommandIT->AB_PD_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_PASSTHRU_CMD_TYPE, kPassthruRows, "ProcessLibCommandIT->AB_PASSTHRU_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_EVENT_CMD_TYPE, kEventRows, "ProcessLibCommandIT->AB_EVENT_CMD_TYPE: default hit!! cmd 0x%X\n"),
+    group(AB_ENCL_CMD_TYPE, kEnclRows, "ProcessLibCommandIT->AB_ENCL_CMD_TYPE: default hit!! cmdType 0x%X, cmd 0x%X\n"),
+};
+
+ItOperation findOperation(const ItGroup &g, uint8_t cmd) {
+  for (size_t i = 0; i < g.count; ++i)
+    if (g.rows[i].op && g.rows[i].cmd == cmd) return g.rows[i].op;
+  return nullptr;
+}
+
+const ItGroup *findGroup(uint8_t type) {
+  for (const ItGroup &g : kGroups)
+    if (g.type == type) return &g;
+  return nullptr;
+}
+
+void logExit(uint32_t level, uint8_t type, uint8_t cmd, uint32_t status) {
+  DebugLog(level, "ProcessLibCommandIT Exit: cmdType = 0x%X, cmd = 0x%X, retVal = 0x%X", type, cmd, status);
+}
+
+const char kExtVersion[7][4] = {"07.", "02", "02.", "02", "00.", "00", "00"};
+
+void fillVersion(AB_LIB_VER_S *v) {
+  std::memset(v, 0, sizeof *v);
+  std::memcpy(v->first, "02-", 4);
+  std::memcpy(v->second, "07", 3);
+}
+
+void PrintVersions() {
+  DebugLog(kItLogProgress, "Library version : %s.%s.%s.%s.%s\n", kExtVersion[0], kExtVersion[1], kExtVersion[2],
+           kExtVersion[3], kExtVersion[4]);
+  DebugLog(kItLogStep, "ctrlCount = %d\n", CABSystem_GetCount());
+  AB_DRIVER_VERSION_S driver{};
+  AB_LIB_CMD_PARAM_S rec{};
+  rec.cmdType = AB_CTRL_CMD_TYPE;
+  rec.cmd = AB_CTRL_GET_DRIVER_VERSION;
+  const CABCtrl *first = CABSystem_GetCtrlByPosition(0);
+  rec.ctrlId = first ? first->ctrlId : 0;
+  rec.dataSize = sizeof driver;
+  rec.pData = &driver;
+  GetDriverVersion(&rec);
+  DebugLog(kItLogProgress, "OS Name : %.16s   OS Version : %.12s\n", driver.osName, driver.osVersion);
+  DebugLog(kItLogProgress, "Driver Name : %.20s   Driver Version : %.32s\n", driver.driverName, driver.driverVersion);
+}
+
+uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
+  const uint8_t cmd = rec->cmd;
+  uint32_t status;
+  switch (cmd) {
+    case AB_SYSTEM_INIT_LIB: status = InitLib(rec); break;
+    case AB_SYSTEM_GET_CTRL_LIST: status = GetCtrlList(rec); break;
+    case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
+    case AB_SYSTEM_GET_LIB_PARAMETERS: status = GetLibParameters(rec); break;
+    case AB_SYSTEM_SET_LIB_PARAMETERS: status = SetLibParameters(rec); break;
+    case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;
+    case AB_SYSTEM_EXIT_LIB: return ExitLib();
+    case AB_SYSTEM_GET_EXT_LIB_VERSION: status = GetExtLibVersion(rec); break;
+    default:
+      DebugLog(kItLogFail, "ProcessLibCommandIT->AB_SYSTEM_CMD_TYPE: default hit!! cmd 0x%X\n", cmd);
+      return AB_ERR_INVALID_CMD;
+  }
+  logExit(kItLogProgress, AB_SYSTEM_CMD_TYPE, cmd, status);
+  return status;
+}
+
+uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec) {
+  const uint8_t type = rec->cmdType;
+  const uint8_t cmd = rec->cmd;
+  if (CABSystem_IsInitDone()) {
+    DebugLog(kItLogStep, "%s: ---- Entry: cmdType = 0x%X, cmd = 0x%X", "ProcessLibCommandIT", type, cmd);
+  } else if (type != AB_SYSTEM_CMD_TYPE || (cmd != AB_SYSTEM_INIT_LIB && cmd != AB_SYSTEM_GET_EXT_LIB_VERSION)) {
+    DebugLog(kItLogFail, "%s: Library Init has not been done yet", "ProcessLibCommandIT");
+    return AB_ERR_NOT_INITIALIZED;
+  }
+  if (type != AB_SYSTEM_CMD_TYPE) {
+    DebugLog(kItLogFail, "%s: commnad type %d", "ValidateInput", type);
+    DebugLog(kItLogFail, "%s: ctrlId 0x%x", "ValidateInput", rec->ctrlId);
+    if (!CABSystem_GetCtrl(rec->ctrlId)) {
+      DebugLog(kItLogFail, "%s: Error: Invalid ctrlId 0x%x", "ValidateInput", rec->ctrlId);
+      DebugLog(kItLogFail, "%s: Input not validated: retVal 0x%x", "ProcessLibCommandIT", AB_ERR_INVALID_CTRL);
+      return AB_ERR_INVALID_CTRL;
+    }
+  }
+  if (type == AB_SYSTEM_CMD_TYPE) return dispatchSystem(rec);
+
+  CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  DebugLog(kItLogStep, "%s: pCtrl->iocState 0x%x ", "ProcessLibCommandIT", ctrl->iocState);
+  uint32_t rc = hba::ABAcquireMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "ProcessLibCommandIT: ABAcquireMutex Failed %d\n", rc);
+    return rc;
+  }
+  DebugLog(kItLogProgress, "ProcessLibCommandIT: Ctrl Mutex Acquired\n");
+  const ItGroup *g = findGroup(type);
+  if (!g) {
+    // LD, CONFIG, BBU and every type above ENCL.
+    hba::ABReleaseMutex(&ctrl->mutex);
+    logExit(kItLogFail, type, cmd, AB_ERR_INVALID_CMD);
+    return AB_ERR_INVALID_CMD;
+  }
+  if (type == AB_ENCL_CMD_TYPE && cmd == AB_ENCL_LOCATE) DebugLog(kItLogFail, "Locate Encl: Command not supported\n");
+  if (ItOperation op = findOperation(*g, cmd)) {
+    uint32_t status = op(rec);
+    hba::ABReleaseMutex(&ctrl->mutex);
+    logExit(kItLogProgress, type, cmd, status);
+    return status;
+  }
+  if (type == AB_ENCL_CMD_TYPE)
+    DebugLog(kItLogFail, g->defaultLine, type, cmd);
+  else
+    DebugLog(kItLogFail, g->defaultLine, cmd);
+  hba::ABReleaseMutex(&ctrl->mutex);
+  return AB_ERR_INVALID_CMD;
+}
+
+// Cleans up at process exit when the tool never sent ExitLib; only in the
+// process that initialised the library.
+struct Finaliser {
+  ~Finaliser() {
+    pid_t pid = hba::OsPort().getpid();
+    DebugLog(kItLogStep, "AmbriSolit_fini: Entry pid %d", static_cast<int>(pid));
+    if (pid != gParentPid) return;
+    DebugLog(kItLogStep, "AmbriSolit_fini: Calling CleanLibrary");
+    CleanLibrary();
+    if (ghVelmDev != -1) {
+      hba::OsPort().close(ghVelmDev);
+      ghVelmDev = -1;
+    }
+  }
+} gFinaliser;
+
+}  // namespace
+
+uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  auto *list = static_cast<AB_CTRL_LIST_S *>(rec->pData);
+  CABSystem &sys = gABSystemIT;
+  if (CABSystem_IsInitDone()) {
+    FillCtrlList(list);
+    return AB_SUCCESS;
+  }
+  CABDebug_Initialize();
+  uint32_t rc;
+  if (!sys.mutexCreated) {
+    if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
+      DebugLog(kItLogFail, "InitLib: ABInitMutex failed retVal=0x%x\n", rc);
+      return rc;
+    }
+    sys.mutexCreated = true;
+  }
+  if (!sys.cacheMutexCreated) {
+    if ((rc = ABInitMutex(&sys.m_CacheUpdateMutex)) != AB_SUCCESS) {
+      DebugLog(kItLogFail, "InitLib: ABInitMutex Failed for m_CacheUpdateMutex, retVal=0x%x", rc);
+      return rc;
+    }
+    sys.cacheMutexCreated = true;
+  }
+  AB_LIB_PARAM_S param = sys.libParam;
+  param.debugLevel = gABDebugIT.level;
+  param.flags = static_cast<uint8_t>((param.flags & ~1u) | (gABDebugIT.append ? 0u : 1u));
+  CABSystem_SetLibParam(&param);
+  if ((rc = OSSpecificInitialize()) != AB_SUCCESS) {
+    DebugLog(kItLogFail, "InitLib: OSSpecificInitialize failed, retVal=0x%x", rc);
+    return rc;
+  }
+  setConfigPageSize();
+  if ((rc = DiscoverCtrl(list)) != AB_SUCCESS) {
+    DebugLog(kItLogFail, "InitLib: DiscoveryCtrl failed, retVal=0x%x", rc);
+    return rc;
+  }
+  CABSystem_SetInitDone(1);
+  PrintVersions();
+  if (list->count == 0)
+    DebugLog(kItLogProgress, "%s: Skipping Internal AEN reg, pCtrlList->count=%d", "InitLib", list->count);
+  return AB_SUCCESS;
+}
+
+uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
+  uint32_t rc = vmwareNativeDriverDiscovery();
+  if (rc != AB_SUCCESS) DebugLog(kItLogStep, "nativeDriverDiscovery failed with rval = 0x%x\n", rc);
+  DebugLog(kItLogStep, "DiscoverCtrl :NativeDriverDiscovery Flag = %d\n", VMWARE_NATIVE_DRV_SUPPORT);
+  if (!VMWARE_NATIVE_DRV_SUPPORT) {
+    if ((rc = OsSpecificInit()) != AB_SUCCESS) {
+      DebugLog(kItLogFail, "%s: OSSpecificInit failed with rval:0x%x", "DiscoverCtrl", rc);
+      return rc;
+    }
+    if ((rc = OSSpecificDiscoverCtrl()) != AB_SUCCESS) {
+      DebugLog(kItLogFail, "%s: OSSpecificDiscoverCtrl failed with rval:0x%x", "DiscoverCtrl", rc);
+      return rc;
+    }
+  }
+  const uint32_t count = CABSystem_GetCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    CABCtrl *ctrl = CABSystem_GetCtrlByPosition(static_cast<uint8_t>(i));
+    if (!ctrl) continue;
+    DebugLog(kItLogStep, "\nDiscoverCtrl = %d\n", i);
+    zol2_adapter_info info;
+    if (GetAdapterInfoCommon(ctrl->ctrlId, &info) == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {
+      ctrl->bus = static_cast<uint8_t>(msgzolPciBus(info.PciInfo.location) & 0xFFu);
+      ctrl->device = static_cast<uint8_t>(msgzolPciDevice(info.PciInfo.location));
+      ctrl->function = static_cast<uint8_t>(msgzolPciFunction(info.PciInfo.location));
+      ctrl->pciDeviceId = info.PciDeviceId;
+      ctrl->pciRevision = info.PciDeviceHwRev;
+    }
+    std::memset(&ctrl->m_iocFactsReply, 0, sizeof ctrl->m_iocFactsReply);
+    rc = GetIOCFacts(ctrl->ctrlId, &ctrl->m_iocFactsReply);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "%s: GetIOCFacts failed rval 0x%x  ctrlId %d", "DiscoverCtrl", rc, ctrl->ctrlId);
+      continue;
+    }
+    DebugLog(kItLogProgress, "DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
+    // Firmware with integrated RAID is the IR library's.
+    if (ctrl->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid) continue;
+    DebugLog(kItLogProgress, "I am an IT controller\n");
+    ctrl->protocolType = kItProtocolIt;
+    DebugLog(kItLogProgress, "%s: ProductID = 0x%08x", "DiscoverCtrl", ctrl->m_iocFactsReply.ProductID);
+    ctrl->is64BitCapable = is64BitProcessorCapable(ctrl->ctrlId);
+    UpdateCtrlCache(ctrl);
+    ctrl->sasConnectionCount = 0;
+    GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
+    Mpi2IocPage0 page0;
+    if (GetIOCPage0(ctrl->ctrlId, &page0) == AB_SUCCESS) {
+      ctrl->pciDeviceId = page0.DeviceID;
+      ctrl->pciRevision = page0.RevisionID;
+    }
+  }
+  FillCtrlList(list);
+  DebugLog(kItLogStep, "DiscoverCtrl: Exit\n");
+  return AB_SUCCESS;
+}
+
+uint32_t GetCtrlList(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_CTRL_LIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  FillCtrlList(static_cast<AB_CTRL_LIST_S *>(rec->pData));
+  return AB_SUCCESS;
+}
+
+uint32_t GetLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  fillVersion(static_cast<AB_LIB_VER_S *>(rec->pData));
+  return AB_SUCCESS;
+}
+
+uint32_t GetExtLibVersion(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_EXT_LIB_VER_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  auto *v = static_cast<AB_EXT_LIB_VER_S *>(rec->pData);
+  std::memset(v, 0, sizeof *v);
+  for (size_t i = 0; i < std::size(kExtVersion); ++i) std::memcpy(v->field[i], kExtVersion[i], 4);
+  return AB_SUCCESS;
+}
+
+uint32_t GetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  std::memcpy(rec->pData, &gABSystemIT.libParam, sizeof(AB_LIB_PARAM_S));
+  return AB_SUCCESS;
+}
+
+uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_LIB_PARAM_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  AB_LIB_PARAM_S param;
+  std::memcpy(&param, rec->pData, sizeof param);
+  CABDebug &d = gABDebugIT;
+  const uint8_t oldLevel = d.level;
+  const uint8_t oldAppend = d.append;
+  uint32_t rc = CABDebug_SetLevel(param.debugLevel);
+  if (rc != AB_SUCCESS) return rc;
+  if ((rc = CABDebug_SetAppend(param.flags & 1u)) != AB_SUCCESS) {
+    d.level = oldLevel;
+    return rc;
+  }
+  char dir[sizeof param.debugDirPath + 1] = {};
+  std::memcpy(dir, param.debugDirPath, sizeof param.debugDirPath);
+  if ((rc = CABDebug_SetDebugFileName(dir)) != AB_SUCCESS) {
+    d.level = oldLevel;
+    d.append = oldAppend;
+    return rc;
+  }
+  CABSystem_SetLibParam(&param);
+  return AB_SUCCESS;
+}
+
+void CleanLibrary() {
+  if (gExitLibIT) return;
+  CABSystem_ReleaseAll();
+  CABDebug_CleanUp();
+  gExitLibIT = 1;
+}
+
+uint32_t ExitLib() {
+  CleanLibrary();
+  return AB_SUCCESS;
+}
+
+}  // namespace it
+
+extern "C" int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S *record) {
+  using namespace it;
+  if (!record) {
+    DebugLog(kItLogFail, "%s: plcp was NULL", "ProcessLibCommandIT");
+    return AB_ERR_NULL_POINTER;
+  }
+  return static_cast<int>(dispatch(record));
+}

@@ -1,0 +1,251 @@
+#include "hba/it/ItPdInfo.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "hba/common/MptScsi.h"
+#include "hba/it/ItCache.h"
+#include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
+#include "hba/it/ItTransport.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace it {
+namespace {
+
+constexpr uint32_t kAllowLocate = 1u << 11, kAllowNoVolumes = 1u << 13;
+constexpr uint32_t kNvmeDevice = 3;
+
+template <class T>
+struct Read {
+  void *data = nullptr;
+  uint32_t length = 0;
+  uint32_t rc;
+  Read(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address) {
+    rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, ext, number, address, sizeof(T), &data, &length);
+  }
+  ~Read() { std::free(data); }
+  Read(const Read &) = delete;
+  Read &operator=(const Read &) = delete;
+  bool ok() const { return rc == AB_SUCCESS && length >= sizeof(T); }
+  const T &page() const { return *static_cast<const T *>(data); }
+};
+
+// INQUIRY byte 0 as the record keeps it: five bits, a host-managed zoned
+// disk counted as a disk.
+uint8_t recordType(uint8_t byte0) {
+  const uint8_t t = byte0 & 0x1F;
+  return t == 0x14 ? 0 : t;
+}
+
+uint8_t linkSpeedOf(uint8_t rate) { return rate >= 8 && rate <= 11 ? static_cast<uint8_t>(rate - 7) : 0; }
+
+// Peripheral type, the disk bits and, for SAS devices, the interface.
+void typeAndInterface(VZ_PD_INFO *info, bool sata, bool ssp) {
+  info->scsiDeviceType = recordType(info->inquiryData[0]);
+  const bool disk = info->scsiDeviceType == 0;
+  if (!disk) {
+    if (sata) info->ddfInterface = static_cast<uint8_t>((info->ddfInterface & 0x0F) | 0x30);
+  } else {
+    info->ddfFlags &= static_cast<uint8_t>(~0x06);
+    info->ddfInterface &= 0x0F;
+    info->interfaceType = 0;
+    if (sata) {
+      info->ddfInterface = static_cast<uint8_t>((info->ddfInterface & 0x0F) | 0x30);
+      info->interfaceType = 3;
+    }
+  }
+  if (ssp) {
+    info->ddfInterface = static_cast<uint8_t>((info->ddfInterface & 0x0F) | 0x20);
+    info->interfaceType = 2;
+  }
+}
+
+}  // namespace
+
+uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+  Read<Mpi2SasDevicePage0> dev(ctrlId, kMpi2ExtPageTypeSasDevice, 0, kMpi2PgadForm2 | pd.devHandle);
+  if (!dev.ok()) {
+    DebugLog(kItLogFail, "fillSasDeviceInfo: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
+             dev.rc);
+    return dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM;
+  }
+  const Mpi2SasDevicePage0 &d = dev.page();
+  if (d.EnclosureHandle == 1) {
+    Read<Mpi2SasPhyPage0> phy(ctrlId, kMpi2ExtPageTypeSasPhy, 0, d.PhyNum);
+    if (phy.ok()) info->linkSpeed = linkSpeedOf(phy.page().NegotiatedLinkRate & 0x0F);
+    info->deviceSpeed = 0;
+    info->connectedPorts = static_cast<uint8_t>(d.PhyNum < 8 ? 1u << d.PhyNum : 0);
+  } else {
+    Read<Mpi2SasExpanderPage1> exp(ctrlId, kMpi2ExtPageTypeSasExpander, 1,
+                                   kMpi2PgadForm1 | static_cast<uint32_t>(d.PhyNum) << 16 | d.ParentDevHandle);
+    if (exp.ok()) {
+      if (exp.page().AttachedDevHandle == d.DevHandle)
+        info->linkSpeed = linkSpeedOf(exp.page().NegotiatedLinkRate & 0x0F);
+      info->connectedPorts = exp.page().PhysicalPort;
+    }
+  }
+  info->enclosureDeviceId = pd.enclDeviceId;
+  info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
+  info->slotNumber = pd.slot;
+  info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
+  std::memcpy(info->reserved216, &pd.enclosureLogicalId, sizeof pd.enclosureLogicalId);
+  info->mediaErrorCount = 0;
+  typeAndInterface(info, (d.DeviceInfo & (kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget)) != 0,
+                   (d.DeviceInfo & kMpi2SasDeviceInfoSspTarget) != 0);
+  Read<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2ExtPageTypeEnclosure, 0, kMpi2PgadForm1 | pd.enclIndex);
+  if (!encl.ok()) {
+    DebugLog(kItLogFail, "fillSasDeviceInfo: GetSasEnclosurePage0 failed returned rval: %d\n", encl.rc);
+    return encl.rc != AB_SUCCESS ? encl.rc : AB_ERR_INVALID_PARAM;
+  }
+  info->enclosurePosition = encl.page().EnclosureLevel;
+  return AB_SUCCESS;
+}
+
+uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd) {
+  DebugLog(kItLogStep, "%s: Entry", "fillPcieDeviceInfo");
+  Read<Mpi26PcieDevicePage0> dev(ctrlId, kMpi2ExtPageTypePcieDevice, 0, kMpi2PgadForm2 | pd.devHandle);
+  if (!dev.ok()) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: GetSASDevicePage0 failed, devSel.TargetID: %d, rval %x\n", pd.targetId,
+             dev.rc);
+    return dev.rc != AB_SUCCESS ? dev.rc : AB_ERR_INVALID_PARAM;
+  }
+  const Mpi26PcieDevicePage0 &d = dev.page();
+  if (d.EnclosureHandle == 1) info->linkSpeed = info->deviceSpeed = 0;
+  info->enclosureDeviceId = pd.enclDeviceId;
+  info->enclosureIndex = static_cast<uint8_t>(pd.enclIndex);
+  info->slotNumber = pd.slot;
+  info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
+  info->mediaErrorCount = 0;
+  info->scsiDeviceType = recordType(info->inquiryData[0]);
+  if (info->scsiDeviceType == 0) {
+    info->ddfFlags &= static_cast<uint8_t>(~0x06);
+    info->ddfInterface &= 0x0F;
+    if ((d.DeviceInfo & 0x0F) == kNvmeDevice) info->ddfInterface = static_cast<uint8_t>(info->ddfInterface | 0x50);
+  }
+  DebugLog(kItLogStep, "%s: Exit", "fillPcieDeviceInfo");
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
+  DebugLog(kItLogStep, "GetPDInfoFunc: Start GetPDInfoFunc");
+  std::memset(info, 0, sizeof *info);
+  info->connectorIndex[0] = info->connectorIndex[1] = 0xFF;
+  info->linkedEnclosureDeviceId = 0xFFFF;
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  AB_IT_PD_INFO_S pd{};
+  if (!GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return kItErrNoSuchDevice;
+  info->deviceId = deviceId;
+  info->slotNumber = pd.slot;
+  const hba::AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, 0xFF};
+  const hba::MptLib &lib = ItMptLib();
+  const bool isDisk = pd.deviceType == 0;
+  if (isDisk) {
+    uint16_t size = 0;
+    uint32_t rc = hba::GetBlockSizeUsingReadCapacity(lib, address, &size, false);
+    if (rc != AB_SUCCESS) return rc;
+    info->userDataBlockSize = size;
+  }
+  info->firmwareState = 0;
+  uint32_t rc = hba::FireSCSIInquiry(lib, address, sizeof info->inquiryData, info->inquiryData, 0, false);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", deviceId, rc);
+    if (rc == kItErrNoSuchDevice) return rc;
+  }
+  rc = hba::FireSCSIInquiry(lib, address, sizeof info->deviceIdentification, info->deviceIdentification, 0x83, false);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetPDInfoFunc: FireSCSIInquiry failed!! pageCode 0x83, deviceId %d, rval %x\n", deviceId, rc);
+    if (rc == kItErrNoSuchDevice) return rc;
+  }
+  info->notCertified = 0;
+  if (pd.deviceInfo == kNvmeDevice)
+    fillPcieDeviceInfo(ctrlId, info, pd);
+  else
+    fillSasDeviceInfo(ctrlId, info, pd);
+  if (isDisk) {
+    uint64_t last = 0;
+    if (hba::FireReadCapacity(lib, address, &last, false) == AB_SUCCESS)
+      info->rawSize = info->nonCoercedSize = info->coercedSize = last;
+  } else {
+    DebugLog(kItLogStep, "GetPdInfoFunc: This is not a hard disk. Getting various sizes does not make sense");
+  }
+  info->pathCount = pd.sasAddressCount;
+  info->pathFlags = pd.pathBits & 0x0F;
+  info->sasAddress[0] = pd.sasAddress[0];
+  info->sasAddress[1] = pd.sasAddress[1];
+  uint32_t allowed = kAllowNoVolumes;
+  if ((pd.enclosureManagement != 0 && pd.enclDeviceId != 0xFFFF) || pd.enclosureManagement == 2)
+    allowed |= kAllowLocate;
+  info->allowedOps = allowed;
+  // Media type from the drive's VPD page 0xB1 at once.
+  uint8_t b1[64];
+  info->mediaType = 0;
+  if (hba::FireSCSIInquiry(lib, address, sizeof b1, b1, 0xB1, false) == AB_SUCCESS && (b1[4] << 8 | b1[5]) == 1)
+    info->mediaType = 1;
+  info->properties &= static_cast<uint8_t>(~0x1F);
+  if (isDisk && hba::GetEmulatedBlockSizeUsingReadCap16(lib, address, &info->physicalSectorExponent, false) != AB_SUCCESS)
+    DebugLog(kItLogFail, "GetPdInfoFunc: GetEmulatedBlockSizeUsingReadCap16 Failed !!!%d ", 1);
+  DebugLog(kItLogStep, "GetPDInfoFunc: End GetPDInfoFunc");
+  return AB_SUCCESS;
+}
+
+uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(VZ_PD_INFO)) {
+    DebugLog(kItLogFail, "%s: dataSize (%d) < VZ_D_INFO (%d)", "GetPDInfo", rec->dataSize,
+             static_cast<int>(sizeof(VZ_PD_INFO)));
+    return AB_ERR_BUFFER_TOO_SMALL;
+  }
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  return GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, static_cast<VZ_PD_INFO *>(rec->pData));
+}
+
+uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec || !rec->pData) {
+    DebugLog(kItLogFail, "%s: pclp OR pData NULL", "GetPDAllowedOperation");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (rec->dataSize < 4) return AB_ERR_BUFFER_TOO_SMALL;
+  auto *answer = static_cast<uint32_t *>(rec->pData);
+  *answer = 0;
+  VZ_PD_INFO info;
+  uint32_t rc = GetPDInfoFunc(rec->ctrlId, rec->pdDeviceId, &info);
+  if (rc != AB_SUCCESS) return rc;
+  if (info.enclosureDeviceId == info.deviceId) {
+    DebugLog(kItLogFail, "%s: Device is an Enclosure enclId %d", "GetPDAllowedOperation", info.enclosureDeviceId);
+    return AB_ERR_INVALID_PARAM;
+  }
+  *answer = info.allowedOps;
+  return AB_SUCCESS;
+}
+
+uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec) {
+  constexpr uint32_t kPropSize = 64;
+  if (!rec || !rec->pData) {
+    DebugLog(kItLogFail, "%s: plcp or pData NULL", "GetCtrlProp");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (rec->dataSize < kPropSize) {
+    DebugLog(kItLogFail, "%s: dataSize (%d) < VZ_CTLR_PROP (%d)", "GetCtrlProp", rec->dataSize, kPropSize);
+    return AB_ERR_BUFFER_TOO_SMALL;
+  }
+  auto *p = static_cast<uint8_t *>(rec->pData);
+  std::memset(p, 0, kPropSize);
+  p[19] = 1;     // auto rebuild disabled
+  p[20] = 1;     // battery warning disabled
+  p[29] = 1;     // load balance
+  p[32] = 1;     // copyback disabled
+  p[33] = 0x20;
+  p[34] = 1;     // protection information
+  return AB_SUCCESS;
+}
+
+uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  std::memset(rec->pData, 0, rec->dataSize);
+  DebugLog(kItLogFail, "GetPartitionInfo: GetPartitionInfoFunc failed rval = 0x%x\n", AB_ERR_INVALID_CMD);
+  return AB_ERR_INVALID_CMD;
+}
+
+}  // namespace it

@@ -1,0 +1,31 @@
+// The drive information (PD/0) of an IT adapter for SAS and PCIe (NVMe)
+// devices, from the IT cache, the device pages and the drive's own
+// answers.
+#ifndef HBA_IT_IT_PD_INFO_H
+#define HBA_IT_IT_PD_INFO_H
+
+#include <stdint.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "hba/it/ItSystem.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace it {
+
+inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
+
+uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
+// PD/20: the allowed-operation word of the drive's information.
+uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
+// CTRL/1: the constant properties of an adapter without RAID.
+uint32_t GetCtrlProp(AB_LIB_CMD_PARAM_S *rec);
+// SYSTEM/8: partitions are not read by this library: a zeroed buffer and
+// 0x800E.
+uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec);
+uint32_t fillSasDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
+uint32_t fillPcieDeviceInfo(uint32_t ctrlId, VZ_PD_INFO *info, const AB_IT_PD_INFO_S &pd);
+
+}  // namespace it
+
+#endif

@@ -1,0 +1,174 @@
+// The memory of the IT library: the system object gABSystemIT with its
+// table of up to 64 controller objects, each with a drive cache of SAS and
+// PCIe devices, the cache-state record and the lookups that turn ids,
+// handles and target ids into cache records. Plain zero-initialised data:
+// nothing is built before main and nothing is destroyed at exit.
+#ifndef HBA_IT_IT_SYSTEM_H
+#define HBA_IT_IT_SYSTEM_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+#include "ambrisol/AbLibRecords.h"
+#include "hba/common/MptConfig.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace it {
+
+inline constexpr uint32_t kItCtrlIdBase = 0x05000000;
+inline constexpr uint32_t kItFreeSlot = 255;
+inline constexpr uint8_t kItProtocolIt = 2;
+inline constexpr uint32_t kItMaxPds = 256;
+
+// One device of a controller's drive cache; the two paths of a dual-ported
+// drive share one record.
+struct AB_IT_PD_INFO_S {
+  uint16_t deviceId;        // 0xFFFF in an emptied record
+  uint16_t devHandle;       // 0xFFFF: the record holds no device
+  uint16_t altDevHandle;    // second path, 0xFFFF none
+  uint16_t targetId;        // the device handle
+  uint16_t volumeTargetId;  // always 0xFFFF
+  uint16_t enclDeviceId;
+  uint16_t sepHandle;
+  uint8_t bus;
+  uint16_t enclIndex;  // EnclosureHandle
+  uint8_t slot;
+  uint8_t deviceType;  // SCSI peripheral device type, 0x1F emptied
+  uint8_t physDiskNum;  // always 255
+  uint8_t physDiskState;
+  uint8_t reserved22;
+  uint8_t sasAddressCount;
+  uint8_t pathBits;
+  uint8_t enclosureManagement;  // 0 none, 1 SES, 2 IOC SGPIO
+  uint8_t sepBus;
+  uint8_t sepTarget;
+  uint16_t sgpioEnclosure;
+  uint16_t partnerTargetId;
+  uint16_t reserved2;
+  uint16_t partnerEnclDeviceId;
+  uint32_t deviceInfo;
+  uint64_t enclosureLogicalId;
+  uint64_t sasAddress[2];
+};
+
+struct AB_IT_PD_FW_REV_S {
+  char revision[4];
+  uint64_t sasAddress;
+};
+
+// The drive cache of one controller.
+struct CABITPDInfo {
+  uint32_t m_count;
+  uint32_t m_pdRmvdCount;
+  uint32_t fwRevisionCount;
+  AB_IT_PD_INFO_S m_itPdInfo[kItMaxPds];
+  AB_IT_PD_INFO_S m_removed_pdInfo[kItMaxPds];
+  uint8_t *enclosureStatus[32];
+  AB_IT_PD_FW_REV_S fwRevisions[kItMaxPds];
+};
+
+struct CABCtrl {
+  uint32_t ctrlId;
+  uint32_t m_portNum;
+  uint8_t protocolType;  // 2 served, 0 refused (integrated-RAID firmware)
+  uint32_t m_handle;
+  uint8_t bus, device, function;
+  uint8_t adapterType;
+  pthread_mutex_t mutex;
+  uint8_t sasConnectionCount;
+  uint64_t sasConnections[8];
+  uint32_t biosVersions[3];
+  char packageVersion[12];
+  Mpi2IocFactsReply m_iocFactsReply;
+  CABITPDInfo pdInfo;
+  char productName[80];
+  uint32_t iocState;
+  uint32_t pciDeviceId;
+  uint32_t pciRevision;
+  uint8_t topologyChanged;
+  uint8_t is64BitCapable;
+  uint32_t iocNumber;  // reported by the management interface
+  bool mutexCreated;
+};
+
+struct CABSystem {
+  pthread_mutex_t mutex;
+  pthread_mutex_t m_CacheUpdateMutex;
+  hba::PageSizeCache pageSizeCache;
+  char libPath[1024];
+  uint32_t m_count;
+  CABCtrl controllers[AB_MAX_CONTROLLERS];
+  uint32_t initialised;
+  AB_LIB_PARAM_S libParam;
+  uint8_t simulation;
+  uint8_t flags;  // bit 0: sysfs present (never on this platform)
+  bool mutexCreated;
+  bool cacheMutexCreated;
+};
+
+extern CABSystem gABSystemIT;
+// 1 once the library has been cleaned up.
+extern uint32_t gExitLibIT;
+
+struct CABCacheInfo {
+  uint32_t readerCount;  // 0xFFFF while a rebuild holds the caches
+  uint32_t updateComplete;
+  uint8_t updateRunning;
+  uint8_t updateAborted;
+  uint8_t abortRequested;
+};
+extern CABCacheInfo gABCacheInfoIT;
+
+// System object (the mutex taken for each scan once it exists).
+CABCtrl *CABSystem_GetCtrl(uint32_t id);
+CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos);
+uint32_t CABSystem_GetCtrlIndex(uint32_t id);
+void CABSystem_AddCtrl(const CABCtrl *ctrl);
+void CABSystem_RemoveCtrl(uint32_t id);
+void CABSystem_SetLibParam(const AB_LIB_PARAM_S *param);
+uint32_t CABSystem_GetCount();
+uint32_t CABSystem_IsInitDone();
+void CABSystem_SetInitDone(uint32_t done);
+// Frees every used slot and destroys the two mutexes.
+void CABSystem_ReleaseAll();
+
+void CABCtrl_SetId(CABCtrl *ctrl, uint32_t index);
+// Frees the slot: id 255, protocol type 0, the mutex destroyed.
+void CtrlCleanUp(CABCtrl *ctrl);
+
+// By controller id; 0 for an unknown id.
+uint32_t GetCtrlBus(uint32_t id);
+uint32_t GetCtrlDevice(uint32_t id);
+uint32_t GetCtrlFunction(uint32_t id);
+uint32_t GetCtrlHandle(uint32_t id);
+
+// The controller list (260 bytes, zeroed first).
+void FillCtrlList(AB_CTRL_LIST_S *list);
+
+// Read access to the drive caches.
+void WaitAndGetReadAccess(uint8_t noWait);
+void ReleaseReadAccess();
+
+// Drive-cache lookups; each result is a copy taken under read access
+// (false when nothing matches).
+bool GetPdInfoByDeviceHandle(const CABITPDInfo *c, uint16_t handle, AB_IT_PD_INFO_S *out);
+bool GetPdInfoByAltDeviceHandle(const CABITPDInfo *c, uint16_t handle, AB_IT_PD_INFO_S *out);
+bool GetPdInfoByDeviceId(const CABITPDInfo *c, uint16_t deviceId, AB_IT_PD_INFO_S *out);
+bool GetPdInfoByTargetId(const CABITPDInfo *c, uint16_t targetId, uint8_t noWait, AB_IT_PD_INFO_S *out);
+bool GetPdInfoForEventByTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
+bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
+uint32_t GetValidPdCount(const CABITPDInfo *c);
+
+// Returns the first `m_count` records to their empty values; `m_count` 0.
+void ResetPdInfo(CABITPDInfo *c);
+// An emptied record.
+void EmptyPdRecord(AB_IT_PD_INFO_S *r);
+
+// 1 when the controller is served as IT (protocol type 2, or not set up,
+// or not found).
+uint32_t IsCtrlIT(uint32_t ctrlId);
+uint16_t IsEnclIndexInCtrl(const CABITPDInfo *c, uint8_t enclIndex);
+
+}  // namespace it
+
+#endif

@@ -1,0 +1,88 @@
+#include "hba/it/ItTransport.h"
+
+#include <cstring>
+
+#include "ambrisol/AbLibCommand.h"
+#include "hba/common/HbaSync.h"
+#include "hba/it/ItDebug.h"
+#include "hba/it/ItSystem.h"
+
+namespace it {
+
+uint32_t VMWARE_NATIVE_DRV_SUPPORT = 0;
+vmk_MgmtUserHandle mgmtHandle[hba::kMptMaxInstances] = {};
+int ghVelmDev = -1;
+pid_t gParentPid = 0;
+
+namespace {
+
+vmk_MgmtCallbackInfo gCallbacks[kMsgzolCallbackCountWithNotify];
+
+bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
+  const CABCtrl *c = CABSystem_GetCtrl(id);
+  if (!c) return false;
+  *out = {c->ctrlId, c->m_handle, c->iocNumber, c->adapterType, c->bus, c->device, c->function,
+          c->m_iocFactsReply.ReplyFrameSize};
+  return true;
+}
+
+uint32_t countCtrls() { return CABSystem_GetCount(); }
+
+uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id);
+
+void removeCtrl(uint32_t id) { CABSystem_RemoveCtrl(id); }
+
+void setAdapterType(uint32_t id, uint8_t type) {
+  if (CABCtrl *c = CABSystem_GetCtrl(id)) c->adapterType = type;
+}
+
+void setPortNum(uint32_t id, uint32_t port) {
+  if (CABCtrl *c = CABSystem_GetCtrl(id)) c->m_portNum = port;
+}
+
+const hba::MptLib kLib = {
+    kItCtrlIdBase, kMsgzolVersionIt, static_cast<uint8_t>(kMsgzolAdapterTypeIt), true, true,
+    &VMWARE_NATIVE_DRV_SUPPORT, mgmtHandle, &ghVelmDev, &gParentPid, gCallbacks, RetrieveNewAensIT,
+    findCtrl, countCtrls, addCtrl, removeCtrl, setAdapterType, setPortNum, &gABSystemIT.flags,
+    DebugLogV, DebugHexDump, nullptr,
+};
+
+uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
+  static CABCtrl ctrl;  // large; built zeroed for each controller
+  std::memset(static_cast<void *>(&ctrl), 0, sizeof ctrl);
+  ResetPdInfo(&ctrl.pdInfo);
+  ctrl.m_handle = n.handle;
+  CABCtrl_SetId(&ctrl, CABSystem_GetCount());
+  uint32_t m = hba::ABInitMutex(kLib, &ctrl.mutex);
+  if (m != 0) return m;
+  ctrl.mutexCreated = true;
+  ctrl.adapterType = n.adapterType;
+  ctrl.m_portNum = n.portNum;
+  ctrl.iocNumber = n.iocNumber;
+  *id = ctrl.ctrlId;
+  CABSystem_AddCtrl(&ctrl);
+  return AB_SUCCESS;
+}
+
+}  // namespace
+
+const hba::MptLib &ItMptLib() { return kLib; }
+
+int SendMpiIoctl(AB_MPI_IOCTL_S *mpi) { return hba::SendMpiIoctl(kLib, mpi); }
+
+uint32_t DriverPassThru(uint32_t ctrlId, uint32_t callbackId, void *buffer, uint32_t length) {
+  return hba::DriverPassThru(kLib, ctrlId, hba::DriverRequest(kLib, callbackId), buffer, length, nullptr);
+}
+
+int ResetControllerFunc(uint32_t ctrlId) { return hba::ResetControllerFunc(kLib, ctrlId); }
+uint32_t vmwareNativeDriverDiscovery() { return hba::vmwareNativeDriverDiscovery(kLib); }
+uint32_t OsSpecificInit() { return hba::OsSpecificInit(kLib); }
+uint32_t OSSpecificDiscoverCtrl() { return hba::OSSpecificDiscoverCtrl(kLib); }
+uint32_t OSSpecificInitialize() { return hba::OSSpecificInitialize(kLib); }
+uint32_t ABInitMutex(pthread_mutex_t *mutex) { return hba::ABInitMutex(kLib, mutex); }
+
+// The IT event retrieval is not built in this library yet: the driver's
+// notification is taken and nothing is queued.
+void RetrieveNewAensIT(vmk_uint64, vmk_uint64, ...) {}
+
+}  // namespace it

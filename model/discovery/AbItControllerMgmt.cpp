@@ -1,0 +1,228 @@
+#include "model/discovery/AbItControllerMgmt.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "cli/services/ReportOutput.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/ControllerFactory.h"
+#include "model/provider/AmbrisolItDp.h"
+
+bool downloadCommandSeen = false;
+bool eraseCommandSeen = false;
+bool setOrGetCommandSeen = false;
+bool adapterCountCommandSeen = false;
+
+namespace {
+
+constexpr std::uint32_t kCtrlInfoSize = 2384;
+constexpr std::size_t kMaxVirtualDrives = 1343;
+constexpr int kResetFailed = 0x8135;
+
+bool tolerantCommand() {
+  return downloadCommandSeen || eraseCommandSeen || setOrGetCommandSeen || adapterCountCommandSeen;
+}
+
+std::uint16_t u16At(const std::uint8_t* bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+void freeIds(ArrayList<ControllerId*>* ids) {
+  if (ids == nullptr) return;
+  for (std::uint16_t i = 0; i < ids->getCount(); ++i) delete ids->get(i);
+  delete ids;
+}
+
+// The library's controller list (count 0 when the request fails); the
+// provider keeps the first id.
+AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
+  AB_CTRL_LIST_S list;
+  std::memset(&list, 0, sizeof list);
+  AB_LIB_CMD_PARAM_S record{};
+  record.cmdType = AB_SYSTEM_CMD_TYPE;
+  record.cmd = AB_SYSTEM_GET_CTRL_LIST;
+  record.dataSize = sizeof list;
+  record.pData = &list;
+  if (provider->processCommand(&record) != 0) std::memset(&list, 0, sizeof list);
+  provider->setCtrlId(list.ctrlId[0]);
+  // The list has room for 64 ids.
+  if (list.count > AB_MAX_CONTROLLERS) list.count = AB_MAX_CONTROLLERS;
+  return list;
+}
+
+// Status of the adapter's PCI information, into `pci`.
+int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* pci) {
+  std::memset(pci, 0, sizeof *pci);
+  AB_LIB_CMD_PARAM_S record{};
+  record.cmdType = AB_CTRL_CMD_TYPE;
+  record.cmd = AB_CTRL_GET_PCI_INFO;
+  record.ctrlId = ctrlId;
+  record.dataSize = sizeof *pci;
+  record.pData = pci;
+  return provider->processCommand(&record);
+}
+
+// Appends the adapter as its PCI information allows; false only when no
+// id could be made.
+bool appendAdapter(ArrayList<ControllerId*>* list, AmbrisolItDp* provider, std::uint32_t ctrlId, std::uint8_t type,
+                   bool candidate) {
+  AB_PCI_INFO_S pci;
+  const int status = pciInformation(provider, ctrlId, &pci);
+  AbItCtrlId* id = nullptr;
+  if (status == 0) {
+    if (!candidate) return true;
+    id = new (std::nothrow) AbItCtrlId(ctrlId, pci.bus, pci.device, pci.function, 1, ControllerId::kUnnumbered);
+  } else if (status == kResetFailed) {
+    id = tolerantCommand()
+             ? new (std::nothrow) AbItCtrlId(ctrlId, pci.bus, pci.device, pci.function, 1, ControllerId::kUnnumbered)
+             : new (std::nothrow) AbItCtrlId(ctrlId, 0, 0, 0, 0, ControllerId::kUnnumbered);
+  } else {
+    return true;
+  }
+  if (id == nullptr) return false;
+  id->setType(type);
+  list->add(id);
+  return true;
+}
+
+}  // namespace
+
+AbItControllerMgmt* AbItControllerMgmt::getInstance() {
+  static AbItControllerMgmt instance(0);
+  return &instance;
+}
+
+AbItControllerMgmt::AbItControllerMgmt(std::uint8_t kind) : kind_(kind) {
+  ControllerFactory::getInstance()->registerCreator(
+      kCtrlTypeAbIt, makeFunctor(static_cast<ControllerCreator*>(nullptr), &AbItController::create));
+}
+
+ArrayList<ControllerId*>* AbItControllerMgmt::getControllerIds(std::uint16_t) {
+  if (kind_ != 0) return nullptr;
+  return AbItControllerExplorer::getInstance()->explore(getVendorDeviceIds());
+}
+
+ArrayList<Controller*>* AbItControllerMgmt::createControllers(ArrayList<ControllerId*>* ids) {
+  return ControllerMgmt::createControllers(ids);
+}
+
+Controller* AbItControllerMgmt::createController(ControllerId* id) {
+  if (kind_ != 0 || id == nullptr) return nullptr;
+  CddpData* data = AbItCddp::getInstance()->detect(id);
+  if (data == nullptr) return nullptr;
+  const unsigned short type = AbItController::detect(data);
+  delete data;
+  if (type == kCtrlTypeNone) return nullptr;
+  Controller* controller = ControllerFactory::getInstance()->create(type, id);
+  if (controller != nullptr) controller->addDataProvider(AmbrisolItDp::create(id->getType()));
+  return controller;
+}
+
+ControllerDetectorDataProvider* AbItControllerMgmt::getDetector() { return AbItCddp::getInstance(); }
+
+AbItControllerExplorer* AbItControllerExplorer::getInstance() {
+  static AbItControllerExplorer instance;
+  return &instance;
+}
+
+ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
+  // The IR library first.
+  AmbrisolItDp* ir = AmbrisolItDp::create(kIdTypeIrLibrary);
+  if (ir == nullptr) return nullptr;
+  const AB_CTRL_LIST_S irList = controllerList(ir);
+  auto* irIds = new (std::nothrow) ArrayList<ControllerId*>(irList.count);
+  if (irIds == nullptr) return nullptr;
+  if (irList.count > 0) {
+    bool candidate[AB_MAX_CONTROLLERS] = {};
+    for (std::uint16_t i = 0; i < irList.count; ++i) {
+      std::uint8_t info[kCtrlInfoSize] = {};
+      AB_LIB_CMD_PARAM_S record{};
+      record.cmdType = AB_CTRL_CMD_TYPE;
+      record.cmd = AB_CTRL_GET_INFO;
+      record.ctrlId = irList.ctrlId[i];
+      record.dataSize = sizeof info;
+      record.pData = info;
+      // An adapter whose firmware offers volumes is the RAID tools'.
+      candidate[i] = ir->processCommand(&record) == 0 && info[kMaxVirtualDrives] == 0;
+    }
+    for (std::uint16_t i = 0; i < irList.count; ++i) {
+      if (!appendAdapter(irIds, ir, irList.ctrlId[i], kIdTypeIrLibrary, candidate[i])) {
+        freeIds(irIds);
+        return nullptr;
+      }
+    }
+  }
+  // Then the IT library.
+  AmbrisolItDp* it = AmbrisolItDp::create(kIdTypeItLibrary);
+  if (it == nullptr) {
+    freeIds(irIds);
+    return nullptr;
+  }
+  const AB_CTRL_LIST_S itList = controllerList(it);
+  ArrayList<ControllerId*>* itIds = nullptr;
+  if (itList.count > 0) {
+    itIds = new (std::nothrow) ArrayList<ControllerId*>(itList.count);
+    if (itIds == nullptr) {
+      freeIds(irIds);
+      return nullptr;
+    }
+    for (std::uint16_t i = 0; i < itList.count; ++i) {
+      if (!appendAdapter(itIds, it, itList.ctrlId[i], kIdTypeItLibrary, true)) {
+        freeIds(irIds);
+        freeIds(itIds);
+        return nullptr;
+      }
+    }
+  }
+  const std::uint32_t listed = static_cast<std::uint32_t>(irList.count) + itList.count;
+  if (listed == 0) {
+    freeIds(irIds);
+    freeIds(itIds);
+    return nullptr;
+  }
+  ArrayList<ControllerId*>* result = itIds;
+  if (result == nullptr) {
+    result = new (std::nothrow) ArrayList<ControllerId*>(static_cast<std::uint16_t>(listed));
+    if (result == nullptr) {
+      freeIds(irIds);
+      return nullptr;
+    }
+  }
+  for (std::uint16_t i = 0; i < irIds->getCount(); ++i) result->add(irIds->get(i));
+  delete irIds;
+  return result;
+}
+
+AbItCddp* AbItCddp::getInstance() {
+  static AbItCddp instance;
+  return &instance;
+}
+
+CddpData* AbItCddp::detect(ControllerId* id) {
+  auto* itId = dynamic_cast<AbItCtrlId*>(id);
+  if (itId == nullptr) return nullptr;
+  AmbrisolItDp* provider = AmbrisolItDp::create(id->getType());
+  if (provider == nullptr) return nullptr;
+  std::uint8_t info[kCtrlInfoSize] = {};
+  AB_LIB_CMD_PARAM_S record{};
+  record.cmdType = AB_CTRL_CMD_TYPE;
+  record.cmd = AB_CTRL_GET_INFO;
+  record.ctrlId = itId->getLibCtrlId();
+  record.dataSize = sizeof info;
+  record.pData = info;
+  const int status = provider->processCommand(&record);
+  if (status == 0 || (status == kResetFailed && tolerantCommand()))
+    return new (std::nothrow) CddpData(u16At(info, 2), u16At(info, 6), u16At(info, 0), u16At(info, 4));
+  if (status == AB_ERR_INVALID_CTRL)
+    std::fprintf(consoleTextStream(), "%s\n", "Invalid controller");
+  else if (status != kResetFailed)
+    std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
+                 static_cast<unsigned>(status));
+  return nullptr;
+}
+
+int AbItCddp::readPciInfo(ControllerId*, std::uint8_t*) { return 0; }

@@ -1,0 +1,178 @@
+// The IR/IT back end against record-level stand-ins of the two libraries:
+// which adapters are listed and in what order, the tolerance of the reset
+// failure status, the detector's printed texts, the empty list. The
+// providers are built once per process with the stand-ins in place; each
+// case sets the answers the stand-ins give.
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerId.h"
+#include "model/discovery/AbItControllerMgmt.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/provider/AmbrisolItDp.h"
+#include "model/testsupport/FakeAdapterLibraries.h"
+
+namespace {
+
+FakeAdapterLibrary &gIr = fakeIrLibrary();
+FakeAdapterLibrary &gIt = fakeItLibrary();
+
+class AbItDiscovery : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    useFakeAdapterLibraries();
+  }
+  void SetUp() override {
+    gIr = FakeAdapterLibrary{};
+    gIt = FakeAdapterLibrary{};
+    downloadCommandSeen = eraseCommandSeen = setOrGetCommandSeen = adapterCountCommandSeen = false;
+  }
+  // The explorer's list; the ids are the test's.
+  std::vector<std::unique_ptr<AbItCtrlId>> explore(bool *isNull = nullptr) {
+    ArrayList<ControllerId *> *ids = AbItControllerExplorer::getInstance()->explore(nullptr);
+    if (isNull) *isNull = ids == nullptr;
+    std::vector<std::unique_ptr<AbItCtrlId>> out;
+    if (!ids) return out;
+    for (uint16_t i = 0; i < ids->getCount(); ++i) out.emplace_back(dynamic_cast<AbItCtrlId *>(ids->get(i)));
+    delete ids;
+    return out;
+  }
+};
+
+TEST_F(AbItDiscovery, ItAdaptersFirstThenIrAdaptersWithoutVolumeSupport) {
+  gIr.ids = {0x04000000, 0x04000001, 0x04000002};
+  gIr.maxVirtualDrives[0x04000000] = 3;  // volumes: not an adapter
+  gIr.infoStatus[0x04000002] = 0x4022;   // information not readable: skipped
+  gIr.bus[0x04000001] = 7;
+  gIt.ids = {0x05000000, 0x05000001};
+  gIt.maxVirtualDrives[0x05000001] = 3;  // not consulted for the IT library
+  gIt.bus[0x05000000] = 8;
+  gIt.bus[0x05000001] = 9;
+  auto ids = explore();
+  ASSERT_EQ(ids.size(), 3u);
+  EXPECT_EQ(ids[0]->getLibCtrlId(), 0x05000000u);
+  EXPECT_EQ(ids[0]->getType(), 15);
+  EXPECT_EQ(ids[0]->getPciBus(), 8u);
+  EXPECT_EQ(ids[0]->getAnswered(), 1u);
+  EXPECT_EQ(ids[0]->getIndex(), ControllerId::kUnnumbered);
+  EXPECT_EQ(ids[1]->getLibCtrlId(), 0x05000001u);
+  EXPECT_EQ(ids[1]->getPciBus(), 9u);
+  EXPECT_EQ(ids[2]->getLibCtrlId(), 0x04000001u);
+  EXPECT_EQ(ids[2]->getType(), 16);
+  EXPECT_EQ(ids[2]->getPciBus(), 7u);
+  EXPECT_EQ(AmbrisolItDp::create(16)->getCtrlId(), 0x04000000u) << "the provider keeps the first listed id";
+  EXPECT_EQ(AmbrisolItDp::create(15)->getCtrlId(), 0x05000000u);
+}
+
+TEST_F(AbItDiscovery, OnlyIrAdapters) {
+  gIr.ids = {0x04000000};
+  auto ids = explore();
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0]->getType(), 16);
+}
+
+TEST_F(AbItDiscovery, ResetFailureIsToleratedOnlyForTolerantCommands) {
+  struct Row {
+    bool *flag;
+    uint32_t answered;
+    uint32_t bus;
+  } rows[] = {
+      {nullptr, 0, 0},
+      {&downloadCommandSeen, 1, 6},
+      {&eraseCommandSeen, 1, 6},
+      {&setOrGetCommandSeen, 1, 6},
+      {&adapterCountCommandSeen, 1, 6},
+  };
+  for (const Row &r : rows) {
+    SetUp();
+    if (r.flag) *r.flag = true;
+    gIr.ids = {0x04000000};
+    gIr.maxVirtualDrives[0x04000000] = 2;  // not a candidate, still listed under 0x8135
+    gIr.pciStatus[0x04000000] = 0x8135;
+    gIr.bus[0x04000000] = 6;
+    gIt.ids = {0x05000000};
+    gIt.pciStatus[0x05000000] = 0x8135;
+    gIt.bus[0x05000000] = 6;
+    auto ids = explore();
+    ASSERT_EQ(ids.size(), 2u);
+    for (const auto &id : ids) {
+      EXPECT_EQ(id->getAnswered(), r.answered);
+      EXPECT_EQ(id->getPciBus(), r.bus);
+    }
+    // The detector: the reset failure gives a controller only when
+    // tolerated, and prints nothing.
+    gIt.infoStatus[0x05000000] = 0x8135;
+    testing::internal::CaptureStdout();
+    std::unique_ptr<CddpData> data(AbItCddp::getInstance()->detect(ids[0].get()));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(data != nullptr, r.flag != nullptr);
+  }
+}
+
+TEST_F(AbItDiscovery, OtherPciFailuresSkipTheAdapterAndAnEmptyListIsNotNull) {
+  gIr.ids = {0x04000000};
+  gIr.pciStatus[0x04000000] = 0x800E;
+  gIt.ids = {0x05000000};
+  gIt.pciStatus[0x05000000] = 0x800A;
+  bool isNull = true;
+  auto ids = explore(&isNull);
+  EXPECT_FALSE(isNull);
+  EXPECT_TRUE(ids.empty());
+}
+
+TEST_F(AbItDiscovery, NoAdapterAnywhereGivesNull) {
+  gIr.listStatus = 0x801A;  // a library that did not initialise
+  bool isNull = false;
+  auto ids = explore(&isNull);
+  EXPECT_TRUE(isNull);
+}
+
+TEST_F(AbItDiscovery, DetectorTexts) {
+  struct Row {
+    int status;
+    const char *printed;
+    bool built;
+  } rows[] = {
+      {0, "", true},
+      {0x800A, "Invalid controller\n", false},
+      {0x800E, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x800E\n", false},
+      {0x4022, "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x4022\n", false},
+  };
+  for (const Row &r : rows) {
+    gIt.infoStatus[0x05000003] = r.status;
+    AbItCtrlId id(0x05000003, 0, 0, 0, 1, ControllerId::kUnnumbered);
+    id.setType(15);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<CddpData> data(AbItCddp::getInstance()->detect(&id));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << std::hex << r.status;
+    EXPECT_EQ(data != nullptr, r.built);
+    if (data) EXPECT_EQ(data->deviceId, 0x03);
+  }
+  std::uint8_t record[8] = {};
+  AbItCtrlId id(0x05000003, 0, 0, 0, 1, ControllerId::kUnnumbered);
+  EXPECT_EQ(AbItCddp::getInstance()->readPciInfo(&id, record), 0);
+}
+
+TEST_F(AbItDiscovery, BackEndForTheAdapterIdTypes) {
+  ControllerMgmt::getInstance();
+  EXPECT_EQ(ControllerMgmt::getBackEndForIdType(15), AbItControllerMgmt::getInstance());
+  EXPECT_EQ(ControllerMgmt::getBackEndForIdType(16), AbItControllerMgmt::getInstance());
+  EXPECT_NE(ControllerMgmt::getBackEndForIdType(0), AbItControllerMgmt::getInstance());
+  gIt.ids = {0x05000000};
+  AbItCtrlId id(0x05000000, 8, 0, 0, 1, ControllerId::kUnnumbered);
+  id.setType(15);
+  std::unique_ptr<Controller> c(AbItControllerMgmt::getInstance()->createController(&id));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->getType(), 15);
+}
+
+}  // namespace
