@@ -49,6 +49,8 @@ struct PageRead {
   PageRead(const PageRead &) = delete;
   PageRead &operator=(const PageRead &) = delete;
   bool ok() const { return rc == AB_SUCCESS; }
+  // Read, and the page the adapter answered is as long as the record.
+  bool whole() const { return ok() && length >= sizeof(T); }
   const T &page() const { return *static_cast<const T *>(data); }
 };
 

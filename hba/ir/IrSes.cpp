@@ -501,35 +501,20 @@ uint8_t enclosureType(uint32_t ctrlId, const AB_IR_PD_INFO_S &pd, const QdxPdAdd
   return 0;
 }
 
-template <class T>
-struct PageRead {
-  void *data = nullptr;
-  uint32_t length = 0;
-  uint32_t rc;
-  PageRead(uint32_t ctrlId, uint8_t type, uint8_t ext, uint8_t number, uint32_t address) {
-    rc = ReadConfigPage(ctrlId, type, ext, number, address, sizeof(T), &data, &length);
-  }
-  ~PageRead() { std::free(data); }
-  PageRead(const PageRead &) = delete;
-  PageRead &operator=(const PageRead &) = delete;
-  bool ok() const { return rc == AB_SUCCESS && length >= sizeof(T); }
-  const T &page() const { return *static_cast<const T *>(data); }
-};
-
 // ReceptacleID - 1 of the connector of the PHY that leads to the
 // enclosure; false when a page is missing or does not hold that PHY.
 bool connectorIndex(uint32_t ctrlId, uint16_t devHandle, uint8_t *out, uint32_t *status) {
   PageRead<Mpi2SasDevicePage0> dev(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
                                    kMpi2PgadForm2 | devHandle);
   if (dev.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!dev.ok()) return false;
+  if (!dev.whole()) return false;
   PageRead<Mpi2SasDevicePage0> parent(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
                                       kMpi2PgadForm2 | dev.page().ParentDevHandle);
   if (parent.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!parent.ok()) return false;
+  if (!parent.whole()) return false;
   PageRead<Mpi2ManufacturingPage7> man7(ctrlId, kMpi2PageTypeManufacturing, 0, 7, 0);
   if (man7.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!man7.ok()) return false;
+  if (!man7.whole()) return false;
   const uint32_t phy = parent.page().PhyNum;
   const size_t head = offsetof(Mpi2ManufacturingPage7, ConnectorInfo);
   const size_t end = head + (phy + 1) * sizeof(Mpi2ManPage7ConnectorInfo);
@@ -585,7 +570,7 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
       out.enclType = enclosureType(ctrlId, pd, e);
       PageRead<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
                                            kMpi2PgadForm1 | pd.enclIndex);
-      if (encl.ok())
+      if (encl.whole())
         out.port = encl.page().EnclosureLevel;
       else
         DebugLog("GetEnclListFunc: GetSasEnclosurePage0 returned rval: %d\n", encl.rc);
