@@ -3,6 +3,7 @@
 // IR adapter of the bundled system (controller index 1 of tessmar3).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,78 @@ TEST_F(DisplayTest, AFileGetsEverySectionLineAndTheConsoleTheStartLine) {
   EXPECT_EQ(out, "Read configuration has been initiated for controller 1\n" + file);
   const std::string rule = "------------------------------------------------------------------------\n";
   EXPECT_EQ(file.substr(file.size() - rule.size()), rule);
+}
+
+// 600 more disks than the list holds: the first 512 the library lists are
+// shown, sorted; the members and the hot spare find no room and are left
+// out; nothing is written past the list.
+TEST_F(DisplayTest, SixHundredDevicesFillTheListAndTheRestIsLeftOut) {
+  nlohmann::json &a = system_["adapters"][0];
+  // Room for more device handles; the volume takes the top one.
+  a["facts"]["maxDevHandle"] = "0x03FF";
+  a["volumes"][0]["handle"] = "0x03FF";
+  for (auto &d : a["physDisks"])
+    if (d["volume"] == "0x01FF") d["volume"] = "0x03FF";
+  const nlohmann::json enclosure = a["enclosures"][0];
+  const nlohmann::json disk = a["drives"][4];
+  constexpr int kEnclosures = 5, kSlots = 120, kDisks = 595;
+  for (int e = 0; e < kEnclosures; ++e) {
+    nlohmann::json en = enclosure;
+    en.erase("enclosureHandle");
+    en.erase("expanderHandle");
+    en["deviceId"] = 700 + e;
+    en["slots"] = kSlots;
+    en["slotControl"] = std::vector<int>(kSlots, 0);
+    en["position"] = e + 2;
+    char address[24];
+    std::snprintf(address, sizeof address, "0x500605b00e4d5c%02x", 0x30 + 2 * e);
+    en["sasAddress"] = address;
+    std::snprintf(address, sizeof address, "0x500605b00e4d5c%02x", 0x31 + 2 * e);
+    en["expanderSasAddress"] = address;
+    a["enclosures"].push_back(en);
+  }
+  // Disk i gets a handle the lower the later it comes, so the library
+  // lists the last ones first.
+  for (int i = 0; i < kDisks; ++i) {
+    nlohmann::json d = disk;
+    d["deviceId"] = 30 + (kDisks - 1 - i);
+    d["enclosure"] = 700 + i / kSlots;
+    d["slot"] = i % kSlots;
+    char text[24];
+    std::snprintf(text, sizeof text, "0x5000c500b1%06x", 0x100000 + i);
+    d["sasAddress"] = text;
+    std::snprintf(text, sizeof text, "T%07d", i);
+    d["serial"] = text;
+    a["drives"].push_back(d);
+  }
+  open(1);
+  U32 result = 0;
+  const std::string out = captured([&] { result = getPhysicalDriveConfig(info_, nullptr); });
+  EXPECT_EQ(result, 1u);
+  EXPECT_NE(out.find("------------------------------------------------------------------------\n"
+                     "NOTE : Displaying first 512 devices out of 605 devices found\n \nInitiator at ID #7\n"),
+            std::string::npos);
+  // 512 blocks, in enclosure and slot order.
+  size_t blocks = 0;
+  std::pair<int, int> last{-1, -1};
+  bool sorted = true;
+  for (size_t at = out.find("\nDevice is a "); at != std::string::npos; at = out.find("\nDevice is a ", at + 1)) {
+    ++blocks;
+    const size_t e = out.find("  Enclosure #                             : ", at);
+    const size_t sl = out.find("  Slot #                                  : ", at);
+    ASSERT_NE(e, std::string::npos);
+    ASSERT_NE(sl, std::string::npos);
+    const std::pair<int, int> place{std::stoi(out.substr(e + 44)), std::stoi(out.substr(sl + 44))};
+    sorted = sorted && place >= last;
+    last = place;
+  }
+  EXPECT_EQ(blocks, 512u);
+  EXPECT_TRUE(sorted);
+  // The disks listed first (the highest serial numbers) are shown, those
+  // the library lists last are not; members and the hot spare found no room.
+  EXPECT_NE(out.find("Serial No                               : T0000594\n"), std::string::npos);
+  EXPECT_EQ(out.find("Serial No                               : T0000000\n"), std::string::npos);
+  EXPECT_EQ(out.find("WFL0C1D"), std::string::npos);
 }
 
 // The LOCATE wait: the indicator is on while the program sleeps, and off
