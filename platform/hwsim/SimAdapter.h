@@ -63,6 +63,7 @@ struct MpiVolume {
   bool consistent = true;
   bool bgiComplete = true;
   bool ccPending = false;
+  bool pi = false;           // created with protection information
   uint64_t wwid = 0;
   std::vector<uint8_t> members;  // PhysDiskNum of each member, in member order
   MpiVolumeOp op;

@@ -131,6 +131,7 @@ void readVolume(const json &j, MpiVolume *v) {
   v->consistent = num(j, "consistent", 1) != 0;
   v->bgiComplete = num(j, "bgiComplete", 1) != 0;
   v->ccPending = num(j, "ccPending", 0) != 0;
+  v->pi = num(j, "pi", 0) != 0;
   v->wwid = num(j, "wwid", 0);
   v->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   readDisk(member(j, "disk", kEmptyObject), &v->disk);
@@ -162,6 +163,7 @@ json writeVolume(const MpiVolume &v) {
             {"consistent", v.consistent}, {"bgiComplete", v.bgiComplete},
             {"ccPending", v.ccPending},    {"wwid", hex64(v.wwid)},
             {"createdAt", v.createdAt},   {"members", v.members}};
+  if (v.pi) j["pi"] = true;
   json disk = json::object();
   writeDisk(v.disk, &disk);
   if (!disk.empty()) j["disk"] = disk;
