@@ -71,7 +71,8 @@ bool isDiskType(U8 p) {
 }
 
 const CHAR *typeText(U8 p) {
-  static CHAR named[40];
+  // One line buffer, as PalPrintToBuffer formats into.
+  static CHAR named[PAL_LINE_SIZE];
   if (p < 16) {
     PalPrintToBuffer(named, "%s\n", kDeviceId[p]);
     return named;
@@ -299,8 +300,9 @@ BOOLEAN printDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *f
     U32 at = 0;
     for (U32 i = 0; i < length; ++i) {
       if (d.CodeSet == 1) {
-        PalPrintToBuffer(guid + at, "%02x", static_cast<unsigned>(d.GloballyUniqueId[i]));
-        at += 2;
+        static const CHAR kHex[] = "0123456789abcdef";
+        guid[at++] = kHex[d.GloballyUniqueId[i] >> 4];
+        guid[at++] = kHex[d.GloballyUniqueId[i] & 0xF];
       } else if (d.CodeSet == 2 && d.GloballyUniqueId[i] != ' ' && d.GloballyUniqueId[i] != 0) {
         guid[at++] = static_cast<CHAR>(d.GloballyUniqueId[i]);
       }
