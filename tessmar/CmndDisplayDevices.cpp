@@ -227,8 +227,9 @@ void printProtocolLines(CONTROLLER_INFO *ctx, const ZOLLIB2_DRIVER_DEVICE_INFO &
   }
 }
 
-// One device block; the result of its OEM FRU step (TRUE without one).
-BOOLEAN printDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *fPtr) {
+}  // namespace
+
+BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *fPtr) {
   const ZOLLIB2_DRIVER_DEVICE_INFO &d = driverInfoOf(e);
   const U8 p = d.inquiryData[0] & 0x1F;
   const bool attached = e.deviceInfoType == kAttachedDevice;
@@ -312,8 +313,6 @@ BOOLEAN printDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *f
   printProtocolLines(ctx, d, p, fPtr);
   return fru;
 }
-
-}  // namespace
 
 BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record) {
   if (list->used >= list->capacity) {
@@ -480,7 +479,7 @@ U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     for (U32 i = 0; i < list.used; ++i) {
       // A block whose FRU step failed fails the section, whichever block
       // it is.
-      if (!printDeviceBlock(PtrControllerInfo, entries[i], fPtr)) result = 0;
+      if (!PrintDeviceBlock(PtrControllerInfo, entries[i], fPtr)) result = 0;
     }
   }
   for (U32 i = 0; i < list.used; ++i) PalMemFree(entries[i].ptrDeviceInfo);

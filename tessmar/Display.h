@@ -35,6 +35,9 @@ struct DISPLAY_DEVICE_LIST {
 // TRUE when the entry was kept.
 BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record);
 
+// One device block; the result of its OEM FRU step (TRUE without one).
+BOOLEAN PrintDeviceBlock(CONTROLLER_INFO *PtrControllerInfo, const DEVICE_LIST &e, PAL_FILE *fPtr);
+
 // One piece of section text: formatted into the 256-character line buffer,
 // then written to the console and to fPtr (nothing for a null file).
 void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,74 @@ TEST_F(DisplayTest, AFileGetsEverySectionLineAndTheConsoleTheStartLine) {
   EXPECT_EQ(out, "Read configuration has been initiated for controller 1\n" + file);
   const std::string rule = "------------------------------------------------------------------------\n";
   EXPECT_EQ(file.substr(file.size() - rule.size()), rule);
+}
+
+// A block from a record whose texts fill their fields: each is bounded by
+// its field (a unit serial number without terminator and a length beyond
+// it, a GUID length above 32); zero bytes add nothing; the serial number
+// keeps letters and digits. A device the firmware does not know gets no
+// protocol lines.
+TEST_F(DisplayTest, ABlockKeepsEveryTextInsideItsField) {
+  open(1);
+  struct GuidCase {
+    U8 codeSet;
+    U32 length;
+    const char *bytes;
+    std::string shown;
+  };
+  std::string hex32;
+  char bytes32[33] = {};
+  for (int i = 0; i < 32; ++i) {
+    bytes32[i] = static_cast<char>(0xA0 + i);
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", 0xA0 + i);
+    hex32 += two;
+  }
+  const GuidCase guids[] = {
+      {1, 40, bytes32, hex32}, {2, 8, "AB CD EF", "ABCDEF"}, {1, 0, "", "N/A"}, {3, 4, "WXYZ", ""},
+  };
+  for (const GuidCase &g : guids) {
+    auto *record = static_cast<ZOLLIB2_DEVICE_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_DEVICE_INFO)));
+    ZOLLIB2_DRIVER_DEVICE_INFO &d = record->DriverDeviceInfo;
+    d.EnclosureNum = 9;
+    d.SlotNum = 65535;
+    d.SASAddress = 0x5000c500a1b2c3d4ull;
+    d.InternalDevHandle = 0x7FF;
+    std::memcpy(d.inquiryData + 8, "AB\0DEFGH", 8);
+    std::memcpy(d.inquiryData + 16, "0123456789ABCDEF", 16);
+    std::memcpy(d.inquiryData + 32, "R1\0\0", 4);
+    std::memcpy(d.inquiryData + 36, " 12-AB cd__XY 9    ", 20);
+    std::memset(d.UnitSerialNumber, 'U', sizeof d.UnitSerialNumber);
+    d.UnitSerialNumberLength = 500;
+    d.BytesPerBlock = 4096;
+    d.NumBlocks = 1000;
+    d.Capacity = 4096ull * 1000;
+    d.CodeSet = g.codeSet;
+    d.GuidLength = g.length;
+    std::memcpy(d.GloballyUniqueId, g.bytes, std::strlen(g.bytes));
+    DEVICE_LIST entry{1, record};
+    BOOLEAN fru = FALSE;
+    const std::string out = captured([&] { fru = PrintDeviceBlock(info_, entry, nullptr); });
+    PalMemFree(record);
+    EXPECT_EQ(fru, TRUE);
+    EXPECT_EQ(out,
+              "\nDevice is a Hard disk\n"
+              "  Enclosure #                             : 9\n"
+              "  Slot #                                  : 65535\n"
+              "  SAS Address                             : 5000c50-0-a1b2-c3d4\n"
+              "  State                                   : Ready (RDY)\n"
+              "  Size (in MB)/(in sectors)               : 3/1000\n"
+              "  Manufacturer                            : ABDEFGH\n"
+              "  Model Number                            : 0123456789ABCDEF\n"
+              "  Firmware Revision                       : R1\n"
+              "  Serial No                               : 12ABcdXY9\n"
+              "  Unit Serial No(VPD)                     : " +
+                  std::string(128, 'U') +
+                  "\n"
+                  "  GUID                                    : " +
+                  g.shown + "\n")
+        << int(g.codeSet) << " " << g.length;
+  }
 }
 
 // 600 more disks than the list holds: the first 512 the library lists are
