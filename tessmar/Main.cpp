@@ -12,7 +12,10 @@ namespace {
 
 // The table commands, looked up ignoring case; the first match wins.
 constexpr CmndProcTable ValidCmnds[] = {
+    {"DISPLAY", CmndGetconfig},
+    {"STATUS", CmndGetstatus},
     {"LOGIR", CmndLogIR},
+    {"LOCATE", CmndLocate},
     {nullptr, nullptr},
 };
 

@@ -147,6 +147,7 @@ void createVolume(Action &x) {
   v.dataScrubDuration = cr.DataScrubDuration;
   v.wwid = (a.sasAddress & 0x0FFFFFFFFFFF0000ull) | 0x6000000000000000ull | v.handle;
   v.createdAt = x.c.sys.clock.now;
+  v.pi = (x.q.ActionDataWord & kMpi2RaidActionAdataCreatePi) != 0;
   std::vector<Mpi2EventIrConfigElement> els = {
       element(kMpi2RaidConfig0ElementVolume, v.handle, kMpi2EventIrChangeRcVolumeCreated, 0, 0)};
   for (size_t i = 0; i < handles.size(); ++i) {
@@ -421,6 +422,11 @@ void compatibility(Action &x) {
   if (!source || mpiIsNvme(*source)) return x.answer(kMpi2IocStatusInvalidField);
   Mpi2RaidCompatibilityResult src{}, cand{};
   driveAttributes(a, *source, &src);
+  // A volume made with protection information reports it enabled.
+  if (in.Flags & kMpi2RaidCompatSourceIsVolume) {
+    const MpiVolume *v = mpiVolume(a, in.SourceDevHandle);
+    if (v->pi) src.OEMSpecificAttributes |= kMpi2RaidCompatOemPiEnabled;
+  }
   if (in.Flags & kMpi2RaidCompatReportSourceInfo) {
     std::memcpy(x.r.ActionData, &src, sizeof src);
     return x.done();

@@ -141,6 +141,33 @@ TEST_F(MpiRaidTest, ACreatedVolumeIsSeenByTheNextProcessInEveryPage) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), 47), codes.end());
 }
 
+// A volume made with protection information keeps it and reports it
+// enabled as the compatibility check's source; one made without does not.
+TEST_F(MpiRaidTest, AVolumeMadeWithProtectionInformationReportsItEnabled) {
+  json fixture = json::parse(hwsim::control::defaultFixtureText());
+  fixture["adapters"][0]["drives"][3]["piCapable"] = true;
+  fixture["adapters"][0]["drives"][5]["piCapable"] = true;
+  resetTo(fixture.dump());
+  ASSERT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, kMpi2RaidActionAdataCreatePi,
+                 creation(kMpi2RaidVolTypeRaid1, {24, 26}, "pi", 0))
+                .iocStatus(),
+            0);
+  EXPECT_EQ(state()["adapters"][0]["volumes"][1]["pi"], true);
+  EXPECT_FALSE(state()["adapters"][0]["volumes"][0].contains("pi"));
+  for (uint16_t volume : {0x1FE, 0x1FF}) {
+    Mpi2RaidCompatibilityInput in{volume, 0, kMpi2RaidCompatReportSourceInfo | kMpi2RaidCompatSourceIsVolume, 0, 0};
+    std::vector<uint8_t> d(sizeof in);
+    std::memcpy(d.data(), &in, sizeof in);
+    MpiExchange x = raid(kMpi2RaidActionCompatibilityCheck, 0, 0, 0, d);
+    ASSERT_EQ(x.iocStatus(), 0);
+    Mpi2RaidCompatibilityResult r;
+    std::memcpy(&r, &x.reply[20], sizeof r);
+    EXPECT_EQ(r.OEMSpecificAttributes,
+              volume == 0x1FE ? kMpi2RaidCompatOemPiSupported | kMpi2RaidCompatOemPiEnabled : 0u)
+        << volume;
+  }
+}
+
 TEST_F(MpiRaidTest, BackgroundFunctionsMoveWithTheClock) {
   ASSERT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0,
                  creation(kMpi2RaidVolTypeRaid1, {24, 26}, "data", kMpi2RaidVolCreationBackgroundInit))
