@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tessmar/DriveList.h"
 #include "tessmar/TessmarBuild.h"
 
 U32 gDebugLevel = 0;
@@ -24,7 +25,10 @@ void (*gPalSleep)(U32 seconds) = realSleep;
 
 BOOLEAN PalInit() { return ZolLib2Init() == QOV_STATUS_SUCCESS ? TRUE : FALSE; }
 
-BOOLEAN PalExit() { return TRUE; }
+BOOLEAN PalExit() {
+  FreeGlobalDeviceLists();
+  return TRUE;
+}
 
 QOV_STATUS PalMpiGetAdapterCount(U32 *count) { return ZolLib2GetAdapterCount(count, TESSMAR_DISCOVERY_FLAGS); }
 
@@ -58,6 +62,60 @@ QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action) {
 }
 QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item) {
   return ZolLib2GetNextFirmwareLogEntry(adapter, item);
+}
+QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
+                               ZOLLIB2_DEVICE_INFO *info, U32 *size) {
+  return ZolLib2GetDeviceInfo(deviceIndex, adapter, handleOut, info, size);
+}
+QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+                                   ZOLLIB2_RAID_VOLUME_INFO *info, U32 *size) {
+  return ZolLib2GetRaidVolumeInfo(volume, index, adapter, useIndex, info, size);
+}
+QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size) {
+  return ZolLib2GetRaidPhysDiskInfo(disk, index, volume, useIndex, info, size);
+}
+QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size) {
+  return ZolLib2GetRaidHotSpareInfo(disk, index, adapter, useIndex, info, size);
+}
+QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request) {
+  return ZolLib2ScsiPassthru(device, request);
+}
+QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request) {
+  return ZolLib2SendSmpPassthrough(adapter, request);
+}
+QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *, ZOLLIB2_SATA_PASSTHRU *) { return QOV_STATUS_FAILED; }
+QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size) {
+  return ZolLib2GetRaidVolumeStatus(volume, status, size);
+}
+QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *, ZOLLIB2_RAID_VOLUME_CONFIG *, U32) { return QOV_STATUS_FAILED; }
+QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **, ZOLLIB2_HANDLE *volumeOut,
+                                  ZOLLIB2_RAID_CREATE_REQUEST *request) {
+  return ZolLib2CreateRaidVolume(adapter, volumeOut, request);
+}
+QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
+                                        ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply) {
+  return ZolLib2CheckRaidCompatibility(adapter, request, reply);
+}
+QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit) {
+  return ZolLib2CreateHotSpare(device, status, commit);
+}
+QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero) {
+  return ZolLib2DeleteRaidVolume(volume, clearLbaZero);
+}
+QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device) { return ZolLib2DeleteHotSpare(device); }
+QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
+                                      ZOLLIB2_IOC_STATUS *status) {
+  return ZolLib2SendSasIoUnitControl(adapter, device, operation, phy, status);
+}
+QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                   ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size) {
+  return ZolLib2StartRaidFunction(volume, function, flags, data, size);
+}
+QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                  ZOLLIB2_RAID_FUNCTION_FLAGS flags) {
+  return ZolLib2StopRaidFunction(volume, function, flags);
 }
 QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length) {

@@ -45,6 +45,35 @@ QOV_STATUS PalMpiGetIocFacts(ZOLLIB2_HANDLE *adapter, void *reply, U32 *length, 
 QOV_STATUS PalMpiGetPortFacts(ZOLLIB2_HANDLE *adapter, U8 port, void *reply, U32 *length, ZOLLIB2_IOC_STATUS *status);
 QOV_STATUS PalMpiPhysDiskSetOfflineOnline(ZOLLIB2_HANDLE *disk, U8 action);
 QOV_STATUS PalMpiGetNextFirmwareLogEntry(ZOLLIB2_HANDLE *adapter, ZOLLIB2_FIRMWARE_LOG_ITEM *item);
+QOV_STATUS PalMpiGetDeviceInfo(ZOLLIB2_HANDLE *adapter, U32 deviceIndex, ZOLLIB2_HANDLE *handleOut,
+                               ZOLLIB2_DEVICE_INFO *info, U32 *size);
+QOV_STATUS PalMpiGetRaidVolumeInfo(ZOLLIB2_HANDLE *volume, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+                                   ZOLLIB2_RAID_VOLUME_INFO *info, U32 *size);
+QOV_STATUS PalMpiGetRaidPhysDiskInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *volume, BOOLEAN useIndex,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size);
+QOV_STATUS PalMpiGetRaidHotSpareInfo(ZOLLIB2_HANDLE *disk, U32 index, ZOLLIB2_HANDLE *adapter, BOOLEAN useIndex,
+                                     ZOLLIB2_RAID_PHYSDISK_INFO *info, U32 *size);
+QOV_STATUS PalMpiScsiPassthru(ZOLLIB2_HANDLE *device, ZOLLIB2_SCSI_PASSTHRU *request);
+QOV_STATUS PalMpiSendSmpPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SMP_PASSTHRU *request);
+// Stub: sends nothing, QOV_STATUS_FAILED.
+QOV_STATUS PalMpiSendSataPassthrough(ZOLLIB2_HANDLE *adapter, ZOLLIB2_SATA_PASSTHRU *request);
+QOV_STATUS PalMpiGetRaidVolumeStatus(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_STATUS *status, U32 size);
+// Stub: sends nothing, QOV_STATUS_FAILED.
+QOV_STATUS PalMpiSetRaidVolumeConfig(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_VOLUME_CONFIG *config, U32 size);
+// The device-handle list is not passed on: the request carries the members.
+QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **deviceHandleList,
+                                  ZOLLIB2_HANDLE *volumeOut, ZOLLIB2_RAID_CREATE_REQUEST *request);
+QOV_STATUS PalMpiCheckRaidCompatibility(ZOLLIB2_HANDLE *adapter, ZOLLIB2_RAID_COMPATIBILITY_REQUEST *request,
+                                        ZOLLIB2_RAID_COMPATIBILITY_REPLY *reply);
+QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit);
+QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero);
+QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device);
+QOV_STATUS PalMpiSendSasIoUnitControl(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE *device, U8 operation, U8 phy,
+                                      ZOLLIB2_IOC_STATUS *status);
+QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                   ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size);
+QOV_STATUS PalMpiStopRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
+                                  ZOLLIB2_RAID_FUNCTION_FLAGS flags);
 QOV_STATUS PalMpiConfigGetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length);
 QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 pageType, U8 pageNumber, U8 extPageType,
