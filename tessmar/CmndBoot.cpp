@@ -5,6 +5,7 @@
 // the page goes to NVRAM in one write.
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/Commands.h"
+#include "tessmar/DriveList.h"
 #include "tessmar/IrSteps.h"
 #include "tessmar/TessmarBuild.h"
 

@@ -3,6 +3,7 @@
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/Commands.h"
 #include "tessmar/Confirm.h"
+#include "tessmar/DriveList.h"
 #include "tessmar/ErrorTexts.h"
 #include "tessmar/IrSteps.h"
 #include "tessmar/TessmarBuild.h"

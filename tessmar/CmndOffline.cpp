@@ -1,6 +1,7 @@
 // SETOFFLINE takes a member disk of an IR volume offline, SETONLINE brings
 // a member disk taken offline on request back online. Neither asks.
 #include "tessmar/Commands.h"
+#include "tessmar/DriveList.h"
 #include "tessmar/EnclBay.h"
 #include "tessmar/IrSteps.h"
 #include "tessmar/TessmarBuild.h"

@@ -12,7 +12,19 @@ namespace {
 
 // The table commands, looked up ignoring case; the first match wins.
 constexpr CmndProcTable ValidCmnds[] = {
+    {"SETOFFLINE", CmndSetOffline},
+    {"SETONLINE", CmndSetOnline},
+    {"CREATE", CmndCreate},
+    {"DELETE", CmndSetconfig},
+    {"DELETEVOLUME", CmndSetVolConfig},
+    {"HOTSPARE", CmndSetstate},
+    {"CONSTCHK", CmndConstChk},
     {"LOGIR", CmndLogIR},
+    {"BOOTIR", CmndBootIr},
+    {"BOOTENCL", CmndBootEncl},
+    {"ALTBOOTIR", CmndAltBootIr},
+    {"ALTBOOTENCL", CmndAltBootEncl},
+    {"ACTIVATE", CmndActivate},
     {nullptr, nullptr},
 };
 

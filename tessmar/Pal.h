@@ -80,16 +80,6 @@ QOV_STATUS PalMpiConfigSetPage(ZOLLIB2_HANDLE *adapter, U32 pageAddress, U8 page
                                ZOLLIB2_CONFIG_ACTION action, U8 *buffer, U32 *length);
 void PalQSort(void *base, U32 count, U32 width, int (*compare)(const void *, const void *));
 
-// Library forwarders of the configuration commands (volumes, hot spares,
-// member disks, background functions).
-QOV_STATUS PalMpiCreateRaidVolume(ZOLLIB2_HANDLE *adapter, ZOLLIB2_HANDLE **deviceHandleList, ZOLLIB2_HANDLE *volumeOut,
-                                  ZOLLIB2_RAID_CREATE_REQUEST *request);
-QOV_STATUS PalMpiAddHotSpare(ZOLLIB2_HANDLE *device, ZOLLIB2_RAID_COMMAND_STATUS *status, BOOLEAN commit);
-QOV_STATUS PalMpiDeleteHotSpare(ZOLLIB2_HANDLE *device);
-QOV_STATUS PalMpiDeleteRaidVolume(ZOLLIB2_HANDLE *volume, BOOLEAN clearLbaZero);
-QOV_STATUS PalMpiStartRaidFunction(ZOLLIB2_HANDLE *volume, ZOLLIB2_RAID_FUNCTION_TYPE function,
-                                   ZOLLIB2_RAID_FUNCTION_FLAGS flags, void *data, U32 size);
-
 // Output.
 void PalPrintToConsole(const CHAR *fmt, ...) __attribute__((format(printf, 1, 2)));
 // Formats into a caller's line buffer of PAL_LINE_SIZE bytes; the text is
