@@ -3,6 +3,7 @@
 #include "mpi2/Mpi2ConfigPages.h"
 #include "tessmar/Commands.h"
 #include "tessmar/Confirm.h"
+#include "tessmar/Display.h"
 #include "tessmar/DriveList.h"
 #include "tessmar/ErrorTexts.h"
 #include "tessmar/IrSteps.h"
@@ -199,7 +200,7 @@ U32 CmndCreate(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 Co
   const QOV_STATUS counted = PalMpiGetDeviceCount(&ptrControllerInfo->ZolLibAdapterInfo.Handle, &devices);
   if (counted != QOV_STATUS_SUCCESS) {
     PalDebugPrint(2, "%s: failure getting device count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, counted);
-    DebugLastIocStatus();
+    DebugLastIocStatus(2);
     devices = 0;
   }
   if (devices == 0) {

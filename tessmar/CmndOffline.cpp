@@ -1,6 +1,7 @@
 // SETOFFLINE takes a member disk of an IR volume offline, SETONLINE brings
 // a member disk taken offline on request back online. Neither asks.
 #include "tessmar/Commands.h"
+#include "tessmar/Display.h"
 #include "tessmar/DriveList.h"
 #include "tessmar/EnclBay.h"
 #include "tessmar/IrSteps.h"
@@ -91,7 +92,7 @@ U32 CmndSetOffline(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U3
       if (got != QOV_STATUS_SUCCESS) {
         PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
                       TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(m), got);
-        DebugLastIocStatus();
+        DebugLastIocStatus(3);
         continue;
       }
       if (member.DriverDeviceInfo.EnclosureNum != encl || member.DriverDeviceInfo.SlotNum != bay) continue;

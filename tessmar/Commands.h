@@ -21,7 +21,12 @@ struct CmndProcTable {
 };
 
 U32 CmndList();
+U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
 U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags);
+U32 CmndLocate(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);
+// Both SEP requests for one slot; 1 when both succeeded.
+U32 LocateDrive(CONTROLLER_INFO *PtrControllerInfo, U32 Encl, U32 Bay, U8 Action);
 
 // The commands that change the configuration.
 U32 CmndCreate(CONTROLLER_INFO *ptrControllerInfo, U32 argc, CHAR **argv, U32 CommandFlags);

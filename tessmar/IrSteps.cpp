@@ -1,17 +1,11 @@
 #include "tessmar/IrSteps.h"
 
+#include "tessmar/Display.h"
 #include "tessmar/TessmarBuild.h"
 
 void DebugLibraryFailure(const CHAR *line, QOV_STATUS status) {
   PalDebugPrint(3, line, TESSMAR_PROGRAM_NAME_ERR, status);
-  DebugLastIocStatus();
-}
-
-void DebugLastIocStatus() {
-  ZOLLIB2_IOC_STATUS ioc{};
-  ioc.Size = sizeof ioc;
-  PalMpiGetLastError(&ioc);
-  PalDebugPrint(3, "%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR, ioc.IocStatus, ioc.IocLogInfo);
+  DebugLastIocStatus(3);
 }
 
 void PrintIocStatus() {

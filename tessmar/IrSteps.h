@@ -10,9 +10,8 @@
 // A failed library call at debug level 3: the line naming the call (its
 // format takes the program tag and the status), then the library's last
 // IOC status.
+// (The last IOC status alone: DebugLastIocStatus of Display.h.)
 void DebugLibraryFailure(const CHAR *line, QOV_STATUS status);
-// The library's last IOC status as a debug line at level 3.
-void DebugLastIocStatus();
 // The library's last IOC status on the console, after a refused request.
 void PrintIocStatus();
 

@@ -12,6 +12,8 @@ namespace {
 
 // The table commands, looked up ignoring case; the first match wins.
 constexpr CmndProcTable ValidCmnds[] = {
+    {"DISPLAY", CmndGetconfig},
+    {"STATUS", CmndGetstatus},
     {"SETOFFLINE", CmndSetOffline},
     {"SETONLINE", CmndSetOnline},
     {"CREATE", CmndCreate},
@@ -25,6 +27,7 @@ constexpr CmndProcTable ValidCmnds[] = {
     {"ALTBOOTIR", CmndAltBootIr},
     {"ALTBOOTENCL", CmndAltBootEncl},
     {"ACTIVATE", CmndActivate},
+    {"LOCATE", CmndLocate},
     {nullptr, nullptr},
 };
 

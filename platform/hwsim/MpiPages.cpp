@@ -241,7 +241,7 @@ Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &s) {
     at<Mpi2IoUnitPage1>(b).Flags = m.irDisabled ? kMpi2IoUnitPage1DisableIr : 0;
   } else if (s.type == kMpi2PageTypeIoc && s.number == 1) {
     auto &p = at<Mpi2IocPage1>(b);
-    p.PCISlotNum = a.device;
+    p.PCISlotNum = m.pciSlot;
     p.PCIBusNum = a.bus;
   } else if (s.type == kMpi2PageTypeIoc && s.number == 8) {
     at<Mpi2IocPage8>(b).MaxPersistentEntries = 128;

@@ -61,17 +61,26 @@ struct BlockDevice {
 };
 
 Bytes standardInquiry(const BlockDevice &b) {
-  Bytes d(96, 0);
+  // An OEM part's FRU number lies past the usual 96 bytes for SAS drives.
+  const bool fru = b.drive && !b.drive->ext.fru.empty();
+  Bytes d(fru ? 128 : 96, 0);
   d[0] = b.peripheralType;
   d[2] = 0x06;
   d[3] = 0x02;
-  d[4] = 91;
+  d[4] = static_cast<uint8_t>(d.size() - 5);
   d[7] = 0x02;
   if (b.peripheralType == kQdxScsiTypeEnclosure) d[6] = 0x40;  // enclosure services
   putText(&d[8], 8, b.vendor);
   putText(&d[16], 16, b.product);
   putText(&d[32], 4, b.revision);
   putText(&d[36], 20, b.serial);
+  if (fru) {
+    if (b.drive->interface == 3) {
+      putText(&d[74], 8, b.drive->ext.fru);
+    } else {
+      putText(&d[114], 12, b.drive->ext.fru);
+    }
+  }
   return d;
 }
 
@@ -235,7 +244,7 @@ Bytes ataIdentify(const SimDrive &d) {
   w[0] = 0x0040;
   ataString(w, 10, 10, d.serial);
   ataString(w, 23, 4, d.revision);
-  ataString(w, 27, 20, d.product);
+  ataString(w, 27, 20, d.ext.ataModel.empty() ? d.product : d.ext.ataModel);
   w[49] = 0x0300;
   uint64_t n = d.rawBlocks;
   uint32_t n28 = static_cast<uint32_t>(std::min<uint64_t>(n, 0x0FFFFFFF));

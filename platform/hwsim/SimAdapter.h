@@ -149,6 +149,7 @@ struct SimMpi {
   uint16_t vendorId = 0x1000, deviceId = 0x0097, subVendorId = 0x1000, subDeviceId = 0x3090;
   uint8_t revision = 2;
   uint32_t segment = 0;
+  uint8_t pciSlot = 0;            // the board's physical slot (IOC page 1); 0xFF unknown
 
   // IOC FACTS beyond what follows from the above.
   uint8_t iocNumber = 0;

@@ -343,6 +343,10 @@ void readAdapter(const json &j, SimAdapter *a) {
   a->bus = static_cast<uint8_t>(num(pci, "bus", 0));
   a->device = static_cast<uint8_t>(num(pci, "device", 0));
   a->function = static_cast<uint8_t>(num(pci, "function", 0));
+  // The physical slot the board sits in: the device number unless given.
+  const uint64_t slot = num(pci, "slot", a->device);
+  if (slot > 0xFF) throw Error{"adapter pci.slot must be 0-255 (255: unknown)"};
+  m.pciSlot = static_cast<uint8_t>(slot);
   a->irq = static_cast<uint8_t>(num(pci, "irq", 0));
   a->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
   m.segment = static_cast<uint32_t>(num(pci, "segment", 0));
@@ -469,6 +473,7 @@ json writeAdapter(const SimAdapter &a) {
               {"segment", m.segment},   {"irq", a.irq},              {"lanes", a.pcieLanes},
               {"vendorId", hex16(m.vendorId)}, {"deviceId", hex16(m.deviceId)}, {"revision", m.revision},
               {"subVendorId", hex16(m.subVendorId)}, {"subDeviceId", hex16(m.subDeviceId)}};
+  if (m.pciSlot != a.device) j["pci"]["slot"] = m.pciSlot;
   j["driver"] = {{"version", a.driverVersion}, {"releaseDate", a.driverReleaseDate}};
   j["sasAddress"] = hex64(a.sasAddress);
   j["phys"] = m.phys;

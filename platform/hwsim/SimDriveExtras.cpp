@@ -45,6 +45,8 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     x->configId = field<std::string>(c, "configId", "");
   }
   x->properties = field<uint8_t>(j, "properties", 0);
+  x->ataModel = field<std::string>(j, "ataModel", "");
+  x->fru = field<std::string>(j, "fru", "");
   if (j.contains("sct")) {
     const json &s = j["sct"];
     x->sct.action = field<uint16_t>(s, "action", 0);
@@ -104,6 +106,8 @@ void writeDriveExtras(const SimDriveExtras &x, json *j) {
     (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};
   if (x.properties) (*j)["properties"] = x.properties;
   if (x.notConfigurable) (*j)["notConfigurable"] = true;
+  if (!x.ataModel.empty()) (*j)["ataModel"] = x.ataModel;
+  if (!x.fru.empty()) (*j)["fru"] = x.fru;
   const SimSctState &s = x.sct;
   if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus || s.failedUnlocks)
     (*j)["sct"] = {{"action", s.action},         {"function", s.function},         {"lastStatus", s.lastStatus},

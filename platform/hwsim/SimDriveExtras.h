@@ -63,6 +63,12 @@ struct SimDriveExtras {
   SimPanicSlot panic[4];
   uint32_t panicTransactions = 0;   // panic logs made so far
   bool notConfigurable = false;     // the firmware takes the drive into no configuration
+  // The OEM's parts: the ATA model number a SATA drive's IDENTIFY DEVICE
+  // reports (empty: its product; the OEM's end in "JOV "), and the FRU
+  // number its standard INQUIRY data carries in the vendor-specific bytes
+  // (74-81 through a SATA drive's translation, 114-125 for SAS).
+  std::string ataModel;
+  std::string fru;
 };
 
 // The controller's announcement of a microcode transfer (0x01130200).
