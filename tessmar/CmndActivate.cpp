@@ -54,8 +54,8 @@ U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
       FindVolumeById(PtrControllerInfo, count, VolumeID, &volume, VolumeSearchRule{false, false}, &readFailed);
   if (found == VolumeSearch::Failed) return 0;
   if (found == VolumeSearch::NotFound) {
-    PalPrintToConsole("%s: There is no IR volume on the controller with Volume ID = %d !\n", TESSMAR_PROGRAM_NAME_ERR,
-                      static_cast<int>(VolumeID));
+    PalPrintToConsole("%s: There is no IR volume on the controller with Volume ID = %u !\n", TESSMAR_PROGRAM_NAME_ERR,
+                      VolumeID);
     return 0;
   }
   PalDebugPrint(1, "%s: RAID Volume Found 0x%x 0x%x.\n", TESSMAR_PROGRAM_NAME_ERR, VolumeID, adapter);
@@ -85,11 +85,11 @@ U32 ActivateRaidVolume(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   U16 iocStatus = 0;
   PalMemCpy(&iocStatus, reply + offsetof(Mpi2RaidActionReply, IOCStatus), sizeof iocStatus);
   if (status == QOV_STATUS_SUCCESS && (iocStatus & 0x7FFF) == 0) {
-    PalPrintToConsole("%s: ACTIVATE Volume %d Passed!\n", TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(VolumeID));
+    PalPrintToConsole("%s: ACTIVATE Volume %u Passed!\n", TESSMAR_PROGRAM_NAME_ERR, VolumeID);
     return 1;
   }
   PrintIocStatus();
-  PalPrintToConsole("%s: ACTIVATE Volume %d Failed!\n", TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(VolumeID));
+  PalPrintToConsole("%s: ACTIVATE Volume %u Failed!\n", TESSMAR_PROGRAM_NAME_ERR, VolumeID);
   return 0;
 }
 
@@ -136,8 +136,8 @@ U32 CmndConstChk(CONTROLLER_INFO *PtrControllerInfo, U32 argc, CHAR **argv, U32 
       FindVolumeById(PtrControllerInfo, count, volumeId, &volume, VolumeSearchRule{false, false}, &readFailed);
   if (found == VolumeSearch::Failed) return 0;
   if (found == VolumeSearch::NotFound) {
-    PalPrintToConsole("%s: There is no IR volume on the controller with Volume ID = %d!\n", TESSMAR_PROGRAM_NAME_ERR,
-                      static_cast<int>(volumeId));
+    PalPrintToConsole("%s: There is no IR volume on the controller with Volume ID = %u!\n", TESSMAR_PROGRAM_NAME_ERR,
+                      volumeId);
     return 0;
   }
   PalDebugPrint(1, "%s: RAID Volume Found.\n", TESSMAR_PROGRAM_NAME_ERR);

@@ -101,8 +101,8 @@ U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
   const VolumeSearch found = FindVolumeById(PtrControllerInfo, count, VolumeID, &volume,
                                             VolumeSearchRule{true, false}, &readFailed);
   if (found == VolumeSearch::NotFound) {
-    PalPrintToConsole("%s: There is no RAID volume on the controller with Volume ID = %d !\n",
-                      TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(VolumeID));
+    PalPrintToConsole("%s: There is no RAID volume on the controller with Volume ID = %u !\n",
+                      TESSMAR_PROGRAM_NAME_ERR, VolumeID);
     return 0;
   }
   // A volume that could not be read may be the one named: that is a failed
