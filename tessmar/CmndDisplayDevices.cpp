@@ -16,11 +16,6 @@ constexpr U8 kAttachedDevice = 1;
 constexpr U8 kMemberDisk = 2;
 constexpr U8 kHotSpare = 3;
 
-struct DEVICE_LIST {
-  U8 deviceInfoType;
-  void *ptrDeviceInfo;  // ZOLLIB2_DEVICE_INFO (kind 1) or ZOLLIB2_RAID_PHYSDISK_INFO
-};
-
 constexpr U32 kSasDevicePage0Size = sizeof(Mpi2SasDevicePage0);
 constexpr U32 kEnclosurePage0Size = sizeof(Mpi2SasEnclosurePage0);
 constexpr U32 kSasDevicePageHandleForm = 0x20000000u;
@@ -318,27 +313,28 @@ BOOLEAN printDeviceBlock(CONTROLLER_INFO *ctx, const DEVICE_LIST &e, PAL_FILE *f
 
 }  // namespace
 
+BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record) {
+  if (list->used >= list->capacity) {
+    PalMemFree(record);
+    ++list->leftOut;
+    return FALSE;
+  }
+  list->entries[list->used].deviceInfoType = kind;
+  list->entries[list->used].ptrDeviceInfo = record;
+  ++list->used;
+  return TRUE;
+}
+
 U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
   DisplayPrint(fPtr, "%sPhysical device information\n%s", kRule, kRule);
 
-  auto *list = static_cast<DEVICE_LIST *>(PalZeroAlloc(MAX_SAS_TARGETS * sizeof(DEVICE_LIST)));
-  if (list == nullptr) return 0;
-  U32 used = 0;
+  auto *entries = static_cast<DEVICE_LIST *>(PalZeroAlloc(MAX_SAS_TARGETS * sizeof(DEVICE_LIST)));
+  if (entries == nullptr) return 0;
+  DISPLAY_DEVICE_LIST list{entries, MAX_SAS_TARGETS, 0, 0};
   bool failed = false;
   bool noted = false;
-  U32 leftOut = 0;
-  // An entry for the list, or counted as left out when it is full.
-  auto append = [&](U8 kind, void *record) {
-    if (used < MAX_SAS_TARGETS) {
-      list[used].deviceInfoType = kind;
-      list[used].ptrDeviceInfo = record;
-      ++used;
-      return;
-    }
-    PalMemFree(record);
-    ++leftOut;
-  };
+  auto append = [&](U8 kind, void *record) { DisplayListAppend(&list, kind, record); };
 
   U32 deviceCount = 0;
   QOV_STATUS status = PalMpiGetDeviceCount(adapter, &deviceCount);
@@ -349,7 +345,7 @@ U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
     failed = true;
   }
   PalDebugPrint(4, "Total Number of Devices are %d\n", static_cast<int>(deviceCount));
-  for (U32 i = 0; !failed && i < deviceCount && used < MAX_SAS_TARGETS; ++i) {
+  for (U32 i = 0; !failed && i < deviceCount && list.used < list.capacity; ++i) {
     auto *record = static_cast<ZOLLIB2_DEVICE_INFO *>(PalZeroAlloc(sizeof(ZOLLIB2_DEVICE_INFO)));
     if (record == nullptr) {
       failed = true;
@@ -373,7 +369,7 @@ U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
       PalMemFree(record);
     }
   }
-  if (used == MAX_SAS_TARGETS) {
+  if (list.used == list.capacity) {
     DisplayPrint(fPtr, "NOTE : Displaying first %d devices out of %d devices found\n \n",
                  static_cast<int>(MAX_SAS_TARGETS), static_cast<int>(deviceCount));
     noted = true;
@@ -467,26 +463,26 @@ U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
   }
   // Members and hot spares that found no room are left out, and the note
   // says so.
-  if (leftOut > 0 && !noted) {
+  if (list.leftOut > 0 && !noted) {
     DisplayPrint(fPtr, "NOTE : Displaying first %d devices out of %d devices found\n \n",
-                 static_cast<int>(MAX_SAS_TARGETS), static_cast<int>(used + leftOut));
+                 static_cast<int>(MAX_SAS_TARGETS), static_cast<int>(list.used + list.leftOut));
   }
 
   U32 result = failed ? 0 : 1;
-  if (!failed && used > 0) {
+  if (!failed && list.used > 0) {
     PalDebugPrint(3, "b4 PalQSort()\n ");
-    PalQSort(list, used, sizeof(DEVICE_LIST), compareDeviceEnclosureId);
+    PalQSort(entries, list.used, sizeof(DEVICE_LIST), compareDeviceEnclosureId);
     PalDebugPrint(3, "After PalQSort()\n ");
     DisplayPrint(fPtr, "Initiator at ID #%d\n",
                  static_cast<int>(PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo.HostScsiId));
-    for (U32 i = 0; i < used; ++i) {
+    for (U32 i = 0; i < list.used; ++i) {
       // A block whose FRU step failed fails the section, whichever block
       // it is.
-      if (!printDeviceBlock(PtrControllerInfo, list[i], fPtr)) result = 0;
+      if (!printDeviceBlock(PtrControllerInfo, entries[i], fPtr)) result = 0;
     }
   }
-  for (U32 i = 0; i < used; ++i) PalMemFree(list[i].ptrDeviceInfo);
-  PalMemFree(list);
+  for (U32 i = 0; i < list.used; ++i) PalMemFree(entries[i].ptrDeviceInfo);
+  PalMemFree(entries);
   return result;
 }
 

@@ -13,13 +13,20 @@ constexpr const CHAR kStatusUsage[] =
 
 const CHAR *stateText(U32 state) {
   switch (state) {
-    case ZolLib2RaidVolStateMissing: return "Missing\n";
-    case ZolLib2RaidVolStateFailed: return "Failed\n";
-    case ZolLib2RaidVolStateInitializing: return "Initializing\n";
-    case ZolLib2RaidVolStateOnline: return "Online\n";
-    case ZolLib2RaidVolStateDegraded: return "Degraded\n";
-    case ZolLib2RaidVolStateOptimal: return "Optimal\n";
-    default: return "Unknown\n";
+    case ZolLib2RaidVolStateMissing:
+      return "Missing\n";
+    case ZolLib2RaidVolStateFailed:
+      return "Failed\n";
+    case ZolLib2RaidVolStateInitializing:
+      return "Initializing\n";
+    case ZolLib2RaidVolStateOnline:
+      return "Online\n";
+    case ZolLib2RaidVolStateDegraded:
+      return "Degraded\n";
+    case ZolLib2RaidVolStateOptimal:
+      return "Optimal\n";
+    default:
+      return "Unknown\n";
   }
 }
 
@@ -33,6 +40,47 @@ const CHAR *operationText(const ZOLLIB2_RAID_VOLUME_STATUS &s) {
 }
 
 }  // namespace
+
+BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume) {
+  const ZOLLIB2_RAID_VOLUME_STATUS &s = volume->RaidStatus;
+  PalPrintToConsole("IR Volume %d\n", static_cast<int>(i + 1));
+  PalPrintToConsole("  Volume ID                               : %d\n", static_cast<int>(volume->RaidConfig.DevHandle));
+  PrintPiLines(PtrControllerInfo, &volume->Handle, nullptr);
+  const CHAR *operation = operationText(s);
+  PalPrintToConsole("  Current operation                       : %s", operation != nullptr ? operation : "None\n");
+  PalPrintToConsole("  Volume status                           : %s", s.VolumeEnabled ? "Enabled\n" : "Disabled\n");
+  PalPrintToConsole("  Volume state                            : %s%s", s.VolumeInactive ? "Inactive, " : "",
+                    stateText(s.VolumeState));
+  if (volume->RaidConfig.VolumeWWID != 0) {
+    CHAR line[PAL_LINE_SIZE] = {};
+    PalPrintToBuffer(line, "  Volume wwid                             : %016llx\n",
+                     static_cast<unsigned long long>(volume->RaidConfig.VolumeWWID));
+    PalPrintToConsole("%s", line);
+  }
+  PalPrintToConsole("  Physical disk I/Os                      : %s",
+                    s.VolumeQuiesced ? "Quiesced\n" : "Not quiesced\n");
+  bool progress = operation != nullptr;
+#if defined(TESSMAR_GEN2)
+  // A failed volume shows no progress.
+  progress = progress && s.VolumeState != ZolLib2RaidVolStateFailed;
+#endif
+  if (progress) {
+    if (s.TotalBlocks != 0) {
+      const auto total = static_cast<long long>(s.TotalBlocks);
+      const auto remaining = static_cast<long long>(s.BlocksRemaining);
+      const double percent = static_cast<double>(static_cast<long long>(s.TotalBlocks - s.BlocksRemaining)) /
+                             static_cast<double>(total) * 100.0;
+      PalPrintToConsole("  Volume size (in sectors)                : %lld\n", total);
+      PalPrintToConsole("  Number of remaining sectors             : %lld\n", remaining);
+      PalPrintToConsole("  Percentage complete                     : %.2f%%\n", percent);
+    } else if (s.VolumeEnabled) {
+      PalPrintToConsole("%s: bad indicator data received from controller! total blocks = %lld\n",
+                        TESSMAR_PROGRAM_NAME_ERR, static_cast<long long>(s.TotalBlocks));
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
 
 U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
@@ -75,42 +123,7 @@ U32 CmndGetstatus(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32
       PalMemFree(volume);
       continue;
     }
-    const ZOLLIB2_RAID_VOLUME_STATUS &s = volume->RaidStatus;
-    PalPrintToConsole("IR Volume %d\n", static_cast<int>(i + 1));
-    PalPrintToConsole("  Volume ID                               : %d\n", static_cast<int>(volume->RaidConfig.DevHandle));
-    PrintPiLines(PtrControllerInfo, &volume->Handle, nullptr);
-    const CHAR *operation = operationText(s);
-    PalPrintToConsole("  Current operation                       : %s", operation != nullptr ? operation : "None\n");
-    PalPrintToConsole("  Volume status                           : %s", s.VolumeEnabled ? "Enabled\n" : "Disabled\n");
-    PalPrintToConsole("  Volume state                            : %s%s", s.VolumeInactive ? "Inactive, " : "",
-                      stateText(s.VolumeState));
-    if (volume->RaidConfig.VolumeWWID != 0) {
-      CHAR line[PAL_LINE_SIZE] = {};
-      PalPrintToBuffer(line, "  Volume wwid                             : %016llx\n",
-                       static_cast<unsigned long long>(volume->RaidConfig.VolumeWWID));
-      PalPrintToConsole("%s", line);
-    }
-    PalPrintToConsole("  Physical disk I/Os                      : %s", s.VolumeQuiesced ? "Quiesced\n" : "Not quiesced\n");
-    bool progress = operation != nullptr;
-#if defined(TESSMAR_GEN2)
-    // A failed volume shows no progress.
-    progress = progress && s.VolumeState != ZolLib2RaidVolStateFailed;
-#endif
-    if (progress) {
-      if (s.TotalBlocks != 0) {
-        const auto total = static_cast<long long>(s.TotalBlocks);
-        const auto remaining = static_cast<long long>(s.BlocksRemaining);
-        const double percent = static_cast<double>(static_cast<long long>(s.TotalBlocks - s.BlocksRemaining)) /
-                               static_cast<double>(total) * 100.0;
-        PalPrintToConsole("  Volume size (in sectors)                : %lld\n", total);
-        PalPrintToConsole("  Number of remaining sectors             : %lld\n", remaining);
-        PalPrintToConsole("  Percentage complete                     : %.2f%%\n", percent);
-      } else if (s.VolumeEnabled) {
-        PalPrintToConsole("%s: bad indicator data received from controller! total blocks = %lld\n",
-                          TESSMAR_PROGRAM_NAME_ERR, static_cast<long long>(s.TotalBlocks));
-        failed = true;
-      }
-    }
+    if (!PrintVolumeStatus(PtrControllerInfo, i, volume)) failed = true;
     PalMemFree(volume);
   }
   return failed ? 0 : 1;

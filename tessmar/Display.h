@@ -17,6 +17,24 @@ U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 U32 getPhysicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 U32 getEnclosureConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr);
 
+// An entry of DISPLAY's device list: 1 attached device (a
+// ZOLLIB2_DEVICE_INFO), 2 member disk or 3 hot spare (a
+// ZOLLIB2_RAID_PHYSDISK_INFO).
+struct DEVICE_LIST {
+  U8 deviceInfoType;
+  void *ptrDeviceInfo;
+};
+// The list with its room: an entry beyond `capacity` is never written; its
+// record is freed and counted in `leftOut`.
+struct DISPLAY_DEVICE_LIST {
+  DEVICE_LIST *entries;
+  U32 capacity;
+  U32 used;
+  U32 leftOut;
+};
+// TRUE when the entry was kept.
+BOOLEAN DisplayListAppend(DISPLAY_DEVICE_LIST *list, U8 kind, void *record);
+
 // One piece of section text: formatted into the 256-character line buffer,
 // then written to the console and to fPtr (nothing for a null file).
 void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -25,6 +43,9 @@ void DebugLastIocStatus(U32 level);
 // The PI lines of a volume or a device (when the controller supports PI):
 // the compatibility check of `handle` as its own source.
 void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr);
+// STATUS's lines of volume index i; FALSE when a running operation reports
+// no blocks on an enabled volume.
+BOOLEAN PrintVolumeStatus(CONTROLLER_INFO *PtrControllerInfo, U32 i, ZOLLIB2_RAID_VOLUME_INFO *volume);
 // BIOS page 2 in effect into `page` (112 bytes); TRUE when it was read.
 BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page);
 

@@ -62,6 +62,27 @@ TEST_F(MpiStateTest, AnAdapterSurvivesWritingAndReading) {
   EXPECT_EQ(after["adapters"], before["adapters"]);
 }
 
+// The board's slot is written only when it is not the device number; the
+// OEM's model number and FRU number of a drive are kept.
+TEST_F(MpiStateTest, TheSlotAndTheOemFieldsSurviveWritingAndReading) {
+  EXPECT_FALSE(state()["adapters"][0]["pci"].contains("slot"));
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["adapters"][0]["pci"]["slot"] = 255;
+        s["adapters"][0]["drives"][3]["ataModel"] = "QOV SS480GB JOV ";
+        s["adapters"][0]["drives"][3]["fru"] = "00FRU123";
+        return true;
+      },
+      &error))
+      << error;
+  const json after = state();
+  EXPECT_EQ(after["adapters"][0]["pci"]["slot"], 255);
+  EXPECT_EQ(after["adapters"][0]["drives"][3]["ataModel"], "QOV SS480GB JOV ");
+  EXPECT_EQ(after["adapters"][0]["drives"][3]["fru"], "00FRU123");
+  EXPECT_FALSE(after["adapters"][0]["drives"][2].contains("fru"));
+}
+
 TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
   struct Case {
     const char *what;
@@ -101,6 +122,8 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
       {"handle in the volumes' range", [](json &s) { s["adapters"][0]["drives"][4]["deviceId"] = 510; },
        "adapter 0: drive 510: handle 510 outside 9 to 509"},
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
+      {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
+       "adapter pci.slot must be 0-255 (255: unknown)"},
   };
   const json base = json::parse(hwsim::control::defaultFixtureText());
   for (const Case &c : cases) {

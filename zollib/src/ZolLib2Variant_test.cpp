@@ -27,7 +27,12 @@ TEST_F(ZolVariantTest, VersionAndReachableAdapters) {
   uint32_t count = 0;
   // The third-generation family on the nodes and management instances.
   ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000000), QOV_STATUS_SUCCESS);
-#if defined(ZOLLIB2_STATIC)
+#if defined(ZOLLIB2_STATIC) && defined(ZOLLIB2_GEN2)
+  EXPECT_EQ(facts.LibraryVersionMajor, 20);
+  EXPECT_EQ(facts.LibraryVersionMinor, 1);
+  EXPECT_EQ(facts.LibraryVersionBuild, 5);
+  EXPECT_EQ(count, 1u);  // the node adapter only
+#elif defined(ZOLLIB2_STATIC)
   EXPECT_EQ(facts.LibraryVersionMajor, 13);
   EXPECT_EQ(facts.LibraryVersionMinor, 250);
   EXPECT_EQ(facts.LibraryVersionBuild, 2);
@@ -83,7 +88,7 @@ TEST_F(ZolVariantTest, TheRaidMapInTheVariantsRecords) {
 #endif
 
 
-#if defined(ZOLLIB2_GEN2) && !defined(ZOLLIB2_GEN2_FLASH)
+#if defined(ZOLLIB2_GEN2) && !defined(ZOLLIB2_GEN2_FLASH) && !defined(ZOLLIB2_STATIC)
 // The second generation has no adapter-wide refusal for want of a
 // mirrored volume: each volume is weighed, and a stripe passes only beside
 // a mirror, so a stripe-only adapter still takes no spare.
