@@ -37,7 +37,7 @@ T field(const json &j, const char *key, T def) {
 void readDriveExtras(const json &j, SimDriveExtras *x) {
   if (j.contains("deviceType")) {
     const std::string type = j["deviceType"].get<std::string>();
-    x->scsiType = type == "tape" ? 1 : 0;
+    x->scsiType = type == "tape" ? 1 : type == "zoned" ? 0x14 : 0;
   }
   x->diagFamily = field<std::string>(j, "diagFamily", "");
   if (j.contains("customerIds")) {
@@ -103,6 +103,7 @@ void writeDownload(const SimDownload &d, json *j) {
 
 void writeDriveExtras(const SimDriveExtras &x, json *j) {
   if (x.scsiType == 1) (*j)["deviceType"] = "tape";
+  if (x.scsiType == 0x14) (*j)["deviceType"] = "zoned";
   if (!x.diagFamily.empty()) (*j)["diagFamily"] = x.diagFamily;
   if (x.customerMain || x.customerSub || !x.configId.empty())
     (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};

@@ -50,7 +50,7 @@ struct SimDownload {
 };
 
 struct SimDriveExtras {
-  uint8_t scsiType = 0;             // peripheral device type: 0 disk, 1 tape
+  uint8_t scsiType = 0;             // peripheral device type: 0 disk, 1 tape, 0x14 host-managed zoned disk
   std::string diagFamily;           // four digits; empty: the default of its kind
   uint32_t customerMain = 0;        // customer ids of a flash module's CDU record
   uint32_t customerSub = 0;
