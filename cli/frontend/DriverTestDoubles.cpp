@@ -13,6 +13,14 @@
 #include "cli/services/ReportWriters.h"
 #include "cli/frontend/RunStatus.h"
 #include "cli/frontend/TokenCodes.h"
+#include "model/discovery/AdapterDiscoveryFlags.h"
+
+// The verb flags live with the adapter discovery, which the doubles stand in
+// for here.
+bool downloadCommandSeen = false;
+bool eraseCommandSeen = false;
+bool setOrGetCommandSeen = false;
+bool adapterCountCommandSeen = false;
 
 GrammarDoubles& grammarDoubles() {
   static GrammarDoubles doubles;
