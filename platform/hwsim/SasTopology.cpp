@@ -131,6 +131,37 @@ SasTopology buildTopology(const SimController &c) {
     x.phys.back() = ses;
     t.expanders.push_back(x);
   }
+  // Cables between two expanders' downstream PHYs, where both are free.
+  auto expanderOf = [&](uint16_t enclosureDeviceId) {
+    for (size_t x = 0; x < t.expanders.size(); ++x)
+      if (c.enclosures[static_cast<size_t>(t.expanders[x].enclosure)].deviceId == enclosureDeviceId)
+        return static_cast<int>(x);
+    return -1;
+  };
+  for (size_t x = 0; x < t.expanders.size(); ++x) {
+    const int y = expanderOf(c.enclosures[static_cast<size_t>(t.expanders[x].enclosure)].cabledTo);
+    if (y < 0 || static_cast<size_t>(y) == x) continue;
+    TopoExpander &a = t.expanders[x], &b = t.expanders[static_cast<size_t>(y)];
+    const size_t downA = a.phys.size() - 1 - kDownstreamPhys, downB = b.phys.size() - 1 - kDownstreamPhys;
+    bool free = true;
+    for (unsigned k = 0; k < kDownstreamPhys; ++k)
+      free = free && a.phys[downA + k].type == kTopoNone && b.phys[downB + k].type == kTopoNone;
+    if (!free) continue;
+    for (unsigned k = 0; k < kDownstreamPhys; ++k) {
+      TopoLink toB, toA;
+      toB.type = toA.type = kTopoEdgeExpander;
+      toB.targetBits = toA.targetBits = 0x02;
+      toB.linkRate = toA.linkRate = 0xB;
+      toB.address = b.address;
+      toB.phy = static_cast<uint8_t>(downB + k);
+      toB.expander = y;
+      toA.address = a.address;
+      toA.phy = static_cast<uint8_t>(downA + k);
+      toA.expander = static_cast<int>(x);
+      a.phys[downA + k] = toB;
+      b.phys[downB + k] = toA;
+    }
+  }
   std::vector<size_t> direct;
   for (size_t i = 0; i < c.drives.size(); ++i)
     if (c.drives[i].enclosureDeviceId == 0xFFFF && onSas(c, c.drives[i])) direct.push_back(i);

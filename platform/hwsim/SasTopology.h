@@ -2,6 +2,8 @@
 // enclosures and drives: each enclosure is an expander that holds its
 // slots and its SES device, cascaded behind the controller's PHYs four at
 // a time; drives outside enclosures attach to controller PHYs directly.
+// An enclosure may name another whose expander it is cabled to, downstream
+// PHYs to downstream PHYs (which can close a loop).
 // The controller's PHY list, the expanders' SMP answers and the SES
 // additional element status all read this one picture.
 #ifndef HWSIM_SAS_TOPOLOGY_H
