@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTopology.h"
 #include "hwsim/SimControl.h"
@@ -292,6 +293,76 @@ TEST_P(IrTopologyShapes, DepthFirstEachExpanderAndPhyOnce) {
 INSTANTIATE_TEST_SUITE_P(Shapes, IrTopologyShapes,
                          ::testing::Values(TopologyCase{"Cascade", false}, TopologyCase{"Loop", true}),
                          [](const ::testing::TestParamInfo<TopologyCase> &i) { return std::string(i.param.name); });
+
+// The backplane with a second expander on adapter PHYs 4-7; drive 21 is
+// dual-ported, its second port on the second expander's PHY of its slot.
+TEST_F(IrTopology, ADualPortedDriveOnTwoExpandersIsOneNodeWithBothAddresses) {
+  constexpr uint64_t kFirst = 0x500605b00e4d1c80, kSecond = 0x500605b00e4d1cb0;
+  constexpr uint64_t kPortA = 0x5000c500a1b2c321, kPortB = 0x5000c500a1b2d321;
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["enclosures"][0]["expanderSasAddress"] = "0x500605b00e4d1c80";
+  a["enclosures"][0]["secondExpanderSasAddress"] = "0x500605b00e4d1cb0";
+  ASSERT_EQ(a["drives"][0]["deviceId"], 21);
+  ASSERT_EQ(a["drives"][0]["sasAddress"], "0x5000c500a1b2c321");
+  a["drives"][0]["secondSasAddress"] = "0x5000c500a1b2d321";
+  a["drives"][0]["secondHandle"] = 60;
+  useFixture(f);
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd c(AB_CTRL_CMD_TYPE, 6, kIr, 8192);
+    ASSERT_EQ(c.send(), 0);
+    const std::vector<uint8_t> &b = c.data;
+    const uint32_t total = u16(b, 2);
+    std::map<uint64_t, uint32_t> expanderAt;
+    std::vector<uint32_t> withTwo;
+    size_t ends = 0;
+    for (const Node &n : nodes(b)) {
+      if (n.expander) {
+        expanderAt[u64(b, n.at + 8)] = n.at;
+        continue;
+      }
+      ++ends;
+      EXPECT_NE(u64(b, n.at + 12), kPortB) << "the second port is never a node of its own";
+      if (b[n.at + 1] == 2) withTwo.push_back(n.at);
+      else EXPECT_EQ(b[n.at + 1], 1);
+    }
+    ASSERT_EQ(expanderAt.size(), 2u);
+    ASSERT_EQ(expanderAt.count(kFirst) + expanderAt.count(kSecond), 2u);
+    EXPECT_EQ(ends, 7u) << "six drives and the SES device";
+    ASSERT_EQ(withTwo.size(), 1u);
+    const uint32_t drive = withTwo[0];
+    EXPECT_EQ(u64(b, drive + 12), kPortA);
+    EXPECT_EQ(u64(b, drive + 28), kPortB);
+    // The library's drive entry knows both ports; the node carries its id.
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    size_t entries = 0;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+      const ir::AB_IR_PD_INFO_S &pd = ctrl->pdInfo.m_irPdInfo[i];
+      if (pd.sasAddress[0] != kPortA && pd.sasAddress[1] != kPortB) continue;
+      ++entries;
+      EXPECT_EQ(pd.sasAddress[1], kPortB);
+      EXPECT_EQ(u16(b, drive + 2), pd.deviceId);
+    }
+    EXPECT_EQ(entries, 1u);
+    // Adapter PHYs 4-7 are the second wide port; slot 0 of both expanders
+    // leads to the one node.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(u16(b, 10 + 8 * i), expanderAt[i < 4 ? kFirst : kSecond]) << i;
+    for (uint64_t x : {kFirst, kSecond}) {
+      EXPECT_EQ(b[expanderAt[x] + 16 + 8 * 4], 4) << std::hex << x;
+      EXPECT_EQ(u16(b, expanderAt[x] + 20 + 8 * 4), drive) << std::hex << x;
+    }
+    size_t discover = 0;
+    for (const nlohmann::json &e : journal())
+      if (e.contains("smpFunction") && e["smpFunction"] == 0x10) ++discover;
+    EXPECT_EQ(discover, 2 * (21u - 4));
+    Cmd shorter(AB_CTRL_CMD_TYPE, 6, kIr, total - 1);
+    EXPECT_EQ(shorter.send(), 0x800C);
+    EXPECT_EQ(shorter.rec.dataSize, total);
+  });
+}
 
 }  // namespace
 }  // namespace irtest
