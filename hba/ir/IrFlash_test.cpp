@@ -357,5 +357,118 @@ TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
   });
 }
 
+// The other upload types: the firmware the adapter runs (type 0, the
+// flash's firmware only after a reset), the backup (5), the manufacturing
+// pages as NVRAM keeps them (6) and the complete flash (10).
+TEST_F(IrFlash, UploadsOfTheRunningFirmwareBackupManufacturingAndComplete) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5E);
+    const std::vector<uint8_t> page2 = readNvram(2);
+    const std::vector<uint8_t> flashFw = upload(1);
+    EXPECT_EQ(upload(0), flashFw) << "the adapter runs the firmware it came with";
+    EXPECT_EQ(upload(5), flashFw);
+    const std::vector<uint8_t> man = upload(6);
+    EXPECT_NE(std::search(man.begin(), man.end(), page2.begin(), page2.end()), man.end())
+        << "the changed page 2 as NVRAM holds it";
+    std::vector<uint8_t> complete = flashFw;
+    const std::vector<uint8_t> rom = upload(2);
+    complete.insert(complete.end(), rom.begin(), rom.end());
+    complete.insert(complete.end(), man.begin(), man.end());
+    EXPECT_EQ(upload(10), complete);
+
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, flashFw.data(), sizeof now);
+    const std::vector<uint8_t> img = firmware(now.FWVersion + 0x01000000);
+    ASSERT_EQ(flash(0, img), 0);
+    EXPECT_EQ(upload(1), img);
+    EXPECT_EQ(upload(0), flashFw) << "still running the old firmware";
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIr, 0);
+    ASSERT_EQ(reset.send(), 0);
+    EXPECT_EQ(upload(0), img) << "the flashed firmware runs after the reset";
+  });
+}
+
+// CTRL/3 with each option-ROM kind (1 x86 BIOS, 2 FCode, 3 EFI): good
+// images replace their piece; every refusal of the image checks comes
+// before any transfer to or from the flash.
+TEST_F(IrFlash, OptionRomImagesOfEveryKindGoodAndBad) {
+  auto piece = [](uint8_t codeType, uint16_t deviceId, const char *text) {
+    hwsim::MpiRomPieceSpec p;
+    p.codeType = codeType;
+    p.deviceId = deviceId;
+    p.blocks = 2;
+    p.versionText = text;
+    return hwsim::mpiBuildOptionRom({p});
+  };
+  const std::vector<uint8_t> x86 = piece(0, 0x0097, "@(#) QOV BIOS 9.01.02.03 ");
+  const std::vector<uint8_t> efi = piece(3, 0x1234, "");
+  const std::vector<uint8_t> fcode = piece(1, 0x0090, "@(#) QOV FCode Version 4.12.05.08 ");
+  auto pcirOf = [](const std::vector<uint8_t> &b) { return static_cast<size_t>(b[0x18] | b[0x19] << 8); };
+  // The 8-bit sum made 0 again through the last byte, so that a later check fails.
+  auto summed = [](std::vector<uint8_t> b) {
+    uint8_t sum = 0;
+    for (uint8_t v : b) sum = static_cast<uint8_t>(sum + v);
+    b.back() = static_cast<uint8_t>(b.back() - sum);
+    return b;
+  };
+  struct Bad {
+    const char *what;
+    uint8_t kind;
+    std::vector<uint8_t> image;
+    int status;
+  };
+  std::vector<Bad> bad;
+  {
+    std::vector<uint8_t> b = x86;
+    b[0] = 0x00;
+    bad.push_back({"ROM signature", 1, b, 0x810C});
+    b = x86;
+    b[pcirOf(b)] = 'X';
+    bad.push_back({"PCIR signature", 1, summed(b), 0x810C});
+    b = x86;
+    b[0x100] ^= 0x01;
+    bad.push_back({"x86 checksum", 1, b, 0x810D});
+    b = fcode;
+    b[0x100] ^= 0x01;
+    bad.push_back({"FCode checksum with its version text", 2, b, 0x810D});
+    b = x86;
+    b[0x18] = static_cast<uint8_t>(b.size() - 24);
+    b[0x19] = static_cast<uint8_t>((b.size() - 24) >> 8);
+    bad.push_back({"PCIR pointer 24 bytes before the end", 1, summed(b), 0x810E});
+    bad.push_back({"FCode of another family", 2, piece(1, 0x1234, ""), 0x810E});
+    bad.push_back({"EFI offered as x86", 1, efi, 0x810E});
+    bad.push_back({"x86 offered as EFI", 3, x86, 0x810E});
+    bad.push_back({"a kind above 3", 4, x86, 0x8019});
+  }
+  fresh([&] {
+    init();
+    journalOn();
+    for (const Bad &b : bad) EXPECT_EQ(flash(b.kind, b.image), b.status) << b.what;
+    for (const nlohmann::json &e : journal()) {
+      EXPECT_NE(e.value("function", ""), "0x12") << "no upload";
+      EXPECT_NE(e.value("function", ""), "0x09") << "no download";
+    }
+    // Good images of each kind, each replacing its own piece.
+    const std::vector<std::pair<uint8_t, const std::vector<uint8_t> *>> good = {{1, &x86}, {3, &efi}, {2, &fcode}};
+    for (const auto &[kind, image] : good) {
+      SCOPED_TRACE(static_cast<int>(kind));
+      ASSERT_EQ(flash(kind, *image), 0);
+      std::vector<uint8_t> region = upload(2);
+      ir::RomPiece pieces[4];
+      ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &pieces[0], &pieces[1], &pieces[2],
+                       &pieces[3]);
+      const ir::RomPiece &mine = pieces[kind == 1 ? 0 : kind == 3 ? 1 : 2];
+      ASSERT_NE(mine.data, nullptr);
+      // The piece's body is the image's (the header and checksum may be patched).
+      EXPECT_EQ(std::memcmp(mine.data + 0x20, image->data() + 0x20, pcirOf(*image) - 0x20), 0);
+      for (ir::RomPiece &p : pieces) std::free(p.data);
+    }
+    const std::vector<uint8_t> region = upload(2);
+    for (const char *text : {"QOV BIOS 9.01.02.03", "QOV FCode Version 4.12.05.08"})
+      EXPECT_NE(std::search(region.begin(), region.end(), text, text + std::strlen(text)), region.end()) << text;
+  });
+}
+
 }  // namespace
 }  // namespace irtest
