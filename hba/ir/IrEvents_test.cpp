@@ -222,6 +222,58 @@ TEST_F(IrEvents, SequenceInfoAndDetailsComeFromTheFirmwareLog) {
   });
 }
 
+// The simulated log's 16-bit sequence numbers wrap while a drive is pulled
+// and put back: the sequence information and the details run across the
+// wrap in log order.
+TEST_F(IrEvents, TheFirmwareLogAcrossItsSequenceWrap) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        s["adapters"][0]["log"]["sequence"] = 65532;
+        s["adapters"][0]["log"]["entries"] = nlohmann::json::array();
+        return true;
+      },
+      &simError))
+      << simError;
+  pull(21);
+  insert(21);
+  fresh([&] {
+    init();
+    nlohmann::json state;
+    ASSERT_TRUE(hwsim::control::readState(&state, &simError)) << simError;
+    const nlohmann::json &log = state["adapters"][0]["log"];
+    const uint32_t n = static_cast<uint32_t>(log["entries"].size());
+    const uint32_t newest = log["sequence"].get<uint32_t>();
+    ASSERT_GE(n, 2u);
+    ASSERT_LT(newest, 65534u) << "the numbers wrapped";
+    const QdxEventLogInfo info = sequenceInfo();
+    EXPECT_EQ(info.newestSeqNum, newest);
+    EXPECT_EQ(info.oldestSeqNum, 65533u) << "the first entry after 65532";
+    Cmd all = details(info.oldestSeqNum, 0xFE00FFFF, 8 + 256 * 40);
+    ASSERT_EQ(all.send(), 0);
+    // Every record is an entry of the log, in log order across the wrap
+    // (65533, 65534, 65535, 0, 1 ...); the removal first, the insertion last.
+    ASSERT_GE(listCount(all), 2u);
+    ASSERT_LE(listCount(all), n);
+    auto place = [](uint32_t seq) { return (seq + 65536 - 65533) & 0xFFFF; };
+    for (uint32_t i = 0; i < listCount(all); ++i) {
+      EXPECT_LT(place(record(all, i).seqNum), n) << record(all, i).seqNum;
+      if (i) EXPECT_GT(place(record(all, i).seqNum), place(record(all, i - 1).seqNum)) << i;
+    }
+    EXPECT_EQ(record(all, 0).seqNum, 65533u);
+    EXPECT_EQ(record(all, 0).code, 112u) << "the removal first";
+    EXPECT_EQ(record(all, listCount(all) - 1).seqNum, newest);
+    EXPECT_EQ(record(all, listCount(all) - 1).code, 91u) << "the insertion last";
+    // From a number past the wrap: only what follows it.
+    Cmd tail = details(1, 0xFE00FFFF, 8 + 256 * 40);
+    ASSERT_EQ(tail.send(), 0);
+    ASSERT_GE(listCount(tail), 1u);
+    for (uint32_t i = 0; i < listCount(tail); ++i) {
+      EXPECT_GE(record(tail, i).seqNum, 1u);
+      EXPECT_LE(record(tail, i).seqNum, newest);
+    }
+  });
+}
+
 TEST_F(IrEvents, ClearEmptiesAChangeableLogOnly) {
   pull(22);
   fresh([&] {
