@@ -351,9 +351,23 @@ TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
     std::vector<uint8_t> current = upload(1);
     MPI2_FW_IMAGE_HEADER now;
     std::memcpy(&now, current.data(), sizeof now);
+    changeNvram(2, 8, 0x5F);
+    const std::vector<uint8_t> page2 = readNvram(2);
     EXPECT_EQ(flash(0, firmware(now.FWVersion - 0x01000000), 1), 0x4007);
-    EXPECT_FALSE(saveFile(cwd_).empty());
+    const std::string name = saveFile(cwd_);
+    ASSERT_FALSE(name.empty());
+    // The kept file holds the pages as they were, page 2 with its change.
+    const std::string text = slurp(cwd_ + "/" + name);
+    char head[40];
+    std::snprintf(head, sizeof head, "<$#PS#$>%08d%08zu", 2, page2.size());
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LE(at + 24 + page2.size(), text.size());
+    EXPECT_EQ(std::memcmp(text.data() + at + 24, page2.data(), page2.size()), 0);
+    EXPECT_EQ(text.compare(0, 8, "<$#ST#$>"), 0);
+    EXPECT_EQ(text.substr(text.size() - 8), "<$#ED#$>");
     EXPECT_EQ(upload(1), current);
+    EXPECT_EQ(readNvram(2), page2) << "nothing was erased";
   });
 }
 
