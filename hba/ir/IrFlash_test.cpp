@@ -48,11 +48,8 @@ int flash(uint8_t kind, std::vector<uint8_t> image, uint8_t downgrade = 0) {
 
 // The firmware image builder's NVDATA carries another signature than the
 // one this library checks; the image is made to carry ours.
-std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
-  hwsim::MpiFirmwareImageSpec imageParams;
-  imageParams.fwVersion = fwVersion;
-  imageParams.bodyBytes = bodyBytes;
-  if (product) imageParams.productId = product;
+// (An image whose NVDATA keeps the builder's signature: ourSignature false.)
+std::vector<uint8_t> firmwareOf(const hwsim::MpiFirmwareImageSpec &imageParams, bool ourSignature = true) {
   std::vector<uint8_t> img = hwsim::mpiBuildFirmwareImage(imageParams);
   MPI2_FW_IMAGE_HEADER h;
   std::memcpy(&h, img.data(), sizeof h);
@@ -61,7 +58,7 @@ std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uin
     std::memcpy(&e, &img[off], sizeof e);
     if (e.ImageType == kMpi2ExtImageNvdata) {
       uint32_t sig = ir::kIrNvdataSignature;
-      std::memcpy(&img[off + 64], &sig, 4);
+      if (ourSignature) std::memcpy(&img[off + 64], &sig, 4);
       // This adapter's PCI revision in the product identity.
       uint16_t prod;
       std::memcpy(&prod, &img[off + 64 + 0x1C], 2);
@@ -80,6 +77,14 @@ std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uin
   fix -= sum;
   std::memcpy(&img[52], &fix, 4);
   return img;
+}
+
+std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = fwVersion;
+  imageParams.bodyBytes = bodyBytes;
+  if (product) imageParams.productId = product;
+  return firmwareOf(imageParams);
 }
 
 std::vector<nlohmann::json> journalOf(const nlohmann::json &j, const std::string &function) {
@@ -166,6 +171,46 @@ TEST_F(IrFlash, FirmwareIsCheckedThenDownloadedInChunks) {
     ASSERT_GE(nv.size(), 64u);
     EXPECT_EQ(nv[0], kMpi2ExtImageNvdata);
     EXPECT_NE(std::search(img.begin(), img.end(), nv.begin(), nv.end()), img.end());
+  });
+}
+
+// The firmware image's contents refused before any download: an older
+// NVDATA under the same firmware phase, a supported-device list without
+// this adapter, an NVDATA of another signature or board.
+TEST_F(IrFlash, FirmwareImagesForAnotherAdapterOrOlderNvdataAreRefused) {
+  fresh([&] {
+    init();
+    const std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    auto spec = [&] {
+      hwsim::MpiFirmwareImageSpec p;
+      p.fwVersion = now.FWVersion;
+      p.nvdataVersion = now.NVDATAVersion;
+      return p;
+    };
+    hwsim::MpiFirmwareImageSpec olderNv = spec();
+    olderNv.nvdataVersion = now.NVDATAVersion - 0x01000000;
+    hwsim::MpiFirmwareImageSpec otherDevice = spec();
+    otherDevice.deviceId = 0x1234;
+    hwsim::MpiFirmwareImageSpec otherRevision = spec();
+    otherRevision.lowRevision = 3;
+    otherRevision.highRevision = 9;
+    struct Case {
+      const char *what;
+      std::vector<uint8_t> image;
+    } cases[] = {
+        {"older NVDATA, same phase", firmwareOf(olderNv)},
+        {"another device", firmwareOf(otherDevice)},
+        {"another board revision", firmwareOf(otherRevision)},
+        {"another NVDATA signature", firmwareOf(spec(), false)},
+    };
+    journalOn();
+    for (const Case &c : cases) EXPECT_EQ(flash(0, c.image), 0x810B) << c.what;
+    EXPECT_TRUE(journalOf(journal(), "0x09").empty()) << "no download was started";
+    EXPECT_EQ(upload(1), current);
+    // The same phase with this adapter's identity is taken.
+    EXPECT_EQ(flash(0, firmwareOf(spec())), 0);
   });
 }
 
