@@ -529,5 +529,36 @@ TEST_F(IrFlash, OptionRomImagesOfEveryKindGoodAndBad) {
   });
 }
 
+// The adapter answers the clean of a downgrade with other IOC statuses:
+// 0x0022 counts as done and the downgrade goes on; any other refusal
+// fails the downgrade before the download, with the save file kept.
+TEST_F(IrFlash, ACleanRefusedWithAnotherStatusFailsTheDowngrade) {
+  struct Case {
+    const char *iocStatus;
+    int status;
+  } cases[] = {{"0x0004", 0x4004}, {"0x0002", 0x4002}, {"0x0022", 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.iocStatus);
+    resetTo(hwsim::control::defaultFixtureText());
+    for (std::string left = saveFile(cwd_); !left.empty(); left = saveFile(cwd_))
+      ASSERT_EQ(unlink((cwd_ + "/" + left).c_str()), 0);
+    fresh([&] {
+      init();
+      std::vector<uint8_t> current = upload(1);
+      MPI2_FW_IMAGE_HEADER now;
+      std::memcpy(&now, current.data(), sizeof now);
+      std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+      hook({{"adapter", 0}, {"function", "0x17"}, {"iocStatus", k.iocStatus}, {"count", 1}});
+      journalOn();
+      EXPECT_EQ(flash(0, older, 1), k.status);
+      const bool downloaded = !journalOf(journal(), "0x09").empty();
+      EXPECT_EQ(downloaded, k.status == 0);
+      EXPECT_EQ(upload(1), k.status == 0 ? older : current);
+      EXPECT_EQ(saveFile(cwd_).empty(), k.status == 0) << "kept after a failure, deleted after success";
+    });
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
 }  // namespace irtest
