@@ -583,6 +583,50 @@ TEST_F(IrAen, DriverEventsAreMappedByType) {
   });
 }
 
+// Enclosure device status changes (0x1D): an added managed enclosure gives
+// its record; a handle of the adapter itself, and an enclosure that stops
+// responding without having been removed, give none.
+TEST_F(IrAen, EnclosureStatusChangesAreMapped) {
+  fresh([&] {
+    init();
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      gGot.clear();
+    }
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    const ir::AB_IR_PD_INFO_S *ses = nullptr;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+      const ir::AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
+      if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId) ses = &r;
+    }
+    ASSERT_NE(ses, nullptr);
+    ASSERT_EQ(ses->enclosureManagement, 1) << "the backplane is managed through SES";
+    Registration reg({{kIr, 0xFE00FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    std::vector<uint8_t> encl(12, 0);
+    encl[0] = 1;  // the adapter's own handle
+    encl[2] = kMpi2EventSasEnclRcAdded;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    encl[0] = ses->enclIndex;
+    encl[2] = kMpi2EventSasEnclRcNotResponding;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    encl[2] = kMpi2EventSasEnclRcAdded;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    std::vector<uint8_t> diag(12, 0);
+    postEvent(kMpi2EventDiagnosticTriggerFired, diag);
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 0xFFFF, 1); }));
+    std::vector<Got> got = driverRecords();
+    std::vector<uint32_t> codes;
+    for (const Got &g : got) codes.push_back(evt(g).code);
+    ASSERT_EQ(codes, (std::vector<uint32_t>{164, 0xFFFF}));
+    char want[64];
+    std::snprintf(want, sizeof want, "(e%u/s%u)", ses->enclIndex, ses->slot);
+    EXPECT_NE(std::string(evt(got[0]).description).find(want), std::string::npos) << evt(got[0]).description;
+    EXPECT_EQ(evt(got[0]).args[0] | evt(got[0]).args[1] << 8, ses->deviceId);
+  });
+}
+
 }  // namespace
 }  // namespace irtest
 
