@@ -183,17 +183,17 @@ TEST_F(IrFlash, FirmwareImagesForAnotherAdapterOrOlderNvdataAreRefused) {
     const std::vector<uint8_t> current = upload(1);
     MPI2_FW_IMAGE_HEADER now;
     std::memcpy(&now, current.data(), sizeof now);
-    auto spec = [&] {
+    auto sameAsNow = [&] {
       hwsim::MpiFirmwareImageSpec p;
       p.fwVersion = now.FWVersion;
       p.nvdataVersion = now.NVDATAVersion;
       return p;
     };
-    hwsim::MpiFirmwareImageSpec olderNv = spec();
+    hwsim::MpiFirmwareImageSpec olderNv = sameAsNow();
     olderNv.nvdataVersion = now.NVDATAVersion - 0x01000000;
-    hwsim::MpiFirmwareImageSpec otherDevice = spec();
+    hwsim::MpiFirmwareImageSpec otherDevice = sameAsNow();
     otherDevice.deviceId = 0x1234;
-    hwsim::MpiFirmwareImageSpec otherRevision = spec();
+    hwsim::MpiFirmwareImageSpec otherRevision = sameAsNow();
     otherRevision.lowRevision = 3;
     otherRevision.highRevision = 9;
     struct Case {
@@ -203,14 +203,14 @@ TEST_F(IrFlash, FirmwareImagesForAnotherAdapterOrOlderNvdataAreRefused) {
         {"older NVDATA, same phase", firmwareOf(olderNv)},
         {"another device", firmwareOf(otherDevice)},
         {"another board revision", firmwareOf(otherRevision)},
-        {"another NVDATA signature", firmwareOf(spec(), false)},
+        {"another NVDATA signature", firmwareOf(sameAsNow(), false)},
     };
     journalOn();
     for (const Case &c : cases) EXPECT_EQ(flash(0, c.image), 0x810B) << c.what;
     EXPECT_TRUE(journalOf(journal(), "0x09").empty()) << "no download was started";
     EXPECT_EQ(upload(1), current);
     // The same phase with this adapter's identity is taken.
-    EXPECT_EQ(flash(0, firmwareOf(spec())), 0);
+    EXPECT_EQ(flash(0, firmwareOf(sameAsNow())), 0);
   });
 }
 
