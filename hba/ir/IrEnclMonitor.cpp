@@ -278,9 +278,14 @@ uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
     DebugLog("GetCtrlHealth: Memory alloc failed\n");
     return AB_ERR_NO_MEMORY;
   }
+  // A controller whose information or enclosure list cannot be read is not
+  // reported healthy: the rest of the record is still filled, and the first
+  // of these failures is the answer.
+  uint32_t failed = AB_SUCCESS;
   uint32_t rc = GetCtrlInfoFunc(ctrlId, info);
   if (rc != AB_SUCCESS) {
     DebugLog("GetCtrlHealth: GetCtrlInfoFunc failed, rval 0x%x\n", rc);
+    failed = rc;
   } else {
     const uint32_t down = static_cast<uint32_t>(info->ldDegraded) + info->ldOffline;
     health->ldOptimal = static_cast<uint16_t>(info->ldPresent > down ? info->ldPresent - down : 0);
@@ -315,6 +320,7 @@ uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
   rc = GetEnclListFunc(ctrlId, list);
   if (rc != AB_SUCCESS) {
     DebugLog("GetCtrlHealth: GetEnclListFunc failed, rval 0x%x\n", rc);
+    if (failed == AB_SUCCESS) failed = rc;
   } else {
     for (uint32_t i = 0; i < list->count && i < kIrMaxEnclosures; ++i) {
       const QdxEnclEntry &e = list->encl[i];
@@ -346,7 +352,7 @@ uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
   }
   std::free(status);
   delete list;
-  return AB_SUCCESS;
+  return failed;
 }
 
 uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec) {

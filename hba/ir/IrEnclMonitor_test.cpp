@@ -417,5 +417,37 @@ TEST_F(IrEnclMonitor, CommunicationPortsLostAndRestored) {
   });
 }
 
+// The first adapter's RAID configuration cannot be read, so its controller
+// information fails; the second controller, the last, is healthy. The
+// system health keeps the first failure and both entries.
+TEST_F(IrEnclMonitor, SystemHealthReportsTheFirstFailingController) {
+  fresh([&] {
+    init();
+    ASSERT_EQ(ir::gABSystemIR.m_count, 2u);
+    ir::CABCtrl *first = ir::gABSystemIR.GetCtrlByPosition(0), *last = ir::gABSystemIR.GetCtrlByPosition(1);
+    ASSERT_TRUE(first && last);
+    ASSERT_EQ(first->ctrlId, kIr);
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "raidConfig.0"}, {"iocStatus", "0x0004"}});
+
+    Cmd one(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, kIr, sizeof(AB_CTRL_HEALTH_S));
+    const int failed = one.send();
+    EXPECT_NE(failed, 0) << "a controller whose information cannot be read is not reported healthy";
+    const auto &r = one.as<AB_CTRL_HEALTH_S>();
+    EXPECT_EQ(r.ldOptimal + r.ldDegraded + r.ldOffline, 0) << "left at 0";
+    EXPECT_EQ(r.pdGood, 6) << "the drive cache still counted";
+    EXPECT_EQ(r.enclCount, 1) << "the enclosures still read";
+    EXPECT_EQ(r.encl[0].powerSupplies.counter[0], 2);
+    Cmd other(AB_CTRL_CMD_TYPE, AB_CTRL_GET_HEALTH, last->ctrlId, sizeof(AB_CTRL_HEALTH_S));
+    ASSERT_EQ(other.send(), 0);
+
+    Cmd sys(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_SYSTEM_HEALTH, 0, sizeof(AB_SYSTEM_HEALTH_S));
+    EXPECT_EQ(sys.send(), failed) << "the first failure, though the last controller succeeded";
+    const auto &s = sys.as<AB_SYSTEM_HEALTH_S>();
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(std::memcmp(&s.ctrl[0], &r, sizeof r), 0) << "the failing controller keeps its entry";
+    EXPECT_EQ(std::memcmp(&s.ctrl[1], other.data.data(), sizeof(AB_CTRL_HEALTH_S)), 0);
+  });
+}
+
 }  // namespace
 }  // namespace irtest

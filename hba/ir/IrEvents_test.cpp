@@ -222,6 +222,58 @@ TEST_F(IrEvents, SequenceInfoAndDetailsComeFromTheFirmwareLog) {
   });
 }
 
+// The simulated log's 16-bit sequence numbers wrap while a drive is pulled
+// and put back: the sequence information and the details run across the
+// wrap in log order.
+TEST_F(IrEvents, TheFirmwareLogAcrossItsSequenceWrap) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [](nlohmann::json &s) {
+        s["adapters"][0]["log"]["sequence"] = 65532;
+        s["adapters"][0]["log"]["entries"] = nlohmann::json::array();
+        return true;
+      },
+      &simError))
+      << simError;
+  pull(21);
+  insert(21);
+  fresh([&] {
+    init();
+    nlohmann::json state;
+    ASSERT_TRUE(hwsim::control::readState(&state, &simError)) << simError;
+    const nlohmann::json &log = state["adapters"][0]["log"];
+    const uint32_t n = static_cast<uint32_t>(log["entries"].size());
+    const uint32_t newest = log["sequence"].get<uint32_t>();
+    ASSERT_GE(n, 2u);
+    ASSERT_LT(newest, 65534u) << "the numbers wrapped";
+    const QdxEventLogInfo info = sequenceInfo();
+    EXPECT_EQ(info.newestSeqNum, newest);
+    EXPECT_EQ(info.oldestSeqNum, 65533u) << "the first entry after 65532";
+    Cmd all = details(info.oldestSeqNum, 0xFE00FFFF, 8 + 256 * 40);
+    ASSERT_EQ(all.send(), 0);
+    // Every record is an entry of the log, in log order across the wrap
+    // (65533, 65534, 65535, 0, 1 ...); the removal first, the insertion last.
+    ASSERT_GE(listCount(all), 2u);
+    ASSERT_LE(listCount(all), n);
+    auto place = [](uint32_t seq) { return (seq + 65536 - 65533) & 0xFFFF; };
+    for (uint32_t i = 0; i < listCount(all); ++i) {
+      EXPECT_LT(place(record(all, i).seqNum), n) << record(all, i).seqNum;
+      if (i) EXPECT_GT(place(record(all, i).seqNum), place(record(all, i - 1).seqNum)) << i;
+    }
+    EXPECT_EQ(record(all, 0).seqNum, 65533u);
+    EXPECT_EQ(record(all, 0).code, 112u) << "the removal first";
+    EXPECT_EQ(record(all, listCount(all) - 1).seqNum, newest);
+    EXPECT_EQ(record(all, listCount(all) - 1).code, 91u) << "the insertion last";
+    // From a number past the wrap: only what follows it.
+    Cmd tail = details(1, 0xFE00FFFF, 8 + 256 * 40);
+    ASSERT_EQ(tail.send(), 0);
+    ASSERT_GE(listCount(tail), 1u);
+    for (uint32_t i = 0; i < listCount(tail); ++i) {
+      EXPECT_GE(record(tail, i).seqNum, 1u);
+      EXPECT_LE(record(tail, i).seqNum, newest);
+    }
+  });
+}
+
 TEST_F(IrEvents, ClearEmptiesAChangeableLogOnly) {
   pull(22);
   fresh([&] {
@@ -528,6 +580,50 @@ TEST_F(IrAen, DriverEventsAreMappedByType) {
     EXPECT_STREQ(evt(got[5]).description, "Diagnostic trigger fired");
     EXPECT_EQ(evt(got[5]).args[0], 2);
     EXPECT_EQ(evt(got[5]).args[4], 0xAB);
+  });
+}
+
+// Enclosure device status changes (0x1D): an added managed enclosure gives
+// its record; a handle of the adapter itself, and an enclosure that stops
+// responding without having been removed, give none.
+TEST_F(IrAen, EnclosureStatusChangesAreMapped) {
+  fresh([&] {
+    init();
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      gGot.clear();
+    }
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    const ir::AB_IR_PD_INFO_S *ses = nullptr;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+      const ir::AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
+      if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId) ses = &r;
+    }
+    ASSERT_NE(ses, nullptr);
+    ASSERT_EQ(ses->enclosureManagement, 1) << "the backplane is managed through SES";
+    Registration reg({{kIr, 0xFE00FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    std::vector<uint8_t> encl(12, 0);
+    encl[0] = 1;  // the adapter's own handle
+    encl[2] = kMpi2EventSasEnclRcAdded;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    encl[0] = ses->enclIndex;
+    encl[2] = kMpi2EventSasEnclRcNotResponding;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    encl[2] = kMpi2EventSasEnclRcAdded;
+    postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
+    std::vector<uint8_t> diag(12, 0);
+    postEvent(kMpi2EventDiagnosticTriggerFired, diag);
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 0xFFFF, 1); }));
+    std::vector<Got> got = driverRecords();
+    std::vector<uint32_t> codes;
+    for (const Got &g : got) codes.push_back(evt(g).code);
+    ASSERT_EQ(codes, (std::vector<uint32_t>{164, 0xFFFF}));
+    char want[64];
+    std::snprintf(want, sizeof want, "(e%u/s%u)", ses->enclIndex, ses->slot);
+    EXPECT_NE(std::string(evt(got[0]).description).find(want), std::string::npos) << evt(got[0]).description;
+    EXPECT_EQ(evt(got[0]).args[0] | evt(got[0]).args[1] << 8, ses->deviceId);
   });
 }
 

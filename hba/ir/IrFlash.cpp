@@ -147,6 +147,12 @@ uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
     DebugLog("UseToolBoxToClean : Existing firmware does not support this operation\n");
     return kIrMpiStatusBase + 7;
   }
+  // Besides success only 0x0022 leaves the region clean; any other refusal
+  // fails the command instead of passing for a clean region.
+  if (s != 0 && s != 0x0022) {
+    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    return kIrMpiStatusBase + s;
+  }
   return AB_SUCCESS;
 }
 

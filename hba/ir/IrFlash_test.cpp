@@ -48,11 +48,8 @@ int flash(uint8_t kind, std::vector<uint8_t> image, uint8_t downgrade = 0) {
 
 // The firmware image builder's NVDATA carries another signature than the
 // one this library checks; the image is made to carry ours.
-std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
-  hwsim::MpiFirmwareImageSpec imageParams;
-  imageParams.fwVersion = fwVersion;
-  imageParams.bodyBytes = bodyBytes;
-  if (product) imageParams.productId = product;
+// (An image whose NVDATA keeps the builder's signature: ourSignature false.)
+std::vector<uint8_t> firmwareOf(const hwsim::MpiFirmwareImageSpec &imageParams, bool ourSignature = true) {
   std::vector<uint8_t> img = hwsim::mpiBuildFirmwareImage(imageParams);
   MPI2_FW_IMAGE_HEADER h;
   std::memcpy(&h, img.data(), sizeof h);
@@ -61,7 +58,7 @@ std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uin
     std::memcpy(&e, &img[off], sizeof e);
     if (e.ImageType == kMpi2ExtImageNvdata) {
       uint32_t sig = ir::kIrNvdataSignature;
-      std::memcpy(&img[off + 64], &sig, 4);
+      if (ourSignature) std::memcpy(&img[off + 64], &sig, 4);
       // This adapter's PCI revision in the product identity.
       uint16_t prod;
       std::memcpy(&prod, &img[off + 64 + 0x1C], 2);
@@ -80,6 +77,14 @@ std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uin
   fix -= sum;
   std::memcpy(&img[52], &fix, 4);
   return img;
+}
+
+std::vector<uint8_t> firmware(uint32_t fwVersion, uint32_t bodyBytes = 4096, uint16_t product = 0) {
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = fwVersion;
+  imageParams.bodyBytes = bodyBytes;
+  if (product) imageParams.productId = product;
+  return firmwareOf(imageParams);
 }
 
 std::vector<nlohmann::json> journalOf(const nlohmann::json &j, const std::string &function) {
@@ -166,6 +171,46 @@ TEST_F(IrFlash, FirmwareIsCheckedThenDownloadedInChunks) {
     ASSERT_GE(nv.size(), 64u);
     EXPECT_EQ(nv[0], kMpi2ExtImageNvdata);
     EXPECT_NE(std::search(img.begin(), img.end(), nv.begin(), nv.end()), img.end());
+  });
+}
+
+// The firmware image's contents refused before any download: an older
+// NVDATA under the same firmware phase, a supported-device list without
+// this adapter, an NVDATA of another signature or board.
+TEST_F(IrFlash, FirmwareImagesForAnotherAdapterOrOlderNvdataAreRefused) {
+  fresh([&] {
+    init();
+    const std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    auto sameAsNow = [&] {
+      hwsim::MpiFirmwareImageSpec p;
+      p.fwVersion = now.FWVersion;
+      p.nvdataVersion = now.NVDATAVersion;
+      return p;
+    };
+    hwsim::MpiFirmwareImageSpec olderNv = sameAsNow();
+    olderNv.nvdataVersion = now.NVDATAVersion - 0x01000000;
+    hwsim::MpiFirmwareImageSpec otherDevice = sameAsNow();
+    otherDevice.deviceId = 0x1234;
+    hwsim::MpiFirmwareImageSpec otherRevision = sameAsNow();
+    otherRevision.lowRevision = 3;
+    otherRevision.highRevision = 9;
+    struct Case {
+      const char *what;
+      std::vector<uint8_t> image;
+    } cases[] = {
+        {"older NVDATA, same phase", firmwareOf(olderNv)},
+        {"another device", firmwareOf(otherDevice)},
+        {"another board revision", firmwareOf(otherRevision)},
+        {"another NVDATA signature", firmwareOf(sameAsNow(), false)},
+    };
+    journalOn();
+    for (const Case &c : cases) EXPECT_EQ(flash(0, c.image), 0x810B) << c.what;
+    EXPECT_TRUE(journalOf(journal(), "0x09").empty()) << "no download was started";
+    EXPECT_EQ(upload(1), current);
+    // The same phase with this adapter's identity is taken.
+    EXPECT_EQ(flash(0, firmwareOf(sameAsNow())), 0);
   });
 }
 
@@ -351,10 +396,168 @@ TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
     std::vector<uint8_t> current = upload(1);
     MPI2_FW_IMAGE_HEADER now;
     std::memcpy(&now, current.data(), sizeof now);
+    changeNvram(2, 8, 0x5F);
+    const std::vector<uint8_t> page2 = readNvram(2);
     EXPECT_EQ(flash(0, firmware(now.FWVersion - 0x01000000), 1), 0x4007);
-    EXPECT_FALSE(saveFile(cwd_).empty());
+    const std::string name = saveFile(cwd_);
+    ASSERT_FALSE(name.empty());
+    // The kept file holds the pages as they were, page 2 with its change.
+    const std::string text = slurp(cwd_ + "/" + name);
+    char head[40];
+    std::snprintf(head, sizeof head, "<$#PS#$>%08d%08zu", 2, page2.size());
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LE(at + 24 + page2.size(), text.size());
+    EXPECT_EQ(std::memcmp(text.data() + at + 24, page2.data(), page2.size()), 0);
+    EXPECT_EQ(text.compare(0, 8, "<$#ST#$>"), 0);
+    EXPECT_EQ(text.substr(text.size() - 8), "<$#ED#$>");
     EXPECT_EQ(upload(1), current);
+    EXPECT_EQ(readNvram(2), page2) << "nothing was erased";
   });
+}
+
+// The other upload types: the firmware the adapter runs (type 0, the
+// flash's firmware only after a reset), the backup (5), the manufacturing
+// pages as NVRAM keeps them (6) and the complete flash (10).
+TEST_F(IrFlash, UploadsOfTheRunningFirmwareBackupManufacturingAndComplete) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5E);
+    const std::vector<uint8_t> page2 = readNvram(2);
+    const std::vector<uint8_t> flashFw = upload(1);
+    EXPECT_EQ(upload(0), flashFw) << "the adapter runs the firmware it came with";
+    EXPECT_EQ(upload(5), flashFw);
+    const std::vector<uint8_t> man = upload(6);
+    EXPECT_NE(std::search(man.begin(), man.end(), page2.begin(), page2.end()), man.end())
+        << "the changed page 2 as NVRAM holds it";
+    std::vector<uint8_t> complete = flashFw;
+    const std::vector<uint8_t> rom = upload(2);
+    complete.insert(complete.end(), rom.begin(), rom.end());
+    complete.insert(complete.end(), man.begin(), man.end());
+    EXPECT_EQ(upload(10), complete);
+
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, flashFw.data(), sizeof now);
+    const std::vector<uint8_t> img = firmware(now.FWVersion + 0x01000000);
+    ASSERT_EQ(flash(0, img), 0);
+    EXPECT_EQ(upload(1), img);
+    EXPECT_EQ(upload(0), flashFw) << "still running the old firmware";
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIr, 0);
+    ASSERT_EQ(reset.send(), 0);
+    EXPECT_EQ(upload(0), img) << "the flashed firmware runs after the reset";
+  });
+}
+
+// CTRL/3 with each option-ROM kind (1 x86 BIOS, 2 FCode, 3 EFI): good
+// images replace their piece; every refusal of the image checks comes
+// before any transfer to or from the flash.
+TEST_F(IrFlash, OptionRomImagesOfEveryKindGoodAndBad) {
+  auto piece = [](uint8_t codeType, uint16_t deviceId, const char *text) {
+    hwsim::MpiRomPieceSpec p;
+    p.codeType = codeType;
+    p.deviceId = deviceId;
+    p.blocks = 2;
+    p.versionText = text;
+    return hwsim::mpiBuildOptionRom({p});
+  };
+  const std::vector<uint8_t> x86 = piece(0, 0x0097, "@(#) QOV BIOS 9.01.02.03 ");
+  const std::vector<uint8_t> efi = piece(3, 0x1234, "");
+  const std::vector<uint8_t> fcode = piece(1, 0x0090, "@(#) QOV FCode Version 4.12.05.08 ");
+  auto pcirOf = [](const std::vector<uint8_t> &b) { return static_cast<size_t>(b[0x18] | b[0x19] << 8); };
+  // The 8-bit sum made 0 again through the last byte, so that a later check fails.
+  auto summed = [](std::vector<uint8_t> b) {
+    uint8_t sum = 0;
+    for (uint8_t v : b) sum = static_cast<uint8_t>(sum + v);
+    b.back() = static_cast<uint8_t>(b.back() - sum);
+    return b;
+  };
+  struct Bad {
+    const char *what;
+    uint8_t kind;
+    std::vector<uint8_t> image;
+    int status;
+  };
+  std::vector<Bad> bad;
+  {
+    std::vector<uint8_t> b = x86;
+    b[0] = 0x00;
+    bad.push_back({"ROM signature", 1, b, 0x810C});
+    b = x86;
+    b[pcirOf(b)] = 'X';
+    bad.push_back({"PCIR signature", 1, summed(b), 0x810C});
+    b = x86;
+    b[0x100] ^= 0x01;
+    bad.push_back({"x86 checksum", 1, b, 0x810D});
+    b = fcode;
+    b[0x100] ^= 0x01;
+    bad.push_back({"FCode checksum with its version text", 2, b, 0x810D});
+    b = x86;
+    b[0x18] = static_cast<uint8_t>(b.size() - 24);
+    b[0x19] = static_cast<uint8_t>((b.size() - 24) >> 8);
+    bad.push_back({"PCIR pointer 24 bytes before the end", 1, summed(b), 0x810E});
+    bad.push_back({"FCode of another family", 2, piece(1, 0x1234, ""), 0x810E});
+    bad.push_back({"EFI offered as x86", 1, efi, 0x810E});
+    bad.push_back({"x86 offered as EFI", 3, x86, 0x810E});
+    bad.push_back({"a kind above 3", 4, x86, 0x8019});
+  }
+  fresh([&] {
+    init();
+    journalOn();
+    for (const Bad &b : bad) EXPECT_EQ(flash(b.kind, b.image), b.status) << b.what;
+    for (const nlohmann::json &e : journal()) {
+      EXPECT_NE(e.value("function", ""), "0x12") << "no upload";
+      EXPECT_NE(e.value("function", ""), "0x09") << "no download";
+    }
+    // Good images of each kind, each replacing its own piece.
+    const std::vector<std::pair<uint8_t, const std::vector<uint8_t> *>> good = {{1, &x86}, {3, &efi}, {2, &fcode}};
+    for (const auto &[kind, image] : good) {
+      SCOPED_TRACE(static_cast<int>(kind));
+      ASSERT_EQ(flash(kind, *image), 0);
+      std::vector<uint8_t> region = upload(2);
+      ir::RomPiece pieces[4];
+      ir::GetCoreImage(region.data(), static_cast<int32_t>(region.size()), &pieces[0], &pieces[1], &pieces[2],
+                       &pieces[3]);
+      const ir::RomPiece &mine = pieces[kind == 1 ? 0 : kind == 3 ? 1 : 2];
+      ASSERT_NE(mine.data, nullptr);
+      // The piece's body is the image's (the header and checksum may be patched).
+      EXPECT_EQ(std::memcmp(mine.data + 0x20, image->data() + 0x20, pcirOf(*image) - 0x20), 0);
+      for (ir::RomPiece &p : pieces) std::free(p.data);
+    }
+    const std::vector<uint8_t> region = upload(2);
+    for (const char *text : {"QOV BIOS 9.01.02.03", "QOV FCode Version 4.12.05.08"})
+      EXPECT_NE(std::search(region.begin(), region.end(), text, text + std::strlen(text)), region.end()) << text;
+  });
+}
+
+// The adapter answers the clean of a downgrade with other IOC statuses:
+// 0x0022 counts as done and the downgrade goes on; any other refusal
+// fails the downgrade before the download, with the save file kept.
+TEST_F(IrFlash, ACleanRefusedWithAnotherStatusFailsTheDowngrade) {
+  struct Case {
+    const char *iocStatus;
+    int status;
+  } cases[] = {{"0x0004", 0x4004}, {"0x0002", 0x4002}, {"0x0022", 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.iocStatus);
+    resetTo(hwsim::control::defaultFixtureText());
+    for (std::string left = saveFile(cwd_); !left.empty(); left = saveFile(cwd_))
+      ASSERT_EQ(unlink((cwd_ + "/" + left).c_str()), 0);
+    fresh([&] {
+      init();
+      std::vector<uint8_t> current = upload(1);
+      MPI2_FW_IMAGE_HEADER now;
+      std::memcpy(&now, current.data(), sizeof now);
+      std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+      hook({{"adapter", 0}, {"function", "0x17"}, {"iocStatus", k.iocStatus}, {"count", 1}});
+      journalOn();
+      EXPECT_EQ(flash(0, older, 1), k.status);
+      const bool downloaded = !journalOf(journal(), "0x09").empty();
+      EXPECT_EQ(downloaded, k.status == 0);
+      EXPECT_EQ(upload(1), k.status == 0 ? older : current);
+      EXPECT_EQ(saveFile(cwd_).empty(), k.status == 0) << "kept after a failure, deleted after success";
+    });
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

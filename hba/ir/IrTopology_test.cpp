@@ -1,7 +1,10 @@
 // CTRL/6: the SAS topology of the simulated IR adapter.
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTopology.h"
 #include "hwsim/SimControl.h"
@@ -145,6 +148,219 @@ TEST_F(IrTopology, APulledDriveLeavesTheRecord) {
       EXPECT_NE(u64(c.data, node.at + 12), pulled);
     }
     EXPECT_EQ(ends, adapter["drives"].size() + 1);
+  });
+}
+
+// Topologies built from the simulated adapter's enclosures: with eight
+// adapter PHYs, enclosures 20 and 30 each take four of them as one wide
+// port and enclosure 40 hangs behind 30 (its downstream wide port). In the
+// loop, a cable joins the downstream PHYs of 20 and 40, so that 40 is
+// reached from both sides and 20-40-30 closes a circle through the adapter.
+struct TopologyCase {
+  const char *name;
+  bool loop;
+};
+
+constexpr uint64_t kExp20 = 0x500605b00e4d1c80, kExp30 = 0x500605b00e4d1c90, kExp40 = 0x500605b00e4d1ca0;
+
+nlohmann::json cascadeFixture(bool loop) {
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["enclosures"][0]["expanderSasAddress"] = "0x500605b00e4d1c80";
+  nlohmann::json e30 = a["enclosures"][0], e40 = a["enclosures"][0];
+  e30["deviceId"] = 30;
+  e30["slots"] = 4;
+  e30["sasAddress"] = "0x500605b00e4d1c9e";
+  e30["expanderSasAddress"] = "0x500605b00e4d1c90";
+  e40["deviceId"] = 40;
+  e40["slots"] = 2;
+  e40["sasAddress"] = "0x500605b00e4d1cae";
+  e40["expanderSasAddress"] = "0x500605b00e4d1ca0";
+  if (loop) a["enclosures"][0]["cabledTo"] = 40;
+  a["enclosures"].push_back(e30);
+  a["enclosures"].push_back(e40);
+  nlohmann::json d30 = a["drives"][0], d40 = a["drives"][0];
+  d30["deviceId"] = 27;
+  d30["enclosure"] = 30;
+  d30["slot"] = 1;
+  d30["serial"] = "WFL0C1E7";
+  d30["sasAddress"] = "0x5000c500a1b2c327";
+  d40["deviceId"] = 28;
+  d40["enclosure"] = 40;
+  d40["slot"] = 0;
+  d40["serial"] = "WFL0C1E8";
+  d40["sasAddress"] = "0x5000c500a1b2c328";
+  a["drives"].push_back(d30);
+  a["drives"].push_back(d40);
+  return f;
+}
+
+class IrTopologyShapes : public IrLibTest, public ::testing::WithParamInterface<TopologyCase> {};
+
+TEST_P(IrTopologyShapes, DepthFirstEachExpanderAndPhyOnce) {
+  const bool loop = GetParam().loop;
+  useFixture(cascadeFixture(loop));
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd c(AB_CTRL_CMD_TYPE, 6, kIr, 8192);
+    ASSERT_EQ(c.send(), 0);
+    const std::vector<uint8_t> &b = c.data;
+    const uint32_t total = u16(b, 2);
+    EXPECT_EQ(c.rec.dataSize, total);
+    const std::vector<Node> all = nodes(b);
+    // Each expander is one node.
+    std::map<uint64_t, uint32_t> expanderAt;
+    std::map<uint64_t, uint32_t> endAt;
+    for (const Node &n : all) {
+      const uint64_t address = u64(b, n.at + (n.expander ? 8 : 12));
+      auto &seenAt = n.expander ? expanderAt : endAt;
+      EXPECT_EQ(seenAt.count(address), 0u) << "twice: " << std::hex << address;
+      seenAt[address] = n.at;
+    }
+    ASSERT_EQ(expanderAt.size(), 3u);
+    ASSERT_EQ(expanderAt.count(kExp20) + expanderAt.count(kExp30) + expanderAt.count(kExp40), 3u);
+    // Adapter PHYs 0-3 reach 20, 4-7 reach 30, each over the PHY of its number.
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(b[9 + 8 * i], 2);
+      EXPECT_EQ(b[8 + 8 * i], i % 4);
+      EXPECT_EQ(u16(b, 10 + 8 * i), expanderAt[i < 4 ? kExp20 : kExp30]);
+    }
+    // Every expander-to-expander link is written from both ends: PHY p of
+    // one node names the other node and PHY q, and PHY q there names p here.
+    size_t links = 0;
+    for (const auto &[address, at] : expanderAt) {
+      for (uint32_t p = 0; p < b[at + 1]; ++p) {
+        const uint8_t *e = &b[at + 16 + 8 * p];
+        if (e[0] != 2 && e[0] != 3) continue;
+        ++links;
+        const uint32_t other = u16(b, at + 20 + 8 * p);
+        ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const Node &n) { return n.expander && n.at == other; }));
+        const uint8_t q = e[1];
+        ASSERT_LT(q, b[other + 1]);
+        EXPECT_EQ(b[other + 17 + 8 * q], p) << std::hex << address << " PHY " << std::dec << p;
+        EXPECT_EQ(u16(b, other + 20 + 8 * q), at);
+      }
+    }
+    EXPECT_EQ(links, loop ? 16u : 8u) << "wide ports of four PHYs, counted from both ends";
+    // Every drive and every SES device once, on an expander PHY that points at it.
+    nlohmann::json state;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    const nlohmann::json &adapter = state["adapters"][0];
+    std::vector<uint64_t> ends;
+    for (const nlohmann::json &e : adapter["enclosures"]) ends.push_back(hexAddress(e["sasAddress"]));
+    for (const nlohmann::json &d : adapter["drives"]) ends.push_back(hexAddress(d["sasAddress"]));
+    EXPECT_EQ(endAt.size(), ends.size());
+    for (uint64_t address : ends) EXPECT_EQ(endAt.count(address), 1u) << std::hex << address;
+    // Depth first: the drive behind 40 is laid out before the drives of 30
+    // (40 is reached before 30 is walked: through 30 in the chain, through
+    // 20's cable in the loop), and behind 30's node.
+    const uint32_t drive30 = endAt[0x5000c500a1b2c327], drive40 = endAt[0x5000c500a1b2c328];
+    EXPECT_GT(drive40, expanderAt[kExp40]);
+    if (loop)
+      EXPECT_LT(drive40, drive30) << "40 walked from 20's cable before 30";
+    else
+      EXPECT_LT(drive30, drive40) << "30's drives, then the expander behind it";
+    // The firmware saw one REPORT GENERAL per expander and no PHY discovered
+    // twice; the PHYs the adapter reaches are never asked for.
+    std::map<uint64_t, size_t> general;
+    std::map<std::pair<uint64_t, int>, size_t> discovered;
+    for (const nlohmann::json &e : journal()) {
+      if (!e.contains("smpFunction")) continue;
+      const uint64_t address = hexAddress(e["sasAddress"]);
+      if (e["smpFunction"] == 0x00) ++general[address];
+      if (e["smpFunction"] == 0x10) ++discovered[{address, e["smpPhy"].get<int>()}];
+    }
+    EXPECT_EQ(general, (std::map<uint64_t, size_t>{{kExp20, 1}, {kExp30, 1}, {kExp40, 1}}));
+    for (const auto &[key, count] : discovered) EXPECT_EQ(count, 1u) << std::hex << key.first << " PHY " << key.second;
+    // 20: 4 up, 12 slots, 4 down, SES; 30: 4 + 4 + 4 + 1; 40: 4 + 2 + 4 + 1.
+    EXPECT_EQ(discovered.size(), (21u - 4) + (13u - 4) + 11u);
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_EQ(discovered.count({kExp20, p}), 0u);
+      EXPECT_EQ(discovered.count({kExp30, p}), 0u);
+    }
+
+    // One byte short: what fits, 0x800C and the whole size.
+    Cmd shorter(AB_CTRL_CMD_TYPE, 6, kIr, total - 1);
+    EXPECT_EQ(shorter.send(), 0x800C);
+    EXPECT_EQ(shorter.rec.dataSize, total);
+    EXPECT_EQ(std::memcmp(shorter.data.data(), b.data(), total - 1), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, IrTopologyShapes,
+                         ::testing::Values(TopologyCase{"Cascade", false}, TopologyCase{"Loop", true}),
+                         [](const ::testing::TestParamInfo<TopologyCase> &i) { return std::string(i.param.name); });
+
+// The backplane with a second expander on adapter PHYs 4-7; drive 21 is
+// dual-ported, its second port on the second expander's PHY of its slot.
+TEST_F(IrTopology, ADualPortedDriveOnTwoExpandersIsOneNodeWithBothAddresses) {
+  constexpr uint64_t kFirst = 0x500605b00e4d1c80, kSecond = 0x500605b00e4d1cb0;
+  constexpr uint64_t kPortA = 0x5000c500a1b2c321, kPortB = 0x5000c500a1b2d321;
+  nlohmann::json f = defaultFixture();
+  nlohmann::json &a = f["adapters"][0];
+  a["enclosures"][0]["expanderSasAddress"] = "0x500605b00e4d1c80";
+  a["enclosures"][0]["secondExpanderSasAddress"] = "0x500605b00e4d1cb0";
+  ASSERT_EQ(a["drives"][0]["deviceId"], 21);
+  ASSERT_EQ(a["drives"][0]["sasAddress"], "0x5000c500a1b2c321");
+  a["drives"][0]["secondSasAddress"] = "0x5000c500a1b2d321";
+  a["drives"][0]["secondHandle"] = 60;
+  useFixture(f);
+  fresh([&] {
+    init();
+    journalOn();
+    Cmd c(AB_CTRL_CMD_TYPE, 6, kIr, 8192);
+    ASSERT_EQ(c.send(), 0);
+    const std::vector<uint8_t> &b = c.data;
+    const uint32_t total = u16(b, 2);
+    std::map<uint64_t, uint32_t> expanderAt;
+    std::vector<uint32_t> withTwo;
+    size_t ends = 0;
+    for (const Node &n : nodes(b)) {
+      if (n.expander) {
+        expanderAt[u64(b, n.at + 8)] = n.at;
+        continue;
+      }
+      ++ends;
+      EXPECT_NE(u64(b, n.at + 12), kPortB) << "the second port is never a node of its own";
+      if (b[n.at + 1] == 2) withTwo.push_back(n.at);
+      else EXPECT_EQ(b[n.at + 1], 1);
+    }
+    ASSERT_EQ(expanderAt.size(), 2u);
+    ASSERT_EQ(expanderAt.count(kFirst) + expanderAt.count(kSecond), 2u);
+    EXPECT_EQ(ends, 7u) << "six drives and the SES device";
+    ASSERT_EQ(withTwo.size(), 1u);
+    const uint32_t drive = withTwo[0];
+    EXPECT_EQ(u64(b, drive + 12), kPortA);
+    EXPECT_EQ(u64(b, drive + 28), kPortB);
+    // The library's drive entry knows both ports; the node carries its id.
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    size_t entries = 0;
+    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+      const ir::AB_IR_PD_INFO_S &pd = ctrl->pdInfo.m_irPdInfo[i];
+      if (pd.sasAddress[0] != kPortA && pd.sasAddress[1] != kPortB) continue;
+      ++entries;
+      EXPECT_EQ(pd.sasAddress[1], kPortB);
+      EXPECT_EQ(u16(b, drive + 2), pd.deviceId);
+    }
+    EXPECT_EQ(entries, 1u);
+    // Adapter PHYs 4-7 are the second wide port; slot 0 of both expanders
+    // leads to the one node.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(u16(b, 10 + 8 * i), expanderAt[i < 4 ? kFirst : kSecond]) << i;
+    for (uint64_t x : {kFirst, kSecond}) {
+      EXPECT_EQ(b[expanderAt[x] + 16 + 8 * 4], 4) << std::hex << x;
+      EXPECT_EQ(u16(b, expanderAt[x] + 20 + 8 * 4), drive) << std::hex << x;
+    }
+    size_t discover = 0;
+    for (const nlohmann::json &e : journal())
+      if (e.contains("smpFunction") && e["smpFunction"] == 0x10) ++discover;
+    EXPECT_EQ(discover, 2 * (21u - 4));
+    Cmd shorter(AB_CTRL_CMD_TYPE, 6, kIr, total - 1);
+    EXPECT_EQ(shorter.send(), 0x800C);
+    EXPECT_EQ(shorter.rec.dataSize, total);
   });
 }
 

@@ -240,6 +240,7 @@ void mpiSmpPassthrough(MpiCall &c) {
     request = c.req.dataOut;
   }
   if (request.size() > 1) c.entry["smpFunction"] = request[1];
+  if (request.size() > 9 && request[1] == 0x10) c.entry["smpPhy"] = request[9];  // DISCOVER's PHY identifier
   c.entry["requestLength"] = request.size();
   c.entry["requestDataLength"] = q.RequestDataLength;
   Bytes response;

@@ -44,6 +44,10 @@ std::string flashDir(const SimAdapter &a) {
   return SimStore::instance().runtimeDir() + "/flash/" + b;
 }
 
+// Upload image type 0: the firmware the adapter runs, which is the flash's
+// firmware only from the next reset on; kept beside the flash regions.
+constexpr uint8_t kFwImageTypeRunning = 0x00;
+
 std::string regionPath(const SimAdapter &a, uint8_t type) {
   char b[16];
   std::snprintf(b, sizeof b, "/%02x.bin", type);
@@ -79,10 +83,12 @@ std::string versionText(uint32_t v) {
   return b;
 }
 
-// The image the adapter's flash holds before anything was flashed.
+// The image the adapter's flash holds before anything was flashed (for
+// the running firmware, the one it came with).
 Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
   const SimMpi &m = a.mpi;
   switch (type) {
+    case kFwImageTypeRunning:
     case kMpi2FwImageTypeFirmware:
     case kMpi2FwImageTypeFwBackup: {
       MpiFirmwareImageSpec s;
@@ -149,7 +155,7 @@ void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data) { w
 namespace {
 
 bool knownRegion(uint8_t type) {
-  return type == kMpi2FwImageTypeFirmware || type == kMpi2FwImageTypeBios || type == kMpi2FwImageTypeFwBackup ||
+  return type == kFwImageTypeRunning || type == kMpi2FwImageTypeFirmware || type == kMpi2FwImageTypeBios || type == kMpi2FwImageTypeFwBackup ||
          type == kMpi2FwImageTypeManufacturing || type == kMpi2FwImageTypeComplete;
 }
 
@@ -379,6 +385,7 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
   if (uint32_t v = mpiFirmwareImageVersion(fw)) {
     m.fwVersion = v;
     m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
+    mpiSetFlashRegion(a, kFwImageTypeRunning, fw);
   }
   m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
   if (m.download.active && SimStore::instance().exclusive()) unlink((regionPath(a, m.download.imageType) + ".part").c_str());

@@ -40,6 +40,11 @@ MpiEnclosureIds mpiEnclosureIds(const SimAdapter &a, uint16_t enclosureDeviceId)
 SimDrive *mpiDrive(SimAdapter &a, uint16_t handle) {
   for (SimDrive &d : a.drives)
     if (d.deviceId == handle) return &d;
+  // A dual-ported drive is also reached through its second port's handle.
+  for (const auto &[id, x] : a.mpi.driveExtras)
+    if (x.secondHandle && x.secondHandle == handle)
+      for (SimDrive &d : a.drives)
+        if (d.deviceId == id) return &d;
   return nullptr;
 }
 const SimDrive *mpiDrive(const SimAdapter &a, uint16_t handle) {
@@ -61,7 +66,7 @@ std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a) {
     const TopoExpander &tx = t.expanders[x];
     const SimEnclosure &en = a.enclosures[static_cast<size_t>(tx.enclosure)];
     MpiEnclosureIds ids = mpiEnclosureIds(a, en.deviceId);
-    e.handle = ids.expanderHandle;
+    e.handle = tx.second ? ids.secondExpanderHandle : ids.expanderHandle;
     e.enclosureHandle = ids.enclosureHandle;
     e.sasAddress = tx.address;
     e.deviceInfo = kMpi2SasDeviceInfoEdgeExpander | kMpi2SasDeviceInfoSmpTarget | kMpi2SasDeviceInfoSmpInitiator;
@@ -95,7 +100,7 @@ std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a) {
     d->attachedPhy = l.phy;
     if (l.drive >= 0) {
       const SimDrive &dr = a.drives[static_cast<size_t>(l.drive)];
-      d->handle = dr.deviceId;
+      d->handle = l.secondPort ? mpiDriveExtra(a, dr.deviceId).secondHandle : dr.deviceId;
       d->drive = l.drive;
       d->deviceInfo = kMpi2SasDeviceInfoEndDevice |
                       (dr.interface == 3 ? kMpi2SasDeviceInfoSataDevice | kMpi2SasDeviceInfoStpTarget

@@ -582,7 +582,7 @@ struct Composer {
         p.AttachedDeviceInfo = kMpi2SasDeviceInfoSspInitiator | kMpi2SasDeviceInfoStpInitiator | kMpi2SasDeviceInfoSmpInitiator;
       } else {
         for (const MpiDevice &d : devs) {
-          bool match = (l.drive >= 0 && d.drive == l.drive) || (l.sesOf >= 0 && d.ses == l.sesOf) ||
+          bool match = (l.drive >= 0 && d.drive == l.drive && d.sasAddress == l.address) || (l.sesOf >= 0 && d.ses == l.sesOf) ||
                        (l.expander >= 0 && d.expander == l.expander);
           if (match) {
             p.AttachedDevHandle = d.handle;

@@ -38,6 +38,22 @@ TopoLink driveLink(const SimController &c, size_t index) {
 }
 
 // An adapter names its PHY count; a controller reports its device ports.
+// An adapter enclosure's second expander; 0 when it has none.
+uint64_t secondExpanderAddress(const SimController &c, const SimEnclosure &en) {
+  if (!c.isAdapter) return 0;
+  const SimMpi &m = static_cast<const SimAdapter &>(c).mpi;
+  auto it = m.enclosureIds.find(en.deviceId);
+  return it == m.enclosureIds.end() ? 0 : it->second.secondExpanderAddress;
+}
+
+// A dual-ported adapter drive's second SAS address; 0 when it has one port.
+uint64_t secondPortAddress(const SimController &c, const SimDrive &d) {
+  if (!c.isAdapter) return 0;
+  const SimMpi &m = static_cast<const SimAdapter &>(c).mpi;
+  auto it = m.driveExtras.find(d.deviceId);
+  return it == m.driveExtras.end() ? 0 : it->second.secondSasAddress;
+}
+
 unsigned controllerPhyCount(const SimController &c) {
   const unsigned nphys = c.isAdapter ? static_cast<const SimAdapter &>(c).mpi.phys
                                      : ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
@@ -97,8 +113,11 @@ SasTopology buildTopology(const SimController &c) {
       nextPhy += kUpstreamPhys;
       ++port;
     } else if (!t.expanders.empty()) {
-      // Cascaded behind the previous enclosure's downstream PHYs.
-      TopoExpander &prev = t.expanders.back();
+      // Cascaded behind the previous enclosure's (first) expander's
+      // downstream PHYs.
+      size_t prevIndex = t.expanders.size() - 1;
+      while (prevIndex > 0 && t.expanders[prevIndex].second) --prevIndex;
+      TopoExpander &prev = t.expanders[prevIndex];
       size_t down = prev.phys.size() - 1 - kDownstreamPhys;
       for (unsigned k = 0; k < kDownstreamPhys; ++k) {
         TopoLink l = up;
@@ -110,7 +129,7 @@ SasTopology buildTopology(const SimController &c) {
         back.phy = static_cast<uint8_t>(down + k);
         back.targetBits = 0x02;
         back.linkRate = 0xB;
-        back.expander = static_cast<int>(t.expanders.size() - 1);
+        back.expander = static_cast<int>(prevIndex);
         x.phys[k] = back;
       }
     } else {
@@ -130,6 +149,73 @@ SasTopology buildTopology(const SimController &c) {
     ses.sesOf = static_cast<int>(e);
     x.phys.back() = ses;
     t.expanders.push_back(x);
+    // The second expander: a wide port of its own, the drives' second ports
+    // on the PHYs of their slots, no SES device.
+    const uint64_t second = secondExpanderAddress(c, en);
+    if (second && nextPhy + kUpstreamPhys <= nphys) {
+      TopoExpander y;
+      y.address = second;
+      y.enclosure = static_cast<int>(e);
+      y.second = true;
+      y.phys.assign(kUpstreamPhys + en.slots + kDownstreamPhys + 1, TopoLink{});
+      TopoLink up2 = up;
+      up2.address = second;
+      up2.expander = static_cast<int>(t.expanders.size());
+      for (unsigned k = 0; k < kUpstreamPhys; ++k) {
+        TopoLink l = up2;
+        l.phy = static_cast<uint8_t>(k);
+        t.controllerPhys[nextPhy + k] = l;
+        t.controllerPort[nextPhy + k] = port;
+        t.controllerConnector[nextPhy + k] = en.connectorIndex;
+        TopoLink back = toController;
+        back.phy = static_cast<uint8_t>(nextPhy + k);
+        y.phys[k] = back;
+      }
+      nextPhy += kUpstreamPhys;
+      ++port;
+      for (size_t i = 0; i < c.drives.size(); ++i) {
+        const SimDrive &d = c.drives[i];
+        const uint64_t address = secondPortAddress(c, d);
+        if (!address || d.enclosureDeviceId != en.deviceId || d.slot >= en.slots || !onSas(c, d)) continue;
+        TopoLink l = driveLink(c, i);
+        l.address = address;
+        l.phy = 1;
+        l.secondPort = true;
+        y.phys[kUpstreamPhys + d.slot] = l;
+      }
+      t.expanders.push_back(y);
+    }
+  }
+  // Cables between two expanders' downstream PHYs, where both are free.
+  auto expanderOf = [&](uint16_t enclosureDeviceId) {
+    for (size_t x = 0; x < t.expanders.size(); ++x)
+      if (c.enclosures[static_cast<size_t>(t.expanders[x].enclosure)].deviceId == enclosureDeviceId)
+        return static_cast<int>(x);
+    return -1;
+  };
+  for (size_t x = 0; x < t.expanders.size(); ++x) {
+    const int y = expanderOf(c.enclosures[static_cast<size_t>(t.expanders[x].enclosure)].cabledTo);
+    if (y < 0 || static_cast<size_t>(y) == x) continue;
+    TopoExpander &a = t.expanders[x], &b = t.expanders[static_cast<size_t>(y)];
+    const size_t downA = a.phys.size() - 1 - kDownstreamPhys, downB = b.phys.size() - 1 - kDownstreamPhys;
+    bool free = true;
+    for (unsigned k = 0; k < kDownstreamPhys; ++k)
+      free = free && a.phys[downA + k].type == kTopoNone && b.phys[downB + k].type == kTopoNone;
+    if (!free) continue;
+    for (unsigned k = 0; k < kDownstreamPhys; ++k) {
+      TopoLink toB, toA;
+      toB.type = toA.type = kTopoEdgeExpander;
+      toB.targetBits = toA.targetBits = 0x02;
+      toB.linkRate = toA.linkRate = 0xB;
+      toB.address = b.address;
+      toB.phy = static_cast<uint8_t>(downB + k);
+      toB.expander = y;
+      toA.address = a.address;
+      toA.phy = static_cast<uint8_t>(downA + k);
+      toA.expander = static_cast<int>(x);
+      a.phys[downA + k] = toB;
+      b.phys[downB + k] = toA;
+    }
   }
   std::vector<size_t> direct;
   for (size_t i = 0; i < c.drives.size(); ++i)
@@ -149,17 +235,29 @@ SasTopology buildTopology(const SimController &c) {
 // Read off the way buildTopology hands out the controller's PHYs, without
 // building the picture (every drive's information asks for its port):
 // while four PHYs are left, each enclosure in turn gets the next four as
-// one port (port n for the n-th enclosure), later ones hang behind the
-// enclosure before them and have no controller port; the PHYs after the
-// enclosures' go one by one, each a port of its own, to the drives outside
-// enclosures in order of device id.
+// one port, and its second expander, if any, the four after them as the
+// next port; later enclosures hang behind the enclosure before them and
+// have no controller port; the PHYs after the enclosures' go one by one,
+// each a port of its own, to the drives outside enclosures in order of
+// device id.
 uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
   const unsigned nphys = controllerPhyCount(c);
-  const size_t attached = std::min<size_t>(c.enclosures.size(), nphys / kUpstreamPhys);
-  if (enclosureDeviceId != 0xFFFF) {
-    const int e = enclosureIndex(c, enclosureDeviceId);
-    return e >= 0 && static_cast<size_t>(e) < attached ? static_cast<uint8_t>(e) : 0;
+  unsigned nextPhy = 0;
+  unsigned port = 0;
+  for (const SimEnclosure &en : c.enclosures) {
+    if (nextPhy + kUpstreamPhys > nphys) {
+      if (en.deviceId == enclosureDeviceId) return 0;
+      continue;
+    }
+    if (en.deviceId == enclosureDeviceId) return static_cast<uint8_t>(port);
+    nextPhy += kUpstreamPhys;
+    ++port;
+    if (secondExpanderAddress(c, en) && nextPhy + kUpstreamPhys <= nphys) {
+      nextPhy += kUpstreamPhys;
+      ++port;
+    }
   }
+  if (enclosureDeviceId != 0xFFFF) return 0;
   bool direct = false;
   size_t before = 0;
   for (const SimDrive &d : c.drives) {
@@ -167,8 +265,8 @@ uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t 
     if (d.deviceId == deviceId) direct = true;
     else if (d.deviceId < deviceId) ++before;
   }
-  if (!direct || attached * kUpstreamPhys + before >= nphys) return 0;
-  return static_cast<uint8_t>(attached + before);
+  if (!direct || nextPhy + before >= nphys) return 0;
+  return static_cast<uint8_t>(port + before);
 }
 
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {

@@ -2,6 +2,10 @@
 // enclosures and drives: each enclosure is an expander that holds its
 // slots and its SES device, cascaded behind the controller's PHYs four at
 // a time; drives outside enclosures attach to controller PHYs directly.
+// An enclosure may name another whose expander it is cabled to, downstream
+// PHYs to downstream PHYs (which can close a loop). An adapter's enclosure
+// may have a second expander, on the next four adapter PHYs, that holds
+// the second ports of its dual-ported drives.
 // The controller's PHY list, the expanders' SMP answers and the SES
 // additional element status all read this one picture.
 #ifndef HWSIM_SAS_TOPOLOGY_H
@@ -26,6 +30,7 @@ struct TopoLink {
   uint8_t linkRate = 0;       // SAS negotiated link rate code (0x8 1.5, 0x9 3, 0xA 6, 0xB 12 Gb/s)
   int expander = -1;          // index of the attached expander
   int drive = -1;             // index into the controller's drives
+  bool secondPort = false;    // the drive's second port (a dual-ported drive)
   int sesOf = -1;             // the attached device is the SES device of this enclosure
   bool controller = false;    // the attached device is the controller
 };
@@ -33,6 +38,7 @@ struct TopoLink {
 struct TopoExpander {
   uint64_t address = 0;
   int enclosure = -1;         // index into the controller's enclosures
+  bool second = false;        // the enclosure's second expander
   std::vector<TopoLink> phys;
 };
 

@@ -2,9 +2,13 @@
 // building the SAS picture; it must be the port the picture gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/SasTopology.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -78,6 +82,121 @@ TEST(SasTopologyTest, DevicePortsAreThoseOfThePicture) {
   c.enclosures.resize(1);
   c.drives.erase(c.drives.begin() + static_cast<long>(original), c.drives.begin() + static_cast<long>(original) + 18);
   expectPortsOfPicture(c, "one enclosure and many direct drives");
+}
+
+// The default IR adapter with a second backplane expander holding drive
+// 21's second port, and a second enclosure cabled to the first.
+nlohmann::json adapterFixture() {
+  nlohmann::json f = nlohmann::json::parse(defaultFixture());
+  nlohmann::json &a = f["adapters"][0];
+  a["enclosures"][0]["secondExpanderSasAddress"] = "0x500605b00e4d1cb0";
+  a["drives"][0]["secondSasAddress"] = "0x5000c500a1b2d321";
+  a["drives"][0]["secondHandle"] = 60;
+  return f;
+}
+
+TEST(SasTopologyTest, ASecondExpanderCarriesTheSecondPortsOfDualPortedDrives) {
+  SimSystemState s;
+  std::string error;
+  ASSERT_TRUE(loadStateText(adapterFixture().dump(), &s, &error)) << error;
+  const SimAdapter &a = s.adapters[0];
+  ASSERT_EQ(a.drives[0].deviceId, 21);
+  const SasTopology t = buildTopology(a);
+  ASSERT_EQ(t.expanders.size(), 2u);
+  const TopoExpander &second = t.expanders[1];
+  EXPECT_TRUE(second.second);
+  EXPECT_FALSE(t.expanders[0].second);
+  EXPECT_EQ(second.address, 0x500605b00e4d1cb0u);
+  for (unsigned i = 0; i < 8; ++i) {
+    EXPECT_EQ(t.controllerPhys[i].expander, i < 4 ? 0 : 1) << i;
+    EXPECT_EQ(t.controllerPort[i], i < 4 ? 0 : 1) << i;
+  }
+  // Slot 0 (PHY 4) of both expanders: the drive, by either port.
+  const TopoLink &portA = t.expanders[0].phys[4], &portB = second.phys[4];
+  EXPECT_EQ(portA.drive, 0);
+  EXPECT_FALSE(portA.secondPort);
+  EXPECT_EQ(portA.address, 0x5000c500a1b2c321u);
+  EXPECT_EQ(portB.drive, 0);
+  EXPECT_TRUE(portB.secondPort);
+  EXPECT_EQ(portB.address, 0x5000c500a1b2d321u);
+  EXPECT_EQ(second.phys[5].type, kTopoNone) << "single-ported drives have nothing on the second expander";
+  // The firmware's devices: the second port under its own handle, behind
+  // the second expander's own handle; both handles reach the drive.
+  MpiDevice d;
+  ASSERT_TRUE(mpiFindDevice(a, 60, &d));
+  EXPECT_EQ(d.sasAddress, 0x5000c500a1b2d321u);
+  EXPECT_EQ(d.drive, 0);
+  EXPECT_EQ(d.slot, 0);
+  MpiDevice x;
+  ASSERT_TRUE(mpiFindDevice(a, d.parentHandle, &x));
+  EXPECT_EQ(x.sasAddress, 0x500605b00e4d1cb0u);
+  EXPECT_NE(x.handle, mpiEnclosureIds(a, 20).expanderHandle);
+  EXPECT_EQ(mpiDrive(a, 60), &a.drives[0]);
+  EXPECT_EQ(mpiDrive(a, 21), &a.drives[0]);
+  expectPortsOfPicture(a, "a second expander");
+
+  // Written and read back unchanged.
+  nlohmann::json written;
+  stateToJson(s, &written);
+  const std::string text = written.dump();
+  SimSystemState again;
+  ASSERT_TRUE(loadStateText(text, &again, &error)) << error;
+  EXPECT_EQ(mpiEnclosureIds(again.adapters[0], 20).secondExpanderHandle, mpiEnclosureIds(a, 20).secondExpanderHandle);
+  EXPECT_EQ(mpiDriveExtra(again.adapters[0], 21).secondHandle, 60);
+}
+
+TEST(SasTopologyTest, CabledExpandersLinkTheirDownstreamPhys) {
+  nlohmann::json f = nlohmann::json::parse(defaultFixture());
+  nlohmann::json &a = f["adapters"][0];
+  nlohmann::json other = a["enclosures"][0];
+  other["deviceId"] = 30;
+  other["sasAddress"] = "0x500605b00e4d1c9e";
+  other["slots"] = 2;
+  a["enclosures"][0]["cabledTo"] = 30;
+  a["enclosures"].push_back(other);
+  SimSystemState s;
+  std::string error;
+  ASSERT_TRUE(loadStateText(f.dump(), &s, &error)) << error;
+  const SasTopology t = buildTopology(s.adapters[0]);
+  ASSERT_EQ(t.expanders.size(), 2u);
+  const TopoExpander &x = t.expanders[0], &y = t.expanders[1];
+  ASSERT_EQ(x.phys.size(), 4u + 12 + 4 + 1);
+  ASSERT_EQ(y.phys.size(), 4u + 2 + 4 + 1);
+  for (unsigned k = 0; k < 4; ++k) {
+    const TopoLink &toY = x.phys[16 + k], &toX = y.phys[6 + k];
+    EXPECT_EQ(toY.expander, 1);
+    EXPECT_EQ(toY.address, y.address);
+    EXPECT_EQ(toY.phy, 6 + k);
+    EXPECT_EQ(toX.expander, 0);
+    EXPECT_EQ(toX.address, x.address);
+    EXPECT_EQ(toX.phy, 16 + k);
+  }
+  nlohmann::json written;
+  stateToJson(s, &written);
+  EXPECT_EQ(written["adapters"][0]["enclosures"][0]["cabledTo"], 30);
+}
+
+TEST(SasTopologyTest, TheLoaderRefusesBadSecondPortsAndCables) {
+  struct Case {
+    const char *what;
+    std::function<void(nlohmann::json &)> edit;
+  } cases[] = {
+      {"second address without handle", [](nlohmann::json &a) { a["drives"][0].erase("secondHandle"); }},
+      {"handle without second address", [](nlohmann::json &a) { a["drives"][0].erase("secondSasAddress"); }},
+      {"handle of another drive", [](nlohmann::json &a) { a["drives"][0]["secondHandle"] = 22; }},
+      {"handle of an enclosure", [](nlohmann::json &a) { a["drives"][0]["secondHandle"] = 20; }},
+      {"handle past 16 bits", [](nlohmann::json &a) { a["drives"][0]["secondHandle"] = 0x10000 + 60; }},
+      {"cabled to itself", [](nlohmann::json &a) { a["enclosures"][0]["cabledTo"] = 20; }},
+      {"cabled past 16 bits", [](nlohmann::json &a) { a["enclosures"][0]["cabledTo"] = 0x10000 + 30; }},
+  };
+  for (const Case &c : cases) {
+    nlohmann::json f = adapterFixture();
+    c.edit(f["adapters"][0]);
+    SimSystemState s;
+    std::string error;
+    EXPECT_FALSE(loadStateText(f.dump(), &s, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
 }
 
 }  // namespace

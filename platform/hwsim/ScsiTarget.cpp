@@ -219,7 +219,7 @@ void logSense(const BlockDevice &b, const SimController &c, const uint8_t *cdb, 
     SasTopology t = buildTopology(c);
     for (const TopoExpander &x : t.expanders)
       for (const TopoLink &l : x.phys)
-        if (l.drive >= 0 && &c.drives[static_cast<size_t>(l.drive)] == d) putBe64(phy + 16, x.address);
+        if (l.drive >= 0 && !l.secondPort && &c.drives[static_cast<size_t>(l.drive)] == d) putBe64(phy + 16, x.address);
     for (int k = 0; k < 4; ++k) putBe32(phy + 32 + 4 * k, d->phyErrors[k]);
     p.insert(p.end(), param.begin(), param.end());
     putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));

@@ -203,7 +203,8 @@ Bytes additionalStatusPage(const SimController &c, const SimEnclosure &e) {
   SasTopology t = buildTopology(c);
   uint64_t expander = 0;
   for (const TopoExpander &x : t.expanders)
-    if (x.enclosure >= 0 && c.enclosures[static_cast<size_t>(x.enclosure)].deviceId == e.deviceId) expander = x.address;
+    if (!x.second && x.enclosure >= 0 && c.enclosures[static_cast<size_t>(x.enclosure)].deviceId == e.deviceId)
+      expander = x.address;
   for (size_t slot = 0; slot < e.slots; ++slot) {
     uint8_t d[36] = {};
     d[0] = 0x16;  // element index present, SAS

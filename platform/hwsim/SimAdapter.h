@@ -90,12 +90,20 @@ struct MpiDriveExtra {
   bool piCapable = false;    // protection information
   bool removable = false;
   uint8_t accessStatus = 0;  // AccessStatus of the device page (7: blocked)
+  // A dual-ported drive's second port, on its enclosure's second expander:
+  // its SAS address and device handle (0: one port).
+  uint64_t secondSasAddress = 0;
+  uint16_t secondHandle = 0;
 };
 
 // The SAS identities of an enclosure's parts on an adapter.
 struct MpiEnclosureIds {
   uint16_t enclosureHandle = 0;  // MPI2 enclosure handle (1 is the adapter's own)
   uint16_t expanderHandle = 0;   // device handle of the enclosure's expander
+  // A second expander, which holds the second ports of the enclosure's
+  // dual-ported drives (0: none), and its device handle.
+  uint64_t secondExpanderAddress = 0;
+  uint16_t secondExpanderHandle = 0;
 };
 
 // One entry of the driver's event log.

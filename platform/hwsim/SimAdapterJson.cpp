@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -203,7 +204,8 @@ json writePhysDisk(const MpiPhysDisk &d) {
 }
 
 void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
-  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus"))
+  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus") &&
+      !j.contains("secondSasAddress") && !j.contains("secondHandle"))
     return;
   MpiDriveExtra &x = m->driveExtras[id];
   x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
@@ -212,6 +214,11 @@ void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
   const uint64_t access = num(j, "accessStatus", 0);
   if (access > 0xFF) throw Error{"drive accessStatus: 0 to 255"};
   x.accessStatus = static_cast<uint8_t>(access);
+  x.secondSasAddress = num(j, "secondSasAddress", 0);
+  const uint64_t handle = num(j, "secondHandle", 0);
+  if ((x.secondSasAddress == 0) != (handle == 0) || handle > 0xFFFF || handle == id)
+    throw Error{"secondSasAddress and secondHandle: both or neither, a handle of its own up to 0xFFFF"};
+  x.secondHandle = static_cast<uint16_t>(handle);
 }
 
 void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
@@ -221,6 +228,10 @@ void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
   if (it->second.piCapable) (*j)["piCapable"] = true;
   if (it->second.removable) (*j)["removable"] = true;
   if (it->second.accessStatus) (*j)["accessStatus"] = it->second.accessStatus;
+  if (it->second.secondSasAddress) {
+    (*j)["secondSasAddress"] = hex64(it->second.secondSasAddress);
+    (*j)["secondHandle"] = it->second.secondHandle;
+  }
 }
 
 void readEvents(const json &j, SimMpi *m) {
@@ -392,10 +403,12 @@ void readAdapter(const json &j, SimAdapter *a) {
   for (const json &e : member(j, "enclosures", kEmptyArray)) {
     SimEnclosure en;
     readEnclosure(e, &en);
-    if (e.contains("enclosureHandle") || e.contains("expanderHandle")) {
+    if (e.contains("enclosureHandle") || e.contains("expanderHandle") || e.contains("secondExpanderSasAddress")) {
       MpiEnclosureIds &ids = m.enclosureIds[en.deviceId];
       ids.enclosureHandle = static_cast<uint16_t>(num(e, "enclosureHandle", 0));
       ids.expanderHandle = static_cast<uint16_t>(num(e, "expanderHandle", 0));
+      ids.secondExpanderAddress = num(e, "secondExpanderSasAddress", 0);
+      ids.secondExpanderHandle = static_cast<uint16_t>(num(e, "secondExpanderHandle", 0));
     }
     a->enclosures.push_back(en);
   }
@@ -501,6 +514,10 @@ json writeAdapter(const SimAdapter &a) {
     MpiEnclosureIds ids = mpiEnclosureIds(a, e.deviceId);
     x["enclosureHandle"] = ids.enclosureHandle;
     x["expanderHandle"] = ids.expanderHandle;
+    if (ids.secondExpanderAddress) {
+      x["secondExpanderSasAddress"] = hex64(ids.secondExpanderAddress);
+      x["secondExpanderHandle"] = ids.secondExpanderHandle;
+    }
     j["enclosures"].push_back(x);
   }
   j["drives"] = json::array();
@@ -578,9 +595,14 @@ void mpiNormalize(SimSystemState &sys) {
     for (const SimDrive &d : a.drives) used.insert(d.deviceId);
     for (const SimDrive &d : a.pulled) used.insert(d.deviceId);
     for (const SimEnclosure &e : a.enclosures) used.insert(e.deviceId);
+    for (const auto &[id, x] : m.driveExtras)
+      if (x.secondHandle) {
+        if (!used.insert(x.secondHandle).second) throw std::runtime_error("secondHandle: a handle in use");
+      }
     for (const auto &[id, ids] : m.enclosureIds) {
       if (ids.enclosureHandle) encl.insert(ids.enclosureHandle);
       if (ids.expanderHandle) used.insert(ids.expanderHandle);
+      if (ids.secondExpanderHandle) used.insert(ids.secondExpanderHandle);
     }
     uint16_t nextEncl = 2;
     for (const SimEnclosure &e : a.enclosures) {
@@ -595,6 +617,12 @@ void mpiNormalize(SimSystemState &sys) {
         uint16_t h = static_cast<uint16_t>(a.mpi.phys + 1);
         while (used.count(h)) ++h;
         ids.expanderHandle = h;
+        used.insert(h);
+      }
+      if (ids.secondExpanderAddress && !ids.secondExpanderHandle) {
+        uint16_t h = static_cast<uint16_t>(a.mpi.phys + 1);
+        while (used.count(h)) ++h;
+        ids.secondExpanderHandle = h;
         used.insert(h);
       }
     }

@@ -351,6 +351,10 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->product = str(j, "product", e->product);
   e->revision = str(j, "revision", e->revision);
   e->expanderSasAddress = num(j, "expanderSasAddress", 0);
+  const uint64_t cabledTo = num(j, "cabledTo", 0xFFFF);
+  if (cabledTo > 0xFFFF) throw Error{"cabledTo: an enclosure device id is at most 65535"};
+  e->cabledTo = static_cast<uint16_t>(cabledTo);
+  if (e->cabledTo == e->deviceId) throw Error{"cabledTo: an enclosure cannot be cabled to itself"};
   readElements(j, "powerSupplyElements", &e->psus);
   readElements(j, "fanElements", &e->fanElems);
   readElements(j, "tempSensorElements", &e->temps);
@@ -392,6 +396,7 @@ json writeEnclosure(const SimEnclosure &e) {
           {"generation", e.generation},
           {"shutdown", e.shutdown}};
   if (e.arraySlots) j["arraySlots"] = true;
+  if (e.cabledTo != 0xFFFF) j["cabledTo"] = e.cabledTo;
   if (!e.extras.empty()) {
     json extras = json::array();
     for (const SimSesExtra &x : e.extras) extras.push_back({{"type", x.type}, {"elements", writeElements(x.elements)}});

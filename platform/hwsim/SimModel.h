@@ -136,6 +136,10 @@ struct SimEnclosure {
   uint8_t connectorIndex = 0;
   uint64_t sasAddress = 0;          // the SES device
   uint64_t expanderSasAddress = 0;  // the expander that holds the slots; 0: derived
+  // The enclosure whose expander's downstream PHYs are cabled to this
+  // expander's downstream PHYs (a cable between two expanders, which can
+  // close a loop); 0xFFFF: none.
+  uint16_t cabledTo = 0xFFFF;
   std::string vendor = "QOV", product = "SAS Backplane", revision = "0d00";
   std::vector<SesElement> psus, fanElems, temps, alarmElems, simElems;
   std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
