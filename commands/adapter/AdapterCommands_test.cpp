@@ -1,0 +1,150 @@
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/services/DocumentTree.h"
+#include "commands/adapter/ITSwCtPrCp.h"
+#include "commands/adapter/ItDriveRow.h"
+#include "commands/adapter/ItLibAccess.h"
+
+namespace {
+
+using itcmd::hexDigitValue;
+using itcmd::parseHex64;
+
+TEST(HexDigitValue, DigitsBothCasesAndLimits) {
+  struct Case {
+    char c;
+    std::uint8_t limit;
+    std::uint8_t want;
+  } cases[] = {
+      {'0', 16, 0}, {'9', 16, 9}, {'A', 16, 10}, {'f', 16, 15}, {'F', 16, 15}, {'g', 16, 255},
+      {'G', 16, 255}, {'a', 10, 255}, {'9', 10, 9}, {' ', 16, 255}, {'x', 16, 255}, {'\0', 16, 255},
+  };
+  for (const Case& k : cases) EXPECT_EQ(hexDigitValue(k.c, k.limit), k.want) << k.c << " limit " << int(k.limit);
+}
+
+TEST(ParseHex64, Table) {
+  struct Case {
+    const char* text;
+    int ok;
+    std::uint32_t low, high;
+  } cases[] = {
+      {"0x1234", 1, 0x1234, 0},
+      {"1234", 1, 0x1234, 0},
+      {"0X500605b0", 1, 0x500605B0, 0},
+      {"123456789", 1, 0x23456789, 0x1},
+      {"0x123456789", 1, 0x23456789, 0x1},
+      {"500605B00A0B0C0D", 1, 0x0A0B0C0D, 0x500605B0},
+      {"0xffffffffffffffff", 1, 0xFFFFFFFF, 0xFFFFFFFF},
+      {"0x", 1, 0, 0},
+      {"", 1, 0, 0},
+      {"12345678901234567", 0, 0, 0},  // seventeen digits
+      {"12g4", 0, 0, 0},
+      {"0x12 ", 0, 0, 0},
+      {"-1", 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    std::uint32_t low = 0xDEAD, high = 0xBEEF;
+    EXPECT_EQ(parseHex64(k.text, &low, &high), k.ok) << k.text;
+    EXPECT_EQ(low, k.low) << k.text;
+    EXPECT_EQ(high, k.high) << k.text;
+  }
+}
+
+TEST(ParseHex64, NullArguments) {
+  std::uint32_t low = 7, high = 7;
+  EXPECT_EQ(parseHex64(nullptr, &low, &high), 0);
+  EXPECT_EQ(low, 0u);
+  EXPECT_EQ(high, 0u);
+  EXPECT_EQ(parseHex64("12", nullptr, &high), 0);
+  EXPECT_EQ(parseHex64("12", &low, nullptr), 0);
+}
+
+TEST(AdapterCreator, AcceptsOnlyAdapterTypes) {
+  std::unique_ptr<CommandProcessor> it(ITSwCtPrCp::create(15));
+  std::unique_ptr<CommandProcessor> ir(ITSwCtPrCp::create(16));
+  std::unique_ptr<CommandProcessor> raid(ITSwCtPrCp::create(7));
+  EXPECT_NE(it, nullptr);
+  EXPECT_NE(ir, nullptr);
+  EXPECT_EQ(raid, nullptr);
+  std::unique_ptr<ArrayList<unsigned short>> ids(ITSwCtPrCp::getRegistrationIds());
+  ASSERT_NE(ids, nullptr);
+  ASSERT_EQ(ids->size(), 1);
+  EXPECT_EQ(ids->get(0), 12);
+}
+
+TEST(DriveSizeKb, BlockSizes) {
+  EXPECT_EQ(itcmd::driveSizeKb(2048, 512), 1024u);
+  EXPECT_EQ(itcmd::driveSizeKb(2048, 0), 1024u);
+  EXPECT_EQ(itcmd::driveSizeKb(1000, 4096), 4000u);
+  EXPECT_EQ(itcmd::driveSizeKb(1000, 520), 507u);  // 520-byte blocks are not 0 KB
+  EXPECT_EQ(itcmd::driveSizeKb(0xFFFFFFFFFFULL, 4096), 0xFFFFFFFFFFULL * 4);
+}
+
+// A drive information record with the fields the row reads.
+struct Record {
+  std::uint8_t b[512] = {};
+  void u16(std::size_t off, std::uint16_t v) { std::memcpy(b + off, &v, 2); }
+  void u64(std::size_t off, std::uint64_t v) { std::memcpy(b + off, &v, 8); }
+};
+
+std::string text(const json::Object& row, const char* name) {
+  for (auto it = row.begin(); it != row.end(); ++it)
+    if ((*it).name == name) return static_cast<const json::TrivialType_T<std::string>&>((*it).element).value();
+  return "<absent>";
+}
+
+bool has(const json::Object& row, const char* name) {
+  for (auto it = row.begin(); it != row.end(); ++it)
+    if ((*it).name == name) return true;
+  return false;
+}
+
+TEST(ItDriveRow, DriveColumns) {
+  Record r;
+  r.u16(256, 0xFFFF);  // outside an enclosure
+  r.b[259] = 3;
+  r.u16(184, 0x18);
+  r.b[189] = 0x20;  // SAS
+  r.u64(248, 1000);
+  r.u16(404, 4096);
+  r.b[370] = 7;  // neither disk nor SSD
+  std::memcpy(r.b + 20, "MODEL\x01X         ", 16);
+  json::Object row;
+  itcmd::fillItDriveRowFrom(r.b, 9, false, row);
+  EXPECT_EQ(text(row, "EID:Slt"), " :3");
+  EXPECT_EQ(text(row, "State"), "Onln");
+  EXPECT_EQ(text(row, "Intf"), "SAS");
+  EXPECT_EQ(text(row, "Size"), "3.906 MB");
+  EXPECT_EQ(text(row, "SeSz"), "4 KB");
+  EXPECT_FALSE(has(row, "Med"));
+  EXPECT_EQ(text(row, "Model"), "MODEL X         ");
+  EXPECT_EQ(text(row, "SED"), "N");
+  EXPECT_EQ(text(row, "Sp"), "U");
+}
+
+TEST(ItDriveRow, EnclosureAndUnknownInterface) {
+  Record r;
+  r.u16(256, 5);
+  r.b[189] = 0x70;  // no known interface, no SATA bridge
+  r.u16(184, 2);
+  json::Object encl;
+  itcmd::fillItDriveRowFrom(r.b, 5, true, encl);
+  EXPECT_EQ(text(encl, "EID"), "5");
+  EXPECT_FALSE(has(encl, "EID:Slt"));
+  EXPECT_EQ(text(encl, "State"), "-");
+  EXPECT_EQ(text(encl, "Med"), "ENCL");
+  EXPECT_EQ(text(encl, "SED"), "-");
+  EXPECT_FALSE(has(encl, "Model"));
+  json::Object drive;
+  itcmd::fillItDriveRowFrom(r.b, 6, false, drive);
+  EXPECT_EQ(text(drive, "EID:Slt"), "5:0");
+  EXPECT_EQ(text(drive, "State"), "-");  // hot spare
+  EXPECT_EQ(text(drive, "Intf"), "Unknown");
+  EXPECT_EQ(text(drive, "Med"), "HDD");
+}
+
+}  // namespace
