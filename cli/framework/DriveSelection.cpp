@@ -397,8 +397,8 @@ int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, Ar
   std::vector<std::uint8_t> enclosures(itcmd::kEnclListSize, 0);
   for (int n = 0; n < enclosureCount; ++n)
     if (optionValue(options, TOKEN_OBJ_ENCLOSURE, n, 0) == TOKEN_OBJ_ALL) allEnclosures = true;
-  if (enclosureCount > 0) {
-    // One read serves every enclosure item.
+  if (allEnclosures) {
+    // Only "all" enclosures walks the library's list; one read serves it.
     const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data());
     if (status != 0) return status;
   }

@@ -73,9 +73,12 @@ int ITCtPhyCp::process(CpController* controller, ParsedObject* parsed) {
     return static_cast<std::uint8_t>(page[kPhyEntries + n * kPhyEntrySize + kNegotiatedRate] >> 4);
   };
 
-  KeyValue* action = options.itemAt(2);
-  const int key = action != nullptr ? action->getKey() : -1;
-  if (key == TOKEN_COMPARE) {
+  // The action is the item the grammar adds after the PHY path ("/pall"
+  // adds an item of its own before it).
+  const bool compare = options.getKeyCount(TOKEN_COMPARE) > 0;
+  const bool show = !compare && options.getKeyCount(TOKEN_SET) == 0 &&
+                    (options.getKeyCount(TOKEN_PHY_SHOW) > 0 || options.getKeyCount(TOKEN_ALL) > 0);
+  if (compare) {
     if (allPhys) return report(-1, "Unsupported Command.");
     if (phy >= phys) return report(-1, "Invalid PHY Number.");
     KeyValue* speed = options.findKey(TOKEN_PHY_LINK_SPEED, 0);
@@ -86,7 +89,7 @@ int ITCtPhyCp::process(CpController* controller, ParsedObject* parsed) {
     if (std::strcmp(expected, getLinkRateText(rate)) == 0) return report(0, "Test Link State Passed.");
     return report(-1, "Test Link State Failed.");
   }
-  if (key != TOKEN_PHY_SHOW) return report(-1, "Unsupported Command.");
+  if (!show) return report(-1, "Unsupported Command.");
   json::Array rows;
   if (allPhys) {
     for (std::uint32_t n = 0; n < phys; ++n) {

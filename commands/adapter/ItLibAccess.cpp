@@ -165,7 +165,13 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   if (!sel.lengthInExt) header[21] = 4;
   if (sendPageRequest(type, libCtrlId, header) != 0) return -1;
   const std::uint8_t* head = header.data() + kPageHead;
-  const std::size_t words = sel.type == kPageTypeExtended ? u16At(head, 4) : head[1];
+  // An extended page's length: the library writes it into extPageLength
+  // (and the extended header carries it at page bytes 4-5 when returned).
+  std::size_t words = head[1];
+  if (sel.type == kPageTypeExtended) {
+    words = u16At(header.data(), 4);
+    if (words == 0) words = u16At(head, 4);
+  }
 
   std::vector<std::uint8_t> request(kPageHead + 4 * words, 0);
   fillPageHead(request, sel, sel.action, sel.marker);

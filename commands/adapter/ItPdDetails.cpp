@@ -19,7 +19,9 @@ namespace {
 
 using Text = json::TrivialType_T<std::string>;
 using Number = json::TrivialType_T<long>;
+using Whole = json::TrivialType_T<double>;
 constexpr int kBlockText = 1;
+constexpr int kNoDecimals = 2;
 constexpr std::uint16_t kNoEnclosure = 0xFFFF;
 
 std::string format(const char* fmt, long long a = 0, long long b = 0, long long c = 0) {
@@ -126,8 +128,11 @@ int printItPdDetails(Controller* controller, json::Object& response, std::uint16
   attributes["Sector Size"] =
       Text(blockSize == 0 || blockSize == 512 ? std::string("512B") : kbText(blockSize / 1024));
   attributes["Config ID"] = Text(configId);
-  attributes["Number of Blocks"] = Number(static_cast<long>(raw));
-  attributes["Capacity (Bytes)"] = Number(static_cast<long>(raw * (blockSize == 0 ? 512u : blockSize)));
+  // 64-bit counts: report integers are 32-bit, a whole floating-point
+  // number shows every digit.
+  attributes["Number of Blocks"] = Whole(static_cast<double>(raw), kNoDecimals);
+  attributes["Capacity (Bytes)"] =
+      Whole(static_cast<double>(raw) * static_cast<double>(blockSize == 0 ? 512u : blockSize), kNoDecimals);
 
   json::Object policies;
   policies["Enclosure position"] = Number(static_cast<long>(r[359]));
