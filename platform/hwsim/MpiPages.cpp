@@ -457,8 +457,7 @@ struct Composer {
       if (i < t.controllerPhys.size() && t.controllerPhys[i].type != kTopoNone) {
         const TopoLink &l = t.controllerPhys[i];
         d.Port = t.controllerPort[i];
-        // The logical rate (upper four bits) follows the physical one.
-        d.NegotiatedLinkRate = static_cast<uint8_t>(l.linkRate | (l.linkRate << 4));
+        d.NegotiatedLinkRate = l.linkRate;
         // Every PHY of a wide port is attached to the same expander.
         for (const MpiDevice &x : devs)
           if ((x.parentHandle == mpiPhyHandle(i) && x.phyNum == i) || (l.expander >= 0 && x.expander == l.expander))
