@@ -3,6 +3,3 @@
 bool gObjectSyntaxMode = false;
 CmdObject* gCurrentCmdObject = nullptr;
 bool gAllControllers = false;
-bool gDownloadCommand = false;
-bool gEraseCommand = false;
-bool gSetGetCommand = false;

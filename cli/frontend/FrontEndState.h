@@ -2,11 +2,14 @@
 // read by the scanner, the grammars and the command framework.
 #pragma once
 
+#include "model/discovery/AdapterDiscoveryFlags.h"
+
 class CmdObject;
 
 extern bool gObjectSyntaxMode;        // the line went to the object grammar
 extern CmdObject* gCurrentCmdObject;  // the object the grammar actions fill
 extern bool gAllControllers;          // the command addressed all controllers
-extern bool gDownloadCommand;
-extern bool gEraseCommand;
-extern bool gSetGetCommand;
+// The verb flags the IR/IT adapter discovery reads (its own names).
+inline bool& gDownloadCommand = downloadCommandSeen;
+inline bool& gEraseCommand = eraseCommandSeen;
+inline bool& gSetGetCommand = setOrGetCommandSeen;

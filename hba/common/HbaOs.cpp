@@ -1,6 +1,9 @@
 #include "hba/common/HbaOs.h"
 
+#include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -60,12 +63,46 @@ const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,      realIoctl, realSt
 const HBA_OS_PORT &OsPort() { return *gPort; }
 void SetOsPort(const HBA_OS_PORT *port) { gPort = port ? port : &kRealOsPort; }
 
+namespace {
+
+// Freed low blocks of up to 64 KiB are kept for the next request of their
+// size: a run sends hundreds of requests, each with a few small buffers.
+constexpr size_t kPageSize = 4096;
+constexpr size_t kKeptMaximum = 64 * 1024;
+constexpr size_t kKeptBlocks = 32;
+
+std::mutex gKeptMutex;
+std::vector<uint8_t *> gKept;  // mapping starts; each holds its mapped length
+
+size_t mappedLength(size_t size) { return (size + kLowHeader + kPageSize - 1) / kPageSize * kPageSize; }
+
+}  // namespace
+
 void *AllocLow(size_t size) {
-  size_t total = size + kLowHeader;
-  void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  std::memcpy(p, &total, sizeof total);
-  return static_cast<uint8_t *>(p) + kLowHeader;
+  if (size > SIZE_MAX - kLowHeader - kPageSize) return nullptr;
+  const size_t total = mappedLength(size);
+  uint8_t *base = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(gKeptMutex);
+    for (size_t i = 0; i < gKept.size(); ++i) {
+      size_t length = 0;
+      std::memcpy(&length, gKept[i], sizeof length);
+      if (length != total) continue;
+      base = gKept[i];
+      gKept[i] = gKept.back();
+      gKept.pop_back();
+      break;
+    }
+  }
+  if (base) {
+    std::memset(base + kLowHeader, 0, total - kLowHeader);
+  } else {
+    void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    base = static_cast<uint8_t *>(p);
+    std::memcpy(base, &total, sizeof total);
+  }
+  return base + kLowHeader;
 }
 
 void FreeLow(void *p) {
@@ -73,6 +110,13 @@ void FreeLow(void *p) {
   uint8_t *base = static_cast<uint8_t *>(p) - kLowHeader;
   size_t total = 0;
   std::memcpy(&total, base, sizeof total);
+  if (total <= kKeptMaximum) {
+    std::lock_guard<std::mutex> hold(gKeptMutex);
+    if (gKept.size() < kKeptBlocks) {
+      gKept.push_back(base);
+      return;
+    }
+  }
   munmap(base, total);
 }
 

@@ -11,6 +11,7 @@
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrStatus.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -34,74 +35,13 @@ bool extended(const VZ_SAS_CONFIG_PAGE &block) { return (block.pageType & 0x0F) 
 
 }  // namespace
 
-uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec) {
-  if (!rec || !rec->pData) {
-    DebugLog("GetSASConfigPageFunc: Either plcp or pData was NULL");
-    return AB_ERR_NULL_POINTER;
-  }
-  AB_DCMD_INPUT_S *dcmd = dcmdOf(rec);
-  if (dcmd->dataTransferlength <= kBlockHead) {
-    DebugLog("GetSASConfigPageFunc: dataTransferLength (%d) < VZ_SAS_CONFIG_PAGE (%d)\n", dcmd->dataTransferlength,
-             32);
-    return AB_ERR_BUFFER_TOO_SMALL;
-  }
-  if (!dcmd->pData) return AB_ERR_NULL_POINTER;
-  auto *block = static_cast<VZ_SAS_CONFIG_PAGE *>(dcmd->pData);
-  const uint32_t room = dcmd->dataTransferlength - kBlockHead;  // no copy passes the block's end
-  AB_CONFIG_PAGE_S icp{};
-  fillRequest(*block, &icp, rec->ctrlId);
-  uint32_t rc = GetConfigPageSize(&icp);
-  if (rc != AB_SUCCESS || icp.dataLen == 0) {
-    DebugLog("GetSASConfigPageFunc: Invalid configuration page requested. Page type = %x, Ext Page type = %x, Page "
-             "number = %x",
-             block->pageType, block->extPageType, block->pageNumber);
-    return kIrErrNoRaidSupport;
-  }
-  const uint32_t pageSize = icp.dataLen;
-  uint32_t words = extended(*block) ? block->extPageLength : block->pageLength;
-  if (words == 0) words = room / 4;
-  const uint32_t wanted = std::min({4 * words, pageSize, room});
-  switch (block->action) {
-    case kActionHeader: {
-      AB_CONFIG_PAGE_S again{};
-      fillRequest(*block, &again, rec->ctrlId);
-      rc = GetConfigPageSize(&again);
-      if (rc != AB_SUCCESS) return rc;
-      if (extended(*block)) block->extPageLength = again.request.ExtPageLength;
-      const Mpi2ConfigPageHeader &h = again.request.Header;
-      const uint8_t header[4] = {h.PageVersion, h.PageLength, h.PageNumber, h.PageType};
-      std::memcpy(block->page, header, std::min<uint32_t>(4, room));
-      return AB_SUCCESS;
-    }
-    case kActionReadCurrent:
-    case kActionReadNvram: {
-      icp.pData = std::calloc(1, pageSize);
-      if (!icp.pData) return AB_ERR_NO_MEMORY;
-      rc = GetConfigPage(&icp, block->action);
-      if (rc == AB_SUCCESS) {
-        if (extended(*block)) block->extPageLength = icp.request.ExtPageLength;
-        std::memcpy(block->page, icp.pData, std::min(wanted, icp.dataLen));
-      }
-      std::free(icp.pData);
-      return rc;
-    }
-    case kActionWriteNvram: {
-      icp.pData = std::calloc(1, pageSize);
-      if (!icp.pData) return AB_ERR_NO_MEMORY;
-      // The caller's bytes go over the page as NVRAM holds it; without
-      // that copy nothing is written.
-      rc = GetConfigPage(&icp, kActionReadNvram);
-      if (rc == AB_SUCCESS) {
-        std::memcpy(icp.pData, block->page, std::min(wanted, icp.dataLen));
-        rc = WriteConfigPage(&icp, kActionWriteNvram);
-      }
-      std::free(icp.pData);
-      return rc;
-    }
-    default:
-      return AB_ERR_INVALID_PARAM;
-  }
-}
+namespace {
+
+const hba::ConfigOps kOps = {&IrMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
+
+}  // namespace
+
+uint32_t GetSASConfigPageFunc(AB_LIB_CMD_PARAM_S *rec) { return hba::GetSASConfigPageFunc(kOps, rec); }
 
 uint32_t GetSASConfigPageCurrentFunc(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {
@@ -176,38 +116,7 @@ uint32_t GetMFCDefaults(AB_LIB_CMD_PARAM_S *rec) {
 }
 
 uint32_t GetControllerConnectorInfo(uint32_t ctrlId, VZ_SAS_CONNECTORS *out) {
-  std::memset(out, 0, sizeof *out);
-  void *raw = nullptr;
-  uint32_t length = 0;
-  uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeManufacturing, 0, 7, 0, sizeof(Mpi2ManufacturingPage7), &raw,
-                               &length);
-  if (rc != AB_SUCCESS) return rc;
-  const auto *p = static_cast<const Mpi2ManufacturingPage7 *>(raw);
-  constexpr size_t head = offsetof(Mpi2ManufacturingPage7, ConnectorInfo);
-  const uint32_t room = length > head ? static_cast<uint32_t>((length - head) / sizeof(Mpi2ManPage7ConnectorInfo)) : 0;
-  const uint32_t phys = std::min<uint32_t>({p->NumPhys, room, 32});
-  // One 20-byte entry per receptacle, in receptacle order: location type,
-  // the PHYs wired to it, two zero bytes, the connector's name.
-  uint32_t count = 0;
-  auto *entries = reinterpret_cast<uint8_t *>(out->connector);
-  for (uint8_t receptacle = 1; receptacle <= 8 && count < 8; ++receptacle) {
-    uint8_t *e = entries + static_cast<size_t>(count) * sizeof(QdxConnectorEntry);
-    bool used = false;
-    for (uint32_t i = 0; i < phys; ++i) {
-      const Mpi2ManPage7ConnectorInfo &c = p->ConnectorInfo[i];
-      if (c.ReceptacleID != receptacle) continue;
-      if (!used) {
-        e[0] = c.Location == 0x02 ? 2 : c.Location == 0x04 ? 3 : 0;
-        std::memcpy(e + 4, c.Connector, sizeof c.Connector);
-        used = true;
-      }
-      if (i < 8) e[1] = static_cast<uint8_t>(e[1] | 1u << i);
-    }
-    if (used) ++count;
-  }
-  std::memcpy(out, &count, sizeof count);
-  std::free(raw);
-  return AB_SUCCESS;
+  return hba::GetControllerConnectorInfo(kOps, ctrlId, out);
 }
 
 uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
@@ -227,37 +136,8 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec) {
   if (!pd) return kIrErrNoSuchDevice;
   const uint8_t physDiskNum = pd->physDiskNum;
   DebugLog("PrepareForPDFirmwareDownload: physDiskNum: %d\n", physDiskNum);
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = rec->ctrlId;
-  icp.dataLen = 32;
-  icp.pData = std::calloc(1, 32);
-  if (!icp.pData) {
-    DebugLog("PrepareForPDFirmwareDownload: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.Header.PageNumber = 1;
-  icp.request.ExtPageType = kMpi2ExtPageTypeSasIoUnit;
-  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
-  if (rc != AB_SUCCESS) {
-    DebugLog("PrepareForPDFirmwareDownload: GetSasIOUnitPage1 failed rval %d\n", rc);
-    std::free(icp.pData);
-    return rc;
-  }
-  auto *page = static_cast<Mpi2SasIoUnitPage1 *>(icp.pData);
-  DebugLog("PrepareForPDFirmwareDownload: ReportDeviceMissingDelay: %d IODeviceMissingDelay: %d\n",
-           page->ReportDeviceMissingDelay, page->IODeviceMissingDelay);
-  if (page->ReportDeviceMissingDelay == 0 || page->IODeviceMissingDelay == 0) {
-    if (page->ReportDeviceMissingDelay == 0) page->ReportDeviceMissingDelay = 60;
-    if (page->IODeviceMissingDelay == 0) page->IODeviceMissingDelay = 25;
-    rc = WriteConfigPage(&icp, kMpi2ConfigActionPageWriteCurrent);
-    if (rc != AB_SUCCESS) {
-      DebugLog("PrepareForPDFirmwareDownload: SetIOUnitPage1 failed rval %d\n", rc);
-      std::free(icp.pData);
-      return rc;
-    }
-  }
-  std::free(icp.pData);
+  uint32_t rc = hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
+  if (rc != AB_SUCCESS) return rc;
   if (physDiskNum == 0xFF) return rc;
   uint8_t data[4] = {1, timeout, 0, 0};
   AB_RAID_ACTION_S ra{};

@@ -9,32 +9,12 @@
 #include <stdint.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptDcmd.h"
 #include "qdx/QdxSasRecords.h"
 
 namespace ir {
 
-#pragma pack(push, 1)
-// The data block of firmware command 0x07040000.
-struct VZ_SAS_CONFIG_PAGE {
-  uint8_t action;          // 0 header, 1 read current, 4 write NVRAM, 6 read NVRAM
-  uint8_t reserved1[3];
-  uint16_t extPageLength;  // 32-bit words: in the requested length, out the adapter's
-  uint8_t extPageType;
-  uint8_t reserved7[14];
-  uint8_t pageLength;      // 32-bit words requested
-  uint8_t pageNumber;
-  uint8_t pageType;
-  uint32_t pageAddress;
-  uint8_t reserved28[3];
-  uint8_t page[1];         // 31: the page, as long as the block
-};
-#pragma pack(pop)
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, extPageLength) == 4);
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, extPageType) == 6);
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, pageLength) == 21);
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, pageType) == 23);
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, pageAddress) == 24);
-static_assert(offsetof(VZ_SAS_CONFIG_PAGE, page) == 31);
+using VZ_SAS_CONFIG_PAGE = hba::VZ_SAS_CONFIG_PAGE;
 
 inline constexpr uint32_t kDcmdMfcDefaults = 0x010E0201;
 inline constexpr uint32_t kDcmdPdFwDownloadPrepare = 0x01130200;

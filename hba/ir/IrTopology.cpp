@@ -34,69 +34,19 @@ uint64_t rd64(const uint8_t *p) {
 constexpr uint32_t kSmpResponseLen = 1032;
 constexpr uint8_t kSmpReportGeneral = 0x00;
 constexpr uint8_t kSmpDiscover = 0x10;
-constexpr uint32_t kDevicePgadHandle = 0x20000000;
 
 // A page read into a buffer of at least `size` bytes (the read may enlarge
 // it); false when the read failed.
+const hba::ConfigOps kOps = {&IrMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
+
 bool readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size, std::vector<uint8_t> *out) {
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = ctrlId;
-  icp.dataLen = size;
-  icp.pData = std::calloc(1, size);
-  if (!icp.pData) return false;
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.ExtPageType = ext;
-  icp.request.PageAddress = address;
-  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
-  out->assign(std::max<uint32_t>(size, icp.dataLen), 0);
-  if (rc == AB_SUCCESS) std::memcpy(out->data(), icp.pData, icp.dataLen);
-  std::free(icp.pData);
-  return rc == AB_SUCCESS;
+  return hba::ReadExtPage(kOps, ctrlId, ext, address, size, out);
 }
 
 }  // namespace
 
 uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list) {
-  AB_CONFIG_PAGE_S probe{};
-  probe.ctrlId = ctrlId;
-  probe.dataLen = sizeof(Mpi2SasIoUnitPage0);
-  probe.pData = std::calloc(1, probe.dataLen);
-  if (!probe.pData) {
-    DebugLog("GetSASPhyConnection: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  probe.request.Header.PageType = kMpi2PageTypeExtended;
-  probe.request.ExtPageType = kMpi2ExtPageTypeSasIoUnit;
-  uint32_t rc = GetConfigPage(&probe, kMpi2ConfigActionPageReadCurrent);
-  if (rc != AB_SUCCESS) {
-    std::free(probe.pData);
-    return rc;
-  }
-  const uint8_t numPhys = static_cast<const Mpi2SasIoUnitPage0 *>(probe.pData)->NumPhys;
-  std::free(probe.pData);
-  list->count = numPhys;
-  uint8_t code = 0;
-  for (uint32_t i = 0; i < numPhys; ++i) {
-    std::vector<uint8_t> phy, dev;
-    readPage(ctrlId, kMpi2ExtPageTypeSasPhy, static_cast<uint8_t>(i), sizeof(Mpi2SasPhyPage0), &phy);
-    const auto *pp = reinterpret_cast<const Mpi2SasPhyPage0 *>(phy.data());
-    readPage(ctrlId, kMpi2ExtPageTypeSasDevice, kDevicePgadHandle | pp->AttachedDevHandle, sizeof(Mpi2SasDevicePage0),
-             &dev);
-    const auto *dp = reinterpret_cast<const Mpi2SasDevicePage0 *>(dev.data());
-    const uint32_t info = dp->DeviceInfo;
-    switch (info & 7) {
-      case 0: code = 0; continue;
-      case 1: case 2: case 3: code = static_cast<uint8_t>(info & 7); break;
-      default: if (code == 0) continue; break;
-    }
-    if (i >= kIrMaxTopologyPhys) continue;  // the record holds 24 PHYs
-    AB_PHY_CONNECTION_S &e = list->phy[i];
-    e.sasAddress = dp->SASAddress;
-    e.attachedPhyId = pp->AttachedPhyIdentifier;
-    e.typeAndFlags = static_cast<uint8_t>(code | ((info >> 7) & 1u) << 3 | (info & 0x70u) | ((info >> 8) & 1u) << 7);
-    e.targetFlags = static_cast<uint8_t>((e.targetFlags & ~3u) | ((info >> 9) & 3u));
-  }
-  return AB_SUCCESS;
+  return hba::GetSASPhyConnection(kOps, ctrlId, list);
 }
 
 // ---- type maps ----

@@ -9,29 +9,12 @@
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptDcmd.h"
 
 namespace ir {
 
-#pragma pack(push, 1)
-// One PHY of the adapter and what is attached to it.
-struct AB_PHY_CONNECTION_S {
-  uint64_t sasAddress;
-  uint8_t attachedPhyId;
-  uint8_t reserved9[3];
-  uint8_t typeAndFlags;  // bits 0-2 device type, 3 SATA device, 4 SMP init, 5 STP init, 6 SSP init, 7 SMP target
-  uint8_t targetFlags;   // bit 0 STP target, bit 1 SSP target
-  uint8_t reserved14[2];
-};
-struct AB_PHY_CONNECTIONS_S {
-  uint32_t count;
-  uint32_t reserved4;
-  AB_PHY_CONNECTION_S phy[24];
-};
-#pragma pack(pop)
-static_assert(sizeof(AB_PHY_CONNECTION_S) == 16);
-static_assert(offsetof(AB_PHY_CONNECTION_S, typeAndFlags) == 12);
-static_assert(sizeof(AB_PHY_CONNECTIONS_S) == 392);
-static_assert(offsetof(AB_PHY_CONNECTIONS_S, phy) == 8);
+using AB_PHY_CONNECTION_S = hba::AB_PHY_CONNECTION_S;
+using AB_PHY_CONNECTIONS_S = hba::AB_PHY_CONNECTIONS_S;
 
 inline constexpr uint32_t kIrTopologySize = 145608;
 inline constexpr uint32_t kIrTopologyNodesAt = 200;

@@ -2,7 +2,11 @@
 // type-7 adapters on both driver paths, and the library-level commands.
 #include <chrono>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <memory>
+#include <thread>
 
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -114,13 +118,19 @@ TEST_F(ItLib, DispatcherGatesTablesAndTheControllerMutex) {
     for (const Row &r : rows) {
       Cmd c(r.type, r.cmd, r.ctrl, 64);
       EXPECT_EQ(send(c), r.status) << int(r.type) << "/" << int(r.cmd);
-      // The controller's mutex is free again: another thread gets it.
-      auto other = std::async(std::launch::async, [] {
+      // The controller's mutex is free again: another thread gets it. A
+      // thread that never gets it ends the case's process as a failure.
+      auto answered = std::make_shared<std::promise<int>>();
+      std::future<int> other = answered->get_future();
+      std::thread([answered] {
         Cmd pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIt, 112);
-        return send(pci);
-      });
-      ASSERT_EQ(other.wait_for(std::chrono::seconds(20)), std::future_status::ready)
-          << "mutex kept after " << int(r.type) << "/" << int(r.cmd);
+        answered->set_value(send(pci));
+      }).detach();
+      if (other.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "mutex kept after " << int(r.type) << "/" << int(r.cmd);
+        std::fflush(stdout);
+        std::_Exit(1);
+      }
       EXPECT_EQ(other.get(), 0);
     }
     // DebugLog writes nothing, whatever the level.

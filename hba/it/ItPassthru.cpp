@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "hba/common/MptDcmd.h"
 #include "hba/common/MptSasPassthru.h"
 #include "hba/common/MptScsi.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
 #include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
@@ -18,6 +20,12 @@ constexpr uint32_t kStpRecordSize = 40;
 constexpr uint32_t kDcmdBlockSize = 32;
 constexpr uint32_t kOpcodeMfcDefaults = 0x010E0201;
 constexpr uint32_t kMfcDefaultsSize = 76;
+constexpr uint32_t kOpcodeConnectors = 0x07030000;
+constexpr uint32_t kOpcodePdFwDownloadPrepare = 0x01130200;
+constexpr uint32_t kOpcodePhyConnections = 0x07010000;
+constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
+
+const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
 
 // The drive of a pass-through record by its device id, as a copy.
 uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_INFO_S *pd) {
@@ -27,6 +35,32 @@ uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_I
     return AB_ERR_INVALID_CTRL;
   }
   return GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, pd) ? AB_SUCCESS : kItErrNoSuchDevice;
+}
+
+uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+  if (!block) {
+    DebugLog(kItLogFail, "%s: Error: pData is NULL", "PrepareForPDFirmwareDownload");
+    return AB_ERR_NULL_POINTER;
+  }
+  uint16_t deviceId = 0;
+  std::memcpy(&deviceId, block->mbox, sizeof deviceId);
+  AB_IT_PD_INFO_S pd{};
+  uint32_t rc = driveOf("PrepareForPDFirmwareDownload", rec->ctrlId, deviceId, &pd);
+  if (rc != AB_SUCCESS) return rc;
+  DebugLog(kItLogProgress, "%s: physDiskNum: %d", "PrepareForPDFirmwareDownload", pd.physDiskNum);
+  return hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
+}
+
+uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
+  DebugLog(kItLogStep, "%s: Entry", "GetPhyConnections");
+  if (!block) return AB_ERR_NULL_POINTER;
+  if (block->dataTransferlength < sizeof(hba::AB_PHY_CONNECTIONS_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!block->pData) return AB_ERR_NULL_POINTER;
+  auto *list = static_cast<hba::AB_PHY_CONNECTIONS_S *>(block->pData);
+  std::memset(list, 0, sizeof *list);
+  uint32_t rc = hba::GetSASPhyConnection(kOps, rec->ctrlId, list);
+  if (rc == AB_SUCCESS) DebugLog(kItLogProgress, "%s: Successfully Retrieved", "GetPhyConnections");
+  return rc;
 }
 
 uint32_t GetMFCDefaults(AB_DCMD_INPUT_S *block) {
@@ -84,6 +118,19 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
   auto *block = static_cast<AB_DCMD_INPUT_S *>(rec->pData);
   DebugLog(kItLogProgress, "%s Opcode: 0x%x", "SendDCMDPassthru", block->opcode);
   if (block->opcode == kOpcodeMfcDefaults) return GetMFCDefaults(block);
+  if (block->opcode == kOpcodePdFwDownloadPrepare) return PrepareForPDFirmwareDownload(rec, block);
+  if (block->opcode == kOpcodePhyConnections) return GetPhyConnections(rec, block);
+  if (block->opcode == kOpcodeConnectors) {
+    if (block->dataTransferlength < sizeof(VZ_SAS_CONNECTORS)) {
+      DebugLog(kItLogFail, "GetControllerConnectorInfo: dataTransferLength (%d) < VZ_SAS_CONNECTORS (%d)",
+               block->dataTransferlength, 168);
+      return AB_ERR_BUFFER_TOO_SMALL;
+    }
+    if (!block->pData) return AB_ERR_NULL_POINTER;
+    return hba::GetControllerConnectorInfo(kOps, rec->ctrlId, static_cast<VZ_SAS_CONNECTORS *>(block->pData));
+  }
+  // Every value of the record's byte 16 takes the same handler here.
+  if (block->opcode == kOpcodeSasConfigPage) return hba::GetSASConfigPageFunc(kOps, rec);
   DebugLog(kItLogFail, "%s Invalid Opcode (0x%x)", "SendDCMDPassthru", block->opcode);
   return AB_ERR_INVALID_CMD;
 }

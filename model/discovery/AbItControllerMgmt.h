@@ -8,15 +8,9 @@
 #include <cstdint>
 
 #include "model/controller/ControllerDetection.h"
+#include "model/discovery/AdapterDiscoveryFlags.h"
 #include "model/discovery/ControllerMgmt.h"
 
-// The run's command tolerates an adapter whose controller reset failed
-// (status 0x8135): set by the front end and the controller-processor
-// manager before discovery.
-extern bool downloadCommandSeen;
-extern bool eraseCommandSeen;
-extern bool setOrGetCommandSeen;
-extern bool adapterCountCommandSeen;
 
 class AbItControllerMgmt : public ControllerMgmt {
  public:

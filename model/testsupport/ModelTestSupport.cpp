@@ -93,11 +93,7 @@ int sendSystemCommand(std::uint8_t command) {
 
 void RaidPathTest::SetUp() {
   simtest::SimTest::SetUp();
-  // The RAID path's system: the default one without its message-passing
-  // adapters, which the tool reaches through its built-in libraries.
-  nlohmann::json raid = nlohmann::json::parse(hwsim::control::defaultFixtureText());
-  raid.erase("adapters");
-  resetTo(raid.dump());
+  resetTo(defaultFixture().dump());
   // The provider initialises the library once per process; each test's
   // system is a fresh one, so the library discovers it again.
   ASSERT_TRUE(AmbrisolQdxDp::getInstance()->isBound()) << "libambrisol.so not loaded";
@@ -144,7 +140,11 @@ void RaidPathTest::patch(const nlohmann::json& p) {
 }
 
 nlohmann::json RaidPathTest::defaultFixture() {
-  return nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  // The RAID path's system: the default one without its message-passing
+  // adapters, which the tool reaches through its built-in libraries.
+  nlohmann::json raid = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  raid.erase("adapters");
+  return raid;
 }
 
 std::string opcodeText(std::uint32_t opcode) {

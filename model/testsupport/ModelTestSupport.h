@@ -46,6 +46,7 @@ class RaidPathTest : public simtest::SimTest {
   std::vector<nlohmann::json> dcmds(std::uint32_t opcode);
   void hook(const nlohmann::json& h);
   void patch(const nlohmann::json& p);
+  // The default system without its message-passing adapters.
   static nlohmann::json defaultFixture();
 
   // Library ids of the default system's controllers (the classic node's

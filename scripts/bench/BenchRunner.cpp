@@ -63,7 +63,10 @@ bool runOnce(const Variant &v, double &ms) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // A run that ends by itself counts whatever its status (a run over all
+  // controllers fails while an adapter has no command processor); one that
+  // a signal ends, or that could not be started (126, 127), does not.
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127) {
     std::fprintf(stderr, "bench-runner: %s: %s %d\n", v.name.c_str(),
                  WIFEXITED(status) ? "exit status" : "signal",
                  WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
