@@ -10,7 +10,8 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ITShwEncCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ITCtPhyCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ItReportTables.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ITSwCtAlCp.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ITSwCtAlCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ITtestCp.cpp)
 
 qov_unit_test(qov_adapter_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdapterCommands_test.cpp

@@ -28,9 +28,7 @@ constexpr std::size_t kManPage5SasAddress = 16;
 // Controller information.
 constexpr std::size_t kSasAddress = 40, kComponentCount = 180, kComponents = 184, kComponentSize = 72,
                       kComponentVersion = 8, kProductName = 1344, kPackageVersion = 1600, kMaxComponents = 8;
-constexpr std::size_t kImageProductId = 34;
 constexpr std::uint8_t kImageCurrentFirmware = 0;
-constexpr std::uint8_t kCtrlUploadImage = 44;
 constexpr std::size_t kEthernetPageSize = 156;
 
 std::string format(const char* fmt, ...) {
@@ -247,28 +245,17 @@ int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, jso
 }
 
 int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {
-  AB_LIB_CMD_PARAM_S record{};
-  record.cmdType = AB_CTRL_CMD_TYPE;
-  record.cmd = kCtrlUploadImage;
-  record.ctrlId = libCtrlId;
-  *AB_CmdParamAt(&record, AB_CMD_PARAM_BYTE16) = kImageCurrentFirmware;
-  if (itcmd::sendToLibrary(type, &record) != 0) return noteProductIdFailure(-1, "Failed to Get the Length of Image.\n");
-  const std::uint32_t length = record.dataSize;
   std::vector<std::uint8_t> image;
-  try {
-    image.assign(length, 0);
-  } catch (...) {
-    return noteProductIdFailure(-1, "Failed to Allocate memory.\n");
-  }
-  const int status = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, kCtrlUploadImage, image.data(), length,
-                                           kImageCurrentFirmware);
-  if (status != 0) {
+  int step = 0;
+  const int status = itcmd::uploadItImage(type, libCtrlId, kImageCurrentFirmware, &image, &step);
+  if (step == 1) return noteProductIdFailure(-1, "Failed to Get the Length of Image.\n");
+  if (step == 2) return noteProductIdFailure(-1, "Failed to Allocate memory.\n");
+  if (step == 3) {
     print("Failed to upload the image \n");
     noteProductIdFailure(status, "");
     return status;
   }
-  if (length < kImageProductId + 2) return 0;
-  return itcmd::u16At(image.data(), kImageProductId);
+  return itcmd::imageProductId(image);
 }
 
 int ITSwCtPrCp::noteProductIdFailure(int status, const char* text) {

@@ -21,6 +21,7 @@ constexpr std::size_t kPageHead = 31;  // the page request's head before the pag
 constexpr std::uint8_t kDirBoth = 3;
 constexpr std::uint8_t kActionHeader = 0;
 constexpr std::uint8_t kPageTypeExtended = 15;
+constexpr std::uint8_t kCtrlUploadImage = 44;
 
 // One configuration-page request: the firmware-command block pointing at a
 // head of 31 bytes and the page data behind it.
@@ -198,6 +199,39 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   }
   if (pageBytes != nullptr) *pageBytes = page.size();
   return 0;
+}
+
+int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
+                  int* failedStep) {
+  *failedStep = 0;
+  AB_LIB_CMD_PARAM_S record{};
+  record.cmdType = AB_CTRL_CMD_TYPE;
+  record.cmd = kCtrlUploadImage;
+  record.ctrlId = libCtrlId;
+  *AB_CmdParamAt(&record, AB_CMD_PARAM_BYTE16) = imageType;
+  int status = sendToLibrary(type, &record);
+  if (status != 0) {
+    *failedStep = 1;
+    return status;
+  }
+  const std::uint32_t length = record.dataSize;
+  try {
+    image->assign(length, 0);
+  } catch (...) {
+    *failedStep = 2;
+    return -1;
+  }
+  status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, kCtrlUploadImage, image->data(), length, imageType);
+  if (status != 0) {
+    image->clear();
+    *failedStep = 3;
+  }
+  return status;
+}
+
+std::uint16_t imageProductId(const std::vector<std::uint8_t>& image) {
+  constexpr std::size_t kProductId = 34;
+  return image.size() >= kProductId + 2 ? u16At(image.data(), kProductId) : 0;
 }
 
 int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {

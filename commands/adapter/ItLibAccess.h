@@ -95,6 +95,15 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
 // The same, the whole page into page.
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
 
+// An image uploaded from the adapter (controller/44): the length query,
+// then the image into a buffer of that length. failedStep tells which step
+// failed: 1 the length query, 2 the buffer, 3 the upload (0 on success).
+int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
+                  int* failedStep);
+// The product id of a firmware image (u16 at byte 34); 0 for an image too
+// short to hold it.
+std::uint16_t imageProductId(const std::vector<std::uint8_t>& image);
+
 // PCI information and driver version (112 bytes each) into out.
 int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
