@@ -201,6 +201,22 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   return 0;
 }
 
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel,
+                    const std::vector<std::uint8_t>& page) {
+  constexpr std::uint8_t kActionWriteNvram = 4;
+  const std::size_t words = page.size() / 4;
+  std::vector<std::uint8_t> request(kPageHead + page.size(), 0);
+  fillPageHead(request, sel, kActionWriteNvram, sel.marker);
+  if (sel.lengthInExt) {
+    request[4] = static_cast<std::uint8_t>(words & 0xFF);
+    request[5] = static_cast<std::uint8_t>(words >> 8);
+  } else {
+    request[21] = static_cast<std::uint8_t>(words & 0xFF);
+  }
+  std::copy(page.begin(), page.end(), request.begin() + kPageHead);
+  return sendPageRequest(type, libCtrlId, request);
+}
+
 int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
                   int* failedStep) {
   *failedStep = 0;

@@ -95,6 +95,11 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
 // The same, the whole page into page.
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
 
+// Writes page (the whole page data, as read) back with action 4 (NVRAM),
+// the length in dwords given the way sel gives it; the library status.
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel,
+                    const std::vector<std::uint8_t>& page);
+
 // An image uploaded from the adapter (controller/44): the length query,
 // then the image into a buffer of that length. failedStep tells which step
 // failed: 1 the length query, 2 the buffer, 3 the upload (0 on success).
