@@ -385,7 +385,9 @@ int ITStCtPrCp::setSasAddress(CmdObject* command) {
   if (!rejected.empty()) {
     std::string line = itcmd::hexRuleError(rejected);
     if (line.empty()) line = " ERROR: Given String is not a valid number! String:";
-    printMessage(1, (line + " " + rejected + "\n").c_str());
+    // Reported rather than printed on the console, so that J output stays
+    // one document.
+    report(-1, line + " " + rejected);
     return -1;
   }
 
@@ -455,8 +457,8 @@ int ITStCtPrCp::setEthernet(CmdObject* command) {
   }
   std::string badKey;
   if (itcmd::applyEthSettings(text, &page, &badKey) != 0) {
-    if (badKey == "EP_MEDIASTATE_FLAGS") printMessage(1, "GetSetCtrlEthernetInfo Error in the Field EP_MEDIASTATE_FLAGS\n");
-    else printMessage(1, ("GetSetCtrlEthernetInfo: Error in the Field " + badKey + "\n").c_str());
+    if (badKey == "EP_MEDIASTATE_FLAGS") report(-1, "GetSetCtrlEthernetInfo Error in the Field EP_MEDIASTATE_FLAGS");
+    else report(-1, "GetSetCtrlEthernetInfo: Error in the Field " + badKey);
     return -1;
   }
   const int written = itcmd::writeConfigPage(type_, libCtrlId_, kEth1, page);
