@@ -17,3 +17,7 @@ target_sources(qov_commands PRIVATE
 qov_unit_test(qov_adapter_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdapterCommands_test.cpp
   LIBS qov_commands)
+
+qov_unit_test(qov_adapter_settings_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ITStCtPrCp_test.cpp
+  LIBS qov_commands)
