@@ -174,3 +174,145 @@ TEST(ParseHexU64, Table) {
 }
 
 }  // namespace
+
+// The libraries replaced by a record-level stand-in: what the shared
+// requests send and what they copy back.
+#include "ambrisol/AbLibCommand.h"
+#include "model/provider/AmbrisolItDp.h"
+
+namespace {
+
+struct StandIn {
+  int propsRequests = 0;
+  std::uint32_t pdCount = 0;
+  int ctrlInfoStatus = 0;
+  std::vector<AB_LIB_CMD_PARAM_S> seen;
+  std::vector<std::vector<std::uint8_t>> pageRequests;
+};
+StandIn& standIn() {
+  static StandIn s;
+  return s;
+}
+
+int standInEntry(AB_LIB_CMD_PARAM_S* rec) {
+  StandIn& s = standIn();
+  s.seen.push_back(*rec);
+  auto* data = static_cast<std::uint8_t*>(rec->pData);
+  if (rec->cmdType == AB_CTRL_CMD_TYPE && rec->cmd == AB_CTRL_GET_INFO) {
+    std::memset(data, 0x5A, rec->dataSize);  // a library that fills before it fails
+    return s.ctrlInfoStatus;
+  }
+  if (rec->cmdType == AB_CTRL_CMD_TYPE && rec->cmd == AB_CTRL_GET_PROPERTIES) {
+    ++s.propsRequests;
+    std::memset(data, static_cast<int>(rec->ctrlId), rec->dataSize);
+    return 0;
+  }
+  if (rec->cmdType == AB_CTRL_CMD_TYPE && rec->cmd == AB_CTRL_GET_PD_LIST) {
+    std::memset(data, 0xEE, rec->dataSize);  // bytes past the listed drives
+    std::uint32_t size = rec->dataSize, count = s.pdCount;
+    std::memcpy(data, &size, 4);
+    std::memcpy(data + 4, &count, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::memset(data + 8 + 24 * i, 0, 24);
+      const std::uint16_t id = static_cast<std::uint16_t>(10 + i);
+      std::memcpy(data + 8 + 24 * i, &id, 2);
+    }
+    if (count == 0) std::memset(data + 8, 0, 24);
+    return 0;
+  }
+  if (rec->cmdType == AB_PASSTHRU_CMD_TYPE && rec->cmd == AB_PASSTHRU_DCMD) {
+    auto* block = static_cast<AB_DCMD_INPUT_S*>(rec->pData);
+    auto* page = static_cast<std::uint8_t*>(block->pData);
+    s.pageRequests.emplace_back(page, page + block->dataTransferlength);
+    if (page[0] == 0) {  // header: an ordinary page of 9 dwords
+      page[31 + 1] = 9;
+      return 0;
+    }
+    for (std::uint32_t i = 31; i < block->dataTransferlength; ++i) page[i] = static_cast<std::uint8_t>(i - 31);
+    return 0;
+  }
+  return 0x800E;
+}
+
+class LibraryStandIn : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    AmbrisolItDp::setEntryPointForTest(15, &standInEntry);
+    AmbrisolItDp::setEntryPointForTest(16, &standInEntry);
+  }
+  void SetUp() override { standIn() = StandIn{}; }
+};
+
+TEST_F(LibraryStandIn, PdListCopiesOnlyTheListedDrives) {
+  std::vector<std::uint8_t> out(itcmd::kPdListSize, 0xAA);
+  standIn().pdCount = 2;
+  ASSERT_EQ(itcmd::getItPdList(15, 1, out.data()), 0);
+  EXPECT_EQ(itcmd::pdListCount(out.data()), 2u);
+  EXPECT_EQ(itcmd::pdListDeviceId(out.data(), 1), 11);
+  EXPECT_EQ(out[8 + 2 * 24], 0xAA);  // past the two addresses: as it was
+  EXPECT_EQ(out.back(), 0xAA);
+
+  std::vector<std::uint8_t> empty(itcmd::kPdListSize, 0xAA);
+  standIn().pdCount = 0;
+  ASSERT_EQ(itcmd::getItPdList(16, 1, empty.data()), 0);
+  EXPECT_EQ(itcmd::pdListCount(empty.data()), 0u);
+  EXPECT_EQ(empty[8], 0);  // the first address slot, zero
+  EXPECT_EQ(empty[8 + 23], 0);
+  EXPECT_EQ(empty[8 + 24], 0xAA);
+  EXPECT_EQ(itcmd::getItPdList(15, 1, nullptr), -1);
+}
+
+TEST_F(LibraryStandIn, PdListCountBoundedByTheBuffer) {
+  std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
+  const std::uint32_t huge = 100000;
+  std::memcpy(list.data() + 4, &huge, 4);
+  EXPECT_EQ(itcmd::pdListCount(list.data()), itcmd::kPdListMaxEntries);
+}
+
+TEST_F(LibraryStandIn, CtrlInfoAfterAFailureIsZero) {
+  std::vector<std::uint8_t> out(itcmd::kCtrlInfoSize, 0xAA);
+  standIn().ctrlInfoStatus = 0;
+  EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0);
+  EXPECT_EQ(out[100], 0x5A);
+  standIn().ctrlInfoStatus = 0x800A;
+  EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0x800A);
+  EXPECT_EQ(out[100], 0);  // filled whole, with zeros
+  EXPECT_EQ(out.back(), 0);
+  ASSERT_FALSE(standIn().seen.empty());
+  EXPECT_EQ(standIn().seen.back().ctrlId, 3u);
+  EXPECT_EQ(standIn().seen.back().dataSize, itcmd::kCtrlInfoSize);
+}
+
+TEST_F(LibraryStandIn, PropertiesAreEachAdaptersOwnAndAskedOnce) {
+  std::uint8_t a[itcmd::kCtrlPropsSize] = {}, b[itcmd::kCtrlPropsSize] = {};
+  EXPECT_EQ(itcmd::getItCtrlProps(15, 0x21, a), 0);
+  EXPECT_EQ(itcmd::getItCtrlProps(16, 0x22, b), 0);
+  EXPECT_EQ(a[5], 0x21);
+  EXPECT_EQ(b[5], 0x22);
+  EXPECT_EQ(itcmd::getItCtrlProps(15, 0x21, b), 0);
+  EXPECT_EQ(b[5], 0x21);
+  EXPECT_EQ(standIn().propsRequests, 2);
+}
+
+TEST_F(LibraryStandIn, TwoStepPageReadSendsHeaderThenPage) {
+  std::uint8_t page5[itcmd::kManPage5HeadSize] = {};
+  ASSERT_EQ(itcmd::getItManPage5(16, 7, page5), 0);
+  ASSERT_EQ(standIn().pageRequests.size(), 2u);
+  const auto& header = standIn().pageRequests[0];
+  const auto& read = standIn().pageRequests[1];
+  EXPECT_EQ(header.size(), 31u + 32u);
+  EXPECT_EQ(header[0], 0);   // header action
+  EXPECT_EQ(header[1], 1);
+  EXPECT_EQ(header[21], 4);  // pageLength of the header request
+  EXPECT_EQ(header[22], 5);  // page number
+  EXPECT_EQ(header[23], 9);  // manufacturing
+  EXPECT_EQ(read.size(), 31u + 4u * 9u);
+  EXPECT_EQ(read[0], 6);     // the NVRAM copy
+  EXPECT_EQ(read[21], 9);
+  EXPECT_EQ(page5[16], 16);  // page bytes copied from the request's data
+  EXPECT_EQ(page5[31], 31);
+  EXPECT_EQ(standIn().seen.back().dataSize, sizeof(AB_DCMD_INPUT_S));
+  EXPECT_EQ(*AB_CmdParamAt(&standIn().seen.back(), 16), 1);
+}
+
+}  // namespace

@@ -87,6 +87,8 @@ int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out)
   std::vector<std::uint8_t> info(kCtrlInfoSize, 0);
   const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, info.data(),
                                     static_cast<std::uint32_t>(info.size()));
+  // After a failure nothing the library may have left half-filled is read.
+  if (status != 0) std::fill(info.begin(), info.end(), 0);
   if (out != nullptr) std::memcpy(out, info.data(), info.size());
   return status;
 }
