@@ -50,6 +50,7 @@
 #include "commands/vd/STFSHintingCp.h"
 #include "commands/adapter/ITCtPhyCp.h"
 #include "commands/adapter/ITShwDrvCp.h"
+#include "commands/adapter/ITStCtPrCp.h"
 #include "commands/adapter/ITtestCp.h"
 #include "commands/adapter/ITSwCtAlCp.h"
 #include "commands/adapter/ITShwEncCp.h"
@@ -186,6 +187,7 @@ constexpr Registration kItTable[] = {
     &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
     &sub<ITSwCtPrCp>,    // B4
+    &sub<ITStCtPrCp>,    // B5
     &sub<ITRestartCp>,   // B6
     &sub<ITSwCtAlCp>,    // B7
     &sub<ITStopDrCp>,    // B8

@@ -92,6 +92,9 @@ struct PageSel {
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
                    std::size_t outSize, std::size_t* pageBytes);
 
+// Writes page (the page data, header first) to the NVRAM copy with the
+// length in dwords in pageLength, or in extPageLength for an extended page.
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page);
 // The same, the whole page into page.
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
 
