@@ -316,3 +316,83 @@ TEST_F(LibraryStandIn, TwoStepPageReadSendsHeaderThenPage) {
 }
 
 }  // namespace
+
+#include "commands/adapter/ItVpd.h"
+
+namespace {
+
+const char kIdGroup[] = "LR_ID_STRING_TAG = 0x82\nLR_ID_STRING_LENGTH = 0x0003\nLR_ID_STRING = \"ABC\"\n";
+
+TEST(VpdText, FilesAndImages) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<std::uint8_t> image;
+  } cases[] = {
+      // The identifier string alone: 3 + length bytes, no end tag.
+      {kIdGroup, true, {0x82, 0x03, 0x00, 'A', 'B', 'C'}},
+      // Names in any case, comments, tabs inside separators, a tag group,
+      // a keyword, reserved bytes, the end tag.
+      {std::string(kIdGroup) + "; comment = VPD_KEYWORD\n\tlr_vpd_tag = 0x90 LR_VPD_LENGTH=0x0005\n"
+                                "VPD_KEYWORD = V1 VPD_LENGTH = 0x02 VPD_DATA = RESERVED\nSR_END_TAG\n",
+       true, {0x82, 0x03, 0x00, 'A', 'B', 'C', 0x90, 0x05, 0x00, 'V', '1', 0x02, 0, 0, 0x78}},
+      // A number without the 0x prefix is read from its third character.
+      {"LR_ID_STRING_TAG = 1182 LR_ID_STRING_LENGTH = 0x0001 LR_ID_STRING = Z", true, {0x82, 0x01, 0x00, 'Z'}},
+      // Data of the wrong length fails the parse.
+      {std::string(kIdGroup) + "VPD_KEYWORD = PN VPD_LENGTH = 0x04 VPD_DATA = ABC", false, {}},
+      // No identifier string.
+      {"VPD_KEYWORD = PN VPD_LENGTH = 0x01 VPD_DATA = A", false, {}},
+      // A keyword group cut short by the end of the text.
+      {std::string(kIdGroup) + "VPD_KEYWORD = PN VPD_LENGTH", false, {}},
+      // An image larger than the VPD area is refused.
+      {std::string(kIdGroup) + "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0200 VPD_KEYWORD = V2 VPD_LENGTH = 0xFF "
+                               "VPD_DATA = RESERVED VPD_KEYWORD = V3 VPD_LENGTH = 0x10 VPD_DATA = RESERVED",
+       false, {}},
+      // A token longer than 99 characters.
+      {"LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0x0064 LR_ID_STRING = " + std::string(100, 'x'), false, {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::uint8_t> image;
+    EXPECT_EQ(itcmd::parseVpdText(k.text, &image), k.ok) << k.text;
+    EXPECT_EQ(image, k.image) << k.text;
+  }
+}
+
+TEST(VpdText, ChecksumMakesTheSumZero) {
+  std::vector<std::uint8_t> image;
+  ASSERT_TRUE(itcmd::parseVpdText(std::string(kIdGroup) + "VPD_KEYWORD = RV VPD_LENGTH = 0x01 VPD_DATA = CHECKSUM",
+                                  &image));
+  ASSERT_EQ(image.size(), 10u);
+  unsigned sum = 0;
+  for (std::uint8_t b : image) sum += b;
+  EXPECT_EQ(sum % 256, 0u);
+}
+
+TEST(VpdListing, WalksOnlyInsideTheArea) {
+  // A list length that runs past the area and a keyword length past it.
+  std::uint8_t area[itcmd::kVpdArea] = {0x82, 0x02, 0x00, 'O', 'K', 0x90, 0xFF, 0xFF, 'P', 'N', 0xFF, 'x'};
+  const std::string listing = itcmd::vpdListing(area, sizeof area);
+  EXPECT_NE(listing.find("\n Product Name   : OK "), std::string::npos);
+  EXPECT_NE(listing.find("\n PN             : x"), std::string::npos);
+  EXPECT_NE(listing.find("VPD information incomplete."), std::string::npos);
+  std::uint8_t done[itcmd::kVpdArea] = {0x82, 0x01, 0x00, 'A', 0x78};
+  EXPECT_EQ(itcmd::vpdListing(done, sizeof done).find("incomplete"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsTokens, TabsQuotesAndComments) {
+  const std::string text = "a=b\tc \"d e\";x\n;skip = this\nlast";
+  itcmd::SettingsTokens tokens(text, 49);
+  std::vector<std::string> seen;
+  std::string t;
+  while (tokens.next(&t)) seen.push_back(t);
+  // A tab does not end a token; a quoted token keeps its blanks; ';' at a
+  // token's start (right after the quote too) comments out the line.
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b\tc", "d e", "last"}));
+  EXPECT_FALSE(tokens.tooLong());
+}
+
+}  // namespace
