@@ -396,3 +396,46 @@ TEST(SettingsTokens, TabsQuotesAndComments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EthernetSettings, FilesAndPages) {
+  struct Field {
+    std::size_t at;
+    std::vector<std::uint8_t> bytes;
+  };
+  struct Case {
+    std::string text;
+    bool ok;
+    std::vector<Field> fields;  // what the page holds afterwards
+  } cases[] = {
+      {"EP_FLAGS = 0x1 EP_MEDIASTATE_FLAGS = 0x183", true, {{12, {1, 0, 0, 0}}, {16, {0x83}}}},
+      // Unquoted host names keep their last character.
+      {"EP_HOST_NAME = host1", true, {{124, {'h', 'o', 's', 't', '1', 0}}}},
+      {"EP_HOST_NAME = \"my host\"", true, {{124, {'m', 'y', ' ', 'h', 'o', 's', 't', 0}}}},
+      {"EP_MAC_ADDRESS = 00:50:56:aa:bb:cc", true, {{20, {0xcc, 0xbb, 0xaa, 0x56, 0x50, 0x00}}}},
+      {"EP_STATIC_IP_ADDRESS = 10.1.2.3", true, {{28, {3, 2, 1, 10, 0x77}}}},
+      // The IPv6 switch only changes the addresses after it.
+      {"EP_STATIC_IP_ADDRESS = 10.1.2.3 EP_IPV6 = 1 EP_STATIC_DNS1_ADDRESS = 1:2:3:4:5:6:7:8",
+       true,
+       {{28, {3, 2, 1, 10}}, {76, {8, 0, 7, 0, 6, 0, 5, 0, 4, 0, 3, 0, 2, 0, 1, 0}}}},
+      // Comments only: the page as it was.
+      {"; nothing here\n", true, {{12, {0x77, 0x77}}}},
+      // Malformed values write nothing.
+      {"EP_FLAGS = 0x1 EP_MAC_ADDRESS = 00:50:56", false, {{12, {0x77}}}},
+      {"EP_STATIC_IP_ADDRESS = 10.1.2.300", false, {{28, {0x77}}}},
+      {"EP_FLAGS = 0xzz", false, {{12, {0x77}}}},
+      {"EP_HOST_NAME = a EP_FLAGS", false, {{124, {0x77}}}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::uint8_t> page(itcmd::kEthernetPage1Size, 0x77);
+    EXPECT_EQ(itcmd::applyEthernetSettings(k.text, &page), k.ok) << k.text;
+    for (const Field& f : k.fields)
+      EXPECT_EQ(std::vector<std::uint8_t>(page.begin() + f.at, page.begin() + f.at + f.bytes.size()), f.bytes)
+          << k.text << " at " << f.at;
+  }
+  std::vector<std::uint8_t> short_(100, 0);
+  EXPECT_FALSE(itcmd::applyEthernetSettings("EP_FLAGS = 0x1", &short_));
+}
+
+}  // namespace

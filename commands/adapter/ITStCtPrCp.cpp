@@ -10,6 +10,7 @@
 #include "cli/services/DocumentTree.h"
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "commands/adapter/ItVpd.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr Property kAssembly{"TOKEN ASSEMBLYNUMBER", "Assembly Number Successful
                              "Failed to programmed Assembly Number"};
 constexpr Property kTracer{"TRACER NUMBER", "Tracer Number Successfully programmed on this controller.",
                            "Failed to programmed Tracer Number "};
+constexpr Property kEthernet{"ETHERNET PORT", "Ethernet Port Successfully programmed on this controller.",
+                             "Failed to programmed Ethernet Port "};
 constexpr Property kSbr{"SET SBR", "", "Failed to update the SBR."};
 constexpr Property kSasAddress{"SAS ADDRESS", "SAS Address Successfully programmed on this controller.",
                                "Failed to programmed SAS Address "};
@@ -131,6 +134,34 @@ int ITStCtPrCp::updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::strin
   return 0;
 }
 
+// Ethernet page 1's NVRAM copy set from a settings file, then the adapter
+// reset; nothing is written unless the whole file is understood.
+int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path) {
+  const itcmd::PageSel page1{15, 0x19, 1, 0, 6, 1, true};
+  std::vector<std::uint8_t> page;
+  const int status = itcmd::readConfigPage(type, libCtrlId, page1, &page);
+  if (status != 0) return status;
+  std::string text;
+  const int read = itcmd::readSettingsFile(path, &text);
+  if (read == 1) {
+    report(-1, "File doesn't exists or not a regular file " + path);
+    return -1;
+  }
+  if (read != 0 || text.empty()) {
+    report(-1, "Invalid VPD data\n");
+    return -1;
+  }
+  if (page.size() < itcmd::kEthernetPage1Size || !itcmd::applyEthernetSettings(text, &page)) return -1;
+  const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page);
+  if (written != 0) return written;
+  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
+  if (reset != 0) {
+    report(reset, "Reset Controller failed");
+    return -1;
+  }
+  return 0;
+}
+
 int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
   itcmd::AdapterRef adapter;
@@ -147,7 +178,9 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
       property = &kAssembly;
       status = setBoardText(type, id, true, optionText(options, TOKEN_ASSEMBLYNUMBER));
     } else if (options.getKeyCount(TOKEN_ETH) > 0) {
-      return report(-1, "Un-Supported Command ");
+      property = &kEthernet;
+      KeyValue* file = options.findKey(TOKEN_FILEPATH, 0);
+      status = setEthernet(type, id, file != nullptr ? file->getValue() : std::string());
     } else if (options.getKeyCount(TOKEN_TRACERNUMBER) > 0) {
       property = &kTracer;
       status = setBoardText(type, id, false, optionText(options, TOKEN_TRACERNUMBER));

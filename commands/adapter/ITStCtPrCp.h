@@ -20,5 +20,6 @@ class ITStCtPrCp : public RVCliRootCp {
   int setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value);
   int setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
                     bool perPort);
+  int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
   int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
 };

@@ -1,5 +1,6 @@
 #include "commands/adapter/ItVpd.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,138 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
   return true;
 }
 
+int readSettingsFile(const std::string& path, std::string* text) {
+  FileIO* io = FileIO::getInstance();
+  FileHandle* handle = io->open(path.c_str(), "rb");
+  if (handle == nullptr) return 1;
+  text->clear();
+  char chunk[4096];
+  int result = 0;
+  for (;;) {
+    const std::size_t n = io->read(chunk, 1, sizeof chunk, handle);
+    text->append(chunk, n);
+    if (text->size() > kFileLimit) {
+      result = 2;
+      break;
+    }
+    if (n < sizeof chunk) {
+      if (io->error(handle) != 0) result = 2;
+      break;
+    }
+  }
+  io->close(handle);
+  return result;
+}
+
+namespace {
+
+bool parseU32Hex(const std::string& value, std::uint32_t* out) {
+  std::uint32_t high = 0;
+  return !value.empty() && parseHex64(value.c_str(), out, &high) == 1 && high == 0;
+}
+
+// Splits at sep; every part must be non-empty.
+bool splitParts(const std::string& value, char sep, std::size_t count, std::vector<std::string>* parts) {
+  parts->clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = value.find(sep, start);
+    parts->push_back(value.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (parts->back().empty()) return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts->size() == count;
+}
+
+bool decimalByte(const std::string& text, std::uint32_t* out) {
+  if (text.empty() || text.size() > 3) return false;
+  std::uint32_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  *out = v;
+  return v <= 255;
+}
+
+void putU32(std::vector<std::uint8_t>& page, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) page[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool putAddress(const std::string& value, bool ipv6, std::vector<std::uint8_t>& page, std::size_t at) {
+  std::vector<std::string> parts;
+  if (!ipv6) {
+    std::uint32_t b[4];
+    if (!splitParts(value, '.', 4, &parts)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!decimalByte(parts[i], &b[i])) return false;
+    putU32(page, at, (b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]);
+    return true;
+  }
+  std::uint32_t g[8];
+  if (!splitParts(value, ':', 8, &parts)) return false;
+  for (int i = 0; i < 8; ++i)
+    if (parts[i].size() > 4 || !parseU32Hex(parts[i], &g[i])) return false;
+  for (int w = 0; w < 4; ++w) putU32(page, at + 4 * (3 - w), (g[2 * w] << 16) | g[2 * w + 1]);
+  return true;
+}
+
+}  // namespace
+
+bool applyEthernetSettings(const std::string& text, std::vector<std::uint8_t>* pageOut) {
+  if (pageOut->size() < kEthernetPage1Size) return false;
+  std::vector<std::uint8_t> page = *pageOut;
+  SettingsTokens tokens(text, 49);
+  std::string key, value;
+  bool ipv6 = false;
+  struct Address {
+    const char* key;
+    std::size_t at;
+  };
+  static const Address kAddresses[] = {{"EP_STATIC_IP_ADDRESS", 28},      {"EP_STATIC_SUBNET_MASK", 44},
+                                       {"EP_STATIC_GATEWAY_ADDRESS", 60}, {"EP_STATIC_DNS1_ADDRESS", 76},
+                                       {"EP_STATIC_DNS2_ADDRESS", 92}};
+  while (tokens.next(&key)) {
+    const bool known = key == "EP_HOST_NAME" || key == "EP_FLAGS" || key == "EP_MEDIASTATE_FLAGS" ||
+                       key == "EP_MAC_ADDRESS" || key == "EP_IPV6" ||
+                       std::any_of(std::begin(kAddresses), std::end(kAddresses),
+                                   [&](const Address& a) { return key == a.key; });
+    if (!known) continue;
+    if (!tokens.next(&value)) {
+      if (key == "EP_FLAGS") say("GetSetCtrlEthernetInfo: Error in the Field EP_FLAGS");
+      else if (key == "EP_MEDIASTATE_FLAGS") say("GetSetCtrlEthernetInfo Error in the Field EP_MEDIASTATE_FLAGS");
+      return false;
+    }
+    if (key == "EP_HOST_NAME") {
+      // The whole name, quoted or not, at most 32 bytes.
+      std::fill(page.begin() + 124, page.begin() + 156, 0);
+      std::copy_n(value.begin(), std::min<std::size_t>(value.size(), 32), page.begin() + 124);
+    } else if (key == "EP_FLAGS" || key == "EP_MEDIASTATE_FLAGS") {
+      std::uint32_t v = 0;
+      if (!parseU32Hex(value, &v)) return false;
+      if (key == "EP_FLAGS") putU32(page, 12, v);
+      else page[16] = static_cast<std::uint8_t>(v);
+    } else if (key == "EP_MAC_ADDRESS") {
+      std::vector<std::string> parts;
+      if (!splitParts(value, ':', 6, &parts)) return false;
+      for (int i = 0; i < 6; ++i) {
+        std::uint32_t g = 0;
+        if (parts[i].size() > 2 || !parseU32Hex(parts[i], &g)) return false;
+        page[20 + 5 - i] = static_cast<std::uint8_t>(g);
+      }
+    } else if (key == "EP_IPV6") {
+      ipv6 = value == "1";
+    } else {
+      for (const Address& a : kAddresses)
+        if (key == a.key && !putAddress(value, ipv6, page, a.at)) return false;
+    }
+  }
+  if (tokens.tooLong()) return false;
+  *pageOut = page;
+  return true;
+}
+
 std::string vpdListing(const std::uint8_t* area, std::size_t size) {
   const std::string dashes = "\n-----------------------------------------------------------";
   std::string out = dashes + "\n                      VPD Information                      " + dashes;
@@ -289,30 +422,14 @@ int ITStVpdCp::process(CpController* controller, ParsedObject* parsed) {
     if (readStatus != 0 || page.size() < itcmd::kVpdAt + itcmd::kVpdArea) return report(-1, "VPD write failed.\n");
     KeyValue* file = options.findKey(TOKEN_FILEPATH, 0);
     const std::string path = file != nullptr ? file->getValue() : std::string();
-    FileIO* io = FileIO::getInstance();
-    FileHandle* handle = io->open(path.c_str(), "rb");
-    if (handle == nullptr) {
+    std::string text;
+    const int read = itcmd::readSettingsFile(path, &text);
+    if (read == 1) {
       itcmd::say(std::string("\n") + itcmd::kUtility + ": File does not exists or not a regular file. Name: " + path +
                  ".\n");
       return report(-1, "");
     }
-    std::string text;
-    char chunk[4096];
-    bool readFailed = false;
-    for (;;) {
-      const std::size_t n = io->read(chunk, 1, sizeof chunk, handle);
-      text.append(chunk, n);
-      if (n < sizeof chunk) {
-        readFailed = io->error(handle) != 0;
-        break;
-      }
-      if (text.size() > itcmd::kFileLimit) {
-        readFailed = true;
-        break;
-      }
-    }
-    io->close(handle);
-    if (readFailed) return report(-1, "VPD File parse failed.\n");
+    if (read != 0) return report(-1, "VPD File parse failed.\n");
     if (text.empty()) return report(-1, "Invalid VPD data %s.\n");
     std::vector<std::uint8_t> image;
     if (!itcmd::parseVpdText(text, &image)) return report(-1, "VPD File parse failed.\n");

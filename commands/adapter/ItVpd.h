@@ -30,6 +30,16 @@ class SettingsTokens {
   bool tooLong_ = false;
 };
 
+// A user's settings file read whole: 0, 1 when it cannot be opened (or is
+// no regular file), 2 when reading fails or the file is larger than any
+// settings text.
+int readSettingsFile(const std::string& path, std::string* text);
+
+// Ethernet page 1 as a settings text sets it; false (page unchanged) when a
+// value is missing or malformed. The page must hold 156 bytes.
+bool applyEthernetSettings(const std::string& text, std::vector<std::uint8_t>* page);
+inline constexpr std::size_t kEthernetPage1Size = 156;
+
 // The area of manufacturing page 1 that holds the VPD image.
 inline constexpr std::size_t kVpdArea = 256;
 
