@@ -50,8 +50,9 @@
 #include "commands/vd/STFSHintingCp.h"
 #include "commands/adapter/ITCtPhyCp.h"
 #include "commands/adapter/ITShwDrvCp.h"
-#include "commands/adapter/ITtestCp.h"
+#include "commands/adapter/ItVpd.h"
 #include "commands/adapter/ITStCtPrCp.h"
+#include "commands/adapter/ITtestCp.h"
 #include "commands/adapter/ITSwCtAlCp.h"
 #include "commands/adapter/ITShwEncCp.h"
 #include "commands/adapter/ItLocateCp.h"
@@ -191,6 +192,7 @@ constexpr Registration kItTable[] = {
     &sub<ITRestartCp>,   // B6
     &sub<ITSwCtAlCp>,    // B7
     &sub<ITStopDrCp>,    // B8
+    &sub<ITStVpdCp>,     // B9
     &sub<ITtestCp>,      // B10
     &sub<ITShwEncCp>,    // B11
     &sub<ITShwDrvCp>,    // B12

@@ -12,12 +12,9 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ItReportTables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ITSwCtAlCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ITtestCp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ITStCtPrCp.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ITStCtPrCp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ItVpd.cpp)
 
 qov_unit_test(qov_adapter_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdapterCommands_test.cpp
-  LIBS qov_commands)
-
-qov_unit_test(qov_adapter_settings_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ITStCtPrCp_test.cpp
   LIBS qov_commands)

@@ -87,6 +87,8 @@ int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out)
   std::vector<std::uint8_t> info(kCtrlInfoSize, 0);
   const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, info.data(),
                                     static_cast<std::uint32_t>(info.size()));
+  // After a failure nothing the library may have left half-filled is read.
+  if (status != 0) std::fill(info.begin(), info.end(), 0);
   if (out != nullptr) std::memcpy(out, info.data(), info.size());
   return status;
 }
@@ -188,6 +190,21 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   return 0;
 }
 
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page) {
+  constexpr std::uint8_t kActionWriteNvram = 4;
+  const std::size_t words = page.size() / 4;
+  std::vector<std::uint8_t> request(kPageHead + page.size(), 0);
+  fillPageHead(request, sel, kActionWriteNvram, 1);
+  if (sel.type == kPageTypeExtended) {
+    request[4] = static_cast<std::uint8_t>(words & 0xFF);
+    request[5] = static_cast<std::uint8_t>(words >> 8);
+  } else {
+    request[21] = static_cast<std::uint8_t>(words & 0xFF);
+  }
+  std::copy(page.begin(), page.end(), request.begin() + kPageHead);
+  return sendPageRequest(type, libCtrlId, request);
+}
+
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
                    std::size_t outSize, std::size_t* pageBytes) {
   std::vector<std::uint8_t> page;
@@ -199,22 +216,6 @@ int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& se
   }
   if (pageBytes != nullptr) *pageBytes = page.size();
   return 0;
-}
-
-int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel,
-                    const std::vector<std::uint8_t>& page) {
-  constexpr std::uint8_t kActionWriteNvram = 4;
-  const std::size_t words = page.size() / 4;
-  std::vector<std::uint8_t> request(kPageHead + page.size(), 0);
-  fillPageHead(request, sel, kActionWriteNvram, sel.marker);
-  if (sel.lengthInExt) {
-    request[4] = static_cast<std::uint8_t>(words & 0xFF);
-    request[5] = static_cast<std::uint8_t>(words >> 8);
-  } else {
-    request[21] = static_cast<std::uint8_t>(words & 0xFF);
-  }
-  std::copy(page.begin(), page.end(), request.begin() + kPageHead);
-  return sendPageRequest(type, libCtrlId, request);
 }
 
 int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,

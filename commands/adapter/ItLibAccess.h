@@ -92,13 +92,11 @@ struct PageSel {
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
                    std::size_t outSize, std::size_t* pageBytes);
 
+// Writes page (the page data, header first) to the NVRAM copy with the
+// length in dwords in pageLength, or in extPageLength for an extended page.
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page);
 // The same, the whole page into page.
 int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
-
-// Writes page (the whole page data, as read) back with action 4 (NVRAM),
-// the length in dwords given the way sel gives it; the library status.
-int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel,
-                    const std::vector<std::uint8_t>& page);
 
 // An image uploaded from the adapter (controller/44): the length query,
 // then the image into a buffer of that length. failedStep tells which step
