@@ -194,10 +194,12 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
         const std::string hi = optionText(options, TOKEN_SASADDHI);
         if (hi.size() != 7) return report(-1, "Partial SAS Address should be 7 hex digits only\n");
         // The two texts are read separately: the high part's 7 digits, the
-        // low part's first 8.
+        // low part's 1 to 8 (a longer or missing low part is refused, never
+        // cut or taken as 0).
         std::uint32_t unused = 0;
-        const std::string lowText = optionText(options, TOKEN_SASADDLOW).substr(0, 8);
-        if (itcmd::parseHex64(hi.c_str(), &high, &unused) == 0 || itcmd::parseHex64(lowText.c_str(), &low, &unused) == 0)
+        const std::string lowText = optionText(options, TOKEN_SASADDLOW);
+        if (lowText.empty() || lowText.size() > 8 || itcmd::parseHex64(hi.c_str(), &high, &unused) == 0 ||
+            itcmd::parseHex64(lowText.c_str(), &low, &unused) == 0)
           return report(-1, "Invalid SAS Address \n");
       } else {
         const std::string full = optionText(options, TOKEN_SASADD);
