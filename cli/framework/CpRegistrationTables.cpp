@@ -50,6 +50,7 @@
 #include "commands/vd/STFSHintingCp.h"
 #include "commands/adapter/ITCtPhyCp.h"
 #include "commands/adapter/ITShwDrvCp.h"
+#include "commands/adapter/ItImageCp.h"
 #include "commands/adapter/ItVpd.h"
 #include "commands/adapter/ITStCtPrCp.h"
 #include "commands/adapter/ITtestCp.h"
@@ -187,6 +188,7 @@ constexpr Registration kRaidTable[] = {
 constexpr Registration kItTable[] = {
     &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
+    &sub<ITCtFlshCp>,    // B3
     &sub<ITSwCtPrCp>,    // B4
     &sub<ITStCtPrCp>,    // B5
     &sub<ITRestartCp>,   // B6
@@ -196,6 +198,7 @@ constexpr Registration kItTable[] = {
     &sub<ITtestCp>,      // B10
     &sub<ITShwEncCp>,    // B11
     &sub<ITShwDrvCp>,    // B12
+    &sub<ITGetImageCp>,  // B13
     &sub<ITDrlocateCp>,  // B14
     &sub<ITCtPhyCp>,     // B15
     &sub<HelpCp>,        // B16

@@ -13,7 +13,8 @@ target_sources(qov_commands PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ITSwCtAlCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ITtestCp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ITStCtPrCp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ItVpd.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ItVpd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ItImageCp.cpp)
 
 qov_unit_test(qov_adapter_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AdapterCommands_test.cpp
