@@ -271,9 +271,6 @@ TEST_F(LibraryStandIn, PdListCountBoundedByTheBuffer) {
 
 TEST_F(LibraryStandIn, CtrlInfoAfterAFailureIsZero) {
   std::vector<std::uint8_t> out(itcmd::kCtrlInfoSize, 0xAA);
-  standIn().ctrlInfoStatus = 0;
-  EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0);
-  EXPECT_EQ(out[100], 0x5A);
   standIn().ctrlInfoStatus = 0x800A;
   EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0x800A);
   EXPECT_EQ(out[100], 0);  // filled whole, with zeros
@@ -281,6 +278,14 @@ TEST_F(LibraryStandIn, CtrlInfoAfterAFailureIsZero) {
   ASSERT_FALSE(standIn().seen.empty());
   EXPECT_EQ(standIn().seen.back().ctrlId, 3u);
   EXPECT_EQ(standIn().seen.back().dataSize, itcmd::kCtrlInfoSize);
+  // A failure is not kept: the next call asks again, and its answer is
+  // kept for the run.
+  standIn().ctrlInfoStatus = 0;
+  EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0);
+  EXPECT_EQ(out[100], 0x5A);
+  standIn().ctrlInfoStatus = 0x800A;
+  EXPECT_EQ(itcmd::getItCtrlInfo(15, 3, out.data()), 0);
+  EXPECT_EQ(standIn().seen.size(), 2u);
 }
 
 TEST_F(LibraryStandIn, PropertiesAreEachAdaptersOwnAndAskedOnce) {

@@ -83,12 +83,27 @@ int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t grou
   return sendToLibrary(type, &record);
 }
 
+// A controller's information, once read, serves the rest of the run (a
+// report reads it for many sections).
+std::map<std::pair<std::uint8_t, std::uint32_t>, std::vector<std::uint8_t>>& ctrlInfoCache() {
+  static std::map<std::pair<std::uint8_t, std::uint32_t>, std::vector<std::uint8_t>> cache;
+  return cache;
+}
+
 int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+  auto& cache = ctrlInfoCache();
+  const auto key = std::make_pair(type, libCtrlId);
+  auto found = cache.find(key);
+  if (found != cache.end()) {
+    if (out != nullptr) std::memcpy(out, found->second.data(), kCtrlInfoSize);
+    return 0;
+  }
   std::vector<std::uint8_t> info(kCtrlInfoSize, 0);
   const int status = libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, info.data(),
                                     static_cast<std::uint32_t>(info.size()));
   // After a failure nothing the library may have left half-filled is read.
   if (status != 0) std::fill(info.begin(), info.end(), 0);
+  else cache[key] = info;
   if (out != nullptr) std::memcpy(out, info.data(), info.size());
   return status;
 }

@@ -57,7 +57,8 @@ int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t grou
                    std::uint32_t dataSize, std::uint8_t byte16 = 0, std::uint16_t deviceId = 0);
 
 // Controller information: the whole 2384 bytes are copied to out whatever
-// the status (zeros after a failure).
+// the status (zeros after a failure); a successful answer serves the rest
+// of the run.
 int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
 // Controller properties, 64 bytes; zeros after a failure.
 int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
