@@ -48,6 +48,16 @@
 #include "commands/vd/CpShowFreeSpc.h"
 #include "commands/vd/ForeignCp.h"
 #include "commands/vd/STFSHintingCp.h"
+#include "commands/adapter/ITCtPhyCp.h"
+#include "commands/adapter/ITShwDrvCp.h"
+#include "commands/adapter/ItImageCp.h"
+#include "commands/adapter/ItVpd.h"
+#include "commands/adapter/ITStCtPrCp.h"
+#include "commands/adapter/ITtestCp.h"
+#include "commands/adapter/ITSwCtAlCp.h"
+#include "commands/adapter/ITShwEncCp.h"
+#include "commands/adapter/ItLocateCp.h"
+#include "commands/adapter/ITSwCtPrCp.h"
 #include "commands/vd/SetVdPropCp.h"
 #include "commands/vd/ShowVdInfoCp.h"
 #include "commands/vd/VdOperationCp.h"
@@ -180,6 +190,19 @@ constexpr Registration kRaidTable[] = {
 constexpr Registration kItTable[] = {
     &sub<ShowSystemCp>,  // B1
     &root<RVCliRootCp>,  // B2
+    &sub<ITCtFlshCp>,    // B3
+    &sub<ITSwCtPrCp>,    // B4
+    &sub<ITStCtPrCp>,    // B5
+    &sub<ITRestartCp>,   // B6
+    &sub<ITSwCtAlCp>,    // B7
+    &sub<ITStopDrCp>,    // B8
+    &sub<ITStVpdCp>,     // B9
+    &sub<ITtestCp>,      // B10
+    &sub<ITShwEncCp>,    // B11
+    &sub<ITShwDrvCp>,    // B12
+    &sub<ITGetImageCp>,  // B13
+    &sub<ITDrlocateCp>,  // B14
+    &sub<ITCtPhyCp>,     // B15
     &sub<HelpCp>,        // B16
 };
 

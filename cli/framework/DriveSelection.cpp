@@ -2,8 +2,13 @@
 // object path (/cx/sy, /cx/ex/sy, "all" forms, lists and ranges) names on a
 // RAID controller, and the checks that drive, virtual
 // drive and drive-group numbers name existing objects.
+#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <vector>
+
+#include "ambrisol/AbLibCommand.h"
+#include "commands/adapter/ItLibAccess.h"
 
 #include "model/element/Array.h"
 #include "cli/frontend/CmdObject.h"
@@ -342,4 +347,136 @@ bool RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLooku
     }
   }
   return false;
+}
+
+namespace {
+
+// A drive-list entry: device id at 0, enclosure device id at 2, slot at 5.
+struct ItDriveEntry {
+  std::uint16_t device;
+  std::uint16_t enclosure;
+  std::uint8_t slot;
+};
+
+ItDriveEntry itDriveEntry(const std::vector<std::uint8_t>& list, std::uint32_t i) {
+  const std::size_t at = itcmd::kPdListHeadSize + i * itcmd::kPdListEntrySize;
+  return {itcmd::u16At(list.data(), at), itcmd::u16At(list.data(), at + 2), list[at + 5]};
+}
+
+constexpr std::size_t kEnclEntries = 8, kEnclEntrySize = 144, kEnclMaxEntries = 32;
+constexpr std::uint32_t kEnclConfigSize = 2048;
+
+}  // namespace
+
+int RVCliRootCp::queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId) {
+  printMessage(2);
+  std::vector<std::uint8_t> config(kEnclConfigSize, 0);
+  return itcmd::libraryRequest(type, libCtrlId, AB_ENCL_CMD_TYPE, 0, config.data(), kEnclConfigSize, 0, enclosure);
+}
+
+int RVCliRootCp::selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out) {
+  itcmd::AdapterRef adapter;
+  if (out == nullptr || command == nullptr || !itcmd::adapterOf(controller, &adapter)) {
+    report(1, kNoDriveFound);
+    return -1;
+  }
+  std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
+  const int listStatus = itcmd::getItPdList(adapter.type, adapter.libCtrlId, list.data());
+  if (listStatus != 0) {
+    printMessage(1, "\nFailed to get drive information!\n");
+    return listStatus;
+  }
+  const std::uint32_t count = itcmd::pdListCount(list.data());
+  if (count == 0) return -1;
+
+  KeyValueLookup options(command->getKeyValues());
+  const int slotCount = options.countKey(TOKEN_OBJ_SLOT);
+  const int enclosureCount = options.countKey(TOKEN_OBJ_ENCLOSURE);
+  const bool allSlots = firstValueIsAll(options, TOKEN_OBJ_SLOT);
+  bool allEnclosures = false;
+  std::vector<std::uint8_t> enclosures(itcmd::kEnclListSize, 0);
+  for (int n = 0; n < enclosureCount; ++n)
+    if (optionValue(options, TOKEN_OBJ_ENCLOSURE, n, 0) == TOKEN_OBJ_ALL) allEnclosures = true;
+  if (allEnclosures) {
+    // Only "all" enclosures walks the library's list; one read serves it.
+    const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, enclosures.data());
+    if (status != 0) return status;
+  }
+  const std::uint16_t firstEnclosure = optionValue(options, TOKEN_OBJ_ENCLOSURE, 0, kNoEnclosureInPath);
+  const int index = getControllerIndex();
+  const std::uint32_t before = out->getCount();
+
+  auto takeMatching = [&](bool anyEnclosure, std::uint16_t enclosure, bool anySlot, std::uint16_t slot) {
+    bool found = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const ItDriveEntry e = itDriveEntry(list, i);
+      if (e.device == kNoDevice) continue;
+      if (!anyEnclosure && e.enclosure != enclosure) continue;
+      if (!anySlot && e.slot != slot) continue;
+      out->add(e.device);
+      found = true;
+    }
+    return found;
+  };
+
+  if (firstEnclosure == kNoEnclosureInPath) {
+    if (allSlots) {
+      takeMatching(true, 0, true, 0);
+    } else {
+      for (int n = 0; n < slotCount; ++n) {
+        const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+        if (!takeMatching(true, 0, false, slot)) addDriveStatusRow(path("/c%d/s%d", index, slot), "Drive not found", -1);
+      }
+    }
+    if (out->getCount() == before) {
+      if (allSlots) addDriveStatusRow(path("/c%d/sALL", index), "Drives not found", -1);
+      report(1, kNoDriveFound);
+      return -1;
+    }
+    return 0;
+  }
+
+  if (!allEnclosures) {
+    for (int k = 0; k < enclosureCount; ++k) {
+      const std::uint16_t enclosure = optionValue(options, TOKEN_OBJ_ENCLOSURE, k, 0);
+      const int query = queryItEnclosure(adapter.type, enclosure, adapter.libCtrlId);
+      enclosureQueryFailed = query != 0 ? 1 : 0;
+      if (query != 0) {
+        addDriveStatusRow(allSlots ? path("/c%d/e%d/sall", index, enclosure) : path("/c%d/e%d", index, enclosure),
+                          path("Enclosure %d not found", enclosure), -1);
+        return query;
+      }
+      if (allSlots) {
+        takeMatching(false, enclosure, true, 0);
+      } else {
+        for (int n = 0; n < slotCount; ++n) {
+          const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+          if (!takeMatching(false, enclosure, false, slot))
+            addDriveStatusRow(path("/c%d/s%d", index, slot), "Drive not found", -1);
+        }
+      }
+      if (out->getCount() == before) {
+        if (allSlots) addDriveStatusRow(path("/c%d/sALL", index), "Drives not found", -1);
+        report(1, kNoDriveFound);
+        return -1;
+      }
+    }
+    return 0;
+  }
+
+  const std::uint32_t listed = std::min<std::uint32_t>(itcmd::u32At(enclosures.data(), 0), kEnclMaxEntries);
+  for (std::uint32_t k = 0; k < listed; ++k) {
+    const std::size_t at = kEnclEntries + k * kEnclEntrySize;
+    const std::uint16_t enclosure = itcmd::u16At(enclosures.data(), at);
+    if (allSlots) {
+      takeMatching(false, enclosure, true, 0);
+      continue;
+    }
+    for (int n = 0; n < slotCount; ++n) {
+      const std::uint16_t slot = optionValue(options, TOKEN_OBJ_SLOT, n, 0);
+      if (!takeMatching(false, enclosure, false, slot))
+        addDriveStatusRow(path("/c%d/e%d/s%d", index, enclosures[at + 3], slot), "Drive not found", -1);
+    }
+  }
+  return 0;
 }

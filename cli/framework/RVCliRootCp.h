@@ -123,6 +123,13 @@ class RVCliRootCp : public CommandProcessor {
   int selectDrives(CpController* controller, CmdObject* command,
                    ArrayList<PhysicalDevice*>* out);
   static int compareDrivesByPosition(const void* a, const void* b);
+  // IR and IT adapters: appends the device ids of the drives the command's
+  // path names, from the adapter library's drive list. 0; -1 when nothing is
+  // selected (after "No drive found!" where the path names drives); a library
+  // status when a list cannot be read or an enclosure does not answer.
+  int selectItDrives(CpController* controller, CmdObject* command, ArrayList<unsigned short>* out);
+  // Asks the adapter's library for an enclosure's configuration; its status.
+  int queryItEnclosure(std::uint8_t type, std::uint16_t enclosure, std::uint32_t libCtrlId);
   // Every enclosure:slot pair of the drive list names a drive (also true
   // without list or for "all", and after a "?" that cannot be resolved).
   bool checkDriveList(KeyValueLookup* options);

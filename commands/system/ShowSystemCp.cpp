@@ -18,6 +18,10 @@
 #include "model/system/SystemVmware.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/system/SystemText.h"
+#include "commands/adapter/ItDriveRow.h"
+#include "commands/adapter/ItLibAccess.h"
+#include "data/drive/PdDataQdx.h"
+#include "data/drive/PdIdQdx.h"
 
 namespace {
 
@@ -215,25 +219,58 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   return 0;
 }
 
+int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& row) {
+  itcmd::AdapterRef adapter;
+  if (!itcmd::adapterOf(controller, &adapter)) return 0;
+  std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
+  itcmd::getItCtrlInfo(adapter.type, adapter.libCtrlId, info.data());
+  row["Ctl"] = number(static_cast<std::uint8_t>(controller->getController()->getControllerId()->getIndex()));
+  row["Model"] = text(itcmd::fieldText(info.data(), 1344, 80));
+  const std::uint16_t deviceId = itcmd::u16At(info.data(), 2);
+  if (deviceId == 0x97) {
+    const std::string chip = systemtext::format(" %s", "Ferrolin");
+    const std::string revision = itcmd::fieldText(info.data(), 10, 2);
+    row["AdapterType"] = text(systemtext::format(" %s(%.3s)", chip.c_str(), revision.c_str()));
+  }
+  row["VendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 0), 1);
+  row["DevId"] = json::TrivialType_T<long>(deviceId, 1);
+  row["SubVendId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 4), 1);
+  row["SubDevId"] = json::TrivialType_T<long>(itcmd::u16At(info.data(), 6), 1);
+  std::uint8_t pci[itcmd::kPciInfoSize] = {};
+  if (itcmd::getItPciInfo(adapter.type, adapter.libCtrlId, pci) != 0) std::fill(std::begin(pci), std::end(pci), 0);
+  row["PCI Address"] =
+      text(systemtext::format("00:%02x:%02x:%02x", static_cast<unsigned>(itcmd::u32At(pci, 0)), pci[4], pci[5]));
+  return 0;
+}
+
 int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows) {
-  // IR and IT adapters come with their libraries; only RAID rows are built.
-  if (type != kCpTypeRaid) return 0;
   json::Object row;
-  const int status = fillRaidControllerRow(controller, row);
+  int status = 0;
+  if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row);
+  else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);
+  else return 0;
   if (status == 0 && !row.isEmpty()) rows.insert(row);
   return status;
 }
 
 void ShowSystemCp::controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
                                   const char* fallback) {
-  (void)itRows;
   for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
     CpController* controller = controllers_->get(i);
-    if (controller == nullptr || controller->getType() != kCpTypeRaid) continue;
-    raidSeen_ = true;
-    const int status = addControllerRow(kCpTypeRaid, controller, raidRows);
+    if (controller == nullptr) continue;
+    if (controller->getType() == kCpTypeRaid) {
+      raidSeen_ = true;
+      const int status = addControllerRow(kCpTypeRaid, controller, raidRows);
+      noteStatus(status, fallback);
+      response["System Overview"] = raidRows;
+      continue;
+    }
+    Controller* ctrl = controller->getController();
+    const int idType = ctrl != nullptr && ctrl->getControllerId() != nullptr ? ctrl->getControllerId()->getType() : -1;
+    if (idType != kIdTypeItLibrary && idType != kIdTypeIrLibrary) continue;
+    const int status = addControllerRow(idType, controller, itRows);
     noteStatus(status, fallback);
-    response["System Overview"] = raidRows;
+    response["IT System Overview"] = itRows;
   }
 }
 
@@ -276,8 +313,16 @@ int ShowSystemCp::showSystemDetails(int count) {
     }
     if (!attention.isEmpty()) {
       response["Need Attention"] = attention;
-      response[json::kLegacyMessage] = text(lastNeedAttentionDrive_->getDriveTableLegend());
+      if (lastNeedAttentionDrive_ != nullptr) {
+        response[json::kLegacyMessage] = text(lastNeedAttentionDrive_->getDriveTableLegend());
+      } else {
+        PdDataQdx legend(lastItAttentionController_, new PdIdQdx(0xFF, 0, 0, 0xFF));
+        response[json::kLegacyMessage] = text(legend.getDriveTableLegend());
+      }
     }
+  } else if (!itRows.isEmpty()) {
+    response["IT System Overview"] = itRows;
+    response[json::kLegacyMessage] = text(getOverviewLegend());
   }
   printReport(statusObject(), response);
   return status_;
@@ -287,8 +332,19 @@ int ShowSystemCp::addNeedAttentionDrives(json::Object& out) {
   int status = 0;
   for (std::uint16_t i = 0; controllers_ != nullptr && i < controllers_->getCount(); ++i) {
     CpController* controller = controllers_->get(i);
-    if (controller == nullptr || controller->getType() != kCpTypeRaid) continue;
+    if (controller == nullptr) continue;
     Controller* ctrl = controller->getController();
+    if (controller->getType() == kCpTypeAdapter) {
+      json::Array rows;
+      status = addItNeedAttentionRows(controller, rows);
+      if (status != 0) return status;
+      if (!rows.isEmpty()) {
+        out[systemtext::format("Controller %d", static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()))] =
+            rows;
+      }
+      continue;
+    }
+    if (controller->getType() != kCpTypeRaid) continue;
     RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
     if (manager == nullptr) return -1;
     ArrayList<PhysicalDevice*>* drives = nullptr;
@@ -317,4 +373,27 @@ int ShowSystemCp::addNeedAttentionDrives(json::Object& out) {
     }
   }
   return status;
+}
+
+int ShowSystemCp::addItNeedAttentionRows(CpController* controller, json::Array& rows) {
+  itcmd::AdapterRef adapter;
+  if (!itcmd::adapterOf(controller, &adapter)) return -1;
+  std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
+  if (itcmd::getItPdList(adapter.type, adapter.libCtrlId, list.data()) != 0) return -1;
+  const std::uint32_t count = itcmd::pdListCount(list.data());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint16_t deviceId = itcmd::pdListDeviceId(list.data(), i);
+    std::uint8_t info[itcmd::kPdInfoSize] = {};
+    if (itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info) != 0) return -1;
+    const bool foreign = (info[188] & 0x10) != 0;
+    const std::uint16_t state = itcmd::u16At(info, 184);
+    const bool failing = state == 1 || state == 16 || state == 17 || state == 20 || state == 32;
+    if (!foreign && !failing) continue;
+    // The record just read fills the row: each drive is asked once.
+    json::Object row;
+    itcmd::fillItDriveRowFrom(info, deviceId, itcmd::u16At(info, 256) == deviceId, row);
+    rows.insert(row);
+    lastItAttentionController_ = controller->getController();
+  }
+  return 0;
 }

@@ -14,6 +14,7 @@
 #include "commands/system/FlashImage.h"
 
 class CmdObject;
+class Controller;
 class CpControllerMgmt;
 class System;
 
@@ -63,6 +64,10 @@ class ShowSystemCp : public RVCliRootCp {
   int fillRaidControllerRow(CpController* controller, json::Object& row);
   int addControllerRow(int type, CpController* controller, json::Array& rows);
   int addNeedAttentionDrives(json::Object& out);
+  // The overview row of an IR or IT adapter; always 0.
+  int fillItControllerRow(CpController* controller, json::Object& row);
+  // The drives of an adapter that need attention, as drive-table rows.
+  int addItNeedAttentionRows(CpController* controller, json::Array& rows);
   // The controller pass of the summary and the details; notes the first
   // failure.
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
@@ -75,6 +80,9 @@ class ShowSystemCp : public RVCliRootCp {
   System* system_ = nullptr;
   PhysicalDevice* lastNeedAttentionDrive_ = nullptr;
   bool raidSeen_ = false;
+  // The adapter of the last listed drive, for the legend when no RAID
+  // drive needs attention.
+  Controller* lastItAttentionController_ = nullptr;
   // The first failure of the command and its description.
   int status_ = 0;
   std::string description_;

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "model/provider/AmbrisolDp.h"
+#include "model/provider/AmbrisolItDp.h"
+#include "ambrisol/AbLibCommand.h"
 #include "model/element/Array.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -344,6 +347,32 @@ int PdDataQdx::readExpanderPhyErrorLog(std::uint64_t sasAddress, std::uint8_t ph
 int PdDataQdx::sendAtaIdentify(void* buffer, std::uint32_t length) {
   if (pdId_ == nullptr) return 1;
   const std::uint8_t fis[20] = {0x27, 0x80, 0xEC, 0, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  auto* itId = controller_ != nullptr ? dynamic_cast<AbItCtrlId*>(controller_->getControllerId()) : nullptr;
+  if (itId != nullptr && itId->getType() == kIdTypeItLibrary) {
+    // The IT library takes the request as its own STP pass-through record:
+    // device id, direction, the FIS at 8, its length at 32, the data length
+    // at 36 and the data after the FIS from 40.
+    constexpr std::uint32_t kFisAt = 8, kFisLength = sizeof fis, kDataAt = 40 + kFisLength;
+    std::vector<std::uint8_t> block(kDataAt + length + 2, 0);
+    const std::uint16_t device = pdId_->getDeviceId();
+    block[0] = static_cast<std::uint8_t>(device & 0xFF);
+    block[1] = 2;  // read
+    const std::uint32_t seventeen = 17, fisLength = kFisLength;
+    std::memcpy(block.data() + 4, &seventeen, 4);
+    std::memcpy(block.data() + kFisAt, fis, kFisLength);
+    std::memcpy(block.data() + 32, &fisLength, 4);
+    std::memcpy(block.data() + 36, &length, 4);
+    AB_LIB_CMD_PARAM_S record{};
+    record.cmdType = AB_PASSTHRU_CMD_TYPE;
+    record.cmd = AB_PASSTHRU_STP;
+    record.ctrlId = itId->getLibCtrlId();
+    record.dataSize = static_cast<std::uint32_t>(block.size());
+    record.pData = block.data();
+    AmbrisolItDp* provider = AmbrisolItDp::create(kIdTypeItLibrary);
+    const int status = provider != nullptr ? provider->processCommand(&record) : 1;
+    if (buffer != nullptr) std::memcpy(buffer, block.data() + kDataAt, length);
+    return status == 0 || status == 0x4045 ? 0 : 1;
+  }
   std::uint8_t response[20] = {};
   StpQdxDpParams request(kFrameStp, pdId_->getDeviceId(), fis, sizeof fis,
                          response, length, buffer, kDirRead, 0x11, 0, 0);

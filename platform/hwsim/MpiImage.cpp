@@ -70,7 +70,7 @@ std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &s) {
   if (s.nvdata) {
     Bytes p(64 + sizeof(CFGI_PROD_ID), 0);
     CFGI_DIR_HEADER dir{};
-    dir.Signature = kCfgiDirSignature;
+    dir.Signature = s.nvdataSignature;
     dir.TotalBytes = static_cast<uint16_t>(p.size());
     // The directory keeps Major in its top byte; the header's word keeps
     // Major in its last byte: the same four numbers.

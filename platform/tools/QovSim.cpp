@@ -61,10 +61,11 @@ const char kUsage[] =
     "                                speed CODE; temp set CELSIUS; port disable, enable;\n"
     "                                psu, fan, temp remove or insert\n"
     "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
-    "                [--size BYTES] [--bad-checksum] FILE\n"
+    "                [--size BYTES] [--nvdata-signature WORD] [--bad-checksum] FILE\n"
     "                                write an MPI2 firmware image for a message-passing adapter\n"
-    "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--efi] FILE\n"
-    "                                write an option-ROM region (x86 BIOS, optionally an EFI piece)\n"
+    "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--code-type T] [--efi] FILE\n"
+    "                                write an option-ROM region (x86 BIOS or the code type given,\n"
+    "                                optionally an EFI piece after it)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -455,7 +456,9 @@ int image(const std::vector<std::string> &a) {
     else if (o == "--product" && fits(0xFFFF)) fw.productId = static_cast<uint16_t>(n);
     else if (o == "--device" && fits(0xFFFF)) fw.deviceId = x86.deviceId = static_cast<uint16_t>(n);
     else if (o == "--size" && fits(16u << 20)) fw.bodyBytes = static_cast<uint32_t>(n);
+    else if (o == "--nvdata-signature" && fits(0xFFFFFFFF)) fw.nvdataSignature = static_cast<uint32_t>(n);
     else if (o == "--revision" && fits(0xFFFF)) x86.codeRevision = static_cast<uint16_t>(n);
+    else if (o == "--code-type" && (n == 0 || n == 1 || n == 3)) x86.codeType = static_cast<uint8_t>(n);
     else if (o == "--version-bytes" && fits(0xFFFF))
       x86.versionHigh = static_cast<uint8_t>(n >> 8), x86.versionLow = static_cast<uint8_t>(n);
     else return fail("bad option " + o + " " + v);

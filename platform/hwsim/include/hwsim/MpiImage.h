@@ -29,6 +29,10 @@ struct MpiFirmwareImageSpec {
   uint32_t bodyBytes = 4096;
   bool supportedDevices = true, nvdata = true, bootLoader = true, initialization = true;
   bool goodChecksum = true;
+  // The NVDATA directory's signature word: the configuration-image
+  // directory's "Darl" by default; the adapters' own flash checks expect
+  // the maker's word (0x4E69636B) there.
+  uint32_t nvdataSignature = 0x4461726C;
 };
 std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &imageParams);
 

@@ -1,0 +1,88 @@
+#include "commands/adapter/ITShwDrvCp.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/framework/CpController.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/adapter/ItDriveRow.h"
+#include "commands/adapter/ItLibAccess.h"
+#include "commands/adapter/ItPdDetails.h"
+#include "data/drive/PdDataQdx.h"
+#include "data/drive/PdIdQdx.h"
+#include "model/controller/Controller.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+
+// The command status takes a failing status's low byte; a failure whose low
+// byte is 0 still fails the command.
+void keepFailure(std::uint8_t* commandStatus, int status) {
+  if (status == 0) return;
+  const std::uint8_t low = static_cast<std::uint8_t>(status & 0xFF);
+  *commandStatus = low != 0 ? low : 255;
+}
+
+}  // namespace
+
+ITShwDrvCp::ITShwDrvCp() { *operationName = "Show Drive Information"; }
+
+CommandProcessor* ITShwDrvCp::create(unsigned short controllerType) {
+  return itcmd::createForAdapter<ITShwDrvCp>(controllerType);
+}
+
+ArrayList<unsigned short>* ITShwDrvCp::getRegistrationIds() {
+  return itcmd::cpidList({TOKEN_CPID_SHOW_DRIVE_INFO});
+}
+
+int ITShwDrvCp::process(CpController* controller, ParsedObject* parsed) {
+  std::uint8_t commandStatus = 0;
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  itcmd::AdapterRef adapter;
+  if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "No drive found!");
+  ArrayList<unsigned short> devices(16);
+  const int selected = selectItDrives(controller, command, &devices);
+  if ((selected & 0xFF) != 0) return report(-1, "No drive found!");
+  if (selected != 0) return report(-1, "No drive found!");  // a status whose low byte is 0
+  if (detailedStatus->size() > 0) commandStatus = 255;
+
+  KeyValueLookup options(command->getKeyValues());
+  const bool all = options.getKeyCount(TOKEN_ALL) > 0;
+  const int ctrl = getControllerIndex();
+  Controller* model = controller->getController();
+  json::Array table;
+  for (std::uint32_t i = 0; i < devices.getCount(); ++i) {
+    const std::uint16_t deviceId = devices.get(static_cast<std::uint16_t>(i));
+    std::uint8_t info[itcmd::kPdInfoSize] = {};
+    if (itcmd::getItPdInfo(adapter.type, adapter.libCtrlId, deviceId, info) != 0) {
+      report(1, "Failed to get PD Info!");
+      return -1;
+    }
+    char path[32];
+    std::snprintf(path, sizeof path, "/c%d/s%d", ctrl, info[259]);
+    if (all) {
+      const int result = itcmd::printItPdDetails(model, *responseObject, deviceId, "");
+      addDriveStatusRow(path, "-", result);
+      keepFailure(&commandStatus, result);
+      continue;
+    }
+    if (info[165] == 1) continue;
+    // The record just read fills the row: each drive is asked once.
+    const bool isEnclosure = itcmd::u16At(info, 256) == deviceId;
+    if (isEnclosure) continue;
+    json::Object row;
+    itcmd::fillItDriveRowFrom(info, deviceId, false, row);
+    table.insert(row);
+    addDriveStatusRow(path, "-", 0);
+  }
+  if (table.size() > 0) {
+    (*responseObject)["Drive Information"] = table;
+    PdDataQdx legend(model, new PdIdQdx(0xFF, 0, 0, 0xFF));
+    (*responseObject)[json::kLegacyMessage] = Text(legend.getDriveTableLegend());
+  }
+  return report(commandStatus, "");
+}

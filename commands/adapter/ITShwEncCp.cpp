@@ -1,0 +1,108 @@
+#include "commands/adapter/ITShwEncCp.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ambrisol/AbLibCommand.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "commands/adapter/ItLibAccess.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+using Number = json::TrivialType_T<long>;
+constexpr std::size_t kEntries = 8, kEntrySize = 144, kMaxEntries = 32;
+constexpr std::uint32_t kEnclConfigSize = 2048;
+constexpr const char* kNotFound = "Enclosure  not found";
+
+json::Object enclosureRow(const std::uint8_t* e) {
+  json::Object row;
+  row["EID"] = Number(static_cast<long>(itcmd::u16At(e, 0)));
+  row["State"] = Text(e[9] != 0 ? "Fault" : "OK");
+  row["Slots"] = Number(static_cast<long>(e[3]));
+  row["PD"] = Number(static_cast<long>(e[15]));
+  row["PS"] = Number(static_cast<long>(e[4]));
+  row["Fans"] = Number(static_cast<long>(e[5]));
+  row["TSs"] = Number(static_cast<long>(e[6]));
+  row["Alms"] = Number(static_cast<long>(e[7]));
+  row["SIM"] = Number(static_cast<long>(e[8]));
+  return row;
+}
+
+}  // namespace
+
+CommandProcessor* ITShwEncCp::create(unsigned short controllerType) {
+  return itcmd::createForAdapter<ITShwEncCp>(controllerType);
+}
+
+ArrayList<unsigned short>* ITShwEncCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_SHOW_ENCL_INFO}); }
+
+std::string ITShwEncCp::getEnclosureLegend() {
+  return "EID-Enclosure Device ID |PD-Physical drive count |PS-Power Supply count|\n"
+         "TSs-Temperature sensor count |Alms-Alarm count |SIM-SIM Count \n";
+}
+
+void ITShwEncCp::addEnclStatusRow(std::uint8_t ctrl, std::uint8_t enclosureId, int errorCode,
+                                  const std::string& message, json::Object& row) {
+  row["Ctrl"] = Number(static_cast<long>(ctrl));
+  row["EID"] = Number(static_cast<long>(enclosureId));
+  row["Status"] = Text(errorCode != 0 ? "Failed" : "Success");
+  row["ErrCd"] = Number(static_cast<long>(errorCode));
+  row["ErrMsg"] = Text(errorCode != 0 ? message : std::string("-"));
+}
+
+int ITShwEncCp::checkEnclosure(std::uint8_t type, std::uint16_t enclosureId, std::uint32_t libCtrlId) {
+  std::vector<std::uint8_t> config(kEnclConfigSize, 0);
+  const int status =
+      itcmd::libraryRequest(type, libCtrlId, AB_ENCL_CMD_TYPE, 0, config.data(), kEnclConfigSize, 0, enclosureId);
+  if (status != 0) report(status, "Failed to get GetEnclConfigInfo.");
+  return status;
+}
+
+int ITShwEncCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  itcmd::AdapterRef adapter;
+  if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to get GetEnclListFunc.");
+  std::vector<std::uint8_t> list(itcmd::kEnclListSize, 0);
+  const int status = itcmd::getItEnclList(adapter.type, adapter.libCtrlId, list.data());
+  if (status != 0) return report(status, "Failed to get GetEnclListFunc.");
+  const std::uint32_t count = std::min<std::uint32_t>(itcmd::u32At(list.data(), 0), kMaxEntries);
+  const std::uint8_t ctrl = getControllerIndex();
+
+  KeyValueLookup options(command->getKeyValues());
+  std::vector<std::uint16_t> named;
+  bool all = false;
+  for (int n = 0; n < options.countKey(TOKEN_OBJ_ENCLOSURE); ++n) {
+    const auto value = static_cast<std::uint16_t>(keyValueToInt(options.findKey(TOKEN_OBJ_ENCLOSURE, n)));
+    if (value == TOKEN_OBJ_ALL) all = true;
+    named.push_back(value);
+  }
+  if (count == 0) {
+    json::Object row;
+    addEnclStatusRow(ctrl, static_cast<std::uint8_t>(all || named.empty() ? 0 : named[0] & 0xFF), -1, kNotFound, row);
+    detailedStatus->insert(row);
+    return -1;
+  }
+  json::Array rows;
+  if (all) {
+    for (std::uint32_t i = 0; i < count; ++i) rows.insert(enclosureRow(list.data() + kEntries + i * kEntrySize));
+    (*responseObject)["Properties"] = rows;
+  } else {
+    for (std::uint16_t enclosure : named) {
+      if (checkEnclosure(adapter.type, enclosure, adapter.libCtrlId) != 0) return -1;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = list.data() + kEntries + i * kEntrySize;
+        if (itcmd::u16At(entry, 0) == enclosure) {
+          rows.insert(enclosureRow(entry));
+          break;
+        }
+      }
+      (*responseObject)["Properties"] = rows;
+    }
+  }
+  (*responseObject)[json::kLegacyMessage] = Text(getEnclosureLegend());
+  return 0;
+}

@@ -1,0 +1,233 @@
+#include "commands/adapter/ITStCtPrCp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "ambrisol/AbLibCommand.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/MessageCatalogue.h"
+#include "commands/adapter/ItLibAccess.h"
+#include "commands/adapter/ItVpd.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+using Number = json::TrivialType_T<long>;
+constexpr std::size_t kAssemblyField = 44, kTracerField = 60, kBoardFieldWidth = 16;
+constexpr std::size_t kManPage5Phys = 4, kManPage5Entries = 16, kManPage5EntrySize = 16;
+constexpr std::size_t kIoUnit1PortOf = 20, kIoUnit1PhySize = 12;
+constexpr std::uint32_t kOperationFailed = 0x36113;
+
+struct Property {
+  const char* name;
+  const char* success;
+  const char* failure;
+};
+constexpr Property kAssembly{"TOKEN ASSEMBLYNUMBER", "Assembly Number Successfully programmed on this controller.",
+                             "Failed to programmed Assembly Number"};
+constexpr Property kTracer{"TRACER NUMBER", "Tracer Number Successfully programmed on this controller.",
+                           "Failed to programmed Tracer Number "};
+constexpr Property kEthernet{"ETHERNET PORT", "Ethernet Port Successfully programmed on this controller.",
+                             "Failed to programmed Ethernet Port "};
+constexpr Property kSbr{"SET SBR", "", "Failed to update the SBR."};
+constexpr Property kSasAddress{"SAS ADDRESS", "SAS Address Successfully programmed on this controller.",
+                               "Failed to programmed SAS Address "};
+
+const itcmd::PageSel kManPage0{9, 0, 0, 0, 6, 1, false};
+const itcmd::PageSel kManPage2Nvram{9, 0, 2, 0, 6, 1, false};
+const itcmd::PageSel kManPage2Current{9, 0, 2, 0, 1, 1, false};
+const itcmd::PageSel kManPage5{9, 0, 5, 0, 6, 1, false};
+const itcmd::PageSel kIoUnitPage1{15, 0x10, 1, 9, 6, 1, false};
+
+void putU64(std::vector<std::uint8_t>& page, std::size_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) page[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::string optionText(KeyValueLookup& options, int key) {
+  KeyValue* item = options.findKey(key, 0);
+  return item != nullptr ? item->getValue() : std::string();
+}
+
+}  // namespace
+
+CommandProcessor* ITStCtPrCp::create(unsigned short controllerType) {
+  return itcmd::createForAdapter<ITStCtPrCp>(controllerType);
+}
+
+ArrayList<unsigned short>* ITStCtPrCp::getRegistrationIds() {
+  return itcmd::cpidList({TOKEN_CPID_IT_SET_CTRL_PROPS});
+}
+
+int ITStCtPrCp::setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value) {
+  std::vector<std::uint8_t> page;
+  if (itcmd::readConfigPage(type, libCtrlId, kManPage0, &page) != 0 || page.size() < kTracerField + kBoardFieldWidth) {
+    printMessage(kOperationFailed, getControllerIndex());
+    return -1;
+  }
+  if (value.size() > kBoardFieldWidth) {
+    report(-1, assembly ? "Invalid Assembly Number. \n" : "Invalid Tracer Number. \n");
+    return -1;
+  }
+  const std::size_t field = assembly ? kAssemblyField : kTracerField;
+  std::memset(page.data() + field, 0, kBoardFieldWidth);
+  std::memcpy(page.data() + field, value.data(), value.size());
+  if (itcmd::writeConfigPage(type, libCtrlId, kManPage0, page) != 0) {
+    printMessage(kOperationFailed, getControllerIndex());
+    return -1;
+  }
+  return 0;
+}
+
+// Every PHY gets the address plus its number (or its port's), added in 64
+// bits; the device-name form gives all PHYs the same name.
+int ITStCtPrCp::setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
+                              bool perPort) {
+  std::vector<std::uint8_t> page;
+  if (itcmd::readConfigPage(type, libCtrlId, kManPage5, &page) != 0) return -1;
+  std::vector<std::uint8_t> ioUnit;
+  if (perPort && !deviceName && itcmd::readConfigPage(type, libCtrlId, kIoUnitPage1, &ioUnit) != 0) {
+    report(-1, "Failed to get GetSasIoUnit1");
+    return -1;
+  }
+  std::uint32_t phys = page.size() > kManPage5Phys ? page[kManPage5Phys] : 0;
+  const std::uint32_t held =
+      page.size() > kManPage5Entries ? static_cast<std::uint32_t>((page.size() - kManPage5Entries) / kManPage5EntrySize) : 0;
+  if (phys > held) phys = held;
+  for (std::uint32_t j = 0; j < phys; ++j) {
+    const std::size_t entry = kManPage5Entries + j * kManPage5EntrySize;
+    if (deviceName) {
+      putU64(page, entry + 8, address);
+      continue;
+    }
+    std::uint64_t step = j;
+    if (perPort) {
+      const std::size_t at = kIoUnit1PortOf + kIoUnit1PhySize * j;
+      step = at < ioUnit.size() ? ioUnit[at] : 0;
+    }
+    putU64(page, entry, address + step);
+  }
+  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage5, page);
+  if (status != 0) return status;
+  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
+  if (reset != 0) {
+    report(reset, "Reset Controller failed.");
+    return -1;
+  }
+  return 0;
+}
+
+// A current copy that differs from the NVRAM copy is written into NVRAM.
+int ITStCtPrCp::updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success) {
+  std::vector<std::uint8_t> current, nvram;
+  if (itcmd::readConfigPage(type, libCtrlId, kManPage2Current, &current) != 0) return -1;
+  if (itcmd::readConfigPage(type, libCtrlId, kManPage2Nvram, &nvram) != 0) return -1;
+  if (current == nvram) {
+    *success = "SBR update is not required.";
+    return 0;
+  }
+  const int status = itcmd::writeConfigPage(type, libCtrlId, kManPage2Nvram, current);
+  if (status != 0) return status;
+  *success = "SBR has been updated.Please reset the adapter.";
+  return 0;
+}
+
+// Ethernet page 1's NVRAM copy set from a settings file, then the adapter
+// reset; nothing is written unless the whole file is understood.
+int ITStCtPrCp::setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path) {
+  const itcmd::PageSel page1{15, 0x19, 1, 0, 6, 1, true};
+  std::vector<std::uint8_t> page;
+  const int status = itcmd::readConfigPage(type, libCtrlId, page1, &page);
+  if (status != 0) return status;
+  std::string text;
+  const int read = itcmd::readSettingsFile(path, &text);
+  if (read == 1) {
+    report(-1, "File doesn't exists or not a regular file " + path);
+    return -1;
+  }
+  if (read != 0 || text.empty()) {
+    report(-1, "Invalid VPD data\n");
+    return -1;
+  }
+  if (page.size() < itcmd::kEthernetPage1Size || !itcmd::applyEthernetSettings(text, &page)) return -1;
+  const int written = itcmd::writeConfigPage(type, libCtrlId, page1, page);
+  if (written != 0) return written;
+  const int reset = itcmd::libraryRequest(type, libCtrlId, AB_CTRL_CMD_TYPE, AB_CTRL_RESET, nullptr, 0);
+  if (reset != 0) {
+    report(reset, "Reset Controller failed");
+    return -1;
+  }
+  return 0;
+}
+
+int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
+  auto* command = dynamic_cast<CmdObject*>(parsed);
+  itcmd::AdapterRef adapter;
+  if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return report(-1, "Un-Supported Command ");
+  KeyValueLookup options(command->getKeyValues());
+  const std::uint8_t type = adapter.type;
+  const std::uint32_t id = adapter.libCtrlId;
+
+  const Property* property = nullptr;
+  int status = 0;
+  std::string success;
+  if (options.size() > 1) {
+    if (options.getKeyCount(TOKEN_ASSEMBLYNUMBER) > 0) {
+      property = &kAssembly;
+      status = setBoardText(type, id, true, optionText(options, TOKEN_ASSEMBLYNUMBER));
+    } else if (options.getKeyCount(TOKEN_ETH) > 0) {
+      property = &kEthernet;
+      KeyValue* file = options.findKey(TOKEN_FILEPATH, 0);
+      status = setEthernet(type, id, file != nullptr ? file->getValue() : std::string());
+    } else if (options.getKeyCount(TOKEN_TRACERNUMBER) > 0) {
+      property = &kTracer;
+      status = setBoardText(type, id, false, optionText(options, TOKEN_TRACERNUMBER));
+    } else if (options.getKeyCount(TOKEN_SBR) > 0) {
+      property = &kSbr;
+      status = updateSbr(type, id, &success);
+    } else if (options.getKeyCount(TOKEN_SASADD) > 0 || options.getKeyCount(TOKEN_SASADDHI) > 0) {
+      property = &kSasAddress;
+      std::uint32_t high = 0, low = 0;
+      if (options.getKeyCount(TOKEN_SASADDHI) > 0) {
+        const std::string hi = optionText(options, TOKEN_SASADDHI);
+        if (hi.size() != 7) return report(-1, "Partial SAS Address should be 7 hex digits only\n");
+        // The two texts are read separately: the high part's 7 digits, the
+        // low part's 1 to 8 (a longer or missing low part is refused, never
+        // cut or taken as 0).
+        std::uint32_t unused = 0;
+        const std::string lowText = optionText(options, TOKEN_SASADDLOW);
+        if (lowText.empty() || lowText.size() > 8 || itcmd::parseHex64(hi.c_str(), &high, &unused) == 0 ||
+            itcmd::parseHex64(lowText.c_str(), &low, &unused) == 0)
+          return report(-1, "Invalid SAS Address \n");
+      } else {
+        const std::string full = optionText(options, TOKEN_SASADD);
+        if (full.size() != 16 || itcmd::parseHex64(full.c_str(), &low, &high) == 0)
+          return report(-1, "Invalid SAS Address \n");
+      }
+      const std::uint64_t address = (static_cast<std::uint64_t>(high) << 32) | low;
+      status = setSasAddress(type, id, address, options.getKeyCount(TOKEN_DEVICENAME) > 0,
+                             options.getKeyCount(TOKEN_METHODPORT) > 0);
+    } else {
+      return report(-1, "Un-Supported Command ");
+    }
+    json::Object row;
+    if (status != 0) {
+      row["Ctrl"] = Number(static_cast<long>(id & 0xFF));
+      row["Status"] = Text("Failed");
+      row["Ctrl_Prop"] = Text(property->name);
+      row["Value"] = Text("-");
+      row["ErrMsg"] = Text(property->failure);
+      row["ErrCd"] = Number(-1L);
+      detailedStatus->insert(row);
+      return status;
+    }
+    row["Ctrl_Prop"] = Text(property->name);
+    row["Value"] = Text(success.empty() ? std::string(property->success) : success);
+    detailedStatus->insert(row);
+  }
+  (*responseObject)["Controller Properties"] = *detailedStatus;
+  report(0, "");
+  return 0;
+}

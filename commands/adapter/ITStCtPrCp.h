@@ -1,0 +1,25 @@
+// "/cx set" on an IR or IT adapter: board assembly and tracer numbers
+// (manufacturing page 0), the PHYs' SAS addresses or device names
+// (manufacturing page 5, then a reset) and the SBR copy (manufacturing
+// page 2).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+
+class ITStCtPrCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+  int process(CpController* controller, ParsedObject* command) override;
+
+ private:
+  int setBoardText(std::uint8_t type, std::uint32_t libCtrlId, bool assembly, const std::string& value);
+  int setSasAddress(std::uint8_t type, std::uint32_t libCtrlId, std::uint64_t address, bool deviceName,
+                    bool perPort);
+  int setEthernet(std::uint8_t type, std::uint32_t libCtrlId, const std::string& path);
+  int updateSbr(std::uint8_t type, std::uint32_t libCtrlId, std::string* success);
+};

@@ -1,0 +1,33 @@
+// "/cx show all" on an IR or IT adapter: basics, versions, PCI, pending
+// images, status, the property tables, enclosures and every drive's
+// detailed report, one section after the other; a failed section shows its
+// failure and the others still print.
+#pragma once
+
+#include <cstdint>
+
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+
+namespace json {
+class Object;
+}
+
+class ITSwCtAlCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+  int process(CpController* controller, ParsedObject* command) override;
+
+  int fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  int fillItVersionSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  int fillItBusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  int fillItPendingImagesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  int fillItStatusSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+  int addItEnclosureSection(std::uint8_t type, std::uint32_t libCtrlId);
+  int fillItPdInfoSection(std::uint8_t type, std::uint32_t libCtrlId, CpController* controller, json::Object& out);
+
+ private:
+  bool hasDrives_ = false;
+  int pciStatus_ = 0;
+};

@@ -1,0 +1,342 @@
+#include "commands/adapter/ITSwCtPrCp.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "ambrisol/AbLibCommand.h"
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/services/DocumentTree.h"
+#include "cli/services/MessageCatalogue.h"
+#include "commands/adapter/ItDriveRow.h"
+#include "commands/adapter/ItLibAccess.h"
+
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+using Number = json::TrivialType_T<long>;
+constexpr int kHexDisplay = 1;
+
+// Manufacturing page 0 fields (16 characters each) and page 5's address.
+constexpr std::size_t kBoardName = 28, kBoardAssembly = 44, kBoardTracer = 60, kBoardFieldWidth = 16;
+constexpr std::size_t kManPage5SasAddress = 16;
+// Controller information.
+constexpr std::size_t kSasAddress = 40, kComponentCount = 180, kComponents = 184, kComponentSize = 72,
+                      kComponentVersion = 8, kProductName = 1344, kPackageVersion = 1600, kMaxComponents = 8;
+constexpr std::uint8_t kImageCurrentFirmware = 0;
+constexpr std::size_t kEthernetPageSize = 156;
+
+std::string format(const char* fmt, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  va_end(args);
+  return buffer;
+}
+
+void print(const std::string& text) { printMessage(1, text.c_str()); }
+
+CmdObject* commandOf(ParsedObject* parsed) { return dynamic_cast<CmdObject*>(parsed); }
+
+struct PropertyWord {
+  std::uint16_t key;
+  const char* label;
+  std::size_t field;  // manufacturing page 0 field; 0 for the SAS address
+  const char* unprogrammed;
+};
+
+constexpr PropertyWord kPropertyWords[] = {
+    {TOKEN_SASADD, "SAS Address", 0, "SAS Address is not programmed on this controller."},
+    {TOKEN_TRACERNUMBER, "TRACER NUMBER", kBoardTracer, "Tracer Number is not programmed on this controller."},
+    {TOKEN_BOARDNAME, "BOARD NAME", kBoardName, "Board Name is not programmed on this controller."},
+    {TOKEN_ASSEMBLYNUMBER, "TOKEN ASSEMBLYNUMBER", kBoardAssembly,
+     "Assembly Number is not programmed on this controller."},
+};
+
+json::Object propertyRow(const char* label, const std::string& value) {
+  json::Object row;
+  row["Ctrl_Prop"] = Text(label);
+  row["Value"] = Text(value);
+  return row;
+}
+
+}  // namespace
+
+namespace itcmd {
+
+void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, json::Object& row) {
+  row["Ctrl"] = Number(static_cast<long>(ctrl));
+  row["Status"] = Text(status == 0 ? "Success" : "Failed");
+  row["ErrCd"] = Number(static_cast<long>(status));
+  row["ErrMsg"] = Text(status == 0 ? std::string("-") : message);
+}
+
+std::string sectionMessage(int status, const char* own) {
+  std::string text = RVCliRootCp::getErrorText(status);
+  return text.empty() ? std::string(own) : text;
+}
+
+std::string localTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return format("%02d/%02d/%02d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+}  // namespace itcmd
+
+CommandProcessor* ITSwCtPrCp::create(unsigned short controllerType) {
+  return itcmd::createForAdapter<ITSwCtPrCp>(controllerType);
+}
+
+ArrayList<unsigned short>* ITSwCtPrCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_INFO}); }
+
+int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
+  itcmd::AdapterRef adapter;
+  if (!itcmd::adapterOf(controller, &adapter)) return report(-1, "Failed to communicate with the Controller.");
+  CmdObject* command = commandOf(parsed);
+  KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
+
+  // Options other than the controller's (and a log file) are property words.
+  const int controllerOptions = options.getKeyCount(TOKEN_OBJ_CONTROLLER);
+  int counted = 0;
+  for (std::uint32_t i = 0; i < options.size(); ++i) {
+    KeyValue* item = options.itemAt(static_cast<int>(i));
+    if (item != nullptr && item->getKey() != TOKEN_LOG_FILE) ++counted;
+  }
+  if (counted != controllerOptions) return runProperties(adapter.type, adapter.libCtrlId, options);
+
+  const std::uint8_t ctrl = getControllerIndex();
+  productIdStatus_ = 0;
+  productIdFailure_.clear();
+  const int basics = fillItCtrlBasics(adapter.type, adapter.libCtrlId, *responseObject);
+  if (basics != 0) {
+    json::Object row;
+    itcmd::fillItStatusRow(ctrl, basics, itcmd::sectionMessage(basics, "Failed to get Ctrl info"), row);
+    detailedStatus->clear();
+    detailedStatus->insert(row);
+  }
+  const int drives = addItPdListSection(adapter.type, adapter.libCtrlId);
+  if (drives != 0) {
+    json::Object row;
+    itcmd::fillItStatusRow(ctrl, drives, itcmd::sectionMessage(drives, "Failed to get PD Info"), row);
+    detailedStatus->clear();
+    detailedStatus->insert(row);
+  }
+  // The report shows every member; its status is the first failure: the
+  // firmware image's, the summary's, then the drive table's.
+  if (productIdStatus_ != 0) {
+    *statusText = productIdFailure_;
+    return productIdStatus_;
+  }
+  return basics != 0 ? basics : drives;
+}
+
+int ITSwCtPrCp::runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options) {
+  int failure = 0;
+  ethernetText_.clear();
+  for (std::uint32_t i = 0; i < options.size(); ++i) {
+    KeyValue* item = options.itemAt(static_cast<int>(i));
+    if (item == nullptr || item->getKey() == TOKEN_OBJ_CONTROLLER || item->getKey() == TOKEN_LOG_FILE) continue;
+    const std::uint16_t key = item->getKey();
+    if (key == TOKEN_ETH) {
+      // Printed after the report; a failed read fails the command and the
+      // words after it are still answered.
+      std::uint8_t page[kEthernetPageSize] = {};
+      const int status = showItEthernet(type, libCtrlId, page);
+      if (status != 0 && failure == 0) failure = status;
+      continue;
+    }
+    const PropertyWord* word = nullptr;
+    for (const PropertyWord& w : kPropertyWords)
+      if (w.key == key) word = &w;
+    if (word == nullptr) {
+      report(-1, "Un-Supported Command For IT Controller");
+      return -1;
+    }
+    if (word->key == TOKEN_SASADD) {
+      std::uint8_t page5[itcmd::kManPage5HeadSize] = {};
+      const int status = itcmd::getItManPage5(type, libCtrlId, page5);
+      const std::string value = status == 0 ? format(" %llx", static_cast<unsigned long long>(
+                                                                   itcmd::u64At(page5, kManPage5SasAddress)))
+                                            : std::string(word->unprogrammed);
+      detailedStatus->insert(propertyRow(word->label, value));
+      continue;
+    }
+    std::uint8_t page0[itcmd::kManPage0Size] = {};
+    const int status = itcmd::getItManPage0(type, libCtrlId, page0);
+    if (status != 0) return status;
+    std::string value = itcmd::fieldText(page0, word->field, kBoardFieldWidth);
+    if (value.empty()) value = word->unprogrammed;
+    detailedStatus->insert(propertyRow(word->label, value));
+  }
+  (*responseObject)["Controller Properties"] = *detailedStatus;
+  if (failure != 0) detailedStatus->clear();
+  report(failure, "");
+  print(ethernetText_);
+  return failure;
+}
+
+int ITSwCtPrCp::fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target) {
+  std::vector<std::uint8_t> info(itcmd::kCtrlInfoSize, 0);
+  itcmd::getItCtrlInfo(type, libCtrlId, info.data());
+  std::uint8_t pci[itcmd::kPciInfoSize] = {};
+  const int pciStatus = itcmd::getItPciInfo(type, libCtrlId, pci);
+  if (pciStatus != 0) {
+    std::memset(pci, 0, sizeof pci);
+    itcmd::printCommandError("_GET_PCI_INFO", pciStatus);
+  }
+  std::uint8_t driver[itcmd::kDriverVersionSize] = {};
+  const int driverStatus = itcmd::getItDriverVersion(type, libCtrlId, driver);
+  if (driverStatus != 0) {
+    std::memset(driver, 0, sizeof driver);
+    itcmd::printCommandError("_GET_DRIVER_VER", driverStatus);
+  }
+
+  target["Product Name"] = Text(itcmd::fieldText(info.data(), kProductName, 80));
+  target["SAS Address"] = Text(format(" %llx", static_cast<unsigned long long>(itcmd::u64At(info.data(), kSasAddress))));
+  target["PCI Address"] = Text(format("00:%02x:%02x:%02x", itcmd::u32At(pci, 0), pci[4], pci[5]));
+  target["System Time"] = Text(itcmd::localTimeText());
+  target["FW Package Build"] = Text(itcmd::fieldText(info.data(), kPackageVersion, 32));
+  struct Kind {
+    const char* prefix;
+    const char* member;
+  };
+  static const Kind kKinds[] = {
+      {"APP", "FW Version"}, {"BIOS", "BIOS Version"}, {"NVDATA", "NVDATA Version"}, {"FCODE", "FCODE Version"}};
+  const std::uint32_t components = std::min<std::uint32_t>(itcmd::u32At(info.data(), kComponentCount), kMaxComponents);
+  for (std::uint32_t i = 0; i < components; ++i) {
+    const std::size_t at = kComponents + i * kComponentSize;
+    const std::string name = itcmd::fieldText(info.data(), at, 8);
+    for (const Kind& kind : kKinds)
+      if (name.compare(0, std::strlen(kind.prefix), kind.prefix) == 0)
+        target[kind.member] = Text(itcmd::fieldText(info.data(), at + kComponentVersion, 32));
+  }
+  const int productId = getItFwProductId(type, libCtrlId);
+  // After a failed length query or allocation there is no value to show.
+  if (productId >= 0) target["Firmware Product ID"] = Number(static_cast<long>(productId), kHexDisplay);
+  target["Driver Name"] = Text(itcmd::fieldText(driver, 40, 20));
+  target["Driver Version"] = Text(itcmd::fieldText(driver, 60, 20));
+  target["PCI Bus Number"] = Number(static_cast<long>(itcmd::u32At(pci, 0)));
+  target["PCI Device Number"] = Number(static_cast<long>(pci[4]));
+  target["PCI Function Number"] = Number(static_cast<long>(pci[5]));
+  target["Vendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 0)), kHexDisplay);
+  target["Device Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 2)), kHexDisplay);
+  target["SubVendor Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 4)), kHexDisplay);
+  target["SubDevice Id"] = Number(static_cast<long>(itcmd::u16At(info.data(), 6)), kHexDisplay);
+
+  std::uint8_t page0[itcmd::kManPage0Size] = {};
+  const int status = itcmd::getItManPage0(type, libCtrlId, page0);
+  if (status == 0) {
+    target["Board Name"] = Text(itcmd::fieldText(page0, kBoardName, kBoardFieldWidth));
+    std::string assembly = itcmd::fieldText(page0, kBoardAssembly, kBoardFieldWidth);
+    std::string tracer = itcmd::fieldText(page0, kBoardTracer, kBoardFieldWidth);
+    target["Board Assembly"] = Text(assembly.empty() ? std::string("N/A") : assembly);
+    target["Board Tracer Number"] = Text(tracer.empty() ? std::string("N/A") : tracer);
+  }
+  return status;
+}
+
+int ITSwCtPrCp::getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId) {
+  std::vector<std::uint8_t> image;
+  int step = 0;
+  const int status = itcmd::uploadItImage(type, libCtrlId, kImageCurrentFirmware, &image, &step);
+  if (step == 1) return noteProductIdFailure(-1, "Failed to Get the Length of Image.\n");
+  if (step == 2) return noteProductIdFailure(-1, "Failed to Allocate memory.\n");
+  if (step == 3) {
+    print("Failed to upload the image \n");
+    noteProductIdFailure(status, "");
+    return status;
+  }
+  return itcmd::imageProductId(image);
+}
+
+int ITSwCtPrCp::noteProductIdFailure(int status, const char* text) {
+  if (productIdStatus_ == 0) {
+    productIdStatus_ = status;
+    productIdFailure_ = text;
+  }
+  return status;
+}
+
+int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
+  std::vector<std::uint8_t> list(itcmd::kPdListSize, 0);
+  const int status = itcmd::getItPdList(type, libCtrlId, list.data());
+  if (status != 0) return status;
+  const std::uint32_t count = itcmd::pdListCount(list.data());
+  json::Array rows;
+  std::uint32_t enclosures = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    json::Object row;
+    bool isEnclosure = false;
+    const int rowStatus = itcmd::fillItDriveRow(type, libCtrlId, itcmd::pdListDeviceId(list.data(), i), row, isEnclosure);
+    if (rowStatus != 0) return rowStatus;
+    if (row.begin() == row.end()) continue;
+    if (isEnclosure) {
+      ++enclosures;
+      continue;
+    }
+    rows.insert(row);
+  }
+  if (rows.begin() != rows.end()) {
+    (*responseObject)["Physical Drives"] = Number(static_cast<long>(count - enclosures));
+    (*responseObject)["PD LIST"] = rows;
+  }
+  return 0;
+}
+
+int ITSwCtPrCp::showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out) {
+  std::size_t bytes = 0;
+  const itcmd::PageSel sel{15, 0x19, 0, 0, 1, 0, true};
+  const int status = itcmd::readConfigPage(type, libCtrlId, sel, out, kEthernetPageSize, &bytes);
+  if (status != 0) return status;
+  const std::uint8_t* p = out;
+  ethernetText_ += (format("\tHostName                           : %s\n", itcmd::fieldText(p, 124, 32).c_str()));
+  ethernetText_ += (format("\tNumber of Ethernet interfaces      : 0x%x\n", p[8]));
+  const std::uint32_t flags = itcmd::u32At(p, 12);
+  ethernetText_ += ("\tEthernet Status                    : ");
+  if ((flags & 1) == 0) {
+    ethernetText_ += ("Disabled\n");
+  } else {
+    ethernetText_ += ("Enabled\n");
+    const std::uint8_t media = p[16];
+    std::string line = "\tMedia State                        : ";
+    line += (media & 0x80) != 0 ? "Full Duplex, " : "Half Duplex, ";
+    switch (media & 0x07) {
+      case 1: line += "Connected at 10 Mb/s"; break;
+      case 2: line += "Connected at 100 Mb/s"; break;
+      case 3: line += "Connected at 1 Gb/s"; break;
+      default: line += "Not Connected"; break;
+    }
+    ethernetText_ += line + "\n";
+    ethernetText_ += (format("\tMAC Address                        : %02x:%02x:%02x:%02x:%02x:%02x\n", p[25], p[24], p[23], p[22],
+                 p[21], p[20]));
+    static const char* const kLabels[] = {"IP Address        ", "Subnet Mask       ", "Gateway IP Address",
+                                          "DNS1 Address      ", "DNS2 Address      ", "DHCP Address      "};
+    for (int a = 0; a < 6; ++a) {
+      const std::size_t at = 28 + 16 * static_cast<std::size_t>(a);
+      std::string text = std::string("\t") + kLabels[a] + "                 : ";
+      if ((flags & 2) != 0) {
+        const char* group = a == 5 ? "%4x" : "%04x";
+        for (int d = 3; d >= 0; --d) {
+          const std::uint32_t word = itcmd::u32At(p, at + 4 * static_cast<std::size_t>(d));
+          text += format(group, word >> 16) + ":" + format(group, word & 0xFFFF);
+          if (d > 0) text += ":";
+        }
+      } else {
+        const std::uint32_t word = itcmd::u32At(p, at);
+        text += format("%d.%d.%d.%d", word >> 24, (word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
+      }
+      ethernetText_ += (text + "\n");
+    }
+  }
+  ethernetText_ += ("\n");
+  return 0;
+}

@@ -1,0 +1,55 @@
+// "/cx show" on an IR or IT adapter: the adapter's summary and its drive
+// table; "/cx show" with property words (sasadd, tracernumber, boardname,
+// assemblynumber, ETH): one row per property, the Ethernet settings
+// printed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ArrayList.h"
+
+namespace json {
+class Object;
+}
+
+class ITSwCtPrCp : public RVCliRootCp {
+ public:
+  static CommandProcessor* create(unsigned short controllerType);
+  static ArrayList<unsigned short>* getRegistrationIds();
+
+  int process(CpController* controller, ParsedObject* command) override;
+
+  // The summary members into target; the status of the manufacturing
+  // page 0 read.
+  int fillItCtrlBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& target);
+  // "Physical Drives" and "PD LIST"; the drive list's status or the first
+  // failing row's.
+  int addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId);
+  // The product id of the current firmware image, or the failed upload's
+  // status.
+  int getItFwProductId(std::uint8_t type, std::uint32_t libCtrlId);
+  // Ethernet page 0 read; its printout is kept for after the report. The
+  // read's status.
+  int showItEthernet(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+
+ private:
+  int runProperties(std::uint8_t type, std::uint32_t libCtrlId, KeyValueLookup& options);
+  // Keeps the first failure of the firmware-image read; answers status.
+  int noteProductIdFailure(int status, const char* text);
+
+  int productIdStatus_ = 0;
+  std::string productIdFailure_;
+  std::string ethernetText_;
+};
+
+namespace itcmd {
+// The status row of the adapter commands.
+void fillItStatusRow(std::uint8_t ctrl, int status, const std::string& message, json::Object& row);
+// The message of a failed section: the firmware text of the status, else
+// the section's own.
+std::string sectionMessage(int status, const char* own);
+// The local time as "%02d/%02d/%02d %02d:%02d:%02d" (month, day, year, time).
+std::string localTimeText();
+}  // namespace itcmd

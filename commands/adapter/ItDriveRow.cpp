@@ -1,0 +1,126 @@
+#include "commands/adapter/ItDriveRow.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "cli/services/DocumentTree.h"
+#include "cli/services/SizeText.h"
+#include "commands/adapter/ItLibAccess.h"
+
+namespace itcmd {
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+using Number = json::TrivialType_T<long>;
+
+constexpr std::size_t kDeviceType = 165, kFwState = 184, kInterface = 189, kCoercedSize = 248, kEnclosureId = 256,
+                      kSlot = 259, kSpin = 358, kSecurity = 368, kMedia = 370, kSataBridge = 400, kBlockSize = 404,
+                      kProperties = 408, kInquiryModel = 20, kModelWidth = 16;
+constexpr std::uint16_t kNoEnclosure = 0xFFFF;
+
+const char* stateText(std::uint16_t state) {
+  switch (state) {
+    case 0: return "UGood";
+    case 1: return "UBad";
+    case 0x10: return "Offln";
+    case 0x11: return "Failed";
+    case 0x14: return "Rbld";
+    case 0x18: return "Onln";
+    case 0x20: return "Cpybck";
+    case 0x40: return "JBOD";
+    default: return "-";
+  }
+}
+
+const char* interfaceText(std::uint8_t kind) {
+  switch (kind) {
+    case 2: return "SAS";
+    case 3: return "SATA";
+    case 5: return "NVMe";
+    default: return "Unknown";
+  }
+}
+
+const char* spinText(std::uint8_t spin) {
+  switch (spin) {
+    case 0: return "U";
+    case 1: return "D";
+    case 0xFF: return "T";
+    default: return "-";
+  }
+}
+
+std::string kbText(std::uint64_t kb) {
+  char text[kKbSizeTextSize] = {};
+  formatKbSize(kb, text);
+  return text;
+}
+
+// The inquiry's product identification, or false when the interface has
+// no model column.
+bool modelText(const std::uint8_t* info, std::string* out) {
+  const std::uint8_t kind = info[kInterface] >> 4;
+  const char* raw = reinterpret_cast<const char*>(info + kInquiryModel);
+  if (kind == 2 || info[kSataBridge] != 0) {
+    out->assign(kModelWidth, ' ');
+    for (std::size_t i = 0; i < kModelWidth; ++i)
+      if (std::isprint(static_cast<unsigned char>(raw[i]))) (*out)[i] = raw[i];
+    return true;
+  }
+  if (kind == 3 || kind == 5) {
+    out->assign(raw, strnlen(raw, kModelWidth));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize) {
+  if (blockSize == 0) blockSize = 512;
+  // Blocks times bytes in 128-bit steps would not be needed: a drive's block
+  // count times its block size stays within 64 bits for any real size.
+  return blocks / 1024 * blockSize + blocks % 1024 * blockSize / 1024;
+}
+
+void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row) {
+  const std::uint16_t enclosure = u16At(info, kEnclosureId);
+  std::string id = enclosure == kNoEnclosure ? std::string(" ") : std::to_string(enclosure);
+  if (isEnclosure) {
+    row["EID"] = Text(id);
+  } else {
+    row["EID:Slt"] = Text(id + ":" + std::to_string(info[kSlot]));
+  }
+  row["DID"] = Number(static_cast<long>(deviceId));
+  row["State"] = Text(isEnclosure ? "-" : stateText(u16At(info, kFwState)));
+  row["DG"] = Number(0L);
+  const std::uint16_t blockSize = u16At(info, kBlockSize);
+  const bool smallBlocks = blockSize == 0 || blockSize == 512;
+  row["Size"] = Text(isEnclosure ? "-" : kbText(driveSizeKb(u64At(info, kCoercedSize), blockSize)));
+  row["Intf"] = Text(isEnclosure ? "-" : interfaceText(info[kInterface] >> 4));
+  const std::uint8_t media = info[kMedia];
+  if (isEnclosure) row["Med"] = Text(media == 1 ? "SSD" : "ENCL");
+  else if (media == 1) row["Med"] = Text("SSD");
+  else if (media == 0) row["Med"] = Text("HDD");
+  const bool sed = (info[kSecurity] & 0x01) != 0;
+  const bool pi = (info[kProperties] & 0x10) != 0;
+  row["SED"] = Text(sed ? "Y" : (isEnclosure ? "-" : "N"));
+  row["PI"] = Text(pi ? "Y" : (isEnclosure ? "-" : "N"));
+  row["SeSz"] = Text(isEnclosure ? "-" : (smallBlocks ? std::string("512B") : kbText(blockSize / 1024)));
+  std::string model;
+  if (modelText(info, &model)) row["Model"] = Text(model);
+  row["Sp"] = Text(isEnclosure ? "-" : spinText(info[kSpin]));
+}
+
+int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
+                   bool& isEnclosure) {
+  std::uint8_t info[kPdInfoSize] = {};
+  const int status = getItPdInfo(type, libCtrlId, deviceId, info);
+  if (status == 0 && u16At(info, kEnclosureId) == deviceId) isEnclosure = true;
+  if (info[kDeviceType] == 1) return status;
+  fillItDriveRowFrom(info, deviceId, isEnclosure, row);
+  return status;
+}
+
+}  // namespace itcmd

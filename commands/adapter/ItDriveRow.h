@@ -1,0 +1,28 @@
+// The one row builder of every adapter drive table: the controller summary,
+// the drive table and the system summary fill their rows with it.
+#pragma once
+
+#include <cstdint>
+
+namespace json {
+class Object;
+}
+
+namespace itcmd {
+
+// Reads the drive information of deviceId and fills row with the drive-table
+// columns (the enclosure form when the device is its own enclosure, which
+// sets isEnclosure; it is never cleared here). A device of SCSI type 1 adds
+// no member. Answers the status of the read; a failed read leaves the
+// record zero and the row is still filled from it.
+int fillItDriveRow(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, json::Object& row,
+                   bool& isEnclosure);
+
+// The same columns from a record already read.
+void fillItDriveRowFrom(const std::uint8_t* info, std::uint16_t deviceId, bool isEnclosure, json::Object& row);
+
+// Size in KB of a drive: blocks times block size / 1024 (a block size of 0
+// counts as 512).
+std::uint64_t driveSizeKb(std::uint64_t blocks, std::uint32_t blockSize);
+
+}  // namespace itcmd

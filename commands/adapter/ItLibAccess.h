@@ -1,0 +1,142 @@
+// Library access of the adapter commands: how a processor for an IR or IT
+// adapter reaches the adapter's library (the id's type byte chooses it: 16
+// the IR library, 15 the IT library), the requests every adapter processor
+// shares, and the hex-text helpers of the settings.
+//
+// Every request starts from an all-zero command record; the library status
+// (0 success) is returned unchanged; nothing is retried.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/services/ArrayList.h"
+
+class CommandProcessor;
+class CpController;
+struct AB_LIB_CMD_PARAM_S;
+
+namespace itcmd {
+
+// Buffer sizes of the library answers read here.
+inline constexpr std::size_t kCtrlInfoSize = 2384;
+inline constexpr std::size_t kCtrlPropsSize = 64;
+inline constexpr std::size_t kPdListSize = 6152;
+inline constexpr std::size_t kPdInfoSize = 512;
+inline constexpr std::size_t kEnclListSize = 4616;
+inline constexpr std::size_t kManPage0Size = 76;
+inline constexpr std::size_t kManPage5HeadSize = 32;
+inline constexpr std::size_t kPciInfoSize = 112;
+inline constexpr std::size_t kDriverVersionSize = 112;
+inline constexpr std::size_t kPdListHeadSize = 8;
+inline constexpr std::size_t kPdListEntrySize = 24;
+inline constexpr std::uint32_t kPdListMaxEntries = 256;
+
+// The adapter a processor runs on: the id's type byte and the library's
+// controller id.
+struct AdapterRef {
+  std::uint8_t type = 0;
+  std::uint32_t libCtrlId = 0;
+};
+
+// The adapter of the controller processor; false when it is not an IR or
+// IT adapter.
+bool adapterOf(CpController* controller, AdapterRef* out);
+
+// Sends the record to the library of the type byte; 1 when there is no such
+// library.
+int sendToLibrary(std::uint8_t type, AB_LIB_CMD_PARAM_S* record);
+
+// One library request: a zeroed record with the group, command, controller
+// id and buffer; byte16 goes to the record's first parameter.
+int libraryRequest(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t group, std::uint8_t command, void* data,
+                   std::uint32_t dataSize, std::uint8_t byte16 = 0, std::uint16_t deviceId = 0);
+
+// Controller information: the whole 2384 bytes are copied to out whatever
+// the status (zeros after a failure); a successful answer serves the rest
+// of the run.
+int getItCtrlInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// Controller properties, 64 bytes; zeros after a failure.
+int getItCtrlProps(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// Drive list: the head and the listed addresses (at least the first slot)
+// copied to out on success; out untouched on failure; -1 without out.
+int getItPdList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// The drive list's count, bounded by the addresses the buffer holds.
+std::uint32_t pdListCount(const std::uint8_t* list);
+std::uint16_t pdListDeviceId(const std::uint8_t* list, std::uint32_t i);
+// Drive information of one device, 512 bytes; asked afresh on every call.
+int getItPdInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint16_t deviceId, std::uint8_t* out);
+// Enclosure list, 4616 bytes (out cleared first).
+int getItEnclList(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// Manufacturing page 0 (NVRAM copy), 76 bytes.
+int getItManPage0(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// The first 32 bytes of manufacturing page 5 (NVRAM copy).
+int getItManPage5(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+
+// A configuration page read in two steps (header, then the page). The page
+// is copied to out, at most outSize bytes; *pageBytes receives the page's
+// length. -1 when the header read fails, the library status when the page
+// read fails; out untouched in both cases.
+struct PageSel {
+  std::uint8_t type;      // page type (15: extended)
+  std::uint8_t extType;   // extended page type
+  std::uint8_t number;
+  std::uint8_t version;
+  std::uint8_t action;    // 1 current, 6 NVRAM
+  std::uint8_t marker;    // record byte 1 of the requests
+  bool lengthInExt;       // the page read carries its length as extPageLength
+};
+int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::uint8_t* out,
+                   std::size_t outSize, std::size_t* pageBytes);
+
+// Writes page (the page data, header first) to the NVRAM copy with the
+// length in dwords in pageLength, or in extPageLength for an extended page.
+int writeConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, const std::vector<std::uint8_t>& page);
+// The same, the whole page into page.
+int readConfigPage(std::uint8_t type, std::uint32_t libCtrlId, const PageSel& sel, std::vector<std::uint8_t>* page);
+
+// An image uploaded from the adapter (controller/44): the length query,
+// then the image into a buffer of that length. failedStep tells which step
+// failed: 1 the length query, 2 the buffer, 3 the upload (0 on success).
+int uploadItImage(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t imageType, std::vector<std::uint8_t>* image,
+                  int* failedStep);
+// The product id of a firmware image (u16 at byte 34); 0 for an image too
+// short to hold it.
+std::uint16_t imageProductId(const std::vector<std::uint8_t>& image);
+
+// PCI information and driver version (112 bytes each) into out.
+int getItPciInfo(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+int getItDriverVersion(std::uint8_t type, std::uint32_t libCtrlId, std::uint8_t* out);
+// "\nError executing command <name>.\n", "Return Code: 0x%.4x \n" on the
+// console.
+void printCommandError(const char* name, int status);
+
+// Position of c in "0123456789ABCDEF" among the first limit entries (a
+// character above 96 folded to upper case); 255 when it is not there.
+std::uint8_t hexDigitValue(char c, std::uint8_t limit);
+// Up to 16 hex digits, with or without "0x", into two 32-bit words; 1 on
+// success, 0 otherwise (both words 0 then).
+int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high);
+
+// Little-endian fields of the library's buffers.
+std::uint16_t u16At(const std::uint8_t* p, std::size_t off);
+std::uint32_t u32At(const std::uint8_t* p, std::size_t off);
+std::uint64_t u64At(const std::uint8_t* p, std::size_t off);
+// The text of a fixed field: up to width characters, ending at the first
+// zero byte.
+std::string fieldText(const std::uint8_t* p, std::size_t off, std::size_t width);
+
+// The creator of every adapter processor: an instance for the types 15 and
+// 16, null for any other.
+bool acceptsAdapterType(unsigned short controllerType);
+template <class Cp>
+CommandProcessor* createForAdapter(unsigned short controllerType) {
+  return acceptsAdapterType(controllerType) ? new (std::nothrow) Cp : nullptr;
+}
+ArrayList<unsigned short>* cpidList(std::initializer_list<unsigned short> ids);
+
+}  // namespace itcmd

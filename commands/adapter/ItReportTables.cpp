@@ -1,0 +1,243 @@
+#include "commands/adapter/ItReportTables.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "cli/services/DocumentTree.h"
+#include "cli/services/SizeText.h"
+#include "commands/adapter/ItLibAccess.h"
+
+namespace itcmd {
+namespace {
+
+using Text = json::TrivialType_T<std::string>;
+using Number = json::TrivialType_T<long>;
+
+struct OperationBit {
+  const char* label;
+  std::size_t byte;
+  int bit;
+  bool needsPi;
+};
+
+struct FixedDefault {
+  const char* label;
+  const char* text;
+  int number;  // -1 the spin-down time, -2 the coercion mode
+};
+
+// Supported adapter operations: label, byte, bit, needs PI.
+constexpr OperationBit kOperationBits[] = {
+    {"Alarm Control", 1504, 5, false},
+    {"Cluster Support", 1504, 6, false},
+    {"Self Diagnostic", 1505, 4, false},
+    {"Deny SCSI Passthrough", 1505, 7, false},
+    {"Deny SMP Passthrough", 1506, 0, false},
+    {"Deny STP Passthrough", 1506, 1, false},
+    {"Support more than 8 Phys", 1506, 2, false},
+    {"FW and Event Time in GMT", 1506, 3, false},
+    {"Support Enclosure Enumeration", 1506, 5, false},
+    {"Support Allowed Operations", 1506, 6, false},
+    {"Support Multipath", 1507, 0, false},
+    {"Support Security", 1507, 2, false},
+    {"Support Config Page Model", 1507, 3, false},
+    {"Support the OCE without adding drives", 1507, 4, false},
+    {"support EKM", 1507, 5, false},
+    {"Snapshot Enabled", 1507, 6, false},
+    {"Support PI", 1956, 0, false},
+    {"Support LDPI Type1", 1956, 1, true},
+    {"Support LDPI Type2", 1956, 2, true},
+    {"Support LDPI Type3", 1956, 3, true},
+    {"Support Shield State", 1956, 5, false},
+    {"Support Set Link Speed", 1957, 1, false},
+    {"Support JBOD", 1957, 3, false},
+    {"Real Time Scheduler", 1957, 7, false},
+    {"Support Reset Now", 1958, 0, false},
+    {"Support Emulated Drives", 1958, 1, false},
+};
+// Defaults: label, fixed text (null: a number or a derived value).
+constexpr FixedDefault kFixedDefaults[] = {
+    {"Phy Polarity", nullptr, 0},
+    {"Phy PolaritySplit", nullptr, 0},
+    {"Cached IO", "Off", 0},
+    {"Default spin down time (mins)", nullptr, -1},  // properties u16 at 38, integer
+    {"Coercion Mode", nullptr, -2},  // "128 MB" for coercion mode 1, "1 GB" for 2, else "None"
+    {"ZCR Config", "Unknown", 0},
+    {"Max Chained Enclosures", nullptr, 0},
+    {"Direct PD Mapping", "No", 0},
+    {"Restore Hot Spare on Insertion", "No", 0},
+    {"Expose Enclosure Devices", "No", 0},
+    {"Maintain PD Fail History", "No", 0},
+    {"Zero Based Enclosure Enumeration", "No", 0},
+    {"Disable Puncturing", "No", 0},
+    {"Un-Certified Hard Disk Drives", "Block", 0},
+    {"SMART Mode", "Mode 6", 0},
+    {"Enable LED Header", "No", 0},
+    {"LED Show Drive Activity", "No", 0},
+    {"Dirty LED Shows Drive Activity", "No", 0},
+    {"EnableCrashDump", "No", 0},
+    {"Disable Online Controller Reset", "No", 0},
+    {"Treat Single span R1E as R10", "No", 0},
+    {"Power Saving option", "Enable", 0},
+    {"TTY Log In Flash", "No", 0},
+    {"Auto Enhanced Import", "No", 0},
+    {"Enable Shield State", "No", 0},
+    {"Time taken to detect CME", "60 sec", 0},
+};
+
+std::string fmt(const char* format, long value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+bool bit(const std::vector<std::uint8_t>& b, std::size_t byte, int n) { return (b[byte] >> n & 1) != 0; }
+const char* yesNo(bool v) { return v ? "Yes" : "No"; }
+const char* onOff(bool v) { return v ? "On" : "Off"; }
+
+int readInfo(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info) {
+  info->assign(kCtrlInfoSize, 0);
+  return getItCtrlInfo(type, libCtrlId, info->data());
+}
+
+int readInfoAndProps(std::uint8_t type, std::uint32_t libCtrlId, std::vector<std::uint8_t>* info,
+                     std::vector<std::uint8_t>* props) {
+  const int status = readInfo(type, libCtrlId, info);
+  if (status != 0) return status;
+  props->assign(kCtrlPropsSize, 0);
+  return getItCtrlProps(type, libCtrlId, props->data());
+}
+
+}  // namespace
+
+std::string stripSizeText(std::uint8_t code) {
+  if (code == 0) return "512Bytes";
+  char text[kKbSizeTextSize] = {};
+  formatKbSize(code - 1 < 64 ? std::uint64_t{1} << (code - 1) : 0, text);
+  return text;
+}
+
+void addItPolicyRow(const std::string& label, const std::string& current, const std::string& defaultText,
+                    json::Object& row) {
+  row["Policy"] = Text(label);
+  row["Current"] = Text(current);
+  row["Default"] = Text(defaultText);
+}
+
+int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info;
+  const int status = readInfo(type, libCtrlId, &info);
+  if (status != 0) return status;
+  const bool pi = bit(info, 1956, 0);
+  for (const OperationBit& op : kOperationBits)
+    if (!op.needsPi || pi) out[op.label] = Text(yesNo(bit(info, op.byte, op.bit)));
+  return 0;
+}
+
+int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info;
+  const int status = readInfo(type, libCtrlId, &info);
+  if (status != 0) return status;
+  auto present = [](bool v) { return Text(v ? "Present" : "Absent"); };
+  char revision[8];
+  std::snprintf(revision, sizeof revision, " %.2s", fieldText(info.data(), 10, 2).c_str());
+  out["ChipRevision"] = Text(revision);
+  out["BatteryFRU"] = Text("N/A");
+  out["Front End Port Count"] = Number(static_cast<long>(info[39]));
+  out["Backend Port Count"] = Number(static_cast<long>(info[111]));
+  out["Serial Debugger"] = present(bit(info, 1456, 3));
+  out["NVRAM Size"] = Text(fmt("%ldKB", u16At(info.data(), 1486)));
+  out["Flash Size"] = Text(fmt("%ldMB", u16At(info.data(), 1490)));
+  out["On Board Memory Size"] = Text(fmt("%ldMB", u16At(info.data(), 1488)));
+  out["On Board Expander"] = present(bit(info, 1456, 7));
+  out["Temperature Sensor for ROC"] = present(bit(info, 1457, 2));
+  out["Temperature Sensor for Controller"] = present(bit(info, 1457, 3));
+  out["Current Size of Tervalune (GB)"] = Number(static_cast<long>(u16At(info.data(), 1938)));
+  out["Current Size of FW Cache (MB)"] = Number(static_cast<long>(u16At(info.data(), 1954)));
+  out["ROC temperature(Degree Celcius)"] = Number(static_cast<long>(info[1993]));
+  return 0;
+}
+
+int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info, p;
+  const int status = readInfoAndProps(type, libCtrlId, &info, &p);
+  if (status != 0) return status;
+  json::Array table;
+  json::Object row;
+  auto add = [&](const char* label, const std::string& current, const char* def) {
+    addItPolicyRow(label, current, def, row);
+    table.insert(row);
+  };
+  add("Predictive Fail Poll Interval", fmt("%ld sec", u16At(p.data(), 2)), "");
+  add("Interrupt Throttle Active Count", fmt("%ld", u16At(p.data(), 4)), "");
+  add("Interrupt Throttle Completion", fmt("%ld us", u16At(p.data(), 6)), "");
+  add("Rebuild Rate", fmt("%ld %%", p[8]), "30%");
+  add("PR Rate", fmt("%ld %%", p[9]), "30%");
+  add("BGI Rate", fmt("%ld %%", p[10]), "30%");
+  add("Check Consistency Rate", fmt("%ld %%", p[11]), "30%");
+  add("Reconstruction Rate", fmt("%ld %%", p[12]), "30%");
+  add("Cache Flush Interval", fmt("%lds", p[13]), "");
+  if (table.size() > 0) out["Policies Table"] = table;
+  out["Flush Time(Default)"] = Text("4s");
+  out["Drive Coercion Mode"] = Text(p[17] == 1 ? "128MB" : p[17] == 2 ? "1GB" : "none");
+  out["Auto Rebuild"] = Text(p[19] != 0 ? "Off" : "On");
+  out["Battery Warning"] = Text(p[20] != 0 ? "Off" : "On");
+  out["ECC Bucket Size"] = Number(static_cast<long>(p[21]));
+  out["ECC Bucket Leak Rate (hrs)"] = Number(static_cast<long>(u16At(p.data(), 22) / 60));
+  out["Restore HotSpare on Insertion"] = Text(onOff(p[24] != 0));
+  out["Expose Enclosure Devices"] = Text(onOff(p[25] != 0));
+  out["Maintain PD Fail History"] = Text(onOff(p[26] != 0));
+  out["Reorder Host Requests"] = Text(p[27] != 0 ? "Off" : "On");
+  const char* backplane = "SGPIO/i2c SEP";
+  if (p[30] == 1) backplane = "disable auto detect SGPIO";
+  else if (p[30] == 2) backplane = "disable i2c SEP auto detect";
+  else if (p[30] == 3) backplane = "disable both auto detect";
+  out["Auto detect BackPlane"] = Text(backplane);
+  out["Load Balance Mode"] = Text(p[29] != 0 ? "None" : "Auto");
+  out["Security Key Assigned"] = Text(onOff(bit(info, 1528, 1)));
+  out["Disable Online Controller Reset"] = Text(onOff(bit(p, 33, 2)));
+  out["Use drive activity for locate"] = Text(onOff(bit(p, 33, 7)));
+  return 0;
+}
+
+int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info, p;
+  const int status = readInfoAndProps(type, libCtrlId, &info, &p);
+  if (status != 0) return status;
+  out["Max Drives to Spinup at One Time"] = Number(static_cast<long>(p[14]));
+  out["Maximum number of direct attached drives to spin up in 1 min"] = Number(static_cast<long>(info[1992]));
+  out["Delay Among Spinup Groups (sec)"] = Number(static_cast<long>(p[15]));
+  out["Allow Boot with Preserved Cache"] = Text(bit(p, 33, 3) ? "Off" : "On");
+  return 0;
+}
+
+int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info, p;
+  const int status = readInfoAndProps(type, libCtrlId, &info, &p);
+  if (status != 0) return status;
+  for (const FixedDefault& d : kFixedDefaults) {
+    if (d.text != nullptr) out[d.label] = Text(d.text);
+    else if (d.number == -1) out[d.label] = Number(static_cast<long>(u16At(p.data(), 38)));
+    else if (d.number == -2) out[d.label] = Text(p[17] == 1 ? "128 MB" : p[17] == 2 ? "1 GB" : "None");
+    else out[d.label] = Number(static_cast<long>(d.number));
+  }
+  return 0;
+}
+
+int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
+  std::vector<std::uint8_t> info;
+  const int status = readInfo(type, libCtrlId, &info);
+  if (status != 0) return status;
+  const bool sas = bit(info, 1520, 0), sata = bit(info, 1520, 1);
+  out["Supported Drives"] = Text(sas && sata ? "SAS, SATA" : sas ? "SAS" : sata ? "SATA" : "NONE");
+  out["Boot Volume Supported"] = Text(bit(info, 1958, 6) ? "YES" : "NO");
+  out["Enable JBOD"] = Text(bit(info, 1569, 5) ? "Yes" : "Not Allowed");
+  out["Max Parallel Commands"] = Number(static_cast<long>(u16At(info.data(), 1464)));
+  out["Max SGE Count"] = Number(static_cast<long>(u16At(info.data(), 1466)));
+  out["Max Data Transfer Size"] = Text(fmt("%ld sectors", static_cast<long>(u32At(info.data(), 1468))));
+  out["Max Strips PerIO"] = Number(static_cast<long>(u16At(info.data(), 1498)));
+  out["Max Configurable Tervalune Size"] = Number(static_cast<long>(u16At(info.data(), 1936)));
+  return 0;
+}
+
+}  // namespace itcmd

@@ -1,0 +1,28 @@
+// The property tables of the adapter's full report: supported operations,
+// hardware configuration, policies, boot, defaults and capabilities, each
+// from the controller information and, where needed, the controller
+// properties. Each builder adds its members in order and answers 0, or the
+// status of the first failed read (nothing added then).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace json {
+class Object;
+}
+
+namespace itcmd {
+
+int fillItAdapterOpsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+int fillItHwCfgSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+int fillItPoliciesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+int fillItBootSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+int fillItDefaultsSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+int fillItCapabilitiesSection(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out);
+void addItPolicyRow(const std::string& label, const std::string& current, const std::string& defaultText,
+                    json::Object& row);
+// "512Bytes" for code 0, else the KB text of 2^(code-1) KB.
+std::string stripSizeText(std::uint8_t code);
+
+}  // namespace itcmd
