@@ -14,6 +14,7 @@
 #include "model/testsupport/ModelTestSupport.h"
 #include "model/system/SystemVmware.h"
 #include "ambrisol/AbLibCommand.h"
+#include "hwsim/SimControl.h"
 
 namespace {
 
@@ -104,6 +105,11 @@ class DiscoveryLoadingTest : public LibraryLoadingTest {
  protected:
   void SetUp() override {
     LibraryLoadingTest::SetUp();
+    // The RAID controllers alone: the built-in adapter libraries list their
+    // adapters whatever happens to libambrisol.
+    nlohmann::json system = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+    system.erase("adapters");
+    resetTo(system.dump());
     struct stat st;
     if (stat((std::string(kLibraryInstallDirectory) + "/libambrisol.so").c_str(), &st) == 0)
       GTEST_SKIP() << "an installed libambrisol would be loaded first";
