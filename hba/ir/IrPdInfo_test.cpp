@@ -117,6 +117,39 @@ TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
   }
 }
 
+// A dual-ported member or spare whose second path is broken: one path is
+// counted, the broken one is flagged and its WWID shown beside the first.
+TEST_F(IrPdInfo, DualPortedDriveWithABrokenPath) {
+  struct Row {
+    int drive;
+    uint64_t sas;
+  } rows[] = {{0, 0x5000c500a1b2c321ull},   // volume member
+              {2, 0x5000c500a1b2c309ull}};  // hot spare
+  constexpr uint64_t kBroken = 0x5000c500a1b2c3a1ull;
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["drives"][r.drive]["brokenPath"] = "0x5000c500a1b2c3a1";
+    useFixture(f);
+    fresh([&] {
+      init();
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = deviceIdOf(kIr, r.sas);
+      ASSERT_EQ(c.send(), 0) << std::hex << r.sas;
+      const auto &pd = c.as<VZ_PD_INFO>();
+      EXPECT_EQ(pd.pathCount, 1) << std::hex << r.sas;
+      EXPECT_EQ(pd.pathFlags, 0x02) << "path 1 broken";
+      EXPECT_EQ(pd.sasAddress[0], r.sas);
+      EXPECT_EQ(pd.sasAddress[1], kBroken);
+      // The drive next to it stays single-ported.
+      Cmd other(AB_PD_CMD_TYPE, 0, kIr, 512);
+      other.rec.pdDeviceId = deviceIdOf(kIr, 0x5000c500a1b2c325ull);
+      ASSERT_EQ(other.send(), 0);
+      EXPECT_EQ(other.as<VZ_PD_INFO>().pathFlags, 0);
+      EXPECT_EQ(other.as<VZ_PD_INFO>().sasAddress[1], 0u);
+    });
+  }
+}
+
 TEST(IrPdStates, PhysDiskStatesMapToDriveStates) {
   struct Row {
     uint8_t state, reason;

@@ -90,6 +90,7 @@ struct MpiDriveExtra {
   bool piCapable = false;    // protection information
   bool removable = false;
   uint8_t accessStatus = 0;  // AccessStatus of the device page (7: blocked)
+  uint64_t brokenPath = 0;   // WWID of a second, broken path of a dual-ported drive (0: none)
 };
 
 // The SAS identities of an enclosure's parts on an adapter.

@@ -203,7 +203,8 @@ json writePhysDisk(const MpiPhysDisk &d) {
 }
 
 void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
-  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus"))
+  if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus") &&
+      !j.contains("brokenPath"))
     return;
   MpiDriveExtra &x = m->driveExtras[id];
   x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
@@ -212,6 +213,7 @@ void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
   const uint64_t access = num(j, "accessStatus", 0);
   if (access > 0xFF) throw Error{"drive accessStatus: 0 to 255"};
   x.accessStatus = static_cast<uint8_t>(access);
+  x.brokenPath = num(j, "brokenPath", 0);
 }
 
 void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
@@ -221,6 +223,7 @@ void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
   if (it->second.piCapable) (*j)["piCapable"] = true;
   if (it->second.removable) (*j)["removable"] = true;
   if (it->second.accessStatus) (*j)["accessStatus"] = it->second.accessStatus;
+  if (it->second.brokenPath) (*j)["brokenPath"] = hex64(it->second.brokenPath);
 }
 
 void readEvents(const json &j, SimMpi *m) {
