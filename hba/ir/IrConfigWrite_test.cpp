@@ -339,6 +339,33 @@ TEST_F(IrConfigWrite, SecondVolumeRefusedByTheAdapterUndoesTheFirst) {
   });
 }
 
+// A refused host rescan is tried again 3 s later, at most 20 times; the
+// deletion itself has succeeded and keeps its status.
+TEST_F(IrConfigWrite, RefusedRescansAreTriedTwentyTimesThreeSecondsApart) {
+  struct Row {
+    int refusals;
+    size_t tries;
+  } rows[] = {{0, 1}, {19, 20}, {25, 20}};
+  for (const Row &r : rows) {
+    useFixture(defaultFixture());
+    fresh([&] {
+      init();
+      journalOn();
+      if (r.refusals) hook({{"adapter", 0}, {"hostCall", "rescan"}, {"errno", "EIO"}, {"count", r.refusals}});
+      seen().waits.clear();
+      ASSERT_EQ(send(AB_LD_CMD_TYPE, 3, nullptr, 0, 0), 0) << r.refusals;
+      size_t pauses = 0;
+      for (uint32_t w : seen().waits) pauses += w == 3000;
+      EXPECT_EQ(pauses, r.tries) << r.refusals;
+      nlohmann::json j = journal();
+      EXPECT_EQ(rescans(j), r.tries) << r.refusals;
+      size_t refused = 0;
+      for (const auto &e : j) refused += e.value("call", std::string()) == "rescan" && e.contains("errno");
+      EXPECT_EQ(refused, std::min<size_t>(r.refusals, 20)) << r.refusals;
+    });
+  }
+}
+
 TEST_F(IrConfigWrite, DriveBecomesGlobalHotSpare) {
   fresh([&] {
     init();

@@ -319,8 +319,9 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
 uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  GetDriveMapInfoFunc(rec->ctrlId, static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData));
-  return AB_SUCCESS;
+  // A map that could not be gathered is reported, never shown as a map
+  // without drives.
+  return GetDriveMapInfoFunc(rec->ctrlId, static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData));
 }
 
 uint32_t IsDiskBootable(uint32_t ctrlId, uint16_t deviceId) {

@@ -63,6 +63,21 @@ TEST_F(IrOsDevices, DrivesOutsideVolumesHaveOsDevices) {
   });
 }
 
+// An adapter the host cannot name (PCI 0:0.0): the drive map fails with
+// the gathering's status instead of answering an empty map.
+TEST_F(IrOsDevices, DriveMapThatCannotBeGatheredFails) {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["pci"]["bus"] = 0;
+  f["adapters"][0]["pci"]["device"] = 0;
+  f["adapters"][0]["pci"]["function"] = 0;
+  useFixture(f);
+  fresh([&] {
+    init();
+    Cmd c(AB_CTRL_CMD_TYPE, 21, kIr, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(c.send(), -1);
+  });
+}
+
 TEST_F(IrOsDevices, VolumesHaveOsDevicesWithTheirPartitionTables) {
   fresh([&] {
     init();

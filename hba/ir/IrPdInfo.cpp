@@ -224,6 +224,9 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
   if (raid && state != kPdFailed) GetPDProgressFunc(ctrlId, deviceId, info->progressArea, nullptr);
 
   uint32_t allowed = 0;
+  // A foreign drive gets only the volume's own bits: its answer ends before
+  // the member and locate bits.
+  const bool foreign = raid && (info->ddfFlags & 0x10);
   if (pd.volumeTargetId != 0xFFFF) {
     uint16_t handle = 0;
     if (GetVolDevHandleByTargetId(ctrlId, 1, pd.volumeTargetId, &handle, 1) == AB_SUCCESS) {
@@ -233,26 +236,26 @@ uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info) {
         if ((vp.VolumeState != kMpi2RaidVolStateDegraded && vp.VolumeState != kMpi2RaidVolStateOptimal) ||
             (vp.VolumeStatusFlags & (kMpi2RaidVolFlagsInactive | kMpi2RaidVolFlagsQuiesced)))
           allowed |= kAllowVolumeNotUsable;
-        if (raid && (info->ddfFlags & 0x10) && (vp.InactiveStatus & 0x05)) {
+        if (foreign && (vp.InactiveStatus & 0x05)) {
           allowed |= kAllowNoVolumes;
           DebugLog("GetPdInfoFunc: Drive with deviceId %d and targetId %d has volume with targetId %d that is not "
                    "importable since it has invalid metadata: VolumeStatusFlags: %d",
                    deviceId, pd.targetId, pd.volumeTargetId, vp.VolumeStatusFlags);
         }
-        if (raid && (info->ddfFlags & 0x02) && state == kPdOffline && vp.VolumeState == kMpi2RaidVolStateDegraded)
+        const bool member = raid && !foreign && (info->ddfFlags & 0x02);
+        if (member && state == kPdOffline && vp.VolumeState == kMpi2RaidVolStateDegraded)
           allowed |= kAllowMakeOnline | kAllowReplaceMissing;
-        if (raid && (info->ddfFlags & 0x02) && vp.VolumeType != kMpi2RaidVolTypeRaid0 &&
-            vp.VolumeState == kMpi2RaidVolStateOptimal)
+        if (member && vp.VolumeType != kMpi2RaidVolTypeRaid0 && vp.VolumeState == kMpi2RaidVolStateOptimal)
           allowed |= kAllowMakeOffline;
       }
     }
   }
   if (!raid) allowed |= kAllowNoVolumes;
   const bool locatable = (pd.enclosureManagement != 0 && pd.enclDeviceId != 0xFFFF) || pd.enclosureManagement == 2;
-  if (locatable) allowed |= kAllowLocate;
+  if (locatable && !foreign) allowed |= kAllowLocate;
   info->allowedOps = allowed;
   info->linkedEnclosureDeviceId = pd.partnerEnclDeviceId;
-  if (raid && (info->ddfFlags & 0x10)) {
+  if (foreign) {
     DebugLog("GetPDInfoFunc: End GetPDInfoFunc");
     return AB_SUCCESS;  // a foreign drive stops here
   }

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "hba/ir/IrCacheUpdate.h"
+#include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
+#include "hwsim/SimControl.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace irtest {
@@ -115,6 +117,121 @@ TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
       EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed) << r.reason;
     });
   }
+}
+
+// A dual-ported member or spare whose second path is broken: one path is
+// counted, the broken one is flagged and its WWID shown beside the first.
+TEST_F(IrPdInfo, DualPortedDriveWithABrokenPath) {
+  struct Row {
+    int drive;
+    uint64_t sas;
+  } rows[] = {{0, 0x5000c500a1b2c321ull},   // volume member
+              {2, 0x5000c500a1b2c309ull}};  // hot spare
+  constexpr uint64_t kBroken = 0x5000c500a1b2c3a1ull;
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    f["adapters"][0]["drives"][r.drive]["brokenPath"] = "0x5000c500a1b2c3a1";
+    useFixture(f);
+    fresh([&] {
+      init();
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = deviceIdOf(kIr, r.sas);
+      ASSERT_EQ(c.send(), 0) << std::hex << r.sas;
+      const auto &pd = c.as<VZ_PD_INFO>();
+      EXPECT_EQ(pd.pathCount, 1) << std::hex << r.sas;
+      EXPECT_EQ(pd.pathFlags, 0x02) << "path 1 broken";
+      EXPECT_EQ(pd.sasAddress[0], r.sas);
+      EXPECT_EQ(pd.sasAddress[1], kBroken);
+      // The drive next to it stays single-ported.
+      Cmd other(AB_PD_CMD_TYPE, 0, kIr, 512);
+      other.rec.pdDeviceId = deviceIdOf(kIr, 0x5000c500a1b2c325ull);
+      ASSERT_EQ(other.send(), 0);
+      EXPECT_EQ(other.as<VZ_PD_INFO>().pathFlags, 0);
+      EXPECT_EQ(other.as<VZ_PD_INFO>().sasAddress[1], 0u);
+    });
+  }
+}
+
+// Members of a foreign (inactive) mirror: kind foreign, state 0, only the
+// inactive volume's bit, and bit 13 when its metadata cannot be imported.
+TEST_F(IrPdInfo, MembersOfAForeignVolume) {
+  struct Row {
+    int inactiveStatus;
+    uint32_t allowed;
+  } rows[] = {{2, 1u << 16}, {1, (1u << 16) | (1u << 13)}, {4, (1u << 16) | (1u << 13)}};
+  for (const Row &r : rows) {
+    nlohmann::json f = defaultFixture();
+    nlohmann::json &a = f["adapters"][0];
+    a["raid"]["maxVolumes"] = 3;
+    a["physDisks"].push_back({{"num", 3}, {"drive", 24}});
+    a["physDisks"].push_back({{"num", 4}, {"drive", 26}});
+    a["volumes"].push_back({{"handle", "0x01FD"}, {"type", "RAID1"}, {"name", "moved"}, {"members", {3, 4}},
+                            {"inactive", 1}, {"inactiveStatus", r.inactiveStatus}});
+    useFixture(f);
+    fresh([&] {
+      init();
+      for (uint64_t sas : {0x4433221103000000ull, 0x4433221105000000ull}) {
+        const uint16_t id = deviceIdOf(kIr, sas);
+        Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+        c.rec.pdDeviceId = id;
+        ASSERT_EQ(c.send(), 0) << std::hex << sas;
+        const auto &pd = c.as<VZ_PD_INFO>();
+        EXPECT_EQ(pd.firmwareState, 0) << r.inactiveStatus;
+        EXPECT_EQ(pd.ddfFlags, 0x12) << "member, foreign";
+        EXPECT_EQ(pd.allowedOps, r.allowed) << r.inactiveStatus;
+        EXPECT_EQ(pd.mediaType, 0) << "PD/0 ends early for a foreign drive";
+        EXPECT_EQ(pd.sasAddress[0], sas);
+        Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+        ops.rec.pdDeviceId = id;
+        ASSERT_EQ(ops.send(), 0);
+        EXPECT_EQ(ops.as<uint32_t>(), r.allowed) << r.inactiveStatus;
+      }
+    });
+  }
+}
+
+// A member pulled from its slot has left the cache: no device id shows it
+// any more, and every drive command naming an id past the cache answers
+// 0x820C and sends no RAID action.
+TEST_F(IrPdInfo, MissingMemberIsNoLongerADevice) {
+  fresh([&] {
+    init();
+    std::string error;
+    ASSERT_TRUE(hwsim::control::adapterDrive("pull", 0, 22, &error)) << error;
+    ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ir::UpdateCtrlCache(ctrl), 0u);
+    uint16_t past = 0;
+    for (;; ++past) {
+      ASSERT_LT(past, 64) << "the cache never ends";
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = past;
+      const uint32_t rc = c.send();
+      if (rc == 0x820C) break;
+      ASSERT_EQ(rc, 0u) << past;
+      EXPECT_NE(c.as<VZ_PD_INFO>().sasAddress[0], 0x5000c500a1b2c325ull) << "the pulled member at " << past;
+    }
+    EXPECT_EQ(past, 6) << "the enclosure and five drives";
+    journalOn();
+    for (uint8_t cmd : {1, 2, 5, 7, 8, 9, 10, 13, 20}) {
+      Cmd c(AB_PD_CMD_TYPE, cmd, kIr, 512);
+      c.rec.pdDeviceId = past;
+      EXPECT_EQ(c.send(), 0x820C) << "PD/" << int(cmd);
+    }
+    // The volumes of a drive in no array: an empty list.
+    Cmd lds(AB_PD_CMD_TYPE, 16, kIr, sizeof(ir::VZ_LD_OF_PD_LIST));
+    lds.rec.pdDeviceId = past;
+    std::memset(lds.data.data(), 0xAA, lds.data.size());
+    EXPECT_EQ(lds.send(), 0u);
+    EXPECT_EQ(lds.as<ir::VZ_LD_OF_PD_LIST>().count, 0u);
+    // Nothing that changes the configuration was sent (0x01 and 0x23 only
+    // read the adapter's state).
+    for (const auto &e : journal()) {
+      const std::string action = e.value("raidAction", std::string());
+      if (e.value("function", std::string()) == "0x15")
+        EXPECT_TRUE(action == "0x01" || action == "0x23") << e.dump();
+    }
+  });
 }
 
 TEST(IrPdStates, PhysDiskStatesMapToDriveStates) {

@@ -781,15 +781,28 @@ struct Composer {
       }
       *out = b;
     } else {
-      Bytes b = page(sizeof(Mpi2RaidPhysDiskPage1));
+      // A dual-ported drive whose second path is broken lists that path
+      // after the first one.
+      auto extra = a.mpi.driveExtras.find(pd->deviceId);
+      const uint64_t broken = extra != a.mpi.driveExtras.end() ? extra->second.brokenPath : 0;
+      const uint8_t count = broken ? 2 : 1;
+      Bytes b = page(offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath) + count * sizeof(Mpi2RaidPhysDisk1Path));
       auto &p = at<Mpi2RaidPhysDiskPage1>(b);
-      p.NumPhysDiskPaths = 1;
+      p.NumPhysDiskPaths = count;
       p.PhysDiskNum = pd->num;
       Mpi2RaidPhysDisk1Path &path = p.PhysicalDiskPath[0];
       path.DevHandle = pd->deviceId;
       path.WWID = drive ? drive->sasAddress : 0;
       path.OwnerWWID = a.sasAddress;
       path.Flags = drive ? 0 : kMpi2PhysDisk1PathBroken;
+      if (broken) {
+        Mpi2RaidPhysDisk1Path second{};
+        second.DevHandle = 0xFFFF;
+        second.WWID = broken;
+        second.OwnerWWID = a.sasAddress;
+        second.Flags = kMpi2PhysDisk1PathBroken;
+        std::memcpy(b.data() + offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath) + sizeof second, &second, sizeof second);
+      }
       *out = b;
     }
     return true;

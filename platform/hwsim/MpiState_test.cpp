@@ -63,7 +63,8 @@ TEST_F(MpiStateTest, AnAdapterSurvivesWritingAndReading) {
 }
 
 // The board's slot is written only when it is not the device number; the
-// OEM's model number and FRU number of a drive are kept.
+// OEM's model number and FRU number of a drive are kept, and so is a
+// drive's broken second path.
 TEST_F(MpiStateTest, TheSlotAndTheOemFieldsSurviveWritingAndReading) {
   EXPECT_FALSE(state()["adapters"][0]["pci"].contains("slot"));
   std::string error;
@@ -72,6 +73,7 @@ TEST_F(MpiStateTest, TheSlotAndTheOemFieldsSurviveWritingAndReading) {
         s["adapters"][0]["pci"]["slot"] = 255;
         s["adapters"][0]["drives"][3]["ataModel"] = "QOV SS480GB JOV ";
         s["adapters"][0]["drives"][3]["fru"] = "00FRU123";
+        s["adapters"][0]["drives"][0]["brokenPath"] = "0x5000c500a1b2c3a1";
         return true;
       },
       &error))
@@ -81,6 +83,8 @@ TEST_F(MpiStateTest, TheSlotAndTheOemFieldsSurviveWritingAndReading) {
   EXPECT_EQ(after["adapters"][0]["drives"][3]["ataModel"], "QOV SS480GB JOV ");
   EXPECT_EQ(after["adapters"][0]["drives"][3]["fru"], "00FRU123");
   EXPECT_FALSE(after["adapters"][0]["drives"][2].contains("fru"));
+  EXPECT_EQ(after["adapters"][0]["drives"][0]["brokenPath"], "0x5000c500a1b2c3a1");
+  EXPECT_FALSE(after["adapters"][0]["drives"][1].contains("brokenPath"));
 }
 
 TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {

@@ -94,6 +94,7 @@ struct MpiDriveExtra {
   // its SAS address and device handle (0: one port).
   uint64_t secondSasAddress = 0;
   uint16_t secondHandle = 0;
+  uint64_t brokenPath = 0;   // WWID of a second, broken path of a dual-ported drive (0: none)
 };
 
 // The SAS identities of an enclosure's parts on an adapter.

@@ -205,7 +205,7 @@ json writePhysDisk(const MpiPhysDisk &d) {
 
 void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
   if (!j.contains("notReady") && !j.contains("piCapable") && !j.contains("removable") && !j.contains("accessStatus") &&
-      !j.contains("secondSasAddress") && !j.contains("secondHandle"))
+      !j.contains("secondSasAddress") && !j.contains("secondHandle") && !j.contains("brokenPath"))
     return;
   MpiDriveExtra &x = m->driveExtras[id];
   x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
@@ -219,6 +219,7 @@ void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
   if ((x.secondSasAddress == 0) != (handle == 0) || handle > 0xFFFF || handle == id)
     throw Error{"secondSasAddress and secondHandle: both or neither, a handle of its own up to 0xFFFF"};
   x.secondHandle = static_cast<uint16_t>(handle);
+  x.brokenPath = num(j, "brokenPath", 0);
 }
 
 void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
@@ -232,6 +233,7 @@ void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
     (*j)["secondSasAddress"] = hex64(it->second.secondSasAddress);
     (*j)["secondHandle"] = it->second.secondHandle;
   }
+  if (it->second.brokenPath) (*j)["brokenPath"] = hex64(it->second.brokenPath);
 }
 
 void readEvents(const json &j, SimMpi *m) {

@@ -385,9 +385,15 @@ int rescanAdapter(const std::string &adapterOrHost) {
     for (size_t i = 0; i < s.adapters.size(); ++i) {
       const SimAdapter &a = s.adapters[i];
       if (adapterNameOf(a) == adapterOrHost || (byHost && a.hostNo == host)) {
-        journalRequest(s, {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost}, {"adapterIndex", i}},
-                       changed);
-        return 0;
+        nlohmann::json entry = {{"kind", "host"}, {"call", "rescan"}, {"adapter", adapterOrHost}, {"adapterIndex", i}};
+        RequestKey key;
+        key.kind = "host";
+        key.call = "rescan";
+        key.adapter = static_cast<int>(i);
+        HookAnswer h = hookForRequest(s, key, changed);
+        if (h.fire && h.err) entry["errno"] = h.err;
+        journalRequest(s, entry, changed);
+        return h.fire && h.err ? -h.err : 0;
       }
     }
     return -ENOENT;

@@ -67,6 +67,8 @@ bool matches(const json &hook, const RequestKey &key) {
   }
   // "frame" names the frame command of a pass-through (4 drive, 3 virtual
   // drive), optionally with the SCSI command byte in "command".
+  // "hostCall" names a call of the host ("rescan").
+  if (hook.contains("hostCall")) return key.kind == "host" && hook["hostCall"].is_string() && hook["hostCall"] == key.call;
   static const char *const kinds[] = {"opcode", "ioctl", "callback", "frame", "function"};
   for (const char *k : kinds) {
     if (!hook.contains(k)) continue;

@@ -52,6 +52,7 @@ struct RequestKey {
   std::string page;        // MPI2 CONFIG: the page's name
   int action = -1;         // MPI2 CONFIG or RAID action
   int64_t address = -1;    // MPI2 CONFIG: the page address
+  std::string call;        // host: the call ("rescan")
 };
 
 struct HookAnswer {
