@@ -175,6 +175,12 @@ bool sizeByteFits(const CmlFirmwarePacket &p) {
   return p.commandSize == offset + 2 || p.commandSize == offset + 3;
 }
 
+// The drive SCSI pass-through shares opcode 0x11 with the ATA one; its
+// size byte (0x43 and up) tells them apart.
+bool isDriveScsi(const CmlFirmwarePacket &p) {
+  return (p.opcode == kCmlOpAta && p.commandSize == 0x43) || p.opcode == 0xF1;
+}
+
 struct BeskCommand {
   SimSystemState &sys;
   QzController &c;
@@ -306,10 +312,47 @@ struct BeskCommand {
     if (uint16_t err = qzAtaCommand(c, &packet, &data, &detail)) refuse(err, detail);
   }
 
+  // 0x11 with a size byte of 0x43 and 0xF1: a SCSI command to the drive on
+  // a port (generations 8 and 10); the port at 131, the time-out code at
+  // 133, the direction at 134 and the CDB from 140.
+  void driveScsi() {
+    const int g = qzGeneration(c);
+    if (g != 8 && g != 10) return refuse(0x0101, "opcode " + hexText(packet.opcode));
+    const uint8_t direction = static_cast<uint8_t>(packet.count);
+    if (!(direction & 0x80) || direction > 0x83 || (direction == 0x80) != data.empty())
+      return refuse(0x0103, "direction does not match the data");
+    QzScsiAnswer a;
+    qzDriveScsiCommand(c, packet.unit, packet.command + 4, &data, &a);
+    if (a.status) {
+      failed = true;
+      fail.code = a.fwError;
+      fail.description = a.detail;
+      scsiStatus = a.status;
+      sense = a.sense;
+    } else if (a.fwError) {
+      refuse(a.fwError, a.detail);
+    }
+  }
+
+  // 0x1F on generation 9: the controller keeps the value of the command.
+  void generation9() {
+    if (qzGeneration(c) != 9) return refuse(0x0101, "opcode " + hexText(packet.opcode));
+    uint16_t table = 0, value = 0;
+    uint32_t count = 0;
+    std::memcpy(&table, &packet.opcode + 6, 2);
+    std::memcpy(&count, &packet.opcode + 12, 4);
+    std::memcpy(&value, &packet.opcode + 16, 2);
+    if (table != 47 || count != 1 || !data.empty()) return refuse(0x0103, "unexpected generation-9 command");
+    c.params[qzKey(47, 1)] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    *changed = true;
+  }
+
   void run(const QzRequest *rq) {
     request = rq;
+    if (isDriveScsi(packet)) return driveScsi();
     switch (packet.opcode) {
       case kCmlOpScsi: return scsi();
+      case 0x1F: return generation9();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
       case kCmlOpCreateUnit:
@@ -356,7 +399,10 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
     rq.opcode = packet.opcode;
     describeParam(c, packet, data, &rq);
     if (packet.opcode == kCmlOpScsi) rq.scsi = packet.command[0];
-    if (packet.opcode == kCmlOpAta || packet.opcode == kCmlOpAtaData) rq.ata = packet.command[11];
+    if (isDriveScsi(packet))
+      rq.scsi = packet.command[4];
+    else if (packet.opcode == kCmlOpAta || packet.opcode == kCmlOpAtaData)
+      rq.ata = packet.command[11];
   }
   json entry = journalEntry(rq);
   int rc = 0;
@@ -415,6 +461,11 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       }
       case kCmlCtlFirmware:
         fw.run(&rq);
+        break;
+      case 0x200:
+        // The generation-10 driver's bare command: accepted, it changes
+        // nothing the simulation keeps; other drivers do not know it.
+        if (qzGeneration(c) != 10) return -ENOTTY;
         break;
       default:
         return -ENOTTY;

@@ -344,4 +344,83 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   checkCondition(a, 5, 0x20, "invalid command operation code");
 }
 
+void qzDriveScsiCommand(const QzController &c, uint8_t port, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
+  const QzDrive *d = nullptr;
+  for (const QzDrive &x : c.drives)
+    if (x.port == port && x.present) d = &x;
+  if (!d) {
+    a->fwError = 0x010A;
+    a->detail = "no drive on port " + std::to_string(port);
+    return;
+  }
+  auto text = [&](uint16_t param) {
+    const Bytes *b = qzStored(d->params, 0x200, param);
+    std::string s = b ? std::string(b->begin(), b->end()) : std::string();
+    return s.substr(0, s.find('\0'));
+  };
+  const uint64_t last = d->sectors ? d->sectors - 1 : 0;
+  auto putBe = [](uint8_t *p, uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+  };
+  Bytes reply;
+  switch (cdb[0]) {
+    case 0x00: return;
+    case 0x12:
+      if (!(cdb[1] & 1)) {
+        reply.assign(36, 0);
+        reply[2] = 6;
+        reply[3] = 2;
+        reply[4] = 31;
+        const std::string model = text(3);
+        putText(&reply[8], 8, model.substr(0, model.find(' ')));
+        putText(&reply[16], 16, model.find(' ') == std::string::npos ? model : model.substr(model.find(' ') + 1));
+        putText(&reply[32], 4, text(14));
+      } else if (cdb[2] == 0x00) {
+        reply = {0, 0, 0, 2, 0x00, 0x80};
+      } else if (cdb[2] == 0x80) {
+        const std::string serial = text(4);
+        reply.assign(4 + serial.size(), 0);
+        reply[1] = 0x80;
+        reply[3] = static_cast<uint8_t>(serial.size());
+        std::memcpy(&reply[4], serial.data(), serial.size());
+      } else {
+        return checkCondition(a, 5, 0x24, "page not supported");
+      }
+      reply.resize(std::min<size_t>(reply.size(), be(cdb + 3, 2)));
+      return answer(data, reply);
+    case 0x25:
+      reply.assign(8, 0);
+      putBe(&reply[0], last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
+      putBe(&reply[4], 512, 4);
+      return answer(data, reply);
+    case 0x9E:
+      if ((cdb[1] & 0x1F) != 0x10) break;
+      reply.assign(32, 0);
+      putBe(&reply[0], last, 8);
+      putBe(&reply[8], 512, 4);
+      reply.resize(std::min<size_t>(reply.size(), be(cdb + 10, 4)));
+      return answer(data, reply);
+    case 0xA0:
+      reply.assign(16, 0);
+      reply[3] = 8;
+      return answer(data, reply);
+    case 0x1A:
+      reply = {3, 0, 0, 0};
+      return answer(data, reply);
+    case 0x5A:
+      reply = {0, 6, 0, 0, 0, 0, 0, 0};
+      return answer(data, reply);
+    case 0x28:
+    case 0x88: {
+      const uint64_t lba = cdb[0] == 0x28 ? be(cdb + 2, 4) : (uint64_t{be(cdb + 2, 4)} << 32 | be(cdb + 6, 4));
+      const uint64_t blocks = cdb[0] == 0x28 ? be(cdb + 7, 2) : be(cdb + 10, 4);
+      if (lba + blocks > d->sectors || lba + blocks < lba)
+        return checkCondition(a, 5, 0x21, "logical block address out of range");
+      return answer(data, Bytes());
+    }
+    default: break;
+  }
+  checkCondition(a, 5, 0x20, "invalid command operation code");
+}
+
 }  // namespace hwsim
