@@ -334,6 +334,14 @@ struct BeskCommand {
     }
   }
 
+  // 0x0E: the unit's write cache goes to its drives (the simulation keeps
+  // no cached data, so only the unit is checked).
+  void flush() {
+    for (const QzUnit &u : c.units)
+      if (u.number == packet.unit) return;
+    refuse(0x010A, "no unit " + std::to_string(packet.unit));
+  }
+
   // 0x1F on generation 9: the controller keeps the value of the command.
   void generation9() {
     if (qzGeneration(c) != 9) return refuse(0x0101, "opcode " + hexText(packet.opcode));
@@ -353,6 +361,7 @@ struct BeskCommand {
     switch (packet.opcode) {
       case kCmlOpScsi: return scsi();
       case 0x1F: return generation9();
+      case kCmlOpFlushCache: return flush();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
       case kCmlOpCreateUnit:

@@ -570,7 +570,11 @@ uint16_t locate(const QzController &c, const QzParamRequest &rq, uint8_t directi
   *row = qzParamRow(c.family, t->base, rq.param);
   if (!*row) return arvo ? kQzArvoErrNoParam : kQzErrNoParam;
   int gen = qzGeneration(c);
-  if (!arvo && gen >= 0 && !((*row)->generations >> gen & 1)) return kQzErrNoParam;
+  // Generation 7 firmware above compatibility level 35 carries the phy
+  // tables of generations 8 and 10.
+  const bool phyTables = gen == 7 && (t->base == 0x1 || t->object == QzObject::kPhy) &&
+                         qzStoredNumber(c.params, 0x402, 11) > 35;
+  if (!arvo && gen >= 0 && !((*row)->generations >> gen & 1) && !phyTables) return kQzErrNoParam;
   if (!((*row)->access & direction))
     return arvo ? kQzArvoErrNoParam : direction == kQzWrite ? kQzErrNotChangeable : kQzErrNoParam;
   // Parameters whose size varies are read at any size, also none.

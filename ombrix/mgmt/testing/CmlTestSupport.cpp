@@ -1,7 +1,9 @@
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "hwsim/SimControl.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -20,7 +22,7 @@ int spyOpen(const char *path, int flags, mode_t mode) {
 }
 
 int spyIoctl(int fd, unsigned long request, void *arg) {
-  if (request >= kCmlCtlCompatInfo && request <= kCmlCtlFirmware && arg) {
+  if (((request >= kCmlCtlCompatInfo && request <= kCmlCtlFirmware) || request == 0x200) && arg) {
     SentIoctl s;
     s.request = request;
     auto *io = static_cast<CmlIoctlBuffer *>(arg);
@@ -170,6 +172,22 @@ CmlAddress CmlSimTest::unit(int controller, int unit, int l1, int l2, int l3) {
 
 CmlAddress CmlSimTest::port(int controller, int port) { return raw({kCmlAddrPort, controller, port}); }
 CmlAddress CmlSimTest::phy(int controller, int phy) { return raw({kCmlAddrPhy, controller, phy}); }
+
+ZoneGuard::ZoneGuard(const char *zone) {
+  const char *old = std::getenv("TZ");
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+ZoneGuard::~ZoneGuard() {
+  if (had_)
+    setenv("TZ", old_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
 
 std::string lastErrorText() {
   CmlErrorRecord r;

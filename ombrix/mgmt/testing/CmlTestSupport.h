@@ -83,6 +83,17 @@ class CmlSimTest : public simtest::SimTest {
 };
 
 std::string lastErrorText();
+
+// Sets the local time zone for its lifetime.
+class ZoneGuard {
+ public:
+  explicit ZoneGuard(const char *zone);
+  ~ZoneGuard();
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
 // The bytes of an address, "02 00 FF 01 03 FF FF FF".
 std::string hexOf(const CmlAddress &a);
 
