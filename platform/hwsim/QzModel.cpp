@@ -1,5 +1,6 @@
 #include "platform/hwsim/QzModel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -732,6 +733,11 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
         return refuse(error, unit + "the number is beyond " + std::to_string(maxUnits - 1) + " or used twice");
       std::vector<uint8_t> members;
       collectPorts(u.top, &members);
+      // The two halves of a migrating unit share the drives they keep.
+      if (u.top.kind == 32) {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+      }
       for (uint8_t p : members) {
         if (!ports.count(p)) return refuse(error, unit + "port " + std::to_string(p) + " holds no drive");
         if (!used.insert(p).second) return refuse(error, unit + "the drive on port " + std::to_string(p) + " is in two units");

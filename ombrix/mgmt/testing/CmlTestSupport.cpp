@@ -1,6 +1,9 @@
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 #include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -172,6 +175,34 @@ CmlAddress CmlSimTest::unit(int controller, int unit, int l1, int l2, int l3) {
 
 CmlAddress CmlSimTest::port(int controller, int port) { return raw({kCmlAddrPort, controller, port}); }
 CmlAddress CmlSimTest::phy(int controller, int phy) { return raw({kCmlAddrPhy, controller, phy}); }
+
+json stateSeenByAnotherProcess() {
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe";
+    return json();
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char *argv[] = {const_cast<char *>(QOV_SIM_TOOL), const_cast<char *>("dump"), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, QOV_SIM_TOOL, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = -1;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+    ADD_FAILURE() << "qov-sim dump did not run";
+    return json();
+  }
+  return json::parse(text);
+}
 
 ZoneGuard::ZoneGuard(const char *zone) {
   const char *old = std::getenv("TZ");

@@ -84,6 +84,9 @@ class CmlSimTest : public simtest::SimTest {
 
 std::string lastErrorText();
 
+// The simulated system as another program (qov-sim dump) reads it.
+json stateSeenByAnotherProcess();
+
 // Sets the local time zone for its lifetime.
 class ZoneGuard {
  public:
