@@ -25,6 +25,8 @@ constexpr QzParamRow kBeskRows[] = {
     {0x0009, QzObject::kCtrl, 5, 28, kQzRead, 0x5D0, false},
     {0x0009, QzObject::kCtrl, 6, 20, kQzRead | kQzWrite, 0x5D0, false},
     {0x000A, QzObject::kCtrl, 5, 1, kQzRead | kQzWrite, 0x5D0, false},
+    // The value of generation 9's command 0x1F, kept as the firmware got it.
+    {0x002F, QzObject::kCtrl, 1, 2, kQzRead, 0x200, false},
     {0x0080, QzObject::kPhy, 2, 1, kQzRead, 0x500, false},
     {0x0080, QzObject::kPhy, 3, 1, kQzRead, 0x500, false},
     {0x0080, QzObject::kPhy, 4, 1, kQzRead | kQzWrite, 0x580, false},
@@ -269,7 +271,7 @@ struct QzTable {
 constexpr QzTable kBeskTables[] = {
     {0x1, QzObject::kCtrl, 0},     {0x2, QzObject::kCtrl, 0},     {0x3, QzObject::kCtrl, 0},
     {0x8, QzObject::kCtrl, 0},     {0x9, QzObject::kCtrl, 0},     {0xA, QzObject::kCtrl, 0},
-    {0x80, QzObject::kPhy, 128},   {0x100, QzObject::kStats, 128}, {0x200, QzObject::kPort, 128},
+    {0x2F, QzObject::kCtrl, 0},    {0x80, QzObject::kPhy, 128},   {0x100, QzObject::kStats, 128}, {0x200, QzObject::kPort, 128},
     {0x300, QzObject::kUnit, 64},  {0x402, QzObject::kCtrl, 0},   {0x403, QzObject::kCtrl, 0},
     {0x407, QzObject::kCtrl, 0},   {0x800B, QzObject::kCtrl, 0},  {0x8006, QzObject::kCtrl, 0},
     {0x840C, QzObject::kCtrl, 0},  {0x8410, QzObject::kSlot, 7},
