@@ -169,6 +169,12 @@ void readRecord(const json &j, QzRecord *r, int depth) {
   r->concerns = byteOf(j, "concerns", 0);
   r->status = byteOf(j, "status", 0xFF);
   r->progress = word(j, "progress", 0);
+  if (j.contains("started")) {
+    const uint64_t t = num(j, "started", 0);
+    if (t > UINT32_MAX) throw Error{"started beyond the clock's 32 bits"};
+    r->stamped = true;
+    r->started = static_cast<uint32_t>(t);
+  }
   r->initialized = num(j, "initialized", 1) != 0;
   r->capacity = num(j, "capacity", 0);
   for (const json &c : member(j, "children", kEmptyArray)) {
@@ -185,6 +191,7 @@ json writeRecord(const QzRecord &r) {
   if (r.concerns) j["concerns"] = r.concerns;
   if (r.status != 0xFF) j["status"] = r.status;
   if (r.progress) j["progress"] = r.progress;
+  if (r.stamped) j["started"] = r.started;
   if (!r.initialized) j["initialized"] = false;
   if (r.capacity) j["capacity"] = r.capacity;
   if (!r.children.empty()) {

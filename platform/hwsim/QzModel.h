@@ -58,6 +58,8 @@ struct QzRecord {
   uint8_t concerns = 0;       // unit records: the member their state concerns
   uint8_t status = 0xFF;      // 0xFF OK, 0xEF degraded, 0xDF rebuilding ...
   uint16_t progress = 0;      // bit 15 running; bits 0-14 progress, 1024 done
+  bool stamped = false;       // a running task's start is known:
+  uint32_t started = 0;       // the simulated clock when it started
   bool initialized = true;
   uint64_t capacity = 0;      // in 512-byte sectors
   std::vector<QzRecord> children;
@@ -193,6 +195,12 @@ const char *qzProcName(QzFamily f);
 // The generation code of a controller (3 older family; Besk from the
 // architecture id and word), -1 when unknown.
 int qzGeneration(const QzController &c);
+
+// The running tasks of the second family's units (rebuild, verify,
+// initialisation, migration) move on with the simulated clock and complete
+// (QzTasks.cpp); true when a unit changed.
+struct SimSystemState;
+bool qzCatchUp(SimSystemState &sys);
 
 // A stored controller, port, unit or phy parameter, or null.
 const Bytes *qzStored(const QzParamMap &m, uint16_t tableBase, uint16_t param);

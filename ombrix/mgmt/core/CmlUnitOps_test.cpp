@@ -325,3 +325,103 @@ TEST_F(CmlUnitOps, StripeSizeAndStatusFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t percentOf(CmlAddress u) {
+  uint32_t p = 999;
+  EXPECT_EQ(CmlGetUnitPercentComplete(u, &p), 0) << cmltest::lastErrorText();
+  return p;
+}
+
+uint8_t statusOf(CmlAddress u) {
+  uint8_t s = 0x11;
+  EXPECT_EQ(CmlGetUnitStatus(u, &s), 0) << cmltest::lastErrorText();
+  return s;
+}
+
+// Every task takes a minute for these small units.
+TEST_F(CmlUnitOps, TasksMoveOnWithTheSimulatedClock) {
+  // Rebuild.
+  CmlAddressList128 drives = list(0, {8});
+  ASSERT_EQ(CmlRebuildUnit(unit(0, 0), &drives, 0), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(statusOf(unit(0, 0)), 0xDF);
+  EXPECT_EQ(percentOf(unit(0, 0)), 0u);
+  advance(30);
+  EXPECT_EQ(percentOf(unit(0, 0)), 50u);
+  EXPECT_EQ(statusOf(unit(0, 0)), 0xDF);
+  advance(30);
+  EXPECT_EQ(statusOf(unit(0, 0)), 0xFF);
+  const json u0 = unitState(cmltest::stateSeenByAnotherProcess(), 0, 0);
+  for (const json &m : u0["children"]) EXPECT_EQ(m.value("status", 0xFF), 0xFF);
+  // Verify.
+  ASSERT_EQ(CmlStartVerify(unit(0, 2)), 0);
+  advance(15);
+  EXPECT_EQ(percentOf(unit(0, 2)), 25u);
+  uint8_t running = 0;
+  ASSERT_EQ(CmlGetUnitTaskRunning(unit(0, 2), &running), 0);
+  EXPECT_EQ(running, 1);
+  advance(45);
+  EXPECT_EQ(statusOf(unit(0, 2)), 0xFF);
+  ASSERT_EQ(CmlGetUnitTaskRunning(unit(0, 2), &running), 0);
+  EXPECT_EQ(running, 0);
+  // Migration onto a fourth drive: afterwards a RAID 5 of four drives with
+  // the new capacity.
+  CmlAddressList128 wider = list(0, {5, 6, 7, 11});
+  ASSERT_EQ(CmlMigrateUnit(unit(0, 2), &wider, 5, 7, 0, 0), 0) << cmltest::lastErrorText();
+  uint64_t before = 0, after = 0;
+  ASSERT_EQ(CmlGetUnitCapacity(unit(0, 2), &before), 0);
+  advance(59);
+  uint32_t type = 0;
+  ASSERT_EQ(CmlGetUnitType(unit(0, 2), &type), 0);
+  EXPECT_EQ(type, 32u);
+  advance(1);
+  ASSERT_EQ(CmlGetUnitType(unit(0, 2), &type), 0);
+  EXPECT_EQ(type, 5u);
+  CmlAddressList128 members;
+  ASSERT_EQ(CmlGetUnitDriveList(unit(0, 2), &members), 0);
+  EXPECT_EQ(members.count, 4u);
+  ASSERT_EQ(CmlGetUnitCapacity(unit(0, 2), &after), 0);
+  EXPECT_GT(after, before);
+}
+
+TEST_F(CmlUnitOps, InitialisationCompletesAndNewUnitsStartInitialised) {
+  json all = state()["qzControllers"];
+  json u3 = unitOf(3, 5, {member(8), member(9), member(10)});
+  u3["stripe"] = 7;
+  u3["status"] = 0xF7;
+  u3["progress"] = 0x8000;
+  u3["started"] = 0;
+  u3["initialized"] = 0;
+  all[0]["units"].push_back(u3);
+  useControllers(all);
+  uint8_t initialised = 9;
+  ASSERT_EQ(CmlGetUnitInitialized(unit(0, 3), &initialised), 0);
+  EXPECT_EQ(initialised, 0);
+  EXPECT_EQ(statusOf(unit(0, 3)), 0xF7);
+  advance(45);
+  EXPECT_EQ(percentOf(unit(0, 3)), 75u);
+  advance(15);
+  EXPECT_EQ(statusOf(unit(0, 3)), 0xFF);
+  ASSERT_EQ(CmlGetUnitInitialized(unit(0, 3), &initialised), 0);
+  EXPECT_EQ(initialised, 1);
+  // A new RAID 5 and a new RAID 6 are initialised from the start.
+  ASSERT_EQ(CmlDeleteUnit(unit(0, 3), 0), 0);
+  ASSERT_EQ(CmlDeleteUnit(unit(0, 1), 0), 0);
+  struct Case {
+    uint32_t type;
+    std::initializer_list<int> ports;
+  } cases[] = {{5, {8, 9, 10}}, {7, {3, 4, 8, 9, 10}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    CmlAddressList128 d = list(0, c.ports);
+    CmlAddress made;
+    ASSERT_EQ(CmlCreateUnit(&d, c.type, 7, 0, &made), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(CmlGetUnitInitialized(made, &initialised), 0);
+    EXPECT_EQ(initialised, 1);
+    EXPECT_EQ(statusOf(made), 0xFF);
+    ASSERT_EQ(CmlDeleteUnit(made, 0), 0);
+  }
+}
+
+}  // namespace

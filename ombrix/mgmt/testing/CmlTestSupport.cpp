@@ -136,6 +136,11 @@ void CmlSimTest::addHook(const json &hook) {
   ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
 }
 
+void CmlSimTest::advance(uint32_t seconds) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::advanceClock(seconds, &error)) << error;
+}
+
 json CmlSimTest::besk(int id, int archId, const json &params) {
   json p = {{"archId", archId}, {"compatLevel", 37}, {"ports", 16}, {"firmware", "FQ8X 4.10.00.027"}};
   for (auto it = params.begin(); it != params.end(); ++it) p[it.key()] = it.value();

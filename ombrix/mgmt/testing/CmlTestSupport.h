@@ -63,6 +63,8 @@ class CmlSimTest : public simtest::SimTest {
   std::vector<json> journalEntries();
   void journalOn();
   void addHook(const json &hook);
+  // Moves the simulated clock on; the units' tasks catch up.
+  void advance(uint32_t seconds);
 
   // Fixture builders.
   static json besk(int id, int archId, const json &params = json::object());
