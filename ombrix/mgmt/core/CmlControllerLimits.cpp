@@ -1,5 +1,6 @@
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
 #include "ombrix/mgmt/besk/CmlBeskPassThrough.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
@@ -20,7 +21,7 @@ int limit(CmlAddress a, uint32_t *out, int (*dedicated)(CmlBeskContext *, CmlAdd
     case CmlRoute::kBesk:
       if (kGen8and10 & kCmlGenBit(g)) return dedicated(&gCmlBesk3, a, out);
       return CmlBeskGetPortCount(&gCmlBesk1, a, out);
-    case CmlRoute::kArvo: return CmlCoreArvoNotServed();
+    case CmlRoute::kArvo: return CmlArvoGetPortCount(&gCmlArvo, a, out);
     default: return -1;
   }
 }
@@ -79,7 +80,7 @@ int CmlCoreHasPhyTables(CmlApiContext *, CmlAddress controller, uint32_t *yes) {
 int CmlCoreGetPortCount(CmlApiContext *, CmlAddress controller, uint32_t *out) {
   switch (CmlCoreRoute(controller, kCmlRuleR1)) {
     case CmlRoute::kBesk: return CmlBeskGetPortCount(&gCmlBesk1, controller, out);
-    case CmlRoute::kArvo: return CmlCoreArvoNotServed();
+    case CmlRoute::kArvo: return CmlArvoGetPortCount(&gCmlArvo, controller, out);
     default: return -1;
   }
 }

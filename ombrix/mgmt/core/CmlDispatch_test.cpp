@@ -24,7 +24,12 @@ class CmlDispatch : public CmlSimTest {
  protected:
   void SetUp() override {
     CmlSimTest::SetUp();
-    json all = json::array({arvo(0)});
+    json a = arvo(0);
+    for (int p = 0; p < 4; ++p) a["drives"].push_back(drive(p, 1000000));
+    json r5 = unitOf(0, 5, {member(0), member(1), member(2)});
+    r5["stripe"] = 7;
+    a["units"] = {r5};
+    json all = json::array({a});
     const int arch[] = {0, 4, 6, 6, 8, 9, 10};
     const int word[] = {0, 0x0100 | 0x0800, 0x0800, 0x0100 | 0x0800, 0x0200 | 0x2000, 0x0200 | 0x2000,
                         0x0200 | 0x2000};
@@ -81,10 +86,10 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
   const std::vector<Row> rows = {
       // controller questions
       {"GetCompatLevel", "ESSSSSS", [&](int i) { return CmlGetCompatLevel(C(i), &u32); }},
-      {"GetPortCount", "ASSSS-S", [&](int i) { return CmlGetPortCount(C(i), &u32); }},
-      {"GetMaxCreateDriveCount", "ASSSS-S", [&](int i) { return CmlGetMaxCreateDriveCount(C(i), &u32); }},
-      {"GetMaxUnitCount", "ASSSS-S", [&](int i) { return CmlGetMaxUnitCount(C(i), &u32); }},
-      {"GetUnitLimitForDisplay", "ASSSS-S", [&](int i) { return CmlGetUnitLimitForDisplay(C(i), &u32); }},
+      {"GetPortCount", "SSSSS-S", [&](int i) { return CmlGetPortCount(C(i), &u32); }},
+      {"GetMaxCreateDriveCount", "SSSSS-S", [&](int i) { return CmlGetMaxCreateDriveCount(C(i), &u32); }},
+      {"GetMaxUnitCount", "SSSSS-S", [&](int i) { return CmlGetMaxUnitCount(C(i), &u32); }},
+      {"GetUnitLimitForDisplay", "SSSSS-S", [&](int i) { return CmlGetUnitLimitForDisplay(C(i), &u32); }},
       {"GetControllerPhyCount", "EEESS-S", [&](int i) { return CmlGetControllerPhyCount(C(i), &u32); }},
       {"GetConnectionCount", "ESSSS-S", [&](int i) { return CmlGetConnectionCount(C(i), &u32); }},
       {"GetActiveDriveCount", "ESSSS-S", [&](int i) { return CmlGetActiveDriveCount(C(i), &u32); }},
@@ -105,35 +110,35 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
       {"GetUnitInitialized", "ESSSS-S", [&](int i) { return CmlGetUnitInitialized(U(i), &u8); }},
       {"ReadUnitLunCount", "EESSS-S", [&](int i) { return CmlReadUnitLunCount(U(i), &u8); }},
       {"GetLunCapacity", "EESSS-S", [&](int i) { return CmlGetLunCapacity(L(i), &u64); }},
-      {"GetUnitDriveList", "ASSSS-S", [&](int i) { return CmlGetUnitDriveList(U(i), &list); }},
-      {"GetDriveUnitAddress", "ASSSS-S", [&](int i) { return CmlGetDriveUnitAddress(D(i), &addr); }},
-      {"GetUnitStripeSize", "ASSSS-S", [&](int i) { return CmlGetUnitStripeSize(U(i), &u32); }},
+      {"GetUnitDriveList", "SSSSS-S", [&](int i) { return CmlGetUnitDriveList(U(i), &list); }},
+      {"GetDriveUnitAddress", "SSSSS-S", [&](int i) { return CmlGetDriveUnitAddress(D(i), &addr); }},
+      {"GetUnitStripeSize", "SSSSS-S", [&](int i) { return CmlGetUnitStripeSize(U(i), &u32); }},
       // unit queries
-      {"GetUnitList", "ASSSS-S", [&](int i) { return CmlGetUnitList(C(i), &list); }},
-      {"GetSubunitCount", "ASSSS-S", [&](int i) { return CmlGetSubunitCount(U(i), &u32); }},
-      {"GetUnitType", "ASSSS-S", [&](int i) { return CmlGetUnitType(U(i), &u32); }},
-      {"GetUnitStatus", "ASSSS-S", [&](int i) { return CmlGetUnitStatus(U(i), &u8); }},
-      {"GetUnitStatus of parity", "ASSSS-S", [&](int i) { return CmlGetUnitStatus(P(i), &u8); }},
-      {"GetUnitStatusFlags", "ASSSS-S", [&](int i) { return CmlGetUnitStatusFlags(U(i), &u8); }},
-      {"GetUnitCapacity", "ASSSS-S", [&](int i) { return CmlGetUnitCapacity(U(i), &u64); }},
-      {"GetUnitPercentComplete", "ASSSS-S", [&](int i) { return CmlGetUnitPercentComplete(U(i), &u32); }},
+      {"GetUnitList", "SSSSS-S", [&](int i) { return CmlGetUnitList(C(i), &list); }},
+      {"GetSubunitCount", "SSSSS-S", [&](int i) { return CmlGetSubunitCount(U(i), &u32); }},
+      {"GetUnitType", "SSSSS-S", [&](int i) { return CmlGetUnitType(U(i), &u32); }},
+      {"GetUnitStatus", "SSSSS-S", [&](int i) { return CmlGetUnitStatus(U(i), &u8); }},
+      {"GetUnitStatus of parity", "SSSSS-S", [&](int i) { return CmlGetUnitStatus(P(i), &u8); }},
+      {"GetUnitStatusFlags", "SSSSS-S", [&](int i) { return CmlGetUnitStatusFlags(U(i), &u8); }},
+      {"GetUnitCapacity", "SSSSS-S", [&](int i) { return CmlGetUnitCapacity(U(i), &u64); }},
+      {"GetUnitPercentComplete", "SSSSS-S", [&](int i) { return CmlGetUnitPercentComplete(U(i), &u32); }},
       {"GetParityCount", "EESSS-S", [&](int i) { return CmlGetParityCount(U(i), &u32); }},
       {"GetUnitLunCount", "ESSSS-S", [&](int i) { return CmlGetUnitLunCount(U(i), &u32); }},
       // maintenance and cache
       {"PauseRebuild", "AEEEEEE", [&](int i) { return CmlPauseRebuild(U(i)); }},
       {"StopMediaScan", "AEEEEEE", [&](int i) { return CmlStopMediaScan(C(i)); }},
-      {"EnableWriteCache", "ASSSS-S", [&](int i) { return CmlEnableWriteCache(U(i)); }},
-      {"GetWriteCacheState", "ASSSS-S", [&](int i) { return CmlGetWriteCacheState(U(i), &u8); }},
+      {"EnableWriteCache", "SSSSS-S", [&](int i) { return CmlEnableWriteCache(U(i)); }},
+      {"GetWriteCacheState", "SSSSS-S", [&](int i) { return CmlGetWriteCacheState(U(i), &u8); }},
       {"FlushWriteCache", "ASSSS-S", [&](int i) { return CmlFlushWriteCache(U(i)); }},
       {"SetReadCacheMode", "EEESS-S", [&](int i) { return CmlSetReadCacheMode(U(i), 1); }},
       {"GetReadCacheMode", "EEESS-S", [&](int i) { return CmlGetReadCacheMode(U(i), &u8); }},
       {"EnableUnitQueuing", "ESSSS-S", [&](int i) { return CmlEnableUnitQueuing(U(i)); }},
       // drives
-      {"GetDriveList", "ASSSS-S", [&](int i) { return CmlGetDriveList(C(i), &list); }},
-      {"GetPortStatus", "ASSSS-S", [&](int i) { return CmlGetPortStatus(D(i), &u8); }},
+      {"GetDriveList", "SSSSS-S", [&](int i) { return CmlGetDriveList(C(i), &list); }},
+      {"GetPortStatus", "SSSSS-S", [&](int i) { return CmlGetPortStatus(D(i), &u8); }},
       {"GetDriveFlags", "EESSS-S", [&](int i) { return CmlGetDriveFlags(D(i), &u8); }},
-      {"GetDriveModel", "ASSSS-S", [&](int i) { return CmlGetDriveModel(D(i), text); }},
-      {"GetDriveCapacity", "ASSSS-S", [&](int i) { return CmlGetDriveCapacity(D(i), &u64); }},
+      {"GetDriveModel", "SSSSS-S", [&](int i) { return CmlGetDriveModel(D(i), text); }},
+      {"GetDriveCapacity", "SSSSS-S", [&](int i) { return CmlGetDriveCapacity(D(i), &u64); }},
       {"GetDriveIdentifyData", "ASSSS-S", [&](int i) { return CmlGetDriveIdentifyData(D(i), bytes); }},
       {"SendDriveScsiCommand", "EEEES-S",
        [&](int i) { return CmlSendDriveScsiCommand(D(i), 0, 0x80, tur, 6, &status, nullptr, 0, nullptr, 0, 0); }},
@@ -146,15 +151,15 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
       const char want = r.expect[id];
       SCOPED_TRACE(std::string(r.name) + " on generation " + std::to_string(kGens[id]) + " expects " + want);
       CmlRecordApiError(kCmlApiNoMemory);  // a sentinel a silent answer leaves alone
-      PortSpy::instance().ioctls.clear();
+      PortSpy::instance().reset();
       const int rc = r.call(id);
       if (want == 'S') {
         EXPECT_EQ(rc, 0) << cmltest::lastErrorText();
-        EXPECT_FALSE(PortSpy::instance().ioctls.empty());
+        EXPECT_FALSE(PortSpy::instance().nothingSent());
         continue;
       }
       EXPECT_EQ(rc, -1);
-      EXPECT_TRUE(PortSpy::instance().ioctls.empty());
+      EXPECT_TRUE(PortSpy::instance().nothingSent());
       EXPECT_EQ(CmlGetLastApiError(), want == '-' ? kCmlApiNoMemory : kCmlApiNotSupported);
     }
   }

@@ -1,5 +1,6 @@
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
 #include "ombrix/mgmt/besk/CmlBeskDrive.h"
 #include "ombrix/mgmt/besk/CmlBeskDriver.h"
@@ -24,13 +25,23 @@ int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
   }
 }
 
+// The same with the older family's back end for generation 3.
+template <class Besk, class Arvo>
+int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
+  switch (CmlCoreRoute(a, rule)) {
+    case CmlRoute::kBesk: return besk();
+    case CmlRoute::kArvo: return arvo();
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 int CmlCoreGetDriveList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
-  return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetDriveList(&gCmlBesk1, c, o); });
+  return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetDriveList(&gCmlBesk1, c, o); }, [&] { return CmlArvoGetDriveList(&gCmlArvo, c, o); });
 }
 int CmlCoreGetPortStatus(CmlApiContext *, CmlAddress d, uint8_t *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetPortStatus(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetPortStatus(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetPortStatus(&gCmlArvo, d, o); });
 }
 int CmlCoreGetPortStatusList(CmlApiContext *, CmlAddressList128 list, uint8_t *o, uint32_t) {
   return dispatch(list.entry[0], kCmlRuleR2, [&] { return CmlBeskGetDriveStatusList(&gCmlBesk1, list, o); });
@@ -39,16 +50,16 @@ int CmlCoreGetDriveFlags(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR3, [&] { return CmlBeskGetDriveFlags(&gCmlBesk1, d, o); });
 }
 int CmlCoreGetDriveModel(CmlApiContext *, CmlAddress d, char *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveModel(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveModel(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveModel(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveSerialNumber(CmlApiContext *, CmlAddress d, char *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSerialNumber(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSerialNumber(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveSerialNumber(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveFirmwareVersion(CmlApiContext *, CmlAddress d, char *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveFirmwareVersion(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveFirmwareVersion(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveFirmwareVersion(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveCapacity(CmlApiContext *, CmlAddress d, uint64_t *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveCapacity(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveCapacity(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveCapacity(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveIdentifyData(CmlApiContext *, CmlAddress d, uint8_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveIdentifyData(&gCmlBesk1, d, o); });

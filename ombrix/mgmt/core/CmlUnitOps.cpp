@@ -1,5 +1,6 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
 #include "ombrix/mgmt/besk/CmlBeskDriver.h"
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
@@ -27,6 +28,16 @@ int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
   switch (CmlCoreRoute(a, rule)) {
     case CmlRoute::kBesk: return besk();
     case CmlRoute::kArvo: return CmlCoreArvoNotServed();
+    default: return -1;
+  }
+}
+
+// The same with the older family's back end for generation 3.
+template <class Besk, class Arvo>
+int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk, Arvo &&arvo) {
+  switch (CmlCoreRoute(a, rule)) {
+    case CmlRoute::kBesk: return besk();
+    case CmlRoute::kArvo: return arvo();
     default: return -1;
   }
 }
@@ -194,7 +205,7 @@ int CmlCoreGetUnitRebuildDrive(CmlApiContext *, CmlAddress p, CmlAddress *d) {
   return dispatch(p, kCmlRuleR3, [&] { return CmlBeskGetUnitRebuildDrive(&gCmlBesk1, p, d); });
 }
 int CmlCoreGetUnitDriveList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitDriveList(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitDriveList(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitDriveList(&gCmlArvo, u, o); });
 }
 int CmlCoreGetDriveUnitAddress(CmlApiContext *, CmlAddress d, CmlAddress *o) {
   return dispatch(d, kCmlRuleR1, [&] {
@@ -202,10 +213,10 @@ int CmlCoreGetDriveUnitAddress(CmlApiContext *, CmlAddress d, CmlAddress *o) {
     if (CmlBeskGetDriveUnitAddress(&gCmlBesk1, d, &a) != 0) return -1;
     *o = a;
     return 0;
-  });
+  }, [&] { return CmlArvoGetDriveUnitAddress(&gCmlArvo, d, o); });
 }
 int CmlCoreGetUnitStripeSize(CmlApiContext *, CmlAddress u, uint32_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStripeSize(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStripeSize(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStripeSize(&gCmlArvo, u, o); });
 }
 
 int CmlGetUnitPowerSaveStatus(CmlAddress u, uint8_t *o) { return CmlCoreGetUnitPowerSaveStatus(&gCmlApi, u, o); }
@@ -297,28 +308,28 @@ int CmlGetUnitProfile(CmlAddress u, uint8_t *profile) {
 // ---- unit queries ----
 
 int CmlCoreGetUnitList(CmlApiContext *, CmlAddress c, CmlAddressList128 *o) {
-  return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetUnitList(&gCmlBesk1, c, o); });
+  return dispatch(c, kCmlRuleR1, [&] { return CmlBeskGetUnitList(&gCmlBesk1, c, o); }, [&] { return CmlArvoGetUnitList(&gCmlArvo, c, o); });
 }
 int CmlCoreGetSubunitList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitList(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitList(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetSubunitList(&gCmlArvo, u, o); });
 }
 int CmlCoreGetSubunitCount(CmlApiContext *, CmlAddress u, uint32_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitCount(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetSubunitCount(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetSubunitCount(&gCmlArvo, u, o); });
 }
 int CmlCoreGetUnitType(CmlApiContext *, CmlAddress u, uint32_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitType(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitType(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitType(&gCmlArvo, u, o); });
 }
 int CmlCoreGetUnitStatus(CmlApiContext *, CmlAddress u, uint8_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatus(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatus(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStatus(&gCmlArvo, u, o); });
 }
 int CmlCoreGetUnitStatusFlags(CmlApiContext *, CmlAddress u, uint8_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatusFlags(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitStatusFlags(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitStatusFlags(&gCmlArvo, u, o); });
 }
 int CmlCoreGetUnitCapacity(CmlApiContext *, CmlAddress u, uint64_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitCapacity(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitCapacity(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitCapacity(&gCmlArvo, u, o); });
 }
 int CmlCoreGetUnitPercentComplete(CmlApiContext *, CmlAddress u, uint32_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitPercentComplete(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetUnitPercentComplete(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetUnitPercentComplete(&gCmlArvo, u, o); });
 }
 int CmlCoreGetParityList(CmlApiContext *, CmlAddress u, CmlAddressList128 *o) {
   return dispatch(u, kCmlRuleR3, [&] { return CmlBeskGetParityList(&gCmlBesk1, u, o); });
@@ -511,13 +522,13 @@ int CmlStopMediaScan(CmlAddress c) { return CmlCoreStopMediaScan(&gCmlApi, c); }
 // ---- cache and queuing ----
 
 int CmlCoreDisableWriteCache(CmlApiContext *, CmlAddress u) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDisableWriteCache(&gCmlBesk1, u); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDisableWriteCache(&gCmlBesk1, u); }, [&] { return CmlArvoDisableWriteCache(&gCmlArvo, u); });
 }
 int CmlCoreEnableWriteCache(CmlApiContext *, CmlAddress u) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskEnableWriteCache(&gCmlBesk1, u); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskEnableWriteCache(&gCmlBesk1, u); }, [&] { return CmlArvoEnableWriteCache(&gCmlArvo, u); });
 }
 int CmlCoreGetWriteCacheState(CmlApiContext *, CmlAddress u, uint8_t *o) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetWriteCacheState(&gCmlBesk1, u, o); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetWriteCacheState(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetWriteCacheState(&gCmlArvo, u, o); });
 }
 int CmlCoreFlushWriteCache(CmlApiContext *, CmlAddress u) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskFlushUnitCache(&gCmlBesk1, u); });

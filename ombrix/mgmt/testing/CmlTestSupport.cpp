@@ -38,6 +38,15 @@ int spyIoctl(int fd, unsigned long request, void *arg) {
     if (rc == 0 && PortSpy::instance().afterIoctl) PortSpy::instance().afterIoctl(request, static_cast<uint8_t *>(arg));
     return rc;
   }
+  if ((request == kCmlArvoRequestCommand || request == kCmlArvoRequestEvent) && arg) {
+    SentArvo s;
+    s.request = request;
+    auto *io = static_cast<CmlArvoIoctlBuffer *>(arg);
+    s.packet = io->packet;
+    const uint8_t *data = static_cast<const uint8_t *>(arg) + sizeof(CmlArvoIoctlBuffer);
+    s.data.assign(data, data + io->dataLength);
+    PortSpy::instance().arvo.push_back(s);
+  }
   return CmlOsRealPort().ioctl(fd, request, arg);
 }
 

@@ -30,9 +30,19 @@ struct SentIoctl {
   std::vector<uint8_t> data;
 };
 
+// One request to the older family's driver.
+struct SentArvo {
+  unsigned long request = 0;
+  CmlArvoPacket packet{};
+  std::vector<uint8_t> data;
+};
+
 // The watching port: forwards to the real one unless told otherwise.
 struct PortSpy {
   std::vector<SentIoctl> ioctls;       // Besk-family requests
+  std::vector<SentArvo> arvo;          // older-family requests
+  // Nothing went to any controller's driver.
+  bool nothingSent() const { return ioctls.empty() && arvo.empty(); }
   unsigned sleeps = 0;
   unsigned long long sleptUs = 0;
   std::string machine = "x86_64";      // what uname answers; "" fails the call
