@@ -470,6 +470,7 @@ int beskIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       }
       case kCmlCtlFirmware:
         fw.run(&rq);
+        if (*changed) qzStampTasks(c, sys.clock.now);
         break;
       case 0x200:
         // The generation-10 driver's bare command: accepted, it changes

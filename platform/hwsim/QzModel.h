@@ -201,6 +201,8 @@ int qzGeneration(const QzController &c);
 // (QzTasks.cpp); true when a unit changed.
 struct SimSystemState;
 bool qzCatchUp(SimSystemState &sys);
+// Stamps the tasks a command has just started with the clock.
+void qzStampTasks(QzController &c, uint32_t now);
 
 // A stored controller, port, unit or phy parameter, or null.
 const Bytes *qzStored(const QzParamMap &m, uint16_t tableBase, uint16_t param);

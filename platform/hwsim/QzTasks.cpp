@@ -2,10 +2,11 @@
 // clock. A record whose progress word has bit 15 set runs a task: the
 // rebuild of a member (status 0xDF), a verify (0xFB), an initialisation
 // (0xF7) or, for a unit of type 32, the migration to its second half. The
-// first catch-up after a task started stamps its start; each later one
-// sets the progress (1024 = done) from the time run against the time the
-// task takes for the record's capacity, and completes the task when the
-// time is up.
+// command that starts a task stamps its start with the clock; each
+// catch-up sets the progress (1024 = done) from the time run against the
+// time the task takes for the record's capacity, and completes the task
+// when the time is up. A running task without a start (a state written
+// by hand without "started") keeps the progress the state gives it.
 #include <algorithm>
 
 #include "platform/hwsim/QzModel.h"
@@ -64,13 +65,8 @@ void finish(QzUnit &u, QzRecord &r) {
 bool advance(QzUnit &u, QzRecord &r, uint32_t now) {
   bool changed = false;
   for (QzRecord &ch : r.children) changed = advance(u, ch, now) || changed;
-  if (!(r.progress & kRunning)) return changed;
-  if (!r.stamped) {
-    r.stamped = true;
-    r.started = now;
-    r.progress = kRunning;
-    return true;
-  }
+  // A task without a start (a state written by hand) stays where it is.
+  if (!(r.progress & kRunning) || !r.stamped) return changed;
   // A rebuild above rebuilding sub-units lasts as long as they do.
   if (r.status == 0xDF && !r.children.empty() && r.children.front().kind != 12) {
     if (fromMembers(r) == 0xDF) return changed;
@@ -97,7 +93,20 @@ bool advance(QzUnit &u, QzRecord &r, uint32_t now) {
   return true;
 }
 
+void stamp(QzRecord &r, uint32_t now) {
+  for (QzRecord &ch : r.children) stamp(ch, now);
+  if ((r.progress & kRunning) && !r.stamped) {
+    r.stamped = true;
+    r.started = now;
+    r.progress = kRunning;
+  }
+}
+
 }  // namespace
+
+void qzStampTasks(QzController &c, uint32_t now) {
+  for (QzUnit &u : c.units) stamp(u.top, now);
+}
 
 bool qzCatchUp(SimSystemState &sys) {
   bool changed = false;

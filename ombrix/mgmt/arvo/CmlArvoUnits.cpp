@@ -385,7 +385,7 @@ int CmlArvoGetDriveUnitAddress(CmlArvoContext *c, CmlAddress drive, CmlAddress *
     case 6:
       for (uint8_t s = 0; s < d[0] && s < 10; ++s)
         for (uint8_t m = 0; m < 2; ++m)
-          if (d[24 + 36 * s + 12 + 12 * m + 2] == port) return CmlMakeUnitAddress(drive.b[1], m, unit, s, 255, out);
+          if (d[24 + 36 * s + 12 + 12 * m + 2] == port) return CmlMakeUnitAddress(drive.b[1], 255, unit, s, m, out);
       return refuse(kApiDriveFromUnit);
     default:
       *out = a;
