@@ -8,6 +8,7 @@
 
 #include "cml/CmlDriver.h"
 #include "platform/hwsim/HostMemory.h"
+#include "platform/hwsim/QzArvo.h"
 #include "platform/hwsim/QzAta.h"
 #include "platform/hwsim/QzParams.h"
 #include "platform/hwsim/QzScsi.h"
@@ -590,7 +591,11 @@ int arvoIoctl(SimSystemState &sys, size_t index, unsigned long request, void *ar
       std::memcpy(data.data(), c.errorLog.data(), std::min(c.errorLog.size(), data.size() - 1));
     }
   } else {
-    err = 0x00D2;
+    std::string detail;
+    bool handled = false;
+    err = qzArvoCommand(sys, c, &packet, &data, &detail, changed, &handled);
+    if (!handled) err = 0x00D2;
+    if (*changed) qzStampTasks(c, sys.clock.now);
   }
   packet.status = static_cast<uint8_t>(err & 0xFF);
   packet.flags = static_cast<uint8_t>(err >> 8);

@@ -180,6 +180,7 @@ struct QzController {
   std::vector<uint8_t> autoDetect;  // ports whose drives the controller finds by itself
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
+  bool mediaScan = false;           // the older firmware's media scan runs
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
   QzEventLog events;
@@ -203,6 +204,9 @@ struct SimSystemState;
 bool qzCatchUp(SimSystemState &sys);
 // Stamps the tasks a command has just started with the clock.
 void qzStampTasks(QzController &c, uint32_t now);
+// A paused task keeps its progress and stops; a resumed one goes on from it.
+void qzPauseTask(QzRecord &r, uint32_t now);
+void qzResumeTask(QzRecord &r, uint32_t now);
 
 // A stored controller, port, unit or phy parameter, or null.
 const Bytes *qzStored(const QzParamMap &m, uint16_t tableBase, uint16_t param);

@@ -104,6 +104,25 @@ void stamp(QzRecord &r, uint32_t now) {
 
 }  // namespace
 
+void qzPauseTask(QzRecord &r, uint32_t now) {
+  if (!(r.progress & kRunning)) return;
+  if (r.stamped) {
+    const uint64_t run = now > r.started ? now - r.started : 0;
+    r.progress = static_cast<uint16_t>(std::min<uint64_t>(kDone - 1, run * kDone / durationOf(r)));
+  } else {
+    r.progress &= 0x7FFF;
+  }
+  r.stamped = false;
+}
+
+void qzResumeTask(QzRecord &r, uint32_t now) {
+  const uint64_t done = r.progress & 0x7FFF;
+  const uint64_t back = done * durationOf(r) / kDone;
+  r.progress = static_cast<uint16_t>(kRunning | done);
+  r.stamped = true;
+  r.started = static_cast<uint32_t>(now > back ? now - back : 0);
+}
+
 void qzStampTasks(QzController &c, uint32_t now) {
   for (QzUnit &u : c.units) stamp(u.top, now);
 }

@@ -38,8 +38,3 @@ int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_
   }
   return 0;
 }
-
-int CmlCoreArvoNotServed() {
-  CmlRecordApiError(kCmlApiNotSupported);
-  return -1;
-}

@@ -40,8 +40,4 @@ CmlRoute CmlCoreRoute(CmlAddress address, const CmlRule &rule, int32_t *generati
 int CmlCoreGatedRoute(CmlAddress address, uint32_t besk, uint32_t gated, uint32_t refused, uint32_t above,
                       CmlRoute *route);
 
-// The older family's back end does not yet carry the unit and drive
-// operations: generation 3 is refused with API error 2.
-int CmlCoreArvoNotServed();
-
 #endif

@@ -48,9 +48,7 @@ class CmlDispatch : public CmlSimTest {
 
 // What an operation does on each generation, in the order of kGens:
 // S served (0 and something sent), E refused with API error 2 and nothing
-// sent, A the older family, refused with API error 2 until its back end
-// carries the operation, - silent (-1, the last error untouched, nothing
-// sent).
+// sent, - silent (-1, the last error untouched, nothing sent).
 struct Row {
   const char *name;
   const char *expect;
@@ -125,11 +123,11 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
       {"GetParityCount", "EESSS-S", [&](int i) { return CmlGetParityCount(U(i), &u32); }},
       {"GetUnitLunCount", "ESSSS-S", [&](int i) { return CmlGetUnitLunCount(U(i), &u32); }},
       // maintenance and cache
-      {"PauseRebuild", "AEEEEEE", [&](int i) { return CmlPauseRebuild(U(i)); }},
-      {"StopMediaScan", "AEEEEEE", [&](int i) { return CmlStopMediaScan(C(i)); }},
+      {"StartMediaScan", "SEEEEEE", [&](int i) { return CmlStartMediaScan(C(i)); }},
+      {"StopMediaScan", "SEEEEEE", [&](int i) { return CmlStopMediaScan(C(i)); }},
       {"EnableWriteCache", "SSSSS-S", [&](int i) { return CmlEnableWriteCache(U(i)); }},
       {"GetWriteCacheState", "SSSSS-S", [&](int i) { return CmlGetWriteCacheState(U(i), &u8); }},
-      {"FlushWriteCache", "ASSSS-S", [&](int i) { return CmlFlushWriteCache(U(i)); }},
+      {"FlushWriteCache", "SSSSS-S", [&](int i) { return CmlFlushWriteCache(U(i)); }},
       {"SetReadCacheMode", "EEESS-S", [&](int i) { return CmlSetReadCacheMode(U(i), 1); }},
       {"GetReadCacheMode", "EEESS-S", [&](int i) { return CmlGetReadCacheMode(U(i), &u8); }},
       {"EnableUnitQueuing", "ESSSS-S", [&](int i) { return CmlEnableUnitQueuing(U(i)); }},
@@ -139,7 +137,7 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
       {"GetDriveFlags", "EESSS-S", [&](int i) { return CmlGetDriveFlags(D(i), &u8); }},
       {"GetDriveModel", "SSSSS-S", [&](int i) { return CmlGetDriveModel(D(i), text); }},
       {"GetDriveCapacity", "SSSSS-S", [&](int i) { return CmlGetDriveCapacity(D(i), &u64); }},
-      {"GetDriveIdentifyData", "ASSSS-S", [&](int i) { return CmlGetDriveIdentifyData(D(i), bytes); }},
+      {"GetDriveIdentifyData", "SSSSS-S", [&](int i) { return CmlGetDriveIdentifyData(D(i), bytes); }},
       {"SendDriveScsiCommand", "EEEES-S",
        [&](int i) { return CmlSendDriveScsiCommand(D(i), 0, 0x80, tur, 6, &status, nullptr, 0, nullptr, 0, 0); }},
       {"SendControllerCommand200", "EEEEEES", [&](int i) { return CmlSendControllerCommand200(C(i)); }},

@@ -1,5 +1,6 @@
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
 #include "ombrix/mgmt/besk/CmlBeskDrive.h"
@@ -16,13 +17,10 @@ constexpr uint32_t kApiAtaCommand = 83;
 constexpr uint32_t kApiAtaSmartFeature = 84;
 constexpr uint32_t kApiScsiCommand = 123;
 
+// For rules that serve the Besk generations only.
 template <class Besk>
 int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
-  switch (CmlCoreRoute(a, rule)) {
-    case CmlRoute::kBesk: return besk();
-    case CmlRoute::kArvo: return CmlCoreArvoNotServed();
-    default: return -1;
-  }
+  return CmlCoreRoute(a, rule) == CmlRoute::kBesk ? besk() : -1;
 }
 
 // The same with the older family's back end for generation 3.
@@ -62,16 +60,16 @@ int CmlCoreGetDriveCapacity(CmlApiContext *, CmlAddress d, uint64_t *o) {
   return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveCapacity(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveCapacity(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveIdentifyData(CmlApiContext *, CmlAddress d, uint8_t *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveIdentifyData(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveIdentifyData(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveIdentifyData(&gCmlArvo, d, o); });
 }
 int CmlCoreGetDriveSmartData(CmlApiContext *, CmlAddress d, uint8_t *o) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSmartData(&gCmlBesk1, d, o); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskGetDriveSmartData(&gCmlBesk1, d, o); }, [&] { return CmlArvoGetDriveSmartData(&gCmlArvo, d, o); });
 }
 int CmlCoreAddDrive(CmlApiContext *, CmlAddress p, CmlAddress *o) {
-  return dispatch(p, kCmlRuleR1, [&] { return CmlBeskAddDrive(&gCmlBesk1, p, o); });
+  return dispatch(p, kCmlRuleR1, [&] { return CmlBeskAddDrive(&gCmlBesk1, p, o); }, [&] { return CmlArvoAddDrive(&gCmlArvo, p, o); });
 }
 int CmlCoreRemoveDrive(CmlApiContext *, CmlAddress d) {
-  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskRemoveDrive(&gCmlBesk1, d); });
+  return dispatch(d, kCmlRuleR1, [&] { return CmlBeskRemoveDrive(&gCmlBesk1, d); }, [&] { return CmlArvoRemoveDrive(&gCmlArvo, d); });
 }
 
 int CmlGetDriveList(CmlAddress c, CmlAddressList128 *o) { return CmlCoreGetDriveList(&gCmlApi, c, o); }
@@ -127,6 +125,9 @@ int CmlCoreSendAtaCommand(CmlApiContext *, CmlAddress d, uint8_t protocol, uint1
   return dispatch(d, kCmlRuleR1, [&] {
     const CmlAtaRegisters regs{features, count, lbaLow, lbaMid, lbaHigh, device, command};
     return CmlBeskSendAtaCommand(&gCmlBesk1, d, protocol, transfer, regs, data, capacity, timeout);
+  }, [&] {
+    return CmlArvoSendAtaCommand(&gCmlArvo, d, protocol, transfer, features, count, lbaLow, lbaMid, lbaHigh, device,
+                                 command, data, capacity);
   });
 }
 

@@ -1,5 +1,6 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
 #include "ombrix/mgmt/besk/CmlBeskDriver.h"
@@ -21,15 +22,10 @@ constexpr uint32_t kApiUnitRebuilding = 50;
 constexpr CmlRule kGen7Only = {0x80, false, 0, true};
 constexpr CmlRule kGen7To10 = {0x580, false, 0, true};
 
-// Calls the Besk back end when the rule serves the address's controller;
-// generation 3 goes to the older family's back end.
+// For rules that serve the Besk generations only.
 template <class Besk>
 int dispatch(CmlAddress a, const CmlRule &rule, Besk &&besk) {
-  switch (CmlCoreRoute(a, rule)) {
-    case CmlRoute::kBesk: return besk();
-    case CmlRoute::kArvo: return CmlCoreArvoNotServed();
-    default: return -1;
-  }
+  return CmlCoreRoute(a, rule) == CmlRoute::kBesk ? besk() : -1;
 }
 
 // The same with the older family's back end for generation 3.
@@ -86,7 +82,7 @@ int create(const CmlAddressList128 *drives, uint32_t type, uint32_t stripe, uint
         CmlRecordApiError(kCmlApiNotSupported);
         return -1;
       }
-      return CmlCoreArvoNotServed();
+      return CmlArvoCreateUnit(&gCmlArvo, drives, type, stripe, osAware != 0, unit);
     default: return -1;
   }
 }
@@ -373,15 +369,15 @@ int CmlCoreCreateUnitWithVolumes(CmlApiContext *, const CmlAddressList128 *d, ui
 
 int CmlCoreImportUnit(CmlApiContext *, const CmlAddressList128 *d, uint8_t os, CmlAddressList128 *units) {
   if (noDrives(d)) return -1;
-  return dispatch(controllerOf(d), kCmlRuleR1, [&] { return CmlBeskImportUnit(&gCmlBesk1, d, os, units); });
+  return dispatch(controllerOf(d), kCmlRuleR1, [&] { return CmlBeskImportUnit(&gCmlBesk1, d, os, units); }, [&] { return CmlArvoImportUnit(&gCmlArvo, d, os, units); });
 }
 
 int CmlCoreDeleteUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteUnit); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteUnit); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0x80); });
 }
 
 int CmlCoreExportUnit(CmlApiContext *, CmlAddress u, uint8_t os) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteExport); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskDeleteUnit(&gCmlBesk1, u, os, kCmlDeleteExport); }, [&] { return CmlArvoDeleteUnit(&gCmlArvo, u, os, 0); });
 }
 
 int CmlCoreRemoveUnit(CmlApiContext *api, CmlAddress u, uint8_t os) {
@@ -452,7 +448,14 @@ int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress u, const CmlAddressList128
         }
         break;
       }
-      case CmlRoute::kArvo: r = CmlCoreArvoNotServed(); break;
+      case CmlRoute::kArvo: {
+        CmlAddressList128 one;
+        CmlFillBytes(&one, 0xFF, sizeof one);
+        one.entry[0] = d;
+        one.count = 1;
+        r = CmlArvoRebuildUnit(&gCmlArvo, u, &one, ignoreEcc);
+        break;
+      }
       default: break;
     }
     if (r == 0) {
@@ -485,7 +488,7 @@ int CmlCoreRebuildUnit(CmlApiContext *api, CmlAddress u, const CmlAddressList128
 }
 
 int CmlCoreVerifyUnit(CmlApiContext *, CmlAddress u, uint8_t stop) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskVerifyUnit(&gCmlBesk1, u, stop); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskVerifyUnit(&gCmlBesk1, u, stop); }, [&] { return CmlArvoVerifyUnit(&gCmlArvo, u, stop); });
 }
 
 int CmlCoreMigrateUnit(CmlApiContext *, CmlAddress u, const CmlAddressList128 *d, uint32_t type, uint32_t stripe,
@@ -498,10 +501,18 @@ int CmlCoreSplitMirror(CmlApiContext *, CmlAddress u, uint8_t os, CmlAddressList
   return dispatch(u, kCmlRuleR2, [&] { return CmlBeskSplitMirror(&gCmlBesk1, u, os, out); });
 }
 
-int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) { return dispatch(u, kCmlRuleR7, [] { return -1; }); }
-int CmlCoreResumeRebuild(CmlApiContext *, CmlAddress u) { return dispatch(u, kCmlRuleR7, [] { return -1; }); }
-int CmlCoreStartMediaScan(CmlApiContext *, CmlAddress c) { return dispatch(c, kCmlRuleR7, [] { return -1; }); }
-int CmlCoreStopMediaScan(CmlApiContext *, CmlAddress c) { return dispatch(c, kCmlRuleR7, [] { return -1; }); }
+int CmlCorePauseRebuild(CmlApiContext *, CmlAddress u) {
+  return dispatch(u, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoPauseRebuild(&gCmlArvo, u); });
+}
+int CmlCoreResumeRebuild(CmlApiContext *, CmlAddress u) {
+  return dispatch(u, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoResumeRebuild(&gCmlArvo, u); });
+}
+int CmlCoreStartMediaScan(CmlApiContext *, CmlAddress c) {
+  return dispatch(c, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoStartMediaScan(&gCmlArvo, c); });
+}
+int CmlCoreStopMediaScan(CmlApiContext *, CmlAddress c) {
+  return dispatch(c, kCmlRuleR7, [] { return -1; }, [&] { return CmlArvoStopMediaScan(&gCmlArvo, c); });
+}
 
 int CmlRebuildUnit(CmlAddress u, const CmlAddressList128 *d, uint32_t ecc) {
   return CmlCoreRebuildUnit(&gCmlApi, u, d, static_cast<uint8_t>(ecc));
@@ -531,7 +542,7 @@ int CmlCoreGetWriteCacheState(CmlApiContext *, CmlAddress u, uint8_t *o) {
   return dispatch(u, kCmlRuleR1, [&] { return CmlBeskGetWriteCacheState(&gCmlBesk1, u, o); }, [&] { return CmlArvoGetWriteCacheState(&gCmlArvo, u, o); });
 }
 int CmlCoreFlushWriteCache(CmlApiContext *, CmlAddress u) {
-  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskFlushUnitCache(&gCmlBesk1, u); });
+  return dispatch(u, kCmlRuleR1, [&] { return CmlBeskFlushUnitCache(&gCmlBesk1, u); }, [&] { return CmlArvoFlushWriteCache(&gCmlArvo, u); });
 }
 int CmlCoreDisableReadCache(CmlApiContext *, CmlAddress u) {
   return above36(u, [&] { return CmlBeskDisableReadCache(&gCmlBesk1, u); });
