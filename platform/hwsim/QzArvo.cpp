@@ -153,32 +153,32 @@ uint16_t import(QzController &c, CmlArvoPacket *p, std::string *detail, bool *ch
   return 0;
 }
 
+// The records of a unit whose rebuild runs (running) or is paused.
+void rebuilding(QzRecord &r, bool running, std::vector<QzRecord *> *out) {
+  for (QzRecord &ch : r.children) rebuilding(ch, running, out);
+  if (r.status == 0xDF && ((r.progress & 0x8000) != 0) == running) out->push_back(&r);
+}
+
 // 0x17: action 4 starts a rebuild of a replaced member (option 2 or 3),
 // resumes a paused one, or, after a verify start, lets it run; action 2
-// pauses a rebuild.
+// pauses the unit's rebuild.
 uint16_t unitTask(SimSystemState &sys, QzController &c, CmlArvoPacket *p, std::string *detail, bool *changed) {
-  const uint8_t byte6 = static_cast<uint8_t>(p->count), byte7 = static_cast<uint8_t>(p->count >> 8);
+  const uint8_t byte6 = static_cast<uint8_t>(p->count);
   QzUnit *u = qzUnit(c, p->unit);
   if (!u) return *detail = "no unit", kErrNoUnit;
   const uint8_t action = byte6 & 0x3F, option = static_cast<uint8_t>(byte6 >> 6);
-  QzRecord &top = u->top;
-  QzRecord *rec = &top;
-  const uint8_t sub = byte7;
-  if (top.kind == 6 && sub < top.children.size()) rec = &top.children[sub];
+  std::vector<QzRecord *> records;
   if (action == 2) {
-    if (rec->status != 0xDF || !(rec->progress & 0x8000)) return *detail = "no rebuild to pause", kErrState;
-    qzPauseTask(*rec, sys.clock.now);
-    if (rec != &top) qzPauseTask(top, sys.clock.now);
+    rebuilding(u->top, true, &records);
+    if (records.empty()) return *detail = "no rebuild to pause", kErrState;
+    for (QzRecord *r : records) qzPauseTask(*r, sys.clock.now);
   } else if (action == 4 && option >= 2) {
     CmlFirmwarePacket b = besk(0x17, p->unit, 0x80);
     if (qzRebuildUnit(c, &b, detail, changed) != 0) return kErrState;
   } else if (action == 4) {
-    if (rec->status == 0xDF && !(rec->progress & 0x8000)) {
-      qzResumeTask(*rec, sys.clock.now);
-      if (rec != &top) qzResumeTask(top, sys.clock.now);
-    } else if (top.status != 0xFB) {
-      return *detail = "nothing to resume", kErrState;
-    }
+    rebuilding(u->top, false, &records);
+    if (records.empty() && u->top.status != 0xFB) return *detail = "nothing to resume", kErrState;
+    for (QzRecord *r : records) qzResumeTask(*r, sys.clock.now);
   } else {
     return *detail = "unit task " + std::to_string(action), kErrField;
   }

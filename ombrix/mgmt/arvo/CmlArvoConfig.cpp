@@ -390,7 +390,7 @@ int CmlArvoRemoveDrive(CmlArvoContext *c, CmlAddress drive) {
       if (CmlArvoGetUnitDescriptor(c, holder, entry) != 0) return -1;
       if (entry[1] != 12 && entry[1] != 14) return refuse(kApiPortBusy);
       CmlAddress parent = holder;
-      parent.b[2 + holder.b[3]] = 0xFF;
+      parent.b[3 + holder.b[3]] = 0xFF;  // the last level of the address
       parent.b[3] = static_cast<uint8_t>(holder.b[3] - 1);
       uint8_t parentDesc[kCmlArvoDescriptorMax];
       if (CmlArvoGetUnitDescriptor(c, parent, parentDesc) != 0) return -1;
