@@ -1,8 +1,13 @@
 #include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/mgmt/msg/CmlMsg.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 
 namespace {
@@ -526,5 +531,91 @@ int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int os
     if (osAware && CmlArvoGetUnitStatusFlags(c, after.entry[i], &flags) == 0 && (flags & 1)) tellOs(after.entry[i], 1);
   }
   CmlCopyBytes(units, &fresh, sizeof fresh);
+  return 0;
+}
+
+// ---- controller ----
+
+int CmlArvoCommit(CmlArvoContext *, CmlAddress) { return 0; }
+int CmlArvoCheckImage(CmlArvoContext *, CmlAddress, const uint8_t *, uint32_t) { return 0; }
+
+int CmlArvoGetErrorLog(CmlArvoContext *, CmlAddress a, uint8_t *buffer32k) {
+  CmlArvoPacket p = packet(0x59, 4, 0);
+  p.count = 2;
+  return send(a, &p, buffer32k, 32768);
+}
+
+int CmlArvoDownloadFirmware(CmlArvoContext *, CmlAddress a, const uint8_t *image, uint32_t length) {
+  if (!image || length == 0) return refuse(kCmlApiBadArgument);
+  auto *copy = static_cast<uint8_t *>(std::malloc(length));
+  if (!copy) return refuse(kCmlApiNoMemory);
+  CmlCopyBytes(copy, image, length);
+  CmlArvoPacket p = packet(0x56, 4, 0);
+  p.count = 8;
+  int rc = send(a, &p, copy, length);
+  std::free(copy);
+  if (rc != 0) {
+    CmlErrorRecord e;
+    CmlGetLastError(&e);
+    if ((e.flags & (kCmlErrArvo | kCmlErrFirmware)) && e.firmwareCode == 0x231) rc = 0;
+  }
+  return rc;
+}
+
+int CmlArvoGetEvent(CmlArvoContext *, CmlAddress a, uint8_t *report369) {
+  uint8_t r[369] = {};
+  uint8_t value[2] = {};
+  CmlArvoPacket p = packet(0x5C, 4, 0);
+  if (CmlArvoExchange(a, &p, value, 2, kCmlArvoRequestEvent) != 0) return -1;
+  const uint8_t code = value[0], param = value[1];
+  r[8] = code;
+  const char *text = CmlMsgGetText(&gCmlMsgRing, 15, code, "", 0);
+  // A code without a text: severity 0 and no description, never a
+  // severity below 0.
+  if (text[0] >= '0' && text[0] <= '9') {
+    r[10] = static_cast<uint8_t>(text[0] - '0');
+    char *desc = reinterpret_cast<char *>(r + 113);
+    std::snprintf(desc, 256, "%s", text + 1);
+    size_t len = std::strlen(desc);
+    if (len > 0 && desc[len - 1] == '#') {
+      std::snprintf(desc + len, 256 - len, "%u", param);
+      const int n = std::snprintf(reinterpret_cast<char *>(r + 14), 98, "%u", param);
+      r[13] = static_cast<uint8_t>(n);
+      len = std::strlen(desc);
+    }
+    r[112] = static_cast<uint8_t>(len);
+  }
+  CmlCopyBytes(report369, r, sizeof r);
+  return 0;
+}
+
+int CmlArvoRescanController(CmlArvoContext *c, CmlAddress a, int osAware, CmlAddressList128 *units,
+                            CmlAddressList128 *drives) {
+  CmlAddressList128 ports;
+  if (CmlArvoGetPortList(c, a, &ports) != 0) return -1;
+  CmlAddressList128 fresh = emptyList(), found = emptyList(), left = emptyList();
+  for (uint32_t i = 0; i < ports.count; ++i) {
+    uint8_t status = 1;
+    if (CmlArvoGetPortStatus(c, ports.entry[i], &status) != 0 || status != 0) continue;
+    CmlAddress d;
+    if (CmlArvoAddDrive(c, ports.entry[i], &d) != 0) continue;
+    if (CmlArvoGetPortStatus(c, d, &status) == 0 && status == 0xFF) fresh.entry[fresh.count++] = d;
+  }
+  for (uint32_t i = 0; i < fresh.count; ++i) {
+    CmlAddressList128 one = emptyList(), got;
+    one.entry[one.count++] = fresh.entry[i];
+    if (CmlArvoImportUnit(c, &one, osAware, &got) == 0 && got.count > 0) found.entry[found.count++] = got.entry[0];
+  }
+  for (uint32_t i = 0; i < fresh.count; ++i) {
+    bool inUnit = false;
+    for (uint32_t u = 0; u < found.count && !inUnit; ++u) {
+      CmlAddressList128 members;
+      if (CmlArvoGetUnitDriveList(c, found.entry[u], &members) != 0) continue;
+      for (uint32_t m = 0; m < members.count; ++m) inUnit = inUnit || members.entry[m].b[2] == fresh.entry[i].b[2];
+    }
+    if (!inUnit) left.entry[left.count++] = fresh.entry[i];
+  }
+  CmlCopyBytes(units, &found, sizeof found);
+  CmlCopyBytes(drives, &left, sizeof left);
   return 0;
 }

@@ -20,6 +20,22 @@ int CmlArvoSetTaskRate(CmlArvoContext *c, CmlAddress controller, const int32_t *
 int CmlArvoGetTaskRate(CmlArvoContext *c, CmlAddress controller, int32_t *rate);
 int CmlArvoStartMediaScan(CmlArvoContext *c, CmlAddress controller);
 int CmlArvoStopMediaScan(CmlArvoContext *c, CmlAddress controller);
+// Nothing to commit or check on this family: 0.
+int CmlArvoCommit(CmlArvoContext *c, CmlAddress controller);
+int CmlArvoCheckImage(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
+// 32768 bytes of the firmware's error log.
+int CmlArvoGetErrorLog(CmlArvoContext *c, CmlAddress controller, uint8_t *buffer32k);
+// The whole image in one command; the firmware's 0x231 counts as done. An
+// empty image is refused (API error 122) with nothing sent.
+int CmlArvoDownloadFirmware(CmlArvoContext *c, CmlAddress controller, const uint8_t *image, uint32_t length);
+// The controller's next event as a 369-byte report: code at 8, severity at
+// 10, parameter length and text at 13 and 14, description length and text
+// at 112 and 113. A code without a text gives severity 0 and an empty
+// description.
+int CmlArvoGetEvent(CmlArvoContext *c, CmlAddress controller, uint8_t *report369);
+// New drives found on empty ports and the units they bring.
+int CmlArvoRescanController(CmlArvoContext *c, CmlAddress controller, int osAware, CmlAddressList128 *units,
+                            CmlAddressList128 *drives);
 
 // One ATA command; `data` (or null) holds `capacity` bytes and must hold
 // the transfer (sector count x 512, a count of 0 meaning 131072 bytes),

@@ -317,3 +317,92 @@ TEST_F(CmlArvoConfig, VerifyTaskRateMediaScanAndAta) {
 }
 
 }  // namespace
+
+namespace {
+
+class CmlArvoController : public CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    json a = arvo(1);
+    a["params"]["serial"] = "  AR1234  ";
+    a["params"]["model"] = "QOV 8000-8";
+    a["errorLog"] = "E1 drive timeout\nE2 reset\n";
+    json log = json::array();
+    log.push_back({{"code", 2}, {"param", "5"}});
+    log.push_back({{"code", 0x31}, {"param", "0"}});
+    log.push_back({{"code", 1}});
+    a["events"] = {{"log", log}};
+    useControllers(json::array({a}));
+  }
+  CmlArvoContext ctx_;
+};
+
+TEST_F(CmlArvoController, EventsWithTheirSeverityAndParameter) {
+  struct Want {
+    int code, severity;
+    const char *param, *tail;
+  } wants[] = {{2, 1, "5", "Unit degraded: Unit #5"},
+               {0x31, 0, "", ""},  // no text for this code: severity 0, nothing else
+               {1, 3, "", "Soft reset occurred"},
+               {0, 3, "", "AEN queue empty"}};
+  for (const Want &w : wants) {
+    SCOPED_TRACE(w.code);
+    uint8_t r[369];
+    std::memset(r, 0xEE, sizeof r);
+    ASSERT_EQ(CmlArvoGetEvent(&ctx_, ctrl(1), r), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(r[8] | r[9] << 8, w.code);
+    EXPECT_EQ(r[10], w.severity);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(r + 14)), w.param);
+    EXPECT_EQ(r[13], std::strlen(w.param));
+    const std::string desc(reinterpret_cast<char *>(r + 113));
+    EXPECT_EQ(r[112], desc.size());
+    EXPECT_EQ(desc.size() >= std::strlen(w.tail) ? desc.substr(desc.size() - std::strlen(w.tail)) : desc, w.tail);
+    EXPECT_EQ(r[0] | r[1] | r[2] | r[3], 0) << "no sequence number";
+  }
+  EXPECT_EQ(PortSpy::instance().arvo.back().request, kCmlArvoRequestEvent);
+}
+
+TEST_F(CmlArvoController, IdentityErrorLogAndFirmware) {
+  char serial[32], model[64];
+  ASSERT_EQ(CmlArvoGetSerialNumber(&ctx_, ctrl(1), serial), 0);
+  EXPECT_STREQ(serial, "AR1234");
+  ASSERT_EQ(CmlArvoGetModel(&ctx_, ctrl(1), model), 0);
+  EXPECT_STREQ(model, "QOV 8000-8");
+  ASSERT_EQ(CmlArvoSetSerialNumber(&ctx_, ctrl(1), "NEW-1"), 0);
+  ASSERT_EQ(CmlArvoGetSerialNumber(&ctx_, ctrl(1), serial), 0);
+  EXPECT_STREQ(serial, "NEW-1");
+  std::vector<uint8_t> log(32768);
+  ASSERT_EQ(CmlArvoGetErrorLog(&ctx_, ctrl(1), log.data()), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(log.data())), "E1 drive timeout\nE2 reset\n");
+  // A download the firmware answers with 0x231 counts as done; another
+  // failure does not; an empty image is refused with nothing sent.
+  std::vector<uint8_t> image(128, 0x5A);
+  addHook({{"qzOpcode", "0x56"}, {"fwError", "0x0231"}, {"count", 1}});
+  EXPECT_EQ(CmlArvoDownloadFirmware(&ctx_, ctrl(1), image.data(), 128), 0);
+  addHook({{"qzOpcode", "0x56"}, {"fwError", "0x0232"}, {"count", 1}});
+  EXPECT_EQ(CmlArvoDownloadFirmware(&ctx_, ctrl(1), image.data(), 128), -1);
+  PortSpy::instance().reset();
+  EXPECT_EQ(CmlArvoDownloadFirmware(&ctx_, ctrl(1), image.data(), 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+  EXPECT_TRUE(PortSpy::instance().nothingSent());
+  ASSERT_EQ(CmlArvoDownloadFirmware(&ctx_, ctrl(1), image.data(), 128), 0) << cmltest::lastErrorText();
+}
+
+TEST_F(CmlArvoController, RescanFindsDrivesAndTheirUnits) {
+  // Drives 0 and 1 off their ports, drive 1 carrying an exported CBOD.
+  json all = state()["qzControllers"];
+  all[0]["drives"] = {drive(0), drive(1), drive(2)};
+  all[0]["drives"][0]["present"] = false;
+  all[0]["drives"][1]["present"] = false;
+  all[0]["exportedUnits"] = {{{"number", 3}, {"kind", 12}, {"port", 1}, {"unitCapacity", 1000}}};
+  useControllers(all);
+  CmlAddressList128 units, drives;
+  ASSERT_EQ(CmlArvoRescanController(&ctx_, ctrl(1), 0, &units, &drives), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(units.count, 1u);
+  EXPECT_EQ(units.entry[0].b[4], 3);
+  ASSERT_EQ(drives.count, 1u);
+  EXPECT_EQ(drives.entry[0].b[2], 0);
+}
+
+}  // namespace

@@ -118,6 +118,42 @@ int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
   return 0;
 }
 
+int CmlArvoGetMonitorVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 2, 16, t, 32); }
+int CmlArvoGetFirmwareVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 3, 16, t, 32); }
+int CmlArvoGetBiosVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 4, 16, t, 32); }
+int CmlArvoGetPcbVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 5, 8, t, 32); }
+int CmlArvoGetAchipVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 6, 8, t, 32); }
+int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 7, 8, t, 32); }
+int CmlArvoGetModel(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 8, 16, t, 64); }
+int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress a, char *t) { return text(c, a, 0x402, 9, 20, t, 32); }
+
+int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress a, const char *text20) {
+  char v[20] = {};
+  for (size_t i = 0; i < sizeof v && text20[i]; ++i) v[i] = text20[i];
+  return CmlArvoSetParam(c, a, 0x402, 9, 20, v, 0);
+}
+
+int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress a, uint32_t *out) {
+  uint32_t v = 0;
+  if (CmlArvoGetParam(c, a, 0x402, 10, 4, &v, 0) != 0) return -1;
+  *out = v;
+  return 0;
+}
+
+int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
+  uint16_t v = 0;
+  if (CmlArvoGetParam(c, a, 3, 2, 2, &v, 0) != 0) return -1;
+  *out = v;
+  return 0;
+}
+
+int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress a, int32_t *out) {
+  uint16_t v = 0;
+  if (CmlArvoGetParam(c, a, 2, 2, 2, &v, 0) != 0) return -1;
+  *out = v;
+  return 0;
+}
+
 int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress d, uint8_t *out) {
   if (d.b[2] == 255) {
     *out = 0;

@@ -25,6 +25,20 @@ int CmlArvoSetParam(CmlArvoContext *c, CmlAddress address, uint16_t table, uint8
 // ---- controller, ports and drives ----
 
 int CmlArvoGetPortCount(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
+// Identity texts of table 0x402, trimmed: the model into 64 bytes, the
+// others into 32.
+int CmlArvoGetMonitorVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetFirmwareVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetBiosVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetPcbVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetAchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetPchipVersion(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoGetModel(CmlArvoContext *c, CmlAddress controller, char *text64);
+int CmlArvoGetSerialNumber(CmlArvoContext *c, CmlAddress controller, char *text32);
+int CmlArvoSetSerialNumber(CmlArvoContext *c, CmlAddress controller, const char *text20);
+int CmlArvoGetMemorySize(CmlArvoContext *c, CmlAddress controller, uint32_t *out);
+int CmlArvoGetUnitSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
+int CmlArvoGetPortSummaryValue(CmlArvoContext *c, CmlAddress controller, int32_t *out);
 int CmlArvoGetPortStatus(CmlArvoContext *c, CmlAddress drive, uint8_t *out);
 // 1 when the port's status byte is neither 0 nor 1; 0 also on a failed read.
 int CmlArvoPortHasDrive(CmlArvoContext *c, CmlAddress controller, uint8_t port);
