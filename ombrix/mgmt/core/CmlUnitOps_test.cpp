@@ -425,3 +425,51 @@ TEST_F(CmlUnitOps, InitialisationCompletesAndNewUnitsStartInitialised) {
 }
 
 }  // namespace
+
+namespace {
+
+json hostView(const json &s, int id) {
+  for (const json &c : s["qzControllers"])
+    if (c["id"] == id) return c.value("hostView", json::array());
+  return json::array();
+}
+
+// The host's SCSI view follows the units the caller asked it to be told
+// of; a VMware driver build is told nothing.
+TEST_F(CmlUnitOps, HostViewFollowsOsAwareChanges) {
+  // The fixture's units 0-2 are attached already.
+  const json before = hostView(cmltest::stateSeenByAnotherProcess(), 0);
+  ASSERT_EQ(before, json::parse("[[0,0],[1,0],[2,0]]"));
+  CmlAddressList128 d = list(0, {8, 9, 10});
+  CmlAddress seen, unseen;
+  ASSERT_EQ(CmlCreateUnit(&d, 5, 7, 1, &seen), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(seen.b[4], 3);
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 0), json::parse("[[0,0],[1,0],[2,0],[3,0]]"));
+  CmlAddressList128 one = list(0, {11});
+  ASSERT_EQ(CmlCreateUnit(&one, 11, 0, 0, &unseen), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 0).size(), 4u) << "not OS-aware: not told";
+  ASSERT_EQ(CmlDeleteUnit(seen, 1), 0);
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 0), before);
+  // The older family's units the same way.
+  json all = state()["qzControllers"];
+  json a = arvo(2);
+  for (int p = 0; p < 4; ++p) a["drives"].push_back(drive(p, 1000000));
+  all.push_back(a);
+  useControllers(all);
+  CmlAddressList128 two = list(2, {0, 1});
+  CmlAddress mirror;
+  ASSERT_EQ(CmlCreateUnit(&two, 2, 0, 1, &mirror), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 2), json::parse("[[0,0]]"));
+  ASSERT_EQ(CmlRemoveUnit(mirror, 1), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 2), json::array());
+  // A VMware build: the unit is made, the host told nothing.
+  all = state()["qzControllers"];
+  all[0]["driver"]["version"] = "2.26.08.036v40";
+  useControllers(all);
+  PortSpy::instance().reset();
+  ASSERT_EQ(CmlCreateUnit(&d, 5, 7, 1, &seen), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(hostView(cmltest::stateSeenByAnotherProcess(), 0), before);
+  EXPECT_TRUE(PortSpy::instance().writes.empty());
+}
+
+}  // namespace
