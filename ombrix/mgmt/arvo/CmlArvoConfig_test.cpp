@@ -307,9 +307,13 @@ TEST_F(CmlArvoConfig, VerifyTaskRateMediaScanAndAta) {
             -1);
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
   EXPECT_TRUE(PortSpy::instance().nothingSent());
+  // The simulated drive aborts the read; its registers come back all the same.
   std::vector<uint8_t> big(131072);
-  CmlSendAtaCommand(port(2, 8), 1, &features, &count, &low, &mid, &high, &device, &command, big.data(),
-                    static_cast<uint32_t>(big.size()));
+  EXPECT_EQ(CmlSendAtaCommand(port(2, 8), 1, &features, &count, &low, &mid, &high, &device, &command, big.data(),
+                              static_cast<uint32_t>(big.size())),
+            -1);
+  EXPECT_EQ(command, 0x51);
+  EXPECT_EQ(features, 0x04);
   ASSERT_EQ(PortSpy::instance().arvo.size(), 1u);
   EXPECT_EQ(PortSpy::instance().arvo[0].data.size(), 131072u);
   EXPECT_EQ(PortSpy::instance().arvo[0].packet.opcode, 0xB1);
