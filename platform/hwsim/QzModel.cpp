@@ -271,6 +271,7 @@ constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
 
 void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
   e->position = byteOf(j, "position", 0);
+  e->lun = byteOf(j, "lun", 0);
   const std::string where = controller + ", enclosure " + std::to_string(e->position);
   std::string protocol = str(j, "protocol", "ses");
   if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
@@ -326,6 +327,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
 json writeEnclosure(const QzEnclosure &e) {
   json j = {{"position", e.position}, {"protocol", e.ses ? "ses" : "safte"}, {"vendor", e.vendor},
             {"product", e.product}, {"revision", e.revision}, {"slots", e.slots}};
+  if (e.lun) j["lun"] = e.lun;
   if (!e.serial.empty()) j["serial"] = e.serial;
   if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
   for (const ElementKind &k : kElementKinds)
@@ -657,9 +659,13 @@ QzUnit *qzUnit(QzController &c, uint8_t number) {
 const QzUnit *qzUnit(const QzController &c, uint8_t number) { return qzUnit(const_cast<QzController &>(c), number); }
 
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot) {
+  unsigned base = 0;
+  for (const QzEnclosure &x : c.enclosures)
+    if (x.position == e.position && x.lun < e.lun) base += x.slots;
   for (const QzDrive &d : c.drives) {
     const Bytes *enclosure = qzStored(d.params, 0x200, 30), *s = qzStored(d.params, 0x200, 31);
-    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position && (*s)[0] == slot)
+    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position &&
+        (*s)[0] == base + slot)
       return &d;
   }
   return nullptr;
@@ -744,10 +750,24 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
     std::set<bool> protocols;
     for (const QzEnclosure &e : c.enclosures) protocols.insert(e.ses);
     if (protocols.size() > 1) return refuse(error, where + "its enclosures speak one protocol, SES or SAF-TE");
-    for (const QzEnclosure &e : c.enclosures)
-      if (e.position > 15 || !positions.insert(e.position).second)
+    std::set<std::pair<unsigned, unsigned>> subs;
+    for (const QzEnclosure &e : c.enclosures) {
+      if (e.position > 15 || !subs.insert({e.position, e.lun}).second)
         return refuse(error, where + "enclosure " + std::to_string(e.position) +
                                  ": positions run from 0 to 15, once each");
+      if (e.lun > 7 || (e.lun && !e.ses))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) +
+                                 ": sub-enclosures are SES, on LUNs 1 to 7");
+      if (!e.lun) positions.insert(e.position);
+    }
+    for (const QzEnclosure &e : c.enclosures) {
+      if (!positions.count(e.position))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) + ": no sub-enclosure on LUN 0");
+      for (const QzSep &sep : e.seps)
+        if (sep.lun != 0 && subs.count({e.position, sep.lun}))
+          return refuse(error, where + "enclosure " + std::to_string(e.position) + ": a processor on LUN " +
+                                   std::to_string(sep.lun) + " where a sub-enclosure answers");
+    }
   }
   return true;
 }

@@ -148,9 +148,13 @@ struct QzSep {
 };
 
 // An enclosure behind the controller at a position 0..15: SES (unit 64 +
-// position, LUN 0) or SAF-TE (unit 64, LUN = position).
+// position, LUN 0) or SAF-TE (unit 64, LUN = position). An SES enclosure
+// of several sub-enclosures has one entry per sub-enclosure, each on its
+// own LUN (0 first) with its own elements; its slots are numbered over
+// the whole enclosure, those of LUN 0 first.
 struct QzEnclosure {
   uint8_t position = 0;
+  uint8_t lun = 0;
   bool ses = true;
   std::string vendor = "QOV", product, revision = "0100", serial;
   uint64_t logicalId = 0;
@@ -204,7 +208,8 @@ void qzStoreNumber(QzParamMap &m, uint16_t tableBase, uint16_t param, uint64_t v
 QzDrive *qzDriveOnPort(QzController &c, uint8_t port);
 const QzDrive *qzDriveOnPort(const QzController &c, uint8_t port);
 QzUnit *qzUnit(QzController &c, uint8_t number);
-// The drive in an enclosure's slot (the port's enclosure and slot parameters), or null.
+// The drive in an enclosure's slot (the port's enclosure and slot
+// parameters; the slot counted within the sub-enclosure), or null.
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot);
 const QzUnit *qzUnit(const QzController &c, uint8_t number);
 // The unit whose tree holds the drive on the port, or null.

@@ -311,7 +311,13 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   bool present = false;
   if (unit >= 64) {
     for (QzEnclosure &x : c.enclosures) {
-      if (x.ses && x.position == unit - 64) {
+      if (x.ses && x.position == unit - 64 && lun != 0 && x.lun == lun) {
+        // A sub-enclosure answers on its own LUN.
+        e = &x;
+        present = true;
+        break;
+      }
+      if (x.ses && x.position == unit - 64 && x.lun == 0) {
         e = &x;
         for (QzSep &p : x.seps)
           if (p.lun == lun) sep = &p;
@@ -339,7 +345,7 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   }
   if (!present) return checkCondition(a, 5, 0x25, "logical unit not supported");
   if (sep && (cdb[0] == 0x3C || cdb[0] == 0x3B)) return sepBuffer(*sep, cdb, data, a);
-  if (e->ses && lun == 0) return sesCommand(sys, c, *e, cdb, data, a);
+  if (e->ses && (lun == 0 || !sep)) return sesCommand(sys, c, *e, cdb, data, a);
   if (cdb[0] == 0x3C || cdb[0] == 0x3B) return safteCommand(c, *e, cdb, data, a);
   checkCondition(a, 5, 0x20, "invalid command operation code");
 }
