@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "cml/CmlDriver.h"
 #include "platform/hwsim/HostMemory.h"
@@ -208,7 +209,38 @@ struct BeskCommand {
     *changed = true;
   }
 
+  // The battery: 0x1E actions (1 starts the capacity test, which ends on
+  // the simulated clock), 0x1F the module's control command. Both need an
+  // enabled module; the actions a battery in it.
+  void bbu() {
+    settleBatteryTest();
+    const uint32_t word = static_cast<uint32_t>(qzStoredNumber(c.params, 0x8006, 2));
+    if (!c.bbu || !(word & 0x80000000u)) return refuse(0x0170, "no battery backup unit");
+    if (!qzStoredNumber(c.params, 0x8006, 64)) return refuse(0x0171, "battery backup unit disabled");
+    if (packet.opcode == kCmlOpBbuControl) return;
+    if (!(word & 0x40000000u)) return refuse(0x0172, "no battery in the battery backup unit");
+    if (packet.count != 1) return refuse(0x0101, "battery action " + std::to_string(packet.count));
+    if (c.bbuTestEnds) return refuse(0x0173, "battery test already running");
+    c.bbuTestEnds = sys.clock.now + kBatteryTestSeconds;
+    *changed = true;
+  }
+  static constexpr uint32_t kBatteryTestSeconds = 3600;
+
+  // A finished capacity test leaves its date (the clock's day) behind.
+  void settleBatteryTest() {
+    if (!c.bbuTestEnds || sys.clock.now < c.bbuTestEnds) return;
+    const time_t at = c.bbuTestEnds;
+    struct tm day;
+    gmtime_r(&at, &day);
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    qzStore(c.params, 0x8006, 9, Bytes(text, text + 12));
+    c.bbuTestEnds = 0;
+    *changed = true;
+  }
+
   void param(bool set) {
+    settleBatteryTest();
     if (!sizeByteFits(packet)) return refuse(0x0103, "command size does not fit the opcode");
     if (packet.count != 1 || data.size() < sizeof(CmlParamRecord))
       return refuse(0x01D1, "one parameter record expected");
@@ -324,6 +356,8 @@ struct BeskCommand {
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
+      case kCmlOpBbuAction:
+      case kCmlOpBbuControl: return bbu();
       default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
     }
   }

@@ -444,6 +444,7 @@ void readController(const json &j, QzController *c) {
     c->enclosures.push_back(std::move(e));
   }
   c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
+  c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
     json holder = {{"v", s}};
     std::string hex = str(holder, "v", "");
@@ -551,6 +552,7 @@ json writeController(const QzController &c) {
     for (const QzEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
   }
   j["bbu"] = c.bbu;
+  if (c.bbuTestEnds) j["bbuTestEnds"] = c.bbuTestEnds;
   if (!c.captureSegments.empty()) {
     j["captureSegments"] = json::array();
     for (const Bytes &s : c.captureSegments) j["captureSegments"].push_back(toHex(s.data(), s.size()));

@@ -182,6 +182,7 @@ struct QzController {
   std::vector<uint8_t> autoDetect;  // ports whose drives the controller finds by itself
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
+  uint32_t bbuTestEnds = 0;         // a capacity test runs until the clock reaches this
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
   QzEventLog events;
