@@ -209,6 +209,21 @@ struct BeskCommand {
     *changed = true;
   }
 
+  // 0x5B: a message the host posts into the event log: code at 22,
+  // severity at 25, then two texts in the description area at 26 (the
+  // event's parameter and its description).
+  void postMessage() {
+    if (packet.count != 1 || data.size() < 128) return refuse(0x01D1, "one message record expected");
+    uint16_t code = 0;
+    std::memcpy(&code, data.data() + 22, 2);
+    const char *area = reinterpret_cast<const char *>(data.data()) + 26;
+    const size_t n = strnlen(area, 98);
+    std::string first(area, n), second;
+    if (n + 1 < 98) second.assign(area + n + 1, strnlen(area + n + 1, 98 - n - 1));
+    qzPostEvent(sys, c, code, data[25], first, second);
+    *changed = true;
+  }
+
   // The battery: 0x1E actions (1 starts the capacity test, which ends on
   // the simulated clock), 0x1F the module's control command. Both need an
   // enabled module; the actions a battery in it.
@@ -356,6 +371,7 @@ struct BeskCommand {
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
+      case kCmlOpPostMessage: return postMessage();
       case kCmlOpBbuAction:
       case kCmlOpBbuControl: return bbu();
       default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
