@@ -254,8 +254,73 @@ struct BeskCommand {
     *changed = true;
   }
 
+  // The performance monitor (9/4 on): every second each drive's command
+  // samples (0x100/2, the last N of the configuration 9/5 kept), both
+  // latency records (3, 4: a command count at 0 and a first histogram
+  // bucket at 16), its first extended counter (7) grow by one command;
+  // every minute one long command joins the first list (5, at most M).
+  // Clears written by the host start the records from zero again.
+  void accruePerf() {
+    const bool on = qzStoredNumber(c.params, 9, 4) != 0;
+    const uint32_t now = sys.clock.now;
+    if (!on || now <= c.perfTick) return;
+    Bytes config(28, 0);
+    if (const Bytes *b = qzStored(c.params, 9, 5)) std::copy_n(b->begin(), std::min<size_t>(28, b->size()), config.begin());
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(config[at] | config[at + 1] << 8); };
+    const uint32_t n = std::min<uint32_t>(u16(12), 1000), m = std::min<uint32_t>(u16(14), 1000);
+    const uint32_t tick = static_cast<uint32_t>(config[16] | config[17] << 8 | config[18] << 16 | config[19] << 24);
+    const uint32_t k = tick ? 1000000000u / tick : 0;
+    const uint32_t from = std::max(c.perfTick, now >= 1000 ? now - 1000 : 0u);
+    auto add32 = [](Bytes &b, size_t at, uint32_t v) {
+      uint32_t x = 0;
+      std::memcpy(&x, b.data() + at, 4);
+      x += v;
+      std::memcpy(b.data() + at, &x, 4);
+    };
+    auto put32 = [](Bytes &b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    for (QzDrive &d : c.drives) {
+      if (!d.present) continue;
+      Bytes samples = qzStored(d.params, 0x100, 2) ? *qzStored(d.params, 0x100, 2) : Bytes();
+      Bytes times = qzStored(d.params, 0x100, 5) ? *qzStored(d.params, 0x100, 5) : Bytes();
+      times.resize(size_t{m} * 40, 0);
+      for (uint32_t t = from + 1; t <= now; ++t) {
+        Bytes s(24, 0);
+        s[0] = 1;
+        s[6] = 8;
+        put32(s, 8, 4096);
+        put32(s, 12, t * k);
+        put32(s, 16, t * k + k / 100);
+        samples.insert(samples.end(), s.begin(), s.end());
+        if (t % 60 == 0) {
+          size_t used = 0;
+          while (used < m && times[used * 40]) ++used;
+          if (used < m) put32(times, used * 40, t), put32(times, used * 40 + 4, 1500);
+        }
+      }
+      const size_t keep = size_t{n} * 24;
+      if (samples.size() > keep) samples.erase(samples.begin(), samples.end() - static_cast<long>(keep));
+      qzStore(d.params, 0x100, 2, samples);
+      qzStore(d.params, 0x100, 5, times);
+      const uint32_t seconds = now - from;
+      for (uint16_t p : {3, 4}) {
+        Bytes h = qzStored(d.params, 0x100, p) ? *qzStored(d.params, 0x100, p) : Bytes();
+        h.resize(168, 0);
+        add32(h, 0, seconds);
+        add32(h, 16, seconds);
+        qzStore(d.params, 0x100, p, h);
+      }
+      Bytes ext = qzStored(d.params, 0x100, 7) ? *qzStored(d.params, 0x100, 7) : Bytes();
+      ext.resize(4, 0);
+      add32(ext, 0, seconds);
+      qzStore(d.params, 0x100, 7, ext);
+    }
+    c.perfTick = now;
+    *changed = true;
+  }
+
   void param(bool set) {
     settleBatteryTest();
+    accruePerf();
     if (!sizeByteFits(packet)) return refuse(0x0103, "command size does not fit the opcode");
     if (packet.count != 1 || data.size() < sizeof(CmlParamRecord))
       return refuse(0x01D1, "one parameter record expected");
@@ -274,6 +339,8 @@ struct BeskCommand {
     Bytes value(data.begin() + sizeof rec, data.end());
     if (uint16_t err = qzSetParam(c, rq, value)) return refuse(err, name);
     *changed = true;
+    // The monitor counts from the moment it is switched on.
+    if ((rec.table & 0x7FFF) == 9 && rec.param == 4) c.perfTick = sys.clock.now;
     if ((rec.table & 0x7FFF) == 0x403 && rec.param == 61 && qzGeneration(c) == 10) {
       uint32_t v = 0;
       std::memcpy(&v, value.data(), std::min<size_t>(4, value.size()));

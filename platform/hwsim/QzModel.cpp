@@ -445,6 +445,7 @@ void readController(const json &j, QzController *c) {
   }
   c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
   c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
+  c->perfTick = static_cast<uint32_t>(num(j, "perfTick", 0));
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
     json holder = {{"v", s}};
     std::string hex = str(holder, "v", "");
@@ -553,6 +554,7 @@ json writeController(const QzController &c) {
   }
   j["bbu"] = c.bbu;
   if (c.bbuTestEnds) j["bbuTestEnds"] = c.bbuTestEnds;
+  if (c.perfTick) j["perfTick"] = c.perfTick;
   if (!c.captureSegments.empty()) {
     j["captureSegments"] = json::array();
     for (const Bytes &s : c.captureSegments) j["captureSegments"].push_back(toHex(s.data(), s.size()));

@@ -183,6 +183,7 @@ struct QzController {
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
   uint32_t bbuTestEnds = 0;         // a capacity test runs until the clock reaches this
+  uint32_t perfTick = 0;            // the performance monitor has counted up to this clock
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
   QzEventLog events;
