@@ -12,6 +12,7 @@
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 namespace {
@@ -28,6 +29,8 @@ json element(const char *status) { return {{"status", status}}; }
 struct Build : CmlSimTest {
   using CmlSimTest::besk;
   using CmlSimTest::drive;
+  using CmlSimTest::member;
+  using CmlSimTest::unitOf;
 };
 
 // Controller 0 (generation 8, SES): enclosure 0 attached by code 1 with two
@@ -617,6 +620,59 @@ TEST_F(CmlEnclosures, SystemListStopsAtSixteen) {
   uint32_t n = 0;
   ASSERT_EQ(CmlGetSystemEnclosureCount(&n), 0);
   EXPECT_EQ(n, 16u);
+}
+
+// Identify indicators of slots, ports and units: ports 0, 1 and 3 in
+// slots 1, 5 and 2 of enclosure 0, port 4 in slot 3, port 2 on a phy;
+// unit 0 on 0, 1, 3, unit 1 on 4 and 2.
+class CmlIdentifyIndicators : public CmlEnclosures {
+ protected:
+  void SetUp() override {
+    CmlEnclosures::SetUp();
+    json c = sesController();
+    json d3 = Build::drive(3);
+    d3["enclosure"] = 0;
+    d3["slot"] = 2;
+    json d4 = Build::drive(4);
+    d4["enclosure"] = 0;
+    d4["slot"] = 3;
+    c["drives"].push_back(d3);
+    c["drives"].push_back(d4);
+    c["units"] = {Build::unitOf(0, 5, {Build::member(0), Build::member(1), Build::member(3)}),
+                  Build::unitOf(1, 1, {Build::member(4), Build::member(2)})};
+    useControllers(json::array({c}));
+    enclosures(0);
+  }
+};
+
+TEST_F(CmlIdentifyIndicators, SlotsPortsAndUnits) {
+  ASSERT_EQ(CmlSetUnitIdentify(unit(0, 0), 1), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(enclosureState(0, 0)["slotControl"], json::array({0, 2, 2, 0}));
+  EXPECT_EQ(enclosureState(0, 1)["slotControl"][1], 2);
+  uint8_t b = 9;
+  ASSERT_EQ(CmlGetUnitIdentify(unit(0, 0), &b), 0);
+  EXPECT_EQ(b, 1);
+  ASSERT_EQ(CmlSetPortIdentify(port(0, 1), 0), 0);
+  PortSpy::instance().ioctls.clear();
+  ASSERT_EQ(CmlGetUnitIdentify(unit(0, 0), &b), 0);
+  EXPECT_EQ(b, 0) << "one drive's slot is off";
+  size_t pages = 0;
+  for (const SentIoctl &s : PortSpy::instance().ioctls)
+    pages += s.packet.opcode == kCmlOpScsi && s.packet.command[0] == 0x1C;
+  EXPECT_EQ(pages, 3u) << "every drive asked";
+  ASSERT_EQ(CmlGetPortIdentify(port(0, 3), &b), 0);
+  EXPECT_EQ(b, 1);
+  // Unit 1: the first drive is switched, the second has no slot.
+  ASSERT_EQ(CmlGetPortIdentify(port(0, 4), &b), 0);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(CmlSetUnitIdentify(unit(0, 1), 1), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiPortNotInSlot);
+  ASSERT_EQ(CmlGetPortIdentify(port(0, 4), &b), 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(CmlSetSlotIdentify(port(0, 0), 1), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadSlot);
+  EXPECT_EQ(CmlGetPortIdentify(unit(0, 0), &b), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadPort);
 }
 
 }  // namespace
