@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"
+#include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
@@ -209,6 +210,34 @@ TEST_F(CmlBeskFirmware, RestartOnceAndLockHeldElsewhere) {
   useControllers(json::array({c}));
   EXPECT_EQ(CmlBeskDownloadFirmware(&ctx_, ctrl(0), img.data(), s.size), -1);
   EXPECT_TRUE(pieces().empty());
+}
+
+TEST_F(CmlBeskFirmware, CoreOperations) {
+  ImageSpec s;
+  std::vector<uint8_t> img = image(s);
+  PortSpy::instance().ioctls.clear();
+  EXPECT_EQ(CmlCoreCheckImage(&gCmlApi, ctrl(0), img.data(), 63), -1) << "shorter than a header";
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+  EXPECT_TRUE(PortSpy::instance().ioctls.empty());
+  ASSERT_EQ(CmlCoreCheckImage(&gCmlApi, ctrl(0), img.data(), s.size), 0);
+  EXPECT_NE(printed().find("arch ID is OK!"), std::string::npos);
+  ASSERT_EQ(CmlCoreDownloadFirmware(&gCmlApi, ctrl(0), img.data(), s.size), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(controller(0)["image"]["complete"], true);
+  uint8_t b = 9;
+  PortSpy::instance().ioctls.clear();
+  ASSERT_EQ(CmlGetReservedQuery(ctrl(0), 1, 2, &b), 0);
+  EXPECT_EQ(b, 0);
+  CmlAddress fan = {{kCmlAddrFan, 0, 0, 0xFF, 64, 0, 1, 1}}, slot = fan;
+  slot.b[0] = kCmlAddrSlot;
+  EXPECT_EQ(CmlSetFanSpeed(fan, 3), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+  EXPECT_EQ(CmlSetFanSpeed(slot, 3), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadFan);
+  CmlAddress psu = fan;
+  psu.b[0] = kCmlAddrPowerSupply;
+  EXPECT_EQ(CmlSetPowerSupplyIdentify(psu, 1), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+  for (const SentIoctl &x : PortSpy::instance().ioctls) EXPECT_NE(x.request, kCmlCtlFirmware);
 }
 
 }  // namespace
