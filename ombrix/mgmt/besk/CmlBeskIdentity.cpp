@@ -23,17 +23,3 @@ int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, 
   CmlCopyBytes(out, local, capacity);
   return 0;
 }
-
-int CmlBeskGetTaskRate(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t *out) {
-  uint8_t v = 0;
-  if (cmlbesk::get(ctx, cmlbesk::asController(a), 0x840C, param, 1, &v) != 0) return -1;
-  *out = (270u - v) / 50u;
-  return 0;
-}
-
-int CmlBeskGetControllerByte(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t *out) {
-  uint8_t v = 0;
-  if (cmlbesk::get(ctx, cmlbesk::asController(a), table, param, 1, &v) != 0) return -1;
-  *out = v;
-  return 0;
-}

@@ -1,5 +1,4 @@
-// The controller's identity texts (table 0x402) and a few controller
-// settings read through the Besk parameter commands.
+// The controller's identity texts (table 0x402).
 #ifndef OMBRIX_MGMT_BESK_CML_BESK_IDENTITY_H
 #define OMBRIX_MGMT_BESK_CML_BESK_IDENTITY_H
 
@@ -13,9 +12,4 @@
 // and copies the whole buffer out: the text is always NUL-terminated.
 int CmlBeskGetControllerText(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t size, char *out,
                              uint32_t capacity);
-// Task rate 1..5 from the firmware byte of 0x840C/5 (rebuild) or /6 (verify).
-int CmlBeskGetTaskRate(CmlBeskContext *ctx, CmlAddress a, uint16_t param, uint32_t *out);
-// A one-byte controller value widened without sign.
-int CmlBeskGetControllerByte(CmlBeskContext *ctx, CmlAddress a, uint16_t table, uint16_t param, uint32_t *out);
-
 #endif

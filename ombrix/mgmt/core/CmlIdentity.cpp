@@ -3,7 +3,6 @@
 // so its controllers are answered "Feature not supported".
 #include "ombrix/mgmt/core/CmlIdentity.h"
 
-#include "ombrix/mgmt/besk/CmlBeskAccess.h"
 #include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
 #include "ombrix/mgmt/besk/CmlBeskIdentity.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
@@ -28,7 +27,7 @@ int text(CmlAddress a, uint32_t served, uint16_t param, uint32_t size, char *out
                [&](CmlBeskContext *c) { return CmlBeskGetControllerText(c, a, param, size, out, capacity); });
 }
 
-int lowLatency(CmlAddress a, uint16_t param, uint8_t *out) {
+int lowLatency(CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, uint32_t *), uint8_t *out) {
   const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
   if (g < 0 || g > 10) return -1;
   if (g == kCmlGenArvo || g == kCmlGen4 || g == kCmlGen6) {
@@ -42,19 +41,17 @@ int lowLatency(CmlAddress a, uint16_t param, uint8_t *out) {
     CmlRecordApiError(kCmlApiNotSupported);
     return -1;
   }
-  uint8_t v = 0;
-  if (cmlbesk::get(&gCmlBesk1, cmlbesk::asController(a), 0x840C, param, 1, &v) != 0) return -1;
+  uint32_t v = 0;
+  if (read(&gCmlBesk1, a, &v) != 0) return -1;
   *out = v ? 1 : 0;
   return 0;
 }
 
-int word(CmlAddress a, uint16_t table, uint32_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) {
-    uint16_t v = 0;
-    if (cmlbesk::get(c, cmlbesk::asController(a), table, 2, 2, &v) != 0) return -1;
-    *out = v;
-    return 0;
-  });
+int rate(CmlBeskContext *c, CmlAddress a, int (*read)(CmlBeskContext *, CmlAddress, int32_t *), uint32_t *out) {
+  int32_t r = 0;
+  if (read(c, a, &r) != 0) return -1;
+  *out = static_cast<uint32_t>(r);
+  return 0;
 }
 
 }  // namespace
@@ -76,42 +73,35 @@ int CmlCoreSetModel(CmlApiContext *, CmlAddress a, const char *model64) {
 }
 
 int CmlGetControllerMemory(CmlAddress a, uint32_t *out) {
-  return serve(a, kAll, kThree, [&](CmlBeskContext *c) {
-    uint32_t v = 0;
-    if (cmlbesk::get(c, cmlbesk::asController(a), 0x402, 10, 4, &v) != 0) return -1;
-    *out = v;
-    return 0;
-  });
+  return serve(a, kAll, kThree, [&](CmlBeskContext *c) { return CmlBeskGetControllerMemory(c, a, out); });
 }
 
 int CmlGetAutoRebuildPolicy(CmlAddress a, uint8_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) {
-    uint32_t v = 0;
-    if (CmlBeskGetControllerByte(c, a, 0x403, 28, &v) != 0) return -1;
-    *out = static_cast<uint8_t>(v);
-    return 0;
-  });
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetAutoRebuildPolicy(c, a, out); });
 }
 int CmlSetAutoRebuildPolicy(CmlAddress a, uint8_t policy) {
   return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskSetAutoRebuild(c, a, policy); });
 }
 int CmlGetSpinupPolicy(CmlAddress a, uint32_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetControllerByte(c, a, 0x403, 7, out); });
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetSpinupPolicy(c, a, out); });
 }
 int CmlGetSpinupStaggerTime(CmlAddress a, uint32_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetControllerByte(c, a, 0x403, 8, out); });
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetSpinupStaggerTime(c, a, out); });
 }
 int CmlGetControllerByte42(CmlAddress a, uint32_t *out) {
-  return serve(a, kSixUp, kThreeFour,
-               [&](CmlBeskContext *c) { return CmlBeskGetControllerByte(c, a, 0x403, 42, out); });
+  return serve(a, kSixUp, kThreeFour, [&](CmlBeskContext *c) { return CmlBeskGetControllerByte42(c, a, out); });
 }
 int CmlGetRebuildRate(CmlAddress a, uint32_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetTaskRate(c, a, 5, out); });
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return rate(c, a, CmlBeskGetRebuildRate, out); });
 }
 int CmlGetVerifyRate(CmlAddress a, uint32_t *out) {
-  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetTaskRate(c, a, 6, out); });
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return rate(c, a, CmlBeskGetVerifyRate, out); });
 }
-int CmlGetRebuildLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, 13, out); }
-int CmlGetVerifyLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, 14, out); }
-int CmlGetDriveCount(CmlAddress a, uint32_t *out) { return word(a, 2, out); }
-int CmlGetUnitTableWord(CmlAddress a, uint32_t *out) { return word(a, 3, out); }
+int CmlGetRebuildLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, CmlBeskGetRebuildLowLatency, out); }
+int CmlGetVerifyLowLatency(CmlAddress a, uint8_t *out) { return lowLatency(a, CmlBeskGetVerifyLowLatency, out); }
+int CmlGetDriveCount(CmlAddress a, uint32_t *out) {
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetDriveCount(c, a, out); });
+}
+int CmlGetUnitTableWord(CmlAddress a, uint32_t *out) {
+  return serve(a, kNoNine, kThree, [&](CmlBeskContext *c) { return CmlBeskGetUnitTableWord(c, a, out); });
+}
