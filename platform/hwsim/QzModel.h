@@ -145,6 +145,8 @@ struct QzSep {
   Bytes imageHeader;                // expander: the running image's first 84 bytes
   uint64_t naa = 0;
   uint32_t received = 0;            // bytes of an image written to it
+  Bytes pendingHeader;              // the first 84 bytes of an image being downloaded
+  uint8_t downloadStatus = 0;       // the download microcode status page's byte 10
 };
 
 // An enclosure behind the controller at a position 0..15: SES (unit 64 +
