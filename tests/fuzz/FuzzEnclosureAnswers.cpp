@@ -10,8 +10,10 @@
 
 #include "cml/CmlDriver.h"
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
+#include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/enclfw/CmlImage.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 #include "ombrix/mgmt/os/CmlOsPort.h"
 
@@ -106,9 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
   gCmlOs.generationsValid = 1;
   CmlBeskInitContext(&gCmlBesk1);
 
-  // The configuration walk on the raw input.
+  // The configuration walk and the image headers on the raw input.
   uint8_t sub[kCmlSubEnclosureSize] = {};
   CmlBeskDecodeSesConfig(input, static_cast<uint32_t>(size < kCmlSesPageSize ? size : kCmlSesPageSize), sub);
+  uint8_t marker = 0;
+  CmlImageBinArchitecture(input, static_cast<uint32_t>(size), &marker);
+  uint8_t header[84] = {};
+  std::memcpy(header, input, size < sizeof header ? size : sizeof header);
+  CmlImageHeaderFormat(header);
 
   gInput = input;
   gLeft = size;
@@ -162,6 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
   CmlAddress port, slot;
   CmlMakePortAddress(0, 1, &port);
   CmlBeskGetPortSlot(&gCmlBesk1, port, &slot);
+  // Controller image checks and the enclosure processors' answers.
+  image_check(&gCmlBesk1, controller, header, 0);
+  CmlImageCompatReport report;
+  CmlBeskCheckImageCompat(&gCmlBesk1, controller, header, static_cast<uint32_t>(size), 0, &report);
+  CmlAddress enclosure;
+  CmlMakeEnclosureAddress(0, 0, &enclosure);
+  enclosure.b[7] = 1;
+  CmlImageVersionReport versions;
+  CmlImageGetVersions(enclosure, &versions);
+  CmlExpanderInfo info;
+  enclosure.b[5] = 1;
+  CmlImageIdentifyExpander(enclosure, &info);
   CmlOsSetPort(nullptr);
   return 0;
 }

@@ -87,7 +87,7 @@ int readImageHeader(CmlAddress a, uint8_t bufferId, uint8_t *out84) {
 }
 
 // 1 format A, 2 format B, 0 neither.
-int headerFormat(const uint8_t *h) {
+int formatOf(const uint8_t *h) {
   bool a = true, b = true;
   for (int i = 0; i < 3; ++i) {
     a = a && le32(h + 4 + 4 * i) == kSignatureA[i];
@@ -175,8 +175,9 @@ uint8_t *readFile(const char *path, uint32_t *size) {
 
 bool isBinFile(const char *path) { return std::strstr(path, ".bin") || std::strstr(path, ".BIN"); }
 
-// The type-0xFF00 descriptor of a ".bin" image: its two architecture words.
-bool binArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker) {
+// The type-0xFF00 descriptor of a ".bin" image: the marker nibble of its
+// second architecture word.
+bool markerOf(const uint8_t *image, uint32_t size, uint8_t *marker) {
   uint64_t at = size > 3 ? image[3] : size;
   while (at + 16 <= size) {
     const uint16_t length = static_cast<uint16_t>(image[at + 4] | image[at + 5] << 8);
@@ -236,6 +237,11 @@ bool servesSeps(CmlAddress a) {
 
 }  // namespace
 
+int CmlImageHeaderFormat(const uint8_t *header84) { return formatOf(header84); }
+bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker) {
+  return markerOf(image, size, marker);
+}
+
 int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
   CmlExpanderInfo info;
   CmlFillBytes(&info, 0, sizeof info);
@@ -244,7 +250,7 @@ int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpName), 32, "Unknown Expander");
     std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpRevisionText), 32, "Unknown Revision");
     uint8_t header[84];
-    if (readImageHeader(a, 0, header) == 0 && headerFormat(header) == 2) info.bytes[kCmlExpKind] = 1;
+    if (readImageHeader(a, 0, header) == 0 && formatOf(header) == 2) info.bytes[kCmlExpKind] = 1;
     CmlCopyBytes(out, &info, sizeof info);
     return 0;
   }
@@ -345,7 +351,7 @@ int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
   } else if (size < 84) {
     rc = refuse(kCmlApiBadImage);
   } else {
-    const int format = headerFormat(file);
+    const int format = formatOf(file);
     CmlExpanderInfo info;
     if (format == 0) {
       rc = refuse(kCmlApiImageFormatUnknown);
@@ -396,7 +402,7 @@ int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification
     } else if (kind == Sep::kExpander && isBinFile(path)) {
       uint8_t marker = 0, naa[512];
       bool suits = true;
-      if (!skipIdentification && binArchitecture(image, size, &marker) && inquiry(a, naa, 0x83) == 0) {
+      if (!skipIdentification && markerOf(image, size, &marker) && inquiry(a, naa, 0x83) == 0) {
         // The first designator of type 3: its byte 7 carries the marker.
         for (uint32_t at = 4; at + 4 <= 512 && at + 4u + naa[at + 3] <= 512; at += 4u + naa[at + 3]) {
           if ((naa[at + 1] & 0x0F) != 3) continue;
@@ -407,7 +413,7 @@ int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification
       if (!suits) rc = refuse(kCmlApiImageNotCompatible);
       else if (kindTwo(&two) == 0) rc = two ? writeBuffer(a, 2, 0xE3, image, size) : sesDownload(a, 3, image, size);
     } else if (kind == Sep::kExpander) {
-      if (size < 84 || headerFormat(image) == 0) rc = refuse(kCmlApiImageFormatUnknown);
+      if (size < 84 || formatOf(image) == 0) rc = refuse(kCmlApiImageFormatUnknown);
       else if (kindTwo(&two) == 0) rc = two ? writeBuffer(a, 2, 0xE2, image, size) : sesDownload(a, 2, image, size);
     } else {
       rc = refuse(kCmlApiExpanderUnknown);

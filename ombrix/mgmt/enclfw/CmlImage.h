@@ -31,6 +31,13 @@ struct CmlImageVersionReport {
   uint8_t bytes[133];  // count at 0, then 4 entries of 33 bytes: SEP index, version text
 };
 
+// The signature of an expander image header: 1 format A, 2 format B, 0
+// neither. The header holds 84 bytes.
+int CmlImageHeaderFormat(const uint8_t *header84);
+// The type-0xFF00 descriptor of a ".bin" image (its list starts at the
+// offset of byte 3): the marker nibble of its second architecture word.
+bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker);
+
 int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out);
 int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out);
 int CmlImageCheck(CmlAddress sep, const char *path, CmlImageCheckResult *out);
