@@ -678,4 +678,16 @@ void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t se
   while (c.events.events.size() > c.events.capacity) c.events.events.pop_front();
 }
 
+bool qzRestartController(SimSystemState &sys, QzController &c) {
+  if (c.image.complete && c.image.header.size() >= 64) {
+    const uint8_t *h = c.image.header.data();
+    const std::string version(reinterpret_cast<const char *>(h + 48), strnlen(reinterpret_cast<const char *>(h + 48), 16));
+    qzStore(c.params, 0x402, 3, Bytes(version.begin(), version.end()));
+  }
+  c.image = QzImage{};
+  c.lock = QzLock{};
+  qzPostEvent(sys, c, 0x0001, 3, "", "");
+  return true;
+}
+
 }  // namespace hwsim

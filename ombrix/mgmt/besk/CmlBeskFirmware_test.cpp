@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "hwsim/SimControl.h"
+
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -184,6 +186,12 @@ TEST_F(CmlBeskFirmware, DownloadInPieces) {
     EXPECT_EQ(state["received"], c.size);
     EXPECT_EQ(state["complete"], true);
   }
+  // After a restart the image runs.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::qzRestart(0, &error)) << error;
+  char version[32];
+  ASSERT_EQ(CmlBeskGetFirmwareVersion(&ctx_, ctrl(0), version), 0);
+  EXPECT_STREQ(version, "FQ8X 4.12.00.001");
 }
 
 TEST_F(CmlBeskFirmware, RestartOnceAndLockHeldElsewhere) {
