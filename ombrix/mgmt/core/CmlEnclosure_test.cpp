@@ -622,6 +622,22 @@ TEST_F(CmlEnclosures, SystemListStopsAtSixteen) {
   EXPECT_EQ(n, 16u);
 }
 
+// The alarms and door locks of an "AMI     " enclosure are those of its
+// first sub-enclosure; another vendor's add up.
+TEST_F(CmlEnclosures, AmiEnclosuresCountAlarmsOnce) {
+  for (const char *vendor : {"AMI", "QOV"}) {
+    json c = sesController();
+    c["enclosures"][0]["vendor"] = vendor;
+    c["enclosures"][1]["vendor"] = vendor;
+    c["enclosures"][1]["alarms"] = {element("01000000")};
+    useControllers(json::array({c}));
+    CmlAddressList16 l = enclosures(0);
+    uint32_t n = 0;
+    ASSERT_EQ(CmlGetAlarmCount(l.entry[0], &n), 0);
+    EXPECT_EQ(n, std::string(vendor) == "AMI" ? 1u : 2u) << vendor;
+  }
+}
+
 // Identify indicators of slots, ports and units: ports 0, 1 and 3 in
 // slots 1, 5 and 2 of enclosure 0, port 4 in slot 3, port 2 on a phy;
 // unit 0 on 0, 1, 3, unit 1 on 4 and 2.
