@@ -23,7 +23,7 @@ using cmltest::PortSpy;
 using cmltest::SentIoctl;
 using nlohmann::json;
 
-struct ImageSpec {
+struct ImageFields {
   uint32_t size = 8192;
   uint32_t arch = 8;
   uint16_t srlA = 28, srlB = 40;      // at 24 and 26
@@ -33,7 +33,7 @@ struct ImageSpec {
 };
 
 // A whole image: the 64-byte header, then a counting pattern.
-std::vector<uint8_t> image(const ImageSpec &s) {
+std::vector<uint8_t> image(const ImageFields &s) {
   std::vector<uint8_t> b(s.size < 64 ? 64 : s.size);
   for (size_t i = 64; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7);
   std::memset(b.data(), 0, 64);
@@ -72,7 +72,7 @@ class CmlBeskFirmware : public CmlSimTest {
 };
 
 TEST_F(CmlBeskFirmware, ImageCheckVerdictLines) {
-  ImageSpec s;
+  ImageFields s;
   ASSERT_EQ(image_check(&ctx_, ctrl(0), image(s).data(), 0), 0) << cmltest::lastErrorText();
   EXPECT_EQ(printed(),
             "cBesk: image_check: magic number is OK! (0xBADDECAF = 0xBADDECAF)\n"
@@ -104,7 +104,7 @@ TEST_F(CmlBeskFirmware, ImageCheckVerdictLines) {
 }
 
 TEST_F(CmlBeskFirmware, ArchitectureCheck) {
-  ImageSpec s;
+  ImageFields s;
   s.srlA = 35;
   ASSERT_EQ(CmlBeskCheckImageArch(&ctx_, ctrl(0), image(s).data()), 0);
   s.srlA = 36;
@@ -128,7 +128,7 @@ TEST_F(CmlBeskFirmware, CompatibilityReport) {
   const Case cases[] = {{30, 31, 1, 1, 0, 2}, {29, 40, 1, 1, 1, 2}, {28, 50, 1, 2, 1, 2},
                         {28, 50, 1, 1, 1, 1}, {23, 50, 9, 9, 0, 0}, {33, 33, 1, 1, 0, 2}};
   for (const Case &c : cases) {
-    ImageSpec s;
+    ImageFields s;
     s.srlA = c.srlA;
     s.srlB = c.srlB;
     s.v20 = c.v20;
@@ -143,7 +143,7 @@ TEST_F(CmlBeskFirmware, CompatibilityReport) {
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(r.bytes + kCmlReportNewFirmware), 16), "FQ8X 4.12.00.001");
     EXPECT_EQ(r.bytes[kCmlReportByte162], 1);
   }
-  ImageSpec s;
+  ImageFields s;
   std::vector<uint8_t> img = image(s);
   CmlImageCompatReport r;
   PortSpy::instance().ioctls.clear();
@@ -164,7 +164,7 @@ TEST_F(CmlBeskFirmware, DownloadInPieces) {
   };
   const Case cases[] = {{8000, {8000}, 3000}, {16384, {8192, 8192}, 8000}, {16385, {8192, 8192, 1}, 8000}};
   for (const Case &c : cases) {
-    ImageSpec s;
+    ImageFields s;
     s.size = c.size;
     std::vector<uint8_t> img = image(s);
     PortSpy::instance().ioctls.clear();
@@ -195,7 +195,7 @@ TEST_F(CmlBeskFirmware, DownloadInPieces) {
 }
 
 TEST_F(CmlBeskFirmware, RestartOnceAndLockHeldElsewhere) {
-  ImageSpec s;
+  ImageFields s;
   s.size = 16384;
   std::vector<uint8_t> img = image(s);
   addHook({{"qzOpcode", "0x56"}, {"fwError", "0x0234"}, {"count", 1}});
@@ -221,7 +221,7 @@ TEST_F(CmlBeskFirmware, RestartOnceAndLockHeldElsewhere) {
 }
 
 TEST_F(CmlBeskFirmware, CoreOperations) {
-  ImageSpec s;
+  ImageFields s;
   std::vector<uint8_t> img = image(s);
   PortSpy::instance().ioctls.clear();
   EXPECT_EQ(CmlCoreCheckImage(&gCmlApi, ctrl(0), img.data(), 63), -1) << "shorter than a header";
