@@ -459,6 +459,25 @@ TEST_F(CmlEnclosures, SafteEnclosure) {
   EXPECT_EQ(b, 1);
 }
 
+TEST_F(CmlEnclosures, SafteCelsius) {
+  json c = safteController(0);
+  c["enclosures"][0]["celsius"] = true;
+  c["enclosures"][0]["tempSensors"] = {element("00002300"), element("00000A00")};
+  useControllers(json::array({c}));
+  CmlAddressList16 l = enclosures(0);
+  CmlAddressList32 sensors;
+  ASSERT_EQ(CmlGetTempSensorList(l.entry[0], &sensors), 0);
+  int32_t t = 99;
+  ASSERT_EQ(CmlGetTemperature(sensors.entry[0], &t), 0);
+  EXPECT_EQ(t, 25) << "35 less the offset of 10";
+  ASSERT_EQ(CmlGetTemperature(sensors.entry[1], &t), 0);
+  EXPECT_EQ(t, 0);
+  CmlAddress third = sensors.entry[1];
+  third.b[2] = 2;
+  EXPECT_EQ(CmlGetTemperature(third, &t), -1) << "beyond the enclosure's sensors";
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiTempSensorMissing);
+}
+
 TEST_F(CmlEnclosures, SlotsPortsAndPhys) {
   CmlAddressList16 l = enclosures(0);
   CmlAddress slot;
