@@ -470,12 +470,18 @@ struct BeskCommand {
     *changed = true;
   }
 
+  // 0x1F carries a table word at command offset 6: 24 is the battery
+  // module's control command, 47 the generation-9 command.
+  void tableCommand() {
+    if (packet.count == 24) return bbu();
+    return generation9();
+  }
+
   void run(const QzRequest *rq) {
     request = rq;
     if (isDriveScsi(packet)) return driveScsi();
     switch (packet.opcode) {
       case kCmlOpScsi: return scsi();
-      case 0x1F: return generation9();
       case kCmlOpFlushCache: return flush();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
@@ -492,8 +498,8 @@ struct BeskCommand {
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
       case kCmlOpPostMessage: return postMessage();
-      case kCmlOpBbuAction:
-      case kCmlOpBbuControl: return bbu();
+      case kCmlOpBbuAction: return bbu();
+      case kCmlOpBbuControl: return tableCommand();
       default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
     }
   }
