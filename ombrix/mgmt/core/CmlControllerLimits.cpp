@@ -160,5 +160,6 @@ int CmlGetControllerPhyCount(CmlAddress c, uint32_t *v) { return CmlCoreGetContr
 int CmlGetConnectionCount(CmlAddress c, uint32_t *v) { return CmlCoreGetConnectionCount(&gCmlApi, c, v); }
 int CmlGetActiveDriveCount(CmlAddress c, uint32_t *v) { return CmlCoreGetActiveDriveCount(&gCmlApi, c, v); }
 int CmlGetControllerArchId(CmlAddress c, uint32_t *v) { return CmlCoreGetControllerArchId(&gCmlApi, c, v); }
+int CmlGetMaxDriveCount(CmlAddress c, uint32_t *v) { return CmlGetPortCount(c, v); }
 int CmlGetHostLinkBandwidth(CmlAddress c, uint32_t *v) { return CmlCoreGetHostLinkBandwidth(&gCmlApi, c, v); }
 int CmlGetCtrlParam402x21(CmlAddress c, uint8_t *v) { return CmlCoreGetCtrlParam402x21(&gCmlApi, c, v); }

@@ -38,6 +38,8 @@ int CmlGetControllerPhyCount(CmlAddress controller, uint32_t *out);
 int CmlGetConnectionCount(CmlAddress controller, uint32_t *out);
 int CmlGetActiveDriveCount(CmlAddress controller, uint32_t *out);
 int CmlGetControllerArchId(CmlAddress controller, uint32_t *out);
+// A controller's drive capacity: its port count, errors and all.
+int CmlGetMaxDriveCount(CmlAddress controller, uint32_t *out);
 int CmlGetHostLinkBandwidth(CmlAddress controller, uint32_t *out);
 int CmlGetCtrlParam402x21(CmlAddress controller, uint8_t *out8);
 

@@ -32,6 +32,10 @@ inline constexpr CmlRule kCmlRuleR11 = {0x5D0, true, 0, false};   // composite o
 // recorded API error 2. `generation` (optional) receives the code.
 CmlRoute CmlCoreRoute(CmlAddress address, const CmlRule &rule, int32_t *generation = nullptr);
 
+// The Besk-only form of the rule: the generation when bit g of `besk` is
+// set, else -1 (API error 2 recorded for the generations in `refused`).
+int32_t CmlCoreGeneration(CmlAddress address, uint32_t besk, uint32_t refused);
+
 // The route of a compatibility-gated operation: generations in `besk` are
 // served, those in `gated` first read the compatibility level (context 1):
 // a level above `above` is served, a lower one refused with API error 2.

@@ -85,6 +85,7 @@ TEST_F(CmlDispatch, EachOperationFollowsItsGenerationRule) {
       // controller questions
       {"GetCompatLevel", "ESSSSSS", [&](int i) { return CmlGetCompatLevel(C(i), &u32); }},
       {"GetPortCount", "SSSSS-S", [&](int i) { return CmlGetPortCount(C(i), &u32); }},
+      {"GetMaxDriveCount", "SSSSS-S", [&](int i) { return CmlGetMaxDriveCount(C(i), &u32); }},
       {"GetMaxCreateDriveCount", "SSSSS-S", [&](int i) { return CmlGetMaxCreateDriveCount(C(i), &u32); }},
       {"GetMaxUnitCount", "SSSSS-S", [&](int i) { return CmlGetMaxUnitCount(C(i), &u32); }},
       {"GetUnitLimitForDisplay", "SSSSS-S", [&](int i) { return CmlGetUnitLimitForDisplay(C(i), &u32); }},
@@ -243,6 +244,19 @@ TEST_F(CmlDispatch, LevelQuestionsAnswerForEveryGeneration) {
   CmlRecordApiError(kCmlApiNoMemory);
   EXPECT_EQ(CmlGetPortCount(ctrl(12), &v), -1);
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiNoMemory);
+  EXPECT_EQ(CmlGetMaxDriveCount(ctrl(12), &v), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNoMemory);
+  // The drive capacity is the port count on every generation.
+  for (int id = 0; id < 7; ++id) {
+    uint32_t ports = 0, drives = 0;
+    CmlClearLastError();
+    const int rp = CmlGetPortCount(ctrl(id), &ports);
+    const uint32_t error = CmlGetLastApiError();
+    CmlClearLastError();
+    EXPECT_EQ(CmlGetMaxDriveCount(ctrl(id), &drives), rp) << id;
+    EXPECT_EQ(CmlGetLastApiError(), error) << id;
+    EXPECT_EQ(drives, ports) << id;
+  }
   uint32_t code = 0;
   for (int id = 0; id < 7; ++id) {
     ASSERT_EQ(CmlCoreGetControllerGeneration(&gCmlApi, ctrl(id), &code), 0);

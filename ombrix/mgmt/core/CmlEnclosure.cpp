@@ -46,15 +46,6 @@ bool listFits(const List &list, const void *buffer, uint32_t size, uint32_t widt
 
 }  // namespace
 
-int32_t CmlCoreGeneration(CmlAddress a, uint32_t support, uint32_t unsupported) {
-  const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
-  if (g < 0 || g > 10) return -1;
-  const uint32_t bit = 1u << g;
-  if (support & bit) return g;
-  if (unsupported & bit) return refuse(kCmlApiNotSupported);
-  return -1;
-}
-
 // ---- addresses ----
 
 int CmlMakeEnclosureAddress(uint32_t controller, uint32_t enclosure, CmlAddress *out) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ombrix/mgmt/core/CmlDispatch.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 // ---- addresses ----
@@ -108,10 +109,5 @@ int CmlCoreSendEnclosureScsiCommand(CmlApiContext *api, CmlAddress enclosure, co
                                     void *data, uint32_t dataLength, uint32_t value, uint8_t selector);
 
 // ---- generation rule by masks ----
-
-// Serves when bit g of `support` is set; records API error 2 when it is in
-// `unsupported`; any other code (also above 10 or unknown) is silent.
-// Returns the generation to serve, or -1 when the caller returns -1.
-int32_t CmlCoreGeneration(CmlAddress a, uint32_t support, uint32_t unsupported);
 
 #endif

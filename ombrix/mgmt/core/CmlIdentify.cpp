@@ -6,6 +6,7 @@
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int slotOf(CmlAddress port, CmlAddress *slot) {
 template <class Each>
 int eachDrive(CmlAddress unit, Each each) {
   CmlAddressList128 drives;
-  if (CmlBeskGetUnitDriveList(&gCmlBesk1, unit, &drives) != 0) return -1;
+  if (CmlCoreGetUnitDriveList(&gCmlApi, unit, &drives) != 0) return -1;
   for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
     uint32_t controller = 0, port = 0;
     if (CmlAddressGetPort(drives.entry[i], &controller, &port) != 0) return -1;

@@ -10,6 +10,7 @@
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -33,13 +34,11 @@ int serve(CmlAddress a, uint32_t served, CmlBeskContext *ctx, Call call) {
 // 35; 3, 4, 6 and a generation 7 without them are refused. Returns the
 // generation, or -1.
 int32_t phyTables(CmlAddress a) {
-  const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
-  if (g == kCmlGenArvo || g == kCmlGen4 || g == kCmlGen6) return refuse(kCmlApiNotSupported);
-  if (g == kCmlGen8 || g == kCmlGen10) return g;
-  if (g != kCmlGen7) return -1;
-  uint32_t level = 0;
-  if (CmlBeskGetCompatLevel(&gCmlBesk1, a, &level) != 0) return -1;
-  return level > 35 ? g : refuse(kCmlApiNotSupported);
+  const int32_t g = CmlCoreGeneration(a, 0x580, 0x58);
+  if (g < 0) return -1;
+  uint32_t yes = 0;
+  if (CmlCoreHasPhyTables(&gCmlApi, a, &yes) != 0) return -1;
+  return yes ? g : refuse(kCmlApiNotSupported);
 }
 
 template <class Call>
