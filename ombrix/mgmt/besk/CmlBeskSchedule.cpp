@@ -26,8 +26,16 @@ uint16_t toUtc(CmlAddress a, uint16_t start, bool always) {
   return static_cast<uint16_t>(CmlOsLocalWeekMinutesToUtc(&gCmlOs, start));
 }
 
+// Slots 0..6 only: any other number would name an unrelated table.
+bool badSlot(uint16_t slot) {
+  if (slot <= 6) return false;
+  CmlRecordApiError(kCmlApiBadArgument);
+  return true;
+}
+
 int getWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t *start,
               uint16_t *duration) {
+  if (badSlot(slot)) return -1;
   uint16_t pair[2] = {};
   a = controllerOf(a);
   if (CmlBeskGetParam(c, a, pair, sizeof pair, static_cast<uint16_t>(kSlotTable + slot), param, 4) != 0) return -1;
@@ -37,6 +45,7 @@ int getWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, ui
 }
 
 int setWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, uint16_t start, uint16_t duration) {
+  if (badSlot(slot)) return -1;
   a = controllerOf(a);
   const uint16_t pair[2] = {toUtc(a, start, false), duration};
   return CmlBeskSetParam(c, a, pair, sizeof pair, static_cast<uint16_t>(kSlotTable + slot), param, 4);
@@ -45,6 +54,7 @@ int setWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t param, ui
 }  // namespace
 
 int CmlBeskGetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t *start) {
+  if (badSlot(slot)) return -1;
   uint16_t v = 0;
   a = controllerOf(a);
   if (CmlBeskGetParam(c, a, &v, sizeof v, static_cast<uint16_t>(kSlotTable + slot), 2, 2) != 0) return -1;
@@ -61,6 +71,7 @@ int CmlBeskGetVerifyWindow(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint1
 }
 
 int CmlBeskSetSelftestStart(CmlBeskContext *c, CmlAddress a, uint16_t slot, uint16_t start) {
+  if (badSlot(slot)) return -1;
   a = controllerOf(a);
   const uint16_t v = toUtc(a, start, false);
   return CmlBeskSetParam(c, a, &v, sizeof v, static_cast<uint16_t>(kSlotTable + slot), 2, 2);

@@ -2,6 +2,7 @@
 // operations: walks both ways, texts from the catalogue, an empty log,
 // posting a message, and the generation rules.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
@@ -142,6 +144,131 @@ TEST_F(CmlEvents, GenerationRules) {
   CmlClearLastError();
   EXPECT_EQ(CmlPostEvent(ctrl(1), message), -1);
   EXPECT_EQ(CmlGetLastApiError(), 0u) << "generation 9: silent";
+}
+
+}  // namespace
+
+namespace {
+
+// Generation 3 hands out its pending events from the oldest on; the walk
+// from the newest is refused.
+TEST_F(CmlEvents, OlderGenerationWalksFromTheOldestOnly) {
+  json a = arvo(1);
+  a["events"] = {{"log", json::array({{{"code", 2}, {"param", "5"}}, {{"code", 1}}})}};
+  useControllers(json::array({a}));
+  CmlEventReport r;
+  ASSERT_EQ(CmlGetFirstEvent(ctrl(1), &r), 0) << cmltest::lastErrorText();
+  Seen s = seen(r);
+  EXPECT_EQ(s.code, 2);
+  EXPECT_EQ(s.severity, 1);
+  EXPECT_EQ(s.param, "5");
+  EXPECT_EQ(s.text, "(0x0F:0x0002): Unit degraded: Unit #5");
+  ASSERT_EQ(CmlGetNextEvent(ctrl(1), 12345, &r), 0) << "the sequence is not used";
+  s = seen(r);
+  EXPECT_EQ(s.code, 1);
+  EXPECT_EQ(s.text, "(0x0F:0x0001): Soft reset occurred");
+  ASSERT_EQ(CmlGetFirstEvent(ctrl(1), &r), 0);
+  EXPECT_EQ(seen(r).code, 0) << "nothing pending";
+  for (int backward = 0; backward < 2; ++backward) {
+    SCOPED_TRACE(backward);
+    CmlClearLastError();
+    EXPECT_EQ(backward ? CmlGetPreviousEvent(ctrl(1), 2, &r) : CmlGetLastEvent(ctrl(1), &r), -1);
+    EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+  }
+}
+
+class CmlScheduleReads : public CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    useControllers(json::array({besk(0, 8), besk(1, 9), besk(2, 4), arvo(3)}));
+  }
+};
+
+// What the setters write the readers read back, slot by slot, with 0xFFFF
+// for "no task".
+TEST_F(CmlScheduleReads, RoundTripThroughTheFirmware) {
+  CmlSchedule want;
+  for (uint16_t i = 0; i < 7; ++i)
+    want.slot[i] = {static_cast<uint16_t>(i == 3 ? kCmlNoStart : i * 1440 + 60), static_cast<uint16_t>(i * 1440 + 120),
+                    static_cast<uint16_t>(30 + i), static_cast<uint16_t>(i * 1440 + 600), static_cast<uint16_t>(90 + i)};
+  ASSERT_EQ(CmlSetTaskSchedule(ctrl(0), &want), 0) << cmltest::lastErrorText();
+  CmlSchedule got;
+  std::memset(&got, 0xAB, sizeof got);
+  ASSERT_EQ(CmlGetTaskSchedule(ctrl(0), &got), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+  ASSERT_EQ(CmlSetRebuildWindow(ctrl(0), 6, 5000, 45), 0);
+  ASSERT_EQ(CmlSetVerifyWindow(ctrl(0), 6, 5100, 46), 0);
+  ASSERT_EQ(CmlSetSelftestStart(ctrl(0), 6, kCmlNoStart), 0);
+  uint16_t start = 0, duration = 0;
+  ASSERT_EQ(CmlGetRebuildWindow(ctrl(0), 6, &start, &duration), 0);
+  EXPECT_EQ(start, 5000);
+  EXPECT_EQ(duration, 45);
+  ASSERT_EQ(CmlGetVerifyWindow(ctrl(0), 6, &start, &duration), 0);
+  EXPECT_EQ(start, 5100);
+  EXPECT_EQ(duration, 46);
+  ASSERT_EQ(CmlGetSelftestStart(ctrl(0), 6, &start), 0);
+  EXPECT_EQ(start, kCmlNoStart);
+  ASSERT_EQ(CmlSetVerifyPreferredStart(ctrl(0), 1500), 0);
+  ASSERT_EQ(CmlGetVerifyPreferredStart(ctrl(0), &start), 0);
+  EXPECT_EQ(start, 1500);
+  uint16_t mask = 0xFFFF, param8 = 0xFFFF;
+  const uint16_t flags = 0x0005;
+  ASSERT_EQ(CmlSetSelftestFlags(ctrl(0), &flags), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlGetSelftestMask(ctrl(0), &mask), 0);
+  EXPECT_EQ(mask, 0x0005);
+  ASSERT_EQ(CmlGetTaskParam8(ctrl(0), &param8), 0) << cmltest::lastErrorText();
+}
+
+// A slot beyond 6 would name another table: refused before anything is
+// sent, reading and writing.
+TEST_F(CmlScheduleReads, SlotBeyondSixIsRefused) {
+  uint16_t start = 0, duration = 0;
+  struct Case {
+    const char *what;
+    std::function<int()> call;
+  } cases[] = {
+      {"get self-test", [&] { return CmlGetSelftestStart(ctrl(0), 7, &start); }},
+      {"get rebuild", [&] { return CmlGetRebuildWindow(ctrl(0), 0xFFFF, &start, &duration); }},
+      {"get verify", [&] { return CmlGetVerifyWindow(ctrl(0), 7, &start, &duration); }},
+      {"set self-test", [&] { return CmlSetSelftestStart(ctrl(0), 7, 60); }},
+      {"set rebuild", [&] { return CmlSetRebuildWindow(ctrl(0), 8, 60, 10); }},
+      {"set verify", [&] { return CmlSetVerifyWindow(ctrl(0), 0x8000, 60, 10); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    CmlClearLastError();
+    const size_t sent = cmltest::PortSpy::instance().ioctls.size();
+    EXPECT_EQ(c.call(), -1);
+    EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+    EXPECT_EQ(cmltest::PortSpy::instance().ioctls.size(), sent) << "nothing sent";
+  }
+}
+
+// Generation rules: 9 silent; 3 refused; the preferred start also 4.
+TEST_F(CmlScheduleReads, GenerationRules) {
+  CmlSchedule s;
+  uint16_t v = 0;
+  struct Case {
+    int id;
+    uint32_t api;
+    std::function<int()> call;
+  } cases[] = {
+      {1, 0, [&] { return CmlGetTaskSchedule(ctrl(1), &s); }},
+      {3, kCmlApiNotSupported, [&] { return CmlGetTaskSchedule(ctrl(3), &s); }},
+      {3, kCmlApiNotSupported, [&] { return CmlSetTaskSchedule(ctrl(3), &s); }},
+      {3, kCmlApiNotSupported, [&] { return CmlGetSelftestMask(ctrl(3), &v); }},
+      {2, kCmlApiNotSupported, [&] { return CmlGetVerifyPreferredStart(ctrl(2), &v); }},
+      {2, kCmlApiNotSupported, [&] { return CmlSetVerifyPreferredStart(ctrl(2), 5); }},
+      {1, 0, [&] { return CmlGetVerifyPreferredStart(ctrl(1), &v); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    CmlClearLastError();
+    EXPECT_EQ(c.call(), -1);
+    EXPECT_EQ(CmlGetLastApiError(), c.api);
+  }
+  ASSERT_EQ(CmlGetTaskSchedule(ctrl(2), &s), 0) << "generation 4 reads its schedule";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Controller settings of the Besk generations. The older generation's
-// back end is not part of the library yet: where it would serve, its
-// controllers are answered "Feature not supported".
+// Controller settings, task schedules and logs; generation 3 goes to the
+// older family's back end where it has a path.
 #include "ombrix/mgmt/core/CmlSettings.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
+#include "ombrix/mgmt/besk/CmlBeskSchedule.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
+#include "ombrix/mgmt/core/CmlDispatch.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -20,6 +22,16 @@ template <class Call>
 int serve(CmlAddress a, uint32_t served, Call call) {
   if (CmlCoreGeneration(a, served, served == kR3 ? 0x18 : 0x8) < 0) return -1;
   return call(&gCmlBesk1);
+}
+
+// R1 and R5: as R2 and R4, with generation 3 served by the older family.
+template <class Besk, class Arvo>
+int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
+  switch (CmlCoreRoute(a, {served, true, 0, false})) {
+    case CmlRoute::kBesk: return besk(&gCmlBesk1);
+    case CmlRoute::kArvo: return arvo(&gCmlArvo);
+    default: return -1;
+  }
 }
 
 // R8: generations 7, 8, 10 above compatibility level 36.
@@ -55,6 +67,7 @@ int byteOf(uint32_t v, uint8_t *out) {
 
 int CmlCommitController(CmlAddress a) {
   switch (CmlOsGetGeneration(&gCmlOs, a)) {
+    case kCmlGenArvo: return CmlArvoCommit(&gCmlArvo, a);
     case kCmlGen4: return CmlBeskCommit(&gCmlBesk1, a);
     case kCmlGen6: case kCmlGen7: case kCmlGen8: case kCmlGen10: return 0;
     default: return -1;
@@ -116,15 +129,35 @@ int CmlSetRebuildMode(CmlAddress a, uint32_t mode) {
   if (byteOf(mode, &m) != 0) return -1;
   return aboveLevel36(a, [&](CmlBeskContext *c) { return CmlBeskSetRebuildMode(c, a, m); });
 }
+// The older family keeps one rate for both tasks.
 int CmlSetVerifyRate(CmlAddress a, const int32_t *rate) {
-  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyRate(c, a, rate); });
+  return both(
+      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyRate(c, a, rate); },
+      [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
 int CmlSetRebuildRate(CmlAddress a, const int32_t *rate) {
-  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildRate(c, a, rate); });
+  return both(
+      a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildRate(c, a, rate); },
+      [&](CmlArvoContext *c) { return CmlArvoSetTaskRate(c, a, rate); });
 }
 int CmlGetControllerLog(CmlAddress a, char *buffer) {
   return serve(a, kR4, [&](CmlBeskContext *c) { return CmlBeskGetErrorLogB(c, a, buffer); });
 }
 int CmlGetControllerDiagnostics(CmlAddress a, char *buffer) {
-  return serve(a, kR4, [&](CmlBeskContext *c) { return CmlBeskGetErrorLogA(c, a, buffer); });
+  return both(
+      a, kR4, [&](CmlBeskContext *c) { return CmlBeskGetErrorLogA(c, a, buffer); },
+      [&](CmlArvoContext *c) { return CmlArvoGetErrorLog(c, a, reinterpret_cast<uint8_t *>(buffer)); });
+}
+
+int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule) {
+  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetTaskSchedule(c, a, schedule); });
+}
+int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start) {
+  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetSelftestStart(c, a, slot, start); });
+}
+int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetVerifyWindow(c, a, slot, start, duration); });
+}
+int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration) {
+  return serve(a, kR2, [&](CmlBeskContext *c) { return CmlBeskSetRebuildWindow(c, a, slot, start, duration); });
 }

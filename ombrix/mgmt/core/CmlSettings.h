@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "ombrix/mgmt/besk/CmlBeskSchedule.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 int CmlCommitController(CmlAddress a);
@@ -23,5 +24,11 @@ int CmlSetVerifyRate(CmlAddress a, const int32_t *rate);
 int CmlSetRebuildRate(CmlAddress a, const int32_t *rate);
 int CmlGetControllerLog(CmlAddress a, char *buffer32768);
 int CmlGetControllerDiagnostics(CmlAddress a, char *buffer32768);
+// The weekly task schedule: all seven slots under the configuration lock,
+// or one slot's self-test start or task window (slot 0..6).
+int CmlSetTaskSchedule(CmlAddress a, const CmlSchedule *schedule);
+int CmlSetSelftestStart(CmlAddress a, uint16_t slot, uint16_t start);
+int CmlSetVerifyWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
+int CmlSetRebuildWindow(CmlAddress a, uint16_t slot, uint16_t start, uint16_t duration);
 
 #endif
