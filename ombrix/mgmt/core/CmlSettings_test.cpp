@@ -1,7 +1,10 @@
 // Controller settings on simulated controllers.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
@@ -64,6 +67,37 @@ TEST_F(CmlSettings, RangesAndRules) {
   CmlClearLastError();
   EXPECT_EQ(CmlCommitController(ctrl(2)), -1);
   EXPECT_EQ(CmlGetLastApiError(), 0u) << "generation 9: silent";
+}
+
+// Generation 3: commit sends nothing, one task rate serves rebuild and
+// verify, the diagnostics are the older family's error log; what has no
+// older path is refused.
+TEST_F(CmlSettings, OlderGenerationPaths) {
+  json a = arvo(3);
+  a["errorLog"] = "E1 drive timeout\n";
+  useControllers(json::array({a}));
+  PortSpy::instance().arvo.clear();
+  ASSERT_EQ(CmlCommitController(ctrl(3)), 0);
+  EXPECT_TRUE(PortSpy::instance().nothingSent());
+  const int32_t four = 4, six = 6;
+  ASSERT_EQ(CmlSetVerifyRate(ctrl(3), &four), 0) << cmltest::lastErrorText();
+  uint32_t rate = 0;
+  ASSERT_EQ(CmlGetRebuildRate(ctrl(3), &rate), 0);
+  EXPECT_EQ(rate, 4u) << "one rate for both tasks";
+  CmlClearLastError();
+  const size_t sent = PortSpy::instance().arvo.size();
+  EXPECT_EQ(CmlSetRebuildRate(ctrl(3), &six), -1);
+  EXPECT_EQ(CmlGetLastApiError(), 45u);
+  EXPECT_EQ(PortSpy::instance().arvo.size(), sent) << "nothing sent";
+  std::vector<char> log(32768, 'x');
+  ASSERT_EQ(CmlGetControllerDiagnostics(ctrl(3), log.data()), 0) << cmltest::lastErrorText();
+  EXPECT_STREQ(log.data(), "E1 drive timeout\n");
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetControllerLog(ctrl(3), log.data()), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+  CmlClearLastError();
+  EXPECT_EQ(CmlSetSelftestStart(ctrl(3), 0, 60), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
 }
 
 }  // namespace
