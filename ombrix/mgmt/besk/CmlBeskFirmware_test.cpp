@@ -248,4 +248,67 @@ TEST_F(CmlBeskFirmware, CoreOperations) {
   for (const SentIoctl &x : PortSpy::instance().ioctls) EXPECT_NE(x.request, kCmlCtlFirmware);
 }
 
+// Generation 3 checks, downloads and rescans through the older family's
+// back end; the compatibility report has no older path.
+TEST_F(CmlBeskFirmware, OlderGenerationPaths) {
+  json a = arvo(1);
+  a["drives"] = {drive(0), drive(2)};
+  a["drives"][1]["present"] = false;
+  useControllers(json::array({a}));
+  PortSpy::instance().reset();
+  const uint8_t few[3] = {1, 2, 3};
+  ASSERT_EQ(CmlCoreCheckImage(&gCmlApi, ctrl(1), few, sizeof few), 0) << "any buffer";
+  EXPECT_TRUE(PortSpy::instance().nothingSent());
+  std::vector<uint8_t> img(128, 0x5A);
+  ASSERT_EQ(CmlCoreDownloadFirmware(&gCmlApi, ctrl(1), img.data(), img.size()), 0) << cmltest::lastErrorText();
+  ASSERT_FALSE(PortSpy::instance().arvo.empty());
+  EXPECT_EQ(PortSpy::instance().arvo.back().packet.opcode & 0x1F, 0x56 & 0x1F);
+  EXPECT_EQ(PortSpy::instance().arvo.back().data, img);
+  CmlAddressList128 units, drives;
+  ASSERT_EQ(CmlRescanController(ctrl(1), 0, &units, &drives), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(units.count, 0u);
+  ASSERT_EQ(drives.count, 1u);
+  EXPECT_EQ(drives.entry[0].b[2], 2);
+  uint8_t header[64] = {};
+  CmlImageCompatReport report;
+  CmlClearLastError();
+  EXPECT_EQ(CmlCoreCheckImageCompat(&gCmlApi, ctrl(1), header, 64, 0, &report), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+}
+
+// The element settings no generation supports, through their cores: the
+// address type first, then "Feature not supported" on 3, 4, 6, 7, 8, 10
+// and silence on 9; nothing reaches a controller.
+TEST_F(CmlBeskFirmware, ElementSettingsNobodySupports) {
+  useControllers(json::array({arvo(0), besk(1, 4), besk(2, 9), besk(3, 10)}));
+  PortSpy::instance().reset();
+  struct Op {
+    const char *name;
+    uint8_t type;
+    uint32_t badType;
+    int (*call)(CmlAddress);
+  } ops[] = {
+      {"fan off", kCmlAddrFan, kCmlApiBadFan, [](CmlAddress e) { return CmlSetFanSwitchOff(e); }},
+      {"fan on", kCmlAddrFan, kCmlApiBadFan, [](CmlAddress e) { return CmlSetFanSwitchOn(e); }},
+      {"fan identify", kCmlAddrFan, kCmlApiBadFan, [](CmlAddress e) { return CmlSetFanIdentify(e, 0x101); }},
+      {"fan speed", kCmlAddrFan, kCmlApiBadFan, [](CmlAddress e) { return CmlSetFanSpeed(e, 0x105); }},
+      {"psu identify", kCmlAddrPowerSupply, kCmlApiBadPowerSupply,
+       [](CmlAddress e) { return CmlSetPowerSupplyIdentify(e, 1); }},
+  };
+  for (const Op &op : ops) {
+    for (int id = 0; id < 4; ++id) {
+      SCOPED_TRACE(std::string(op.name) + " on " + std::to_string(id));
+      CmlAddress e = {{op.type, static_cast<uint8_t>(id), 0, 0xFF, 64, 0, 1, 1}};
+      CmlClearLastError();
+      EXPECT_EQ(op.call(e), -1);
+      EXPECT_EQ(CmlGetLastApiError(), id == 2 ? 0u : kCmlApiNotSupported);
+      e.b[0] = kCmlAddrSlot;
+      CmlClearLastError();
+      EXPECT_EQ(op.call(e), -1);
+      EXPECT_EQ(CmlGetLastApiError(), op.badType);
+    }
+  }
+  EXPECT_TRUE(PortSpy::instance().nothingSent());
+}
+
 }  // namespace

@@ -1,11 +1,12 @@
-// The firmware update path and the remaining core operations. The older
-// generation's back end is not part of the library yet: where it would
-// serve, its controllers are answered "Feature not supported".
+// The firmware update path and the remaining core operations; generation
+// 3 goes to the older family's back end where it has a path.
 #include "ombrix/mgmt/core/CmlFirmware.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoConfig.h"
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "ombrix/mgmt/besk/CmlBeskPorts.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
+#include "ombrix/mgmt/core/CmlDispatch.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -24,6 +25,16 @@ template <class Call>
 int serve(CmlAddress a, uint32_t served, Call call) {
   if (CmlCoreGeneration(a, served, kThree) < 0) return -1;
   return call(&gCmlBesk1);
+}
+
+// The Besk generations in `served`; generation 3 by the older family.
+template <class Besk, class Arvo>
+int both(CmlAddress a, uint32_t served, Besk besk, Arvo arvo) {
+  switch (CmlCoreRoute(a, {served, true, 0, false})) {
+    case CmlRoute::kBesk: return besk(&gCmlBesk1);
+    case CmlRoute::kArvo: return arvo(&gCmlArvo);
+    default: return -1;
+  }
 }
 
 // The element settings no generation supports.
@@ -46,21 +57,29 @@ int CmlCoreCheckImageCompat(CmlApiContext *, CmlAddress c, const uint8_t *header
 }
 
 int CmlCoreCheckImage(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
-  // The check reads the whole 64-byte header.
-  if (!image || length < 64) return refuse(kCmlApiBadArgument);
-  return serve(c, kAll, [&](CmlBeskContext *x) { return image_check(x, c, image, length); });
+  return both(
+      c, kAll,
+      [&](CmlBeskContext *x) {
+        // The check reads the whole 64-byte header.
+        if (!image || length < 64) return refuse(kCmlApiBadArgument);
+        return image_check(x, c, image, length);
+      },
+      [&](CmlArvoContext *x) { return CmlArvoCheckImage(x, c, image, length); });
 }
 
 int CmlCoreDownloadFirmware(CmlApiContext *, CmlAddress c, const uint8_t *image, uint32_t length) {
   if (!image || length == 0) return refuse(kCmlApiBadArgument);
-  return serve(c, kAll, [&](CmlBeskContext *x) { return CmlBeskDownloadFirmware(x, c, image, length); });
+  return both(
+      c, kAll, [&](CmlBeskContext *x) { return CmlBeskDownloadFirmware(x, c, image, length); },
+      [&](CmlArvoContext *x) { return CmlArvoDownloadFirmware(x, c, image, length); });
 }
 
 int CmlCoreRescanController(CmlApiContext *, CmlAddress c, uint32_t osAware, CmlAddressList128 *units,
                             CmlAddressList128 *drives) {
-  return serve(c, kNoNine, [&](CmlBeskContext *x) {
-    return CmlBeskRescanController(x, c, static_cast<int>(osAware != 0), units, drives);
-  });
+  const int aware = static_cast<int>(osAware != 0);
+  return both(
+      c, kNoNine, [&](CmlBeskContext *x) { return CmlBeskRescanController(x, c, aware, units, drives); },
+      [&](CmlArvoContext *x) { return CmlArvoRescanController(x, c, aware, units, drives); });
 }
 int CmlRescanController(CmlAddress c, uint32_t osAware, CmlAddressList128 *units, CmlAddressList128 *drives) {
   return CmlCoreRescanController(&gCmlApi, c, osAware, units, drives);
@@ -82,10 +101,23 @@ int CmlGetReservedQuery(CmlAddress c, uint32_t, uint32_t, uint8_t *out) {
   return 0;
 }
 
-int CmlSetPowerSupplyIdentify(CmlAddress e, uint8_t) {
+int CmlCoreSetPowerSupplyIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
   return neverSupported(e, kCmlAddrPowerSupply, kCmlApiBadPowerSupply);
 }
-int CmlSetFanSwitchOff(CmlAddress e, uint32_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
-int CmlSetFanSwitchOn(CmlAddress e, uint32_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
-int CmlSetFanIdentify(CmlAddress e, uint8_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
-int CmlSetFanSpeed(CmlAddress e, uint8_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
+int CmlCoreSetFanSwitch(CmlApiContext *, CmlAddress e, uint32_t) {
+  return neverSupported(e, kCmlAddrFan, kCmlApiBadFan);
+}
+int CmlCoreSetFanIdentify(CmlApiContext *, CmlAddress e, uint8_t) {
+  return neverSupported(e, kCmlAddrFan, kCmlApiBadFan);
+}
+int CmlCoreSetFanSpeed(CmlApiContext *, CmlAddress e, uint8_t) { return neverSupported(e, kCmlAddrFan, kCmlApiBadFan); }
+
+int CmlSetPowerSupplyIdentify(CmlAddress e, uint8_t on) { return CmlCoreSetPowerSupplyIdentify(&gCmlApi, e, on); }
+int CmlSetFanSwitchOff(CmlAddress e) { return CmlCoreSetFanSwitch(&gCmlApi, e, 0); }
+int CmlSetFanSwitchOn(CmlAddress e) { return CmlCoreSetFanSwitch(&gCmlApi, e, 1); }
+int CmlSetFanIdentify(CmlAddress e, uint32_t on) {
+  return CmlCoreSetFanIdentify(&gCmlApi, e, static_cast<uint8_t>(on));
+}
+int CmlSetFanSpeed(CmlAddress e, uint32_t speed) {
+  return CmlCoreSetFanSpeed(&gCmlApi, e, static_cast<uint8_t>(speed));
+}

@@ -22,10 +22,17 @@ int CmlCoreSendScsiCommand(CmlApiContext *api, CmlAddress target, uint8_t *cdb16
                            uint8_t lun);
 int CmlCoreCheckUnitDescriptor(CmlApiContext *api, CmlAddress unit);
 int CmlGetReservedQuery(CmlAddress controller, uint32_t a, uint32_t b, uint8_t *out);
+// Element settings no generation supports: refused ("Feature not
+// supported"; another element type its own address error). The fan
+// identify and speed forward the value's low byte.
 int CmlSetPowerSupplyIdentify(CmlAddress element, uint8_t value);
-int CmlSetFanSwitchOff(CmlAddress element, uint32_t value);
-int CmlSetFanSwitchOn(CmlAddress element, uint32_t value);
-int CmlSetFanIdentify(CmlAddress element, uint8_t value);
-int CmlSetFanSpeed(CmlAddress element, uint8_t speed);
+int CmlSetFanSwitchOff(CmlAddress element);
+int CmlSetFanSwitchOn(CmlAddress element);
+int CmlSetFanIdentify(CmlAddress element, uint32_t value);
+int CmlSetFanSpeed(CmlAddress element, uint32_t speed);
+int CmlCoreSetPowerSupplyIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
+int CmlCoreSetFanSwitch(CmlApiContext *api, CmlAddress element, uint32_t on);
+int CmlCoreSetFanIdentify(CmlApiContext *api, CmlAddress element, uint8_t value);
+int CmlCoreSetFanSpeed(CmlApiContext *api, CmlAddress element, uint8_t speed);
 
 #endif
