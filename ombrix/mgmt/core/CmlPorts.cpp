@@ -1,9 +1,9 @@
 // Ports and phys. Generation 7 reaches the phy tables only when its
-// firmware has them (compatibility level above 35). The older generation's
-// back end is not part of the library yet: where it would serve, its
-// controllers are answered "Feature not supported".
+// firmware has them (compatibility level above 35); of generation 3 only
+// the port list is served, by the older family's back end.
 #include "ombrix/mgmt/core/CmlPorts.h"
 
+#include "ombrix/mgmt/arvo/CmlArvoUnits.h"
 #include "ombrix/mgmt/besk/CmlBeskDrive.h"
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
 #include "ombrix/mgmt/besk/CmlBeskPorts.h"
@@ -11,6 +11,7 @@
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlDispatch.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -56,7 +57,11 @@ int autoDetect(CmlAddress controller, const CmlAddressList128 &ports, uint8_t on
 }  // namespace
 
 int CmlGetPortList(CmlAddress c, CmlAddressList128 *out) {
-  return serve(c, kR2, &gCmlBesk1, [&](CmlBeskContext *x) { return CmlBeskGetPortList(x, c, out); });
+  switch (CmlCoreRoute(c, {kR2, true, 0, false})) {
+    case CmlRoute::kBesk: return CmlBeskGetPortList(&gCmlBesk1, c, out);
+    case CmlRoute::kArvo: return CmlArvoGetPortList(&gCmlArvo, c, out);
+    default: return -1;
+  }
 }
 int CmlEnablePortAutoDetect(CmlAddress c, CmlAddressList128 ports) { return autoDetect(c, ports, 1); }
 int CmlDisablePortAutoDetect(CmlAddress c, CmlAddressList128 ports) { return autoDetect(c, ports, 0); }

@@ -67,4 +67,27 @@ TEST_F(CmlPorts, PhyRulesOfTheGenerations) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
 }
 
+// Generation 3 lists its ports through the older family and has no phy
+// tables; generation 9 is silent on both.
+TEST_F(CmlPorts, OlderGenerationAndGenerationNine) {
+  useControllers(json::array({arvo(3), besk(4, 9)}));
+  CmlAddressList128 l;
+  ASSERT_EQ(CmlGetPortList(ctrl(3), &l), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(l.count, 4u);
+  for (uint32_t i = 0; i < l.count; ++i) {
+    uint32_t controller = 9, number = 99;
+    ASSERT_EQ(CmlAddressGetPort(l.entry[i], &controller, &number), 0);
+    EXPECT_EQ(controller, 3u);
+    EXPECT_EQ(number, i);
+  }
+  CmlAddress a;
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetPhyPort(phy(3, 1), &a), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetPortList(ctrl(4), &l), -1);
+  EXPECT_EQ(CmlGetPhyPort(phy(4, 1), &a), -1);
+  EXPECT_EQ(CmlGetLastApiError(), 0u) << "generation 9: silent";
+}
+
 }  // namespace
