@@ -275,7 +275,8 @@ constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
                                          {"powerSupplies", &QzEnclosure::powerSupplies},
                                          {"tempSensors", &QzEnclosure::tempSensors},
                                          {"alarms", &QzEnclosure::alarms},
-                                         {"sims", &QzEnclosure::sims}};
+                                         {"sims", &QzEnclosure::sims},
+                                         {"enclosureElements", &QzEnclosure::enclosureElements}};
 
 void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
   e->position = byteOf(j, "position", 0);
@@ -291,6 +292,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   e->logicalId = num(j, "logicalId", 0);
   e->slots = byteOf(j, "slots", 0);
   for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
+  if (e->enclosureElements.size() > 1) throw Error{where + ": one enclosure element at most"};
   e->slotControl.assign(e->slots, 0);
   const json &ctl = member(j, "slotControl", kEmptyArray);
   for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i) {

@@ -164,6 +164,7 @@ struct QzEnclosure {
   uint64_t logicalId = 0;
   uint8_t slots = 0;
   std::vector<QzElement> fans, powerSupplies, tempSensors, alarms, sims;
+  std::vector<QzElement> enclosureElements;  // SES only: at most one, the enclosure's own
   std::vector<uint8_t> slotControl;     // per slot: 0x02 identify requested, 0x20 fault requested
   uint32_t generation = 0;
   std::string helpText;

@@ -184,6 +184,7 @@ SesView sesView(const QzController &c, const QzEnclosure &e) {
   convert(e.tempSensors, &s.temps);
   convert(e.alarms, &s.alarmElems);
   convert(e.sims, &s.simElems);
+  convert(e.enclosureElements, &s.enclosureElems);
   s.powerSupplies = static_cast<uint8_t>(s.psus.size());
   s.fans = static_cast<uint8_t>(s.fanElems.size());
   s.tempSensors = static_cast<uint8_t>(s.temps.size());
@@ -219,6 +220,7 @@ void keepSes(const SesView &v, QzEnclosure *e) {
   convert(s.temps, &e->tempSensors);
   convert(s.alarmElems, &e->alarms);
   convert(s.simElems, &e->sims);
+  convert(s.enclosureElems, &e->enclosureElements);
   e->slotControl = s.slotControl;
   e->generation = s.generation;
 }

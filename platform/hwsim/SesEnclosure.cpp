@@ -1,6 +1,7 @@
 #include "platform/hwsim/SesEnclosure.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/SasTopology.h"
@@ -18,6 +19,14 @@ struct TypeInfo {
 constexpr TypeInfo kTypes[] = {{kSesDeviceSlot, "Drive Slot"},     {kSesPowerSupply, "Power Supply"},
                                {kSesCooling, "Cooling"},          {kSesTemperature, "Temperature"},
                                {kSesAlarm, "Audible Alarm"},      {kSesEsce, "Enclosure Services"}};
+constexpr TypeInfo kEnclosureType = {kSesEnclosure, "Enclosure"};
+
+// The types the enclosure lists: the enclosure element only when it has one.
+std::vector<TypeInfo> typesOf(const SimEnclosure &e) {
+  std::vector<TypeInfo> v(std::begin(kTypes), std::end(kTypes));
+  if (!e.enclosureElems.empty()) v.push_back(kEnclosureType);
+  return v;
+}
 
 size_t countOf(const SimEnclosure &e, uint8_t type) {
   switch (type) {
@@ -27,6 +36,7 @@ size_t countOf(const SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return e.temps.size();
     case kSesAlarm: return e.alarmElems.size();
     case kSesEsce: return e.simElems.size();
+    case kSesEnclosure: return e.enclosureElems.size();
     default: return 0;
   }
 }
@@ -38,6 +48,7 @@ std::vector<SesElement> *elementsOf(SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return &e.temps;
     case kSesAlarm: return &e.alarmElems;
     case kSesEsce: return &e.simElems;
+    case kSesEnclosure: return &e.enclosureElems;
     default: return nullptr;
   }
 }
@@ -105,7 +116,7 @@ Bytes elementPage(const SimController &c, const SimEnclosure &e, uint8_t code, b
   Bytes p(8, 0);
   p[0] = code;
   uint8_t summary = 0;
-  for (const TypeInfo &t : kTypes) {
+  for (const TypeInfo &t : typesOf(e)) {
     size_t n = countOf(e, t.type);
     uint8_t overall[4] = {0, 0, 0, 0};
     p.insert(p.end(), overall, overall + 4);
@@ -137,19 +148,19 @@ Bytes configurationPage(const SimEnclosure &e) {
   for (int i = 0; i < 4; ++i) p[4 + i] = static_cast<uint8_t>(gen >> (24 - 8 * i));
   uint8_t desc[40] = {};
   desc[0] = 0x11;  // relative process id 1 of 1
-  desc[2] = static_cast<uint8_t>(sizeof kTypes / sizeof kTypes[0]);
+  desc[2] = static_cast<uint8_t>(typesOf(e).size());
   desc[3] = 36;
   putBe64(desc + 4, e.sasAddress);
   putText(desc + 12, 8, e.vendor);
   putText(desc + 20, 16, e.product);
   putText(desc + 36, 4, e.revision);
   p.insert(p.end(), desc, desc + sizeof desc);
-  for (const TypeInfo &t : kTypes) {
+  for (const TypeInfo &t : typesOf(e)) {
     uint8_t h[4] = {t.type, static_cast<uint8_t>(countOf(e, t.type)), 0,
                     static_cast<uint8_t>(std::strlen(t.text))};
     p.insert(p.end(), h, h + 4);
   }
-  for (const TypeInfo &t : kTypes) p.insert(p.end(), t.text, t.text + std::strlen(t.text));
+  for (const TypeInfo &t : typesOf(e)) p.insert(p.end(), t.text, t.text + std::strlen(t.text));
   putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));
   return p;
 }
@@ -201,7 +212,7 @@ bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, By
 
 bool sesEnclosureFaulty(const SimController &c, const SimEnclosure &e) {
   if (e.shutdown) return true;
-  for (const TypeInfo &t : kTypes) {
+  for (const TypeInfo &t : typesOf(e)) {
     if (t.type == kSesDeviceSlot) continue;
     for (size_t i = 0; i < countOf(e, t.type); ++i) {
       uint8_t el[4];
@@ -275,7 +286,7 @@ void controlAlarm(SimEnclosure &e, size_t i, const uint8_t *ctl) {
 
 bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
-  for (const TypeInfo &t : kTypes) {
+  for (const TypeInfo &t : typesOf(e)) {
     size_t n = countOf(e, t.type);
     if (at + 4 * (n + 1) > p.size()) return false;
     const uint8_t *overall = &p[at];
@@ -316,7 +327,7 @@ bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, co
 
 bool thresholdOut(SimEnclosure &e, const Bytes &p) {
   size_t at = 8;
-  for (const TypeInfo &t : kTypes) {
+  for (const TypeInfo &t : typesOf(e)) {
     size_t n = countOf(e, t.type);
     if (at + 4 * (n + 1) > p.size()) return false;
     if (t.type == kSesTemperature) {
@@ -346,7 +357,7 @@ bool sesWritePage(SimSystemState &sys, SimController &c, SimEnclosure &e, const 
   size_t len = std::min<size_t>(page.size(), 4u + be16(&page[2]));
   Bytes p(page.begin(), page.begin() + static_cast<long>(len));
   size_t need = 8;
-  for (const TypeInfo &t : kTypes) need += 4 * (countOf(e, t.type) + 1);
+  for (const TypeInfo &t : typesOf(e)) need += 4 * (countOf(e, t.type) + 1);
   if (p.size() < need) return false;
   bool ok = false;
   if (p[0] == 0x02) ok = enclosureControl(sys, c, e, p);

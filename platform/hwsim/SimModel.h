@@ -131,6 +131,7 @@ struct SimEnclosure {
   uint64_t expanderSasAddress = 0;  // the expander that holds the slots; 0: derived
   std::string vendor = "QOV", product = "SAS Backplane", revision = "0d00";
   std::vector<SesElement> psus, fanElems, temps, alarmElems, simElems;
+  std::vector<SesElement> enclosureElems;  // the enclosure element (SES type 0x0E), if any
   std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
   uint32_t generation = 0;
   bool shutdown = false;

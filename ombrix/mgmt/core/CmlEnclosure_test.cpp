@@ -711,3 +711,51 @@ TEST_F(CmlIdentifyIndicators, SlotsPortsAndUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// An SES enclosure that lists its own enclosure element (type 0x0E): the
+// status codes decoded from it, and identify set and read back through it
+// without touching the other elements.
+TEST_F(CmlEnclosures, EnclosureElementStatusAndIdentify) {
+  struct Case {
+    const char *status;
+    uint32_t code;
+  } cases[] = {{"01000000", 1}, {"01000200", 2}, {"01000100", 3}, {"02000000", 3}, {"03000000", 3},
+               {"04000000", 2}, {"05000000", 5}, {"00000000", 0}, {"07000000", 0}, {"06000000", 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.status);
+    json b = sesController();
+    b["enclosures"][2]["enclosureElements"] = {element(c.status)};
+    useControllers(json::array({b}));
+    CmlBeskInitContext(&gCmlBesk1);
+    CmlAddressList16 l = enclosures(0);
+    ASSERT_EQ(l.count, 2u);
+    uint32_t w = 99;
+    ASSERT_EQ(CmlGetEnclosureStatus(l.entry[1], &w), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(w, c.code);
+  }
+  json b = sesController();
+  b["enclosures"][2]["enclosureElements"] = {element("01000000")};
+  useControllers(json::array({b}));
+  CmlBeskInitContext(&gCmlBesk1);
+  CmlAddressList16 l = enclosures(0);
+  ASSERT_EQ(l.count, 2u);
+  uint8_t on = 9;
+  ASSERT_EQ(CmlGetEnclosureIdentify(l.entry[1], &on), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(on, 0);
+  ASSERT_EQ(CmlSetEnclosureIdentify(l.entry[1], 1), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlGetEnclosureIdentify(l.entry[1], &on), 0);
+  EXPECT_EQ(on, 1);
+  EXPECT_EQ(enclosureState(0, 2)["enclosureElements"][0]["status"], "01800000") << "identify bit in byte 1";
+  CmlAddress psu;
+  ASSERT_EQ(CmlMakePowerSupplyAddress(l.entry[1], 0, &psu), 0);
+  uint8_t psuOn = 9;
+  ASSERT_EQ(CmlGetPowerSupplyIdentify(psu, &psuOn), 0);
+  EXPECT_EQ(psuOn, 0) << "only the enclosure element changed";
+  ASSERT_EQ(CmlSetEnclosureIdentify(l.entry[1], 0), 0);
+  ASSERT_EQ(CmlGetEnclosureIdentify(l.entry[1], &on), 0);
+  EXPECT_EQ(on, 0);
+}
+
+}  // namespace
