@@ -109,7 +109,11 @@ int CmlBeskSetTaskSchedule(CmlBeskContext *c, CmlAddress a, const CmlSchedule *s
     if (CmlBeskSetSelftestStart(c, a, i, slot.selftestStart) != 0 ||
         CmlBeskSetRebuildWindow(c, a, i, slot.rebuildStart, slot.rebuildDuration) != 0 ||
         CmlBeskSetVerifyWindow(c, a, i, slot.verifyStart, slot.verifyDuration) != 0) {
+      // The lock goes back; the failing slot's error stays the one reported.
+      CmlErrorRecord kept;
+      CmlGetLastError(&kept);
       CmlBeskReleaseConfigLock(c, a);
+      gCmlLastError = kept;
       return -1;
     }
   }

@@ -220,6 +220,23 @@ TEST_F(CmlScheduleReads, RoundTripThroughTheFirmware) {
   ASSERT_EQ(CmlGetTaskParam8(ctrl(0), &param8), 0) << cmltest::lastErrorText();
 }
 
+// A slot write that fails ends the schedule write with that slot's error,
+// even when giving the lock back fails as well; the lock is given back.
+TEST_F(CmlScheduleReads, FailingSlotKeepsItsError) {
+  CmlSchedule s;
+  for (CmlScheduleSlot &slot : s.slot) slot = {60, 120, 30, 600, 90};
+  addHook({{"qzParam", "0x8412/3"}, {"fwError", "0x0123"}, {"count", 1}});
+  addHook({{"qzControl", "0x107"}, {"driverStatus", "0x2001"}, {"count", 1}});
+  CmlClearLastError();
+  EXPECT_EQ(CmlSetTaskSchedule(ctrl(0), &s), -1);
+  CmlErrorRecord r;
+  CmlGetLastError(&r);
+  EXPECT_EQ(r.firmwareCode, 0x123u) << "slot 2's failure, not the release's";
+  bool released = false;
+  for (const cmltest::SentIoctl &x : cmltest::PortSpy::instance().ioctls) released = released || x.request == 0x107;
+  EXPECT_TRUE(released);
+}
+
 // A slot beyond 6 would name another table: refused before anything is
 // sent, reading and writing.
 TEST_F(CmlScheduleReads, SlotBeyondSixIsRefused) {
