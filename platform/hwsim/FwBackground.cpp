@@ -7,6 +7,7 @@
 
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/QzModel.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxSchedules.h"
 
@@ -315,6 +316,7 @@ bool fwCatchUp(SimSystemState &sys) {
     advanceAll(c, now);
   }
   if (mpiCatchUp(sys)) changed = true;
+  if (qzCatchUp(sys)) changed = true;
   return changed;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/hwsim/QzModel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -168,6 +169,12 @@ void readRecord(const json &j, QzRecord *r, int depth) {
   r->concerns = byteOf(j, "concerns", 0);
   r->status = byteOf(j, "status", 0xFF);
   r->progress = word(j, "progress", 0);
+  if (j.contains("started")) {
+    const uint64_t t = num(j, "started", 0);
+    if (t > UINT32_MAX) throw Error{"started beyond the clock's 32 bits"};
+    r->stamped = true;
+    r->started = static_cast<uint32_t>(t);
+  }
   r->initialized = num(j, "initialized", 1) != 0;
   r->capacity = num(j, "capacity", 0);
   for (const json &c : member(j, "children", kEmptyArray)) {
@@ -184,6 +191,7 @@ json writeRecord(const QzRecord &r) {
   if (r.concerns) j["concerns"] = r.concerns;
   if (r.status != 0xFF) j["status"] = r.status;
   if (r.progress) j["progress"] = r.progress;
+  if (r.stamped) j["started"] = r.started;
   if (!r.initialized) j["initialized"] = false;
   if (r.capacity) j["capacity"] = r.capacity;
   if (!r.children.empty()) {
@@ -267,10 +275,12 @@ constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
                                          {"powerSupplies", &QzEnclosure::powerSupplies},
                                          {"tempSensors", &QzEnclosure::tempSensors},
                                          {"alarms", &QzEnclosure::alarms},
-                                         {"sims", &QzEnclosure::sims}};
+                                         {"sims", &QzEnclosure::sims},
+                                         {"enclosureElements", &QzEnclosure::enclosureElements}};
 
 void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
   e->position = byteOf(j, "position", 0);
+  e->lun = byteOf(j, "lun", 0);
   const std::string where = controller + ", enclosure " + std::to_string(e->position);
   std::string protocol = str(j, "protocol", "ses");
   if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
@@ -282,6 +292,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   e->logicalId = num(j, "logicalId", 0);
   e->slots = byteOf(j, "slots", 0);
   for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
+  if (e->enclosureElements.size() > 1) throw Error{where + ": one enclosure element at most"};
   e->slotControl.assign(e->slots, 0);
   const json &ctl = member(j, "slotControl", kEmptyArray);
   for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i) {
@@ -313,6 +324,11 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
     sep.imageHeader.resize(n);
     sep.naa = num(x, "naa", 0);
     sep.received = static_cast<uint32_t>(num(x, "received", 0));
+    std::string pending = str(x, "pendingHeader", "");
+    sep.pendingHeader.resize(84);
+    if (!fromHex(pending, sep.pendingHeader.data(), 84, &n)) throw Error{where + ": bad SEP pending header"};
+    sep.pendingHeader.resize(n);
+    sep.downloadStatus = byteOf(x, "downloadStatus", 0);
     e->seps.push_back(std::move(sep));
   }
   e->door = num(j, "door", 0) != 0;
@@ -326,6 +342,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
 json writeEnclosure(const QzEnclosure &e) {
   json j = {{"position", e.position}, {"protocol", e.ses ? "ses" : "safte"}, {"vendor", e.vendor},
             {"product", e.product}, {"revision", e.revision}, {"slots", e.slots}};
+  if (e.lun) j["lun"] = e.lun;
   if (!e.serial.empty()) j["serial"] = e.serial;
   if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
   for (const ElementKind &k : kElementKinds)
@@ -351,6 +368,8 @@ json writeEnclosure(const QzEnclosure &e) {
     }
     if (sep.naa) x["naa"] = hex64(sep.naa);
     if (sep.received) x["received"] = sep.received;
+    if (!sep.pendingHeader.empty()) x["pendingHeader"] = toHex(sep.pendingHeader.data(), sep.pendingHeader.size());
+    if (sep.downloadStatus) x["downloadStatus"] = sep.downloadStatus;
     j["seps"].push_back(x);
   }
   if (!e.ses) {
@@ -442,6 +461,9 @@ void readController(const json &j, QzController *c) {
     c->enclosures.push_back(std::move(e));
   }
   c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
+  c->mediaScan = num(j, "mediaScan", 0) != 0;
+  c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
+  c->perfTick = static_cast<uint32_t>(num(j, "perfTick", 0));
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
     json holder = {{"v", s}};
     std::string hex = str(holder, "v", "");
@@ -549,6 +571,9 @@ json writeController(const QzController &c) {
     for (const QzEnclosure &e : c.enclosures) j["enclosures"].push_back(writeEnclosure(e));
   }
   j["bbu"] = c.bbu;
+  if (c.mediaScan) j["mediaScan"] = 1;
+  if (c.bbuTestEnds) j["bbuTestEnds"] = c.bbuTestEnds;
+  if (c.perfTick) j["perfTick"] = c.perfTick;
   if (!c.captureSegments.empty()) {
     j["captureSegments"] = json::array();
     for (const Bytes &s : c.captureSegments) j["captureSegments"].push_back(toHex(s.data(), s.size()));
@@ -657,9 +682,13 @@ QzUnit *qzUnit(QzController &c, uint8_t number) {
 const QzUnit *qzUnit(const QzController &c, uint8_t number) { return qzUnit(const_cast<QzController &>(c), number); }
 
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot) {
+  unsigned base = 0;
+  for (const QzEnclosure &x : c.enclosures)
+    if (x.position == e.position && x.lun < e.lun) base += x.slots;
   for (const QzDrive &d : c.drives) {
     const Bytes *enclosure = qzStored(d.params, 0x200, 30), *s = qzStored(d.params, 0x200, 31);
-    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position && (*s)[0] == slot)
+    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position &&
+        (*s)[0] == base + slot)
       return &d;
   }
   return nullptr;
@@ -732,6 +761,11 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
         return refuse(error, unit + "the number is beyond " + std::to_string(maxUnits - 1) + " or used twice");
       std::vector<uint8_t> members;
       collectPorts(u.top, &members);
+      // The two halves of a migrating unit share the drives they keep.
+      if (u.top.kind == 32) {
+        std::sort(members.begin(), members.end());
+        members.erase(std::unique(members.begin(), members.end()), members.end());
+      }
       for (uint8_t p : members) {
         if (!ports.count(p)) return refuse(error, unit + "port " + std::to_string(p) + " holds no drive");
         if (!used.insert(p).second) return refuse(error, unit + "the drive on port " + std::to_string(p) + " is in two units");
@@ -744,10 +778,24 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
     std::set<bool> protocols;
     for (const QzEnclosure &e : c.enclosures) protocols.insert(e.ses);
     if (protocols.size() > 1) return refuse(error, where + "its enclosures speak one protocol, SES or SAF-TE");
-    for (const QzEnclosure &e : c.enclosures)
-      if (e.position > 15 || !positions.insert(e.position).second)
+    std::set<std::pair<unsigned, unsigned>> subs;
+    for (const QzEnclosure &e : c.enclosures) {
+      if (e.position > 15 || !subs.insert({e.position, e.lun}).second)
         return refuse(error, where + "enclosure " + std::to_string(e.position) +
                                  ": positions run from 0 to 15, once each");
+      if (e.lun > 7 || (e.lun && !e.ses))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) +
+                                 ": sub-enclosures are SES, on LUNs 1 to 7");
+      if (!e.lun) positions.insert(e.position);
+    }
+    for (const QzEnclosure &e : c.enclosures) {
+      if (!positions.count(e.position))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) + ": no sub-enclosure on LUN 0");
+      for (const QzSep &sep : e.seps)
+        if (sep.lun != 0 && subs.count({e.position, sep.lun}))
+          return refuse(error, where + "enclosure " + std::to_string(e.position) + ": a processor on LUN " +
+                                   std::to_string(sep.lun) + " where a sub-enclosure answers");
+    }
   }
   return true;
 }

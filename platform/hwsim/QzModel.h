@@ -58,6 +58,8 @@ struct QzRecord {
   uint8_t concerns = 0;       // unit records: the member their state concerns
   uint8_t status = 0xFF;      // 0xFF OK, 0xEF degraded, 0xDF rebuilding ...
   uint16_t progress = 0;      // bit 15 running; bits 0-14 progress, 1024 done
+  bool stamped = false;       // a running task's start is known:
+  uint32_t started = 0;       // the simulated clock when it started
   bool initialized = true;
   uint64_t capacity = 0;      // in 512-byte sectors
   std::vector<QzRecord> children;
@@ -145,17 +147,24 @@ struct QzSep {
   Bytes imageHeader;                // expander: the running image's first 84 bytes
   uint64_t naa = 0;
   uint32_t received = 0;            // bytes of an image written to it
+  Bytes pendingHeader;              // the first 84 bytes of an image being downloaded
+  uint8_t downloadStatus = 0;       // the download microcode status page's byte 10
 };
 
 // An enclosure behind the controller at a position 0..15: SES (unit 64 +
-// position, LUN 0) or SAF-TE (unit 64, LUN = position).
+// position, LUN 0) or SAF-TE (unit 64, LUN = position). An SES enclosure
+// of several sub-enclosures has one entry per sub-enclosure, each on its
+// own LUN (0 first) with its own elements; its slots are numbered over
+// the whole enclosure, those of LUN 0 first.
 struct QzEnclosure {
   uint8_t position = 0;
+  uint8_t lun = 0;
   bool ses = true;
   std::string vendor = "QOV", product, revision = "0100", serial;
   uint64_t logicalId = 0;
   uint8_t slots = 0;
   std::vector<QzElement> fans, powerSupplies, tempSensors, alarms, sims;
+  std::vector<QzElement> enclosureElements;  // SES only: at most one, the enclosure's own
   std::vector<uint8_t> slotControl;     // per slot: 0x02 identify requested, 0x20 fault requested
   uint32_t generation = 0;
   std::string helpText;
@@ -178,6 +187,9 @@ struct QzController {
   std::vector<uint8_t> autoDetect;  // ports whose drives the controller finds by itself
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
+  bool mediaScan = false;           // the older firmware's media scan runs
+  uint32_t bbuTestEnds = 0;         // a capacity test runs until the clock reaches this
+  uint32_t perfTick = 0;            // the performance monitor has counted up to this clock
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
   QzEventLog events;
@@ -194,6 +206,17 @@ const char *qzProcName(QzFamily f);
 // architecture id and word), -1 when unknown.
 int qzGeneration(const QzController &c);
 
+// The running tasks of the second family's units (rebuild, verify,
+// initialisation, migration) move on with the simulated clock and complete
+// (QzTasks.cpp); true when a unit changed.
+struct SimSystemState;
+bool qzCatchUp(SimSystemState &sys);
+// Stamps the tasks a command has just started with the clock.
+void qzStampTasks(QzController &c, uint32_t now);
+// A paused task keeps its progress and stops; a resumed one goes on from it.
+void qzPauseTask(QzRecord &r, uint32_t now);
+void qzResumeTask(QzRecord &r, uint32_t now);
+
 // A stored controller, port, unit or phy parameter, or null.
 const Bytes *qzStored(const QzParamMap &m, uint16_t tableBase, uint16_t param);
 // A stored little-endian number (0 when absent).
@@ -204,7 +227,8 @@ void qzStoreNumber(QzParamMap &m, uint16_t tableBase, uint16_t param, uint64_t v
 QzDrive *qzDriveOnPort(QzController &c, uint8_t port);
 const QzDrive *qzDriveOnPort(const QzController &c, uint8_t port);
 QzUnit *qzUnit(QzController &c, uint8_t number);
-// The drive in an enclosure's slot (the port's enclosure and slot parameters), or null.
+// The drive in an enclosure's slot (the port's enclosure and slot
+// parameters; the slot counted within the sub-enclosure), or null.
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot);
 const QzUnit *qzUnit(const QzController &c, uint8_t number);
 // The unit whose tree holds the drive on the port, or null.

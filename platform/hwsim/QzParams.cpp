@@ -26,6 +26,8 @@ constexpr QzParamRow kBeskRows[] = {
     {0x0009, QzObject::kCtrl, 5, 28, kQzRead, 0x5D0, false},
     {0x0009, QzObject::kCtrl, 6, 20, kQzRead | kQzWrite, 0x5D0, false},
     {0x000A, QzObject::kCtrl, 5, 1, kQzRead | kQzWrite, 0x5D0, false},
+    // The value of generation 9's command 0x1F, kept as the firmware got it.
+    {0x002F, QzObject::kCtrl, 1, 2, kQzRead, 0x200, false},
     {0x0080, QzObject::kPhy, 2, 1, kQzRead, 0x500, false},
     {0x0080, QzObject::kPhy, 3, 1, kQzRead, 0x500, false},
     {0x0080, QzObject::kPhy, 4, 1, kQzRead | kQzWrite, 0x580, false},
@@ -270,7 +272,7 @@ struct QzTable {
 constexpr QzTable kBeskTables[] = {
     {0x1, QzObject::kCtrl, 0},     {0x2, QzObject::kCtrl, 0},     {0x3, QzObject::kCtrl, 0},
     {0x8, QzObject::kCtrl, 0},     {0x9, QzObject::kCtrl, 0},     {0xA, QzObject::kCtrl, 0},
-    {0x80, QzObject::kPhy, 128},   {0x100, QzObject::kStats, 128}, {0x200, QzObject::kPort, 128},
+    {0x2F, QzObject::kCtrl, 0},    {0x80, QzObject::kPhy, 128},   {0x100, QzObject::kStats, 128}, {0x200, QzObject::kPort, 128},
     {0x300, QzObject::kUnit, 64},  {0x402, QzObject::kCtrl, 0},   {0x403, QzObject::kCtrl, 0},
     {0x407, QzObject::kCtrl, 0},   {0x800B, QzObject::kCtrl, 0},  {0x8006, QzObject::kCtrl, 0},
     {0x840C, QzObject::kCtrl, 0},  {0x8410, QzObject::kSlot, 7},
@@ -469,6 +471,11 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
       return true;
     }
     case qzKey(0x407, 4): *v = number(c.captureSegments.size(), 4); return true;
+    case qzKey(0x8006, 65):
+      // A running capacity test reports "Testing".
+      if (!c.bbuTestEnds) return false;
+      *v = number(3, 1);
+      return true;
     case qzKey(0x407, 6): {
       uint64_t i = qzStoredNumber(c.params, 0x407, 5);
       *v = i < c.captureSegments.size() ? c.captureSegments[i] : Bytes();
@@ -578,7 +585,11 @@ uint16_t locate(const QzController &c, const QzParamRequest &rq, uint8_t directi
   *row = qzParamRow(c.family, t->base, rq.param);
   if (!*row) return arvo ? kQzArvoErrNoParam : kQzErrNoParam;
   int gen = qzGeneration(c);
-  if (!arvo && gen >= 0 && !((*row)->generations >> gen & 1)) return kQzErrNoParam;
+  // Generation 7 firmware above compatibility level 35 carries the phy
+  // tables of generations 8 and 10.
+  const bool phyTables = gen == 7 && (t->base == 0x1 || t->object == QzObject::kPhy) &&
+                         qzStoredNumber(c.params, 0x402, 11) > 35;
+  if (!arvo && gen >= 0 && !((*row)->generations >> gen & 1) && !phyTables) return kQzErrNoParam;
   if (!((*row)->access & direction))
     return arvo ? kQzArvoErrNoParam : direction == kQzWrite ? kQzErrNotChangeable : kQzErrNoParam;
   // Parameters whose size varies are read at any size, also none.

@@ -121,6 +121,38 @@ void sepBuffer(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
   checkCondition(a, 5, 0x24, "buffer not supported");
 }
 
+// The download microcode page (0x0E) an expander takes by SEND DIAGNOSTIC:
+// chunks in order (offset at 12, whole length at 16, chunk length at 20,
+// data from 24); the running image header becomes the new image's once the
+// whole image is there. RECEIVE DIAGNOSTIC RESULTS of page 0x0E reports
+// the status (byte 10: 0x80 after a refused chunk).
+void sepDiagnostic(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
+  if (cdb[0] == 0x1C) {
+    if (!(cdb[1] & 1) || cdb[2] != 0x0E) return checkCondition(a, 5, 0x24, "page not supported");
+    Bytes page(12, 0);
+    page[0] = 0x0E;
+    page[3] = 8;
+    page[10] = sep.downloadStatus;
+    page.resize(std::min<size_t>(page.size(), be(cdb + 3, 2)));
+    return answer(data, page);
+  }
+  const size_t length = std::min<size_t>(be(cdb + 3, 2), data->size());
+  const uint8_t *p = data->data();
+  if (!(cdb[1] & 0x10) || length < 24 || p[0] != 0x0E) return checkCondition(a, 5, 0x26, "not a download page");
+  const uint32_t offset = be(p + 12, 4), total = be(p + 16, 4), n = be(p + 20, 4);
+  a->changed = true;
+  if (24 + uint64_t{n} > length || (offset != 0 && offset != sep.received) || uint64_t{offset} + n > total) {
+    sep.downloadStatus = 0x80;
+    return checkCondition(a, 5, 0x26, "download chunk refused");
+  }
+  if (offset == 0) {
+    sep.pendingHeader.assign(p + 24, p + 24 + std::min<uint32_t>(n, 84));
+    sep.downloadStatus = 0;
+  }
+  sep.received = offset + n;
+  if (sep.received == total && !sep.board) sep.imageHeader = sep.pendingHeader;
+}
+
 // The simulator's enclosure services answer the SES pages; they see the
 // enclosure and the drives in its slots as they see a RAID controller's.
 struct SesView {
@@ -152,6 +184,7 @@ SesView sesView(const QzController &c, const QzEnclosure &e) {
   convert(e.tempSensors, &s.temps);
   convert(e.alarms, &s.alarmElems);
   convert(e.sims, &s.simElems);
+  convert(e.enclosureElements, &s.enclosureElems);
   s.powerSupplies = static_cast<uint8_t>(s.psus.size());
   s.fans = static_cast<uint8_t>(s.fanElems.size());
   s.tempSensors = static_cast<uint8_t>(s.temps.size());
@@ -187,6 +220,7 @@ void keepSes(const SesView &v, QzEnclosure *e) {
   convert(s.temps, &e->tempSensors);
   convert(s.alarmElems, &e->alarms);
   convert(s.simElems, &e->sims);
+  convert(s.enclosureElems, &e->enclosureElements);
   e->slotControl = s.slotControl;
   e->generation = s.generation;
 }
@@ -311,7 +345,13 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   bool present = false;
   if (unit >= 64) {
     for (QzEnclosure &x : c.enclosures) {
-      if (x.ses && x.position == unit - 64) {
+      if (x.ses && x.position == unit - 64 && lun != 0 && x.lun == lun) {
+        // A sub-enclosure answers on its own LUN.
+        e = &x;
+        present = true;
+        break;
+      }
+      if (x.ses && x.position == unit - 64 && x.lun == 0) {
         e = &x;
         for (QzSep &p : x.seps)
           if (p.lun == lun) sep = &p;
@@ -339,8 +379,88 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   }
   if (!present) return checkCondition(a, 5, 0x25, "logical unit not supported");
   if (sep && (cdb[0] == 0x3C || cdb[0] == 0x3B)) return sepBuffer(*sep, cdb, data, a);
-  if (e->ses && lun == 0) return sesCommand(sys, c, *e, cdb, data, a);
+  if (sep && sep->lun != 0 && (cdb[0] == 0x1C || cdb[0] == 0x1D)) return sepDiagnostic(*sep, cdb, data, a);
+  if (e->ses && (lun == 0 || !sep)) return sesCommand(sys, c, *e, cdb, data, a);
   if (cdb[0] == 0x3C || cdb[0] == 0x3B) return safteCommand(c, *e, cdb, data, a);
+  checkCondition(a, 5, 0x20, "invalid command operation code");
+}
+
+void qzDriveScsiCommand(const QzController &c, uint8_t port, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
+  const QzDrive *d = nullptr;
+  for (const QzDrive &x : c.drives)
+    if (x.port == port && x.present) d = &x;
+  if (!d) {
+    a->fwError = 0x010A;
+    a->detail = "no drive on port " + std::to_string(port);
+    return;
+  }
+  auto text = [&](uint16_t param) {
+    const Bytes *b = qzStored(d->params, 0x200, param);
+    std::string s = b ? std::string(b->begin(), b->end()) : std::string();
+    return s.substr(0, s.find('\0'));
+  };
+  const uint64_t last = d->sectors ? d->sectors - 1 : 0;
+  auto putBe = [](uint8_t *p, uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v);
+  };
+  Bytes reply;
+  switch (cdb[0]) {
+    case 0x00: return;
+    case 0x12:
+      if (!(cdb[1] & 1)) {
+        reply.assign(36, 0);
+        reply[2] = 6;
+        reply[3] = 2;
+        reply[4] = 31;
+        const std::string model = text(3);
+        putText(&reply[8], 8, model.substr(0, model.find(' ')));
+        putText(&reply[16], 16, model.find(' ') == std::string::npos ? model : model.substr(model.find(' ') + 1));
+        putText(&reply[32], 4, text(14));
+      } else if (cdb[2] == 0x00) {
+        reply = {0, 0, 0, 2, 0x00, 0x80};
+      } else if (cdb[2] == 0x80) {
+        const std::string serial = text(4);
+        reply.assign(4 + serial.size(), 0);
+        reply[1] = 0x80;
+        reply[3] = static_cast<uint8_t>(serial.size());
+        std::memcpy(&reply[4], serial.data(), serial.size());
+      } else {
+        return checkCondition(a, 5, 0x24, "page not supported");
+      }
+      reply.resize(std::min<size_t>(reply.size(), be(cdb + 3, 2)));
+      return answer(data, reply);
+    case 0x25:
+      reply.assign(8, 0);
+      putBe(&reply[0], last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
+      putBe(&reply[4], 512, 4);
+      return answer(data, reply);
+    case 0x9E:
+      if ((cdb[1] & 0x1F) != 0x10) break;
+      reply.assign(32, 0);
+      putBe(&reply[0], last, 8);
+      putBe(&reply[8], 512, 4);
+      reply.resize(std::min<size_t>(reply.size(), be(cdb + 10, 4)));
+      return answer(data, reply);
+    case 0xA0:
+      reply.assign(16, 0);
+      reply[3] = 8;
+      return answer(data, reply);
+    case 0x1A:
+      reply = {3, 0, 0, 0};
+      return answer(data, reply);
+    case 0x5A:
+      reply = {0, 6, 0, 0, 0, 0, 0, 0};
+      return answer(data, reply);
+    case 0x28:
+    case 0x88: {
+      const uint64_t lba = cdb[0] == 0x28 ? be(cdb + 2, 4) : (uint64_t{be(cdb + 2, 4)} << 32 | be(cdb + 6, 4));
+      const uint64_t blocks = cdb[0] == 0x28 ? be(cdb + 7, 2) : be(cdb + 10, 4);
+      if (lba + blocks > d->sectors || lba + blocks < lba)
+        return checkCondition(a, 5, 0x21, "logical block address out of range");
+      return answer(data, Bytes());
+    }
+    default: break;
+  }
   checkCondition(a, 5, 0x20, "invalid command operation code");
 }
 

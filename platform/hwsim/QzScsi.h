@@ -27,6 +27,15 @@ struct QzScsiAnswer {
 void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t lun, const uint8_t *cdb,
                    Bytes *data, QzScsiAnswer *a);
 
+// A SCSI command the controller passes to the drive on a port (the drive
+// pass-through of generations 8 and 10): TEST UNIT READY, INQUIRY (the
+// standard data and VPD pages 0x00 and 0x80), READ CAPACITY (10) and (16),
+// REPORT LUNS, MODE SENSE (6) and (10) with no pages, and READ (10) and
+// (16), which give the drive's zeroed blocks (the simulated drives keep no
+// contents). Anything else, a missing drive or a read past its end ends in
+// a check condition.
+void qzDriveScsiCommand(const QzController &c, uint8_t port, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a);
+
 }  // namespace hwsim
 
 #endif

@@ -20,7 +20,6 @@ struct TypeInfo {
 constexpr TypeInfo kTypes[] = {{kSesDeviceSlot, "Drive Slot"},     {kSesPowerSupply, "Power Supply"},
                                {kSesCooling, "Cooling"},          {kSesTemperature, "Temperature"},
                                {kSesAlarm, "Audible Alarm"},      {kSesEsce, "Enclosure Services"}};
-
 bool standardType(uint8_t type) {
   for (const TypeInfo &t : kTypes)
     if (t.type == type) return true;
@@ -40,8 +39,11 @@ std::vector<PageType> pageTypes(const SimEnclosure &e) {
     const bool array = t.type == kSesDeviceSlot && e.arraySlots;
     out.push_back({t.type, array ? uint8_t{0x17} : t.type, array ? "Array Device Slot" : t.text});
   }
+  // The enclosure element only when the enclosure has one.
+  if (!e.enclosureElems.empty()) out.push_back({kSesEnclosure, kSesEnclosure, "Enclosure"});
   for (const SimSesExtra &x : e.extras)
-    if (!standardType(x.type)) out.push_back({x.type, x.type, "Element " + std::to_string(x.type)});
+    if (!standardType(x.type) && x.type != kSesEnclosure)
+      out.push_back({x.type, x.type, "Element " + std::to_string(x.type)});
   return out;
 }
 
@@ -60,6 +62,7 @@ size_t countOf(const SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return e.temps.size();
     case kSesAlarm: return e.alarmElems.size();
     case kSesEsce: return e.simElems.size();
+    case kSesEnclosure: return e.enclosureElems.size();
     default: {
       const SimSesExtra *x = extraOf(e, type);
       return x ? x->elements.size() : 0;
@@ -74,6 +77,7 @@ std::vector<SesElement> *elementsOf(SimEnclosure &e, uint8_t type) {
     case kSesTemperature: return &e.temps;
     case kSesAlarm: return &e.alarmElems;
     case kSesEsce: return &e.simElems;
+    case kSesEnclosure: return &e.enclosureElems;
     default: {
       const SimSesExtra *x = extraOf(e, type);
       return x ? const_cast<std::vector<SesElement> *>(&x->elements) : nullptr;
@@ -277,6 +281,8 @@ void controlPowerSupply(SimSystemState &sys, SimController &c, SimEnclosure &e, 
   SesElement &s = e.psus[i];
   bool on = ctl[3] & 0x20;
   bool wasOff = s.status[3] & 0x10;
+  // The status reports the request as well as the supply's state.
+  s.status[3] = static_cast<uint8_t>(on ? s.status[3] | 0x20 : s.status[3] & ~0x20);
   if (on == !wasOff) return;
   if (on) {
     s.status[3] &= static_cast<uint8_t>(~0x10);
@@ -294,19 +300,21 @@ void controlCooling(SimEnclosure &e, size_t i, const uint8_t *ctl) {
   bool on = ctl[3] & 0x20;
   if (!on) {
     s.status[3] = static_cast<uint8_t>((s.status[3] & 0xF8) | 0x10);
-    s.status[1] = s.status[2] = 0;
+    s.status[1] &= 0x80;  // the identify bit stays
+    s.status[2] = 0;
     return;
   }
   if (code == 0) code = s.status[3] & 0x07 ? s.status[3] & 0x07 : 3;
   uint16_t speed = static_cast<uint16_t>(100 + 50 * code);  // units of 10 rpm
-  s.status[1] = static_cast<uint8_t>(speed >> 8 & 0x07);
+  s.status[1] = static_cast<uint8_t>((s.status[1] & 0x80) | (speed >> 8 & 0x07));
   s.status[2] = static_cast<uint8_t>(speed);
   s.status[3] = static_cast<uint8_t>((s.status[3] & 0xE8) | code | 0x20);
 }
 
 void controlAlarm(SimEnclosure &e, size_t i, const uint8_t *ctl) {
   SesElement &s = e.alarmElems[i];
-  s.status[3] = static_cast<uint8_t>((s.status[3] & ~0x50) | (ctl[3] & 0x50));
+  // Mute, remind and the tone urgency as requested.
+  s.status[3] = static_cast<uint8_t>((s.status[3] & ~0x5F) | (ctl[3] & 0x5F));
 }
 
 bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
@@ -320,6 +328,12 @@ bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, co
       const uint8_t *ctl = &p[at + 4 * (i + 1)];
       const uint8_t *use = (ctl[0] & 0x80) ? ctl : all ? overall : nullptr;
       if (!use) continue;
+      // Every element but a slot carries its identify request in byte 1.
+      if (t.type != kSesDeviceSlot && t.type != kSesEsce) {
+        std::vector<SesElement> *v = elementsOf(e, t.type);
+        SesElement &el = (*v)[i];
+        el.status[1] = static_cast<uint8_t>((el.status[1] & 0x7F) | (use[1] & 0x80));
+      }
       switch (t.type) {
         case kSesDeviceSlot: controlSlot(sys, c, e, i, use); break;
         case kSesPowerSupply: controlPowerSupply(sys, c, e, i, use); break;

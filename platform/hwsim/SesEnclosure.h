@@ -20,6 +20,7 @@ enum SesElementType : uint8_t {
   kSesTemperature = 0x04,
   kSesAlarm = 0x06,
   kSesEsce = 0x07,
+  kSesEnclosure = 0x0E,   // listed only when the enclosure has one
 };
 
 // A page for RECEIVE DIAGNOSTIC RESULTS; false for a page the device does not have.

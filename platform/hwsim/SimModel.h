@@ -142,6 +142,7 @@ struct SimEnclosure {
   uint16_t cabledTo = 0xFFFF;
   std::string vendor = "QOV", product = "SAS Backplane", revision = "0d00";
   std::vector<SesElement> psus, fanElems, temps, alarmElems, simElems;
+  std::vector<SesElement> enclosureElems;  // the enclosure element (SES type 0x0E), if any
   std::vector<uint8_t> slotControl;  // per slot: 0x02 identify, 0x20 fault requested
   bool arraySlots = false;          // the slots are listed as array device slots (type 17h)
   std::vector<SimSesExtra> extras;  // further element types, in page order

@@ -289,25 +289,7 @@ TEST_F(CmlRescan, NothingForVmwareDriverBuildsOrUnknownGenerations) {
   EXPECT_EQ(view(0), json::array());
 }
 
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char *zone) {
-    const char *old = std::getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (had_) setenv("TZ", old_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using cmltest::ZoneGuard;
 
 TEST(CmlOsTime, ConversionsUnderTheLocalZone) {
   {

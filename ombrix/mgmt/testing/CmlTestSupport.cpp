@@ -1,7 +1,12 @@
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 #include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "hwsim/SimControl.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -20,7 +25,7 @@ int spyOpen(const char *path, int flags, mode_t mode) {
 }
 
 int spyIoctl(int fd, unsigned long request, void *arg) {
-  if (request >= kCmlCtlCompatInfo && request <= kCmlCtlFirmware && arg) {
+  if (((request >= kCmlCtlCompatInfo && request <= kCmlCtlFirmware) || request == 0x200) && arg) {
     SentIoctl s;
     s.request = request;
     auto *io = static_cast<CmlIoctlBuffer *>(arg);
@@ -32,6 +37,15 @@ int spyIoctl(int fd, unsigned long request, void *arg) {
     int rc = CmlOsRealPort().ioctl(fd, request, arg);
     if (rc == 0 && PortSpy::instance().afterIoctl) PortSpy::instance().afterIoctl(request, static_cast<uint8_t *>(arg));
     return rc;
+  }
+  if ((request == kCmlArvoRequestCommand || request == kCmlArvoRequestEvent) && arg) {
+    SentArvo s;
+    s.request = request;
+    auto *io = static_cast<CmlArvoIoctlBuffer *>(arg);
+    s.packet = io->packet;
+    const uint8_t *data = static_cast<const uint8_t *>(arg) + sizeof(CmlArvoIoctlBuffer);
+    s.data.assign(data, data + io->dataLength);
+    PortSpy::instance().arvo.push_back(s);
   }
   return CmlOsRealPort().ioctl(fd, request, arg);
 }
@@ -131,6 +145,11 @@ void CmlSimTest::addHook(const json &hook) {
   ASSERT_TRUE(hwsim::control::addStatusHook(hook, &error)) << error;
 }
 
+void CmlSimTest::advance(uint32_t seconds) {
+  std::string error;
+  ASSERT_TRUE(hwsim::control::advanceClock(seconds, &error)) << error;
+}
+
 json CmlSimTest::besk(int id, int archId, const json &params) {
   json p = {{"archId", archId}, {"compatLevel", 37}, {"ports", 16}, {"firmware", "FQ8X 4.10.00.027"}};
   for (auto it = params.begin(); it != params.end(); ++it) p[it.key()] = it.value();
@@ -170,6 +189,50 @@ CmlAddress CmlSimTest::unit(int controller, int unit, int l1, int l2, int l3) {
 
 CmlAddress CmlSimTest::port(int controller, int port) { return raw({kCmlAddrPort, controller, port}); }
 CmlAddress CmlSimTest::phy(int controller, int phy) { return raw({kCmlAddrPhy, controller, phy}); }
+
+json stateSeenByAnotherProcess() {
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe";
+    return json();
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  char *argv[] = {const_cast<char *>(QOV_SIM_TOOL), const_cast<char *>("dump"), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, QOV_SIM_TOOL, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  ssize_t n;
+  while (spawned == 0 && (n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = -1;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+    ADD_FAILURE() << "qov-sim dump did not run";
+    return json();
+  }
+  return json::parse(text);
+}
+
+ZoneGuard::ZoneGuard(const char *zone) {
+  const char *old = std::getenv("TZ");
+  had_ = old != nullptr;
+  if (had_) old_ = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+ZoneGuard::~ZoneGuard() {
+  if (had_)
+    setenv("TZ", old_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
 
 std::string lastErrorText() {
   CmlErrorRecord r;

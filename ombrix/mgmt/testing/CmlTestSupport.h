@@ -30,9 +30,19 @@ struct SentIoctl {
   std::vector<uint8_t> data;
 };
 
+// One request to the older family's driver.
+struct SentArvo {
+  unsigned long request = 0;
+  CmlArvoPacket packet{};
+  std::vector<uint8_t> data;
+};
+
 // The watching port: forwards to the real one unless told otherwise.
 struct PortSpy {
   std::vector<SentIoctl> ioctls;       // Besk-family requests
+  std::vector<SentArvo> arvo;          // older-family requests
+  // Nothing went to any controller's driver.
+  bool nothingSent() const { return ioctls.empty() && arvo.empty(); }
   unsigned sleeps = 0;
   unsigned long long sleptUs = 0;
   std::string machine = "x86_64";      // what uname answers; "" fails the call
@@ -63,6 +73,8 @@ class CmlSimTest : public simtest::SimTest {
   std::vector<json> journalEntries();
   void journalOn();
   void addHook(const json &hook);
+  // Moves the simulated clock on; the units' tasks catch up.
+  void advance(uint32_t seconds);
 
   // Fixture builders.
   static json besk(int id, int archId, const json &params = json::object());
@@ -83,6 +95,20 @@ class CmlSimTest : public simtest::SimTest {
 };
 
 std::string lastErrorText();
+
+// The simulated system as another program (qov-sim dump) reads it.
+json stateSeenByAnotherProcess();
+
+// Sets the local time zone for its lifetime.
+class ZoneGuard {
+ public:
+  explicit ZoneGuard(const char *zone);
+  ~ZoneGuard();
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
 // The bytes of an address, "02 00 FF 01 03 FF FF FF".
 std::string hexOf(const CmlAddress &a);
 
