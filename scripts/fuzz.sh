@@ -7,7 +7,8 @@
 #
 # Targets: fuzz_state_loader (the simulator's state loader), fuzz_command_line
 # (the scanner and both grammars), fuzz_firmware_answers (firmware answers
-# walked by libambrisol and the data layer). Findings (crash-*, leak-*,
+# walked by libambrisol and the data layer), fuzz_enclosure_answers (SES
+# pages and SAF-TE buffers walked by ombrix's management library). Findings (crash-*, leak-*,
 # oom-*, timeout-*) go to build/fuzz/findings/TARGET, the corpus grows in
 # build/fuzz/corpus/TARGET; a summary line per target gives the executions
 # run and the findings.
@@ -16,7 +17,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_state_loader fuzz_command_line fuzz_firmware_answers)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_state_loader fuzz_command_line fuzz_firmware_answers fuzz_enclosure_answers)
 
 "$top/scripts/deps.sh"
 fuzzer_runtime() { clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep -q / && [ -f "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; }
@@ -56,6 +57,10 @@ seed() {
     fuzz_firmware_answers)
       # No failures; a configuration header of 32 bytes with one array.
       printf '\0\0\0\0\0\0\0\0\x40\x01\0\0\x01\0\x20\x01' > "$dir/config" ;;
+    fuzz_enclosure_answers)
+      # SES protocol, attachment code 1 at position 0, LUN 0 an enclosure
+      # services device, LUN 1 none.
+      printf '\0\x01\0\x01\0\x0d\0\x7f' > "$dir/ses" ;;
   esac
 }
 

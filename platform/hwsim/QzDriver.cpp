@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "cml/CmlDriver.h"
 #include "platform/hwsim/HostMemory.h"
@@ -215,7 +216,118 @@ struct BeskCommand {
     *changed = true;
   }
 
+  // 0x5B: a message the host posts into the event log: code at 22,
+  // severity at 25, then two texts in the description area at 26 (the
+  // event's parameter and its description).
+  void postMessage() {
+    if (packet.count != 1 || data.size() < 128) return refuse(0x01D1, "one message record expected");
+    uint16_t code = 0;
+    std::memcpy(&code, data.data() + 22, 2);
+    const char *area = reinterpret_cast<const char *>(data.data()) + 26;
+    const size_t n = strnlen(area, 98);
+    std::string first(area, n), second;
+    if (n + 1 < 98) second.assign(area + n + 1, strnlen(area + n + 1, 98 - n - 1));
+    qzPostEvent(sys, c, code, data[25], first, second);
+    *changed = true;
+  }
+
+  // The battery: 0x1E actions (1 starts the capacity test, which ends on
+  // the simulated clock), 0x1F the module's control command. Both need an
+  // enabled module; the actions a battery in it.
+  void bbu() {
+    settleBatteryTest();
+    const uint32_t word = static_cast<uint32_t>(qzStoredNumber(c.params, 0x8006, 2));
+    if (!c.bbu || !(word & 0x80000000u)) return refuse(0x0170, "no battery backup unit");
+    if (!qzStoredNumber(c.params, 0x8006, 64)) return refuse(0x0171, "battery backup unit disabled");
+    if (packet.opcode == kCmlOpBbuControl) return;
+    if (!(word & 0x40000000u)) return refuse(0x0172, "no battery in the battery backup unit");
+    if (packet.count != 1) return refuse(0x0101, "battery action " + std::to_string(packet.count));
+    if (c.bbuTestEnds) return refuse(0x0173, "battery test already running");
+    c.bbuTestEnds = sys.clock.now + kBatteryTestSeconds;
+    *changed = true;
+  }
+  static constexpr uint32_t kBatteryTestSeconds = 3600;
+
+  // A finished capacity test leaves its date (the clock's day) behind.
+  void settleBatteryTest() {
+    if (!c.bbuTestEnds || sys.clock.now < c.bbuTestEnds) return;
+    const time_t at = c.bbuTestEnds;
+    struct tm day;
+    gmtime_r(&at, &day);
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
+    qzStore(c.params, 0x8006, 9, Bytes(text, text + 12));
+    c.bbuTestEnds = 0;
+    *changed = true;
+  }
+
+  // The performance monitor (9/4 on): every second each drive's command
+  // samples (0x100/2, the last N of the configuration 9/5 kept), both
+  // latency records (3, 4: a command count at 0 and a first histogram
+  // bucket at 16), its first extended counter (7) grow by one command;
+  // every minute one long command joins the first list (5, at most M).
+  // Clears written by the host start the records from zero again.
+  void accruePerf() {
+    const bool on = qzStoredNumber(c.params, 9, 4) != 0;
+    const uint32_t now = sys.clock.now;
+    if (!on || now <= c.perfTick) return;
+    Bytes config(28, 0);
+    if (const Bytes *b = qzStored(c.params, 9, 5)) std::copy_n(b->begin(), std::min<size_t>(28, b->size()), config.begin());
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(config[at] | config[at + 1] << 8); };
+    const uint32_t n = std::min<uint32_t>(u16(12), 1000), m = std::min<uint32_t>(u16(14), 1000);
+    const uint32_t tick = static_cast<uint32_t>(config[16] | config[17] << 8 | config[18] << 16 | config[19] << 24);
+    const uint32_t k = tick ? 1000000000u / tick : 0;
+    const uint32_t from = std::max(c.perfTick, now >= 1000 ? now - 1000 : 0u);
+    auto add32 = [](Bytes &b, size_t at, uint32_t v) {
+      uint32_t x = 0;
+      std::memcpy(&x, b.data() + at, 4);
+      x += v;
+      std::memcpy(b.data() + at, &x, 4);
+    };
+    auto put32 = [](Bytes &b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    for (QzDrive &d : c.drives) {
+      if (!d.present) continue;
+      Bytes samples = qzStored(d.params, 0x100, 2) ? *qzStored(d.params, 0x100, 2) : Bytes();
+      Bytes times = qzStored(d.params, 0x100, 5) ? *qzStored(d.params, 0x100, 5) : Bytes();
+      times.resize(size_t{m} * 40, 0);
+      for (uint32_t t = from + 1; t <= now; ++t) {
+        Bytes s(24, 0);
+        s[0] = 1;
+        s[6] = 8;
+        put32(s, 8, 4096);
+        put32(s, 12, t * k);
+        put32(s, 16, t * k + k / 100);
+        samples.insert(samples.end(), s.begin(), s.end());
+        if (t % 60 == 0) {
+          size_t used = 0;
+          while (used < m && times[used * 40]) ++used;
+          if (used < m) put32(times, used * 40, t), put32(times, used * 40 + 4, 1500);
+        }
+      }
+      const size_t keep = size_t{n} * 24;
+      if (samples.size() > keep) samples.erase(samples.begin(), samples.end() - static_cast<long>(keep));
+      qzStore(d.params, 0x100, 2, samples);
+      qzStore(d.params, 0x100, 5, times);
+      const uint32_t seconds = now - from;
+      for (uint16_t p : {3, 4}) {
+        Bytes h = qzStored(d.params, 0x100, p) ? *qzStored(d.params, 0x100, p) : Bytes();
+        h.resize(168, 0);
+        add32(h, 0, seconds);
+        add32(h, 16, seconds);
+        qzStore(d.params, 0x100, p, h);
+      }
+      Bytes ext = qzStored(d.params, 0x100, 7) ? *qzStored(d.params, 0x100, 7) : Bytes();
+      ext.resize(4, 0);
+      add32(ext, 0, seconds);
+      qzStore(d.params, 0x100, 7, ext);
+    }
+    c.perfTick = now;
+    *changed = true;
+  }
+
   void param(bool set) {
+    settleBatteryTest();
+    accruePerf();
     if (!sizeByteFits(packet)) return refuse(0x0103, "command size does not fit the opcode");
     if (packet.count != 1 || data.size() < sizeof(CmlParamRecord))
       return refuse(0x01D1, "one parameter record expected");
@@ -234,6 +346,8 @@ struct BeskCommand {
     Bytes value(data.begin() + sizeof rec, data.end());
     if (uint16_t err = qzSetParam(c, rq, value)) return refuse(err, name);
     *changed = true;
+    // The monitor counts from the moment it is switched on.
+    if ((rec.table & 0x7FFF) == 9 && rec.param == 4) c.perfTick = sys.clock.now;
     if ((rec.table & 0x7FFF) == 0x403 && rec.param == 61 && qzGeneration(c) == 10) {
       uint32_t v = 0;
       std::memcpy(&v, value.data(), std::min<size_t>(4, value.size()));
@@ -377,6 +491,9 @@ struct BeskCommand {
       case kCmlOpGetParam: return param(false);
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
+      case kCmlOpPostMessage: return postMessage();
+      case kCmlOpBbuAction:
+      case kCmlOpBbuControl: return bbu();
       default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
     }
   }
@@ -625,6 +742,18 @@ void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t se
   e.description = description;
   c.events.events.push_back(std::move(e));
   while (c.events.events.size() > c.events.capacity) c.events.events.pop_front();
+}
+
+bool qzRestartController(SimSystemState &sys, QzController &c) {
+  if (c.image.complete && c.image.header.size() >= 64) {
+    const uint8_t *h = c.image.header.data();
+    const std::string version(reinterpret_cast<const char *>(h + 48), strnlen(reinterpret_cast<const char *>(h + 48), 16));
+    qzStore(c.params, 0x402, 3, Bytes(version.begin(), version.end()));
+  }
+  c.image = QzImage{};
+  c.lock = QzLock{};
+  qzPostEvent(sys, c, 0x0001, 3, "", "");
+  return true;
 }
 
 }  // namespace hwsim

@@ -20,6 +20,10 @@ int qzDriverIoctl(SimSystemState &sys, size_t c, unsigned long request, void *ar
 
 // Appends an event to the controller's log with the next sequence number
 // and the simulated time; the oldest is overwritten when the log is full.
+// The controller restarts: an image received whole becomes the running
+// firmware (its version text, header bytes 48-63, becomes 0x402/3), and
+// the event log records the reset. True (the state changed).
+bool qzRestartController(SimSystemState &sys, QzController &c);
 void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const std::string &param,
                  const std::string &description);
 

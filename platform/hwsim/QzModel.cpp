@@ -279,6 +279,7 @@ constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
 
 void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
   e->position = byteOf(j, "position", 0);
+  e->lun = byteOf(j, "lun", 0);
   const std::string where = controller + ", enclosure " + std::to_string(e->position);
   std::string protocol = str(j, "protocol", "ses");
   if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
@@ -321,6 +322,11 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
     sep.imageHeader.resize(n);
     sep.naa = num(x, "naa", 0);
     sep.received = static_cast<uint32_t>(num(x, "received", 0));
+    std::string pending = str(x, "pendingHeader", "");
+    sep.pendingHeader.resize(84);
+    if (!fromHex(pending, sep.pendingHeader.data(), 84, &n)) throw Error{where + ": bad SEP pending header"};
+    sep.pendingHeader.resize(n);
+    sep.downloadStatus = byteOf(x, "downloadStatus", 0);
     e->seps.push_back(std::move(sep));
   }
   e->door = num(j, "door", 0) != 0;
@@ -334,6 +340,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
 json writeEnclosure(const QzEnclosure &e) {
   json j = {{"position", e.position}, {"protocol", e.ses ? "ses" : "safte"}, {"vendor", e.vendor},
             {"product", e.product}, {"revision", e.revision}, {"slots", e.slots}};
+  if (e.lun) j["lun"] = e.lun;
   if (!e.serial.empty()) j["serial"] = e.serial;
   if (e.logicalId) j["logicalId"] = hex64(e.logicalId);
   for (const ElementKind &k : kElementKinds)
@@ -359,6 +366,8 @@ json writeEnclosure(const QzEnclosure &e) {
     }
     if (sep.naa) x["naa"] = hex64(sep.naa);
     if (sep.received) x["received"] = sep.received;
+    if (!sep.pendingHeader.empty()) x["pendingHeader"] = toHex(sep.pendingHeader.data(), sep.pendingHeader.size());
+    if (sep.downloadStatus) x["downloadStatus"] = sep.downloadStatus;
     j["seps"].push_back(x);
   }
   if (!e.ses) {
@@ -451,6 +460,8 @@ void readController(const json &j, QzController *c) {
   }
   c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
   c->mediaScan = num(j, "mediaScan", 0) != 0;
+  c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
+  c->perfTick = static_cast<uint32_t>(num(j, "perfTick", 0));
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
     json holder = {{"v", s}};
     std::string hex = str(holder, "v", "");
@@ -559,6 +570,8 @@ json writeController(const QzController &c) {
   }
   j["bbu"] = c.bbu;
   if (c.mediaScan) j["mediaScan"] = 1;
+  if (c.bbuTestEnds) j["bbuTestEnds"] = c.bbuTestEnds;
+  if (c.perfTick) j["perfTick"] = c.perfTick;
   if (!c.captureSegments.empty()) {
     j["captureSegments"] = json::array();
     for (const Bytes &s : c.captureSegments) j["captureSegments"].push_back(toHex(s.data(), s.size()));
@@ -667,9 +680,13 @@ QzUnit *qzUnit(QzController &c, uint8_t number) {
 const QzUnit *qzUnit(const QzController &c, uint8_t number) { return qzUnit(const_cast<QzController &>(c), number); }
 
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot) {
+  unsigned base = 0;
+  for (const QzEnclosure &x : c.enclosures)
+    if (x.position == e.position && x.lun < e.lun) base += x.slots;
   for (const QzDrive &d : c.drives) {
     const Bytes *enclosure = qzStored(d.params, 0x200, 30), *s = qzStored(d.params, 0x200, 31);
-    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position && (*s)[0] == slot)
+    if (enclosure && s && !enclosure->empty() && !s->empty() && (*enclosure)[0] == e.position &&
+        (*s)[0] == base + slot)
       return &d;
   }
   return nullptr;
@@ -759,10 +776,24 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
     std::set<bool> protocols;
     for (const QzEnclosure &e : c.enclosures) protocols.insert(e.ses);
     if (protocols.size() > 1) return refuse(error, where + "its enclosures speak one protocol, SES or SAF-TE");
-    for (const QzEnclosure &e : c.enclosures)
-      if (e.position > 15 || !positions.insert(e.position).second)
+    std::set<std::pair<unsigned, unsigned>> subs;
+    for (const QzEnclosure &e : c.enclosures) {
+      if (e.position > 15 || !subs.insert({e.position, e.lun}).second)
         return refuse(error, where + "enclosure " + std::to_string(e.position) +
                                  ": positions run from 0 to 15, once each");
+      if (e.lun > 7 || (e.lun && !e.ses))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) +
+                                 ": sub-enclosures are SES, on LUNs 1 to 7");
+      if (!e.lun) positions.insert(e.position);
+    }
+    for (const QzEnclosure &e : c.enclosures) {
+      if (!positions.count(e.position))
+        return refuse(error, where + "enclosure " + std::to_string(e.position) + ": no sub-enclosure on LUN 0");
+      for (const QzSep &sep : e.seps)
+        if (sep.lun != 0 && subs.count({e.position, sep.lun}))
+          return refuse(error, where + "enclosure " + std::to_string(e.position) + ": a processor on LUN " +
+                                   std::to_string(sep.lun) + " where a sub-enclosure answers");
+    }
   }
   return true;
 }

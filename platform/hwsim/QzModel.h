@@ -147,12 +147,18 @@ struct QzSep {
   Bytes imageHeader;                // expander: the running image's first 84 bytes
   uint64_t naa = 0;
   uint32_t received = 0;            // bytes of an image written to it
+  Bytes pendingHeader;              // the first 84 bytes of an image being downloaded
+  uint8_t downloadStatus = 0;       // the download microcode status page's byte 10
 };
 
 // An enclosure behind the controller at a position 0..15: SES (unit 64 +
-// position, LUN 0) or SAF-TE (unit 64, LUN = position).
+// position, LUN 0) or SAF-TE (unit 64, LUN = position). An SES enclosure
+// of several sub-enclosures has one entry per sub-enclosure, each on its
+// own LUN (0 first) with its own elements; its slots are numbered over
+// the whole enclosure, those of LUN 0 first.
 struct QzEnclosure {
   uint8_t position = 0;
+  uint8_t lun = 0;
   bool ses = true;
   std::string vendor = "QOV", product, revision = "0100", serial;
   uint64_t logicalId = 0;
@@ -181,6 +187,8 @@ struct QzController {
   std::vector<QzEnclosure> enclosures;
   bool bbu = true;                  // a battery backup unit answers table 0x8006
   bool mediaScan = false;           // the older firmware's media scan runs
+  uint32_t bbuTestEnds = 0;         // a capacity test runs until the clock reaches this
+  uint32_t perfTick = 0;            // the performance monitor has counted up to this clock
   std::vector<Bytes> captureSegments;
   std::string errorLog;             // the older firmware's error log
   QzEventLog events;
@@ -218,7 +226,8 @@ void qzStoreNumber(QzParamMap &m, uint16_t tableBase, uint16_t param, uint64_t v
 QzDrive *qzDriveOnPort(QzController &c, uint8_t port);
 const QzDrive *qzDriveOnPort(const QzController &c, uint8_t port);
 QzUnit *qzUnit(QzController &c, uint8_t number);
-// The drive in an enclosure's slot (the port's enclosure and slot parameters), or null.
+// The drive in an enclosure's slot (the port's enclosure and slot
+// parameters; the slot counted within the sub-enclosure), or null.
 const QzDrive *qzDriveInSlot(const QzController &c, const QzEnclosure &e, uint8_t slot);
 const QzUnit *qzUnit(const QzController &c, uint8_t number);
 // The unit whose tree holds the drive on the port, or null.

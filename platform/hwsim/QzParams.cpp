@@ -470,6 +470,11 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
       return true;
     }
     case qzKey(0x407, 4): *v = number(c.captureSegments.size(), 4); return true;
+    case qzKey(0x8006, 65):
+      // A running capacity test reports "Testing".
+      if (!c.bbuTestEnds) return false;
+      *v = number(3, 1);
+      return true;
     case qzKey(0x407, 6): {
       uint64_t i = qzStoredNumber(c.params, 0x407, 5);
       *v = i < c.captureSegments.size() ? c.captureSegments[i] : Bytes();

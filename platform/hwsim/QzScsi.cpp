@@ -121,6 +121,38 @@ void sepBuffer(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
   checkCondition(a, 5, 0x24, "buffer not supported");
 }
 
+// The download microcode page (0x0E) an expander takes by SEND DIAGNOSTIC:
+// chunks in order (offset at 12, whole length at 16, chunk length at 20,
+// data from 24); the running image header becomes the new image's once the
+// whole image is there. RECEIVE DIAGNOSTIC RESULTS of page 0x0E reports
+// the status (byte 10: 0x80 after a refused chunk).
+void sepDiagnostic(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
+  if (cdb[0] == 0x1C) {
+    if (!(cdb[1] & 1) || cdb[2] != 0x0E) return checkCondition(a, 5, 0x24, "page not supported");
+    Bytes page(12, 0);
+    page[0] = 0x0E;
+    page[3] = 8;
+    page[10] = sep.downloadStatus;
+    page.resize(std::min<size_t>(page.size(), be(cdb + 3, 2)));
+    return answer(data, page);
+  }
+  const size_t length = std::min<size_t>(be(cdb + 3, 2), data->size());
+  const uint8_t *p = data->data();
+  if (!(cdb[1] & 0x10) || length < 24 || p[0] != 0x0E) return checkCondition(a, 5, 0x26, "not a download page");
+  const uint32_t offset = be(p + 12, 4), total = be(p + 16, 4), n = be(p + 20, 4);
+  a->changed = true;
+  if (24 + uint64_t{n} > length || (offset != 0 && offset != sep.received) || uint64_t{offset} + n > total) {
+    sep.downloadStatus = 0x80;
+    return checkCondition(a, 5, 0x26, "download chunk refused");
+  }
+  if (offset == 0) {
+    sep.pendingHeader.assign(p + 24, p + 24 + std::min<uint32_t>(n, 84));
+    sep.downloadStatus = 0;
+  }
+  sep.received = offset + n;
+  if (sep.received == total && !sep.board) sep.imageHeader = sep.pendingHeader;
+}
+
 // The simulator's enclosure services answer the SES pages; they see the
 // enclosure and the drives in its slots as they see a RAID controller's.
 struct SesView {
@@ -311,7 +343,13 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   bool present = false;
   if (unit >= 64) {
     for (QzEnclosure &x : c.enclosures) {
-      if (x.ses && x.position == unit - 64) {
+      if (x.ses && x.position == unit - 64 && lun != 0 && x.lun == lun) {
+        // A sub-enclosure answers on its own LUN.
+        e = &x;
+        present = true;
+        break;
+      }
+      if (x.ses && x.position == unit - 64 && x.lun == 0) {
         e = &x;
         for (QzSep &p : x.seps)
           if (p.lun == lun) sep = &p;
@@ -339,7 +377,8 @@ void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t l
   }
   if (!present) return checkCondition(a, 5, 0x25, "logical unit not supported");
   if (sep && (cdb[0] == 0x3C || cdb[0] == 0x3B)) return sepBuffer(*sep, cdb, data, a);
-  if (e->ses && lun == 0) return sesCommand(sys, c, *e, cdb, data, a);
+  if (sep && sep->lun != 0 && (cdb[0] == 0x1C || cdb[0] == 0x1D)) return sepDiagnostic(*sep, cdb, data, a);
+  if (e->ses && (lun == 0 || !sep)) return sesCommand(sys, c, *e, cdb, data, a);
   if (cdb[0] == 0x3C || cdb[0] == 0x3B) return safteCommand(c, *e, cdb, data, a);
   checkCondition(a, 5, 0x20, "invalid command operation code");
 }

@@ -237,6 +237,8 @@ void controlPowerSupply(SimSystemState &sys, SimController &c, SimEnclosure &e, 
   SesElement &s = e.psus[i];
   bool on = ctl[3] & 0x20;
   bool wasOff = s.status[3] & 0x10;
+  // The status reports the request as well as the supply's state.
+  s.status[3] = static_cast<uint8_t>(on ? s.status[3] | 0x20 : s.status[3] & ~0x20);
   if (on == !wasOff) return;
   if (on) {
     s.status[3] &= static_cast<uint8_t>(~0x10);
@@ -254,19 +256,21 @@ void controlCooling(SimEnclosure &e, size_t i, const uint8_t *ctl) {
   bool on = ctl[3] & 0x20;
   if (!on) {
     s.status[3] = static_cast<uint8_t>((s.status[3] & 0xF8) | 0x10);
-    s.status[1] = s.status[2] = 0;
+    s.status[1] &= 0x80;  // the identify bit stays
+    s.status[2] = 0;
     return;
   }
   if (code == 0) code = s.status[3] & 0x07 ? s.status[3] & 0x07 : 3;
   uint16_t speed = static_cast<uint16_t>(100 + 50 * code);  // units of 10 rpm
-  s.status[1] = static_cast<uint8_t>(speed >> 8 & 0x07);
+  s.status[1] = static_cast<uint8_t>((s.status[1] & 0x80) | (speed >> 8 & 0x07));
   s.status[2] = static_cast<uint8_t>(speed);
   s.status[3] = static_cast<uint8_t>((s.status[3] & 0xE8) | code | 0x20);
 }
 
 void controlAlarm(SimEnclosure &e, size_t i, const uint8_t *ctl) {
   SesElement &s = e.alarmElems[i];
-  s.status[3] = static_cast<uint8_t>((s.status[3] & ~0x50) | (ctl[3] & 0x50));
+  // Mute, remind and the tone urgency as requested.
+  s.status[3] = static_cast<uint8_t>((s.status[3] & ~0x5F) | (ctl[3] & 0x5F));
 }
 
 bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, const Bytes &p) {
@@ -280,6 +284,12 @@ bool enclosureControl(SimSystemState &sys, SimController &c, SimEnclosure &e, co
       const uint8_t *ctl = &p[at + 4 * (i + 1)];
       const uint8_t *use = (ctl[0] & 0x80) ? ctl : all ? overall : nullptr;
       if (!use) continue;
+      // Every element but a slot carries its identify request in byte 1.
+      if (t.type != kSesDeviceSlot && t.type != kSesEsce) {
+        std::vector<SesElement> *v = elementsOf(e, t.type);
+        SesElement &el = (*v)[i];
+        el.status[1] = static_cast<uint8_t>((el.status[1] & 0x7F) | (use[1] & 0x80));
+      }
       switch (t.type) {
         case kSesDeviceSlot: controlSlot(sys, c, e, i, use); break;
         case kSesPowerSupply: controlPowerSupply(sys, c, e, i, use); break;

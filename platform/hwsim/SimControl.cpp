@@ -8,6 +8,7 @@
 
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -108,6 +109,23 @@ bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string
         }
         if (!done) refused = "controller " + std::to_string(controller) + ": " + refused;
         return done;
+      },
+      error);
+  if (ok && !refused.empty()) {
+    *error = refused;
+    return false;
+  }
+  return ok;
+}
+
+bool qzRestart(uint32_t controllerId, std::string *error) {
+  std::string refused;
+  bool ok = SimStore::instance().run(
+      [&](SimSystemState &s) {
+        for (QzController &c : s.qzControllers)
+          if (c.id == controllerId) return qzRestartController(s, c);
+        refused = "there is no second-family controller " + std::to_string(controllerId);
+        return false;
       },
       error);
   if (ok && !refused.empty()) {

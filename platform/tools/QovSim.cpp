@@ -34,6 +34,8 @@ const char kUsage[] =
     "                                learn cycles progress and complete with it\n"
     "  host-version VERSION          set the host product version (e.g. 6.7.0, 4.1.0)\n"
     "  journal on|off|show           record the commands the drivers receive\n"
+    "  qz-restart CONTROLLER         a second-family controller (by id) restarts; a firmware\n"
+    "                                image it received whole becomes its running firmware\n"
     "  drive fail|pull|insert CONTROLLER DEVICE\n"
     "                                a drive (device id) of a controller (as show numbers them)\n"
     "                                fails, is pulled from its slot or is put back\n"
@@ -539,6 +541,11 @@ int main(int argc, char **argv) {
       for (const json &e : entries) std::printf("%s\n", e.dump().c_str());
       return 0;
     }
+  }
+  if (cmd == "qz-restart" && rest.size() == 1) {
+    unsigned long long id = 0;
+    if (!toUint(rest[0], &id) || id > 15) return fail("bad controller id " + rest[0]);
+    return ctl::qzRestart(static_cast<uint32_t>(id), &error) ? 0 : fail(error);
   }
   if (cmd == "hook" && !rest.empty()) return hook(rest);
   if (cmd == "drive" && rest.size() == 3) {

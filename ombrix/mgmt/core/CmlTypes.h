@@ -133,6 +133,28 @@ enum : uint32_t {
   kCmlApiBadCaptureSize = 129,
 };
 
+// API error codes of the enclosure support.
+enum : uint32_t {
+  kCmlApiFanMissing = 97,
+  kCmlApiDoorMissing = 98,
+  kCmlApiAlarmMissing = 99,
+  kCmlApiSlotMissing = 100,
+  kCmlApiPortNotInSlot = 101,
+  kCmlApiBadMagic = 103,
+  kCmlApiTempSensorMissing = 111,
+  kCmlApiBufferTooSmall = 116,
+  kCmlApiPowerSupplyMissing = 118,
+  kCmlApiBadElement = 119,
+  kCmlApiBadPhy = 120,
+  kCmlApiInvalidTemperature = 121,
+  kCmlApiScsiNotSupported = 123,
+  kCmlApiTempStatusUnknown = 125,
+  kCmlApiWrongPage = 126,
+  kCmlApiNoElement = 127,
+  kCmlApiNoEnclosure = 130,
+  kCmlApiToneNotSupported = 132,
+};
+
 // The API context carries no data; it marks calls that come through the
 // public operations.
 struct CmlApiContext {};

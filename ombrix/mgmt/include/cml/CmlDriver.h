@@ -58,6 +58,8 @@ enum : uint8_t {
   kCmlOpPortCommand = 0x0A,
   kCmlOpDeleteUnit = 0x15,
   kCmlOpRebuild = 0x17,
+  kCmlOpBbuAction = 0x1E,  // a battery action; the action in the count word
+  kCmlOpBbuControl = 0x1F,
   kCmlOpFlushCache = 0x0E,
   kCmlOpScsi = 0x10,
   kCmlOpAta = 0x11,        // ATA pass-through without data

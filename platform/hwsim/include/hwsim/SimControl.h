@@ -34,6 +34,9 @@ bool advanceClock(uint32_t seconds, std::string *error);
 // (as "qov-sim show" numbers them), `device` the drive's device id.
 enum class DriveEvent { kFail, kPull, kInsert };
 bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error);
+// A second-family controller (by controller id) restarts: an image it
+// received whole becomes its running firmware.
+bool qzRestart(uint32_t controllerId, std::string *error);
 // Turns the journal on (emptied) or off.
 bool setJournal(bool enabled, std::string *error);
 bool journal(nlohmann::json *entries, std::string *error);

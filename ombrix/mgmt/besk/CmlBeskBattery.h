@@ -1,0 +1,50 @@
+// The battery backup unit of a Besk controller: its parameters (table
+// 0x8006) behind the enable, presence and battery preconditions, and the
+// action commands, among them the capacity test.
+#ifndef OMBRIX_MGMT_BESK_CML_BESK_BATTERY_H
+#define OMBRIX_MGMT_BESK_CML_BESK_BATTERY_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/besk/CmlBeskContext.h"
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+enum : uint32_t {
+  kCmlApiNoBbu = 74,
+  kCmlApiNoBattery = 75,
+  kCmlApiBbuDisabled = 90,
+};
+
+int CmlBeskGetBbuEnabled(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuStatusWord(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuPresent(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBatteryPresent(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuReady(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuStatusBit14(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuStatusBit11(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBatteryTemperatureStatus(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+int CmlBeskGetBatteryVoltageStatus(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+int CmlBeskGetBbuStatus(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+int CmlBeskGetBbuParam17(CmlBeskContext *ctx, CmlAddress a, uint16_t *out);
+int CmlBeskGetBbuParam20(CmlBeskContext *ctx, CmlAddress a, uint16_t *out);
+int CmlBeskGetBbuParam16(CmlBeskContext *ctx, CmlAddress a, uint16_t *out);
+int CmlBeskGetBbuParam11(CmlBeskContext *ctx, CmlAddress a, uint8_t *out);
+int CmlBeskGetBbuBackupCapacity(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+// Texts: the caller's buffer holds 16 (dates), 64 (parameter 7) or 32
+// bytes (the others), zeroed behind the text.
+int CmlBeskGetBbuLastTestDate(CmlBeskContext *ctx, CmlAddress a, char *out16);
+int CmlBeskGetBatteryInstallDate(CmlBeskContext *ctx, CmlAddress a, char *out16);
+int CmlBeskGetBatteryTemperature(CmlBeskContext *ctx, CmlAddress a, int32_t *out);
+int CmlBeskGetBbuParam7Text(CmlBeskContext *ctx, CmlAddress a, char *out64);
+int CmlBeskGetBbuPcbRevision(CmlBeskContext *ctx, CmlAddress a, uint32_t *out);
+int CmlBeskGetBbuBootloaderVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+int CmlBeskGetBbuFirmwareVersion(CmlBeskContext *ctx, CmlAddress a, char *out32);
+int CmlBeskGetBbuSerialNumber(CmlBeskContext *ctx, CmlAddress a, char *out32);
+
+int CmlBeskSendBbuControl(CmlBeskContext *ctx, CmlAddress a);
+int CmlBeskBbuAction3(CmlBeskContext *ctx, CmlAddress a);
+int CmlBeskBbuAction2(CmlBeskContext *ctx, CmlAddress a);
+int CmlBeskStartBatteryTest(CmlBeskContext *ctx, CmlAddress a);
+int CmlBeskBbuAction0(CmlBeskContext *ctx, CmlAddress a);
+
+#endif

@@ -1,0 +1,210 @@
+#include "ombrix/mgmt/besk/CmlBeskStats.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ombrix/mgmt/besk/CmlBeskAccess.h"
+#include "ombrix/mgmt/besk/CmlBeskTransport.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+
+namespace {
+
+using cmlbesk::asController;
+
+constexpr uint32_t kMaxSamples = 1000, kSampleSize = 24, kTimesEntry = 40, kMaxTimes = 1000;
+
+uint16_t statsTable(CmlAddress drive) { return static_cast<uint16_t>(0x100 + drive.b[2]); }
+
+int statsRead(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, void *out, uint32_t size) {
+  return CmlBeskGetParam(ctx, asController(drive), out, size, statsTable(drive), param, size);
+}
+int statsWrite(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const void *value, uint32_t size) {
+  return CmlBeskSetParam(ctx, asController(drive), value, size, statsTable(drive), param, size);
+}
+
+int config(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
+  return CmlBeskGetParam(ctx, asController(a), out28, 28, 9, 5, 28);
+}
+
+uint16_t u16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t u32(const uint8_t *p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// M, the entries of a long-command list, bounded to what is read or sent.
+int timesEntries(CmlBeskContext *ctx, CmlAddress drive, uint32_t *m) {
+  uint8_t c[28];
+  if (config(ctx, drive, c) != 0) return -1;
+  const uint32_t v = u16(c + 14);
+  *m = v < kMaxTimes ? v : kMaxTimes;
+  return 0;
+}
+
+int histogramPart(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint32_t from, uint32_t length,
+                  uint8_t *out) {
+  uint8_t record[168];
+  if (statsRead(ctx, drive, param, record, sizeof record) != 0) return -1;
+  CmlCopyBytes(out, record + from, length);
+  return 0;
+}
+
+int getTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, uint8_t *out) {
+  uint32_t m = 0;
+  if (timesEntries(ctx, drive, &m) != 0) return -1;
+  if (m == 0) return 0;
+  return statsRead(ctx, drive, param, out, m * kTimesEntry);
+}
+
+int setTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param, const uint8_t *value) {
+  uint32_t m = 0;
+  if (timesEntries(ctx, drive, &m) != 0) return -1;
+  return statsWrite(ctx, drive, param, value, m * kTimesEntry);
+}
+
+int clearTimes(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
+  auto *zeros = static_cast<uint8_t *>(std::calloc(kMaxTimes, kTimesEntry));
+  if (!zeros) {
+    CmlRecordApiError(kCmlApiNoMemory);
+    return -1;
+  }
+  const int rc = setTimes(ctx, drive, param, zeros);
+  std::free(zeros);
+  return rc;
+}
+
+int clearHistogram(CmlBeskContext *ctx, CmlAddress drive, uint16_t param) {
+  const uint8_t zeros[168] = {};
+  return statsWrite(ctx, drive, param, zeros, sizeof zeros);
+}
+
+}  // namespace
+
+int CmlBeskSetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t v) {
+  return cmlbesk::writeValue(ctx, asController(a), 9, 4, 1, v);
+}
+int CmlBeskGetPerfMonitor(CmlBeskContext *ctx, CmlAddress a, uint8_t *out) {
+  return cmlbesk::get(ctx, asController(a), 9, 4, 1, out);
+}
+int CmlBeskGetPerfMonitorConfig(CmlBeskContext *ctx, CmlAddress a, uint8_t *out28) {
+  uint8_t c[28];
+  if (config(ctx, a, c) != 0) return -1;
+  CmlCopyBytes(out28, c, sizeof c);
+  return 0;
+}
+int CmlBeskSetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, const uint8_t *value20) {
+  return CmlBeskSetParam(ctx, asController(a), value20, 20, 9, 6, 20);
+}
+int CmlBeskGetPerfMonitorParam6(CmlBeskContext *ctx, CmlAddress a, uint8_t *out20) {
+  return CmlBeskGetParam(ctx, asController(a), out20, 20, 9, 6, 20);
+}
+int CmlBeskGetPerfMonitorCount(CmlBeskContext *ctx, CmlAddress a, uint16_t *out) {
+  return cmlbesk::get(ctx, asController(a), 9, 2, 2, out);
+}
+int CmlBeskGetPerfMonitorData(CmlBeskContext *ctx, CmlAddress a, uint16_t *out256) {
+  return CmlBeskGetParam(ctx, asController(a), out256, 512, 9, 3, 512);
+}
+int CmlBeskGetPerfMonitorTable(CmlBeskContext *ctx, CmlAddress a, uint8_t *out514) {
+  CmlFillBytes(out514, 0, 514);
+  uint16_t count = 0;
+  if (CmlBeskGetPerfMonitorCount(ctx, a, &count) != 0) return -1;
+  std::memcpy(out514, &count, 2);
+  return CmlBeskGetParam(ctx, asController(a), out514 + 2, 512, 9, 3, 512);
+}
+
+void CmlBeskRunningAverage(const uint8_t *samples, uint32_t count, uint32_t tickNs, uint32_t *out4) {
+  CmlFillBytes(out4, 0, 16);
+  if (count == 0 || tickNs == 0) return;
+  const uint64_t k = 1000000000ull / tickNs;
+  uint32_t c = 0, sumA = 0, first = 0xFFFFFFFFu, last = 0;
+  uint64_t sumB = 0, latency = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t *s = samples + kSampleSize * i;
+    if (!(s[0] & 1)) continue;
+    ++c;
+    sumA += u16(s + 6);
+    sumB += u32(s + 8);
+    const uint32_t start = u32(s + 12), end = u32(s + 16);
+    if (start < first) first = start;
+    if (end > last) last = end;
+    // A stamp that wrapped counts the way round.
+    latency += end > start ? end - start : static_cast<uint32_t>(end - start - 1);
+  }
+  const uint32_t span = last > first ? last - first : static_cast<uint32_t>(last - first - 1);
+  if (c == 0 || span == 0 || k == 0) return;
+  out4[3] = sumA / c;
+  out4[0] = static_cast<uint32_t>(static_cast<uint32_t>(c * k) / span);
+  out4[1] = static_cast<uint32_t>((k * sumB / span) >> 10);
+  out4[2] = static_cast<uint32_t>(latency * 1000 / c / k);
+}
+
+int CmlBeskGetDriveRunningAverage(CmlBeskContext *ctx, CmlAddress drive, uint32_t *out4) {
+  uint8_t c[28];
+  if (config(ctx, drive, c) != 0) return -1;
+  uint32_t result[4] = {};
+  uint32_t n = u16(c + 12);
+  const uint32_t tick = u32(c + 16);
+  if (n > kMaxSamples) n = kMaxSamples;
+  if (n != 0 && tick != 0) {
+    auto *samples = static_cast<uint8_t *>(std::calloc(n, kSampleSize));
+    if (!samples) {
+      CmlRecordApiError(kCmlApiNoMemory);
+      return -1;
+    }
+    if (statsRead(ctx, drive, 2, samples, n * kSampleSize) != 0) {
+      std::free(samples);
+      return -1;
+    }
+    CmlBeskRunningAverage(samples, n, tick, result);
+    std::free(samples);
+  }
+  CmlCopyBytes(out4, result, sizeof result);
+  return 0;
+}
+
+int CmlBeskGetDriveHistogramA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+  return histogramPart(ctx, d, 3, 16, 152, out);
+}
+int CmlBeskGetDriveHistogramB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+  return histogramPart(ctx, d, 4, 16, 152, out);
+}
+int CmlBeskGetDriveHistogramHeaderA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+  return histogramPart(ctx, d, 3, 0, 16, out);
+}
+int CmlBeskGetDriveHistogramHeaderB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) {
+  return histogramPart(ctx, d, 4, 0, 16, out);
+}
+int CmlBeskGetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) { return getTimes(ctx, d, 5, out); }
+int CmlBeskGetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, uint8_t *out) { return getTimes(ctx, d, 6, out); }
+int CmlBeskSetDriveCommandTimesA(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
+  return setTimes(ctx, d, 5, v);
+}
+int CmlBeskSetDriveCommandTimesB(CmlBeskContext *ctx, CmlAddress d, const uint8_t *v) {
+  return setTimes(ctx, d, 6, v);
+}
+
+int CmlBeskGetDriveExtStats(CmlBeskContext *ctx, CmlAddress d, uint32_t *out7) {
+  uint32_t v[7] = {};
+  for (uint16_t i = 0; i < 7; ++i)
+    if (statsRead(ctx, d, static_cast<uint16_t>(7 + i), &v[i], 4) != 0) return -1;
+  CmlCopyBytes(out7, v, sizeof v);
+  return 0;
+}
+
+int CmlBeskClearDriveHistogramA(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 3); }
+int CmlBeskClearDriveHistogramB(CmlBeskContext *ctx, CmlAddress d) { return clearHistogram(ctx, d, 4); }
+int CmlBeskClearDriveExtStats(CmlBeskContext *ctx, CmlAddress d) {
+  const uint32_t zero = 0;
+  for (uint16_t p = 7; p <= 13; ++p)
+    if (statsWrite(ctx, d, p, &zero, 4) != 0) return -1;
+  return 0;
+}
+
+int CmlBeskClearDriveStats(CmlBeskContext *ctx, CmlAddress d, uint32_t kind, uint32_t selector) {
+  if (kind == 0 && selector <= 1) return selector ? CmlBeskClearDriveHistogramB(ctx, d) : CmlBeskClearDriveHistogramA(ctx, d);
+  if (kind == 1 && selector <= 1) return clearTimes(ctx, d, selector ? 6 : 5);
+  if (kind == 2) return CmlBeskClearDriveExtStats(ctx, d);
+  // Nothing named would be cleared: not taken as success.
+  CmlRecordApiError(kCmlApiBadArgument);
+  return -1;
+}

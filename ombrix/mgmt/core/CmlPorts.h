@@ -1,0 +1,33 @@
+// Public and core operations of ports and phys: the port list, automatic
+// drive detection, queuing and link speeds, the phy tables and the
+// translation between ports and phys.
+#ifndef OMBRIX_MGMT_CORE_CML_PORTS_H
+#define OMBRIX_MGMT_CORE_CML_PORTS_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+enum : uint32_t { kCmlApiLinkSpeed6G = 134 };
+
+int CmlGetPortList(CmlAddress controller, CmlAddressList128 *out);
+int CmlEnablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
+int CmlDisablePortAutoDetect(CmlAddress controller, CmlAddressList128 ports);
+int CmlGetQueuingSupported(CmlAddress port, uint8_t *out);
+int CmlGetQueuingEnabled(CmlAddress port, uint8_t *out);
+int CmlGetLinkSpeedSupported(CmlAddress port, uint8_t *out);
+int CmlGetLinkSpeed(CmlAddress port, uint8_t *out);
+int CmlGetLinkSpeeds(CmlAddress port, uint8_t *out2);
+int CmlGetPhyPort(CmlAddress phy, CmlAddress *out);
+int CmlGetPortPhy(CmlAddress port, CmlAddress *out);
+int CmlGetPhyList(CmlAddress controller, CmlAddressList128 *out);
+int CmlCoreGetUnitQueuingSupported(CmlApiContext *api, CmlAddress unit, uint8_t *out);
+
+int CmlSetPhyLinkSpeed(CmlAddress phy, uint8_t limit);
+int CmlGetPhyLinkControl(CmlAddress phy, uint8_t *out);
+int CmlGetPhyLinkEnabled(CmlAddress phy, uint8_t *out);
+int CmlGetPhyLinkSupported(CmlAddress phy, uint8_t *out);
+int CmlGetPhyDeviceType(CmlAddress phy, uint8_t *out);
+int CmlGetPhySasAddress(CmlAddress phy, uint8_t *out8);
+
+#endif

@@ -1,0 +1,440 @@
+#include "ombrix/mgmt/enclfw/CmlImage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/os/CmlOs.h"
+#include "ombrix/mgmt/os/CmlOsPort.h"
+
+namespace {
+
+constexpr uint32_t kCommandValue = 120;
+constexpr uint32_t kSignatureA[3] = {0xB0EABCA7, 0xB0BCEAA7, 0xB0BCA7EA};
+constexpr uint32_t kSignatureB[3] = {0x5AEAA55A, 0xA55AEAA5, 0x5AA55AEA};
+const char *const kBoards[] = {"Pirrow", "Quandel", "Rostane", "Sulvarin", "Tovik"};
+
+enum class Sep { kBoard, kExpander, kOther };
+
+int refuse(uint32_t api) {
+  CmlRecordApiError(api);
+  return -1;
+}
+
+uint32_t le32(const uint8_t *p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+void be(uint8_t *p, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+}
+
+bool contains(const uint8_t *area, size_t size, const char *text) {
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; i + n <= size; ++i)
+    if (!std::memcmp(area + i, text, n)) return true;
+  return false;
+}
+
+int scsi(CmlAddress a, const uint8_t *cdb, uint32_t cdbLength, void *data, uint32_t length) {
+  uint32_t status = 0;
+  uint8_t sense[128] = {};
+  return CmlCoreSendEnclosureScsiCommand(&gCmlApi, a, cdb, cdbLength, &status, sense, sizeof sense, data, length,
+                                         kCommandValue, a.b[5]);
+}
+
+int inquiry(CmlAddress a, uint8_t *out512, int page = -1) {
+  CmlFillBytes(out512, 0, 512);
+  const uint8_t cdb[6] = {0x12, static_cast<uint8_t>(page >= 0 ? 1 : 0), static_cast<uint8_t>(page >= 0 ? page : 0),
+                          0x02, 0x00, 0};
+  return scsi(a, cdb, sizeof cdb, out512, 512);
+}
+
+Sep kindOf(const uint8_t *inq) {
+  for (const char *name : kBoards)
+    if (contains(inq + 36, 20, name)) return Sep::kBoard;
+  if (contains(inq + 8, 8, "Qov")) return Sep::kExpander;
+  return Sep::kOther;
+}
+
+int readRegister(CmlAddress a, uint32_t address, uint8_t *out4) {
+  uint8_t cdb[10] = {0x3C, 1, 0xC2};
+  be(cdb + 3, address, 4);
+  be(cdb + 7, 4, 2);
+  return scsi(a, cdb, sizeof cdb, out4, 4);
+}
+
+int writeRegister(CmlAddress a, uint32_t address, uint8_t *value4) {
+  uint8_t cdb[10] = {0x3B, 1, 0xC2};
+  be(cdb + 3, address, 4);
+  be(cdb + 7, 4, 2);
+  return scsi(a, cdb, sizeof cdb, value4, 4);
+}
+
+int readImageHeader(CmlAddress a, uint8_t bufferId, uint8_t *out84) {
+  uint8_t data[1024] = {};
+  uint8_t cdb[10] = {0x3C, 2, bufferId};
+  be(cdb + 6, sizeof data, 3);
+  if (scsi(a, cdb, sizeof cdb, data, sizeof data) != 0) return -1;
+  CmlCopyBytes(out84, data, 84);
+  return 0;
+}
+
+// 1 format A, 2 format B, 0 neither.
+int formatOf(const uint8_t *h) {
+  bool a = true, b = true;
+  for (int i = 0; i < 3; ++i) {
+    a = a && le32(h + 4 + 4 * i) == kSignatureA[i];
+    b = b && le32(h + 4 + 4 * i) == kSignatureB[i];
+  }
+  return a ? 1 : b ? 2 : 0;
+}
+
+uint8_t packed(const uint8_t *digits) {
+  return static_cast<uint8_t>(((digits[0] - '0') & 0xF) << 4 | ((digits[1] - '0') & 0xF));
+}
+
+void boardText(const uint8_t *v, char *out32) { std::snprintf(out32, 32, "%x.%02x.%02x.%02x", v[3], v[2], v[1], v[0]); }
+void expanderText(const uint8_t *v, char *out32) { std::snprintf(out32, 32, "%d.%02d.%02d.%03d", v[3], v[2], v[1], v[0]); }
+
+// The running version of a board SEP; `shortForm` tells whether only its
+// two low bytes carry it.
+int boardVersion(CmlAddress a, const uint8_t *inq, uint8_t *v4, bool *shortForm) {
+  const uint8_t first = packed(inq + 32);
+  *shortForm = first <= 2;
+  if (!*shortForm) {
+    uint8_t page[512];
+    if (inquiry(a, page, 2) != 0) return -1;
+    for (int i = 0; i < 4; ++i) v4[3 - i] = packed(page + 73 + 2 * i);
+    return 0;
+  }
+  v4[1] = first;
+  v4[0] = packed(inq + 34);
+  v4[2] = 0;
+  v4[3] = first == 0x01 ? 0 : 0x90;
+  return 0;
+}
+
+int expanderVersion(CmlAddress a, uint8_t *v4) {
+  CmlExpanderInfo info;
+  if (CmlImageIdentifyExpander(a, &info) != 0) return -1;
+  const uint8_t kind = info.bytes[kCmlExpKind];
+  if (kind != 1 && kind != 2) return refuse(kCmlApiExpanderUnknown);
+  uint8_t header[84];
+  if (readImageHeader(a, kind == 2 ? 0xE1 : 0x01, header) != 0) return -1;
+  CmlCopyBytes(v4, header + 36, 4);
+  return 0;
+}
+
+// 1 newer, 2 older, 3 equal; bytes from `top` down to 0.
+uint8_t compare(const uint8_t *image, const uint8_t *running, int top) {
+  for (int i = top; i >= 0; --i) {
+    if (image[i] > running[i]) return 1;
+    if (image[i] < running[i]) return 2;
+  }
+  return 3;
+}
+
+// The whole file, opened without waiting and only when it is a regular
+// file; API error 140 for a missing, empty, unreadable or short file.
+uint8_t *readFile(const char *path, uint32_t *size) {
+  const CmlOsPort &os = CmlOsGetPort();
+  const int fd = os.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return refuse(kCmlApiBadImage), nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7FFFFFFF) {
+    os.close(fd);
+    return refuse(kCmlApiBadImage), nullptr;
+  }
+  const uint32_t n = static_cast<uint32_t>(st.st_size);
+  auto *buffer = static_cast<uint8_t *>(std::calloc(1, n));
+  if (!buffer) {
+    os.close(fd);
+    return nullptr;
+  }
+  uint32_t got = 0;
+  while (got < n) {
+    const ssize_t r = os.read(fd, buffer + got, n - got);
+    if (r <= 0) break;
+    got += static_cast<uint32_t>(r);
+  }
+  os.close(fd);
+  if (got != n) {
+    std::free(buffer);
+    return refuse(kCmlApiBadImage), nullptr;
+  }
+  *size = n;
+  return buffer;
+}
+
+bool isBinFile(const char *path) { return std::strstr(path, ".bin") || std::strstr(path, ".BIN"); }
+
+// The type-0xFF00 descriptor of a ".bin" image: the marker nibble of its
+// second architecture word.
+bool markerOf(const uint8_t *image, uint32_t size, uint8_t *marker) {
+  uint64_t at = size > 3 ? image[3] : size;
+  while (at + 16 <= size) {
+    const uint16_t length = static_cast<uint16_t>(image[at + 4] | image[at + 5] << 8);
+    const uint16_t type = static_cast<uint16_t>(image[at + 6] | image[at + 7] << 8);
+    if (type == 0xFF00) {
+      *marker = static_cast<uint8_t>(image[at + 12] >> 4);
+      return true;
+    }
+    at += uint64_t{length} + 4;
+  }
+  return false;
+}
+
+int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *image, uint32_t size) {
+  uint8_t chunk[1024];
+  for (uint32_t at = 0; at < size; at += sizeof chunk) {
+    const uint32_t n = size - at < sizeof chunk ? size - at : sizeof chunk;
+    CmlCopyBytes(chunk, image + at, n);
+    uint8_t cdb[10] = {0x3B, mode, bufferId};
+    be(cdb + 3, at, 3);
+    be(cdb + 6, n, 3);
+    if (scsi(a, cdb, sizeof cdb, chunk, n) != 0) return -1;
+  }
+  return 0;
+}
+
+int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t size) {
+  constexpr uint32_t kChunk = 768;
+  bool failed = false;
+  for (uint32_t at = 0; at < size && !failed; at += kChunk) {
+    const uint32_t n = size - at < kChunk ? size - at : kChunk;
+    const uint32_t total = (24 + n + 3) & ~3u;
+    uint8_t page[24 + kChunk] = {};
+    page[0] = 0x0E;
+    be(page + 2, total - 4, 2);
+    page[8] = 7;
+    page[11] = bufferId;
+    be(page + 12, at, 4);
+    be(page + 16, size, 4);
+    be(page + 20, n, 4);
+    CmlCopyBytes(page + 24, image + at, n);
+    const uint8_t cdb[6] = {0x1D, 0x10, 0, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total), 0};
+    failed = scsi(a, cdb, sizeof cdb, page, total) != 0;
+  }
+  // The download status is read back whether or not every chunk went.
+  uint8_t status[1024] = {};
+  const uint8_t cdb[6] = {0x1C, 1, 0x0E, 0x04, 0x00, 0};
+  if (scsi(a, cdb, sizeof cdb, status, sizeof status) != 0) return -1;
+  if (status[10] == 0x80) return refuse(kCmlApiSesDownloadError);
+  return failed ? -1 : 0;
+}
+
+bool servesSeps(CmlAddress a) {
+  const int32_t g = CmlOsGetGeneration(&gCmlOs, a);
+  return g == kCmlGen8 || g == kCmlGen10;
+}
+
+}  // namespace
+
+int CmlImageHeaderFormat(const uint8_t *header84) { return formatOf(header84); }
+bool CmlImageBinArchitecture(const uint8_t *image, uint32_t size, uint8_t *marker) {
+  return markerOf(image, size, marker);
+}
+
+int CmlImageIdentifyExpander(CmlAddress a, CmlExpanderInfo *out) {
+  CmlExpanderInfo info;
+  CmlFillBytes(&info, 0, sizeof info);
+  uint8_t reg[4] = {};
+  if (readRegister(a, 0xC000002C, reg) != 0) {
+    std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpName), 32, "Unknown Expander");
+    std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpRevisionText), 32, "Unknown Revision");
+    uint8_t header[84];
+    if (readImageHeader(a, 0, header) == 0 && formatOf(header) == 2) info.bytes[kCmlExpKind] = 1;
+    CmlCopyBytes(out, &info, sizeof info);
+    return 0;
+  }
+  uint8_t revision = reg[1];
+  const uint16_t id = static_cast<uint16_t>(reg[2] | reg[3] << 8);
+  if (revision == 2) {
+    // The probe sets two bits of a register and reads them back; the
+    // register gets its earlier value back on every path after the write.
+    uint8_t before[4] = {}, v[4] = {};
+    if (readRegister(a, 0xC00000A0, before) != 0) return -1;
+    CmlCopyBytes(v, before, 4);
+    v[0] = static_cast<uint8_t>(v[0] | 0xC0);
+    if (writeRegister(a, 0xC00000A0, v) != 0) return -1;
+    const int read = readRegister(a, 0xC00000A0, v);
+    const int restore = writeRegister(a, 0xC00000A0, before);
+    if (read != 0 || restore != 0) return -1;
+    revision = v[0] < 64 ? 4 : 3;
+  }
+  uint8_t kind = 0;
+  const char *name = nullptr;
+  if (id == 0x211) kind = 1, name = "Tarnel";
+  else if (id == 0x213) kind = 1, name = "Morvek";
+  else if (id == 0x220 || id == 0x221 || (id >= 0x223 && id <= 0x227)) kind = 2, name = "Quillan";
+  else return refuse(kCmlApiExpanderUnknown);
+  static const char *const kRevisions[] = {"A0", "A1", "B0/B1", "B2", "B3"};
+  info.bytes[kCmlExpKind] = kind;
+  std::memcpy(info.bytes + kCmlExpDeviceId, &id, 2);
+  std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpName), 32, "%s", name);
+  info.bytes[kCmlExpRevision] = revision;
+  std::snprintf(reinterpret_cast<char *>(info.bytes + kCmlExpRevisionText), 32, "%s",
+                revision < 5 ? kRevisions[revision] : "Unknown Revision");
+  CmlCopyBytes(out, &info, sizeof info);
+  return 0;
+}
+
+int CmlImageGetVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
+  if (!servesSeps(enclosure)) return refuse(kCmlApiNotSupported);
+  CmlImageVersionReport report;
+  CmlFillBytes(&report, 0, sizeof report);
+  for (uint8_t index = 0; index < 4; ++index) {
+    CmlAddress a = enclosure;
+    a.b[5] = index;
+    uint8_t inq[512];
+    if (inquiry(a, inq) != 0) break;
+    uint8_t v[4] = {};
+    bool shortForm = false;
+    char text[32] = "UNKNOWN";
+    const Sep kind = kindOf(inq);
+    if (kind == Sep::kBoard && boardVersion(a, inq, v, &shortForm) == 0) boardText(v, text);
+    else if (kind == Sep::kExpander && expanderVersion(a, v) == 0) expanderText(v, text);
+    uint8_t *entry = report.bytes + 1 + 33 * report.bytes[0];
+    entry[0] = index;
+    std::memcpy(entry + 1, text, sizeof text);
+    ++report.bytes[0];
+  }
+  CmlCopyBytes(out, &report, sizeof report);
+  return 0;
+}
+
+int CmlImageCheck(CmlAddress a, const char *path, CmlImageCheckResult *out) {
+  CmlImageCheckResult result;
+  CmlFillBytes(&result, 0, sizeof result);
+  char *running = reinterpret_cast<char *>(result.bytes + 1), *image = reinterpret_cast<char *>(result.bytes + 33);
+  std::snprintf(running, 32, "UNKNOWN");
+  std::snprintf(image, 32, "UNKNOWN");
+  uint8_t inq[512];
+  if (inquiry(a, inq) != 0) return -1;
+  const Sep kind = kindOf(inq);
+  if (kind == Sep::kOther) return refuse(kCmlApiExpanderUnknown);
+  uint32_t size = 0;
+  uint8_t *file = readFile(path, &size);
+  if (!file) return -1;
+  int rc = 0;
+  uint8_t mine[4] = {}, now[4] = {};
+  if (kind == Sep::kBoard) {
+    const uint32_t head = size < 512 ? size : 512;
+    const char *key = "ESM_FILE_VERSION=";
+    const uint8_t *line = nullptr;
+    for (uint32_t i = 0; i + std::strlen(key) + 8 <= head && !line; ++i)
+      if (!std::memcmp(file + i, key, std::strlen(key))) line = file + i + std::strlen(key);
+    if (size < 512) {
+      rc = refuse(kCmlApiBadImage);
+    } else if (!contains(file, head, "ESMFWHDR") || !line) {
+      rc = refuse(kCmlApiImageFormatUnknown);
+    } else {
+      for (int i = 0; i < 4; ++i) mine[3 - i] = packed(line + 2 * i);
+      boardText(mine, image);
+      bool shortForm = false;
+      if (boardVersion(a, inq, now, &shortForm) != 0) {
+        result.bytes[0] = 128;
+      } else {
+        boardText(now, running);
+        result.bytes[0] = compare(mine, now, shortForm ? 1 : 3);
+      }
+    }
+  } else if (isBinFile(path)) {
+    result.bytes[0] = 128;
+  } else if (size < 84) {
+    rc = refuse(kCmlApiBadImage);
+  } else {
+    const int format = formatOf(file);
+    CmlExpanderInfo info;
+    if (format == 0) {
+      rc = refuse(kCmlApiImageFormatUnknown);
+    } else {
+      CmlCopyBytes(mine, file + 36, 4);
+      expanderText(mine, image);
+      if (CmlImageIdentifyExpander(a, &info) != 0) {
+        rc = -1;
+      } else if (info.bytes[kCmlExpKind] != 1 && info.bytes[kCmlExpKind] != 2) {
+        rc = refuse(kCmlApiExpanderUnknown);
+      } else if ((info.bytes[kCmlExpKind] == 2 && info.bytes[kCmlExpRevision] == 3 && format != 1) ||
+                 (info.bytes[kCmlExpKind] == 1 && format != 2)) {
+        rc = refuse(kCmlApiImageNotCompatible);
+      } else if (expanderVersion(a, now) != 0) {
+        result.bytes[0] = 128;
+      } else {
+        expanderText(now, running);
+        result.bytes[0] = compare(mine, now, 3);
+      }
+    }
+  }
+  std::free(file);
+  if (rc != 0) return -1;
+  CmlCopyBytes(out, &result, sizeof result);
+  return 0;
+}
+
+int CmlImageDownload(CmlAddress a, const char *path, uint32_t skipIdentification) {
+  if (!servesSeps(a)) return refuse(kCmlApiEnclosureFwNotSupported);
+  uint32_t size = 0;
+  uint8_t *image = readFile(path, &size);
+  if (!image) return -1;
+  int rc = -1;
+  uint8_t inq[512];
+  if (inquiry(a, inq) == 0) {
+    const Sep kind = kindOf(inq);
+    const bool twoX = contains(inq + 16, 16, "2x") || contains(inq + 16, 16, "2X");
+    auto kindTwo = [&](bool *yes) {
+      if (skipIdentification) return *yes = twoX, 0;
+      CmlExpanderInfo info;
+      if (CmlImageIdentifyExpander(a, &info) != 0) return -1;
+      *yes = info.bytes[kCmlExpKind] == 2;
+      return 0;
+    };
+    bool two = false;
+    if (kind == Sep::kBoard) {
+      rc = writeBuffer(a, 0x0E, 0, image, size);
+    } else if (kind == Sep::kExpander && isBinFile(path)) {
+      uint8_t marker = 0, naa[512];
+      bool suits = true;
+      if (!skipIdentification && markerOf(image, size, &marker) && inquiry(a, naa, 0x83) == 0) {
+        // The first designator of type 3: its byte 7 carries the marker.
+        for (uint32_t at = 4; at + 4 <= 512 && at + 4u + naa[at + 3] <= 512; at += 4u + naa[at + 3]) {
+          if ((naa[at + 1] & 0x0F) != 3) continue;
+          if (naa[at + 3] >= 8) suits = (naa[at + 4 + 7] >> 4) == marker;
+          break;
+        }
+      }
+      if (!suits) rc = refuse(kCmlApiImageNotCompatible);
+      else if (kindTwo(&two) == 0) rc = two ? writeBuffer(a, 2, 0xE3, image, size) : sesDownload(a, 3, image, size);
+    } else if (kind == Sep::kExpander) {
+      if (size < 84 || formatOf(image) == 0) rc = refuse(kCmlApiImageFormatUnknown);
+      else if (kindTwo(&two) == 0) rc = two ? writeBuffer(a, 2, 0xE2, image, size) : sesDownload(a, 2, image, size);
+    } else {
+      rc = refuse(kCmlApiExpanderUnknown);
+    }
+  }
+  std::free(image);
+  return rc;
+}
+
+int CmlDownloadEnclosureFirmware(CmlAddress enclosure, uint32_t sep, const char *path, uint32_t flag) {
+  if (sep > 3) return refuse(kCmlApiBadArgument);
+  enclosure.b[5] = static_cast<uint8_t>(sep);
+  return CmlImageDownload(enclosure, path, flag);
+}
+
+int CmlCheckEnclosureFirmwareImage(CmlAddress enclosure, uint32_t sep, const char *path, CmlImageCheckResult *out) {
+  if (sep > 3) return refuse(kCmlApiBadArgument);
+  enclosure.b[5] = static_cast<uint8_t>(sep);
+  return CmlImageCheck(enclosure, path, out);
+}
+
+int CmlGetEnclosureFirmwareVersions(CmlAddress enclosure, CmlImageVersionReport *out) {
+  return CmlImageGetVersions(enclosure, out);
+}

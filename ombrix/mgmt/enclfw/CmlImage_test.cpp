@@ -1,0 +1,220 @@
+// Enclosure processor firmware on a simulated SES enclosure: versions of
+// board and expander SEPs, image checks, downloads by WRITE BUFFER and by
+// the SES download page, and the expander probe that restores its register.
+// Test images are built here from the formats the library reads.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/enclfw/CmlImage.h"
+#include "ombrix/mgmt/testing/CmlTestSupport.h"
+
+namespace {
+
+using cmltest::CmlSimTest;
+using cmltest::PortSpy;
+using cmltest::SentIoctl;
+using nlohmann::json;
+
+constexpr uint32_t kFormatA[3] = {0xB0EABCA7, 0xB0BCEAA7, 0xB0BCA7EA};
+constexpr uint32_t kFormatB[3] = {0x5AEAA55A, 0xA55AEAA5, 0x5AA55AEA};
+
+// An expander image: the 84-byte header (signature, version bytes at 36)
+// and a counting pattern up to `size`.
+std::vector<uint8_t> expanderImage(const uint32_t *signature, const uint8_t version[4], size_t size) {
+  std::vector<uint8_t> b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 13);
+  std::memset(b.data(), 0, 84);
+  for (int i = 0; i < 3; ++i) std::memcpy(&b[4 + 4 * i], &signature[i], 4);
+  std::memcpy(&b[36], version, 4);
+  return b;
+}
+
+std::string hex(const std::vector<uint8_t> &b, size_t n) {
+  std::string s;
+  char x[3];
+  for (size_t i = 0; i < n && i < b.size(); ++i) {
+    std::snprintf(x, sizeof x, "%02x", b[i]);
+    s += x;
+  }
+  return s;
+}
+
+class CmlImage : public CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    char pattern[] = "/tmp/cmlimageXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    const uint8_t running[4] = {4, 3, 2, 1};  // 1.02.03.004
+    json b = besk(0, 8, {{"enclosureProtocol", 1}, {"attachmentCodes", {{"hex", "01"}}}});
+    json quillan = {{"lun", 1}, {"kind", "expander"}, {"product", "QZ-EXP-2x"}, {"chip", 0x224},
+                    {"registers", {{"0xC000002C", 0x02240100}}},
+                    {"imageHeader", hex(expanderImage(kFormatA, running, 84), 84)}};
+    json board = {{"lun", 2}, {"kind", "board"}, {"product", "QZ-BOARD"}, {"revision", "0305"},
+                  {"boardName", "Rostane-7"}, {"boardVersion", "01020305"}};
+    json tarnel = {{"lun", 3}, {"kind", "expander"}, {"product", "QZ-EXP-1"}, {"chip", 0x211},
+                   {"registers", {{"0xC000002C", 0x02110000}}},
+                   {"imageHeader", hex(expanderImage(kFormatB, running, 84), 84)}};
+    b["enclosures"] = {{{"position", 0}, {"product", "QZ-EXP-12"}, {"slots", 4}, {"seps", {quillan, board, tarnel}}}};
+    useControllers(json::array({b, besk(1, 7, {{"archWord", 0x300}})}));
+    ASSERT_EQ(CmlGetEnclosureList(ctrl(0), &enclosures_), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(enclosures_.count, 1u);
+  }
+  void TearDown() override {
+    for (const std::string &f : files_) std::remove(f.c_str());
+    rmdir(dir_.c_str());
+    CmlSimTest::TearDown();
+  }
+  std::string file(const std::string &name, const std::vector<uint8_t> &bytes) {
+    std::string path = dir_ + "/" + name;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    files_.push_back(path);
+    return path;
+  }
+  std::vector<uint8_t> boardImage(const char *digits, bool signature = true) {
+    std::string text = std::string(signature ? "ESMFWHDR\n" : "NOHEADER\n") + "ESM_FILE_VERSION=" + digits + "\n";
+    std::vector<uint8_t> b(4096, 0x5A);
+    std::memcpy(b.data(), text.data(), text.size());
+    return b;
+  }
+  CmlAddress sep(int index) {
+    CmlAddress a = enclosures_.entry[0];
+    a.b[5] = static_cast<uint8_t>(index);
+    return a;
+  }
+  json sepState(int lun) {
+    const json c = controller(0);
+    for (const json &s : c["enclosures"][0]["seps"])
+      if (s["lun"] == lun) return s;
+    return json();
+  }
+  std::string dir_;
+  std::vector<std::string> files_;
+  CmlAddressList16 enclosures_{};
+};
+
+TEST_F(CmlImage, VersionsOfEachSep) {
+  CmlImageVersionReport r;
+  ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(r.bytes[0], 4);
+  auto text = [&](int i) { return std::string(reinterpret_cast<const char *>(r.bytes + 1 + 33 * i + 1)); };
+  EXPECT_EQ(text(0), "UNKNOWN") << "the enclosure services device itself";
+  EXPECT_EQ(text(1), "1.02.03.004");
+  EXPECT_EQ(text(2), "1.02.03.05") << "board version from page 2";
+  EXPECT_EQ(text(3), "1.02.03.004");
+  EXPECT_EQ(r.bytes[1 + 33 * 3], 3);
+  CmlAddressList16 other;
+  ASSERT_EQ(CmlGetEnclosureList(ctrl(1), &other), 0);
+  CmlAddress e = enclosures_.entry[0];
+  e.b[1] = 1;
+  EXPECT_EQ(CmlGetEnclosureFirmwareVersions(e, &r), -1) << "generation 7";
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNotSupported);
+}
+
+TEST_F(CmlImage, ChecksAgainstTheRunningFirmware) {
+  CmlImageCheckResult r;
+  ASSERT_EQ(CmlCheckEnclosureFirmwareImage(enclosures_.entry[0], 2, file("board.img", boardImage("01020304")).c_str(),
+                                           &r), 0)
+      << cmltest::lastErrorText();
+  EXPECT_EQ(r.bytes[0], 2) << "older";
+  EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 33), "1.02.03.04");
+  EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 1), "1.02.03.05");
+  EXPECT_EQ(CmlImageCheck(sep(2), file("plain.img", boardImage("01020306", false)).c_str(), &r), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiImageFormatUnknown) << "a board image without its signature";
+  const uint8_t newer[4] = {5, 3, 2, 1};
+  ASSERT_EQ(CmlImageCheck(sep(1), file("a.img", expanderImage(kFormatA, newer, 2000)).c_str(), &r), 0);
+  EXPECT_EQ(r.bytes[0], 1);
+  EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 33), "1.02.03.005");
+  EXPECT_EQ(CmlImageCheck(sep(3), file("a2.img", expanderImage(kFormatA, newer, 2000)).c_str(), &r), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiImageNotCompatible) << "this expander takes format B";
+  ASSERT_EQ(CmlImageCheck(sep(3), file("fw.bin", expanderImage(kFormatB, newer, 2000)).c_str(), &r), 0);
+  EXPECT_EQ(r.bytes[0], 128);
+  EXPECT_EQ(CmlImageCheck(sep(1), (dir_ + "/missing.img").c_str(), &r), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadImage);
+}
+
+TEST_F(CmlImage, DownloadsByBothMethods) {
+  const uint8_t newer[4] = {7, 3, 2, 1};
+  // Format B to the first-kind expander: the SES download page.
+  PortSpy::instance().ioctls.clear();
+  ASSERT_EQ(CmlDownloadEnclosureFirmware(enclosures_.entry[0], 3,
+                                         file("b.img", expanderImage(kFormatB, newer, 3000)).c_str(), 0),
+            0)
+      << cmltest::lastErrorText();
+  std::vector<uint32_t> offsets, lengths;
+  for (const SentIoctl &s : PortSpy::instance().ioctls) {
+    if (s.packet.opcode != kCmlOpScsi || s.packet.command[0] != 0x1D) continue;
+    uint32_t off = 0, len = 0;
+    for (int i = 0; i < 4; ++i) off = off << 8 | s.data[12 + i], len = len << 8 | s.data[20 + i];
+    offsets.push_back(off);
+    lengths.push_back(len);
+    EXPECT_EQ(s.data.size() % 4, 0u);
+  }
+  EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 768, 1536, 2304}));
+  EXPECT_EQ(lengths, (std::vector<uint32_t>{768, 768, 768, 696}));
+  EXPECT_EQ(sepState(3)["received"], 3000);
+  CmlImageVersionReport r;
+  ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), 0);
+  EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 1 + 33 * 3 + 1), "1.02.03.007") << "the new version";
+  // Format A to the second-kind expander: WRITE BUFFER to 0xE2 in 1024-byte chunks.
+  PortSpy::instance().ioctls.clear();
+  ASSERT_EQ(CmlImageDownload(sep(1), file("a.img", expanderImage(kFormatA, newer, 2500)).c_str(), 0), 0)
+      << cmltest::lastErrorText();
+  std::vector<std::string> writes;
+  for (const SentIoctl &s : PortSpy::instance().ioctls) {
+    const uint8_t *cdb = s.packet.command;
+    if (s.packet.opcode != kCmlOpScsi || cdb[0] != 0x3B || cdb[2] != 0xE2) continue;
+    writes.push_back(std::to_string((cdb[3] << 16 | cdb[4] << 8 | cdb[5])) + "+" +
+                     std::to_string(cdb[6] << 16 | cdb[7] << 8 | cdb[8]));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"0+1024", "1024+1024", "2048+452"}));
+  EXPECT_EQ(sepState(1)["received"], 2500);
+  // The board takes its image by WRITE BUFFER mode 0x0E.
+  ASSERT_EQ(CmlImageDownload(sep(2), file("board.img", boardImage("01020306")).c_str(), 0), 0);
+  EXPECT_EQ(sepState(2)["received"], 4096);
+  // Refusals.
+  EXPECT_EQ(CmlImageDownload(sep(1), file("empty.img", {}).c_str(), 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadImage);
+  std::vector<uint8_t> junk(500, 1);
+  EXPECT_EQ(CmlImageDownload(sep(3), file("junk.img", junk).c_str(), 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiImageFormatUnknown);
+  CmlAddress seven = sep(1);
+  seven.b[1] = 1;
+  EXPECT_EQ(CmlImageDownload(seven, file("c.img", expanderImage(kFormatA, newer, 100)).c_str(), 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiEnclosureFwNotSupported);
+}
+
+TEST_F(CmlImage, ExpanderProbeRestoresItsRegister) {
+  json c = controller(0);
+  for (json &s : c["enclosures"][0]["seps"])
+    if (s["lun"] == 1) s["registers"] = {{"0xC000002C", 0x02240200}, {"0xC00000A0", 0x11}};
+  useControllers(json::array({c}));
+  CmlExpanderInfo info;
+  ASSERT_EQ(CmlImageIdentifyExpander(sep(1), &info), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(info.bytes[kCmlExpKind], 2);
+  EXPECT_STREQ(reinterpret_cast<const char *>(info.bytes + kCmlExpName), "Quillan");
+  EXPECT_STREQ(reinterpret_cast<const char *>(info.bytes + kCmlExpRevisionText), "B2");
+  json regs = sepState(1)["registers"];
+  bool found = false;
+  for (auto it = regs.begin(); it != regs.end(); ++it)
+    if (it.value() == 0x11) found = true;
+  EXPECT_TRUE(found) << "register put back: " << regs;
+  for (json &s : c["enclosures"][0]["seps"])
+    if (s["lun"] == 1) s["registers"] = {{"0xC000002C", 0x02220100}};
+  useControllers(json::array({c}));
+  EXPECT_EQ(CmlImageIdentifyExpander(sep(1), &info), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiExpanderUnknown);
+}
+
+}  // namespace
