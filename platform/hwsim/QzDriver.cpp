@@ -457,7 +457,7 @@ struct BeskCommand {
     refuse(0x010A, "no unit " + std::to_string(packet.unit));
   }
 
-  // 0x1F on generation 9: the controller keeps the value of the command.
+  // 0x1F with table 47 on generation 9: the controller keeps the value of the command.
   void generation9() {
     if (qzGeneration(c) != 9) return refuse(0x0101, "opcode " + hexText(packet.opcode));
     uint16_t table = 0, value = 0;
@@ -475,7 +475,6 @@ struct BeskCommand {
     if (isDriveScsi(packet)) return driveScsi();
     switch (packet.opcode) {
       case kCmlOpScsi: return scsi();
-      case 0x1F: return generation9();
       case kCmlOpFlushCache: return flush();
       case kCmlOpAta:
       case kCmlOpAtaData: return ata();
@@ -492,8 +491,14 @@ struct BeskCommand {
       case kCmlOpSetParam: return param(true);
       case kCmlOpDownload: return download();
       case kCmlOpPostMessage: return postMessage();
-      case kCmlOpBbuAction:
-      case kCmlOpBbuControl: return bbu();
+      case kCmlOpBbuAction: return bbu();
+      case kCmlOpBbuControl: {
+        // One opcode, two commands: table 47 is the generation-9 command,
+        // any other the battery's control command.
+        uint16_t table = 0;
+        std::memcpy(&table, &packet.opcode + 6, 2);
+        return table == 47 ? generation9() : bbu();
+      }
       default: return refuse(0x0101, "opcode " + hexText(packet.opcode));
     }
   }

@@ -1,0 +1,34 @@
+// The model's second door into the library: decoders that turn enclosure
+// and element addresses into the numbers the tool prints, and the feature
+// questions the model answers from the firmware's compatibility level.
+#ifndef OMBRIX_MGMT_CORE_CML_ADAPTER_H
+#define OMBRIX_MGMT_CORE_CML_ADAPTER_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+// Enclosure index: controller id (low four bits) * 16 + enclosure number,
+// 255 when the address names no enclosure. Each decoder takes only its own
+// address type; another type records its API error and leaves the outputs.
+int CmlAdapterGetEnclosure(CmlAddress enclosure, uint8_t *controllerId, uint8_t *enclosureNumber);
+int CmlAdapterGetEnclosureIndex(CmlAddress enclosure, uint8_t *index);
+int CmlAdapterGetFan(CmlAddress fan, uint8_t *index, uint8_t *fanNumber);
+int CmlAdapterGetPowerSupply(CmlAddress supply, uint8_t *index, uint8_t *supplyNumber);
+int CmlAdapterGetDoor(CmlAddress door, uint8_t *index, uint8_t *doorNumber);
+int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
+// Both outputs 255 when the slot lies in no enclosure.
+int CmlAdapterGetSlot(CmlAddress slot, uint8_t *index, uint8_t *slotNumber);
+int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
+
+// Feature questions: 1 when the controller's compatibility level is above
+// the feature's threshold, else 0; -1 with the answer untouched when the
+// level cannot be read.
+int CmlSupportsLowLatencyTaskMode(CmlAddress controller, uint32_t *yes);
+int CmlSupportsReadCacheModes(CmlAddress controller, uint32_t *yes);
+int CmlSupportsBasicVerify(CmlAddress controller, uint32_t *yes);
+int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
+int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
+int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
+
+#endif

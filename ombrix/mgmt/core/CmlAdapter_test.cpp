@@ -1,0 +1,120 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/testing/CmlTestSupport.h"
+
+namespace {
+
+using cmltest::CmlSimTest;
+using nlohmann::json;
+
+CmlAddress element(uint8_t type, uint8_t controller, uint8_t number, uint8_t enclosureByte) {
+  CmlAddress a;
+  std::memset(a.b, 0xFF, sizeof a.b);
+  a.b[0] = type;
+  a.b[1] = controller;
+  a.b[2] = number;
+  a.b[4] = enclosureByte;
+  return a;
+}
+
+using Decoder = int (*)(CmlAddress, uint8_t*, uint8_t*);
+struct DecoderRow {
+  const char* name;
+  Decoder decode;
+  uint8_t type;
+  uint32_t apiError;
+};
+
+const DecoderRow kDecoders[] = {
+    {"fan", CmlAdapterGetFan, kCmlAddrFan, 93},
+    {"power supply", CmlAdapterGetPowerSupply, kCmlAddrPowerSupply, 117},
+    {"door", CmlAdapterGetDoor, kCmlAddrDoor, 94},
+    {"alarm", CmlAdapterGetAlarm, kCmlAddrAlarm, 95},
+    {"slot", CmlAdapterGetSlot, kCmlAddrSlot, 96},
+    {"temperature sensor", CmlAdapterGetTempSensor, kCmlAddrTempSensor, 110},
+};
+
+TEST(CmlAdapter, ElementDecodersGiveEnclosureIndexAndNumber) {
+  for (const DecoderRow& row : kDecoders) {
+    SCOPED_TRACE(row.name);
+    uint8_t index = 0, number = 0;
+    // Controller 2 (the high bits of byte 1 are not the id's), enclosure 3.
+    ASSERT_EQ(0, row.decode(element(row.type, 0x32, 7, 64 + 3), &index, &number));
+    EXPECT_EQ(2 * 16 + 3, index);
+    EXPECT_EQ(7, number);
+    // No enclosure: the index is 255; only a slot loses its number too.
+    ASSERT_EQ(0, row.decode(element(row.type, 1, 5, 0xFF), &index, &number));
+    EXPECT_EQ(255, index);
+    EXPECT_EQ(row.type == kCmlAddrSlot ? 255 : 5, number);
+  }
+}
+
+TEST(CmlAdapter, DecodersRefuseAnotherTypeAndLeaveTheOutputs) {
+  for (const DecoderRow& row : kDecoders) {
+    SCOPED_TRACE(row.name);
+    uint8_t index = 11, number = 12;
+    const uint8_t other = row.type == kCmlAddrFan ? kCmlAddrSlot : kCmlAddrFan;
+    EXPECT_EQ(-1, row.decode(element(other, 1, 5, 64), &index, &number));
+    EXPECT_EQ(row.apiError, CmlGetLastApiError());
+    EXPECT_EQ(11, index);
+    EXPECT_EQ(12, number);
+  }
+  uint8_t a = 11, b = 12;
+  EXPECT_EQ(-1, CmlAdapterGetEnclosure(element(kCmlAddrSlot, 1, 0, 64), &a, &b));
+  EXPECT_EQ(92u, CmlGetLastApiError());
+  EXPECT_EQ(-1, CmlAdapterGetEnclosureIndex(element(kCmlAddrFan, 1, 0, 64), &a));
+  EXPECT_EQ(92u, CmlGetLastApiError());
+  EXPECT_EQ(11, a);
+  EXPECT_EQ(12, b);
+}
+
+TEST(CmlAdapter, EnclosureDecoders) {
+  uint8_t id = 0, number = 0, index = 0;
+  ASSERT_EQ(0, CmlAdapterGetEnclosure(element(kCmlAddrEnclosure, 5, 0, 64 + 9), &id, &number));
+  EXPECT_EQ(5, id);
+  EXPECT_EQ(9, number);
+  ASSERT_EQ(0, CmlAdapterGetEnclosureIndex(element(kCmlAddrEnclosure, 5, 0, 64 + 9), &index));
+  EXPECT_EQ(5 * 16 + 9, index);
+  ASSERT_EQ(0, CmlAdapterGetEnclosure(element(kCmlAddrEnclosure, 5, 0, 0xFF), &id, &number));
+  EXPECT_EQ(255, id);
+  EXPECT_EQ(255, number);
+  ASSERT_EQ(0, CmlAdapterGetEnclosureIndex(element(kCmlAddrEnclosure, 5, 0, 0xFF), &index));
+  EXPECT_EQ(255, index);
+}
+
+class CmlAdapterLevels : public CmlSimTest {};
+
+// Each question against its threshold: levels 35, 36 and 37.
+TEST_F(CmlAdapterLevels, FeatureQuestionsCompareTheLevelWithTheirThreshold) {
+  useControllers(json::array({besk(0, 8, {{"compatLevel", 35}}), besk(1, 8, {{"compatLevel", 36}}),
+                              besk(2, 8, {{"compatLevel", 37}})}));
+  using Question = int (*)(CmlAddress, uint32_t*);
+  struct Row {
+    const char* name;
+    Question ask;
+    uint32_t threshold;
+  } rows[] = {
+      {"low latency", CmlSupportsLowLatencyTaskMode, 36}, {"read cache", CmlSupportsReadCacheModes, 36},
+      {"basic verify", CmlSupportsBasicVerify, 35},        {"drive stats", CmlSupportsExtendedDriveStats, 35},
+      {"above 35", CmlCompatLevelAbove35, 35},             {"rapid recovery", CmlSupportsRapidRecovery, 35},
+  };
+  for (const Row& row : rows) {
+    for (int id = 0; id < 3; ++id) {
+      SCOPED_TRACE(std::string(row.name) + " level " + std::to_string(35 + id));
+      uint32_t yes = 7;
+      ASSERT_EQ(0, row.ask(ctrl(id), &yes));
+      EXPECT_EQ(35u + id > row.threshold ? 1u : 0u, yes);
+    }
+    // A controller that is not there: failure, answer untouched.
+    uint32_t yes = 7;
+    EXPECT_EQ(-1, row.ask(ctrl(9), &yes));
+    EXPECT_EQ(7u, yes);
+  }
+}
+
+}  // namespace
