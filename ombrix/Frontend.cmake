@@ -3,6 +3,7 @@
 # object base and the tool's exception.
 add_library(ombrix_cli STATIC
   AuditLog.cpp
+  AuditWrappers.cpp
   ControllerMgr.cpp
   ControllerMgrLibrary.cpp
   EnvSetting.cpp
@@ -30,6 +31,7 @@ target_link_libraries(ombrix PRIVATE ombrix_cli)
 qov_unit_test(ombrix_cli_test
   SOURCES
     AuditLog_test.cpp
+    AuditWrappers_test.cpp
     ControllerMgr_test.cpp
     ControllerMgrLibrary_test.cpp
     Help_test.cpp
