@@ -2,6 +2,8 @@
 
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 
 namespace {
 
@@ -82,3 +84,45 @@ int CmlSupportsBasicVerify(CmlAddress c, uint32_t *yes) { return levelAbove(c, 3
 int CmlSupportsExtendedDriveStats(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlCompatLevelAbove35(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlSupportsRapidRecovery(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
+
+namespace {
+int refuseArgument() {
+  CmlRecordApiError(kCmlApiBadArgument);
+  return -1;
+}
+constexpr uint16_t kForceHaltOff = 0xFFFF;
+}  // namespace
+
+int CmlSetUnitPowerSaveTimer(CmlAddress unit, uint16_t minutes) {
+  if (minutes != 0 && (minutes < 5 || minutes > 999)) return refuseArgument();
+  return CmlCoreSetUnitPowerSaveTimer(&gCmlApi, unit, minutes);
+}
+
+int CmlSetUnitIgnoreBbuNotReady(CmlAddress unit, uint8_t value) {
+  if (value > 1) return refuseArgument();
+  return CmlCoreSetUnitIgnoreBbuNotReady(&gCmlApi, unit, value);
+}
+
+int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value) {
+  if (value < 1 || value > 255) return refuseArgument();
+  return CmlCoreSetCtrlParam403x16(&gCmlApi, controller, value);
+}
+
+int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds) {
+  if (seconds == kForceHaltOff) return refuseArgument();
+  return CmlCoreSetForceHaltTimer(&gCmlApi, controller, seconds);
+}
+
+int CmlSetForceHaltTimerOff(CmlAddress controller) {
+  return CmlCoreSetForceHaltTimer(&gCmlApi, controller, kForceHaltOff);
+}
+
+int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value) {
+  if (selector != 1 || value > 0xFF) return refuseArgument();
+  return CmlCoreSetAutoExport(&gCmlApi, controller, selector, static_cast<uint8_t>(value));
+}
+
+int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value) {
+  if (selector != 1) return refuseArgument();
+  return CmlCoreGetAutoExport(&gCmlApi, controller, selector, value);
+}

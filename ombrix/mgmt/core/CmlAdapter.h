@@ -31,4 +31,18 @@ int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
 int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
 int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 
+// Forwarders that check an argument first: a refused value records API
+// error 122 and sends nothing.
+// CmlSetUnitPowerSaveTimer (minutes 0, or 5 to 999) and
+// CmlSetUnitIgnoreBbuNotReady (0 or 1) are declared with the unit
+// operations and defined here.
+// value: 1 to 255.
+int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value);
+// seconds: any value but 0xFFFF, which CmlSetForceHaltTimerOff sends.
+int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds);
+int CmlSetForceHaltTimerOff(CmlAddress controller);
+// selector: 1; value: 0 to 255 (the setting is one byte).
+int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value);
+int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
+
 #endif

@@ -1,10 +1,12 @@
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 
 namespace {
@@ -114,6 +116,62 @@ TEST_F(CmlAdapterLevels, FeatureQuestionsCompareTheLevelWithTheirThreshold) {
     uint32_t yes = 7;
     EXPECT_EQ(-1, row.ask(ctrl(9), &yes));
     EXPECT_EQ(7u, yes);
+  }
+}
+
+// Each checked forwarder at the edges of what it takes: a refused value
+// records API error 122 and sends nothing; an accepted one reaches the
+// controller (generation 7, which serves all of them).
+TEST_F(CmlAdapterLevels, CheckedForwardersRefuseOutOfRangeValuesBeforeSending) {
+  json b = besk(0, 6, {{"archWord", 0x0100 | 0x0800}, {"compatLevel", 37}});
+  for (int p = 0; p < 3; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 0, {member(0), member(1)})};
+  useControllers(json::array({b}));
+  ASSERT_EQ(0, [] {
+    uint32_t g = 0;
+    CmlGetControllerGeneration(ctrl(0), &g);
+    return g == 7 ? 0 : 1;
+  }()) << "the fixture is not a generation-7 controller";
+  uint8_t out = 0;
+  struct Row {
+    const char* name;
+    std::function<int()> call;
+    bool accepted;
+  } rows[] = {
+      {"power save 0", [] { return CmlSetUnitPowerSaveTimer(unit(0, 0), 0); }, true},
+      {"power save 4", [] { return CmlSetUnitPowerSaveTimer(unit(0, 0), 4); }, false},
+      {"power save 5", [] { return CmlSetUnitPowerSaveTimer(unit(0, 0), 5); }, true},
+      {"power save 999", [] { return CmlSetUnitPowerSaveTimer(unit(0, 0), 999); }, true},
+      {"power save 1000", [] { return CmlSetUnitPowerSaveTimer(unit(0, 0), 1000); }, false},
+      {"ignore bbu 1", [] { return CmlSetUnitIgnoreBbuNotReady(unit(0, 0), 1); }, true},
+      {"ignore bbu 2", [] { return CmlSetUnitIgnoreBbuNotReady(unit(0, 0), 2); }, false},
+      {"403x16 0", [] { return CmlSetCtrlParam403x16(ctrl(0), 0); }, false},
+      {"403x16 1", [] { return CmlSetCtrlParam403x16(ctrl(0), 1); }, true},
+      {"403x16 255", [] { return CmlSetCtrlParam403x16(ctrl(0), 255); }, true},
+      {"403x16 256", [] { return CmlSetCtrlParam403x16(ctrl(0), 256); }, false},
+      {"403x16 -1", [] { return CmlSetCtrlParam403x16(ctrl(0), -1); }, false},
+      {"halt 0xFFFF", [] { return CmlSetForceHaltTimer(ctrl(0), 0xFFFF); }, false},
+      {"halt 0xFFFE", [] { return CmlSetForceHaltTimer(ctrl(0), 0xFFFE); }, true},
+      {"halt off", [] { return CmlSetForceHaltTimerOff(ctrl(0)); }, true},
+      {"export selector 2", [] { return CmlSetAutoExport(ctrl(0), 2, 1); }, false},
+      {"export value 256", [] { return CmlSetAutoExport(ctrl(0), 1, 256); }, false},
+      {"export 1", [] { return CmlSetAutoExport(ctrl(0), 1, 1); }, true},
+      {"get export selector 0", [&] { return CmlGetAutoExport(ctrl(0), 0, &out); }, false},
+      {"get export", [&] { return CmlGetAutoExport(ctrl(0), 1, &out); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmltest::SpyPort spy;
+    CmlClearLastError();
+    const int result = row.call();
+    if (row.accepted) {
+      EXPECT_EQ(0, result) << CmlGetLastApiError();
+      EXPECT_FALSE(cmltest::PortSpy::instance().nothingSent());
+    } else {
+      EXPECT_EQ(-1, result);
+      EXPECT_EQ(122u, CmlGetLastApiError());
+      EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+    }
   }
 }
 
