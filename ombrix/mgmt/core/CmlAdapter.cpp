@@ -1,9 +1,13 @@
 #include "ombrix/mgmt/core/CmlAdapter.h"
 
+#include <cstdlib>
+
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/mgmt/os/CmlOsPort.h"
 
 namespace {
 
@@ -125,4 +129,17 @@ int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value) {
 int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value) {
   if (selector != 1) return refuseArgument();
   return CmlCoreGetAutoExport(&gCmlApi, controller, selector, value);
+}
+
+int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
+  uint32_t size = 0;
+  int reason = 0;
+  uint8_t *image = CmlOsReadWholeFile(path, &size, &reason);
+  if (image == nullptr) {
+    CmlRecordOsError(reason);
+    return -1;
+  }
+  const int result = CmlCoreDownloadFirmware(&gCmlApi, controller, image, size);
+  std::free(image);
+  return result == 0 ? 0 : -1;
 }

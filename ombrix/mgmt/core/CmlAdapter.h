@@ -45,4 +45,9 @@ int CmlSetForceHaltTimerOff(CmlAddress controller);
 int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value);
 int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
 
+// Reads the whole image file and downloads it to the controller. A file
+// that is missing, not a regular file, empty or unreadable records the OS
+// error and sends nothing; 0 when the download succeeded, else -1.
+int CmlDownloadFirmwareFile(CmlAddress controller, const char *path);
+
 #endif

@@ -2,6 +2,14 @@
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
@@ -173,6 +181,50 @@ TEST_F(CmlAdapterLevels, CheckedForwardersRefuseOutOfRangeValuesBeforeSending) {
       EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
     }
   }
+}
+
+// A file that cannot serve as an image records the OS error and sends
+// nothing; one that can reaches the download, which judges the image.
+TEST_F(CmlAdapterLevels, FirmwareFileProblemsRecordTheOsError) {
+  useControllers(json::array({besk(0, 8)}));
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cml-fw-file-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "empty.img").close();
+  std::ofstream(dir / "junk.img") << "not an image";
+  ASSERT_EQ(0, mkfifo((dir / "pipe.img").c_str(), 0600));
+  struct Row {
+    const char* file;
+    uint32_t osError;
+  } rows[] = {{"missing.img", ENOENT}, {"empty.img", ENODATA}, {"pipe.img", EINVAL}, {"", EISDIR}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    cmltest::SpyPort spy;
+    CmlRecordApiError(2);  // a stale record the failure must replace
+    EXPECT_EQ(-1, CmlDownloadFirmwareFile(ctrl(0), (dir / row.file).c_str()));
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    EXPECT_EQ(kCmlErrOs, record.flags);
+    EXPECT_EQ(row.osError, record.osErrno);
+    EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+  }
+  {
+    CmlRecordApiError(2);
+    EXPECT_EQ(-1, CmlDownloadFirmwareFile(ctrl(0), (dir / "junk.img").c_str()));
+    CmlErrorRecord record{};
+    CmlGetLastError(&record);
+    EXPECT_EQ(0u, record.flags & kCmlErrOs);
+    EXPECT_NE(2u, record.apiCode) << "the download left the stale record";
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(CmlAdapterLevels, FeatureQuestionsFailOnTheOlderGeneration) {
+  useControllers(json::array({arvo(0)}));
+  uint32_t yes = 7;
+  EXPECT_EQ(-1, CmlSupportsBasicVerify(ctrl(0), &yes));
+  EXPECT_EQ(2u, CmlGetLastApiError());
+  EXPECT_EQ(7u, yes);
 }
 
 }  // namespace
