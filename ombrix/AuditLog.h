@@ -45,6 +45,7 @@ class AuditLog {
   int setRebuildRate(CmlAddress controller, const int32_t* rate);
   int setStaggerTime(CmlAddress controller, int32_t time);
   int setLunSize(CmlAddress controller, uint64_t size);
+  int downloadFirmware(CmlAddress controller, const char* fileName);
   int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
   int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
   int addDrive(CmlAddress port, CmlAddress* drive);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ombrix/AuditLog.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlBattery.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
@@ -160,6 +161,14 @@ int AuditLog::setLunSize(CmlAddress controller, uint64_t size) {
   const int result = CmlSetLunSize(controller, size);
   return logged(result,
                 [&] { return one(AuditText::setLunSize(controllerOf(controller), size, result)); });
+}
+
+int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName) {
+  const int result = CmlDownloadFirmwareFile(controller, fileName);
+  return logged(result, [&] {
+    return one(AuditText::downloadFirmware(controllerOf(controller),
+                                           fileName != nullptr ? fileName : "", result));
+  });
 }
 
 int AuditLog::setSelftestFlags(CmlAddress controller, const uint16_t* flags) {

@@ -2,6 +2,7 @@
 // line written and the last-error record left as the call set it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,18 @@ TEST_F(AuditWrappers, UnitNameIsWrittenAsDataWithControlCharactersEscaped) {
   std::strcpy(name, "%s%n\x1b");
   EXPECT_EQ(0, log.setUnitName(unit(0, 0), name));
   EXPECT_EQ((std::vector<std::string>{"Set Unit Name(controller=0, unit=0, name=%s%n\\x1b): Success"}),
+            texts());
+}
+
+TEST_F(AuditWrappers, FirmwareDownloadOfAMissingFileFailsWithItsOsError) {
+  AuditLog log("CLI", path, true);
+  const std::string image = (dir / "none\x01.img").string();
+  EXPECT_NE(0, log.downloadFirmware(ctrl(0), image.c_str()));
+  CmlErrorRecord record{};
+  CmlGetLastError(&record);
+  EXPECT_EQ(static_cast<uint32_t>(ENOENT), record.osErrno);
+  EXPECT_EQ((std::vector<std::string>{"Download firmware(controller=0, filename=" + dir.string() +
+                                      "/none\\x01.img): Failed"}),
             texts());
 }
 
