@@ -18,6 +18,7 @@ add_library(ombrix_cli STATIC
   ShellOutput.cpp
   ShellPlatform.cpp
   model/controller/Controller.cpp
+  model/controller/ControllerNames.cpp
   model/controller/Enclosure.cpp
   model/controller/ModelFactory.cpp
   model/unit/ModelErrors.cpp
