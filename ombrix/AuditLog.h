@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ombrix/mgmt/core/CmlTypes.h"
+
 class AuditLog {
  public:
   AuditLog(const std::string& source, const std::string& path, bool enabled);
@@ -26,7 +28,53 @@ class AuditLog {
   // when it is not a regular file.
   int write(const std::string& text);
 
+  // The wrappers: the library call with the caller's arguments, then, when
+  // logging is on, its line; the library's result unchanged. Writing the
+  // line leaves the library's last-error record as the call left it.
+  int disableBbu(CmlAddress controller);
+  int enableBbu(CmlAddress controller);
+  int startBatteryTest(CmlAddress controller);
+  int disableRebuildSchedule(CmlAddress controller);
+  int enableRebuildSchedule(CmlAddress controller);
+  int disableVerifySchedule(CmlAddress controller);
+  int enableVerifySchedule(CmlAddress controller);
+  int getControllerLog(CmlAddress controller, char* buffer32768);
+  int setVerifyMode(CmlAddress controller, uint8_t mode);
+  int setRebuildMode(CmlAddress controller, uint8_t mode);
+  int setVerifyRate(CmlAddress controller, const int32_t* rate);
+  int setRebuildRate(CmlAddress controller, const int32_t* rate);
+  int setStaggerTime(CmlAddress controller, int32_t time);
+  int setLunSize(CmlAddress controller, uint64_t size);
+  int downloadFirmware(CmlAddress controller, const char* fileName);
+  int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
+  int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
+  int addDrive(CmlAddress port, CmlAddress* drive);
+  int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
+                       CmlAddressList128* drives);
+  int disableWriteCache(CmlAddress unit);
+  int enableWriteCache(CmlAddress unit);
+  int disableUnitQueuing(CmlAddress unit);
+  int enableUnitQueuing(CmlAddress unit);
+  int verifyUnit(CmlAddress unit);
+  int exportUnit(CmlAddress unit, uint8_t makeOsAware);
+  int removeUnit(CmlAddress unit, uint8_t makeOsAware);
+  int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
+  int splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units);
+  // name: the library's 21-byte name field.
+  int setUnitName(CmlAddress unit, const char* name21);
+  int migrateUnit(CmlAddress unit, const CmlAddressList128* drives, uint32_t unitType,
+                  uint32_t stripeCode, uint8_t makeOsAware, uint32_t drivesPerSubunit);
+  int removeDrive(CmlAddress drive);
+  int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
+  int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
+                 uint8_t makeOsAware, CmlAddress* unit);
+
  private:
+  // Writes the lines compose() gives when logging is on, keeping the
+  // library's last-error record; returns result.
+  template <typename Compose>
+  int logged(int result, Compose compose);
+
   std::string source;
   std::string path;
   bool enabled;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+struct CmlAddressList16;
 class Controller;
 class Enclosure;
 class EnclosureDunro;
@@ -70,6 +71,10 @@ class ControllerMgr {
   void addNumberedEnclosure(const std::string& key, EnclosureDunro* enclosure);
 
  private:
+  // The enclosures behind the listed controllers; its failures end the
+  // construction.
+  void discoverEnclosures(const CmlAddressList16& list);
+
   std::map<std::string, Controller*> controllers;
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;

@@ -1,9 +1,12 @@
 #include "ombrix/ShellPlatform.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "qov_platform_io.h"
 
 namespace {
 
@@ -11,15 +14,20 @@ class PosixShellPlatform : public ShellPlatform {
  public:
   unsigned realUserId() override { return getuid(); }
 
+  // The host's names as the platform reports them (the node name is the
+  // host name).
   int hostName(char* buffer, size_t size) override {
-    if (gethostname(buffer, size) != 0) return errno;
-    buffer[size - 1] = '\0';  // a truncated name need not be terminated
+    if (size == 0) return EINVAL;
+    struct utsname names {};
+    if (qov_uname(&names) != 0) return errno != 0 ? errno : EIO;
+    std::strncpy(buffer, names.nodename, size - 1);
+    buffer[size - 1] = '\0';
     return 0;
   }
 
   bool kernelRelease(std::string* release) override {
     struct utsname names {};
-    if (uname(&names) != 0) return false;
+    if (qov_uname(&names) != 0) return false;
     *release = names.release;
     return true;
   }

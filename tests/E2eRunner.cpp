@@ -50,6 +50,8 @@
 //   "stateEdits": [...]                          edits of the state before
 //                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
+//   "unprivileged": true                         run as user and group 65534
+//                                                (nobody), not as the caller
 //   "env":      {"NAME": "value"}                set for this run, over the
 //                                                case's "env"
 //   "timeoutSeconds": 30                         the run is killed after that
@@ -93,6 +95,7 @@
 //                                                simulated system (state file
 //                                                and its directory)
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -191,7 +194,7 @@ std::string programPath(const std::string& name) {
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
                      const json& env, const std::string* input, const std::string& program = QOV_QUENDIX,
-                     int timeoutSeconds = 120) {
+                     int timeoutSeconds = 120, bool unprivileged = false) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   const fs::path inPath = scratch / "stdin";
@@ -210,6 +213,7 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open(input != nullptr ? inPath.c_str() : "/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(120);
+    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(122);
     for (const auto& [name, value] : env.items()) setenv(name.c_str(), value.get<std::string>().c_str(), 1);
     dup2(in, 0);
     dup2(out, 1);
@@ -497,7 +501,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     const json stepEnv = step.value("env", json::object());
     for (const auto& [name, value] : stepEnv.items()) runEnv[name] = value;
     const RunResult run = runQuendix(args, work_, scratch_, runEnv, step.contains("stdin") ? &input : nullptr, program,
-                                     step.value("timeoutSeconds", 120));
+                                     step.value("timeoutSeconds", 120), step.value("unprivileged", false));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
     }

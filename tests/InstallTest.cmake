@@ -17,7 +17,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(dir "${PREFIX}/opt/qov/quendix")
-foreach(file quendix qov-sim libambrisol.so libvmkmgmt.so libvmkuser.so libqovplatformio.so libhwsim.so)
+foreach(file quendix qov-sim ombrix libambrisol.so libvmkmgmt.so libvmkuser.so libqovplatformio.so libhwsim.so)
   if(NOT EXISTS "${dir}/${file}")
     fail("not installed: ${dir}/${file}")
   endif()
@@ -25,7 +25,7 @@ endforeach()
 
 # The installed files find each other beside themselves, never in the build.
 find_program(READELF readelf REQUIRED)
-foreach(file quendix qov-sim libambrisol.so libvmkmgmt.so)
+foreach(file quendix qov-sim ombrix libambrisol.so libvmkmgmt.so)
   execute_process(COMMAND "${READELF}" -d "${dir}/${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
   if(NOT result EQUAL 0 OR NOT dynamic MATCHES "\\[\\$ORIGIN\\]" OR dynamic MATCHES "${BUILD_DIR}")
     fail("${file} does not search its own directory only:\n${dynamic}")
@@ -95,4 +95,11 @@ foreach(tool tessmar3 tessmar3_static tessmar2 tessmar2_static)
     fail("installed ${tool} LIST failed (${result}):\n${output}\n${errors}")
   endif()
 endforeach()
+# ombrix beside them answers a one-shot command.
+execute_process(COMMAND "${dir}/ombrix" help WORKING_DIRECTORY "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "show" OR NOT "${errors}" STREQUAL "")
+  fail("installed ombrix help failed (${result}):\n${output}\n${errors}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
+

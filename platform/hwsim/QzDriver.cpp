@@ -457,7 +457,7 @@ struct BeskCommand {
     refuse(0x010A, "no unit " + std::to_string(packet.unit));
   }
 
-  // 0x1F on generation 9: the controller keeps the value of the command.
+  // 0x1F with table 47 on generation 9: the controller keeps the value of the command.
   void generation9() {
     if (qzGeneration(c) != 9) return refuse(0x0101, "opcode " + hexText(packet.opcode));
     uint16_t table = 0, value = 0;

@@ -216,9 +216,7 @@ int CmlCoreGetUnitStripeSize(CmlApiContext *, CmlAddress u, uint32_t *o) {
 }
 
 int CmlGetUnitPowerSaveStatus(CmlAddress u, uint8_t *o) { return CmlCoreGetUnitPowerSaveStatus(&gCmlApi, u, o); }
-int CmlSetUnitPowerSaveTimer(CmlAddress u, uint16_t m) { return CmlCoreSetUnitPowerSaveTimer(&gCmlApi, u, m); }
 int CmlGetUnitPowerSaveTimer(CmlAddress u, uint16_t *o) { return CmlCoreGetUnitPowerSaveTimer(&gCmlApi, u, o); }
-int CmlSetUnitIgnoreBbuNotReady(CmlAddress u, uint8_t v) { return CmlCoreSetUnitIgnoreBbuNotReady(&gCmlApi, u, v); }
 int CmlGetUnitIgnoreBbuNotReady(CmlAddress u, uint8_t *o) { return CmlCoreGetUnitIgnoreBbuNotReady(&gCmlApi, u, o); }
 int CmlSetUnitWriteDpo(CmlAddress u, uint8_t v) { return CmlCoreSetUnitWriteDpo(&gCmlApi, u, v); }
 int CmlGetUnitWriteDpo(CmlAddress u, uint8_t *o) { return CmlCoreGetUnitWriteDpo(&gCmlApi, u, o); }

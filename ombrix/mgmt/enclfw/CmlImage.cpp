@@ -141,35 +141,12 @@ uint8_t compare(const uint8_t *image, const uint8_t *running, int top) {
   return 3;
 }
 
-// The whole file, opened without waiting and only when it is a regular
-// file; API error 140 for a missing, empty, unreadable or short file.
+// The whole file (the OS layer's reader); API error 140 for a missing,
+// empty, unreadable or short file.
 uint8_t *readFile(const char *path, uint32_t *size) {
-  const CmlOsPort &os = CmlOsGetPort();
-  const int fd = os.open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return refuse(kCmlApiBadImage), nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7FFFFFFF) {
-    os.close(fd);
-    return refuse(kCmlApiBadImage), nullptr;
-  }
-  const uint32_t n = static_cast<uint32_t>(st.st_size);
-  auto *buffer = static_cast<uint8_t *>(std::calloc(1, n));
-  if (!buffer) {
-    os.close(fd);
-    return nullptr;
-  }
-  uint32_t got = 0;
-  while (got < n) {
-    const ssize_t r = os.read(fd, buffer + got, n - got);
-    if (r <= 0) break;
-    got += static_cast<uint32_t>(r);
-  }
-  os.close(fd);
-  if (got != n) {
-    std::free(buffer);
-    return refuse(kCmlApiBadImage), nullptr;
-  }
-  *size = n;
+  int reason = 0;
+  uint8_t *buffer = CmlOsReadWholeFile(path, size, &reason);
+  if (!buffer && reason != ENOMEM) refuse(kCmlApiBadImage);
   return buffer;
 }
 

@@ -5,6 +5,7 @@
 #define OMBRIX_MGMT_OS_CML_OS_PORT_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -29,5 +30,12 @@ const CmlOsPort &CmlOsGetPort();
 // Null puts the real port back.
 void CmlOsSetPort(const CmlOsPort *port);
 const CmlOsPort &CmlOsRealPort();
+
+// The whole of a regular file read through the port, opened without
+// waiting; the buffer (malloc'ed, the caller frees it) or null with the
+// reason as an errno value: the open's, EISDIR or EINVAL for a directory or
+// another non-regular file, ENODATA for an empty one, EFBIG past 2 GiB, the
+// read's (EIO for a file that ended early).
+uint8_t *CmlOsReadWholeFile(const char *path, uint32_t *size, int *reason);
 
 #endif

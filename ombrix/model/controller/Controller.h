@@ -5,6 +5,7 @@
 #ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,6 +34,12 @@ class Controller : public Object {
   Port* getPort(const std::string& name) const;
   Phy* getPhy(const std::string& name) const;
   Enclosure* getEnclosure(const std::string& name) const;
+
+  // Names of a drive status byte, a unit status byte and a unit type code
+  // in the controller's reports; "UNKNOWN" for a code not listed.
+  static std::string driveStatusName(uint8_t status);
+  static std::string unitStatusName(uint8_t status);
+  static std::string unitTypeName(unsigned type);
 
   // base to the power exponent in 32-bit arithmetic (1 for an exponent
   // below 1).

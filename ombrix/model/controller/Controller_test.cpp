@@ -61,3 +61,26 @@ TEST(Controller, PowerMultipliesInThirtyTwoBits) {
 }
 
 }  // namespace
+
+TEST(ControllerNames, StatusAndTypeNames) {
+  struct Row {
+    std::string (*name)(unsigned);
+    unsigned code;
+    const char* text;
+  } rows[] = {
+      {[](unsigned c) { return Controller::driveStatusName(static_cast<uint8_t>(c)); }, 0, "NOT-PRESENT"},
+      {[](unsigned c) { return Controller::driveStatusName(static_cast<uint8_t>(c)); }, 221, "DCB-DATA-CHECK"},
+      {[](unsigned c) { return Controller::driveStatusName(static_cast<uint8_t>(c)); }, 255, "OK"},
+      {[](unsigned c) { return Controller::driveStatusName(static_cast<uint8_t>(c)); }, 17, "UNKNOWN"},
+      {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 191, "RECOVERY"},
+      {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 175, "MIGRATING"},
+      {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 17, "UNKNOWN"},
+      {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 1, "UNKNOWN"},
+      {Controller::unitTypeName, 1, "RAID-1"},
+      {Controller::unitTypeName, 2, "RAID-1"},
+      {Controller::unitTypeName, 14, "SUBUNIT"},
+      {Controller::unitTypeName, 64, "DEAD"},
+      {Controller::unitTypeName, 3, "UNKNOWN"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.text, row.name(row.code)) << row.code;
+}

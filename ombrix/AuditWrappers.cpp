@@ -1,0 +1,308 @@
+// The audit wrappers: each makes its library call, then writes its line.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlBattery.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlFirmware.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/mgmt/core/CmlSettings.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+
+namespace {
+
+using namespace AuditText;
+
+constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
+
+int controllerOf(CmlAddress a) {
+  uint32_t controller = 0;
+  CmlAddressGetController(a, &controller);
+  return static_cast<int>(controller);
+}
+
+struct UnitPlace {
+  int controller = 0;
+  int unit = 0;
+};
+UnitPlace unitOf(CmlAddress a) {
+  uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
+  CmlAddressGetUnit(a, &controller, &level3, &unit, &level1, &level2);
+  return {static_cast<int>(controller), static_cast<int>(unit)};
+}
+
+struct DrivePlace {
+  int controller = 0;
+  int port = 0;
+};
+DrivePlace driveOf(CmlAddress a) {
+  uint32_t controller = 0, port = 0;
+  CmlAddressGetDrive(a, &controller, &port);
+  return {static_cast<int>(controller), static_cast<int>(port)};
+}
+
+// The entries a list holds, never more than it has room for.
+uint32_t entriesOf(const CmlAddressList128* list) {
+  return list == nullptr ? 0 : std::min(list->count, kList128Capacity);
+}
+
+std::vector<int> portsOf(const CmlAddressList128* list) {
+  std::vector<int> ports;
+  for (uint32_t i = 0; i < entriesOf(list); ++i) ports.push_back(driveOf(list->entry[i]).port);
+  return ports;
+}
+
+std::vector<std::string> one(std::string line) { return {std::move(line)}; }
+
+}  // namespace
+
+template <typename Compose>
+int AuditLog::logged(int result, Compose compose) {
+  if (!enabled) return result;
+  const CmlErrorRecord kept = gCmlLastError;
+  for (const std::string& line : compose()) write(line);
+  gCmlLastError = kept;
+  return result;
+}
+
+#define OMBRIX_CONTROLLER_WRAPPER(wrapper, call, op)                                   \
+  int AuditLog::wrapper(CmlAddress controller) {                                      \
+    const int result = call(controller);                                              \
+    return logged(result, [&] { return one(controllerOp(op, controllerOf(controller), result)); }); \
+  }
+
+OMBRIX_CONTROLLER_WRAPPER(disableBbu, CmlDisableBbu, ControllerOp::DisableBbu)
+OMBRIX_CONTROLLER_WRAPPER(enableBbu, CmlEnableBbu, ControllerOp::EnableBbu)
+OMBRIX_CONTROLLER_WRAPPER(startBatteryTest, CmlStartBatteryTest, ControllerOp::StartBatteryTest)
+OMBRIX_CONTROLLER_WRAPPER(disableRebuildSchedule, CmlDisableRebuildSchedule,
+                          ControllerOp::DisableRebuildSchedule)
+OMBRIX_CONTROLLER_WRAPPER(enableRebuildSchedule, CmlEnableRebuildSchedule,
+                          ControllerOp::EnableRebuildSchedule)
+#undef OMBRIX_CONTROLLER_WRAPPER
+
+namespace {
+bool compatAbove35(CmlAddress controller) {
+  uint32_t answer = 0;  // a failed question counts as 0
+  CmlCompatLevelAbove35ByGeneration(controller, &answer);
+  return answer == 1;
+}
+}  // namespace
+
+int AuditLog::disableVerifySchedule(CmlAddress controller) {
+  const int result = CmlDisableVerifySchedule(controller);
+  return logged(result, [&] {
+    return one(controllerOp(verifyScheduleOp(false, compatAbove35(controller)),
+                            controllerOf(controller), result));
+  });
+}
+
+int AuditLog::enableVerifySchedule(CmlAddress controller) {
+  const int result = CmlEnableVerifySchedule(controller);
+  return logged(result, [&] {
+    return one(controllerOp(verifyScheduleOp(true, compatAbove35(controller)),
+                            controllerOf(controller), result));
+  });
+}
+
+int AuditLog::getControllerLog(CmlAddress controller, char* buffer32768) {
+  const int result = CmlGetControllerLog(controller, buffer32768);
+  return logged(result, [&] {
+    return one(controllerOp(ControllerOp::GetErrorLog, controllerOf(controller), result));
+  });
+}
+
+int AuditLog::setVerifyMode(CmlAddress controller, uint8_t mode) {
+  const int result = CmlSetVerifyMode(controller, mode);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetVerifyMode, controllerOf(controller), mode,
+                                 result));
+  });
+}
+
+int AuditLog::setRebuildMode(CmlAddress controller, uint8_t mode) {
+  const int result = CmlSetRebuildMode(controller, mode);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetRebuildMode, controllerOf(controller), mode,
+                                 result));
+  });
+}
+
+int AuditLog::setVerifyRate(CmlAddress controller, const int32_t* rate) {
+  const int result = CmlSetVerifyRate(controller, rate);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetVerifyRate, controllerOf(controller), *rate,
+                                 result));
+  });
+}
+
+int AuditLog::setRebuildRate(CmlAddress controller, const int32_t* rate) {
+  const int result = CmlSetRebuildRate(controller, rate);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetRebuildRate, controllerOf(controller), *rate,
+                                 result));
+  });
+}
+
+int AuditLog::setStaggerTime(CmlAddress controller, int32_t time) {
+  const int result = CmlSetStaggerTime(controller, time);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetStaggerTime, controllerOf(controller), time,
+                                 result));
+  });
+}
+
+int AuditLog::setLunSize(CmlAddress controller, uint64_t size) {
+  const int result = CmlSetLunSize(controller, size);
+  return logged(result,
+                [&] { return one(AuditText::setLunSize(controllerOf(controller), size, result)); });
+}
+
+int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName) {
+  const int result = CmlDownloadFirmwareFile(controller, fileName);
+  return logged(result, [&] {
+    return one(AuditText::downloadFirmware(controllerOf(controller),
+                                           fileName != nullptr ? fileName : "", result));
+  });
+}
+
+int AuditLog::setSelftestFlags(CmlAddress controller, const uint16_t* flags) {
+  const int result = CmlSetSelftestFlags(controller, flags);
+  return logged(result, [&] {
+    return one(AuditText::setSelftestFlags(controllerOf(controller), *flags, result));
+  });
+}
+
+int AuditLog::setAutoRebuildPolicy(CmlAddress controller, uint8_t policy) {
+  const int result = CmlSetAutoRebuildPolicy(controller, policy);
+  return logged(result, [&] {
+    return one(AuditText::setAutoRebuildPolicy(controllerOf(controller), policy, result));
+  });
+}
+
+int AuditLog::addDrive(CmlAddress port, CmlAddress* drive) {
+  const int result = CmlAddDrive(port, drive);
+  return logged(result, [&] {
+    const DrivePlace place = driveOf(port);
+    return one(AuditText::addDrive(place.controller, place.port, result));
+  });
+}
+
+int AuditLog::rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
+                               CmlAddressList128* drives) {
+  const int result = CmlRescanController(controller, makeOsAware, units, drives);
+  return logged(result, [&] {
+    // The first line looks only at whether the lists hold anything; the
+    // unit types are read only for the lines a success adds.
+    std::vector<FoundUnit> found;
+    for (uint32_t i = 0; i < entriesOf(units); ++i) {
+      uint32_t type = 0;
+      if (result == 0) CmlGetUnitType(units->entry[i], &type);
+      found.push_back({unitOf(units->entry[i]).unit, static_cast<int>(type)});
+    }
+    const std::vector<int> ports = portsOf(drives);
+    return AuditText::rescanController(controllerOf(controller), makeOsAware != 0, result, found,
+                                       ports);
+  });
+}
+
+#define OMBRIX_UNIT_WRAPPER(wrapper, call, op)                                  \
+  int AuditLog::wrapper(CmlAddress unit) {                                     \
+    const int result = call(unit);                                             \
+    return logged(result, [&] {                                                \
+      const UnitPlace place = unitOf(unit);                                    \
+      return one(unitOp(op, place.controller, place.unit, result));            \
+    });                                                                        \
+  }
+
+OMBRIX_UNIT_WRAPPER(disableWriteCache, CmlDisableWriteCache, UnitOp::DisableWriteCache)
+OMBRIX_UNIT_WRAPPER(enableWriteCache, CmlEnableWriteCache, UnitOp::EnableWriteCache)
+OMBRIX_UNIT_WRAPPER(disableUnitQueuing, CmlDisableUnitQueuing, UnitOp::DisableUnitQueuing)
+OMBRIX_UNIT_WRAPPER(enableUnitQueuing, CmlEnableUnitQueuing, UnitOp::EnableUnitQueuing)
+OMBRIX_UNIT_WRAPPER(verifyUnit, CmlStartVerify, UnitOp::VerifyUnit)
+#undef OMBRIX_UNIT_WRAPPER
+
+#define OMBRIX_UNIT_REMOVAL_WRAPPER(wrapper, call, op)                                         \
+  int AuditLog::wrapper(CmlAddress unit, uint8_t makeOsAware) {                                \
+    const int result = call(unit, makeOsAware);                                                \
+    return logged(result, [&] {                                                                \
+      const UnitPlace place = unitOf(unit);                                                    \
+      return one(unitRemovalOp(op, place.controller, place.unit, makeOsAware != 0, result));   \
+    });                                                                                        \
+  }
+
+OMBRIX_UNIT_REMOVAL_WRAPPER(exportUnit, CmlExportUnit, UnitRemovalOp::ExportUnit)
+OMBRIX_UNIT_REMOVAL_WRAPPER(removeUnit, CmlRemoveUnit, UnitRemovalOp::RemoveUnit)
+OMBRIX_UNIT_REMOVAL_WRAPPER(deleteUnit, CmlDeleteUnit, UnitRemovalOp::DeleteUnit)
+#undef OMBRIX_UNIT_REMOVAL_WRAPPER
+
+int AuditLog::splitMirror(CmlAddress unit, uint8_t makeOsAware, CmlAddressList128* units) {
+  const int result = CmlSplitMirror(unit, makeOsAware, units);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(unitRemovalOp(UnitRemovalOp::SplitMirror, place.controller, place.unit,
+                             makeOsAware != 0, result));
+  });
+}
+
+int AuditLog::setUnitName(CmlAddress unit, const char* name) {
+  const int result = CmlSetUnitName(unit, name);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::setUnitName(place.controller, place.unit, name != nullptr ? name : "",
+                                      result));
+  });
+}
+
+int AuditLog::migrateUnit(CmlAddress unit, const CmlAddressList128* drives, uint32_t unitType,
+                          uint32_t stripeCode, uint8_t makeOsAware, uint32_t drivesPerSubunit) {
+  const int result =
+      CmlMigrateUnit(unit, drives, unitType, stripeCode, makeOsAware, drivesPerSubunit);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::migrateUnit(place.controller, place.unit, portsOf(drives),
+                                      static_cast<int>(unitType), static_cast<int>(stripeCode),
+                                      makeOsAware != 0, static_cast<int>(drivesPerSubunit),
+                                      result));
+  });
+}
+
+int AuditLog::removeDrive(CmlAddress drive) {
+  const int result = CmlRemoveDrive(drive);
+  return logged(result, [&] {
+    const DrivePlace place = driveOf(drive);
+    return one(AuditText::removeDrive(place.controller, place.port, result));
+  });
+}
+
+int AuditLog::getDriveSmartData(CmlAddress drive, uint8_t* buffer512) {
+  const int result = CmlGetDriveSmartData(drive, buffer512);
+  return logged(result, [&] {
+    const DrivePlace place = driveOf(drive);
+    return one(AuditText::getDriveSmartData(place.controller, place.port, result));
+  });
+}
+
+int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
+                         uint8_t makeOsAware, CmlAddress* unit) {
+  const int result = CmlCreateUnit(drives, unitType, stripeCode, makeOsAware, unit);
+  return logged(result, [&] {
+    int controller = 255;
+    int newUnit = 0;
+    if (result == 0) {
+      const UnitPlace place = unitOf(*unit);
+      controller = place.controller;
+      newUnit = place.unit;
+    } else if (entriesOf(drives) > 0) {
+      controller = driveOf(drives->entry[0]).controller;
+    }
+    return one(AuditText::createUnit(controller, portsOf(drives), static_cast<int>(unitType),
+                                     static_cast<int>(stripeCode), makeOsAware != 0, newUnit,
+                                     result));
+  });
+}

@@ -1,0 +1,129 @@
+// The audit wrappers on simulated controllers: the library's result, the
+// line written and the last-error record left as the call set it.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/mgmt/core/CmlSettings.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/mgmt/testing/CmlTestSupport.h"
+
+namespace {
+
+using cmltest::CmlSimTest;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class AuditWrappers : public CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    json b = besk(0, 8, {{"compatLevel", 37}});
+    for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+    b["units"] = {unitOf(0, 0, {member(0), member(1)})};
+    useControllers(json::array({b}));
+    dir = fs::temp_directory_path() / ("audit-wrappers-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    path = (dir / "qz_mgmt.log").string();
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    CmlSimTest::TearDown();
+  }
+
+  // The operation texts of the lines written so far.
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+      const size_t open = line.find(" CLI [");
+      EXPECT_NE(std::string::npos, open) << line;
+      EXPECT_EQ(']', line.back()) << line;
+      if (open != std::string::npos && line.back() == ']')
+        out.push_back(line.substr(open + 6, line.size() - open - 7));
+    }
+    return out;
+  }
+
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(AuditWrappers, SuccessAndFailureLinesWithTheLibraryResult) {
+  AuditLog log("CLI", path, true);
+  const int32_t good = 3, bad = 9;
+  EXPECT_EQ(0, log.setRebuildRate(ctrl(0), &good));
+  EXPECT_EQ(0, log.disableWriteCache(unit(0, 0)));
+  EXPECT_EQ(0, log.enableWriteCache(unit(0, 0)));
+
+  // A refused value: the library's own failure and record, the line "Failed".
+  ASSERT_NE(0, CmlSetRebuildRate(ctrl(0), &bad));
+  CmlErrorRecord direct{};
+  CmlGetLastError(&direct);
+  CmlClearLastError();
+  EXPECT_NE(0, log.setRebuildRate(ctrl(0), &bad));
+  CmlErrorRecord after{};
+  CmlGetLastError(&after);
+  EXPECT_EQ(direct.apiCode, after.apiCode);
+  EXPECT_STREQ(direct.text, after.text);
+
+  EXPECT_EQ((std::vector<std::string>{
+                "Set Rebuild Rate(controller=0, rate=3): Success",
+                "Disable Write Cache(controller=0, unit=0): Success",
+                "Enable Write Cache(controller=0, unit=0): Success",
+                "Set Rebuild Rate(controller=0, rate=9): Failed",
+            }),
+            texts());
+}
+
+TEST_F(AuditWrappers, VerifyScheduleTextFollowsTheCompatibilityLevel) {
+  AuditLog log("CLI", path, true);
+  EXPECT_EQ(0, log.enableVerifySchedule(ctrl(0)));
+  EXPECT_EQ(0, log.disableVerifySchedule(ctrl(0)));
+  EXPECT_EQ((std::vector<std::string>{"Advance Verify Schedule(controller=0): Success",
+                                      "Basic Verify Schedule(controller=0): Success"}),
+            texts());
+}
+
+TEST_F(AuditWrappers, UnitNameIsWrittenAsDataWithControlCharactersEscaped) {
+  AuditLog log("CLI", path, true);
+  char name[21] = {};  // the library takes the name in its 21-byte field
+  std::strcpy(name, "%s%n\x1b");
+  EXPECT_EQ(0, log.setUnitName(unit(0, 0), name));
+  EXPECT_EQ((std::vector<std::string>{"Set Unit Name(controller=0, unit=0, name=%s%n\\x1b): Success"}),
+            texts());
+}
+
+TEST_F(AuditWrappers, FirmwareDownloadOfAMissingFileFailsWithItsOsError) {
+  AuditLog log("CLI", path, true);
+  const std::string image = (dir / "none\x01.img").string();
+  EXPECT_NE(0, log.downloadFirmware(ctrl(0), image.c_str()));
+  CmlErrorRecord record{};
+  CmlGetLastError(&record);
+  EXPECT_EQ(static_cast<uint32_t>(ENOENT), record.osErrno);
+  EXPECT_EQ((std::vector<std::string>{"Download firmware(controller=0, filename=" + dir.string() +
+                                      "/none\\x01.img): Failed"}),
+            texts());
+}
+
+TEST_F(AuditWrappers, DisabledLogCallsTheLibraryAndWritesNothing) {
+  AuditLog log("CLI", path, false);
+  const int32_t rate = 2;
+  EXPECT_EQ(0, log.setRebuildRate(ctrl(0), &rate));
+  uint32_t read = 0;
+  ASSERT_EQ(0, CmlGetRebuildRate(ctrl(0), &read));
+  EXPECT_EQ(2u, read);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The manager as the program builds it: the controllers and enclosures the
+// management library lists when the command line starts.
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+#include "ombrix/ControllerMgr.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/controller/ModelFactory.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/ObjectTable.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr uint32_t kListCapacity = sizeof(CmlAddressList16::entry) / sizeof(CmlAddress);
+
+// The entries a list holds, never more than it has room for.
+uint32_t entriesOf(const CmlAddressList16& list) { return std::min(list.count, kListCapacity); }
+
+}  // namespace
+
+ControllerMgr::ControllerMgr() {
+  CmlAddressList16 list;
+  std::memset(&list, 0, sizeof list);
+  if (CmlGetControllerList(&list) != 0) throwLibraryError();
+  try {
+    for (uint32_t i = 0; i < entriesOf(list); ++i) {
+      const CmlAddress address = list.entry[i];
+      try {
+        uint32_t id = 0;
+        uint32_t generation = 0;
+        if (CmlAddressGetController(address, &id) != 0) throwLibraryError();
+        if (CmlGetControllerGeneration(address, &generation) != 0) throwLibraryError();
+        const std::string name = "c" + std::to_string(id);
+        Controller* controller = newGenerationController(static_cast<int>(generation), name,
+                                                         static_cast<uint8_t>(id), address);
+        if (controller == nullptr) throwError(21);
+        addController(name, controller);
+      } catch (const QZ_Exception& error) {
+        // That controller is left out; the line goes on without it, but the
+        // run has seen a failure.
+        std::cerr << error.getMessage() << "\n\n";
+        if (theShell != nullptr) theShell->noteFailure();
+      }
+    }
+    discoverEnclosures(list);
+  } catch (...) {
+    // The destructor does not run for a manager that was never built.
+    deleteTable(controllers);
+    deleteTable(enclosuresByPath);
+    deleteTable(enclosuresByNumber);
+    throw;
+  }
+}
+
+void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
+  uint32_t running = 0;
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    const CmlAddress controller = list.entry[i];
+    uint32_t generation = 0;
+    if (CmlGetControllerGeneration(controller, &generation) != 0) continue;
+    const bool numbered = generation == 6 || generation == 7;
+    if (!numbered && generation <= 7) continue;
+    CmlAddressList16 enclosures;
+    std::memset(&enclosures, 0, sizeof enclosures);
+    if (CmlGetEnclosureList(controller, &enclosures) != 0)
+      std::memset(&enclosures, 0, sizeof enclosures);
+    const uint32_t count = entriesOf(enclosures);
+    for (uint32_t j = 0; j < count; ++j) {
+      const CmlAddress address = enclosures.entry[j];
+      uint8_t controllerId = 0;
+      uint8_t enclosureNumber = 0;
+      if (CmlAdapterGetEnclosure(address, &controllerId, &enclosureNumber) != 0)
+        throwLibraryError();
+      if (numbered) {
+        const int number = static_cast<int>(running + j);
+        const std::string name = "e" + std::to_string(number);
+        EnclosureDunro* enclosure =
+            newNumberedEnclosure(this, name, number, controllerId, address);
+        if (enclosure == nullptr) throwError(21);
+        addNumberedEnclosure(name, enclosure);
+      } else {
+        const std::string name = "/c" + std::to_string(unsigned{controllerId}) + "/e" +
+                                 std::to_string(unsigned{enclosureNumber});
+        Enclosure* enclosure = newPathEnclosure(name, enclosureNumber, address);
+        if (enclosure == nullptr) throwError(21);
+        addEnclosure(name, enclosure);
+      }
+    }
+    if (numbered) running += count;
+  }
+}
+
+void ControllerMgr::throwLibraryError() { raiseApiError(); }

@@ -1,0 +1,53 @@
+// The model's second door into the library: decoders that turn enclosure
+// and element addresses into the numbers the tool prints, and the feature
+// questions the model answers from the firmware's compatibility level.
+#ifndef OMBRIX_MGMT_CORE_CML_ADAPTER_H
+#define OMBRIX_MGMT_CORE_CML_ADAPTER_H
+
+#include <cstdint>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+// Enclosure index: controller id (low four bits) * 16 + enclosure number,
+// 255 when the address names no enclosure. Each decoder takes only its own
+// address type; another type records its API error and leaves the outputs.
+int CmlAdapterGetEnclosure(CmlAddress enclosure, uint8_t *controllerId, uint8_t *enclosureNumber);
+int CmlAdapterGetEnclosureIndex(CmlAddress enclosure, uint8_t *index);
+int CmlAdapterGetFan(CmlAddress fan, uint8_t *index, uint8_t *fanNumber);
+int CmlAdapterGetPowerSupply(CmlAddress supply, uint8_t *index, uint8_t *supplyNumber);
+int CmlAdapterGetDoor(CmlAddress door, uint8_t *index, uint8_t *doorNumber);
+int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
+// Both outputs 255 when the slot lies in no enclosure.
+int CmlAdapterGetSlot(CmlAddress slot, uint8_t *index, uint8_t *slotNumber);
+int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
+
+// Feature questions: 1 when the controller's compatibility level is above
+// the feature's threshold, else 0; -1 with the answer untouched when the
+// level cannot be read.
+int CmlSupportsLowLatencyTaskMode(CmlAddress controller, uint32_t *yes);
+int CmlSupportsReadCacheModes(CmlAddress controller, uint32_t *yes);
+int CmlSupportsBasicVerify(CmlAddress controller, uint32_t *yes);
+int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
+int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
+int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
+
+// Forwarders that check an argument first: a refused value records API
+// error 122 and sends nothing.
+// CmlSetUnitPowerSaveTimer (minutes 0, or 5 to 999) and
+// CmlSetUnitIgnoreBbuNotReady (0 or 1) are declared with the unit
+// operations and defined here.
+// value: 1 to 255.
+int CmlSetCtrlParam403x16(CmlAddress controller, int32_t value);
+// seconds: any value but 0xFFFF, which CmlSetForceHaltTimerOff sends.
+int CmlSetForceHaltTimer(CmlAddress controller, uint16_t seconds);
+int CmlSetForceHaltTimerOff(CmlAddress controller);
+// selector: 1; value: 0 to 255 (the setting is one byte).
+int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value);
+int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
+
+// Reads the whole image file and downloads it to the controller. A file
+// that is missing, not a regular file, empty or unreadable records the OS
+// error and sends nothing; 0 when the download succeeded, else -1.
+int CmlDownloadFirmwareFile(CmlAddress controller, const char *path);
+
+#endif

@@ -1,0 +1,27 @@
+// The objects the controller manager builds from what the library lists:
+// the controller object of a generation code and the enclosure objects.
+#ifndef OMBRIX_MODEL_CONTROLLER_MODEL_FACTORY_H
+#define OMBRIX_MODEL_CONTROLLER_MODEL_FACTORY_H
+
+#include <cstdint>
+#include <string>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+class ControllerMgr;
+class Controller;
+class Enclosure;
+class EnclosureDunro;
+
+// The object of a known generation code (3, 4, 6, 7, 8, 10), null when this
+// build has no object for it; CLI error 4 for any other code. Library
+// failures while the object is built are thrown as QZ_Exception.
+Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
+                                    CmlAddress address);
+// Enclosures of generations above 7 and of generations 6 and 7; null when
+// this build has no object for them.
+Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address);
+EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
+                                     uint8_t controllerId, CmlAddress address);
+
+#endif

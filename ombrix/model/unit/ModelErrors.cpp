@@ -1,0 +1,17 @@
+#include "ombrix/model/unit/ModelErrors.h"
+
+#include <cstring>
+
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+void raiseCliError(const void*, unsigned code) { throw QZ_Exception(code); }
+
+void raiseApiError() {
+  CmlErrorRecord record;
+  std::memset(&record, 0, sizeof record);
+  CmlGetLastError(&record);
+  // The text is read only up to the end of its field.
+  record.text[sizeof record.text - 1] = '\0';
+  throw QZ_Exception(static_cast<const char*>(record.text));
+}

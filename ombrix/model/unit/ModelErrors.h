@@ -1,0 +1,13 @@
+// How the model turns a failure into the tool's exception: a CLI error of
+// the catalogue, or the management library's last error.
+#ifndef OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
+#define OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
+
+// Throws QZ_Exception with the catalogue line of the code; the calling
+// object is not looked at.
+[[noreturn]] void raiseCliError(const void* caller, unsigned code);
+// Throws QZ_Exception with the message text of the library's last-error
+// record ("An Unknown Error Occurred." when the record holds none).
+[[noreturn]] void raiseApiError();
+
+#endif

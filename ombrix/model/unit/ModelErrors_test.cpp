@@ -1,0 +1,45 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+std::string messageOf(void (*raise)()) {
+  try {
+    raise();
+  } catch (const QZ_Exception& error) {
+    return error.getMessage();
+  }
+  ADD_FAILURE() << "nothing was raised";
+  return "";
+}
+
+TEST(ModelErrors, CliErrorCarriesTheCatalogueLineAndCode) {
+  try {
+    raiseCliError(nullptr, 6);
+    FAIL() << "nothing was raised";
+  } catch (const QZ_Exception& error) {
+    EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.\n", error.getMessage());
+    EXPECT_EQ(6u, error.getCode());
+  }
+}
+
+TEST(ModelErrors, ApiErrorCarriesTheLibraryText) {
+  CmlRecordApiError(92);
+  CmlErrorRecord record{};
+  ASSERT_EQ(0, CmlGetLastError(&record));
+  const std::string text = record.text;
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text + "\n", messageOf([] { raiseApiError(); }));
+}
+
+TEST(ModelErrors, EmptyRecordGivesTheUnknownErrorText) {
+  CmlClearLastError();
+  EXPECT_EQ("An Unknown Error Occurred.\n", messageOf([] { raiseApiError(); }));
+}
+
+}  // namespace
