@@ -13,6 +13,7 @@
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrEventLog.h"
 #include "hba/ir/IrEventText.h"
+#include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2Events.h"
@@ -595,20 +596,31 @@ TEST_F(IrAen, EnclosureStatusChangesAreMapped) {
     }
     ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
     ASSERT_NE(ctrl, nullptr);
-    const ir::AB_IR_PD_INFO_S *ses = nullptr;
-    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
-      const ir::AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
-      if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId) ses = &r;
-    }
-    ASSERT_NE(ses, nullptr);
-    ASSERT_EQ(ses->enclosureManagement, 1) << "the backplane is managed through SES";
+    // The library's own thread may rebuild the drive cache at any time (the
+    // events below make it do so): read the record as a reader and keep a
+    // copy of what the case compares, never a pointer into the cache.
+    bool found = false;
+    ir::AB_IR_PD_INFO_S ses{};
+    ir::UnderReadAccess([&] {
+      for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+        const ir::AB_IR_PD_INFO_S &r = ctrl->pdInfo.m_irPdInfo[i];
+        if (r.devHandle != 0xFFFF && r.deviceId == r.enclDeviceId) {
+          ses = r;
+          found = true;
+        }
+      }
+      return 0;
+    });
+    ASSERT_TRUE(found);
+    ASSERT_EQ(ses.enclosureManagement, 1) << "the backplane is managed through SES";
+    const uint32_t sesIndex = ses.enclIndex, sesSlot = ses.slot, sesDevice = ses.deviceId;
     Registration reg({{kIr, 0xFE00FFFF, newestLog() + 1}}, collect);
     ASSERT_EQ(reg.send(), 0);
     std::vector<uint8_t> encl(12, 0);
     encl[0] = 1;  // the adapter's own handle
     encl[2] = kMpi2EventSasEnclRcAdded;
     postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
-    encl[0] = ses->enclIndex;
+    encl[0] = static_cast<uint8_t>(sesIndex);
     encl[2] = kMpi2EventSasEnclRcNotResponding;
     postEvent(kMpi2EventSasEnclDeviceStatusChange, encl);
     encl[2] = kMpi2EventSasEnclRcAdded;
@@ -621,9 +633,9 @@ TEST_F(IrAen, EnclosureStatusChangesAreMapped) {
     for (const Got &g : got) codes.push_back(evt(g).code);
     ASSERT_EQ(codes, (std::vector<uint32_t>{164, 0xFFFF}));
     char want[64];
-    std::snprintf(want, sizeof want, "(e%u/s%u)", ses->enclIndex, ses->slot);
+    std::snprintf(want, sizeof want, "(e%u/s%u)", sesIndex, sesSlot);
     EXPECT_NE(std::string(evt(got[0]).description).find(want), std::string::npos) << evt(got[0]).description;
-    EXPECT_EQ(evt(got[0]).args[0] | evt(got[0]).args[1] << 8, ses->deviceId);
+    EXPECT_EQ(static_cast<uint32_t>(evt(got[0]).args[0] | evt(got[0]).args[1] << 8), sesDevice);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTopology.h"
@@ -338,15 +339,18 @@ TEST_F(IrTopology, ADualPortedDriveOnTwoExpandersIsOneNodeWithBothAddresses) {
     // The library's drive entry knows both ports; the node carries its id.
     ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
     ASSERT_NE(ctrl, nullptr);
-    size_t entries = 0;
-    for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
-      const ir::AB_IR_PD_INFO_S &pd = ctrl->pdInfo.m_irPdInfo[i];
-      if (pd.sasAddress[0] != kPortA && pd.sasAddress[1] != kPortB) continue;
-      ++entries;
-      EXPECT_EQ(pd.sasAddress[1], kPortB);
-      EXPECT_EQ(u16(b, drive + 2), pd.deviceId);
-    }
-    EXPECT_EQ(entries, 1u);
+    // Read as one reader: the library's own thread may rebuild the cache.
+    std::vector<ir::AB_IR_PD_INFO_S> matching = ir::UnderReadAccess([&] {
+      std::vector<ir::AB_IR_PD_INFO_S> v;
+      for (uint32_t i = 0; i < ctrl->pdInfo.m_count; ++i) {
+        const ir::AB_IR_PD_INFO_S &pd = ctrl->pdInfo.m_irPdInfo[i];
+        if (pd.sasAddress[0] == kPortA || pd.sasAddress[1] == kPortB) v.push_back(pd);
+      }
+      return v;
+    });
+    ASSERT_EQ(matching.size(), 1u);
+    EXPECT_EQ(matching[0].sasAddress[1], kPortB);
+    EXPECT_EQ(u16(b, drive + 2), matching[0].deviceId);
     // Adapter PHYs 4-7 are the second wide port; slot 0 of both expanders
     // leads to the one node.
     for (int i = 0; i < 8; ++i) EXPECT_EQ(u16(b, 10 + 8 * i), expanderAt[i < 4 ? kFirst : kSecond]) << i;
