@@ -79,6 +79,12 @@ uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buf
   return AB_SUCCESS;
 }
 
+bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h) {
+  return (h.Signature == kMpi2FwHeaderSignature && h.Signature0 == kMpi2FwHeaderSignature0)
+             ? (h.Signature1 == kMpi2FwHeaderSignature1 && h.Signature2 == kMpi2FwHeaderSignature2)
+             : ((h.Signature0 & 0xA5155AFF) <= 1);
+}
+
 void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length, uint32_t headerAt, uint8_t wanted,
                        const Mpi2IocPage0 &ioc, bool highestRevision, const uint8_t **header, uint32_t *size) {
   *header = nullptr;
@@ -89,10 +95,7 @@ void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length,
          "GetFirmwareExtendedImage: 1: Signature match fwImageHdr->Signature 0x%x fwImageHdr->ProductID 0x%x "
          "((MPI2_FW_IMAGE_HEADER*)fwImage)->ImageSize 0x%x\n",
          h.Signature0, h.ProductID, h.ImageSize);
-  bool ok = (h.Signature == kMpi2FwHeaderSignature && h.Signature0 == kMpi2FwHeaderSignature0)
-                ? (h.Signature1 == kMpi2FwHeaderSignature1 && h.Signature2 == kMpi2FwHeaderSignature2)
-                : ((h.Signature0 & 0xA5155AFF) <= 1);
-  if (!ok || h.NextImageHeaderOffset == 0) return;
+  if (!FwHeaderSignatureOk(h) || h.NextImageHeaderOffset == 0) return;
   MptLog(lib, kMptLogFlash,
          "GetFirmwareExtendedImage: 2: Signature match fwImageHdr->Signature 0x%x, fwImageHdr->NextImageHeaderOffset "
          "0x%x\n",

@@ -8,6 +8,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/MptTransport.h"
 #include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2FirmwareImage.h"
 
 namespace hba {
 
@@ -19,6 +20,10 @@ inline constexpr uint32_t kMptErrImageAbsent = 0x8128;
 // the adapter refuses gives 0x800C with the size in `actual`.
 uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                      uint32_t *actual, uint32_t chunkSize);
+
+// A firmware header's signature: the standard signature words, or a
+// Signature0 that shares at most bit 0 with 0xA5155AFF.
+bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h);
 
 // The extended image of `wanted` type in a firmware image of `length`
 // bytes whose firmware header lies at `headerAt`; extended-header offsets

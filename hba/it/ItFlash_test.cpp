@@ -1,13 +1,16 @@
 // CTRL/44 and CTRL/26 of an IT adapter against the simulated flash, and
 // the NVDATA search behind a boot block.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hba/it/ItFlash.h"
 #include "hba/it/ItTestSupport.h"
 #include "hba/it/ItMpi.h"
+#include "hba/it/ItSystem.h"
 #include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2FirmwareImage.h"
@@ -245,6 +248,102 @@ TEST_F(ItFlash, OffsetsOutsideTheImageFindNothing) {
     EXPECT_EQ(it::GetFirmwareExtendedImage(0x05000009, good.bytes.data(), static_cast<uint32_t>(good.bytes.size()),
                                            &found, nullptr, kMpi2ExtImageNvdata),
               0x800Au);
+  });
+}
+
+TEST_F(ItFlash, DeviceIdFamilies) {
+  struct Row {
+    uint16_t image, ctrl;
+    bool match;
+  } rows[] = {
+      {0xAC, 0xD1, true},   {0xD2, 0xAA, true},  {0xAF, 0xAF, true},   {0xAB, 0x1234, false}, {0x1234, 0x1234, true},
+      {0xB0, 0xAA, false},  {0xD3, 0xD0, false}, {0xAA, 0xC4, false},  {0xC4, 0xC4, true},    {0xA9, 0xAB, false},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(it::DeviceIdCompare(r.image, r.ctrl), r.match) << std::hex << r.image << " " << r.ctrl;
+}
+
+// A firmware image for the test adapter behind a boot block, valid in
+// every stage; `edit` changes it before the checksum is made whole.
+std::vector<uint8_t> validImage(const Mpi2IocPage0 &ioc, uint8_t low, uint8_t high,
+                                const std::function<void(std::vector<uint8_t> &, size_t)> &edit = {}) {
+  hwsim::MpiFirmwareImageSpec def;
+  def.deviceId = ioc.DeviceID;
+  def.vendorId = ioc.VendorID;
+  def.lowRevision = low;
+  def.highRevision = high;
+  def.productId = 0x2221;
+  std::vector<uint8_t> fw = hwsim::mpiBuildFirmwareImage(def);
+  BootedImage b = bootedImage(ioc);
+  std::vector<uint8_t> img(b.bytes.begin(), b.bytes.begin() + 256);
+  img.insert(img.end(), fw.begin(), fw.end());
+  img[b.identity + 0x30] = ioc.RevisionID;
+  img[b.identity + 0x32] = 0;
+  if (edit) edit(img, 256);
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 4 <= img.size(); i += 4) {
+    uint32_t w;
+    std::memcpy(&w, &img[i], 4);
+    sum += w;
+  }
+  uint32_t fix;
+  std::memcpy(&fix, &img[52], 4);
+  fix -= sum;
+  std::memcpy(&img[52], &fix, 4);
+  return img;
+}
+
+void put32(std::vector<uint8_t> &img, size_t at, uint32_t v) { std::memcpy(&img[at], &v, 4); }
+void put16(std::vector<uint8_t> &img, size_t at, uint16_t v) { std::memcpy(&img[at], &v, 2); }
+
+TEST_F(ItFlash, TheStagedValidationRefusesAtEachStage) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ctrl->pciDeviceId, ioc.DeviceID);
+    const size_t sig0 = offsetof(MPI2_FW_IMAGE_HEADER, Signature0);
+    struct Row {
+      const char *what;
+      uint8_t low, high;
+      std::function<void(std::vector<uint8_t> &, size_t)> edit;
+      bool breakSum;
+      uint32_t status;
+    } rows[] = {
+        {"valid", 0, 0xFF, {}, false, 0},
+        {"boot block sharing only bit 0 with the mask", 0, 0xFF, [&](auto &i, size_t) { put32(i, sig0, 0x00000001); },
+         false, 0},
+        {"boot block sharing bit 1 with the mask", 0, 0xFF, [&](auto &i, size_t) { put32(i, sig0, 0x00000002); }, false,
+         0x8155},
+        {"firmware header signature", 0, 0xFF, [&](auto &i, size_t fw) { put32(i, fw + sig0, 0xA5000000); }, false,
+         0x8155},
+        {"boot block size past the image", 0, 0xFF,
+         [&](auto &i, size_t) { put32(i, offsetof(MPI2_FW_IMAGE_HEADER, ImageSize), 0xFFFFFF00u); }, false, 0x8155},
+        {"checksum", 0, 0xFF, {}, true, 0x8109},
+        {"integrated-RAID firmware", 0, 0xFF,
+         [&](auto &i, size_t fw) { put16(i, fw + offsetof(MPI2_FW_IMAGE_HEADER, ProductID), 0x2713); }, false, 0x8149},
+        {"revision at both ends of the range", 1, 1, {}, false, 0},
+        {"revision above the supported range", 0, 0, {}, false, 0x810F},
+        {"revision below the supported range", 2, 3, {}, false, 0x810F},
+        {"no NVDATA for this adapter", 0, 0xFF,
+         [&](auto &i, size_t) { i[bootedImage(ioc).identity + 0x30] = 0xFF; }, false, 0x810B},
+    };
+    for (const Row &r : rows) {
+      std::vector<uint8_t> img = validImage(ioc, r.low, r.high, r.edit);
+      if (r.breakSum) img[img.size() - 1] ^= 1;
+      EXPECT_EQ(it::ValidateFirmwareImage(img.data(), static_cast<uint32_t>(img.size()), kIt), r.status) << r.what;
+    }
+    // The integrated-RAID refusal comes after the checksum stage.
+    std::vector<uint8_t> ir = validImage(ioc, 0, 0xFF, [&](auto &i, size_t fw) {
+      put16(i, fw + offsetof(MPI2_FW_IMAGE_HEADER, ProductID), 0x2713);
+    });
+    ir[ir.size() - 1] ^= 1;
+    EXPECT_EQ(it::ValidateFirmwareImage(ir.data(), static_cast<uint32_t>(ir.size()), kIt), 0x8109u);
+    std::vector<uint8_t> ok = validImage(ioc, 0, 0xFF);
+    EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), 100, kIt), 0x8155u) << "cut inside the firmware header";
+    EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), static_cast<uint32_t>(ok.size()), 0x05000009), 0x800Au);
   });
 }
 
