@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
@@ -13,6 +15,12 @@ namespace hba {
 namespace {
 
 constexpr uint32_t kFrameSize = 48;
+
+uint16_t rd16(const uint8_t *p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
 
 }  // namespace
 
@@ -68,6 +76,156 @@ uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buf
     remaining -= chunk;
   } while (remaining > 0);
   MptLog(lib, kMptLogFlash, "Upload succeeded\n");
+  return AB_SUCCESS;
+}
+
+bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h) {
+  return (h.Signature == kMpi2FwHeaderSignature && h.Signature0 == kMpi2FwHeaderSignature0)
+             ? (h.Signature1 == kMpi2FwHeaderSignature1 && h.Signature2 == kMpi2FwHeaderSignature2)
+             : ((h.Signature0 & 0xA5155AFF) <= 1);
+}
+
+void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length, uint32_t headerAt, uint8_t wanted,
+                       const Mpi2IocPage0 &ioc, bool highestRevision, const uint8_t **header, uint32_t *size) {
+  *header = nullptr;
+  if (length < sizeof(MPI2_FW_IMAGE_HEADER) || headerAt > length - sizeof(MPI2_FW_IMAGE_HEADER)) return;
+  MPI2_FW_IMAGE_HEADER h;
+  std::memcpy(&h, image + headerAt, sizeof h);
+  MptLog(lib, kMptLogFlash,
+         "GetFirmwareExtendedImage: 1: Signature match fwImageHdr->Signature 0x%x fwImageHdr->ProductID 0x%x "
+         "((MPI2_FW_IMAGE_HEADER*)fwImage)->ImageSize 0x%x\n",
+         h.Signature0, h.ProductID, h.ImageSize);
+  if (!FwHeaderSignatureOk(h) || h.NextImageHeaderOffset == 0) return;
+  MptLog(lib, kMptLogFlash,
+         "GetFirmwareExtendedImage: 2: Signature match fwImageHdr->Signature 0x%x, fwImageHdr->NextImageHeaderOffset "
+         "0x%x\n",
+         h.Signature, h.NextImageHeaderOffset);
+  uint32_t next = h.NextImageHeaderOffset;
+  for (uint32_t steps = 0; next != 0 && steps <= length / 64; ++steps) {
+    const uint64_t at = uint64_t{headerAt} + next;
+    if (length < 64 || at > length - 64u) break;
+    const uint32_t offset = static_cast<uint32_t>(at);
+    MPI2_EXT_IMAGE_HEADER ext;
+    std::memcpy(&ext, image + offset, sizeof ext);
+    MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: fwExtImageHdr->ImageType 0x%x extImageType 0x%x\n",
+           ext.ImageType, wanted);
+    // The extended image must lie inside the image.
+    const bool inside = ext.ImageSize >= 64 && ext.ImageSize <= length - offset;
+    if (ext.ImageType == wanted && inside) {
+      if (wanted == kMpi2ExtImageNvdata) {
+        MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: IOC OPERATIONAL\n");
+        const uint8_t *data = image + offset + 64;
+        const uint64_t room = ext.ImageSize - 64u;
+        const uint64_t prod = room >= 0x1E ? 4ull * rd16(data + 0x1C) : room;
+        if (prod + 0x33 <= room || (!highestRevision && prod + 0x31 <= room)) {
+          const uint16_t vendor = rd16(data + prod + 0x28), device = rd16(data + prod + 0x2A);
+          const uint8_t rev = data[prod + 0x30];
+          MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: cfgiProdIdFile->PCIDeviceID 0x%x\n", device);
+          bool revOk = rev == ioc.RevisionID;
+          if (highestRevision) {
+            const uint8_t highest = data[prod + 0x32];
+            revOk = rev != 0xFF && (highest == 0 ? rev == ioc.RevisionID : ioc.RevisionID <= highest);
+          }
+          if (device == ioc.DeviceID && vendor == ioc.VendorID && revOk) {
+            MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: Matching IDs\n");
+            *header = image + offset;
+            if (size) {
+              *size = ext.ImageSize;
+              MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: *fwExtImageSize\n");
+            }
+            return;
+          }
+        }
+      } else {
+        MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: case 2\n");
+        *header = image + offset;
+        if (size) *size = ext.ImageSize;
+        return;
+      }
+    }
+    next = ext.NextImageHeaderOffset;
+    MptLog(lib, kMptLogFlash, "GetFirmwareExtendedImage: fwExtImageHdr->NextImageHeaderOffset 0x%x\n", next);
+  }
+}
+
+uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def) {
+  const uint8_t type = rec->cmdParam[4];
+  MptLog(lib, kMptLogFlash, "UploadCtrlImage: Image type to be uploaded = %d\n", type);
+  MptCtrlView view{};
+  if (!lib.find(rec->ctrlId, &view)) return AB_ERR_INVALID_CTRL;
+  if (!def.accepted(type)) {
+    MptLog(lib, kMptLogFail, "UploadCtrlImage: ImageType entered is not Supported\n");
+    return AB_ERR_INVALID_PARAM;
+  }
+  auto copyOut = [&](const uint8_t *src, uint32_t size) {
+    if (size == rec->dataSize)
+      MptLog(lib, kMptLogFlash, "UploadCtrlImage: Uploaded the image to buffer \n");
+    else if (rec->dataSize > size)
+      MptLog(lib, kMptLogFlash, "UploadCtrlImage: Buffer OverRun\n");
+    else
+      MptLog(lib, kMptLogFlash, "UploadCtrlImage: Buffer UnderRun\n");
+    std::memcpy(rec->pData, src, std::min(size, rec->dataSize));
+  };
+  auto upload = [&](uint8_t t, void *buf, uint32_t size, uint32_t *actual) {
+    return UploadImage(lib, rec->ctrlId, t, buf, size, 0, actual, def.chunkSize);
+  };
+  if (type != kMpi2ExtImageNvdata) {
+    MptLog(lib, kMptLogFlash, "UploadCtrlImage: ELSE\n");
+    uint32_t size = 0;
+    uint32_t rc = upload(type, nullptr, 0, &size);
+    MptLog(lib, kMptLogFlash, "UploadCtrlImage: imageType = 0x%x imageLen 0x%x actualImageLen 0x%x\n", type,
+           rec->dataSize, size);
+    if (!rec->pData) {
+      rec->dataSize = size;
+      MptLog(lib, kMptLogFlash, "UploadCtrlImage: pData is NULL: actualImageLen 0x%x retVal 0x%x\n", size, rc);
+      return AB_SUCCESS;
+    }
+    if (size == 0 || rec->dataSize == 0) {
+      MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");
+      return kMptErrImageAbsent;
+    }
+    std::vector<uint8_t> buf;
+    try {
+      buf.resize(size);
+    } catch (const std::bad_alloc &) {
+      MptLog(lib, kMptLogFail, "UploadCtrlImage: memory allocation failed\n");
+      return AB_ERR_NO_MEMORY;
+    }
+    rc = upload(type, buf.data(), size, nullptr);
+    MptLog(lib, kMptLogFlash, "UploadCtrlImage: retVal = 0x%x\n", rc);
+    if (rc != AB_SUCCESS) return rc;
+    copyOut(buf.data(), size);
+    return AB_SUCCESS;
+  }
+  MptLog(lib, kMptLogFlash, "UploadCtrlImage: MPI2_EXT_IMAGE_TYPE_NVDATA\n");
+  uint32_t size = 0;
+  uint32_t rc = upload(kMpi2FwImageTypeFirmware, nullptr, 0, &size);
+  std::vector<uint8_t> fw;
+  try {
+    fw.resize(size);
+  } catch (const std::bad_alloc &) {
+    MptLog(lib, kMptLogFail, "UploadCtrlImage: memory allocation failed\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  if (rc == AB_SUCCESS && size) rc = upload(kMpi2FwImageTypeFirmware, fw.data(), size, nullptr);
+  if (rc != AB_SUCCESS || size == 0) {
+    MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");
+    return kMptErrImageAbsent;
+  }
+  const uint8_t *ext = nullptr;
+  uint32_t extSize = 0;
+  rc = def.findExtended(rec->ctrlId, fw.data(), size, &ext, &extSize, kMpi2ExtImageNvdata);
+  if (rc != AB_SUCCESS) return rc;
+  if (!ext) {
+    MptLog(lib, kMptLogFail, "UploadCtrlImage: GetFirmwareExtendedImage not present\n");
+    return kMptErrImageAbsent;
+  }
+  if (rec->dataSize == 0 || !rec->pData) {
+    MptLog(lib, kMptLogFlash, "UploadCtrlImage: GetFirmwareExtendedImage present\n");
+    rec->dataSize = extSize;
+    return AB_SUCCESS;
+  }
+  copyOut(ext, extSize);
   return AB_SUCCESS;
 }
 

@@ -5,17 +5,47 @@
 
 #include <stdint.h>
 
+#include "ambrisol/AbLibCommand.h"
 #include "hba/common/MptTransport.h"
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2FirmwareImage.h"
 
 namespace hba {
 
 inline constexpr uint32_t kMptLogFlash = 0x10000;
+inline constexpr uint32_t kMptErrImageAbsent = 0x8128;
 
 // `size` bytes of the image of `type` from `offset` into `buffer`, chunk by
 // chunk; `actual` gets the image's size. A buffer smaller than the image
 // the adapter refuses gives 0x800C with the size in `actual`.
 uint32_t UploadImage(const MptLib &lib, uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                      uint32_t *actual, uint32_t chunkSize);
+
+// A firmware header's signature: the standard signature words, or a
+// Signature0 that shares at most bit 0 with 0xA5155AFF.
+bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h);
+
+// The extended image of `wanted` type in a firmware image of `length`
+// bytes whose firmware header lies at `headerAt`; extended-header offsets
+// count from that header. An NVDATA image must carry the vendor and device
+// id of `ioc`; its revision byte must equal the controller's, or, with
+// `highestRevision`, 0xFF never matches and a non-zero highest-revision
+// byte allows every revision up to it. *header null when none; every
+// offset and size is checked against `length`.
+void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length, uint32_t headerAt, uint8_t wanted,
+                       const Mpi2IocPage0 &ioc, bool highestRevision, const uint8_t **header, uint32_t *size);
+
+// What a library's CTRL/44 differs in.
+struct MptCtrlImageDef {
+  uint32_t chunkSize;
+  bool (*accepted)(uint8_t type);
+  uint32_t (*findExtended)(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+                           uint32_t *size, uint8_t wanted);
+};
+
+// CTRL/44: the image of the type in parameter byte 4 into the caller's
+// buffer (type 3: the controller's NVDATA image out of the firmware).
+uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCtrlImageDef &def);
 
 }  // namespace hba
 

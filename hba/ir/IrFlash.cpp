@@ -170,56 +170,7 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
     DebugLog("GetFirmwareExtendedImage: GetIOCPage0 Failed, ctrlId %d, rval %x\n", ctrlId, rc);
     return rc;
   }
-  if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return AB_SUCCESS;
-  MPI2_FW_IMAGE_HEADER h;
-  std::memcpy(&h, image, sizeof h);
-  DebugLog("GetFirmwareExtendedImage: 1: Signature match fwImageHdr->Signature 0x%x fwImageHdr->ProductID 0x%x "
-           "((MPI2_FW_IMAGE_HEADER*)fwImage)->ImageSize 0x%x\n",
-           h.Signature0, h.ProductID, h.ImageSize);
-  bool ok = (h.Signature == kMpi2FwHeaderSignature && h.Signature0 == kMpi2FwHeaderSignature0)
-                ? (h.Signature1 == kMpi2FwHeaderSignature1 && h.Signature2 == kMpi2FwHeaderSignature2)
-                : ((h.Signature0 & 0xA5155AFF) <= 1);
-  if (!ok || h.NextImageHeaderOffset == 0) return AB_SUCCESS;
-  DebugLog("GetFirmwareExtendedImage: 2: Signature match fwImageHdr->Signature 0x%x, fwImageHdr->NextImageHeaderOffset "
-           "0x%x\n",
-           h.Signature, h.NextImageHeaderOffset);
-  uint32_t offset = h.NextImageHeaderOffset;
-  for (uint32_t steps = 0; offset != 0 && length >= 64 && offset <= length - 64 && steps <= length / 64; ++steps) {
-    MPI2_EXT_IMAGE_HEADER ext;
-    std::memcpy(&ext, image + offset, sizeof ext);
-    DebugLog("GetFirmwareExtendedImage: fwExtImageHdr->ImageType 0x%x extImageType 0x%x\n", ext.ImageType, wanted);
-    // The extended image must lie inside the image.
-    const bool inside = ext.ImageSize >= 64 && ext.ImageSize <= length - offset;
-    if (ext.ImageType == wanted && inside) {
-      if (wanted == kMpi2ExtImageNvdata) {
-        DebugLog("GetFirmwareExtendedImage: IOC OPERATIONAL\n");
-        const uint8_t *data = image + offset + 64;
-        const uint64_t room = ext.ImageSize - 64u;
-        const uint64_t prod = room >= 0x1E ? 4ull * rd16(data + 0x1C) : room;
-        if (prod + 0x31 <= room) {
-          const uint16_t vendor = rd16(data + prod + 0x28), device = rd16(data + prod + 0x2A);
-          const uint8_t rev = data[prod + 0x30];
-          DebugLog("GetFirmwareExtendedImage: cfgiProdIdFile->PCIDeviceID 0x%x\n", device);
-          if (device == ioc.DeviceID && rev == ioc.RevisionID && vendor == ioc.VendorID) {
-            DebugLog("GetFirmwareExtendedImage: Matching IDs\n");
-            *header = image + offset;
-            if (size) {
-              *size = ext.ImageSize;
-              DebugLog("GetFirmwareExtendedImage: *fwExtImageSize\n");
-            }
-            return AB_SUCCESS;
-          }
-        }
-      } else {
-        DebugLog("GetFirmwareExtendedImage: case 2\n");
-        *header = image + offset;
-        if (size) *size = ext.ImageSize;
-        return AB_SUCCESS;
-      }
-    }
-    offset = ext.NextImageHeaderOffset;
-    DebugLog("GetFirmwareExtendedImage: fwExtImageHdr->NextImageHeaderOffset 0x%x\n", offset);
-  }
+  hba::FindExtendedImage(IrMptLib(), image, length, 0, wanted, ioc, false, header, size);
   return AB_SUCCESS;
 }
 
@@ -470,73 +421,10 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
 }
 
 uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
-  const uint8_t type = rec->cmdParam[4];
-  DebugLog("UploadCtrlImage: Image type to be uploaded = %d\n", type);
-  if (!gABSystemIR.GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
-  if (type != 0 && type != 1 && type != 2 && type != 3 && type != 5 && type != 6 && type != 10) {
-    DebugLog("UploadCtrlImage: ImageType entered is not Supported\n");
-    return AB_ERR_INVALID_PARAM;
-  }
-  auto copyOut = [&](const uint8_t *src, uint32_t size) {
-    if (size == rec->dataSize)
-      DebugLog("UploadCtrlImage: Uploaded the image to buffer \n");
-    else if (rec->dataSize > size)
-      DebugLog("UploadCtrlImage: Buffer OverRun\n");
-    else
-      DebugLog("UploadCtrlImage: Buffer UnderRun\n");
-    std::memcpy(rec->pData, src, std::min(size, rec->dataSize));
-  };
-  if (type != kMpi2ExtImageNvdata) {
-    DebugLog("UploadCtrlImage: ELSE\n");
-    uint32_t size = 0;
-    uint32_t rc = UploadImage(rec->ctrlId, type, nullptr, 0, 0, &size);
-    DebugLog("UploadCtrlImage: imageType = 0x%x imageLen 0x%x actualImageLen 0x%x\n", type, rec->dataSize, size);
-    if (!rec->pData) {
-      rec->dataSize = size;
-      DebugLog("UploadCtrlImage: pData is NULL: actualImageLen 0x%x retVal 0x%x\n", size, rc);
-      return AB_SUCCESS;
-    }
-    if (size == 0 || rec->dataSize == 0) {
-      DebugLog("UploadCtrlImage: Requested image does not exist\n");
-      return kIrErrImageAbsent;
-    }
-    std::vector<uint8_t> buf;
-    try {
-      buf.resize(size);
-    } catch (const std::bad_alloc &) {
-      DebugLog("UploadCtrlImage: memory allocation failed\n");
-      return AB_ERR_NO_MEMORY;
-    }
-    rc = UploadImage(rec->ctrlId, type, buf.data(), size, 0, nullptr);
-    DebugLog("UploadCtrlImage: retVal = 0x%x\n", rc);
-    if (rc != AB_SUCCESS) return rc;
-    copyOut(buf.data(), size);
-    return AB_SUCCESS;
-  }
-  DebugLog("UploadCtrlImage: MPI2_EXT_IMAGE_TYPE_NVDATA\n");
-  uint32_t size = 0;
-  uint32_t rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, nullptr, 0, 0, &size);
-  std::vector<uint8_t> fw(size);
-  if (rc == AB_SUCCESS && size) rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, fw.data(), size, 0, nullptr);
-  if (rc != AB_SUCCESS || size == 0) {
-    DebugLog("UploadCtrlImage: Requested image does not exist\n");
-    return kIrErrImageAbsent;
-  }
-  const uint8_t *ext = nullptr;
-  uint32_t extSize = 0;
-  rc = GetFirmwareExtendedImage(rec->ctrlId, fw.data(), size, &ext, &extSize, kMpi2ExtImageNvdata);
-  if (rc != AB_SUCCESS) return rc;
-  if (!ext) {
-    DebugLog("UploadCtrlImage: GetFirmwareExtendedImage not present\n");
-    return kIrErrImageAbsent;
-  }
-  if (rec->dataSize == 0 || !rec->pData) {
-    DebugLog("UploadCtrlImage: GetFirmwareExtendedImage present\n");
-    rec->dataSize = extSize;
-    return AB_SUCCESS;
-  }
-  copyOut(ext, extSize);
-  return AB_SUCCESS;
+  static constexpr hba::MptCtrlImageDef def{kIrFlashChunk,
+                                            [](uint8_t t) { return t <= 3 || t == 5 || t == 6 || t == 10; },
+                                            GetFirmwareExtendedImage};
+  return hba::UploadCtrlImage(IrMptLib(), rec, def);
 }
 
 uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {

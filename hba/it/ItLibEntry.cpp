@@ -9,6 +9,7 @@
 #include "hba/it/ItCache.h"
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItFlash.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItPassthru.h"
 #include "hba/it/ItPdInfo.h"
@@ -38,6 +39,8 @@ constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_PD_LIST, GetPDList},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
+    {26, ResetController},
+    {44, UploadCtrlImage},
     {46, NotSupportedByKind},
     {47, NotSupportedByKind},
 };

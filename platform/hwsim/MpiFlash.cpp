@@ -102,6 +102,7 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       s.deviceId = m.deviceId;
       s.subVendorId = m.subVendorId;
       s.subDeviceId = m.subDeviceId;
+      s.bodyBytes = m.firmwareBodyBytes;
       return mpiBuildFirmwareImage(s);
     }
     case kMpi2FwImageTypeBios: {

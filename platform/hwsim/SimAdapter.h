@@ -167,6 +167,8 @@ struct SimMpi {
   uint16_t productId = 0;        // 0: SAS type with the firmware's personality
   uint32_t fwVersion = 0x10000000;  // bytes Dev, Unit, Minor, Major
   uint32_t nvdataVersion = 0x0E000000;
+  // Bytes of the flash firmware image behind its header (at most 16 MiB).
+  uint32_t firmwareBodyBytes = 4096;
   uint32_t biosVersion = 0x08250000;
   uint16_t maxDevHandle = 0x01FF;
   uint16_t maxTargets = 256, maxSasExpanders = 16, maxEnclosures = 16;

@@ -394,6 +394,8 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.requestCredit = static_cast<uint16_t>(num(f, "requestCredit", m.requestCredit));
   m.replyFrameSize = static_cast<uint8_t>(num(f, "replyFrameSize", m.replyFrameSize));
   m.factsFail = num(f, "fail", 0) != 0;
+  m.firmwareBodyBytes = static_cast<uint32_t>(
+      std::min<uint64_t>(static_cast<uint64_t>(num(j, "firmwareBodyBytes", m.firmwareBodyBytes)), 16u << 20));
   const json &raid = member(j, "raid", kEmptyObject);
   m.maxVolumes = static_cast<uint8_t>(num(raid, "maxVolumes", m.irFirmware ? m.maxVolumes : 0));
   m.maxPhysDisks = static_cast<uint8_t>(num(raid, "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0));
@@ -507,6 +509,7 @@ json writeAdapter(const SimAdapter &a) {
                 {"maxEnclosures", m.maxEnclosures},   {"requestCredit", m.requestCredit},
                 {"replyFrameSize", m.replyFrameSize}};
   if (m.factsFail) j["facts"]["fail"] = true;
+  if (m.firmwareBodyBytes != SimMpi{}.firmwareBodyBytes) j["firmwareBodyBytes"] = m.firmwareBodyBytes;
   j["raid"] = {{"maxVolumes", m.maxVolumes},         {"maxPhysDisks", m.maxPhysDisks},
                {"maxGlobalHotSpares", m.maxGlobalHotSpares}, {"capabilities", hex32(m.raidCapabilities)},
                {"blocksPerSecond", m.opBlocksPerSecond}, {"metadataMb", m.metadataMb}};

@@ -1,0 +1,194 @@
+#include "hba/it/ItFlash.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "hba/common/MptFlash.h"
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItDebug.h"
+#include "hba/it/ItMpi.h"
+#include "hba/it/ItTransport.h"
+#include "mpi2/Mpi2FirmwareImage.h"
+
+namespace it {
+
+uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
+                                  uint32_t *size, uint8_t wanted) {
+  *header = nullptr;
+  if (!CABSystem_GetCtrl(ctrlId)) {
+    DebugLog(kItLogFail, "GetFirmwareExtendedImage: pCtrl is Null, ctrlId %d\n", ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  DebugLog(kItLogFlash, "GetFirmwareExtendedImage: ctrlId %d\n", ctrlId);
+  Mpi2IocPage0 ioc{};
+  uint32_t rc = GetIOCPage0(ctrlId, &ioc);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "GetFirmwareExtendedImage: GetIOCPage0 Failed, ctrlId %d, rval %x\n", ctrlId, rc);
+    return rc;
+  }
+  if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return AB_SUCCESS;
+  // The boot block's size is where the firmware header starts.
+  MPI2_FW_IMAGE_HEADER first;
+  std::memcpy(&first, image, sizeof first);
+  hba::FindExtendedImage(ItMptLib(), image, length, first.ImageSize, wanted, ioc, true, header, size);
+  return AB_SUCCESS;
+}
+
+uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec) {
+  static constexpr hba::MptCtrlImageDef def{
+      kItUploadChunk,
+      [](uint8_t t) { return t <= 3 || t == 5 || t == 6 || (t >= 9 && t <= 11) || (t >= 13 && t <= 15); },
+      GetFirmwareExtendedImage};
+  return hba::UploadCtrlImage(ItMptLib(), rec, def);
+}
+
+uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog(kItLogStep, "ResetController: Entry");
+  uint32_t rc = static_cast<uint32_t>(ResetControllerFunc(rec->ctrlId));
+  if (rc != AB_SUCCESS) DebugLog(kItLogFail, "ResetController: retVal = 0x%x ", rc);
+  return rc;
+}
+
+namespace {
+
+bool inFamily(uint16_t id) { return (id >= 0xAA && id <= 0xAF) || (id >= 0xD0 && id <= 0xD2); }
+
+}  // namespace
+
+bool DeviceIdCompare(uint16_t imageDevice, uint16_t ctrlDevice) {
+  DebugLog(kItLogFlash, "%s: HwDeviceId 0x%x FwDeviceID 0x%x", "DeviceIdCompare", ctrlDevice, imageDevice);
+  if (inFamily(ctrlDevice)) {
+    DebugLog(kItLogFlash, "Match1\n");
+    return inFamily(imageDevice);
+  }
+  return imageDevice == ctrlDevice;
+}
+
+bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
+  const CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return false;
+  const uint16_t device = static_cast<uint16_t>(ctrl->pciDeviceId);
+  const uint8_t revision = static_cast<uint8_t>(ctrl->pciRevision);
+  DebugLog(kItLogFlash, "DoesImageMatchController: device id = %x revision id = %x\n", device, revision);
+  const uint8_t *ext = nullptr;
+  uint32_t extSize = 0;
+  if (GetFirmwareExtendedImage(ctrlId, image, length, &ext, &extSize, kMpi2ExtImageSupportedDevices) != AB_SUCCESS ||
+      !ext) {
+    DebugLog(kItLogFail, "DoesImageMatchController: ERROR: Failed to find Supported Devices Extended Image \n\n");
+    return false;
+  }
+  // The entries must lie inside the extended image.
+  const uint8_t *data = ext + sizeof(MPI2_EXT_IMAGE_HEADER);
+  const uint32_t room = extSize - static_cast<uint32_t>(sizeof(MPI2_EXT_IMAGE_HEADER));
+  if (room < offsetof(MPI2_SUPPORTED_DEVICES_DATA, SupportedDevice)) {
+    DebugLog(kItLogFail, "DoesImageMatchController: ERROR: Failed to find Supported Devices Extended Image \n\n");
+    return false;
+  }
+  const uint32_t listed = data[offsetof(MPI2_SUPPORTED_DEVICES_DATA, NumberOfDevices)];
+  const uint32_t fits =
+      (room - static_cast<uint32_t>(offsetof(MPI2_SUPPORTED_DEVICES_DATA, SupportedDevice))) / sizeof(MPI2_SUPPORTED_DEVICE);
+  const uint32_t count = listed < fits ? listed : fits;
+  bool idMatched = false, supported = false;
+  MPI2_SUPPORTED_DEVICE dev{};
+  for (uint32_t i = 0; i < count; ++i) {
+    std::memcpy(&dev, data + offsetof(MPI2_SUPPORTED_DEVICES_DATA, SupportedDevice) + i * sizeof dev, sizeof dev);
+    DebugLog(kItLogFlash, "DoesImageMatchController: fwExtSupportedDevice.DeviceID = %x \n", dev.DeviceID);
+    if (!DeviceIdCompare(dev.DeviceID, device)) continue;
+    idMatched = true;
+    DebugLog(kItLogFlash,
+             "DoesImageMatchController: Device is supported fwExtSupportedDevice.DeviceID = 0x%x deviceId 0x%x\n",
+             dev.DeviceID, device);
+    DebugLog(kItLogFlash,
+             "DoesImageMatchController: Device is supported fwExtSupportedDevice.LowPCIRev = 0x%x "
+             "fwExtSupportedDevice.HighPCIRev 0x%x\n",
+             dev.LowPCIRev, dev.HighPCIRev);
+    if (revision >= dev.LowPCIRev && revision <= dev.HighPCIRev) supported = true;
+  }
+  if (idMatched) {
+    if (!supported)
+      DebugLog(kItLogFail,
+               "DoesImageMatchController: Firmware revision out of supported range HighPCIRev 0x%x LowPCIRev 0x%x \n",
+               dev.HighPCIRev, dev.LowPCIRev);
+    return supported;
+  }
+  DebugLog(kItLogFail, "DoesImageMatchController: ERROR: Firmware image does not support Target Adapter Device ID (%x) \n",
+           device);
+  for (uint32_t i = 0; i < count; ++i) {
+    std::memcpy(&dev, data + offsetof(MPI2_SUPPORTED_DEVICES_DATA, SupportedDevice) + i * sizeof dev, sizeof dev);
+    DebugLog(kItLogFail, "DoesImageMatchController: 0x%x ", dev.DeviceID);
+  }
+  return false;
+}
+
+uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
+  if (!CABSystem_GetCtrl(ctrlId)) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: pCtrl is Null, ctrlId %d\n", ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  // Both headers must lie inside the image.
+  MPI2_FW_IMAGE_HEADER first{};
+  if (length < sizeof first) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: Failed  0x%x", 0u);
+    return kItErrSignature;
+  }
+  std::memcpy(&first, image, sizeof first);
+  if (!hba::FwHeaderSignatureOk(first)) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: Failed  0x%x", first.Signature0 & 0xA5155AFFu);
+    return kItErrSignature;
+  }
+  DebugLog(kItLogFail, "ValidateFirmwareImage: CBB Signature verified sucessfully");
+  DebugLog(kItLogFail, "ValidateFirmwareImage: STAGE 1: Check for Firmware header signature\n");
+  MPI2_FW_IMAGE_HEADER fw{};
+  if (first.ImageSize > length - sizeof fw) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: Failed");
+    return kItErrSignature;
+  }
+  std::memcpy(&fw, image + first.ImageSize, sizeof fw);
+  if (!hba::FwHeaderSignatureOk(fw)) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: Failed");
+    return kItErrSignature;
+  }
+  DebugLog(kItLogFail, "ValidateFirmware: STAGE 2:  Validate Checksum field in Firmware header\n");
+  if (length > 3) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i + 4 <= length; i += 4) {
+      uint32_t w;
+      std::memcpy(&w, image + i, 4);
+      sum += w;
+    }
+    if (sum != 0) {
+      DebugLog(kItLogFail, "ValidateFirmwareImage: Image's checksum is invalid!\n");
+      return kItErrChecksum;
+    }
+  }
+  DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Image has a Valid Checksum \n");
+  if ((fw.ProductID & 0x0F00) == 0x0700) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: IR FW flashing unsupported!!!");
+    return kItErrIrFirmware;
+  }
+  DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Version %02d.%02d.%02d.%02d\n", fw.FWVersion >> 24,
+           (fw.FWVersion >> 16) & 0xFF, (fw.FWVersion >> 8) & 0xFF, fw.FWVersion & 0xFF);
+  DebugLog(kItLogFail,
+           "ValidateFirmwareImage: STAGE 3: Check if FW image supports this Adapter based on Device Id and Chip "
+           "Revision\n");
+  if (!DoesImageMatchController(image, length, ctrlId)) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Image not compatible with Controller.\n");
+    return kItErrNotCompatible;
+  }
+  DebugLog(kItLogFail, "ValidateFirmwareImage: Firmware Image compatible with Controller.\n");
+  DebugLog(kItLogFail, "ValidateFirmwareImage: STAGE 4: Check for valid NVDATA Image in Firmware Image");
+  const uint8_t *nv = nullptr;
+  uint32_t rc = GetFirmwareExtendedImage(ctrlId, image, length, &nv, nullptr, kMpi2ExtImageNvdata);
+  if (rc != AB_SUCCESS) return rc;
+  if (!nv) {
+    DebugLog(kItLogFail, "ValidateFirmwareImage: ERROR: Firmware Image does not have a valid NVDATA image! \n");
+    return kItErrNoNvdata;
+  }
+  DebugLog(kItLogFail, "ValidateFirmwareImage: Valid NVDATA Image found. \n");
+  DebugLog(kItLogFail, "ValidateFirmwareImage: NVDATA Version %02x.%02x.%02x.%02x \n", fw.NVDATAVersion >> 24,
+           (fw.NVDATAVersion >> 16) & 0xFF, (fw.NVDATAVersion >> 8) & 0xFF, fw.NVDATAVersion & 0xFF);
+  DebugLog(kItLogFail, "ValidateFirmwareImage: Exit retVal 0x%x\n", 0u);
+  return AB_SUCCESS;
+}
+
+}  // namespace it

@@ -1,0 +1,351 @@
+// CTRL/44 and CTRL/26 of an IT adapter against the simulated flash, and
+// the NVDATA search behind a boot block.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hba/it/ItFlash.h"
+#include "hba/it/ItTestSupport.h"
+#include "hba/it/ItMpi.h"
+#include "hba/it/ItSystem.h"
+#include "hwsim/MpiImage.h"
+#include "hwsim/SimControl.h"
+#include "mpi2/Mpi2FirmwareImage.h"
+
+namespace ittest {
+namespace {
+
+constexpr uint32_t kIt = 0x05000000;
+
+std::vector<nlohmann::json> uploadsIn(const nlohmann::json &j) {
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json &e : j)
+    if (e.contains("function") && e["function"] == "0x12") out.push_back(e);
+  return out;
+}
+
+std::vector<uint8_t> upload(uint8_t type) {
+  Cmd size(AB_CTRL_CMD_TYPE, 44, kIt, 0);
+  size.rec.cmdParam[4] = type;
+  EXPECT_EQ(send(size), 0);
+  Cmd c(AB_CTRL_CMD_TYPE, 44, kIt, size.rec.dataSize);
+  c.rec.cmdParam[4] = type;
+  EXPECT_EQ(send(c), 0);
+  return c.data;
+}
+
+using ItFlash = ItLibTest;
+
+TEST_F(ItFlash, UploadTypesOutsideTheListSendNothing) {
+  fresh([&] {
+    initIt();
+    journalOn();
+    for (uint8_t type : {4, 7, 8, 12, 16, 255}) {
+      Cmd c(AB_CTRL_CMD_TYPE, 44, kIt, 16);
+      c.rec.cmdParam[4] = type;
+      EXPECT_EQ(send(c), 0x8019) << int(type);
+    }
+    EXPECT_TRUE(uploadsIn(journal()).empty());
+    // Types the IR library refuses reach this adapter, which answers them.
+    for (uint8_t type : {9, 11, 13, 14, 15}) {
+      Cmd c(AB_CTRL_CMD_TYPE, 44, kIt, 0);
+      c.rec.cmdParam[4] = type;
+      c.rec.pData = nullptr;
+      EXPECT_EQ(send(c), 0) << int(type);
+      EXPECT_EQ(c.rec.dataSize, 0u) << "the simulated flash holds no such region";
+    }
+    EXPECT_EQ(uploadsIn(journal()).size(), 5u);
+  });
+}
+
+// The default system with an IT adapter whose flash firmware spans more
+// than one 64 KiB chunk.
+nlohmann::json bigFirmwareSystem() {
+  nlohmann::json f = irtest::defaultFixture();
+  for (nlohmann::json &a : f["adapters"])
+    if (a["adapterType"] == 7) a["firmwareBodyBytes"] = 140000;
+  return f;
+}
+
+TEST_F(ItFlash, TheFirmwareUploadsInChunksOf64KiB) {
+  useFixture(bigFirmwareSystem());
+  fresh([&] {
+    initIt();
+    Cmd size(AB_CTRL_CMD_TYPE, 44, kIt, 0);
+    size.rec.cmdParam[4] = 1;
+    size.rec.pData = nullptr;
+    ASSERT_EQ(send(size), 0);
+    const uint32_t total = size.rec.dataSize;
+    ASSERT_GT(total, 2 * 65536u) << "the image spans three chunks";
+    ASSERT_LT(total, 3 * 65536u);
+    journalOn();
+    Cmd c(AB_CTRL_CMD_TYPE, 44, kIt, total);
+    c.rec.cmdParam[4] = 1;
+    ASSERT_EQ(send(c), 0);
+    const std::vector<nlohmann::json> ups = uploadsIn(journal());
+    ASSERT_EQ(ups.size(), 4u) << "the size request, then three chunks";
+    EXPECT_EQ(ups[0]["size"], 0u);
+    for (uint32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(ups[1 + i]["offset"], i * 65536u);
+      EXPECT_EQ(ups[1 + i]["size"], std::min(65536u, total - i * 65536u));
+    }
+    MPI2_FW_IMAGE_HEADER h;
+    std::memcpy(&h, c.data.data(), sizeof h);
+    EXPECT_EQ(h.Signature0, kMpi2FwHeaderSignature0);
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i + 4 <= total; i += 4) {
+      uint32_t w;
+      std::memcpy(&w, &c.data[i], 4);
+      sum += w;
+    }
+    EXPECT_EQ(sum, 0u) << "the chunks joined give the whole image back";
+
+    // 65537 bytes: a full chunk and one byte.
+    journalOn();
+    std::vector<uint8_t> buf(65537);
+    uint32_t actual = 0;
+    ASSERT_EQ(it::UploadImage(kIt, 1, buf.data(), 65537, 0, &actual), 0u);
+    EXPECT_EQ(actual, total);
+    const std::vector<nlohmann::json> two = uploadsIn(journal());
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0]["size"], 65536u);
+    EXPECT_EQ(two[1]["offset"], 65536u);
+    EXPECT_EQ(two[1]["size"], 1u);
+    EXPECT_EQ(std::memcmp(buf.data(), c.data.data(), 65537), 0);
+
+    // A smaller buffer gets the image's first bytes and keeps its size.
+    Cmd part(AB_CTRL_CMD_TYPE, 44, kIt, 100);
+    part.rec.cmdParam[4] = 1;
+    ASSERT_EQ(send(part), 0);
+    EXPECT_EQ(std::memcmp(part.data.data(), c.data.data(), 100), 0);
+    EXPECT_EQ(part.rec.dataSize, 100u);
+  });
+}
+
+TEST_F(ItFlash, TheResetReachesTheAdapter) {
+  fresh([&] {
+    initIt();
+    nlohmann::json state;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    nlohmann::json *adapter = nullptr;
+    for (nlohmann::json &a : state["adapters"])
+      if (a.value("adapterType", 0) == 7) adapter = &a;
+    ASSERT_NE(adapter, nullptr);
+    const uint32_t before = adapter->value("resetCount", 0u);
+    journalOn();
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIt, 0);
+    ASSERT_EQ(send(reset), 0);
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    uint32_t after = 0;
+    for (const nlohmann::json &a : state["adapters"])
+      if (a.value("adapterType", 0) == 7) after = a.value("resetCount", 0u);
+    EXPECT_EQ(after, before + 1);
+  });
+}
+
+// A firmware image for this adapter behind a 256-byte boot block; the
+// NVDATA product identity's revision byte and highest-revision byte set.
+struct BootedImage {
+  std::vector<uint8_t> bytes;
+  size_t identity = 0;  // offset of the NVDATA product identity
+};
+
+BootedImage bootedImage(const Mpi2IocPage0 &ioc) {
+  hwsim::MpiFirmwareImageSpec def;
+  def.deviceId = ioc.DeviceID;
+  def.vendorId = ioc.VendorID;
+  std::vector<uint8_t> fw = hwsim::mpiBuildFirmwareImage(def);
+  BootedImage out;
+  out.bytes.assign(256, 0);
+  MPI2_FW_IMAGE_HEADER boot{};
+  boot.Signature0 = 0x1;
+  boot.ImageSize = 256;
+  std::memcpy(out.bytes.data(), &boot, sizeof boot);
+  out.bytes.insert(out.bytes.end(), fw.begin(), fw.end());
+  MPI2_FW_IMAGE_HEADER h;
+  std::memcpy(&h, fw.data(), sizeof h);
+  for (uint32_t off = h.NextImageHeaderOffset; off && off + 64 <= fw.size();) {
+    MPI2_EXT_IMAGE_HEADER e;
+    std::memcpy(&e, &fw[off], sizeof e);
+    if (e.ImageType == kMpi2ExtImageNvdata) {
+      uint16_t prod;
+      std::memcpy(&prod, &fw[off + 64 + 0x1C], 2);
+      out.identity = 256 + off + 64 + 4u * prod;
+    }
+    off = e.NextImageHeaderOffset;
+  }
+  EXPECT_NE(out.identity, 0u);
+  return out;
+}
+
+TEST_F(ItFlash, NvdataBehindABootBlockMatchesByRevisionRange) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    ASSERT_EQ(ioc.RevisionID, 1) << "the rows below assume revision 1";
+    struct Row {
+      uint8_t revision, highest;
+      bool match;
+    } rows[] = {
+        {1, 0, true},  {0, 0, false}, {2, 0, false}, {0, 1, true},    {0, 5, true},
+        {3, 1, true},  {0xFF, 5, false}, {0xFF, 0, false},
+    };
+    for (const Row &r : rows) {
+      BootedImage img = bootedImage(ioc);
+      img.bytes[img.identity + 0x30] = r.revision;
+      img.bytes[img.identity + 0x32] = r.highest;
+      const uint8_t *found = nullptr;
+      uint32_t size = 0;
+      EXPECT_EQ(it::GetFirmwareExtendedImage(kIt, img.bytes.data(), static_cast<uint32_t>(img.bytes.size()), &found,
+                                             &size, kMpi2ExtImageNvdata),
+                0u);
+      EXPECT_EQ(found != nullptr, r.match) << "revision " << int(r.revision) << " highest " << int(r.highest);
+      if (r.match) {
+        EXPECT_GE(found, img.bytes.data() + 256);
+        EXPECT_LE(found + size, img.bytes.data() + img.bytes.size());
+      }
+    }
+  });
+}
+
+TEST_F(ItFlash, OffsetsOutsideTheImageFindNothing) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    const BootedImage good = bootedImage(ioc);
+    std::vector<std::vector<uint8_t>> bad;
+    // Without a boot block the firmware header's ImageSize lies at the end.
+    bad.emplace_back(good.bytes.begin() + 256, good.bytes.end());
+    // A boot block whose size points past the image, or into its last bytes.
+    for (uint32_t at : {0xFFFFFFF0u, static_cast<uint32_t>(good.bytes.size()) - 8}) {
+      std::vector<uint8_t> b = good.bytes;
+      std::memcpy(&b[offsetof(MPI2_FW_IMAGE_HEADER, ImageSize)], &at, 4);
+      bad.push_back(b);
+    }
+    // The first extended header's offset far beyond the image.
+    {
+      std::vector<uint8_t> b = good.bytes;
+      const uint32_t far = 0xFFFFFF00u;
+      std::memcpy(&b[256 + offsetof(MPI2_FW_IMAGE_HEADER, NextImageHeaderOffset)], &far, 4);
+      bad.push_back(b);
+    }
+    // Cut short before the NVDATA image ends.
+    bad.emplace_back(good.bytes.begin(), good.bytes.begin() + static_cast<long>(good.identity) + 8);
+    for (size_t i = 0; i < bad.size(); ++i) {
+      const uint8_t *found = reinterpret_cast<const uint8_t *>(1);
+      EXPECT_EQ(it::GetFirmwareExtendedImage(kIt, bad[i].data(), static_cast<uint32_t>(bad[i].size()), &found, nullptr,
+                                             kMpi2ExtImageNvdata),
+                0u);
+      EXPECT_EQ(found, nullptr) << "case " << i;
+    }
+    const uint8_t *found = nullptr;
+    EXPECT_EQ(it::GetFirmwareExtendedImage(0x05000009, good.bytes.data(), static_cast<uint32_t>(good.bytes.size()),
+                                           &found, nullptr, kMpi2ExtImageNvdata),
+              0x800Au);
+  });
+}
+
+TEST_F(ItFlash, DeviceIdFamilies) {
+  struct Row {
+    uint16_t image, ctrl;
+    bool match;
+  } rows[] = {
+      {0xAC, 0xD1, true},   {0xD2, 0xAA, true},  {0xAF, 0xAF, true},   {0xAB, 0x1234, false}, {0x1234, 0x1234, true},
+      {0xB0, 0xAA, false},  {0xD3, 0xD0, false}, {0xAA, 0xC4, false},  {0xC4, 0xC4, true},    {0xA9, 0xAB, false},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(it::DeviceIdCompare(r.image, r.ctrl), r.match) << std::hex << r.image << " " << r.ctrl;
+}
+
+// A firmware image for the test adapter behind a boot block, valid in
+// every stage; `edit` changes it before the checksum is made whole.
+std::vector<uint8_t> validImage(const Mpi2IocPage0 &ioc, uint8_t low, uint8_t high,
+                                const std::function<void(std::vector<uint8_t> &, size_t)> &edit = {}) {
+  hwsim::MpiFirmwareImageSpec def;
+  def.deviceId = ioc.DeviceID;
+  def.vendorId = ioc.VendorID;
+  def.lowRevision = low;
+  def.highRevision = high;
+  def.productId = 0x2221;
+  std::vector<uint8_t> fw = hwsim::mpiBuildFirmwareImage(def);
+  BootedImage b = bootedImage(ioc);
+  std::vector<uint8_t> img(b.bytes.begin(), b.bytes.begin() + 256);
+  img.insert(img.end(), fw.begin(), fw.end());
+  img[b.identity + 0x30] = ioc.RevisionID;
+  img[b.identity + 0x32] = 0;
+  if (edit) edit(img, 256);
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 4 <= img.size(); i += 4) {
+    uint32_t w;
+    std::memcpy(&w, &img[i], 4);
+    sum += w;
+  }
+  uint32_t fix;
+  std::memcpy(&fix, &img[52], 4);
+  fix -= sum;
+  std::memcpy(&img[52], &fix, 4);
+  return img;
+}
+
+void put32(std::vector<uint8_t> &img, size_t at, uint32_t v) { std::memcpy(&img[at], &v, 4); }
+void put16(std::vector<uint8_t> &img, size_t at, uint16_t v) { std::memcpy(&img[at], &v, 2); }
+
+TEST_F(ItFlash, TheStagedValidationRefusesAtEachStage) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_EQ(ctrl->pciDeviceId, ioc.DeviceID);
+    const size_t sig0 = offsetof(MPI2_FW_IMAGE_HEADER, Signature0);
+    struct Row {
+      const char *what;
+      uint8_t low, high;
+      std::function<void(std::vector<uint8_t> &, size_t)> edit;
+      bool breakSum;
+      uint32_t status;
+    } rows[] = {
+        {"valid", 0, 0xFF, {}, false, 0},
+        {"boot block sharing only bit 0 with the mask", 0, 0xFF, [&](auto &i, size_t) { put32(i, sig0, 0x00000001); },
+         false, 0},
+        {"boot block sharing bit 1 with the mask", 0, 0xFF, [&](auto &i, size_t) { put32(i, sig0, 0x00000002); }, false,
+         0x8155},
+        {"firmware header signature", 0, 0xFF, [&](auto &i, size_t fw) { put32(i, fw + sig0, 0xA5000000); }, false,
+         0x8155},
+        {"boot block size past the image", 0, 0xFF,
+         [&](auto &i, size_t) { put32(i, offsetof(MPI2_FW_IMAGE_HEADER, ImageSize), 0xFFFFFF00u); }, false, 0x8155},
+        {"checksum", 0, 0xFF, {}, true, 0x8109},
+        {"integrated-RAID firmware", 0, 0xFF,
+         [&](auto &i, size_t fw) { put16(i, fw + offsetof(MPI2_FW_IMAGE_HEADER, ProductID), 0x2713); }, false, 0x8149},
+        {"revision at both ends of the range", 1, 1, {}, false, 0},
+        {"revision above the supported range", 0, 0, {}, false, 0x810F},
+        {"revision below the supported range", 2, 3, {}, false, 0x810F},
+        {"no NVDATA for this adapter", 0, 0xFF,
+         [&](auto &i, size_t) { i[bootedImage(ioc).identity + 0x30] = 0xFF; }, false, 0x810B},
+    };
+    for (const Row &r : rows) {
+      std::vector<uint8_t> img = validImage(ioc, r.low, r.high, r.edit);
+      if (r.breakSum) img[img.size() - 1] ^= 1;
+      EXPECT_EQ(it::ValidateFirmwareImage(img.data(), static_cast<uint32_t>(img.size()), kIt), r.status) << r.what;
+    }
+    // The integrated-RAID refusal comes after the checksum stage.
+    std::vector<uint8_t> ir = validImage(ioc, 0, 0xFF, [&](auto &i, size_t fw) {
+      put16(i, fw + offsetof(MPI2_FW_IMAGE_HEADER, ProductID), 0x2713);
+    });
+    ir[ir.size() - 1] ^= 1;
+    EXPECT_EQ(it::ValidateFirmwareImage(ir.data(), static_cast<uint32_t>(ir.size()), kIt), 0x8109u);
+    std::vector<uint8_t> ok = validImage(ioc, 0, 0xFF);
+    EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), 100, kIt), 0x8155u) << "cut inside the firmware header";
+    EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), static_cast<uint32_t>(ok.size()), 0x05000009), 0x800Au);
+  });
+}
+
+}  // namespace
+}  // namespace ittest
