@@ -1,9 +1,11 @@
 #include "hba/ir/IrCacheUpdate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptPdList.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
@@ -365,21 +367,14 @@ uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
     c->m_pdRmvdCount = now;
     DebugLog("UpdateCtrlCache: m_count %d,  m_pdRmvdCount %d ", now, now);
     // Enclosure pass: every drive takes its enclosure's own fields.
-    for (uint32_t s = 0; s < c->m_count && s < kIrMaxPds; ++s) {
-      const AB_IR_PD_INFO_S &encRec = c->m_irPdInfo[s];
-      if (encRec.deviceId != encRec.enclDeviceId || encRec.enclDeviceId == 0xFFFF) continue;
-      for (uint32_t h = 0; h < c->m_count && h < kIrMaxPds; ++h) {
-        AB_IR_PD_INFO_S &r = c->m_irPdInfo[h];
-        const bool sameIndex = r.enclIndex == encRec.enclIndex;
-        const bool sameSep = r.sepHandle != 0xFFFF && r.sepHandle == encRec.sepHandle;
-        if (!sameIndex && !sameSep) continue;
-        r.enclDeviceId = encRec.enclDeviceId;
-        r.partnerEnclDeviceId = encRec.partnerEnclDeviceId;
-        r.enclosureManagement = encRec.enclosureManagement;
-        r.sgpioEnclosure = encRec.sgpioEnclosure;
-        if (sameIndex) r.partnerEnclIndex = encRec.partnerEnclIndex;
-      }
-    }
+    hba::ApplyEnclosureFields(c->m_irPdInfo, std::min<uint32_t>(c->m_count, kIrMaxPds),
+                              [](AB_IR_PD_INFO_S &r, const AB_IR_PD_INFO_S &encl, bool byIndex) {
+                                r.enclDeviceId = encl.enclDeviceId;
+                                r.partnerEnclDeviceId = encl.partnerEnclDeviceId;
+                                r.enclosureManagement = encl.enclosureManagement;
+                                r.sgpioEnclosure = encl.sgpioEnclosure;
+                                if (byIndex) r.partnerEnclIndex = encl.partnerEnclIndex;
+                              });
   }
   for (uint32_t i = 0; i < c->m_count && i < kIrMaxPds; ++i) {
     const AB_IR_PD_INFO_S &r = c->m_irPdInfo[i];

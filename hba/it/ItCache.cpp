@@ -1,11 +1,13 @@
 #include "hba/it/ItCache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
+#include "hba/common/MptPdList.h"
 #include "hba/common/MptScsi.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -198,21 +200,15 @@ uint32_t CollectSasDevInfo(CABCtrl *ctrl) {
   }
   DebugLog(kItLogProgress, "%s: getting first PD \n", "CollectSasDevInfo");
   // Every device takes its enclosure's own fields.
-  for (uint32_t s = 0; s < c->m_count && s < kItMaxPds; ++s) {
-    const AB_IT_PD_INFO_S &encRec = c->m_itPdInfo[s];
-    if (encRec.deviceId != encRec.enclDeviceId || encRec.enclDeviceId == 0xFFFF) continue;
-    for (uint32_t h = 0; h < c->m_count && h < kItMaxPds; ++h) {
-      AB_IT_PD_INFO_S &r = c->m_itPdInfo[h];
-      const bool sameIndex = r.enclIndex == encRec.enclIndex;
-      const bool sameSep = r.sepHandle != 0xFFFF && r.sepHandle == encRec.sepHandle;
-      if (!sameIndex && !sameSep) continue;
-      r.enclDeviceId = encRec.enclDeviceId;
-      r.partnerEnclDeviceId = encRec.partnerEnclDeviceId;
-      r.enclosureManagement = encRec.enclosureManagement;
-      r.sepBus = encRec.sepBus;
-      if (sameIndex) r.enclIndex = encRec.enclIndex;
-    }
-  }
+  // A record matched by enclosure index holds that index already; the IT
+  // cache keeps no partner index to copy.
+  hba::ApplyEnclosureFields(c->m_itPdInfo, std::min<uint32_t>(c->m_count, kItMaxPds),
+                            [](AB_IT_PD_INFO_S &r, const AB_IT_PD_INFO_S &encl, bool) {
+                              r.enclDeviceId = encl.enclDeviceId;
+                              r.partnerEnclDeviceId = encl.partnerEnclDeviceId;
+                              r.enclosureManagement = encl.enclosureManagement;
+                              r.sepBus = encl.sepBus;
+                            });
   DebugLog(kItLogFail, "%s: Exit", "CollectSasDevInfo");
   return AB_SUCCESS;
 }
