@@ -1,6 +1,16 @@
 # The command front end of ombrix: shell, command input, object paths and
 # dispatch, controller manager, help, error catalogue and audit log, with the
 # object base and the tool's exception.
+# The object model: every source of model/unit and model/controller but the
+# tests, which run in ombrix_model_test.
+file(GLOB ombrix_model_sources CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/model/unit/*.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/model/controller/*.cpp)
+list(FILTER ombrix_model_sources EXCLUDE REGEX "_test\\.cpp$")
+file(GLOB ombrix_model_tests CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/model/unit/*_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/model/controller/*_test.cpp)
+
 add_library(ombrix_cli STATIC
   AuditLog.cpp
   AuditWrappers.cpp
@@ -17,12 +27,7 @@ add_library(ombrix_cli STATIC
   ShellInput.cpp
   ShellOutput.cpp
   ShellPlatform.cpp
-  model/controller/Controller.cpp
-  model/controller/ControllerNames.cpp
-  model/controller/Enclosure.cpp
-  model/controller/ModelFactory.cpp
-  model/unit/ModelErrors.cpp
-  model/unit/QZ_Exception.cpp)
+  ${ombrix_model_sources})
 target_link_libraries(ombrix_cli PUBLIC ombrix_mgmt qovplatformio)
 
 # The program.
@@ -41,8 +46,11 @@ qov_unit_test(ombrix_cli_test
     ShellInput_test.cpp
     ShellOutput_test.cpp
     Shell_test.cpp
-    model/controller/Controller_test.cpp
-    model/unit/ModelErrors_test.cpp
-    model/unit/QZ_Exception_test.cpp
+    tests/FrontendTestSupport.cpp
+  LIBS ombrix_cli ombrix_mgmt_test_support)
+
+qov_unit_test(ombrix_model_test
+  SOURCES
+    ${ombrix_model_tests}
     tests/FrontendTestSupport.cpp
   LIBS ombrix_cli ombrix_mgmt_test_support)
