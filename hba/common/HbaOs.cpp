@@ -95,7 +95,8 @@ void *AllocLow(size_t size) {
     }
   }
   if (base) {
-    std::memset(base + kLowHeader, 0, total - kLowHeader);
+    // Only what the caller asked for is handed out, so only that is cleared.
+    std::memset(base + kLowHeader, 0, size);
   } else {
     void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
     if (p == MAP_FAILED) return nullptr;

@@ -15,7 +15,7 @@ namespace {
 
 // Built before main, in the order of the library's static objects.
 struct SystemConstruction {
-  SystemConstruction() { gABSystemIR.Construct(); }
+  SystemConstruction() { gABSystemIR.ConstructZeroed(); }
 } gSystemConstruction;
 
 void emptyRecord(AB_IR_PD_INFO_S &r) {
@@ -50,6 +50,13 @@ void CABCtrl::Construct() {
   pdInfo.Reset();
 }
 
+void CABCtrl::ConstructZeroed() {
+  // A free slot's drive cache is never read: AddCtrl copies a whole
+  // constructed controller over the slot.
+  ctrlId = kIrFreeSlot;
+  personality = kIrPersonalityIt;
+}
+
 void CABCtrl::CleanUp() {
   ctrlId = kIrFreeSlot;
   personality = 0;
@@ -65,6 +72,10 @@ bool CABCtrl::IsItType() const {
 void CABSystem::Construct() {
   std::memset(static_cast<void *>(this), 0, sizeof *this);
   for (CABCtrl &c : controllers) c.Construct();
+}
+
+void CABSystem::ConstructZeroed() {
+  for (CABCtrl &c : controllers) c.ConstructZeroed();
 }
 
 void CABSystem::lock() {

@@ -88,6 +88,9 @@ struct CABCtrl {
 
   // The constructor's values: a free slot with personality 2.
   void Construct();
+  // A free slot on memory known to be zero: only the id and personality are
+  // written, so an unused slot's pages stay untouched.
+  void ConstructZeroed();
   // Frees the slot: id 255, personality 0, the mutex destroyed.
   void CleanUp();
   bool IsItType() const;
@@ -112,6 +115,8 @@ struct CABSystem {
   uint8_t simulation;  // always 0
 
   void Construct();
+  // Construct on the static object, which starts zeroed.
+  void ConstructZeroed();
   // Controller lookups; each takes the system mutex for its scan (once the
   // table's mutexes are gone, the scan runs without it).
   CABCtrl *GetCtrl(uint32_t id);
