@@ -175,11 +175,13 @@ void mpiScsiIo(MpiCall &c) {
   Mpi2ScsiIoReply r{};
   r.DevHandle = q.DevHandle;
   const size_t cdbLength = std::min<size_t>(q.IoFlags & kMpi2ScsiIoFlagsCdbLengthMask, 32);
-  char cdbText[70];
-  for (size_t i = 0; i < cdbLength; ++i) std::snprintf(cdbText + 2 * i, 3, "%02x", q.CDB[i]);
-  cdbText[2 * cdbLength] = 0;
-  c.entry["devHandle"] = q.DevHandle;
-  c.entry["cdb"] = cdbText;
+  if (c.journal) {
+    char cdbText[70];
+    for (size_t i = 0; i < cdbLength; ++i) std::snprintf(cdbText + 2 * i, 3, "%02x", q.CDB[i]);
+    cdbText[2 * cdbLength] = 0;
+    c.entry["devHandle"] = q.DevHandle;
+    c.entry["cdb"] = cdbText;
+  }
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -204,7 +206,7 @@ void mpiScsiIo(MpiCall &c) {
     deviceCommand(c.sys, c.a, t, q.CDB, cdbLength, out, inLength, &res);
   if (res.changed) c.rep.changed = true;
   r.SCSIStatus = res.status;
-  c.entry["scsiStatus"] = res.status;
+  if (c.journal) c.entry["scsiStatus"] = res.status;
   if (res.status) {
     r.SCSIState = kMpi2ScsiStateAutosenseValid;
     r.SenseCount = static_cast<uint32_t>(res.sense.size());
@@ -229,7 +231,7 @@ void mpiSmpPassthrough(MpiCall &c) {
   r.PhysicalPort = q.PhysicalPort;
   char addr[24];
   std::snprintf(addr, sizeof addr, "0x%016llx", static_cast<unsigned long long>(uint64_t{q.SASAddress}));
-  c.entry["sasAddress"] = addr;
+  if (c.journal) c.entry["sasAddress"] = addr;
   const bool immediate = q.PassthroughFlags & kMpi2SmpPassthroughImmediate;
   Bytes request;
   if (immediate) {
@@ -239,10 +241,10 @@ void mpiSmpPassthrough(MpiCall &c) {
   } else {
     request = c.req.dataOut;
   }
-  if (request.size() > 1) c.entry["smpFunction"] = request[1];
+  if (c.journal && request.size() > 1) c.entry["smpFunction"] = request[1];
   if (request.size() > 9 && request[1] == 0x10) c.entry["smpPhy"] = request[9];  // DISCOVER's PHY identifier
-  c.entry["requestLength"] = request.size();
-  c.entry["requestDataLength"] = q.RequestDataLength;
+  if (c.journal) c.entry["requestLength"] = request.size();
+  if (c.journal) c.entry["requestDataLength"] = q.RequestDataLength;
   Bytes response;
   uint8_t st = smpExecute(c.a, q.SASAddress, request, &response);
   uint16_t status = kMpi2IocStatusSuccess;
@@ -282,10 +284,12 @@ void mpiSataPassthrough(MpiCall &c) {
   Mpi2SataPassthroughReply r{};
   r.DevHandle = q.DevHandle;
   r.PassthroughFlags = q.PassthroughFlags;
-  c.entry["devHandle"] = q.DevHandle;
-  char fis[48];
-  for (int i = 0; i < 20; ++i) std::snprintf(fis + 2 * i, 3, "%02x", q.CommandFIS[i]);
-  c.entry["fis"] = fis;
+  if (c.journal) {
+    c.entry["devHandle"] = q.DevHandle;
+    char fis[48];
+    for (int i = 0; i < 20; ++i) std::snprintf(fis + 2 * i, 3, "%02x", q.CommandFIS[i]);
+    c.entry["fis"] = fis;
+  }
   auto finish = [&](uint16_t status) {
     c.replyWith(r);
     c.iocStatus(status);
@@ -321,7 +325,7 @@ void mpiSep(MpiCall &c) {
     c.replyWith(r);
     c.iocStatus(status);
   };
-  c.entry["sepAction"] = q.Action;
+  if (c.journal) c.entry["sepAction"] = q.Action;
   // The slot: by enclosure handle and slot, or by the device in it.
   uint16_t enclHandle = q.EnclosureHandle, slot = q.Slot;
   if (q.Flags == kMpi2SepFlagsDevHandleAddress) {
@@ -336,8 +340,8 @@ void mpiSep(MpiCall &c) {
   for (SimEnclosure &e : c.a.enclosures)
     if (mpiEnclosureIds(c.a, e.deviceId).enclosureHandle == enclHandle) en = &e;
   const unsigned slots = en ? en->slots : enclHandle == 1 ? mpiPhyCount(c.a) : 0;
-  c.entry["enclosureHandle"] = enclHandle;
-  c.entry["slot"] = slot;
+  if (c.journal) c.entry["enclosureHandle"] = enclHandle;
+  if (c.journal) c.entry["slot"] = slot;
   if (slot >= slots || q.Action > kMpi2SepActionReadStatus) return finish(kMpi2IocStatusInvalidField);
   r.Slot = slot;
   r.EnclosureHandle = enclHandle;
@@ -370,8 +374,8 @@ void mpiTaskManagement(MpiCall &c) {
   Mpi2ScsiTaskManageReply r{};
   r.DevHandle = q.DevHandle;
   r.TaskType = q.TaskType;
-  c.entry["taskType"] = q.TaskType;
-  c.entry["devHandle"] = q.DevHandle;
+  if (c.journal) c.entry["taskType"] = q.TaskType;
+  if (c.journal) c.entry["devHandle"] = q.DevHandle;
   Target t = targetOf(c.a, q.DevHandle);
   if (t.kind == Target::kNone) {
     c.replyWith(r);

@@ -62,6 +62,8 @@ struct Call {
   uintptr_t arg;
   json entry;
   bool *changed;
+  // The journal is on: the request's fields go into `entry`.
+  bool journal = journalEnabled(sys);
 
   SimAdapter &adapter() { return sys.adapters[static_cast<size_t>(index)]; }
 };
@@ -131,7 +133,7 @@ int eventEnable(Call &c) {
   zol2_ioctl_eventenable e;
   if (int rc = copyFromHost(&e, c.arg, sizeof e)) return rc;
   std::memcpy(c.adapter().mpi.eventMask, e.eventTypes, sizeof e.eventTypes);
-  c.entry["mask"] = {hex32(e.eventTypes[0]), hex32(e.eventTypes[1]), hex32(e.eventTypes[2]), hex32(e.eventTypes[3])};
+  if (c.journal) c.entry["mask"] = {hex32(e.eventTypes[0]), hex32(e.eventTypes[1]), hex32(e.eventTypes[2]), hex32(e.eventTypes[3])};
   *c.changed = true;
   return 0;
 }
@@ -153,7 +155,7 @@ int eventReport(Call &c) {
     if (!e.data.empty())
       std::memcpy(slots[slot].data, e.data.data(), std::min<size_t>(e.data.size(), sizeof slots[slot].data));
   }
-  c.entry["entries"] = slots.size();
+  if (c.journal) c.entry["entries"] = slots.size();
   if (slots.empty()) return 0;
   return copyToHost(c.arg + 12, slots.data(), slots.size() * sizeof(zol2_ioctl_events));
 }
@@ -170,9 +172,9 @@ int btdhMapping(Call &c) {
   zol2_ioctl_btdh_mapping r;
   if (int rc = copyFromHost(&r, c.arg, sizeof r)) return rc;
   const SimAdapter &a = c.adapter();
-  c.entry["handle"] = r.DevHandle;
-  c.entry["bus"] = r.Bus;
-  c.entry["target"] = r.TargetID;
+  if (c.journal) c.entry["handle"] = r.DevHandle;
+  if (c.journal) c.entry["bus"] = r.Bus;
+  if (c.journal) c.entry["target"] = r.TargetID;
   if (r.Bus == 0xFFFFFFFF && r.TargetID == 0xFFFFFFFF && r.DevHandle != 0xFFFF) {
     if (!mpiHostAddress(a, r.DevHandle, &r.Bus, &r.TargetID)) return -ENODEV;
   } else if (r.DevHandle == 0xFFFF && r.Bus != 0xFFFFFFFF && r.TargetID != 0xFFFFFFFF) {
@@ -203,11 +205,11 @@ int command(Call &c) {
   req.replySize = h.reply_frame_buf_ptr ? h.max_reply_bytes : 0;
   req.senseSize = h.sense_data_ptr ? h.max_sense_bytes : 0;
   MpiReply rep;
-  c.entry["kind"] = "mpi";
+  if (c.journal) c.entry["kind"] = "mpi";
   RequestKey key = mpiRequestKey(static_cast<size_t>(c.index), req);
   HookAnswer hook = hookForRequest(c.sys, key, c.changed);
   if (hook.fire && hook.err) {
-    c.entry["function"] = key.code;
+    if (c.journal) c.entry["function"] = key.code;
     return -hook.err;
   }
   if (hook.fire) mpiHookedReply(req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
@@ -264,8 +266,8 @@ int diagnostic(Call &c, unsigned long request) {
       MPI_FW_DIAG_REGISTER r;
       if (bodyLength < sizeof r) return -EINVAL;
       if (int rc = copyFromHost(&r, body, sizeof r)) return rc;
-      c.entry["bufferType"] = r.BufferType;
-      c.entry["size"] = r.RequestedBufferSize;
+      if (c.journal) c.entry["bufferType"] = r.BufferType;
+      if (c.journal) c.entry["size"] = r.RequestedBufferSize;
       auto it = m.diagBuffers.find(r.BufferType);
       if (it != m.diagBuffers.end() && !it->second.released) return -EFAULT;  // the firmware holds one already
       if (!r.RequestedBufferSize || r.RequestedBufferSize % 4 || r.RequestedBufferSize > kMaxDataBytes) return -EINVAL;
@@ -284,7 +286,7 @@ int diagnostic(Call &c, unsigned long request) {
       MPI_FW_DIAG_RELEASE r;
       if (bodyLength < sizeof r) return -EINVAL;
       if (int rc = copyFromHost(&r, body, sizeof r)) return rc;
-      c.entry["uniqueId"] = hex32(r.UniqueId);
+      if (c.journal) c.entry["uniqueId"] = hex32(r.UniqueId);
       MpiDiagBuffer *b = byId(r.UniqueId);
       if (!b) return -EINVAL;
       if (request == ZOL2DIAGRELEASE) {
@@ -300,7 +302,7 @@ int diagnostic(Call &c, unsigned long request) {
       MPI_FW_DIAG_QUERY q;
       if (bodyLength < sizeof q) return -EINVAL;
       if (int rc = copyFromHost(&q, body, sizeof q)) return rc;
-      c.entry["bufferType"] = q.BufferType;
+      if (c.journal) c.entry["bufferType"] = q.BufferType;
       auto it = m.diagBuffers.find(q.BufferType);
       if (it == m.diagBuffers.end()) return -EINVAL;
       const MpiDiagBuffer &b = it->second;
@@ -316,8 +318,8 @@ int diagnostic(Call &c, unsigned long request) {
       MPI_FW_DIAG_READ_BUFFER r;
       if (bodyLength < sizeof r) return -EINVAL;
       if (int rc = copyFromHost(&r, body, sizeof r)) return rc;
-      c.entry["offset"] = r.StartingOffset;
-      c.entry["bytes"] = r.BytesToRead;
+      if (c.journal) c.entry["offset"] = r.StartingOffset;
+      if (c.journal) c.entry["bytes"] = r.BytesToRead;
       MpiDiagBuffer *b = byId(r.UniqueId);
       if (!b || r.StartingOffset > b->size || r.BytesToRead > b->size - r.StartingOffset) return -EINVAL;
       uint32_t n = std::min<uint32_t>(r.BytesToRead, bodyLength - sizeof r);
@@ -348,12 +350,12 @@ int dispatch(Call &c, const std::string &kind, uint64_t code, const std::functio
   key.code = code;
   key.adapter = c.index;
   HookAnswer hook = hookForRequest(c.sys, key, c.changed);
-  c.entry["kind"] = kind;
-  c.entry[kind == "ioctl" ? "request" : "callback"] = kind == "ioctl" ? json(hex32(code)) : json(code);
+  if (c.journal) c.entry["kind"] = kind;
+  if (c.journal) c.entry[kind == "ioctl" ? "request" : "callback"] = kind == "ioctl" ? json(hex32(code)) : json(code);
   int rc = 0;
   if (hook.fire && hook.err) rc = -hook.err;
   else rc = run();
-  if (rc) c.entry["errno"] = -rc;
+  if (c.journal && rc) c.entry["errno"] = -rc;
   journalRequest(c.sys, c.entry, c.changed);
   return rc;
 }
@@ -413,7 +415,7 @@ int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, u
                   void *const *params, const uint32_t *paramSizes, bool *changed) {
   int index = adapterByInstance(sys, instance);
   if (index < 0) return -ENODEV;
-  Call c{sys, index, true, 0, json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}}, changed};
+  Call c{sys, index, true, 0, journalEnabled(sys) ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}} : json(), changed};
   return dispatch(c, "callback", callbackId, [&]() -> int {
     if (numParams != 1 || !params || !params[0]) return -EINVAL;
     const MsgzolCallbackRow *row = nullptr;
@@ -455,7 +457,7 @@ int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long req
     return -ENODEV;
   }
   Call c{sys, index, false, reinterpret_cast<uintptr_t>(arg),
-         json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}}, changed};
+         journalEnabled(sys) ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}} : json(), changed};
   return dispatch(c, "ioctl", request, [&]() -> int {
     switch (request) {
       case ZOL2IOCINFO: return iocInfo(c);

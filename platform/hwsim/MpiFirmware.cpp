@@ -24,7 +24,7 @@ std::string mpiRequestPageName(uint8_t type, uint8_t extType, uint8_t number) {
 }
 
 MpiCall::MpiCall(SimSystemState &s, SimAdapter &ad, size_t i, const MpiRequest &r, MpiReply &p, json &e)
-    : sys(s), a(ad), index(i), req(r), rep(p), entry(e) {}
+    : sys(s), a(ad), index(i), req(r), rep(p), entry(e), journal(journalEnabled(s)) {}
 
 void MpiCall::reply(size_t size) {
   rep.reply.assign(size, 0);
@@ -39,7 +39,7 @@ void MpiCall::reply(size_t size) {
 void MpiCall::iocStatus(uint16_t status) {
   if (rep.reply.size() < 20) reply(20);
   std::memcpy(&rep.reply[kMpi2ReplyIocStatus], &status, 2);
-  entry["iocStatus"] = status;
+  if (journal) entry["iocStatus"] = status;
 }
 
 uint16_t MpiCall::status() const {
@@ -135,11 +135,13 @@ void config(MpiCall &c) {
   std::memcpy(&q, c.req.frame.data(), sizeof q);
   const uint8_t type = q.Header.PageType & kMpi2PageTypeMask;
   const uint8_t ext = type == kMpi2PageTypeExtended ? q.ExtPageType : 0;
-  c.entry["action"] = q.Action;
-  c.entry["page"] = mpiRequestPageName(type, ext, q.Header.PageNumber);
-  char address[16];
-  std::snprintf(address, sizeof address, "0x%08X", q.PageAddress);
-  c.entry["address"] = address;
+  if (c.journal) c.entry["action"] = q.Action;
+  if (c.journal) c.entry["page"] = mpiRequestPageName(type, ext, q.Header.PageNumber);
+  if (c.journal) {
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", q.PageAddress);
+    c.entry["address"] = address;
+  }
   Mpi2ConfigReply r{};
   r.Action = q.Action;
   r.ExtPageType = q.ExtPageType;
@@ -295,9 +297,11 @@ void mpiHookedReply(const MpiRequest &req, uint16_t iocStatus, MpiReply *rep, js
 void mpiExecute(SimSystemState &sys, size_t index, const MpiRequest &req, MpiReply *rep, json &entry) {
   SimAdapter &a = sys.adapters[index];
   MpiCall c(sys, a, index, req, *rep, entry);
-  char f[8];
-  std::snprintf(f, sizeof f, "0x%02X", c.function());
-  entry["function"] = f;
+  if (c.journal) {
+    char f[8];
+    std::snprintf(f, sizeof f, "0x%02X", c.function());
+    entry["function"] = f;
+  }
   if (req.frame.size() < 4) return unknownFunction(c);
   switch (c.function()) {
     case kMpi2FunctionIocFacts: return iocFacts(c);

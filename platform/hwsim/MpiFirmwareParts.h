@@ -24,6 +24,8 @@ struct MpiCall {
   const MpiRequest &req;
   MpiReply &rep;
   nlohmann::json &entry;
+  // The journal is on: the request's fields go into `entry`.
+  bool journal;
 
   uint8_t function() const { return req.frame.size() > 3 ? req.frame[3] : 0xFF; }
   // The request frame as T (zero beyond what the host sent).

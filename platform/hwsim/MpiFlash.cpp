@@ -213,11 +213,11 @@ void mpiFwDownload(MpiCall &c) {
   uint32_t offset = 0, size = 0;
   if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
   const bool last = q.MsgFlags & kMpi2FwDownloadLastSegment;
-  c.entry["imageType"] = q.ImageType;
-  c.entry["offset"] = offset;
-  c.entry["size"] = size;
-  c.entry["total"] = q.TotalImageSize;
-  if (last) c.entry["last"] = true;
+  if (c.journal) c.entry["imageType"] = q.ImageType;
+  if (c.journal) c.entry["offset"] = offset;
+  if (c.journal) c.entry["size"] = size;
+  if (c.journal) c.entry["total"] = q.TotalImageSize;
+  if (c.journal && last) c.entry["last"] = true;
   const uint8_t type = q.ImageType;
   if (type != kMpi2FwImageTypeFirmware && type != kMpi2FwImageTypeBios && type != kMpi2FwImageTypeManufacturing)
     return finish(kMpi2IocStatusInvalidField);
@@ -267,9 +267,9 @@ void mpiFwUpload(MpiCall &c) {
   };
   uint32_t offset = 0, size = 0;
   if (!transferOf(c, &offset, &size)) return finish(kMpi2IocStatusInvalidSgl);
-  c.entry["imageType"] = q.ImageType;
-  c.entry["offset"] = offset;
-  c.entry["size"] = size;
+  if (c.journal) c.entry["imageType"] = q.ImageType;
+  if (c.journal) c.entry["offset"] = offset;
+  if (c.journal) c.entry["size"] = size;
   if (!knownRegion(q.ImageType)) return finish(kMpi2IocStatusInvalidField);
   Bytes region = mpiFlashRegion(c.a, q.ImageType);
   r.ActualImageSize = static_cast<uint32_t>(region.size());
@@ -290,11 +290,11 @@ void mpiToolbox(MpiCall &c) {
     c.rep.reply[0] = q.Tool;
     c.iocStatus(status);
   };
-  c.entry["tool"] = q.Tool;
+  if (c.journal) c.entry["tool"] = q.Tool;
   if (q.Tool != kMpi2ToolClean) return finish(kMpi2IocStatusInvalidField);
   char flags[16];
   std::snprintf(flags, sizeof flags, "0x%08X", q.Flags);
-  c.entry["flags"] = flags;
+  if (c.journal) c.entry["flags"] = flags;
   constexpr uint32_t kPages = kMpi2ToolCleanOtherPersistPages | kMpi2ToolCleanProductRegion;
   constexpr uint32_t kKnown = kPages | kMpi2ToolCleanManufacturing | 0x10000000u | 0x08000000u;
   if (c.a.mpi.toolboxCleanRefused || !q.Flags || (q.Flags & ~kKnown)) return finish(kMpi2IocStatusInvalidField);
@@ -323,7 +323,7 @@ void mpiIoUnitControl(MpiCall &c) {
     c.rep.reply[0] = q.Operation;
     c.iocStatus(status);
   };
-  c.entry["operation"] = q.Operation;
+  if (c.journal) c.entry["operation"] = q.Operation;
   switch (q.Operation) {
     case kMpi2SasOpClearAllPersistent:
     case kMpi2SasOpEnableFpAll:
@@ -341,7 +341,7 @@ void mpiIoUnitControl(MpiCall &c) {
     case kMpi2SasOpPhyLinkReset:
     case kMpi2SasOpPhyHardReset:
     case kMpi2SasOpPhyClearErrorLog: {
-      c.entry["phy"] = q.PhyNum;
+      if (c.journal) c.entry["phy"] = q.PhyNum;
       if (q.PhyNum >= mpiPhyCount(c.a)) return finish(kMpi2IocStatusInvalidField);
       if (q.Operation == kMpi2SasOpPhyClearErrorLog)
         for (const MpiDevice &d : mpiSasDevices(c.a))
@@ -355,7 +355,7 @@ void mpiIoUnitControl(MpiCall &c) {
     case kMpi2SasOpRemoveDevice:
     case kMpi2SasOpEnableFpDevice:
     case kMpi2SasOpDisableFpDevice: {
-      c.entry["devHandle"] = q.DevHandle;
+      if (c.journal) c.entry["devHandle"] = q.DevHandle;
       uint32_t bus = 0, target = 0;
       return finish(mpiHostAddress(c.a, q.DevHandle, &bus, &target) ? kMpi2IocStatusSuccess
                                                                       : kMpi2IocStatusInvalidField);

@@ -177,7 +177,7 @@ void createVolume(Action &x) {
   }
   x.r.VolDevHandle = nv.handle;
   std::memcpy(x.r.ActionData, &nv.handle, 2);
-  x.c.entry["volume"] = nv.handle;
+  if (x.c.journal) x.c.entry["volume"] = nv.handle;
   x.done();
 }
 
@@ -293,7 +293,7 @@ void createHotSpare(Action &x) {
   mpiPostLog(x.c.sys, a, 22, logData.data(), logData.size());
   x.r.PhysDiskNum = pd.num;
   x.r.ActionData[0] = pd.num;
-  x.c.entry["physDiskNum"] = pd.num;
+  if (x.c.journal) x.c.entry["physDiskNum"] = pd.num;
   // A volume waiting for a spare takes it at once.
   mpiRefreshVolumes(x.c.sys, a);
   x.done();
@@ -463,10 +463,10 @@ void mpiRaidAction(MpiCall &c) {
   Action x{c, c.frameAs<Mpi2RaidActionRequest>()};
   char action[8];
   std::snprintf(action, sizeof action, "0x%02X", x.q.Action);
-  c.entry["raidAction"] = action;
+  if (c.journal) c.entry["raidAction"] = action;
   char word[12];
   std::snprintf(word, sizeof word, "0x%08X", x.q.ActionDataWord);
-  c.entry["actionData"] = word;
+  if (c.journal) c.entry["actionData"] = word;
   if (!c.a.mpi.irFirmware) {
     x.answer(kMpi2IocStatusInvalidFunction);
     return;
