@@ -527,12 +527,11 @@ int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::st
   if (task == "rebuild") {
     addRebuildSlot(dayIndex(dayWord), hour, hours);
   } else if (task == "verify") {
-    const int day = dayIndex(dayWord);
     if (basicVerifyState() == kVerifyStateBasic)
       std::cout << "WARNING: A background verify task will be added "
                 << "to the schedule,\nhowever, this operation is associated "
                 << "with Advanced Verify only,\nand not Basic Verify.\n\n";
-    addVerifySlot(day, hour, hours);
+    addVerifySlot(dayIndex(dayWord), hour, hours);
   } else if (task == "selftest") {
     addSelftestSlot(dayIndex(dayWord), hour);
   }
