@@ -179,9 +179,13 @@ void runPolicyRows(GastelTest* test, const std::vector<PolicyRow>& rows) {
     const Outcome o = test->run(row.words);
     EXPECT_EQ(row.code, o.code) << o.message;
     EXPECT_EQ(row.out, o.out);
-    if (row.param != nullptr) EXPECT_EQ(row.value, test->params(0)[row.param]);
+    if (row.param != nullptr) {
+      EXPECT_EQ(row.value, test->params(0)[row.param]);
+    }
     // A refusal sends nothing.
-    if (row.code != 0 && !row.asksFirst) EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+    if (row.code != 0 && !row.asksFirst) {
+      EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+    }
   }
 }
 
