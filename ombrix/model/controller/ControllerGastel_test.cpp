@@ -252,7 +252,7 @@ TEST_F(GastelTest, GenerationsFourAndSixRefuseTheNewestPolicies) {
     for (const char* words :
          {"set autoexport=on", "set forcehalttimer=5", "set forcepeerread=on", "set pcireset=soft"}) {
       cmltest::SpyPort spy;
-      const Outcome o = runOn(words);
+      const Outcome o = run(words);
       EXPECT_EQ(24u, o.code) << id << " " << words;
       EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent()) << id << " " << words;
     }
@@ -286,13 +286,13 @@ TEST_F(GastelTest, GenerationsFourAndSixRefuseTheNewestPolicies) {
   adopt(1);
   EXPECT_EQ("Not Supported", current()->getIgnoreFuaWriteText());
   EXPECT_EQ("Not Supported", current()->getCacheOnDegradeText());
-  EXPECT_EQ(24u, runOn("set ondegrade=follow").code);
+  EXPECT_EQ(24u, run("set ondegrade=follow").code);
 }
 
 TEST_F(GastelTest, ModePageControlFollowsTheCompatibilityLevel) {
   useControllers(json::array({besk(0, 8, {{"compatLevel", 35}}), besk(1, 6, {{"compatLevel", 36}, {"0x403/52", 1}})}));
   adopt(0);
-  EXPECT_EQ(24u, runOn("set modepgctl=honor").code);
+  EXPECT_EQ(24u, run("set modepgctl=honor").code);
   EXPECT_EQ(24u, showOn(&Controller::showModePageControl, "").code);
   // Generation 6 above level 35 has it.
   adopt(1);
