@@ -144,12 +144,16 @@ void RecordingEnclosure::printSummaryWithoutAlarms(bool withHeader) {
 
 RecordingController::RecordingController(const ControllerLayout& layout)
     : Controller("c" + std::to_string(layout.id), layout.id), layout(layout) {
-  generation = layout.generation;
   const std::string path = "c" + std::to_string(layout.id);
+  // The battery is made while the generation is still 0, so that it asks
+  // the library nothing.
+  if (layout.battery) bbu = new Recording<BBU>(path + "/bbu", this);
+  generation = layout.generation;
   for (const std::string& unit : layout.units) units[unit] = new RecordingUnit(path + "/" + unit);
-  for (const std::string& port : layout.ports) ports[port] = new Recording<Port>(path + "/" + port);
-  for (const std::string& phy : layout.phys) phys[phy] = new Recording<Phy>(path + "/" + phy);
-  if (layout.battery) bbu = new Recording<BBU>(path + "/bbu");
+  for (const std::string& port : layout.ports)
+    ports[port] = new Recording<Port>(path + "/" + port, this, port, 0, CmlAddress{});
+  for (const std::string& phy : layout.phys)
+    phys[phy] = new Recording<Phy>(path + "/" + phy, this, phy, 0, CmlAddress{});
   for (const auto& [name, elements] : layout.enclosures)
     enclosures[name] = new RecordingEnclosure(path + "/" + name, 0, elements);
 }
