@@ -143,10 +143,12 @@ void RecordingEnclosure::printSummaryWithoutAlarms(bool withHeader) {
 }
 
 RecordingController::RecordingController(const ControllerLayout& layout)
-    : Controller("c" + std::to_string(layout.id), layout.id), layout(layout) {
+    : BareController("c" + std::to_string(layout.id), layout.id, layout.generation),
+      layout(layout) {
   const std::string path = "c" + std::to_string(layout.id);
-  // The battery is made while the generation is still 0, so that it asks
-  // the library nothing.
+  // A battery made on a newer generation asks the library for its state:
+  // the recording one is made as on the oldest, so that it asks nothing.
+  generation = 0;
   if (layout.battery) bbu = new Recording<BBU>(path + "/bbu", this);
   generation = layout.generation;
   for (const std::string& unit : layout.units) units[unit] = new RecordingUnit(path + "/" + unit);
