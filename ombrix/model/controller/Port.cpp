@@ -234,10 +234,14 @@ void Port::showCapacity() {
   std::cout << path << " Capacity = " << text << " (" << sectors << " Blocks)\n";
 }
 
+// Generations below 6 have no connection reading: their drives count as
+// SATA, as in the "all" list, so that their SMART data can be shown.
 void Port::showSmartData() {
-  uint8_t connection = 0;
-  if (CmlGetDriveConnection(address, &connection) != 0) raiseApiError();
-  if (connection == 3 || connection == 7) raiseCliError(this, 142);
+  if (owner->getGeneration() >= 6) {
+    uint8_t connection = 0;
+    if (CmlGetDriveConnection(address, &connection) != 0) raiseApiError();
+    if (connection == 3 || connection == 7) raiseCliError(this, 142);
+  }
   std::cout << "\n" << path << " Drive SMART Data:\n";
   requireDrive();
   uint8_t data[kSmartBytes];
