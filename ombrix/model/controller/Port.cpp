@@ -27,9 +27,6 @@ constexpr uint8_t kDriveAttached = 0x80;
 constexpr uint8_t kStatusOk = 255;
 constexpr uint32_t kDiskUnitType = 12;
 constexpr uint32_t kMigratingUnitType = 32;
-// Library errors that mean "no such unit".
-constexpr uint32_t kApiInvalidUnit = 9;
-constexpr uint32_t kApiNoUnit = 63;
 constexpr uint8_t kUnusableDriveFlag = 0x01;
 constexpr size_t kSmartBytes = 512;
 
@@ -572,7 +569,7 @@ uint32_t Port::checkedUnit(uint32_t unit) {
   uint32_t type = 0;
   if (CmlGetUnitType(unitAddress, &type) != 0) {
     const uint32_t code = lastApiCode();
-    if (code == kApiInvalidUnit || code == kApiNoUnit) return kNoUnit;
+    if (code == kCmlApiBadUnit || code == kCmlApiNoUnit) return kNoUnit;
     raiseApiError();
   }
   return type == kDiskUnitType ? kNoUnit : unit;
@@ -597,11 +594,18 @@ std::string Port::getUnitText() {
   return unit == "-" ? "N/A" : unit;
 }
 
+// The library answers a drive in no slot in two ways: a slot address
+// without a slot number, or (for enclosures it finds through SES) its error
+// "Port is not connected to a drive slot". Both mean no slot; any other
+// failure is thrown.
 bool Port::isConnectedToSlot() {
   CmlAddress slot{};
   uint8_t enclosure = 0, slotNumber = 0;
-  if (CmlGetPortSlot(address, &slot) != 0 || CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0)
+  if (CmlGetPortSlot(address, &slot) != 0) {
+    if (lastApiCode() == kCmlApiPortNotInSlot) return false;
     raiseApiError();
+  }
+  if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) raiseApiError();
   return slotNumber != kNoSlot;
 }
 

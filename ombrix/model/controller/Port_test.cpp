@@ -305,6 +305,36 @@ TEST_F(PortTest, IdentifyOfADirectlyAttachedDrive) {
   }
 }
 
+// A controller that finds its enclosures through SES: p0 sits in slot 2 of
+// enclosure 0, p1 is attached directly.
+TEST_F(PortTest, IdentifyAndSlotOfDrivesBehindAnSesEnclosure) {
+  json b = eightPorts(8);
+  b["params"]["enclosureProtocol"] = 1;
+  b["params"]["attachmentCodes"] = {{"hex", "01" + std::string(62, '0')}};
+  b["drives"][0]["connection"] = 7;
+  b["drives"][0]["enclosure"] = 0;
+  b["drives"][0]["slot"] = 2;
+  b["enclosures"] = {{{"position", 0}, {"protocol", "ses"}, {"product", "QZ-EXP-12"}, {"slots", 12}}};
+  build(json::array({b}), 8);
+  EXPECT_EQ("/c0/e0/slt2", port("p0").getEnclosureSlotText());
+  EXPECT_EQ("-", port("p1").getEnclosureSlotText());
+  EXPECT_EQ("/c0/p0 Identify Status = off\n", run(port("p0"), "show identify").out);
+  EXPECT_EQ("/c0/p1 Identify Status = N/A\n", run(port("p1"), "show identify").out);
+
+  Outcome on = run(port("p0"), "set identify=on");
+  EXPECT_EQ("Setting port Identify on /c0/p0 to [on] ... Done.\n", on.out);
+  EXPECT_EQ("", on.raised);
+  EXPECT_EQ("/c0/p0 Identify Status = on\n", run(port("p0"), "show identify").out);
+  EXPECT_EQ("Setting port Identify on /c0/p1 to [on] ... N/A\n",
+            run(port("p1"), "set identify=on").out);
+  EXPECT_EQ("Setting port Identify on /c0/p0 to [off] ... Done.\n",
+            run(port("p0"), "set identify=off").out);
+  EXPECT_EQ("/c0/p0 Identify Status = off\n", run(port("p0"), "show identify").out);
+  EXPECT_EQ(std::string(kNewerHead) +
+                "p0    OK             -    465.76 GB SAS   -   /c0/e0/slt2  QOV SAS3000         \n",
+            run(port("p0"), "show").out);
+}
+
 TEST_F(PortTest, RemoveAnsweredAndQuiet) {
   system(8, 8);
   const std::string question =
