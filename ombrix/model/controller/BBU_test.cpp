@@ -100,6 +100,15 @@ TEST_F(BbuTest, StatusTextsOfWeakAndFailedBatteries) {
   }
 }
 
+// Generation 10 modules answer no version texts of their own.
+TEST_F(BbuTest, NewestGenerationHasNoModuleVersions) {
+  BBU& bbu = battery(batteryParams(kModule | kBattery | kReady), 10);
+  EXPECT_EQ("/c0/bbu Firmware Version          = N/A\n"
+            "/c0/bbu Bootloader Version        = N/A\n"
+            "/c0/bbu Serial Number             = BQ0123456789\n",
+            run(bbu, "show fw bootloader serial").out);
+}
+
 TEST_F(BbuTest, ModuleWithoutBattery) {
   BBU& bbu = battery(batteryParams(kModule | kReady, 1, 2));
   EXPECT_EQ(std::string(kTableHead) +

@@ -350,6 +350,12 @@ TEST_F(PortTest, RemoveAnsweredAndQuiet) {
   Outcome quiet = run(port("p0"), "export q");
   EXPECT_EQ("Removing port /c0/p0 ... Done.\n\n", quiet.out);
   EXPECT_FALSE(controller(0)["drives"][0].value("present", true));
+
+  // The library refuses an empty port: its reason after "Failed.".
+  Outcome refused = run(port("p5"), "remove quiet");
+  EXPECT_EQ("Removing port /c0/p5 ... Failed.\n", refused.out);
+  EXPECT_EQ(0u, refused.code);
+  EXPECT_NE("", refused.raised);
 }
 
 TEST_F(PortTest, DriveOfAMigratingUnitIsNotRemoved) {
