@@ -352,6 +352,8 @@ void Port::showQueuing() {
     } catch (const QZ_Exception& error) {
       std::cout << (newer ? "Error" : "") << error.getMessage() << "\n";
     }
+    // The command goes on, but the run ends with the failure's status.
+    theShell->noteFailure();
   }
 }
 

@@ -133,6 +133,7 @@ TEST_F(PortTest, AllAttributesOfTheNewestGeneration) {
       "/c0/p0 Identify Status = N/A\n"
       "/c0/p0 Belongs to Unit = N/A\n",
       all.out);
+  EXPECT_FALSE(shell->hasFailed());
   EXPECT_EQ("/c0/p2 Belongs to Unit = u0\n", run(port("p2"), "show unit").out);
 }
 
@@ -259,6 +260,8 @@ TEST_F(PortTest, QueuingReadFailures) {
   } cases[] = {{8, 8, "/c0/p0 Queuing Supported = Error", "/c0/p0 Queuing Enabled = No\n"},
                {6, 6, "/c0/p0 NCQ Supported = ", "/c0/p0 NCQ Enabled = No\n"}};
   for (const auto& c : cases) {
+    shell = std::make_unique<Shell>(backend, platform);  // no failure noted yet
+    theShell = shell.get();
     system(c.generation, c.archId);
     addHook({{"qzParam", "0x200/15"}, {"fwError", "0x0109"}});
     Outcome outcome = run(port("p0"), "show ncq");
@@ -268,6 +271,7 @@ TEST_F(PortTest, QueuingReadFailures) {
     ASSERT_NE(std::string::npos, end) << outcome.out;
     EXPECT_GT(end, std::string(c.supported).size());
     EXPECT_EQ(c.enabled, outcome.out.substr(end + 2));
+    EXPECT_TRUE(shell->hasFailed());
   }
 }
 
