@@ -163,6 +163,24 @@ TEST_F(PortTest, AllAttributeListsByGeneration) {
   }
 }
 
+// The older family: the older table layout, and "all" ends with the SMART
+// data, since its drives count as SATA.
+TEST_F(PortTest, OlderFamilyPorts) {
+  json a = arvo(0);
+  a["drives"] = {drive(0), drive(2)};
+  build(json::array({a}), 3);
+  EXPECT_EQ(std::string(kOlderHead) +
+                "p0     OK               -      465.76 GB   976773168     QS0                 \n",
+            run(port("p0"), "show").out);
+  Outcome all = run(port("p2"), "show all");
+  EXPECT_EQ("", all.raised);
+  EXPECT_EQ(0u, all.out.find("/c0/p2 Status = OK\n"
+                             "/c0/p2 Model = QOV SAS3000\n"))
+      << all.out;
+  EXPECT_THAT(all.out, HasSubstr("/c0/p2 Belongs to Unit = N/A\n\n/c0/p2 Drive SMART Data:\n"));
+  EXPECT_EQ(175u, run(port("p1"), "show status").code);
+}
+
 TEST_F(PortTest, SmartDataOfSataDrivesOnly) {
   system(8, 8);
   Outcome sas = run(port("p0"), "show smart");
