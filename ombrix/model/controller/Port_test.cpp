@@ -107,6 +107,21 @@ TEST_F(PortTest, OlderTableRows) {
   EXPECT_EQ(std::string(kOlderHead) + rows[0].row, run(port("p0"), "show").out);
 }
 
+// Generation 7 takes the newer layout only above compatibility level 35.
+TEST_F(PortTest, GenerationSevenLayoutFollowsTheCompatibilityLevel) {
+  const struct {
+    int level;
+    const char* head;
+  } cases[] = {{36, kNewerHead}, {35, kOlderHead}};
+  for (const auto& c : cases) {
+    json b = eightPorts(6);
+    b["params"]["archWord"] = 256;
+    b["params"]["compatLevel"] = c.level;
+    build(json::array({b}), 7);
+    EXPECT_EQ(0u, run(port("p5"), "show").out.find(c.head)) << c.level;
+  }
+}
+
 TEST_F(PortTest, AllAttributesOfTheNewestGeneration) {
   system(8, 8);
   Outcome all = run(port("p0"), "show all");
