@@ -73,6 +73,12 @@ int CmlAdapterGetDoor(CmlAddress a, uint8_t *index, uint8_t *n) {
 int CmlAdapterGetAlarm(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrAlarm, kCmlApiBadAlarm, index, n);
 }
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
+  *enclosure = slot;
+  enclosure->b[0] = kCmlAddrEnclosure;
+  return 0;
+}
+
 int CmlAdapterGetSlot(CmlAddress a, uint8_t *index, uint8_t *n) {
   if (decodeElement(a, kCmlAddrSlot, kCmlApiBadSlot, index, n) != 0) return -1;
   if (a.b[4] == kNoEnclosure) *n = kNoEnclosure;

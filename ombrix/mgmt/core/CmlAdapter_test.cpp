@@ -97,6 +97,21 @@ TEST(CmlAdapter, EnclosureDecoders) {
   EXPECT_EQ(255, index);
 }
 
+// The enclosure of a slot keeps every byte of the slot address but its type,
+// so the enclosure decoder finds the slot's controller and enclosure.
+TEST(CmlAdapter, SlotToEnclosureKeepsTheSlotsPlace) {
+  CmlAddress slot = element(kCmlAddrSlot, 3, 7, 64 + 2);
+  slot.b[7] = 1;
+  CmlAddress enclosure{};
+  ASSERT_EQ(0, CmlSlotToEnclosureAddress(slot, &enclosure));
+  EXPECT_EQ(kCmlAddrEnclosure, enclosure.b[0]);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(slot.b[i], enclosure.b[i]) << i;
+  uint8_t id = 0, number = 0;
+  ASSERT_EQ(0, CmlAdapterGetEnclosure(enclosure, &id, &number));
+  EXPECT_EQ(3, id);
+  EXPECT_EQ(2, number);
+}
+
 class CmlAdapterLevels : public CmlSimTest {};
 
 // Each question against its threshold: levels 35, 36 and 37.

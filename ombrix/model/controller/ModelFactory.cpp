@@ -1,8 +1,11 @@
 #include "ombrix/model/controller/ModelFactory.h"
 
+#include "ombrix/model/controller/BBU.h"
 #include "ombrix/model/controller/ControllerBesk.h"
 #include "ombrix/model/controller/ControllerCylo.h"
 #include "ombrix/model/controller/ControllerFjorm.h"
+#include "ombrix/model/controller/Phy.h"
+#include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
 
 // The older generation's class is not part of this build yet: generation 3
@@ -31,12 +34,15 @@ EnclosureDunro* newNumberedEnclosure(ControllerMgr*, const std::string&, int, ui
   return nullptr;
 }
 
-// The battery class registers here.
-BBU* newBattery(Controller*) { return nullptr; }
+BBU* newBattery(Controller* owner) { return new BBU(owner); }
 
 // The port, PHY and enclosure classes register here.
-Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
-Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
+Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAddress address) {
+  return new Port(owner, name, number, address);
+}
+Phy* newControllerPhy(Controller* owner, const std::string& name, int number, CmlAddress address) {
+  return new Phy(owner, name, number, address);
+}
 Enclosure* newControllerEnclosure(Controller&, const std::string&, int, CmlAddress) {
   return nullptr;
 }
