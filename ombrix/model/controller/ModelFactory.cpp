@@ -1,10 +1,11 @@
 #include "ombrix/model/controller/ModelFactory.h"
 
+#include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
 
-// The generation classes and the enclosure objects are not part of this
-// build yet: every known generation answers null, which the manager reports
-// as an object it could not create.
+// The generation classes are not part of this build yet: every known
+// generation answers null, which the manager reports as an object it could
+// not create.
 Controller* newGenerationController(int generation, const std::string&, uint8_t, CmlAddress) {
   switch (generation) {
     case 3:
@@ -19,8 +20,11 @@ Controller* newGenerationController(int generation, const std::string&, uint8_t,
   }
 }
 
-Enclosure* newPathEnclosure(const std::string&, uint8_t, CmlAddress) { return nullptr; }
+Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address) {
+  return new Enclosure(name, number, address);
+}
 
-EnclosureDunro* newNumberedEnclosure(ControllerMgr*, const std::string&, int, uint8_t, CmlAddress) {
-  return nullptr;
+EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
+                                     uint8_t controllerId, CmlAddress address) {
+  return new EnclosureDunro(*mgr, name, number, controllerId, address);
 }

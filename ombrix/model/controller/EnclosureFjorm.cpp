@@ -1,0 +1,18 @@
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ModelErrors.h"
+
+EnclosureFjorm::EnclosureFjorm(Controller& controller, const std::string& name, int number,
+                               CmlAddress address)
+    : Enclosure(name, number, address) {
+  CmlAddress controllerAddress;
+  uint32_t code = 0;
+  if (CmlMakeControllerAddress(static_cast<uint32_t>(controller.getId()), &controllerAddress) != 0 ||
+      CmlGetControllerGeneration(controllerAddress, &code) != 0)
+    raiseApiError();
+  generation = static_cast<int>(code);
+  controllerNumber = controller.getId();
+}
+
+EnclosureFjorm::~EnclosureFjorm() = default;
