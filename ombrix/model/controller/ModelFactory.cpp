@@ -28,3 +28,10 @@ EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name
                                      uint8_t controllerId, CmlAddress address) {
   return new EnclosureDunro(*mgr, name, number, controllerId, address);
 }
+
+// The port, PHY and enclosure classes register here.
+Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
+Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
+Enclosure* newControllerEnclosure(Controller&, const std::string&, int, CmlAddress) {
+  return nullptr;
+}
