@@ -459,5 +459,5 @@ void Enclosure::showHelpText() {
   uint32_t filled = length;
   if (CmlGetEnclosureHelpText(address, text.data(), &filled) != 0) raiseApiError();
   std::cout << "/" << name << " Diagnostic Help Text = \n"
-            << std::string(text.data(), strnlen(text.data(), std::min(filled, length))) << '\n';
+            << std::string(text.data(), strnlen(text.data(), std::min(filled, length)));
 }

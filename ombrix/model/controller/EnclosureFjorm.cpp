@@ -6,11 +6,8 @@
 EnclosureFjorm::EnclosureFjorm(Controller& controller, const std::string& name, int number,
                                CmlAddress address)
     : Enclosure(name, number, address) {
-  CmlAddress controllerAddress;
   uint32_t code = 0;
-  if (CmlMakeControllerAddress(static_cast<uint32_t>(controller.getId()), &controllerAddress) != 0 ||
-      CmlGetControllerGeneration(controllerAddress, &code) != 0)
-    raiseApiError();
+  if (CmlGetControllerGeneration(controller.getAddress(), &code) != 0) raiseApiError();
   generation = static_cast<int>(code);
   controllerNumber = controller.getId();
 }

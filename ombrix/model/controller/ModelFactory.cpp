@@ -29,9 +29,10 @@ EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name
   return new EnclosureDunro(*mgr, name, number, controllerId, address);
 }
 
-// The port, PHY and enclosure classes register here.
+// The port and PHY classes register here.
 Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
 Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
-Enclosure* newControllerEnclosure(Controller&, const std::string&, int, CmlAddress) {
-  return nullptr;
+Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, int number,
+                                  CmlAddress address) {
+  return new EnclosureFjorm(owner, name, number, address);
 }
