@@ -1,14 +1,16 @@
 #include "ombrix/model/controller/ModelFactory.h"
 
+#include "ombrix/model/controller/ControllerArvo.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
 
-// The generation classes are not part of this build yet: every known
-// generation answers null, which the manager reports as an object it could
-// not create.
-Controller* newGenerationController(int generation, const std::string&, uint8_t, CmlAddress) {
+// The newer generation classes are not part of this build yet: their codes
+// answer null, which the manager reports as an object it could not create.
+Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
+                                    CmlAddress address) {
   switch (generation) {
     case 3:
+      return new ControllerArvo(name, id, address);
     case 4:
     case 6:
     case 7:
@@ -36,3 +38,6 @@ Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, in
                                   CmlAddress address) {
   return new EnclosureFjorm(owner, name, number, address);
 }
+
+// The battery class registers here: new BBU(owner).
+BBU* newBattery(Controller*) { return nullptr; }

@@ -9,6 +9,7 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
+class BBU;
 class ControllerMgr;
 class Controller;
 class Enclosure;
@@ -33,5 +34,7 @@ Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAd
 Phy* newControllerPhy(Controller* owner, const std::string& name, int number, CmlAddress address);
 Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, int number,
                                   CmlAddress address);
+// The controller's battery object; null when this build has none.
+BBU* newBattery(Controller* owner);
 
 #endif
