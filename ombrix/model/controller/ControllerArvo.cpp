@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "ombrix/Help.h"
@@ -19,7 +20,6 @@ constexpr int kInvalidOperation = 24;
 constexpr int kInvalidAddArgument = 57;
 constexpr int kInvalidMaintArgument = 16;
 constexpr int kInvalidRaidType = 26;
-constexpr int kNotInstantiated = 21;
 constexpr int kInvalidControllerCommand = 31;
 constexpr int kReverseLimit = 1000;
 constexpr size_t kMessageBytes = 256;
@@ -50,8 +50,11 @@ bool startsWith(const std::string& text, char first) { return !text.empty() && t
 ControllerArvo::ControllerArvo(const std::string& name, int number, CmlAddress address)
     : Controller(name, number, address) {
   setFamilyMembers();
-  bbu = newBattery(this);
-  if (bbu == nullptr) throw QZ_Exception("Failed to instantiate BBU object");
+  try {
+    bbu = newBattery(this);
+  } catch (const std::bad_alloc&) {
+    throw QZ_Exception("Failed to instantiate BBU object");
+  }
 }
 
 ControllerArvo::ControllerArvo(const std::string& name, int number, CmlAddress address, HandBuilt)
@@ -124,13 +127,22 @@ int ControllerArvo::createUnitCommand(std::stringstream& words) {
 
 int ControllerArvo::createUnit(std::stringstream& words, const std::string& kind,
                                const std::string& syntax) {
-  static const char* const kKinds[] = {"raid0", "raid1", "raid10", "raid5", "jbod", "spare"};
-  bool offered = false;
-  for (const char* offeredKind : kKinds) offered = offered || kind == offeredKind;
-  if (!offered) throwCliError(kInvalidRaidType);
+  // The kinds this family creates; RAID-50, RAID-6 and single drives not.
+  static const struct {
+    const char* word;
+    int type;
+  } kKinds[] = {
+      {"raid0", LogicalDisk::kTypeRaid0},   {"raid1", LogicalDisk::kTypeRaid1},
+      {"raid10", LogicalDisk::kTypeRaid10}, {"raid5", LogicalDisk::kTypeRaid5},
+      {"jbod", LogicalDisk::kTypeJbod},     {"spare", LogicalDisk::kTypeSpare},
+  };
+  int type = -1;
+  for (const auto& k : kKinds)
+    if (kind == k.word) type = k.type;
+  if (type < 0) throwCliError(kInvalidRaidType);
   // The unit object serves this one creation only.
-  std::unique_ptr<LogicalDisk> unit(newUnitForCreation(kind, this));
-  if (!unit) throwCliError(kNotInstantiated);
+  std::unique_ptr<LogicalDisk> unit(newUnitToCreate(type, this));
+  if (!unit) throwCliError(kInvalidRaidType);
   try {
     unit->createUnit(words, syntax);
   } catch (const QZ_Exception&) {

@@ -12,7 +12,8 @@
 class ControllerArvo : public Controller {
  public:
   // Builds the controller's children (Controller), then its battery
-  // object; "Failed to instantiate BBU object" when none can be made.
+  // object; "Failed to instantiate BBU object" when there is no memory for
+  // it.
   ControllerArvo(const std::string& name, int number, CmlAddress address);
   ~ControllerArvo() override;
 

@@ -1,22 +1,25 @@
 #include "ombrix/model/controller/ModelFactory.h"
 
 #include "ombrix/model/controller/ControllerArvo.h"
+#include "ombrix/model/controller/ControllerBesk.h"
+#include "ombrix/model/controller/ControllerCylo.h"
+#include "ombrix/model/controller/ControllerFjorm.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/unit/ModelErrors.h"
 
-// The newer generation classes are not part of this build yet: their codes
-// answer null, which the manager reports as an object it could not create.
 Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
                                     CmlAddress address) {
   switch (generation) {
     case 3:
       return new ControllerArvo(name, id, address);
     case 4:
+      return new ControllerBesk(name, id, address);
     case 6:
     case 7:
+      return new ControllerCylo(name, id, address);
     case 8:
     case 10:
-      return nullptr;
+      return new ControllerFjorm(name, id, address);
     default:
       raiseCliError(nullptr, 4);
   }
@@ -31,6 +34,9 @@ EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name
   return new EnclosureDunro(*mgr, name, number, controllerId, address);
 }
 
+// The battery class registers here.
+BBU* newBattery(Controller*) { return nullptr; }
+
 // The port and PHY classes register here.
 Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
 Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
@@ -39,5 +45,3 @@ Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, in
   return new EnclosureFjorm(owner, name, number, address);
 }
 
-// The battery class registers here: new BBU(owner).
-BBU* newBattery(Controller*) { return nullptr; }

@@ -28,13 +28,14 @@ Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress 
 EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
                                      uint8_t controllerId, CmlAddress address);
 
+// The battery object of a controller; null when this build has no battery
+// class.
+BBU* newBattery(Controller* owner);
 // A controller's children (owner, key such as "p3", number, address); null
 // when this build has no object for them.
 Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAddress address);
 Phy* newControllerPhy(Controller* owner, const std::string& name, int number, CmlAddress address);
 Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, int number,
                                   CmlAddress address);
-// The controller's battery object; null when this build has none.
-BBU* newBattery(Controller* owner);
 
 #endif

@@ -184,9 +184,8 @@ class LogicalDisk : public Object {
 // null for a code no kind serves (the controller reports those).
 LogicalDisk* newUnitOfType(int typeCode, Controller* owner, const std::string& name,
                            int number, CmlAddress address);
-// A unit object to create a unit of the kind word ("raid0", "raid1",
-// "raid10", "raid5", "raid50", "raid6", "single", "jbod", "spare") on the
-// owner; null for a kind no class serves.
-LogicalDisk* newUnitForCreation(const std::string& kind, Controller* owner);
+// A unit to be created, of the kind its type code names, with the kind's
+// creation defaults; null for a code no kind serves.
+LogicalDisk* newUnitToCreate(int typeCode, Controller* owner);
 
 #endif

@@ -14,14 +14,9 @@ LogicalDisk* newUnitOfType(int typeCode, Controller*, const std::string&, int, C
   return nullptr;
 }
 
-// The kind classes' creation constructors register here, each kind word
-// with its class: "raid0" LogicalDiskRaid0, "raid1" LogicalDiskRaid1,
-// "raid10" LogicalDiskRaid10, "raid5" LogicalDiskRaid5, "raid50"
-// LogicalDiskRaid50, "raid6" LogicalDiskRaid6, "single" LogicalDiskSingle,
-// "jbod" LogicalDiskJBOD, "spare" LogicalDiskSpare; each built as
-// Kind(owner). A kind without a class in this build gives null, which the
-// controller reports as an object it could not create.
-LogicalDisk* newUnitForCreation(const std::string& kind, Controller*) {
-  static_cast<void>(kind);
+// The kinds of units to be created register here the same way, each built
+// as Kind(owner) with its creation defaults.
+LogicalDisk* newUnitToCreate(int typeCode, Controller*) {
+  static_cast<void>(typeCode);
   return nullptr;
 }
