@@ -20,7 +20,6 @@ constexpr int kInvalidOperation = 24;
 constexpr int kInvalidAddArgument = 57;
 constexpr int kInvalidMaintArgument = 16;
 constexpr int kInvalidRaidType = 26;
-constexpr int kInvalidControllerCommand = 31;
 constexpr int kReverseLimit = 1000;
 constexpr size_t kMessageBytes = 256;
 constexpr char kNotSupported[] = "Not Supported";
@@ -155,11 +154,9 @@ int ControllerArvo::createUnit(std::stringstream& words, const std::string& kind
 
 // ---- what the older family does not offer ----
 
-int ControllerArvo::showDiag() {
-  // The diagnostic report comes with its event-trigger section; until
-  // then the word is refused as an unknown one.
-  throwCliError(kInvalidControllerCommand);
-}
+// The common diagnostic report only; the older family keeps no controller
+// log.
+int ControllerArvo::showDiag() { return showDiagInfo(); }
 
 int ControllerArvo::rebuildScheduleCommand(std::stringstream&) { throwCliError(kInvalidOperation); }
 int ControllerArvo::verifyScheduleCommand(std::stringstream&) { throwCliError(kInvalidOperation); }
