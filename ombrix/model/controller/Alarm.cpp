@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -21,6 +22,10 @@ constexpr unsigned kInvalidStateChange = 156;
 constexpr unsigned kMuteNotSupported = 157;
 constexpr uint32_t kFeatureNotSupported = 2;
 constexpr long long kHighestTone = 4;
+
+constexpr CodeName kAlarmStatusNames[] = {
+    {0, "OK"}, {3, "OK"}, {1, "ACTIVATED"}, {5, "ACTIVATED"}, {2, "NOT-INSTALLED"}, {4, "FAIL"},
+};
 
 bool lastErrorIsApi(uint32_t code) {
   CmlErrorRecord record;
@@ -108,15 +113,7 @@ void Alarm::changeState(const std::string& word, std::stringstream& words) {
 std::string Alarm::statusText() const {
   uint32_t state = 0;
   if (CmlGetAlarmStatus(address, &state) != 0) return "-";
-  switch (state) {
-    case 0:
-    case 3: return "OK";
-    case 1:
-    case 5: return "ACTIVATED";
-    case 2: return "NOT-INSTALLED";
-    case 4: return "FAIL";
-    default: return "-";
-  }
+  return std::string(nameOfCode(kAlarmStatusNames, state, "-"));
 }
 
 void Alarm::printRow(bool withHeader) const {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
@@ -61,17 +62,10 @@ void printTable(const std::map<std::string, Element*>& table, const char* prefix
   }
 }
 
-const char* enclosureStatusName(uint32_t code) {
-  switch (code) {
-    case 0: return "NOT-REPORTABLE";
-    case 1: return "OK";
-    case 2: return "FAIL";
-    case 3: return "WARNING";
-    case 5: return "NOT-INSTALLED";
-    case 6: return "NOT-REPORTABLE";
-    default: return "-";
-  }
-}
+constexpr CodeName kEnclosureStatusNames[] = {
+    {0, "NOT-REPORTABLE"}, {1, "OK"}, {2, "FAIL"}, {3, "WARNING"},
+    {4, "-"},              {5, "NOT-INSTALLED"}, {6, "NOT-REPORTABLE"},
+};
 
 }  // namespace
 
@@ -239,7 +233,9 @@ std::string Enclosure::getProductRevision() const {
 EnclosureSummary Enclosure::getSummary() const {
   EnclosureSummary summary;
   uint32_t code = 0;
-  summary.status = CmlGetEnclosureStatus(address, &code) != 0 ? "UNKNOWN" : enclosureStatusName(code);
+  summary.status = CmlGetEnclosureStatus(address, &code) != 0
+                       ? "UNKNOWN"
+                       : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
   summary.protocol = getProtocolText();
   summary.slots = static_cast<int>(slots.size());
   summary.drives = countDrives();

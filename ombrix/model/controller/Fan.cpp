@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr unsigned kSyntaxError = 122;
 constexpr unsigned kInvalidCommand = 123;
 constexpr long long kHighestSpeed = 7;
+
+constexpr CodeName kFanStatusNames[] = {
+    {0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {3, "OFF"}, {128, "NOT-REPORTABLE"},
+};
 
 }  // namespace
 
@@ -115,14 +120,7 @@ void Fan::setSpeed(int speed) {
 std::string Fan::statusText() const {
   uint8_t code = 0;
   if (CmlGetFanStatus(address, &code) != 0) return "-";
-  switch (code) {
-    case 0: return "OK";
-    case 1: return "FAIL";
-    case 2: return "NOT-INSTALLED";
-    case 3: return "OFF";
-    case 128: return "NOT-REPORTABLE";
-    default: return "";
-  }
+  return std::string(nameOfCode(kFanStatusNames, code, ""));
 }
 
 std::string Fan::stepText() const {

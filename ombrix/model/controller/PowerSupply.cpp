@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
@@ -15,21 +16,13 @@ namespace {
 constexpr unsigned kSyntaxError = 128;
 constexpr unsigned kInvalidCommand = 129;
 
-struct SupplyTexts {
-  const char* status;
-  const char* state;
+// The status and state columns of a supply's status code.
+constexpr CodeName kSupplyStatusNames[] = {
+    {0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {3, "OFF"}, {128, "UNKNOWN"},
 };
-
-SupplyTexts supplyTexts(uint8_t code) {
-  switch (code) {
-    case 0: return {"OK", "on"};
-    case 1: return {"FAIL", "off"};
-    case 2: return {"NOT-INSTALLED", "-"};
-    case 3: return {"OFF", "off"};
-    case 128: return {"UNKNOWN", "-"};
-    default: return {"-", "-"};
-  }
-}
+constexpr CodeName kSupplyStateNames[] = {
+    {0, "on"}, {1, "off"}, {3, "off"},
+};
 
 }  // namespace
 
@@ -107,7 +100,8 @@ void PowerSupply::printRow(bool withHeader) const {
               << std::string(75, '-') << '\n';
   uint8_t code = 0;
   if (CmlGetPowerSupplyStatus(address, &code) != 0) raiseApiError();
-  const SupplyTexts texts = supplyTexts(code);
+  const std::string status(nameOfCode(kSupplyStatusNames, code, "-"));
+  const std::string state(nameOfCode(kSupplyStateNames, code, "-"));
   std::string voltage = "-", current = "-";
   if (code == 0) {
     uint8_t condition = 0;
@@ -116,6 +110,6 @@ void PowerSupply::printRow(bool withHeader) const {
     current = condition == 1 ? "OVER-CURRENT" : "OK";
   }
   const std::string identify = identifyText();
-  std::cout << column(name, 13) << column(texts.status, 15) << column(texts.state, 7)
+  std::cout << column(name, 13) << column(status, 15) << column(state, 7)
             << column(voltage, 15) << column(current, 15) << column(identify, 8) << '\n';
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/model/controller/ElementSupport.h"
@@ -14,15 +15,9 @@ namespace {
 constexpr unsigned kSyntaxError = 126;
 constexpr unsigned kInvalidCommand = 127;
 
-const char* statusName(uint8_t code) {
-  switch (code) {
-    case 0: return "OK";
-    case 1: return "CRITICAL";
-    case 2: return "NOT-INSTALLED";
-    case 128: return "UNKNOWN";
-    default: return "-";
-  }
-}
+constexpr CodeName kSensorStatusNames[] = {
+    {0, "OK"}, {1, "CRITICAL"}, {2, "NOT-INSTALLED"}, {128, "UNKNOWN"},
+};
 
 }  // namespace
 
@@ -100,7 +95,7 @@ void TempSensor::setCommand(std::stringstream& words) {
 std::string TempSensor::statusText() const {
   uint8_t code = 0;
   if (CmlGetTempSensorStatus(address, &code) != 0) raiseApiError();
-  std::string text = statusName(code);
+  std::string text(nameOfCode(kSensorStatusNames, code, "-"));
   if (enclosure->getProtocol() == "SAF-TE" || code == 2) return text;
   uint8_t flags = 0;
   if (CmlGetTempSensorFlags(address, &flags) != 0) raiseApiError();
