@@ -528,4 +528,33 @@ TEST_F(Enclosures, SensorThresholdsAndSafteElements) {
             "alm0      OK              -         -            \n");
 }
 
+TEST_F(Enclosures, AnEnclosureWithoutElementsShowsItsStatusOnly) {
+  json c = sesController();
+  c["enclosures"][0]["slots"] = 0;
+  for (const char* kind : {"fans", "powerSupplies", "tempSensors", "alarms"})
+    c["enclosures"][0][kind] = json::array();
+  c["drives"] = json::array();
+  useControllers(json::array({c}));
+  auto enclosure = sesEnclosure();
+  Outcome o = run(*enclosure, "show");
+  EXPECT_EQ(o.error, 0u) << o.message;
+  EXPECT_EQ(o.out, kSesStatusTable);
+}
+
+TEST_F(Enclosures, AFailedAlarmShowsNoStateOrAudibility) {
+  json c = sesController();
+  // The alarm element reports a failure (byte 1, bit 6).
+  c["enclosures"][0]["alarms"] = {element("01400000")};
+  useControllers(json::array({c}));
+  auto enclosure = sesEnclosure();
+  EXPECT_EQ(run(*enclosure->getAlarm("alm0"), "show").out,
+            "\nAlarm     Status          State     Audibility\n"
+            "------------------------------------------------\n"
+            "alm0      FAIL            -         -            \n");
+  EXPECT_EQ(run(*enclosure, "show attribute").out,
+            "\nEncl        Status      \n"
+            "-----------------------------\n"
+            "/c0/e0      ALARM-FAIL      \n");
+}
+
 }  // namespace
