@@ -31,8 +31,8 @@ bool nextWord(std::stringstream& words, std::string& word) {
 
 bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
 
-bool contains(const std::string& text, const char* piece) {
-  return text.find(piece) != std::string::npos;
+bool contains(const std::string& text, const char* fragment) {
+  return text.find(fragment) != std::string::npos;
 }
 
 std::string valueOf(const std::string& word) {

@@ -31,7 +31,7 @@ std::string fullPath(const Enclosure& enclosure, const std::string& path);
 // Skips white space and reads one word; false when none is left.
 bool nextWord(std::stringstream& words, std::string& word);
 bool isHelpWord(const std::string& word);
-bool contains(const std::string& text, const char* piece);
+bool contains(const std::string& text, const char* fragment);
 // The text after the first '=' of a word ("" when it has none).
 std::string valueOf(const std::string& word);
 
