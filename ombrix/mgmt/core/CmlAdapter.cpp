@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
@@ -94,6 +95,8 @@ int CmlSupportsBasicVerify(CmlAddress c, uint32_t *yes) { return levelAbove(c, 3
 int CmlSupportsExtendedDriveStats(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlCompatLevelAbove35(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlSupportsRapidRecovery(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
+
+int CmlGetIdentifySupport(CmlAddress a, uint32_t *yes) { return CmlCoreGetIdentifySupport(&gCmlApi, a, yes); }
 
 namespace {
 int refuseArgument() {

@@ -34,6 +34,11 @@ int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
 int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
 int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 
+// Whether the object's identify indicator works: 1 or 0 (units, drives,
+// slots, enclosures; fans, power supplies, doors, alarms and temperature
+// sensors answer 0).
+int CmlGetIdentifySupport(CmlAddress object, uint32_t *yes);
+
 // Forwarders that check an argument first: a refused value records API
 // error 122 and sends nothing.
 // CmlSetUnitPowerSaveTimer (minutes 0, or 5 to 999) and

@@ -23,8 +23,7 @@
 
 class Controller : public Object {
  public:
-  // Deletes the battery, unit, port and PHY objects; the enclosure objects
-  // live until the process ends.
+  // Deletes the battery, unit, port, PHY and enclosure objects.
   ~Controller() override;
 
   // Reads the command word and runs its handler with the same stream:
@@ -265,8 +264,7 @@ class Controller : public Object {
   std::string achipVersion;
   std::string autoCarveText;
   BBU* bbu = nullptr;
-  // Children by key: "u0", "p0", "phy0", "e0". Units, ports and PHYs are
-  // owned; the enclosures are not deleted with the controller.
+  // Children by key: "u0", "p0", "phy0", "e0", all owned.
   std::map<std::string, LogicalDisk*> units;
   std::map<std::string, Port*> ports;
   std::map<std::string, Phy*> phys;
