@@ -5,3 +5,4 @@
 
 int LogicalDisk::parseDriveList(const std::string&) { throwCliError(25); }
 int LogicalDisk::checkDrivesUsable() { throwCliError(25); }
+std::list<int> LogicalDisk::getDriveList(bool) { throwCliError(25); }
