@@ -456,8 +456,10 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
     case qzKey(2, 2): *v = number(c.drives.size(), 2); return true;
     case qzKey(2, 3):
       v->assign(ports, 0);
+      // Bit 7: a drive is there; bit 0: it can be used. A usable drive reads
+      // 0xFF (the drive-status code the tools name "OK").
       for (const QzDrive &d : c.drives)
-        if (d.port < ports && d.present) (*v)[d.port] = arvo ? (d.usable ? 0xFF : 0x80) : (d.usable ? 0x81 : 0x80);
+        if (d.port < ports && d.present) (*v)[d.port] = d.usable ? 0xFF : 0x80;
       return true;
     case qzKey(3, 2): *v = number(c.units.size(), 2); return true;
     case qzKey(3, 3):
