@@ -107,11 +107,12 @@ class UnitSimTest : public cmltest::CmlSimTest {
   }
 
   // The shell of the run, in the output style asked for, and the test's
-  // own audit log.
+  // own audit log, empty.
   void startShell(bool newStyle = true) {
     fetest::ScopedEnv style("OMBRIX_STYLE", newStyle ? nullptr : "old");
     shell = std::make_unique<Shell>(backend, platform);
     theShell = shell.get();
+    std::filesystem::remove(dir / "audit.log");
     audit = std::make_unique<AuditLog>("CLI", (dir / "audit.log").string(), true);
     theAuditLog = audit.get();
   }
