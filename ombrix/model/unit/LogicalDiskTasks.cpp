@@ -175,6 +175,9 @@ int LogicalDisk::resumeCommand(std::stringstream& words) {
 
 int LogicalDisk::startRebuildCommand(std::stringstream& words) {
   if ((words >> std::ws).eof()) throwCliError(68);
+  // The drives of this command only: an earlier command on the same unit
+  // object (at the prompt) leaves nothing behind.
+  driveList.clear();
   bool ignoreEccErrors = controller->getGeneration() != 3 ? getIgnoreEcc(false) : false;
   std::string word;
   while (words >> word) {
@@ -302,6 +305,7 @@ int LogicalDisk::runRebuildCommand(std::stringstream& words) {
   if (word == "pause") return pauseRebuild();
   if (word == "resume") return resumeRebuild();
   if (word.empty() || word[0] != 'p') throwCliError(16);
+  driveList.clear();
   parseDriveList(word);
   std::string next;
   if (!(words >> next))
