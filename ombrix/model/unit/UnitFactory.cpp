@@ -22,3 +22,10 @@ LogicalDisk* newUnitOfType(int typeCode, Controller* owner, const std::string& n
       return nullptr;
   }
 }
+
+// The kinds of units to be created register here the same way, each built
+// as Kind(owner) with its creation defaults.
+LogicalDisk* newUnitToCreate(int typeCode, Controller*) {
+  static_cast<void>(typeCode);
+  return nullptr;
+}
