@@ -83,7 +83,8 @@ class PlainUnit : public modeltest::BareUnit {
 };
 
 struct Outcome {
-  unsigned code = 0;  // the CLI error code thrown, 0 when none
+  bool thrown = false;  // a QZ_Exception came out
+  unsigned code = 0;    // the CLI error code thrown, 0 when none
   std::string message;  // the text of what was thrown
   std::string out;
   std::string err;
@@ -139,9 +140,9 @@ class UnitSimTest : public cmltest::CmlSimTest {
     try {
       action();
     } catch (const QZ_Exception& error) {
+      outcome.thrown = true;
       outcome.code = error.getCode();
       outcome.message = error.getMessage();
-      if (outcome.code == 0 && outcome.message.empty()) outcome.message = "?";
     }
     outcome.out = streams.out();
     outcome.err = streams.err();

@@ -102,7 +102,7 @@ TEST_F(DeadUnit, ShowsUnknownAndDashes) {
   EXPECT_EQ(0, u.getStripeCode(false));
   EXPECT_EQ(0, u.getStripeCode(true));
   const Outcome row = capture([&] { u.printTableRow(); });
-  EXPECT_EQ(0u, row.code) << row.message;
+  EXPECT_FALSE(row.thrown) << row.message;
   EXPECT_EQ("u2    UNKNOWN   INOPERABLE     -       -       -       0.5       RiW    ON     \n",
             row.out);
 }
@@ -115,7 +115,7 @@ TEST_F(DeadUnit, TakesTheCommonSettings) {
   // A cache word must be the last but for a quiet word.
   EXPECT_EQ(81u, run(u, "set cache=off autoverify=off").code);
   const Outcome done = run(u, "set autoverify=off cache=off");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ(
       "Setting Auto-Verify Policy on /c0/u2 to [off] ... Done.\n"
       "Setting Write Cache Policy on /c0/u2 to [off] ... Done.\n",

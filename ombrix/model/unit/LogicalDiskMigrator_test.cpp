@@ -98,7 +98,7 @@ TEST_F(Migration, ListedUnitWithoutObjectsForItsHalves) {
   EXPECT_EQ(1, u->checkMigration(nullptr));
 
   const Outcome shown = capture([&] { u->showUnit(true); });
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ(
       "\n"
       "Unit     UnitType  Status         %RCmpl  %V/I/M  VPort Stripe  Size(GB)\n"
@@ -157,7 +157,7 @@ TEST_F(Migration, MigrateCommandSendsTheSourcesAndTheAddedDrives) {
   EXPECT_EQ("", migrator.getName());
   std::stringstream words(" disk=5");
   const Outcome done = capture([&] { migrator.migrate(words); });
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending migration message to /c0/u1 ... Done.\n", done.out);
   EXPECT_EQ((std::vector<std::string>{"Start Migrate Unit(controller=0, unit=1, drives=3 4 5, "
                                       "type=RAID 5, stripe=64, make os aware=yes): Success"}),
@@ -176,7 +176,7 @@ TEST_F(Migration, DriveListOfAMigration) {
   destination->driveList = {7, 3};
   std::list<int> drives;
   const Outcome read = capture([&] { drives = migrator.migrationDriveList(); });
-  EXPECT_EQ(0u, read.code) << read.message;
+  EXPECT_FALSE(read.thrown) << read.message;
   EXPECT_EQ((std::list<int>{3, 4, 7, 3}), drives);
 }
 
@@ -233,7 +233,7 @@ TEST_F(Migration, MirrorToSingleDriveIsSplit) {
   LogicalDiskMigrator migrator(&c0, &source, new Destination(&c0, LogicalDisk::kTypeSingle));
   std::stringstream words;
   const Outcome done = capture([&] { migrator.migrate(words); });
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   const json state = controller(0);
   ASSERT_EQ(2u, state["units"].size());
   const int added = state["units"][0]["number"] == 1 ? state["units"][1]["number"].get<int>()
@@ -250,6 +250,31 @@ TEST_F(Migration, MirrorToSingleDriveIsSplit) {
             auditTexts());
   EXPECT_EQ(4, unitState(1)["params"]["cacheFlags"].get<int>() & 4);
   EXPECT_EQ(1, unitState(1)["params"]["autoVerify"]);
+}
+
+// The report of a migrating unit: its own row, then each half's report
+// without header, an empty line before each (the halves' sizes are the
+// unit's before and after the migration).
+TEST_F(Migration, ReportShowsBothHalves) {
+  json u2 = migrating(2, json::array({member(0), member(1)}));
+  u2["status"] = 0xAF;
+  u2["destinationCapacity"] = 2000000;
+  build(0xFF, true, u2);
+  UnitsController c0("c0", 0, 8);
+  LogicalDiskMigrator u(&c0, "u2", 2, unit(0, 2));
+  u.source = new PlainUnit(&c0, "su2", 2, unit(0, 2, 0), LogicalDisk::kTypeSingle, false);
+  u.source->typeName = "SINGLE";
+  u.destination = new PlainUnit(&c0, "du2", 2, unit(0, 2, 1), LogicalDisk::kTypeSingle, false);
+  u.destination->typeName = "SINGLE";
+  const Outcome shown = capture([&] { u.showUnit(false); });
+  EXPECT_FALSE(shown.thrown) << shown.message;
+  EXPECT_EQ(
+      "u2       Migrator  MIGRATING      -       50%     -     -       -         \n"
+      "\n"
+      "su2      SINGLE    OK             -       -       p0    -       0.476837  \n"
+      "\n"
+      "du2      SINGLE    OK             -       -       p1    -       0.953674  \n",
+      shown.out);
 }
 
 }  // namespace

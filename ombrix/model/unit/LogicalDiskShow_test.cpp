@@ -50,7 +50,7 @@ TEST_F(UnitShow, RaidReportWithDrivesAndVolumes) {
   auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
   u->typeName = "RAID-5";
   const Outcome shown = capture([&] { u->showRaidUnit(true); });
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ(
       "\n"
       "Unit     UnitType  Status         %RCmpl  %V/I/M  VPort Stripe  Size(GB)\n"
@@ -84,7 +84,7 @@ TEST_F(UnitShow, BaseReportShowsTheFirstDrivesPort) {
   PlainUnit u(&c0, "u3", 3, unit(0, 3), LogicalDisk::kTypeSpare, false);
   u.typeName = "SPARE";
   const Outcome shown = run(u, "show");
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   // The status flags have bit 2 set: no "*".
   EXPECT_EQ(
       "\n"
@@ -110,7 +110,7 @@ TEST_F(UnitShow, AttributesOneLineEach) {
           "show status rebuildstatus verifystatus initializestatus volumes name serial qpolicy "
           "dizuduzu parity ignoreecc autoverify rdcache wrcache cache writedpo "
           "rapidrecovery rrr ignorebbu ignorebbunotready foo");
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ(
       "/c0/u0 status = OK\n"
       "/c0/u0 is not rebuilding, its current state is OK\n"
@@ -193,7 +193,7 @@ TEST_F(UnitShow, LabelFirstReadingThatFailsGoesOn) {
   UnitsController c0("c0", 0, 8);
   auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
   const Outcome shown = run(*u, "show volumes status");
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ("/c0/u0 volume(s) = /c0/u0 status = OK\n", shown.out);
   EXPECT_NE(std::string::npos, shown.err.find("(0x")) << shown.err;
   EXPECT_EQ("\n\n", shown.err.substr(shown.err.size() - 2));
@@ -209,7 +209,7 @@ TEST_F(UnitShow, ShowAllWalksTheAttributesThenTheReport) {
   auto u = makeUnit(c0, 1, LogicalDisk::kTypeRaid1);
   u->typeName = "RAID-1";
   const Outcome shown = run(*u, "show all");
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ(
       "/c0/u1 status = OK\n"
       "/c0/u1 is not rebuilding, its current state is OK\n"
@@ -243,7 +243,7 @@ TEST_F(UnitShow, OldStyleReport) {
   UnitsController c0("c0", 0, 8);
   auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
   const Outcome shown = run(*u, "show");
-  EXPECT_EQ(0u, shown.code) << shown.message;
+  EXPECT_FALSE(shown.thrown) << shown.message;
   EXPECT_EQ(
       "Unit /c0/u0\n"
       "---------------------\n"
@@ -294,7 +294,7 @@ TEST_F(UnitShow, StatusTexts) {
     auto u = makeUnit(owner, 0, LogicalDisk::kTypeRaid5);
     std::string text;
     const Outcome read = capture([&] { text = u->statusText(); });
-    EXPECT_EQ(0u, read.code) << read.message;
+    EXPECT_FALSE(read.thrown) << read.message;
     EXPECT_EQ(c.text, text) << c.status << " " << c.running;
   }
 }
@@ -333,7 +333,7 @@ TEST_F(UnitShow, RaidSixCombinedStatusAndPercentColumns) {
       text = u->statusText();
       columns = u->percentColumns();
     });
-    EXPECT_EQ(0u, read.code) << read.message;
+    EXPECT_FALSE(read.thrown) << read.message;
     EXPECT_EQ(c.text, text);
     EXPECT_EQ(c.rebuild, columns.first) << c.text;
     EXPECT_EQ(c.other, columns.second) << c.text;
@@ -372,11 +372,62 @@ TEST_F(UnitShow, UnitTableRowAndCacheTexts) {
     auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
     u->typeName = "RAID-5";
     const Outcome row = capture([&] { u->printTableRow(); });
-    EXPECT_EQ(0u, row.code) << row.message;
+    EXPECT_FALSE(row.thrown) << row.message;
     EXPECT_EQ(std::string("u0    RAID-5    REBUILDING     50%     -       64K     1         ") +
                   LogicalDisk::padText(c.cache, 7) + "ON     \n",
               row.out);
   }
+}
+
+// RAID-10 and RAID-50: the groups, then the drives of each group (their
+// states as the controller rolls them up).
+TEST_F(UnitShow, NestedReports) {
+  json m0 = unitOf(0, 2, json::array({member(0, 1048576), member(1, 1048576)}), 1048576);
+  m0.erase("number");
+  json failed = member(3, 1048576);
+  failed["status"] = 0;
+  json m1 = unitOf(0, 2, json::array({member(2, 1048576), failed}), 1048576);
+  m1.erase("number");
+  m1["status"] = 0xEF;
+  json u0 = unitOf(0, 0, json::array({m0, m1}), 2097152);
+  u0["stripe"] = 7;
+  u0["status"] = 0xEF;
+  u0["statusFlags"] = 4;
+  build(8, json::array({u0}));
+  startShell();
+  UnitsController c0("c0", 0, 8);
+  auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid10);
+  u->typeName = "RAID-10";
+  const Outcome shown = capture([&] { u->showNestedUnit(false); });
+  EXPECT_FALSE(shown.thrown) << shown.message;
+  EXPECT_EQ(
+      "u0       RAID-10   DEGRADED       -       -       -     64K     1         \n"
+      "u0-0     RAID-1    OK             -       -       -     -       -         \n"
+      "u0-0-0   DISK      OK             -       -       p0    -       0.5       \n"
+      "u0-0-1   DISK      OK             -       -       p1    -       0.5       \n"
+      "u0-1     RAID-1    DEGRADED       -       -       -     -       -         \n"
+      "u0-1-0   DISK      DEGRADED       -       -       p2    -       0.5       \n"
+      "u0-1-1   DISK      DEGRADED       -       -       p3    -       0.5       \n"
+      "u0/v0    Volume    -              -       -       -     -       1         \n",
+      shown.out);
+}
+
+// A drive that does not report itself OK turns its OK member into WARNING.
+TEST_F(UnitShow, MemberOfADriveNotOkShowsWarning) {
+  json c = besk(0, 8);
+  for (int p = 0; p < 3; ++p) c["drives"].push_back(drive(p, 2000000));
+  c["drives"][1]["usable"] = false;
+  c["units"] = json::array({raid5(0, {0, 1, 2})});
+  useControllers(json::array({c}));
+  startShell();
+  UnitsController c0("c0", 0, 8);
+  auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
+  const Outcome shown = capture([&] { u->showRaidUnit(false); });
+  EXPECT_FALSE(shown.thrown) << shown.message;
+  EXPECT_NE(std::string::npos,
+            shown.out.find("u0-0     DISK      OK             -       -       p0    "));
+  EXPECT_NE(std::string::npos,
+            shown.out.find("u0-1     DISK      WARNING        -       -       p1    "));
 }
 
 }  // namespace

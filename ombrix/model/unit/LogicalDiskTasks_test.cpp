@@ -67,7 +67,7 @@ TEST_F(UnitTasks, FlushWritesTheCacheOrReportsTheFailure) {
   UnitsController c0("c0", 0, 8);
   PlainUnit u0(&c0, "u0", 0, unit(0, 0), LogicalDisk::kTypeRaid5, true);
   Outcome done = run(u0, "flush");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Flushing write-cache on unit /c0/u0 ...Done.\n", done.out);
   EXPECT_EQ(std::vector<std::string>{"Flush Write Cache(controller=0, unit=0): Success"},
             auditTexts());
@@ -186,7 +186,7 @@ TEST_F(UnitTasks, VerifyStartsAndStops) {
   UnitsController c0("c0", 0, 8);
   PlainUnit u0(&c0, "u0", 0, unit(0, 0), LogicalDisk::kTypeRaid5, true);
   Outcome done = run(u0, "start verify");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   // A unit never initialized is initialized first.
   EXPECT_EQ(
       "Sending start verify message to /c0/u0 ... Done.\n"
@@ -197,7 +197,7 @@ TEST_F(UnitTasks, VerifyStartsAndStops) {
   // Running: it cannot be started again.
   EXPECT_EQ(19u, run(u0, "start verify").code);
   done = run(u0, "stop verify");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Stopped verify on /c0/u0\n", done.out);
   EXPECT_EQ(0xFF, unitStatus(0));
   EXPECT_EQ(std::vector<std::string>{"Verify Unit(controller=0, unit=0): Success"}, auditTexts());
@@ -208,11 +208,11 @@ TEST_F(UnitTasks, VerifyOfAnInitializedUnitAndStopOfARunningVerify) {
   UnitsController c0("c0", 0, 8);
   PlainUnit u0(&c0, "u0", 0, unit(0, 0), LogicalDisk::kTypeRaid5, true);
   Outcome done = run(u0, "stop verify");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Stopped verify on /c0/u0\n", done.out);
   EXPECT_EQ(0xFF, unitStatus(0));
   done = run(u0, "start verify");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending start verify message to /c0/u0 ... Done.\n", done.out);
   EXPECT_EQ(0xFB, unitStatus(0));
 }
@@ -234,7 +234,7 @@ TEST_F(UnitTasks, RebuildOntoAFreeDrive) {
   UnitsController c0("c0", 0, 8);
   PlainUnit u1(&c0, "u1", 1, unit(0, 1), LogicalDisk::kTypeRaid5, true);
   const Outcome done = run(u1, "start rebuild disk=5 ignoreecc");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending rebuild start request to /c0/u1 on 1 disk(s) [5] ... Done.\n\n", done.out);
   EXPECT_EQ(
       std::vector<std::string>{"Rebuild Unit(controller=0, unit=1, drives=5, ignore ecc=yes): Success"},
@@ -279,7 +279,7 @@ TEST_F(UnitTasks, OlderSyntaxHandlers) {
   EXPECT_TRUE(auditTexts().empty());
   // The unit's own ignore-ECC policy (off) when the word is not given.
   const Outcome done = older(&LogicalDisk::runRebuildCommand, "p5");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending rebuild start request to /c0/u1 on 1 disk(s) [5] ... Done.\n\n", done.out);
   EXPECT_EQ(
       std::vector<std::string>{"Rebuild Unit(controller=0, unit=1, drives=5, ignore ecc=no): Success"},
@@ -300,13 +300,13 @@ TEST_F(UnitTasks, PauseAndResumeOnTheOlderFamily) {
   UnitsController c0("c0", 0, 3);
   PlainUnit u(&c0, "u0", 0, unit(0, 0), LogicalDisk::kTypeRaid1, true);
   Outcome done = run(u, "start rebuild disk=2");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending rebuild start request to /c0/u0 on 1 disk(s) [2] ... Done.\n\n", done.out);
   done = run(u, "pause rebuild");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending rebuild pause request to /c0/u0 ... Done.\n", done.out);
   done = run(u, "resume rebuild");
-  EXPECT_EQ(0u, done.code) << done.message;
+  EXPECT_FALSE(done.thrown) << done.message;
   EXPECT_EQ("Sending rebuild resume request to /c0/u0 ... Done.\n", done.out);
   EXPECT_EQ(std::vector<std::string>{
                 "Rebuild Unit(controller=0, unit=0, drives=2, ignore ecc=no): Success"},
