@@ -480,7 +480,8 @@ int showReport(LogicalDisk& unit) {
 }
 
 // A reading that prints its label first: when the library read fails, its
-// message goes to standard error and the command goes on.
+// message goes to standard error and the command goes on; the failure is
+// noted so that the run still ends with a failing status.
 void showLabelled(const LogicalDisk& unit, const std::string& label,
                   const std::function<std::string()>& read) {
   std::cout << unitquery::unitPath(unit) << label << std::flush;
@@ -489,6 +490,7 @@ void showLabelled(const LogicalDisk& unit, const std::string& label,
     std::cout << value << '\n';
   } catch (const QZ_Exception& error) {
     std::cerr << error.getMessage() << '\n';
+    theShell->noteFailure();
   }
 }
 

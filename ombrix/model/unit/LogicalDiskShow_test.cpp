@@ -135,6 +135,7 @@ TEST_F(UnitShow, AttributesOneLineEach) {
       "'foo' is not a valid unit parameter of the show command.\n",
       shown.out);
   EXPECT_EQ("", shown.err);
+  EXPECT_FALSE(shell->hasFailed());
   // The drives of this controller are in no enclosure slot: the identify
   // state cannot be read, and the reading says why.
   const Outcome identify = run(*u, "show identify");
@@ -197,6 +198,7 @@ TEST_F(UnitShow, LabelFirstReadingThatFailsGoesOn) {
   EXPECT_EQ("/c0/u0 volume(s) = /c0/u0 status = OK\n", shown.out);
   EXPECT_NE(std::string::npos, shown.err.find("(0x")) << shown.err;
   EXPECT_EQ("\n\n", shown.err.substr(shown.err.size() - 2));
+  EXPECT_TRUE(shell->hasFailed());
 }
 
 TEST_F(UnitShow, ShowAllWalksTheAttributesThenTheReport) {
