@@ -432,4 +432,27 @@ TEST_F(UnitShow, MemberOfADriveNotOkShowsWarning) {
             shown.out.find("u0-1     DISK      WARNING        -       -       p1    "));
 }
 
+// The older syntax's info command hands its words to the unit: none gives
+// the report of the output style, words give their attribute lines.
+TEST_F(UnitShow, InfoOfAUnit) {
+  build(8, json::array({raid5(0, {0, 1, 2})}));
+  for (bool newStyle : {true, false}) {
+    startShell(newStyle);
+    UnitsController c0("c0", 0, 8);
+    auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);
+    const Outcome report = capture([&] {
+      std::stringstream none;
+      u->show(none);
+    });
+    EXPECT_FALSE(report.thrown) << report.message;
+    EXPECT_EQ(0, report.out.rfind(newStyle ? "\nUnit     UnitType" : "Unit /c0/u0\n", 0)) << report.out;
+    const Outcome attributes = capture([&] {
+      std::stringstream words("status bogus");
+      u->show(words);
+    });
+    EXPECT_EQ("/c0/u0 status = OK\n'bogus' is not a valid unit parameter of the show command.\n",
+              attributes.out);
+  }
+}
+
 }  // namespace
