@@ -63,6 +63,19 @@ class AuditLog {
   int disableUnitQueuing(CmlAddress unit);
   int enableUnitQueuing(CmlAddress unit);
   int verifyUnit(CmlAddress unit);
+  int disableReadCache(CmlAddress unit);
+  int enableBasicReadCache(CmlAddress unit);
+  int enableIntelligentReadCache(CmlAddress unit);
+  int flushWriteCache(CmlAddress unit);
+  int haltRebuildOnEcc(CmlAddress unit);
+  int continueRebuildOnEcc(CmlAddress unit);
+  int disableAutoVerify(CmlAddress unit);
+  int enableAutoVerify(CmlAddress unit);
+  // policy: 0 disable, 1 rebuild, 3 all.
+  int setRapidRecovery(CmlAddress unit, uint8_t policy);
+  // mode: 0 protect, 1 balance, 2 perform.
+  int setDizuduzuMode(CmlAddress unit, uint8_t mode);
+  int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
   int exportUnit(CmlAddress unit, uint8_t makeOsAware);
   int removeUnit(CmlAddress unit, uint8_t makeOsAware);
   int deleteUnit(CmlAddress unit, uint8_t makeOsAware);

@@ -62,6 +62,11 @@ std::vector<int> portsOf(const CmlAddressList128* list) {
 
 std::vector<std::string> one(std::string line) { return {std::move(line)}; }
 
+// The three read-cache policies, one library mode each.
+int readCacheOff(CmlAddress unit) { return CmlSetReadCacheMode(unit, 0); }
+int readCacheBasic(CmlAddress unit) { return CmlSetReadCacheMode(unit, 1); }
+int readCacheIntelligent(CmlAddress unit) { return CmlSetReadCacheMode(unit, 2); }
+
 }  // namespace
 
 template <typename Compose>
@@ -262,7 +267,41 @@ OMBRIX_UNIT_WRAPPER(enableWriteCache, CmlEnableWriteCache, UnitOp::EnableWriteCa
 OMBRIX_UNIT_WRAPPER(disableUnitQueuing, CmlDisableUnitQueuing, UnitOp::DisableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(enableUnitQueuing, CmlEnableUnitQueuing, UnitOp::EnableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(verifyUnit, CmlStartVerify, UnitOp::VerifyUnit)
+OMBRIX_UNIT_WRAPPER(disableReadCache, readCacheOff, UnitOp::DisableReadCache)
+OMBRIX_UNIT_WRAPPER(enableBasicReadCache, readCacheBasic, UnitOp::EnableBasicReadCache)
+OMBRIX_UNIT_WRAPPER(enableIntelligentReadCache, readCacheIntelligent,
+                    UnitOp::EnableIntelligentReadCache)
+OMBRIX_UNIT_WRAPPER(flushWriteCache, CmlFlushWriteCache, UnitOp::FlushWriteCache)
+OMBRIX_UNIT_WRAPPER(haltRebuildOnEcc, CmlSetUnitHaltOnEcc, UnitOp::HaltRebuildOnEcc)
+OMBRIX_UNIT_WRAPPER(continueRebuildOnEcc, CmlSetUnitContinueOnEcc, UnitOp::ContinueRebuildOnEcc)
+OMBRIX_UNIT_WRAPPER(disableAutoVerify, CmlDisableUnitAutoVerify, UnitOp::DisableAutoVerify)
+OMBRIX_UNIT_WRAPPER(enableAutoVerify, CmlEnableUnitAutoVerify, UnitOp::EnableAutoVerify)
 #undef OMBRIX_UNIT_WRAPPER
+
+int AuditLog::setRapidRecovery(CmlAddress unit, uint8_t policy) {
+  const int result = CmlSetUnitRapidRecovery(unit, policy);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::setRapidRecovery(place.controller, place.unit, policy, result));
+  });
+}
+
+int AuditLog::setDizuduzuMode(CmlAddress unit, uint8_t mode) {
+  const int result = CmlSetUnitProfile(unit, mode);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::setDizuduzuMode(place.controller, place.unit, mode, result));
+  });
+}
+
+int AuditLog::rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc) {
+  const int result = CmlRebuildUnit(unit, drives, ignoreEcc);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::rebuildUnit(place.controller, place.unit, portsOf(drives),
+                                      ignoreEcc != 0, result));
+  });
+}
 
 #define OMBRIX_UNIT_REMOVAL_WRAPPER(wrapper, call, op)                                         \
   int AuditLog::wrapper(CmlAddress unit, uint8_t makeOsAware) {                                \

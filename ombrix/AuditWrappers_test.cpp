@@ -88,6 +88,68 @@ TEST_F(AuditWrappers, SuccessAndFailureLinesWithTheLibraryResult) {
             texts());
 }
 
+// The unit policies: each wrapper changes what the library reads back and
+// writes its own line; a refused change writes "Failed".
+TEST_F(AuditWrappers, UnitPolicyWrappersChangeTheUnitAndWriteTheirLines) {
+  json b = besk(0, 8, {{"compatLevel", 37}});
+  for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 0, {member(0), member(1)}),
+                unitOf(1, 2, {member(2), member(3)})};
+  useControllers(json::array({b}));
+  AuditLog log("CLI", path, true);
+  uint8_t value = 9;
+
+  EXPECT_EQ(0, log.enableBasicReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.enableIntelligentReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(2, value);
+  EXPECT_EQ(0, log.disableReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.flushWriteCache(unit(0, 0)));
+  EXPECT_EQ(0, log.enableAutoVerify(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetUnitAutoVerify(unit(0, 0), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.disableAutoVerify(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetUnitAutoVerify(unit(0, 0), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.continueRebuildOnEcc(unit(0, 1)));
+  ASSERT_EQ(0, CmlGetUnitIgnoreEcc(unit(0, 1), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.haltRebuildOnEcc(unit(0, 1)));
+  ASSERT_EQ(0, CmlGetUnitIgnoreEcc(unit(0, 1), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.setRapidRecovery(unit(0, 1), 1));
+  ASSERT_EQ(0, CmlGetUnitRapidRecovery(unit(0, 1), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.setDizuduzuMode(unit(0, 1), 2));
+  ASSERT_EQ(0, CmlGetUnitProfile(unit(0, 1), &value));
+  EXPECT_EQ(2, value);
+  // A RAID 0 unit has nothing to rebuild.
+  CmlAddressList128 drives;
+  std::memset(&drives, 0xFF, sizeof drives);
+  drives.count = 0;
+  ASSERT_EQ(0, CmlMakeDriveAddress(0, 3, &drives.entry[drives.count++]));
+  EXPECT_NE(0, log.rebuildUnit(unit(0, 0), &drives, 1));
+
+  EXPECT_EQ((std::vector<std::string>{
+                "Enable Basic Read Cache(controller=0, unit=0): Success",
+                "Enable Intelligent Read Cache(controller=0, unit=0): Success",
+                "Disable Read Cache(controller=0, unit=0): Success",
+                "Flush Write Cache(controller=0, unit=0): Success",
+                "Enable Auto Verify(controller=0, unit=0): Success",
+                "Disable Auto Verify(controller=0, unit=0): Success",
+                "Continue on ECC errors on rebuild(controller=0, unit=1): Success",
+                "Halt on ECC errors on rebuild(controller=0, unit=1): Success",
+                "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=Rebuild): Success",
+                "Set DizuDuzu Mode(controller=0, unit=1, mode=perform): Success",
+                "Rebuild Unit(controller=0, unit=0, drives=3, ignore ecc=yes): Failed",
+            }),
+            texts());
+}
+
 TEST_F(AuditWrappers, VerifyScheduleTextFollowsTheCompatibilityLevel) {
   AuditLog log("CLI", path, true);
   EXPECT_EQ(0, log.enableVerifySchedule(ctrl(0)));

@@ -17,6 +17,11 @@ int Controller::addCommand(std::stringstream&) { throwCliError(kInvalidCommand);
 int Controller::delCommand(std::stringstream&) { throwCliError(kInvalidCommand); }
 int Controller::removeCommand(std::stringstream&) { throwCliError(kInvalidCommand); }
 int Controller::deleteUnitCommand(std::stringstream&) { throwCliError(kInvalidCommand); }
+int Controller::deleteUnit(const std::string&, int, int) { throwCliError(kInvalidOperation); }
+int Controller::removeUnit(const std::string&, int, int, int) { throwCliError(kInvalidOperation); }
+int Controller::migrateUnit(const std::string&, const std::string&, std::stringstream&) {
+  throwCliError(kInvalidOperation);
+}
 int Controller::flushCommand(std::stringstream&) { throwCliError(kInvalidCommand); }
 int Controller::commitCommand() { throwCliError(kInvalidCommand); }
 int Controller::updateCommand(std::stringstream&, int) { throwCliError(kInvalidCommand); }

@@ -1,5 +1,7 @@
 // The unit object of an existing unit, by the unit's type code.
 #include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/LogicalDiskDead.h"
+#include "ombrix/model/unit/LogicalDiskMigrator.h"
 
 // The kind classes register here, each type code with its kind:
 //   0 LogicalDiskRaid0, 1 and 2 LogicalDiskRaid1 (1 is a RAID-1 code as
@@ -9,9 +11,16 @@
 // each built as Kind(owner, key "u" + number, number, address). A code
 // without a kind in this build gives null, which the controller reports as
 // an invalid unit configuration.
-LogicalDisk* newUnitOfType(int typeCode, Controller*, const std::string&, int, CmlAddress) {
-  static_cast<void>(typeCode);
-  return nullptr;
+LogicalDisk* newUnitOfType(int typeCode, Controller* owner, const std::string& name, int number,
+                           CmlAddress address) {
+  switch (typeCode) {
+    case LogicalDisk::kTypeMigrator:
+      return new LogicalDiskMigrator(owner, name, number, address);
+    case LogicalDisk::kTypeDead:
+      return new LogicalDiskDead(owner, name, number, address);
+    default:
+      return nullptr;
+  }
 }
 
 // The kinds of units to be created register here the same way, each built
