@@ -68,6 +68,10 @@ class AuditLog {
   int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
   int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit);
+  // A grouped (RAID-50) unit of drivesPerSubunit drives per group.
+  int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+                             uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
+                             uint32_t drivesPerSubunit);
 
  private:
   // Writes the lines compose() gives when logging is on, keeping the
