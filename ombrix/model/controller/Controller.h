@@ -91,6 +91,25 @@ class Controller : public Object {
   virtual int setVerifyRate(std::stringstream& words);
   int mediaScan(const std::string& action);
 
+  // ---- setters of the set command common to the generations ----
+  // The auto-carving (multi-LUN) policy from "autocarve=on|off".
+  int setAutoCarve(const std::string& attribute);
+  // Drive policies: "exportjbod=", "spinup=", "stagger=", "autodetect=",
+  // "drvcoercionfactor=" / "dcf=".
+  int setExportJbod(const std::string& word);
+  int setSpinupsAllowed(const std::string& word);
+  int setStaggerTime(const std::string& word);
+  int setAutoDetect(std::stringstream& words, const std::string& word);
+  int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
+
+  // ---- readings ----
+  // "on", "off" (kept in autoCarveText) or, below generation 4, "Not
+  // Supported."; a failed read gives the empty text, its message on standard
+  // error with the mode "showmessage".
+  std::string getAutoCarveText(const std::string& mode);
+  // The generation-independent part of "show diag".
+  int showDiagInfo();
+
   // ---- summary reports ----
   // "/cN Total Optimal Units = n" and "/cN Not Optimal Units = n ".
   void showAllUnitStatus();

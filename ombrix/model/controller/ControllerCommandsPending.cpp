@@ -30,3 +30,14 @@ int Controller::infoCommand(std::stringstream&) { throwCliError(kInvalidCommand)
 int Controller::getPortCount() { throwCliError(kInvalidOperation); }
 int Controller::getDriveCount() { throwCliError(kInvalidOperation); }
 int Controller::getRebuildRate() { throwCliError(kInvalidOperation); }
+int Controller::setExportJbod(const std::string&) { throwCliError(kInvalidCommand); }
+int Controller::setSpinupsAllowed(const std::string&) { throwCliError(kInvalidCommand); }
+int Controller::setStaggerTime(const std::string&) { throwCliError(kInvalidCommand); }
+int Controller::setAutoDetect(std::stringstream&, const std::string&) { throwCliError(kInvalidCommand); }
+int Controller::setDriveCoercionFactor(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidCommand);
+}
+// Without its reading the auto-carving text is the empty text a failed read
+// gives.
+std::string Controller::getAutoCarveText(const std::string&) { return std::string(); }
+int Controller::showDiagInfo() { throwCliError(kInvalidOperation); }
