@@ -37,8 +37,8 @@ class Controller : public Object {
   int getId() const { return number; }
   int getGeneration() const { return generation; }
   std::string getName() const { return name; }
-  // 1 when the controller verifies units in the background by itself.
-  int getBasicVerifySupported() const { return basicVerifySupported; }
+  // The firmware compatibility level is above 35 (generations 6 to 10).
+  bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
   // key raises CLI error 6, 9, 136 or 112. The maps are not changed.

@@ -65,7 +65,7 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
     uint8_t state = 0;
     if (CmlGetVerifyState(unit.controller->getAddress(), &state) != 0)
       std::cout << "get verify state API error.\n";
-    else if (unit.controller->getBasicVerifySupported() == 1)
+    else if (unit.controller->isBasicVerifySupported())
       unit.autoVerify = 1;
   }
 }
