@@ -45,8 +45,6 @@ uint64_t boundedValue(const std::string& digits, uint64_t limit) {
 
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
-std::string answerLine() { return Shell::readAnswer(); }
-
 }  // namespace
 
 void LogicalDisk::toLowerWord(std::string& word) {
@@ -142,7 +140,7 @@ int LogicalDisk::parseRapidRecoveryWord(const std::string& value) {
 
 int LogicalDisk::askVolumeDialogue() {
   std::cout << "Do you wish to specify v0, v1, v2, v3, etc.? Y|N [N]: " << std::flush;
-  const std::string answer = answerLine();
+  const std::string answer = Shell::readAnswer();
   if (answer == "y" || answer == "Y") return volumeDialogue();
   std::cout << "Invalid input!\n";
   return 0;
@@ -151,19 +149,19 @@ int LogicalDisk::askVolumeDialogue() {
 int LogicalDisk::volumeDialogue() {
   for (;;) {
     std::cout << "Enter 'q' or 'quit' to stop input...\n";
-    bool startOverAsked = true;
+    bool create = false;
     for (int i = 0; i < kVolumeSlots; ++i) {
       std::cout << "v" << i << "=" << std::flush;
-      const std::string line = answerLine();
+      const std::string line = Shell::readAnswer();
       if (line == "q" || line == "quit") {
         std::cout << "calculating estimated remaining capacity... \n";
         std::cout << "Do you wish to create the unit? Y|N [N]: " << std::flush;
-        const std::string create = answerLine();
-        if (create == "y" || create == "Y") {
-          startOverAsked = false;
+        const std::string answer = Shell::readAnswer();
+        if (answer == "y" || answer == "Y") {
+          create = true;
           break;
         }
-        if (create == "n" || create == "N") break;
+        if (answer == "n" || answer == "N") break;
         continue;
       }
       if (!allDigits(line)) throwCliError(2);
@@ -173,9 +171,9 @@ int LogicalDisk::volumeDialogue() {
       if (gb > kLargestVolumeGb) throwCliError(145);
       volumeSizes[i] = gb << kVolumeShift;
     }
-    if (!startOverAsked) return 1;
+    if (create) return 1;
     std::cout << "Do you wish to start over? Y|N [N]: " << std::flush;
-    const std::string again = answerLine();
+    const std::string again = Shell::readAnswer();
     if (again != "y" && again != "Y") return 1;
   }
 }
@@ -241,7 +239,8 @@ void applyNewUnitPolicies(LogicalDisk& unit) {
                 << "may\ncause data loss in the event of power failure.\n";
   }
 
-  if (unit.rapidRecovery != 0 && unit.rapidRecovery != 1) unit.applyRapidRecovery(unit.rapidRecovery, "quiet");
+  if (unit.rapidRecovery != 0 && unit.rapidRecovery != 1)
+    unit.applyRapidRecovery(unit.rapidRecovery, "quiet");
 
   if (generation > 4) {
     const char* policy = unit.noQueuing ? "off" : "on";

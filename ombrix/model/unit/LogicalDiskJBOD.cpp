@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kType = 15;
 constexpr const char* kTypeName = "JBOD";
 
 }  // namespace
@@ -12,13 +11,13 @@ constexpr const char* kTypeName = "JBOD";
 LogicalDiskJBOD::LogicalDiskJBOD(Controller* controller, const std::string& name,
                                  int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeJbod, kTypeName, false);
   unitkind::setExisting(*this, name, unitNumber, address);
   noQueuing = 0;
 }
 
 LogicalDiskJBOD::LogicalDiskJBOD(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeJbod, kTypeName, false);
   unitkind::setCreationDefaults(*this, 0, 0, 1);
 }
 
@@ -44,7 +43,7 @@ int LogicalDiskJBOD::checkCreateParameters() {
   if (driveList.size() != 1) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
+  if (unitkind::isOlderFamily(*this)) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
   return 1;
 }
 
@@ -52,7 +51,7 @@ int LogicalDiskJBOD::parseMigrateOptions(LogicalDisk*, std::stringstream&) { thr
 int LogicalDiskJBOD::checkMigration(LogicalDisk*) { throwCliError(45); }
 
 int LogicalDiskJBOD::runVerifyCommand(std::stringstream& words) {
-  if (unitkind::generationOf(*this) == 3) throwCliError(29);
+  if (unitkind::isOlderFamily(*this)) throwCliError(29);
   return LogicalDisk::runVerifyCommand(words);
 }
 

@@ -4,23 +4,19 @@
 
 namespace {
 
-constexpr int kType = 0;
 constexpr const char* kTypeName = "RAID-0";
-constexpr unsigned kStripe64K = 7;
-constexpr unsigned kStripe256K = 9;
-constexpr unsigned kStripe1024K = 11;
 
 }  // namespace
 
 LogicalDiskRaid0::LogicalDiskRaid0(Controller* controller, const std::string& name,
                                    int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeRaid0, kTypeName, false);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid0::LogicalDiskRaid0(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeRaid0, kTypeName, false);
   unitkind::setCreationDefaults(*this, kStripe256K, 0, 1);
 }
 
@@ -52,7 +48,7 @@ int LogicalDiskRaid0::checkCreateParameters() {
   if (unitkind::driveCount(*this) < 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) {
+  if (unitkind::isOlderFamily(*this)) {
     unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
     unitkind::refuseOlderFamilyPolicies(*this);
   } else {
@@ -78,7 +74,7 @@ int LogicalDiskRaid0::checkMigration(LogicalDisk* source) {
 }
 
 int LogicalDiskRaid0::runVerifyCommand(std::stringstream& words) {
-  if (unitkind::generationOf(*this) == 3) throwCliError(29);
+  if (unitkind::isOlderFamily(*this)) throwCliError(29);
   return LogicalDisk::runVerifyCommand(words);
 }
 

@@ -4,21 +4,19 @@
 
 namespace {
 
-constexpr int kType = 2;
 constexpr const char* kTypeName = "RAID-1";
-constexpr int kSingleDisk = 11;
 
 }  // namespace
 
 LogicalDiskRaid1::LogicalDiskRaid1(Controller* controller, const std::string& name,
                                    int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid1, kTypeName, true);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid1::LogicalDiskRaid1(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid1, kTypeName, true);
   unitkind::setCreationDefaults(*this, 0, 0, 0);
 }
 
@@ -47,7 +45,7 @@ int LogicalDiskRaid1::parseCreateOptions(std::stringstream& words) {
 
 int LogicalDiskRaid1::checkCreateParameters() {
   if (unitkind::driveCount(*this) != 2) throwCliError(10);
-  if (unitkind::generationOf(*this) == 3) unitkind::refuseOlderFamilyPolicies(*this);
+  if (unitkind::isOlderFamily(*this)) unitkind::refuseOlderFamilyPolicies(*this);
   checkDrivesUsable();
   checkNameLength(newName);
   return 1;
@@ -62,7 +60,7 @@ int LogicalDiskRaid1::parseMigrateOptions(LogicalDisk* source, std::stringstream
 
 int LogicalDiskRaid1::checkMigration(LogicalDisk* source) {
   // A mirror is made only from a single disk and one added drive.
-  if (source->getKindCode() != kSingleDisk) throwCliError(45);
+  if (source->getKindCode() != kTypeSingle) throwCliError(45);
   checkExcludedDrives(source);
   checkCreateParameters();
   return 1;

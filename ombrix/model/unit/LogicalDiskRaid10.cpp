@@ -4,23 +4,19 @@
 
 namespace {
 
-constexpr int kType = 6;
 constexpr const char* kTypeName = "RAID-10";
-constexpr unsigned kStripe64K = 7;
-constexpr unsigned kStripe256K = 9;
-constexpr unsigned kStripe1024K = 11;
 
 }  // namespace
 
 LogicalDiskRaid10::LogicalDiskRaid10(Controller* controller, const std::string& name,
                                      int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid10, kTypeName, true);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid10::LogicalDiskRaid10(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid10, kTypeName, true);
   unitkind::setCreationDefaults(*this, kStripe256K, 0, 0);
 }
 
@@ -54,7 +50,7 @@ int LogicalDiskRaid10::checkCreateParameters() {
   if (drives < 4 || drives % 2 != 0) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) {
+  if (unitkind::isOlderFamily(*this)) {
     unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
     unitkind::refuseOlderFamilyPolicies(*this);
   } else {

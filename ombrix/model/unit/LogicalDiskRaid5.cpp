@@ -4,25 +4,22 @@
 
 namespace {
 
-constexpr int kType = 5;
 constexpr const char* kTypeName = "RAID-5";
-constexpr unsigned kStripe64K = 7;
-constexpr unsigned kStripe256K = 9;
 
 }  // namespace
 
 LogicalDiskRaid5::LogicalDiskRaid5(Controller* controller, const std::string& name,
                                    int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid5, kTypeName, true);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid5::LogicalDiskRaid5(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid5, kTypeName, true);
   unitkind::setCreationDefaults(*this, kStripe256K, 0, 0);
   // The older family stripes RAID-5 units at 64K only.
-  if (unitkind::generationOf(*this) == 3) stripeCode = kStripe64K;
+  if (unitkind::isOlderFamily(*this)) stripeCode = kStripe64K;
 }
 
 LogicalDiskRaid5::~LogicalDiskRaid5() = default;
@@ -54,7 +51,7 @@ int LogicalDiskRaid5::checkCreateParameters() {
   if (unitkind::driveCount(*this) <= 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) {
+  if (unitkind::isOlderFamily(*this)) {
     unitkind::requireStripe(*this, stripeCode == kStripe64K);
     unitkind::refuseOlderFamilyPolicies(*this);
   } else {

@@ -4,9 +4,7 @@
 
 namespace {
 
-constexpr int kType = 8;
 constexpr const char* kTypeName = "RAID-50";
-constexpr unsigned kStripe256K = 9;
 constexpr int kDefaultGroup = 3;
 constexpr int kSmallestGroup = 3;
 constexpr int kLargestGroup = 16;
@@ -31,12 +29,12 @@ int groupSizeFor(size_t drives) {
 LogicalDiskRaid50::LogicalDiskRaid50(Controller* controller, const std::string& name,
                                      int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid50, kTypeName, true);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid50::LogicalDiskRaid50(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid50, kTypeName, true);
   unitkind::setCreationDefaults(*this, kStripe256K, kDefaultGroup, 0);
   groupGiven = 0;
 }

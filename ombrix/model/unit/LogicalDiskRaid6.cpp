@@ -5,22 +5,19 @@
 
 namespace {
 
-constexpr int kType = 7;
 constexpr const char* kTypeName = "RAID-6";
-constexpr unsigned kStripe64K = 7;
-constexpr unsigned kStripe256K = 9;
 
 }  // namespace
 
 LogicalDiskRaid6::LogicalDiskRaid6(Controller* controller, const std::string& name,
                                    int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid6, kTypeName, true);
   unitkind::setExisting(*this, name, unitNumber, address);
 }
 
 LogicalDiskRaid6::LogicalDiskRaid6(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, true);
+  unitkind::setIdentity(*this, kTypeRaid6, kTypeName, true);
   unitkind::setCreationDefaults(*this, kStripe256K, 0, 0);
   parityCount = 2;
 }

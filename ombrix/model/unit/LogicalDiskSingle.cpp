@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kType = 11;
 constexpr const char* kTypeName = "SINGLE";
 
 unitkind::CreateWords createWords() {
@@ -22,13 +21,13 @@ unitkind::CreateWords createWords() {
 LogicalDiskSingle::LogicalDiskSingle(Controller* controller, const std::string& name,
                                      int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeSingle, kTypeName, false);
   unitkind::setExisting(*this, name, unitNumber, address);
   noQueuing = 0;
 }
 
 LogicalDiskSingle::LogicalDiskSingle(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeSingle, kTypeName, false);
   unitkind::setCreationDefaults(*this, 0, 0, 1);
 }
 
@@ -50,7 +49,7 @@ int LogicalDiskSingle::checkCreateParameters() {
   if (driveList.size() != 1) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
+  if (unitkind::isOlderFamily(*this)) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
   return 1;
 }
 
@@ -63,7 +62,7 @@ int LogicalDiskSingle::parseMigrateOptions(LogicalDisk* source, std::stringstrea
 int LogicalDiskSingle::checkMigration(LogicalDisk* source) {
   // Only a mirror can become a single disk.
   const int kind = source->getKindCode();
-  if (kind != 2 && kind != 1) throwCliError(45);
+  if (kind != kTypeRaid1 && kind != kTypeRaid1Old) throwCliError(45);
   checkDrivesUsable();
   return 1;
 }

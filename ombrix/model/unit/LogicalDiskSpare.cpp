@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kType = 13;
 constexpr const char* kTypeName = "SPARE";
 
 }  // namespace
@@ -14,13 +13,13 @@ constexpr const char* kTypeName = "SPARE";
 LogicalDiskSpare::LogicalDiskSpare(Controller* controller, const std::string& name,
                                    int unitNumber, CmlAddress address)
     : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeSpare, kTypeName, false);
   unitkind::setExisting(*this, name, unitNumber, address);
   noQueuing = 0;
 }
 
 LogicalDiskSpare::LogicalDiskSpare(Controller* controller) : LogicalDisk(controller) {
-  unitkind::setIdentity(*this, kType, kTypeName, false);
+  unitkind::setIdentity(*this, kTypeSpare, kTypeName, false);
   unitkind::setCreationDefaults(*this, 0, 0, 1);
 }
 
@@ -49,7 +48,7 @@ int LogicalDiskSpare::checkCreateParameters() {
   if (driveList.size() != 1) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::generationOf(*this) == 3) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
+  if (unitkind::isOlderFamily(*this)) unitkind::refuseOlderFamilyOneDrivePolicies(*this);
   return 1;
 }
 
@@ -57,7 +56,7 @@ int LogicalDiskSpare::parseMigrateOptions(LogicalDisk*, std::stringstream&) { th
 int LogicalDiskSpare::checkMigration(LogicalDisk*) { throwCliError(45); }
 
 int LogicalDiskSpare::runVerifyCommand(std::stringstream& words) {
-  if (unitkind::generationOf(*this) == 3) throwCliError(29);
+  if (unitkind::isOlderFamily(*this)) throwCliError(29);
   return LogicalDisk::runVerifyCommand(words);
 }
 

@@ -14,8 +14,6 @@ namespace unitkind {
 namespace {
 
 constexpr int kOlderFamily = 3;
-constexpr int kUnitJbod = 15;
-constexpr int kUnitSpare = 13;
 
 bool contains(const std::string& word, const char* part) {
   return word.find(part) != std::string::npos;
@@ -35,6 +33,8 @@ void printRapidRecoveryNotSupported() {
 
 int generationOf(const LogicalDisk& unit) { return unit.controller->getGeneration(); }
 
+bool isOlderFamily(const LogicalDisk& unit) { return generationOf(unit) == kOlderFamily; }
+
 void setIdentity(LogicalDisk& unit, int unitType, const char* typeName, bool redundant) {
   unit.unitType = unitType;
   unit.typeName = typeName;
@@ -53,7 +53,7 @@ void setCreationDefaults(LogicalDisk& unit, unsigned stripeCode, int groupSize, 
   unit.rapidRecovery = rapidRecovery;
   unit.rescan = 1;
   unit.writeCache = 1;
-  unit.readCachePolicy = 2;
+  unit.readCachePolicy = LogicalDisk::kReadCacheIntelligent;
   unit.autoVerify = 0;
   unit.ignoreEcc = 0;
   unit.noQueuing = 0;
@@ -193,7 +193,10 @@ void refuseOlderFamilyOneDrivePolicies(const LogicalDisk& unit) {
   if (unit.noQueuing) unit.throwCliError(29);
 }
 
-bool isNewerStripe(unsigned code) { return code == 5 || code == 7 || code == 9; }
+bool isNewerStripe(unsigned code) {
+  return code == LogicalDisk::kStripe16K || code == LogicalDisk::kStripe64K ||
+         code == LogicalDisk::kStripe256K;
+}
 
 void requireStripe(const LogicalDisk& unit, bool accepted) {
   if (!accepted) unit.throwCliError(27);
@@ -201,7 +204,7 @@ void requireStripe(const LogicalDisk& unit, bool accepted) {
 
 void refuseJbodOrSpareSource(LogicalDisk& source) {
   const int kind = source.getKindCode();
-  if (kind == kUnitJbod || kind == kUnitSpare) source.throwCliError(45);
+  if (kind == LogicalDisk::kTypeJbod || kind == LogicalDisk::kTypeSpare) source.throwCliError(45);
 }
 
 }  // namespace unitkind

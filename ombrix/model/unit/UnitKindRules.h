@@ -99,6 +99,8 @@ void requireStripe(const LogicalDisk& unit, bool accepted);
 void refuseJbodOrSpareSource(LogicalDisk& source);
 
 int generationOf(const LogicalDisk& unit);
+// Generation 3, the older family.
+bool isOlderFamily(const LogicalDisk& unit);
 
 }  // namespace unitkind
 
