@@ -454,4 +454,31 @@ TEST_F(UnitKinds, MigrationSourcesRefused) {
   EXPECT_EQ(refusal([&] { jbodTarget.checkMigration(&raid5); }), 45u);
 }
 
+// The factory's kinds: type code 1 is a RAID-1 code as well; a drive
+// entry, an empty entry and codes no kind serves give no object.
+TEST(UnitKindFactory, KindsByTypeCode) {
+  modeltest::BareController controller("c3", 3, 3);
+  const CmlAddress at{{2, 3, 0xFF, 1, 1, 0xFF, 0xFF, 0xFF}};
+  const struct {
+    int code;
+    const char* typeName;
+  } kinds[] = {{0, "RAID-0"},  {1, "RAID-1"},  {2, "RAID-1"},  {5, "RAID-5"}, {6, "RAID-10"},
+               {7, "RAID-6"},  {8, "RAID-50"}, {11, "SINGLE"}, {13, "SPARE"}, {15, "JBOD"}};
+  for (const auto& k : kinds) {
+    std::unique_ptr<LogicalDisk> existing(newUnitOfType(k.code, &controller, "u1", 1, at));
+    ASSERT_NE(existing, nullptr) << k.code;
+    EXPECT_EQ(existing->typeName, k.typeName);
+    EXPECT_EQ(existing->name, "u1");
+    EXPECT_EQ(existing->controller, &controller);
+    std::unique_ptr<LogicalDisk> toCreate(newUnitToCreate(k.code, &controller));
+    ASSERT_NE(toCreate, nullptr) << k.code;
+    EXPECT_EQ(toCreate->typeName, k.typeName);
+    EXPECT_EQ(toCreate->rescan, 1) << k.code;
+  }
+  for (int code : {-1, 3, 4, 12, 14}) {
+    EXPECT_EQ(newUnitOfType(code, &controller, "u1", 1, at), nullptr) << code;
+    EXPECT_EQ(newUnitToCreate(code, &controller), nullptr) << code;
+  }
+}
+
 }  // namespace
