@@ -1,6 +1,7 @@
 // The unit kinds: what each takes at creation in both syntaxes and the
 // checks before a unit is created, their identities and the operations they
 // refuse, and the migration sources they refuse.
+#include <list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -452,6 +453,71 @@ TEST_F(UnitKinds, MigrationSourcesRefused) {
   LogicalDiskJBOD jbodTarget(&gen8);
   EXPECT_EQ(refusal([&] { jbodTarget.parseMigrateOptions(&raid5, words); }), 45u);
   EXPECT_EQ(refusal([&] { jbodTarget.checkMigration(&raid5); }), 45u);
+}
+
+// Controller 0 of generation 8 with drives on ports 0 to 9: unit 0 a
+// single disk on port 5, unit 1 a mirror on ports 6 and 7.
+class MigrationChecks : public cmltest::CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    json c = besk(0, 8, {{"maxCreateDrives", 16}});
+    for (int p = 0; p < 10; ++p) {
+      json d = drive(p, 1000000);
+      d["connection"] = 7;
+      c["drives"].push_back(d);
+    }
+    c["units"] = {{{"number", 0}, {"kind", 11}, {"port", 5}, {"unitCapacity", 1000000}},
+                  unitOf(1, 2, {member(6), member(7)})};
+    useControllers(json::array({c}));
+  }
+  KindController gen8{"c0", 0, 8};
+  LogicalDiskSingle single{&gen8, "u0", 0, unit(0, 0)};
+  LogicalDiskRaid1 mirror{&gen8, "u1", 1, unit(0, 1)};
+};
+
+// The target's lists as the migration words leave them: the source's
+// drives and the drives the migration adds.
+TEST_F(MigrationChecks, CountsTheSourcesDrivesWithTheAddedOnes) {
+  const struct {
+    const char* kind;
+    LogicalDisk* source;
+    std::list<int> source_drives;
+    std::list<int> added;
+    std::list<int> excluded;
+    unsigned code;
+  } cases[] = {
+      // A single disk and one added drive make a mirror.
+      {"raid1", &single, {5}, {8}, {}, 0},
+      {"raid1", &single, {5}, {8, 9}, {}, 10},
+      {"raid1", &single, {5}, {}, {}, 10},
+      // A mirror and one added drive make a RAID-5.
+      {"raid5", &mirror, {6, 7}, {8}, {}, 0},
+      {"raid5", &mirror, {6, 7}, {}, {}, 10},
+      {"raid0", &mirror, {6, 7}, {}, {}, 0},
+      {"raid10", &mirror, {6, 7}, {8}, {}, 10},
+      {"raid10", &mirror, {6, 7}, {8, 9}, {}, 0},
+      {"raid6", &mirror, {6, 7}, {0, 1}, {}, 10},
+      {"raid6", &mirror, {6, 7}, {0, 1, 2}, {}, 0},
+      // Excluded drives must be the source's.
+      {"raid5", &mirror, {6, 7}, {8}, {7}, 0},
+      {"raid5", &mirror, {6, 7}, {8}, {4}, 47},
+      // An added drive that is not there.
+      {"raid5", &mirror, {6, 7}, {12}, {}, 144},
+      // A mirror becomes a single disk without a pre-creation check.
+      {"single", &mirror, {6, 7}, {}, {}, 0},
+      {"single", &single, {5}, {}, {}, 45},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<LogicalDisk> target = newKind(c.kind, &gen8);
+    target->sourceDrives = c.source_drives;
+    target->driveList = c.added;
+    target->excludedDrives = c.excluded;
+    CapturedStreams streams;
+    EXPECT_EQ(refusal([&] { EXPECT_EQ(target->checkMigration(c.source), 1); }), c.code)
+        << c.kind << " from " << c.source->typeName << " adding " << c.added.size();
+  }
+  EXPECT_EQ(controller(0)["units"].size(), 2u);
 }
 
 // The factory's kinds: type code 1 is a RAID-1 code as well; a drive
