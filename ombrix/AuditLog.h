@@ -90,6 +90,10 @@ class AuditLog {
   int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit);
+  // A grouped (RAID-50) unit of drivesPerSubunit drives per group.
+  int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+                             uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
+                             uint32_t drivesPerSubunit);
 
  private:
   // Writes the lines compose() gives when logging is on, keeping the

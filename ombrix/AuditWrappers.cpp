@@ -381,21 +381,40 @@ int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
   });
 }
 
+namespace {
+
+// The controller and unit number a creation line names: after a success
+// those of the new unit, after a failure the controller of the first drive
+// (255 for an empty list).
+UnitPlace createdPlace(int result, const CmlAddressList128* drives, const CmlAddress* unit) {
+  if (result == 0) return unitOf(*unit);
+  UnitPlace place;
+  place.controller = entriesOf(drives) > 0 ? driveOf(drives->entry[0]).controller : 255;
+  return place;
+}
+
+}  // namespace
+
 int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                          uint8_t makeOsAware, CmlAddress* unit) {
   const int result = CmlCreateUnit(drives, unitType, stripeCode, makeOsAware, unit);
   return logged(result, [&] {
-    int controller = 255;
-    int newUnit = 0;
-    if (result == 0) {
-      const UnitPlace place = unitOf(*unit);
-      controller = place.controller;
-      newUnit = place.unit;
-    } else if (entriesOf(drives) > 0) {
-      controller = driveOf(drives->entry[0]).controller;
-    }
-    return one(AuditText::createUnit(controller, portsOf(drives), static_cast<int>(unitType),
-                                     static_cast<int>(stripeCode), makeOsAware != 0, newUnit,
+    const UnitPlace place = createdPlace(result, drives, unit);
+    return one(AuditText::createUnit(place.controller, portsOf(drives), static_cast<int>(unitType),
+                                     static_cast<int>(stripeCode), makeOsAware != 0, place.unit,
                                      result));
+  });
+}
+
+int AuditLog::createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+                                     uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
+                                     uint32_t drivesPerSubunit) {
+  const int result =
+      CmlCreateGroupedUnit(drives, unitType, stripeCode, makeOsAware, unit, drivesPerSubunit);
+  return logged(result, [&] {
+    const UnitPlace place = createdPlace(result, drives, unit);
+    return one(AuditText::createUnitWithSubunits(
+        place.controller, portsOf(drives), static_cast<int>(unitType), static_cast<int>(stripeCode),
+        makeOsAware != 0, static_cast<int>(drivesPerSubunit), place.unit, result));
   });
 }

@@ -250,4 +250,37 @@ TEST_F(AuditWrappers, DisabledLogCallsTheLibraryAndWritesNothing) {
   EXPECT_FALSE(fs::exists(path));
 }
 
+// Creation lines: the new unit's number after a success, the first
+// drive's controller after a failure; the grouped form in capitals.
+TEST_F(AuditWrappers, UnitCreationLines) {
+  json b = besk(0, 8, {{"compatLevel", 37}});
+  for (int p = 0; p < 10; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 2, {member(0), member(1)})};
+  useControllers(json::array({b}));
+  AuditLog log("CLI", path, true);
+  CmlAddressList128 six{};
+  for (int p = 2; p < 8; ++p) six.entry[six.count++] = port(0, p);
+  CmlAddress made{};
+  EXPECT_EQ(0, log.createUnitWithSubunits(&six, 8, 7, 0, &made, 3));
+  // The same drives again: taken.
+  EXPECT_NE(0, log.createUnitWithSubunits(&six, 8, 7, 0, &made, 3));
+  CmlAddressList128 two{};
+  for (int p = 8; p < 10; ++p) two.entry[two.count++] = port(0, p);
+  EXPECT_EQ(0, log.createUnit(&two, 2, 0, 0, &made));
+  CmlAddressList128 none{};
+  EXPECT_NE(0, log.createUnit(&none, 2, 0, 0, &made));
+  EXPECT_EQ((std::vector<std::string>{
+                "Create Unit(controller=0 drives=2 3 4 5 6 7, type=RAID 50, stripe=64, "
+                "drives/subunit=3, make os aware=no, unit created=1): SUCCESS",
+                "Create Unit(controller=0 drives=2 3 4 5 6 7, type=RAID 50, stripe=64, "
+                "drives/subunit=3, make os aware=no): FAILED",
+                "Create Unit(controller=0 drives=8 9, type=RAID 1, stripe=n/a, make os aware=no, "
+                "unit created=2): Success",
+                "Create Unit(controller=255 drives=, type=RAID 1, stripe=n/a, make os aware=no): "
+                "Failed",
+            }),
+            texts());
+  EXPECT_EQ(controller(0)["units"].size(), 3u);
+}
+
 }  // namespace

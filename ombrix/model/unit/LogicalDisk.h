@@ -109,6 +109,27 @@ class LogicalDisk : public Object {
   // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
   virtual int getParityCount();
 
+  // ---- creation: the parsing routines the kinds share ----
+  // Lower-cases every character of the word in place.
+  static void toLowerWord(std::string& word);
+  // "k" + size in KB (the first character is skipped): the stripe code of
+  // 8K to 1024K; CLI error 27 for any other size.
+  int parseStripeWord(const std::string& word);
+  // list: "vol=a:b:c:d", up to four sizes in GB; else "v0=n", one size.
+  // Each size 1 to 32768 is kept shifted left by 20 bits.
+  int parseVolumeSizes(const std::string& word, bool list);
+  // CLI error 101 for a name longer than 20 characters.
+  int checkNameLength(const std::string& text);
+  int parseReadCacheWord(const std::string& word);
+  int parseNoCacheWord(const std::string& word);
+  int parseNoScanWord(const std::string& word);
+  // The value of "rapidrecovery=": "all", "rebuild" or "disable".
+  int parseRapidRecoveryWord(const std::string& value);
+  // Asks whether the volume sizes are to be given one by one, then asks
+  // for them (volumeDialogue).
+  int askVolumeDialogue();
+  int volumeDialogue();
+
   // ---- command handlers (each reads its own words from the stream) ----
   int migrate(std::stringstream& words);
   int showCommand(std::stringstream& words);
