@@ -47,10 +47,12 @@ qov_unit_test(ombrix_cli_test
     ShellOutput_test.cpp
     Shell_test.cpp
     tests/FrontendTestSupport.cpp
+    tests/ModelTestSupport.cpp
   LIBS ombrix_cli ombrix_mgmt_test_support)
 
 qov_unit_test(ombrix_model_test
   SOURCES
     ${ombrix_model_tests}
     tests/FrontendTestSupport.cpp
+    tests/ModelTestSupport.cpp
   LIBS ombrix_cli ombrix_mgmt_test_support)

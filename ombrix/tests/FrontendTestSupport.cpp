@@ -143,8 +143,8 @@ void RecordingEnclosure::printSummaryWithoutAlarms(bool withHeader) {
 }
 
 RecordingController::RecordingController(const ControllerLayout& layout)
-    : Controller("c" + std::to_string(layout.id), layout.id), layout(layout) {
-  generation = layout.generation;
+    : BareController("c" + std::to_string(layout.id), layout.id, layout.generation),
+      layout(layout) {
   const std::string path = "c" + std::to_string(layout.id);
   for (const std::string& unit : layout.units) units[unit] = new RecordingUnit(path + "/" + unit);
   for (const std::string& port : layout.ports) ports[port] = new Recording<Port>(path + "/" + port);

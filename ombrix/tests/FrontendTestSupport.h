@@ -19,6 +19,7 @@
 #include "ombrix/ShellPlatform.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/tests/ModelTestSupport.h"
 
 namespace fetest {
 
@@ -72,9 +73,9 @@ std::string restOf(std::stringstream& words);
 // CLI error instead of recording.
 std::map<std::string, unsigned>& failures();
 
-class RecordingUnit : public LogicalDisk {
+class RecordingUnit : public modeltest::BareUnit {
  public:
-  explicit RecordingUnit(std::string label) : label(std::move(label)) {}
+  explicit RecordingUnit(std::string label) : BareUnit(nullptr), label(std::move(label)) {}
   int processCommand(std::stringstream& rest) override;
   int runVerifyCommand(std::stringstream& words) override;
   int runRebuildCommand(std::stringstream& words) override;
@@ -117,7 +118,7 @@ struct ControllerLayout {
   bool battery = true;
 };
 
-class RecordingController : public Controller {
+class RecordingController : public modeltest::BareController {
  public:
   explicit RecordingController(const ControllerLayout& layout);
   ~RecordingController() override;

@@ -1,10 +1,69 @@
 #include "ombrix/model/controller/Controller.h"
 
+#include <cctype>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/ObjectTable.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
-Controller::Controller(const std::string& name, int number) : name(name), number(number) {}
+namespace {
+
+constexpr int kInvalidOperation = 24;
+constexpr int kInvalidCommand = 31;
+constexpr int kCommandSyntax = 32;
+constexpr int kInvalidUnitConfiguration = 18;
+constexpr int kHelpArgument = 13;
+
+// "help" and "?" end a command line: anything after them is refused.
+void requireNothingAfterHelp(std::stringstream& words) {
+  words >> std::ws;
+  if (!words.eof()) Controller::throwCliError(kHelpArgument);
+}
+
+}  // namespace
+
+Controller::Controller(const std::string& name, int number, CmlAddress address)
+    : name(name), number(number), address(address) {
+  uint32_t libraryGeneration = 0;
+  if (CmlGetControllerGeneration(address, &libraryGeneration) != 0) throwLibraryError();
+  const int code = static_cast<int32_t>(libraryGeneration);
+  try {
+    loadUnits();
+    loadPorts();
+    if (code > 7) {
+      loadPhys();
+      loadEnclosures();
+    } else if (code == 7) {
+      uint32_t supported = 0;
+      if (CmlCompatLevelAbove35(address, &supported) == 0 && supported == 1) loadPhys();
+    }
+  } catch (...) {
+    // The object never comes into being: give back what was built.
+    deleteTable(units);
+    deleteTable(ports);
+    deleteTable(phys);
+    throw;
+  }
+  uint32_t above35 = 0;
+  if (CmlCompatLevelAbove35ByGeneration(address, &above35) == 0) {
+    basicVerifySupported = above35 == 1 ? 1 : 0;
+  } else {
+    std::cout << "Basic Verify support inquiry error!\n";
+  }
+}
+
+Controller::Controller(const std::string& name, int number, CmlAddress address, HandBuilt)
+    : name(name), number(number), address(address) {}
 
 Controller::~Controller() {
   delete bbu;
@@ -13,18 +72,203 @@ Controller::~Controller() {
   deleteTable(phys);
 }
 
-LogicalDisk* Controller::getUnit(const std::string& name) const {
-  return findInTable(units, name, 6);
-}
-Port* Controller::getPort(const std::string& name) const { return findInTable(ports, name, 9); }
-Phy* Controller::getPhy(const std::string& name) const { return findInTable(phys, name, 136); }
-Enclosure* Controller::getEnclosure(const std::string& name) const {
-  return findInTable(enclosures, name, 112);
+void Controller::loadUnits() {
+  CmlAddressList128 list;
+  std::memset(&list, 0, sizeof list);
+  if (CmlGetUnitList(address, &list) != 0) throwLibraryError();
+  const uint32_t count = list.count < 128 ? list.count : 128;
+  for (uint32_t i = 0; i < count; ++i) {
+    const CmlAddress unitAddress = list.entry[i];
+    uint32_t type = 0;
+    if (CmlGetUnitType(unitAddress, &type) != 0) throwLibraryError();
+    const int code = static_cast<int32_t>(type);
+    if (code == LogicalDisk::kTypeNone || code == LogicalDisk::kTypeDrive) continue;
+    uint32_t unitNumber = 0;
+    if (CmlAddressGetUnitNumber(unitAddress, &unitNumber) != 0) throwLibraryError();
+    const std::string key = "u" + std::to_string(unitNumber);
+    LogicalDisk* unit = newUnitOfType(code, this, key, static_cast<int>(unitNumber), unitAddress);
+    if (unit == nullptr) {
+      std::cerr << QZ_Exception(static_cast<unsigned>(kInvalidUnitConfiguration)).getMessage()
+                << "[/" << name << "/" << key << "]\n\n";
+      continue;
+    }
+    // A unit number listed twice keeps its first object.
+    if (!units.emplace(key, unit).second) delete unit;
+  }
 }
 
-int Controller::power(int base, int exponent) {
+int Controller::loadPorts() {
+  uint32_t count = 0;
+  if (CmlGetPortCount(address, &count) != 0) throwLibraryError();
+  for (uint32_t i = 0; i < count; ++i) {
+    CmlAddress portAddress;
+    if (CmlMakeDriveAddress(static_cast<uint32_t>(number), i, &portAddress) != 0)
+      throwLibraryError();
+    const std::string key = "p" + std::to_string(i);
+    Port* port = newDrivePort(this, key, static_cast<int>(i), portAddress);
+    if (port != nullptr) ports[key] = port;
+  }
+  return 1;
+}
+
+int Controller::loadPhys() {
+  uint32_t count = 0;
+  if (CmlGetControllerPhyCount(address, &count) != 0) throwLibraryError();
+  for (uint32_t i = 0; i < count; ++i) {
+    CmlAddress phyAddress;
+    if (CmlMakePhyAddress(static_cast<uint32_t>(number), i, &phyAddress) != 0)
+      throwLibraryError();
+    const std::string key = "phy" + std::to_string(i);
+    Phy* phy = newControllerPhy(this, key, static_cast<int>(i), phyAddress);
+    if (phy != nullptr) phys[key] = phy;
+  }
+  return 1;
+}
+
+void Controller::loadEnclosures() {
+  CmlAddressList16 list;
+  std::memset(&list, 0, sizeof list);
+  // A list that cannot be read leaves the controller without enclosures.
+  if (CmlGetEnclosureList(address, &list) != 0) return;
+  const uint32_t count = list.count < 16 ? list.count : 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t controllerId = 0;
+    uint8_t enclosureNumber = 0;
+    if (CmlAdapterGetEnclosure(list.entry[i], &controllerId, &enclosureNumber) != 0) continue;
+    const std::string key = "e" + std::to_string(enclosureNumber);
+    if (enclosures.count(key) != 0) continue;
+    Enclosure* enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
+    if (enclosure != nullptr) enclosures[key] = enclosure;
+  }
+}
+
+int Controller::processCommand(std::stringstream& words) {
+  words >> std::ws;
+  if (words.eof()) throwCliError(kCommandSyntax);
+  std::string word;
+  if (!(words >> word)) throwCliError(kCommandSyntax);
+  if (word == "help" || word == "?") {
+    requireNothingAfterHelp(words);
+    theShell->getHelp()->printControllerHelp("all");
+  } else if (word == "set") {
+    setCommand(words);
+  } else if (word == "show") {
+    showCommand(words);
+  } else if (word == "remove" || word == "export") {
+    removeCommand(words);
+  } else if (word == "deleteunit") {
+    deleteUnitCommand(words);
+  } else if (word == "createunit") {
+    createUnitCommand(words);
+  } else if (word == "flush") {
+    flushCommand(words);
+  } else if (word == "start") {
+    startCommand(words);
+  } else if (word == "stop") {
+    stopCommand(words);
+  } else if (word == "commit" || word == "shutdown") {
+    commitCommand();
+  } else if (word == "rescan") {
+    rescanCommand(words);
+  } else if (word == "add") {
+    addCommand(words);
+  } else if (word == "del") {
+    delCommand(words);
+  } else if (word == "update") {
+    updateCommand(words, 1);
+  } else {
+    // The event-capture and counter words ("get", "clear") come with their
+    // commands; until then they are unknown words like any other.
+    throwCliError(kInvalidCommand);
+  }
+  return 0;
+}
+
+LogicalDisk* Controller::getUnit(const std::string& key) const { return findInTable(units, key, 6); }
+Port* Controller::getPort(const std::string& key) const { return findInTable(ports, key, 9); }
+Phy* Controller::getPhy(const std::string& key) const { return findInTable(phys, key, 136); }
+Enclosure* Controller::getEnclosure(const std::string& key) const {
+  return findInTable(enclosures, key, 112);
+}
+
+void Controller::throwCliError(int code) { throw QZ_Exception(static_cast<unsigned>(code)); }
+
+void Controller::throwLibraryError() {
+  CmlErrorRecord record;
+  std::memset(&record, 0, sizeof record);
+  CmlGetLastError(&record);
+  record.text[sizeof record.text - 1] = '\0';
+  throw QZ_Exception(static_cast<const char*>(record.text));
+}
+
+int Controller::intPower(int base, int exponent) {
   // Wraps like the 32-bit multiplication it stands for, without overflow.
   uint32_t result = 1;
   for (int i = 0; i < exponent; ++i) result *= static_cast<uint32_t>(base);
   return static_cast<int32_t>(result);
 }
+
+std::string Controller::aenSeverityName(uint8_t severity) {
+  switch (severity) {
+    case 1:
+      return "ERROR";
+    case 2:
+      return "WARNING";
+    case 3:
+      return "INFO";
+    case 4:
+      return "DEBUG";
+    default:
+      return "UNKNOWN";
+  }
+}
+
+void Controller::toLowerCase(std::string& text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// ---- operations that only some generations offer ----
+
+int Controller::setAutoRebuild(const std::string&) { throwCliError(kInvalidOperation); }
+std::string Controller::getAutoRebuildText(const std::string&) { throwCliError(kInvalidOperation); }
+void Controller::showControllerBus() { throwCliError(kInvalidOperation); }
+std::string Controller::getCarveSizeText(const std::string&) { throwCliError(kInvalidOperation); }
+int Controller::setCarveSize(const std::string&) { throwCliError(kInvalidOperation); }
+int Controller::getMaxConnections() { throwCliError(kInvalidOperation); }
+int Controller::getUnitLimit() { throwCliError(kInvalidOperation); }
+int Controller::getMaxUnits() { throwCliError(kInvalidOperation); }
+int Controller::getMaxDrives() { throwCliError(kInvalidOperation); }
+int Controller::getMaxActiveUnits() { throwCliError(kInvalidOperation); }
+int Controller::getMaxDrivesPerUnit() { throwCliError(kInvalidOperation); }
+int Controller::getControllerPhyCount() { throwCliError(kInvalidOperation); }
+int Controller::getActiveDriveCount() { throwCliError(kInvalidOperation); }
+std::string Controller::getSasEnclosureLinkLimitText() { throwCliError(kInvalidOperation); }
+std::string Controller::getSataEnclosureLinkLimitText() { throwCliError(kInvalidOperation); }
+int Controller::getActiveUnitCount() { throwCliError(kInvalidOperation); }
+int Controller::showModePageControl(std::stringstream&) { throwCliError(kInvalidOperation); }
+int Controller::setModePageControl(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::showAutoExport(std::stringstream&) { throwCliError(kInvalidOperation); }
+int Controller::setAutoExport(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::showForceHaltTimer(std::stringstream&) { throwCliError(kInvalidOperation); }
+int Controller::setForceHaltTimer(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::showForcePeerRead(std::stringstream&) { throwCliError(kInvalidOperation); }
+int Controller::setForcePeerRead(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::showPciReset(std::stringstream&) { throwCliError(kInvalidOperation); }
+int Controller::setPciReset(std::stringstream&, const std::string&) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::setRebuildTaskMode(std::stringstream&, const std::string&, int) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::setVerifyTaskMode(std::stringstream&, const std::string&, int) {
+  throwCliError(kInvalidOperation);
+}
+int Controller::showTaskMode(int, int, int) { throwCliError(kInvalidOperation); }

@@ -1,15 +1,19 @@
-// A controller /cN with its child objects. So far what the command front end
-// needs: the identity, the four child tables and their lookups, and the
-// operations the shell and the controller manager call; the generation
-// classes supply the operations.
+// A controller /cN of the second family: its identity and library address,
+// the battery, unit, port, PHY and enclosure objects it owns, the texts it
+// reads once per run, its command words, and the table of operations
+// through which the generation classes (ControllerArvo, ControllerGastel and
+// the classes below it) supply what differs between controller generations.
 #ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_H
 
 #include <cstdint>
+#include <list>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 
+#include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/controller/BBU.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/model/controller/Phy.h"
@@ -19,72 +23,240 @@
 
 class Controller : public Object {
  public:
-  // Deletes the battery, unit, port and PHY objects; the enclosures of the
-  // enclosure table are not the controller's to delete.
+  // Deletes the battery, unit, port and PHY objects; the enclosure objects
+  // live until the process ends.
   ~Controller() override;
 
+  // Reads the command word and runs its handler with the same stream:
+  // CLI error 32 when there is no word, 31 for a word it does not know.
+  int processCommand(std::stringstream& words) override;
+
+  // ---- identity and children ----
+  BBU* getBbu() const { return bbu; }
+  CmlAddress getAddress() const { return address; }
   int getId() const { return number; }
   int getGeneration() const { return generation; }
-  BBU* getBbu() const { return bbu; }
   std::string getName() const { return name; }
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
-  // key raises CLI error 6, 9, 136 or 112. The tables are not changed.
-  LogicalDisk* getUnit(const std::string& name) const;
-  Port* getPort(const std::string& name) const;
-  Phy* getPhy(const std::string& name) const;
-  Enclosure* getEnclosure(const std::string& name) const;
+  // key raises CLI error 6, 9, 136 or 112. The maps are not changed.
+  LogicalDisk* getUnit(const std::string& key) const;
+  Port* getPort(const std::string& key) const;
+  Phy* getPhy(const std::string& key) const;
+  Enclosure* getEnclosure(const std::string& key) const;
 
-  // Names of a drive status byte, a unit status byte and a unit type code
-  // in the controller's reports; "UNKNOWN" for a code not listed.
+  // ---- shared helpers ----
+  [[noreturn]] static void throwCliError(int code);
+  // Throws the message text of the library's last-error record.
+  [[noreturn]] static void throwLibraryError();
+  // base multiplied exponent times in 32-bit arithmetic (1 for an exponent
+  // below 1).
+  static int intPower(int base, int exponent);
+  // 1 "ERROR", 2 "WARNING", 3 "INFO", 4 "DEBUG", else "UNKNOWN".
+  static std::string aenSeverityName(uint8_t severity);
+  // Names of a drive status byte, a unit status byte and a unit type code;
+  // "UNKNOWN" for a code not listed.
   static std::string driveStatusName(uint8_t status);
   static std::string unitStatusName(uint8_t status);
-  static std::string unitTypeName(unsigned type);
+  static std::string unitTypeName(int type);
+  // "465.76 GB": the capacity of a count of 512-byte sectors in MB, GB or
+  // TB with two decimals.
+  static std::string capacityText(uint64_t sectors);
+  // The parts both capacity texts start from: the whole number of the unit
+  // (MB below 1 GB, GB below 1 TB, else TB) and the thousandths, cut.
+  static void splitCapacity(uint64_t sectors, uint32_t* whole, uint32_t* thousandths,
+                            const char** unit);
 
-  // base to the power exponent in 32-bit arithmetic (1 for an exponent
-  // below 1).
-  static int power(int base, int exponent);
+  // ---- command handlers (each reads its own words from the stream) ----
+  int showCommand(std::stringstream& words);
+  int setCommand(std::stringstream& words);
+  int startCommand(std::stringstream& words);
+  int stopCommand(std::stringstream& words);
+  int rescanCommand(std::stringstream& words);
+  int addCommand(std::stringstream& words);
+  int delCommand(std::stringstream& words);
+  // The handlers below are also reached straight from the shell's older
+  // syntax; they are virtual so that the shell's tests can watch them.
+  virtual int removeCommand(std::stringstream& words);
+  virtual int deleteUnitCommand(std::stringstream& words);
+  virtual int flushCommand(std::stringstream& words);
+  virtual int commitCommand();
+  // warning: 1 to print the update warning (the first controller of a run).
+  virtual int updateCommand(std::stringstream& words, int warning);
+  virtual int mediaScanCommand(std::stringstream& words);
+  // The task rates 1..5, the rate read from the stream.
+  virtual int setRebuildRate(std::stringstream& words);
+  virtual int setVerifyRate(std::stringstream& words);
+  int mediaScan(const std::string& action);
 
-  // Listings.
+  // ---- summary reports ----
+  // "/cN Total Optimal Units = n" and "/cN Not Optimal Units = n ".
+  void showAllUnitStatus();
+  // The older style's unit and drive lists and the older syntax's report.
+  void showUnitStatusOld(CmlAddress controllerAddress);
+  void showDriveStatusOld(CmlAddress controllerAddress);
+  void printInfoReport(CmlAddress controllerAddress);
+  // The PHY table; returns the PHY count. CLI error 149 without PHYs.
+  int showPhyTable();
+  // The attribute words of "show all", each followed by a blank.
+  void allAttributeNames(std::ostream& out);
+  // "show alarms" with an optional "reverse".
+  int showAlarmsCommand(std::stringstream& words);
+
+  // ---- the generation operations, in table order ----
+  // Operations without a body here are supplied by every generation class;
+  // those that refuse here answer CLI error 24 unless a generation supplies
+  // them.
   virtual void showAlarms() = 0;
   virtual void showAlarmsReverse() = 0;
-  virtual void showRebuildSchedule() = 0;
-  virtual void showVerifySchedule() = 0;
-  virtual void showSelftestSchedule() = 0;
-  virtual void showSummaryRow() = 0;
-  virtual int showDiag() = 0;
-  virtual int getPortCount() = 0;
-  virtual std::string getModel() = 0;
-
-  // Commands; each reads its own words from the stream.
   virtual int rebuildScheduleCommand(std::stringstream& words) = 0;
   virtual int verifyScheduleCommand(std::stringstream& words) = 0;
   virtual int selftestScheduleCommand(std::stringstream& words) = 0;
-  virtual int infoCommand(std::stringstream& words) = 0;
-  virtual int createUnitCommand(std::stringstream& words) = 0;
-  virtual int flushCommand(std::stringstream& words) = 0;
-  virtual int removeCommand(std::stringstream& words) = 0;
-  virtual int deleteUnitCommand(std::stringstream& words) = 0;
-  virtual int mediaScanCommand(std::stringstream& words) = 0;
-  virtual int setRebuildRate(std::stringstream& words) = 0;
-  virtual int setVerifyRate(std::stringstream& words) = 0;
-  // warning: 1 to print the update warning (the first controller of a run).
-  virtual int updateCommand(std::stringstream& words, int warning) = 0;
-  virtual int commitCommand() = 0;
+  virtual void showRebuildSchedule() = 0;
+  virtual void showVerifySchedule() = 0;
+  virtual void showSelftestSchedule() = 0;
+  // schedule: the text after "rebuild=", "verify=" or "selftest="; task:
+  // "rebuild", "verify" or "selftest"; fromAdd: 1 from "add".
+  virtual int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) = 0;
+  virtual int removeTaskSchedule(int slot, const std::string& task) = 0;
+  // attribute: the word that selected the setter, as "rebuild=enable".
+  virtual int setRebuildTask(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setVerifyTask(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setSelftestTask(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) = 0;
+  virtual std::string getIgnoreFuaWriteText() = 0;
+  virtual int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) = 0;
+  virtual std::string getForceDriveCacheOnText() = 0;
+  virtual int setCacheOnDegrade(const std::string& attribute) = 0;
+  virtual std::string getCacheOnDegradeText() = 0;
+  virtual std::string getAvModeText() = 0;
+  virtual int setAvMode(const std::string& attribute) = 0;
+  // Lower-cases the text in place.
+  virtual void toLowerCase(std::string& text);
   // makeOsAware: 1 to tell the operating system what the rescan finds.
-  virtual int rescan(int makeOsAware) = 0;
+  virtual int rescan(int makeOsAware);
+  virtual void showSummaryRow();
+  virtual void showOverview();
+  virtual int infoCommand(std::stringstream& words);
+  virtual void showUnitTable();
+  virtual int getPortCount();
+  virtual std::string getModel();
+  virtual std::string getDriverVersion();
+  virtual std::string getFirmwareVersion();
+  virtual std::string getBiosVersion();
+  virtual std::string getMonitorVersion();
+  virtual std::string getSerialNumber();
+  virtual std::string getPcbVersion();
+  virtual std::string getPchipVersion();
+  virtual std::string getAchipVersion();
+  virtual int getDriveCount();
+  virtual int getUnitCount();
+  virtual int getNotOptimalUnitCount();
+  virtual int getRebuildRate();
+  virtual std::string getVerifyRateText() = 0;
+  virtual int createUnitCommand(std::stringstream& words) = 0;
+  // kind: the unit kind word; syntax: "new" for "add", "old" for
+  // "createunit".
+  virtual int createUnit(std::stringstream& words, const std::string& kind,
+                         const std::string& syntax) = 0;
+  virtual int showDiag() = 0;
+  virtual int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setDiagSaveMode(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) = 0;
+  virtual int showDiagEventTrigger(std::stringstream& words) = 0;
+  virtual int showDiagSaveMode(std::stringstream& words, int flag) = 0;
+  virtual int showDiagTriggerCount(std::stringstream& words, int flag) = 0;
+  virtual int showDiagEventCounter(std::stringstream& words, int flag) = 0;
+  virtual int updateFirmware(const std::string& imageFile, int force, int prompt) = 0;
+  virtual void showOverviewPaged(int rowsPerPage);
+  virtual std::string getLbaReorderText() = 0;
+  virtual int setLbaReorder(const std::string& attribute) = 0;
+  virtual int setAutoRebuild(const std::string& attribute);
+  // mode: "showmessage" prints a failure and gives an empty text,
+  // "nomessage" only gives the empty text.
+  virtual std::string getAutoRebuildText(const std::string& mode);
+  virtual void showControllerBus();
+  virtual std::string getCarveSizeText(const std::string& mode);
+  virtual int setCarveSize(const std::string& attribute);
+  virtual int getMaxConnections();
+  virtual int getUnitLimit();
+  virtual int getMaxUnits();
+  virtual int getMaxDrives();
+  virtual int getMaxActiveUnits();
+  virtual int getMaxDrivesPerUnit();
+  virtual int getControllerPhyCount();
+  virtual int getActiveDriveCount();
+  virtual std::string getSasEnclosureLinkLimitText();
+  virtual std::string getSataEnclosureLinkLimitText();
+  virtual int getActiveUnitCount();
+  virtual int showModePageControl(std::stringstream& words);
+  virtual int setModePageControl(std::stringstream& words, const std::string& attribute);
+  virtual int showAutoExport(std::stringstream& words);
+  virtual int setAutoExport(std::stringstream& words, const std::string& attribute);
+  virtual int showForceHaltTimer(std::stringstream& words);
+  virtual int setForceHaltTimer(std::stringstream& words, const std::string& attribute);
+  virtual int showForcePeerRead(std::stringstream& words);
+  virtual int setForcePeerRead(std::stringstream& words, const std::string& attribute);
+  virtual int showPciReset(std::stringstream& words);
+  virtual int setPciReset(std::stringstream& words, const std::string& attribute);
+  // rateFlag: 0 for the mode, 1 for the rate.
+  virtual int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
+                                 int rateFlag);
+  virtual int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+                                int rateFlag);
+  // task: 0 rebuild, 1 verify; showAll: the "show all" walk asks.
+  virtual int showTaskMode(int task, int rateFlag, int showAll);
 
  protected:
-  Controller(const std::string& name, int number);
+  // Builds the controller's units, ports and, by generation, PHYs and
+  // enclosures from the library's lists; a library failure while doing so
+  // is thrown. The generation class then sets `generation`, `bbu` and
+  // `autoCarveText`.
+  Controller(const std::string& name, int number, CmlAddress address);
+  // A controller whose children are placed by hand (the shell's and the
+  // model's tests); the library is not asked.
+  struct HandBuilt {};
+  Controller(const std::string& name, int number, CmlAddress address, HandBuilt);
+
+  // The constructor's walks over the library's lists.
+  void loadUnits();
+  int loadPorts();
+  int loadPhys();
+  void loadEnclosures();
 
   std::string name;
   int number;
   int generation = 0;
+  CmlAddress address;
+  int basicVerifySupported = 0;
+  // Texts and counts read once per run.
+  std::string model;
+  int portCount = 0;
+  int memorySizeKb = 0;
+  std::string driverVersion;
+  std::string firmwareVersion;
+  std::string biosVersion;
+  std::string monitorVersion;
+  std::string serialNumber;
+  std::string pcbVersion;
+  std::string pchipVersion;
+  std::string achipVersion;
+  std::string autoCarveText;
   BBU* bbu = nullptr;
+  // Children by key: "u0", "p0", "phy0", "e0". Units, ports and PHYs are
+  // owned; the enclosures are not deleted with the controller.
   std::map<std::string, LogicalDisk*> units;
   std::map<std::string, Port*> ports;
   std::map<std::string, Phy*> phys;
   std::map<std::string, Enclosure*> enclosures;
+  // Work lists of the unit-list and drive-list arguments of a command.
+  std::list<std::string> unitNames;
+  std::list<int> portNumbers;
+
+ private:
+  // One cached identity text: read on first use, kept once read.
+  std::string identityText(std::string& cache, int (*read)(CmlAddress, char*), size_t bytes);
 };
 
 #endif

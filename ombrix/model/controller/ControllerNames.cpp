@@ -1,8 +1,16 @@
-// The names the controller's reports give status bytes and unit types.
+// The names the controller's reports give status bytes and unit types, and
+// the text of a capacity.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
 
@@ -56,9 +64,9 @@ constexpr NameRow kUnitTypeNames[] = {
 };
 
 template <size_t N>
-std::string nameOf(const NameRow (&rows)[N], unsigned code) {
+std::string nameOf(const NameRow (&rows)[N], int64_t code) {
   for (const NameRow& row : rows)
-    if (row.code == code) return row.name;
+    if (static_cast<int64_t>(row.code) == code) return row.name;
   return "UNKNOWN";
 }
 
@@ -66,4 +74,90 @@ std::string nameOf(const NameRow (&rows)[N], unsigned code) {
 
 std::string Controller::driveStatusName(uint8_t status) { return nameOf(kDriveStatusNames, status); }
 std::string Controller::unitStatusName(uint8_t status) { return nameOf(kUnitStatusNames, status); }
-std::string Controller::unitTypeName(unsigned type) { return nameOf(kUnitTypeNames, type); }
+std::string Controller::unitTypeName(int type) { return nameOf(kUnitTypeNames, type); }
+
+void Controller::splitCapacity(uint64_t sectors, uint32_t* whole, uint32_t* thousandths,
+                               const char** unit) {
+  const uint64_t bytes = sectors * 512;  // higher bits are lost, as in 64 bits
+  uint64_t divisor = 1ULL << 20;
+  *unit = "MB";
+  if (bytes >= 1ULL << 40) {
+    divisor = 1ULL << 40;
+    *unit = "TB";
+  } else if (bytes >= 1ULL << 30) {
+    divisor = 1ULL << 30;
+    *unit = "GB";
+  }
+  *whole = static_cast<uint32_t>(bytes / divisor);
+  // (bytes mod divisor) * 1000 stays below 2^50.
+  *thousandths = static_cast<uint32_t>(bytes % divisor * 1000 / divisor);
+}
+
+std::string Controller::capacityText(uint64_t sectors) {
+  uint32_t whole = 0;
+  uint32_t thousandths = 0;
+  const char* unit = nullptr;
+  splitCapacity(sectors, &whole, &thousandths, &unit);
+  // One thousandth is added for a last digit of 5 or more; the hundredths
+  // are then cut, so only .xx9 and up reach the next hundredth.
+  if (thousandths % 10 >= 5) ++thousandths;
+  uint32_t hundredths = thousandths / 10;
+  if (thousandths >= 1000) {
+    ++whole;
+    hundredths = 0;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%d.%02d %s", static_cast<int32_t>(whole),
+                static_cast<int32_t>(hundredths), unit);
+  return text;
+}
+
+// ---- identity texts, read once per run ----
+
+std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress, char*),
+                                     size_t bytes) {
+  if (!cache.empty()) return cache;
+  std::vector<char> buffer(bytes, '\0');
+  if (read(address, buffer.data()) != 0) {
+    // A failed read is shown and gives an empty text; the next call asks
+    // the library again.
+    CmlErrorRecord record;
+    std::memset(&record, 0, sizeof record);
+    CmlGetLastError(&record);
+    record.text[sizeof record.text - 1] = '\0';
+    std::cout << QZ_Exception(static_cast<const char*>(record.text)).getMessage() << "\n";
+    return cache;
+  }
+  cache.assign(buffer.data(), strnlen(buffer.data(), bytes));
+  return cache;
+}
+
+namespace {
+
+int readDriverVersion(CmlAddress controller, char* out128) {
+  return CmlGetCompatInfo(controller, reinterpret_cast<uint8_t*>(out128));
+}
+
+}  // namespace
+
+std::string Controller::getModel() { return identityText(model, CmlGetModel, 64); }
+std::string Controller::getDriverVersion() {
+  return identityText(driverVersion, readDriverVersion, 128);
+}
+std::string Controller::getFirmwareVersion() {
+  return identityText(firmwareVersion, CmlGetFirmwareVersion, 32);
+}
+std::string Controller::getBiosVersion() { return identityText(biosVersion, CmlGetBiosVersion, 32); }
+std::string Controller::getMonitorVersion() {
+  return identityText(monitorVersion, CmlGetMonitorVersion, 32);
+}
+std::string Controller::getSerialNumber() {
+  return identityText(serialNumber, CmlGetSerialNumber, 32);
+}
+std::string Controller::getPcbVersion() { return identityText(pcbVersion, CmlGetPcbRevision, 32); }
+std::string Controller::getPchipVersion() {
+  return identityText(pchipVersion, CmlGetPchipVersion, 32);
+}
+std::string Controller::getAchipVersion() {
+  return identityText(achipVersion, CmlGetAchipVersion, 32);
+}

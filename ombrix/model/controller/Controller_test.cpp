@@ -52,12 +52,12 @@ TEST(Controller, LooksUpChildrenByTheirExactKey) {
   EXPECT_EQ(lookupError([&] { controller.getUnit("u1"); }), 6u);
 }
 
-TEST(Controller, PowerMultipliesInThirtyTwoBits) {
-  EXPECT_EQ(Controller::power(16, 0), 1);
-  EXPECT_EQ(Controller::power(16, 2), 256);
-  EXPECT_EQ(Controller::power(2, -3), 1);
-  EXPECT_EQ(Controller::power(2, 31), INT_MIN);
-  EXPECT_EQ(Controller::power(2, 32), 0);
+TEST(Controller, IntPowerMultipliesInThirtyTwoBits) {
+  EXPECT_EQ(Controller::intPower(16, 0), 1);
+  EXPECT_EQ(Controller::intPower(16, 2), 256);
+  EXPECT_EQ(Controller::intPower(2, -3), 1);
+  EXPECT_EQ(Controller::intPower(2, 31), INT_MIN);
+  EXPECT_EQ(Controller::intPower(2, 32), 0);
 }
 
 }  // namespace
@@ -76,11 +76,11 @@ TEST(ControllerNames, StatusAndTypeNames) {
       {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 175, "MIGRATING"},
       {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 17, "UNKNOWN"},
       {[](unsigned c) { return Controller::unitStatusName(static_cast<uint8_t>(c)); }, 1, "UNKNOWN"},
-      {Controller::unitTypeName, 1, "RAID-1"},
-      {Controller::unitTypeName, 2, "RAID-1"},
-      {Controller::unitTypeName, 14, "SUBUNIT"},
-      {Controller::unitTypeName, 64, "DEAD"},
-      {Controller::unitTypeName, 3, "UNKNOWN"},
+      {[](unsigned c) { return Controller::unitTypeName(static_cast<int>(c)); }, 1, "RAID-1"},
+      {[](unsigned c) { return Controller::unitTypeName(static_cast<int>(c)); }, 2, "RAID-1"},
+      {[](unsigned c) { return Controller::unitTypeName(static_cast<int>(c)); }, 14, "SUBUNIT"},
+      {[](unsigned c) { return Controller::unitTypeName(static_cast<int>(c)); }, 64, "DEAD"},
+      {[](unsigned c) { return Controller::unitTypeName(static_cast<int>(c)); }, 3, "UNKNOWN"},
   };
   for (const Row& row : rows) EXPECT_EQ(row.text, row.name(row.code)) << row.code;
 }

@@ -24,3 +24,10 @@ Enclosure* newPathEnclosure(const std::string&, uint8_t, CmlAddress) { return nu
 EnclosureDunro* newNumberedEnclosure(ControllerMgr*, const std::string&, int, uint8_t, CmlAddress) {
   return nullptr;
 }
+
+// The port, PHY and enclosure classes register here.
+Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
+Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
+Enclosure* newControllerEnclosure(Controller&, const std::string&, int, CmlAddress) {
+  return nullptr;
+}

@@ -1,5 +1,6 @@
-// The objects the controller manager builds from what the library lists:
-// the controller object of a generation code and the enclosure objects.
+// The objects the controller manager and the controllers build from what
+// the library lists: the controller object of a generation code, the
+// enclosure objects, and a controller's port, PHY and enclosure objects.
 #ifndef OMBRIX_MODEL_CONTROLLER_MODEL_FACTORY_H
 #define OMBRIX_MODEL_CONTROLLER_MODEL_FACTORY_H
 
@@ -12,6 +13,8 @@ class ControllerMgr;
 class Controller;
 class Enclosure;
 class EnclosureDunro;
+class Phy;
+class Port;
 
 // The object of a known generation code (3, 4, 6, 7, 8, 10), null when this
 // build has no object for it; CLI error 4 for any other code. Library
@@ -23,5 +26,12 @@ Controller* newGenerationController(int generation, const std::string& name, uin
 Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address);
 EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
                                      uint8_t controllerId, CmlAddress address);
+
+// A controller's children (owner, key such as "p3", number, address); null
+// when this build has no object for them.
+Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAddress address);
+Phy* newControllerPhy(Controller* owner, const std::string& name, int number, CmlAddress address);
+Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, int number,
+                                  CmlAddress address);
 
 #endif

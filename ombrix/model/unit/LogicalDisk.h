@@ -1,27 +1,188 @@
-// A unit /cN/uN of a controller. So far the operations the command front end
-// calls: the older syntax's "rebuild", "verify" and "set" commands.
+// A unit /cN/uN of a controller, the base of every unit kind. It holds the
+// unit's identity and, for a unit to be created or a migration target, the
+// creation attributes; it reads the unit's command words and runs the
+// commands common to every kind, leaving what depends on the RAID kind to
+// the kind classes.
 #ifndef OMBRIX_MODEL_UNIT_LOGICAL_DISK_H
 #define OMBRIX_MODEL_UNIT_LOGICAL_DISK_H
 
+#include <cstdint>
+#include <list>
 #include <sstream>
 #include <string>
 
+#include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/Object.h"
+
+class Controller;
 
 class LogicalDisk : public Object {
  public:
+  // Unit type codes (`unitType`, also what the library reports).
+  enum TypeCode : int {
+    kTypeRaid0 = 0,
+    kTypeRaid1Old = 1,  // a RAID-1 code as well; served as RAID-1
+    kTypeRaid1 = 2,
+    kTypeRaid5 = 5,
+    kTypeRaid10 = 6,
+    kTypeRaid6 = 7,
+    kTypeRaid50 = 8,
+    kTypeSingle = 11,
+    kTypeDrive = 12,  // a sub-unit that is one drive; no object
+    kTypeSpare = 13,
+    kTypeSubunit = 14,
+    kTypeJbod = 15,
+    kTypeMigrator = 32,
+    kTypeDead = 64,
+    kTypeNone = -1,  // an empty entry of the unit list; no object
+  };
+  // Stripe codes: 4 = 8K, 5 = 16K ... 11 = 1024K (2^(code-1) KB).
+  enum StripeCode : uint32_t {
+    kStripeNone = 0,
+    kStripe8K = 4,
+    kStripe16K = 5,
+    kStripe32K = 6,
+    kStripe64K = 7,
+    kStripe128K = 8,
+    kStripe256K = 9,
+    kStripe512K = 10,
+    kStripe1024K = 11,
+  };
+  // Unit status bytes of the library.
+  enum StatusCode : uint8_t {
+    kStatusInoperable = 0,
+    kStatusMigrating = 175,
+    kStatusRecovery = 191,
+    kStatusRebuilding = 223,
+    kStatusDegraded = 239,
+    kStatusInitializing = 247,
+    kStatusVerifying = 251,
+    kStatusOk = 255,
+  };
+  // Read-cache policy of a unit to be created.
+  enum ReadCachePolicy : uint32_t { kReadCacheBasic = 0, kReadCacheOff = 1, kReadCacheIntelligent = 2 };
+  static constexpr int kVolumeSlots = 64;
+  static constexpr size_t kMaxNameLength = 20;
+
+  ~LogicalDisk() override;
+
+  // Reads the unit's command word and runs it: CLI error 39 when there is
+  // no word, 38 for a word it does not know.
+  int processCommand(std::stringstream& words) override;
+
+  // ---- the unit's operations, in table order ----
+  virtual int flushCache();
+  // style: "new" for "add", "old" for "createunit".
+  virtual int createUnit(std::stringstream& words, const std::string& style);
+  virtual int parseOldCreateOptions(std::stringstream& words) = 0;
+  virtual int parseCreateOptions(std::stringstream& words) = 0;
+  virtual int checkCreateParameters() = 0;
+  virtual int parseMigrateOptions(LogicalDisk* source, std::stringstream& words) = 0;
+  virtual int checkMigration(LogicalDisk* source) = 0;
   // The older "verify" command: "start" (or nothing) or "stop".
-  virtual int runVerifyCommand(std::stringstream& words) = 0;
+  virtual int runVerifyCommand(std::stringstream& words);
   // The older "rebuild" command: "pause", "resume" or a drive list.
-  virtual int runRebuildCommand(std::stringstream& words) = 0;
-  // The unit's ignore-ECC (overwrite-ECC) policy.
-  virtual int setIgnoreEcc(bool on) = 0;
-  // Writes its own progress line unless the quiet word is "quiet_no_message".
-  virtual int setWriteCache(bool on, const std::string& quietWord) = 0;
-  virtual int setAutoVerify(bool on) = 0;
+  virtual int runRebuildCommand(std::stringstream& words);
+  // The stripe text of the unit itself (stripeTextOf its own address).
+  virtual std::string stripeText();
+  virtual std::string stripeTextOf(CmlAddress unitAddress);
+  virtual int getStripeCode(bool cached);
+  virtual int setIgnoreEcc(bool on);
+  virtual bool getIgnoreEcc(bool cached);
+  virtual std::string ignoreEccText();
+  // Writes its own progress line unless the quiet word says otherwise.
+  virtual int setWriteCache(bool on, const std::string& quietWord);
+  virtual bool getWriteCache(bool cached);
+  virtual void setReadCache(const std::string& policy, bool forNewUnit);
+  virtual std::string cacheText();
+  virtual int printTableRow();
+  virtual int showUnit(bool withHeader);
+  virtual int show(std::stringstream& words);
+  // Drives per group of a RAID-50 unit; 0 for every other kind.
+  virtual int getGroupSize(bool fromObject);
+  virtual int startRebuild(bool ignoreEcc);
+  virtual int resumeRebuild();
+  virtual int pauseRebuild();
+  virtual int showDizuduzu();
+  virtual int setDizuduzu(const std::string& policy);
+  // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
+  virtual int getParityCount();
+
+  // ---- command handlers (each reads its own words from the stream) ----
+  int migrate(std::stringstream& words);
+  int showCommand(std::stringstream& words);
+  int flushCommand(std::stringstream& words);
+  int removeCommand(std::stringstream& words);
+  int deleteCommand(std::stringstream& words);
+  int resumeCommand(std::stringstream& words);
+  int pauseCommand(std::stringstream& words);
+  int setCommand(std::stringstream& words);
+  int startCommand(std::stringstream& words);
+  int stopCommand(std::stringstream& words);
+  // Also reached straight from the shell's older "set" command; virtual so
+  // that the shell's tests can watch it.
+  virtual int setAutoVerify(bool on);
+
+  // ---- plain getters ----
+  int getKindCode() const { return unitType; }
+  int getRescanFlag() const { return rescan; }
+  std::string getControllerName() const;
+  std::string getName() const { return name; }
+  CmlAddress getAddress() const { return address; }
+
+  // ---- drive lists ----
+  // Appends the drives of a list word ("p0-3:5": a one-letter prefix, then
+  // numbers and ascending ranges joined by ':') to `driveList`, sorted.
+  // CLI error 144 for a malformed list, a descending range or a number
+  // beyond the port numbers; 8 for a drive named twice. Returns 1.
+  int parseDriveList(const std::string& word);
+  // cached: `driveList`; else the unit's drives from the library.
+  std::list<int> getDriveList(bool cached);
+  CmlAddressList128 getDriveAddresses();
+  // Before a unit is built from `driveList`: count, presence, usability
+  // and interface of each drive. Returns 1 or throws.
+  int checkDrivesUsable();
+  // Every excluded drive must be a drive of the source unit (CLI error 47).
+  int checkExcludedDrives(LogicalDisk* source);
+  // `mergedDrives` without the excluded and the source unit's drives.
+  std::list<int> mergedDriveList();
+
+  [[noreturn]] static void throwCliError(int code);
+  // Throws the message text of the library's last-error record.
+  [[noreturn]] static void throwLibraryError();
+
+  // ---- state (written directly by the controller and the kind classes) ----
+  uint8_t redundant = 0;
+  Controller* controller;
+  int32_t rescan = 0;
+  int32_t unitType = kTypeNone;
+  std::string typeName;
+  uint32_t stripeCode = kStripeNone;
+  int32_t groupSize = 0;
+  std::list<int> driveList;
+  std::list<int> excludedDrives;
+  std::list<int> sourceDrives;
+  std::list<int> mergedDrives;
+  std::string name;
+  std::string newName;
+  int32_t unitNumber = 0;
+  CmlAddress address{};
+  uint8_t writeCache = 0;
+  uint32_t readCachePolicy = kReadCacheBasic;
+  uint8_t autoVerify = 0;
+  uint8_t ignoreEcc = 0;
+  uint8_t noQueuing = 0;
+  std::string dizuduzu;
+  int32_t rapidRecovery = 0;
+  uint64_t volumeSizes[kVolumeSlots] = {};
 
  protected:
-  LogicalDisk() = default;
+  explicit LogicalDisk(Controller* owner);
 };
+
+// The unit object of an existing unit of the kind its type code names,
+// null for a code no kind serves (the controller reports those).
+LogicalDisk* newUnitOfType(int typeCode, Controller* owner, const std::string& name,
+                           int number, CmlAddress address);
 
 #endif
