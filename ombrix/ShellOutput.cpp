@@ -10,6 +10,7 @@
 #include "ombrix/CodeNames.h"
 #include "ombrix/Shell.h"
 #include "ombrix/ShellPlatform.h"
+#include "ombrix/model/controller/Controller.h"
 
 namespace {
 
@@ -124,20 +125,13 @@ int Shell::unitTypeName(unsigned type, char* buffer) const {
 
 int Shell::formatCapacity(uint64_t sectors, char* buffer) const {
   if (buffer == nullptr) return -1;
-  const uint64_t bytes = sectors * 512;  // higher bits are lost, as in 64 bits
-  const char* unit = "MB";
-  uint64_t divisor = 1ULL << 20;
-  if (bytes >= 1ULL << 40) {
-    unit = "TB";
-    divisor = 1ULL << 40;
-  } else if (bytes >= 1ULL << 30) {
-    unit = "GB";
-    divisor = 1ULL << 30;
-  }
-  uint64_t whole = bytes / divisor;
-  // (bytes mod divisor) * 1000 stays below 2^50.
-  uint64_t thousandths = bytes % divisor * 1000 / divisor;
-  uint64_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
+  uint32_t whole = 0;
+  uint32_t thousandths = 0;
+  const char* unit = nullptr;
+  Controller::splitCapacity(sectors, &whole, &thousandths, &unit);
+  // Rounded to the nearest hundredth (the controller's port table cuts
+  // instead, Controller::capacityText).
+  uint32_t hundredths = thousandths / 10 + (thousandths % 10 >= 5 ? 1 : 0);
   if (hundredths == 100) {
     ++whole;
     hundredths = 0;

@@ -14,6 +14,7 @@
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/ObjectTable.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -191,15 +192,9 @@ Enclosure* Controller::getEnclosure(const std::string& key) const {
   return findInTable(enclosures, key, 112);
 }
 
-void Controller::throwCliError(int code) { throw QZ_Exception(static_cast<unsigned>(code)); }
+void Controller::throwCliError(int code) { raiseCliError(nullptr, static_cast<unsigned>(code)); }
 
-void Controller::throwLibraryError() {
-  CmlErrorRecord record;
-  std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
-  record.text[sizeof record.text - 1] = '\0';
-  throw QZ_Exception(static_cast<const char*>(record.text));
-}
+void Controller::throwLibraryError() { raiseApiError(); }
 
 int Controller::intPower(int base, int exponent) {
   // Wraps like the 32-bit multiplication it stands for, without overflow.

@@ -10,7 +10,7 @@
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/model/controller/Controller.h"
-#include "ombrix/model/unit/QZ_Exception.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -121,11 +121,7 @@ std::string Controller::identityText(std::string& cache, int (*read)(CmlAddress,
   if (read(address, buffer.data()) != 0) {
     // A failed read is shown and gives an empty text; the next call asks
     // the library again.
-    CmlErrorRecord record;
-    std::memset(&record, 0, sizeof record);
-    CmlGetLastError(&record);
-    record.text[sizeof record.text - 1] = '\0';
-    std::cout << QZ_Exception(static_cast<const char*>(record.text)).getMessage() << "\n";
+    std::cout << lastApiError().getMessage() << "\n";
     return cache;
   }
   cache.assign(buffer.data(), strnlen(buffer.data(), bytes));

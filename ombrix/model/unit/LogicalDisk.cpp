@@ -6,6 +6,7 @@
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/ModelErrors.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
@@ -67,12 +68,6 @@ int LogicalDisk::getGroupSize(bool) { return 0; }
 
 int LogicalDisk::getParityCount() { throwCliError(kInvalidUnitOperation); }
 
-void LogicalDisk::throwCliError(int code) { throw QZ_Exception(static_cast<unsigned>(code)); }
+void LogicalDisk::throwCliError(int code) { raiseCliError(nullptr, static_cast<unsigned>(code)); }
 
-void LogicalDisk::throwLibraryError() {
-  CmlErrorRecord record;
-  std::memset(&record, 0, sizeof record);
-  CmlGetLastError(&record);
-  record.text[sizeof record.text - 1] = '\0';
-  throw QZ_Exception(static_cast<const char*>(record.text));
-}
+void LogicalDisk::throwLibraryError() { raiseApiError(); }

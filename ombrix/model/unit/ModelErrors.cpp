@@ -7,11 +7,13 @@
 
 void raiseCliError(const void*, unsigned code) { throw QZ_Exception(code); }
 
-void raiseApiError() {
+void raiseApiError() { throw lastApiError(); }
+
+QZ_Exception lastApiError() {
   CmlErrorRecord record;
   std::memset(&record, 0, sizeof record);
   CmlGetLastError(&record);
   // The text is read only up to the end of its field.
   record.text[sizeof record.text - 1] = '\0';
-  throw QZ_Exception(static_cast<const char*>(record.text));
+  return QZ_Exception(static_cast<const char*>(record.text));
 }

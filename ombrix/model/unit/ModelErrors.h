@@ -3,11 +3,16 @@
 #ifndef OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
 #define OMBRIX_MODEL_UNIT_MODEL_ERRORS_H
 
+#include "ombrix/model/unit/QZ_Exception.h"
+
 // Throws QZ_Exception with the catalogue line of the code; the calling
 // object is not looked at.
 [[noreturn]] void raiseCliError(const void* caller, unsigned code);
 // Throws QZ_Exception with the message text of the library's last-error
 // record ("An Unknown Error Occurred." when the record holds none).
 [[noreturn]] void raiseApiError();
+// The exception raiseApiError throws, for a caller that reports the
+// library's failure and goes on.
+QZ_Exception lastApiError();
 
 #endif

@@ -25,6 +25,10 @@ class QZ_Exception {
   // The message followed by one line end.
   std::string getMessage() const;
   unsigned getCode() const { return cliCode; }
+  // Carried along by every copy; nothing in the tool decides by them.
+  const std::string& getAuxText1() const { return auxText1; }
+  const std::string& getAuxText2() const { return auxText2; }
+  uint32_t getAuxValue() const { return auxValue; }
 
  private:
   std::string message;

@@ -1,5 +1,8 @@
 #include "ombrix/model/unit/QZ_Exception.h"
 
+#include <exception>
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +41,25 @@ TEST(QZException, CopiesKeepMessageAndCode) {
   } catch (const QZ_Exception& caught) {
     EXPECT_EQ(caught.getMessage(), "Error: (CLI:112) Specified enclosure does not exist.\n");
   }
+}
+
+TEST(QZException, OtherConstructorsAndFullCopies) {
+  static_assert(!std::is_base_of<std::exception, QZ_Exception>::value,
+                "a handler of std::exception must not catch it");
+  EXPECT_EQ(QZ_Exception().getMessage(), "\n");
+  EXPECT_EQ(QZ_Exception(std::string("")).getMessage(), "\n");
+  EXPECT_EQ(QZ_Exception(std::string("as given")).getMessage(), "as given\n");
+  QZ_Exception full("text", "first", "second", 0xDEADBEEF);
+  EXPECT_EQ(full.getCode(), 0u);
+  QZ_Exception copy(full);
+  EXPECT_EQ(copy.getMessage(), "text\n");
+  EXPECT_EQ(copy.getAuxText1(), "first");
+  EXPECT_EQ(copy.getAuxText2(), "second");
+  EXPECT_EQ(copy.getAuxValue(), 0xDEADBEEFu);
+  EXPECT_EQ(copy.getCode(), 0u);
+  QZ_Exception coded(6u);
+  EXPECT_EQ(coded.getAuxText1(), "");
+  EXPECT_EQ(coded.getAuxValue(), 0u);
 }
 
 }  // namespace
