@@ -200,6 +200,11 @@ class ControllerCommandTest : public cmltest::CmlSimTest {
     controller->setBattery(new TestBbu());
   }
 
+  void replaceBattery(BBU* battery) {
+    delete controller->getBbu();
+    controller->setBattery(battery);
+  }
+
   Outcome run(const std::string& line, const std::string& input = "") {
     fetest::CapturedStreams streams(input);
     Outcome outcome;

@@ -45,18 +45,16 @@ TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndGivesAnEmptyText) 
 
 TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
   build(json::array({besk(0, 6, {{"ports", 12}}), besk(1, 6, {{"ports", 12}})}), 0, 6);
-  EXPECT_EQ(12, controller->getPortCount());
-  addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
-  // Kept once read: no second read happens.
-  EXPECT_EQ(12, controller->getPortCount());
-
-  TestController* second = nullptr;
+  std::unique_ptr<TestController> second;
   {
     fetest::CapturedStreams quiet;
-    second = new TestController(1, 6);
+    second = std::make_unique<TestController>(1, 6);
   }
-  std::unique_ptr<TestController> owned(second);
+  EXPECT_EQ(12, controller->getPortCount());
+  // Kept once read: the failing read that comes next is not asked for.
   addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  EXPECT_EQ(12, controller->getPortCount());
+
   fetest::CapturedStreams streams;
   EXPECT_EQ(0, second->getPortCount());
   EXPECT_NE(std::string::npos, streams.out().find("0x010C")) << streams.out();
@@ -67,9 +65,13 @@ TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
 
 TEST_F(ControllerReadings, ConnectionsCountFromGenerationEight) {
   json b = besk(0, 8, {{"ports", 16}});
-  for (int p = 0; p < 3; ++p) b["drives"].push_back(drive(p));
+  for (int p = 0; p < 3; ++p) {
+    json d = drive(p);
+    d["connections"] = 2;
+    b["drives"].push_back(d);
+  }
   build(json::array({b}), 0, 8);
-  EXPECT_EQ(3, controller->getPortCount());
+  EXPECT_EQ(6, controller->getPortCount());
   EXPECT_EQ(3, controller->getDriveCount());
 }
 
@@ -132,18 +134,17 @@ TEST_F(DiagnosticReport, HeaderLogAndBatteryWord) {
   build(json::array({besk(0, 8, {{"errorLogA", "first\r\nsecond\r\n"}, {"errorLogSize", 15},
                                  {"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1}})}),
         0, 8);
-  platform.host = "db01.lab";
   const std::string out = report(*controller);
   const std::string separator = std::string(74, '=') + "\n";
   EXPECT_EQ(0u, out.find("\n### Time Stamp:        ")) << out;
-  for (const char* line : {"### Host Name:         db01\n", "### Host Architecture: x86 (32 bit)\n",
+  for (const char* line : {"### Host Name:         myhost\n", "### Host Architecture: x86 (32 bit)\n",
                            "### OS Version:        Linux 6.7.0\n", "### Controller ID:     0\n",
                            "### CLI Version:       2.00.11.016esxi\n",
                            "### API Version:       2.08.00.017\n",
                            "### Firmware Version:  FQ8X 4.10.00.027\n"})
     EXPECT_NE(std::string::npos, out.find(line)) << line << out;
   EXPECT_NE(std::string::npos,
-            out.find("\n\n" + separator + "Diagnostic Information on Controller //db01/c0 ...\n" +
+            out.find("\n\n" + separator + "Diagnostic Information on Controller //myhost/c0 ...\n" +
                      std::string(74, '-') + "\nfirst\nsecond\n\nBBU status word : 0xc000000f\n"))
       << out;
   EXPECT_EQ(std::string::npos, out.find('\r'));
@@ -153,12 +154,13 @@ TEST_F(DiagnosticReport, HeaderLogAndBatteryWord) {
 
 TEST_F(DiagnosticReport, NoBatteryWordWhenTheBatteryIsOffOrOnTheOlderFamily) {
   build(json::array({besk(0, 8, {{"errorLogA", "log"}, {"errorLogSize", 3}}), arvo(1)}), 0, 8);
-  controller->setBattery(new TestBbu("Off"));
+  replaceBattery(new TestBbu("Off"));
   std::string out = report(*controller);
   EXPECT_EQ("log\n", out.substr(out.size() - 4)) << out;
 
   fetest::CapturedStreams quiet;
   TestController older(1, 3);
+  delete older.getBbu();
   older.setBattery(new TestBbu("On"));
   out = report(older);
   EXPECT_EQ(std::string::npos, out.find("BBU status word")) << out;
