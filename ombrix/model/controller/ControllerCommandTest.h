@@ -98,6 +98,10 @@ class TestUnit : public modeltest::BareUnit {
     return 0;
   }
   std::string statusText() override { return status; }
+  int printTableRow() override {
+    std::cout << getName() << " row\n";
+    return 0;
+  }
   int show(std::stringstream& words) override {
     std::string rest;
     std::getline(words, rest);
