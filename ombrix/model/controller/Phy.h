@@ -5,6 +5,10 @@
 #include "ombrix/model/unit/Object.h"
 
 class Phy : public Object {
+ public:
+  // The PHY's table row, preceded by the table header unless noHeader is 1.
+  void printRow(int noHeader);
+
  protected:
   Phy() = default;
 };

@@ -149,6 +149,11 @@ class LogicalDisk : public Object {
   // `mergedDrives` without the excluded and the source unit's drives.
   std::list<int> mergedDriveList();
 
+  // ---- reports ----
+  // The unit's status text ("OK", "REBUILD-PAUSED", "DGRD-RBLD-VRFY" ...):
+  // a RAID-6 unit combines its parity records, other kinds read their own.
+  std::string statusText() const;
+
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.
   [[noreturn]] static void throwLibraryError();

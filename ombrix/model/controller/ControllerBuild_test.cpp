@@ -1,0 +1,126 @@
+// Building a controller object from the library's lists.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+#include "ombrix/tests/FrontendTestSupport.h"
+#include "ombrix/tests/ModelTestSupport.h"
+
+namespace {
+
+using fetest::CapturedStreams;
+using nlohmann::json;
+
+class ControllerBuild : public cmltest::CmlSimTest {
+ protected:
+  // Builds controller 0; the CLI code or the library text it raised.
+  std::unique_ptr<modeltest::BareController> build(int generation, std::string* error,
+                                                   std::string* out, std::string* err) {
+    CapturedStreams streams;
+    std::unique_ptr<modeltest::BareController> made;
+    try {
+      made.reset(new modeltest::BareController("c0", 0, ctrl(0), generation));
+    } catch (const QZ_Exception& e) {
+      *error = e.getMessage();
+    }
+    *out = streams.out();
+    *err = streams.err();
+    return made;
+  }
+};
+
+// Type codes no unit kind serves are reported and left out; drive records
+// are left out without a word.
+TEST_F(ControllerBuild, UnitsOfUnknownTypesAreReported) {
+  json c = besk(0, 8);
+  for (int p = 0; p < 4; ++p) c["drives"].push_back(drive(p, 1000000));
+  json driveEntry = {{"number", 2}, {"kind", 12}, {"port", 2}, {"capacity", 1000000}};
+  c["units"] = json::array({unitOf(1, 3, {member(0), member(1)}), driveEntry, unitOf(4, 9, json::array({member(3)}))});
+  useControllers(json::array({c}));
+  std::string error, out, err;
+  auto controller = build(8, &error, &out, &err);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err,
+            "Error: (CLI:018) Invalid unit configuration detected.\n[/c0/u1]\n\n"
+            "Error: (CLI:018) Invalid unit configuration detected.\n[/c0/u4]\n\n");
+  EXPECT_TRUE(controller->unitMap().empty());
+  EXPECT_EQ(controller->basicVerifyFlag(), 1);
+  EXPECT_EQ(controller->getGeneration(), 8);
+  EXPECT_EQ(cmltest::hexOf(controller->getAddress()), cmltest::hexOf(ctrl(0)));
+}
+
+TEST_F(ControllerBuild, ALibraryFailureWhileLoadingEndsTheConstruction) {
+  json c = besk(0, 8);
+  useControllers(json::array({c}));
+  addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}});
+  std::string error, out, err;
+  auto controller = build(8, &error, &out, &err);
+  EXPECT_FALSE(controller);
+  EXPECT_EQ(error, cmltest::lastErrorText() + "\n");
+  EXPECT_NE(error, "\n");
+}
+
+// The PHY count is asked on generations above 7, on generation 7 only when
+// the firmware carries PHY tables, never below: a failing count read shows
+// who asked.
+TEST_F(ControllerBuild, PhysByGeneration) {
+  const struct {
+    const char* what;
+    json controller;
+    int generation;
+    bool asked;
+  } cases[] = {
+      {"generation 8", besk(0, 8), 8, true},
+      {"generation 10", besk(0, 10), 10, true},
+      {"generation 7, level 37", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 37}}), 7, true},
+      {"generation 7, level 35", besk(0, 6, {{"archWord", 0x100}, {"compatLevel", 35}}), 7, false},
+      {"generation 6", besk(0, 6), 6, false},
+      {"generation 4", besk(0, 4), 4, false},
+  };
+  for (const auto& c : cases) {
+    useControllers(json::array({c.controller}));
+    addHook({{"qzParam", "0x1/2"}, {"fwError", "0x010C"}});
+    std::string error, out, err;
+    auto controller = build(c.generation, &error, &out, &err);
+    EXPECT_EQ(!controller, c.asked) << c.what << ": " << error;
+    EXPECT_EQ(err, "") << c.what;
+  }
+}
+
+TEST_F(ControllerBuild, BasicVerifyInquiry) {
+  const struct {
+    json controller;
+    int generation;
+    int flag;
+  } cases[] = {
+      {besk(0, 8, {{"compatLevel", 36}}), 8, 1},
+      {besk(0, 8, {{"compatLevel", 35}}), 8, 0},
+      {besk(0, 6, {{"compatLevel", 37}}), 6, 1},
+      {besk(0, 4, {{"compatLevel", 37}}), 4, 0},
+  };
+  for (const auto& c : cases) {
+    useControllers(json::array({c.controller}));
+    std::string error, out, err;
+    auto controller = build(c.generation, &error, &out, &err);
+    ASSERT_TRUE(controller) << error;
+    EXPECT_EQ(controller->basicVerifyFlag(), c.flag) << c.generation;
+    EXPECT_EQ(out, "");
+  }
+}
+
+TEST_F(ControllerBuild, AFailedBasicVerifyInquiryIsShownAndTheControllerBuilt) {
+  useControllers(json::array({besk(0, 6, {{"compatLevel", 37}})}));
+  addHook({{"qzParam", "0x402/11"}, {"fwError", "0x010C"}});
+  std::string error, out, err;
+  auto controller = build(6, &error, &out, &err);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_EQ(out, "Basic Verify support inquiry error!\n");
+  EXPECT_EQ(controller->basicVerifyFlag(), 0);
+}
+
+}  // namespace
