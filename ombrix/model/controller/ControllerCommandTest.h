@@ -89,15 +89,13 @@ class TestBbu : public BBU {
 // A unit over a unit of the simulated system; its flush fails when told.
 class TestUnit : public modeltest::BareUnit {
  public:
-  TestUnit(Controller* owner, const std::string& key, int number, CmlAddress address, int type,
-           std::string status = "OK")
-      : BareUnit(owner, key, number, address, type), status(std::move(status)) {}
+  TestUnit(Controller* owner, const std::string& key, int number, CmlAddress address, int type)
+      : BareUnit(owner, key, number, address, type) {}
   int flushCache() override {
     calls().push_back(getName() + ".flush");
     if (failFlush) throw QZ_Exception(25u);
     return 0;
   }
-  std::string statusText() override { return status; }
   int printTableRow() override {
     std::cout << getName() << " row\n";
     return 0;
@@ -108,7 +106,6 @@ class TestUnit : public modeltest::BareUnit {
     calls().push_back(getName() + ".show" + rest);
     return 0;
   }
-  std::string status;
   bool failFlush = false;
 };
 
@@ -152,10 +149,9 @@ class TestController : public modeltest::BareController {
     delete portMap()[key];
     portMap()[key] = new TestPort(key);
   }
-  TestUnit* addUnit(int number, int type, const std::string& status = "OK") {
+  TestUnit* addUnit(int number, int type) {
     const std::string key = "u" + std::to_string(number);
-    auto* unit = new TestUnit(this, key, number, unitAddress(id(), number), type,
-                              status);
+    auto* unit = new TestUnit(this, key, number, unitAddress(id(), number), type);
     delete unitMap()[key];
     unitMap()[key] = unit;
     return unit;

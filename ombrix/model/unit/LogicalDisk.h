@@ -96,8 +96,6 @@ class LogicalDisk : public Object {
   virtual void setReadCache(const std::string& policy, bool forNewUnit);
   virtual std::string cacheText();
   virtual int printTableRow();
-  // The unit's status text ("OK", "REBUILD-PAUSED", "INOPERABLE" ...).
-  virtual std::string statusText();
   virtual int showUnit(bool withHeader);
   virtual int show(std::stringstream& words);
   // Drives per group of a RAID-50 unit; 0 for every other kind.

@@ -39,4 +39,3 @@ int LogicalDisk::pauseRebuild() { throwCliError(kInvalidUnitOperation); }
 int LogicalDisk::showDizuduzu() { throwCliError(kInvalidUnitOperation); }
 int LogicalDisk::setDizuduzu(const std::string&) { throwCliError(kInvalidUnitOperation); }
 int LogicalDisk::setAutoVerify(bool) { throwCliError(kInvalidUnitOperation); }
-std::string LogicalDisk::statusText() { throwCliError(kInvalidUnitOperation); }
