@@ -51,6 +51,13 @@ class AuditLog {
   int downloadFirmware(CmlAddress controller, const char* fileName);
   int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
   int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
+  int disableMultiLunPolicy(CmlAddress controller);
+  int enableMultiLunPolicy(CmlAddress controller);
+  // Schedule slots 0..6; a start of 0xFFFF empties the slot's entry. The
+  // duration is in minutes and goes unchanged into the line.
+  int setSelftestTask(CmlAddress controller, uint32_t slot, uint32_t start);
+  int setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
+  int setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start, uint32_t duration);
   int addDrive(CmlAddress port, CmlAddress* drive);
   int rescanController(CmlAddress controller, uint8_t makeOsAware, CmlAddressList128* units,
                        CmlAddressList128* drives);

@@ -84,6 +84,10 @@ OMBRIX_CONTROLLER_WRAPPER(disableRebuildSchedule, CmlDisableRebuildSchedule,
                           ControllerOp::DisableRebuildSchedule)
 OMBRIX_CONTROLLER_WRAPPER(enableRebuildSchedule, CmlEnableRebuildSchedule,
                           ControllerOp::EnableRebuildSchedule)
+OMBRIX_CONTROLLER_WRAPPER(disableMultiLunPolicy, CmlSetMultiLunPolicyOff,
+                          ControllerOp::DisableMultiLunPolicy)
+OMBRIX_CONTROLLER_WRAPPER(enableMultiLunPolicy, CmlSetMultiLunPolicyOn,
+                          ControllerOp::EnableMultiLunPolicy)
 #undef OMBRIX_CONTROLLER_WRAPPER
 
 namespace {
@@ -197,6 +201,37 @@ int AuditLog::setAutoRebuildPolicy(CmlAddress controller, uint8_t policy) {
   const int result = CmlSetAutoRebuildPolicy(controller, policy);
   return logged(result, [&] {
     return one(AuditText::setAutoRebuildPolicy(controllerOf(controller), policy, result));
+  });
+}
+
+int AuditLog::setSelftestTask(CmlAddress controller, uint32_t slot, uint32_t start) {
+  const int result = CmlSetSelftestStart(controller, static_cast<uint16_t>(slot),
+                                         static_cast<uint16_t>(start));
+  return logged(result, [&] {
+    return one(setTask(Task::Selftest, controllerOf(controller), static_cast<int>(slot), start, 0,
+                       result));
+  });
+}
+
+int AuditLog::setVerifyTask(CmlAddress controller, uint32_t slot, uint32_t start,
+                            uint32_t duration) {
+  const int result = CmlSetVerifyWindow(controller, static_cast<uint16_t>(slot),
+                                        static_cast<uint16_t>(start),
+                                        static_cast<uint16_t>(duration));
+  return logged(result, [&] {
+    return one(setTask(Task::Verify, controllerOf(controller), static_cast<int>(slot), start,
+                       static_cast<int>(duration), result));
+  });
+}
+
+int AuditLog::setRebuildTask(CmlAddress controller, uint32_t slot, uint32_t start,
+                             uint32_t duration) {
+  const int result = CmlSetRebuildWindow(controller, static_cast<uint16_t>(slot),
+                                         static_cast<uint16_t>(start),
+                                         static_cast<uint16_t>(duration));
+  return logged(result, [&] {
+    return one(setTask(Task::Rebuild, controllerOf(controller), static_cast<int>(slot), start,
+                       static_cast<int>(duration), result));
   });
 }
 

@@ -13,7 +13,9 @@
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
@@ -92,6 +94,43 @@ TEST_F(AuditWrappers, VerifyScheduleTextFollowsTheCompatibilityLevel) {
   EXPECT_EQ(0, log.disableVerifySchedule(ctrl(0)));
   EXPECT_EQ((std::vector<std::string>{"Advance Verify Schedule(controller=0): Success",
                                       "Basic Verify Schedule(controller=0): Success"}),
+            texts());
+}
+
+// The schedule-slot and multi-LUN wrappers: what they write to the
+// controller, and their lines (deletions in the "start=delete" form).
+TEST_F(AuditWrappers, ScheduleSlotsAndMultiLunPolicy) {
+  AuditLog log("CLI", path, true);
+  EXPECT_EQ(0, log.setRebuildTask(ctrl(0), 1, 1620, 240));
+  EXPECT_EQ(0, log.setVerifyTask(ctrl(0), 6, 10020, 60));
+  EXPECT_EQ(0, log.setSelftestTask(ctrl(0), 0, 0));
+  EXPECT_EQ(0, log.setVerifyTask(ctrl(0), 2, 0xFFFF, 0));
+  EXPECT_EQ(0, log.disableMultiLunPolicy(ctrl(0)));
+  CmlSchedule schedule{};
+  ASSERT_EQ(0, CmlGetTaskSchedule(ctrl(0), &schedule));
+  EXPECT_EQ(1620, schedule.slot[1].rebuildStart);
+  EXPECT_EQ(240, schedule.slot[1].rebuildDuration);
+  EXPECT_EQ(10020, schedule.slot[6].verifyStart);
+  EXPECT_EQ(60, schedule.slot[6].verifyDuration);
+  EXPECT_EQ(0, schedule.slot[0].selftestStart);
+  EXPECT_EQ(0xFFFF, schedule.slot[2].verifyStart);
+  uint8_t policy = 9;
+  ASSERT_EQ(0, CmlGetMultiLunPolicy(ctrl(0), &policy));
+  EXPECT_EQ(0, policy);
+  EXPECT_EQ(0, log.enableMultiLunPolicy(ctrl(0)));
+  ASSERT_EQ(0, CmlGetMultiLunPolicy(ctrl(0), &policy));
+  EXPECT_EQ(1, policy);
+  // Slot 7 names no slot: the library refuses it, the line says so.
+  EXPECT_NE(0, log.setSelftestTask(ctrl(0), 7, 60));
+  EXPECT_EQ((std::vector<std::string>{
+                "Set Rebuild Task(controller=0, slot=1, start=Mon.03:00, duration=240): Success",
+                "Set Verify Task(controller=0, slot=6, start=Sat.23:00, duration=60): Success",
+                "Set Selftest Task(controller=0, slot=0, start=Sun.00:00): Success",
+                "Set Verify Task(controller=0, slot=2, start=delete: Success",
+                "Disable Multi-Lun Policy(controller=0): Success",
+                "Enable Multi-Lun Policy(controller=0): Success",
+                "Set Selftest Task(controller=0, slot=7, start=Sun.01:00): Failed",
+            }),
             texts());
 }
 

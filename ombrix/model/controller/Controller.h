@@ -89,6 +89,25 @@ class Controller : public Object {
   virtual int setVerifyRate(std::stringstream& words);
   int mediaScan(const std::string& action);
 
+  // ---- setters of the set command common to the generations ----
+  // The auto-carving (multi-LUN) policy from "autocarve=on|off".
+  int setAutoCarve(const std::string& attribute);
+  // Drive policies: "exportjbod=", "spinup=", "stagger=", "autodetect=",
+  // "drvcoercionfactor=" / "dcf=".
+  int setExportJbod(const std::string& word);
+  int setSpinupsAllowed(const std::string& word);
+  int setStaggerTime(const std::string& word);
+  int setAutoDetect(std::stringstream& words, const std::string& word);
+  int setDriveCoercionFactor(std::stringstream& words, const std::string& word);
+
+  // ---- readings ----
+  // "on", "off" (kept in autoCarveText) or, below generation 4, "Not
+  // Supported."; a failed read gives the empty text, its message on standard
+  // error with the mode "showmessage".
+  std::string getAutoCarveText(const std::string& mode);
+  // The generation-independent part of "show diag".
+  int showDiagInfo();
+
   // ---- summary reports ----
   // "/cN Total Optimal Units = n" and "/cN Not Optimal Units = n ".
   void showAllUnitStatus();
@@ -111,12 +130,8 @@ class Controller : public Object {
   std::string getAvailableMemoryText();
   // The auto-carving policy byte; CLI error 24 on the older family.
   int getAutoCarvePolicy(uint8_t* policy);
-  // "on", "off" or empty; mode "showmessage" writes a failure to standard
-  // error, "nomessage" does not.
-  std::string getAutoCarveText(const std::string& mode);
-  // The "###" lines that open the diagnostic report, and the report itself.
+  // The "###" lines that open the diagnostic report.
   void printDiagHeader();
-  int showDiagInfo();
 
   // ---- the show command ----
   // fromAll: 1 when the word comes from "show all".
@@ -134,12 +149,7 @@ class Controller : public Object {
   int printPortInfo(const std::string& portWord);
 
   // ---- drive policies ----
-  int setDriveCoercionFactor(std::stringstream& words, const std::string& attribute);
   int showDriveCoercionFactor(std::stringstream& words);
-  int setAutoDetect(std::stringstream& words, const std::string& attribute);
-  int setSpinupsAllowed(const std::string& attribute);
-  int setStaggerTime(const std::string& attribute);
-  int setExportJbod(const std::string& attribute);
   std::string getSpinupPolicyText();
   std::string getStaggerTimeText();
   std::string getExportJbodText();

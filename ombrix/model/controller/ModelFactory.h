@@ -9,6 +9,7 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
+class BBU;
 class ControllerMgr;
 class Controller;
 class Enclosure;
@@ -27,6 +28,9 @@ Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress 
 EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
                                      uint8_t controllerId, CmlAddress address);
 
+// The battery object of a controller; null when this build has no battery
+// class.
+BBU* newBattery(Controller* owner);
 // A controller's children (owner, key such as "p3", number, address); null
 // when this build has no object for them.
 Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAddress address);

@@ -1,13 +1,15 @@
-// Battery and port reports and commands whose bodies are not in this build
-// yet: each answers as an operation the object does not offer. This file
-// goes when the bodies come.
+// Battery, port and PHY reports and commands whose bodies are not in this
+// build yet: each answers as an operation the object does not offer. This
+// file goes when the bodies come.
 #include "ombrix/model/controller/BBU.h"
+#include "ombrix/model/controller/Phy.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
 constexpr unsigned kInvalidPortCommand = 34;
 constexpr unsigned kInvalidBatteryCommand = 51;
+constexpr unsigned kInvalidPhyCommand = 137;
 [[noreturn]] void refuse(unsigned code) { throw QZ_Exception(code); }
 }  // namespace
 
@@ -23,3 +25,5 @@ int Port::showCapacity() { refuse(kInvalidPortCommand); }
 int Port::showSmartData() { refuse(kInvalidPortCommand); }
 int Port::showFirmware() { refuse(kInvalidPortCommand); }
 int Port::remove(int) { refuse(kInvalidPortCommand); }
+
+void Phy::printRow(int) { refuse(kInvalidPhyCommand); }

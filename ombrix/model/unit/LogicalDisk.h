@@ -189,5 +189,8 @@ class LogicalDisk : public Object {
 // null for a code no kind serves (the controller reports those).
 LogicalDisk* newUnitOfType(int typeCode, Controller* owner, const std::string& name,
                            int number, CmlAddress address);
+// A unit to be created, of the kind its type code names, with the kind's
+// creation defaults; null for a code no kind serves.
+LogicalDisk* newUnitToCreate(int typeCode, Controller* owner);
 
 #endif

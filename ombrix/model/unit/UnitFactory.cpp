@@ -13,3 +13,10 @@ LogicalDisk* newUnitOfType(int typeCode, Controller*, const std::string&, int, C
   static_cast<void>(typeCode);
   return nullptr;
 }
+
+// The kinds of units to be created register here the same way, each built
+// as Kind(owner) with its creation defaults.
+LogicalDisk* newUnitToCreate(int typeCode, Controller*) {
+  static_cast<void>(typeCode);
+  return nullptr;
+}

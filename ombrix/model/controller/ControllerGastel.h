@@ -1,0 +1,148 @@
+// The common class of the newer controller generations (codes 4, 6, 7, 8
+// and 10): the event lists, the background-task schedules, rates and modes,
+// the controller policies, the bus report, the controller log of
+// "show diag" and unit creation. Only its subclasses ControllerBesk,
+// ControllerCylo and ControllerFjorm are ever built; they add the policies
+// that differ between them and the limits of the newest generations.
+#ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_GASTEL_H
+#define OMBRIX_MODEL_CONTROLLER_CONTROLLER_GASTEL_H
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "ombrix/mgmt/besk/CmlBeskSchedule.h"
+#include "ombrix/model/controller/Controller.h"
+
+class ControllerGastel : public Controller {
+ public:
+  ~ControllerGastel() override = default;
+
+  // ---- event lists ----
+  void showAlarms() override;
+  void showAlarmsReverse() override;
+
+  // ---- background-task schedules, rates and modes ----
+  int rebuildScheduleCommand(std::stringstream& words) override;
+  int verifyScheduleCommand(std::stringstream& words) override;
+  int selftestScheduleCommand(std::stringstream& words) override;
+  void showRebuildSchedule() override;
+  void showVerifySchedule() override;
+  void showSelftestSchedule() override;
+  int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override;
+  int removeTaskSchedule(int slot, const std::string& task) override;
+  int setRebuildTask(std::stringstream& words, const std::string& attribute) override;
+  int setVerifyTask(std::stringstream& words, const std::string& attribute) override;
+  int setSelftestTask(std::stringstream& words, const std::string& attribute) override;
+  int setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
+                         int rateFlag) override;
+  int setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
+                        int rateFlag) override;
+  int showTaskMode(int task, int rateFlag, int showAll) override;
+
+  // ---- controller policies ----
+  int setForceDriveCacheOn(std::stringstream& words, const std::string& attribute) override;
+  std::string getForceDriveCacheOnText() override;
+  std::string getAvModeText() override;
+  int setAvMode(const std::string& attribute) override;
+  std::string getVerifyRateText() override;
+  std::string getLbaReorderText() override;
+  int setLbaReorder(const std::string& attribute) override;
+  int setAutoRebuild(const std::string& attribute) override;
+  std::string getAutoRebuildText(const std::string& mode) override;
+  void showControllerBus() override;
+  std::string getCarveSizeText(const std::string& mode) override;
+  int setCarveSize(const std::string& attribute) override;
+  int showModePageControl(std::stringstream& words) override;
+  int setModePageControl(std::stringstream& words, const std::string& attribute) override;
+  int showAutoExport(std::stringstream& words) override;
+  int setAutoExport(std::stringstream& words, const std::string& attribute) override;
+  int showForceHaltTimer(std::stringstream& words) override;
+  int setForceHaltTimer(std::stringstream& words, const std::string& attribute) override;
+  int showForcePeerRead(std::stringstream& words) override;
+  int setForcePeerRead(std::stringstream& words, const std::string& attribute) override;
+  int showPciReset(std::stringstream& words) override;
+  int setPciReset(std::stringstream& words, const std::string& attribute) override;
+
+  // ---- unit creation and the diagnostic report ----
+  int createUnitCommand(std::stringstream& words) override;
+  int createUnit(std::stringstream& words, const std::string& kind,
+                 const std::string& syntax) override;
+  int showDiag() override;
+
+  // ---- diagnostic event triggers and the firmware download ----
+  // Not offered by this build: each refuses with CLI error 24.
+  int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
+  int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
+  int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
+  int clearDiagEventCounter(std::stringstream& words, const std::string& attribute) override;
+  int showDiagEventTrigger(std::stringstream& words) override;
+  int showDiagSaveMode(std::stringstream& words, int flag) override;
+  int showDiagTriggerCount(std::stringstream& words, int flag) override;
+  int showDiagEventCounter(std::stringstream& words, int flag) override;
+  int updateFirmware(const std::string& imageFile, int force, int prompt) override;
+
+  // ---- helpers ----
+  // The severity of an event in 8 columns: "ERROR   ", "WARNING ", "INFO    ",
+  // "DEBUG   ", else "UNKNOWN ".
+  static std::string aenSeverityName(uint8_t severity);
+  static void printAlarmHeader();
+  // 0 "sun" .. 6 "sat" in any case (the word is lower-cased in place);
+  // CLI error 61 for any other word.
+  int dayIndex(std::string& day);
+  // Type, width and speed of the host bus from the low 16 bits of the
+  // architecture word.
+  static void describeBus(uint16_t bus, std::string* type, std::string* width,
+                          std::string* speed);
+  void readAutoRebuildPolicy(uint8_t* policy);
+  void writeAutoRebuildPolicy(uint8_t policy);
+  void readCarveSize(uint64_t* lastSector);
+  void writeCarveSize(int gigabytes);
+  void showControllerLog();
+
+  // One helper per task action, shared by both command syntaxes.
+  void warnLowLatencyRate(int mode, const std::string& task);
+  void enableRebuildSchedule(std::stringstream& words);
+  void disableRebuildSchedule(std::stringstream& words);
+  void enableVerifySchedule(std::stringstream& words);
+  void disableVerifySchedule(std::stringstream& words);
+  void setBasicVerify(std::stringstream& words);
+  void enableSelftestTasks(std::stringstream& words, uint16_t mask);
+  void disableSelftestTasks(std::stringstream& words, uint16_t mask);
+  void addRebuildSlot(int day, int hour, int hours);
+  void addVerifySlot(int day, int hour, int hours);
+  void addSelftestSlot(int day, int hour);
+  void removeRebuildSlot(int slot);
+  void removeVerifySlot(int slot);
+  void removeSelftestSlot(int slot);
+  void rebuildAddCommand(std::stringstream& words);
+  void verifyAddCommand(std::stringstream& words);
+  void selftestAddCommand(std::stringstream& words);
+  void rebuildRemoveCommand(std::stringstream& words);
+  void verifyRemoveCommand(std::stringstream& words);
+  void selftestRemoveCommand(std::stringstream& words);
+  void selftestEnableCommand(std::stringstream& words);
+  void selftestDisableCommand(std::stringstream& words);
+
+ protected:
+  // Builds the controller (units, ports and the rest, Controller), sets the
+  // generation to 4 for the subclass to refine, creates the battery object
+  // and reads the auto-carving policy text.
+  ControllerGastel(const std::string& name, int number, CmlAddress address);
+
+ private:
+  void listEvents(bool newestFirst);
+  // The verify state byte on a basic-verify controller, 0 elsewhere or when
+  // it cannot be read.
+  int basicVerifyState();
+  // The seven schedule slots; a failed read throws the library's error.
+  void readSchedule(CmlSchedule* schedule);
+  void addWindow(bool rebuild, int day, int hour, int hours);
+  void switchRebuildSchedule(std::stringstream& words, bool enable);
+  void switchVerifySchedule(std::stringstream& words, bool enable);
+  void changeSelftestTasks(std::stringstream& words, uint16_t mask, bool enable);
+  void olderSelftestSwitch(std::stringstream& words, bool enable);
+  int scheduleCommand(std::stringstream& words, int task);
+};
+
+#endif

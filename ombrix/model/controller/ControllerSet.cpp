@@ -1,0 +1,149 @@
+// The controller's set command: the setter chosen by the first key the
+// attribute word holds, the task rate setters and the auto-carving policy.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/model/controller/Controller.h"
+
+namespace {
+
+constexpr int kInvalidSetArgument = 14;
+constexpr int kInvalidOperation = 24;
+constexpr int kInvalidCommand = 31;
+constexpr int kCommandSyntax = 32;
+constexpr int kInvalidControllerValue = 33;
+constexpr int kInvalidRate = 150;
+
+bool wordsRemain(std::stringstream& words) {
+  words >> std::ws;
+  return !words.eof();
+}
+
+const char* const kVerifyRateTexts[] = {
+    "[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Verify and I/O)",
+    "[4] (Faster Verify)", "[5] (Fastest Verify)",
+};
+const char* const kRebuildRateTexts[] = {
+    "[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Rebuild and I/O)",
+    "[4] (Faster Rebuild)", "[5] (Fastest Rebuild)",
+};
+
+// The rate of a rate setter's stream: 1..5, else CLI error 150. A word
+// that is no unsigned number, a negative one and one too large for any
+// number are all refused.
+int32_t rateOf(std::stringstream& words) {
+  unsigned long long rate = 0;
+  if (!(words >> rate)) rate = 0;
+  if (rate == 0 || rate > 5) Controller::throwCliError(kInvalidRate);
+  return static_cast<int32_t>(rate);
+}
+
+}  // namespace
+
+int Controller::setCommand(std::stringstream& words) {
+  if (!wordsRemain(words)) throwCliError(kCommandSyntax);
+  std::string word;
+  if (!(words >> word)) throwCliError(kCommandSyntax);
+  const std::string attribute = word;
+  auto has = [&attribute](const char* key) { return attribute.find(key) != std::string::npos; };
+
+  if (has("exportjbod")) return setExportJbod(attribute);
+  if (has("ondegrade")) return setCacheOnDegrade(attribute);
+  if (has("spinup")) return setSpinupsAllowed(attribute);
+  if (has("stagger")) return setStaggerTime(attribute);
+  if (has("carvesize")) return setCarveSize(attribute);
+  if (has("autocarve")) return setAutoCarve(attribute);
+  if (has("autorebuild=")) return setAutoRebuild(attribute);
+  if (has("rebuild=")) return setRebuildTask(words, attribute);
+  if (has("rebuildmode")) return setRebuildTaskMode(words, attribute, 0);
+  if (has("rebuildrate")) return setRebuildTaskMode(words, attribute, 1);
+  if (has("verify=")) return setVerifyTask(words, attribute);
+  if (has("verifymode")) return setVerifyTaskMode(words, attribute, 0);
+  if (has("verifyrate")) return setVerifyTaskMode(words, attribute, 1);
+  if (has("selftest=")) return setSelftestTask(words, attribute);
+  if (has("ignorefuawrite=")) return setIgnoreFuaWrite(words, attribute);
+  if (has("forcedrivecacheon=")) return setForceDriveCacheOn(words, attribute);
+  if (has("avmode")) return setAvMode(attribute);
+  if (has("autodetect")) return setAutoDetect(words, attribute);
+  if (has("lbareorder")) {
+    // A further word is refused before the value is looked at.
+    if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
+    return setLbaReorder(attribute);
+  }
+  // Event capture and performance monitoring come with their commands;
+  // until then their words are refused as unknown words are.
+  if (has("capturemode") || has("capture") || has("pmstat")) throwCliError(kInvalidCommand);
+  if (has("drvcoercionfactor") || has("dcf")) return setDriveCoercionFactor(words, attribute);
+  if (has("modepgctl")) return setModePageControl(words, attribute);
+  if (has("autoexport")) return setAutoExport(words, attribute);
+  if (has("forcehalttimer")) return setForceHaltTimer(words, attribute);
+  if (has("forcepeerread")) return setForcePeerRead(words, attribute);
+  if (has("pcireset")) return setPciReset(words, attribute);
+  if (has("diagevt")) return setDiagEventTrigger(words, attribute);
+  if (has("diagsavemode")) return setDiagSaveMode(words, attribute);
+  if (has("diagtrigcnt")) return setDiagTriggerCount(words, attribute);
+
+  if (attribute == "?" || attribute == "help") {
+    theShell->getHelp()->printControllerHelp("set");
+    return 0;
+  }
+  throwCliError(kInvalidCommand);
+}
+
+int Controller::setVerifyRate(std::stringstream& words) {
+  if (generation <= 3) throwCliError(kInvalidOperation);
+  const int32_t rate = rateOf(words);
+  if (rate == 1) {
+    uint32_t supported = 0;
+    uint8_t mode = 0;
+    if (CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
+        CmlGetVerifyLowLatency(address, &mode) == 0 && mode == 1)
+      std::cout << "\nWARNING: For the background task, settings of mode"
+                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << "verify"
+                << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
+  }
+  std::cout << "Setting Verify task rate on /" << name << " to " << kVerifyRateTexts[rate - 1];
+  if (theAuditLog->setVerifyRate(address, &rate) != 0) throwLibraryError();
+  std::cout << " ... Done." << std::endl;
+  return 0;
+}
+
+int Controller::setRebuildRate(std::stringstream& words) {
+  const int32_t rate = rateOf(words);
+  if (rate == 1) {
+    uint32_t supported = 0;
+    uint8_t mode = 0;
+    if (CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
+        CmlGetRebuildLowLatency(address, &mode) == 0 && mode == 1)
+      std::cout << "\nWARNING: For the background task, settings of mode"
+                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << "rebuild"
+                << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
+  }
+  std::cout << "Setting Rebuild task rate on /" << name << " to " << kRebuildRateTexts[rate - 1];
+  if (theAuditLog->setRebuildRate(address, &rate) != 0) throwLibraryError();
+  std::cout << " ... Done." << std::endl;
+  return 0;
+}
+
+int Controller::setAutoCarve(const std::string& attribute) {
+  if (generation <= 3) throwCliError(kInvalidOperation);
+  const size_t equals = attribute.find('=');
+  const std::string value = equals == std::string::npos ? attribute : attribute.substr(equals + 1);
+  std::cout << "Setting Auto-Carving Policy on /" << name << " to [" << value << "] ... ";
+  if (value == "on") {
+    if (theAuditLog->enableMultiLunPolicy(address) != 0) throwLibraryError();
+  } else if (value == "off") {
+    if (theAuditLog->disableMultiLunPolicy(address) != 0) throwLibraryError();
+  } else {
+    std::cout << "Failed." << std::endl;
+    throwCliError(kInvalidControllerValue);
+  }
+  std::cout << "Done.\n";
+  return 0;
+}
