@@ -138,6 +138,7 @@ class Controller : public Object {
   void showAttribute(const std::string& word, int fromAll);
   void showPortTable();
   void showPortTablePaged(int rowsPerPage);
+  void printBatteryTable();
 
   // ---- maintenance ----
   // Adds the unit names of a word such as "u0:3" to unitNames; CLI error

@@ -134,7 +134,7 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   } else if (word == "allunitstatus") {
     showAllUnitStatus();
   } else if (word == "bbustatus") {
-    bbu->printTable();
+    printBatteryTable();
   } else if (word == "exportjbod") {
     std::cout << prefix << " JBOD Export Policy = ";
     std::cout << (generation != 10 ? getExportJbodText() : std::string("N/A")) << '\n';
@@ -200,16 +200,22 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   }
 }
 
+void Controller::printBatteryTable() {
+  // Every generation builds its battery object; a controller without one
+  // has no battery table to show.
+  if (bbu != nullptr) bbu->printTable();
+}
+
 void Controller::showOverview() {
   showUnitTable();
   showPortTable();
-  bbu->printTable();
+  printBatteryTable();
 }
 
 void Controller::showOverviewPaged(int rowsPerPage) {
   showUnitTable();
   showPortTablePaged(rowsPerPage);
-  bbu->printTable();
+  printBatteryTable();
 }
 
 void Controller::showPortTable() {
@@ -264,7 +270,7 @@ void Controller::showSummaryRow() {
   const long notOptimal = getNotOptimalUnitCount();
   const long rebuildRate = getRebuildRate();
   const std::string verifyRate = getVerifyRateText();
-  const std::string battery = bbu->getSummaryStatus();
+  const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
   std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
             << theShell->padColumn(portTotal, 10) << theShell->padColumn(drives, 9)
             << theShell->padColumn(unitTotal, 8) << theShell->padColumn(notOptimal, 8)
