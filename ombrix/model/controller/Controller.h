@@ -79,6 +79,14 @@ class Controller : public Object {
   // syntax; they are virtual so that the shell's tests can watch them.
   virtual int removeCommand(std::stringstream& words);
   virtual int deleteUnitCommand(std::stringstream& words);
+  // What a unit's "del", "remove" (or "export") and "migrate" commands hand
+  // to the controller: the unit's key ("u1") and the flags or words they
+  // read. Virtual so that the units' tests can watch them.
+  virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
+  virtual int removeUnit(const std::string& unitName, int makeOsAware, int unitOnly,
+                         int skipConfirmation);
+  virtual int migrateUnit(const std::string& unitName, const std::string& type,
+                          std::stringstream& words);
   virtual int flushCommand(std::stringstream& words);
   virtual int commitCommand();
   // warning: 1 to print the update warning (the first controller of a run).
@@ -163,10 +171,6 @@ class Controller : public Object {
   CmlAddressList128 buildPortAddressList();
 
   // ---- units leaving the controller ----
-  // Each returns 0, also when the user declines.
-  int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
-  int removeUnit(const std::string& unitName, int makeOsAware, int exportUnit,
-                 int skipConfirmation);
   // Deletes the unit object kept under the name and forgets the name.
   void dropUnitObject(const std::string& unitName);
 

@@ -158,3 +158,47 @@ TEST_F(UnitRemoval, ALibraryFailureLeavesTheUnitMap) {
 }
 
 }  // namespace
+
+namespace {
+
+using ctrltest::ControllerCommandTest;
+using nlohmann::json;
+
+class UnitMigration : public ControllerCommandTest {};
+
+TEST_F(UnitMigration, RefusedOnTheOlderFamilyAndForUnknownKinds) {
+  useControllers(json::array({besk(0, 8), arvo(1)}));
+  {
+    fetest::CapturedStreams quiet;
+    controller = std::make_unique<ctrltest::TestController>(1, 3);
+  }
+  std::stringstream none;
+  try {
+    controller->migrateUnit("u0", "raid5", none);
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const QZ_Exception& e) {
+    EXPECT_EQ(24u, e.getCode());
+  }
+  {
+    fetest::CapturedStreams quiet;
+    controller = std::make_unique<ctrltest::TestController>(0, 8);
+  }
+  controller->addUnit(0, 0);
+  for (const char* type : {"raid", "jbod", "spare", "RAID5", ""}) {
+    try {
+      controller->migrateUnit("u0", type, none);
+      ADD_FAILURE() << type;
+    } catch (const QZ_Exception& e) {
+      EXPECT_EQ(46u, e.getCode()) << type;
+    }
+  }
+  try {
+    controller->migrateUnit("u7", "raid5", none);
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const QZ_Exception& e) {
+    EXPECT_EQ(6u, e.getCode());
+  }
+  EXPECT_EQ(1u, controller->unitMap().count("u0"));
+}
+
+}  // namespace
