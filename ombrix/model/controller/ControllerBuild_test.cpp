@@ -92,6 +92,19 @@ TEST_F(ControllerBuild, PhysByGeneration) {
   }
 }
 
+// An enclosure list that cannot be read leaves the controller without
+// enclosures; the controller is built.
+TEST_F(ControllerBuild, AFailedEnclosureListIsNoFailure) {
+  useControllers(json::array({besk(0, 8)}));
+  addHook({{"qzParam", "0x8/2"}, {"fwError", "0x010C"}});
+  std::string error, out, err;
+  auto controller = build(8, &error, &out, &err);
+  ASSERT_TRUE(controller) << error;
+  EXPECT_TRUE(controller->enclosureMap().empty());
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
+}
+
 TEST_F(ControllerBuild, BasicVerifyInquiry) {
   const struct {
     json controller;

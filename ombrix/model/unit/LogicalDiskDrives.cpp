@@ -101,11 +101,14 @@ int LogicalDisk::parseDriveList(const std::string& word) {
     start = end + 1;
   }
 
-  driveList.insert(driveList.end(), found.begin(), found.end());
-  driveList.sort();
-  const size_t before = driveList.size();
-  driveList.unique();
-  if (driveList.size() != before) throwCliError(kIdInUse);
+  // A refused list leaves the unit's list as it was.
+  std::list<int> merged = driveList;
+  merged.insert(merged.end(), found.begin(), found.end());
+  merged.sort();
+  const size_t before = merged.size();
+  merged.unique();
+  if (merged.size() != before) throwCliError(kIdInUse);
+  driveList.swap(merged);
   return 1;
 }
 

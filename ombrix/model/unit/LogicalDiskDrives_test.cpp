@@ -74,7 +74,11 @@ TEST(DriveListParsing, AcceptsAndRefusesLists) {
     }
     EXPECT_EQ(code, c.code) << c.word;
     EXPECT_EQ(streams.out(), c.out) << c.word;
-    if (c.code == 0) EXPECT_EQ(unit.driveList, std::list<int>(c.drives.begin(), c.drives.end())) << c.word;
+    if (c.code == 0) {
+      EXPECT_EQ(unit.driveList, std::list<int>(c.drives.begin(), c.drives.end())) << c.word;
+    } else {
+      EXPECT_TRUE(unit.driveList.empty()) << c.word << ": a refused list adds nothing";
+    }
   }
 }
 
@@ -85,11 +89,12 @@ TEST(DriveListParsing, AppendsToWhatTheListHolds) {
   unit.parseDriveList("p0-1");
   EXPECT_EQ(unit.driveList, (std::list<int>{0, 1, 4, 6}));
   try {
-    unit.parseDriveList("p6");
+    unit.parseDriveList("p2:6");
     ADD_FAILURE() << "a drive named in an earlier list is named twice";
   } catch (const QZ_Exception& e) {
     EXPECT_EQ(e.getMessage(), "Error: (CLI:008) Invalid ID specified.  Found a specified ID already in use.\n");
   }
+  EXPECT_EQ(unit.driveList, (std::list<int>{0, 1, 4, 6})) << "a refused list adds nothing";
 }
 
 TEST(DriveListParsing, AListOfMoreThan128ItemsIsRefusedNotCut) {
