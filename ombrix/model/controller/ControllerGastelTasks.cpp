@@ -15,9 +15,15 @@
 #include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ControllerGastel.h"
 
 namespace {
+
+using attrwords::allDigits;
+using attrwords::boundedNumber;
+using attrwords::valueOf;
+using attrwords::wordsRemain;
 
 constexpr int kInvalidSetArgument = 14;
 constexpr int kInvalidSchedArgument = 17;
@@ -44,34 +50,6 @@ constexpr int kVerifyStateBasic = 2;
 const char* const kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                 "Thursday", "Friday", "Saturday"};
-
-std::string valueOf(const std::string& attribute) {
-  const size_t equals = attribute.find('=');
-  return equals == std::string::npos ? std::string() : attribute.substr(equals + 1);
-}
-
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
-
-bool allDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// A number of digits only, at most `limit`; -1 for anything else.
-long boundedNumber(const std::string& text, long limit) {
-  if (!allDigits(text)) return -1;
-  long value = 0;
-  for (char c : text) {
-    value = value * 10 + (c - '0');
-    if (value > limit) return -1;
-  }
-  return value;
-}
 
 // The day of a start, whatever the start holds.
 int dayOf(uint16_t start) { return start / kMinutesPerDay % kSlots; }
@@ -527,12 +505,11 @@ int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::st
   if (task == "rebuild") {
     addRebuildSlot(dayIndex(dayWord), hour, hours);
   } else if (task == "verify") {
-    const int day = dayIndex(dayWord);
     if (basicVerifyState() == kVerifyStateBasic)
       std::cout << "WARNING: A background verify task will be added "
                 << "to the schedule,\nhowever, this operation is associated "
                 << "with Advanced Verify only,\nand not Basic Verify.\n\n";
-    addVerifySlot(day, hour, hours);
+    addVerifySlot(dayIndex(dayWord), hour, hours);
   } else if (task == "selftest") {
     addSelftestSlot(dayIndex(dayWord), hour);
   }

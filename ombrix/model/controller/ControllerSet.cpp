@@ -9,9 +9,12 @@
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
 
 namespace {
+
+using attrwords::wordsRemain;
 
 constexpr int kInvalidSetArgument = 14;
 constexpr int kInvalidOperation = 24;
@@ -19,11 +22,6 @@ constexpr int kInvalidCommand = 31;
 constexpr int kCommandSyntax = 32;
 constexpr int kInvalidControllerValue = 33;
 constexpr int kInvalidRate = 150;
-
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
 
 const char* const kVerifyRateTexts[] = {
     "[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Verify and I/O)",
