@@ -11,7 +11,9 @@
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 
@@ -20,18 +22,9 @@ namespace {
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 constexpr uint32_t kNoUnit = 255;
 
-bool atEnd(std::stringstream& words) {
-  words >> std::ws;
-  return words.eof();
-}
+using ctrlwords::namesObject;
 
-bool names(const std::string& word, char letter) {
-  return word.size() >= 2 && word[0] == letter && std::isdigit(static_cast<unsigned char>(word[1]));
-}
-
-bool onlyDigitsAfterFirst(const std::string& word) {
-  return word.find_first_not_of("0123456789", 1) == std::string::npos;
-}
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 bool newStyle() { return theShell == nullptr || theShell->isNewOutputStyle(); }
 
@@ -85,10 +78,10 @@ int Controller::infoCommand(std::stringstream& words) {
   }
   std::string word;
   words >> word;
-  if (names(word, 'u')) {
+  if (namesObject(word, 'u')) {
     getUnit(word)->show(words);
-  } else if (names(word, 'p')) {
-    if (!onlyDigitsAfterFirst(word)) throwCliError(9);
+  } else if (namesObject(word, 'p')) {
+    if (!ctrlwords::digitsAfterFirst(word)) throwCliError(9);
     portInfoCommand(word, words);
   } else if (atEnd(words)) {
     showAttribute(word, 0);

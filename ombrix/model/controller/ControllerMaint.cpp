@@ -12,7 +12,9 @@
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
@@ -21,12 +23,10 @@ namespace {
 // A unit or port list holds at most this many pieces.
 constexpr size_t kMaxListPieces = 128;
 
-bool atEnd(std::stringstream& words) {
-  words >> std::ws;
-  return words.eof();
-}
+using attrwords::valueOf;
+using ctrlwords::isHelpWord;
 
-bool isHelpWord(const std::string& word) { return word == "?" || word == "help"; }
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 void printHelp(const char* command) { theShell->getHelp()->printControllerHelp(command); }
 
@@ -38,23 +38,12 @@ const char* scheduleTask(const std::string& word) {
   return nullptr;
 }
 
-std::string valueOf(const std::string& word) {
-  const size_t equals = word.find('=');
-  return equals == std::string::npos ? "" : word.substr(equals + 1);
-}
-
-// The decimal number a schedule slot word gives: an optional sign and the
-// digits that follow, held at the int range; no digits give 0, which no
-// schedule holds, so the removal refuses it with its own range error.
+// The decimal number a schedule slot word gives, held at the int range; no
+// digits give 0, which no schedule holds, so the removal refuses it with
+// its own range error.
 int slotNumberOf(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(negative ? -value : value);
+  const long value = ctrlwords::leadingNumber(text);
+  return static_cast<int>(value > INT_MAX ? INT_MAX : value < -INT_MAX ? -INT_MAX : value);
 }
 
 }  // namespace

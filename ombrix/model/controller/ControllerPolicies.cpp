@@ -15,7 +15,9 @@
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlPorts.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
 
 namespace {
 
@@ -25,29 +27,10 @@ constexpr long kPortLimit = 128;
 constexpr size_t kMaxListPieces = 128;
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
-bool atEnd(std::stringstream& words) {
-  words >> std::ws;
-  return words.eof();
-}
+using attrwords::valueOf;
+using ctrlwords::leadingNumber;
 
-std::string valueOf(const std::string& word) {
-  const size_t equals = word.find('=');
-  return equals == std::string::npos ? "" : word.substr(equals + 1);
-}
-
-// The leading decimal number of a text (an optional sign, then digits; no
-// digits give 0), held at the int range so that a long number stays out of
-// every range it is checked against.
-long leadingNumber(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    if (value <= INT_MAX) value = value * 10 + (text[i] - '0');
-  if (value > INT_MAX) value = static_cast<long>(INT_MAX) + 1;
-  return negative ? -value : value;
-}
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 std::string joined(const std::vector<int>& numbers) {
   std::string text;
@@ -60,10 +43,9 @@ std::string joined(const std::vector<int>& numbers) {
 int Controller::setDriveCoercionFactor(std::stringstream& words, const std::string& word) {
   if (generation <= 3) throwCliError(24);
   if (!atEnd(words)) throwCliError(31);
-  const std::string value = valueOf(word);
-  if (value.find_first_not_of("0123456789") != std::string::npos) throwCliError(151);
-  const long factor = leadingNumber(value);
-  if (factor < 1 || factor > 50) throwCliError(151);
+  // Digits only, read in full; an empty value counts as 0.
+  const long factor = attrwords::boundedNumber(valueOf(word), 50);
+  if (factor < 1) throwCliError(151);
   std::cout << "Setting Drive Coercion Factor on /" << name << " to [";
   std::cout.flush();
   if (CmlSetDriveCoercionFactor(address, static_cast<uint32_t>(factor)) != 0) throwLibraryError();

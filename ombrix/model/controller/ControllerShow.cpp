@@ -8,8 +8,10 @@
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/BBU.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
 
 namespace {
@@ -17,11 +19,7 @@ namespace {
 // Port numbers an address can carry.
 constexpr uint32_t kPortNumbers = 128;
 
-// Skips blanks; true when nothing but blanks was left.
-bool atEnd(std::stringstream& words) {
-  words >> std::ws;
-  return words.eof();
-}
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 void printShowHelp() { theShell->getHelp()->printControllerHelp("show"); }
 
@@ -39,7 +37,7 @@ int Controller::showCommand(std::stringstream& words) {
     std::stringstream all;
     allAttributeNames(all);
     for (std::string attribute; all >> attribute;) showAttribute(attribute, 1);
-  } else if (word == "help" || word == "?") {
+  } else if (ctrlwords::isHelpWord(word)) {
     if (!atEnd(words)) throwCliError(13);
     printShowHelp();
   } else if (word == "alarms" || word == "aens" || word == "events") {
@@ -192,7 +190,7 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
     line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimitText());
   } else if (word == "sas_encl_lim") {
     line(" SAS Drive Link Speed Control/Limit in Enclosures = ", getSasEnclosureLinkLimitText());
-  } else if (word == "?" || word == "help") {
+  } else if (ctrlwords::isHelpWord(word)) {
     printShowHelp();
   } else {
     std::cout << "'" << word << "'"

@@ -8,25 +8,19 @@
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
 
-bool atEnd(std::stringstream& words) {
-  words >> std::ws;
-  return words.eof();
-}
+using ctrlwords::digitsAfterFirst;
+using ctrlwords::namesObject;
 
-bool names(const std::string& word, char letter) {
-  return word.size() >= 2 && word[0] == letter && std::isdigit(static_cast<unsigned char>(word[1]));
-}
-
-bool onlyDigitsAfterFirst(const std::string& word) {
-  return word.find_first_not_of("0123456789", 1) == std::string::npos;
-}
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 // The make-OS-aware flag of the word after a unit: "noscan" clears it,
 // whether or not it is the last word; another word is refused.
@@ -98,17 +92,17 @@ int Controller::removeCommand(std::stringstream& words) {
   if (atEnd(words)) throwCliError(16);
   std::string word;
   words >> word;
-  if (names(word, 'u')) {
+  if (namesObject(word, 'u')) {
     const int makeOsAware = makeOsAwareFlag(words);
     if (!atEnd(words)) throwCliError(16);
-    if (!onlyDigitsAfterFirst(word)) throwCliError(16);
+    if (!digitsAfterFirst(word)) throwCliError(16);
     // Both command words remove the unit; neither exports it.
     return removeUnit(word, makeOsAware, 0, 1);
   }
-  if (names(word, 'p')) {
+  if (namesObject(word, 'p')) {
     if (!atEnd(words)) throwCliError(16);
     auto port = ports.find(word);
-    if (!onlyDigitsAfterFirst(word) || port == ports.end()) throwCliError(9);
+    if (!digitsAfterFirst(word) || port == ports.end()) throwCliError(9);
     port->second->remove(1);
     return 0;
   }
