@@ -241,6 +241,17 @@ TEST_F(PortLists, EveryPortWithAll) {
   EXPECT_EQ(16u, autoDetect(0).size());
 }
 
+TEST_F(PortLists, AllPortsAreNotGuessedWhenTheyCannotBeListed) {
+  // The library lists no ports of a generation it does not serve.
+  useControllers(json::array({besk(0, 9, {{"ports", 16}})}));
+  modeltest::BareController handBuilt("c0", 0, 8);
+  const Outcome o =
+      call([&](std::stringstream& w) { handBuilt.setAutoDetect(w, "autodetect=on"); }, " disk=all");
+  EXPECT_NE(0u, o.code);
+  EXPECT_EQ("Setting Auto-Detect on /c0 to [on] ...Failed.\n", o.out);
+  EXPECT_EQ(json::array(), autoDetect(0));
+}
+
 TEST_F(PortLists, OlderFamilyIsRefused) {
   makeController(1, 3);
   EXPECT_EQ(24u, autoDetectCommand("autodetect=on", " disk=1").code);
