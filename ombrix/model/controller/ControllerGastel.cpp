@@ -3,6 +3,7 @@
 // in ControllerGastelTasks.cpp.
 #include "ombrix/model/controller/ControllerGastel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>

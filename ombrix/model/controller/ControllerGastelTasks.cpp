@@ -107,36 +107,31 @@ int taskMode(const std::string& value) {
 
 int ControllerGastel::setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                                          int rateFlag) {
-  if (wordsRemain(words)) throwCliError(kInvalidCommand);
-  const std::string value = valueOf(attribute);
-  if (rateFlag == 1) {
-    for (char c : value)
-      if (!std::isdigit(static_cast<unsigned char>(c))) throwCliError(kInvalidRate);
-    std::stringstream rate(value);
-    return setRebuildRate(rate);
-  }
-  const int mode = taskMode(value);
-  warnLowLatencyRate(mode, "rebuild");
-  std::cout << "Setting Rebuild background task mode of /" << name << " to [" << value << "]";
-  if (theAuditLog->setRebuildMode(address, static_cast<uint8_t>(mode)) != 0) throwLibraryError();
-  std::cout << " ... Done\n";
-  return 0;
+  return setTaskMode(words, attribute, rateFlag, false);
 }
 
 int ControllerGastel::setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                                         int rateFlag) {
+  return setTaskMode(words, attribute, rateFlag, true);
+}
+
+int ControllerGastel::setTaskMode(std::stringstream& words, const std::string& attribute,
+                                  int rateFlag, bool verify) {
   if (wordsRemain(words)) throwCliError(kInvalidCommand);
   const std::string value = valueOf(attribute);
   if (rateFlag == 1) {
     for (char c : value)
       if (!std::isdigit(static_cast<unsigned char>(c))) throwCliError(kInvalidRate);
     std::stringstream rate(value);
-    return setVerifyRate(rate);
+    return verify ? setVerifyRate(rate) : setRebuildRate(rate);
   }
   const int mode = taskMode(value);
-  warnLowLatencyRate(mode, "verify");
-  std::cout << "Setting Verify background task mode of /" << name << " to [" << value << "]";
-  if (theAuditLog->setVerifyMode(address, static_cast<uint8_t>(mode)) != 0) throwLibraryError();
+  warnLowLatencyRate(mode, verify ? "verify" : "rebuild");
+  std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " background task mode of /" << name
+            << " to [" << value << "]";
+  const int result = verify ? theAuditLog->setVerifyMode(address, static_cast<uint8_t>(mode))
+                            : theAuditLog->setRebuildMode(address, static_cast<uint8_t>(mode));
+  if (result != 0) throwLibraryError();
   std::cout << " ... Done\n";
   return 0;
 }
@@ -190,14 +185,22 @@ int ControllerGastel::showTaskMode(int task, int rateFlag, int showAll) {
 
 // ---- switching tasks on and off ----
 
+bool ControllerGastel::setRateOfValue(std::stringstream& words, const std::string& value,
+                                      bool verify) {
+  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return false;
+  if (!allDigits(value)) throwCliError(kInvalidRate);
+  if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
+  std::stringstream rate(value);
+  if (verify)
+    setVerifyRate(rate);
+  else
+    setRebuildRate(rate);
+  return true;
+}
+
 int ControllerGastel::setRebuildTask(std::stringstream& words, const std::string& attribute) {
   const std::string value = valueOf(attribute);
-  if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) {
-    if (!allDigits(value)) throwCliError(kInvalidRate);
-    if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
-    std::stringstream rate(value);
-    return setRebuildRate(rate);
-  }
+  if (setRateOfValue(words, value, false)) return 0;
   if (value == "enable")
     enableRebuildSchedule(words);
   else if (value == "disable")
@@ -229,12 +232,7 @@ void ControllerGastel::switchRebuildSchedule(std::stringstream& words, bool enab
 
 int ControllerGastel::setVerifyTask(std::stringstream& words, const std::string& attribute) {
   const std::string value = valueOf(attribute);
-  if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) {
-    if (!allDigits(value)) throwCliError(kInvalidRate);
-    if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
-    std::stringstream rate(value);
-    return setVerifyRate(rate);
-  }
+  if (setRateOfValue(words, value, true)) return 0;
   if (basicVerifySupported == 1) {
     if (value == "advanced" || value == "enable")
       enableVerifySchedule(words);

@@ -106,7 +106,6 @@ class GastelTest : public cmltest::CmlSimTest {
         },
         input);
   }
-  Outcome runOn(const std::string& words) { return run(words); }
   // One of the controller's show operations with the words after its
   // attribute.
   Outcome showOn(int (Controller::*report)(std::stringstream&), const std::string& words) {

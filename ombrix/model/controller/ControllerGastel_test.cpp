@@ -179,9 +179,13 @@ void runPolicyRows(GastelTest* test, const std::vector<PolicyRow>& rows) {
     const Outcome o = test->run(row.words);
     EXPECT_EQ(row.code, o.code) << o.message;
     EXPECT_EQ(row.out, o.out);
-    if (row.param != nullptr) EXPECT_EQ(row.value, test->params(0)[row.param]);
+    if (row.param != nullptr) {
+      EXPECT_EQ(row.value, test->params(0)[row.param]);
+    }
     // A refusal sends nothing.
-    if (row.code != 0 && !row.asksFirst) EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+    if (row.code != 0 && !row.asksFirst) {
+      EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+    }
   }
 }
 
@@ -248,7 +252,7 @@ TEST_F(GastelTest, GenerationsFourAndSixRefuseTheNewestPolicies) {
     for (const char* words :
          {"set autoexport=on", "set forcehalttimer=5", "set forcepeerread=on", "set pcireset=soft"}) {
       cmltest::SpyPort spy;
-      const Outcome o = runOn(words);
+      const Outcome o = run(words);
       EXPECT_EQ(24u, o.code) << id << " " << words;
       EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent()) << id << " " << words;
     }
@@ -282,13 +286,13 @@ TEST_F(GastelTest, GenerationsFourAndSixRefuseTheNewestPolicies) {
   adopt(1);
   EXPECT_EQ("Not Supported", current()->getIgnoreFuaWriteText());
   EXPECT_EQ("Not Supported", current()->getCacheOnDegradeText());
-  EXPECT_EQ(24u, runOn("set ondegrade=follow").code);
+  EXPECT_EQ(24u, run("set ondegrade=follow").code);
 }
 
 TEST_F(GastelTest, ModePageControlFollowsTheCompatibilityLevel) {
   useControllers(json::array({besk(0, 8, {{"compatLevel", 35}}), besk(1, 6, {{"compatLevel", 36}, {"0x403/52", 1}})}));
   adopt(0);
-  EXPECT_EQ(24u, runOn("set modepgctl=honor").code);
+  EXPECT_EQ(24u, run("set modepgctl=honor").code);
   EXPECT_EQ(24u, showOn(&Controller::showModePageControl, "").code);
   // Generation 6 above level 35 has it.
   adopt(1);
