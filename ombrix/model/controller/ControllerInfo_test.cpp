@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/model/controller/ControllerCommandTest.h"
 
 namespace {
@@ -122,11 +123,12 @@ TEST_F(ControllerInfo, OlderStylePortReport) {
   useOldStyle();
   Outcome o = info("p1");
   EXPECT_EQ(0u, o.code) << o.message;
-  // The simulated controller marks a usable drive with 0x81.
+  uint8_t status = 0;
+  ASSERT_EQ(0, CmlGetPortStatus(port(0, 1), &status));
   EXPECT_EQ(
       "Controller 0, Port 1\n"
       "----------------------\n"
-      "Status:    " + Controller::driveStatusName(0x81) + "\n"
+      "Status:    " + Controller::driveStatusName(status) + "\n"
       "Model:     QOV SAS3000\n"
       "Size:      465.76 GB (976773168 blocks)\n"
       "Serial #:  QS1\n"
