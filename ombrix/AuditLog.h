@@ -39,11 +39,14 @@ class AuditLog {
   int disableVerifySchedule(CmlAddress controller);
   int enableVerifySchedule(CmlAddress controller);
   int getControllerLog(CmlAddress controller, char* buffer32768);
+  // The diagnostic log of the controller's diagnostic report.
+  int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
   int setVerifyMode(CmlAddress controller, uint8_t mode);
   int setRebuildMode(CmlAddress controller, uint8_t mode);
   int setVerifyRate(CmlAddress controller, const int32_t* rate);
   int setRebuildRate(CmlAddress controller, const int32_t* rate);
   int setStaggerTime(CmlAddress controller, int32_t time);
+  int setSpinupsAllowed(CmlAddress controller, int32_t count);
   int setLunSize(CmlAddress controller, uint64_t size);
   int downloadFirmware(CmlAddress controller, const char* fileName);
   int setSelftestFlags(CmlAddress controller, const uint16_t* flags);

@@ -128,6 +128,13 @@ int AuditLog::getControllerLog(CmlAddress controller, char* buffer32768) {
   });
 }
 
+int AuditLog::getDiagnosticInfo(CmlAddress controller, char* buffer32768) {
+  const int result = CmlGetControllerDiagnostics(controller, buffer32768);
+  return logged(result, [&] {
+    return one(controllerOp(ControllerOp::GetErrorLog, controllerOf(controller), result));
+  });
+}
+
 int AuditLog::setVerifyMode(CmlAddress controller, uint8_t mode) {
   const int result = CmlSetVerifyMode(controller, mode);
   return logged(result, [&] {
@@ -165,6 +172,14 @@ int AuditLog::setStaggerTime(CmlAddress controller, int32_t time) {
   return logged(result, [&] {
     return one(controllerValueOp(ControllerValueOp::SetStaggerTime, controllerOf(controller), time,
                                  result));
+  });
+}
+
+int AuditLog::setSpinupsAllowed(CmlAddress controller, int32_t count) {
+  const int result = CmlSetSpinupCount(controller, count);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetSpinupsAllowed, controllerOf(controller),
+                                 count, result));
   });
 }
 

@@ -283,4 +283,25 @@ TEST_F(AuditWrappers, UnitCreationLines) {
   EXPECT_EQ(controller(0)["units"].size(), 3u);
 }
 
+TEST_F(AuditWrappers, SpinupCountAndDiagnosticLogLines) {
+  AuditLog log("CLI", path, true);
+  EXPECT_EQ(0, log.setSpinupsAllowed(ctrl(0), 2));
+  uint32_t spinups = 0;
+  ASSERT_EQ(0, CmlGetSpinupPolicy(ctrl(0), &spinups));
+  EXPECT_EQ(2u, spinups);
+  // No drive at a time: the library refuses.
+  EXPECT_NE(0, log.setSpinupsAllowed(ctrl(0), 0));
+  EXPECT_EQ(57u, CmlGetLastApiError());
+  std::vector<char> buffer(32768, 0);
+  EXPECT_EQ(0, log.getDiagnosticInfo(ctrl(0), buffer.data()));
+  EXPECT_EQ(-1, log.getDiagnosticInfo(ctrl(5), buffer.data()));
+  EXPECT_EQ((std::vector<std::string>{
+                "Set Number Spinups Allowed(controller=0, spinups allowed=2): Success",
+                "Set Number Spinups Allowed(controller=0, spinups allowed=0): Failed",
+                "Get Error Log Controller(controller=0): Success",
+                "Get Error Log Controller(controller=5): Failed",
+            }),
+            texts());
+}
+
 }  // namespace

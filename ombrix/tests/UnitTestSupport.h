@@ -32,6 +32,7 @@ using nlohmann::json;
 // A fitted battery: the controller has one.
 class Battery : public BBU {
  public:
+  explicit Battery(Controller* owner) : BBU(owner) {}
   int processCommand(std::stringstream&) override { return 0; }
 };
 

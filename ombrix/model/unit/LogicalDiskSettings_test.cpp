@@ -65,7 +65,7 @@ class UnitSettings : public unittest::UnitSimTest {
     build(c.generation == 7 ? 7 : 8, c.compatLevel);
     startShell();
     UnitsController owner("c0", 0, c.generation);
-    unittest::Battery* battery = c.battery ? new unittest::Battery : nullptr;
+    unittest::Battery* battery = c.battery ? new unittest::Battery(&owner) : nullptr;
     owner.setBattery(battery);
     const int types[] = {LogicalDisk::kTypeRaid5, LogicalDisk::kTypeRaid0, 0,
                          LogicalDisk::kTypeSpare};
