@@ -37,6 +37,14 @@ if(QOV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Start-up cost of the programs: a position-dependent executable needs no
+# relocation of its own pointers at load (tens of thousands in quendix), and
+# optimised hash tables shorten the symbol look-ups of the libraries.
+add_link_options(-Wl,-O1)
+if(NOT QOV_FUZZ)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+endif()
+
 find_package(Threads REQUIRED)
 
 # qov_unit_test(<name> SOURCES <files...> LIBS <targets...>)

@@ -215,16 +215,15 @@ int command(Call &c) {
   if (hook.fire) mpiHookedReply(req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
   else mpiExecute(c.sys, static_cast<size_t>(c.index), req, &rep, c.entry);
   if (rep.changed) *c.changed = true;
+  // Reply frame, data and sense go back in that order, in one call.
+  HostWrites out;
   if (req.replySize && !rep.reply.empty())
-    if (int rc = copyToHost(h.reply_frame_buf_ptr, rep.reply.data(), std::min<size_t>(rep.reply.size(), req.replySize)))
-      return rc;
+    out.add(h.reply_frame_buf_ptr, rep.reply.data(), std::min<size_t>(rep.reply.size(), req.replySize));
   if (req.dataInSize && !rep.dataIn.empty())
-    if (int rc = copyToHost(h.data_in_buf_ptr, rep.dataIn.data(), std::min<size_t>(rep.dataIn.size(), req.dataInSize)))
-      return rc;
+    out.add(h.data_in_buf_ptr, rep.dataIn.data(), std::min<size_t>(rep.dataIn.size(), req.dataInSize));
   if (req.senseSize && !rep.sense.empty())
-    if (int rc = copyToHost(h.sense_data_ptr, rep.sense.data(), std::min<size_t>(rep.sense.size(), req.senseSize)))
-      return rc;
-  return 0;
+    out.add(h.sense_data_ptr, rep.sense.data(), std::min<size_t>(rep.sense.size(), req.senseSize));
+  return out.flush();
 }
 
 // ---- diagnostic buffers (control node only) ----

@@ -165,11 +165,64 @@ extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text)
   return VMK_OK;
 }
 
+namespace {
+
+// Names are formatted by the thousand during discovery ("%s%d" and the
+// like): text, %s, %d, %u and %% are put together here, as vsnprintf would
+// (cut to the name's size); any other conversion is left to vsnprintf.
+bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
+  size_t at = 0;
+  auto put = [&](char ch) {
+    if (at + 1 < size) out[at] = ch;
+    ++at;
+  };
+  for (const char *f = format; *f; ++f) {
+    if (*f != '%') {
+      put(*f);
+      continue;
+    }
+    ++f;
+    if (*f == '%') {
+      put('%');
+    } else if (*f == 's') {
+      const char *text = va_arg(ap, const char *);
+      if (!text) return false;
+      for (; *text; ++text) put(*text);
+    } else if (*f == 'd' || *f == 'u') {
+      char digits[12];
+      int n = 0;
+      unsigned magnitude;
+      if (*f == 'd') {
+        const int v = va_arg(ap, int);
+        if (v < 0) put('-');
+        magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+      } else {
+        magnitude = va_arg(ap, unsigned);
+      }
+      do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude);
+      while (n) put(digits[--n]);
+    } else {
+      return false;
+    }
+  }
+  out[at < size ? at : size - 1] = '\0';
+  return true;
+}
+
+}  // namespace
+
 extern "C" vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, ...) {
   if (!name || !format) return EINVAL;
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(name->string, sizeof name->string, format, ap);
+  va_list again;
+  va_copy(again, ap);
+  if (!formatPlainName(name->string, sizeof name->string, format, ap))
+    std::vsnprintf(name->string, sizeof name->string, format, again);
+  va_end(again);
   va_end(ap);
   return VMK_OK;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,39 @@ using simtest::LowBuffer;
 namespace {
 
 class MgmtTest : public simtest::SimTest {};
+
+// Names come out as snprintf makes them, cut to the name's size, whether
+// the format is one put together directly or one left to the C library.
+TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
+  const std::string longText(2 * VMK_MISC_NAME_MAX, 'x');
+  const std::string nearlyFull(VMK_MISC_NAME_MAX - 3, 'y');
+  struct Case {
+    const char *format;
+    const char *text;
+    int number;
+  };
+  const Case cases[] = {
+      {"%s%d", "qdxIoctlInterface", 0},
+      {"%s%d", "msgzolIoctl", 1023},
+      {"%s%d", "neg", -2147483647 - 1},
+      {"%s%u", "big", -1},
+      {"a%%b%s-%d", "mid", 42},
+      {"%s%d", longText.c_str(), 7},
+      {"%s%d", nearlyFull.c_str(), 12345},
+      {"%s%03d", "pad", 5},   // left to the C library
+      {"%s%x", "hex", 255},   // left to the C library
+      {"%s%d%", "tail", 9},   // a lone % at the end
+      {"%s", "", 0},
+  };
+  for (const Case &c : cases) {
+    char want[VMK_MISC_NAME_MAX];
+    std::snprintf(want, sizeof want, c.format, c.text, c.number);
+    vmk_Name name;
+    std::memset(name.string, '#', sizeof name.string);
+    ASSERT_EQ(vmk_NameFormat(&name, c.format, c.text, c.number), VMK_OK) << c.format;
+    EXPECT_STREQ(name.string, want) << c.format << " " << c.text;
+  }
+}
 
 TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
   struct Case {
