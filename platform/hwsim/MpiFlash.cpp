@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +84,22 @@ std::string versionText(uint32_t v) {
   return b;
 }
 
+// The firmware image of a description, built once for the description
+// last asked for: an upload reads the image in pieces, one request each.
+Bytes firmwareImageOf(const MpiFirmwareImageSpec &s) {
+  static std::mutex mutex;
+  static MpiFirmwareImageSpec lastSpec;
+  static Bytes *lastImage = nullptr;
+  std::lock_guard<std::mutex> guard(mutex);
+  if (!lastImage || !(lastSpec == s)) {
+    Bytes built = mpiBuildFirmwareImage(s);
+    if (!lastImage) lastImage = new Bytes;  // kept until the process ends
+    *lastImage = std::move(built);
+    lastSpec = s;
+  }
+  return *lastImage;
+}
+
 // The image the adapter's flash holds before anything was flashed (for
 // the running firmware, the one it came with).
 Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
@@ -103,7 +120,7 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       s.subVendorId = m.subVendorId;
       s.subDeviceId = m.subDeviceId;
       s.bodyBytes = m.firmwareBodyBytes;
-      return mpiBuildFirmwareImage(s);
+      return firmwareImageOf(s);
     }
     case kMpi2FwImageTypeBios: {
       MpiRomPieceSpec x86;

@@ -1,5 +1,6 @@
 #include "platform/hwsim/SimLoader.h"
 
+#include <cstring>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -20,16 +21,20 @@ namespace {
 // `limit` + 1 (strings are skipped with their escapes).
 size_t nestingOf(const std::string &text, size_t limit) {
   size_t depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (inString) {
-      if (ch == '\\') ++i;
-      else if (ch == '"') inString = false;
-      continue;
-    }
+  const char *const begin = text.data(), *const end = begin + text.size();
+  for (const char *p = begin; p < end; ++p) {
+    const char ch = *p;
     if (ch == '"') {
-      inString = true;
+      // To the closing quote: the first one after an even run of
+      // backslashes (the opening quote ends any run looked back on).
+      for (;;) {
+        const void *q = std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1));
+        if (!q) return deepest;  // unterminated: the parser says so
+        p = static_cast<const char *>(q);
+        size_t slashes = 0;
+        for (const char *b = p - 1; *b == '\\'; --b) ++slashes;
+        if (slashes % 2 == 0) break;
+      }
     } else if (ch == '[' || ch == '{') {
       if (++depth > deepest) deepest = depth;
       if (deepest > limit) return deepest;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hwsim/SimLoader.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
@@ -66,6 +67,32 @@ int setRebuildRate(uint8_t rate) {
   r = simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &b, 64);
   vmk_MgmtUserDestroy(h);
   return r.rc ? 99 : r.status;
+}
+
+// Nesting is counted on arrays and objects only: brackets inside strings,
+// after escaped quotes or escaped backslashes, do not count.
+TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
+  const std::string deep(hwsim::kMaxStateNesting + 1, '['), close(hwsim::kMaxStateNesting + 1, ']');
+  const std::string limit(hwsim::kMaxStateNesting - 1, '['), closeLimit(hwsim::kMaxStateNesting - 1, ']');
+  struct Case {
+    std::string text;
+    bool loads, refusedAsDeep;
+  };
+  const Case cases[] = {
+      {"{\"x\": " + deep + close + "}", false, true},
+      {"{\"x\": " + limit + closeLimit + "}", true, false},
+      {"{\"x\": \"" + deep + "\"}", true, false},
+      {"{\"x\": \"a\\\"" + deep + "\"}", true, false},           // "a\"[[[..."
+      {"{\"x\": \"a\\\\\", \"y\": " + deep + close + "}", false, true},  // "a\\" ends the string
+      {"{\"x\": \"\\\\\\\"" + deep + "\"}", true, false},       // "\\\"[[[..."
+      {"{\"x\": \"" + deep, false, false},                               // unterminated
+  };
+  for (const Case &c : cases) {
+    hwsim::SimSystemState s;
+    std::string error;
+    EXPECT_EQ(hwsim::loadStateText(c.text, &s, &error), c.loads) << c.text.substr(0, 24) << ": " << error;
+    EXPECT_EQ(error.find("nested deeper") != std::string::npos, c.refusedAsDeep) << c.text.substr(0, 24) << ": " << error;
+  }
 }
 
 TEST_F(StoreTest, ChangesOfOneProcessAreSeenByTheNext) {

@@ -33,6 +33,8 @@ struct MpiFirmwareImageSpec {
   // directory's "Darl" by default; the adapters' own flash checks expect
   // the maker's word (0x4E69636B) there.
   uint32_t nvdataSignature = 0x4461726C;
+
+  bool operator==(const MpiFirmwareImageSpec &) const = default;
 };
 std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &imageParams);
 
