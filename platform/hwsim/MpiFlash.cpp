@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,20 +86,19 @@ std::string versionText(uint32_t v) {
   return b;
 }
 
-// The firmware image of a description, built once for the description
-// last asked for: an upload reads the image in pieces, one request each.
+// Firmware images of the descriptions last asked for, each built once: an
+// upload reads an image in pieces, one request each, and a run reads the
+// images of every adapter.
 Bytes firmwareImageOf(const MpiFirmwareImageSpec &s) {
+  constexpr size_t kKept = 8;
   static std::mutex mutex;
-  static MpiFirmwareImageSpec lastSpec;
-  static Bytes *lastImage = nullptr;
+  static auto *kept = new std::vector<std::pair<MpiFirmwareImageSpec, Bytes>>;  // kept until the process ends
   std::lock_guard<std::mutex> guard(mutex);
-  if (!lastImage || !(lastSpec == s)) {
-    Bytes built = mpiBuildFirmwareImage(s);
-    if (!lastImage) lastImage = new Bytes;  // kept until the process ends
-    *lastImage = std::move(built);
-    lastSpec = s;
-  }
-  return *lastImage;
+  for (const auto &[spec, image] : *kept)
+    if (spec == s) return image;
+  if (kept->size() == kKept) kept->erase(kept->begin());
+  kept->emplace_back(s, mpiBuildFirmwareImage(s));
+  return kept->back().second;
 }
 
 // The image the adapter's flash holds before anything was flashed (for

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -210,18 +212,29 @@ SimStore &SimStore::instance() {
   return *store;
 }
 
-std::string SimStore::statePath() const {
+namespace {
+
+// The state file's path as a directory from the environment and the rest,
+// so that it can be compared without being built; `fallback` holds the
+// directory when the environment names none.
+std::pair<std::string_view, std::string_view> statePathParts(std::string *fallback) {
   const char *env = std::getenv("QOV_SIM_STATE");
-  if (env && *env) return env;
-  std::string base;
-  if (const char *xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) {
-    base = xdg;
-  } else if (const char *home = std::getenv("HOME"); home && *home) {
-    base = std::string(home) + "/.local/state";
-  } else {
-    base = "/tmp/qov-sim-" + std::to_string(getuid());
-  }
-  return base + "/qov-sim/system.json";
+  if (env && *env) return {env, ""};
+  if (const char *xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return {xdg, "/qov-sim/system.json"};
+  if (const char *home = std::getenv("HOME"); home && *home) return {home, "/.local/state/qov-sim/system.json"};
+  *fallback = "/tmp/qov-sim-" + std::to_string(getuid());
+  return {*fallback, "/qov-sim/system.json"};
+}
+
+}  // namespace
+
+std::string SimStore::statePath() const {
+  std::string fallback;
+  const auto [dir, rest] = statePathParts(&fallback);
+  std::string path;
+  path.reserve(dir.size() + rest.size());
+  path.append(dir).append(rest);
+  return path;
 }
 
 std::string SimStore::runtimeDir() const { return statePath() + ".d"; }
@@ -614,10 +627,12 @@ void SimStore::newVersion() {
 uint64_t SimStore::keptVersion() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (!loaded_) return 0;
-  // Asked once per discovery probe: compare with the environment's name
-  // directly rather than building the path each time.
-  const char *env = std::getenv("QOV_SIM_STATE");
-  const bool same = env && *env ? loadedPath_ == env : loadedPath_ == statePath();
+  // Asked once per discovery probe: compared with the path's parts rather
+  // than building the path each time.
+  std::string fallback;
+  const auto [dir, rest] = statePathParts(&fallback);
+  const std::string_view kept = loadedPath_;
+  const bool same = kept.size() == dir.size() + rest.size() && kept.starts_with(dir) && kept.ends_with(rest);
   return same ? version_ : 0;
 }
 

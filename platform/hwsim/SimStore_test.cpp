@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "platform/hwsim/SimLoader.h"
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/SimBackend.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -93,6 +95,51 @@ TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
     EXPECT_EQ(hwsim::loadStateText(c.text, &s, &error), c.loads) << c.text.substr(0, 24) << ": " << error;
     EXPECT_EQ(error.find("nested deeper") != std::string::npos, c.refusedAsDeep) << c.text.substr(0, 24) << ": " << error;
   }
+}
+
+// The version held counts only while the environment still names the file
+// it was read from, whichever variable names it.
+TEST_F(StoreTest, KeptVersionFollowsTheVariablesThatNameTheStateFile) {
+  const std::string home = dir_ + "/home", xdg = dir_ + "/xdg";
+  const std::string saved = std::getenv("QOV_SIM_STATE");
+  const char *savedHome = std::getenv("HOME");
+  const std::string homeBefore = savedHome ? savedHome : "";
+  unsetenv("QOV_SIM_STATE");
+  unsetenv("XDG_STATE_HOME");
+  struct Step {
+    const char *what;
+    std::string home;  // empty: unset
+    std::string xdg;   // empty: unset
+    bool read;         // read the state (creating it) first
+    bool kept;
+  };
+  const Step steps[] = {
+      {"home, read", home, "", true, true},
+      {"home, a longer name", home + "x", "", false, false},
+      {"home with a slash more", home + "/", "", false, false},
+      {"home again", home, "", false, true},
+      {"the state directory of the home", home, home + "/.local/state", false, true},
+      {"another state directory", home, xdg, false, false},
+      {"that one, read", home, xdg, true, true},
+      {"back to the home", home, "", false, false},
+  };
+  for (const Step &st : steps) {
+    st.home.empty() ? unsetenv("HOME") : setenv("HOME", st.home.c_str(), 1);
+    st.xdg.empty() ? unsetenv("XDG_STATE_HOME") : setenv("XDG_STATE_HOME", st.xdg.c_str(), 1);
+    if (st.read) {
+      json j;
+      std::string error;
+      EXPECT_TRUE(hwsim::control::readState(&j, &error)) << st.what << ": " << error;
+    }
+    EXPECT_EQ(hwsim::keptStateVersion() != 0, st.kept) << st.what;
+  }
+  unsetenv("XDG_STATE_HOME");
+  savedHome ? setenv("HOME", homeBefore.c_str(), 1) : unsetenv("HOME");
+  setenv("QOV_SIM_STATE", saved.c_str(), 1);
+  std::string error;
+  json j;
+  EXPECT_TRUE(hwsim::control::readState(&j, &error)) << error;
+  EXPECT_NE(hwsim::keptStateVersion(), 0u);
 }
 
 TEST_F(StoreTest, ChangesOfOneProcessAreSeenByTheNext) {
