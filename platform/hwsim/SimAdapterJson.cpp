@@ -244,8 +244,7 @@ void readEvents(const json &j, SimMpi *m) {
     const json &mask = j["mask"];
     if (!mask.is_array() || mask.size() != 4) throw Error{"events.mask: four words"};
     for (size_t i = 0; i < 4; ++i) {
-      json w = {{"v", mask[i]}};
-      m->eventMask[i] = static_cast<uint32_t>(num(w, "v", 0));
+      m->eventMask[i] = static_cast<uint32_t>(numValue(mask[i], "v", 0));
     }
   }
   for (const json &e : member(j, "entries", kEmptyArray)) {
@@ -355,8 +354,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     m.paths.push_back(path);
   }
   for (const json &v : member(j, "signatureBases", kEmptyArray)) {
-    json w = {{"v", v}};
-    m.signatureBases.push_back(static_cast<uint32_t>(num(w, "v", 0)));
+    m.signatureBases.push_back(static_cast<uint32_t>(numValue(v, "v", 0)));
   }
   a->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
   a->adapterName = str(j, "adapterName", "");
@@ -463,8 +461,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     char tail = 0;
     if (std::sscanf(it.key().c_str(), "%u:%u%c", &encl, &slot, &tail) != 2 || encl > 0xFFFF || slot > 0xFFFF)
       throw Error{"slotStatus: keys are enclosure handle:slot"};
-    json w = {{"v", it.value()}};
-    m.slotStatus[encl << 16 | slot] = static_cast<uint32_t>(num(w, "v", 0));
+    m.slotStatus[encl << 16 | slot] = static_cast<uint32_t>(numValue(it.value(), "v", 0));
   }
   const json &dl = member(j, "download", kEmptyObject);
   m.download.active = num(dl, "active", 0) != 0;

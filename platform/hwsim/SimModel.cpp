@@ -82,8 +82,7 @@ std::vector<uint16_t> u16List(const json &obj, const char *key) {
   if (it == obj.end()) return out;
   if (!it->is_array()) throw Error{std::string(key) + " must be an array"};
   for (const json &v : *it) {
-    json w = {{"v", v}};
-    out.push_back(static_cast<uint16_t>(num(w, "v", 0)));
+    out.push_back(static_cast<uint16_t>(numValue(v, "v", 0)));
   }
   return out;
 }
@@ -285,12 +284,11 @@ void readDrive(const json &j, SimDrive *d) {
     const json &pe = j["phyErrors"];
     if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
     for (size_t i = 0; i < pe.size(); ++i) {
-      json w = {{"v", pe[i]}};
-      d->phyErrors[i] = static_cast<uint32_t>(num(w, "v", 0));
+      d->phyErrors[i] = static_cast<uint32_t>(numValue(pe[i], "v", 0));
     }
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
-  readDisk(j.value("disk", json::object()), &d->disk);
+  readDisk(member(j, "disk", kEmptyObject), &d->disk);
   readDriveExtras(j, &d->ext);
   std::string err;
   if (!readDpmStats(j, &d->dpm, &err)) throw Error{err};
@@ -624,7 +622,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   std::string cacheError;
   if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
   c->termLogText = str(j, "termLogText", "");
-  const json ev = j.value("eventLog", json::object());
+  const json &ev = member(j, "eventLog", kEmptyObject);
   c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
   c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
   c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));

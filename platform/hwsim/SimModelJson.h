@@ -24,6 +24,7 @@ using statejson::kEmptyArray;
 using statejson::kEmptyObject;
 using statejson::member;
 using statejson::num;
+using statejson::numValue;
 using statejson::str;
 using statejson::toHex;
 

@@ -97,6 +97,34 @@ TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
   }
 }
 
+// Counters listed in an array read as numbers, number texts, booleans or
+// null (zero); anything else refuses the state and names the member.
+TEST(StateNumbers, ArrayElementsReadAsNumbersOrRefuseTheState) {
+  struct Case {
+    json phyErrors;
+    bool loads;
+    uint32_t want[4];
+  };
+  const Case cases[] = {
+      {json::array({5, "0x10", true, nullptr}), true, {5, 16, 1, 0}},
+      {json::array({"12", false}), true, {12, 0, 0, 0}},
+      {json::array({"zz"}), false, {}},
+      {json::array({json::object()}), false, {}},
+  };
+  for (const Case &c : cases) {
+    json doc = json::parse(hwsim::control::defaultFixtureText());
+    doc["controllers"][0]["drives"][0]["phyErrors"] = c.phyErrors;
+    hwsim::SimSystemState s;
+    std::string error;
+    ASSERT_EQ(hwsim::loadStateText(doc.dump(), &s, &error), c.loads) << c.phyErrors.dump() << ": " << error;
+    if (c.loads) {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(s.controllers[0].drives[0].phyErrors[i], c.want[i]) << c.phyErrors.dump();
+    } else {
+      EXPECT_NE(error.find("bad number for v"), std::string::npos) << error;
+    }
+  }
+}
+
 // The version held counts only while the environment still names the file
 // it was read from, whichever variable names it.
 TEST_F(StoreTest, KeptVersionFollowsTheVariablesThatNameTheStateFile) {

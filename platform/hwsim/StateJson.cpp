@@ -59,12 +59,16 @@ bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n) {
 
 uint64_t num(const json &obj, const char *key, uint64_t def) {
   auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return def;
-  if (it->is_number_unsigned()) return it->get<uint64_t>();
-  if (it->is_number_integer()) return static_cast<uint64_t>(it->get<int64_t>());
-  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-  if (it->is_string()) {
-    const std::string &s = it->get_ref<const std::string &>();
+  return it == obj.end() ? def : numValue(*it, key, def);
+}
+
+uint64_t numValue(const json &value, const char *key, uint64_t def) {
+  if (value.is_null()) return def;
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer()) return static_cast<uint64_t>(value.get<int64_t>());
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (value.is_string()) {
+    const std::string &s = value.get_ref<const std::string &>();
     char *end = nullptr;
     errno = 0;
     unsigned long long v = std::strtoull(s.c_str(), &end, 0);

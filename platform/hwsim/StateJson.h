@@ -33,6 +33,9 @@ bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n);
 
 // A number member (JSON number, boolean or number text), def when absent.
 uint64_t num(const json &obj, const char *key, uint64_t def);
+// The same for a value in hand (an array element, say): def when null;
+// `key` names it in the error.
+uint64_t numValue(const json &v, const char *key, uint64_t def);
 std::string str(const json &obj, const char *key, const std::string &def);
 std::string hex64(uint64_t v);
 
