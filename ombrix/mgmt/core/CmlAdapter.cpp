@@ -143,3 +143,25 @@ int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
   std::free(image);
   return result == 0 ? 0 : -1;
 }
+
+uint8_t *CmlReadImageFile(const char *path, uint32_t *size) {
+  int reason = 0;
+  *size = 0;
+  uint8_t *image = CmlOsReadWholeFile(path, size, &reason);
+  if (image == nullptr) CmlRecordOsError(reason);
+  return image;
+}
+
+int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
+                          CmlImageCompatReport *report) {
+  // The examination reads the whole 64-byte header.
+  if (image == nullptr || size < 64) {
+    CmlRecordApiError(kCmlApiBadImageSize);
+    return -1;
+  }
+  return CmlCoreCheckImageCompat(&gCmlApi, controller, image, size, 0, report) == 0 ? 0 : -1;
+}
+
+int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size) {
+  return CmlCoreDownloadFirmware(&gCmlApi, controller, image, size) == 0 ? 0 : -1;
+}

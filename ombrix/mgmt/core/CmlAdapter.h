@@ -50,4 +50,14 @@ int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
 // error and sends nothing; 0 when the download succeeded, else -1.
 int CmlDownloadFirmwareFile(CmlAddress controller, const char *path);
 
+// A controller image examined and downloaded from the same bytes, read
+// once. CmlReadImageFile: the whole file (a missing, non-regular, empty or
+// unreadable file records the OS error and gives null); free() the result.
+uint8_t *CmlReadImageFile(const char *path, uint32_t *size);
+// Fills the 227-byte compatibility report for the image; an image shorter
+// than its header records "Invalid firmware image size.".
+int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
+                          struct CmlImageCompatReport *report);
+int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size);
+
 #endif

@@ -5,6 +5,13 @@
 #include "ombrix/model/unit/Object.h"
 
 class Port : public Object {
+ public:
+  // The port's rows of the controller's statistics tables (withHeader
+  // false) or its own reports (true); saved: 1 for the figures kept on disk.
+  void showInstantStats(bool withHeader);
+  void showRunningAverageStats(bool withHeader, int saved);
+  void showExtendedStats(bool withHeader);
+
  protected:
   Port() = default;
 };
