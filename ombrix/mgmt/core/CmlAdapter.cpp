@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
@@ -164,4 +165,12 @@ int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t 
 
 int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size) {
   return CmlCoreDownloadFirmware(&gCmlApi, controller, image, size) == 0 ? 0 : -1;
+}
+
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256) {
+  return CmlCoreGetPerfMonitorData(&gCmlApi, port, out256) == 0 ? 0 : -1;
+}
+
+int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514) {
+  return CmlCoreGetPerfMonitorTable(&gCmlApi, controller, out514) == 0 ? 0 : -1;
 }

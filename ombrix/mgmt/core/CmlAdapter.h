@@ -31,6 +31,12 @@ int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
 int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
 int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 
+// The I/O counts of the performance monitor (generations 6 to 10): one
+// 16-bit count per port number, asked with any address of the controller;
+// the table adds the controller's total in front (514 bytes).
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256);
+int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
+
 // Forwarders that check an argument first: a refused value records API
 // error 122 and sends nothing.
 // CmlSetUnitPowerSaveTimer (minutes 0, or 5 to 999) and

@@ -144,6 +144,8 @@ class Controller : public Object {
   void printExtendedDriveStats();
   void printRunningAverageStats();
   void printInstantaneousStats();
+  // "show iostat": the controller's total and each port's I/O count.
+  int showIoStat();
   static void printExtendedTableHead();
   static void printStatisticsTableHead();
   static void printIoTableHead();

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
@@ -18,8 +19,11 @@ constexpr int kOlderGeneration = 3;
 constexpr int kLastWithoutTriggers = 6;
 // Generations with the performance monitor: above 5.
 constexpr int kLastWithoutMonitor = 5;
+// Generations with the I/O counts: above 4.
+constexpr int kLastWithoutIoStatistics = 4;
 
 constexpr int kInvalidSetArgument = 14;
+constexpr int kInvalidOperation = 24;
 constexpr int kInvalidCommand = 31;
 constexpr int kCommandSyntax = 32;
 constexpr int kInvalidShowArgument = 56;
@@ -206,6 +210,21 @@ void Controller::printInstantaneousStats() {
     auto port = ports.find("p" + std::to_string(i));
     if (port != ports.end()) port->second->showInstantStats(false);
   }
+}
+
+int Controller::showIoStat() {
+  if (generation <= kLastWithoutIoStatistics) throwCliError(kInvalidOperation);
+  uint8_t record[514] = {};
+  if (CmlGetPerfMonitorTable(address, record) != 0) throwLibraryError();
+  printIoTableHead();
+  std::cout << theShell->padColumn("/" + name, 8) << theShell->padColumn("-", 17)
+            << theShell->padColumn("-", 7) << theShell->padColumn(static_cast<long>(u16(record)), 8)
+            << "\n";
+  for (size_t i = 0; i < ports.size() && i < 256; ++i) {
+    auto port = ports.find("p" + std::to_string(i));
+    if (port != ports.end()) port->second->printIoStatRow(u16(record + 2 + 2 * i));
+  }
+  return 0;
 }
 
 void Controller::printExtendedTableHead() {

@@ -11,6 +11,8 @@ class Port : public Object {
   void showInstantStats(bool withHeader);
   void showRunningAverageStats(bool withHeader, int saved);
   void showExtendedStats(bool withHeader);
+  // The port's row of the controller's I/O table with its count.
+  void printIoStatRow(int count);
 
  protected:
   Port() = default;
