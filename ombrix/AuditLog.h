@@ -76,6 +76,8 @@ class AuditLog {
                   uint32_t stripeCode, uint8_t makeOsAware, uint32_t drivesPerSubunit);
   int removeDrive(CmlAddress drive);
   int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
+  int identifyPort(CmlAddress port, uint8_t enable);
+  int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit);
 

@@ -10,8 +10,10 @@
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/mgmt/core/CmlPorts.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 
@@ -329,6 +331,23 @@ int AuditLog::getDriveSmartData(CmlAddress drive, uint8_t* buffer512) {
   return logged(result, [&] {
     const DrivePlace place = driveOf(drive);
     return one(AuditText::getDriveSmartData(place.controller, place.port, result));
+  });
+}
+
+int AuditLog::identifyPort(CmlAddress port, uint8_t enable) {
+  const int result = CmlSetPortIdentify(port, enable);
+  return logged(result, [&] {
+    const DrivePlace place = driveOf(port);
+    return one(AuditText::identifyPort(place.controller, place.port, enable != 0, result));
+  });
+}
+
+int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
+  const int result = CmlSetPhyLinkSpeed(phy, limit);
+  return logged(result, [&] {
+    uint32_t controller = 0, number = 0;
+    CmlAddressGetPhy(phy, &controller, &number);
+    return one(AuditText::setPhyLinkLimit(static_cast<int>(number), limit, result));
   });
 }
 

@@ -155,6 +155,29 @@ TEST_F(AuditWrappers, FirmwareDownloadOfAMissingFileFailsWithItsOsError) {
             texts());
 }
 
+// The port's identify switch names the controller and port; the PHY's link
+// limit names the PHY and the limit. A drive in no slot fails with the
+// library's reason kept.
+TEST_F(AuditWrappers, PortIdentifyAndPhyLinkLimit) {
+  json b = besk(0, 8);
+  b["drives"] = {drive(2)};
+  b["phys"] = json::array();
+  for (int n = 0; n < 4; ++n)
+    b["phys"].push_back({{"supported", 7}, {"negotiated", 4}, {"limit", 0}, {"device", 2}});
+  useControllers(json::array({b}));
+  AuditLog log("CLI", path, true);
+  EXPECT_NE(0, log.identifyPort(port(0, 2), 1));
+  EXPECT_EQ(101u, CmlGetLastApiError());
+  EXPECT_EQ(0, log.setPhyLinkLimit(phy(0, 3), 2));
+  EXPECT_NE(0, log.setPhyLinkLimit(phy(0, 3), 4));  // 6.0 Gbps: not on generation 8
+  EXPECT_EQ(134u, CmlGetLastApiError());
+  EXPECT_EQ(2, controller(0)["phys"][3]["limit"]);
+  EXPECT_EQ((std::vector<std::string>{"Identify Port(controller=0, port=2, enable=yes): Failed",
+                                      "Set Phy Link Negotiation Limit(phy=3, limit=2): Success",
+                                      "Set Phy Link Negotiation Limit(phy=3, limit=4): Failed"}),
+            texts());
+}
+
 TEST_F(AuditWrappers, DisabledLogCallsTheLibraryAndWritesNothing) {
   AuditLog log("CLI", path, false);
   const int32_t rate = 2;

@@ -79,6 +79,9 @@ class Shell : public Object {
   // the answer is y, yes, n or no; n, no and an empty answer abort.
   bool confirm(const std::string& warning) const;
   bool confirm(std::stringstream& warning) const;
+  // One answer line from standard input, at most 254 characters; a longer
+  // answer is read to its end and comes back as a text no question accepts.
+  static std::string readAnswer();
   static void lowerCaseWord(std::string& word);
   // The name of an older-family unit status byte into 31 bytes.
   int unitModeName(uint8_t status, char* buffer) const;

@@ -38,9 +38,9 @@ std::string padded(std::string text, int width) {
   return text;
 }
 
-// One answer line, at most kAnswerLimit characters kept; a longer answer is
-// read to its end and comes back as a text no question accepts.
-std::string readAnswer() {
+}  // namespace
+
+std::string Shell::readAnswer() {
   std::string answer;
   bool tooLong = false;
   for (int c = std::cin.get(); c != std::char_traits<char>::eof() && c != '\n';
@@ -52,8 +52,6 @@ std::string readAnswer() {
   }
   return tooLong ? std::string("?") : answer;
 }
-
-}  // namespace
 
 std::string Shell::padColumn(const std::string& text, int width) const {
   if (text.size() > static_cast<size_t>(static_cast<unsigned>(width)))

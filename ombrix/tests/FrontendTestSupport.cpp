@@ -146,10 +146,16 @@ RecordingController::RecordingController(const ControllerLayout& layout)
     : BareController("c" + std::to_string(layout.id), layout.id, layout.generation),
       layout(layout) {
   const std::string path = "c" + std::to_string(layout.id);
+  // A battery made on a newer generation asks the library for its state:
+  // the recording one is made as on the oldest, so that it asks nothing.
+  generation = 0;
+  if (layout.battery) bbu = new Recording<BBU>(path + "/bbu", this);
+  generation = layout.generation;
   for (const std::string& unit : layout.units) units[unit] = new RecordingUnit(path + "/" + unit);
-  for (const std::string& port : layout.ports) ports[port] = new Recording<Port>(path + "/" + port);
-  for (const std::string& phy : layout.phys) phys[phy] = new Recording<Phy>(path + "/" + phy);
-  if (layout.battery) bbu = new Recording<BBU>(path + "/bbu");
+  for (const std::string& port : layout.ports)
+    ports[port] = new Recording<Port>(path + "/" + port, this, port, 0, CmlAddress{});
+  for (const std::string& phy : layout.phys)
+    phys[phy] = new Recording<Phy>(path + "/" + phy, this, phy, 0, CmlAddress{});
   for (const auto& [name, elements] : layout.enclosures)
     enclosures[name] = new RecordingEnclosure(path + "/" + name, 0, elements);
 }

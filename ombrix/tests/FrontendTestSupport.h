@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ombrix/ControllerMgr.h"
@@ -89,7 +90,10 @@ class RecordingUnit : public modeltest::BareUnit {
 template <class Base>
 class Recording : public Base {
  public:
-  explicit Recording(std::string label) : label(std::move(label)) {}
+  // Further arguments go to the object's own constructor.
+  template <class... Args>
+  explicit Recording(std::string label, Args&&... args)
+      : Base(std::forward<Args>(args)...), label(std::move(label)) {}
   int processCommand(std::stringstream& rest) override {
     events().push_back(label + ".processCommand " + restOf(rest));
     return 0;

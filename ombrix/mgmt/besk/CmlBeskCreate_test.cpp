@@ -305,7 +305,7 @@ TEST_F(CmlBeskCreate, DriveUnitAddressesAndPortStatus) {
   ASSERT_EQ(CmlBeskGetPortStatus(&ctx_, port(0, 17), &status), 0);
   EXPECT_EQ(status, 0x80);
   ASSERT_EQ(CmlBeskGetPortStatus(&ctx_, port(0, 0), &status), 0);
-  EXPECT_EQ(status, 0x81);
+  EXPECT_EQ(status, 0xFF);  // a usable drive reads OK
   PortSpy::instance().reset();
   ASSERT_EQ(CmlBeskGetPortStatus(&ctx_, port(0, 255), &status), 0);
   EXPECT_EQ(status, 0);

@@ -321,7 +321,7 @@ TEST_F(CmlBeskUnits, PresenceOfUnitsDrivesAndPhys) {
   list.count = 3;
   uint8_t status[3] = {9, 9, 9};
   ASSERT_EQ(CmlBeskGetDriveStatusList(&ctx_, list, status), 0);
-  EXPECT_EQ(status[0], 0x81);
+  EXPECT_EQ(status[0], 0xFF);  // a usable drive reads OK
   EXPECT_EQ(status[1], 0);
   EXPECT_EQ(status[2], 0);
 

@@ -4,6 +4,7 @@
 
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
@@ -74,6 +75,12 @@ int CmlAdapterGetDoor(CmlAddress a, uint8_t *index, uint8_t *n) {
 int CmlAdapterGetAlarm(CmlAddress a, uint8_t *index, uint8_t *n) {
   return decodeElement(a, kCmlAddrAlarm, kCmlApiBadAlarm, index, n);
 }
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure) {
+  *enclosure = slot;
+  enclosure->b[0] = kCmlAddrEnclosure;
+  return 0;
+}
+
 int CmlAdapterGetSlot(CmlAddress a, uint8_t *index, uint8_t *n) {
   if (decodeElement(a, kCmlAddrSlot, kCmlApiBadSlot, index, n) != 0) return -1;
   if (a.b[4] == kNoEnclosure) *n = kNoEnclosure;
@@ -89,6 +96,8 @@ int CmlSupportsBasicVerify(CmlAddress c, uint32_t *yes) { return levelAbove(c, 3
 int CmlSupportsExtendedDriveStats(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlCompatLevelAbove35(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
 int CmlSupportsRapidRecovery(CmlAddress c, uint32_t *yes) { return levelAbove(c, 35, yes); }
+
+int CmlGetIdentifySupport(CmlAddress a, uint32_t *yes) { return CmlCoreGetIdentifySupport(&gCmlApi, a, yes); }
 
 namespace {
 int refuseArgument() {

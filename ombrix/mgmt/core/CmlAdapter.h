@@ -20,6 +20,9 @@ int CmlAdapterGetAlarm(CmlAddress alarm, uint8_t *index, uint8_t *alarmNumber);
 // Both outputs 255 when the slot lies in no enclosure.
 int CmlAdapterGetSlot(CmlAddress slot, uint8_t *index, uint8_t *slotNumber);
 int CmlAdapterGetTempSensor(CmlAddress sensor, uint8_t *index, uint8_t *sensorNumber);
+// The address of the enclosure that holds a slot: the slot's eight bytes
+// with the enclosure type; always 0.
+int CmlSlotToEnclosureAddress(CmlAddress slot, CmlAddress *enclosure);
 
 // Feature questions: 1 when the controller's compatibility level is above
 // the feature's threshold, else 0; -1 with the answer untouched when the
@@ -36,6 +39,11 @@ int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 // the table adds the controller's total in front (514 bytes).
 int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256);
 int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
+
+// Whether the object's identify indicator works: 1 or 0 (units, drives,
+// slots, enclosures; fans, power supplies, doors, alarms and temperature
+// sensors answer 0).
+int CmlGetIdentifySupport(CmlAddress object, uint32_t *yes);
 
 // Forwarders that check an argument first: a refused value records API
 // error 122 and sends nothing.

@@ -97,6 +97,21 @@ TEST(CmlAdapter, EnclosureDecoders) {
   EXPECT_EQ(255, index);
 }
 
+// The enclosure of a slot keeps every byte of the slot address but its type,
+// so the enclosure decoder finds the slot's controller and enclosure.
+TEST(CmlAdapter, SlotToEnclosureKeepsTheSlotsPlace) {
+  CmlAddress slot = element(kCmlAddrSlot, 3, 7, 64 + 2);
+  slot.b[7] = 1;
+  CmlAddress enclosure{};
+  ASSERT_EQ(0, CmlSlotToEnclosureAddress(slot, &enclosure));
+  EXPECT_EQ(kCmlAddrEnclosure, enclosure.b[0]);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(slot.b[i], enclosure.b[i]) << i;
+  uint8_t id = 0, number = 0;
+  ASSERT_EQ(0, CmlAdapterGetEnclosure(enclosure, &id, &number));
+  EXPECT_EQ(3, id);
+  EXPECT_EQ(2, number);
+}
+
 class CmlAdapterLevels : public CmlSimTest {};
 
 // Each question against its threshold: levels 35, 36 and 37.
@@ -223,6 +238,35 @@ TEST_F(CmlAdapterLevels, FeatureQuestionsFailOnTheOlderGeneration) {
   useControllers(json::array({arvo(0)}));
   uint32_t yes = 7;
   EXPECT_EQ(-1, CmlSupportsBasicVerify(ctrl(0), &yes));
+  EXPECT_EQ(2u, CmlGetLastApiError());
+  EXPECT_EQ(7u, yes);
+}
+
+// The identify-support question as the model's elements ask it: slots
+// answer yes, fans, supplies, alarms and sensors no; an address outside the
+// element and object kinds is refused, the older generation does not know
+// the question.
+TEST_F(CmlAdapterLevels, IdentifySupportOfElements) {
+  json b = besk(0, 8, {{"enclosureProtocol", 1}, {"attachmentCodes", {{"hex", "01"}}}});
+  b["enclosures"] = {{{"position", 0}, {"slots", 2}, {"fans", {{{"status", "01000000"}}}}}};
+  useControllers(json::array({b, arvo(1)}));
+  const struct {
+    uint8_t type;
+    uint32_t answer;
+  } rows[] = {{kCmlAddrSlot, 1}, {kCmlAddrFan, 0}, {kCmlAddrPowerSupply, 0},
+              {kCmlAddrAlarm, 0}, {kCmlAddrTempSensor, 0}, {kCmlAddrDoor, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.type));
+    uint32_t yes = 7;
+    CmlAddress a = element(row.type, 0, 0, 64);
+    a.b[7] = 1;
+    ASSERT_EQ(0, CmlGetIdentifySupport(a, &yes)) << cmltest::lastErrorText();
+    EXPECT_EQ(row.answer, yes);
+  }
+  uint32_t yes = 7;
+  EXPECT_EQ(-1, CmlGetIdentifySupport(ctrl(0), &yes));
+  EXPECT_EQ(119u, CmlGetLastApiError());
+  EXPECT_EQ(-1, CmlGetIdentifySupport(element(kCmlAddrSlot, 1, 0, 64), &yes));
   EXPECT_EQ(2u, CmlGetLastApiError());
   EXPECT_EQ(7u, yes);
 }

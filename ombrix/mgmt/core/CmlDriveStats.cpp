@@ -2,6 +2,7 @@
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 
 #include "ombrix/mgmt/besk/CmlBeskAccess.h"
+#include "ombrix/mgmt/besk/CmlBeskDrive.h"
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
 #include "ombrix/mgmt/besk/CmlBeskStats.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitParams.h"
@@ -43,10 +44,17 @@ int unsupported() {
 int CmlGetDriveWwn(CmlAddress d, uint8_t *out8) {
   return serve(d, kEightUp, [&](CmlBeskContext *c) { return CmlBeskGetDriveWwn(c, d, out8); });
 }
-int CmlGetDriveSpindleSpeed(CmlAddress d, uint32_t *out) { return portValue(d, 33, 4, out); }
+// The three counters are 2-byte parameters read into a 32-bit word.
+int CmlGetDriveSpindleSpeed(CmlAddress d, uint32_t *out) {
+  return serve(d, kSixUp, [&](CmlBeskContext *c) { return CmlBeskGetDriveSpindleSpeed(c, d, out); });
+}
 int CmlGetDriveTemperature(CmlAddress d, uint16_t *out) { return portValue(d, 22, 2, out); }
-int CmlGetDrivePowerOnHours(CmlAddress d, uint32_t *out) { return portValue(d, 20, 4, out); }
-int CmlGetDriveReallocatedSectors(CmlAddress d, uint32_t *out) { return portValue(d, 19, 4, out); }
+int CmlGetDrivePowerOnHours(CmlAddress d, uint32_t *out) {
+  return serve(d, kSixUp, [&](CmlBeskContext *c) { return CmlBeskGetDrivePowerOnHours(c, d, out); });
+}
+int CmlGetDriveReallocatedSectors(CmlAddress d, uint32_t *out) {
+  return serve(d, kSixUp, [&](CmlBeskContext *c) { return CmlBeskGetDriveReallocatedSectors(c, d, out); });
+}
 int CmlGetDriveConnectionCount(CmlAddress d, uint8_t *out) { return portValue(d, 26, 1, out); }
 int CmlGetDrivePortCount(CmlAddress d, uint8_t *out) { return portValue(d, 25, 1, out); }
 int CmlGetDriveConnection(CmlAddress d, uint8_t *out) { return portValue(d, 24, 1, out); }

@@ -106,6 +106,28 @@ TEST_F(CmlDriveStats, MonitorGrowsWithTheClock) {
   EXPECT_EQ(commands(0), 0u) << "the monitor is off";
 }
 
+// The drive's counters: 2-byte parameters given as 32-bit numbers.
+TEST_F(CmlDriveStats, DriveCountersOfTwoBytes) {
+  json b = besk(2, 8);
+  json d = drive(0);
+  d["reallocated"] = 7;
+  d["powerOnHours"] = 65535;
+  d["rpm"] = 15000;
+  d["temperature"] = 41;
+  b["drives"] = {d};
+  useControllers(json::array({b}));
+  uint32_t reallocated = 9, hours = 9, rpm = 9;
+  uint16_t temperature = 9;
+  ASSERT_EQ(CmlGetDriveReallocatedSectors(port(2, 0), &reallocated), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlGetDrivePowerOnHours(port(2, 0), &hours), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlGetDriveSpindleSpeed(port(2, 0), &rpm), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlGetDriveTemperature(port(2, 0), &temperature), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(7u, reallocated);
+  EXPECT_EQ(65535u, hours);
+  EXPECT_EQ(15000u, rpm);
+  EXPECT_EQ(41u, temperature);
+}
+
 TEST_F(CmlDriveStats, RefusalsSendNothing) {
   PortSpy::instance().ioctls.clear();
   EXPECT_EQ(CmlClearDriveStats(port(0, 0), 3, 0), -1);

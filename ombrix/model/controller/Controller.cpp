@@ -53,6 +53,7 @@ Controller::Controller(const std::string& name, int number, CmlAddress address)
     deleteTable(units);
     deleteTable(ports);
     deleteTable(phys);
+    deleteTable(enclosures);
     throw;
   }
   uint32_t above35 = 0;
@@ -71,6 +72,9 @@ Controller::~Controller() {
   deleteTable(units);
   deleteTable(ports);
   deleteTable(phys);
+  // The enclosures serve no one after their controller: a later command
+  // line builds its own.
+  deleteTable(enclosures);
 }
 
 void Controller::loadUnits() {

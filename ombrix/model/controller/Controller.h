@@ -23,8 +23,7 @@
 
 class Controller : public Object {
  public:
-  // Deletes the battery, unit, port and PHY objects; the enclosure objects
-  // live until the process ends.
+  // Deletes the battery, unit, port, PHY and enclosure objects.
   ~Controller() override;
 
   // Reads the command word and runs its handler with the same stream:
@@ -37,6 +36,8 @@ class Controller : public Object {
   int getId() const { return number; }
   int getGeneration() const { return generation; }
   std::string getName() const { return name; }
+  // The firmware compatibility level is above 35 (generations 6 to 10).
+  bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
 
   // Child objects by their exact key ("u1", "p3", "phy0", "e2"); an absent
   // key raises CLI error 6, 9, 136 or 112. The maps are not changed.
@@ -310,8 +311,7 @@ class Controller : public Object {
   std::string achipVersion;
   std::string autoCarveText;
   BBU* bbu = nullptr;
-  // Children by key: "u0", "p0", "phy0", "e0". Units, ports and PHYs are
-  // owned; the enclosures are not deleted with the controller.
+  // Children by key: "u0", "p0", "phy0", "e0", all owned.
   std::map<std::string, LogicalDisk*> units;
   std::map<std::string, Port*> ports;
   std::map<std::string, Phy*> phys;

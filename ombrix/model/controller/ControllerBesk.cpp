@@ -4,16 +4,15 @@
 
 #include "ombrix/mgmt/core/CmlAdapterPolicies.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/model/controller/AttributeWords.h"
 
 namespace {
 
+using attrwords::valueOf;
+using attrwords::wordsRemain;
+
 constexpr int kInvalidControllerValue = 33;
 constexpr int kInvalidSet = 62;
-
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
 
 }  // namespace
 
@@ -24,8 +23,7 @@ ControllerBesk::ControllerBesk(const std::string& name, int number, CmlAddress a
 
 int ControllerBesk::setIgnoreFuaWrite(std::stringstream& words, const std::string& attribute) {
   if (wordsRemain(words)) throwCliError(kInvalidSet);
-  const size_t equals = attribute.find('=');
-  const std::string value = equals == std::string::npos ? std::string() : attribute.substr(equals + 1);
+  const std::string value = valueOf(attribute);
   if (value == "on")
     enableIgnoreFua(words);
   else if (value == "off")

@@ -22,7 +22,7 @@ class Capture : public DiagTest {
     DiagTest::SetUp();
     json b = besk(0, 8, {{"0x407/3", 4}});
     b["captureSegments"] = {"01020304", "A1A2A3A4", "F0F1F2F3"};
-    build(json::array({b, besk(1, 8, {{"0x407/3", 4}})}));
+    buildSystem(json::array({b, besk(1, 8, {{"0x407/3", 4}})}));
   }
   Outcome set(const std::string& attribute, const std::string& words = "") {
     return call([&](std::stringstream& w) { c().setCapture(w, attribute); }, words);

@@ -1,7 +1,6 @@
 // What the tests of the diagnostic, statistics, capture and firmware
-// commands share: a simulated system with a shell and an audit log over it,
-// the controller object the factory builds, and a scratch working
-// directory.
+// commands share: the newer generations' test system, a scratch working
+// directory, and the outcome of a call with whether it raised anything.
 #ifndef OMBRIX_MODEL_CONTROLLER_CONTROLLER_DIAG_TEST_H
 #define OMBRIX_MODEL_CONTROLLER_CONTROLLER_DIAG_TEST_H
 
@@ -22,6 +21,7 @@
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "ombrix/model/controller/ControllerGastel.h"
+#include "ombrix/model/controller/ControllerGastelTest.h"
 #include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/tests/FrontendTestSupport.h"
@@ -53,54 +53,32 @@ inline Outcome capture(const std::function<void()>& call, const std::string& inp
   return o;
 }
 
-class DiagTest : public cmltest::CmlSimTest {
+// The newer generations' test system with a scratch working directory
+// (the capture file is written there).
+class DiagTest : public gastel::GastelTest {
  public:
   void SetUp() override {
-    CmlSimTest::SetUp();
-    shell = std::make_unique<Shell>(backend, platform);
-    theShell = shell.get();
-    dir = std::filesystem::temp_directory_path() /
-          ("fam40-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "work");
-    audit = std::make_unique<AuditLog>("CLI", (dir / "audit.log").string(), true);
-    theAuditLog = audit.get();
+    GastelTest::SetUp();
     oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(dir / "work");
+    std::filesystem::create_directories(logDir / "work");
+    std::filesystem::current_path(logDir / "work");
   }
   void TearDown() override {
-    object.reset();
     std::filesystem::current_path(oldDir);
-    theShell = nullptr;
-    theAuditLog = nullptr;
-    shell.reset();
-    std::filesystem::remove_all(dir);
-    CmlSimTest::TearDown();
+    GastelTest::TearDown();
   }
 
   // A system of these controllers, and the object of the first.
-  void build(const json& controllers) {
+  void buildSystem(const json& controllers) {
     useControllers(controllers);
     adopt(controllers[0]["id"].get<int>());
   }
-  void adopt(int id) {
-    object.reset();
-    CmlAddress address = ctrl(id);
-    uint32_t generation = 0;
-    ASSERT_EQ(0, CmlGetControllerGeneration(address, &generation));
-    fetest::CapturedStreams quiet;
-    object.reset(newGenerationController(static_cast<int>(generation), "c" + std::to_string(id),
-                                         static_cast<uint8_t>(id), address));
-    ASSERT_NE(object, nullptr);
-  }
   Controller& c() { return *object; }
-  ControllerGastel& gastel() { return dynamic_cast<ControllerGastel&>(*object); }
 
   // An operation given the words after its attribute.
   Outcome call(const std::function<void(std::stringstream&)>& op, const std::string& words,
                const std::string& input = "") {
-    return capture(
+    return diagtest::capture(
         [&] {
           std::stringstream rest(words);
           op(rest);
@@ -108,27 +86,7 @@ class DiagTest : public cmltest::CmlSimTest {
         input);
   }
 
-  json params(int id) { return controller(id)["params"]; }
-
-  // The operation texts of the audit lines written so far.
-  std::vector<std::string> auditTexts() const {
-    std::vector<std::string> out;
-    std::ifstream in(dir / "audit.log");
-    for (std::string line; std::getline(in, line);) {
-      const size_t open = line.find(" CLI [");
-      EXPECT_NE(std::string::npos, open) << line;
-      if (open != std::string::npos && !line.empty() && line.back() == ']')
-        out.push_back(line.substr(open + 6, line.size() - open - 7));
-    }
-    return out;
-  }
-
-  fetest::FakePlatform platform;
-  fetest::RecordingBackend backend;
-  std::unique_ptr<Shell> shell;
-  std::unique_ptr<AuditLog> audit;
-  std::filesystem::path dir, oldDir;
-  std::unique_ptr<Controller> object;
+  std::filesystem::path oldDir;
 };
 
 }  // namespace diagtest

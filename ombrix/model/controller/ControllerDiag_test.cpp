@@ -15,7 +15,7 @@ class Triggers : public DiagTest {
  protected:
   void SetUp() override {
     DiagTest::SetUp();
-    build(json::array({besk(0, 8, {{"diagTriggers", 0x0002}, {"0x800B/3", 7}, {"0x800B/4", 3},
+    buildSystem(json::array({besk(0, 8, {{"diagTriggers", 0x0002}, {"0x800B/3", 7}, {"0x800B/4", 3},
                                    {"0x800B/5", 0}, {"0x800B/6", 65535}})}));
   }
   int triggerWord() { return params(0)["diagTriggers"].get<int>(); }
@@ -217,7 +217,7 @@ TEST_F(Triggers, ReportSection) {
 TEST_F(DiagTest, GenerationsWithoutTriggers) {
   for (int arch : {4, 6}) {
     SCOPED_TRACE(arch);
-    build(json::array({besk(0, arch)}));
+    buildSystem(json::array({besk(0, arch)}));
     EXPECT_EQ(24u, call([&](std::stringstream& w) { c().setDiagEventTrigger(w, "diagevt=all"); },
                         "trigger=on").code);
     EXPECT_EQ(24u, call([&](std::stringstream& w) { c().setDiagSaveMode(w, "diagsavemode=once"); }, "").code);
@@ -233,7 +233,7 @@ TEST_F(DiagTest, GenerationsWithoutTriggers) {
     EXPECT_EQ("", o.out);
   }
   // Generation 7: the generation-6 architecture with the newer word.
-  build(json::array({besk(0, 6, {{"archWord", 0x100}, {"diagTriggers", 5}})}));
+  buildSystem(json::array({besk(0, 6, {{"archWord", 0x100}, {"diagTriggers", 5}})}));
   EXPECT_EQ(7, c().getGeneration());
   Outcome o = call([&](std::stringstream& w) { c().showDiagEventTrigger(w); }, "");
   EXPECT_EQ(
@@ -266,7 +266,7 @@ json monitorConfig(int version, int capability, int averaged, int kept) {
 }
 
 TEST_F(DiagTest, MonitorSwitch) {
-  build(json::array({besk(0, 8, {{"0x9/4", 0}})}));
+  buildSystem(json::array({besk(0, 8, {{"0x9/4", 0}})}));
   Outcome o = call([&](std::stringstream& w) { c().setPerformanceMonitoring(w, "dpmstat=on"); }, "");
   EXPECT_FALSE(o.raised) << o.message;
   EXPECT_EQ("Setting Drive Performance Monitoring on /c0 to [on] ... Done.\n", o.out);
@@ -285,19 +285,19 @@ TEST_F(DiagTest, MonitorSwitch) {
   EXPECT_EQ(cmltest::lastErrorText() + "\n", o.message);
   EXPECT_EQ("Setting Drive Performance Monitoring on /c0 to [on] ... Failed.\n", o.out);
 
-  build(json::array({besk(0, 4)}));
+  buildSystem(json::array({besk(0, 4)}));
   EXPECT_EQ(149u, call([&](std::stringstream& w) { c().setPerformanceMonitoring(w, "dpmstat=on"); }, "").code);
   EXPECT_EQ(149u, call([&](std::stringstream& w) { c().showPerformanceStats(w); }, "").code);
 }
 
 TEST_F(DiagTest, MonitorConfiguration) {
-  build(json::array({besk(0, 8, {{"0x9/4", 1}, {"0x9/5", monitorConfig(2, 0, 100, 10)}})}));
+  buildSystem(json::array({besk(0, 8, {{"0x9/4", 1}, {"0x9/5", monitorConfig(2, 0, 100, 10)}})}));
   Outcome o = capture([&] { EXPECT_EQ(0, c().printPerformanceMonitorConfig()); });
   EXPECT_EQ(
       "Performance Monitor: ON\nVersion: 2\nMax commands for averaging: 100\n"
       "Max latency commands to save: 10\n",
       o.out);
-  build(json::array({besk(0, 8, {{"0x9/4", 0}, {"0x9/5", monitorConfig(1, 0x1234, 7, 1000)}})}));
+  buildSystem(json::array({besk(0, 8, {{"0x9/4", 0}, {"0x9/5", monitorConfig(1, 0x1234, 7, 1000)}})}));
   o = capture([&] { EXPECT_EQ(0, c().printPerformanceMonitorConfig()); });
   EXPECT_EQ(
       "Performance Monitor: OFF\nVersion: 1\nCapability: 4660\nMax commands for averaging: 7\n"
@@ -316,7 +316,7 @@ TEST_F(DiagTest, MonitorConfiguration) {
 }
 
 TEST_F(DiagTest, StatisticsTypes) {
-  build(json::array({besk(0, 8, {{"0x9/4", 1}, {"0x9/5", monitorConfig(2, 0, 100, 10)}, {"compatLevel", 36}})}));
+  buildSystem(json::array({besk(0, 8, {{"0x9/4", 1}, {"0x9/5", monitorConfig(2, 0, 100, 10)}, {"compatLevel", 36}})}));
   const std::string config =
       "Drive Performance Monitor Configuration for /c0 ...\n"
       "Performance Monitor: ON\nVersion: 2\nMax commands for averaging: 100\n"
@@ -348,7 +348,7 @@ TEST_F(DiagTest, StatisticsTypes) {
     EXPECT_EQ(row.code, o.code) << o.message;
     EXPECT_EQ(row.out, o.out);
   }
-  build(json::array({besk(0, 8, {{"compatLevel", 35}})}));
+  buildSystem(json::array({besk(0, 8, {{"compatLevel", 35}})}));
   EXPECT_EQ(149u, call([&](std::stringstream& w) { c().showPerformanceStats(w); }, "type=ext").code);
 }
 

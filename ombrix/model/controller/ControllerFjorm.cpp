@@ -61,21 +61,20 @@ int ControllerFjorm::getControllerPhyCount() { return count(CmlGetControllerPhyC
 int ControllerFjorm::getActiveDriveCount() { return count(CmlGetActiveDriveCount); }
 
 std::string ControllerFjorm::getSasEnclosureLinkLimitText() {
-  uint8_t limit = 0;
-  if (CmlGetSasEnclosureLinkLimit(address, &limit) != 0) {
-    std::cout << "Failed." << std::endl;
-    throwLibraryError();
-  }
-  return linkLimitText(limit);
+  return linkLimitText(static_cast<uint8_t>(countByte(CmlGetSasEnclosureLinkLimit)));
 }
 
 std::string ControllerFjorm::getSataEnclosureLinkLimitText() {
-  uint8_t limit = 0;
-  if (CmlGetSataEnclosureLinkLimit(address, &limit) != 0) {
+  return linkLimitText(static_cast<uint8_t>(countByte(CmlGetSataEnclosureLinkLimit)));
+}
+
+int ControllerFjorm::countByte(int (*read)(CmlAddress, uint8_t*)) {
+  uint8_t value = 0;
+  if (read(address, &value) != 0) {
     std::cout << "Failed." << std::endl;
     throwLibraryError();
   }
-  return linkLimitText(limit);
+  return value;
 }
 
 int ControllerFjorm::getActiveUnitCount() {

@@ -37,7 +37,9 @@ class ControllerFjorm : public ControllerGastel {
   int getActiveUnitCount() override;
 
  private:
+  // One library reading; a failure prints "Failed." and throws.
   int count(int (*read)(CmlAddress, uint32_t*));
+  int countByte(int (*read)(CmlAddress, uint8_t*));
 };
 
 #endif

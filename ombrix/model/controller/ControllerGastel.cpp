@@ -3,6 +3,7 @@
 // in ControllerGastelTasks.cpp.
 #include "ombrix/model/controller/ControllerGastel.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -22,10 +23,14 @@
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ModelFactory.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 
 namespace {
+
+using attrwords::valueOf;
+using attrwords::wordsRemain;
 
 constexpr int kInvalidOperation = 24;
 constexpr int kInvalidRaidType = 26;
@@ -45,25 +50,6 @@ constexpr uint16_t kEventTimeSync = 49;
 constexpr uint8_t kSeverityDebug = 4;
 constexpr size_t kControllerLogSize = 32768;
 constexpr uint64_t kSectorsPerGigabyte = 2097152;
-
-// The text after the first "=" of an attribute word (empty without one).
-std::string valueOf(const std::string& attribute) {
-  const size_t equals = attribute.find('=');
-  return equals == std::string::npos ? std::string() : attribute.substr(equals + 1);
-}
-
-// Whether the word stream still holds a word.
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
-
-bool allDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 std::string padColumn(const std::string& text, int width) {
   if (theShell != nullptr) return theShell->padColumn(text, width);
@@ -364,14 +350,11 @@ int ControllerGastel::setForceHaltTimer(std::stringstream& words, const std::str
   if (generation <= 6) throwCliError(kInvalidOperation);
   if (wordsRemain(words)) throwCliError(kInvalidCommand);
   const std::string value = valueOf(attribute);
-  unsigned long seconds = 0;
+  long seconds = 0;
   if (value != "off") {
     // Digits only, read in full: a value past 65534 is refused, never cut.
-    if (!allDigits(value)) throwCliError(kInvalidHaltTimerValue);
-    for (char c : value) {
-      seconds = seconds * 10 + static_cast<unsigned long>(c - '0');
-      if (seconds > 65534) throwCliError(kInvalidHaltTimerValue);
-    }
+    seconds = attrwords::boundedNumber(value, 65534);
+    if (seconds < 0) throwCliError(kInvalidHaltTimerValue);
   }
   if (seconds == 0) {
     std::cout << "Setting Force Halt Timer of /" << name << " to [off]";

@@ -157,6 +157,9 @@ class ControllerGastel : public Controller {
   int basicVerifyState();
   // The seven schedule slots; a failed read throws the library's error.
   void readSchedule(CmlSchedule* schedule);
+  // A value that starts with a digit is the task's rate: set, and true.
+  bool setRateOfValue(std::stringstream& words, const std::string& value, bool verify);
+  int setTaskMode(std::stringstream& words, const std::string& attribute, int rateFlag, bool verify);
   void addWindow(bool rebuild, int day, int hour, int hours);
   void switchRebuildSchedule(std::stringstream& words, bool enable);
   void switchVerifySchedule(std::stringstream& words, bool enable);

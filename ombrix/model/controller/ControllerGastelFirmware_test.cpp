@@ -30,7 +30,7 @@ class Firmware : public DiagTest {
     json c = besk(0, 8);
     c["driver"] = {{"version", "2.26.08.036-40"}, {"srlLow", low}, {"srlHigh", high},
                    {"firmwareVersion", {running, 0, 0}}};
-    build(json::array({c}));
+    buildSystem(json::array({c}));
   }
   std::string write(const qzimage::ControllerImage& d, const std::string& file = "fw.img") {
     const std::vector<uint8_t> bytes = qzimage::build(d);

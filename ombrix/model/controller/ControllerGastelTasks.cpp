@@ -15,9 +15,15 @@
 #include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/ControllerGastel.h"
 
 namespace {
+
+using attrwords::allDigits;
+using attrwords::boundedNumber;
+using attrwords::valueOf;
+using attrwords::wordsRemain;
 
 constexpr int kInvalidSetArgument = 14;
 constexpr int kInvalidSchedArgument = 17;
@@ -44,34 +50,6 @@ constexpr int kVerifyStateBasic = 2;
 const char* const kDayShort[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kDayLong[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                 "Thursday", "Friday", "Saturday"};
-
-std::string valueOf(const std::string& attribute) {
-  const size_t equals = attribute.find('=');
-  return equals == std::string::npos ? std::string() : attribute.substr(equals + 1);
-}
-
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
-
-bool allDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// A number of digits only, at most `limit`; -1 for anything else.
-long boundedNumber(const std::string& text, long limit) {
-  if (!allDigits(text)) return -1;
-  long value = 0;
-  for (char c : text) {
-    value = value * 10 + (c - '0');
-    if (value > limit) return -1;
-  }
-  return value;
-}
 
 // The day of a start, whatever the start holds.
 int dayOf(uint16_t start) { return start / kMinutesPerDay % kSlots; }
@@ -129,36 +107,31 @@ int taskMode(const std::string& value) {
 
 int ControllerGastel::setRebuildTaskMode(std::stringstream& words, const std::string& attribute,
                                          int rateFlag) {
-  if (wordsRemain(words)) throwCliError(kInvalidCommand);
-  const std::string value = valueOf(attribute);
-  if (rateFlag == 1) {
-    for (char c : value)
-      if (!std::isdigit(static_cast<unsigned char>(c))) throwCliError(kInvalidRate);
-    std::stringstream rate(value);
-    return setRebuildRate(rate);
-  }
-  const int mode = taskMode(value);
-  warnLowLatencyRate(mode, "rebuild");
-  std::cout << "Setting Rebuild background task mode of /" << name << " to [" << value << "]";
-  if (theAuditLog->setRebuildMode(address, static_cast<uint8_t>(mode)) != 0) throwLibraryError();
-  std::cout << " ... Done\n";
-  return 0;
+  return setTaskMode(words, attribute, rateFlag, false);
 }
 
 int ControllerGastel::setVerifyTaskMode(std::stringstream& words, const std::string& attribute,
                                         int rateFlag) {
+  return setTaskMode(words, attribute, rateFlag, true);
+}
+
+int ControllerGastel::setTaskMode(std::stringstream& words, const std::string& attribute,
+                                  int rateFlag, bool verify) {
   if (wordsRemain(words)) throwCliError(kInvalidCommand);
   const std::string value = valueOf(attribute);
   if (rateFlag == 1) {
     for (char c : value)
       if (!std::isdigit(static_cast<unsigned char>(c))) throwCliError(kInvalidRate);
     std::stringstream rate(value);
-    return setVerifyRate(rate);
+    return verify ? setVerifyRate(rate) : setRebuildRate(rate);
   }
   const int mode = taskMode(value);
-  warnLowLatencyRate(mode, "verify");
-  std::cout << "Setting Verify background task mode of /" << name << " to [" << value << "]";
-  if (theAuditLog->setVerifyMode(address, static_cast<uint8_t>(mode)) != 0) throwLibraryError();
+  warnLowLatencyRate(mode, verify ? "verify" : "rebuild");
+  std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " background task mode of /" << name
+            << " to [" << value << "]";
+  const int result = verify ? theAuditLog->setVerifyMode(address, static_cast<uint8_t>(mode))
+                            : theAuditLog->setRebuildMode(address, static_cast<uint8_t>(mode));
+  if (result != 0) throwLibraryError();
   std::cout << " ... Done\n";
   return 0;
 }
@@ -212,14 +185,22 @@ int ControllerGastel::showTaskMode(int task, int rateFlag, int showAll) {
 
 // ---- switching tasks on and off ----
 
+bool ControllerGastel::setRateOfValue(std::stringstream& words, const std::string& value,
+                                      bool verify) {
+  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0]))) return false;
+  if (!allDigits(value)) throwCliError(kInvalidRate);
+  if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
+  std::stringstream rate(value);
+  if (verify)
+    setVerifyRate(rate);
+  else
+    setRebuildRate(rate);
+  return true;
+}
+
 int ControllerGastel::setRebuildTask(std::stringstream& words, const std::string& attribute) {
   const std::string value = valueOf(attribute);
-  if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) {
-    if (!allDigits(value)) throwCliError(kInvalidRate);
-    if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
-    std::stringstream rate(value);
-    return setRebuildRate(rate);
-  }
+  if (setRateOfValue(words, value, false)) return 0;
   if (value == "enable")
     enableRebuildSchedule(words);
   else if (value == "disable")
@@ -251,12 +232,7 @@ void ControllerGastel::switchRebuildSchedule(std::stringstream& words, bool enab
 
 int ControllerGastel::setVerifyTask(std::stringstream& words, const std::string& attribute) {
   const std::string value = valueOf(attribute);
-  if (!value.empty() && std::isdigit(static_cast<unsigned char>(value[0]))) {
-    if (!allDigits(value)) throwCliError(kInvalidRate);
-    if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
-    std::stringstream rate(value);
-    return setVerifyRate(rate);
-  }
+  if (setRateOfValue(words, value, true)) return 0;
   if (basicVerifySupported == 1) {
     if (value == "advanced" || value == "enable")
       enableVerifySchedule(words);
@@ -527,12 +503,11 @@ int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::st
   if (task == "rebuild") {
     addRebuildSlot(dayIndex(dayWord), hour, hours);
   } else if (task == "verify") {
-    const int day = dayIndex(dayWord);
     if (basicVerifyState() == kVerifyStateBasic)
       std::cout << "WARNING: A background verify task will be added "
                 << "to the schedule,\nhowever, this operation is associated "
                 << "with Advanced Verify only,\nand not Basic Verify.\n\n";
-    addVerifySlot(day, hour, hours);
+    addVerifySlot(dayIndex(dayWord), hour, hours);
   } else if (task == "selftest") {
     addSelftestSlot(dayIndex(dayWord), hour);
   }

@@ -9,9 +9,12 @@
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
 
 namespace {
+
+using attrwords::wordsRemain;
 
 constexpr int kInvalidSetArgument = 14;
 constexpr int kInvalidOperation = 24;
@@ -19,11 +22,6 @@ constexpr int kInvalidCommand = 31;
 constexpr int kCommandSyntax = 32;
 constexpr int kInvalidControllerValue = 33;
 constexpr int kInvalidRate = 150;
-
-bool wordsRemain(std::stringstream& words) {
-  words >> std::ws;
-  return !words.eof();
-}
 
 const char* const kVerifyRateTexts[] = {
     "[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Verify and I/O)",
@@ -76,9 +74,9 @@ int Controller::setCommand(std::stringstream& words) {
     if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
     return setLbaReorder(attribute);
   }
-  // Event capture and performance monitoring come with their commands;
-  // until then their words are refused as unknown words are.
-  if (has("capturemode") || has("capture") || has("pmstat")) throwCliError(kInvalidCommand);
+  if (has("capturemode")) return setCaptureMode(words, attribute);
+  if (has("capture")) return setCapture(words, attribute);
+  if (has("pmstat")) return setPerformanceMonitoring(words, attribute);
   if (has("drvcoercionfactor") || has("dcf")) return setDriveCoercionFactor(words, attribute);
   if (has("modepgctl")) return setModePageControl(words, attribute);
   if (has("autoexport")) return setAutoExport(words, attribute);
@@ -96,39 +94,45 @@ int Controller::setCommand(std::stringstream& words) {
   throwCliError(kInvalidCommand);
 }
 
-int Controller::setVerifyRate(std::stringstream& words) {
-  if (generation <= 3) throwCliError(kInvalidOperation);
+namespace {
+
+// The verify or rebuild task rate from the stream, with the warning a
+// rate of 1 gets when the task runs in its low-latency mode.
+int setTaskRate(CmlAddress address, const std::string& name, std::stringstream& words,
+                bool verify) {
   const int32_t rate = rateOf(words);
+  const char* const task = verify ? "verify" : "rebuild";
   if (rate == 1) {
     uint32_t supported = 0;
     uint8_t mode = 0;
-    if (CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
-        CmlGetVerifyLowLatency(address, &mode) == 0 && mode == 1)
+    const bool lowLatency =
+        CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
+        (verify ? CmlGetVerifyLowLatency(address, &mode) : CmlGetRebuildLowLatency(address, &mode)) == 0 &&
+        mode == 1;
+    if (lowLatency)
       std::cout << "\nWARNING: For the background task, settings of mode"
-                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << "verify"
+                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << task
                 << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
   }
-  std::cout << "Setting Verify task rate on /" << name << " to " << kVerifyRateTexts[rate - 1];
-  if (theAuditLog->setVerifyRate(address, &rate) != 0) throwLibraryError();
+  std::cout << "Setting " << (verify ? "Verify" : "Rebuild") << " task rate on /" << name << " to "
+            << (verify ? kVerifyRateTexts : kRebuildRateTexts)[rate - 1];
+  const int result = verify ? theAuditLog->setVerifyRate(address, &rate)
+                            : theAuditLog->setRebuildRate(address, &rate);
+  if (result != 0) Controller::throwLibraryError();
   std::cout << " ... Done." << std::endl;
   return 0;
 }
 
+}  // namespace
+
+int Controller::setVerifyRate(std::stringstream& words) {
+  if (generation <= 3) throwCliError(kInvalidOperation);
+  return setTaskRate(address, name, words, true);
+}
+
+// Every generation is asked, the older one too.
 int Controller::setRebuildRate(std::stringstream& words) {
-  const int32_t rate = rateOf(words);
-  if (rate == 1) {
-    uint32_t supported = 0;
-    uint8_t mode = 0;
-    if (CmlSupportsLowLatencyTaskMode(address, &supported) == 0 && supported == 1 &&
-        CmlGetRebuildLowLatency(address, &mode) == 0 && mode == 1)
-      std::cout << "\nWARNING: For the background task, settings of mode"
-                << " to 'low latency'\nand rate=1 (fastest IO; slowest " << "rebuild"
-                << ") may cause the task to never\ncomplete if " << "host I/O is active.\n\n";
-  }
-  std::cout << "Setting Rebuild task rate on /" << name << " to " << kRebuildRateTexts[rate - 1];
-  if (theAuditLog->setRebuildRate(address, &rate) != 0) throwLibraryError();
-  std::cout << " ... Done." << std::endl;
-  return 0;
+  return setTaskRate(address, name, words, false);
 }
 
 int Controller::setAutoCarve(const std::string& attribute) {

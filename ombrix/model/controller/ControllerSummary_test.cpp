@@ -172,12 +172,12 @@ TEST_F(SummaryReports, OlderStyleLists) {
             "\tUnit 0: RAID 5 488.28 MB ( 1000000 blocks): DEGRADED\n"
             "\tUnit 1: RAID 1 465.76 GB ( 976773168 blocks): VERIFYING (25%)\n"
             "# of ports: 7\n"
-            "\tPort 0: QOV SAS3000 QS0 488.28 MB (1000000 blocks): UNKNOWN(unit 0)\n"
-            "\tPort 1: QOV SAS3000 QS1 488.28 MB (1000000 blocks): UNKNOWN(unit 0)\n"
-            "\tPort 2: QOV SAS3000 QS2 488.28 MB (1000000 blocks): UNKNOWN(unit 0)\n"
-            "\tPort 3: QOV SAS3000 QS3 488.28 MB (1000000 blocks): UNKNOWN(unit 1)\n"
-            "\tPort 4: QOV SAS3000 QS4 488.28 MB (1000000 blocks): UNKNOWN(unit 1)\n"
-            "\tPort 5: QOV SAS3000 QS5 488.28 MB (1000000 blocks): UNKNOWN(NO UNIT)\n");
+            "\tPort 0: QOV SAS3000 QS0 488.28 MB (1000000 blocks): OK(unit 0)\n"
+            "\tPort 1: QOV SAS3000 QS1 488.28 MB (1000000 blocks): OK(unit 0)\n"
+            "\tPort 2: QOV SAS3000 QS2 488.28 MB (1000000 blocks): OK(unit 0)\n"
+            "\tPort 3: QOV SAS3000 QS3 488.28 MB (1000000 blocks): OK(unit 1)\n"
+            "\tPort 4: QOV SAS3000 QS4 488.28 MB (1000000 blocks): OK(unit 1)\n"
+            "\tPort 5: QOV SAS3000 QS5 488.28 MB (1000000 blocks): OK(NO UNIT)\n");
   // The empty port's unit cannot be read: it gets no line.
 }
 

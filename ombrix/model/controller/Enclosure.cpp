@@ -1,8 +1,100 @@
 #include "ombrix/model/controller/Enclosure.h"
 
-#include "ombrix/model/unit/ObjectTable.h"
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <vector>
 
-Enclosure::Enclosure(const std::string& name, int number) : name(name), number(number) {}
+#include "ombrix/CodeNames.h"
+#include "ombrix/Help.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/enclfw/CmlImage.h"
+#include "ombrix/model/controller/ElementSupport.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/ObjectTable.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr unsigned kSyntaxError = 115;
+constexpr unsigned kInvalidCommand = 116;
+constexpr unsigned kInvalidShowCommand = 117;
+constexpr unsigned kInvalidOperation = 24;
+constexpr unsigned kNotInstantiated = 21;
+// The enclosure's own reports need a controller above this generation.
+constexpr int kFirmwareGeneration = 7;
+// Element numbers come from one address byte.
+constexpr unsigned kElementNumbers = 256;
+
+// The entries a list holds, never more than it has room for.
+template <class List>
+uint32_t entriesOf(const List& list) {
+  return std::min<uint32_t>(list.count, sizeof list.entry / sizeof list.entry[0]);
+}
+
+template <class List>
+void cleared(List& list) {
+  std::memset(&list, 0, sizeof list);
+}
+
+// Puts a new element under its name; CLI error 21 when the table then holds
+// none under that name.
+template <class Element>
+void addElement(std::map<std::string, Element*>& table, const std::string& name,
+                Element* element) {
+  delete table[name];
+  table[name] = element;
+  if (table[name] == nullptr) throw QZ_Exception(kNotInstantiated);
+}
+
+// The elements by their numbers 0, 1, 2 ...; the first row found brings
+// the header.
+template <class Element>
+void printTable(const std::map<std::string, Element*>& table, const char* prefix) {
+  size_t printed = 0;
+  for (unsigned n = 0; n < kElementNumbers && printed < table.size(); ++n) {
+    auto found = table.find(prefix + std::to_string(n));
+    if (found == table.end()) continue;
+    found->second->printRow(printed == 0);
+    ++printed;
+  }
+}
+
+constexpr CodeName kEnclosureStatusNames[] = {
+    {0, "NOT-REPORTABLE"}, {1, "OK"}, {2, "FAIL"}, {3, "WARNING"},
+    {4, "-"},              {5, "NOT-INSTALLED"}, {6, "NOT-REPORTABLE"},
+};
+
+}  // namespace
+
+Enclosure::Enclosure(const std::string& name, int number) : path("/" + name), name(name), number(number) {
+  std::memset(&address, 0xFF, sizeof address);
+}
+
+Enclosure::Enclosure(const std::string& name, int number, CmlAddress address)
+    : name(name), number(number), address(address) {
+  protocol = getProtocolText();
+  path = "/" + name;
+  try {
+    const bool fansFound = discoverFans();
+    const bool slotsFound = discoverSlots();
+    const bool suppliesFound = discoverPowerSupplies();
+    const bool sensorsFound = discoverTempSensors();
+    const bool alarmsFound = discoverAlarms();
+    if (!fansFound && !slotsFound && !suppliesFound && !sensorsFound && !alarmsFound)
+      discoveryFailed = 1;
+  } catch (...) {
+    // The destructor does not run for an enclosure that was never built.
+    deleteTable(fans);
+    deleteTable(slots);
+    deleteTable(alarms);
+    deleteTable(tempSensors);
+    deleteTable(powerSupplies);
+    throw;
+  }
+}
 
 Enclosure::~Enclosure() {
   deleteTable(fans);
@@ -12,6 +104,91 @@ Enclosure::~Enclosure() {
   deleteTable(tempSensors);
   deleteTable(powerSupplies);
 }
+
+// ---- discovery ----
+
+bool Enclosure::discoverFans() {
+  CmlAddressList16 list;
+  cleared(list);
+  if (CmlGetFanList(address, &list) != 0) {
+    std::cout << "Error: Cannot get fan ID list from API\n";
+    return false;
+  }
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    uint8_t index = 0, fan = 0;
+    if (CmlAdapterGetFan(list.entry[i], &index, &fan) != 0) {
+      std::cout << "Error: Cannot get fan number from API\n";
+      return false;
+    }
+    const std::string element = "fan" + std::to_string(fan);
+    addElement(fans, element, new Fan(this, element, fan, list.entry[i]));
+  }
+  return true;
+}
+
+bool Enclosure::discoverSlots() {
+  CmlAddressList128 list;
+  cleared(list);
+  if (CmlGetSlotList(address, &list) != 0) {
+    std::cout << "Error: Cannot get slot ID list from API\n";
+    return false;
+  }
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    uint8_t index = 0, slot = 0;
+    if (CmlAdapterGetSlot(list.entry[i], &index, &slot) != 0) {
+      std::cout << "Error: Cannot get slot number from API\n";
+      return false;
+    }
+    const std::string element = "slot" + std::to_string(slot);
+    addElement(slots, element, new Slot(this, element, slot, list.entry[i]));
+  }
+  return true;
+}
+
+bool Enclosure::discoverPowerSupplies() {
+  CmlAddressList16 list;
+  cleared(list);
+  if (CmlGetPowerSupplyList(address, &list) != 0) {
+    std::cout << "Error: Cannot get power supply ID list from API\n";
+    return false;
+  }
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    const std::string element = "pwrs" + std::to_string(i);
+    addElement(powerSupplies, element,
+               new PowerSupply(this, element, static_cast<int>(i), list.entry[i]));
+  }
+  return true;
+}
+
+bool Enclosure::discoverTempSensors() {
+  CmlAddressList32 list;
+  cleared(list);
+  if (CmlGetTempSensorList(address, &list) != 0) {
+    std::cout << "Error: Cannot get temp sensor ID list from API\n";
+    return false;
+  }
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    const std::string element = "temp" + std::to_string(i);
+    addElement(tempSensors, element,
+               new TempSensor(this, element, static_cast<int>(i), list.entry[i]));
+  }
+  return true;
+}
+
+bool Enclosure::discoverAlarms() {
+  CmlAddressList16 list;
+  cleared(list);
+  if (CmlGetAlarmList(address, &list) != 0) raiseApiError();
+  for (uint32_t i = 0; i < entriesOf(list); ++i) {
+    uint8_t index = 0, alarm = 0;
+    if (CmlAdapterGetAlarm(list.entry[i], &index, &alarm) != 0) raiseApiError();
+    const std::string element = "alm" + std::to_string(alarm);
+    addElement(alarms, element, new Alarm(this, element, alarm, list.entry[i]));
+  }
+  return true;
+}
+
+// ---- lookups and texts ----
 
 Slot* Enclosure::getSlot(const std::string& name) const { return findInTable(slots, name, 113); }
 Fan* Enclosure::getFan(const std::string& name) const { return findInTable(fans, name, 114); }
@@ -23,3 +200,260 @@ PowerSupply* Enclosure::getPowerSupply(const std::string& name) const {
 }
 Alarm* Enclosure::getAlarm(const std::string& name) const { return findInTable(alarms, name, 111); }
 Door* Enclosure::getDoor(const std::string& name) const { return findInTable(doors, name, 111); }
+
+std::string Enclosure::getProtocolText() const {
+  uint8_t code = 0;
+  if (CmlGetEnclosureProtocol(address, &code) != 0) raiseApiError();
+  if (code == 0) return "SAF-TE";
+  if (code == 1) return "SES";
+  return "Unknown";
+}
+
+std::string Enclosure::getVendor() const {
+  char text[9] = {};
+  if (CmlGetEnclosureVendor(address, text) != 0) raiseApiError();
+  text[sizeof text - 1] = '\0';
+  return text;
+}
+
+std::string Enclosure::getProductId() const {
+  char text[17] = {};
+  if (CmlGetEnclosureProductId(address, text) != 0) raiseApiError();
+  text[sizeof text - 1] = '\0';
+  return text;
+}
+
+std::string Enclosure::getProductRevision() const {
+  char text[5] = {};
+  if (CmlGetEnclosureRevision(address, text) != 0) raiseApiError();
+  text[sizeof text - 1] = '\0';
+  return text;
+}
+
+EnclosureSummary Enclosure::getSummary() const {
+  EnclosureSummary summary;
+  uint32_t code = 0;
+  summary.status = CmlGetEnclosureStatus(address, &code) != 0
+                       ? "UNKNOWN"
+                       : std::string(nameOfCode(kEnclosureStatusNames, code, "-"));
+  summary.protocol = getProtocolText();
+  summary.slots = static_cast<int>(slots.size());
+  summary.drives = countDrives();
+  summary.fans = static_cast<int>(fans.size());
+  summary.tempSensors = static_cast<int>(tempSensors.size());
+  summary.powerSupplies = static_cast<int>(powerSupplies.size());
+  summary.alarms = static_cast<int>(alarms.size());
+  summary.doors = static_cast<int>(doors.size());
+  return summary;
+}
+
+int Enclosure::countDrives() const {
+  int drives = 0;
+  for (const auto& [key, slot] : slots)
+    if (slot->getStatusText() != "NO-DEVICE") ++drives;
+  return drives;
+}
+
+std::string Enclosure::getStatusText() const {
+  if (isSes()) {
+    CmlAddressList16 list;
+    cleared(list);
+    if (CmlGetAlarmList(address, &list) != 0) cleared(list);
+    for (uint32_t i = 0; i < entriesOf(list); ++i) {
+      uint32_t state = 0;
+      if (CmlGetAlarmStatus(list.entry[i], &state) != 0) continue;
+      if (state == 4) return "ALARM-FAIL";
+      if (state == 1 || state == 5) return "ALARM-ACTIVATED";
+    }
+  }
+  return getSummary().status;
+}
+
+// ---- listing rows ----
+
+void Enclosure::printSummary(bool withHeader) {
+  using element::column;
+  if (withHeader) {
+    std::cout << '\n'
+              << column("Enclosure", 14) << column("Slots", 7) << column("Drives", 8)
+              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9)
+              << column("Alarms", 9) << '\n'
+              << std::string(62, '-') << '\n'
+              << std::flush;
+  }
+  if (discoveryFailed == 1) {
+    std::cout << "Error: Enclosure elements discovery fail.\n";
+    return;
+  }
+  std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
+            << column(fans.size(), 6) << column(tempSensors.size(), 9)
+            << column(powerSupplies.size(), 9) << column(alarms.size(), 9) << '\n';
+}
+
+void Enclosure::printSummaryWithoutAlarms(bool withHeader) {
+  using element::column;
+  if (withHeader) {
+    std::cout << '\n'
+              << column("Encls", 14) << column("Slots", 7) << column("Drives", 8)
+              << column("Fans", 6) << column("TSUnits", 9) << column("PSUnits", 9) << '\n'
+              << std::string(53, '-') << '\n'
+              << std::flush;
+  }
+  std::cout << column(name, 14) << column(slots.size(), 7) << column(countDrives(), 8)
+            << column(fans.size(), 6) << column(tempSensors.size(), 9)
+            << column(powerSupplies.size(), 9) << '\n';
+}
+
+// ---- commands ----
+
+int Enclosure::processCommand(std::stringstream& rest) {
+  std::string word;
+  if (!element::nextWord(rest, word)) throw QZ_Exception(kSyntaxError);
+  if (element::isHelpWord(word)) {
+    printHelp();
+  } else if (word == "show") {
+    showCommand(rest);
+  } else {
+    // Among them "update": the expander firmware update is not offered.
+    throw QZ_Exception(kInvalidCommand);
+  }
+  return 0;
+}
+
+void Enclosure::printHelp() {
+  if (generation == 6)
+    element::help().printExHelp("all");
+  else
+    element::help().printEnclosureHelp("all");
+}
+
+void Enclosure::showCommand(std::stringstream& words) {
+  std::vector<std::string> attributes;
+  std::string word;
+  while (element::nextWord(words, word)) attributes.push_back(word);
+  if (attributes.empty()) {
+    showAll();
+    return;
+  }
+  // "all" as one of the words; the text around them (the path, a host
+  // name) is not looked at.
+  if (std::find(attributes.begin(), attributes.end(), "all") != attributes.end()) {
+    if (isSes())
+      for (const char* attribute : {"vendor", "prodid", "prodrev", "firmware"})
+        showAttribute(attribute);
+    showAll();
+    return;
+  }
+  for (const std::string& attribute : attributes) showAttribute(attribute);
+}
+
+void Enclosure::showAttribute(const std::string& word) {
+  const std::string prefix = "/c" + std::to_string(controllerNumber) + "/" + name;
+  if (word == "slot" || word == "slots") {
+    showSlots();
+  } else if (word == "fan" || word == "fans") {
+    showFans();
+  } else if (word == "temp" || word == "temps" || word == "tempsensors") {
+    showTempSensors();
+  } else if (word == "attribute") {
+    printStatusTable();
+  } else if (word == "alarms" || word == "alms") {
+    showAlarms();
+  } else if (word == "controllers" || word == "controller") {
+    std::cout << "/" << name << " connects to controller /c" << controllerNumber << '\n';
+  } else if (word == "protocol") {
+    if (isSes()) std::cout << "/c" << controllerNumber;
+    std::cout << "/" << name << " Protocol = " << protocol << '\n';
+  } else if (element::isHelpWord(word)) {
+    printHelp();
+  } else if (!isSes()) {
+    throw QZ_Exception(kInvalidShowCommand);
+  } else if (word == "pwrs") {
+    showPowerSupplies();
+  } else if (word == "diag" || word == "helptext") {
+    showHelpText();
+  } else if (word == "vendor") {
+    std::cout << prefix << " Vendor = " << getVendor() << '\n';
+  } else if (word == "prodid") {
+    std::cout << prefix << " Product ID = " << getProductId() << '\n';
+  } else if (word == "prodrev") {
+    std::cout << prefix << " Product Revision = " << getProductRevision() << '\n';
+  } else if (word == "firmware") {
+    showFirmware();
+  } else {
+    throw QZ_Exception(kInvalidShowCommand);
+  }
+}
+
+void Enclosure::showAll() {
+  printStatusTable();
+  showFans();
+  showTempSensors();
+  showPowerSupplies();
+  showSlots();
+  showAlarms();
+}
+
+void Enclosure::printStatusTable() {
+  using element::column;
+  const std::string status = getStatusText();
+  const std::string controller = "/c" + std::to_string(controllerNumber);
+  if (!isSes()) {
+    std::cout << "\nEncl    Status      Controller\n"
+              << std::string(33, '-') << '\n'
+              << column(name, 8) << column(status, 12) << controller << '\n';
+  } else if (generation <= kFirmwareGeneration) {
+    std::cout << "\nEncl    Status      Controller\n"
+              << std::string(29, '-') << '\n'
+              << column(name, 12) << column(status, 12) << controller << '\n';
+  } else {
+    std::cout << "\nEncl        Status      \n"
+              << std::string(29, '-') << '\n'
+              << column(controller + "/" + name, 12) << column(status, 16) << '\n';
+  }
+}
+
+void Enclosure::showSlots() { printTable(slots, "slot"); }
+void Enclosure::showFans() { printTable(fans, "fan"); }
+void Enclosure::showTempSensors() { printTable(tempSensors, "temp"); }
+void Enclosure::showPowerSupplies() { printTable(powerSupplies, "pwrs"); }
+
+void Enclosure::showAlarms() {
+  if (protocol == "SAF-TE") return;
+  printTable(alarms, "alm");
+}
+
+void Enclosure::showFirmware() {
+  if (generation <= kFirmwareGeneration) throw QZ_Exception(kInvalidOperation);
+  CmlImageVersionReport report;
+  std::memset(&report, 0, sizeof report);
+  if (CmlGetEnclosureFirmwareVersions(address, &report) != 0) raiseApiError();
+  // A count byte, then up to four entries of the SEP number and its
+  // version text.
+  constexpr unsigned kEntries = 4, kEntrySize = 33, kTextSize = 32;
+  const unsigned count = std::min<unsigned>(report.bytes[0], kEntries);
+  for (unsigned i = 0; i < count; ++i) {
+    const uint8_t* entry = report.bytes + 1 + i * kEntrySize;
+    const std::string version(reinterpret_cast<const char*>(entry + 1),
+                              strnlen(reinterpret_cast<const char*>(entry + 1), kTextSize));
+    std::cout << "/c" << controllerNumber << "/e" << number << " SEP"
+              << "=" << unsigned{entry[0]} << ", "
+              << "Firmware Version = " << version << '\n';
+  }
+}
+
+void Enclosure::showHelpText() {
+  uint32_t length = 0;
+  const bool read = CmlGetEnclosureHelpText(address, nullptr, &length) == 0;
+  if (!read && length == 0) {
+    std::cout << "There is no enclosure help text for /" << name
+              << " or the help text is not available.\n";
+    return;
+  }
+  if (length == 0) return;
+  std::vector<char> text(length + 1, '\0');
+  uint32_t filled = length;
+  if (CmlGetEnclosureHelpText(address, text.data(), &filled) != 0) raiseApiError();
+  std::cout << "/" << name << " Diagnostic Help Text = \n"
+            << std::string(text.data(), strnlen(text.data(), std::min(filled, length)));
+}

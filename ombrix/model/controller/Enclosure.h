@@ -1,17 +1,45 @@
-// An enclosure behind a controller with its element tables. EnclosureDunro
-// is the /eN enclosure of a generation 6 or 7 controller.
+// An enclosure behind a controller with its element tables, in its three
+// roles: EnclosureFjorm is the /cN/eN enclosure of a generation 8 or 10
+// controller, EnclosureDunro the /eN enclosure of a generation 6 or 7
+// controller, and a plain Enclosure serves only the rows of the shell's
+// enclosure listing.
 #ifndef OMBRIX_MODEL_CONTROLLER_ENCLOSURE_H
 #define OMBRIX_MODEL_CONTROLLER_ENCLOSURE_H
 
 #include <map>
+#include <sstream>
 #include <string>
 
+#include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/controller/EnclosureElements.h"
 #include "ombrix/model/unit/Object.h"
 
+class Controller;
+class ControllerMgr;
+
+// What one row of the enclosure listing counts.
+struct EnclosureSummary {
+  std::string status;
+  std::string protocol;
+  int slots = 0;
+  int drives = 0;
+  int fans = 0;
+  int tempSensors = 0;
+  int powerSupplies = 0;
+  int alarms = 0;
+  int doors = 0;
+};
+
 class Enclosure : public Object {
  public:
+  // Reads the protocol and discovers the elements (fans, slots, power
+  // supplies, temperature sensors, alarms); a failed protocol read or alarm
+  // discovery raises the library error.
+  Enclosure(const std::string& name, int number, CmlAddress address);
   ~Enclosure() override;
+
+  // "help", "?" and "show"; CLI error 115 without a word, 116 for another.
+  int processCommand(std::stringstream& rest) override;
 
   // Element lookups by the name as written in the path ("slot3"); a name
   // not in the table raises CLI error 113 (slot), 114 (fan), 127
@@ -23,15 +51,55 @@ class Enclosure : public Object {
   Alarm* getAlarm(const std::string& name) const;
   Door* getDoor(const std::string& name) const;
 
+  const std::string& getPath() const { return path; }
+  const std::string& getName() const { return name; }
+  CmlAddress getAddress() const { return address; }
+  int getNumber() const { return number; }
+  int getControllerNumber() const { return controllerNumber; }
+  int getGeneration() const { return generation; }
+  // The protocol word read at construction: "SAF-TE", "SES" or "Unknown".
+  const std::string& getProtocol() const { return protocol; }
+  bool isSes() const { return protocol == "SES"; }
+
+  // Read from the library each time; failures raise the library error.
+  std::string getProtocolText() const;
+  std::string getVendor() const;
+  std::string getProductId() const;
+  std::string getProductRevision() const;
+
+  EnclosureSummary getSummary() const;
+
   // Rows of the shell's enclosure listing, the header with the first.
-  virtual void printSummary(bool withHeader) = 0;
-  virtual void printSummaryWithoutAlarms(bool withHeader) = 0;
+  virtual void printSummary(bool withHeader);
+  virtual void printSummaryWithoutAlarms(bool withHeader);
 
  protected:
+  // An enclosure that asks the library nothing and has empty tables.
   Enclosure(const std::string& name, int number);
 
+  void showCommand(std::stringstream& words);
+  void showAttribute(const std::string& word);
+  void showAll();
+  void printHelp();
+  void printStatusTable();
+  std::string getStatusText() const;
+  int countDrives() const;
+  void showSlots();
+  void showFans();
+  void showTempSensors();
+  void showPowerSupplies();
+  void showAlarms();
+  void showFirmware();
+  void showHelpText();
+
+  std::string protocol = "Unknown";
+  int controllerNumber = 0;
+  int generation = 0;
+  int discoveryFailed = 0;
+  std::string path;
   std::string name;
   int number;
+  CmlAddress address;
   // Element objects by name ("fan0", "slot3" ...); owned.
   std::map<std::string, Fan*> fans;
   std::map<std::string, Slot*> slots;
@@ -39,11 +107,32 @@ class Enclosure : public Object {
   std::map<std::string, Alarm*> alarms;
   std::map<std::string, TempSensor*> tempSensors;
   std::map<std::string, PowerSupply*> powerSupplies;
+
+ private:
+  bool discoverFans();
+  bool discoverSlots();
+  bool discoverPowerSupplies();
+  bool discoverTempSensors();
+  bool discoverAlarms();
 };
 
+// The /eN enclosure of a generation 6 or 7 controller; its controller is
+// found through the manager (CLI error 3 when it holds none of that id).
 class EnclosureDunro : public Enclosure {
+ public:
+  EnclosureDunro(ControllerMgr& mgr, const std::string& name, int number, int controllerId,
+                 CmlAddress address);
+  ~EnclosureDunro() override;
+
  protected:
-  using Enclosure::Enclosure;
+  EnclosureDunro(const std::string& name, int number) : Enclosure(name, number) {}
+};
+
+// The /cN/eN enclosure of a generation 8 or 10 controller.
+class EnclosureFjorm : public Enclosure {
+ public:
+  EnclosureFjorm(Controller& controller, const std::string& name, int number, CmlAddress address);
+  ~EnclosureFjorm() override;
 };
 
 #endif

@@ -3,36 +3,11 @@
 #ifndef OMBRIX_MODEL_CONTROLLER_ENCLOSURE_ELEMENTS_H
 #define OMBRIX_MODEL_CONTROLLER_ENCLOSURE_ELEMENTS_H
 
-#include "ombrix/model/unit/Object.h"
-
-class Slot : public Object {
- protected:
-  Slot() = default;
-};
-
-class Fan : public Object {
- protected:
-  Fan() = default;
-};
-
-class TempSensor : public Object {
- protected:
-  TempSensor() = default;
-};
-
-class PowerSupply : public Object {
- protected:
-  PowerSupply() = default;
-};
-
-class Alarm : public Object {
- protected:
-  Alarm() = default;
-};
-
-class Door : public Object {
- protected:
-  Door() = default;
-};
+#include "ombrix/model/controller/Alarm.h"
+#include "ombrix/model/controller/Door.h"
+#include "ombrix/model/controller/Fan.h"
+#include "ombrix/model/controller/PowerSupply.h"
+#include "ombrix/model/controller/Slot.h"
+#include "ombrix/model/controller/TempSensor.h"
 
 #endif

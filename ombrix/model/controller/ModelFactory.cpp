@@ -1,17 +1,20 @@
 #include "ombrix/model/controller/ModelFactory.h"
 
+#include "ombrix/model/controller/BBU.h"
+#include "ombrix/model/controller/ControllerArvo.h"
 #include "ombrix/model/controller/ControllerBesk.h"
 #include "ombrix/model/controller/ControllerCylo.h"
 #include "ombrix/model/controller/ControllerFjorm.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/controller/Phy.h"
+#include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/ModelErrors.h"
 
-// The older generation's class is not part of this build yet: generation 3
-// answers null, which the manager reports as an object it could not create.
 Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
                                     CmlAddress address) {
   switch (generation) {
     case 3:
-      return nullptr;
+      return new ControllerArvo(name, id, address);
     case 4:
       return new ControllerBesk(name, id, address);
     case 6:
@@ -25,18 +28,26 @@ Controller* newGenerationController(int generation, const std::string& name, uin
   }
 }
 
-Enclosure* newPathEnclosure(const std::string&, uint8_t, CmlAddress) { return nullptr; }
-
-EnclosureDunro* newNumberedEnclosure(ControllerMgr*, const std::string&, int, uint8_t, CmlAddress) {
-  return nullptr;
+Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address) {
+  return new Enclosure(name, number, address);
 }
 
-// The battery class registers here.
-BBU* newBattery(Controller*) { return nullptr; }
-
-// The port, PHY and enclosure classes register here.
-Port* newDrivePort(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
-Phy* newControllerPhy(Controller*, const std::string&, int, CmlAddress) { return nullptr; }
-Enclosure* newControllerEnclosure(Controller&, const std::string&, int, CmlAddress) {
-  return nullptr;
+EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
+                                     uint8_t controllerId, CmlAddress address) {
+  return new EnclosureDunro(*mgr, name, number, controllerId, address);
 }
+
+BBU* newBattery(Controller* owner) { return new BBU(owner); }
+
+// The port, PHY and enclosure classes of a controller.
+Port* newDrivePort(Controller* owner, const std::string& name, int number, CmlAddress address) {
+  return new Port(owner, name, number, address);
+}
+Phy* newControllerPhy(Controller* owner, const std::string& name, int number, CmlAddress address) {
+  return new Phy(owner, name, number, address);
+}
+Enclosure* newControllerEnclosure(Controller& owner, const std::string& name, int number,
+                                  CmlAddress address) {
+  return new EnclosureFjorm(owner, name, number, address);
+}
+

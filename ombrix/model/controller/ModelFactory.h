@@ -22,8 +22,8 @@ class Port;
 // failures while the object is built are thrown as QZ_Exception.
 Controller* newGenerationController(int generation, const std::string& name, uint8_t id,
                                     CmlAddress address);
-// Enclosures of generations above 7 and of generations 6 and 7; null when
-// this build has no object for them.
+// The listing's enclosures of controllers above generation 7, and the /eN
+// enclosures of generation 6 and 7 controllers.
 Enclosure* newPathEnclosure(const std::string& name, uint8_t number, CmlAddress address);
 EnclosureDunro* newNumberedEnclosure(ControllerMgr* mgr, const std::string& name, int number,
                                      uint8_t controllerId, CmlAddress address);

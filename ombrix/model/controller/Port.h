@@ -1,21 +1,122 @@
-// A drive port /cN/pN of a controller.
+// A drive port /cN/pN of a controller: the drive attached to it, its row of
+// the controller's port table, its "show" attributes, its identify
+// indicator and its removal. Nothing is kept between commands: every value
+// is read from the management library when it is shown.
 #ifndef OMBRIX_MODEL_CONTROLLER_PORT_H
 #define OMBRIX_MODEL_CONTROLLER_PORT_H
 
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/Object.h"
+
+class Controller;
 
 class Port : public Object {
  public:
+  // name: "p" + number; address: the port's drive address.
+  Port(Controller* owner, const std::string& name, int number, CmlAddress address);
+
+  // show [all | attributes], set identify=on|off, remove|export [q|quiet],
+  // help.
+  int processCommand(std::stringstream& rest) override;
+
+  // The port's row of the port table, with the table header when asked.
+  void printTableRow(bool withHeader);
+  // Removes (exports) the drive; quiet skips the confirmation.
+  void remove(int quiet);
+
+  // No drive, or its status cannot be read.
+  bool isEmpty();
+  // The drive interface (false) or the connection kind (true).
+  std::string getConnectionText(bool connection);
+  // The unit text ("u3", or "-") and the unit's status text ("Unknown"
+  // without a unit).
+  struct UnitTexts {
+    std::string unit;
+    std::string status;
+  };
+  UnitTexts getUnitTexts();
+  // The unit text of a port with a drive, "N/A" without a unit.
+  std::string getUnitText();
+  bool isConnectedToSlot();
+  // "/eE/sltS", or "/cC/eE/sltS" on generation 8 and later; "-" when the
+  // drive lies in no slot.
+  std::string getEnclosureSlotText();
+  // -1 when the PHY cannot be read.
+  int getPhyNumber();
+
+  // ---- drive statistics (PortStats.cpp) ----
   // The port's rows of the controller's statistics tables (withHeader
   // false) or its own reports (true); saved: 1 for the figures kept on disk.
   void showInstantStats(bool withHeader);
   void showRunningAverageStats(bool withHeader, int saved);
   void showExtendedStats(bool withHeader);
-  // The port's row of the controller's I/O table with its count.
+  void showLongCommandTimes(bool withHeader, int saved);
+  void showHistogram(bool withHeader, int saved);
+  // The report of a type word ("inst", "ra", "raondisk", "lct", "lctondisk",
+  // "histdata", "histdataondisk", "ext"); another word shows nothing.
+  void showDriveStatistics(const std::string& type, bool withHeader);
+  // The port's row of an I/O table with its count.
   void printIoStatRow(int count);
+  // The first columns of a statistics row; true when the drive belongs to
+  // a unit (with the unit check) or, without it, always.
+  bool printRowHead(bool unitCheck);
+  // "show dpmstat [type=...]", "set dpmstat=clear [type=...]", "show iostat".
+  void showStatisticsCommand(std::stringstream& words);
+  void clearStatisticsCommand(std::stringstream& words);
+  void clearDriveStatistics(const std::string& type);
+  void showIoStat();
 
- protected:
-  Port() = default;
+  const std::string& getName() const { return name; }
+  const std::string& getPath() const { return path; }
+
+ private:
+  void show(std::stringstream& words);
+  void set(std::stringstream& words);
+  void setIdentify(const std::string& word, std::stringstream& words);
+  void removeCommand(std::stringstream& words);
+  std::vector<std::string> listAllAttributes();
+  void showAttribute(const std::string& word);
+
+  void showStatus();
+  void showModel();
+  void showSerial();
+  void showFirmware();
+  void showCapacity();
+  void showSmartData();
+  void showUnit();
+  void showDriveInterface();
+  void showWwn();
+  void showIdentifyStatus();
+  void showQueuing();
+  void showLinkSpeed();
+  // The six counters shown as "Not Reportable." when their read fails.
+  void showDriveCount(const std::string& word);
+
+  // The status byte; a failed read counts as 0.
+  uint8_t statusOrZero();
+  void showPerformanceRow(bool withHeader, int saved, bool instant);
+  // The status byte; a failed read is thrown.
+  uint8_t readStatus();
+  // CLI error 20 unless a drive is attached (a failed read is thrown).
+  void requireDrive();
+  // CLI error 20 for an empty port.
+  void requireNotEmpty();
+  // CLI error 34 below the given generation.
+  void requireGeneration(int generation);
+  // The unit number of the drive after the unit-type check: 255 for none.
+  uint32_t checkedUnit(uint32_t unit);
+  bool newerTableLayout() const;
+
+  Controller* owner;
+  std::string name;
+  int number;
+  CmlAddress address;
+  std::string path;
 };
 
 #endif

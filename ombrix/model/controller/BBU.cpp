@@ -1,0 +1,400 @@
+#include "ombrix/model/controller/BBU.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlBattery.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ObjectWords.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr int kFirstNewerGeneration = 4;
+
+// The thirteen attributes of "show all", in their order.
+const char* const kAllAttributes[] = {"fw",      "serial",   "module",  "ready", "status",
+                                      "volt",    "tempstat", "tempval", "cap",   "lasttest",
+                                      "batinst", "bootloader", "pcb"};
+
+std::string statusText(int32_t code) {
+  static const char* const kNames[] = {"OK",    "-",     "NoBattery", "Testing", "Charging",
+                                       "Fault", "Error", "WeakBat",   "Failed"};
+  if (code < 0 || code >= static_cast<int32_t>(sizeof kNames / sizeof kNames[0])) return "Unknown";
+  return kNames[code];
+}
+
+std::string conditionText(int32_t code) {
+  switch (code) {
+    case -1: return "Unknown";
+    case 0: return "OK";
+    case 1: return "Low";
+    case 2: return "High";
+    case 3: return "TooLow";
+    case 4: return "TooHigh";
+    default: return "-";
+  }
+}
+
+// A text the library copies into a buffer of `size` bytes, cut at its end.
+template <size_t size, class Read>
+std::string libraryText(Read read) {
+  char buffer[size + 1];
+  std::memset(buffer, 0, sizeof buffer);
+  if (read(buffer) != 0) raiseApiError();
+  return std::string(buffer, strnlen(buffer, size));
+}
+
+// The value of a getter, or "-" when its library read fails.
+template <class Get>
+std::string orDash(Get get) {
+  try {
+    return get();
+  } catch (const QZ_Exception&) {
+    return "-";
+  }
+}
+
+Help* help() { return theShell->getHelp(); }
+
+}  // namespace
+
+BBU::BBU(Controller* owner) : owner(owner) {
+  if (!newerGeneration()) return;
+  onlineStateText = getOnlineState();
+  if (onlineStateText != "On") return;
+  uint32_t present = 0;
+  if (CmlGetBbuPresent(owner->getAddress(), &present) == 0) modulePresent = present == 1;
+}
+
+bool BBU::newerGeneration() const { return owner->getGeneration() >= kFirstNewerGeneration; }
+
+int BBU::processCommand(std::stringstream& rest) {
+  std::string word;
+  if (wordsExhausted(rest) || !nextWord(rest, word)) raiseCliError(this, 52);
+  if (word == "enable") {
+    enableCommand(rest);
+  } else if (word == "disable") {
+    disableCommand(rest);
+  } else if (word == "show") {
+    showCommand(rest);
+  } else if (word == "test") {
+    testCommand(rest);
+  } else if (isHelpWord(word)) {
+    if (!wordsExhausted(rest)) raiseCliError(this, 13);
+    help()->printBbuHelp("all");
+  } else {
+    raiseCliError(this, 51);
+  }
+  return 0;
+}
+
+void BBU::enableCommand(std::stringstream& words) {
+  std::string word;
+  if (nextWord(words, word)) {
+    if (!isHelpWord(word)) raiseCliError(this, 52);
+    if (!wordsExhausted(words)) raiseCliError(this, 13);
+    help()->printBbuHelp("enable");
+    return;
+  }
+  std::cout << "Sending enable BBU message to /" << owner->getName() << "/bbu ... " << std::flush;
+  if (theAuditLog->enableBbu(owner->getAddress()) != 0) raiseApiError();
+  std::cout << "Done." << std::endl;
+}
+
+void BBU::disableCommand(std::stringstream& words) {
+  const std::string name = owner->getName();
+  bool quiet = false;
+  for (std::string word; nextWord(words, word);) {
+    if (isHelpWord(word)) {
+      if (!wordsExhausted(words)) raiseCliError(this, 13);
+      help()->printBbuHelp("disable");
+      return;
+    }
+    if (word != "quiet") raiseCliError(this, 52);
+    quiet = true;
+  }
+  if (!quiet && !confirm("Disabling BBU will leave the write cache on controller /" + name +
+                         " unprotected\nagainst power failure.\n")) {
+    std::cout << "Command aborted.  The BBU is not disabled on controller /" << name << ".\n";
+    return;
+  }
+  std::cout << "Sending disable BBU message to /" << name << "/bbu ... " << std::flush;
+  if (theAuditLog->disableBbu(owner->getAddress()) != 0) raiseApiError();
+  std::cout << "Done." << std::endl;
+  std::cout << "Disabling of all unit write caching on controller /" << name << " is recommended."
+            << std::endl;
+}
+
+void BBU::testCommand(std::stringstream& words) {
+  const std::string name = owner->getName();
+  bool quiet = false;
+  for (std::string word; nextWord(words, word);) {
+    if (isHelpWord(word)) {
+      if (!wordsExhausted(words)) raiseCliError(this, 13);
+      help()->printBbuHelp("test");
+      return;
+    }
+    if (word != "q" && word != "quiet") raiseCliError(this, 52);
+    quiet = true;
+  }
+  if (!moduleAnswersPresent()) raiseCliError(this, 59);
+  if (!quiet && !confirm("Depending on the Dizuduzu setting, performing the battery capacity test "
+                         "may\ndisable the write cache on controller /" +
+                         name + " for up to 24 hours.\n")) {
+    std::cout << "Command aborted.  The battery capacity test command on controller /" << name
+              << " is not issued.\n";
+    return;
+  }
+  std::cout << "Sending battery capacity test message to /" << name << "/bbu ... " << std::flush;
+  if (theAuditLog->startBatteryTest(owner->getAddress()) != 0) raiseApiError();
+  std::cout << "Done.\n"
+            << "The write cache will be resumed when the test is completed\nwith no error."
+            << std::endl;
+}
+
+bool BBU::confirm(const std::string& warning) const {
+  std::string answer = "any";
+  while (answer != "y" && answer != "yes" && answer != "n" && answer != "no") {
+    std::cout << warning << "Do you want to continue? Y|N [N]: " << std::flush;
+    answer = Shell::readAnswer();
+    if (answer.empty()) answer = "n";
+    Shell::lowerCaseWord(answer);
+  }
+  return answer == "y" || answer == "yes";
+}
+
+// The module-present flag is read at construction only while the module is
+// on. A module that is switched off still answers its online state: it is
+// asked afresh, so that the library's own reason (a disabled module) is
+// reported rather than the module being taken for absent.
+bool BBU::moduleAnswersPresent() {
+  if (modulePresent) return true;
+  if (!newerGeneration() || getOnlineState() == "-") return false;
+  return isModulePresent(false);
+}
+
+void BBU::showCommand(std::stringstream& words) {
+  std::vector<std::string> attributes;
+  for (std::string word; nextWord(words, word);) attributes.push_back(word);
+  size_t first = 0;
+  if (!modulePresent) {
+    if (!attributes.empty() && isHelpWord(attributes.front())) {
+      help()->printBbuHelp("show");
+      first = 1;
+    } else if (!moduleAnswersPresent()) {
+      raiseCliError(this, 59);
+    }
+  }
+  if (first == attributes.size()) {
+    printTable();
+    return;
+  }
+  bool all = false;
+  for (size_t i = first; i < attributes.size(); ++i) all = all || attributes[i] == "all";
+  if (all) {
+    for (const char* attribute : kAllAttributes) showAttribute(attribute);
+    return;
+  }
+  for (size_t i = first; i < attributes.size(); ++i) showAttribute(attributes[i]);
+}
+
+void BBU::showAttribute(const std::string& word) {
+  const char* label = nullptr;
+  std::string value;
+  if (word == "status") {
+    label = "/bbu BBU Status                = ";
+    value = getStatus();
+    if (value.find("Weak") != std::string::npos)
+      value = "Weak Battery";
+    else if (value.find("Failed") != std::string::npos)
+      value = "Failed Battery";
+  } else if (word == "module") {
+    label = "/bbu Online State              = ";
+    value = getOnlineState();
+  } else if (word == "battery") {
+    label = "/bbu Battery Pack              = ";
+    value = isBatteryPresent(false) ? "Present" : "Not Present";
+  } else if (word == "batinst") {
+    label = "/bbu Battery Installation Date = ";
+    value = getInstallationDate();
+  } else if (word == "lasttest") {
+    label = "/bbu Last Capacity Test        = ";
+    value = getLastCapacityTest();
+  } else if (word == "volt") {
+    label = "/bbu Battery Voltage           = ";
+    value = getVoltageStatus();
+  } else if (word == "temp" || word == "tempstat") {
+    label = "/bbu Battery Temperature Status= ";
+    value = getTemperatureStatus();
+  } else if (word == "tempval") {
+    label = "/bbu Battery Temperature Value = ";
+    value = std::to_string(getTemperature()) + " deg C";
+  } else if (word == "cap" || word == "capacity") {
+    label = "/bbu Estimated Backup Capacity = ";
+    value = getBackupCapacity() + " Hours";
+  } else if (word == "serial") {
+    label = "/bbu Serial Number             = ";
+    value = getSerialNumber();
+  } else if (word == "fw") {
+    label = "/bbu Firmware Version          = ";
+    value = getFirmwareVersion();
+  } else if (word == "bootloader") {
+    label = "/bbu Bootloader Version        = ";
+    value = getBootloaderVersion();
+  } else if (word == "pcb") {
+    label = "/bbu PCB Revision              = ";
+    value = getPcbRevision();
+  } else if (word == "ready") {
+    label = "/bbu BBU Ready                 = ";
+    value = getReady();
+  } else if (isHelpWord(word)) {
+    help()->printBbuHelp("show");
+    return;
+  } else {
+    std::cout << "'" << word << "' is not a valid bbu parameter of the show command.\n";
+    return;
+  }
+  std::cout << "/" << owner->getName() << label << value << "\n";
+}
+
+void BBU::printTable() {
+  if (!newerGeneration() || getOnlineState() != "On" || !isModulePresent(false)) return;
+  const Shell& shell = *theShell;
+  const bool battery = isBatteryPresent(false);
+  std::cout << "\n"
+            << "Name  OnlineState  BBUReady  Status    Volt     Temp     Hours  LastCapTest\n"
+            << std::string(75, '-') << "\n";
+  std::cout << shell.padColumn("bbu", 6) << shell.padColumn(getOnlineState(), 13)
+            << shell.padColumn(getReady(), 10);
+  if (battery) {
+    std::cout << shell.padColumn(getStatus(), 10) << shell.padColumn(getVoltageStatus(), 9)
+              << shell.padColumn(getTemperatureStatus(), 9)
+              << shell.padColumn(getBackupCapacity(), 7)
+              << shell.padColumn(getLastCapacityTest(), 13);
+  } else {
+    std::cout << shell.padColumn("NoBattery", 10) << shell.padColumn("-", 9)
+              << shell.padColumn("-", 9) << shell.padColumn("-", 7) << shell.padColumn("-", 13);
+  }
+  std::cout << "\n";
+}
+
+// A module whose online state cannot be read shows "-": the controller's
+// summary row is not given up for its battery column.
+std::string BBU::getSummaryStatus() {
+  if (!newerGeneration()) return "-";
+  const std::string online = getOnlineState();
+  if (online == "Off") return "Off";
+  if (online != "On" || !isModulePresent(false)) return "-";
+  return isBatteryPresent(false) ? getStatus() : "-";
+}
+
+bool BBU::isModulePresent(bool cached) {
+  if (cached) return modulePresent;
+  uint32_t present = 0;
+  if (CmlGetBbuPresent(owner->getAddress(), &present) != 0) raiseApiError();
+  modulePresent = present == 1;
+  return modulePresent;
+}
+
+bool BBU::isBatteryPresent(bool cached) {
+  if (cached) return batteryPresent;
+  uint32_t present = 0;
+  batteryPresent = CmlGetBbuBatteryPresent(owner->getAddress(), &present) == 0 && present == 1;
+  return batteryPresent;
+}
+
+std::string BBU::getOnlineState() {
+  uint32_t online = 0;
+  if (CmlGetBbuEnabled(owner->getAddress(), &online) != 0) return "-";
+  return online == 1 ? "On" : "Off";
+}
+
+std::string BBU::getStatus() {
+  if (!newerGeneration()) return "-";
+  int32_t status = 0;
+  if (CmlGetBbuStatus(owner->getAddress(), &status) != 0) raiseApiError();
+  return statusText(status);
+}
+
+std::string BBU::getReady() {
+  if (!newerGeneration()) return "-";
+  uint32_t ready = 0;
+  if (CmlGetBbuReady(owner->getAddress(), &ready) != 0) raiseApiError();
+  return ready == 8 ? "Yes" : ready == 0 ? "No" : "Unknown";
+}
+
+std::string BBU::getFirmwareVersion() {
+  return orDash([&] {
+    return libraryText<32>([&](char* b) { return CmlGetBbuFirmwareVersion(owner->getAddress(), b); });
+  });
+}
+
+std::string BBU::getSerialNumber() {
+  return orDash([&] {
+    return libraryText<32>([&](char* b) { return CmlGetBbuSerialNumber(owner->getAddress(), b); });
+  });
+}
+
+std::string BBU::getBootloaderVersion() {
+  return orDash([&] {
+    return libraryText<32>(
+        [&](char* b) { return CmlGetBbuBootloaderVersion(owner->getAddress(), b); });
+  });
+}
+
+std::string BBU::getPcbRevision() {
+  return orDash([&] {
+    uint32_t revision = 0;
+    if (CmlGetBbuPcbRevision(owner->getAddress(), &revision) != 0) raiseApiError();
+    return std::to_string(revision);
+  });
+}
+
+std::string BBU::getLastCapacityTest() {
+  return orDash([&] {
+    return libraryText<16>(
+        [&](char* b) { return CmlGetBbuLastCapacityTest(owner->getAddress(), b); });
+  });
+}
+
+std::string BBU::getInstallationDate() {
+  return orDash([&] {
+    return libraryText<16>([&](char* b) { return CmlGetBbuInstallDate(owner->getAddress(), b); });
+  });
+}
+
+std::string BBU::getBackupCapacity() {
+  return orDash([&] {
+    uint32_t hours = 0;
+    if (CmlGetBbuBackupCapacity(owner->getAddress(), &hours) != 0) raiseApiError();
+    return std::to_string(hours);
+  });
+}
+
+std::string BBU::getTemperatureStatus() {
+  return orDash([&] {
+    int32_t status = 0;
+    if (CmlGetBbuTemperatureStatus(owner->getAddress(), &status) != 0) raiseApiError();
+    return conditionText(status);
+  });
+}
+
+std::string BBU::getVoltageStatus() {
+  return orDash([&] {
+    int32_t status = 0;
+    if (CmlGetBbuVoltageStatus(owner->getAddress(), &status) != 0) raiseApiError();
+    return conditionText(status);
+  });
+}
+
+int BBU::getTemperature() {
+  int32_t degrees = 0;
+  if (CmlGetBbuTemperature(owner->getAddress(), &degrees) != 0) raiseApiError();
+  return degrees;
+}

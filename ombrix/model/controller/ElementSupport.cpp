@@ -1,0 +1,80 @@
+#include "ombrix/model/controller/ElementSupport.h"
+
+#include <iostream>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace element {
+
+std::string column(const std::string& text, int width) { return theShell->padColumn(text, width); }
+
+std::string column(unsigned long value, int width) { return theShell->padColumn(value, width); }
+
+Help& help() { return *theShell->getHelp(); }
+
+void noteFailure() {
+  if (theShell != nullptr) theShell->noteFailure();
+}
+
+std::string fullPath(const Enclosure& enclosure, const std::string& path) {
+  return "/c" + std::to_string(enclosure.getControllerNumber()) + path;
+}
+
+bool nextWord(std::stringstream& words, std::string& word) {
+  words >> std::ws;
+  return static_cast<bool>(words >> word);
+}
+
+bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
+
+bool contains(const std::string& text, const char* fragment) {
+  return text.find(fragment) != std::string::npos;
+}
+
+std::string valueOf(const std::string& word) {
+  const size_t equals = word.find('=');
+  return equals == std::string::npos ? std::string() : word.substr(equals + 1);
+}
+
+bool identifyUnsupported(CmlAddress address) {
+  uint32_t supported = 0;
+  return CmlGetIdentifySupport(address, &supported) == 0 && supported == 0;
+}
+
+bool identifyText(CmlAddress address, const std::function<int(uint8_t*)>& readState,
+                  std::string* text) {
+  if (identifyUnsupported(address)) {
+    *text = "N/A";
+    return true;
+  }
+  uint8_t state = 0;
+  if (readState(&state) != 0) return false;
+  *text = state == 1 ? "On" : "Off";
+  return true;
+}
+
+void announceIdentify(const char* kind, const std::string& fullPath, const std::string& value) {
+  std::cout << "Setting " << kind << " Identify on " << fullPath << " to [" << value << "] ... "
+            << std::flush;
+}
+
+bool changeIdentify(const IdentifyChange& change, CmlAddress address, const std::string& fullPath,
+                    const std::string& value) {
+  if (value != "on" && value != "off") throw QZ_Exception(change.syntaxError);
+  if (identifyUnsupported(address)) {
+    std::cout << change.unsupportedLine;
+    // Nothing was changed of what was asked.
+    noteFailure();
+    return true;
+  }
+  announceIdentify(change.kind, fullPath, value);
+  if (change.set(value == "on" ? 1 : 0) != 0) return false;
+  std::cout << "Done.\n\n";
+  return true;
+}
+
+}  // namespace element

@@ -1,0 +1,170 @@
+#include "ombrix/model/controller/Fan.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "ombrix/CodeNames.h"
+#include "ombrix/Help.h"
+#include "ombrix/mgmt/core/CmlEnclosure.h"
+#include "ombrix/mgmt/core/CmlFirmware.h"
+#include "ombrix/model/controller/ElementSupport.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr unsigned kSyntaxError = 122;
+constexpr unsigned kInvalidCommand = 123;
+constexpr long long kHighestSpeed = 7;
+
+constexpr CodeName kFanStatusNames[] = {
+    {0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {3, "OFF"}, {128, "NOT-REPORTABLE"},
+};
+
+}  // namespace
+
+Fan::Fan(Enclosure* enclosure, const std::string& name, int number, CmlAddress address)
+    : enclosure(enclosure), name(name), path(enclosure->getPath() + "/" + name), number(number),
+      address(address) {}
+
+Fan::~Fan() = default;
+
+int Fan::processCommand(std::stringstream& rest) {
+  std::string word;
+  if (!element::nextWord(rest, word)) throw QZ_Exception(kSyntaxError);
+  if (element::isHelpWord(word)) {
+    if (enclosure->isSes())
+      element::help().printFanHelp("all");
+    else
+      element::help().printExFanHelp("all");
+  } else if (word == "show") {
+    showCommand(rest);
+  } else if (word == "set") {
+    setCommand(rest);
+  } else {
+    throw QZ_Exception(kInvalidCommand);
+  }
+  return 0;
+}
+
+void Fan::showCommand(std::stringstream& words) {
+  std::string word;
+  if (!element::nextWord(words, word)) {
+    printRow(true);
+    return;
+  }
+  do {
+    if (element::isHelpWord(word)) {
+      if (enclosure->isSes())
+        element::help().printFanHelp("show");
+      else
+        element::help().printExFanHelp("show");
+    } else if (word == "identify" && enclosure->isSes()) {
+      const std::string text = identifyText();
+      std::cout << element::fullPath(*enclosure, path) << " Identify status = " << text << '\n';
+    } else {
+      throw QZ_Exception(kSyntaxError);
+    }
+  } while (element::nextWord(words, word));
+}
+
+void Fan::setCommand(std::stringstream& words) {
+  std::string word;
+  if (!element::nextWord(words, word)) throw QZ_Exception(kSyntaxError);
+  if (!enclosure->isSes()) {
+    // One word only; the short form's help has no set part (CLI error 13).
+    if (!element::isHelpWord(word)) throw QZ_Exception(kSyntaxError);
+    element::help().printExFanHelp("set");
+    return;
+  }
+  do {
+    if (element::isHelpWord(word)) {
+      element::help().printFanHelp("set");
+      return;
+    }
+    if (element::contains(word, "identify=")) {
+      const element::IdentifyChange change{
+          "Fan", kSyntaxError, "Fan Identify is not supported.\n\n",
+          [&](uint32_t on) { return CmlSetFanIdentify(address, on); }};
+      if (!element::changeIdentify(change, address, element::fullPath(*enclosure, path),
+                                   element::valueOf(word))) {
+        std::cout << "Identify fan is not supported in API\n";
+        element::noteFailure();
+      }
+    } else if (element::contains(word, "speed=")) {
+      const std::string value = element::valueOf(word);
+      // Read like atoi, but a number beyond the range stays beyond it.
+      const long long speed = std::strtoll(value.c_str(), nullptr, 10);
+      setSpeed(speed < 0 || speed > kHighestSpeed ? -1 : static_cast<int>(speed));
+    } else {
+      throw QZ_Exception(kSyntaxError);
+    }
+  } while (element::nextWord(words, word));
+}
+
+void Fan::setSpeed(int speed) {
+  if (speed < 0 || speed > kHighestSpeed) {
+    std::cout << " Fan speed must be in range of {0..7}\n";
+    element::noteFailure();
+    return;
+  }
+  if (CmlSetFanSpeed(address, static_cast<uint32_t>(speed)) != 0) {
+    std::cout << "Setting of fan speed not supported.\n";
+    element::noteFailure();
+    return;
+  }
+  std::cout << " Setting fan speed on " << element::fullPath(*enclosure, path) << " to [" << speed
+            << "]\n";
+}
+
+std::string Fan::statusText() const {
+  uint8_t code = 0;
+  if (CmlGetFanStatus(address, &code) != 0) return "-";
+  return std::string(nameOfCode(kFanStatusNames, code, ""));
+}
+
+std::string Fan::stepText() const {
+  uint8_t step = 0;
+  if (CmlGetFanSpeedCode(address, &step) != 0) return "-";
+  if (step > kHighestSpeed) return "N/A";
+  return std::to_string(step);
+}
+
+std::string Fan::rpmText() const {
+  uint32_t rpm = 0;
+  if (CmlGetFanSpeed(address, &rpm) != 0) return element::column("N/A", 8);
+  return element::column(static_cast<unsigned long>(rpm), 8);
+}
+
+std::string Fan::identifyText() const {
+  std::string text;
+  if (!element::identifyText(address, [&](uint8_t* state) { return CmlGetFanIdentify(address, state); },
+                             &text)) {
+    std::cout << "Identify fan is not supported.\n";
+    return "-";
+  }
+  return text;
+}
+
+void Fan::printRow(bool withHeader) const {
+  using element::column;
+  if (enclosure->isSes()) {
+    if (withHeader)
+      std::cout << "\n                                    ---Speed--- \n"
+                << "Fan         Status          State   Step   RPM     Identify\n"
+                << std::string(60, '-') << '\n';
+    const std::string status = statusText();
+    const std::string step = stepText();
+    std::string state = "-";
+    if (step == "0" && status == "OFF") state = "OFF";
+    if (step != "0" && status == "OK") state = "ON";
+    const std::string rpm = rpmText();
+    const std::string identify = identifyText();
+    std::cout << column(name, 12) << column(status, 16) << column(state, 8) << column(step, 7)
+              << rpm << column(identify, 8) << '\n';
+  } else if (enclosure->getProtocol() == "SAF-TE") {
+    if (withHeader)
+      std::cout << '\n' << column("Fan", 10) << column("Status", 16) << '\n' << std::string(24, '-') << '\n';
+    std::cout << column(name, 10) << column(statusText(), 16) << '\n';
+  }
+}

@@ -1,0 +1,640 @@
+#include "ombrix/model/controller/Port.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentify.h"
+#include "ombrix/mgmt/core/CmlPorts.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ObjectWords.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr uint32_t kNoUnit = 255;
+constexpr uint8_t kNoSlot = 255;
+constexpr uint8_t kDriveAttached = 0x80;
+constexpr uint8_t kStatusOk = 255;
+constexpr uint32_t kDiskUnitType = 12;
+constexpr uint32_t kMigratingUnitType = 32;
+constexpr uint8_t kUnusableDriveFlag = 0x01;
+constexpr size_t kSmartBytes = 512;
+
+Help* help() { return theShell->getHelp(); }
+const Shell& shell() { return *theShell; }
+
+bool attached(uint8_t status) { return (status & kDriveAttached) != 0; }
+
+uint32_t lastApiCode() {
+  CmlErrorRecord record;
+  std::memset(&record, 0, sizeof record);
+  CmlGetLastError(&record);
+  return (record.flags & kCmlErrApi) != 0 ? record.apiCode : 0;
+}
+
+// The unit number of a drive's unit address; false when either read fails.
+bool readUnitNumber(CmlAddress drive, CmlAddress* unitAddress, uint32_t* unit) {
+  uint32_t controller = 0, level3 = 0, level1 = 0, level2 = 0;
+  return CmlGetDriveUnitAddress(drive, unitAddress) == 0 &&
+         CmlAddressGetUnit(*unitAddress, &controller, &level3, unit, &level1, &level2) == 0;
+}
+
+// A text the library copies into a buffer of `size` bytes, cut at its end.
+template <size_t size, class Read>
+bool readText(Read read, std::string* text) {
+  char buffer[size + 1];
+  std::memset(buffer, 0, sizeof buffer);
+  if (read(buffer) != 0) return false;
+  *text = std::string(buffer, strnlen(buffer, size));
+  return true;
+}
+
+std::string hexBytes(const uint8_t* bytes, size_t count) {
+  std::string text;
+  char digits[3];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+    text += digits;
+  }
+  return text;
+}
+
+std::string supportedSpeedsText(uint8_t mask) {
+  switch (mask) {
+    case 1: return "1.5 Gbps";
+    case 2: return "3.0 Gbps";
+    case 3: return "1.5 Gbps and 3.0 Gbps";
+    case 4: return "6.0 Gbps";
+    case 5: return "1.5 Gbps and 6.0 Gbps";
+    case 6: return "3.0 Gbps and 6.0 Gbps";
+    case 7: return "1.5Gbps, 3.0 Gbps and 6.0 Gbps";
+    default: return "unknown";
+  }
+}
+
+std::string speedText(uint8_t speed) {
+  switch (speed) {
+    case 1: return "1.5 Gbps";
+    case 2: return "3.0 Gbps";
+    case 4: return "6.0 Gbps";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
+Port::Port(Controller* owner, const std::string& name, int number, CmlAddress address)
+    : owner(owner),
+      name(name),
+      number(number),
+      address(address),
+      path("/" + owner->getName() + "/" + name) {}
+
+int Port::processCommand(std::stringstream& rest) {
+  std::string word;
+  if (wordsExhausted(rest) || !nextWord(rest, word)) raiseCliError(this, 36);
+  if (isHelpWord(word)) {
+    help()->printPortHelp("all");
+  } else if (word == "show") {
+    show(rest);
+  } else if (word == "export" || word == "remove") {
+    removeCommand(rest);
+  } else if (word == "set") {
+    set(rest);
+  } else {
+    raiseCliError(this, 35);
+  }
+  return 0;
+}
+
+// ---- show ----
+
+void Port::show(std::stringstream& words) {
+  std::string word;
+  if (wordsExhausted(words) || !nextWord(words, word)) {
+    printTableRow(true);
+    return;
+  }
+  if (word == "all") {
+    if (!wordsExhausted(words)) raiseCliError(this, 84);
+    for (const std::string& attribute : listAllAttributes()) showAttribute(attribute);
+    return;
+  }
+  if (isHelpWord(word)) {
+    if (!wordsExhausted(words)) raiseCliError(this, 13);
+    help()->printPortHelp("show");
+    return;
+  }
+  if (word == "pmstat" || word == "dpmstat") {
+    showStatisticsCommand(words);
+    return;
+  }
+  do {
+    showAttribute(word);
+  } while (nextWord(words, word));
+}
+
+std::vector<std::string> Port::listAllAttributes() {
+  const int generation = owner->getGeneration();
+  std::vector<std::string> list = {"status", "model", "firmware", "serial", "capacity"};
+  if (generation >= 6) {
+    if (generation >= 8) list.insert(list.end(), {"wwn", "drvintf", "ports", "connections"});
+    if (generation >= 7) list.insert(list.end(), {"rasect", "pohrs", "temperature", "spindlespd"});
+    list.insert(list.end(), {"lspeed", "ncq", "identify"});
+  }
+  list.push_back("unit");
+  const std::string interface = generation >= 6 ? getConnectionText(false) : "SATA";
+  if (interface == "SATA") list.push_back("smart");
+  return list;
+}
+
+void Port::showAttribute(const std::string& word) {
+  if (word == "status") {
+    showStatus();
+  } else if (word == "model") {
+    showModel();
+  } else if (word == "serial") {
+    showSerial();
+  } else if (word == "firmware") {
+    showFirmware();
+  } else if (word == "capacity") {
+    showCapacity();
+  } else if (word == "smart") {
+    showSmartData();
+  } else if (word == "unit") {
+    showUnit();
+  } else if (word == "drvintf") {
+    showDriveInterface();
+  } else if (word == "ports" || word == "connections" || word == "rasect" || word == "pohrs" ||
+             word == "temperature" || word == "spindlespd") {
+    showDriveCount(word);
+  } else if (word == "wwn") {
+    showWwn();
+  } else if (word == "identify") {
+    showIdentifyStatus();
+  } else if (word == "ncq") {
+    showQueuing();
+  } else if (word == "lspeed") {
+    showLinkSpeed();
+  } else if (word == "iostat") {
+    showIoStat();
+  } else if (word == "driveinfo") {
+    showDriveInterface();
+    showDriveCount("ports");
+    showDriveCount("connections");
+  } else {
+    std::cout << "'" << word << "' is not a valid port parameter of the show command.\n";
+  }
+}
+
+void Port::showStatus() {
+  const uint8_t status = readStatus();
+  if (status == 0) raiseCliError(this, 175);
+  std::cout << path << " Status = " << Controller::driveStatusName(status) << "\n";
+}
+
+void Port::showModel() {
+  requireDrive();
+  std::string model;
+  if (!readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model)) raiseApiError();
+  std::cout << path << " Model = " << model << "\n";
+}
+
+void Port::showSerial() {
+  requireDrive();
+  std::string serial;
+  if (!readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial))
+    raiseApiError();
+  std::cout << path << " Serial = " << serial << "\n";
+}
+
+void Port::showFirmware() {
+  requireDrive();
+  std::string firmware;
+  if (!readText<32>([&](char* b) { return CmlGetDriveFirmwareVersion(address, b); }, &firmware))
+    raiseApiError();
+  std::cout << path << " Firmware Version = " << firmware << "\n";
+}
+
+void Port::showCapacity() {
+  requireDrive();
+  uint64_t sectors = 0;
+  if (CmlGetDriveCapacity(address, &sectors) != 0) raiseApiError();
+  char text[32] = {};
+  shell().formatCapacity(sectors, text);
+  std::cout << path << " Capacity = " << text << " (" << sectors << " Blocks)\n";
+}
+
+// Generations below 6 have no connection reading: their drives count as
+// SATA, as in the "all" list, so that their SMART data can be shown.
+void Port::showSmartData() {
+  if (owner->getGeneration() >= 6) {
+    uint8_t connection = 0;
+    if (CmlGetDriveConnection(address, &connection) != 0) raiseApiError();
+    if (connection == 3 || connection == 7) raiseCliError(this, 142);
+  }
+  std::cout << "\n" << path << " Drive SMART Data:\n";
+  requireDrive();
+  uint8_t data[kSmartBytes];
+  std::memset(data, 0, sizeof data);
+  if (theAuditLog->getDriveSmartData(address, data) != 0) raiseApiError();
+  char byte[4];
+  for (size_t i = 0; i < kSmartBytes; ++i) {
+    std::snprintf(byte, sizeof byte, "%02X ", data[i]);
+    std::cout << byte;
+    if (i % 16 == 15) std::cout << "\n";
+  }
+  std::cout << "\n";
+}
+
+void Port::showUnit() {
+  requireNotEmpty();
+  std::cout << path << " Belongs to Unit = " << getUnitText() << "\n";
+}
+
+void Port::showDriveInterface() {
+  requireGeneration(6);
+  requireNotEmpty();
+  const std::string interface = getConnectionText(false);
+  const std::string connection = getConnectionText(true);
+  std::cout << path << " Drive Type = " << interface << "\n";
+  std::cout << path << " Interface Type = " << connection << "\n";
+}
+
+void Port::showDriveCount(const std::string& word) {
+  requireGeneration(6);
+  requireNotEmpty();
+  std::string value;
+  bool read = false;
+  if (word == "ports") {
+    std::cout << path << " Drive Ports = ";
+    uint8_t count = 0;
+    read = CmlGetDrivePortCount(address, &count) == 0;
+    value = std::to_string(count);
+  } else if (word == "connections") {
+    std::cout << path << " Drive Connections = ";
+    uint8_t count = 0;
+    read = CmlGetDriveConnectionCount(address, &count) == 0;
+    value = std::to_string(count);
+  } else if (word == "rasect") {
+    std::cout << path << " Reallocated Sectors = ";
+    uint32_t count = 0;
+    read = CmlGetDriveReallocatedSectors(address, &count) == 0;
+    value = std::to_string(static_cast<int32_t>(count));
+  } else if (word == "pohrs") {
+    std::cout << path << " Power On Hours = ";
+    uint32_t hours = 0;
+    read = CmlGetDrivePowerOnHours(address, &hours) == 0;
+    value = hours == 65535 ? "N/A" : std::to_string(static_cast<int32_t>(hours));
+  } else if (word == "temperature") {
+    std::cout << path << " Temperature = ";
+    uint16_t raw = 0;
+    read = CmlGetDriveTemperature(address, &raw) == 0;
+    const int degrees = static_cast<int16_t>(raw);
+    value = degrees == -1 ? "Not available" : std::to_string(degrees) + " deg C";
+  } else {
+    std::cout << path << " Spindle Speed = ";
+    uint32_t rpm = 0;
+    read = CmlGetDriveSpindleSpeed(address, &rpm) == 0;
+    value = std::to_string(static_cast<int32_t>(rpm)) + " RPM";
+  }
+  std::cout << (read ? value : "Not Reportable.") << "\n";
+}
+
+void Port::showWwn() {
+  requireGeneration(8);
+  std::cout << path << " WWN = " << std::flush;
+  uint8_t wwn[8] = {};
+  if (CmlGetDriveWwn(address, wwn) != 0) raiseApiError();
+  std::cout << hexBytes(wwn, sizeof wwn) << "\n";
+}
+
+void Port::showIdentifyStatus() {
+  requireGeneration(6);
+  requireNotEmpty();
+  std::cout << path << " Identify Status = " << std::flush;
+  if (!isConnectedToSlot()) {
+    std::cout << "N/A\n";
+    return;
+  }
+  uint8_t on = 0;
+  if (CmlGetPortIdentify(address, &on) != 0) {
+    std::cout << "Error! \n";
+    raiseApiError();
+  }
+  std::cout << (on == 1 ? "on" : "off") << "\n";
+}
+
+void Port::showQueuing() {
+  requireGeneration(6);
+  requireNotEmpty();
+  const bool newer = owner->getGeneration() >= 8;
+  const std::string kind = newer ? "Queuing" : "NCQ";
+  const struct {
+    const char* label;
+    int (*read)(CmlAddress, uint8_t*);
+  } lines[] = {{" Supported = ", CmlGetQueuingSupported}, {" Enabled = ", CmlGetQueuingEnabled}};
+  for (const auto& line : lines) {
+    uint8_t value = 0;
+    std::cout << path << " " << kind << line.label;
+    if (line.read(address, &value) == 0) {
+      std::cout << (value != 0 ? "Yes" : "No") << "\n";
+      continue;
+    }
+    try {
+      raiseApiError();
+    } catch (const QZ_Exception& error) {
+      std::cout << (newer ? "Error" : "") << error.getMessage() << "\n";
+    }
+    // The command goes on, but the run ends with the failure's status.
+    theShell->noteFailure();
+  }
+}
+
+void Port::showLinkSpeed() {
+  requireGeneration(6);
+  requireNotEmpty();
+  uint8_t value = 0;
+  std::cout << path << " Link Speed Supported = " << std::flush;
+  if (CmlGetLinkSpeedSupported(address, &value) != 0) raiseApiError();
+  std::cout << supportedSpeedsText(value) << "\n";
+  std::cout << path << " Link Speed = " << std::flush;
+  if (CmlGetLinkSpeed(address, &value) != 0) raiseApiError();
+  std::cout << speedText(value) << "\n";
+}
+
+// ---- the port table ----
+
+bool Port::newerTableLayout() const {
+  const int generation = owner->getGeneration();
+  return generation > 7 || (generation == 7 && owner->isBasicVerifySupported());
+}
+
+void Port::printTableRow(bool withHeader) {
+  const bool newer = newerTableLayout();
+  const Shell& sh = shell();
+  if (withHeader) {
+    if (newer)
+      std::cout << "\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n"
+                << std::string(78, '-') << "\n";
+    else
+      std::cout << "\nPort   Status           Unit   Size        Blocks        Serial\n"
+                << std::string(63, '-') << "\n";
+  }
+  uint8_t status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) status = 0;
+
+  if (!attached(status)) {
+    const std::string statusName = Controller::driveStatusName(status);
+    if (!newer) {
+      std::cout << sh.padColumn(name, 7) << sh.padColumn(statusName, 17) << sh.padColumn("-", 7)
+                << sh.padColumn("-", 12) << sh.padColumn("-", 14) << "-\n";
+    } else if (withHeader) {
+      std::cout << sh.padColumn(name, 6) << sh.padColumn(statusName, 15) << sh.padColumn("-", 5)
+                << sh.padColumn("-", 10) << sh.padColumn("-", 6) << sh.padColumn("-", 4)
+                << sh.padColumn("-", 13) << "-\n";
+    }
+    return;
+  }
+
+  CmlAddress unitAddress{};
+  uint32_t unit = kNoUnit;
+  if (!readUnitNumber(address, &unitAddress, &unit)) unit = kNoUnit;
+  uint8_t flags = 0;
+  if (unit == kNoUnit) {
+    if (owner->getGeneration() >= 5 && CmlGetDriveFlags(address, &flags) != 0) raiseApiError();
+  } else {
+    unit = checkedUnit(unit);
+  }
+  std::string unitText;
+  uint8_t unitStatus = 0;
+  bool inUnit = false;
+  if ((flags & kUnusableDriveFlag) != 0) {
+    unitText = "u?";
+  } else if (unit == kNoUnit) {
+    unitText = "-";
+  } else {
+    unitText = "u" + std::to_string(unit);
+    inUnit = true;
+    if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) unitStatus = 0;
+  }
+  const std::string statusText = status == kStatusOk && inUnit
+                                     ? Controller::unitStatusName(unitStatus)
+                                     : Controller::driveStatusName(status);
+  uint64_t sectors = 0;
+  if (CmlGetDriveCapacity(address, &sectors) != 0) sectors = 0;
+  const std::string capacity = Controller::capacityText(sectors);
+
+  if (!newer) {
+    std::string serial;
+    readText<32>([&](char* b) { return CmlGetDriveSerialNumber(address, b); }, &serial);
+    std::cout << sh.padColumn(name, 7) << sh.padColumn(statusText, 17) << sh.padColumn(unitText, 7)
+              << sh.padColumn(capacity, 12)
+              << sh.padColumn(static_cast<unsigned long long>(sectors), 14)
+              << sh.padColumn(serial, 20) << "\n";
+    return;
+  }
+  std::string model;
+  readText<64>([&](char* b) { return CmlGetDriveModel(address, b); }, &model);
+  const std::string connection = getConnectionText(true);
+  std::cout << sh.padColumn(name, 6) << sh.padColumn(statusText, 15) << sh.padColumn(unitText, 5)
+            << sh.padColumn(capacity, 10) << sh.padColumn(getConnectionText(false), 6);
+  const bool inEnclosure = connection == "Enclosure";
+  if (inEnclosure)
+    std::cout << sh.padColumn("-", 4);
+  else
+    std::cout << sh.padColumn(static_cast<long>(getPhyNumber()), 4);
+  std::cout << sh.padColumn(inEnclosure ? getEnclosureSlotText() : std::string("-"), 13)
+            << sh.padColumn(model, 20) << "\n";
+}
+
+// ---- set and remove ----
+
+void Port::set(std::stringstream& words) {
+  std::string word;
+  if (wordsExhausted(words) || !nextWord(words, word)) raiseCliError(this, 32);
+  if (word.find("identify=") != std::string::npos) {
+    setIdentify(word, words);
+  } else if (isHelpWord(word)) {
+    help()->printPortHelp("set");
+  } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
+    clearStatisticsCommand(words);
+  } else {
+    raiseCliError(this, 87);
+  }
+}
+
+void Port::setIdentify(const std::string& word, std::stringstream& words) {
+  const std::string value = word.substr(word.find('=') + 1);
+  requireGeneration(6);
+  int on = 0;
+  if (value == "on")
+    on = 1;
+  else if (value != "off")
+    raiseCliError(this, 86);
+  if (!wordsExhausted(words)) raiseCliError(this, 86);
+  std::cout << "Setting port Identify on " << path << " to [" << value << std::flush;
+  if (isConnectedToSlot()) {
+    if (theAuditLog->identifyPort(address, static_cast<uint8_t>(on)) != 0) raiseApiError();
+    std::cout << "] ... Done.";
+  } else {
+    std::cout << "] ... N/A";
+  }
+  std::cout << std::endl;
+}
+
+void Port::removeCommand(std::stringstream& words) {
+  int quiet = 0;
+  for (std::string word; nextWord(words, word);) {
+    if (isHelpWord(word)) {
+      help()->printPortHelp("remove");
+      return;
+    }
+    if (word != "quiet" && word != "q") raiseCliError(this, 85);
+    quiet = 1;
+  }
+  remove(quiet);
+}
+
+void Port::remove(int quiet) {
+  if (quiet != 1 && !shell().confirm("Removing " + path + " will take the disk offline.")) return;
+  std::cout << "Removing port " << path << " ... " << std::flush;
+  CmlAddress unitAddress{};
+  uint32_t unit = kNoUnit;
+  if (readUnitNumber(address, &unitAddress, &unit) && unit != kNoUnit) {
+    CmlAddress checked{};
+    uint32_t type = 0;
+    if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255, &checked) ==
+            0 &&
+        CmlGetUnitType(checked, &type) == 0 && type == kMigratingUnitType) {
+      std::cout << "Failed." << std::endl;
+      raiseCliError(this, 88);
+    }
+  }
+  if (theAuditLog->removeDrive(address) != 0) {
+    std::cout << "Failed." << std::endl;
+    raiseApiError();
+  }
+  std::cout << "Done.\n" << std::endl;
+}
+
+// ---- readings ----
+
+uint8_t Port::readStatus() {
+  uint8_t status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) raiseApiError();
+  return status;
+}
+
+void Port::requireDrive() {
+  if (readStatus() == 0) raiseCliError(this, 20);
+}
+
+void Port::requireNotEmpty() {
+  if (isEmpty()) raiseCliError(this, 20);
+}
+
+void Port::requireGeneration(int generation) {
+  if (owner->getGeneration() < generation) raiseCliError(this, 34);
+}
+
+bool Port::isEmpty() {
+  uint8_t status = 0;
+  return CmlGetPortStatus(address, &status) != 0 || status == 0;
+}
+
+std::string Port::getConnectionText(bool connection) {
+  uint8_t value = 0;
+  if (CmlGetDriveConnection(address, &value) != 0) raiseApiError();
+  switch (value) {
+    case 0: return connection ? "N/A" : "None";
+    case 1: return connection ? "Direct" : "SATA";
+    case 3: return connection ? "Direct" : "SAS";
+    case 5: return connection ? "Enclosure" : "SATA";
+    case 7: return connection ? "Enclosure" : "SAS";
+    default: return "";
+  }
+}
+
+// A unit number whose unit reads as no unit (an invalid or absent unit, or a
+// single drive's DISK record) becomes 255; other failures are thrown.
+uint32_t Port::checkedUnit(uint32_t unit) {
+  CmlAddress unitAddress{};
+  if (CmlMakeUnitAddress(static_cast<uint32_t>(owner->getId()), 255, unit, 255, 255,
+                         &unitAddress) != 0)
+    raiseApiError();
+  uint32_t type = 0;
+  if (CmlGetUnitType(unitAddress, &type) != 0) {
+    const uint32_t code = lastApiCode();
+    if (code == kCmlApiBadUnit || code == kCmlApiNoUnit) return kNoUnit;
+    raiseApiError();
+  }
+  return type == kDiskUnitType ? kNoUnit : unit;
+}
+
+Port::UnitTexts Port::getUnitTexts() {
+  CmlAddress unitAddress{};
+  uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
+  if (CmlGetDriveUnitAddress(address, &unitAddress) != 0 ||
+      CmlAddressGetUnit(unitAddress, &controller, &level3, &unit, &level1, &level2) != 0)
+    raiseApiError();
+  if (unit != kNoUnit) unit = checkedUnit(unit);
+  if (unit == kNoUnit) return {"-", "Unknown"};
+  uint8_t status = 0;
+  if (CmlGetUnitStatus(unitAddress, &status) != 0) raiseApiError();
+  return {"u" + std::to_string(unit), Controller::unitStatusName(status)};
+}
+
+std::string Port::getUnitText() {
+  requireNotEmpty();
+  const std::string unit = getUnitTexts().unit;
+  return unit == "-" ? "N/A" : unit;
+}
+
+// The library answers a drive in no slot in two ways: a slot address
+// without a slot number, or (for enclosures it finds through SES) its error
+// "Port is not connected to a drive slot". Both mean no slot; any other
+// failure is thrown.
+bool Port::isConnectedToSlot() {
+  CmlAddress slot{};
+  uint8_t enclosure = 0, slotNumber = 0;
+  if (CmlGetPortSlot(address, &slot) != 0) {
+    if (lastApiCode() == kCmlApiPortNotInSlot) return false;
+    raiseApiError();
+  }
+  if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) raiseApiError();
+  return slotNumber != kNoSlot;
+}
+
+std::string Port::getEnclosureSlotText() {
+  CmlAddress slot{};
+  if (CmlGetPortSlot(address, &slot) != 0) return "-";
+  uint8_t enclosure = 0, slotNumber = 0;
+  if (CmlAdapterGetSlot(slot, &enclosure, &slotNumber) != 0) return "-";
+  if (owner->getGeneration() < 8)
+    return "/e" + std::to_string(enclosure) + "/slt" + std::to_string(slotNumber);
+  CmlAddress enclosureAddress{};
+  uint8_t controller = 0;
+  CmlSlotToEnclosureAddress(slot, &enclosureAddress);
+  if (CmlAdapterGetEnclosure(enclosureAddress, &controller, &enclosure) != 0) return "-";
+  return "/c" + std::to_string(controller) + "/e" + std::to_string(enclosure) + "/slt" +
+         std::to_string(slotNumber);
+}
+
+int Port::getPhyNumber() {
+  CmlAddress phy{};
+  uint32_t controller = 0, phyNumber = 0;
+  if (CmlGetPortPhy(address, &phy) != 0 || CmlAddressGetPhy(phy, &controller, &phyNumber) != 0)
+    return -1;
+  return static_cast<int>(phyNumber);
+}
