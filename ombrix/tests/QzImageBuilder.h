@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace qzimage {
 
 struct ControllerImage {
@@ -92,6 +94,39 @@ inline std::string hexOf(const std::vector<uint8_t>& bytes) {
     hex += digits[v & 15];
   }
   return hex;
+}
+
+// An image described by an end-to-end case: {"kind": "controller" |
+// "expander" | "board", then the fields of its description by name}.
+inline std::vector<uint8_t> fromJson(const nlohmann::json& j) {
+  const std::string kind = j.value("kind", "controller");
+  if (kind == "expander") {
+    ExpanderImage d;
+    const std::string format = j.value("format", "A");
+    d.format = format == "A" ? ExpanderFormat::kA : format == "B" ? ExpanderFormat::kB : ExpanderFormat::kNone;
+    if (j.contains("version"))
+      for (int i = 0; i < 4; ++i) d.version[i] = j["version"][i].get<uint8_t>();
+    d.bytes = j.value("bytes", d.bytes);
+    return build(d);
+  }
+  if (kind == "board") {
+    BoardImage d;
+    d.versionDigits = j.value("version", d.versionDigits);
+    d.mark = j.value("mark", d.mark);
+    d.bytes = j.value("bytes", d.bytes);
+    return build(d);
+  }
+  ControllerImage d;
+  d.archId = j.value("archId", d.archId);
+  d.srlA = j.value("srlA", d.srlA);
+  d.srlB = j.value("srlB", d.srlB);
+  d.version2 = j.value("version2", d.version2);
+  d.version3 = j.value("version3", d.version3);
+  d.magic = j.value("magic", d.magic);
+  d.versionText = j.value("versionText", d.versionText);
+  d.bodyBytes = j.value("bodyBytes", d.bodyBytes);
+  d.wrongSize = j.value("wrongSize", d.wrongSize);
+  return build(d);
 }
 
 }  // namespace qzimage
