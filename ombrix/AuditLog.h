@@ -39,11 +39,14 @@ class AuditLog {
   int disableVerifySchedule(CmlAddress controller);
   int enableVerifySchedule(CmlAddress controller);
   int getControllerLog(CmlAddress controller, char* buffer32768);
+  // The diagnostic log of the controller's diagnostic report.
+  int getDiagnosticInfo(CmlAddress controller, char* buffer32768);
   int setVerifyMode(CmlAddress controller, uint8_t mode);
   int setRebuildMode(CmlAddress controller, uint8_t mode);
   int setVerifyRate(CmlAddress controller, const int32_t* rate);
   int setRebuildRate(CmlAddress controller, const int32_t* rate);
   int setStaggerTime(CmlAddress controller, int32_t time);
+  int setSpinupsAllowed(CmlAddress controller, int32_t count);
   int setLunSize(CmlAddress controller, uint64_t size);
   int downloadFirmware(CmlAddress controller, const char* fileName);
   // The same line for an image already read from the file.
@@ -66,6 +69,19 @@ class AuditLog {
   int disableUnitQueuing(CmlAddress unit);
   int enableUnitQueuing(CmlAddress unit);
   int verifyUnit(CmlAddress unit);
+  int disableReadCache(CmlAddress unit);
+  int enableBasicReadCache(CmlAddress unit);
+  int enableIntelligentReadCache(CmlAddress unit);
+  int flushWriteCache(CmlAddress unit);
+  int haltRebuildOnEcc(CmlAddress unit);
+  int continueRebuildOnEcc(CmlAddress unit);
+  int disableAutoVerify(CmlAddress unit);
+  int enableAutoVerify(CmlAddress unit);
+  // policy: 0 disable, 1 rebuild, 3 all.
+  int setRapidRecovery(CmlAddress unit, uint8_t policy);
+  // mode: 0 protect, 1 balance, 2 perform.
+  int setDizuduzuMode(CmlAddress unit, uint8_t mode);
+  int rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc);
   int exportUnit(CmlAddress unit, uint8_t makeOsAware);
   int removeUnit(CmlAddress unit, uint8_t makeOsAware);
   int deleteUnit(CmlAddress unit, uint8_t makeOsAware);
@@ -80,6 +96,10 @@ class AuditLog {
   int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
   int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                  uint8_t makeOsAware, CmlAddress* unit);
+  // A grouped (RAID-50) unit of drivesPerSubunit drives per group.
+  int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+                             uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
+                             uint32_t drivesPerSubunit);
 
  private:
   // Writes the lines compose() gives when logging is on, keeping the

@@ -62,6 +62,11 @@ std::vector<int> portsOf(const CmlAddressList128* list) {
 
 std::vector<std::string> one(std::string line) { return {std::move(line)}; }
 
+// The three read-cache policies, one library mode each.
+int readCacheOff(CmlAddress unit) { return CmlSetReadCacheMode(unit, 0); }
+int readCacheBasic(CmlAddress unit) { return CmlSetReadCacheMode(unit, 1); }
+int readCacheIntelligent(CmlAddress unit) { return CmlSetReadCacheMode(unit, 2); }
+
 }  // namespace
 
 template <typename Compose>
@@ -123,6 +128,13 @@ int AuditLog::getControllerLog(CmlAddress controller, char* buffer32768) {
   });
 }
 
+int AuditLog::getDiagnosticInfo(CmlAddress controller, char* buffer32768) {
+  const int result = CmlGetControllerDiagnostics(controller, buffer32768);
+  return logged(result, [&] {
+    return one(controllerOp(ControllerOp::GetErrorLog, controllerOf(controller), result));
+  });
+}
+
 int AuditLog::setVerifyMode(CmlAddress controller, uint8_t mode) {
   const int result = CmlSetVerifyMode(controller, mode);
   return logged(result, [&] {
@@ -160,6 +172,14 @@ int AuditLog::setStaggerTime(CmlAddress controller, int32_t time) {
   return logged(result, [&] {
     return one(controllerValueOp(ControllerValueOp::SetStaggerTime, controllerOf(controller), time,
                                  result));
+  });
+}
+
+int AuditLog::setSpinupsAllowed(CmlAddress controller, int32_t count) {
+  const int result = CmlSetSpinupCount(controller, count);
+  return logged(result, [&] {
+    return one(controllerValueOp(ControllerValueOp::SetSpinupsAllowed, controllerOf(controller),
+                                 count, result));
   });
 }
 
@@ -271,7 +291,41 @@ OMBRIX_UNIT_WRAPPER(enableWriteCache, CmlEnableWriteCache, UnitOp::EnableWriteCa
 OMBRIX_UNIT_WRAPPER(disableUnitQueuing, CmlDisableUnitQueuing, UnitOp::DisableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(enableUnitQueuing, CmlEnableUnitQueuing, UnitOp::EnableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(verifyUnit, CmlStartVerify, UnitOp::VerifyUnit)
+OMBRIX_UNIT_WRAPPER(disableReadCache, readCacheOff, UnitOp::DisableReadCache)
+OMBRIX_UNIT_WRAPPER(enableBasicReadCache, readCacheBasic, UnitOp::EnableBasicReadCache)
+OMBRIX_UNIT_WRAPPER(enableIntelligentReadCache, readCacheIntelligent,
+                    UnitOp::EnableIntelligentReadCache)
+OMBRIX_UNIT_WRAPPER(flushWriteCache, CmlFlushWriteCache, UnitOp::FlushWriteCache)
+OMBRIX_UNIT_WRAPPER(haltRebuildOnEcc, CmlSetUnitHaltOnEcc, UnitOp::HaltRebuildOnEcc)
+OMBRIX_UNIT_WRAPPER(continueRebuildOnEcc, CmlSetUnitContinueOnEcc, UnitOp::ContinueRebuildOnEcc)
+OMBRIX_UNIT_WRAPPER(disableAutoVerify, CmlDisableUnitAutoVerify, UnitOp::DisableAutoVerify)
+OMBRIX_UNIT_WRAPPER(enableAutoVerify, CmlEnableUnitAutoVerify, UnitOp::EnableAutoVerify)
 #undef OMBRIX_UNIT_WRAPPER
+
+int AuditLog::setRapidRecovery(CmlAddress unit, uint8_t policy) {
+  const int result = CmlSetUnitRapidRecovery(unit, policy);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::setRapidRecovery(place.controller, place.unit, policy, result));
+  });
+}
+
+int AuditLog::setDizuduzuMode(CmlAddress unit, uint8_t mode) {
+  const int result = CmlSetUnitProfile(unit, mode);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::setDizuduzuMode(place.controller, place.unit, mode, result));
+  });
+}
+
+int AuditLog::rebuildUnit(CmlAddress unit, const CmlAddressList128* drives, uint8_t ignoreEcc) {
+  const int result = CmlRebuildUnit(unit, drives, ignoreEcc);
+  return logged(result, [&] {
+    const UnitPlace place = unitOf(unit);
+    return one(AuditText::rebuildUnit(place.controller, place.unit, portsOf(drives),
+                                      ignoreEcc != 0, result));
+  });
+}
 
 #define OMBRIX_UNIT_REMOVAL_WRAPPER(wrapper, call, op)                                         \
   int AuditLog::wrapper(CmlAddress unit, uint8_t makeOsAware) {                                \
@@ -351,21 +405,40 @@ int AuditLog::setPhyLinkLimit(CmlAddress phy, uint8_t limit) {
   });
 }
 
+namespace {
+
+// The controller and unit number a creation line names: after a success
+// those of the new unit, after a failure the controller of the first drive
+// (255 for an empty list).
+UnitPlace createdPlace(int result, const CmlAddressList128* drives, const CmlAddress* unit) {
+  if (result == 0) return unitOf(*unit);
+  UnitPlace place;
+  place.controller = entriesOf(drives) > 0 ? driveOf(drives->entry[0]).controller : 255;
+  return place;
+}
+
+}  // namespace
+
 int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
                          uint8_t makeOsAware, CmlAddress* unit) {
   const int result = CmlCreateUnit(drives, unitType, stripeCode, makeOsAware, unit);
   return logged(result, [&] {
-    int controller = 255;
-    int newUnit = 0;
-    if (result == 0) {
-      const UnitPlace place = unitOf(*unit);
-      controller = place.controller;
-      newUnit = place.unit;
-    } else if (entriesOf(drives) > 0) {
-      controller = driveOf(drives->entry[0]).controller;
-    }
-    return one(AuditText::createUnit(controller, portsOf(drives), static_cast<int>(unitType),
-                                     static_cast<int>(stripeCode), makeOsAware != 0, newUnit,
+    const UnitPlace place = createdPlace(result, drives, unit);
+    return one(AuditText::createUnit(place.controller, portsOf(drives), static_cast<int>(unitType),
+                                     static_cast<int>(stripeCode), makeOsAware != 0, place.unit,
                                      result));
+  });
+}
+
+int AuditLog::createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
+                                     uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
+                                     uint32_t drivesPerSubunit) {
+  const int result =
+      CmlCreateGroupedUnit(drives, unitType, stripeCode, makeOsAware, unit, drivesPerSubunit);
+  return logged(result, [&] {
+    const UnitPlace place = createdPlace(result, drives, unit);
+    return one(AuditText::createUnitWithSubunits(
+        place.controller, portsOf(drives), static_cast<int>(unitType), static_cast<int>(stripeCode),
+        makeOsAware != 0, static_cast<int>(drivesPerSubunit), place.unit, result));
   });
 }

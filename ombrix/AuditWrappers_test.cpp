@@ -88,6 +88,68 @@ TEST_F(AuditWrappers, SuccessAndFailureLinesWithTheLibraryResult) {
             texts());
 }
 
+// The unit policies: each wrapper changes what the library reads back and
+// writes its own line; a refused change writes "Failed".
+TEST_F(AuditWrappers, UnitPolicyWrappersChangeTheUnitAndWriteTheirLines) {
+  json b = besk(0, 8, {{"compatLevel", 37}});
+  for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 0, {member(0), member(1)}),
+                unitOf(1, 2, {member(2), member(3)})};
+  useControllers(json::array({b}));
+  AuditLog log("CLI", path, true);
+  uint8_t value = 9;
+
+  EXPECT_EQ(0, log.enableBasicReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.enableIntelligentReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(2, value);
+  EXPECT_EQ(0, log.disableReadCache(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetReadCacheMode(unit(0, 0), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.flushWriteCache(unit(0, 0)));
+  EXPECT_EQ(0, log.enableAutoVerify(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetUnitAutoVerify(unit(0, 0), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.disableAutoVerify(unit(0, 0)));
+  ASSERT_EQ(0, CmlGetUnitAutoVerify(unit(0, 0), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.continueRebuildOnEcc(unit(0, 1)));
+  ASSERT_EQ(0, CmlGetUnitIgnoreEcc(unit(0, 1), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.haltRebuildOnEcc(unit(0, 1)));
+  ASSERT_EQ(0, CmlGetUnitIgnoreEcc(unit(0, 1), &value));
+  EXPECT_EQ(0, value);
+  EXPECT_EQ(0, log.setRapidRecovery(unit(0, 1), 1));
+  ASSERT_EQ(0, CmlGetUnitRapidRecovery(unit(0, 1), &value));
+  EXPECT_EQ(1, value);
+  EXPECT_EQ(0, log.setDizuduzuMode(unit(0, 1), 2));
+  ASSERT_EQ(0, CmlGetUnitProfile(unit(0, 1), &value));
+  EXPECT_EQ(2, value);
+  // A RAID 0 unit has nothing to rebuild.
+  CmlAddressList128 drives;
+  std::memset(&drives, 0xFF, sizeof drives);
+  drives.count = 0;
+  ASSERT_EQ(0, CmlMakeDriveAddress(0, 3, &drives.entry[drives.count++]));
+  EXPECT_NE(0, log.rebuildUnit(unit(0, 0), &drives, 1));
+
+  EXPECT_EQ((std::vector<std::string>{
+                "Enable Basic Read Cache(controller=0, unit=0): Success",
+                "Enable Intelligent Read Cache(controller=0, unit=0): Success",
+                "Disable Read Cache(controller=0, unit=0): Success",
+                "Flush Write Cache(controller=0, unit=0): Success",
+                "Enable Auto Verify(controller=0, unit=0): Success",
+                "Disable Auto Verify(controller=0, unit=0): Success",
+                "Continue on ECC errors on rebuild(controller=0, unit=1): Success",
+                "Halt on ECC errors on rebuild(controller=0, unit=1): Success",
+                "Set Rapid RAID Recovery(controller=0, unit=1, rr_recovery=Rebuild): Success",
+                "Set DizuDuzu Mode(controller=0, unit=1, mode=perform): Success",
+                "Rebuild Unit(controller=0, unit=0, drives=3, ignore ecc=yes): Failed",
+            }),
+            texts());
+}
+
 TEST_F(AuditWrappers, VerifyScheduleTextFollowsTheCompatibilityLevel) {
   AuditLog log("CLI", path, true);
   EXPECT_EQ(0, log.enableVerifySchedule(ctrl(0)));
@@ -186,6 +248,60 @@ TEST_F(AuditWrappers, DisabledLogCallsTheLibraryAndWritesNothing) {
   ASSERT_EQ(0, CmlGetRebuildRate(ctrl(0), &read));
   EXPECT_EQ(2u, read);
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Creation lines: the new unit's number after a success, the first
+// drive's controller after a failure; the grouped form in capitals.
+TEST_F(AuditWrappers, UnitCreationLines) {
+  json b = besk(0, 8, {{"compatLevel", 37}});
+  for (int p = 0; p < 10; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 2, {member(0), member(1)})};
+  useControllers(json::array({b}));
+  AuditLog log("CLI", path, true);
+  CmlAddressList128 six{};
+  for (int p = 2; p < 8; ++p) six.entry[six.count++] = port(0, p);
+  CmlAddress made{};
+  EXPECT_EQ(0, log.createUnitWithSubunits(&six, 8, 7, 0, &made, 3));
+  // The same drives again: taken.
+  EXPECT_NE(0, log.createUnitWithSubunits(&six, 8, 7, 0, &made, 3));
+  CmlAddressList128 two{};
+  for (int p = 8; p < 10; ++p) two.entry[two.count++] = port(0, p);
+  EXPECT_EQ(0, log.createUnit(&two, 2, 0, 0, &made));
+  CmlAddressList128 none{};
+  EXPECT_NE(0, log.createUnit(&none, 2, 0, 0, &made));
+  EXPECT_EQ((std::vector<std::string>{
+                "Create Unit(controller=0 drives=2 3 4 5 6 7, type=RAID 50, stripe=64, "
+                "drives/subunit=3, make os aware=no, unit created=1): SUCCESS",
+                "Create Unit(controller=0 drives=2 3 4 5 6 7, type=RAID 50, stripe=64, "
+                "drives/subunit=3, make os aware=no): FAILED",
+                "Create Unit(controller=0 drives=8 9, type=RAID 1, stripe=n/a, make os aware=no, "
+                "unit created=2): Success",
+                "Create Unit(controller=255 drives=, type=RAID 1, stripe=n/a, make os aware=no): "
+                "Failed",
+            }),
+            texts());
+  EXPECT_EQ(controller(0)["units"].size(), 3u);
+}
+
+TEST_F(AuditWrappers, SpinupCountAndDiagnosticLogLines) {
+  AuditLog log("CLI", path, true);
+  EXPECT_EQ(0, log.setSpinupsAllowed(ctrl(0), 2));
+  uint32_t spinups = 0;
+  ASSERT_EQ(0, CmlGetSpinupPolicy(ctrl(0), &spinups));
+  EXPECT_EQ(2u, spinups);
+  // No drive at a time: the library refuses.
+  EXPECT_NE(0, log.setSpinupsAllowed(ctrl(0), 0));
+  EXPECT_EQ(57u, CmlGetLastApiError());
+  std::vector<char> buffer(32768, 0);
+  EXPECT_EQ(0, log.getDiagnosticInfo(ctrl(0), buffer.data()));
+  EXPECT_EQ(-1, log.getDiagnosticInfo(ctrl(5), buffer.data()));
+  EXPECT_EQ((std::vector<std::string>{
+                "Set Number Spinups Allowed(controller=0, spinups allowed=2): Success",
+                "Set Number Spinups Allowed(controller=0, spinups allowed=0): Failed",
+                "Get Error Log Controller(controller=0): Success",
+                "Get Error Log Controller(controller=5): Failed",
+            }),
+            texts());
 }
 
 }  // namespace

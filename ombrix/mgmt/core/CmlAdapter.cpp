@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ombrix/mgmt/core/CmlBattery.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
@@ -139,6 +140,10 @@ int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value) {
 int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value) {
   if (selector != 1) return refuseArgument();
   return CmlCoreGetAutoExport(&gCmlApi, controller, selector, value);
+}
+
+int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word) {
+  return CmlCoreGetBbuStatusWord(&gCmlApi, controller, word);
 }
 
 int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {

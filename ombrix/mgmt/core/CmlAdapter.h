@@ -59,6 +59,10 @@ int CmlSetForceHaltTimerOff(CmlAddress controller);
 int CmlSetAutoExport(CmlAddress controller, uint32_t selector, uint32_t value);
 int CmlGetAutoExport(CmlAddress controller, uint32_t selector, uint8_t *value);
 
+// The battery status word for the controller's diagnostic report: the
+// battery module must be switched on (else API error 90).
+int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word);
+
 // Reads the whole image file and downloads it to the controller. A file
 // that is missing, not a regular file, empty or unreadable records the OS
 // error and sends nothing; 0 when the download succeeded, else -1.

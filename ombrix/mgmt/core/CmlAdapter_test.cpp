@@ -271,4 +271,21 @@ TEST_F(CmlAdapterLevels, IdentifySupportOfElements) {
   EXPECT_EQ(7u, yes);
 }
 
+// The status word through the adapter: the battery's word when its module is
+// switched on, API error 90 when it is off, API error 2 on the older family.
+TEST_F(CmlAdapterLevels, BatteryStatusWordNeedsTheModuleSwitchedOn) {
+  useControllers(json::array({besk(0, 8, {{"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1}}),
+                              besk(1, 8, {{"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 0}}),
+                              arvo(2)}));
+  uint32_t word = 7;
+  ASSERT_EQ(0, CmlAdapterGetBbuStatusWord(ctrl(0), &word));
+  EXPECT_EQ(0xC000000Fu, word);
+  word = 7;
+  EXPECT_EQ(-1, CmlAdapterGetBbuStatusWord(ctrl(1), &word));
+  EXPECT_EQ(90u, CmlGetLastApiError());
+  EXPECT_EQ(-1, CmlAdapterGetBbuStatusWord(ctrl(2), &word));
+  EXPECT_EQ(2u, CmlGetLastApiError());
+  EXPECT_EQ(7u, word);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ombrix/mgmt/core/CmlPolicies.h"
 
 #include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
+#include "ombrix/mgmt/besk/CmlBeskSettings.h"
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -68,10 +69,11 @@ int CmlCoreSetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint32_t factor
   return serve(a, kMost, [&](CmlBeskContext *c) { return CmlBeskSetDriveCoercionFactor(c, a, factor); });
 }
 int CmlCoreGetDriveCoercionFactor(CmlApiContext *, CmlAddress a, uint64_t *out) {
+  // The controller keeps the factor in bytes; the answer is in gigabytes.
   return serve(a, kMost, [&](CmlBeskContext *c) {
-    uint64_t v = 0;
-    if (CmlBeskGetParam(c, a, &v, sizeof v, 0x403, 21, 8) != 0) return -1;
-    *out = v;
+    uint32_t gigabytes = 0;
+    if (CmlBeskGetDriveCoercionFactor(c, a, &gigabytes) != 0) return -1;
+    *out = gigabytes;
     return 0;
   });
 }

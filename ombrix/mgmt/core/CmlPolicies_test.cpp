@@ -67,7 +67,7 @@ TEST_F(CmlPolicies, CoercionFactorRange) {
   for (uint32_t good : {1u, 100u}) {
     ASSERT_EQ(CmlSetDriveCoercionFactor(ctrl(0), good), 0) << good;
     ASSERT_EQ(CmlGetDriveCoercionFactor(ctrl(0), &q), 0);
-    EXPECT_EQ(q, uint64_t{good} * 1000000000ull);
+    EXPECT_EQ(q, uint64_t{good});
   }
 }
 

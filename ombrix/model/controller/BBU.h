@@ -24,9 +24,9 @@ class BBU : public Object {
 
   // The battery table of the controller's "show"; nothing unless the
   // module is on and fitted.
-  void printTable();
+  virtual void printTable();
   // The text of the battery column of the controller's summary row.
-  std::string getSummaryStatus();
+  virtual std::string getSummaryStatus();
 
   // With cached true the flag read before; with false a fresh read (a
   // failed read of the module is thrown, of the battery counts as false).
@@ -34,7 +34,7 @@ class BBU : public Object {
   bool isBatteryPresent(bool cached);
 
   // Value texts of the battery table and the "show" attributes.
-  std::string getOnlineState();
+  virtual std::string getOnlineState();
   std::string getStatus();
   std::string getReady();
   std::string getFirmwareVersion();

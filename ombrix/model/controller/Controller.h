@@ -80,6 +80,14 @@ class Controller : public Object {
   // syntax; they are virtual so that the shell's tests can watch them.
   virtual int removeCommand(std::stringstream& words);
   virtual int deleteUnitCommand(std::stringstream& words);
+  // What a unit's "del", "remove" (or "export") and "migrate" commands hand
+  // to the controller: the unit's key ("u1") and the flags or words they
+  // read. Virtual so that the units' tests can watch them.
+  virtual int deleteUnit(const std::string& unitName, int makeOsAware, int skipConfirmation);
+  virtual int removeUnit(const std::string& unitName, int makeOsAware, int unitOnly,
+                         int skipConfirmation);
+  virtual int migrateUnit(const std::string& unitName, const std::string& type,
+                          std::stringstream& words);
   virtual int flushCommand(std::stringstream& words);
   virtual int commitCommand();
   // warning: 1 to print the update warning (the first controller of a run).
@@ -122,6 +130,50 @@ class Controller : public Object {
   void allAttributeNames(std::ostream& out);
   // "show alarms" with an optional "reverse".
   int showAlarmsCommand(std::stringstream& words);
+
+  // ---- readings of the reports ----
+  // The memory size in KB, read once; a failed read is thrown.
+  int getMemorySizeKb();
+  // "512MB", "1GB"; a failed read is written to standard error and gives
+  // an empty text.
+  std::string getAvailableMemoryText();
+  // The auto-carving policy byte; CLI error 24 on the older family.
+  int getAutoCarvePolicy(uint8_t* policy);
+  // The "###" lines that open the diagnostic report.
+  void printDiagHeader();
+
+  // ---- the show command ----
+  // fromAll: 1 when the word comes from "show all".
+  void showAttribute(const std::string& word, int fromAll);
+  void showPortTable();
+  void showPortTablePaged(int rowsPerPage);
+  void printBatteryTable();
+
+  // ---- maintenance ----
+  // Adds the unit names of a word such as "u0:3" to unitNames; CLI error
+  // 16 for other characters or more than 128 names.
+  bool parseUnitList(const std::string& word);
+
+  // ---- rescan and the older syntax's info ----
+  int portInfoCommand(const std::string& portWord, std::stringstream& words);
+  int printPortInfo(const std::string& portWord);
+
+  // ---- drive policies ----
+  int showDriveCoercionFactor(std::stringstream& words);
+  std::string getSpinupPolicyText();
+  std::string getStaggerTimeText();
+  std::string getExportJbodText();
+  // Adds the ports of "p" + a list such as "0-3:5" to portNumbers; CLI
+  // error 143 for a malformed list or a number above 128, 8 for a port
+  // named twice.
+  bool parsePortList(const std::string& word);
+  // The port addresses of portNumbers, after printing which are ports and
+  // which are disks.
+  CmlAddressList128 buildPortAddressList();
+
+  // ---- units leaving the controller ----
+  // Deletes the unit object kept under the name and forgets the name.
+  void dropUnitObject(const std::string& unitName);
 
   // ---- diagnostic event triggers and the drive performance monitor ----
   // The three triggers: "/cN trigger event <label>= on|off|unknown" lines,

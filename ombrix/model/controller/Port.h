@@ -25,9 +25,17 @@ class Port : public Object {
   int processCommand(std::stringstream& rest) override;
 
   // The port's row of the port table, with the table header when asked.
-  void printTableRow(bool withHeader);
+  virtual void printTableRow(bool withHeader);
   // Removes (exports) the drive; quiet skips the confirmation.
-  void remove(int quiet);
+  virtual void remove(int quiet);
+
+  // Single readings of the older syntax's port information.
+  virtual void showStatus();
+  virtual void showModel();
+  virtual void showSerial();
+  virtual void showFirmware();
+  virtual void showCapacity();
+  virtual void showSmartData();
 
   // No drive, or its status cannot be read.
   bool isEmpty();
@@ -82,12 +90,6 @@ class Port : public Object {
   std::vector<std::string> listAllAttributes();
   void showAttribute(const std::string& word);
 
-  void showStatus();
-  void showModel();
-  void showSerial();
-  void showFirmware();
-  void showCapacity();
-  void showSmartData();
   void showUnit();
   void showDriveInterface();
   void showWwn();

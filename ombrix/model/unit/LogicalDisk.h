@@ -10,6 +10,7 @@
 #include <list>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 #include "ombrix/model/unit/Object.h"
@@ -108,6 +109,27 @@ class LogicalDisk : public Object {
   // Only a RAID-6 unit has parity records: CLI error 25 elsewhere.
   virtual int getParityCount();
 
+  // ---- creation: the parsing routines the kinds share ----
+  // Lower-cases every character of the word in place.
+  static void toLowerWord(std::string& word);
+  // "k" + size in KB (the first character is skipped): the stripe code of
+  // 8K to 1024K; CLI error 27 for any other size.
+  int parseStripeWord(const std::string& word);
+  // list: "vol=a:b:c:d", up to four sizes in GB; else "v0=n", one size.
+  // Each size 1 to 32768 is kept shifted left by 20 bits.
+  int parseVolumeSizes(const std::string& word, bool list);
+  // CLI error 101 for a name longer than 20 characters.
+  int checkNameLength(const std::string& text);
+  int parseReadCacheWord(const std::string& word);
+  int parseNoCacheWord(const std::string& word);
+  int parseNoScanWord(const std::string& word);
+  // The value of "rapidrecovery=": "all", "rebuild" or "disable".
+  int parseRapidRecoveryWord(const std::string& value);
+  // Asks whether the volume sizes are to be given one by one, then asks
+  // for them (volumeDialogue).
+  int askVolumeDialogue();
+  int volumeDialogue();
+
   // ---- command handlers (each reads its own words from the stream) ----
   int migrate(std::stringstream& words);
   int showCommand(std::stringstream& words);
@@ -151,6 +173,64 @@ class LogicalDisk : public Object {
   // The unit's status text ("OK", "REBUILD-PAUSED", "DGRD-RBLD-VRFY" ...):
   // a RAID-6 unit combines its parity records, other kinds read their own.
   std::string statusText() const;
+  std::string statusTextOf(CmlAddress at) const;
+  std::string combinedStatusText() const;
+  // The background task runs: asked of the address for a RAID-6 unit, of
+  // the unit itself for every other kind.
+  bool isTaskRunning(CmlAddress at) const;
+  // "N%" while the address rebuilds, verifies, initializes or migrates.
+  std::string percentTextOf(CmlAddress at) const;
+  std::string percentText() const;
+  // The %RCmpl and %V/I/M columns.
+  std::pair<std::string, std::string> percentColumns() const;
+  // Capacities in GB as the stream prints a double ("298.091", "1024").
+  std::string sizeTextOf(CmlAddress at) const;
+  std::string sizeText() const;
+  std::string volumeSizeTextOf(CmlAddress volume) const;
+  std::string autoVerifyText() const;
+  std::string dizuduzuText() const;
+  // The "*" after the status of the unit's report row.
+  bool hasStatusMark() const;
+  // The text followed by blanks up to width; a longer text stays whole.
+  static std::string padText(const std::string& text, size_t width);
+  void printTableHeader() const;
+  // The report rows of RAID-0, 1, 5 and 6 units (their drives below them)
+  // and of RAID-10 and 50 units (groups, then drives), volumes last.
+  int showRaidUnit(bool withHeader);
+  int showNestedUnit(bool withHeader);
+  void printVolumeRows() const;
+  // The report of the older output style.
+  int showOldStyle();
+  // The attributes "show all" shows, in order.
+  std::list<std::string> allAttributesList() const;
+  // One line per attribute word; an unknown word is named as such.
+  void showAttribute(const std::string& word);
+
+  // ---- settings ----
+  int setCacheCommand(const std::string& value, const std::string& quietWord);
+  int setWriteDpo(const std::string& value);
+  int setAutoVerifyCommand(const std::string& value);
+  int setIgnoreEccCommand(const std::string& value);
+  int setNameCommand(const std::string& value);
+  int setName(const std::string& value);
+  int setQueuePolicyCommand(const std::string& value);
+  int setQueuePolicy(const std::string& value);
+  int setDizuduzuCommand(const std::string& value, const std::string& quietWord);
+  int setIdentify(const std::string& value);
+  int setRapidRecoveryCommand(const std::string& value, const std::string& quietWord);
+  // choice: 2 all, 3 rebuild, 4 disable (other values change nothing).
+  int applyRapidRecovery(int choice, const std::string& quietWord);
+  int setIgnoreBbu(const std::string& value);
+  // word: the whole attribute word; it must be the last word.
+  int setStandbyTimer(std::stringstream& words, const std::string& word);
+  bool getAutoVerify(bool cached);
+
+  // ---- background tasks ----
+  int startRebuildCommand(std::stringstream& words);
+  int startVerifyCommand(std::stringstream& words);
+  int stopVerifyCommand(std::stringstream& words);
+  int startVerify();
+  int stopVerify();
 
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.

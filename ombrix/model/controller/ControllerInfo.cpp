@@ -1,0 +1,173 @@
+// The controller's rescan and the older syntax's info command of a
+// controller, one of its units or one of its ports.
+#include <cctype>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/AttributeWords.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
+#include "ombrix/model/controller/Port.h"
+#include "ombrix/model/unit/LogicalDisk.h"
+
+namespace {
+
+constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
+constexpr uint32_t kNoUnit = 255;
+
+using ctrlwords::namesObject;
+
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
+
+bool newStyle() { return theShell == nullptr || theShell->isNewOutputStyle(); }
+
+// The entries a list holds, never more than it has room for.
+uint32_t entriesOf(const CmlAddressList128& list) {
+  return list.count < kList128Capacity ? list.count : kList128Capacity;
+}
+
+}  // namespace
+
+int Controller::rescan(int makeOsAware) {
+  std::cout << "Rescanning controller /" << name << " for units and drives ...";
+  std::cout.flush();
+  CmlAddressList128 foundUnits{};
+  CmlAddressList128 foundDrives{};
+  if (theAuditLog->rescanController(address, static_cast<uint8_t>(makeOsAware), &foundUnits,
+                                    &foundDrives) != 0) {
+    std::cout << "Failed." << '\n';
+    throwLibraryError();
+  }
+  std::cout << "Done." << '\n';
+
+  std::cout << "Found the following unit(s): [";
+  if (entriesOf(foundUnits) == 0) std::cout << "none";
+  for (uint32_t i = 0; i < entriesOf(foundUnits); ++i) {
+    uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
+    if (CmlAddressGetUnit(foundUnits.entry[i], &controller, &level3, &unit, &level1, &level2) != 0)
+      throwLibraryError();
+    std::cout << (i > 0 ? ", " : "") << "/" << name << "/u" << unit;
+  }
+  std::cout << "]." << '\n';
+
+  std::cout << "Found the following drive(s): [";
+  if (entriesOf(foundDrives) == 0) std::cout << "none";
+  for (uint32_t i = 0; i < entriesOf(foundDrives); ++i) {
+    uint32_t controller = 0, port = 0;
+    if (CmlAddressGetDrive(foundDrives.entry[i], &controller, &port) != 0) throwLibraryError();
+    std::cout << (i > 0 ? ", " : "") << "/" << name << "/p" << port;
+  }
+  std::cout << "]." << '\n';
+  return 0;
+}
+
+int Controller::infoCommand(std::stringstream& words) {
+  if (atEnd(words)) {
+    if (newStyle())
+      showOverview();
+    else
+      printInfoReport(address);
+    return 0;
+  }
+  std::string word;
+  words >> word;
+  if (namesObject(word, 'u')) {
+    getUnit(word)->show(words);
+  } else if (namesObject(word, 'p')) {
+    if (!ctrlwords::digitsAfterFirst(word)) throwCliError(9);
+    portInfoCommand(word, words);
+  } else if (atEnd(words)) {
+    showAttribute(word, 0);
+  } else {
+    throwCliError(12);
+  }
+  return 0;
+}
+
+int Controller::portInfoCommand(const std::string& portWord, std::stringstream& words) {
+  if (atEnd(words)) {
+    if (!newStyle()) {
+      printPortInfo(portWord);
+      return 0;
+    }
+    auto found = ports.find(portWord);
+    if (found == ports.end()) throwCliError(9);
+    found->second->printTableRow(true);
+    return 0;
+  }
+  auto found = ports.find(portWord);
+  if (found == ports.end()) throwCliError(9);
+  Port* port = found->second;
+  for (std::string word; words >> word;) {
+    if (word == "status")
+      port->showStatus();
+    else if (word == "model")
+      port->showModel();
+    else if (word == "serial")
+      port->showSerial();
+    else if (word == "capacity")
+      port->showCapacity();
+    else if (word == "smart")
+      port->showSmartData();
+    else if (word == "firmware")
+      port->showFirmware();
+    else
+      throwCliError(12);
+  }
+  return 0;
+}
+
+int Controller::printPortInfo(const std::string& portWord) {
+  // The word holds "p" and digits only; a number too long for the port
+  // range is no port of the controller.
+  const std::string digits = portWord.substr(1);
+  uint32_t portCountNow = 0;
+  if (CmlGetPortCount(address, &portCountNow) != 0) throwLibraryError();
+  if (digits.empty() || digits.size() > 9) throwCliError(9);
+  const uint32_t port = static_cast<uint32_t>(std::stoul(digits));
+  if (port >= portCountNow) throwCliError(9);
+
+  CmlAddress drive{};
+  if (CmlMakeDriveAddress(static_cast<uint32_t>(number), port, &drive) != 0) throwLibraryError();
+  uint8_t status = 0;
+  if (CmlGetPortStatus(drive, &status) != 0) throwLibraryError();
+  if (status == 0) throwCliError(20);
+
+  char model[64] = "N/A";
+  char serial[32] = "N/A";
+  char firmware[32] = "N/A";
+  CmlAddress unitAddress{};
+  uint64_t sectors = 0;
+  if (CmlGetDriveModel(drive, model) != 0 || CmlGetDriveSerialNumber(drive, serial) != 0 ||
+      CmlGetDriveFirmwareVersion(drive, firmware) != 0 ||
+      CmlGetDriveUnitAddress(drive, &unitAddress) != 0 ||
+      CmlGetDriveCapacity(drive, &sectors) != 0)
+    throwLibraryError();
+  model[sizeof model - 1] = serial[sizeof serial - 1] = firmware[sizeof firmware - 1] = '\0';
+  char capacity[64] = {};
+  theShell->formatCapacity(sectors, capacity);
+
+  std::cout << "Controller " << number << ", Port " << port << '\n';
+  std::cout << "----------------------" << '\n';
+  std::cout << "Status:    " << driveStatusName(status) << '\n';
+  std::cout << "Model:     " << model << '\n';
+  std::cout << "Size:      " << capacity << " (" << sectors << " blocks)" << '\n';
+  std::cout << "Serial #:  " << serial << '\n';
+  std::cout << "FW:        " << firmware << '\n';
+
+  uint32_t controller = 0, level3 = 0, unit = 0, level1 = 0, level2 = 0;
+  if (CmlAddressGetUnit(unitAddress, &controller, &level3, &unit, &level1, &level2) != 0)
+    throwLibraryError();
+  if (unit == kNoUnit)
+    std::cout << "Unit:      NO UNIT" << '\n';
+  else
+    std::cout << "Unit:      " << unit << '\n';
+  return 0;
+}

@@ -1,0 +1,154 @@
+// The controller's readings for its reports (port, drive and memory counts,
+// the rebuild rate, the auto-carving policy) and the generation-independent
+// part of its diagnostic report.
+#include <ctime>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentity.h"
+#include "ombrix/mgmt/core/CmlPolicies.h"
+#include "ombrix/model/controller/BBU.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr size_t kDiagLogSize = 32768;
+
+std::string shortHostName() { return theShell != nullptr ? theShell->getHostName(true) : ""; }
+
+// The log text up to its first NUL (never past the buffer), with "\r\n"
+// line ends made "\n".
+std::string logText(const std::vector<char>& buffer) {
+  std::string text;
+  for (size_t i = 0; i < buffer.size() && buffer[i] != '\0'; ++i) {
+    if (buffer[i] == '\r' && i + 1 < buffer.size() && buffer[i + 1] == '\n') continue;
+    text += buffer[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+int Controller::getPortCount() {
+  if (portCount != 0) return portCount;
+  try {
+    uint32_t count = 0;
+    const int result =
+        generation < 8 ? CmlGetPortCount(address, &count) : CmlGetConnectionCount(address, &count);
+    if (result != 0) throwLibraryError();
+    portCount = static_cast<int>(count);
+  } catch (const QZ_Exception& e) {
+    std::cout << e.getMessage() << '\n';
+  }
+  return portCount;
+}
+
+int Controller::getDriveCount() {
+  uint32_t count = 0;
+  if (CmlGetDriveCount(address, &count) != 0) throwLibraryError();
+  return static_cast<int>(count);
+}
+
+int Controller::getRebuildRate() {
+  uint32_t rate = 0;
+  if (CmlGetRebuildRate(address, &rate) != 0) throwLibraryError();
+  return static_cast<int>(rate);
+}
+
+int Controller::getMemorySizeKb() {
+  if (memorySizeKb == 0) {
+    uint32_t bytes = 0;
+    if (CmlGetControllerMemory(address, &bytes) != 0) throwLibraryError();
+    memorySizeKb = static_cast<int>(bytes >> 10);
+  }
+  return memorySizeKb;
+}
+
+std::string Controller::getAvailableMemoryText() {
+  try {
+    if (memorySizeKb == 0) getMemorySizeKb();
+  } catch (const QZ_Exception& e) {
+    std::cerr << e.getMessage() << '\n';
+    return "";
+  }
+  const int mb = memorySizeKb / 1024;
+  const int gb = mb / 1024;
+  if (gb > 0) return std::to_string(gb) + "GB";
+  if (mb > 0) return std::to_string(mb) + "MB";
+  return std::to_string(memorySizeKb) + "KB";
+}
+
+int Controller::getAutoCarvePolicy(uint8_t* policy) {
+  if (generation <= 3) throwCliError(24);
+  if (CmlGetMultiLunPolicy(address, policy) != 0) throwLibraryError();
+  return 0;
+}
+
+std::string Controller::getAutoCarveText(const std::string& mode) {
+  if (generation < 4) return "Not Supported.";
+  try {
+    uint8_t policy = 0;
+    getAutoCarvePolicy(&policy);
+    autoCarveText = policy == 1 ? "on" : policy == 0 ? "off" : "";
+    return autoCarveText;
+  } catch (const QZ_Exception& e) {
+    if (mode == "showmessage") std::cerr << e.getMessage() << '\n';
+    return "";
+  }
+}
+
+void Controller::printDiagHeader() {
+  char stamp[64] = {};
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%H:%M:%S %d-%b-%Y", &local);
+  std::cout << "### Time Stamp:        " << stamp << '\n';
+  std::cout << "### Host Name:         " << shortHostName() << '\n';
+  std::cout << "### Host Architecture: " << "x86 (32 bit)" << '\n';
+  std::cout << "### OS Version:        "
+            << (theShell != nullptr ? theShell->osDescription() : std::string("Linux ")) << '\n';
+  std::cout << "### Model:             " << getModel() << '\n';
+  std::cout << "### Serial #:          " << getSerialNumber() << '\n';
+  std::cout << "### Controller ID:     " << number << '\n';
+  std::cout << "### CLI Version:       " << kCliVersion << '\n';
+  std::cout << "### API Version:       " << CmlGetApiVersion() << '\n';
+  std::cout << "### Driver Version:    " << getDriverVersion() << '\n';
+  std::cout << "### Firmware Version:  " << getFirmwareVersion() << '\n';
+  std::cout << "### BIOS Version:      " << getBiosVersion() << '\n';
+  std::cout << "### Available Memory:  " << getAvailableMemoryText() << '\n';
+}
+
+int Controller::showDiagInfo() {
+  std::vector<char> buffer(kDiagLogSize, 0);
+  if (theAuditLog->getDiagnosticInfo(address, buffer.data()) != 0) throwLibraryError();
+  const std::string log = logText(buffer);
+
+  std::cout << '\n';
+  printDiagHeader();
+  std::cout << '\n';
+  std::cout << std::string(74, '=') << '\n';
+  std::cout << "Diagnostic Information on Controller //" << shortHostName() << "/" << name << " ..."
+            << '\n';
+  std::cout << std::string(74, '-') << '\n';
+  if (printEventTriggerSection()) std::cout << '\n';
+  std::cout << log << '\n';
+
+  if (generation > 3 && bbu != nullptr && bbu->getOnlineState() == "On") {
+    uint32_t word = 0;
+    if (CmlAdapterGetBbuStatusWord(address, &word) != 0) throwLibraryError();
+    std::ostringstream line;
+    line << std::hex << word;
+    std::cout << "BBU status word : 0x" << line.str() << '\n';
+  }
+  return 0;
+}

@@ -1,0 +1,185 @@
+// The controller's readings and its diagnostic report on simulated
+// controllers.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/model/controller/ControllerCommandTest.h"
+
+namespace {
+
+using ctrltest::ControllerCommandTest;
+using ctrltest::TestBbu;
+using ctrltest::TestController;
+using nlohmann::json;
+
+class ControllerReadings : public ControllerCommandTest {};
+
+TEST_F(ControllerReadings, MemoryTextTakesTheLargestWholeUnit) {
+  const struct {
+    uint32_t kilobytes;
+    const char* text;
+  } rows[] = {{512 * 1024, "512MB"}, {2048 * 1024, "2GB"}, {3072 * 1024, "3GB"},
+              {1536 * 1024, "1GB"},  {700, "700KB"}};
+  json list = json::array();
+  for (int id = 0; id < 5; ++id) list.push_back(besk(id, 8, {{"memory", rows[id].kilobytes * 1024u}}));
+  useControllers(list);
+  for (int id = 0; id < 5; ++id) {
+    fetest::CapturedStreams quiet;
+    TestController c(id, 8);
+    EXPECT_EQ(rows[id].text, c.getAvailableMemoryText()) << id;
+    EXPECT_EQ(static_cast<int>(rows[id].kilobytes), c.getMemorySizeKb()) << id;
+  }
+}
+
+TEST_F(ControllerReadings, MemoryFailureGoesToStandardErrorAndGivesAnEmptyText) {
+  build(json::array({besk(0, 8)}), 0, 8);
+  addHook({{"qzParam", "0x402/10"}, {"fwError", "0x010C"}});
+  fetest::CapturedStreams streams;
+  EXPECT_EQ("", controller->getAvailableMemoryText());
+  EXPECT_EQ("", streams.out());
+  EXPECT_NE(std::string::npos, streams.err().find("0x010C")) << streams.err();
+  EXPECT_EQ('\n', streams.err().back());
+}
+
+TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
+  build(json::array({besk(0, 6, {{"ports", 12}}), besk(1, 6, {{"ports", 12}})}), 0, 6);
+  std::unique_ptr<TestController> second;
+  {
+    fetest::CapturedStreams quiet;
+    second = std::make_unique<TestController>(1, 6);
+  }
+  EXPECT_EQ(12, controller->getPortCount());
+  // Kept once read: the failing read that comes next is not asked for.
+  addHook({{"qzParam", "0x403/3"}, {"fwError", "0x010C"}, {"count", 1}});
+  EXPECT_EQ(12, controller->getPortCount());
+
+  fetest::CapturedStreams streams;
+  EXPECT_EQ(0, second->getPortCount());
+  EXPECT_NE(std::string::npos, streams.out().find("0x010C")) << streams.out();
+  EXPECT_EQ("\n\n", streams.out().substr(streams.out().size() - 2));
+  // The failure was not kept: the next call reads again.
+  EXPECT_EQ(12, second->getPortCount());
+}
+
+TEST_F(ControllerReadings, ConnectionsCountFromGenerationEight) {
+  json b = besk(0, 8, {{"ports", 16}});
+  for (int p = 0; p < 3; ++p) {
+    json d = drive(p);
+    d["connections"] = 2;
+    b["drives"].push_back(d);
+  }
+  build(json::array({b}), 0, 8);
+  EXPECT_EQ(6, controller->getPortCount());
+  EXPECT_EQ(3, controller->getDriveCount());
+}
+
+TEST_F(ControllerReadings, DriveCountAndRebuildRateThrowTheLibraryError) {
+  build(json::array({besk(0, 8, {{"rebuildRate", 170}})}), 0, 8);
+  EXPECT_EQ(2, controller->getRebuildRate());
+  addHook({{"qzParam", "0x840C/5"}, {"fwError", "0x010C"}});
+  EXPECT_THROW(controller->getRebuildRate(), QZ_Exception);
+}
+
+TEST_F(ControllerReadings, AutoCarvingText) {
+  useControllers(json::array({besk(0, 8, {{"0x403/24", 1}}), besk(1, 8, {{"0x403/24", 0}}),
+                              besk(2, 8, {{"0x403/24", 2}}), arvo(3)}));
+  const struct {
+    int id;
+    int generation;
+    const char* text;
+  } rows[] = {{0, 8, "on"}, {1, 8, "off"}, {2, 8, ""}, {3, 3, "Not Supported."}};
+  for (const auto& row : rows) {
+    fetest::CapturedStreams quiet;
+    TestController c(row.id, row.generation);
+    EXPECT_EQ(row.text, c.getAutoCarveText("showmessage")) << row.id;
+    EXPECT_EQ("", quiet.err());
+  }
+  // On the older family the policy itself is refused.
+  fetest::CapturedStreams quiet;
+  TestController older(3, 3);
+  uint8_t policy = 9;
+  try {
+    older.getAutoCarvePolicy(&policy);
+    ADD_FAILURE() << "nothing was raised";
+  } catch (const QZ_Exception& e) {
+    EXPECT_EQ(24u, e.getCode());
+  }
+}
+
+TEST_F(ControllerReadings, AutoCarvingFailureIsShownOnlyWhenAsked) {
+  build(json::array({besk(0, 8)}), 0, 8);
+  addHook({{"qzParam", "0x403/24"}, {"fwError", "0x010C"}});
+  {
+    fetest::CapturedStreams streams;
+    EXPECT_EQ("", controller->getAutoCarveText("nomessage"));
+    EXPECT_EQ("", streams.err());
+  }
+  fetest::CapturedStreams streams;
+  EXPECT_EQ("", controller->getAutoCarveText("showmessage"));
+  EXPECT_NE(std::string::npos, streams.err().find("0x010C"));
+}
+
+class DiagnosticReport : public ControllerCommandTest {
+ protected:
+  std::string report(TestController& c) {
+    fetest::CapturedStreams streams;
+    c.showDiagInfo();
+    return streams.out();
+  }
+};
+
+TEST_F(DiagnosticReport, HeaderLogAndBatteryWord) {
+  build(json::array({besk(0, 8, {{"errorLogA", "first\r\nsecond\r\n"}, {"errorLogSize", 15},
+                                 {"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1},
+                                 {"diagTriggers", 2}})}),
+        0, 8);
+  const std::string out = report(*controller);
+  const std::string separator = std::string(74, '=') + "\n";
+  EXPECT_EQ(0u, out.find("\n### Time Stamp:        ")) << out;
+  for (const char* line : {"### Host Name:         myhost\n", "### Host Architecture: x86 (32 bit)\n",
+                           "### OS Version:        Linux 6.7.0\n", "### Controller ID:     0\n",
+                           "### CLI Version:       2.00.11.016esxi\n",
+                           "### API Version:       2.08.00.017\n",
+                           "### Firmware Version:  FQ8X 4.10.00.027\n"})
+    EXPECT_NE(std::string::npos, out.find(line)) << line << out;
+  EXPECT_NE(std::string::npos,
+            out.find("\n\n" + separator + "Diagnostic Information on Controller //myhost/c0 ...\n" +
+                     std::string(74, '-') + "\n" + "Event Trigger and Log Information:\n" +
+                     "Triggered Event(s) = \n    fwassert (firmware assert) \n" +
+                     "[save mode 1]\n[trigger count 1]\n[event counters 1]\n" + std::string(74, '-') +
+                     "\n\nfirst\nsecond\n\nBBU status word : 0xc000000f\n"))
+      << out;
+  EXPECT_EQ(std::string::npos, out.find('\r'));
+  EXPECT_EQ((std::vector<std::string>{"Get Error Log Controller(controller=0): Success"}),
+            auditTexts());
+}
+
+TEST_F(DiagnosticReport, NoBatteryWordWhenTheBatteryIsOffOrOnTheOlderFamily) {
+  build(json::array({besk(0, 8, {{"errorLogA", "log"}, {"errorLogSize", 3}}), arvo(1)}), 0, 8);
+  replaceBattery(new TestBbu(controller.get(), "Off"));
+  std::string out = report(*controller);
+  EXPECT_EQ("log\n", out.substr(out.size() - 4)) << out;
+
+  fetest::CapturedStreams quiet;
+  TestController older(1, 3);
+  delete older.getBbu();
+  older.setBattery(new TestBbu(&older, "On"));
+  out = report(older);
+  EXPECT_EQ(std::string::npos, out.find("BBU status word")) << out;
+  // The older family has no diagnostic triggers: no section of them.
+  EXPECT_EQ(std::string::npos, out.find("Event Trigger")) << out;
+}
+
+TEST_F(DiagnosticReport, AFailedLogPrintsNothing) {
+  build(json::array({besk(0, 8)}), 0, 8);
+  addHook({{"qzParam", "0x403/13"}, {"fwError", "0x010C"}});
+  fetest::CapturedStreams streams;
+  EXPECT_THROW(controller->showDiagInfo(), QZ_Exception);
+  EXPECT_EQ("", streams.out());
+  EXPECT_EQ((std::vector<std::string>{"Get Error Log Controller(controller=0): Failed"}),
+            auditTexts());
+}
+
+}  // namespace

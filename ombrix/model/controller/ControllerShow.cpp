@@ -1,0 +1,287 @@
+// The controller's "show" command: its attributes, the overview of units,
+// ports and battery, the port table and the controller's row of the
+// shell's controller list.
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/model/controller/AttributeWords.h"
+#include "ombrix/model/controller/BBU.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/ControllerWords.h"
+#include "ombrix/model/controller/Port.h"
+
+namespace {
+
+// Port numbers an address can carry.
+constexpr uint32_t kPortNumbers = 128;
+
+bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
+
+void printShowHelp() { theShell->getHelp()->printControllerHelp("show"); }
+
+}  // namespace
+
+int Controller::showCommand(std::stringstream& words) {
+  if (atEnd(words)) {
+    showOverview();
+    return 0;
+  }
+  std::string word;
+  words >> word;
+  if (word == "all") {
+    if (!atEnd(words)) throwCliError(56);
+    std::stringstream all;
+    allAttributeNames(all);
+    for (std::string attribute; all >> attribute;) showAttribute(attribute, 1);
+  } else if (ctrlwords::isHelpWord(word)) {
+    if (!atEnd(words)) throwCliError(13);
+    printShowHelp();
+  } else if (word == "pmstat" || word == "dpmstat") {
+    showPerformanceStats(words);
+  } else if (word == "capture" || word == "capturemode") {
+    showCaptureSettings();
+  } else if (word == "capture=debug") {
+    showCaptureMask(words);
+  } else if (word == "alarms" || word == "aens" || word == "events") {
+    showAlarmsCommand(words);
+  } else if (word == "drvcoercionfactor" || word == "dcf") {
+    showDriveCoercionFactor(words);
+  } else if (word == "modepgctl") {
+    showModePageControl(words);
+  } else if (word == "autoexport") {
+    showAutoExport(words);
+  } else if (word == "forcehalttimer") {
+    showForceHaltTimer(words);
+  } else if (word == "forcepeerread") {
+    showForcePeerRead(words);
+  } else if (word == "pcireset") {
+    showPciReset(words);
+  } else if (word == "diagevt" || word == "diagevts") {
+    showDiagEventTrigger(words);
+  } else if (word == "diagsavemode") {
+    showDiagSaveMode(words, 0);
+  } else if (word == "diagtrigcnt") {
+    showDiagTriggerCount(words, 0);
+  } else if (word == "diagevtcnt" || word == "diagevtcnts") {
+    showDiagEventCounter(words, 0);
+  } else {
+    showAttribute(word, 0);
+    while (words >> word) showAttribute(word, 0);
+  }
+  return 0;
+}
+
+void Controller::showAttribute(const std::string& word, int fromAll) {
+  const std::string prefix = "/" + name;
+  // A text line: the value is read before anything of the line is printed.
+  auto line = [&](const char* label, const std::string& value) {
+    std::cout << prefix << label << value << '\n';
+  };
+  auto count = [&](const char* label, int value) { line(label, std::to_string(value)); };
+  auto ofLine = [&](const char* label, int value, int limit) {
+    line(label, std::to_string(value) + " of " + std::to_string(limit));
+  };
+
+  if (word == "driver") {
+    line(" Driver Version = ", getDriverVersion());
+  } else if (word == "model") {
+    line(" Model = ", getModel());
+  } else if (word == "memory") {
+    line(" Available Memory = ", getAvailableMemoryText());
+  } else if (word == "autocarve") {
+    line(" Auto-Carving Policy = ", getAutoCarveText("showmessage"));
+  } else if (word == "carvesize") {
+    line(" Auto-Carving Size = ", getCarveSizeText("showmessage"));
+  } else if (word == "autorebuild") {
+    line(" Auto-Rebuild Policy = ", getAutoRebuildText("showmessage"));
+  } else if (word == "ctlbus") {
+    showControllerBus();
+  } else if (word == "firmware") {
+    line(" Firmware Version = ", getFirmwareVersion());
+  } else if (word == "bios") {
+    line(" Bios Version = ", getBiosVersion());
+  } else if (word == "monitor") {
+    line(" Boot Loader Version = ", getMonitorVersion());
+  } else if (word == "serial") {
+    line(" Serial Number = ", getSerialNumber());
+  } else if (word == "pcb") {
+    line(" PCB Version = ", getPcbVersion());
+  } else if (word == "pchip") {
+    line(" PCHIP Version = ", getPchipVersion());
+  } else if (word == "achip") {
+    line(" ACHIP Version = ", getAchipVersion());
+  } else if (word == "numports") {
+    if (generation < 8) {
+      count(" Number of Ports = ", getPortCount());
+    } else {
+      const int limit = getMaxConnections();
+      ofLine(" Connections = ", getPortCount(), limit);
+    }
+  } else if (word == "numunits") {
+    count(" Number of Units = ", getUnitCount());
+  } else if (word == "numdrives") {
+    count(" Number of Drives = ", getDriveCount());
+  } else if (word == "unitstatus") {
+    if (theShell->isNewOutputStyle())
+      showUnitTable();
+    else
+      showUnitStatusOld(address);
+  } else if (word == "drivestatus") {
+    if (theShell->isNewOutputStyle())
+      showPortTable();
+    else
+      showDriveStatusOld(address);
+  } else if (word == "allunitstatus") {
+    showAllUnitStatus();
+  } else if (word == "bbustatus") {
+    printBatteryTable();
+  } else if (word == "exportjbod") {
+    std::cout << prefix << " JBOD Export Policy = ";
+    std::cout << (generation != 10 ? getExportJbodText() : std::string("N/A")) << '\n';
+  } else if (word == "ondegrade") {
+    line(" Cache on Degrade Policy = ", getCacheOnDegradeText());
+  } else if (word == "spinup") {
+    line(" Disk Spinup Policy = ", getSpinupPolicyText());
+  } else if (word == "stagger") {
+    line(" Spinup Stagger Time Policy (sec) = ", getStaggerTimeText());
+  } else if (word == "iostat") {
+    showIoStat();
+  } else if (word == "diag") {
+    showDiag();
+  } else if (word == "rebuild") {
+    showRebuildSchedule();
+  } else if (word == "rebuildrate") {
+    showTaskMode(0, 1, fromAll);
+  } else if (word == "rebuildmode") {
+    showTaskMode(0, 0, fromAll);
+  } else if (word == "verify") {
+    showVerifySchedule();
+  } else if (word == "verifyrate") {
+    showTaskMode(1, 1, fromAll);
+  } else if (word == "verifymode") {
+    showTaskMode(1, 0, fromAll);
+  } else if (word == "selftest") {
+    showSelftestSchedule();
+  } else if (word == "ignorefuawrite") {
+    line(" Ignore FUA on Write Policy = ", getIgnoreFuaWriteText());
+  } else if (word == "forcedrivecacheon") {
+    line(" Force Drive Cache On       = ", getForceDriveCacheOnText());
+  } else if (word == "avmode") {
+    line(" AV Mode Policy = ", getAvModeText());
+  } else if (word == "lbareorder") {
+    line(" LBA Reordering state = ", getLbaReorderText());
+  } else if (word == "connectioncnt") {
+    const int limit = getMaxConnections();
+    ofLine(" Connections = ", getPortCount(), limit);
+  } else if (word == "activedrvcnt") {
+    const int limit = getMaxDrives();
+    ofLine(" Active Drives = ", getActiveDriveCount(), limit);
+  } else if (word == "drvcnt") {
+    const int limit = getMaxDrives();
+    ofLine(" Drives = ", getDriveCount(), limit);
+  } else if (word == "unitcnt") {
+    const int limit = getMaxUnits();
+    ofLine(" Units = ", getUnitCount(), limit);
+  } else if (word == "activeunitcnt") {
+    const int limit = getMaxActiveUnits();
+    ofLine(" Active Units = ", getActiveUnitCount(), limit);
+  } else if (word == "maxdrivesperunit") {
+    count(" Max Drives Per Unit = ", getMaxDrivesPerUnit());
+  } else if (word == "ctlrphys") {
+    count(" Controller Phys = ", getControllerPhyCount());
+  } else if (word == "phy") {
+    if (generation < 7) throwCliError(24);
+    showPhyTable();
+  } else if (word == "sata_encl_lim") {
+    line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimitText());
+  } else if (word == "sas_encl_lim") {
+    line(" SAS Drive Link Speed Control/Limit in Enclosures = ", getSasEnclosureLinkLimitText());
+  } else if (ctrlwords::isHelpWord(word)) {
+    printShowHelp();
+  } else {
+    std::cout << "'" << word << "'"
+              << " is not a valid controller parameter of the show command.\n";
+  }
+}
+
+void Controller::printBatteryTable() {
+  // Every generation builds its battery object; a controller without one
+  // has no battery table to show.
+  if (bbu != nullptr) bbu->printTable();
+}
+
+void Controller::showOverview() {
+  showUnitTable();
+  showPortTable();
+  printBatteryTable();
+}
+
+void Controller::showOverviewPaged(int rowsPerPage) {
+  showUnitTable();
+  showPortTablePaged(rowsPerPage);
+  printBatteryTable();
+}
+
+void Controller::showPortTable() {
+  const bool newer = generation > 7 || (generation == 7 && basicVerifySupported == 1);
+  std::cout << '\n';
+  if (newer)
+    std::cout << "VPort Status         Unit Size      Type  Phy Encl-Slot    Model\n"
+              << std::string(78, '-') << '\n';
+  else
+    std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
+              << std::string(63, '-') << '\n';
+  uint32_t portTotal = 0;
+  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
+  for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
+    auto port = ports.find("p" + std::to_string(i));
+    if (port != ports.end()) port->second->printTableRow(false);
+  }
+}
+
+void Controller::showPortTablePaged(int rowsPerPage) {
+  std::cout << '\n';
+  if (generation > 7)
+    std::cout << "Port Status         Unit Size      Type  Phy  Encl-Slot    Model\n"
+              << std::string(78, '-') << '\n';
+  else
+    std::cout << "Port   Status           Unit   Size        Blocks        Serial\n"
+              << std::string(63, '-') << '\n';
+  uint32_t portTotal = 0;
+  if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
+  int rows = 0;
+  for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
+    auto port = ports.find("p" + std::to_string(i));
+    if (port == ports.end()) continue;
+    port->second->printTableRow(false);
+    if (rowsPerPage <= 0 || ++rows % rowsPerPage != 0) continue;
+    std::cout << "\n<CR> to continue, q to quit..." << '\n';
+    std::cout.flush();
+    std::string answer;
+    if (!std::getline(std::cin, answer)) answer.clear();
+    // The answer is read as the shell reads a line of at most 254 characters.
+    answer = answer.substr(0, 254);
+    Shell::lowerCaseWord(answer);
+    if (answer == "quit" || answer == "exit" || answer == "q") break;
+  }
+}
+
+void Controller::showSummaryRow() {
+  const std::string model = getModel();
+  const long portTotal = getPortCount();
+  const long drives = getDriveCount();
+  const long unitTotal = getUnitCount();
+  const long notOptimal = getNotOptimalUnitCount();
+  const long rebuildRate = getRebuildRate();
+  const std::string verifyRate = getVerifyRateText();
+  const std::string battery = bbu != nullptr ? bbu->getSummaryStatus() : std::string("-");
+  std::cout << theShell->padColumn(name, 6) << theShell->padColumn(model, 13)
+            << theShell->padColumn(portTotal, 10) << theShell->padColumn(drives, 9)
+            << theShell->padColumn(unitTotal, 8) << theShell->padColumn(notOptimal, 8)
+            << theShell->padColumn(rebuildRate, 8) << theShell->padColumn(verifyRate, 7)
+            << theShell->padColumn(battery, 9) << '\n';
+}

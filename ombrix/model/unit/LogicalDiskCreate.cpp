@@ -1,0 +1,366 @@
+// Unit creation: the creation command of every kind and the parsing
+// routines the kinds' attribute parsers share (stripe words, volume sizes
+// and the volume dialogue, the name length, the cache, scan and rapid
+// recovery words).
+#include <cctype>
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+#include "ombrix/AuditLog.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/BBU.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr int kOlderFamily = 3;
+constexpr unsigned kLargestVolumeGb = 32768;
+constexpr int kMaxListedVolumes = 4;
+constexpr int kVolumeShift = 20;
+constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
+
+bool allDigits(const std::string& text) {
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The value of a text of digits, or limit + 1 for any value above limit (a
+// long text of digits is never cut to its low bits).
+uint64_t boundedValue(const std::string& digits, uint64_t limit) {
+  uint64_t value = 0;
+  for (char c : digits) {
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > limit) return limit + 1;
+  }
+  return value;
+}
+
+const char* onOff(bool on) { return on ? "ON" : "OFF"; }
+
+}  // namespace
+
+void LogicalDisk::toLowerWord(std::string& word) {
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+int LogicalDisk::parseStripeWord(const std::string& word) {
+  static const struct {
+    unsigned kb;
+    uint32_t code;
+  } kSizes[] = {{8, kStripe8K},     {16, kStripe16K},   {32, kStripe32K},   {64, kStripe64K},
+                {128, kStripe128K}, {256, kStripe256K}, {512, kStripe512K}, {1024, kStripe1024K}};
+  const std::string size = word.empty() ? std::string() : word.substr(1);
+  if (!size.empty() && allDigits(size)) {
+    const uint64_t kb = boundedValue(size, 1024);
+    for (const auto& choice : kSizes) {
+      if (choice.kb == kb) {
+        stripeCode = choice.code;
+        return 1;
+      }
+    }
+  }
+  throwCliError(27);
+}
+
+int LogicalDisk::parseVolumeSizes(const std::string& word, bool list) {
+  const size_t equals = word.find('=');
+  const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+  if (!list) {
+    if (!allDigits(value)) throwCliError(2);
+    const uint64_t gb = boundedValue(value, kLargestVolumeGb);
+    if (gb == 0 || gb > kLargestVolumeGb) throwCliError(145);
+    volumeSizes[0] = gb << kVolumeShift;
+    return 1;
+  }
+  if (value.empty()) throwCliError(11);
+  for (char c : value)
+    if (c != ':' && !std::isdigit(static_cast<unsigned char>(c))) throwCliError(2);
+  if (value.front() == ':' || value.back() == ':') throwCliError(2);
+  int index = 0;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(':', start);
+    if (end == std::string::npos) end = value.size();
+    if (index >= kMaxListedVolumes) throwCliError(164);
+    const uint64_t gb = boundedValue(value.substr(start, end - start), kLargestVolumeGb);
+    if (gb == 0 || gb > kLargestVolumeGb) throwCliError(145);
+    volumeSizes[index++] = gb << kVolumeShift;
+    start = end + 1;
+  }
+  return 1;
+}
+
+int LogicalDisk::checkNameLength(const std::string& text) {
+  if (text.size() > kMaxNameLength) throwCliError(101);
+  return 1;
+}
+
+int LogicalDisk::parseReadCacheWord(const std::string& word) {
+  if (word == "nordcache")
+    readCachePolicy = kReadCacheOff;
+  else if (word == "rdcachebasic")
+    readCachePolicy = kReadCacheBasic;
+  return 1;
+}
+
+int LogicalDisk::parseNoCacheWord(const std::string& word) {
+  if (!word.empty()) writeCache = 0;
+  return 1;
+}
+
+int LogicalDisk::parseNoScanWord(const std::string& word) {
+  if (!word.empty()) rescan = 0;
+  return 1;
+}
+
+int LogicalDisk::parseRapidRecoveryWord(const std::string& value) {
+  int32_t choice = 0;
+  if (value == "all")
+    choice = 2;
+  else if (value == "rebuild")
+    choice = 3;
+  else if (value == "disable")
+    choice = 4;
+  else
+    throwCliError(11);
+  uint32_t supported = 0;
+  if (CmlSupportsRapidRecovery(controller->getAddress(), &supported) != 0 || supported != 1)
+    throwCliError(149);
+  rapidRecovery = choice;
+  return 1;
+}
+
+int LogicalDisk::askVolumeDialogue() {
+  std::cout << "Do you wish to specify v0, v1, v2, v3, etc.? Y|N [N]: " << std::flush;
+  const std::string answer = Shell::readAnswer();
+  if (answer == "y" || answer == "Y") return volumeDialogue();
+  std::cout << "Invalid input!\n";
+  return 0;
+}
+
+int LogicalDisk::volumeDialogue() {
+  for (;;) {
+    std::cout << "Enter 'q' or 'quit' to stop input...\n";
+    bool create = false;
+    for (int i = 0; i < kVolumeSlots; ++i) {
+      std::cout << "v" << i << "=" << std::flush;
+      const std::string line = Shell::readAnswer();
+      if (line == "q" || line == "quit") {
+        std::cout << "calculating estimated remaining capacity... \n";
+        std::cout << "Do you wish to create the unit? Y|N [N]: " << std::flush;
+        const std::string answer = Shell::readAnswer();
+        if (answer == "y" || answer == "Y") {
+          create = true;
+          break;
+        }
+        if (answer == "n" || answer == "N") break;
+        continue;
+      }
+      if (!allDigits(line)) throwCliError(2);
+      // The size field takes what a volume can be; a size it cannot hold
+      // is refused rather than cut.
+      const uint64_t gb = boundedValue(line, kLargestVolumeGb);
+      if (gb > kLargestVolumeGb) throwCliError(145);
+      volumeSizes[i] = gb << kVolumeShift;
+    }
+    if (create) return 1;
+    std::cout << "Do you wish to start over? Y|N [N]: " << std::flush;
+    const std::string again = Shell::readAnswer();
+    if (again != "y" && again != "Y") return 1;
+  }
+}
+
+namespace {
+
+// The policies of a unit just created, one by one, each with its line.
+void applyNewUnitPolicies(LogicalDisk& unit) {
+  Controller* controller = unit.controller;
+  const int generation = controller->getGeneration();
+  const std::string path = unit.getControllerName() + "/" + unit.name;
+  const std::string unitPath =
+      "/c" + std::to_string(controller->getId()) + "/u" + std::to_string(unit.unitNumber);
+  const std::string& newName = unit.newName;
+  const std::string& dizuduzu = unit.dizuduzu;
+  uint8_t& autoVerify = unit.autoVerify;
+  uint8_t& ignoreEcc = unit.ignoreEcc;
+  uint8_t& writeCache = unit.writeCache;
+
+  if (generation != kOlderFamily && !newName.empty()) unit.setNameCommand(newName);
+
+  if (unit.unitType == LogicalDisk::kTypeSpare) {
+    std::cout << "WARNING: This Spare unit may replace failed drive of "
+              << "same interface type only.\n";
+    return;
+  }
+
+  if (generation != kOlderFamily) {
+    const uint8_t wanted = autoVerify;
+    const bool current = unit.getAutoVerify(false);
+    autoVerify = wanted;
+    if (current != (wanted != 0)) {
+      std::cout << "Setting AutoVerify=" << onOff(wanted) << " for the new unit ..." << std::flush;
+      unit.setAutoVerify(wanted != 0);
+      std::cout << " Done.\n";
+    }
+  }
+
+  if (generation != kOlderFamily && unit.redundant) {
+    const uint8_t wanted = ignoreEcc;
+    const bool current = unit.getIgnoreEcc(false);
+    ignoreEcc = wanted;
+    if (current != (wanted != 0)) {
+      std::cout << "Setting IgnoreECC=" << onOff(wanted) << " for the new unit ..." << std::flush;
+      unit.setIgnoreEcc(wanted != 0);
+      std::cout << " Done.\n";
+    }
+  }
+
+  if (generation > 4) {
+    if (dizuduzu.size() < 2) {
+      std::cout << "Setting default Dizuduzu policy to [balance]" << " for the new unit ..."
+                << std::flush;
+      unit.setDizuduzu("balance");
+    } else {
+      std::cout << "Setting Dizuduzu policy to [" << dizuduzu << "] for the new unit ..."
+                << std::flush;
+      unit.setDizuduzu(dizuduzu);
+    }
+    std::cout << " Done.\n";
+    if (dizuduzu == "perform")
+      std::cout << "Warning: New unit " << unitPath << " dizuduzu policy is set to Performance which "
+                << "may\ncause data loss in the event of power failure.\n";
+  }
+
+  if (unit.rapidRecovery != 0 && unit.rapidRecovery != 1)
+    unit.applyRapidRecovery(unit.rapidRecovery, "quiet");
+
+  if (generation > 4) {
+    const char* policy = unit.noQueuing ? "off" : "on";
+    if (unit.noQueuing)
+      std::cout << "Setting Command Queuing policy for unit /" << path << " to [" << policy
+                << "] ... " << std::flush;
+    else
+      std::cout << "Setting default Command Queuing policy for unit /" << path << " to [" << policy
+                << "] ... " << std::flush;
+    unit.setQueuePolicy(policy);
+    std::cout << "Done.\n";
+  }
+
+  const uint8_t wantedCache = writeCache;
+  const bool currentCache = unit.getWriteCache(false);
+  writeCache = wantedCache;
+  if (currentCache != (wantedCache != 0)) {
+    BBU* bbu = controller->getBbu();
+    const bool batteryNotReady =
+        bbu != nullptr && bbu->isModulePresent(true) && bbu->getOnlineState() == "On" &&
+        bbu->getReady() != "Yes" && (generation <= 4 || unit.dizuduzuText() != "performance");
+    if (batteryNotReady) {
+      std::cout << "Setting write cache=" << onOff(wantedCache) << " for the new unit ...Failed\n"
+                << "."
+                << "  BBU is not ready. "
+                << "Use " << unitPath << " set cache=" << onOff(wantedCache) << " command \n"
+                << "  to change the write cache policy when the BBU is ready.\n";
+    } else {
+      std::cout << "Setting write cache = " << onOff(wantedCache) << " for the new unit ..."
+                << std::flush;
+      unit.setWriteCache(wantedCache != 0, "quiet_no_message");
+      std::cout << " Done.\n";
+      if (wantedCache) {
+        const std::string online = bbu == nullptr ? "-" : bbu->getOnlineState();
+        const bool noBattery =
+            online == "Off" || online == "-" || !bbu->isModulePresent(false);
+        if (noBattery)
+          std::cout << "Warning: You do not have a battery backup unit for " << unitPath
+                    << " and the enabled\n"
+                    << "write cache (default) may cause data loss in the event of power failure.\n";
+      }
+    }
+  }
+
+  if (unit.readCachePolicy == LogicalDisk::kReadCacheOff)
+    unit.setReadCache("OFF", true);
+  else if (unit.readCachePolicy == LogicalDisk::kReadCacheBasic)
+    unit.setReadCache("basic", true);
+}
+
+}  // namespace
+
+int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) {
+  if (style == "old")
+    parseOldCreateOptions(words);
+  else
+    parseCreateOptions(words);
+  checkCreateParameters();
+
+  const int generation = controller->getGeneration();
+  const int controllerNumber = controller->getId();
+  if (unitType == kTypeRaid6 && generation <= 6) throwCliError(26);
+
+  uint32_t maxUnits = 0;
+  if (CmlGetMaxUnitCount(controller->getAddress(), &maxUnits) != 0) throwLibraryError();
+  if (static_cast<int64_t>(controller->getUnitCount()) >= static_cast<int64_t>(maxUnits))
+    throwCliError(169);
+
+  std::cout << "Creating new unit on controller /c" << controllerNumber << " ... " << std::flush;
+
+  CmlAddressList128 drives{};
+  drives.count = 0;
+  for (int port : driveList) {
+    // The kinds' checks held the count to the controller's limits; the
+    // list's room is a limit too.
+    if (drives.count >= kList128Capacity) throwCliError(140);
+    CmlAddress drive{};
+    if (CmlMakeDriveAddress(static_cast<uint32_t>(controllerNumber), static_cast<uint32_t>(port),
+                            &drive) != 0)
+      throwLibraryError();
+    drives.entry[drives.count++] = drive;
+  }
+
+  uint32_t volumeCount = 0;
+  while (volumeCount < static_cast<uint32_t>(kVolumeSlots) && volumeSizes[volumeCount] != 0)
+    ++volumeCount;
+
+  CmlAddress created{};
+  int result = 0;
+  if (unitType == kTypeRaid50) {
+    if (volumeCount > 0)
+      result = CmlCreateGroupedUnitWithVolumes(&drives, unitType, stripeCode, rescan, &created,
+                                               groupSize, volumeSizes, volumeCount);
+    else
+      result = theAuditLog->createUnitWithSubunits(&drives, unitType, stripeCode,
+                                                   static_cast<uint8_t>(rescan), &created,
+                                                   static_cast<uint32_t>(groupSize));
+  } else {
+    if (volumeCount > 0)
+      result = CmlCreateUnitWithVolumes(&drives, unitType, stripeCode, rescan, &created,
+                                        volumeSizes, volumeCount);
+    else
+      result = theAuditLog->createUnit(&drives, unitType, stripeCode,
+                                       static_cast<uint8_t>(rescan), &created);
+  }
+  if (result != 0) throwLibraryError();
+
+  address = created;
+  uint32_t ctl = 0, level1 = 0, level2 = 0, level3 = 0, number = 0;
+  if (CmlAddressGetUnit(address, &ctl, &level3, &number, &level1, &level2) != 0)
+    throwLibraryError();
+  unitNumber = static_cast<int32_t>(number);
+  name = "u" + std::to_string(number);
+  std::cout << "Done. " << "The new unit is /c" << controllerNumber << "/" << name << ".\n";
+
+  try {
+    applyNewUnitPolicies(*this);
+  } catch (const QZ_Exception&) {
+    std::cout << "Failed.\n";
+    throw;
+  }
+  return 0;
+}

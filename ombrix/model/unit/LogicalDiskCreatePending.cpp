@@ -1,5 +1,0 @@
-// Unit creation, whose body is not in this build yet: it answers as an
-// operation the unit does not offer. This file goes when the body comes.
-#include "ombrix/model/unit/LogicalDisk.h"
-
-int LogicalDisk::createUnit(std::stringstream&, const std::string&) { throwCliError(25); }

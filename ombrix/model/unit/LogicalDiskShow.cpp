@@ -1,0 +1,712 @@
+// What a unit shows: "show" with and without attributes, the unit's rows in
+// both output styles, the row of the controller's unit table and the column
+// texts these reports share. Every value is read from the library when it
+// is shown.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/core/CmlIdentify.h"
+#include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/LogicalDisk.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+#include "ombrix/model/unit/UnitQueries.h"
+
+using unitquery::entriesOf;
+using unitquery::statusOf;
+
+namespace {
+
+constexpr uint8_t kNoPort = 255;
+constexpr uint8_t kDriveOk = 255;
+
+bool taskStatus(uint8_t status) {
+  return status == LogicalDisk::kStatusVerifying || status == LogicalDisk::kStatusInitializing ||
+         status == LogicalDisk::kStatusRebuilding || status == LogicalDisk::kStatusMigrating;
+}
+
+// Kinds that have no sub-units to ask about.
+bool withoutSubunits(int unitType) {
+  return unitType == LogicalDisk::kTypeJbod || unitType == LogicalDisk::kTypeSpare ||
+         unitType == LogicalDisk::kTypeSingle;
+}
+
+std::string percent(uint32_t value) { return std::to_string(value) + "%"; }
+
+uint32_t percentOf(CmlAddress at) {
+  uint32_t done = 0;
+  if (CmlGetUnitPercentComplete(at, &done) != 0) LogicalDisk::throwLibraryError();
+  return done;
+}
+
+uint32_t typeOf(CmlAddress at) {
+  uint32_t type = 0;
+  if (CmlGetUnitType(at, &type) != 0) LogicalDisk::throwLibraryError();
+  return type;
+}
+
+CmlAddressList128 subunitsOf(CmlAddress at) {
+  CmlAddressList128 list = unitquery::emptyList();
+  if (CmlGetSubunitList(at, &list) != 0) LogicalDisk::throwLibraryError();
+  return list;
+}
+
+// The port of the first drive of a unit or sub-unit; 255 when it has none.
+uint8_t firstPortOf(CmlAddress at) {
+  CmlAddressList128 drives = unitquery::emptyList();
+  if (CmlGetUnitDriveList(at, &drives) != 0) LogicalDisk::throwLibraryError();
+  if (entriesOf(drives) == 0) return kNoPort;
+  uint32_t controllerId = 0, port = 0;
+  if (CmlAddressGetDrive(drives.entry[0], &controllerId, &port) != 0)
+    LogicalDisk::throwLibraryError();
+  return static_cast<uint8_t>(port);
+}
+
+std::string portText(uint8_t port) {
+  return port == kNoPort ? std::string("-") : "p" + std::to_string(port);
+}
+
+// One row of the unit report: Unit, UnitType, Status, %RCmpl, %V/I/M,
+// (V)Port, Stripe, Size(GB).
+void printReportRow(const std::string& unit, const std::string& type, const std::string& status,
+                    const std::string& rebuild, const std::string& other, const std::string& port,
+                    const std::string& stripe, const std::string& size) {
+  std::cout << LogicalDisk::padText(unit, 9) << LogicalDisk::padText(type, 10)
+            << LogicalDisk::padText(status, 15) << LogicalDisk::padText(rebuild, 8)
+            << LogicalDisk::padText(other, 8) << LogicalDisk::padText(port, 6)
+            << LogicalDisk::padText(stripe, 8) << LogicalDisk::padText(size, 10) << '\n';
+}
+
+std::string onOff(uint8_t value) { return value == 1 ? "on" : value == 0 ? "off" : "unknown"; }
+
+}  // namespace
+
+// ---- column texts ----
+
+std::string LogicalDisk::padText(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+bool LogicalDisk::isTaskRunning(CmlAddress at) const {
+  uint8_t running = 0;
+  if (CmlGetUnitTaskRunning(unitType == kTypeRaid6 ? at : address, &running) != 0)
+    throwLibraryError();
+  return running == 1;
+}
+
+std::string LogicalDisk::statusText() const {
+  return unitType == kTypeRaid6 ? combinedStatusText() : statusTextOf(address);
+}
+
+std::string LogicalDisk::statusTextOf(CmlAddress at) const {
+  const uint8_t status = statusOf(at);
+  const bool older = controller->getGeneration() == 3;
+  auto task = [&](const char* running, const char* paused) {
+    return std::string(older || isTaskRunning(at) ? running : paused);
+  };
+  switch (status) {
+    case kStatusOk:
+      return "OK";
+    case kStatusDegraded:
+      return "DEGRADED";
+    case kStatusRebuilding:
+      return task("REBUILDING", "REBUILD-PAUSED");
+    case kStatusVerifying:
+      return task("VERIFYING", "VERIFY-PAUSED");
+    case kStatusInitializing:
+      return task("INITIALIZING", "INIT-PAUSED");
+    case kStatusMigrating:
+      return task("MIGRATING", "MIGRATE-PAUSED");
+    case kStatusRecovery:
+      return "RECOVERY";
+    case kStatusInoperable:
+      return "INOPERABLE";
+    default:
+      return "UNKNOWN";
+  }
+}
+
+std::string LogicalDisk::combinedStatusText() const {
+  CmlAddressList128 list = unitquery::emptyList();
+  if (CmlGetParityList(address, &list) != 0 || entriesOf(list) == 0) return "-";
+  bool v = false, i = false, r = false, m = false, d = false, x = false;
+  for (uint32_t n = 0; n < entriesOf(list); ++n) {
+    switch (statusOf(list.entry[n])) {
+      case kStatusVerifying: v = true; break;
+      case kStatusInitializing: i = true; break;
+      case kStatusRebuilding: r = true; break;
+      case kStatusMigrating: m = true; break;
+      case kStatusDegraded: d = true; break;
+      case kStatusInoperable: x = true; break;
+      default: break;
+    }
+  }
+  if (v && r && d) return "DGRD-RBLD-VRFY";
+  if (i && r && d) return "DGRD-RBLD-INIT";
+  if (r && m && d) return "DGRD-RBLD-MGRT";
+  if (v && r) return "REBUILD-VERIFY";
+  if (v && d) return "DEGRADED-VRFY";
+  if (r && d) return "DEGRADED-RBLD";
+  if (i && r) return "REBUILD-INIT";
+  if (i && d) return "DEGRADED-INIT";
+  if (m && d) return "DEGRADED-MGRT";
+  if (r && m) return "REBUILD-MGRT";
+  if (x) return "INOPERABLE";
+  if (v) return "VERIFYING";
+  if (i) return "INITIALIZING";
+  if (r) return "REBUILDING";
+  if (m) return "MIGRATING";
+  if (d) return "DEGRADED";
+  return "OK";
+}
+
+std::string LogicalDisk::percentTextOf(CmlAddress at) const {
+  if (!withoutSubunits(unitType)) {
+    CmlAddressList128 subunits = unitquery::emptyList();
+    if (CmlGetSubunitList(at, &subunits) != 0) return "-";
+    if (entriesOf(subunits) == 0 && unitType != kTypeRaid6) return "-";
+  }
+  if (!taskStatus(statusOf(at))) return "-";
+  return percent(percentOf(at));
+}
+
+std::string LogicalDisk::percentText() const { return percentTextOf(address); }
+
+std::pair<std::string, std::string> LogicalDisk::percentColumns() const {
+  std::pair<std::string, std::string> columns{"-", "-"};
+  if (unitType == kTypeRaid6) {
+    CmlAddressList128 list = unitquery::emptyList();
+    if (CmlGetParityList(address, &list) != 0) return columns;
+    struct Group {
+      uint32_t total = 0, count = 0;
+      bool runs = false;
+    } rebuild, other;
+    for (uint32_t n = 0; n < entriesOf(list); ++n) {
+      const uint8_t status = statusOf(list.entry[n]);
+      if (!taskStatus(status)) continue;
+      Group& group = status == kStatusRebuilding ? rebuild : other;
+      group.total += percentOf(list.entry[n]);
+      ++group.count;
+      uint8_t running = 0;
+      if (CmlGetUnitTaskRunning(list.entry[n], &running) != 0) throwLibraryError();
+      group.runs = group.runs || running == 1;
+    }
+    auto text = [](const Group& group) {
+      return percent(group.total / group.count) + (group.runs ? "(A)" : "(P)");
+    };
+    if (rebuild.count != 0) columns.first = text(rebuild);
+    if (other.count != 0) columns.second = text(other);
+    return columns;
+  }
+  if (!withoutSubunits(unitType)) {
+    CmlAddressList128 subunits = unitquery::emptyList();
+    if (CmlGetSubunitList(address, &subunits) != 0 || entriesOf(subunits) == 0) return columns;
+  }
+  const uint8_t status = statusOf(address);
+  if (!taskStatus(status)) return columns;
+  (status == kStatusRebuilding ? columns.first : columns.second) = percent(percentOf(address));
+  return columns;
+}
+
+std::string LogicalDisk::stripeTextOf(CmlAddress at) {
+  uint32_t kb = 0;
+  if (CmlGetUnitStripeSize(at, &kb) != 0) throwLibraryError();
+  if (kb == 0 || kb == UINT32_MAX) return "-";
+  return std::to_string(kb) + "K";
+}
+
+std::string LogicalDisk::sizeTextOf(CmlAddress at) const {
+  uint64_t sectors = 0;
+  if (CmlGetUnitCapacity(at, &sectors) != 0) throwLibraryError();
+  return unitquery::gigabytes(sectors);
+}
+
+std::string LogicalDisk::sizeText() const { return sizeTextOf(address); }
+
+std::string LogicalDisk::volumeSizeTextOf(CmlAddress volume) const {
+  uint64_t sectors = 0;
+  if (CmlGetLunCapacity(volume, &sectors) != 0) throwLibraryError();
+  return unitquery::gigabytes(sectors);
+}
+
+std::string LogicalDisk::cacheText() {
+  uint8_t write = 0;
+  if (unitquery::supportsReadCache(controller->getAddress())) {
+    uint8_t mode = 0;
+    if (CmlGetReadCacheMode(address, &mode) != 0) throwLibraryError();
+    if (CmlGetWriteCacheState(address, &write) != 0) throwLibraryError();
+    std::string text = mode == 1 ? "Rb" : mode == 2 ? "Ri" : "";
+    if (write == 1) text += "W";
+    return text.empty() ? "OFF" : text;
+  }
+  if (CmlGetWriteCacheState(address, &write) != 0) throwLibraryError();
+  return write == 1 ? "ON" : "OFF";
+}
+
+std::string LogicalDisk::autoVerifyText() const {
+  if (controller->getGeneration() == 3) return "-";
+  uint8_t on = 0;
+  if (CmlGetUnitAutoVerify(address, &on) != 0) throwLibraryError();
+  return on == 1 ? "ON" : "OFF";
+}
+
+std::string LogicalDisk::ignoreEccText() {
+  if (controller->getGeneration() == 3) return "-";
+  uint8_t on = 0;
+  if (CmlGetUnitIgnoreEcc(address, &on) != 0) throwLibraryError();
+  return on == 1 ? "ON" : "OFF";
+}
+
+std::string LogicalDisk::dizuduzuText() const {
+  if (controller->getGeneration() <= 5) throwCliError(109);
+  uint8_t profile = 0;
+  if (CmlGetUnitProfile(address, &profile) != 0) throwLibraryError();
+  switch (profile) {
+    case 0: return "protection";
+    case 1: return "balance";
+    case 2: return "performance";
+    default: return "unknown";
+  }
+}
+
+bool LogicalDisk::hasStatusMark() const {
+  if (controller->getGeneration() == 3) return false;
+  uint8_t flags = 0;
+  if (CmlGetUnitStatusFlags(address, &flags) != 0) throwLibraryError();
+  return (flags & 4) == 0;
+}
+
+// ---- the new output style ----
+
+void LogicalDisk::printTableHeader() const {
+  std::cout << '\n'
+            << (controller->getGeneration() >= 8
+                    ? "Unit     UnitType  Status         %RCmpl  %V/I/M  VPort Stripe  Size(GB)"
+                    : "Unit     UnitType  Status         %RCmpl  %V/I/M  Port  Stripe  Size(GB)")
+            << '\n'
+            << std::string(72, '-') << '\n';
+}
+
+int LogicalDisk::printTableRow() {
+  const std::pair<std::string, std::string> columns = percentColumns();
+  const std::string status = statusText();
+  const std::string stripe = stripeText();
+  const std::string size = sizeText();
+  const std::string cache = cacheText();
+  const std::string verify = autoVerifyText();
+  std::cout << padText(name, 6) << padText(typeName, 10) << padText(status, 15)
+            << padText(columns.first, 8) << padText(columns.second, 8) << padText(stripe, 8)
+            << padText(size, 10) << padText(cache, 7) << padText(verify, 7) << '\n';
+  return 0;
+}
+
+namespace {
+
+// The status of a sub-unit of drives: "WARNING" in place of "OK" when its
+// drive does not report itself OK.
+std::string memberStatusText(const LogicalDisk& unit, CmlAddress member, uint8_t port) {
+  std::string status = unit.statusTextOf(member);
+  if (status != "OK" || port == kNoPort) return status;
+  CmlAddress drive;
+  if (CmlMakeDriveAddress(static_cast<uint32_t>(unit.controller->getId()), port, &drive) != 0)
+    LogicalDisk::throwLibraryError();
+  uint8_t driveStatus = kDriveOk;
+  if (CmlGetPortStatus(drive, &driveStatus) != 0) LogicalDisk::throwLibraryError();
+  return driveStatus == kDriveOk ? status : "WARNING";
+}
+
+std::string typeText(CmlAddress at) { return Controller::unitTypeName(static_cast<int>(typeOf(at))); }
+
+// The unit's own row, its port column given.
+void printUnitRow(LogicalDisk& unit, const std::string& port, const std::string& stripe) {
+  const std::pair<std::string, std::string> columns = unit.percentColumns();
+  const std::string status = unit.statusText() + (unit.hasStatusMark() ? "*" : "");
+  printReportRow(unit.name, unit.typeName, status, columns.first, columns.second, port, stripe,
+                 unit.sizeText());
+}
+
+}  // namespace
+
+int LogicalDisk::showUnit(bool withHeader) {
+  if (withHeader) printTableHeader();
+  const std::string port = portText(firstPortOf(address));
+  printUnitRow(*this, port, stripeText());
+  return 0;
+}
+
+int LogicalDisk::showRaidUnit(bool withHeader) {
+  if (withHeader) printTableHeader();
+  printUnitRow(*this, "-", stripeText());
+  const CmlAddressList128 subunits = subunitsOf(address);
+  for (uint32_t i = 0; i < entriesOf(subunits); ++i) {
+    const CmlAddress sub = subunits.entry[i];
+    const uint8_t port = firstPortOf(sub);
+    printReportRow(name + "-" + std::to_string(i), typeText(sub), memberStatusText(*this, sub, port),
+                   percentTextOf(sub), "-", portText(port), "-", sizeTextOf(sub));
+  }
+  printVolumeRows();
+  return 0;
+}
+
+int LogicalDisk::showNestedUnit(bool withHeader) {
+  if (withHeader) printTableHeader();
+  const bool raid50 = unitType == kTypeRaid50;
+  printUnitRow(*this, "-", raid50 ? std::string("-") : stripeText());
+  const CmlAddressList128 groups = subunitsOf(address);
+  for (uint32_t i = 0; i < entriesOf(groups); ++i) {
+    const CmlAddress group = groups.entry[i];
+    const std::string groupName = name + "-" + std::to_string(i);
+    printReportRow(groupName, typeText(group), statusTextOf(group), percentTextOf(group), "-", "-",
+                   raid50 ? stripeTextOf(group) : std::string("-"), "-");
+    const CmlAddressList128 members = subunitsOf(group);
+    for (uint32_t j = 0; j < entriesOf(members); ++j) {
+      const CmlAddress member = members.entry[j];
+      const uint8_t port = firstPortOf(member);
+      printReportRow(groupName + "-" + std::to_string(j), typeText(member),
+                     memberStatusText(*this, member, port), percentTextOf(member), "-",
+                     portText(port), "-", sizeTextOf(member));
+    }
+  }
+  printVolumeRows();
+  return 0;
+}
+
+void LogicalDisk::printVolumeRows() const {
+  if (controller->getGeneration() <= 4) return;
+  CmlAddressList128 volumes = unitquery::emptyList();
+  if (CmlReadUnitLunList(address, &volumes) != 0) throwLibraryError();
+  // The destination of a migration has no volume sizes of its own yet.
+  const bool destination = name.compare(0, 2, "du") == 0;
+  for (uint32_t v = 0; v < entriesOf(volumes); ++v) {
+    printReportRow(name + "/v" + std::to_string(v), "Volume", "-", "-", "-", "-", "-",
+                   destination ? std::string("N/A") : volumeSizeTextOf(volumes.entry[v]));
+  }
+}
+
+// ---- the old output style ----
+
+int LogicalDisk::showOldStyle() {
+  const Shell& shell = *theShell;
+  uint8_t flags = 0;
+  if (CmlGetUnitStatusFlags(address, &flags) != 0) throwLibraryError();
+  if (flags == 0) throwCliError(6);
+  const uint32_t type = typeOf(address);
+  if (type == kTypeDrive) throwCliError(6);
+
+  const uint8_t status = statusOf(address);
+  uint64_t sectors = 0;
+  if (CmlGetUnitCapacity(address, &sectors) != 0) throwLibraryError();
+  const CmlAddressList128 subunits = subunitsOf(address);
+  std::string stripe = "N/A";
+  if (type == kTypeRaid0 || (type >= kTypeRaid5 && type <= kTypeRaid50)) {
+    uint32_t kb = 0;
+    if (CmlGetUnitStripeSize(address, &kb) != 0) throwLibraryError();
+    if (kb != 0 && kb != UINT32_MAX) stripe = std::to_string(kb) + "k";
+  }
+
+  auto modeName = [&](uint8_t value) {
+    char buffer[32] = {};
+    shell.unitModeName(value, buffer);
+    return std::string(buffer);
+  };
+  auto typeNameOf = [&](uint32_t value) {
+    char buffer[64] = {};
+    shell.unitTypeName(value, buffer);
+    return std::string(buffer);
+  };
+  auto physicalPort = [](CmlAddress at) {
+    const uint8_t port = firstPortOf(at);
+    return port == kNoPort ? std::string("N/A") : std::to_string(port);
+  };
+  char capacity[32] = {};
+  shell.formatCapacity(sectors, capacity);
+
+  std::cout << "Unit /c" << controller->getId() << "/u" << unitNumber << '\n'
+            << "---------------------" << '\n'
+            << "Status:        " << modeName(status);
+  if (taskStatus(status) && type != kTypeRaid10 && type != kTypeRaid50)
+    std::cout << " (" << percentOf(address) << "%)";
+  std::cout << '\n'
+            << "Unit Type:     " << typeNameOf(type) << '\n'
+            << "Stripe Size:   " << stripe << '\n'
+            << "Size:          " << capacity << " (" << sectors << " blocks)" << '\n'
+            << "# of subunits: " << entriesOf(subunits) << '\n';
+
+  for (uint32_t i = 0; i < entriesOf(subunits); ++i) {
+    const CmlAddress sub = subunits.entry[i];
+    const uint32_t subType = typeOf(sub);
+    const uint8_t subStatus = statusOf(sub);
+    std::cout << '\n'
+              << "\tSubunit " << i << ":    " << typeNameOf(subType) << ": " << modeName(subStatus);
+    if (taskStatus(subStatus)) std::cout << " (" << percentOf(sub) << "%)";
+    std::cout << '\n';
+    if (subType == kTypeDrive || subType == kTypeSubunit || subType == kTypeSingle) {
+      std::cout << "\tPhysical Port: " << physicalPort(sub) << '\n'
+                << "\tLogical  Port: " << i << '\n';
+    } else if (subType == kTypeRaid1Old || subType == kTypeRaid1 || subType == kTypeRaid5 ||
+               subType == kTypeRaid6) {
+      const CmlAddressList128 members = subunitsOf(sub);
+      for (uint32_t j = 0; j < entriesOf(members); ++j) {
+        const CmlAddress member = members.entry[j];
+        std::cout << '\n'
+                  << "\t\tSubunit " << j << ":    " << typeNameOf(typeOf(member)) << ": "
+                  << modeName(statusOf(member)) << '\n'
+                  << "\t\tPhysical Port: " << physicalPort(member) << '\n'
+                  << "\t\tLogical  Port: " << j << '\n';
+      }
+    }
+  }
+  if (entriesOf(subunits) == 0) std::cout << "\tPhysical Port: " << physicalPort(address) << '\n';
+  return 0;
+}
+
+// ---- the show command ----
+
+namespace {
+
+// The unit's report in the shell's output style.
+int showReport(LogicalDisk& unit) {
+  return theShell->isNewOutputStyle() ? unit.showUnit(true) : unit.showOldStyle();
+}
+
+// A reading that prints its label first: when the library read fails, its
+// message goes to standard error and the command goes on; the failure is
+// noted so that the run still ends with a failing status.
+void showLabelled(const LogicalDisk& unit, const std::string& label,
+                  const std::function<std::string()>& read) {
+  std::cout << unitquery::unitPath(unit) << label << std::flush;
+  try {
+    const std::string value = read();
+    std::cout << value << '\n';
+  } catch (const QZ_Exception& error) {
+    std::cerr << error.getMessage() << '\n';
+    theShell->noteFailure();
+  }
+}
+
+bool atEnd(std::stringstream& words) { return (words >> std::ws).eof(); }
+
+}  // namespace
+
+int LogicalDisk::showCommand(std::stringstream& words) {
+  if (atEnd(words)) return showReport(*this);
+  std::string word;
+  words >> word;
+  if (word == "all") {
+    if (!atEnd(words)) throwCliError(66);
+    for (const std::string& attribute : allAttributesList()) showAttribute(attribute);
+    return showReport(*this);
+  }
+  if (word == "?" || word == "help") {
+    if (!atEnd(words)) throwCliError(13);
+    theShell->getHelp()->printUnitHelp("show");
+    return 0;
+  }
+  const bool timer = word == "psstandbytimer" || word == "powersavestandbytimer";
+  if (timer || word == "psstatus" || word == "powersavestatus") {
+    if (controller->getGeneration() != 7) throwCliError(24);
+    if (!atEnd(words)) throwCliError(56);
+    const std::string path = unitquery::unitPath(*this);
+    if (timer) {
+      uint16_t minutes = 0;
+      if (CmlGetUnitPowerSaveTimer(address, &minutes) != 0) throwLibraryError();
+      std::cout << path << " Power Save standby timer value = " << minutes
+                << (minutes == 0 ? " minutes (Power Save is disabled)." : " minutes") << '\n';
+    } else {
+      uint8_t state = 0;
+      if (CmlGetUnitPowerSaveStatus(address, &state) != 0) throwLibraryError();
+      std::cout << path << " Power Save status = " << (state != 0 ? "standby" : "active") << '\n';
+    }
+    return 0;
+  }
+  do {
+    showAttribute(word);
+  } while (words >> word);
+  return 0;
+}
+
+int LogicalDisk::show(std::stringstream& words) {
+  std::string word;
+  if (!(words >> word)) return showReport(*this);
+  do {
+    showAttribute(word);
+  } while (words >> word);
+  return 0;
+}
+
+std::list<std::string> LogicalDisk::allAttributesList() const {
+  std::list<std::string> words = {"status", "rebuildstatus", "verifystatus", "initializestatus",
+                                  "wrcache"};
+  const int generation = controller->getGeneration();
+  const bool spare = unitType == kTypeSpare;
+  if (!spare && unitquery::supportsReadCache(controller->getAddress())) words.push_back("rdcache");
+  if (generation != 3) words.insert(words.end(), {"volumes", "name", "serial"});
+  if (generation > 3) {
+    if (unitType != kTypeRaid0 && !spare && unitType != kTypeSingle && unitType != kTypeJbod)
+      words.push_back("ignoreecc");
+    words.push_back("autoverify");
+  }
+  if (generation >= 6 && !spare) {
+    words.insert(words.end(), {"dizuduzu", "qpolicy"});
+    static const int kRecoverable[] = {kTypeRaid1Old, kTypeRaid1, kTypeRaid5,   kTypeRaid10,
+                                       kTypeRaid6,    kTypeRaid50, kTypeMigrator};
+    const bool recoverable = std::find(std::begin(kRecoverable), std::end(kRecoverable),
+                                       unitType) != std::end(kRecoverable);
+    if (recoverable && unitquery::supportsRapidRecovery(controller->getAddress()))
+      words.push_back("rapidrecovery");
+  }
+  if (unitType == kTypeRaid6) words.push_back("parity");
+  return words;
+}
+
+void LogicalDisk::showAttribute(const std::string& word) {
+  const std::string path = unitquery::unitPath(*this);
+  const int generation = controller->getGeneration();
+  const Shell& shell = *theShell;
+  auto read8 = [&](int (*call)(CmlAddress, uint8_t*)) {
+    uint8_t value = 0;
+    if (call(address, &value) != 0) throwLibraryError();
+    return value;
+  };
+  // The library's 21-byte text fields.
+  auto text21 = [&](int (*call)(CmlAddress, char*)) {
+    char buffer[22] = {};
+    if (call(address, buffer) != 0) throwLibraryError();
+    buffer[21] = '\0';
+    return std::string(buffer);
+  };
+
+  if (word == "status") {
+    std::cout << path << " status = " << statusText() << '\n';
+  } else if (word == "rebuildstatus" || word == "verifystatus") {
+    const bool rebuild = word == "rebuildstatus";
+    const std::string state = statusText();
+    bool active = false;
+    std::string done;
+    if (unitType == kTypeRaid6) {
+      const char* word1 = rebuild ? "REBUILD" : "VERIFY";
+      const char* word2 = rebuild ? "RBLD" : "VRFY";
+      active = state.find(word1) != std::string::npos || state.find(word2) != std::string::npos;
+      if (active) done = rebuild ? percentColumns().first : percentColumns().second;
+    } else {
+      active = statusOf(address) == (rebuild ? kStatusRebuilding : kStatusVerifying);
+      if (active) done = percentText();
+    }
+    if (active)
+      std::cout << path << (rebuild ? " is rebuilding" : " is verifying")
+                << " with percent completion = " << done << '\n';
+    else
+      std::cout << path << (rebuild ? " is not rebuilding" : " is not verifying")
+                << ", its current state is " << state << '\n';
+  } else if (word == "initializestatus") {
+    if (statusOf(address) == kStatusInitializing) {
+      std::cout << path << " is initializing with Percent Completion = " << percentText() << '\n';
+    } else if (generation > 3) {
+      const uint8_t initialized = read8(CmlGetUnitInitialized);
+      if (initialized == 0) std::cout << path << " is not initialized." << '\n';
+      if (initialized == 1) std::cout << path << " is initialized." << '\n';
+    } else {
+      std::cout << path << " is not initializing. Its current state is " << statusText() << '\n';
+    }
+  } else if (word == "volumes") {
+    if (generation == 3) throwCliError(104);
+    showLabelled(*this, " volume(s) = ", [&] {
+      uint32_t count = 0;
+      if (CmlGetUnitLunCount(address, &count) != 0) throwLibraryError();
+      return std::to_string(count);
+    });
+  } else if (word == "name") {
+    if (generation == 3) throwCliError(102);
+    showLabelled(*this, " name = ", [&] { return shell.padColumn(text21(CmlGetUnitName), 21); });
+  } else if (word == "serial") {
+    if (generation == 3) throwCliError(103);
+    showLabelled(*this, " serial number = ",
+                 [&] { return shell.padColumn(text21(CmlGetUnitSerialNumber), 21); });
+  } else if (word == "qpolicy") {
+    if (generation < 6) throwCliError(107);
+    showLabelled(*this, " Command Queuing Policy = ", [&] {
+      if (unitType == kTypeSpare) return shell.padColumn("N/A", 10);
+      return shell.padColumn(onOff(read8(CmlGetUnitQueuing)), 10);
+    });
+  } else if (word == "dizuduzu") {
+    showDizuduzu();
+  } else if (word == "identify") {
+    const uint8_t on = read8(CmlGetUnitIdentify);
+    std::cout << path << " Identify status = " << (on == 1 ? "on" : "off") << '\n';
+  } else if (word == "parity") {
+    const std::string count = unitType == kTypeRaid6
+                                  ? shell.padColumn(static_cast<long>(getParityCount()), 10)
+                                  : std::string("Not Supported");
+    std::cout << path << " Parity Number = " << count << '\n';
+  } else if (word == "ignoreecc") {
+    if (generation == 3) throwCliError(149);
+    const uint8_t on = read8(CmlGetUnitIgnoreEcc);
+    std::cout << path << " Ignore ECC policy = " << shell.padColumn(onOff(on), 10) << '\n';
+  } else if (word == "autoverify") {
+    if (generation == 3) throwCliError(149);
+    const uint8_t on = read8(CmlGetUnitAutoVerify);
+    std::cout << path << " Auto Verify Policy = " << shell.padColumn(onOff(on), 10) << '\n';
+  } else if (word == "rdcache") {
+    if (!unitquery::supportsReadCache(controller->getAddress())) throwCliError(149);
+    const uint8_t mode = read8(CmlGetReadCacheMode);
+    std::cout << path
+              << (mode == 1   ? " Read Cache = Basic\n"
+                  : mode == 2 ? " Read Cache = Intelligent\n"
+                  : mode == 0 ? " Read Cache = off\n"
+                              : " Read Cache state = unknown\n");
+  } else if (word == "cache" || word == "wrcache") {
+    const uint8_t on = read8(CmlGetWriteCacheState);
+    std::cout << path
+              << (on == 1   ? " Write Cache = on\n"
+                  : on == 0 ? " Write Cache = off\n"
+                            : " Write Cache state = unknown\n");
+  } else if (word == "writedpo") {
+    uint32_t above = 0;
+    if (CmlCompatLevelAbove35(controller->getAddress(), &above) != 0 || above != 1)
+      throwCliError(149);
+    const uint8_t policy = read8(CmlGetUnitWriteDpo);
+    std::cout << path << " Write DPO policy setting = "
+              << (policy == 0   ? "ignore"
+                  : policy == 1 ? "force"
+                  : policy == 2 ? "honor"
+                                : "unknown")
+              << '\n';
+  } else if (word == "rapidrecovery" || word == "rrr") {
+    uint8_t policy = 0;
+    if (!unitquery::supportsRapidRecovery(controller->getAddress()) ||
+        CmlGetUnitRapidRecovery(address, &policy) != 0)
+      throwCliError(149);
+    std::cout << path << " Rapid RAID Recovery setting = "
+              << (policy == 1                 ? "rebuild"
+                  : policy == 3               ? "all"
+                  : policy != 0               ? "unknown"
+                  : unitType == kTypeMigrator ? "N/A"
+                                              : "disable")
+              << '\n';
+  } else if (word == "ignorebbunotready" || word == "ignorebbu") {
+    if (generation <= 6) throwCliError(24);
+    uint8_t on = 0;
+    if (CmlGetUnitIgnoreBbuNotReady(address, &on) != 0) throwCliError(149);
+    std::cout << path << " Ignore BBU Not Ready setting = " << onOff(on) << '\n';
+  } else {
+    std::cout << "'" << word << "'" << " is not a valid unit parameter of the show command."
+              << '\n';
+  }
+}
+
+int LogicalDisk::showDizuduzu() {
+  if (controller->getGeneration() <= 5) throwCliError(109);
+  showLabelled(*this, " Dizuduzu Policy = ",
+               [&] { return theShell->padColumn(dizuduzuText(), 12); });
+  return 0;
+}

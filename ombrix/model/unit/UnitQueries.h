@@ -1,0 +1,35 @@
+// Small readings the unit commands share: list bounds, status bytes,
+// capacities as the reports print them, the unit's path and the
+// controller's feature questions.
+#ifndef OMBRIX_MODEL_UNIT_UNIT_QUERIES_H
+#define OMBRIX_MODEL_UNIT_UNIT_QUERIES_H
+
+#include <cstdint>
+#include <string>
+
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+class LogicalDisk;
+
+namespace unitquery {
+
+constexpr uint32_t kListCapacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
+
+// The entries a list holds, never more than it has room for.
+uint32_t entriesOf(const CmlAddressList128& list);
+// A list of no entries (the unused entries 0xFF, as the library fills them).
+CmlAddressList128 emptyList();
+// The status byte of a unit, sub-unit or parity address; a failed read
+// throws the library's error.
+uint8_t statusOf(CmlAddress at);
+// A count of 512-byte sectors in GB, printed as the stream prints a double.
+std::string gigabytes(uint64_t sectors);
+// "/c0/u1".
+std::string unitPath(const LogicalDisk& unit);
+// The controller's feature questions; a question that fails counts as no.
+bool supportsReadCache(CmlAddress controller);
+bool supportsRapidRecovery(CmlAddress controller);
+
+}  // namespace unitquery
+
+#endif
