@@ -14,6 +14,7 @@
 #include "hba/it/ItPassthru.h"
 #include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
+#include "hba/it/ItTopology.h"
 #include "hba/it/ItTransport.h"
 
 namespace it {
@@ -37,6 +38,7 @@ constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
     {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
     {AB_CTRL_GET_PD_LIST, GetPDList},
+    {6, GetTopologyInfoCmd},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
     {26, ResetController},

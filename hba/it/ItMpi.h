@@ -41,6 +41,11 @@ uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 uint8_t is64BitProcessorCapable(uint32_t ctrlId);
 
 uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
+// Configuration-page readers of the expanders: form 0 the next expander
+// after `handle`, 1 by handle; page 1 form 1 PHY 0 of the handle, 2 the
+// given PHY of the handle. The page is dumped at the page level.
+uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out);
+uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out);
 uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
 uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]);
 uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]);
