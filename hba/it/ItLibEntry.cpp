@@ -48,6 +48,8 @@ constexpr ItCommandRow kCtrlRows[] = {
 };
 constexpr ItCommandRow kPdRows[] = {
     {AB_PD_GET_INFO, GetPDInfo},
+    {8, StartLocatePD},
+    {9, StopLocatePD},
     {20, GetPDAllowedOperation},
 };
 constexpr ItCommandRow kPassthruRows[] = {

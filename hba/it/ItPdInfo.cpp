@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hba/common/MptScsi.h"
+#include "hba/common/MptSep.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -247,5 +248,18 @@ uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogFail, "GetPartitionInfo: GetPartitionInfoFunc failed rval = 0x%x\n", AB_ERR_INVALID_CMD);
   return AB_ERR_INVALID_CMD;
 }
+
+uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  AB_IT_PD_INFO_S pd{};
+  if (!GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return kItErrNoSuchDevice;
+  const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
+  // Without RAID pages, a slot status that cannot be read starts from 0.
+  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, [] { return 0u; });
+}
+
+uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }
+uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true); }
 
 }  // namespace it
