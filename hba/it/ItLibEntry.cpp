@@ -41,6 +41,7 @@ constexpr ItCommandRow kCtrlRows[] = {
     {6, GetTopologyInfoCmd},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
+    {21, GetPDDistribution},
     {26, ResetController},
     {44, UploadCtrlImage},
     {46, NotSupportedByKind},

@@ -1,8 +1,10 @@
-// Drive commands of an IT adapter that act on the enclosure: the identify
+// An IT adapter's drives seen from outside the drive records: the identify
 // indication of a drive's slot (PD/8, PD/9), checked against the simulated
-// adapter's slot status.
+// adapter's slot status, and the host's OS devices of the drives (CTRL/21).
+#include <iterator>
 #include <string>
 
+#include "ambrisol/AbConfigRecords.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hwsim/SimControl.h"
@@ -100,6 +102,57 @@ TEST_F(ItPdLocate, TheNvmeDeviceOutsideAnyEnclosureIsNotLocatable) {
     EXPECT_EQ(send(9, nvme.deviceId), 0x8107);
     nlohmann::json j = journal();
     for (size_t k = before; k < j.size(); ++k) EXPECT_NE(j[k].value("function", std::string()), "0x18");
+  });
+}
+
+using ItDriveMap = ItLibTest;
+
+// Every SAS drive and the NVMe device has an OS device named after its
+// address; the enclosure's SES device is no disk of the host.
+TEST_F(ItDriveMap, EveryDriveWithTheHostsDeviceForIt) {
+  fresh([&] {
+    initIt();
+    Cmd c(AB_CTRL_CMD_TYPE, 21, kIt, sizeof(AB_OS_DRIVE_DIST_S));
+    ASSERT_EQ(ittest::send(c), 0);
+    const AB_OS_DRIVE_DIST_S &m = c.as<AB_OS_DRIVE_DIST_S>();
+    const it::CABCtrl *ctrl = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(ctrl, nullptr);
+    struct Row {
+      uint64_t sas;
+      const char *tail;
+    } rows[] = {{0x5000c500a1b2e501ull, "5000c500a1b2e501"},
+                {0x5000c500a1b2e505ull, "5000c500a1b2e505"},
+                {0x5000c500a1b2e509ull, "5000c500a1b2e509"},
+                {0x00a07501abcdef01ull, "00a07501abcdef01"}};
+    ASSERT_EQ(m.count, std::size(rows));
+    for (const Row &r : rows) {
+      SCOPED_TRACE(r.tail);
+      it::AB_IT_PD_INFO_S pd{};
+      ASSERT_TRUE(bySas(r.sas, &pd));
+      size_t found = 0;
+      for (uint32_t i = 0; i < m.count; ++i) {
+        if (m.entry[i].id != pd.deviceId) continue;
+        ++found;
+        EXPECT_EQ(std::string(m.entry[i].name, 16), r.tail);
+      }
+      EXPECT_EQ(found, 1u);
+    }
+    Cmd small(AB_CTRL_CMD_TYPE, 21, kIt, sizeof(AB_OS_DRIVE_DIST_S) - 1);
+    EXPECT_EQ(ittest::send(small), 0x800C);
+    Cmd null(AB_CTRL_CMD_TYPE, 21, kIt, 0);
+    null.rec.dataSize = sizeof(AB_OS_DRIVE_DIST_S);
+    EXPECT_EQ(ittest::send(null), 0x800B);
+  });
+}
+
+// An adapter the host cannot name (PCI 0:0.0): the map fails instead of
+// answering one without drives.
+TEST_F(ItDriveMap, AMapThatCannotBeGatheredFails) {
+  useFixture(withAdapters(nlohmann::json::array({itAdapter(0, -1, 7, 0)})));
+  fresh([&] {
+    initIt();
+    Cmd c(AB_CTRL_CMD_TYPE, 21, kIt, sizeof(AB_OS_DRIVE_DIST_S));
+    EXPECT_EQ(ittest::send(c), -1);
   });
 }
 
