@@ -9,6 +9,7 @@
 #include "hba/it/ItCache.h"
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItEncl.h"
 #include "hba/it/ItFlash.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItPassthru.h"
@@ -38,9 +39,11 @@ constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
     {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
     {AB_CTRL_GET_PD_LIST, GetPDList},
+    {5, GetEnclList},
     {6, GetTopologyInfoCmd},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
+    {20, GetCtrlHealth},
     {21, GetPDDistribution},
     {26, ResetController},
     {44, UploadCtrlImage},
@@ -57,7 +60,9 @@ constexpr ItCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
 };
 constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
-constexpr ItCommandRow kEnclRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kEnclRows[] = {
+    {0, GetEnclConfig}, {1, GetEnclStatus}, {2, SetEnclElement}, {4, ShutdownEncl}, {5, GetEnclStatusEx},
+};
 
 struct ItGroup {
   uint8_t type;
@@ -127,6 +132,7 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
     case AB_SYSTEM_INIT_LIB: status = InitLib(rec); break;
     case AB_SYSTEM_GET_CTRL_LIST: status = GetCtrlList(rec); break;
     case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
+    case AB_SYSTEM_GET_SYSTEM_HEALTH: status = GetSystemHealth(rec); break;
     case AB_SYSTEM_GET_LIB_PARAMETERS: status = GetLibParameters(rec); break;
     case AB_SYSTEM_SET_LIB_PARAMETERS: status = SetLibParameters(rec); break;
     case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;

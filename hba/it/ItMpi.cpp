@@ -215,4 +215,9 @@ uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uin
   return rc;
 }
 
+const hba::ConfigOps &ItConfigOps() {
+  static const hba::ConfigOps ops = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
+  return ops;
+}
+
 }  // namespace it

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "hba/common/MptConfig.h"
+#include "hba/common/MptDcmd.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -19,6 +20,8 @@ using AB_CONFIG_PAGE_S = hba::AB_CONFIG_PAGE_S;
 inline constexpr uint32_t kItUploadChunk = 65536;
 
 uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
+// The page requests of this library as the shared routines take them.
+const hba::ConfigOps &ItConfigOps();
 uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 // Writes the first `dataLen` bytes of `pData` (2 current, 4 NVRAM).
 uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);

@@ -25,7 +25,6 @@ constexpr uint32_t kMaxPhys = hba::kMptMaxTopologyPhys;
 // every handle there is would be the firmware's fault.
 constexpr uint32_t kMaxExpanderPages = 0x10000;
 
-const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
 
 void wr16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
 uint16_t rd16(const uint8_t *p) {
@@ -302,7 +301,7 @@ uint32_t GetTopologyInfo(CTopologyDiscovery *w, AB_LIB_CMD_PARAM_S *rec) {
   const char *kName = "GetTopologyInfo";
   DebugLog(kItLogStep, "%s: Entry", kName);
   hba::AB_PHY_CONNECTIONS_S phys{};
-  uint32_t rc = hba::GetSASPhyConnection(kOps, w->ctrlId, &phys);
+  uint32_t rc = hba::GetSASPhyConnection(ItConfigOps(), w->ctrlId, &phys);
   if (rc != AB_SUCCESS) {
     DebugLog(kItLogFail, "%s: ERROR: GetSASPhyConnection Failed :  rval 0x%X", kName, rc);
     return rc;

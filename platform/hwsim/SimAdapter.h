@@ -155,6 +155,9 @@ struct SimMpi {
   std::string label;
 
   uint8_t phys = 8;               // the adapter's own PHYs
+  // ReceptacleID of each connector of four PHYs (manufacturing page 7);
+  // empty: 1, 2, ... in PHY order.
+  std::vector<uint8_t> receptacleIds;
 
   // PCI identity (bus, device, function in the base).
   uint16_t vendorId = 0x1000, deviceId = 0x0097, subVendorId = 0x1000, subDeviceId = 0x3090;

@@ -358,6 +358,12 @@ void readAdapter(const json &j, SimAdapter *a) {
     json w = {{"v", v}};
     m.signatureBases.push_back(static_cast<uint32_t>(num(w, "v", 0)));
   }
+  for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
+    json w = {{"v", v}};
+    const uint64_t id = num(w, "v", 0);
+    if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};
+    m.receptacleIds.push_back(static_cast<uint8_t>(id));
+  }
   a->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
   a->adapterName = str(j, "adapterName", "");
   a->bus = static_cast<uint8_t>(num(pci, "bus", 0));
@@ -491,6 +497,7 @@ json writeAdapter(const SimAdapter &a) {
     j["signatureBases"] = json::array();
     for (uint32_t b : m.signatureBases) j["signatureBases"].push_back(hex32(b));
   }
+  if (!m.receptacleIds.empty()) j["receptacleIds"] = m.receptacleIds;
   j["hostNo"] = a.hostNo;
   j["adapterName"] = a.adapterName;
   j["pci"] = {{"bus", a.bus},           {"device", a.device},        {"function", a.function},
