@@ -229,4 +229,47 @@ uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCt
   return AB_SUCCESS;
 }
 
+uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags) {
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : flags = %x\n", flags);
+  if (flags != kMptCleanOther && flags != kMptCleanPersistent) return kMptErrToolboxFlags;
+  MptCtrlView view{};
+  if (!lib.find(ctrlId, &view)) return AB_ERR_INVALID_CTRL;
+  AB_MPI_IOCTL_S mpi;
+  if (!PrepareMpiIoctl(&mpi, ctrlId, sizeof(Mpi2ToolboxCleanRequest), 20, 0)) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Memory alloc failed\n");
+    FreeMpiIoctl(&mpi);
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *q = static_cast<Mpi2ToolboxCleanRequest *>(mpi.pMessageFrame);
+  q->Function = kMpi2FunctionToolbox;
+  q->Tool = 0;
+  q->Flags = flags;
+  mpi.dataDirection = 1;
+  mpi.timeout = kMptMinTimeout;
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : Sending MpiIoctl\n");
+  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(lib, &mpi));
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : Sending MpiIoctl rval = %d\n", rc);
+  if (rc != AB_SUCCESS) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    FreeMpiIoctl(&mpi);
+    return rc;
+  }
+  uint16_t s;
+  std::memcpy(&s, static_cast<const uint8_t *>(mpi.pReplyFrame) + 14, 2);
+  s &= 0x7FFF;
+  FreeMpiIoctl(&mpi);
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : IOCStatus = %d\n", s);
+  if (s == 7) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Existing firmware does not support this operation\n");
+    return kMptStatusBase + 7;
+  }
+  // Besides success only 0x0022 leaves the region clean; any other refusal
+  // fails the command instead of passing for a clean region.
+  if (s != 0 && s != 0x0022) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    return kMptStatusBase + s;
+  }
+  return AB_SUCCESS;
+}
+
 }  // namespace hba

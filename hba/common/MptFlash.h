@@ -35,6 +35,15 @@ bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h);
 void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length, uint32_t headerAt, uint8_t wanted,
                        const Mpi2IocPage0 &ioc, bool highestRevision, const uint8_t **header, uint32_t *size);
 
+inline constexpr uint32_t kMptErrToolboxFlags = 0x8146;
+inline constexpr uint32_t kMptCleanPersistent = 0x04000000;
+inline constexpr uint32_t kMptCleanOther = 0x20000000;
+
+// The toolbox clean of a flash region; only the persistent-configuration
+// (0x04000000) and the other (0x20000000) flags are sent, any other is
+// refused with 0x8146 before a request.
+uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags);
+
 // What a library's CTRL/44 differs in.
 struct MptCtrlImageDef {
   uint32_t chunkSize;

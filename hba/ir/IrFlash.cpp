@@ -25,8 +25,7 @@ namespace ir {
 namespace {
 
 constexpr uint32_t kFrameSize = 48;
-constexpr uint32_t kCleanPersistent = 0x04000000;
-constexpr uint32_t kCleanOther = 0x20000000;
+constexpr uint32_t kCleanPersistent = hba::kMptCleanPersistent;
 
 uint16_t rd16(const uint8_t *p) {
   uint16_t v;
@@ -119,41 +118,7 @@ uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32
 }
 
 uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
-  DebugLog("UseToolBoxToClean : flags = %x\n", flags);
-  if (flags != kCleanOther && flags != kCleanPersistent) return kIrErrToolboxFlags;
-  AB_MPI_IOCTL_S mpi;
-  if (!prepare(&mpi, ctrlId, sizeof(Mpi2ToolboxCleanRequest), 20, 0)) {
-    DebugLog("UseToolBoxToClean : Memory alloc failed\n");
-    FreeMpiIoctl(&mpi);
-    return AB_ERR_NO_MEMORY;
-  }
-  auto *q = static_cast<Mpi2ToolboxCleanRequest *>(mpi.pMessageFrame);
-  q->Function = kMpi2FunctionToolbox;
-  q->Tool = 0;
-  q->Flags = flags;
-  mpi.dataDirection = 1;
-  DebugLog("UseToolBoxToClean : Sending MpiIoctl\n");
-  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-  DebugLog("UseToolBoxToClean : Sending MpiIoctl rval = %d\n", rc);
-  if (rc != AB_SUCCESS) {
-    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
-    FreeMpiIoctl(&mpi);
-    return rc;
-  }
-  const uint16_t s = maskedStatus(mpi.pReplyFrame, 14);
-  FreeMpiIoctl(&mpi);
-  DebugLog("UseToolBoxToClean : IOCStatus = %d\n", s);
-  if (s == 7) {
-    DebugLog("UseToolBoxToClean : Existing firmware does not support this operation\n");
-    return kIrMpiStatusBase + 7;
-  }
-  // Besides success only 0x0022 leaves the region clean; any other refusal
-  // fails the command instead of passing for a clean region.
-  if (s != 0 && s != 0x0022) {
-    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
-    return kIrMpiStatusBase + s;
-  }
-  return AB_SUCCESS;
+  return hba::UseToolBoxToClean(IrMptLib(), ctrlId, flags);
 }
 
 uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "hba/common/MptFlash.h"
 #include "hba/it/ItSystem.h"
@@ -189,6 +190,29 @@ uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t c
            (fw.NVDATAVersion >> 16) & 0xFF, (fw.NVDATAVersion >> 8) & 0xFF, fw.NVDATAVersion & 0xFF);
   DebugLog(kItLogFail, "ValidateFirmwareImage: Exit retVal 0x%x\n", 0u);
   return AB_SUCCESS;
+}
+
+uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
+  if (!CABSystem_GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+  // The clean-tool flags each erase option stands for (options 1 to 10).
+  static constexpr uint32_t kEraseFlags[] = {
+      1u << 0, 1u << 27, 1u << 29, 1u << 30, 1u << 31, 1u << 2, (1u << 31) | (1u << 30) | (1u << 2),
+      1u << 25, 1u << 4, 1u << 3,
+  };
+  const uint8_t option = rec->cmdParam[4];
+  if (option == 0 || option > std::size(kEraseFlags)) {
+    DebugLog(kItLogFail, "\tERROR: Invalid Erase Option!");
+    DebugLog(kItLogFail, "%s: Erase option %d", "ClearCtrlFlash", 0);
+    return kItErrEraseOption;
+  }
+  const uint32_t flags = kEraseFlags[option - 1];
+  DebugLog(kItLogStep, "%s: Erase option %d", "ClearCtrlFlash", flags);
+  const uint32_t rc = hba::UseToolBoxToClean(ItMptLib(), rec->ctrlId, flags);
+  if (rc != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: Clear Flash Failed 0x%x", "ClearCtrlFlash", rc);
+  else
+    DebugLog(kItLogProgress, "%s: Clear Flash Successful", "ClearCtrlFlash");
+  return rc;
 }
 
 }  // namespace it

@@ -33,6 +33,10 @@ bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ct
 // devices and the controller's NVDATA image.
 uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t ctrlId);
 uint32_t ResetController(AB_LIB_CMD_PARAM_S *rec);
+inline constexpr uint32_t kItErrEraseOption = 0x8148;
+// CTRL/45: the flash region the erase option (record byte 16) names,
+// cleaned by the toolbox.
+uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec);
 
 }  // namespace it
 

@@ -1,4 +1,4 @@
-// CTRL/44 and CTRL/26 of an IT adapter against the simulated flash, and
+// CTRL/44, CTRL/45 and CTRL/26 of an IT adapter against the simulated flash, and
 // the NVDATA search behind a boot block.
 #include <algorithm>
 #include <cstddef>
@@ -344,6 +344,45 @@ TEST_F(ItFlash, TheStagedValidationRefusesAtEachStage) {
     std::vector<uint8_t> ok = validImage(ioc, 0, 0xFF);
     EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), 100, kIt), 0x8155u) << "cut inside the firmware header";
     EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), static_cast<uint32_t>(ok.size()), 0x05000009), 0x800Au);
+  });
+}
+
+// CTRL/45: each erase option's clean-tool flags; only the one the clean
+// tool sends reaches the adapter.
+TEST_F(ItFlash, EraseOptionsAndTheRequestEachSends) {
+  struct Row {
+    uint8_t option;
+    int status;
+    const char *flags;  // of the toolbox request, null: none sent
+  } rows[] = {
+      {0, 0x8148, nullptr},  {1, 0x8146, nullptr}, {2, 0x8146, nullptr}, {3, 0, "0x20000000"},
+      {4, 0x8146, nullptr},  {5, 0x8146, nullptr}, {6, 0x8146, nullptr}, {7, 0x8146, nullptr},
+      {8, 0x8146, nullptr},  {9, 0x8146, nullptr}, {10, 0x8146, nullptr}, {11, 0x8148, nullptr},
+      {255, 0x8148, nullptr},
+  };
+  fresh([&] {
+    initIt();
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(int(r.option));
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 45, kIt, 0);
+      c.rec.cmdParam[4] = r.option;
+      EXPECT_EQ(send(c), r.status);
+      std::vector<std::string> sent;
+      const nlohmann::json j = journal();
+      for (size_t k = before; k < j.size(); ++k)
+        if (j[k].value("function", std::string()) == "0x17") sent.push_back(j[k].value("flags", std::string()));
+      if (r.flags)
+        EXPECT_EQ(sent, std::vector<std::string>{r.flags});
+      else
+        EXPECT_TRUE(sent.empty());
+    }
+    // An adapter that refuses the clean: its status.
+    hook({{"adapter", 2}, {"function", "0x17"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    Cmd refused(AB_CTRL_CMD_TYPE, 45, kIt, 0);
+    refused.rec.cmdParam[4] = 3;
+    EXPECT_EQ(send(refused), 0x4004);
   });
 }
 

@@ -47,6 +47,7 @@ constexpr ItCommandRow kCtrlRows[] = {
     {21, GetPDDistribution},
     {26, ResetController},
     {44, UploadCtrlImage},
+    {45, ClearCtrlFlash},
     {46, NotSupportedByKind},
     {47, NotSupportedByKind},
 };
