@@ -44,6 +44,22 @@ inline constexpr uint32_t kMptCleanOther = 0x20000000;
 // refused with 0x8146 before a request.
 uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags);
 
+inline constexpr uint32_t kMptDownloadChunk = 0x4000;
+inline constexpr uint32_t kMptErrFwNvdata = 0x810B;
+inline constexpr uint32_t kMptErrFwDowngrade = 0x8113;
+
+// `size` bytes of an image of `type` into the adapter's flash from
+// `offset`, in chunks of 0x4000 bytes, the last one marked; `timeout` in
+// seconds (0: the transport's minimum), with a sense buffer of
+// `senseBytes`. The first failing chunk ends the download.
+uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
+                      uint32_t offset, uint32_t timeout, uint32_t senseBytes);
+
+// The version rules of a normal firmware download between the running
+// firmware's header and the new one's: no older FWVersion Major (0x8113),
+// with equal Majors no older NVDATAVersion Major (0x810B).
+uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next);
+
 // What a library's CTRL/44 differs in.
 struct MptCtrlImageDef {
   uint32_t chunkSize;

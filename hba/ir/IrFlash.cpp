@@ -24,7 +24,6 @@ namespace ir {
 
 namespace {
 
-constexpr uint32_t kFrameSize = 48;
 constexpr uint32_t kCleanPersistent = hba::kMptCleanPersistent;
 
 uint16_t rd16(const uint8_t *p) {
@@ -38,16 +37,6 @@ uint32_t rd32(const uint8_t *p) {
   return v;
 }
 
-// Builds a descriptor with low buffers; false when one cannot be had.
-bool prepare(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense) {
-  return hba::PrepareMpiIoctl(mpi, ctrlId, frame, reply, sense);
-}
-
-uint16_t maskedStatus(const void *reply, size_t at) {
-  uint16_t s;
-  std::memcpy(&s, static_cast<const uint8_t *>(reply) + at, 2);
-  return static_cast<uint16_t>(s & 0x7FFF);
-}
 
 }  // namespace
 
@@ -70,51 +59,7 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size,
 }
 
 uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
-  DebugLog("Entered doFwDownload\n");
-  if (!gABSystemIR.GetCtrl(ctrlId)) {
-    DebugLog("doFwDownload: pCtrl is Null, ctrlId %d\n", ctrlId);
-    return AB_ERR_INVALID_CTRL;
-  }
-  DebugLog("\nDownloading image...\n");
-  const uint32_t total = size > 0 ? static_cast<uint32_t>(size) : 0;
-  uint32_t remaining = total;
-  while (remaining > 0) {
-    const uint32_t chunk = std::min(remaining, kIrFlashChunk);
-    AB_MPI_IOCTL_S mpi;
-    if (!prepare(&mpi, ctrlId, kFrameSize, sizeof(Mpi2FwDownloadReply), 256) ||
-        !(mpi.pDataWrite = IrAllocLow(chunk))) {
-      DebugLog("doFwDownload: Memory alloc failed\n");
-      FreeMpiIoctl(&mpi);
-      return AB_ERR_NO_MEMORY;
-    }
-    auto *q = static_cast<Mpi25FwDownloadRequest *>(mpi.pMessageFrame);
-    q->Function = kMpi2FunctionFwDownload;
-    q->ImageType = type;
-    q->MsgFlags = chunk == remaining ? kMpi2FwDownloadLastSegment : 0;
-    q->TotalImageSize = total;
-    q->ImageOffset = offset;
-    q->ImageSize = chunk;
-    std::memcpy(mpi.pDataWrite, image, chunk);
-    mpi.dataWriteSize = chunk;
-    mpi.dataDirection = 1;
-    uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-    if (rc != AB_SUCCESS) {
-      DebugLog("doFWDownload: SendMpiIoctl failed retVal %x\n", rc);
-      FreeMpiIoctl(&mpi);
-      return rc;
-    }
-    const uint16_t s = maskedStatus(mpi.pReplyFrame, offsetof(Mpi2FwDownloadReply, IOCStatus));
-    FreeMpiIoctl(&mpi);
-    if (s != 0) {
-      DebugLog("Download failed, maskedIOCStatus = %04x (%s)\n", s, GetIocStatusString(s));
-      return kIrMpiStatusBase + s;
-    }
-    image += chunk;
-    offset += chunk;
-    remaining -= chunk;
-  }
-  DebugLog("Download succeeded\n");
-  return AB_SUCCESS;
+  return hba::doFwDownload(IrMptLib(), ctrlId, type, image, size, offset, 0, 256);
 }
 
 uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {

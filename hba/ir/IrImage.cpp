@@ -6,8 +6,10 @@
 #include <string>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptFlash.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrFlash.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2FirmwareImage.h"
 
 namespace ir {
@@ -458,19 +460,7 @@ uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t
   }
   const uint8_t nowMajor = current[23], newMajor = image[23];
   if (downgrade) return newMajor < nowMajor ? AB_SUCCESS : kIrErrFwDowngrade;
-  if (newMajor < nowMajor) {
-    DebugLog("FlashCtrlFirmware: Firmware downgrade is not supported !!!");
-    return kIrErrFwDowngrade;
-  }
-  if (newMajor == nowMajor) {
-    if (image[27] < current[27]) {
-      DebugLog("FlashCtrlFirmware: NVDATA version mismatch!!!");
-      return kIrErrFwNvdata;
-    }
-    DebugLog("FlashCtrlFirmware: NVDATA version is valid. Flashing the firmware.");
-  } else {
-    DebugLog("FlashCtrlFirmware: Flashing the firmware ");
-  }
+  if (uint32_t rule = hba::FirmwareVersionRule(IrMptLib(), now, next); rule != AB_SUCCESS) return rule;
   uint32_t offset = next.NextImageHeaderOffset;
   for (uint32_t steps = 0; offset != 0 && length >= 64 && offset <= length - 64 && steps <= length / 64; ++steps) {
     MPI2_EXT_IMAGE_HEADER ext;

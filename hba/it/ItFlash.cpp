@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <vector>
+#include <algorithm>
 
 #include "hba/common/MptFlash.h"
 #include "hba/it/ItSystem.h"
@@ -12,6 +15,12 @@
 #include "mpi2/Mpi2FirmwareImage.h"
 
 namespace it {
+namespace {
+
+// The running firmware's header lies within the flash's firmware region.
+constexpr uint32_t kItMaxFirmwareBytes = 16u << 20;
+
+}  // namespace
 
 uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted) {
@@ -212,6 +221,80 @@ uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
     DebugLog(kItLogFail, "%s: Clear Flash Failed 0x%x", "ClearCtrlFlash", rc);
   else
     DebugLog(kItLogProgress, "%s: Clear Flash Successful", "ClearCtrlFlash");
+  return rc;
+}
+
+uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog(kItLogStep, "DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
+  // Only the four listed kinds are flashed; any other is refused before a
+  // request is sent.
+  if (rec->cmdParam[4] > 3) return AB_ERR_INVALID_PARAM;
+  return FlashCtrlFirmware(rec);
+}
+
+uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog(kItLogStep, "Entered flash ctrl firmware\n");
+  CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
+  if (!ctrl) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: pCtrl is Null, ctrlId %d\n", rec->ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  Mpi2IocPage0 ioc{};
+  uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, retVal %x\n", rec->ctrlId, rc);
+    return rc;
+  }
+  // Option-ROM images and the downgrade with its manufacturing-page save
+  // are not served by this library yet.
+  if (rec->cmdParam[4] != 0 || rec->cmdParam[5] == 1) return AB_ERR_INVALID_CMD;
+  const auto *image = static_cast<const uint8_t *>(rec->pData);
+  const uint32_t length = rec->dataSize;
+  rc = ValidateFirmwareImage(image, length, rec->ctrlId);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: ValidateFirmware failed, retVal = 0x%x", rc);
+    return rc;
+  }
+  // The running firmware: its first header says where the firmware header
+  // lies, then that much and the header are read.
+  MPI2_FW_IMAGE_HEADER first{};
+  rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, &first, sizeof first, 0, nullptr);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
+    return rc;
+  }
+  MPI2_FW_IMAGE_HEADER now = first, next, newFirst;
+  // Firmware flashed without a boot block carries its own header first.
+  const bool booted = !(first.Signature == kMpi2FwHeaderSignature && first.Signature0 == kMpi2FwHeaderSignature0);
+  if (booted) {
+    if (first.ImageSize > kItMaxFirmwareBytes) return AB_ERR_INVALID_PARAM;
+    const uint32_t currentLength = first.ImageSize + static_cast<uint32_t>(sizeof first);
+    std::vector<uint8_t> current;
+    try {
+      current.assign(currentLength, 0);
+    } catch (const std::bad_alloc &) {
+      return AB_ERR_NO_MEMORY;
+    }
+    rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), currentLength, 0, nullptr);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
+      return rc;
+    }
+    std::memcpy(&now, current.data() + first.ImageSize, sizeof now);
+  }
+  // The validation found the new firmware header inside the image.
+  std::memcpy(&newFirst, image, sizeof newFirst);
+  std::memcpy(&next, image + newFirst.ImageSize, sizeof next);
+  DebugLog(kItLogProgress, "FlashCtrlFirmware: Current FW img ver: %x, new FW img ver: %x\n", now.FWVersion,
+           next.FWVersion);
+  DebugLog(kItLogProgress, "FlashCtrlFirmware: Flashing the firmware.");
+  rc = hba::FirmwareVersionRule(ItMptLib(), now, next);
+  if (rc != AB_SUCCESS) return rc;
+  rc = hba::doFwDownload(ItMptLib(), rec->ctrlId, kMpi2FwImageTypeFirmware, image,
+                         static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF)), 0,
+                         gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
+  if (rc != AB_SUCCESS) DebugLog(kItLogFail, "FlashCtrlFirmware: Failed retVal = 0x%x ", rc);
   return rc;
 }
 

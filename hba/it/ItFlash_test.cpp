@@ -386,5 +386,106 @@ TEST_F(ItFlash, EraseOptionsAndTheRequestEachSends) {
   });
 }
 
+// A firmware image for the default IT adapter (running 17.00.00.00, NVDATA
+// 14) behind a boot block, with the adapter's revision in its NVDATA.
+std::vector<uint8_t> itImage(const Mpi2IocPage0 &ioc, uint32_t version, uint32_t nvdata,
+                             const std::function<void(hwsim::MpiFirmwareImageSpec &)> &edit = nullptr) {
+  hwsim::MpiFirmwareImageSpec spec;
+  spec.deviceId = ioc.DeviceID;
+  spec.vendorId = ioc.VendorID;
+  spec.nvdataRevision = ioc.RevisionID;
+  spec.productId = 0x2221;
+  spec.iocCapabilities = 0;
+  spec.fwVersion = spec.packageVersion = version;
+  spec.nvdataVersion = nvdata;
+  spec.bootBlockBytes = 256;
+  if (edit) edit(spec);
+  return hwsim::mpiBuildFirmwareImage(spec);
+}
+
+size_t downloadsIn(const nlohmann::json &j, size_t from) {
+  size_t n = 0;
+  for (size_t k = from; k < j.size(); ++k) n += j[k].value("function", std::string()) == "0x09";
+  return n;
+}
+
+// The running firmware with or without a boot block in front.
+class ItFlashRunning : public ItLibTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ItFlashRunning, AFirmwareImageIsCheckedDownloadedAndRunsAfterTheReset) {
+  nlohmann::json f = irtest::defaultFixture();
+  for (nlohmann::json &a : f["adapters"])
+    if (a["adapterType"] == 7 && GetParam()) a["bootBlockBytes"] = GetParam();
+  useFixture(f);
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    std::vector<uint8_t> image = itImage(ioc, 0x12000000, 0x0E000000);
+    journalOn();
+    const size_t before = journal().size();
+    Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, image.size());
+    std::memcpy(c.data.data(), image.data(), image.size());
+    ASSERT_EQ(send(c), 0);
+    const nlohmann::json j = journal();
+    const size_t chunks = (image.size() + 0x3FFF) / 0x4000;
+    EXPECT_EQ(downloadsIn(j, before), chunks) << "the whole image in 16 KiB chunks";
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIt, 0);
+    ASSERT_EQ(send(reset), 0);
+    Mpi2IocFactsReply facts{};
+    ASSERT_EQ(it::GetIOCFacts(kIt, &facts), 0u);
+    EXPECT_EQ(facts.FWVersion, 0x12000000u) << "the flashed firmware runs";
+    // Flashing the same image again passes the version rules (equal versions).
+    ASSERT_EQ(send(c), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(BootBlock, ItFlashRunning, ::testing::Values(0, 512),
+                         [](const ::testing::TestParamInfo<int> &i) { return i.param ? "Booted" : "Plain"; });
+
+TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
+  struct Row {
+    const char *name;
+    uint8_t kind, downgrade;
+    uint32_t version, nvdata;
+    std::function<void(hwsim::MpiFirmwareImageSpec &)> edit;
+    int status;
+  } rows[] = {
+      {"bad checksum", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.goodChecksum = false; },
+       0x8109},
+      {"older firmware", 0, 0, 0x10000000, 0x0E000000, nullptr, 0x8113},
+      {"same firmware, older NVDATA", 0, 0, 0x11000000, 0x0D000000, nullptr, 0x810B},
+      {"another adapter", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.deviceId = 0x0097; },
+       0x810F},
+      {"integrated RAID firmware", 0, 0, 0x12000000, 0x0E000000,
+       [](hwsim::MpiFirmwareImageSpec &s) { s.productId = 0x2713; }, 0x8149},
+      {"no boot block", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.bootBlockBytes = 0; },
+       0x8155},
+      {"an option ROM kind not served yet", 1, 0, 0x12000000, 0x0E000000, nullptr, 0x800E},
+      {"a downgrade, not served yet", 0, 1, 0x10000000, 0x0E000000, nullptr, 0x800E},
+      {"no such kind", 4, 0, 0x12000000, 0x0E000000, nullptr, 0x8019},
+  };
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(r.name);
+      std::vector<uint8_t> image = itImage(ioc, r.version, r.nvdata, r.edit);
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, image.size());
+      std::memcpy(c.data.data(), image.data(), image.size());
+      c.rec.cmdParam[4] = r.kind;
+      c.rec.cmdParam[5] = r.downgrade;
+      EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(downloadsIn(journal(), before), 0u);
+    }
+    Cmd null(AB_CTRL_CMD_TYPE, 3, kIt, 0);
+    null.rec.dataSize = 4096;
+    EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
 }  // namespace
 }  // namespace ittest

@@ -38,6 +38,7 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersio
 constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
     {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
+    {3, DecideFlashCommand},
     {AB_CTRL_GET_PD_LIST, GetPDList},
     {5, GetEnclList},
     {6, GetTopologyInfoCmd},

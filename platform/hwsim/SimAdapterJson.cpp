@@ -402,6 +402,9 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.factsFail = num(f, "fail", 0) != 0;
   m.firmwareBodyBytes = static_cast<uint32_t>(
       std::min<uint64_t>(static_cast<uint64_t>(num(j, "firmwareBodyBytes", m.firmwareBodyBytes)), 16u << 20));
+  const uint64_t boot = num(j, "bootBlockBytes", 0);
+  if (boot != 0 && (boot < 256 || boot > (1u << 20))) throw Error{"bootBlockBytes: 0, or 256 to 1 MiB"};
+  m.bootBlockBytes = static_cast<uint32_t>(boot);
   const json &raid = member(j, "raid", kEmptyObject);
   m.maxVolumes = static_cast<uint8_t>(num(raid, "maxVolumes", m.irFirmware ? m.maxVolumes : 0));
   m.maxPhysDisks = static_cast<uint8_t>(num(raid, "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0));
@@ -517,6 +520,7 @@ json writeAdapter(const SimAdapter &a) {
                 {"replyFrameSize", m.replyFrameSize}};
   if (m.factsFail) j["facts"]["fail"] = true;
   if (m.firmwareBodyBytes != SimMpi{}.firmwareBodyBytes) j["firmwareBodyBytes"] = m.firmwareBodyBytes;
+  if (m.bootBlockBytes) j["bootBlockBytes"] = m.bootBlockBytes;
   j["raid"] = {{"maxVolumes", m.maxVolumes},         {"maxPhysDisks", m.maxPhysDisks},
                {"maxGlobalHotSpares", m.maxGlobalHotSpares}, {"capabilities", hex32(m.raidCapabilities)},
                {"blocksPerSecond", m.opBlocksPerSecond}, {"metadataMb", m.metadataMb}};
