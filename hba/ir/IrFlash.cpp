@@ -122,11 +122,12 @@ namespace {
 
 // The flash's piece of `codeType` with the maker extension pieces that
 // belong to it; null when the flash holds none.
-uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, uint8_t codeType) {
+uint32_t doBiosFcodeUpload(const RomFlashDef &def, uint32_t ctrlId, uint8_t **out, uint32_t *outLength,
+                           uint8_t codeType) {
   *out = nullptr;
   *outLength = 0;
   uint32_t region = 0;
-  uint32_t rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, nullptr, 0, 0, &region);
+  uint32_t rc = def.upload(ctrlId, kMpi2FwImageTypeBios, nullptr, 0, 0, &region);
   if (rc != AB_SUCCESS) {
     DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
     return rc;
@@ -136,7 +137,7 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
   uint32_t offset = 0;
   while (offset < region) {
     std::vector<uint8_t> buf(std::min<uint32_t>(64 * 1024, region - offset));
-    if ((rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), static_cast<uint32_t>(buf.size()), offset,
+    if ((rc = def.upload(ctrlId, kMpi2FwImageTypeBios, buf.data(), static_cast<uint32_t>(buf.size()), offset,
                           nullptr)) != AB_SUCCESS) {
       DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
       return rc;
@@ -152,7 +153,7 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
     };
     auto reload = [&](uint32_t size) {
       buf.resize(size);
-      uint32_t r = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), size, offset, nullptr);
+      uint32_t r = def.upload(ctrlId, kMpi2FwImageTypeBios, buf.data(), size, offset, nullptr);
       if (r != AB_SUCCESS) DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", r);
       return r;
     };
@@ -187,14 +188,16 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
   return AB_SUCCESS;
 }
 
-uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
+}  // namespace
+
+uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const int32_t length = static_cast<int32_t>(std::min<uint32_t>(rec->dataSize, 0x7FFFFFFF));
   DebugLog("DoBiosFcodeDownload : Full length of the image = %x\n", length);
   const uint8_t kind = rec->cmdParam[4];
   const uint8_t wanted = kind == 1 ? kRomCodeX86 : kind == 2 ? kRomCodeFcode : kRomCodeEfi;
   DebugLog("doBiosFcodeDownload: Flash Type = 0x%x\n", wanted);
-  uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted);
+  uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted, def.family);
   if (rc != AB_SUCCESS) return rc;
   RomPiece mine[3], extra;  // x86, EFI, FCode
   GetCoreImage(image, length, &mine[0], &mine[1], &mine[2], &extra);
@@ -210,13 +213,14 @@ uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
       pieces[t].assign(mine[t].data, mine[t].data + mine[t].length);
       PrintImageVersion(labels[t], pieces[t].data(), static_cast<int32_t>(pieces[t].size()));
       if (types[t] == wanted)
-        rc = verifyBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), types[t]);
+        rc = verifyBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), types[t],
+                                  def.family);
       continue;
     }
     if (types[t] == wanted) continue;
     uint8_t *flash = nullptr;
     uint32_t flashLength = 0;
-    rc = doBiosFcodeUpload(rec->ctrlId, &flash, &flashLength, types[t]);
+    rc = doBiosFcodeUpload(def, rec->ctrlId, &flash, &flashLength, types[t]);
     if (rc != AB_SUCCESS) break;
     if (!flash) {
       DebugLog("%s", missing[t]);
@@ -250,10 +254,8 @@ uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
            static_cast<unsigned>(pieces[0].size()), static_cast<unsigned>(pieces[1].size()),
            static_cast<unsigned>(pieces[2].size()), static_cast<unsigned>(extraBytes.size()),
            static_cast<unsigned>(tails[0].size()), static_cast<unsigned>(tails[1].size()));
-  return doFwDownload(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
+  return def.download(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
 }
-
-}  // namespace
 
 uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
@@ -278,7 +280,8 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
     return rc;
   }
   if (rec->cmdParam[4] != 0) {
-    rc = doBiosFcodeDownload(rec, ioc);
+    static constexpr RomFlashDef def{UploadImage, doFwDownload, IrSameFamily};
+    rc = doBiosFcodeDownload(def, rec, ioc);
     if (rc == AB_SUCCESS) {
       ctrl->biosVersions[0] = 0;
       std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);

@@ -50,12 +50,12 @@ int64_t findMarker(const uint8_t *p, int64_t length) {
 
 bool textEnd(uint8_t c) { return c == 0 || c == '\n' || c == '"' || c == '>'; }
 
-bool sameFamily(uint16_t a, uint16_t b) {
+}  // namespace
+
+bool IrSameFamily(uint16_t a, uint16_t b) {
   auto big = [](uint16_t id) { return id == 0x90 || id == 0x91 || (id >= 0x94 && id <= 0x97) || (id >= 0xC0 && id <= 0xC9); };
   return big(a) ? big(b) : a == b;
 }
-
-}  // namespace
 
 const char *GetIocStatusString(uint16_t s) {
   switch (s) {
@@ -92,11 +92,12 @@ const char *GetIocStatusString(uint16_t s) {
   }
 }
 
-bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType) {
-  return codeType == kRomCodeEfi || sameFamily(imageDeviceId, ctrlDeviceId);
+bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType, DeviceFamilyFn family) {
+  return codeType == kRomCodeEfi || family(imageDeviceId, ctrlDeviceId);
 }
 
-uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType) {
+uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
+                              DeviceFamilyFn family) {
   const uint16_t signature = length >= 2 ? rd16(image) : 0;
   if (signature == kBlankSignature) {
     DebugLog("verifyBiosFcodeImage: This appears to be the special non-functional (blank) image!\n");
@@ -126,7 +127,7 @@ uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32
     return kIrErrImageSignature;
   }
   const uint16_t deviceId = rd16(image + pcir + 6);
-  if (!IsBiosDeviceCompatible(deviceId, ctrlDeviceId, codeType)) {
+  if (!IsBiosDeviceCompatible(deviceId, ctrlDeviceId, codeType, family)) {
     DebugLog("verifyBiosFcodeImage: Image's PCI Device ID %04x is not compatible!\n", deviceId);
     return kIrErrImagePcir;
   }

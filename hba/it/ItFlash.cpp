@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "hba/common/MptFlash.h"
+#include "hba/ir/IrFlash.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -19,6 +20,14 @@ namespace {
 
 // The running firmware's header lies within the flash's firmware region.
 constexpr uint32_t kItMaxFirmwareBytes = 16u << 20;
+
+// Images go down in the chunks of the shared download, with the timeout
+// the ini file sets (its low 8 bits) and no sense buffer.
+uint32_t downloadImage(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+  return hba::doFwDownload(ItMptLib(), ctrlId, type, image, size, offset, gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
+}
+
+bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 
 }  // namespace
 
@@ -63,15 +72,16 @@ namespace {
 
 bool inFamily(uint16_t id) { return (id >= 0xAA && id <= 0xAF) || (id >= 0xD0 && id <= 0xD2); }
 
+bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId) {
+  return inFamily(ctrlDeviceId) ? inFamily(imageDeviceId) : imageDeviceId == ctrlDeviceId;
+}
+
 }  // namespace
 
 bool DeviceIdCompare(uint16_t imageDevice, uint16_t ctrlDevice) {
   DebugLog(kItLogFlash, "%s: HwDeviceId 0x%x FwDeviceID 0x%x", "DeviceIdCompare", ctrlDevice, imageDevice);
-  if (inFamily(ctrlDevice)) {
-    DebugLog(kItLogFlash, "Match1\n");
-    return inFamily(imageDevice);
-  }
-  return imageDevice == ctrlDevice;
+  if (inFamily(ctrlDevice)) DebugLog(kItLogFlash, "Match1\n");
+  return sameFamily(imageDevice, ctrlDevice);
 }
 
 bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
@@ -246,9 +256,19 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
     DebugLog(kItLogFail, "FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, retVal %x\n", rec->ctrlId, rc);
     return rc;
   }
-  // Option-ROM images and the downgrade with its manufacturing-page save
-  // are not served by this library yet.
-  if (rec->cmdParam[4] != 0 || rec->cmdParam[5] == 1) return AB_ERR_INVALID_CMD;
+  if (rec->cmdParam[4] != 0) {
+    // The option-ROM flash of the IR library on this library's transfers
+    // and device families.
+    static constexpr ir::RomFlashDef def{UploadImage, downloadImage, sameFamily};
+    rc = ir::doBiosFcodeDownload(def, rec, ioc);
+    if (rc == AB_SUCCESS) {
+      ctrl->biosVersions[0] = 0;
+      std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);
+    }
+    return rc;
+  }
+  // The downgrade with its manufacturing-page save is not served yet.
+  if (rec->cmdParam[5] == 1) return AB_ERR_INVALID_CMD;
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const uint32_t length = rec->dataSize;
   rc = ValidateFirmwareImage(image, length, rec->ctrlId);
@@ -291,9 +311,8 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogProgress, "FlashCtrlFirmware: Flashing the firmware.");
   rc = hba::FirmwareVersionRule(ItMptLib(), now, next);
   if (rc != AB_SUCCESS) return rc;
-  rc = hba::doFwDownload(ItMptLib(), rec->ctrlId, kMpi2FwImageTypeFirmware, image,
-                         static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF)), 0,
-                         gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
+  rc = downloadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, image,
+                     static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF)), 0);
   if (rc != AB_SUCCESS) DebugLog(kItLogFail, "FlashCtrlFirmware: Failed retVal = 0x%x ", rc);
   return rc;
 }

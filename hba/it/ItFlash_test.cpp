@@ -461,7 +461,7 @@ TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
        [](hwsim::MpiFirmwareImageSpec &s) { s.productId = 0x2713; }, 0x8149},
       {"no boot block", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.bootBlockBytes = 0; },
        0x8155},
-      {"an option ROM kind not served yet", 1, 0, 0x12000000, 0x0E000000, nullptr, 0x800E},
+      {"a firmware image given as an x86 BIOS", 1, 0, 0x12000000, 0x0E000000, nullptr, 0x810C},
       {"a downgrade, not served yet", 0, 1, 0x10000000, 0x0E000000, nullptr, 0x800E},
       {"no such kind", 4, 0, 0x12000000, 0x0E000000, nullptr, 0x8019},
   };
@@ -484,6 +484,54 @@ TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
     Cmd null(AB_CTRL_CMD_TYPE, 3, kIt, 0);
     null.rec.dataSize = 4096;
     EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
+// CTRL/3 kinds 1-3: an option-ROM piece checked against this adapter's
+// device family, joined with what the flash holds and downloaded.
+TEST_F(ItFlash, OptionRomPiecesOfThisAdaptersFamily) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    ASSERT_EQ(ioc.DeviceID, 0x00C4) << "an id outside the family of 0xAA-0xAF and 0xD0-0xD2";
+    struct Row {
+      const char *name;
+      uint16_t device;
+      uint8_t kind, codeType;
+      int status;
+      bool flashed;
+    } rows[] = {
+        {"x86 BIOS for this device", 0x00C4, 1, 0, 0, true},
+        {"x86 BIOS of another device", 0x00AB, 1, 0, 0x810E, false},
+        {"EFI BIOS of any device", 0x00AB, 3, 3, 0, true},
+        {"an x86 piece given as EFI", 0x00C4, 3, 0, 0x810E, false},
+    };
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(r.name);
+      hwsim::MpiRomPieceSpec piece;
+      piece.deviceId = r.device;
+      piece.codeType = r.codeType;
+      piece.codeRevision = 0x0901;
+      piece.versionHigh = 0x02;
+      piece.versionLow = 0x03;
+      const std::vector<uint8_t> rom = hwsim::mpiBuildOptionRom({piece});
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, rom.size());
+      std::memcpy(c.data.data(), rom.data(), rom.size());
+      c.rec.cmdParam[4] = r.kind;
+      EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(downloadsIn(journal(), before) > 0, r.flashed);
+    }
+    // The x86 BIOS flashed first runs after the reset.
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIt, 0);
+    ASSERT_EQ(send(reset), 0);
+    nlohmann::json state;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    for (const nlohmann::json &a : state["adapters"])
+      if (a["adapterType"] == 7) EXPECT_EQ(a["facts"]["biosVersion"], "0x09010203");
   });
 }
 
