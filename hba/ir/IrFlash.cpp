@@ -24,7 +24,6 @@ namespace ir {
 
 namespace {
 
-constexpr uint32_t kCleanPersistent = hba::kMptCleanPersistent;
 
 uint16_t rd16(const uint8_t *p) {
   uint16_t v;
@@ -85,37 +84,7 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
 }
 
 uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size) {
-  ResetSaveState();
-  DebugLog("DownloadFirmware: Entry\n");
-  if (gMaxManPage != 0) {
-    DebugLog("DownloadFirmware : Saving man pages gMaxManPage = %d. \n\n", gMaxManPage);
-    // Without a copy of the pages the erase would lose them: stop here.
-    if (!StoreOrRestoreConfigPage(ctrlId, 1)) return AB_ERR_INVALID_PARAM;
-  }
-  DebugLog("DownloadFirmware: Erasing Persistent Configuration Pages Region...\n");
-  DebugLog("DownloadFirmware: Do Not Power Off Or Unplug Your Computer\n");
-  uint32_t rc = UseToolBoxToClean(ctrlId, kCleanPersistent);
-  if (rc != AB_SUCCESS) {
-    DebugLog("DownloadFirmware : Failed Erase Persistent region\n");
-    return rc;
-  }
-  DebugLog("DownloadFirmware : Done with the cleaning of the persistent data in NVRAM\n");
-  rc = doFwDownload(ctrlId, kMpi2FwImageTypeFirmware, image, size, 0);
-  if (rc != AB_SUCCESS) {
-    DebugLog("DownloadFirmware : Firmware Download Failed\n\n");
-    return rc;
-  }
-  DebugLog("DownloadFirmware : Downgrading of the Firmware is completed succesfully\n");
-  DebugLog("DownloadFirmware : Resetting Adapter...\n");
-  uint32_t reset = static_cast<uint32_t>(ResetControllerFunc(ctrlId));
-  if (reset == AB_SUCCESS)
-    DebugLog("DownloadFirmware : Adapter Successfully Reset.\n\n");
-  else
-    DebugLog("DownloadFirmware : Adapter Reset Failed!\n\n");
-  StoreOrRestoreConfigPage(ctrlId, 2);
-  // A page that could not be written back fails the downgrade.
-  if (reset == AB_SUCCESS && gRestoreStatus != AB_SUCCESS) return gRestoreStatus;
-  return reset;
+  return hba::DownloadFirmware(IrManPageLib(), ctrlId, image, size);
 }
 
 namespace {
@@ -319,13 +288,7 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
       return rc;
     }
     DebugLog("FlashCtrlFirmware : Firmware Downgrade is Successful\n");
-    if (gsaveFileName[0]) {
-      DebugLog("FlashCtrlFirmware : Deleting the file = %s\n", gsaveFileName);
-      if (::unlink(gsaveFileName) == 0)
-        DebugLog("FlashCtrlFirmware : File deleted successfully\n");
-      else
-        DebugLog("FlashCtrlFirmware : unlink() failed, errno = %d\n", errno);
-    }
+    hba::DeleteSaveFile(IrManPageLib());
     return rc;
   }
   if (rc != AB_SUCCESS) return rc;

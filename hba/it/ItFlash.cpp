@@ -11,6 +11,7 @@
 #include "hba/ir/IrFlash.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItManPages.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItTransport.h"
 #include "mpi2/Mpi2FirmwareImage.h"
@@ -20,12 +21,6 @@ namespace {
 
 // The running firmware's header lies within the flash's firmware region.
 constexpr uint32_t kItMaxFirmwareBytes = 16u << 20;
-
-// Images go down in the chunks of the shared download, with the timeout
-// the ini file sets (its low 8 bits) and no sense buffer.
-uint32_t downloadImage(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
-  return hba::doFwDownload(ItMptLib(), ctrlId, type, image, size, offset, gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
-}
 
 bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
 
@@ -259,7 +254,7 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->cmdParam[4] != 0) {
     // The option-ROM flash of the IR library on this library's transfers
     // and device families.
-    static constexpr ir::RomFlashDef def{UploadImage, downloadImage, sameFamily};
+    static constexpr ir::RomFlashDef def{UploadImage, doFwDownload, sameFamily};
     rc = ir::doBiosFcodeDownload(def, rec, ioc);
     if (rc == AB_SUCCESS) {
       ctrl->biosVersions[0] = 0;
@@ -267,8 +262,6 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
     }
     return rc;
   }
-  // The downgrade with its manufacturing-page save is not served yet.
-  if (rec->cmdParam[5] == 1) return AB_ERR_INVALID_CMD;
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const uint32_t length = rec->dataSize;
   rc = ValidateFirmwareImage(image, length, rec->ctrlId);
@@ -309,12 +302,32 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog(kItLogProgress, "FlashCtrlFirmware: Current FW img ver: %x, new FW img ver: %x\n", now.FWVersion,
            next.FWVersion);
   DebugLog(kItLogProgress, "FlashCtrlFirmware: Flashing the firmware.");
+  const int32_t size = static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF));
+  if (rec->cmdParam[5] == 1) {
+    if ((next.FWVersion >> 24) >= (now.FWVersion >> 24)) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware : Downgrading is not possible. Invalid firmware image\n");
+      return hba::kMptErrFwDowngrade;
+    }
+    DebugLog(kItLogProgress, "FlashCtrlFirmware: Downgrading to older phase !!!");
+    rc = hba::DownloadFirmware(ItManPageLib(), rec->ctrlId, image, size);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware Failed\n");
+      return rc;
+    }
+    DebugLog(kItLogProgress, "FlashCtrlFirmware : Firmware Downgrade is Successful\n");
+    hba::DeleteSaveFile(ItManPageLib());
+    return rc;
+  }
   rc = hba::FirmwareVersionRule(ItMptLib(), now, next);
   if (rc != AB_SUCCESS) return rc;
-  rc = downloadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, image,
-                     static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF)), 0);
+  rc = doFwDownload(rec->ctrlId, kMpi2FwImageTypeFirmware, image, size, 0);
   if (rc != AB_SUCCESS) DebugLog(kItLogFail, "FlashCtrlFirmware: Failed retVal = 0x%x ", rc);
   return rc;
+}
+
+uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+  // The timeout is the ini file's setting (its low 8 bits); no sense buffer.
+  return hba::doFwDownload(ItMptLib(), ctrlId, type, image, size, offset, gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
 }
 
 }  // namespace it

@@ -1,7 +1,9 @@
 // CTRL/44, CTRL/45 and CTRL/26 of an IT adapter against the simulated flash, and
 // the NVDATA search behind a boot block.
+#include <dirent.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -462,7 +464,7 @@ TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
       {"no boot block", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.bootBlockBytes = 0; },
        0x8155},
       {"a firmware image given as an x86 BIOS", 1, 0, 0x12000000, 0x0E000000, nullptr, 0x810C},
-      {"a downgrade, not served yet", 0, 1, 0x10000000, 0x0E000000, nullptr, 0x800E},
+      {"a downgrade to the running version", 0, 1, 0x11000000, 0x0E000000, nullptr, 0x8113},
       {"no such kind", 4, 0, 0x12000000, 0x0E000000, nullptr, 0x8019},
   };
   fresh([&] {
@@ -532,6 +534,93 @@ TEST_F(ItFlash, OptionRomPiecesOfThisAdaptersFamily) {
     ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
     for (const nlohmann::json &a : state["adapters"])
       if (a["adapterType"] == 7) EXPECT_EQ(a["facts"]["biosVersion"], "0x09010203");
+  });
+}
+
+// Byte `at` of manufacturing page `page` in NVRAM set to `value`; the page
+// as NVRAM then holds it.
+std::vector<uint8_t> changeNvram(uint8_t page, uint32_t at, uint8_t value) {
+  it::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIt;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(it::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out;
+  if (icp.pData && icp.dataLen > at) {
+    static_cast<uint8_t *>(icp.pData)[at] = value;
+    EXPECT_EQ(it::WriteConfigPage(&icp, kMpi2ConfigActionPageWriteNvram), 0u);
+    out.assign(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  }
+  std::free(icp.pData);
+  return out;
+}
+
+std::vector<uint8_t> readNvram(uint8_t page) {
+  it::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIt;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(it::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  std::free(icp.pData);
+  return out;
+}
+
+bool anyDatFile(const std::string &dir) {
+  bool found = false;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      std::string n = e->d_name;
+      found = found || (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0);
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+// CTRL/3 with the downgrade byte: the manufacturing pages saved, the
+// persistent region cleaned, the older image downloaded, the adapter reset
+// and the pages written back; a newer image is no downgrade.
+TEST_F(ItFlash, ADowngradeSavesCleansDownloadsResetsAndRestores) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    const std::vector<uint8_t> changed = changeNvram(2, 8, 0x5D);
+    ASSERT_FALSE(changed.empty());
+    journalOn();
+    const std::vector<uint8_t> newer = itImage(ioc, 0x12000000, 0x0E000000);
+    Cmd refused(AB_CTRL_CMD_TYPE, 3, kIt, newer.size());
+    std::memcpy(refused.data.data(), newer.data(), newer.size());
+    refused.rec.cmdParam[5] = 1;
+    EXPECT_EQ(send(refused), 0x8113);
+    EXPECT_EQ(downloadsIn(journal(), 0), 0u);
+    EXPECT_FALSE(anyDatFile(cwd_)) << "nothing saved for a refused downgrade";
+
+    const std::vector<uint8_t> older = itImage(ioc, 0x10000000, 0x0E000000);
+    Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, older.size());
+    std::memcpy(c.data.data(), older.data(), older.size());
+    c.rec.cmdParam[5] = 1;
+    const size_t before = journal().size();
+    ASSERT_EQ(send(c), 0);
+    const nlohmann::json j = journal();
+    size_t clean = 0, lastDownload = 0, writeBack = 0;
+    std::string flags;
+    for (size_t k = before; k < j.size(); ++k) {
+      const std::string f = j[k].value("function", "");
+      if (f == "0x17") clean = k + 1, flags = j[k].value("flags", "");
+      if (f == "0x09") lastDownload = k + 1;
+      if (f == "0x04" && j[k].value("action", -1) == 4) writeBack = k + 1;
+    }
+    EXPECT_GT(clean, 0u);
+    EXPECT_EQ(flags, "0x04000000") << "the persistent-configuration region";
+    EXPECT_GT(lastDownload, clean);
+    EXPECT_GT(writeBack, lastDownload);
+    EXPECT_EQ(readNvram(2), changed) << "the page came back";
+    EXPECT_FALSE(anyDatFile(cwd_)) << "the save file is deleted after a successful downgrade";
+    Mpi2IocFactsReply facts{};
+    ASSERT_EQ(it::GetIOCFacts(kIt, &facts), 0u);
+    EXPECT_EQ(facts.FWVersion, 0x10000000u) << "the older firmware runs after the downgrade's reset";
   });
 }
 
