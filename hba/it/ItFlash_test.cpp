@@ -392,17 +392,17 @@ TEST_F(ItFlash, EraseOptionsAndTheRequestEachSends) {
 // 14) behind a boot block, with the adapter's revision in its NVDATA.
 std::vector<uint8_t> itImage(const Mpi2IocPage0 &ioc, uint32_t version, uint32_t nvdata,
                              const std::function<void(hwsim::MpiFirmwareImageSpec &)> &edit = nullptr) {
-  hwsim::MpiFirmwareImageSpec spec;
-  spec.deviceId = ioc.DeviceID;
-  spec.vendorId = ioc.VendorID;
-  spec.nvdataRevision = ioc.RevisionID;
-  spec.productId = 0x2221;
-  spec.iocCapabilities = 0;
-  spec.fwVersion = spec.packageVersion = version;
-  spec.nvdataVersion = nvdata;
-  spec.bootBlockBytes = 256;
-  if (edit) edit(spec);
-  return hwsim::mpiBuildFirmwareImage(spec);
+  hwsim::MpiFirmwareImageSpec def;
+  def.deviceId = ioc.DeviceID;
+  def.vendorId = ioc.VendorID;
+  def.nvdataRevision = ioc.RevisionID;
+  def.productId = 0x2221;
+  def.iocCapabilities = 0;
+  def.fwVersion = def.packageVersion = version;
+  def.nvdataVersion = nvdata;
+  def.bootBlockBytes = 256;
+  if (edit) edit(def);
+  return hwsim::mpiBuildFirmwareImage(def);
 }
 
 size_t downloadsIn(const nlohmann::json &j, size_t from) {
