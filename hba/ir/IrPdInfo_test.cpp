@@ -55,6 +55,8 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
       EXPECT_EQ(pd.ddfInterface, r.interface) << std::hex << r.sas;
       EXPECT_EQ(pd.mediaType, r.media) << std::hex << r.sas;
       EXPECT_EQ(pd.allowedOps, r.allowed) << std::hex << r.sas;
+      // Behind the expander: the logical rate of its PHY.
+      EXPECT_EQ(pd.linkSpeed, r.linkSpeed) << std::hex << r.sas;
       EXPECT_EQ(pd.sasAddress[0], r.sas);
       EXPECT_EQ(pd.pathCount, 1);
       EXPECT_EQ(pd.enclosureDeviceId, 0);
@@ -125,6 +127,7 @@ TEST_F(IrPdInfo, AdapterWithItFirmwareDescribesAndLocatesItsDrives) {
       EXPECT_EQ(pd.mediaType, r.media);
       EXPECT_EQ(pd.enclosureDeviceId, 0xFFFF);
       EXPECT_EQ(pd.userDataBlockSize, 512);
+      EXPECT_EQ(pd.linkSpeed, 4) << "attached to the controller's PHY at 12 Gb/s";
       EXPECT_EQ(pd.rawSize, r.lastBlock);
       EXPECT_EQ(pd.nonCoercedSize, r.lastBlock);
       EXPECT_EQ(pd.coercedSize, r.lastBlock);
