@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "mpi2/Mpi2FirmwareImage.h"
+
 namespace hwsim {
 
 struct MpiFirmwareImageSpec {
@@ -29,10 +31,14 @@ struct MpiFirmwareImageSpec {
   uint32_t bodyBytes = 4096;
   bool supportedDevices = true, nvdata = true, bootLoader = true, initialization = true;
   bool goodChecksum = true;
-  // The NVDATA directory's signature word: the configuration-image
-  // directory's "Darl" by default; the adapters' own flash checks expect
-  // the maker's word (0x4E69636B) there.
-  uint32_t nvdataSignature = 0x4461726C;
+  // The first word of the NVDATA data. Two checkers read it: the flash
+  // utility takes it as the configuration-image directory's "Darl"
+  // (0x4461726C), in the file and in the adapter's flash alike, and
+  // refuses anything else; the IR library's download check wants
+  // 0x4E69636B there; the IT library reads no word. No image passes both,
+  // so the adapters' flash and the default image carry the directory's
+  // word, and an image meant for the IR library is built with its word.
+  uint32_t nvdataSignature = kCfgiDirSignature;
   // The NVDATA product identity's PCI revision (0xFF: none) and highest
   // supported revision (0: the revision alone).
   uint8_t nvdataRevision = 0xFF, nvdataHighestRevision = 0;
