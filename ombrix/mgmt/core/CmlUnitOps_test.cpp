@@ -307,6 +307,29 @@ TEST_F(CmlUnitOps, VerifySplitAndMigrateRefusals) {
   EXPECT_EQ(u2.value("kind", 0), 32);
 }
 
+// Both mirror codes split: the unit keeps its first drive as a single
+// disk and the second drive becomes a new single-disk unit.
+TEST_F(CmlUnitOps, SplitTakesAMirrorOfEitherCode) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    json b = besk(0, 8);
+    for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+    b["units"] = {unitOf(1, kind, {member(2), member(3)})};
+    useControllers(json::array({b}));
+    CmlAddressList128 out;
+    std::memset(&out, 0, sizeof out);
+    ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(out.count, 1u);
+    const json s = cmltest::stateSeenByAnotherProcess();
+    const json kept = unitState(s, 0, 1);
+    const json made = unitState(s, 0, out.entry[0].b[4]);
+    EXPECT_EQ(kept.value("kind", -1), 11);
+    EXPECT_EQ(kept.value("port", -1), 2) << kept.dump();
+    EXPECT_EQ(made.value("kind", -1), 11);
+    EXPECT_EQ(made.value("port", -1), 3) << made.dump();
+  }
+}
+
 TEST_F(CmlUnitOps, StripeSizeAndStatusFlags) {
   uint32_t kb = 0;
   ASSERT_EQ(CmlGetUnitStripeSize(unit(0, 2), &kb), 0);
