@@ -330,6 +330,35 @@ TEST_F(CmlUnitOps, SplitTakesAMirrorOfEitherCode) {
   }
 }
 
+// A unit whose rapid recovery policy was never written answers "all" (3),
+// so it can still be changed; a written policy is kept, "disable" (0)
+// included; a migrating unit answers 0.
+TEST_F(CmlUnitOps, RapidRecoveryStartsAtAllAndKeepsWhatIsWritten) {
+  uint8_t policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 1), &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 3);
+  for (uint8_t written : {1, 0}) {
+    ASSERT_EQ(CmlSetUnitRapidRecovery(unit(0, 1), written), 0) << cmltest::lastErrorText();
+    policy = 0xEE;
+    ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 1), &policy), 0);
+    EXPECT_EQ(policy, written);
+  }
+  // A unit made now starts at "all" as well.
+  CmlAddressList128 drives = list(0, {8, 9});
+  CmlAddress made;
+  std::memset(&made, 0xFF, sizeof made);
+  ASSERT_EQ(CmlCreateUnit(&drives, 2, 0, 0, &made), 0) << cmltest::lastErrorText();
+  policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(made, &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 3);
+  // Unit 2 migrating onto one more drive.
+  CmlAddressList128 wider = list(0, {5, 6, 7, 11});
+  ASSERT_EQ(CmlMigrateUnit(unit(0, 2), &wider, 5, 7, 0, 0), 0) << cmltest::lastErrorText();
+  policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 2), &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 0);
+}
+
 TEST_F(CmlUnitOps, StripeSizeAndStatusFlags) {
   uint32_t kb = 0;
   ASSERT_EQ(CmlGetUnitStripeSize(unit(0, 2), &kb), 0);
