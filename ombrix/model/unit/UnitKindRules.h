@@ -64,6 +64,12 @@ struct MigrateWords {
   GroupWordHandler group;  // "group="
 };
 
+// The words of the RAID kinds as RAID-5, RAID-6 and RAID-10 take them; the
+// other RAID kinds start from these and change what differs.
+CreateWords raidCreateWords();
+OldCreateWords raidOldCreateWords();
+MigrateWords raidMigrateWords();
+
 // The kind's identity: type code, kind name and whether it keeps
 // redundant data.
 void setIdentity(LogicalDisk& unit, int unitType, const char* typeName, bool redundant);
