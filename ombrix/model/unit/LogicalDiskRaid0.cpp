@@ -41,12 +41,7 @@ int LogicalDiskRaid0::checkCreateParameters() {
   if (unitkind::driveCount(*this) < 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
   return 1;
 }
 
@@ -58,9 +53,7 @@ int LogicalDiskRaid0::parseMigrateOptions(LogicalDisk* source, std::stringstream
 }
 
 int LogicalDiskRaid0::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

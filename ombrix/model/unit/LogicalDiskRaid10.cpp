@@ -39,12 +39,7 @@ int LogicalDiskRaid10::checkCreateParameters() {
   if (drives < 4 || drives % 2 != 0) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
   return 1;
 }
 
@@ -55,9 +50,7 @@ int LogicalDiskRaid10::parseMigrateOptions(LogicalDisk* source, std::stringstrea
 }
 
 int LogicalDiskRaid10::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

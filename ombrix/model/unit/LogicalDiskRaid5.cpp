@@ -40,12 +40,7 @@ int LogicalDiskRaid5::checkCreateParameters() {
   if (unitkind::driveCount(*this) <= 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode == kStripe64K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode == kStripe64K);
   return 1;
 }
 
@@ -56,9 +51,7 @@ int LogicalDiskRaid5::parseMigrateOptions(LogicalDisk* source, std::stringstream
 }
 
 int LogicalDiskRaid5::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

@@ -100,9 +100,7 @@ int LogicalDiskRaid50::parseMigrateOptions(LogicalDisk* source, std::stringstrea
 }
 
 int LogicalDiskRaid50::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

@@ -54,9 +54,7 @@ int LogicalDiskRaid6::parseMigrateOptions(LogicalDisk* source, std::stringstream
 }
 
 int LogicalDiskRaid6::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

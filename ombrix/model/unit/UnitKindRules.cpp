@@ -59,6 +59,21 @@ MigrateWords raidMigrateWords() {
   return accepted;
 }
 
+void checkRaidMigration(LogicalDisk& target, LogicalDisk& source) {
+  refuseJbodOrSpareSource(source);
+  target.checkExcludedDrives(&source);
+  target.checkCreateParameters();
+}
+
+void checkStripeAndPolicies(const LogicalDisk& unit, bool olderFamilyStripeAccepted) {
+  if (isOlderFamily(unit)) {
+    requireStripe(unit, olderFamilyStripeAccepted);
+    refuseOlderFamilyPolicies(unit);
+  } else {
+    requireStripe(unit, isNewerStripe(unit.stripeCode));
+  }
+}
+
 int generationOf(const LogicalDisk& unit) { return unit.controller->getGeneration(); }
 
 bool isOlderFamily(const LogicalDisk& unit) { return generationOf(unit) == kOlderFamily; }
