@@ -150,6 +150,10 @@ class Controller : public Object {
   void printBatteryTable();
 
   // ---- maintenance ----
+  // A unit of the type code given, made for this one creation with the
+  // attributes and released when it ends; CLI error 26 for a type no kind
+  // serves. Standard-library exceptions become the tool's.
+  int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
   // Adds the unit names of a word such as "u0:3" to unitNames; CLI error
   // 16 for other characters or more than 128 names.
   bool parseUnitList(const std::string& word);
@@ -273,7 +277,9 @@ class Controller : public Object {
   virtual int getNotOptimalUnitCount();
   virtual int getRebuildRate();
   virtual std::string getVerifyRateText() = 0;
-  virtual int createUnitCommand(std::stringstream& words) = 0;
+  // The older syntax's "createunit": r<kind>, then the attributes; the
+  // same on every family.
+  virtual int createUnitCommand(std::stringstream& words);
   // kind: the unit kind word; syntax: "new" for "add", "old" for
   // "createunit".
   virtual int createUnit(std::stringstream& words, const std::string& kind,

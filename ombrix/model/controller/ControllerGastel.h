@@ -66,7 +66,6 @@ class ControllerGastel : public Controller {
   int setPciReset(std::stringstream& words, const std::string& attribute) override;
 
   // ---- unit creation and the diagnostic report ----
-  int createUnitCommand(std::stringstream& words) override;
   int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override;
   int showDiag() override;

@@ -521,6 +521,7 @@ TEST_F(GastelTest, ControllerLogTakesTheTextUpToItsEndWithPlainLineEnds) {
 TEST_F(GastelTest, OlderCreateunitNeedsAKnownKind) {
   build(besk(0, 8));
   EXPECT_EQ(16u, run("createunit p0:1 k64").code);
+  EXPECT_EQ(16u, run("createunit r p0:1").code);  // an empty kind is none
   EXPECT_EQ(26u, run("createunit rraid7 p0:1").code);
   EXPECT_EQ(26u, run("createunit rraid5 rnone p0:1").code);  // the last kind counts
   const Outcome help = run("createunit rraid5 help p0");

@@ -3,7 +3,9 @@
 // of the older family ("start"/"stop" and the older syntax's command).
 #include <cctype>
 #include <climits>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -221,5 +223,40 @@ int Controller::mediaScan(const std::string& action) {
     throwLibraryError();
   }
   std::cout << "Done.\n" << '\n';
+  return 0;
+}
+
+// ---- unit creation shared by the families ----
+
+int Controller::createUnitCommand(std::stringstream& words) {
+  std::string kind;
+  std::stringstream attributes;
+  std::string word;
+  while (words >> word) {
+    if (word[0] == 'r') {
+      // A later kind replaces an earlier one.
+      kind = word.substr(1);
+    } else if (isHelpWord(word)) {
+      theShell->getHelp()->printMaintCreateunitHelp();
+      return 0;
+    } else {
+      attributes << ' ' << word;
+    }
+  }
+  if (kind.empty()) throwCliError(16);
+  createUnit(attributes, kind, "old");
+  return 0;
+}
+
+int Controller::createUnitObject(int type, std::stringstream& words, const std::string& syntax) {
+  std::unique_ptr<LogicalDisk> unit(newUnitToCreate(type, this));
+  if (!unit) throwCliError(26);
+  try {
+    unit->createUnit(words, syntax);
+  } catch (const QZ_Exception&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw QZ_Exception(error.what());
+  }
   return 0;
 }
