@@ -1,0 +1,70 @@
+// The adapter layer's plain forwarders that reach the core operations of
+// the unit cache, enclosure, pass-through and identity groups: each passes
+// the library's API context first and its own arguments unchanged (or the
+// value its name carries). 0, or -1 with the last-error record filled as
+// the core left it.
+#ifndef OMBRIX_MGMT_CORE_CML_ADAPTER_FORWARD_H
+#define OMBRIX_MGMT_CORE_CML_ADAPTER_FORWARD_H
+
+#include <cstdint>
+
+#include "cml/CmlDriver.h"
+#include "ombrix/mgmt/core/CmlTypes.h"
+
+// The unit's read-cache policy: off, basic, intelligent.
+int CmlDisableReadCache(CmlAddress unit);
+int CmlEnableBasicReadCache(CmlAddress unit);
+int CmlEnableIntelligentReadCache(CmlAddress unit);
+// 0 off, 1 basic, 2 intelligent.
+int CmlAdapterGetReadCacheMode(CmlAddress unit, uint8_t *mode);
+
+// Controller parameter 0x403/35 switched off (0) or on (1).
+int CmlSetCtrlParam403x35Off(CmlAddress controller);
+int CmlSetCtrlParam403x35On(CmlAddress controller);
+
+// The states of a power supply and of a fan, folded: 0 stays 0 (OK),
+// 3 becomes 1, any other status becomes 128.
+int CmlGetPowerSupplyState(CmlAddress supply, uint32_t *state);
+int CmlGetFanState(CmlAddress fan, uint32_t *state);
+
+// The controller's enclosure map (1024 bytes) and enclosure protocol byte.
+int CmlAdapterGetEnclosureMap(CmlAddress controller, uint8_t *map1024);
+int CmlAdapterSetEnclosureMap(CmlAddress controller, const uint8_t *map1024);
+int CmlAdapterGetEnclosureProtocol(CmlAddress controller, uint8_t *protocol);
+int CmlAdapterSetEnclosureProtocol(CmlAddress controller, uint8_t protocol);
+
+// A SCSI command to a unit or an enclosure, on LUN 0.
+int CmlSendScsiCommand(CmlAddress target, uint8_t *cdb16, void *data, uint32_t length);
+// Pass-through to a drive (SCSI and ATA) and a raw firmware packet to a
+// controller; the core checks what it is given.
+int CmlAdapterSendDriveScsiCommand(CmlAddress drive, uint8_t unused, uint8_t direction, const uint8_t *cdb,
+                                   int32_t cdbLength, uint8_t *status, uint8_t *sense, int32_t senseLength,
+                                   void *data, int32_t dataLength, uint32_t timeoutSeconds);
+int CmlAdapterSendAtaCommand(CmlAddress drive, uint8_t protocol, uint16_t transfer, uint16_t *features,
+                             uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
+                             uint8_t *device, uint8_t *command, void *data, uint32_t capacity,
+                             uint32_t timeoutSeconds);
+// The same with no time-out of its own (0).
+int CmlAdapterSendAtaCommandShort(CmlAddress drive, uint8_t protocol, uint16_t transfer, uint16_t *features,
+                                  uint16_t *sectorCount, uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh,
+                                  uint8_t *device, uint8_t *command, void *data, uint32_t capacity);
+int CmlAdapterSendRawPacket(CmlAddress controller, uint8_t unused, CmlFirmwarePacket *packet, void *data,
+                            uint32_t length);
+
+// The controller's model text (64-byte buffer) and serial number (32-byte
+// buffer).
+int CmlSetModel(CmlAddress controller, const char *model64);
+int CmlSetSerialNumber(CmlAddress controller, const char *serial32);
+
+// The library's vendor name.
+const char *CmlGetVendorName();
+
+// Classifies an error record by its flags: (message source << 32) | the
+// 32-bit code of that kind; 0 for a record with none of the kinds.
+// Firmware before driver before OS before API; within firmware and driver
+// the Besk family before the older one.
+int CmlGetErrorCategory(CmlErrorRecord record, uint64_t *category);
+// Looks up the text of such a pair (and lets it go again).
+void CmlFormatErrorCategory(uint64_t category);
+
+#endif
