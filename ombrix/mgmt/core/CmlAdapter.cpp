@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlBattery.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
@@ -153,7 +154,7 @@ int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
     CmlRecordOsError(reason);
     return -1;
   }
-  const int result = CmlCoreDownloadFirmware(&gCmlApi, controller, image, size);
+  const int result = CmlDownloadFirmware(controller, image, size);
   std::free(image);
   return result == 0 ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 #include "ombrix/mgmt/core/CmlAdapterForward.h"
 
 #include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -16,6 +17,57 @@ int CmlAdapterGetReadCacheMode(CmlAddress u, uint8_t *mode) { return CmlCoreGetR
 
 int CmlSetCtrlParam403x35Off(CmlAddress c) { return CmlCoreSetCtrlParam403x35(&gCmlApi, c, 0); }
 int CmlSetCtrlParam403x35On(CmlAddress c) { return CmlCoreSetCtrlParam403x35(&gCmlApi, c, 1); }
+
+int CmlGetCtrlParam403x16(CmlAddress c, uint16_t *v) { return CmlCoreGetCtrlParam403x16(&gCmlApi, c, v); }
+int CmlGetCtrlParam403x35(CmlAddress c, uint8_t *v) { return CmlCoreGetCtrlParam403x35(&gCmlApi, c, v); }
+int CmlSetCtrlParam403x45(CmlAddress c, uint32_t v) { return CmlCoreSetCtrlParam403x45(&gCmlApi, c, v); }
+int CmlGetCtrlParam403x45(CmlAddress c, uint32_t *v) { return CmlCoreGetCtrlParam403x45(&gCmlApi, c, v); }
+int CmlSetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t v) {
+  return CmlCoreSetCtrlParam403x47(&gCmlApi, c, selector, v);
+}
+int CmlGetCtrlParam403x47(CmlAddress c, uint32_t selector, uint32_t *v) {
+  return CmlCoreGetCtrlParam403x47(&gCmlApi, c, selector, v);
+}
+int CmlSetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t v) {
+  return CmlCoreSetCtrlParam403x49(&gCmlApi, c, selector, v);
+}
+int CmlGetCtrlParam403x49(CmlAddress c, uint32_t selector, uint32_t *v) {
+  return CmlCoreGetCtrlParam403x49(&gCmlApi, c, selector, v);
+}
+int CmlSetSasEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
+  return CmlCoreSetSasEnclosureLinkLimit(&gCmlApi, c, limit);
+}
+int CmlSetSataEnclosureLinkLimit(CmlAddress c, uint8_t limit) {
+  return CmlCoreSetSataEnclosureLinkLimit(&gCmlApi, c, limit);
+}
+int CmlSetCtrlParam402x22(CmlAddress c, uint16_t v) { return CmlCoreSetCtrlParam402x22(&gCmlApi, c, v); }
+int CmlGetCtrlParam402x22(CmlAddress c, uint16_t *v) { return CmlCoreGetCtrlParam402x22(&gCmlApi, c, v); }
+int CmlSetCtrlParam402x23(CmlAddress c, uint8_t v) { return CmlCoreSetCtrlParam402x23(&gCmlApi, c, v); }
+int CmlGetCtrlParam402x23(CmlAddress c, uint8_t *v) { return CmlCoreGetCtrlParam402x23(&gCmlApi, c, v); }
+int CmlSetCtrlParam403x43(CmlAddress c, const uint64_t *v) { return CmlCoreSetCtrlParam403x43(&gCmlApi, c, *v); }
+int CmlGetCtrlParam403x43(CmlAddress c, uint64_t *v) { return CmlCoreGetCtrlParam403x43(&gCmlApi, c, v); }
+
+int CmlGetPerfMonitorCount(CmlAddress c, uint16_t *count) { return CmlCoreGetPerfMonitorCount(&gCmlApi, c, count); }
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *counters256) {
+  return CmlCoreGetPerfMonitorData(&gCmlApi, port, counters256);
+}
+int CmlGetPerfMonitorTable(CmlAddress c, uint8_t *table514) {
+  return CmlCoreGetPerfMonitorTable(&gCmlApi, c, table514);
+}
+
+int CmlCheckImageFileCompat(CmlAddress c, const char *path, uint32_t value, CmlImageCompatReport *report) {
+  return CmlCoreCheckImageFileCompat(&gCmlApi, c, path, value, report);
+}
+int CmlCheckImageCompat(CmlAddress c, const uint8_t *header64, uint32_t fileSize, uint32_t value,
+                        CmlImageCompatReport *report) {
+  return CmlCoreCheckImageCompat(&gCmlApi, c, header64, fileSize, value, report);
+}
+int CmlCheckImage(CmlAddress c, const uint8_t *image, uint32_t length) {
+  return CmlCoreCheckImage(&gCmlApi, c, image, length);
+}
+int CmlDownloadFirmware(CmlAddress c, const uint8_t *image, uint32_t length) {
+  return CmlCoreDownloadFirmware(&gCmlApi, c, image, length);
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "cml/CmlDriver.h"
+#include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlTypes.h"
 
 // The unit's read-cache policy: off, basic, intelligent.
@@ -21,6 +22,41 @@ int CmlAdapterGetReadCacheMode(CmlAddress unit, uint8_t *mode);
 // Controller parameter 0x403/35 switched off (0) or on (1).
 int CmlSetCtrlParam403x35Off(CmlAddress controller);
 int CmlSetCtrlParam403x35On(CmlAddress controller);
+
+// Controller parameters by their table place: 0x403/16 (read), 0x403/35
+// (read), 0x403/45, 0x403/47 and 0x403/49 (a selector of 1 names the first
+// of a pair), the enclosure link-speed limits, and on generation 10 alone
+// 0x402/22, 0x402/23 and 0x403/43.
+int CmlGetCtrlParam403x16(CmlAddress controller, uint16_t *value);
+int CmlGetCtrlParam403x35(CmlAddress controller, uint8_t *value);
+int CmlSetCtrlParam403x45(CmlAddress controller, uint32_t value);
+int CmlGetCtrlParam403x45(CmlAddress controller, uint32_t *value);
+int CmlSetCtrlParam403x47(CmlAddress controller, uint32_t selector, uint32_t value);
+int CmlGetCtrlParam403x47(CmlAddress controller, uint32_t selector, uint32_t *value);
+int CmlSetCtrlParam403x49(CmlAddress controller, uint32_t selector, uint32_t value);
+int CmlGetCtrlParam403x49(CmlAddress controller, uint32_t selector, uint32_t *value);
+int CmlSetSasEnclosureLinkLimit(CmlAddress controller, uint8_t limit);
+int CmlSetSataEnclosureLinkLimit(CmlAddress controller, uint8_t limit);
+int CmlSetCtrlParam402x22(CmlAddress controller, uint16_t value);
+int CmlGetCtrlParam402x22(CmlAddress controller, uint16_t *value);
+int CmlSetCtrlParam402x23(CmlAddress controller, uint8_t value);
+int CmlGetCtrlParam402x23(CmlAddress controller, uint8_t *value);
+int CmlSetCtrlParam403x43(CmlAddress controller, const uint64_t *value);
+int CmlGetCtrlParam403x43(CmlAddress controller, uint64_t *value);
+
+// The drive performance monitor: its count and table (controller address)
+// and one port's 256 counters (port address).
+int CmlGetPerfMonitorCount(CmlAddress controller, uint16_t *count);
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *counters256);
+int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *table514);
+
+// Firmware images: the compatibility report of an image file or of an
+// image header, the check of a whole image in memory, and its download.
+int CmlCheckImageFileCompat(CmlAddress controller, const char *path, uint32_t value, CmlImageCompatReport *report);
+int CmlCheckImageCompat(CmlAddress controller, const uint8_t *header64, uint32_t fileSize, uint32_t value,
+                        CmlImageCompatReport *report);
+int CmlCheckImage(CmlAddress controller, const uint8_t *image, uint32_t length);
+int CmlDownloadFirmware(CmlAddress controller, const uint8_t *image, uint32_t length);
 
 // The states of a power supply and of a fan, folded: 0 stays 0 (OK),
 // 3 becomes 1, any other status becomes 128.

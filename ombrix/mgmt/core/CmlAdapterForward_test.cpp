@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
@@ -99,6 +100,74 @@ TEST_F(CmlAdapterForward, ModelAndSerialNumberAreWritten) {
   ASSERT_EQ(0, CmlGetSerialNumber(ctrl(0), back));
   EXPECT_EQ(std::string(serial), std::string(back));
   EXPECT_EQ(-1, CmlSetModel(ctrl(9), model));
+}
+
+// Each parameter forwarder writes what its reader reads back on the
+// generations its core serves, and is refused (API error 2, nothing
+// written) on the others.
+TEST_F(CmlAdapterForward, ParameterForwardersOnTheirGenerations) {
+  // 0: generation 4, 1: generation 7, 2: generation 8, 3: generation 10.
+  useControllers(json::array({besk(0, 4), besk(1, 6, {{"archWord", 0x100}}), besk(2, 8), besk(3, 10)}));
+  struct Row {
+    const char* name;
+    std::function<int(CmlAddress)> set;
+    std::function<int(CmlAddress, uint64_t*)> get;
+    uint64_t expected;
+    bool served[4];
+  };
+  const uint64_t big = 0x0000000123456789ull;
+  const Row rows[] = {
+      {"403/35 on", CmlSetCtrlParam403x35On,
+       [](CmlAddress a, uint64_t* o) { uint8_t v = 0; int r = CmlGetCtrlParam403x35(a, &v); *o = v; return r; }, 1,
+       {true, true, true, true}},
+      {"403/16", [](CmlAddress a) { return CmlSetCtrlParam403x16(a, 200); },
+       [](CmlAddress a, uint64_t* o) { uint16_t v = 0; int r = CmlGetCtrlParam403x16(a, &v); *o = v; return r; },
+       200, {false, true, true, true}},
+      {"403/45", [](CmlAddress a) { return CmlSetCtrlParam403x45(a, 70000); },
+       [](CmlAddress a, uint64_t* o) { uint32_t v = 0; int r = CmlGetCtrlParam403x45(a, &v); *o = v; return r; },
+       70000, {false, true, true, true}},
+      {"403/47 first", [](CmlAddress a) { return CmlSetCtrlParam403x47(a, 1, 12); },
+       [](CmlAddress a, uint64_t* o) { uint32_t v = 0; int r = CmlGetCtrlParam403x47(a, 1, &v); *o = v; return r; },
+       12, {false, false, true, true}},
+      {"403/49 first", [](CmlAddress a) { return CmlSetCtrlParam403x49(a, 1, 34); },
+       [](CmlAddress a, uint64_t* o) { uint32_t v = 0; int r = CmlGetCtrlParam403x49(a, 1, &v); *o = v; return r; },
+       34, {false, false, true, true}},
+      {"402/22", [](CmlAddress a) { return CmlSetCtrlParam402x22(a, 0x1234); },
+       [](CmlAddress a, uint64_t* o) { uint16_t v = 0; int r = CmlGetCtrlParam402x22(a, &v); *o = v; return r; },
+       0x1234, {false, false, false, true}},
+      {"402/23", [](CmlAddress a) { return CmlSetCtrlParam402x23(a, 7); },
+       [](CmlAddress a, uint64_t* o) { uint8_t v = 0; int r = CmlGetCtrlParam402x23(a, &v); *o = v; return r; },
+       7, {false, false, false, true}},
+      {"403/43", [&](CmlAddress a) { return CmlSetCtrlParam403x43(a, &big); },
+       [](CmlAddress a, uint64_t* o) { return CmlGetCtrlParam403x43(a, o); }, big, {false, false, false, true}},
+  };
+  for (const Row& row : rows) {
+    for (int id = 0; id < 4; ++id) {
+      SCOPED_TRACE(std::string(row.name) + " on controller " + std::to_string(id));
+      CmlClearLastError();
+      if (row.served[id]) {
+        ASSERT_EQ(0, row.set(ctrl(id))) << cmltest::lastErrorText();
+        uint64_t back = 0xEEEE;
+        ASSERT_EQ(0, row.get(ctrl(id), &back)) << cmltest::lastErrorText();
+        EXPECT_EQ(row.expected, back);
+      } else {
+        cmltest::SpyPort spy;
+        EXPECT_EQ(-1, row.set(ctrl(id)));
+        EXPECT_EQ(2u, CmlGetLastApiError());
+        EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+      }
+    }
+  }
+  // The enclosure link limits, read back through the policy readers.
+  ASSERT_EQ(0, CmlSetSasEnclosureLinkLimit(ctrl(2), 2)) << cmltest::lastErrorText();
+  ASSERT_EQ(0, CmlSetSataEnclosureLinkLimit(ctrl(2), 1));
+  uint8_t limit = 0;
+  ASSERT_EQ(0, CmlCoreGetSasEnclosureLinkLimit(&gCmlApi, ctrl(2), &limit));
+  EXPECT_EQ(2, limit);
+  ASSERT_EQ(0, CmlCoreGetSataEnclosureLinkLimit(&gCmlApi, ctrl(2), &limit));
+  EXPECT_EQ(1, limit);
+  EXPECT_EQ(-1, CmlSetSasEnclosureLinkLimit(ctrl(1), 2));
+  EXPECT_EQ(2u, CmlGetLastApiError());
 }
 
 TEST(CmlAdapterForwardPlain, VendorName) { EXPECT_STREQ("Nubex", CmlGetVendorName()); }
