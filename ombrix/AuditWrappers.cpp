@@ -193,6 +193,15 @@ int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName) {
   });
 }
 
+int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
+                               uint32_t size) {
+  const int result = CmlDownloadFirmwareImage(controller, image, size);
+  return logged(result, [&] {
+    return one(AuditText::downloadFirmware(controllerOf(controller),
+                                           fileName != nullptr ? fileName : "", result));
+  });
+}
+
 int AuditLog::setSelftestFlags(CmlAddress controller, const uint16_t* flags) {
   const int result = CmlSetSelftestFlags(controller, flags);
   return logged(result, [&] {

@@ -304,7 +304,9 @@ Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &s) {
           std::snprintf(name, sizeof name, "Port %u", i / 4);
           putText(c.Connector, sizeof c.Connector, name);
           c.Location = 2;
-          c.ReceptacleID = static_cast<uint8_t>(i / 4 + 1);
+          const unsigned connector = i / 4;
+          c.ReceptacleID = connector < a.mpi.receptacleIds.size() ? a.mpi.receptacleIds[connector]
+                                                                  : static_cast<uint8_t>(connector + 1);
           c.Slot = static_cast<uint16_t>(i);
           std::memcpy(&b[36 + sizeof c * i], &c, sizeof c);
         }

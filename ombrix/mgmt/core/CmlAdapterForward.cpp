@@ -48,12 +48,6 @@ int CmlSetCtrlParam403x43(CmlAddress c, const uint64_t *v) { return CmlCoreSetCt
 int CmlGetCtrlParam403x43(CmlAddress c, uint64_t *v) { return CmlCoreGetCtrlParam403x43(&gCmlApi, c, v); }
 
 int CmlGetPerfMonitorCount(CmlAddress c, uint16_t *count) { return CmlCoreGetPerfMonitorCount(&gCmlApi, c, count); }
-int CmlGetPerfMonitorData(CmlAddress port, uint16_t *counters256) {
-  return CmlCoreGetPerfMonitorData(&gCmlApi, port, counters256);
-}
-int CmlGetPerfMonitorTable(CmlAddress c, uint8_t *table514) {
-  return CmlCoreGetPerfMonitorTable(&gCmlApi, c, table514);
-}
 
 int CmlCheckImageFileCompat(CmlAddress c, const char *path, uint32_t value, CmlImageCompatReport *report) {
   return CmlCoreCheckImageFileCompat(&gCmlApi, c, path, value, report);
@@ -64,9 +58,6 @@ int CmlCheckImageCompat(CmlAddress c, const uint8_t *header64, uint32_t fileSize
 }
 int CmlCheckImage(CmlAddress c, const uint8_t *image, uint32_t length) {
   return CmlCoreCheckImage(&gCmlApi, c, image, length);
-}
-int CmlDownloadFirmware(CmlAddress c, const uint8_t *image, uint32_t length) {
-  return CmlCoreDownloadFirmware(&gCmlApi, c, image, length);
 }
 
 namespace {

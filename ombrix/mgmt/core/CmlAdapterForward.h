@@ -44,19 +44,17 @@ int CmlGetCtrlParam402x23(CmlAddress controller, uint8_t *value);
 int CmlSetCtrlParam403x43(CmlAddress controller, const uint64_t *value);
 int CmlGetCtrlParam403x43(CmlAddress controller, uint64_t *value);
 
-// The drive performance monitor: its count and table (controller address)
-// and one port's 256 counters (port address).
+// The number of counters of the drive performance monitor (its data and
+// table are read through CmlAdapter.h).
 int CmlGetPerfMonitorCount(CmlAddress controller, uint16_t *count);
-int CmlGetPerfMonitorData(CmlAddress port, uint16_t *counters256);
-int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *table514);
 
 // Firmware images: the compatibility report of an image file or of an
-// image header, the check of a whole image in memory, and its download.
+// image header, and the check of a whole image in memory (the download
+// of an image in memory is CmlDownloadFirmwareImage of CmlAdapter.h).
 int CmlCheckImageFileCompat(CmlAddress controller, const char *path, uint32_t value, CmlImageCompatReport *report);
 int CmlCheckImageCompat(CmlAddress controller, const uint8_t *header64, uint32_t fileSize, uint32_t value,
                         CmlImageCompatReport *report);
 int CmlCheckImage(CmlAddress controller, const uint8_t *image, uint32_t length);
-int CmlDownloadFirmware(CmlAddress controller, const uint8_t *image, uint32_t length);
 
 // The states of a power supply and of a fan, folded: 0 stays 0 (OK),
 // 3 becomes 1, any other status becomes 128.

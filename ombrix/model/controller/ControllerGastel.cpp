@@ -564,29 +564,3 @@ int ControllerGastel::createUnitCommand(std::stringstream& words) {
   if (!kindGiven) throwCliError(kInvalidMaintArgument);
   return createUnit(options, kind, "old");
 }
-
-// ---- diagnostic event triggers and the firmware download ----
-
-int ControllerGastel::setDiagEventTrigger(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::setDiagSaveMode(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::setDiagTriggerCount(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::clearDiagEventCounter(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::showDiagEventTrigger(std::stringstream&) { throwCliError(kInvalidOperation); }
-int ControllerGastel::showDiagSaveMode(std::stringstream&, int) { throwCliError(kInvalidOperation); }
-int ControllerGastel::showDiagTriggerCount(std::stringstream&, int) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::showDiagEventCounter(std::stringstream&, int) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::updateFirmware(const std::string&, int, int) {
-  throwCliError(kInvalidOperation);
-}

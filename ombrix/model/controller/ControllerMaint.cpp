@@ -223,7 +223,3 @@ int Controller::mediaScan(const std::string& action) {
   std::cout << "Done.\n" << '\n';
   return 0;
 }
-
-// Firmware updates are not offered by this tool yet: "update" is answered
-// as a word the controller does not know.
-int Controller::updateCommand(std::stringstream&, int) { throwCliError(31); }

@@ -33,6 +33,12 @@ struct MpiFirmwareImageSpec {
   // directory's "Darl" by default; the adapters' own flash checks expect
   // the maker's word (0x4E69636B) there.
   uint32_t nvdataSignature = 0x4461726C;
+  // The NVDATA product identity's PCI revision (0xFF: none) and highest
+  // supported revision (0: the revision alone).
+  uint8_t nvdataRevision = 0xFF, nvdataHighestRevision = 0;
+  // Bytes of a boot block in front of the firmware (its own header, whose
+  // ImageSize is where the firmware header lies); 0 none, else at least 256.
+  uint32_t bootBlockBytes = 0;
 };
 std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &imageParams);
 
@@ -47,7 +53,8 @@ struct MpiRomPieceSpec {
 };
 std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &pieces);
 
-// What an image says of itself (0 when it is no such image).
+// What an image says of itself (0 when it is no such image); behind a boot
+// block, the firmware header's words.
 uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image);
 uint32_t mpiFirmwareImageNvdataVersion(const std::vector<uint8_t> &image);
 // The x86 BIOS version of an option-ROM region: code revision, then the
