@@ -148,15 +148,11 @@ int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word) {
 
 int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
   uint32_t size = 0;
-  int reason = 0;
-  uint8_t *image = CmlOsReadWholeFile(path, &size, &reason);
-  if (image == nullptr) {
-    CmlRecordOsError(reason);
-    return -1;
-  }
-  const int result = CmlCoreDownloadFirmware(&gCmlApi, controller, image, size);
+  uint8_t *image = CmlReadImageFile(path, &size);
+  if (image == nullptr) return -1;
+  const int result = CmlDownloadFirmwareImage(controller, image, size);
   std::free(image);
-  return result == 0 ? 0 : -1;
+  return result;
 }
 
 uint8_t *CmlReadImageFile(const char *path, uint32_t *size) {

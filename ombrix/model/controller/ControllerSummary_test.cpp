@@ -67,6 +67,9 @@ TEST(ShowAllAttributes, WordsByGeneration) {
       {8, identity + "ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit "
                      "allunitstatus spinup stagger autocarve carvesize autorebuild rebuildmode rebuildrate "
                      "verifymode verifyrate ctlbus unitstatus drivestatus bbustatus "},
+      {10, identity + "ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit "
+                      "allunitstatus spinup stagger autocarve carvesize autorebuild rebuildmode rebuildrate "
+                      "verifymode verifyrate ctlbus unitstatus drivestatus bbustatus "},
   };
   for (const auto& c : cases) {
     modeltest::BareController controller("c0", 0, c.generation);
