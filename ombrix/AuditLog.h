@@ -49,6 +49,9 @@ class AuditLog {
   int setSpinupsAllowed(CmlAddress controller, int32_t count);
   int setLunSize(CmlAddress controller, uint64_t size);
   int downloadFirmware(CmlAddress controller, const char* fileName);
+  // The same line for an image already read from the file.
+  int downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
+                       uint32_t size);
   int setSelftestFlags(CmlAddress controller, const uint16_t* flags);
   int setAutoRebuildPolicy(CmlAddress controller, uint8_t policy);
   int disableMultiLunPolicy(CmlAddress controller);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,41 @@ TEST_F(AuditFile, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(log.write("Enable BBU(controller=0): Success"), 1);
   EXPECT_EQ(streams.err(), "Error: Could not open file /var/log/qz_mgmt.log\n");
   EXPECT_FALSE(fs::exists(root / "var/log/qz_mgmt.log"));
+}
+
+// A line the file cannot take (the process may not make files larger than
+// they are) is reported, the file is left as it was, and the next line is
+// tried again.
+TEST_F(AuditFile, ALineThatCannotBeWrittenIsReported) {
+  std::ofstream(root / "var/log/qz_mgmt.log") << "earlier\n";
+  const auto size = fs::file_size(root / "var/log/qz_mgmt.log");
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = size;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int first = 0, second = 0;
+  std::string err;
+  {
+    CapturedStreams streams;
+    first = log.write("Enable BBU(controller=0): Success");
+    second = log.write("Disable BBU(controller=0): Success");
+    err = streams.err();
+  }
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(err,
+            "Error: Could not write to file /var/log/qz_mgmt.log\n"
+            "Error: Could not write to file /var/log/qz_mgmt.log\n");
+  EXPECT_EQ(fileText(), "earlier\n");
+  // With room again the next line goes in.
+  CapturedStreams streams;
+  EXPECT_EQ(log.write("Enable BBU(controller=1): Success"), 0);
+  EXPECT_EQ(streams.err(), "");
+  EXPECT_NE(fileText().find("[Enable BBU(controller=1): Success]\n"), std::string::npos);
 }
 
 TEST_F(AuditFile, NeverWritesThroughALinkOrIntoAnotherKindOfFile) {

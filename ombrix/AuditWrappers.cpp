@@ -5,6 +5,7 @@
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlBattery.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
@@ -61,11 +62,6 @@ std::vector<int> portsOf(const CmlAddressList128* list) {
 }
 
 std::vector<std::string> one(std::string line) { return {std::move(line)}; }
-
-// The three read-cache policies, one library mode each.
-int readCacheOff(CmlAddress unit) { return CmlSetReadCacheMode(unit, 0); }
-int readCacheBasic(CmlAddress unit) { return CmlSetReadCacheMode(unit, 1); }
-int readCacheIntelligent(CmlAddress unit) { return CmlSetReadCacheMode(unit, 2); }
 
 }  // namespace
 
@@ -197,6 +193,15 @@ int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName) {
   });
 }
 
+int AuditLog::downloadFirmware(CmlAddress controller, const char* fileName, const uint8_t* image,
+                               uint32_t size) {
+  const int result = CmlDownloadFirmwareImage(controller, image, size);
+  return logged(result, [&] {
+    return one(AuditText::downloadFirmware(controllerOf(controller),
+                                           fileName != nullptr ? fileName : "", result));
+  });
+}
+
 int AuditLog::setSelftestFlags(CmlAddress controller, const uint16_t* flags) {
   const int result = CmlSetSelftestFlags(controller, flags);
   return logged(result, [&] {
@@ -282,9 +287,9 @@ OMBRIX_UNIT_WRAPPER(enableWriteCache, CmlEnableWriteCache, UnitOp::EnableWriteCa
 OMBRIX_UNIT_WRAPPER(disableUnitQueuing, CmlDisableUnitQueuing, UnitOp::DisableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(enableUnitQueuing, CmlEnableUnitQueuing, UnitOp::EnableUnitQueuing)
 OMBRIX_UNIT_WRAPPER(verifyUnit, CmlStartVerify, UnitOp::VerifyUnit)
-OMBRIX_UNIT_WRAPPER(disableReadCache, readCacheOff, UnitOp::DisableReadCache)
-OMBRIX_UNIT_WRAPPER(enableBasicReadCache, readCacheBasic, UnitOp::EnableBasicReadCache)
-OMBRIX_UNIT_WRAPPER(enableIntelligentReadCache, readCacheIntelligent,
+OMBRIX_UNIT_WRAPPER(disableReadCache, CmlDisableReadCache, UnitOp::DisableReadCache)
+OMBRIX_UNIT_WRAPPER(enableBasicReadCache, CmlEnableBasicReadCache, UnitOp::EnableBasicReadCache)
+OMBRIX_UNIT_WRAPPER(enableIntelligentReadCache, CmlEnableIntelligentReadCache,
                     UnitOp::EnableIntelligentReadCache)
 OMBRIX_UNIT_WRAPPER(flushWriteCache, CmlFlushWriteCache, UnitOp::FlushWriteCache)
 OMBRIX_UNIT_WRAPPER(haltRebuildOnEcc, CmlSetUnitHaltOnEcc, UnitOp::HaltRebuildOnEcc)

@@ -19,6 +19,7 @@
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "ombrix/tests/FrontendTestSupport.h"
 
 namespace {
 
@@ -248,6 +249,28 @@ TEST_F(AuditWrappers, DisabledLogCallsTheLibraryAndWritesNothing) {
   ASSERT_EQ(0, CmlGetRebuildRate(ctrl(0), &read));
   EXPECT_EQ(2u, read);
   EXPECT_FALSE(fs::exists(path));
+}
+
+// A log file that cannot be opened: each logged operation reports it on
+// standard error and still makes its call and returns the library's result.
+TEST_F(AuditWrappers, UnwritableLogStillCallsTheLibraryAndReturnsItsResult) {
+  const std::string missing = (dir / "no-such-directory" / "qz_mgmt.log").string();
+  AuditLog log("CLI", missing, true);
+  const int32_t rate = 4, bad = 9;
+  ASSERT_NE(0, CmlSetVerifyRate(ctrl(0), &bad));
+  const uint32_t refusal = CmlGetLastApiError();
+  CmlClearLastError();
+  fetest::CapturedStreams streams;
+  EXPECT_EQ(0, log.setVerifyRate(ctrl(0), &rate));
+  EXPECT_NE(0, log.setVerifyRate(ctrl(0), &bad));
+  EXPECT_EQ(refusal, CmlGetLastApiError()) << "the library's record, not the file's";
+  EXPECT_EQ(0, log.disableWriteCache(unit(0, 0)));
+  const std::string line = "Error: Could not open file " + missing + "\n";
+  EXPECT_EQ(line + line + line, streams.err());
+  uint32_t read = 0;
+  ASSERT_EQ(0, CmlGetVerifyRate(ctrl(0), &read));
+  EXPECT_EQ(4u, read);
+  EXPECT_FALSE(fs::exists(dir / "no-such-directory"));
 }
 
 // Creation lines: the new unit's number after a success, the first

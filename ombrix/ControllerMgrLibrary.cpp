@@ -81,6 +81,10 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
       if (numbered) {
         const int number = static_cast<int>(running + j);
         const std::string name = "e" + std::to_string(number);
+        // The enclosure of a controller that was left out (its failure is
+        // already reported) is left out with it; it keeps its number, so
+        // the others keep their names.
+        if (controllers.count("c" + std::to_string(unsigned{controllerId})) == 0) continue;
         EnclosureDunro* enclosure =
             newNumberedEnclosure(this, name, number, controllerId, address);
         if (enclosure == nullptr) throwError(21);

@@ -1,6 +1,7 @@
 #include "ombrix/Shell.h"
 
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,34 @@ TEST_F(ShellStart, NoArgumentsAtAllIsASyntaxError) {
   CapturedStreams streams;
   EXPECT_EQ(runOmbrix(0, nullptr, backend, platform), 1);
   EXPECT_EQ(streams.err(), "Error: (CLI:002) Syntax Error.\n\n\n");
+}
+
+// A platform whose user question fails with something that is no error of
+// the tool's own.
+class ThrowingPlatform : public fetest::FakePlatform {
+ public:
+  int kind = 0;  // 0: a standard exception, 1: anything else
+  unsigned realUserId() override {
+    if (kind == 0) throw std::runtime_error("user table unreadable");
+    throw 42;
+  }
+};
+
+TEST_F(ShellStart, OtherExceptionsEndTheRunWithTheirLine) {
+  ThrowingPlatform throwing;
+  const struct {
+    int kind;
+    const char* err;
+  } cases[] = {{0, "std::exception: user table unreadable\n"},
+               {1, "Error: Unexpected exception was caught!\n"}};
+  for (const auto& c : cases) {
+    throwing.kind = c.kind;
+    fetest::ProgramRun result = fetest::runProgram(backend, throwing, {"/c0", "show"}, "");
+    EXPECT_EQ(result.status, 1) << c.kind;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(theShell, nullptr);
+  }
 }
 
 TEST_F(ShellStart, TheShellIsGoneAfterTheRun) {

@@ -23,11 +23,15 @@
 //   "files":    [{"path": "img.rom", "hex": "..."} | {"path": "a.txt",
 //                 "text": "..."} | {"path": "l", "symlink": "target"} |
 //                {"path": "p", "fifo": true} (a named pipe) |
-//                {"path": "fw.rom", "image": {...}}]; "padTo": N after
+//                {"path": "fw.rom", "image": {...}} |
+//                {"path": "fw.img", "qzImage": {...}}]; "padTo": N after
 //                "hex" fills the file with zeros up to N bytes
 //                                                made in the work directory;
 //                                                "image": a controller firmware
-//                                                image (FirmwareImageBuilder.h)
+//                                                image (FirmwareImageBuilder.h);
+//                                                "qzImage": a second-family
+//                                                controller, expander or board
+//                                                image (QzImageBuilder.h)
 //   "workdir":  "work" (default: a fresh directory holding a copy of
 //               libambrisol.so) | "program" (the build's program directory)
 //               | "empty" (no library)
@@ -116,6 +120,7 @@
 
 #include "hwsim/SimControl.h"
 #include "commands/system/testsupport/FirmwareImageBuilder.h"
+#include "ombrix/tests/QzImageBuilder.h"
 
 // Output read in member order (ordered_json) against an expected value
 // (json): compared as one kind of value, where clang finds the two
@@ -412,6 +417,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
       } else if (file.value("fifo", false)) {
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+      } else if (file.contains("qzImage")) {
+        const std::vector<std::uint8_t> image = qzimage::fromJson(file["qzImage"]);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
       } else if (file.contains("image")) {
         const std::vector<std::uint8_t> image = firmwareimage::fromJson(file["image"]);
         std::ofstream(path, std::ios::binary)

@@ -1,6 +1,7 @@
 #include "hba/common/MptFlash.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -226,6 +227,121 @@ uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCt
     return AB_SUCCESS;
   }
   copyOut(ext, extSize);
+  return AB_SUCCESS;
+}
+
+uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags) {
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : flags = %x\n", flags);
+  if (flags != kMptCleanOther && flags != kMptCleanPersistent) return kMptErrToolboxFlags;
+  MptCtrlView view{};
+  if (!lib.find(ctrlId, &view)) return AB_ERR_INVALID_CTRL;
+  AB_MPI_IOCTL_S mpi;
+  if (!PrepareMpiIoctl(&mpi, ctrlId, sizeof(Mpi2ToolboxCleanRequest), 20, 0)) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Memory alloc failed\n");
+    FreeMpiIoctl(&mpi);
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *q = static_cast<Mpi2ToolboxCleanRequest *>(mpi.pMessageFrame);
+  q->Function = kMpi2FunctionToolbox;
+  q->Tool = 0;
+  q->Flags = flags;
+  mpi.dataDirection = 1;
+  mpi.timeout = kMptMinTimeout;
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : Sending MpiIoctl\n");
+  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(lib, &mpi));
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : Sending MpiIoctl rval = %d\n", rc);
+  if (rc != AB_SUCCESS) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    FreeMpiIoctl(&mpi);
+    return rc;
+  }
+  uint16_t s;
+  std::memcpy(&s, static_cast<const uint8_t *>(mpi.pReplyFrame) + 14, 2);
+  s &= 0x7FFF;
+  FreeMpiIoctl(&mpi);
+  MptLog(lib, kMptLogStep, "UseToolBoxToClean : IOCStatus = %d\n", s);
+  if (s == 7) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Existing firmware does not support this operation\n");
+    return kMptStatusBase + 7;
+  }
+  // Besides success only 0x0022 leaves the region clean; any other refusal
+  // fails the command instead of passing for a clean region.
+  if (s != 0 && s != 0x0022) {
+    MptLog(lib, kMptLogFail, "UseToolBoxToClean : Failed to erase man pages in persistent region\n");
+    return kMptStatusBase + s;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
+                      uint32_t offset, uint32_t timeout, uint32_t senseBytes) {
+  MptLog(lib, kMptLogStep, "Entered doFwDownload\n");
+  MptCtrlView view{};
+  if (!lib.find(ctrlId, &view)) {
+    MptLog(lib, kMptLogFail, "doFwDownload: pCtrl is Null, ctrlId %d\n", ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  MptLog(lib, kMptLogStep, "\nDownloading image...\n");
+  const uint32_t total = size > 0 ? static_cast<uint32_t>(size) : 0;
+  uint32_t remaining = total;
+  while (remaining > 0) {
+    const uint32_t chunk = std::min(remaining, kMptDownloadChunk);
+    AB_MPI_IOCTL_S mpi;
+    if (!PrepareMpiIoctl(&mpi, ctrlId, 48, sizeof(Mpi2FwDownloadReply), senseBytes) ||
+        !(mpi.pDataWrite = AllocLow(chunk))) {
+      MptLog(lib, kMptLogFail, "doFwDownload: Memory alloc failed\n");
+      FreeMpiIoctl(&mpi);
+      return AB_ERR_NO_MEMORY;
+    }
+    auto *q = static_cast<Mpi25FwDownloadRequest *>(mpi.pMessageFrame);
+    q->Function = kMpi2FunctionFwDownload;
+    q->ImageType = type;
+    q->MsgFlags = chunk == remaining ? kMpi2FwDownloadLastSegment : 0;
+    q->TotalImageSize = total;
+    q->ImageOffset = offset;
+    q->ImageSize = chunk;
+    std::memcpy(mpi.pDataWrite, image, chunk);
+    mpi.dataWriteSize = chunk;
+    mpi.dataDirection = 1;
+    mpi.timeout = timeout;
+    uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(lib, &mpi));
+    if (rc != AB_SUCCESS) {
+      MptLog(lib, kMptLogFail, "doFWDownload: SendMpiIoctl failed retVal %x\n", rc);
+      FreeMpiIoctl(&mpi);
+      return rc;
+    }
+    uint16_t s;
+    std::memcpy(&s, static_cast<const uint8_t *>(mpi.pReplyFrame) + offsetof(Mpi2FwDownloadReply, IOCStatus), 2);
+    s &= 0x7FFF;
+    FreeMpiIoctl(&mpi);
+    if (s != 0) {
+      MptLog(lib, kMptLogFail, "Download failed, maskedIOCStatus = %04x (%s)\n", s,
+             lib.iocStatusName ? lib.iocStatusName(s) : "");
+      return kMptStatusBase + s;
+    }
+    image += chunk;
+    offset += chunk;
+    remaining -= chunk;
+  }
+  MptLog(lib, kMptLogStep, "Download succeeded\n");
+  return AB_SUCCESS;
+}
+
+uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next) {
+  const uint8_t nowMajor = static_cast<uint8_t>(now.FWVersion >> 24), newMajor = static_cast<uint8_t>(next.FWVersion >> 24);
+  if (newMajor < nowMajor) {
+    MptLog(lib, kMptLogFail, "FlashCtrlFirmware: Firmware downgrade is not supported !!!");
+    return kMptErrFwDowngrade;
+  }
+  if (newMajor == nowMajor) {
+    if ((next.NVDATAVersion >> 24) < (now.NVDATAVersion >> 24)) {
+      MptLog(lib, kMptLogFail, "FlashCtrlFirmware: NVDATA version mismatch!!!");
+      return kMptErrFwNvdata;
+    }
+    MptLog(lib, kMptLogStep, "FlashCtrlFirmware: NVDATA version is valid. Flashing the firmware.");
+  } else {
+    MptLog(lib, kMptLogStep, "FlashCtrlFirmware: Flashing the firmware ");
+  }
   return AB_SUCCESS;
 }
 

@@ -35,6 +35,31 @@ bool FwHeaderSignatureOk(const MPI2_FW_IMAGE_HEADER &h);
 void FindExtendedImage(const MptLib &lib, const uint8_t *image, uint32_t length, uint32_t headerAt, uint8_t wanted,
                        const Mpi2IocPage0 &ioc, bool highestRevision, const uint8_t **header, uint32_t *size);
 
+inline constexpr uint32_t kMptErrToolboxFlags = 0x8146;
+inline constexpr uint32_t kMptCleanPersistent = 0x04000000;
+inline constexpr uint32_t kMptCleanOther = 0x20000000;
+
+// The toolbox clean of a flash region; only the persistent-configuration
+// (0x04000000) and the other (0x20000000) flags are sent, any other is
+// refused with 0x8146 before a request.
+uint32_t UseToolBoxToClean(const MptLib &lib, uint32_t ctrlId, uint32_t flags);
+
+inline constexpr uint32_t kMptDownloadChunk = 0x4000;
+inline constexpr uint32_t kMptErrFwNvdata = 0x810B;
+inline constexpr uint32_t kMptErrFwDowngrade = 0x8113;
+
+// `size` bytes of an image of `type` into the adapter's flash from
+// `offset`, in chunks of 0x4000 bytes, the last one marked; `timeout` in
+// seconds (0: the transport's minimum), with a sense buffer of
+// `senseBytes`. The first failing chunk ends the download.
+uint32_t doFwDownload(const MptLib &lib, uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size,
+                      uint32_t offset, uint32_t timeout, uint32_t senseBytes);
+
+// The version rules of a normal firmware download between the running
+// firmware's header and the new one's: no older FWVersion Major (0x8113),
+// with equal Majors no older NVDATAVersion Major (0x810B).
+uint32_t FirmwareVersionRule(const MptLib &lib, const MPI2_FW_IMAGE_HEADER &now, const MPI2_FW_IMAGE_HEADER &next);
+
 // What a library's CTRL/44 differs in.
 struct MptCtrlImageDef {
   uint32_t chunkSize;

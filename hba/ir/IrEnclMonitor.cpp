@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "hba/common/MptHealth.h"
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
@@ -254,49 +255,11 @@ uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclI
 
 namespace {
 
-void countElements(AB_ENCL_HEALTH_BLOCK_S *block, const AB_ENCL_ELEMENT_S *entries, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t code = entries[i].statusCode;
-    if (code >= 1 && code <= 7) ++block->counter[code - 1];
-  }
-}
+bool known(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
 
-constexpr uint32_t kUnknown = 6 - 1;  // counter of status code 6
-
-}  // namespace
-
-uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
-  if (!health) return AB_ERR_NULL_POINTER;
-  std::memset(health, 0, sizeof *health);
+uint32_t diskCount(uint32_t ctrlId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-  if (!ctrl) {
-    DebugLog("GetCtrlInfoFunc: pCtrl is NULL, ctrlId %d\n", ctrlId);
-    return AB_ERR_INVALID_CTRL;
-  }
-  auto *info = new (std::nothrow) QdxCtrlInfo;
-  if (!info) {
-    DebugLog("GetCtrlHealth: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  // A controller whose information or enclosure list cannot be read is not
-  // reported healthy: the rest of the record is still filled, and the first
-  // of these failures is the answer.
-  uint32_t failed = AB_SUCCESS;
-  uint32_t rc = GetCtrlInfoFunc(ctrlId, info);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetCtrlHealth: GetCtrlInfoFunc failed, rval 0x%x\n", rc);
-    failed = rc;
-  } else {
-    const uint32_t down = static_cast<uint32_t>(info->ldDegraded) + info->ldOffline;
-    health->ldOptimal = static_cast<uint16_t>(info->ldPresent > down ? info->ldPresent - down : 0);
-    health->ldDegraded = info->ldDegraded;
-    health->ldOffline = info->ldOffline;
-    health->pdPredictiveFailure = info->pdDiskPredFailure;
-    health->pdFailed = info->pdDiskFailed;
-    health->memUncorrectableErrors = info->memUncorrectableErrors;
-  }
-  delete info;
-
+  if (!ctrl) return 0;
   // Disks among the first entries of the drive cache, as many as hold a device.
   CABIRPDInfo &cache = ctrl->pdInfo;
   WaitAndGetReadAccess(0);
@@ -307,53 +270,32 @@ uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) {
     if (pd.deviceType == 0 && pd.physDiskState != 1 && pd.physDiskState != 2) ++disks;
   }
   ReleaseReadAccess();
-  health->pdGood = static_cast<uint16_t>(disks);
-
-  auto *status = static_cast<uint8_t *>(std::malloc(kIrSesPageBuffer));
-  auto *list = new (std::nothrow) QdxEnclList;
-  if (!status || !list) {
-    DebugLog("GetCtrlHealth: Memory alloc failed\n");
-    std::free(status);
-    delete list;
-    return AB_ERR_NO_MEMORY;
-  }
-  rc = GetEnclListFunc(ctrlId, list);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetCtrlHealth: GetEnclListFunc failed, rval 0x%x\n", rc);
-    if (failed == AB_SUCCESS) failed = rc;
-  } else {
-    for (uint32_t i = 0; i < list->count && i < kIrMaxEnclosures; ++i) {
-      const QdxEnclEntry &e = list->encl[i];
-      AB_ENCL_HEALTH_S &block = health->encl[i];
-      std::memset(status, 0, kIrSesPageBuffer);
-      uint32_t s = GetEnclStatusFunc(ctrlId, e.deviceId, kIrSesPageBuffer, status);
-      if (s == AB_SUCCESS) {
-        const auto *r = reinterpret_cast<const AB_ENCL_STATUS_S *>(status);
-        // Entries only when the record fitted (else only its counts came).
-        if (r->Size <= kIrSesPageBuffer) {
-          const auto *entries = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(status + AB_ENCL_STATUS_HDR_SIZE);
-          const uint32_t ps = r->slotCount, fans = ps + r->powerSupplyCount, temps = fans + r->fanCount,
-                         alarms = temps + r->tempSensorCount, sims = alarms + r->alarmCount;
-          countElements(&block.powerSupplies, entries + ps, r->powerSupplyCount);
-          countElements(&block.fans, entries + fans, r->fanCount);
-          countElements(&block.tempSensors, entries + temps, r->tempSensorCount);
-          countElements(&block.sims, entries + sims, r->simCount);
-        }
-      } else {
-        DebugLog("GetCtrlHealth: GetEnclStatusFunc failed. Encl deviceId %d may be turned off, rval 0x%x\n",
-                 e.deviceId, s);
-        block.powerSupplies.counter[kUnknown] = e.numPowerSupplies;
-        block.fans.counter[kUnknown] = e.numFans;
-        block.tempSensors.counter[kUnknown] = e.numTempSensors;
-        block.sims.counter[kUnknown] = e.numSims;
-      }
-      ++health->enclCount;
-    }
-  }
-  std::free(status);
-  delete list;
-  return failed;
+  return disks;
 }
+
+bool ctrlAt(uint32_t position, uint32_t *ctrlId) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(position));
+  if (!ctrl) return false;
+  *ctrlId = ctrl->ctrlId;
+  return true;
+}
+
+uint32_t lock(uint32_t ctrlId) {
+  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
+  return ctrl ? ABAcquireMutex(&ctrl->mutex) : AB_ERR_INVALID_CTRL;
+}
+
+void unlock(uint32_t ctrlId) {
+  if (CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId)) ABReleaseMutex(&ctrl->mutex);
+}
+
+uint32_t count() { return gABSystemIR.m_count; }
+
+const hba::HealthLib kHealth = {&IrSesLib(), known, GetCtrlInfoFunc, diskCount, ctrlAt, lock, unlock, count};
+
+}  // namespace
+
+uint32_t GetCtrlHealth(uint32_t ctrlId, AB_CTRL_HEALTH_S *health) { return hba::GetCtrlHealth(kHealth, ctrlId, health); }
 
 uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < sizeof(AB_CTRL_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
@@ -362,30 +304,6 @@ uint32_t GetCtrlHealthInfo(AB_LIB_CMD_PARAM_S *rec) {
   return GetCtrlHealth(rec->ctrlId, static_cast<AB_CTRL_HEALTH_S *>(rec->pData));
 }
 
-uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec) {
-  if (rec->dataSize < sizeof(AB_SYSTEM_HEALTH_S)) return AB_ERR_BUFFER_TOO_SMALL;
-  if (!rec->pData) return AB_ERR_NULL_POINTER;
-  auto *out = static_cast<AB_SYSTEM_HEALTH_S *>(rec->pData);
-  std::memset(out, 0, sizeof *out);
-  uint32_t first = AB_SUCCESS;
-  const uint32_t count = std::min<uint32_t>(gABSystemIR.m_count, AB_MAX_CONTROLLERS);
-  for (uint32_t pos = 0; pos < AB_MAX_CONTROLLERS && out->count < count; ++pos) {
-    CABCtrl *ctrl = gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(pos));
-    if (!ctrl) continue;
-    // One controller's mutex at a time, as a command would hold it.
-    uint32_t rc = ABAcquireMutex(&ctrl->mutex);
-    if (rc == AB_SUCCESS) {
-      rc = GetCtrlHealth(ctrl->ctrlId, &out->ctrl[out->count]);
-      ABReleaseMutex(&ctrl->mutex);
-    }
-    ++out->count;
-    if (rc != AB_SUCCESS) {
-      DebugLog("GetSystemHealth: GetCtrlHealth failed, rval = %X\n", rc);
-      // The first failing controller is the one reported.
-      if (first == AB_SUCCESS) first = rc;
-    }
-  }
-  return first;
-}
+uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec) { return hba::GetSystemHealth(kHealth, rec); }
 
 }  // namespace ir

@@ -24,9 +24,6 @@ namespace ir {
 
 namespace {
 
-constexpr uint32_t kFrameSize = 48;
-constexpr uint32_t kCleanPersistent = 0x04000000;
-constexpr uint32_t kCleanOther = 0x20000000;
 
 uint16_t rd16(const uint8_t *p) {
   uint16_t v;
@@ -39,16 +36,6 @@ uint32_t rd32(const uint8_t *p) {
   return v;
 }
 
-// Builds a descriptor with low buffers; false when one cannot be had.
-bool prepare(AB_MPI_IOCTL_S *mpi, uint32_t ctrlId, uint32_t frame, uint32_t reply, uint32_t sense) {
-  return hba::PrepareMpiIoctl(mpi, ctrlId, frame, reply, sense);
-}
-
-uint16_t maskedStatus(const void *reply, size_t at) {
-  uint16_t s;
-  std::memcpy(&s, static_cast<const uint8_t *>(reply) + at, 2);
-  return static_cast<uint16_t>(s & 0x7FFF);
-}
 
 }  // namespace
 
@@ -71,89 +58,11 @@ uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size,
 }
 
 uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
-  DebugLog("Entered doFwDownload\n");
-  if (!gABSystemIR.GetCtrl(ctrlId)) {
-    DebugLog("doFwDownload: pCtrl is Null, ctrlId %d\n", ctrlId);
-    return AB_ERR_INVALID_CTRL;
-  }
-  DebugLog("\nDownloading image...\n");
-  const uint32_t total = size > 0 ? static_cast<uint32_t>(size) : 0;
-  uint32_t remaining = total;
-  while (remaining > 0) {
-    const uint32_t chunk = std::min(remaining, kIrFlashChunk);
-    AB_MPI_IOCTL_S mpi;
-    if (!prepare(&mpi, ctrlId, kFrameSize, sizeof(Mpi2FwDownloadReply), 256) ||
-        !(mpi.pDataWrite = IrAllocLow(chunk))) {
-      DebugLog("doFwDownload: Memory alloc failed\n");
-      FreeMpiIoctl(&mpi);
-      return AB_ERR_NO_MEMORY;
-    }
-    auto *q = static_cast<Mpi25FwDownloadRequest *>(mpi.pMessageFrame);
-    q->Function = kMpi2FunctionFwDownload;
-    q->ImageType = type;
-    q->MsgFlags = chunk == remaining ? kMpi2FwDownloadLastSegment : 0;
-    q->TotalImageSize = total;
-    q->ImageOffset = offset;
-    q->ImageSize = chunk;
-    std::memcpy(mpi.pDataWrite, image, chunk);
-    mpi.dataWriteSize = chunk;
-    mpi.dataDirection = 1;
-    uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-    if (rc != AB_SUCCESS) {
-      DebugLog("doFWDownload: SendMpiIoctl failed retVal %x\n", rc);
-      FreeMpiIoctl(&mpi);
-      return rc;
-    }
-    const uint16_t s = maskedStatus(mpi.pReplyFrame, offsetof(Mpi2FwDownloadReply, IOCStatus));
-    FreeMpiIoctl(&mpi);
-    if (s != 0) {
-      DebugLog("Download failed, maskedIOCStatus = %04x (%s)\n", s, GetIocStatusString(s));
-      return kIrMpiStatusBase + s;
-    }
-    image += chunk;
-    offset += chunk;
-    remaining -= chunk;
-  }
-  DebugLog("Download succeeded\n");
-  return AB_SUCCESS;
+  return hba::doFwDownload(IrMptLib(), ctrlId, type, image, size, offset, 0, 256);
 }
 
 uint32_t UseToolBoxToClean(uint32_t ctrlId, uint32_t flags) {
-  DebugLog("UseToolBoxToClean : flags = %x\n", flags);
-  if (flags != kCleanOther && flags != kCleanPersistent) return kIrErrToolboxFlags;
-  AB_MPI_IOCTL_S mpi;
-  if (!prepare(&mpi, ctrlId, sizeof(Mpi2ToolboxCleanRequest), 20, 0)) {
-    DebugLog("UseToolBoxToClean : Memory alloc failed\n");
-    FreeMpiIoctl(&mpi);
-    return AB_ERR_NO_MEMORY;
-  }
-  auto *q = static_cast<Mpi2ToolboxCleanRequest *>(mpi.pMessageFrame);
-  q->Function = kMpi2FunctionToolbox;
-  q->Tool = 0;
-  q->Flags = flags;
-  mpi.dataDirection = 1;
-  DebugLog("UseToolBoxToClean : Sending MpiIoctl\n");
-  uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(&mpi));
-  DebugLog("UseToolBoxToClean : Sending MpiIoctl rval = %d\n", rc);
-  if (rc != AB_SUCCESS) {
-    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
-    FreeMpiIoctl(&mpi);
-    return rc;
-  }
-  const uint16_t s = maskedStatus(mpi.pReplyFrame, 14);
-  FreeMpiIoctl(&mpi);
-  DebugLog("UseToolBoxToClean : IOCStatus = %d\n", s);
-  if (s == 7) {
-    DebugLog("UseToolBoxToClean : Existing firmware does not support this operation\n");
-    return kIrMpiStatusBase + 7;
-  }
-  // Besides success only 0x0022 leaves the region clean; any other refusal
-  // fails the command instead of passing for a clean region.
-  if (s != 0 && s != 0x0022) {
-    DebugLog("UseToolBoxToClean : Failed to erase man pages in persistent region\n");
-    return kIrMpiStatusBase + s;
-  }
-  return AB_SUCCESS;
+  return hba::UseToolBoxToClean(IrMptLib(), ctrlId, flags);
 }
 
 uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
@@ -175,48 +84,19 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
 }
 
 uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size) {
-  ResetSaveState();
-  DebugLog("DownloadFirmware: Entry\n");
-  if (gMaxManPage != 0) {
-    DebugLog("DownloadFirmware : Saving man pages gMaxManPage = %d. \n\n", gMaxManPage);
-    // Without a copy of the pages the erase would lose them: stop here.
-    if (!StoreOrRestoreConfigPage(ctrlId, 1)) return AB_ERR_INVALID_PARAM;
-  }
-  DebugLog("DownloadFirmware: Erasing Persistent Configuration Pages Region...\n");
-  DebugLog("DownloadFirmware: Do Not Power Off Or Unplug Your Computer\n");
-  uint32_t rc = UseToolBoxToClean(ctrlId, kCleanPersistent);
-  if (rc != AB_SUCCESS) {
-    DebugLog("DownloadFirmware : Failed Erase Persistent region\n");
-    return rc;
-  }
-  DebugLog("DownloadFirmware : Done with the cleaning of the persistent data in NVRAM\n");
-  rc = doFwDownload(ctrlId, kMpi2FwImageTypeFirmware, image, size, 0);
-  if (rc != AB_SUCCESS) {
-    DebugLog("DownloadFirmware : Firmware Download Failed\n\n");
-    return rc;
-  }
-  DebugLog("DownloadFirmware : Downgrading of the Firmware is completed succesfully\n");
-  DebugLog("DownloadFirmware : Resetting Adapter...\n");
-  uint32_t reset = static_cast<uint32_t>(ResetControllerFunc(ctrlId));
-  if (reset == AB_SUCCESS)
-    DebugLog("DownloadFirmware : Adapter Successfully Reset.\n\n");
-  else
-    DebugLog("DownloadFirmware : Adapter Reset Failed!\n\n");
-  StoreOrRestoreConfigPage(ctrlId, 2);
-  // A page that could not be written back fails the downgrade.
-  if (reset == AB_SUCCESS && gRestoreStatus != AB_SUCCESS) return gRestoreStatus;
-  return reset;
+  return hba::DownloadFirmware(IrManPageLib(), ctrlId, image, size);
 }
 
 namespace {
 
 // The flash's piece of `codeType` with the maker extension pieces that
 // belong to it; null when the flash holds none.
-uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, uint8_t codeType) {
+uint32_t doBiosFcodeUpload(const RomFlashDef &def, uint32_t ctrlId, uint8_t **out, uint32_t *outLength,
+                           uint8_t codeType) {
   *out = nullptr;
   *outLength = 0;
   uint32_t region = 0;
-  uint32_t rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, nullptr, 0, 0, &region);
+  uint32_t rc = def.upload(ctrlId, kMpi2FwImageTypeBios, nullptr, 0, 0, &region);
   if (rc != AB_SUCCESS) {
     DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
     return rc;
@@ -226,7 +106,7 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
   uint32_t offset = 0;
   while (offset < region) {
     std::vector<uint8_t> buf(std::min<uint32_t>(64 * 1024, region - offset));
-    if ((rc = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), static_cast<uint32_t>(buf.size()), offset,
+    if ((rc = def.upload(ctrlId, kMpi2FwImageTypeBios, buf.data(), static_cast<uint32_t>(buf.size()), offset,
                           nullptr)) != AB_SUCCESS) {
       DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", rc);
       return rc;
@@ -242,7 +122,7 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
     };
     auto reload = [&](uint32_t size) {
       buf.resize(size);
-      uint32_t r = UploadImage(ctrlId, kMpi2FwImageTypeBios, buf.data(), size, offset, nullptr);
+      uint32_t r = def.upload(ctrlId, kMpi2FwImageTypeBios, buf.data(), size, offset, nullptr);
       if (r != AB_SUCCESS) DebugLog("doBiosFcodeUpload: Upload failed, retVal = 0x%x\n", r);
       return r;
     };
@@ -277,14 +157,16 @@ uint32_t doBiosFcodeUpload(uint32_t ctrlId, uint8_t **out, uint32_t *outLength, 
   return AB_SUCCESS;
 }
 
-uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
+}  // namespace
+
+uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
   const auto *image = static_cast<const uint8_t *>(rec->pData);
   const int32_t length = static_cast<int32_t>(std::min<uint32_t>(rec->dataSize, 0x7FFFFFFF));
   DebugLog("DoBiosFcodeDownload : Full length of the image = %x\n", length);
   const uint8_t kind = rec->cmdParam[4];
   const uint8_t wanted = kind == 1 ? kRomCodeX86 : kind == 2 ? kRomCodeFcode : kRomCodeEfi;
   DebugLog("doBiosFcodeDownload: Flash Type = 0x%x\n", wanted);
-  uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted);
+  uint32_t rc = verifyBiosFcodeImage(ioc.DeviceID, image, length, wanted, def.family);
   if (rc != AB_SUCCESS) return rc;
   RomPiece mine[3], extra;  // x86, EFI, FCode
   GetCoreImage(image, length, &mine[0], &mine[1], &mine[2], &extra);
@@ -300,13 +182,14 @@ uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
       pieces[t].assign(mine[t].data, mine[t].data + mine[t].length);
       PrintImageVersion(labels[t], pieces[t].data(), static_cast<int32_t>(pieces[t].size()));
       if (types[t] == wanted)
-        rc = verifyBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), types[t]);
+        rc = verifyBiosFcodeImage(ioc.DeviceID, pieces[t].data(), static_cast<int32_t>(pieces[t].size()), types[t],
+                                  def.family);
       continue;
     }
     if (types[t] == wanted) continue;
     uint8_t *flash = nullptr;
     uint32_t flashLength = 0;
-    rc = doBiosFcodeUpload(rec->ctrlId, &flash, &flashLength, types[t]);
+    rc = doBiosFcodeUpload(def, rec->ctrlId, &flash, &flashLength, types[t]);
     if (rc != AB_SUCCESS) break;
     if (!flash) {
       DebugLog("%s", missing[t]);
@@ -340,10 +223,8 @@ uint32_t doBiosFcodeDownload(AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc) {
            static_cast<unsigned>(pieces[0].size()), static_cast<unsigned>(pieces[1].size()),
            static_cast<unsigned>(pieces[2].size()), static_cast<unsigned>(extraBytes.size()),
            static_cast<unsigned>(tails[0].size()), static_cast<unsigned>(tails[1].size()));
-  return doFwDownload(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
+  return def.download(rec->ctrlId, kMpi2FwImageTypeBios, region.data(), static_cast<int32_t>(region.size()), 0);
 }
-
-}  // namespace
 
 uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
   DebugLog("DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
@@ -368,7 +249,8 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
     return rc;
   }
   if (rec->cmdParam[4] != 0) {
-    rc = doBiosFcodeDownload(rec, ioc);
+    static constexpr RomFlashDef def{UploadImage, doFwDownload, IrSameFamily};
+    rc = doBiosFcodeDownload(def, rec, ioc);
     if (rc == AB_SUCCESS) {
       ctrl->biosVersions[0] = 0;
       std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);
@@ -406,13 +288,7 @@ uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
       return rc;
     }
     DebugLog("FlashCtrlFirmware : Firmware Downgrade is Successful\n");
-    if (gsaveFileName[0]) {
-      DebugLog("FlashCtrlFirmware : Deleting the file = %s\n", gsaveFileName);
-      if (::unlink(gsaveFileName) == 0)
-        DebugLog("FlashCtrlFirmware : File deleted successfully\n");
-      else
-        DebugLog("FlashCtrlFirmware : unlink() failed, errno = %d\n", errno);
-    }
+    hba::DeleteSaveFile(IrManPageLib());
     return rc;
   }
   if (rc != AB_SUCCESS) return rc;

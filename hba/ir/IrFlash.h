@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/ir/IrImage.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
 namespace ir {
@@ -27,6 +28,17 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
 // The downgrade: pages saved, persistent region cleaned, image downloaded,
 // adapter reset, pages restored.
 uint32_t DownloadFirmware(uint32_t ctrlId, const uint8_t *image, int32_t size);
+// What the option-ROM flash needs of the library that runs it: its
+// transfers and its device families.
+struct RomFlashDef {
+  ImageUploadFn upload;
+  uint32_t (*download)(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset);
+  DeviceFamilyFn family;
+};
+// CTRL/3 kinds 1-3: the caller's piece of that kind joined with the other
+// pieces the flash holds (or the caller's file has), patched for this
+// controller, and the region downloaded.
+uint32_t doBiosFcodeDownload(const RomFlashDef &def, AB_LIB_CMD_PARAM_S *rec, const Mpi2IocPage0 &ioc);
 uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec);
 uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec);
 uint32_t UploadCtrlImage(AB_LIB_CMD_PARAM_S *rec);

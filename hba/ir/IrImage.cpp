@@ -6,8 +6,10 @@
 #include <string>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptFlash.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrFlash.h"
+#include "hba/ir/IrTransport.h"
 #include "mpi2/Mpi2FirmwareImage.h"
 
 namespace ir {
@@ -48,12 +50,12 @@ int64_t findMarker(const uint8_t *p, int64_t length) {
 
 bool textEnd(uint8_t c) { return c == 0 || c == '\n' || c == '"' || c == '>'; }
 
-bool sameFamily(uint16_t a, uint16_t b) {
+}  // namespace
+
+bool IrSameFamily(uint16_t a, uint16_t b) {
   auto big = [](uint16_t id) { return id == 0x90 || id == 0x91 || (id >= 0x94 && id <= 0x97) || (id >= 0xC0 && id <= 0xC9); };
   return big(a) ? big(b) : a == b;
 }
-
-}  // namespace
 
 const char *GetIocStatusString(uint16_t s) {
   switch (s) {
@@ -90,11 +92,12 @@ const char *GetIocStatusString(uint16_t s) {
   }
 }
 
-bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType) {
-  return codeType == kRomCodeEfi || sameFamily(imageDeviceId, ctrlDeviceId);
+bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType, DeviceFamilyFn family) {
+  return codeType == kRomCodeEfi || family(imageDeviceId, ctrlDeviceId);
 }
 
-uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType) {
+uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
+                              DeviceFamilyFn family) {
   const uint16_t signature = length >= 2 ? rd16(image) : 0;
   if (signature == kBlankSignature) {
     DebugLog("verifyBiosFcodeImage: This appears to be the special non-functional (blank) image!\n");
@@ -124,7 +127,7 @@ uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32
     return kIrErrImageSignature;
   }
   const uint16_t deviceId = rd16(image + pcir + 6);
-  if (!IsBiosDeviceCompatible(deviceId, ctrlDeviceId, codeType)) {
+  if (!IsBiosDeviceCompatible(deviceId, ctrlDeviceId, codeType, family)) {
     DebugLog("verifyBiosFcodeImage: Image's PCI Device ID %04x is not compatible!\n", deviceId);
     return kIrErrImagePcir;
   }
@@ -458,19 +461,7 @@ uint32_t CheckFirmwareImage(const uint8_t *image, uint32_t length, const uint8_t
   }
   const uint8_t nowMajor = current[23], newMajor = image[23];
   if (downgrade) return newMajor < nowMajor ? AB_SUCCESS : kIrErrFwDowngrade;
-  if (newMajor < nowMajor) {
-    DebugLog("FlashCtrlFirmware: Firmware downgrade is not supported !!!");
-    return kIrErrFwDowngrade;
-  }
-  if (newMajor == nowMajor) {
-    if (image[27] < current[27]) {
-      DebugLog("FlashCtrlFirmware: NVDATA version mismatch!!!");
-      return kIrErrFwNvdata;
-    }
-    DebugLog("FlashCtrlFirmware: NVDATA version is valid. Flashing the firmware.");
-  } else {
-    DebugLog("FlashCtrlFirmware: Flashing the firmware ");
-  }
+  if (uint32_t rule = hba::FirmwareVersionRule(IrMptLib(), now, next); rule != AB_SUCCESS) return rule;
   uint32_t offset = next.NextImageHeaderOffset;
   for (uint32_t steps = 0; offset != 0 && length >= 64 && offset <= length - 64 && steps <= length / 64; ++steps) {
     MPI2_EXT_IMAGE_HEADER ext;

@@ -25,8 +25,14 @@ inline constexpr uint8_t kRomCodeEfi = 3;
 inline constexpr uint32_t kIrNvdataSignature = 0x4E69636B;
 
 const char *GetIocStatusString(uint16_t maskedStatus);
-bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType);
-uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType);
+// Whether an image's PCI device id serves a controller's (a family of ids
+// counts as one device); each library has its own families.
+using DeviceFamilyFn = bool (*)(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
+bool IrSameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
+bool IsBiosDeviceCompatible(uint16_t imageDeviceId, uint16_t ctrlDeviceId, uint8_t codeType,
+                            DeviceFamilyFn family = IrSameFamily);
+uint32_t verifyBiosFcodeImage(uint16_t ctrlDeviceId, const uint8_t *image, int32_t length, uint8_t codeType,
+                              DeviceFamilyFn family = IrSameFamily);
 
 // One piece of an option-ROM file: a heap copy (free()) with its place.
 struct RomPiece {

@@ -82,7 +82,13 @@ constexpr IrCommandRow kPdRows[] = {
     {16, GetLDOfPD},
     {20, GetPDAllowedOperation},
 };
+// An adapter with initiator-target firmware answers drive information,
+// locate and the allowed operations; its other drive commands take the
+// IT default path.
 constexpr IrCommandRow kPdItRows[] = {
+    {0, GetPDInfo},
+    {8, StartLocatePD},
+    {9, StopLocatePD},
     {20, GetPDAllowedOperation},
 };
 constexpr IrCommandRow kLdRows[] = {

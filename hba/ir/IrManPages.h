@@ -1,21 +1,28 @@
-// The manufacturing pages around a firmware downgrade: every page whose
-// NVRAM copy differs from its default is recorded in a save file in the
-// current directory and in memory, and written back after the download.
+// The manufacturing pages around a firmware downgrade of an IR adapter, on
+// the shared save and restore with the IR library's own save state.
 #ifndef HBA_IR_IR_MAN_PAGES_H
 #define HBA_IR_IR_MAN_PAGES_H
 
 #include <cstdint>
 
+#include "hba/common/MptManPages.h"
+
 namespace ir {
 
-inline constexpr uint32_t kIrSaveBufferSize = 65536;
-inline constexpr const char *kIrDummySaveFile = "DmyName_SaveCnfig.dat";
+inline constexpr uint32_t kIrSaveBufferSize = hba::kMptSaveBufferSize;
+inline constexpr const char *kIrDummySaveFile = hba::kMptDummySaveFile;
 
-extern uint8_t gfilebuffer[kIrSaveBufferSize];
-extern uint32_t gcurBufOffset;
-extern uint8_t *gConfigImage;
-extern uint32_t gConfigFile;
-extern char gsaveFileName[24];
+// The IR library's save state, and its fields by their names.
+extern hba::ManPageSave gIrManPageSave;
+inline uint8_t (&gfilebuffer)[kIrSaveBufferSize] = gIrManPageSave.fileBuffer;
+inline uint32_t &gcurBufOffset = gIrManPageSave.curBufOffset;
+inline uint8_t *&gConfigImage = gIrManPageSave.configImage;
+inline uint32_t &gConfigFile = gIrManPageSave.configFile;
+inline char (&gsaveFileName)[24] = gIrManPageSave.saveFileName;
+// The first page write-back failure of the last restore (0: none).
+inline uint32_t &gRestoreStatus = gIrManPageSave.restoreStatus;
+
+const hba::ManPageLib &IrManPageLib();
 
 // Empties the save state (the start of a downgrade).
 void ResetSaveState();
@@ -24,13 +31,9 @@ int StoreOrRestoreConfigPage(uint32_t ctrlId, uint8_t mode);
 int SaveManPages(uint32_t ctrlId);
 int GenerateSaveFileName(uint32_t ctrlId);
 uint32_t CompareManPageToSave(uint32_t ctrlId, uint8_t page);
-int ComparePageData(const uint8_t *a, const uint8_t *b, uint32_t length);
 int RestoreManPages(uint32_t ctrlId);
 int CheckIfPageExistsAndRestore(uint32_t ctrlId, const uint8_t *data, uint16_t page, uint16_t length);
-bool CovertDec(const char *text, uint32_t *value);
-bool CompareMarker(const uint8_t *at, const char *marker);
-// The first page write-back failure of the last restore (0: none).
-extern uint32_t gRestoreStatus;
+using hba::CompareMarker;
 
 }  // namespace ir
 

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 
+#include "hba/common/MptDriveMap.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrLdCommands.h"
@@ -22,77 +23,30 @@
 #include "hba/ir/IrScsi.h"
 #include "hba/ir/IrSync.h"
 #include "hba/ir/IrSystem.h"
+#include "hba/ir/IrTransport.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "vmkuser.h"
 
 namespace ir {
 namespace {
 
-constexpr int kMaxUids = 1000;
-constexpr int kMaxPaths = 16;
 constexpr uint32_t kMaxGptEntries = 1024;  // what a header may ask to be read
 constexpr uint32_t kPartitionRecordSize = 14344;
 
-// The adapter's active device UIDs (heap texts, freed with the list).
-struct Uids {
-  char adapter[32] = {};
-  std::vector<char *> list;
-  ~Uids() {
-    for (char *u : list) std::free(u);
-  }
-};
+using Uids = hba::HostUids;
 
-// The host identity of the controller and its active devices; -1 with the
-// caller's log texts (prefixed by `who`) when they cannot be had.
-int adapterUids(uint32_t ctrlId, const char *who, Uids *out) {
+hba::HostLocation locationOf(uint32_t ctrlId) {
   const CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-  if (!ctrl || ctrlId == 255) {
-    DebugLog("%sGot an invalid ctrlId: %d\n", who, ctrlId);
-    return -1;
-  }
-  if (ctrl->bus == 0 && ctrl->device == 0 && ctrl->function == 0) {
-    DebugLog("%sbus, slot and function are 0 for hostNum: %d\n", who, ctrl->m_portNum);
-    return -1;
-  }
-  if (VmkuserStorage_MapBusSlotFuncToVmkernelAdapterIdentifier(ctrl->bus, ctrl->device, ctrl->function, out->adapter,
-                                                               static_cast<int>(sizeof out->adapter)) != VMK_OK) {
-    DebugLog("%sProblem gathering bus, slot and function information from OS\n", who);
-    DebugLog("Bus: %d, Slot: %d, Func: %d\n", ctrl->bus, ctrl->device, ctrl->function);
-    return -1;
-  }
-  std::vector<char *> uids(kMaxUids, nullptr);
-  int count = kMaxUids;
-  if (VmkuserStorage_GetActiveDeviceUIDsFromVmkernelAdapterIdentifier(out->adapter, uids.data(), &count) != VMK_OK) {
-    DebugLog("%sProblem gathering active Device UID information for %s\n", who, out->adapter);
-    return -1;
-  }
-  count = std::clamp(count, 0, kMaxUids);
-  out->list.assign(uids.begin(), uids.begin() + count);
-  return 0;
+  if (!ctrl) return hba::HostLocation{false, 0, 0, 0, 0};
+  return hba::HostLocation{true, ctrl->bus, ctrl->device, ctrl->function, ctrl->m_portNum};
 }
 
-// The first path of a device: channel and target; false without a path.
-bool firstPath(const char *adapter, const char *uid, int *channel, int *target) {
-  char *names[kMaxPaths] = {};
-  int channels[kMaxPaths] = {}, targets[kMaxPaths] = {}, luns[kMaxPaths] = {};
-  int paths = 0;
-  VMK_ReturnStatus st = VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID(
-      adapter, uid, names, channels, targets, luns, kMaxPaths, &paths);
-  paths = std::clamp(paths, 0, kMaxPaths);
-  for (int i = 0; i < paths; ++i) std::free(names[i]);
-  if (st != VMK_OK || paths < 1) return false;
-  *channel = channels[0];
-  *target = targets[0];
-  return true;
+int adapterUids(uint32_t ctrlId, const char *who, Uids *out) {
+  return hba::AdapterUids(IrMptLib(), locationOf(ctrlId), ctrlId, who, out);
 }
 
-// The last 16 characters of a UID (all of a shorter one), not terminated
-// when exactly 16.
-void uidTail(const char *uid, char out[16]) {
-  const size_t n = std::strlen(uid);
-  std::memset(out, 0, 16);
-  std::memcpy(out, uid + (n > 16 ? n - 16 : 0), std::min<size_t>(n, 16));
-}
+using hba::FirstPath;
+using hba::UidTail;
 
 // A UID names an entry of its directory: no '/', not "." or "..".
 bool safeName(const char *uid) {
@@ -116,7 +70,7 @@ int get_vm_os_device_name_from_device_number(uint32_t ctrlId, uint32_t n, char *
   if (adapterUids(ctrlId, "", &u) != 0 || u.list.empty()) return -1;
   for (size_t i = 0; i < u.list.size(); ++i) {
     int channel = 0, target = 0;
-    if (!firstPath(u.adapter, u.list[i], &channel, &target) || i != n) continue;
+    if (!FirstPath(u.adapter, u.list[i], &channel, &target) || i != n) continue;
     const size_t len = std::strlen(u.list[i]);
     if (len > 255) {
       DebugLog("get_vm_os_device_name_from_device_number: deviceUIDs length %d is greater than 256 bytes returning",
@@ -257,10 +211,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
   std::memset(map, 0, sizeof *map);
-  struct Drive {
-    uint16_t deviceId;
-    uint8_t vpd[96];
-  };
+  using Drive = hba::DriveVpd;
   std::vector<Drive> drives;
   // The drives outside volumes, copied as one reader.
   std::vector<AB_IR_PD_INFO_S> cached = UnderReadAccess([&] {
@@ -278,42 +229,7 @@ uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
     d.deviceId = r.deviceId;
     drives.push_back(d);
   }
-  DebugLog("GetDriveMapInfoFunc:After FIRESCSI \n");
-  if (drives.empty()) {
-    DebugLog("GetDriveMapInfoFunc:No VPD83 for any dev \n");
-    return AB_SUCCESS;
-  }
-  DebugLog("GetDriveMapInfoFunc:VMWARE SECTION \n");
-  Uids u;
-  if (adapterUids(ctrlId, "GetDriveMapInfoFunc:", &u) != 0) return static_cast<uint32_t>(-1);
-  for (size_t k = 0; k < u.list.size(); ++k) {
-    uint8_t page[256] = {};
-    if (VmkuserStorage_GetVPD83ForVmkernelDeviceUID(u.list[k], page, static_cast<int>(sizeof page)) != VMK_OK) {
-      DebugLog("GetDriveMapInfoFunc:Problem gathering vpd83 info for path: %s\n", u.list[k]);
-      return static_cast<uint32_t>(-1);
-    }
-    for (const Drive &d : drives) {
-      // Same page length, and the same page up to it (bounded by what
-      // both buffers hold).
-      const size_t len = size_t{page[3]} + 4;
-      if (page[3] != d.vpd[3] || len > sizeof d.vpd || std::memcmp(page, d.vpd, len) != 0) continue;
-      int channel = 0, target = 0;
-      if (!firstPath(u.adapter, u.list[k], &channel, &target)) {
-        DebugLog("GetDriveMapInfoFunc:VmkuserStorage_GetAllChannelsTargetsLunsForVmkernelDeviceUID failed\n");
-        return static_cast<uint32_t>(-1);
-      }
-      if (map->count < 300) {
-        AB_OS_DRIVE_ENTRY_S &e = map->entry[map->count++];
-        e.id = d.deviceId;
-        e.index = static_cast<uint32_t>(k);
-        e.channel = static_cast<uint32_t>(channel);
-        e.target = static_cast<uint32_t>(target);
-        uidTail(u.list[k], e.name);
-      }
-      break;
-    }
-  }
-  return AB_SUCCESS;
+  return hba::MatchDriveMap(IrMptLib(), locationOf(ctrlId), ctrlId, drives, map);
 }
 
 uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
@@ -486,14 +402,14 @@ uint32_t vmware_GetOSDriveFunc(uint32_t ctrlId, const AB_LD_WWID_LIST_S *list, A
       }
       if ((page[5] & 0x0F) != 3 || (page[8] >> 4) != 6 || std::memcmp(page + 16, &wwid, 8) != 0) continue;
       int channel = 0, path = 0;
-      if (!firstPath(u.adapter, u.list[k], &channel, &path)) continue;
+      if (!FirstPath(u.adapter, u.list[k], &channel, &path)) continue;
       if (map->count < 300) {
         AB_OS_DRIVE_ENTRY_S &e = map->entry[map->count++];
         e.id = list->entry[j].targetId;
         e.index = static_cast<uint32_t>(k);
         e.channel = static_cast<uint32_t>(channel);
         e.target = static_cast<uint32_t>(path);
-        uidTail(u.list[k], e.name);
+        UidTail(u.list[k], e.name);
       }
       break;
     }

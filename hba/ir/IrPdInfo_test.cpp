@@ -55,6 +55,8 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
       EXPECT_EQ(pd.ddfInterface, r.interface) << std::hex << r.sas;
       EXPECT_EQ(pd.mediaType, r.media) << std::hex << r.sas;
       EXPECT_EQ(pd.allowedOps, r.allowed) << std::hex << r.sas;
+      // Behind the expander: the logical rate of its PHY.
+      EXPECT_EQ(pd.linkSpeed, r.linkSpeed) << std::hex << r.sas;
       EXPECT_EQ(pd.sasAddress[0], r.sas);
       EXPECT_EQ(pd.pathCount, 1);
       EXPECT_EQ(pd.enclosureDeviceId, 0);
@@ -92,6 +94,56 @@ TEST_F(IrPdInfo, EnclosureAndUnknownDevices) {
     EXPECT_EQ(small.send(), 0x800C);
     Cmd smallOps(AB_PD_CMD_TYPE, 20, kIr, 3);
     EXPECT_EQ(smallOps.send(), 0x800C);
+  });
+}
+
+// The same chip with initiator-target firmware: no volumes, so every size
+// is READ CAPACITY's last block and the drive states stay unconfigured;
+// locate reaches the library, which finds the drives outside an enclosure.
+TEST_F(IrPdInfo, AdapterWithItFirmwareDescribesAndLocatesItsDrives) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    struct Row {
+      uint64_t sas, lastBlock;
+      uint8_t media;
+    } rows[] = {
+        {0x5000c500a1b2d401ull, 1172123567ull, 0},
+        {0x5000c500a1b2d405ull, 781422767ull, 1},
+    };
+    for (const Row &r : rows) {
+      const uint16_t id = deviceIdOf(kItFw, r.sas);
+      clearLog();
+      Cmd c(AB_PD_CMD_TYPE, 0, kItFw, 512);
+      c.rec.pdDeviceId = id;
+      ASSERT_EQ(c.send(), 0) << std::hex << r.sas;
+      EXPECT_EQ(logCount("default hit (IT path)"), 0u);
+      const auto &pd = c.as<VZ_PD_INFO>();
+      EXPECT_EQ(pd.deviceId, id);
+      EXPECT_EQ(pd.sasAddress[0], r.sas);
+      EXPECT_EQ(pd.firmwareState, 0);
+      EXPECT_EQ(pd.ddfFlags, 0);
+      EXPECT_EQ(pd.ddfInterface, 0x20);
+      EXPECT_EQ(pd.mediaType, r.media);
+      EXPECT_EQ(pd.enclosureDeviceId, 0xFFFF);
+      EXPECT_EQ(pd.userDataBlockSize, 512);
+      EXPECT_EQ(pd.linkSpeed, 4) << "attached to the controller's PHY at 12 Gb/s";
+      EXPECT_EQ(pd.rawSize, r.lastBlock);
+      EXPECT_EQ(pd.nonCoercedSize, r.lastBlock);
+      EXPECT_EQ(pd.coercedSize, r.lastBlock);
+      EXPECT_EQ(pd.allowedOps, 1u << 13) << "no volume support, not locatable";
+      for (uint8_t cmd : {uint8_t{8}, uint8_t{9}}) {
+        clearLog();
+        Cmd locate(AB_PD_CMD_TYPE, cmd, kItFw);
+        locate.rec.pdDeviceId = id;
+        EXPECT_EQ(locate.send(), 0x8107) << int(cmd);
+        EXPECT_TRUE(logged("LocatePD: Device Not Within Enclosure\n")) << int(cmd);
+        EXPECT_EQ(logCount("default hit (IT path)"), 0u);
+      }
+    }
+    Cmd unknown(AB_PD_CMD_TYPE, 0, kItFw, 512);
+    unknown.rec.pdDeviceId = 2;
+    EXPECT_EQ(unknown.send(), 0x820C);
   });
 }
 

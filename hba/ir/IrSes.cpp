@@ -1,11 +1,13 @@
 #include "hba/ir/IrSes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "hba/common/MptSes.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrPdCache.h"
@@ -33,499 +35,60 @@ bool CopyPdByDeviceId(uint32_t ctrlId, uint16_t deviceId, AB_IR_PD_INFO_S *out) 
 
 namespace {
 
-constexpr uint8_t kDirWrite = 1, kDirRead = 2;
-constexpr uint16_t kSesTimeout = 180;
-constexpr uint32_t kConfigPageRoom = sizeof(AB_ENCL_CONFIG_S::page);  // 2032
-constexpr uint32_t kPdListSize = 6152;
+constexpr uint32_t kPdListSize = hba::kMptPdListSize;
 
-uint16_t be16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-
-// The bytes of a page that count: what came, as far as its own length
-// field reaches.
-uint32_t pageExtent(const uint8_t *page, uint32_t received) {
-  if (received < 4) return received;
-  return std::min<uint32_t>(received, 4u + be16(page + 2));
-}
-
-// One command of the page exchange; `data` holds `length` bytes in both
-// directions.
-uint32_t sesCommand(uint32_t ctrlId, uint16_t deviceId, const uint8_t cdb[6], uint8_t direction, uint8_t *data,
-                    uint32_t length, uint32_t *received, const char *allocFailure) {
+bool sesDevice(uint32_t ctrlId, uint16_t deviceId, hba::SesDevice *out) {
   AB_IR_PD_INFO_S pd;
-  if (!CopyPdByDeviceId(ctrlId, deviceId, &pd)) return kIrErrNoSuchDevice;
-  if (direction == kDirRead && pd.deviceId != pd.enclDeviceId) return AB_ERR_INVALID_CMD;
-  auto *block = static_cast<uint8_t *>(std::calloc(1, 64 + static_cast<size_t>(length)));
-  if (!block) {
-    DebugLog("%s", allocFailure);
-    return AB_ERR_NO_MEMORY;
-  }
-  auto *psp = reinterpret_cast<AB_SCSI_PASSTHRU_S *>(block);
-  psp->targetId = pd.targetId;
-  psp->isPd = 1;
-  psp->direction = direction;
-  psp->timeout = kSesTimeout;
-  psp->cdbLength = 6;
-  std::memcpy(psp->cdb, cdb, 6);
-  psp->dataSize = length;
-  if (direction == kDirWrite) std::memcpy(AB_ScsiPassthruData(psp), data, length);
-  uint32_t rc = FireScsiCmd(ctrlId, psp, length, false, 0);
-  // A device that answers with a check condition has not given the page.
-  if (rc == AB_SUCCESS && psp->scsiStatus != 0) rc = AB_ERR_INVALID_PARAM;
-  if (rc == AB_SUCCESS && direction == kDirRead) {
-    const uint32_t got = std::min(psp->dataSize, length);
-    std::memcpy(data, AB_ScsiPassthruData(psp), got);
-    if (received) *received = got;
-  }
-  std::free(block);
-  return rc;
+  if (!CopyPdByDeviceId(ctrlId, deviceId, &pd)) return false;
+  *out = hba::SesDevice{pd.deviceId, pd.enclDeviceId, pd.targetId, pd.devHandle, pd.enclIndex,
+                        pd.enclosureManagement};
+  return true;
 }
 
-struct TypeHeader {
-  uint8_t type;
-  uint8_t possible;
-};
-
-// The type descriptor headers of the primary subenclosure, as far as the
-// page's trusted bytes hold them.
-std::vector<TypeHeader> typeHeaders(const AB_ENCL_CONFIG_S *config, uint32_t extent) {
-  std::vector<TypeHeader> out;
-  const uint8_t *page = config->page;
-  if (extent < 12) return out;
-  const uint32_t vendor = page[11] >= 36 ? page[11] - 36u : 0;
-  const uint32_t start = 48 + vendor;
-  for (uint32_t i = 0; i < page[10]; ++i) {
-    const uint32_t at = start + 4 * i;
-    if (at + 4 > extent) break;
-    out.push_back({page[at], page[at + 1]});
-  }
-  return out;
-}
-
-uint32_t configExtent(const AB_ENCL_CONFIG_S *config) {
-  return std::min<uint32_t>(kConfigPageRoom, 4u + be16(config->page + 2));
-}
-
-uint32_t elementOffset(const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type, uint32_t index) {
-  if (config->page[0] != 1) {
-    DebugLog("SESEnclGetElemOffset: Unknown page code PgCode = 0x%X\n", config->page[0]);
-    return 0;
-  }
-  // Element counts are summed in full (an 8-bit sum would wrap past 255
-  // elements and point into an earlier type).
-  uint32_t i = 0, sum = 0;
-  for (const TypeHeader &h : typeHeaders(config, extent)) {
-    if (h.type == type) break;
-    sum += h.possible;
-    ++i;
-  }
-  const uint32_t offset = 12 + 4 * (sum + i + index);
-  DebugLog("SESEnclGetElemOffset: SES element Offset %d", static_cast<int>(offset));
-  return offset;
-}
-
-void putEntry(void *record, uint32_t head, uint32_t position, const uint8_t *element) {
-  AB_ENCL_ELEMENT_S e{};
-  if (element) {
-    std::memcpy(&e.raw, element, 4);
-    e.statusCode = element[0] & 0x0F;
-  }
-  std::memcpy(static_cast<uint8_t *>(record) + head + static_cast<size_t>(position) * sizeof e, &e, sizeof e);
-}
-
-// The element at `offset` of a status page of `extent` trusted bytes;
-// null when the page does not hold it.
-const uint8_t *elementAt(const uint8_t *page, uint32_t extent, uint32_t offset) {
-  if (offset == 0 || offset + 4 > extent) return nullptr;
-  return page + offset;
-}
-
-struct StatusKind {
-  uint8_t type;
-  const char *name;
-};
-
-void fillEnclStatus(const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_ENCL_STATUS_S *record,
-                    uint8_t slotType, const uint8_t *page, uint32_t extent) {
-  const uint32_t counts[6] = {record->slotCount, record->powerSupplyCount, record->fanCount,
-                              record->tempSensorCount, record->alarmCount, record->simCount};
-  const StatusKind kinds[6] = {{slotType, "slot"}, {2, "ps"}, {3, "fan"}, {4, "temp sensor"}, {6, "alarm"}, {7, "sim"}};
-  uint32_t position = 0;
-  for (int k = 0; k < 6; ++k) {
-    for (uint32_t i = 0; i < counts[k]; ++i, ++position) {
-      const uint32_t offset = elementOffset(config, configLength, kinds[k].type, i);
-      if (offset == 0)
-        DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", kinds[k].name, static_cast<int>(i));
-      // An element the page does not hold leaves a zero entry.
-      putEntry(record, AB_ENCL_STATUS_HDR_SIZE, position, elementAt(page, extent, offset));
-    }
-  }
-}
-
-void fillEnclStatusEx(const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_ENCL_STATUS_EX_S *record,
-                      uint8_t *page, uint32_t extent) {
-  static const StatusKind kKinds[] = {
-      {2, "PowerSupply"},        {3, "Cooling fans"},       {4, "temp sensor"},
-      {5, "doorlock"},           {6, "alarm"},              {7, "SES Ctrl Electronics"},
-      {8, "SCC Ctrl Electronics"}, {9, "Non volatile cache"}, {10, "invalid operation"},
-      {11, "uninterruptible power supply"}, {12, "Display"}, {13, "key pad entry"},
-      {18, "Voltage entry"},
-      // Communication ports too: the enclosure monitor compares them.
-      {0x11, "Communication port"}, {1, "slot"}};
-  for (const StatusKind &k : kKinds) {
-    uint32_t before = 0;
-    for (uint8_t t = 1; t < k.type; ++t) before += record->typeCount[t - 1];
-    for (uint32_t i = 0; i < record->typeCount[k.type - 1]; ++i) {
-      const uint32_t offset = elementOffset(config, configLength, k.type, i);
-      const uint8_t *element = elementAt(page, extent, offset);
-      if (!element) {
-        DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", k.name, static_cast<int>(i));
-        break;
-      }
-      uint8_t copy[4];
-      std::memcpy(copy, element, 4);
-      if (k.type == AB_SES_ELMT_VOLTAGE_SENSOR) std::swap(copy[2], copy[3]);  // the voltage, little-endian
-      putEntry(record, AB_ENCL_STATUS_EX_HDR_SIZE, before + i, copy);
-    }
-  }
-}
-
-}  // namespace
-
-// ---- page exchange ----
-
-uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
-                           uint32_t *received) {
-  if (received) *received = 0;
-  if (length > 0xFFFF) return AB_ERR_INVALID_PARAM;
-  std::memset(out, 0, length);
-  const uint8_t cdb[6] = {0x1C, static_cast<uint8_t>(pageCode ? 1 : 0), pageCode, static_cast<uint8_t>(length >> 8),
-                          static_cast<uint8_t>(length), 0};
-  return sesCommand(ctrlId, deviceId, cdb, kDirRead, static_cast<uint8_t *>(out), length, received,
-                    "GetEnclosurePages: Memory alloc failed\n");
-}
-
-uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
-  if (length > 0xFFFF) return AB_ERR_INVALID_PARAM;
-  const uint8_t cdb[6] = {0x1D, 0x10, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0};
-  std::vector<uint8_t> copy(static_cast<const uint8_t *>(page), static_cast<const uint8_t *>(page) + length);
-  return sesCommand(ctrlId, deviceId, cdb, kDirWrite, copy.data(), length, nullptr,
-                    "SetEnclosurePages: Memory alloc failed\n");
-}
-
-// ---- configuration and element offsets ----
-
-uint32_t GetEnclConfig(uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
-  std::memset(config, 0, sizeof *config);
-  if (received) *received = 0;
-  uint32_t got = 0;
-  uint32_t rc = GetEnclosurePages(ctrlId, deviceId, 1, kConfigPageRoom, config->page, &got);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetEnclConfig: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1, deviceId,
-             rc);
-    std::memset(config, 0, sizeof *config);
-    return rc;
-  }
-  const uint8_t *page = config->page;
-  const uint32_t extent = pageExtent(page, got);
-  // SES gives the page length big-endian.
-  config->pageLength = static_cast<uint32_t>(be16(page + 2)) + 19;
-  config->enclDescLength = page[11] >= 36 ? page[11] - 36u : 0;
-  const std::vector<TypeHeader> headers = typeHeaders(config, extent);
-  config->typeHeaderBytes = 4u * static_cast<uint32_t>(headers.size());
-  uint32_t text = 0;
-  const uint32_t start = 48 + config->enclDescLength;
-  for (uint32_t i = 0; i < headers.size(); ++i) text += page[start + 4 * i + 3];
-  config->typeTextLength = text;
-  if (received) *received = extent;
-  return AB_SUCCESS;
-}
-
-uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
-  return elementOffset(config, configExtent(config), type, index);
-}
-
-// ---- element status ----
-
-uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    DebugLog("GetEnclStatusFunc: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1,
-             deviceId, rc);
-    delete config;
-    return rc;
-  }
-  auto *record = static_cast<AB_ENCL_STATUS_S *>(out);
-  uint32_t counts[6] = {};
-  uint8_t slotType = AB_SES_ELMT_DEVICE;
-  for (const TypeHeader &h : typeHeaders(config, configLength)) {
-    switch (h.type) {
-      case AB_SES_ELMT_DEVICE:
-      case AB_SES_ELMT_ARRAY_DEVICE: counts[0] = h.possible, slotType = h.type; break;
-      case AB_SES_ELMT_POWER_SUPPLY: counts[1] = h.possible; break;
-      case AB_SES_ELMT_COOLING: counts[2] = h.possible; break;
-      case AB_SES_ELMT_TEMP_SENSOR: counts[3] = h.possible; break;
-      case AB_SES_ELMT_ALARM: counts[4] = h.possible; break;
-      case AB_SES_ELMT_SES_ELECTRONICS: counts[5] = h.possible; break;
-      default: break;
-    }
-  }
-  uint32_t total = 0;
-  for (uint32_t c : counts) total += c;
-  record->Size = AB_ENCL_STATUS_HDR_SIZE + 8 * total;
-  record->slotCount = counts[0];
-  record->powerSupplyCount = counts[1];
-  record->fanCount = counts[2];
-  record->tempSensorCount = counts[3];
-  record->alarmCount = counts[4];
-  record->simCount = counts[5];
-  if (size < record->Size) {
-    delete config;
-    return AB_SUCCESS;
-  }
-  auto *page = static_cast<uint8_t *>(std::calloc(1, kIrSesPageBuffer));
-  if (!page) {
-    DebugLog("GetEnclStatusFunc: Memory alloc failed\n");
-    delete config;
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t got = 0;
-  rc = GetEnclosurePages(ctrlId, deviceId, 2, kIrSesPageBuffer, page, &got);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
-             deviceId, rc);
-  } else {
-    fillEnclStatus(config, configLength, record, slotType, page, pageExtent(page, got));
-  }
-  std::free(page);
-  delete config;
-  return rc;
-}
-
-uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    DebugLog("GetEnclExStatusFunc : Memory Alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1,
-             deviceId, rc);
-    delete config;
-    return rc;
-  }
-  auto *record = static_cast<AB_ENCL_STATUS_EX_S *>(out);
-  std::memset(record->typeCount, 0, sizeof record->typeCount);
-  bool device = false, arrayDevice = false;
-  for (const TypeHeader &h : typeHeaders(config, configLength)) {
-    if (h.type >= 1 && h.type <= 25) {
-      record->typeCount[h.type - 1] = h.possible;
-      device = device || h.type == AB_SES_ELMT_DEVICE;
-      arrayDevice = arrayDevice || h.type == AB_SES_ELMT_ARRAY_DEVICE;
-    } else {
-      DebugLog("GetEnclStatusExFunc: Unknown SES element type %d", h.type);
-    }
-  }
-  if (device && arrayDevice)
-    DebugLog("GetEnclStatusExFunc: Both Array Device and Device Elements were found!! One will override the other "
-             "depending upon occurrence in config struct");
-  uint32_t total = 0;
-  for (uint8_t c : record->typeCount) total += c;
-  record->Size = AB_ENCL_STATUS_EX_HDR_SIZE + 8 * total;
-  if (size < record->Size) {
-    delete config;
-    return AB_SUCCESS;
-  }
-  auto *page = static_cast<uint8_t *>(std::calloc(1, kIrSesExPageBuffer));
-  if (!page) {
-    DebugLog("GetEnclExStatusFunc : Memory Alloc failed\n");
-    delete config;
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t got = 0;
-  rc = GetEnclosurePages(ctrlId, deviceId, 2, kIrSesExPageBuffer, page, &got);
-  if (rc != AB_SUCCESS) {
-    DebugLog("GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
-             deviceId, rc);
-  } else {
-    fillEnclStatusEx(config, configLength, record, page, pageExtent(page, got));
-  }
-  std::free(page);
-  delete config;
-  return rc;
-}
-
-// ---- thresholds and shutdown ----
-
-namespace {
-
-uint32_t setThresholds(uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in) {
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    DebugLog("SetEnclElement : Memory Alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    delete config;
-    return rc;
-  }
-  std::vector<uint8_t> thresholdIn, thresholdOut;
-  try {
-    thresholdIn.assign(kIrSesPageBuffer, 0);
-    thresholdOut.assign(kIrSesPageBuffer, 0);
-  } catch (const std::bad_alloc &) {
-    DebugLog("SetEnclElement : Memory Alloc failed\n");
-    delete config;
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t got = 0;
-  rc = GetEnclosurePages(ctrlId, deviceId, 5, kIrSesPageBuffer, thresholdIn.data(), &got);
-  if (rc != AB_SUCCESS) {
-    DebugLog("SetEnclElement: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 5, deviceId,
-             rc);
-    delete config;
-    return rc;
-  }
-  DebugHexDump("Threshold In", thresholdIn.data(), kIrSesPageBuffer);
-  const uint32_t extent = pageExtent(thresholdIn.data(), got);
-  const uint32_t offset = elementOffset(config, configLength, AB_SES_ELMT_TEMP_SENSOR, 0);
-  delete config;
-  // The sensor's thresholds must lie in the page that came.
-  if (offset == 0 || offset + 4 > extent) {
-    DebugLog("SetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", deviceId, 0);
-    return AB_ERR_INVALID_PARAM;
-  }
-  const uint8_t *current = &thresholdIn[offset];
-  const uint8_t highCritical = current[0], highWarning = current[1], lowWarning = current[2], lowCritical = current[3];
-  if (!(in.highWarning < highCritical && in.lowWarning > lowCritical)) {
-    DebugLog("SetEnclElement: Temperature values are not within permissible limits!!!\n Encl Dev Id %d, element index "
-             "%d High Critical Temp %d, Low Critical %d, High Warning %d, Low Warning %d\n",
-             deviceId, 0, highCritical, lowCritical, highWarning, lowWarning);
-    return AB_ERR_INVALID_PARAM;
-  }
-  std::memcpy(thresholdOut.data(), thresholdIn.data(), 8);
-  thresholdOut[0] = 0x05;
-  thresholdOut[1] = 0;
-  uint8_t *overall = &thresholdOut[offset - 4];
-  overall[0] = highCritical;
-  overall[1] = in.highWarning;
-  overall[2] = in.lowWarning;
-  overall[3] = lowCritical;
-  // The page goes back at the length it came with.
-  rc = SetEnclosurePages(ctrlId, deviceId, extent, thresholdOut.data());
-  if (rc != AB_SUCCESS) {
-    DebugLog("SetEnclElement: Send Threshold out failed!!! page code %d, Encl Dev Id %d, rval 0x%X\n", 5, deviceId, rc);
-    return rc;
-  }
-  DebugLog("SetEnclElement: Send Threshold out succeeded. page code %d, Encl Dev Id %d, element index %d, rval 0x%X\n",
-           5, deviceId, 0, rc);
-  return AB_SUCCESS;
-}
-
-}  // namespace
-
-uint32_t ShutdownEncl(uint32_t ctrlId, uint16_t deviceId) {
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    DebugLog("ShutdownEncl: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    DebugLog("ShutdownEncl: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1, deviceId,
-             rc);
-    delete config;
-    return rc;
-  }
-  const uint32_t offset = elementOffset(config, configLength, AB_SES_ELMT_POWER_SUPPLY, 0);
-  delete config;
-  if (offset == 0) {
-    DebugLog("ShutdownEncl: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", deviceId,
-             AB_ERR_INVALID_PARAM);
-    return AB_ERR_INVALID_PARAM;
-  }
-  std::vector<uint8_t> page(kIrSesPageBuffer, 0);
-  uint32_t got = 0;
-  rc = GetEnclosurePages(ctrlId, deviceId, 2, kIrSesPageBuffer, page.data(), &got);
-  if (rc != AB_SUCCESS) {
-    DebugLog("ShutdownEncl: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2, deviceId,
-             rc);
-    return rc;
-  }
-  const uint32_t extent = pageExtent(page.data(), got);
-  // The overall power-supply element must lie in the page that came.
-  if (offset + 4 > extent) {
-    DebugLog("ShutdownEncl: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", deviceId,
-             AB_ERR_INVALID_PARAM);
-    return AB_ERR_INVALID_PARAM;
-  }
-  const uint8_t length[2] = {page[2], page[3]};
-  std::fill(page.begin(), page.end(), 0);
-  page[0] = 0x02;
-  page[2] = length[0];
-  page[3] = length[1];
-  page[offset - 4] = 0x80;  // SELECT on the overall power-supply element; RQST ON stays clear
-  rc = SetEnclosurePages(ctrlId, deviceId, extent, page.data());
-  if (rc != AB_SUCCESS)
-    DebugLog("ShutdownEncl: Send Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2, deviceId, rc);
-  return rc;
-}
-
-// ---- enclosure list ----
-
-namespace {
-
-uint8_t enclosureType(uint32_t ctrlId, const AB_IR_PD_INFO_S &pd, const QdxPdAddress &entry) {
-  if (pd.enclosureManagement == 1) return 2;
-  if (pd.enclosureManagement == 2) return 3;
-  DebugLog("GetEnclListFunc: Unknown Enclosure Type %d", pd.enclosureManagement);
-  if (pd.enclosureManagement != 0) return 0;
+// A member of a volume is asked through the RAID pass-through by its
+// physical disk number.
+bool sesInquiry(uint32_t ctrlId, const hba::SesDevice &device, uint8_t out[96]) {
+  AB_IR_PD_INFO_S pd;
+  if (!CopyPdByDeviceId(ctrlId, device.deviceId, &pd)) return false;
   AB_PD_VOL_INFO_T vol{};
   IsPdInVol(ctrlId, pd.devHandle, &vol);
   const uint8_t number = vol.configKind ? vol.physDiskPage0.PhysDiskNum : pd.physDiskNum;
   const AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, number};
-  uint8_t inquiry[96];
-  if (FireSCSIInquiry(address, sizeof inquiry, inquiry, 0, vol.configKind != 0) == AB_SUCCESS &&
-      entry.scsiDeviceType == 3 && std::memcmp(inquiry + 44, "SAF", 3) == 0)
-    return 1;
-  return 0;
+  return FireSCSIInquiry(address, 96, out, 0, vol.configKind != 0) == AB_SUCCESS;
 }
 
-// ReceptacleID - 1 of the connector of the PHY that leads to the
-// enclosure; false when a page is missing or does not hold that PHY.
-bool connectorIndex(uint32_t ctrlId, uint16_t devHandle, uint8_t *out, uint32_t *status) {
-  PageRead<Mpi2SasDevicePage0> dev(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
-                                   kMpi2PgadForm2 | devHandle);
-  if (dev.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!dev.whole()) return false;
-  PageRead<Mpi2SasDevicePage0> parent(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0,
-                                      kMpi2PgadForm2 | dev.page().ParentDevHandle);
-  if (parent.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!parent.whole()) return false;
-  PageRead<Mpi2ManufacturingPage7> man7(ctrlId, kMpi2PageTypeManufacturing, 0, 7, 0);
-  if (man7.rc == AB_ERR_NO_MEMORY) return *status = AB_ERR_NO_MEMORY, false;
-  if (!man7.whole()) return false;
-  const uint32_t phy = parent.page().PhyNum;
-  const size_t head = offsetof(Mpi2ManufacturingPage7, ConnectorInfo);
-  const size_t end = head + (phy + 1) * sizeof(Mpi2ManPage7ConnectorInfo);
-  if (phy >= man7.page().NumPhys || end > man7.length) return false;
-  Mpi2ManPage7ConnectorInfo info;
-  std::memcpy(&info, static_cast<const uint8_t *>(man7.data) + head + phy * sizeof info, sizeof info);
-  *out = static_cast<uint8_t>(info.ReceptacleID - 1);
-  return true;
-}
+const hba::SesLib kSes = {&IrConfigOps(), sesDevice, ReadDriveList, sesInquiry, kIrSesExPageBuffer, true, 0};
 
 }  // namespace
+
+const hba::SesLib &IrSesLib() { return kSes; }
+
+uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length, void *out,
+                           uint32_t *received) {
+  return hba::GetEnclosurePages(kSes, ctrlId, deviceId, pageCode, length, out, received);
+}
+
+uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page) {
+  return hba::SetEnclosurePages(kSes, ctrlId, deviceId, length, page);
+}
+
+uint32_t GetEnclConfig(uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config, uint32_t *received) {
+  return hba::GetEnclConfig(kSes, ctrlId, deviceId, config, received);
+}
+
+uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index) {
+  return hba::SESEnclGetElemOffset(kSes, config, type, index);
+}
+
+uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
+  return hba::GetEnclStatusFunc(kSes, ctrlId, deviceId, size, record);
+}
+
+uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record) {
+  return hba::GetEnclStatusExFunc(kSes, ctrlId, deviceId, size, record);
+}
+
+uint32_t ShutdownEncl(uint32_t ctrlId, uint16_t deviceId) { return hba::ShutdownEncl(kSes, ctrlId, deviceId); }
 
 uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
   out->clear();
@@ -548,76 +111,7 @@ uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) {
   return rc;
 }
 
-uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) {
-  DebugLog("GetEnclListFunc: entry ctrlId %d\n", ctrlId);
-  std::memset(list, 0, sizeof *list);
-  std::vector<QdxPdAddress> entries;
-  uint32_t rc = ReadDriveList(ctrlId, &entries);
-  if (rc == AB_ERR_NO_MEMORY) DebugLog("GetEnclListFunc: Memory alloc failed\n");
-  if (rc != AB_SUCCESS) return rc;
-
-  std::vector<uint8_t> config(sizeof(AB_ENCL_CONFIG_S)), page(kIrSesPageBuffer);
-  for (const QdxPdAddress &e : entries) {
-    if (e.deviceId != e.enclosureDeviceId) continue;
-    if (list->count >= kIrMaxEnclosures) {
-      DebugLog("GetEnclListFunc: more than %d enclosures, device %d not listed\n", kIrMaxEnclosures, e.deviceId);
-      break;
-    }
-    QdxEnclEntry &out = list->encl[list->count];
-    out.deviceId = e.deviceId;
-    AB_IR_PD_INFO_S pd;
-    if (CopyPdByDeviceId(ctrlId, e.deviceId, &pd)) {
-      out.enclType = enclosureType(ctrlId, pd, e);
-      PageRead<Mpi2SasEnclosurePage0> encl(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeEnclosure, 0,
-                                           kMpi2PgadForm1 | pd.enclIndex);
-      if (encl.whole())
-        out.port = encl.page().EnclosureLevel;
-      else
-        DebugLog("GetEnclListFunc: GetSasEnclosurePage0 returned rval: %d\n", encl.rc);
-      uint32_t status = AB_SUCCESS;
-      uint8_t connector = 0;
-      if (connectorIndex(ctrlId, pd.devHandle, &connector, &status)) out.connectorIndex = connector;
-      if (status != AB_SUCCESS) return status;
-    } else {
-      DebugLog("GetEnclListFunc: Unknown Enclosure Type %d", 0);
-    }
-    auto *cfg = reinterpret_cast<AB_ENCL_CONFIG_S *>(config.data());
-    uint32_t configLength = 0;
-    if (GetEnclConfig(ctrlId, e.deviceId, cfg, &configLength) == AB_SUCCESS) {
-      for (const TypeHeader &h : typeHeaders(cfg, configLength)) {
-        switch (h.type) {
-          case AB_SES_ELMT_DEVICE:
-          case AB_SES_ELMT_ARRAY_DEVICE: out.numSlots = h.possible; break;
-          case AB_SES_ELMT_POWER_SUPPLY: out.numPowerSupplies = h.possible; break;
-          case AB_SES_ELMT_COOLING: out.numFans = h.possible; break;
-          case AB_SES_ELMT_TEMP_SENSOR: out.numTempSensors = h.possible; break;
-          case AB_SES_ELMT_ALARM: out.numAlarms = h.possible; break;
-          case AB_SES_ELMT_SES_ELECTRONICS: out.numSims = h.possible; break;
-          default: break;
-        }
-      }
-      std::memset(out.reserved16, 0xFF, sizeof out.reserved16);
-      for (const QdxPdAddress &d : entries) {
-        if (d.enclosureDeviceId != e.deviceId || d.deviceId == e.deviceId) continue;
-        if (d.slotNumber <= 63)
-          std::memcpy(out.reserved16 + 2 * d.slotNumber, &d.deviceId, 2);
-        else
-          DebugLog("GetEnclListFunc: Enclosure slot count is outside the pdIn[0-%d] range", 63);
-        ++out.numPds;
-      }
-    }
-    uint32_t got = 0;
-    rc = GetEnclosurePages(ctrlId, e.deviceId, 2, kIrSesPageBuffer, page.data(), &got);
-    if (rc != AB_SUCCESS) {
-      DebugLog("GetEnclListFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
-               e.deviceId, rc);
-      return rc;
-    }
-    out.fault = got > 1 ? page[1] & 1 : 0;
-    ++list->count;
-  }
-  return AB_SUCCESS;
-}
+uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list) { return hba::GetEnclListFunc(kSes, ctrlId, list); }
 
 // ---- command handlers ----
 
@@ -647,19 +141,8 @@ uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec) {
 uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec) {
   if (rec->dataSize < AB_ENCL_STATUS_HDR_SIZE) return AB_ERR_BUFFER_TOO_SMALL;
   if (!rec->pData) return AB_ERR_NULL_POINTER;
-  // A buffer shorter than the record's head gets as much of the size and
-  // counts as it holds, never more.
-  std::vector<uint8_t> head;
-  void *record = rec->pData;
-  if (rec->dataSize < AB_ENCL_STATUS_EX_HDR_SIZE) {
-    head.assign(AB_ENCL_STATUS_EX_HDR_SIZE, 0);
-    std::memcpy(head.data(), rec->pData, rec->dataSize);
-    record = head.data();
-  }
-  uint32_t rc = GetEnclStatusExFunc(rec->ctrlId, rec->pdDeviceId, rec->dataSize, record);
+  uint32_t rc = hba::GetEnclStatusExInto(kSes, rec);
   if (rc != AB_SUCCESS) return rc;
-  if (!head.empty()) std::memcpy(rec->pData, head.data(), rec->dataSize);
-  rec->dataSize = static_cast<AB_ENCL_STATUS_EX_S *>(record)->Size;
   DebugLog("GetEnclStatusEx: data size %d\n", rec->dataSize);
   return AB_SUCCESS;
 }
@@ -674,7 +157,7 @@ uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec) {
   }
   AB_ENCL_SET_ELEM_DATA_S in;
   std::memcpy(&in, rec->pData, sizeof in);
-  return setThresholds(rec->ctrlId, rec->pdDeviceId, in);
+  return hba::SetEnclThresholds(kSes, rec->ctrlId, rec->pdDeviceId, in);
 }
 
 uint32_t ShutdownEnclosure(AB_LIB_CMD_PARAM_S *rec) { return ShutdownEncl(rec->ctrlId, rec->pdDeviceId); }

@@ -11,6 +11,7 @@
 
 #include "ambrisol/AbEnclTopoRecords.h"
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptSes.h"
 #include "hba/ir/IrSystem.h"
 #include "qdx/QdxEnclosure.h"
 #include "qdx/QdxPdRecords.h"
@@ -23,6 +24,9 @@ inline constexpr uint32_t kIrSesPageBuffer = 2048;
 inline constexpr uint32_t kIrSesExPageBuffer = 4096;
 inline constexpr uint32_t kIrEnclListSize = sizeof(QdxEnclList);
 inline constexpr uint32_t kIrMaxEnclosures = 32;
+
+// The IR library's side of the shared SES code.
+const hba::SesLib &IrSesLib();
 
 // One SES page of `length` bytes (at most 0xFFFF) from the enclosure device
 // into `out` (cleared first); `received` (optional) gets the bytes the

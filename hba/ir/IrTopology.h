@@ -10,6 +10,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/MptDcmd.h"
+#include "hba/common/MptTopology.h"
 
 namespace ir {
 
@@ -25,11 +26,7 @@ inline constexpr uint32_t kIrEndDeviceNodeSize = 44;
 // The adapter's PHYs and what is attached to each.
 uint32_t GetSASPhyConnection(uint32_t ctrlId, AB_PHY_CONNECTIONS_S *list);
 
-// One drive of the drive list the walk matches end devices against.
-struct TopologyDrive {
-  uint16_t deviceId;
-  uint64_t sasAddress[2];
-};
+using TopologyDrive = hba::TopologyDrive;
 
 class CTopologyDiscovery {
  public:
@@ -37,43 +34,25 @@ class CTopologyDiscovery {
   uint32_t GetTopologyInfo(AB_LIB_CMD_PARAM_S *rec);
 
  private:
-  struct Expander {
-    uint32_t node;  // offset of its node in the record
-    uint64_t sasAddress;
-    uint8_t phyVisited[128];
-    uint32_t visited;
-  };
-  struct PdVisit {
-    uint32_t node;
-    uint32_t visited;
-  };
-
   uint32_t VisitExpander(uint32_t *fill, uint32_t node);
   uint8_t GetExpanderNumPhy(uint64_t sasAddress);
-  uint32_t FindExpander(uint32_t fill, uint64_t sasAddress, bool *isNew);
-  Expander *find(uint64_t sasAddress);
   uint32_t IsExpVisited(uint64_t sasAddress);
   void SetExpanderVisited(uint64_t sasAddress);
   int IsExpPhyVisited(uint64_t sasAddress, uint8_t phy);
   void SetExpanderPhyVisited(uint8_t phy, uint64_t sasAddress);
-  uint32_t findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew);
   uint16_t findDeviceId(uint64_t sasAddress);
   // Adds an end device at the fill position or a path to a known one;
   // the node's offset.
   uint32_t addEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols);
   uint32_t sendSmp(uint64_t sasAddress, const uint8_t *request, uint32_t requestLen, std::vector<uint8_t> *response);
-  bool fits(uint32_t at, uint32_t size) const { return at + size <= kIrTopologySize; }
 
   uint32_t m_ctrlId;
-  std::vector<uint8_t> m_buf;
-  std::vector<TopologyDrive> m_drives;
-  std::vector<PdVisit> m_pdVisited;
-  std::vector<Expander> m_expanders;
+  hba::TopologyRecord m_rec;
 };
 
 uint8_t getDeviceType(uint8_t type);
 uint8_t GetDeviceTypeResDisc(const uint8_t *response);
-uint8_t GetDeviceTypePhyConn(const AB_PHY_CONNECTION_S &phy);
+using hba::GetDeviceTypePhyConn;
 
 // CTRL/6.
 uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec);

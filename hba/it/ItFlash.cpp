@@ -2,15 +2,29 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <new>
+#include <vector>
+#include <algorithm>
 
 #include "hba/common/MptFlash.h"
+#include "hba/ir/IrFlash.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItManPages.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItTransport.h"
 #include "mpi2/Mpi2FirmwareImage.h"
 
 namespace it {
+namespace {
+
+// The running firmware's header lies within the flash's firmware region.
+constexpr uint32_t kItMaxFirmwareBytes = 16u << 20;
+
+bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId);
+
+}  // namespace
 
 uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_t length, const uint8_t **header,
                                   uint32_t *size, uint8_t wanted) {
@@ -53,15 +67,16 @@ namespace {
 
 bool inFamily(uint16_t id) { return (id >= 0xAA && id <= 0xAF) || (id >= 0xD0 && id <= 0xD2); }
 
+bool sameFamily(uint16_t imageDeviceId, uint16_t ctrlDeviceId) {
+  return inFamily(ctrlDeviceId) ? inFamily(imageDeviceId) : imageDeviceId == ctrlDeviceId;
+}
+
 }  // namespace
 
 bool DeviceIdCompare(uint16_t imageDevice, uint16_t ctrlDevice) {
   DebugLog(kItLogFlash, "%s: HwDeviceId 0x%x FwDeviceID 0x%x", "DeviceIdCompare", ctrlDevice, imageDevice);
-  if (inFamily(ctrlDevice)) {
-    DebugLog(kItLogFlash, "Match1\n");
-    return inFamily(imageDevice);
-  }
-  return imageDevice == ctrlDevice;
+  if (inFamily(ctrlDevice)) DebugLog(kItLogFlash, "Match1\n");
+  return sameFamily(imageDevice, ctrlDevice);
 }
 
 bool DoesImageMatchController(const uint8_t *image, uint32_t length, uint32_t ctrlId) {
@@ -189,6 +204,130 @@ uint32_t ValidateFirmwareImage(const uint8_t *image, uint32_t length, uint32_t c
            (fw.NVDATAVersion >> 16) & 0xFF, (fw.NVDATAVersion >> 8) & 0xFF, fw.NVDATAVersion & 0xFF);
   DebugLog(kItLogFail, "ValidateFirmwareImage: Exit retVal 0x%x\n", 0u);
   return AB_SUCCESS;
+}
+
+uint32_t ClearCtrlFlash(AB_LIB_CMD_PARAM_S *rec) {
+  if (!CABSystem_GetCtrl(rec->ctrlId)) return AB_ERR_INVALID_CTRL;
+  // The clean-tool flags each erase option stands for (options 1 to 10).
+  static constexpr uint32_t kEraseFlags[] = {
+      1u << 0, 1u << 27, 1u << 29, 1u << 30, 1u << 31, 1u << 2, (1u << 31) | (1u << 30) | (1u << 2),
+      1u << 25, 1u << 4, 1u << 3,
+  };
+  const uint8_t option = rec->cmdParam[4];
+  if (option == 0 || option > std::size(kEraseFlags)) {
+    DebugLog(kItLogFail, "\tERROR: Invalid Erase Option!");
+    DebugLog(kItLogFail, "%s: Erase option %d", "ClearCtrlFlash", 0);
+    return kItErrEraseOption;
+  }
+  const uint32_t flags = kEraseFlags[option - 1];
+  DebugLog(kItLogStep, "%s: Erase option %d", "ClearCtrlFlash", flags);
+  const uint32_t rc = hba::UseToolBoxToClean(ItMptLib(), rec->ctrlId, flags);
+  if (rc != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: Clear Flash Failed 0x%x", "ClearCtrlFlash", rc);
+  else
+    DebugLog(kItLogProgress, "%s: Clear Flash Successful", "ClearCtrlFlash");
+  return rc;
+}
+
+uint32_t DecideFlashCommand(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog(kItLogStep, "DecideFlashCommand:CommandParam received:%d", rec->cmdParam[4]);
+  // Only the four listed kinds are flashed; any other is refused before a
+  // request is sent.
+  if (rec->cmdParam[4] > 3) return AB_ERR_INVALID_PARAM;
+  return FlashCtrlFirmware(rec);
+}
+
+uint32_t FlashCtrlFirmware(AB_LIB_CMD_PARAM_S *rec) {
+  DebugLog(kItLogStep, "Entered flash ctrl firmware\n");
+  CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
+  if (!ctrl) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: pCtrl is Null, ctrlId %d\n", rec->ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  Mpi2IocPage0 ioc{};
+  uint32_t rc = GetIOCPage0(rec->ctrlId, &ioc);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: GetIOCPage0 Failed, ctrlId %d, retVal %x\n", rec->ctrlId, rc);
+    return rc;
+  }
+  if (rec->cmdParam[4] != 0) {
+    // The option-ROM flash of the IR library on this library's transfers
+    // and device families.
+    static constexpr ir::RomFlashDef def{UploadImage, doFwDownload, sameFamily};
+    rc = ir::doBiosFcodeDownload(def, rec, ioc);
+    if (rc == AB_SUCCESS) {
+      ctrl->biosVersions[0] = 0;
+      std::memset(ctrl->packageVersion, 0, sizeof ctrl->packageVersion);
+    }
+    return rc;
+  }
+  const auto *image = static_cast<const uint8_t *>(rec->pData);
+  const uint32_t length = rec->dataSize;
+  rc = ValidateFirmwareImage(image, length, rec->ctrlId);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: ValidateFirmware failed, retVal = 0x%x", rc);
+    return rc;
+  }
+  // The running firmware: its first header says where the firmware header
+  // lies, then that much and the header are read.
+  MPI2_FW_IMAGE_HEADER first{};
+  rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, &first, sizeof first, 0, nullptr);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
+    return rc;
+  }
+  MPI2_FW_IMAGE_HEADER now = first, next, newFirst;
+  // Firmware flashed without a boot block carries its own header first.
+  const bool booted = !(first.Signature == kMpi2FwHeaderSignature && first.Signature0 == kMpi2FwHeaderSignature0);
+  if (booted) {
+    if (first.ImageSize > kItMaxFirmwareBytes) return AB_ERR_INVALID_PARAM;
+    const uint32_t currentLength = first.ImageSize + static_cast<uint32_t>(sizeof first);
+    std::vector<uint8_t> current;
+    try {
+      current.assign(currentLength, 0);
+    } catch (const std::bad_alloc &) {
+      return AB_ERR_NO_MEMORY;
+    }
+    rc = UploadImage(rec->ctrlId, kMpi2FwImageTypeFirmware, current.data(), currentLength, 0, nullptr);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware: UploadImage failed, retVal = 0x%x", rc);
+      return rc;
+    }
+    std::memcpy(&now, current.data() + first.ImageSize, sizeof now);
+  }
+  // The validation found the new firmware header inside the image.
+  std::memcpy(&newFirst, image, sizeof newFirst);
+  std::memcpy(&next, image + newFirst.ImageSize, sizeof next);
+  DebugLog(kItLogProgress, "FlashCtrlFirmware: Current FW img ver: %x, new FW img ver: %x\n", now.FWVersion,
+           next.FWVersion);
+  DebugLog(kItLogProgress, "FlashCtrlFirmware: Flashing the firmware.");
+  const int32_t size = static_cast<int32_t>(std::min<uint32_t>(length, 0x7FFFFFFF));
+  if (rec->cmdParam[5] == 1) {
+    if ((next.FWVersion >> 24) >= (now.FWVersion >> 24)) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware : Downgrading is not possible. Invalid firmware image\n");
+      return hba::kMptErrFwDowngrade;
+    }
+    DebugLog(kItLogProgress, "FlashCtrlFirmware: Downgrading to older phase !!!");
+    rc = hba::DownloadFirmware(ItManPageLib(), rec->ctrlId, image, size);
+    if (rc != AB_SUCCESS) {
+      DebugLog(kItLogFail, "FlashCtrlFirmware Failed\n");
+      return rc;
+    }
+    DebugLog(kItLogProgress, "FlashCtrlFirmware : Firmware Downgrade is Successful\n");
+    hba::DeleteSaveFile(ItManPageLib());
+    return rc;
+  }
+  rc = hba::FirmwareVersionRule(ItMptLib(), now, next);
+  if (rc != AB_SUCCESS) return rc;
+  rc = doFwDownload(rec->ctrlId, kMpi2FwImageTypeFirmware, image, size, 0);
+  if (rc != AB_SUCCESS) DebugLog(kItLogFail, "FlashCtrlFirmware: Failed retVal = 0x%x ", rc);
+  return rc;
+}
+
+uint32_t doFwDownload(uint32_t ctrlId, uint8_t type, const uint8_t *image, int32_t size, uint32_t offset) {
+  // The timeout is the ini file's setting (its low 8 bits); no sense buffer.
+  return hba::doFwDownload(ItMptLib(), ctrlId, type, image, size, offset, gABDebugIT.fwDownloadTimeout & 0xFFu, 0);
 }
 
 }  // namespace it

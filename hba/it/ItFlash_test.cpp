@@ -1,7 +1,9 @@
-// CTRL/44 and CTRL/26 of an IT adapter against the simulated flash, and
+// CTRL/44, CTRL/45 and CTRL/26 of an IT adapter against the simulated flash, and
 // the NVDATA search behind a boot block.
+#include <dirent.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -344,6 +346,281 @@ TEST_F(ItFlash, TheStagedValidationRefusesAtEachStage) {
     std::vector<uint8_t> ok = validImage(ioc, 0, 0xFF);
     EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), 100, kIt), 0x8155u) << "cut inside the firmware header";
     EXPECT_EQ(it::ValidateFirmwareImage(ok.data(), static_cast<uint32_t>(ok.size()), 0x05000009), 0x800Au);
+  });
+}
+
+// CTRL/45: each erase option's clean-tool flags; only the one the clean
+// tool sends reaches the adapter.
+TEST_F(ItFlash, EraseOptionsAndTheRequestEachSends) {
+  struct Row {
+    uint8_t option;
+    int status;
+    const char *flags;  // of the toolbox request, null: none sent
+  } rows[] = {
+      {0, 0x8148, nullptr},  {1, 0x8146, nullptr}, {2, 0x8146, nullptr}, {3, 0, "0x20000000"},
+      {4, 0x8146, nullptr},  {5, 0x8146, nullptr}, {6, 0x8146, nullptr}, {7, 0x8146, nullptr},
+      {8, 0x8146, nullptr},  {9, 0x8146, nullptr}, {10, 0x8146, nullptr}, {11, 0x8148, nullptr},
+      {255, 0x8148, nullptr},
+  };
+  fresh([&] {
+    initIt();
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(int(r.option));
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 45, kIt, 0);
+      c.rec.cmdParam[4] = r.option;
+      EXPECT_EQ(send(c), r.status);
+      std::vector<std::string> sent;
+      const nlohmann::json j = journal();
+      for (size_t k = before; k < j.size(); ++k)
+        if (j[k].value("function", std::string()) == "0x17") sent.push_back(j[k].value("flags", std::string()));
+      if (r.flags)
+        EXPECT_EQ(sent, std::vector<std::string>{r.flags});
+      else
+        EXPECT_TRUE(sent.empty());
+    }
+    // An adapter that refuses the clean: its status.
+    hook({{"adapter", 2}, {"function", "0x17"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    Cmd refused(AB_CTRL_CMD_TYPE, 45, kIt, 0);
+    refused.rec.cmdParam[4] = 3;
+    EXPECT_EQ(send(refused), 0x4004);
+  });
+}
+
+// A firmware image for the default IT adapter (running 17.00.00.00, NVDATA
+// 14) behind a boot block, with the adapter's revision in its NVDATA.
+std::vector<uint8_t> itImage(const Mpi2IocPage0 &ioc, uint32_t version, uint32_t nvdata,
+                             const std::function<void(hwsim::MpiFirmwareImageSpec &)> &edit = nullptr) {
+  hwsim::MpiFirmwareImageSpec def;
+  def.deviceId = ioc.DeviceID;
+  def.vendorId = ioc.VendorID;
+  def.nvdataRevision = ioc.RevisionID;
+  def.productId = 0x2221;
+  def.iocCapabilities = 0;
+  def.fwVersion = def.packageVersion = version;
+  def.nvdataVersion = nvdata;
+  def.bootBlockBytes = 256;
+  if (edit) edit(def);
+  return hwsim::mpiBuildFirmwareImage(def);
+}
+
+size_t downloadsIn(const nlohmann::json &j, size_t from) {
+  size_t n = 0;
+  for (size_t k = from; k < j.size(); ++k) n += j[k].value("function", std::string()) == "0x09";
+  return n;
+}
+
+// The running firmware with or without a boot block in front.
+class ItFlashRunning : public ItLibTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ItFlashRunning, AFirmwareImageIsCheckedDownloadedAndRunsAfterTheReset) {
+  nlohmann::json f = irtest::defaultFixture();
+  for (nlohmann::json &a : f["adapters"])
+    if (a["adapterType"] == 7 && GetParam()) a["bootBlockBytes"] = GetParam();
+  useFixture(f);
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    std::vector<uint8_t> image = itImage(ioc, 0x12000000, 0x0E000000);
+    journalOn();
+    const size_t before = journal().size();
+    Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, image.size());
+    std::memcpy(c.data.data(), image.data(), image.size());
+    ASSERT_EQ(send(c), 0);
+    const nlohmann::json j = journal();
+    const size_t chunks = (image.size() + 0x3FFF) / 0x4000;
+    EXPECT_EQ(downloadsIn(j, before), chunks) << "the whole image in 16 KiB chunks";
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIt, 0);
+    ASSERT_EQ(send(reset), 0);
+    Mpi2IocFactsReply facts{};
+    ASSERT_EQ(it::GetIOCFacts(kIt, &facts), 0u);
+    EXPECT_EQ(facts.FWVersion, 0x12000000u) << "the flashed firmware runs";
+    // Flashing the same image again passes the version rules (equal versions).
+    ASSERT_EQ(send(c), 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(BootBlock, ItFlashRunning, ::testing::Values(0, 512),
+                         [](const ::testing::TestParamInfo<int> &i) { return i.param ? "Booted" : "Plain"; });
+
+TEST_F(ItFlash, FirmwareImagesRefusedBeforeAnythingIsWritten) {
+  struct Row {
+    const char *name;
+    uint8_t kind, downgrade;
+    uint32_t version, nvdata;
+    std::function<void(hwsim::MpiFirmwareImageSpec &)> edit;
+    int status;
+  } rows[] = {
+      {"bad checksum", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.goodChecksum = false; },
+       0x8109},
+      {"older firmware", 0, 0, 0x10000000, 0x0E000000, nullptr, 0x8113},
+      {"same firmware, older NVDATA", 0, 0, 0x11000000, 0x0D000000, nullptr, 0x810B},
+      {"another adapter", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.deviceId = 0x0097; },
+       0x810F},
+      {"integrated RAID firmware", 0, 0, 0x12000000, 0x0E000000,
+       [](hwsim::MpiFirmwareImageSpec &s) { s.productId = 0x2713; }, 0x8149},
+      {"no boot block", 0, 0, 0x12000000, 0x0E000000, [](hwsim::MpiFirmwareImageSpec &s) { s.bootBlockBytes = 0; },
+       0x8155},
+      {"a firmware image given as an x86 BIOS", 1, 0, 0x12000000, 0x0E000000, nullptr, 0x810C},
+      {"a downgrade to the running version", 0, 1, 0x11000000, 0x0E000000, nullptr, 0x8113},
+      {"no such kind", 4, 0, 0x12000000, 0x0E000000, nullptr, 0x8019},
+  };
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(r.name);
+      std::vector<uint8_t> image = itImage(ioc, r.version, r.nvdata, r.edit);
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, image.size());
+      std::memcpy(c.data.data(), image.data(), image.size());
+      c.rec.cmdParam[4] = r.kind;
+      c.rec.cmdParam[5] = r.downgrade;
+      EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(downloadsIn(journal(), before), 0u);
+    }
+    Cmd null(AB_CTRL_CMD_TYPE, 3, kIt, 0);
+    null.rec.dataSize = 4096;
+    EXPECT_EQ(send(null), 0x800B);
+  });
+}
+
+// CTRL/3 kinds 1-3: an option-ROM piece checked against this adapter's
+// device family, joined with what the flash holds and downloaded.
+TEST_F(ItFlash, OptionRomPiecesOfThisAdaptersFamily) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    ASSERT_EQ(ioc.DeviceID, 0x00C4) << "an id outside the family of 0xAA-0xAF and 0xD0-0xD2";
+    struct Row {
+      const char *name;
+      uint16_t device;
+      uint8_t kind, codeType;
+      int status;
+      bool flashed;
+    } rows[] = {
+        {"x86 BIOS for this device", 0x00C4, 1, 0, 0, true},
+        {"x86 BIOS of another device", 0x00AB, 1, 0, 0x810E, false},
+        {"EFI BIOS of any device", 0x00AB, 3, 3, 0, true},
+        {"an x86 piece given as EFI", 0x00C4, 3, 0, 0x810E, false},
+    };
+    journalOn();
+    for (const Row &r : rows) {
+      SCOPED_TRACE(r.name);
+      hwsim::MpiRomPieceSpec piece;
+      piece.deviceId = r.device;
+      piece.codeType = r.codeType;
+      piece.codeRevision = 0x0901;
+      piece.versionHigh = 0x02;
+      piece.versionLow = 0x03;
+      const std::vector<uint8_t> rom = hwsim::mpiBuildOptionRom({piece});
+      const size_t before = journal().size();
+      Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, rom.size());
+      std::memcpy(c.data.data(), rom.data(), rom.size());
+      c.rec.cmdParam[4] = r.kind;
+      EXPECT_EQ(send(c), r.status);
+      EXPECT_EQ(downloadsIn(journal(), before) > 0, r.flashed);
+    }
+    // The x86 BIOS flashed first runs after the reset.
+    Cmd reset(AB_CTRL_CMD_TYPE, 26, kIt, 0);
+    ASSERT_EQ(send(reset), 0);
+    nlohmann::json state;
+    std::string error;
+    ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+    for (const nlohmann::json &a : state["adapters"])
+      if (a["adapterType"] == 7) EXPECT_EQ(a["facts"]["biosVersion"], "0x09010203");
+  });
+}
+
+// Byte `at` of manufacturing page `page` in NVRAM set to `value`; the page
+// as NVRAM then holds it.
+std::vector<uint8_t> changeNvram(uint8_t page, uint32_t at, uint8_t value) {
+  it::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIt;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(it::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out;
+  if (icp.pData && icp.dataLen > at) {
+    static_cast<uint8_t *>(icp.pData)[at] = value;
+    EXPECT_EQ(it::WriteConfigPage(&icp, kMpi2ConfigActionPageWriteNvram), 0u);
+    out.assign(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  }
+  std::free(icp.pData);
+  return out;
+}
+
+std::vector<uint8_t> readNvram(uint8_t page) {
+  it::AB_CONFIG_PAGE_S icp{};
+  icp.ctrlId = kIt;
+  icp.request.Header.PageType = kMpi2PageTypeManufacturing;
+  icp.request.Header.PageNumber = page;
+  EXPECT_EQ(it::GetConfigPage(&icp, kMpi2ConfigActionPageReadNvram), 0u);
+  std::vector<uint8_t> out(static_cast<uint8_t *>(icp.pData), static_cast<uint8_t *>(icp.pData) + icp.dataLen);
+  std::free(icp.pData);
+  return out;
+}
+
+bool anyDatFile(const std::string &dir) {
+  bool found = false;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      std::string n = e->d_name;
+      found = found || (n.size() > 4 && n.compare(n.size() - 4, 4, ".dat") == 0);
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+// CTRL/3 with the downgrade byte: the manufacturing pages saved, the
+// persistent region cleaned, the older image downloaded, the adapter reset
+// and the pages written back; a newer image is no downgrade.
+TEST_F(ItFlash, ADowngradeSavesCleansDownloadsResetsAndRestores) {
+  fresh([&] {
+    initIt();
+    Mpi2IocPage0 ioc{};
+    ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+    const std::vector<uint8_t> changed = changeNvram(2, 8, 0x5D);
+    ASSERT_FALSE(changed.empty());
+    journalOn();
+    const std::vector<uint8_t> newer = itImage(ioc, 0x12000000, 0x0E000000);
+    Cmd refused(AB_CTRL_CMD_TYPE, 3, kIt, newer.size());
+    std::memcpy(refused.data.data(), newer.data(), newer.size());
+    refused.rec.cmdParam[5] = 1;
+    EXPECT_EQ(send(refused), 0x8113);
+    EXPECT_EQ(downloadsIn(journal(), 0), 0u);
+    EXPECT_FALSE(anyDatFile(cwd_)) << "nothing saved for a refused downgrade";
+
+    const std::vector<uint8_t> older = itImage(ioc, 0x10000000, 0x0E000000);
+    Cmd c(AB_CTRL_CMD_TYPE, 3, kIt, older.size());
+    std::memcpy(c.data.data(), older.data(), older.size());
+    c.rec.cmdParam[5] = 1;
+    const size_t before = journal().size();
+    ASSERT_EQ(send(c), 0);
+    const nlohmann::json j = journal();
+    size_t clean = 0, lastDownload = 0, writeBack = 0;
+    std::string flags;
+    for (size_t k = before; k < j.size(); ++k) {
+      const std::string f = j[k].value("function", "");
+      if (f == "0x17") clean = k + 1, flags = j[k].value("flags", "");
+      if (f == "0x09") lastDownload = k + 1;
+      if (f == "0x04" && j[k].value("action", -1) == 4) writeBack = k + 1;
+    }
+    EXPECT_GT(clean, 0u);
+    EXPECT_EQ(flags, "0x04000000") << "the persistent-configuration region";
+    EXPECT_GT(lastDownload, clean);
+    EXPECT_GT(writeBack, lastDownload);
+    EXPECT_EQ(readNvram(2), changed) << "the page came back";
+    EXPECT_FALSE(anyDatFile(cwd_)) << "the save file is deleted after a successful downgrade";
+    Mpi2IocFactsReply facts{};
+    ASSERT_EQ(it::GetIOCFacts(kIt, &facts), 0u);
+    EXPECT_EQ(facts.FWVersion, 0x10000000u) << "the older firmware runs after the downgrade's reset";
   });
 }
 

@@ -9,11 +9,13 @@
 #include "hba/it/ItCache.h"
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItEncl.h"
 #include "hba/it/ItFlash.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItPassthru.h"
 #include "hba/it/ItPdInfo.h"
 #include "hba/it/ItSystem.h"
+#include "hba/it/ItTopology.h"
 #include "hba/it/ItTransport.h"
 
 namespace it {
@@ -36,23 +38,33 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *rec) { return hba::GetDriverVersio
 constexpr ItCommandRow kCtrlRows[] = {
     {AB_CTRL_GET_INFO, GetCtrlInfo},
     {AB_CTRL_GET_PROPERTIES, GetCtrlProp},
+    {3, DecideFlashCommand},
     {AB_CTRL_GET_PD_LIST, GetPDList},
+    {5, GetEnclList},
+    {6, GetTopologyInfoCmd},
     {AB_CTRL_GET_PCI_INFO, GetPCIInfo},
     {AB_CTRL_GET_DRIVER_VERSION, GetDriverVersion},
+    {20, GetCtrlHealth},
+    {21, GetPDDistribution},
     {26, ResetController},
     {44, UploadCtrlImage},
+    {45, ClearCtrlFlash},
     {46, NotSupportedByKind},
     {47, NotSupportedByKind},
 };
 constexpr ItCommandRow kPdRows[] = {
     {AB_PD_GET_INFO, GetPDInfo},
+    {8, StartLocatePD},
+    {9, StopLocatePD},
     {20, GetPDAllowedOperation},
 };
 constexpr ItCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
 };
 constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
-constexpr ItCommandRow kEnclRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kEnclRows[] = {
+    {0, GetEnclConfig}, {1, GetEnclStatus}, {2, SetEnclElement}, {4, ShutdownEncl}, {5, GetEnclStatusEx},
+};
 
 struct ItGroup {
   uint8_t type;
@@ -122,6 +134,7 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
     case AB_SYSTEM_INIT_LIB: status = InitLib(rec); break;
     case AB_SYSTEM_GET_CTRL_LIST: status = GetCtrlList(rec); break;
     case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
+    case AB_SYSTEM_GET_SYSTEM_HEALTH: status = GetSystemHealth(rec); break;
     case AB_SYSTEM_GET_LIB_PARAMETERS: status = GetLibParameters(rec); break;
     case AB_SYSTEM_SET_LIB_PARAMETERS: status = SetLibParameters(rec); break;
     case AB_SYSTEM_GET_PARTITION_INFO: status = GetPartitionInfo(rec); break;

@@ -173,4 +173,51 @@ uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]) {
   return DriverPassThru(ctrlId, MSGZOL_EVENTQUERY, out, 20);
 }
 
+namespace {
+
+// One extended page into `out` (`size` bytes, zeroed first); the page is
+// dumped at the page level. A shorter answer than the page is a failure.
+uint32_t readExpanderPage(uint32_t ctrlId, uint8_t number, uint32_t address, void *out, uint32_t size,
+                          const char *name) {
+  std::memset(out, 0, size);
+  void *raw = nullptr;
+  uint32_t length = 0;
+  uint32_t rc = ReadConfigPage(ctrlId, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, number, address, size,
+                               &raw, &length);
+  if (rc == AB_SUCCESS && length < size) rc = AB_ERR_INVALID_PARAM;
+  if (rc == AB_SUCCESS) {
+    std::memcpy(out, raw, size);
+    DebugHexDump(kItLogPages, name, out, size);
+  }
+  std::free(raw);
+  return rc;
+}
+
+}  // namespace
+
+uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out) {
+  const uint32_t address = (form == 1 ? kMpi2PgadForm2 : kMpi2PgadFormGetNext) | handle;
+  uint32_t rc = readExpanderPage(ctrlId, 0, address, out, sizeof *out, "SAS Expander Page 0");
+  if (rc != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: Error getting SAS Expander Page 0 for Page Address 0x%x   rval 0x%x",
+             "GetSASExpanderPage0", address, rc);
+  return rc;
+}
+
+uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out) {
+  uint32_t address = kMpi2PgadFormGetNext | handle;
+  if (form == 1) address = kMpi2PgadForm1 | handle;
+  if (form == 2) address = kMpi2PgadForm1 | static_cast<uint32_t>(phy) << 16 | handle;
+  uint32_t rc = readExpanderPage(ctrlId, 1, address, out, sizeof *out, "SAS Expander Page 1");
+  if (rc != AB_SUCCESS)
+    DebugLog(kItLogFail, "%s: Error getting SAS Expander Page 1 for Page Address 0x%x rval 0x%x",
+             "GetSASExpanderPage1", address, rc);
+  return rc;
+}
+
+const hba::ConfigOps &ItConfigOps() {
+  static const hba::ConfigOps ops = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
+  return ops;
+}
+
 }  // namespace it

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "hba/common/MptConfig.h"
+#include "hba/common/MptDcmd.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -19,6 +20,8 @@ using AB_CONFIG_PAGE_S = hba::AB_CONFIG_PAGE_S;
 inline constexpr uint32_t kItUploadChunk = 65536;
 
 uint32_t GetConfigPageSize(AB_CONFIG_PAGE_S *icp);
+// The page requests of this library as the shared routines take them.
+const hba::ConfigOps &ItConfigOps();
 uint32_t GetConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
 // Writes the first `dataLen` bytes of `pData` (2 current, 4 NVRAM).
 uint32_t WriteConfigPage(AB_CONFIG_PAGE_S *icp, uint8_t action);
@@ -41,6 +44,11 @@ uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 uint8_t is64BitProcessorCapable(uint32_t ctrlId);
 
 uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
+// Configuration-page readers of the expanders: form 0 the next expander
+// after `handle`, 1 by handle; page 1 form 1 PHY 0 of the handle, 2 the
+// given PHY of the handle. The page is dumped at the page level.
+uint32_t GetSASExpanderPage0(uint32_t ctrlId, uint8_t form, uint16_t handle, Mpi2SasExpanderPage0 *out);
+uint32_t GetSASExpanderPage1(uint32_t ctrlId, uint8_t form, uint16_t handle, uint8_t phy, Mpi2SasExpanderPage1 *out);
 uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
 uint32_t EnableDriverEvents(uint32_t ctrlId, const uint8_t mask[16]);
 uint32_t QueryDriverEvents(uint32_t ctrlId, uint8_t out[20]);

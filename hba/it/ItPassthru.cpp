@@ -25,7 +25,6 @@ constexpr uint32_t kOpcodePdFwDownloadPrepare = 0x01130200;
 constexpr uint32_t kOpcodePhyConnections = 0x07010000;
 constexpr uint32_t kOpcodeSasConfigPage = 0x07040000;
 
-const hba::ConfigOps kOps = {&ItMptLib(), GetConfigPageSize, GetConfigPage, WriteConfigPage, ReadConfigPage};
 
 // The drive of a pass-through record by its device id, as a copy.
 uint32_t driveOf(const char *who, uint32_t ctrlId, uint16_t deviceId, AB_IT_PD_INFO_S *pd) {
@@ -48,7 +47,7 @@ uint32_t PrepareForPDFirmwareDownload(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *
   uint32_t rc = driveOf("PrepareForPDFirmwareDownload", rec->ctrlId, deviceId, &pd);
   if (rc != AB_SUCCESS) return rc;
   DebugLog(kItLogProgress, "%s: physDiskNum: %d", "PrepareForPDFirmwareDownload", pd.physDiskNum);
-  return hba::EnsureDeviceMissingDelays(kOps, rec->ctrlId);
+  return hba::EnsureDeviceMissingDelays(ItConfigOps(), rec->ctrlId);
 }
 
 uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
@@ -58,7 +57,7 @@ uint32_t GetPhyConnections(AB_LIB_CMD_PARAM_S *rec, AB_DCMD_INPUT_S *block) {
   if (!block->pData) return AB_ERR_NULL_POINTER;
   auto *list = static_cast<hba::AB_PHY_CONNECTIONS_S *>(block->pData);
   std::memset(list, 0, sizeof *list);
-  uint32_t rc = hba::GetSASPhyConnection(kOps, rec->ctrlId, list);
+  uint32_t rc = hba::GetSASPhyConnection(ItConfigOps(), rec->ctrlId, list);
   if (rc == AB_SUCCESS) DebugLog(kItLogProgress, "%s: Successfully Retrieved", "GetPhyConnections");
   return rc;
 }
@@ -127,10 +126,10 @@ uint32_t SendDCMDPassthru(AB_LIB_CMD_PARAM_S *rec) {
       return AB_ERR_BUFFER_TOO_SMALL;
     }
     if (!block->pData) return AB_ERR_NULL_POINTER;
-    return hba::GetControllerConnectorInfo(kOps, rec->ctrlId, static_cast<VZ_SAS_CONNECTORS *>(block->pData));
+    return hba::GetControllerConnectorInfo(ItConfigOps(), rec->ctrlId, static_cast<VZ_SAS_CONNECTORS *>(block->pData));
   }
   // Every value of the record's byte 16 takes the same handler here.
-  if (block->opcode == kOpcodeSasConfigPage) return hba::GetSASConfigPageFunc(kOps, rec);
+  if (block->opcode == kOpcodeSasConfigPage) return hba::GetSASConfigPageFunc(ItConfigOps(), rec);
   DebugLog(kItLogFail, "%s Invalid Opcode (0x%x)", "SendDCMDPassthru", block->opcode);
   return AB_ERR_INVALID_CMD;
 }

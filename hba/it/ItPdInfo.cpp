@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "hba/common/MptDriveMap.h"
 #include "hba/common/MptScsi.h"
+#include "hba/common/MptSep.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -246,6 +249,51 @@ uint32_t GetPartitionInfo(AB_LIB_CMD_PARAM_S *rec) {
   std::memset(rec->pData, 0, rec->dataSize);
   DebugLog(kItLogFail, "GetPartitionInfo: GetPartitionInfoFunc failed rval = 0x%x\n", AB_ERR_INVALID_CMD);
   return AB_ERR_INVALID_CMD;
+}
+
+uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  AB_IT_PD_INFO_S pd{};
+  if (!GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) return kItErrNoSuchDevice;
+  const hba::LocateSlot slot{pd.enclDeviceId, pd.enclosureManagement, pd.sgpioEnclosure, pd.enclIndex, pd.slot};
+  // Without RAID pages, a slot status that cannot be read starts from 0.
+  return hba::LocatePD(ItMptLib(), ctrlId, deviceId, slot, stop, [] { return 0u; });
+}
+
+uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, false); }
+uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec) { return LocatePD(rec->ctrlId, rec->pdDeviceId, true); }
+
+uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return AB_ERR_INVALID_CTRL;
+  std::memset(map, 0, sizeof *map);
+  // The drives outside volumes, copied as one reader.
+  std::vector<AB_IT_PD_INFO_S> cached;
+  WaitAndGetReadAccess(0);
+  for (uint32_t i = 0; i < ctrl->pdInfo.m_count && i < kItMaxPds; ++i) {
+    const AB_IT_PD_INFO_S &r = ctrl->pdInfo.m_itPdInfo[i];
+    if (r.devHandle != 0xFFFF && r.physDiskNum == 0xFF && r.volumeTargetId == 0xFFFF) cached.push_back(r);
+  }
+  ReleaseReadAccess();
+  std::vector<hba::DriveVpd> drives;
+  for (const AB_IT_PD_INFO_S &r : cached) {
+    hba::DriveVpd d{};
+    const hba::AB_SCSI_ADDRESS_S address{ctrlId, r.targetId, r.devHandle, 0xFF};
+    if (hba::FireSCSIInquiry(ItMptLib(), address, sizeof d.vpd, d.vpd, 0x83, false) != AB_SUCCESS) continue;
+    d.deviceId = r.deviceId;
+    drives.push_back(d);
+  }
+  const hba::HostLocation at{true, ctrl->bus, ctrl->device, ctrl->function, ctrl->m_portNum};
+  return hba::MatchDriveMap(ItMptLib(), at, ctrlId, drives, map);
+}
+
+uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec) {
+  if (rec->dataSize < sizeof(AB_OS_DRIVE_DIST_S)) return AB_ERR_BUFFER_TOO_SMALL;
+  if (!rec->pData) return AB_ERR_NULL_POINTER;
+  // A map that could not be gathered is reported, never shown as a map
+  // without drives.
+  return GetDriveMapInfoFunc(rec->ctrlId, static_cast<AB_OS_DRIVE_DIST_S *>(rec->pData));
 }
 
 }  // namespace it

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbLibCommand.h"
 #include "hba/it/ItSystem.h"
 #include "qdx/QdxPdRecords.h"
@@ -16,6 +17,15 @@ inline constexpr uint32_t kItErrNoSuchDevice = 0x820C;
 
 uint32_t GetPDInfo(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetPDInfoFunc(uint32_t ctrlId, uint16_t deviceId, VZ_PD_INFO *info);
+// PD/8 and PD/9: sets or clears the identify request of the drive's
+// enclosure slot.
+uint32_t LocatePD(uint32_t ctrlId, uint16_t deviceId, bool stop);
+uint32_t StartLocatePD(AB_LIB_CMD_PARAM_S *rec);
+uint32_t StopLocatePD(AB_LIB_CMD_PARAM_S *rec);
+// The host's OS devices of the drives (physical disk number 0xFF, no
+// volume) and CTRL/21 with it (10804 bytes).
+uint32_t GetDriveMapInfoFunc(uint32_t ctrlId, AB_OS_DRIVE_DIST_S *map);
+uint32_t GetPDDistribution(AB_LIB_CMD_PARAM_S *rec);
 // PD/20: the allowed-operation word of the drive's information.
 uint32_t GetPDAllowedOperation(AB_LIB_CMD_PARAM_S *rec);
 // CTRL/1: the constant properties of an adapter without RAID.

@@ -110,6 +110,54 @@ TEST_F(MpiConfigTest, HeaderThenPageWithTheTrueLength) {
   vmk_MgmtUserDestroy(it);
 }
 
+// A PHY whose link is up reports its negotiated rate as the logical rate
+// (bits 4-7) and the physical rate (bits 0-3) in SAS IO unit page 0, SAS
+// PHY page 0 and expander page 1; a PHY without a link reports 0.
+TEST_F(MpiConfigTest, NegotiatedLinkRatesCarryTheLogicalAndThePhysicalRate) {
+  auto up = [](uint8_t rate) { return (rate >> 4) >= 0x8 && (rate >> 4) <= 0xB && (rate >> 4) == (rate & 0x0F); };
+  // Adapter 1: two drives attached to PHYs 0 and 1 at 12 Gb/s.
+  vmk_MgmtUserHandle it = simtest::openMsgzol(1);
+  ASSERT_NE(it, nullptr);
+  MpiChannel direct = MpiChannel::mgmt(it);
+  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0,
+                                       kMpi2ExtPageTypeSasIoUnit, 0);
+  MpiExchange io = direct.mpi(f.data(), f.size(), {}, 16 + 20 * 8, sizeof(Mpi2ConfigReply));
+  ASSERT_EQ(io.iocStatus(), 0);
+  ASSERT_EQ(io.dataIn[12], 8);
+  for (unsigned i = 0; i < 8; ++i) {
+    Mpi2SasIoUnit0PhyData d;
+    std::memcpy(&d, &io.dataIn[16 + sizeof d * i], sizeof d);
+    EXPECT_EQ(d.NegotiatedLinkRate, i < 2 ? 0xBB : 0x00) << "PHY " << i;
+    f = configFrame(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasPhy, i);
+    MpiExchange phy = direct.mpi(f.data(), f.size(), {}, sizeof(Mpi2SasPhyPage0), sizeof(Mpi2ConfigReply));
+    ASSERT_EQ(phy.iocStatus(), 0);
+    EXPECT_EQ(phy.dataIn[offsetof(Mpi2SasPhyPage0, NegotiatedLinkRate)], i < 2 ? 0xBB : 0x00) << "PHY " << i;
+  }
+  vmk_MgmtUserDestroy(it);
+  // Adapter 0: the expander's PHYs, drives and the controller's wide port.
+  MpiExchange e0 = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeSasExpander,
+                        0xFFFF, sizeof(Mpi2SasExpanderPage0));
+  ASSERT_EQ(e0.iocStatus(), 0);
+  Mpi2SasExpanderPage0 exp;
+  std::memcpy(&exp, e0.dataIn.data(), sizeof exp);
+  ASSERT_GT(exp.NumPhys, 0);
+  unsigned attached = 0;
+  for (uint8_t i = 0; i < exp.NumPhys; ++i) {
+    MpiExchange e1 = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasExpander,
+                          kMpi2PgadForm1 | uint32_t{i} << 16 | exp.DevHandle, sizeof(Mpi2SasExpanderPage1));
+    ASSERT_EQ(e1.iocStatus(), 0) << int(i);
+    Mpi2SasExpanderPage1 p1;
+    std::memcpy(&p1, e1.dataIn.data(), sizeof p1);
+    if (p1.AttachedDevHandle) {
+      ++attached;
+      EXPECT_TRUE(up(p1.NegotiatedLinkRate)) << int(i) << " " << std::hex << int(p1.NegotiatedLinkRate);
+    } else {
+      EXPECT_EQ(p1.NegotiatedLinkRate, 0) << int(i);
+    }
+  }
+  EXPECT_GT(attached, 0u);
+}
+
 TEST_F(MpiConfigTest, GetNextWalksEndInInvalidPage) {
   // The devices in handle order: the expander, the SES device, the drives.
   std::vector<uint16_t> devices = walk(kMpi2ExtPageTypeSasDevice, offsetof(Mpi2SasDevicePage0, DevHandle));

@@ -121,6 +121,12 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       s.subVendorId = m.subVendorId;
       s.subDeviceId = m.subDeviceId;
       s.bodyBytes = m.firmwareBodyBytes;
+      if (m.bootBlockBytes) {
+        // Firmware behind the common boot block names the adapter's
+        // revision in its NVDATA.
+        s.bootBlockBytes = m.bootBlockBytes;
+        s.nvdataRevision = m.revision;
+      }
       return firmwareImageOf(s);
     }
     case kMpi2FwImageTypeBios: {
@@ -199,9 +205,16 @@ bool firmwareImageValid(const Bytes &b) {
   if (b.size() < sizeof(MPI2_FW_IMAGE_HEADER) || b.size() % 4) return false;
   MPI2_FW_IMAGE_HEADER h;
   std::memcpy(&h, b.data(), sizeof h);
-  if (h.Signature0 != kMpi2FwHeaderSignature0 || h.Signature1 != kMpi2FwHeaderSignature1 ||
-      h.Signature2 != kMpi2FwHeaderSignature2)
-    return false;
+  auto standard = [](const MPI2_FW_IMAGE_HEADER &x) {
+    return x.Signature0 == kMpi2FwHeaderSignature0 && x.Signature1 == kMpi2FwHeaderSignature1 &&
+           x.Signature2 == kMpi2FwHeaderSignature2;
+  };
+  if (!standard(h)) {
+    // A boot block in front: the firmware header lies at its ImageSize.
+    if ((h.Signature0 & 0xA5155AFF) > 1 || h.ImageSize > b.size() - sizeof h) return false;
+    std::memcpy(&h, b.data() + h.ImageSize, sizeof h);
+    if (!standard(h)) return false;
+  }
   uint32_t sum = 0;
   for (size_t i = 0; i < b.size(); i += 4) {
     uint32_t w;

@@ -188,6 +188,49 @@ TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
   qov_close(fd);
 }
 
+// The NVDATA image the builder writes: the directory word the flash
+// utility reads (or the word asked for), the product record behind it, and
+// a word sum of zero either way; the adapter's own flash carries the
+// directory word.
+TEST_F(MpiFlashTest, NvdataWordsOfBuiltAndFlashedImages) {
+  auto nvdataOf = [](const std::vector<uint8_t> &image) {
+    MPI2_FW_IMAGE_HEADER h;
+    std::memcpy(&h, image.data(), sizeof h);
+    for (uint32_t off = h.NextImageHeaderOffset; off != 0 && off + 64 <= image.size();) {
+      MPI2_EXT_IMAGE_HEADER e;
+      std::memcpy(&e, &image[off], sizeof e);
+      if (e.ImageType == kMpi2ExtImageNvdata) return std::vector<uint8_t>(image.begin() + off + 64, image.end());
+      off = e.NextImageHeaderOffset;
+    }
+    return std::vector<uint8_t>();
+  };
+  auto word = [](const std::vector<uint8_t> &b, size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
+    return v;
+  };
+  struct Row {
+    bool given;
+    uint32_t word;
+  } rows[] = {{false, 0x4461726Cu}, {true, 0x4E69636Bu}};
+  for (const Row &r : rows) {
+    hwsim::MpiFirmwareImageSpec imageParams;
+    if (r.given) imageParams.nvdataSignature = r.word;
+    std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
+    std::vector<uint8_t> nvdata = nvdataOf(image);
+    ASSERT_GE(nvdata.size(), 64u + sizeof(CFGI_PROD_ID));
+    EXPECT_EQ(word(nvdata, 0), r.word);
+    uint16_t prodWords;
+    std::memcpy(&prodWords, &nvdata[offsetof(CFGI_DIR_HEADER, ProductIdOffset)], 2);
+    EXPECT_EQ(word(nvdata, 4u * prodWords), kCfgiProdIdSignature);
+    uint32_t sum = 0;
+    for (size_t i = 0; i < image.size(); i += 4) sum += word(image, i);
+    EXPECT_EQ(sum, 0u);
+  }
+  std::vector<uint8_t> flashed = nvdataOf(upload(ch(), true, kMpi2FwImageTypeFirmware));
+  EXPECT_EQ(word(flashed, 0), kCfgiDirSignature);
+}
+
 TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {
   // An NVRAM setting, cleaned back to its default.
   std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1,

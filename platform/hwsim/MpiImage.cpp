@@ -87,7 +87,8 @@ std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &s) {
     id.PCIDeviceID = s.deviceId;
     id.PCISubsystemVendorID = s.subVendorId;
     id.PCISubsystemID = s.subDeviceId;
-    id.PCIRevisionID = 0xFF;
+    id.PCIRevisionID = s.nvdataRevision;
+    id.MaxPCIRevisionID = s.nvdataHighestRevision;
     std::memcpy(&p[64], &id, sizeof id);
     appendExtended(image, &link, kMpi2ExtImageNvdata, p);
   }
@@ -104,7 +105,26 @@ std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &s) {
   }
   uint32_t check = 0u - sum + (s.goodChecksum ? 0u : 1u);
   std::memcpy(&image[offsetof(MPI2_FW_IMAGE_HEADER, Checksum)], &check, 4);
-  return image;
+  if (s.bootBlockBytes == 0) return image;
+  // The boot block: its own header (ImageSize: the block's size) and a
+  // fill, its checksum word keeping the whole image's word sum as it was.
+  Bytes boot(std::max<uint32_t>(s.bootBlockBytes, sizeof(MPI2_FW_IMAGE_HEADER)) & ~uint32_t{3}, 0);
+  MPI2_FW_IMAGE_HEADER b{};
+  b.Signature0 = 0x1;
+  b.ImageSize = static_cast<uint32_t>(boot.size());
+  putText(b.FirmwareVersionName, sizeof b.FirmwareVersionName, "QOV boot block");
+  std::memcpy(boot.data(), &b, sizeof b);
+  for (size_t i = sizeof b; i < boot.size(); ++i) boot[i] = static_cast<uint8_t>(i * 3);
+  uint32_t bootSum = 0;
+  for (size_t i = 0; i < boot.size(); i += 4) {
+    uint32_t w;
+    std::memcpy(&w, &boot[i], 4);
+    bootSum += w;
+  }
+  const uint32_t bootCheck = 0u - bootSum;
+  std::memcpy(&boot[offsetof(MPI2_FW_IMAGE_HEADER, Checksum)], &bootCheck, 4);
+  boot.insert(boot.end(), image.begin(), image.end());
+  return boot;
 }
 
 std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &pieces) {
@@ -149,20 +169,29 @@ std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &piece
   return region;
 }
 
+namespace {
+
+// The firmware header: the first one, or the one behind a boot block.
+bool firmwareHeader(const std::vector<uint8_t> &image, MPI2_FW_IMAGE_HEADER *h) {
+  if (image.size() < sizeof *h) return false;
+  std::memcpy(h, image.data(), sizeof *h);
+  if (h->Signature0 == kMpi2FwHeaderSignature0) return true;
+  const uint32_t at = h->ImageSize;
+  if ((h->Signature0 & 0xA5155AFF) > 1 || at > image.size() - sizeof *h) return false;
+  std::memcpy(h, image.data() + at, sizeof *h);
+  return h->Signature0 == kMpi2FwHeaderSignature0;
+}
+
+}  // namespace
+
 uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image) {
-  if (image.size() < sizeof(MPI2_FW_IMAGE_HEADER)) return 0;
   MPI2_FW_IMAGE_HEADER h;
-  std::memcpy(&h, image.data(), sizeof h);
-  if (h.Signature0 != kMpi2FwHeaderSignature0) return 0;
-  return h.FWVersion;
+  return firmwareHeader(image, &h) ? h.FWVersion : 0;
 }
 
 uint32_t mpiFirmwareImageNvdataVersion(const std::vector<uint8_t> &image) {
-  if (image.size() < sizeof(MPI2_FW_IMAGE_HEADER)) return 0;
   MPI2_FW_IMAGE_HEADER h;
-  std::memcpy(&h, image.data(), sizeof h);
-  if (h.Signature0 != kMpi2FwHeaderSignature0) return 0;
-  return h.NVDATAVersion;
+  return firmwareHeader(image, &h) ? h.NVDATAVersion : 0;
 }
 
 uint32_t mpiOptionRomVersion(const std::vector<uint8_t> &region) {

@@ -103,6 +103,10 @@ T &at(Bytes &b, size_t offset = 0) {
   return *reinterpret_cast<T *>(b.data() + offset);
 }
 
+// The NegotiatedLinkRate byte of a PHY whose link is up: the logical rate
+// in bits 4-7 and the physical rate in bits 0-3, the same here.
+uint8_t negotiatedLinkRate(uint8_t rate) { return static_cast<uint8_t>((rate & 0x0F) << 4 | (rate & 0x0F)); }
+
 void putText(char *dst, size_t size, const std::string &s) {
   std::memset(dst, 0, size);
   std::memcpy(dst, s.data(), std::min(s.size(), size));
@@ -304,7 +308,9 @@ Bytes mpiDefaultPage(const SimAdapter &a, const MpiPageSpec &s) {
           std::snprintf(name, sizeof name, "Port %u", i / 4);
           putText(c.Connector, sizeof c.Connector, name);
           c.Location = 2;
-          c.ReceptacleID = static_cast<uint8_t>(i / 4 + 1);
+          const unsigned connector = i / 4;
+          c.ReceptacleID = connector < a.mpi.receptacleIds.size() ? a.mpi.receptacleIds[connector]
+                                                                  : static_cast<uint8_t>(connector + 1);
           c.Slot = static_cast<uint16_t>(i);
           std::memcpy(&b[36 + sizeof c * i], &c, sizeof c);
         }
@@ -457,7 +463,7 @@ struct Composer {
       if (i < t.controllerPhys.size() && t.controllerPhys[i].type != kTopoNone) {
         const TopoLink &l = t.controllerPhys[i];
         d.Port = t.controllerPort[i];
-        d.NegotiatedLinkRate = l.linkRate;
+        d.NegotiatedLinkRate = negotiatedLinkRate(l.linkRate);
         // Every PHY of a wide port is attached to the same expander.
         for (const MpiDevice &x : devs)
           if ((x.parentHandle == mpiPhyHandle(i) && x.phyNum == i) || (l.expander >= 0 && x.expander == l.expander))
@@ -575,7 +581,7 @@ struct Composer {
     p.ExpanderDevHandle = e.handle;
     p.PhyIdentifier = phy;
     if (l.type != kTopoNone) {
-      p.NegotiatedLinkRate = l.linkRate;
+      p.NegotiatedLinkRate = negotiatedLinkRate(l.linkRate);
       p.AttachedPhyIdentifier = l.phy;
       if (l.controller) {
         p.AttachedDevHandle = mpiPhyHandle(l.phy);
@@ -614,7 +620,7 @@ struct Composer {
           if ((d.parentHandle == mpiPhyHandle(phy) && d.phyNum == phy) || (l.expander >= 0 && d.expander == l.expander))
             p.AttachedDevHandle = d.handle;
         p.AttachedPhyIdentifier = l.phy;
-        p.NegotiatedLinkRate = l.linkRate;
+        p.NegotiatedLinkRate = negotiatedLinkRate(l.linkRate);
         if (drive && drive->powerState) p.PhyInfo |= kMpi2SasPhyInfoSlumber;
       }
       *out = b;

@@ -127,8 +127,10 @@ void readParams(const json &obj, QzFamily f, QzObject object, const std::string 
     const std::string at = where + ", parameter " + it.key();
     if (!parseKey(object, it.key(), &table, &param)) throw Error{at + ": unknown parameter"};
     const QzParamRow *row = rowOfKey(f, table, param);
-    // Schedule slots are kept with the controller's tables.
-    bool fits = row && (row->object == object || (object == QzObject::kCtrl && row->object == QzObject::kSlot));
+    // Schedule slots are kept with the controller's tables, a drive's
+    // statistics with its port's parameters.
+    bool fits = row && (row->object == object || (object == QzObject::kCtrl && row->object == QzObject::kSlot) ||
+                        (object == QzObject::kPort && row->object == QzObject::kStats));
     if (!fits) throw Error{at + ": not a parameter of this firmware and object"};
     (*out)[qzKey(table, param)] = valueFromJson(it.value(), *row, at);
   }

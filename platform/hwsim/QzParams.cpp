@@ -444,6 +444,18 @@ bool unitDerived(const QzController &c, const QzUnit &u, uint16_t param, Bytes *
     case 16: *v = number(u.luns.size(), 1); return true;
     case 19: *v = number(u.destCapacity, 8); return true;
     case 25: *v = lunRecords(u); return true;
+    case 28: {
+      // Rapid RAID Recovery: a migrating unit answers 0; any other unit
+      // starts at "all" (3) until a policy is written, and keeps what was
+      // written ("disable", 0, for good).
+      if (u.top.kind == 0x20) {
+        *v = number(0, 1);
+        return true;
+      }
+      const Bytes *stored = qzStored(u.params, 0x300, 28);
+      *v = stored ? *stored : number(3, 1);
+      return true;
+    }
     default: return false;
   }
 }

@@ -455,8 +455,10 @@ uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
     return kErrField;
   }
   if (operation == 2) {
-    // Split: the mirror's second drive becomes a unit of its own.
-    if (u->top.kind != 2 || u->top.children.size() != 2 || u->top.status != 0xFF) {
+    // Split: the mirror's second drive becomes a unit of its own. Both
+    // mirror codes (1 and 2) are mirrors.
+    const bool mirror = u->top.kind == 1 || u->top.kind == 2;
+    if (!mirror || u->top.children.size() != 2 || u->top.status != 0xFF) {
       *detail = "only a mirror in order splits";
       return 0x012A;
     }

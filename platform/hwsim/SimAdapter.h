@@ -155,6 +155,9 @@ struct SimMpi {
   std::string label;
 
   uint8_t phys = 8;               // the adapter's own PHYs
+  // ReceptacleID of each connector of four PHYs (manufacturing page 7);
+  // empty: 1, 2, ... in PHY order.
+  std::vector<uint8_t> receptacleIds;
 
   // PCI identity (bus, device, function in the base).
   uint16_t vendorId = 0x1000, deviceId = 0x0097, subVendorId = 0x1000, subDeviceId = 0x3090;
@@ -169,6 +172,8 @@ struct SimMpi {
   uint32_t nvdataVersion = 0x0E000000;
   // Bytes of the flash firmware image behind its header (at most 16 MiB).
   uint32_t firmwareBodyBytes = 4096;
+  // Bytes of a boot block in front of the flash firmware image (0 none).
+  uint32_t bootBlockBytes = 0;
   uint32_t biosVersion = 0x08250000;
   uint16_t maxDevHandle = 0x01FF;
   uint16_t maxTargets = 256, maxSasExpanders = 16, maxEnclosures = 16;

@@ -356,6 +356,12 @@ void readAdapter(const json &j, SimAdapter *a) {
   for (const json &v : member(j, "signatureBases", kEmptyArray)) {
     m.signatureBases.push_back(static_cast<uint32_t>(numValue(v, "v", 0)));
   }
+  for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
+    json w = {{"v", v}};
+    const uint64_t id = num(w, "v", 0);
+    if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};
+    m.receptacleIds.push_back(static_cast<uint8_t>(id));
+  }
   a->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
   a->adapterName = str(j, "adapterName", "");
   a->bus = static_cast<uint8_t>(num(pci, "bus", 0));
@@ -394,6 +400,9 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.factsFail = num(f, "fail", 0) != 0;
   m.firmwareBodyBytes = static_cast<uint32_t>(
       std::min<uint64_t>(static_cast<uint64_t>(num(j, "firmwareBodyBytes", m.firmwareBodyBytes)), 16u << 20));
+  const uint64_t boot = num(j, "bootBlockBytes", 0);
+  if (boot != 0 && (boot < 256 || boot > (1u << 20))) throw Error{"bootBlockBytes: 0, or 256 to 1 MiB"};
+  m.bootBlockBytes = static_cast<uint32_t>(boot);
   const json &raid = member(j, "raid", kEmptyObject);
   m.maxVolumes = static_cast<uint8_t>(num(raid, "maxVolumes", m.irFirmware ? m.maxVolumes : 0));
   m.maxPhysDisks = static_cast<uint8_t>(num(raid, "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0));
@@ -488,6 +497,7 @@ json writeAdapter(const SimAdapter &a) {
     j["signatureBases"] = json::array();
     for (uint32_t b : m.signatureBases) j["signatureBases"].push_back(hex32(b));
   }
+  if (!m.receptacleIds.empty()) j["receptacleIds"] = m.receptacleIds;
   j["hostNo"] = a.hostNo;
   j["adapterName"] = a.adapterName;
   j["pci"] = {{"bus", a.bus},           {"device", a.device},        {"function", a.function},
@@ -507,6 +517,7 @@ json writeAdapter(const SimAdapter &a) {
                 {"replyFrameSize", m.replyFrameSize}};
   if (m.factsFail) j["facts"]["fail"] = true;
   if (m.firmwareBodyBytes != SimMpi{}.firmwareBodyBytes) j["firmwareBodyBytes"] = m.firmwareBodyBytes;
+  if (m.bootBlockBytes) j["bootBlockBytes"] = m.bootBlockBytes;
   j["raid"] = {{"maxVolumes", m.maxVolumes},         {"maxPhysDisks", m.maxPhysDisks},
                {"maxGlobalHotSpares", m.maxGlobalHotSpares}, {"capabilities", hex32(m.raidCapabilities)},
                {"blocksPerSecond", m.opBlocksPerSecond}, {"metadataMb", m.metadataMb}};

@@ -63,7 +63,8 @@ const char kUsage[] =
     "                                speed CODE; temp set CELSIUS; port disable, enable;\n"
     "                                psu, fan, temp remove or insert\n"
     "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
-    "                [--size BYTES] [--nvdata-signature WORD] [--bad-checksum] FILE\n"
+    "                [--size BYTES] [--nvdata-signature WORD] [--nvdata-revision R] [--highest-revision R]\n"
+    "                [--boot-block BYTES] [--bad-checksum] FILE\n"
     "                                write an MPI2 firmware image for a message-passing adapter\n"
     "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--code-type T] [--efi] FILE\n"
     "                                write an option-ROM region (x86 BIOS or the code type given,\n"
@@ -459,6 +460,9 @@ int image(const std::vector<std::string> &a) {
     else if (o == "--device" && fits(0xFFFF)) fw.deviceId = x86.deviceId = static_cast<uint16_t>(n);
     else if (o == "--size" && fits(16u << 20)) fw.bodyBytes = static_cast<uint32_t>(n);
     else if (o == "--nvdata-signature" && fits(0xFFFFFFFF)) fw.nvdataSignature = static_cast<uint32_t>(n);
+    else if (o == "--nvdata-revision" && fits(0xFF)) fw.nvdataRevision = static_cast<uint8_t>(n);
+    else if (o == "--highest-revision" && fits(0xFF)) fw.nvdataHighestRevision = static_cast<uint8_t>(n);
+    else if (o == "--boot-block" && n >= 256 && fits(1u << 20)) fw.bootBlockBytes = static_cast<uint32_t>(n);
     else if (o == "--revision" && fits(0xFFFF)) x86.codeRevision = static_cast<uint16_t>(n);
     else if (o == "--code-type" && (n == 0 || n == 1 || n == 3)) x86.codeType = static_cast<uint8_t>(n);
     else if (o == "--version-bytes" && fits(0xFFFF))

@@ -112,6 +112,10 @@ static_assert(sizeof(MPI2_SUPPORTED_DEVICES_DATA) == 24);
 static_assert(offsetof(MPI2_SUPPORTED_DEVICES_DATA, NumberOfDevices) == 2);
 static_assert(offsetof(MPI2_SUPPORTED_DEVICES_DATA, SupportedDevice) == 8);
 
+// The first word of an NVDATA image's data, as the flash utility reads it
+// (the configuration-image directory). The IR library's download check
+// wants a word of its own at the same place (kIrNvdataSignature,
+// hba/ir/IrImage.h); the IT library checks neither.
 inline constexpr uint32_t kCfgiDirSignature = 0x4461726C;  // "Darl"
 inline constexpr uint32_t kCfgiProdIdSignature = 0x5175656D;  // "Quem"
 

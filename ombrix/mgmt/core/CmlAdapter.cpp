@@ -4,6 +4,7 @@
 
 #include "ombrix/mgmt/core/CmlBattery.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -147,13 +148,39 @@ int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word) {
 
 int CmlDownloadFirmwareFile(CmlAddress controller, const char *path) {
   uint32_t size = 0;
+  uint8_t *image = CmlReadImageFile(path, &size);
+  if (image == nullptr) return -1;
+  const int result = CmlDownloadFirmwareImage(controller, image, size);
+  std::free(image);
+  return result;
+}
+
+uint8_t *CmlReadImageFile(const char *path, uint32_t *size) {
   int reason = 0;
-  uint8_t *image = CmlOsReadWholeFile(path, &size, &reason);
-  if (image == nullptr) {
-    CmlRecordOsError(reason);
+  *size = 0;
+  uint8_t *image = CmlOsReadWholeFile(path, size, &reason);
+  if (image == nullptr) CmlRecordOsError(reason);
+  return image;
+}
+
+int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
+                          CmlImageCompatReport *report) {
+  // The examination reads the whole 64-byte header.
+  if (image == nullptr || size < 64) {
+    CmlRecordApiError(kCmlApiBadImageSize);
     return -1;
   }
-  const int result = CmlCoreDownloadFirmware(&gCmlApi, controller, image, size);
-  std::free(image);
-  return result == 0 ? 0 : -1;
+  return CmlCoreCheckImageCompat(&gCmlApi, controller, image, size, 0, report) == 0 ? 0 : -1;
+}
+
+int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size) {
+  return CmlCoreDownloadFirmware(&gCmlApi, controller, image, size) == 0 ? 0 : -1;
+}
+
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256) {
+  return CmlCoreGetPerfMonitorData(&gCmlApi, port, out256) == 0 ? 0 : -1;
+}
+
+int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514) {
+  return CmlCoreGetPerfMonitorTable(&gCmlApi, controller, out514) == 0 ? 0 : -1;
 }

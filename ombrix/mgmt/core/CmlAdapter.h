@@ -34,6 +34,12 @@ int CmlSupportsExtendedDriveStats(CmlAddress controller, uint32_t *yes);
 int CmlCompatLevelAbove35(CmlAddress controller, uint32_t *yes);
 int CmlSupportsRapidRecovery(CmlAddress controller, uint32_t *yes);
 
+// The I/O counts of the performance monitor (generations 6 to 10): one
+// 16-bit count per port number, asked with any address of the controller;
+// the table adds the controller's total in front (514 bytes).
+int CmlGetPerfMonitorData(CmlAddress port, uint16_t *out256);
+int CmlGetPerfMonitorTable(CmlAddress controller, uint8_t *out514);
+
 // Whether the object's identify indicator works: 1 or 0 (units, drives,
 // slots, enclosures; fans, power supplies, doors, alarms and temperature
 // sensors answer 0).
@@ -61,5 +67,15 @@ int CmlAdapterGetBbuStatusWord(CmlAddress controller, uint32_t *word);
 // that is missing, not a regular file, empty or unreadable records the OS
 // error and sends nothing; 0 when the download succeeded, else -1.
 int CmlDownloadFirmwareFile(CmlAddress controller, const char *path);
+
+// A controller image examined and downloaded from the same bytes, read
+// once. CmlReadImageFile: the whole file (a missing, non-regular, empty or
+// unreadable file records the OS error and gives null); free() the result.
+uint8_t *CmlReadImageFile(const char *path, uint32_t *size);
+// Fills the 227-byte compatibility report for the image; an image shorter
+// than its header records "Invalid firmware image size.".
+int CmlCheckFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size,
+                          struct CmlImageCompatReport *report);
+int CmlDownloadFirmwareImage(CmlAddress controller, const uint8_t *image, uint32_t size);
 
 #endif

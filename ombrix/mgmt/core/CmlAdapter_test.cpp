@@ -1,6 +1,8 @@
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +17,9 @@
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
+#include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "ombrix/tests/QzImageBuilder.h"
 
 namespace {
 
@@ -232,6 +236,55 @@ TEST_F(CmlAdapterLevels, FirmwareFileProblemsRecordTheOsError) {
     EXPECT_NE(2u, record.apiCode) << "the download left the stale record";
   }
   fs::remove_all(dir);
+}
+
+// An image read once is examined and downloaded from the same bytes; the
+// file problems are the OS layer's, a short image the examination's.
+TEST_F(CmlAdapterLevels, ImageBytesExaminedAndDownloaded) {
+  useControllers(json::array({besk(0, 8)}));
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cml-fw-bytes-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::vector<uint8_t> image = qzimage::build(qzimage::ControllerImage{});
+  std::ofstream(dir / "fw.img", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  uint32_t size = 0;
+  uint8_t* bytes = CmlReadImageFile((dir / "fw.img").c_str(), &size);
+  ASSERT_NE(nullptr, bytes) << cmltest::lastErrorText();
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + size), image);
+  CmlImageCompatReport report;
+  std::memset(&report, 0xEE, sizeof report);
+  ASSERT_EQ(0, CmlCheckFirmwareImage(ctrl(0), bytes, size, &report)) << cmltest::lastErrorText();
+  EXPECT_EQ(1, report.bytes[kCmlReportByte162]);
+  EXPECT_EQ(std::string("FE9X 4.10.00.027"),
+            std::string(reinterpret_cast<const char*>(report.bytes + kCmlReportNewFirmware), 16));
+  EXPECT_EQ(-1, CmlCheckFirmwareImage(ctrl(0), bytes, 63, &report));
+  EXPECT_EQ(kCmlApiBadImageSize, CmlGetLastApiError());
+  ASSERT_EQ(0, CmlDownloadFirmwareImage(ctrl(0), bytes, size)) << cmltest::lastErrorText();
+  EXPECT_EQ(true, controller(0)["image"]["complete"]);
+  std::free(bytes);
+  EXPECT_EQ(nullptr, CmlReadImageFile((dir / "missing.img").c_str(), &size));
+  CmlErrorRecord record{};
+  CmlGetLastError(&record);
+  EXPECT_EQ(kCmlErrOs, record.flags);
+  EXPECT_EQ(static_cast<uint32_t>(ENOENT), record.osErrno);
+  fs::remove_all(dir);
+}
+
+// The performance monitor's I/O counts: per port, and with the total.
+TEST_F(CmlAdapterLevels, MonitorIoCounts) {
+  json b = besk(0, 8, {{"0x9/2", 300}, {"0x9/3", {{"hex", "34120000" "00000500" + std::string(1008, '0')}}}});
+  b["drives"] = {drive(0)};
+  useControllers(json::array({b, besk(1, 4)}));
+  uint16_t counts[256] = {};
+  ASSERT_EQ(0, CmlGetPerfMonitorData(port(0, 0), counts)) << cmltest::lastErrorText();
+  EXPECT_EQ(0x1234, counts[0]);
+  EXPECT_EQ(5, counts[3]);
+  uint8_t table[514] = {};
+  ASSERT_EQ(0, CmlGetPerfMonitorTable(ctrl(0), table)) << cmltest::lastErrorText();
+  EXPECT_EQ(300, table[0] | table[1] << 8);
+  EXPECT_EQ(0x1234, table[2] | table[3] << 8);
+  EXPECT_EQ(-1, CmlGetPerfMonitorTable(ctrl(1), table)) << "generation 4 has no I/O counts";
 }
 
 TEST_F(CmlAdapterLevels, FeatureQuestionsFailOnTheOlderGeneration) {

@@ -106,6 +106,27 @@ TEST_F(CmlDriveStats, MonitorGrowsWithTheClock) {
   EXPECT_EQ(commands(0), 0u) << "the monitor is off";
 }
 
+// The statistics a drive gathers are kept with the system, and a system
+// may start with them: another process reads them back.
+TEST_F(CmlDriveStats, StatisticsSurviveTheStateFile) {
+  json b = besk(0, 8, {{"0x9/5", {{"hex", "0100010000000000000000000A00040040420F00"}}}});
+  json d = drive(0);
+  d["params"] = {{"0x100/8", 77}};
+  b["drives"] = {d};
+  useControllers(json::array({b}));
+  ASSERT_EQ(CmlEnablePerfMonitor(ctrl(0)), 0);
+  advance(3);
+  uint32_t ext[7] = {};
+  ASSERT_EQ(CmlGetDriveExtStats(port(0, 0), ext), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(ext[0], 3u);
+  EXPECT_EQ(ext[1], 77u);
+  const json seen = cmltest::stateSeenByAnotherProcess();
+  ASSERT_TRUE(seen.contains("qzControllers")) << seen.dump();
+  const json params = seen["qzControllers"][0]["drives"][0]["params"];
+  EXPECT_EQ(params["0x100/7"], 3);
+  EXPECT_EQ(params["0x100/8"], 77);
+}
+
 // The drive's counters: 2-byte parameters given as 32-bit numbers.
 TEST_F(CmlDriveStats, DriveCountersOfTwoBytes) {
   json b = besk(2, 8);

@@ -130,8 +130,16 @@ int CmlGetSystemEnclosureCount(uint32_t *out) {
   return 0;
 }
 
-int CmlGetEnclosureProtocol(CmlAddress controller, uint8_t *out) {
+int CmlCoreGetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t *out) {
   return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskGetEnclosureProtocol(c, controller, out); });
+}
+
+int CmlCoreSetEnclosureProtocol(CmlApiContext *, CmlAddress controller, uint8_t value) {
+  return core(controller, -1, 0, [&](CmlBeskContext *c) { return CmlBeskSetEnclosureProtocol(c, controller, &value); });
+}
+
+int CmlGetEnclosureProtocol(CmlAddress controller, uint8_t *out) {
+  return CmlCoreGetEnclosureProtocol(&gCmlApi, controller, out);
 }
 
 int CmlCoreGetEnclosureMap(CmlApiContext *, CmlAddress controller, uint8_t *out1024) {
@@ -186,6 +194,11 @@ int CmlCoreGetPowerSupplyStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
 }
 int CmlGetPowerSupplyStatus(CmlAddress e, uint8_t *out) { return CmlCoreGetPowerSupplyStatus(&gCmlApi, e, out); }
 
+int CmlCoreGetFanStatus(CmlApiContext *, CmlAddress e, uint8_t *out) {
+  return core(e, kCmlAddrFan, kCmlApiBadFan, [&](CmlBeskContext *c) { return CmlBeskGetFanStatus(c, e, out); });
+}
+int CmlGetFanStatus(CmlAddress e, uint8_t *out) { return CmlCoreGetFanStatus(&gCmlApi, e, out); }
+
 CML_ELEMENT_OP(CmlGetPowerSupplyVoltage, kCmlAddrPowerSupply, kCmlApiBadPowerSupply, uint8_t *,
                CmlBeskGetPowerSupplyVoltage)
 CML_ELEMENT_OP(CmlGetPowerSupplyIdentify, kCmlAddrPowerSupply, kCmlApiBadPowerSupply, uint8_t *,
@@ -203,7 +216,6 @@ CML_ELEMENT_OP(CmlGetSlotStatus, kCmlAddrSlot, kCmlApiBadSlot, uint32_t *, CmlBe
 CML_ELEMENT_OP(CmlGetFanIdentify, kCmlAddrFan, kCmlApiBadFan, uint8_t *, CmlBeskGetFanIdentify)
 CML_ELEMENT_OP(CmlGetFanSpeed, kCmlAddrFan, kCmlApiBadFan, uint32_t *, CmlBeskGetFanSpeed)
 CML_ELEMENT_OP(CmlGetFanSpeedCode, kCmlAddrFan, kCmlApiBadFan, uint8_t *, CmlBeskGetFanSpeedCode)
-CML_ELEMENT_OP(CmlGetFanStatus, kCmlAddrFan, kCmlApiBadFan, uint8_t *, CmlBeskGetFanStatus)
 CML_ELEMENT_OP(CmlGetAlarmTone, kCmlAddrAlarm, kCmlApiBadAlarm, uint8_t *, CmlBeskGetAlarmTone)
 CML_ELEMENT_OP(CmlGetAlarmMute, kCmlAddrAlarm, kCmlApiBadAlarm, uint8_t *, CmlBeskGetAlarmMute)
 CML_ELEMENT_OP(CmlGetAlarmIdentify, kCmlAddrAlarm, kCmlApiBadAlarm, uint8_t *, CmlBeskGetAlarmIdentify)

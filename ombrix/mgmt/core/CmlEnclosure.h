@@ -51,6 +51,8 @@ int CmlCoreGetEnclosureList(CmlApiContext *api, CmlAddress controller, CmlAddres
 int CmlCoreGetSystemEnclosureList(CmlApiContext *api, CmlAddressList16 *out);
 int CmlCoreGetEnclosureMap(CmlApiContext *api, CmlAddress controller, uint8_t *out1024);
 int CmlCoreSetEnclosureMap(CmlApiContext *api, CmlAddress controller, const uint8_t *value1024);
+int CmlCoreGetEnclosureProtocol(CmlApiContext *api, CmlAddress controller, uint8_t *out);
+int CmlCoreSetEnclosureProtocol(CmlApiContext *api, CmlAddress controller, uint8_t value);
 
 // ---- power supplies and temperature sensors ----
 
@@ -74,6 +76,7 @@ int CmlGetTemperatures(CmlAddressList32 list, int32_t *out, uint32_t size);
 int CmlGetTempSensorStates(CmlAddressList32 list, uint8_t *status, uint32_t statusSize, uint8_t *flags,
                            uint32_t flagsSize);
 int CmlCoreGetPowerSupplyStatus(CmlApiContext *api, CmlAddress element, uint8_t *out);
+int CmlCoreGetFanStatus(CmlApiContext *api, CmlAddress element, uint8_t *out);
 
 // ---- element reads and changes ----
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
+#include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentify.h"
@@ -371,6 +372,69 @@ TEST_F(CmlEnclosures, ControlPageSelectsOneElement) {
     EXPECT_EQ(selected.size(), 1u) << "change " << change;
   }
   EXPECT_EQ(enclosureState(0, 0)["fans"][0]["status"], "81012c23") << "the fan was not touched";
+}
+
+// The adapter's folded states: OK stays 0, "off" (3) becomes 1, failed
+// (1) and not installed (2) become 128, for fans and power supplies alike;
+// another element type is refused with its own error.
+TEST_F(CmlEnclosures, AdapterFoldsFanAndPowerSupplyStates) {
+  json c = sesController();
+  const json states = {element("01000000"), element("01000010"), element("01000040"), element("05000000")};
+  c["enclosures"][0]["fans"] = states;
+  c["enclosures"][0]["powerSupplies"] = states;
+  useControllers(json::array({c}));
+  CmlAddressList16 l = enclosures(0);
+  const struct {
+    uint8_t raw;
+    uint32_t folded;
+  } rows[] = {{0, 0}, {3, 1}, {1, 128}, {2, 128}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    CmlAddress fan, psu;
+    ASSERT_EQ(CmlMakeFanAddress(l.entry[0], i, &fan), 0);
+    ASSERT_EQ(CmlMakePowerSupplyAddress(l.entry[0], i, &psu), 0);
+    uint8_t raw = 0xEE;
+    ASSERT_EQ(CmlGetFanStatus(fan, &raw), 0);
+    EXPECT_EQ(raw, rows[i].raw) << "the fixture's fan status";
+    ASSERT_EQ(CmlGetPowerSupplyStatus(psu, &raw), 0);
+    EXPECT_EQ(raw, rows[i].raw) << "the fixture's supply status";
+    uint32_t state = 77;
+    ASSERT_EQ(CmlGetFanState(fan, &state), 0);
+    EXPECT_EQ(state, rows[i].folded);
+    state = 77;
+    ASSERT_EQ(CmlGetPowerSupplyState(psu, &state), 0);
+    EXPECT_EQ(state, rows[i].folded);
+  }
+  CmlAddress fan0;
+  ASSERT_EQ(CmlMakeFanAddress(l.entry[0], 0, &fan0), 0);
+  uint32_t state = 77;
+  EXPECT_EQ(CmlGetPowerSupplyState(fan0, &state), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadPowerSupply);
+  EXPECT_EQ(CmlGetFanState(l.entry[0], &state), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadFan);
+  EXPECT_EQ(state, 77u) << "a refused read leaves the answer";
+}
+
+// The adapter's enclosure protocol and map: what is written is read back,
+// by the library and in the simulated controller.
+TEST_F(CmlEnclosures, AdapterEnclosureProtocolAndMapRoundTrip) {
+  uint8_t protocol = 0xEE;
+  ASSERT_EQ(CmlAdapterGetEnclosureProtocol(ctrl(0), &protocol), 0);
+  EXPECT_EQ(protocol, 1);
+  ASSERT_EQ(CmlAdapterSetEnclosureProtocol(ctrl(0), 0), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(CmlAdapterGetEnclosureProtocol(ctrl(0), &protocol), 0);
+  EXPECT_EQ(protocol, 0);
+  EXPECT_EQ(controller_(0)["params"]["enclosureProtocol"], 0) << controller_(0)["params"].dump();
+  uint8_t map[1024];
+  for (size_t i = 0; i < sizeof map; ++i) map[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_EQ(CmlAdapterSetEnclosureMap(ctrl(0), map), 0) << cmltest::lastErrorText();
+  uint8_t back[1024];
+  std::memset(back, 0, sizeof back);
+  ASSERT_EQ(CmlAdapterGetEnclosureMap(ctrl(0), back), 0);
+  EXPECT_EQ(std::memcmp(map, back, sizeof map), 0);
+  // A controller that is not there.
+  EXPECT_EQ(CmlAdapterGetEnclosureProtocol(ctrl(9), &protocol), -1);
+  EXPECT_EQ(protocol, 0);
 }
 
 TEST_F(CmlEnclosures, HelpTextWithShortAndExactBuffers) {

@@ -307,6 +307,58 @@ TEST_F(CmlUnitOps, VerifySplitAndMigrateRefusals) {
   EXPECT_EQ(u2.value("kind", 0), 32);
 }
 
+// Both mirror codes split: the unit keeps its first drive as a single
+// disk and the second drive becomes a new single-disk unit.
+TEST_F(CmlUnitOps, SplitTakesAMirrorOfEitherCode) {
+  for (int kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    json b = besk(0, 8);
+    for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+    b["units"] = {unitOf(1, kind, {member(2), member(3)})};
+    useControllers(json::array({b}));
+    CmlAddressList128 out;
+    std::memset(&out, 0, sizeof out);
+    ASSERT_EQ(CmlSplitMirror(unit(0, 1), 0, &out), 0) << cmltest::lastErrorText();
+    ASSERT_EQ(out.count, 1u);
+    const json s = cmltest::stateSeenByAnotherProcess();
+    const json kept = unitState(s, 0, 1);
+    const json made = unitState(s, 0, out.entry[0].b[4]);
+    EXPECT_EQ(kept.value("kind", -1), 11);
+    EXPECT_EQ(kept.value("port", -1), 2) << kept.dump();
+    EXPECT_EQ(made.value("kind", -1), 11);
+    EXPECT_EQ(made.value("port", -1), 3) << made.dump();
+  }
+}
+
+// A unit whose rapid recovery policy was never written answers "all" (3),
+// so it can still be changed; a written policy is kept, "disable" (0)
+// included; a migrating unit answers 0.
+TEST_F(CmlUnitOps, RapidRecoveryStartsAtAllAndKeepsWhatIsWritten) {
+  uint8_t policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 1), &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 3);
+  for (uint8_t written : {1, 0}) {
+    ASSERT_EQ(CmlSetUnitRapidRecovery(unit(0, 1), written), 0) << cmltest::lastErrorText();
+    policy = 0xEE;
+    ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 1), &policy), 0);
+    EXPECT_EQ(policy, written);
+  }
+  // A unit made now starts at "all" as well.
+  CmlAddressList128 drives = list(0, {8, 9});
+  CmlAddress made;
+  std::memset(&made, 0xFF, sizeof made);
+  ASSERT_EQ(CmlCreateUnit(&drives, 2, 0, 0, &made), 0) << cmltest::lastErrorText();
+  policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(made, &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 3);
+  // Unit 2 migrating onto one more drive.
+  CmlAddressList128 wider = list(0, {5, 6, 7, 11});
+  ASSERT_EQ(CmlMigrateUnit(unit(0, 2), &wider, 5, 7, 0, 0), 0) << cmltest::lastErrorText();
+  policy = 0xEE;
+  ASSERT_EQ(CmlGetUnitRapidRecovery(unit(0, 2), &policy), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(policy, 0);
+}
+
 TEST_F(CmlUnitOps, StripeSizeAndStatusFlags) {
   uint32_t kb = 0;
   ASSERT_EQ(CmlGetUnitStripeSize(unit(0, 2), &kb), 0);

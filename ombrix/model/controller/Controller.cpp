@@ -181,9 +181,11 @@ int Controller::processCommand(std::stringstream& words) {
     delCommand(words);
   } else if (word == "update") {
     updateCommand(words, 1);
+  } else if (word == "get") {
+    getCommand(words);
+  } else if (word == "clear") {
+    clearCommand(words);
   } else {
-    // The event-capture and counter words ("get", "clear") come with their
-    // commands; until then they are unknown words like any other.
     throwCliError(kInvalidCommand);
   }
   return 0;

@@ -150,6 +150,10 @@ class Controller : public Object {
   void printBatteryTable();
 
   // ---- maintenance ----
+  // A unit of the type code given, made for this one creation with the
+  // attributes and released when it ends; CLI error 26 for a type no kind
+  // serves. Standard-library exceptions become the tool's.
+  int createUnitObject(int type, std::stringstream& words, const std::string& syntax);
   // Adds the unit names of a word such as "u0:3" to unitNames; CLI error
   // 16 for other characters or more than 128 names.
   bool parseUnitList(const std::string& word);
@@ -174,6 +178,53 @@ class Controller : public Object {
   // ---- units leaving the controller ----
   // Deletes the unit object kept under the name and forgets the name.
   void dropUnitObject(const std::string& unitName);
+
+  // ---- diagnostic event triggers and the drive performance monitor ----
+  // The three triggers: "/cN trigger event <label>= on|off|unknown" lines,
+  // or (listOnly) the labels of the triggers that are on.
+  void printEventTriggers(bool listOnly);
+  // The trigger section of the diagnostic report; false (nothing printed)
+  // on generations without diagnostic triggers.
+  bool printEventTriggerSection();
+  // "clear diagevtcnt=...".
+  int clearCommand(std::stringstream& words);
+  // "set pmstat=on|off" / "set dpmstat=on|off"; a failed switch prints
+  // " ... Failed." and is thrown after it.
+  int setPerformanceMonitoring(std::stringstream& words, const std::string& attribute);
+  // "show pmstat [type=...]" / "show dpmstat [type=...]".
+  int showPerformanceStats(std::stringstream& words);
+  // The 28-byte monitor configuration record: -1 on the older family
+  // without asking, 0 when read; a failed read is thrown.
+  int getPerformanceMonitorConfig(uint8_t* record28);
+  // 0 when both the monitor state and its configuration were read.
+  int printPerformanceMonitorConfig();
+  void printExtendedDriveStats();
+  void printRunningAverageStats();
+  void printInstantaneousStats();
+  // "show iostat": the controller's total and each port's I/O count.
+  int showIoStat();
+  static void printExtendedTableHead();
+  static void printStatisticsTableHead();
+  static void printIoTableHead();
+
+  // ---- advanced event capture ----
+  int setCapture(std::stringstream& words, const std::string& attribute);
+  int enableCapture(std::stringstream& words);
+  int disableCapture();
+  int startCapture();
+  int stopCapture();
+  int setCaptureMask(std::stringstream& words);
+  int setCaptureMode(std::stringstream& words, const std::string& attribute);
+  int showCaptureSettings();
+  int showCaptureMask(std::stringstream& words);
+  // "get capture ...": each word names one save of the capture file.
+  int getCommand(std::stringstream& words);
+  int saveCapture();
+  // The 32-bit value of the hex text after the first "=" of the word: an
+  // optional leading "0x" or "x", then one to eight hexadecimal digits.
+  static uint32_t parseHexMask(const std::string& attribute);
+  // The value of the first `count` characters of hexadecimal digits.
+  static uint32_t hexDigitsValue(int count, const std::string& text);
 
   // ---- the generation operations, in table order ----
   // Operations without a body here are supplied by every generation class;
@@ -226,7 +277,9 @@ class Controller : public Object {
   virtual int getNotOptimalUnitCount();
   virtual int getRebuildRate();
   virtual std::string getVerifyRateText() = 0;
-  virtual int createUnitCommand(std::stringstream& words) = 0;
+  // The older syntax's "createunit": r<kind>, then the attributes; the
+  // same on every family.
+  virtual int createUnitCommand(std::stringstream& words);
   // kind: the unit kind word; syntax: "new" for "add", "old" for
   // "createunit".
   virtual int createUnit(std::stringstream& words, const std::string& kind,

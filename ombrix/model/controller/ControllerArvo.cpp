@@ -18,7 +18,6 @@ namespace {
 constexpr int kOlderGeneration = 3;
 constexpr int kInvalidOperation = 24;
 constexpr int kInvalidAddArgument = 57;
-constexpr int kInvalidMaintArgument = 16;
 constexpr int kInvalidRaidType = 26;
 constexpr int kReverseLimit = 1000;
 constexpr size_t kMessageBytes = 256;
@@ -41,8 +40,6 @@ bool nextEvent(CmlAddress controller, Event* event) {
   event->message.assign(text, strnlen(text, std::min(kMessageBytes, sizeof report.bytes - kCmlReportText)));
   return true;
 }
-
-bool startsWith(const std::string& text, char first) { return !text.empty() && text[0] == first; }
 
 }  // namespace
 
@@ -105,25 +102,6 @@ void ControllerArvo::showAlarmsReverse() {
 
 // ---- unit creation ----
 
-int ControllerArvo::createUnitCommand(std::stringstream& words) {
-  std::string kind;
-  std::stringstream attributes;
-  std::string word;
-  while (words >> word) {
-    if (startsWith(word, 'r')) {
-      kind = word.substr(1);
-    } else if (word == "help" || word == "?") {
-      theShell->getHelp()->printMaintCreateunitHelp();
-      return 0;
-    } else {
-      attributes << ' ' << word;
-    }
-  }
-  if (kind.empty()) throwCliError(kInvalidMaintArgument);
-  createUnit(attributes, kind, "old");
-  return 0;
-}
-
 int ControllerArvo::createUnit(std::stringstream& words, const std::string& kind,
                                const std::string& syntax) {
   // The kinds this family creates; RAID-50, RAID-6 and single drives not.
@@ -139,17 +117,7 @@ int ControllerArvo::createUnit(std::stringstream& words, const std::string& kind
   for (const auto& k : kKinds)
     if (kind == k.word) type = k.type;
   if (type < 0) throwCliError(kInvalidRaidType);
-  // The unit object serves this one creation only.
-  std::unique_ptr<LogicalDisk> unit(newUnitToCreate(type, this));
-  if (!unit) throwCliError(kInvalidRaidType);
-  try {
-    unit->createUnit(words, syntax);
-  } catch (const QZ_Exception&) {
-    throw;
-  } catch (const std::exception& error) {
-    throw QZ_Exception(error.what());
-  }
-  return 0;
+  return createUnitObject(type, words, syntax);
 }
 
 // ---- what the older family does not offer ----

@@ -46,7 +46,6 @@ class ControllerArvo : public Controller {
   std::string getVerifyRateText() override;
   // The older "createunit": the last word beginning with 'r' names the
   // kind, "help" or "?" prints the usage, the other words are the unit's.
-  int createUnitCommand(std::stringstream& words) override;
   // Kinds "raid0", "raid1", "raid10", "raid5", "jbod" and "spare"; any
   // other is CLI error 26.
   int createUnit(std::stringstream& words, const std::string& kind,

@@ -135,6 +135,19 @@ class TestController : public modeltest::BareController {
     return Controller::rescan(makeOsAware);
   }
   std::string getVerifyRateText() override { return "3"; }
+  // The trigger reports of the diagnostic report, as markers.
+  int showDiagSaveMode(std::stringstream&, int flag) override {
+    std::cout << "[save mode " << flag << "]\n";
+    return 0;
+  }
+  int showDiagTriggerCount(std::stringstream&, int flag) override {
+    std::cout << "[trigger count " << flag << "]\n";
+    return 0;
+  }
+  int showDiagEventCounter(std::stringstream&, int flag) override {
+    std::cout << "[event counters " << flag << "]\n";
+    return 0;
+  }
   int showTaskMode(int task, int rateFlag, int showAll) override {
     calls().push_back("taskmode " + std::to_string(task) + " " + std::to_string(rateFlag) + " " +
                       std::to_string(showAll));

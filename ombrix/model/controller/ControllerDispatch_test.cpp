@@ -106,8 +106,9 @@ TEST_F(ControllerDispatch, MissingAndUnknownWordsAreRefused) {
     unsigned code;
   } cases[] = {
       {"", 32},         {"   \t ", 32},     {"frobnicate", 31}, {"SHOW", 31},
-      {"Commit", 31},   {"get capture", 31}, {"clear counters", 31},
-      {"showx", 31},
+      {"Commit", 31},   {"showx", 31},
+      // The capture and counter commands read their own words.
+      {"get", 32},      {"get counters", 33}, {"clear", 32}, {"clear counters", 31},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -34,7 +34,6 @@ using attrwords::wordsRemain;
 
 constexpr int kInvalidOperation = 24;
 constexpr int kInvalidRaidType = 26;
-constexpr int kInvalidMaintArgument = 16;
 constexpr int kInvalidControllerValue = 33;
 constexpr int kInvalidCommand = 31;
 constexpr int kInvalidShowArgument = 56;
@@ -532,61 +531,5 @@ int ControllerGastel::createUnit(std::stringstream& words, const std::string& ki
                                  const std::string& syntax) {
   const int type = unitTypeOfKind(kind);
   if (type < 0) throwCliError(kInvalidRaidType);
-  // The object serves this one creation and goes with it.
-  std::unique_ptr<LogicalDisk> unit(newUnitToCreate(type, this));
-  if (!unit) throwCliError(kInvalidRaidType);
-  try {
-    unit->createUnit(words, syntax);
-  } catch (const QZ_Exception&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw QZ_Exception(e.what());
-  }
-  return 0;
-}
-
-int ControllerGastel::createUnitCommand(std::stringstream& words) {
-  std::string kind;
-  bool kindGiven = false;
-  std::stringstream options;
-  std::string word;
-  while (words >> word) {
-    if (word[0] == 'r') {
-      kind = word.substr(1);
-      kindGiven = true;
-    } else if (word == "help" || word == "?") {
-      theShell->getHelp()->printMaintCreateunitHelp();
-      return 0;
-    } else {
-      options << " " << word;
-    }
-  }
-  if (!kindGiven) throwCliError(kInvalidMaintArgument);
-  return createUnit(options, kind, "old");
-}
-
-// ---- diagnostic event triggers and the firmware download ----
-
-int ControllerGastel::setDiagEventTrigger(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::setDiagSaveMode(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::setDiagTriggerCount(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::clearDiagEventCounter(std::stringstream&, const std::string&) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::showDiagEventTrigger(std::stringstream&) { throwCliError(kInvalidOperation); }
-int ControllerGastel::showDiagSaveMode(std::stringstream&, int) { throwCliError(kInvalidOperation); }
-int ControllerGastel::showDiagTriggerCount(std::stringstream&, int) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::showDiagEventCounter(std::stringstream&, int) {
-  throwCliError(kInvalidOperation);
-}
-int ControllerGastel::updateFirmware(const std::string&, int, int) {
-  throwCliError(kInvalidOperation);
+  return createUnitObject(type, words, syntax);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/besk/CmlBeskSchedule.h"
 #include "ombrix/model/controller/Controller.h"
 
@@ -65,13 +66,12 @@ class ControllerGastel : public Controller {
   int setPciReset(std::stringstream& words, const std::string& attribute) override;
 
   // ---- unit creation and the diagnostic report ----
-  int createUnitCommand(std::stringstream& words) override;
   int createUnit(std::stringstream& words, const std::string& kind,
                  const std::string& syntax) override;
   int showDiag() override;
 
-  // ---- diagnostic event triggers and the firmware download ----
-  // Not offered by this build: each refuses with CLI error 24.
+  // ---- diagnostic event triggers (ControllerGastelDiag.cpp) and the
+  // firmware download (ControllerGastelFirmware.cpp) ----
   int setDiagEventTrigger(std::stringstream& words, const std::string& attribute) override;
   int setDiagSaveMode(std::stringstream& words, const std::string& attribute) override;
   int setDiagTriggerCount(std::stringstream& words, const std::string& attribute) override;
@@ -99,6 +99,25 @@ class ControllerGastel : public Controller {
   void readCarveSize(uint64_t* lastSector);
   void writeCarveSize(int gigabytes);
   void showControllerLog();
+
+  // An image file's bytes, read once for both the examination and the
+  // download.
+  struct FirmwareImage {
+    FirmwareImage() = default;
+    FirmwareImage(const FirmwareImage&) = delete;
+    FirmwareImage& operator=(const FirmwareImage&) = delete;
+    ~FirmwareImage();
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+  };
+  // Reads the image unless it is already held, has the library examine it
+  // and fills the report: 0 when the image is usable on this controller,
+  // -1 when it is not; a failed read or examination is thrown.
+  int checkFirmwareImage(const std::string& imageFile, FirmwareImage* image,
+                         CmlImageCompatReport* report);
+  // The examination, the version table and the verdict: 0 when the
+  // download may go ahead, -1 when it must not.
+  int showFirmwareCompatibility(const std::string& imageFile, FirmwareImage* image);
 
   // One helper per task action, shared by both command syntaxes.
   void warnLowLatencyRate(int mode, const std::string& task);

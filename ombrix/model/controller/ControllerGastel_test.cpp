@@ -86,13 +86,15 @@ TEST_F(GastelTest, SetPicksTheFirstKeyTheWordHolds) {
       {"set verify=5", 0, "Setting Verify task rate on /c0 to [5] (Fastest Verify) ... Done.\n"},
       {"set verifyrate=3", 0,
        "Setting Verify task rate on /c0 to [3] (Balanced Verify and I/O) ... Done.\n"},
-      // The words of later commands are refused as unknown words.
-      {"set capturemode=1", 31, ""},
-      {"set dpmstat=on", 31, ""},
-      // The diagnostic triggers are not offered yet.
-      {"set diagevtcnt=5", 24, ""},
-      {"set diagsavemode=once", 24, ""},
-      {"set diagtrigcnt=2", 24, ""},
+      // "capturemode" before "capture"; "pmstat" covers "dpmstat".
+      {"set capturemode=1", 152, ""},
+      {"set capture=pause", 162, ""},
+      {"set dpmstat=maybe", 14, ""},
+      // "diagevt" before the other trigger keys: diagevtcnt=5 is a trigger
+      // setting without its state.
+      {"set diagevtcnt=5", 173, ""},
+      {"set diagsavemode=once", 0, "Setting diagnostic log save mode on /c0  to [once] ... Done\n"},
+      {"set diagtrigcnt=2", 0, "Setting diagnostic trigger count on /c0 to [2] ... Done\n"},
   };
   for (const auto& row : rows) {
     const Outcome o = run(row.words);
@@ -519,6 +521,7 @@ TEST_F(GastelTest, ControllerLogTakesTheTextUpToItsEndWithPlainLineEnds) {
 TEST_F(GastelTest, OlderCreateunitNeedsAKnownKind) {
   build(besk(0, 8));
   EXPECT_EQ(16u, run("createunit p0:1 k64").code);
+  EXPECT_EQ(16u, run("createunit r p0:1").code);  // an empty kind is none
   EXPECT_EQ(26u, run("createunit rraid7 p0:1").code);
   EXPECT_EQ(26u, run("createunit rraid5 rnone p0:1").code);  // the last kind counts
   const Outcome help = run("createunit rraid5 help p0");

@@ -113,8 +113,7 @@ TEST_F(ControllerInfo, WordsAfterTheController) {
     EXPECT_EQ(row.calls, calls()) << row.line;
   }
   EXPECT_EQ("/c0 Driver Version = 2.26.08.036-40\n", info("driver").out);
-  // "diag" is a word the report does not know yet.
-  EXPECT_EQ("'diag' is not a valid controller parameter of the show command.\n", info("diag").out);
+  EXPECT_EQ("'model2' is not a valid controller parameter of the show command.\n", info("model2").out);
   // Nothing after the controller: the overview.
   EXPECT_NE(std::string::npos, info("").out.find("p7 row\nbattery table\n"));
 }

@@ -3,7 +3,9 @@
 // of the older family ("start"/"stop" and the older syntax's command).
 #include <cctype>
 #include <climits>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -224,6 +226,37 @@ int Controller::mediaScan(const std::string& action) {
   return 0;
 }
 
-// Firmware updates are not offered by this tool yet: "update" is answered
-// as a word the controller does not know.
-int Controller::updateCommand(std::stringstream&, int) { throwCliError(31); }
+// ---- unit creation shared by the families ----
+
+int Controller::createUnitCommand(std::stringstream& words) {
+  std::string kind;
+  std::stringstream attributes;
+  std::string word;
+  while (words >> word) {
+    if (word[0] == 'r') {
+      // A later kind replaces an earlier one.
+      kind = word.substr(1);
+    } else if (isHelpWord(word)) {
+      theShell->getHelp()->printMaintCreateunitHelp();
+      return 0;
+    } else {
+      attributes << ' ' << word;
+    }
+  }
+  if (kind.empty()) throwCliError(16);
+  createUnit(attributes, kind, "old");
+  return 0;
+}
+
+int Controller::createUnitObject(int type, std::stringstream& words, const std::string& syntax) {
+  std::unique_ptr<LogicalDisk> unit(newUnitToCreate(type, this));
+  if (!unit) throwCliError(26);
+  try {
+    unit->createUnit(words, syntax);
+  } catch (const QZ_Exception&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw QZ_Exception(error.what());
+  }
+  return 0;
+}

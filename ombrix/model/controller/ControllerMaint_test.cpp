@@ -213,9 +213,21 @@ TEST_F(ControllerMaint, OlderSyntaxMediaScan) {
   EXPECT_EQ(0u, older("stop c0"));
 }
 
-TEST_F(ControllerMaint, UpdateIsNotOfferedYet) {
+// The update command's words; the update itself is the generation's
+// (ControllerGastelFirmware_test.cpp).
+TEST_F(ControllerMaint, UpdateWords) {
   useGeneration(8, 8);
-  EXPECT_EQ(31u, run("update fw=image.bin").code);
+  const struct {
+    const char* words;
+    unsigned code;
+  } rows[] = {
+      {"update", 32}, {"update force", 92}, {"update fw=", 92}, {"update fw=a.img now", 95},
+      {"update force fw=a.img", 24}, {"update fw=a.img fw=b.img", 24},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.code, run(row.words).code) << row.words;
+  const Outcome help = run("update fw=a.img help");
+  EXPECT_EQ(0u, help.code);
+  EXPECT_NE(std::string::npos, help.out.find("update")) << help.out;
 }
 
 }  // namespace

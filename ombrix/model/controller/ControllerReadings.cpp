@@ -140,8 +140,7 @@ int Controller::showDiagInfo() {
   std::cout << "Diagnostic Information on Controller //" << shortHostName() << "/" << name << " ..."
             << '\n';
   std::cout << std::string(74, '-') << '\n';
-  // The event-trigger section and its blank line come here once the
-  // controller reports its diagnostic triggers.
+  if (printEventTriggerSection()) std::cout << '\n';
   std::cout << log << '\n';
 
   if (generation > 3 && bbu != nullptr && bbu->getOnlineState() == "On") {

@@ -132,7 +132,8 @@ class DiagnosticReport : public ControllerCommandTest {
 
 TEST_F(DiagnosticReport, HeaderLogAndBatteryWord) {
   build(json::array({besk(0, 8, {{"errorLogA", "first\r\nsecond\r\n"}, {"errorLogSize", 15},
-                                 {"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1}})}),
+                                 {"bbuStatusWord", 0xC000000F}, {"bbuEnabled", 1},
+                                 {"diagTriggers", 2}})}),
         0, 8);
   const std::string out = report(*controller);
   const std::string separator = std::string(74, '=') + "\n";
@@ -145,7 +146,10 @@ TEST_F(DiagnosticReport, HeaderLogAndBatteryWord) {
     EXPECT_NE(std::string::npos, out.find(line)) << line << out;
   EXPECT_NE(std::string::npos,
             out.find("\n\n" + separator + "Diagnostic Information on Controller //myhost/c0 ...\n" +
-                     std::string(74, '-') + "\nfirst\nsecond\n\nBBU status word : 0xc000000f\n"))
+                     std::string(74, '-') + "\n" + "Event Trigger and Log Information:\n" +
+                     "Triggered Event(s) = \n    fwassert (firmware assert) \n" +
+                     "[save mode 1]\n[trigger count 1]\n[event counters 1]\n" + std::string(74, '-') +
+                     "\n\nfirst\nsecond\n\nBBU status word : 0xc000000f\n"))
       << out;
   EXPECT_EQ(std::string::npos, out.find('\r'));
   EXPECT_EQ((std::vector<std::string>{"Get Error Log Controller(controller=0): Success"}),
@@ -164,6 +168,8 @@ TEST_F(DiagnosticReport, NoBatteryWordWhenTheBatteryIsOffOrOnTheOlderFamily) {
   older.setBattery(new TestBbu(&older, "On"));
   out = report(older);
   EXPECT_EQ(std::string::npos, out.find("BBU status word")) << out;
+  // The older family has no diagnostic triggers: no section of them.
+  EXPECT_EQ(std::string::npos, out.find("Event Trigger")) << out;
 }
 
 TEST_F(DiagnosticReport, AFailedLogPrintsNothing) {

@@ -74,9 +74,9 @@ int Controller::setCommand(std::stringstream& words) {
     if (wordsRemain(words)) throwCliError(kInvalidSetArgument);
     return setLbaReorder(attribute);
   }
-  // Event capture and performance monitoring come with their commands;
-  // until then their words are refused as unknown words are.
-  if (has("capturemode") || has("capture") || has("pmstat")) throwCliError(kInvalidCommand);
+  if (has("capturemode")) return setCaptureMode(words, attribute);
+  if (has("capture")) return setCapture(words, attribute);
+  if (has("pmstat")) return setPerformanceMonitoring(words, attribute);
   if (has("drvcoercionfactor") || has("dcf")) return setDriveCoercionFactor(words, attribute);
   if (has("modepgctl")) return setModePageControl(words, attribute);
   if (has("autoexport")) return setAutoExport(words, attribute);

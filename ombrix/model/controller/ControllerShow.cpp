@@ -40,6 +40,12 @@ int Controller::showCommand(std::stringstream& words) {
   } else if (ctrlwords::isHelpWord(word)) {
     if (!atEnd(words)) throwCliError(13);
     printShowHelp();
+  } else if (word == "pmstat" || word == "dpmstat") {
+    showPerformanceStats(words);
+  } else if (word == "capture" || word == "capturemode") {
+    showCaptureSettings();
+  } else if (word == "capture=debug") {
+    showCaptureMask(words);
   } else if (word == "alarms" || word == "aens" || word == "events") {
     showAlarmsCommand(words);
   } else if (word == "drvcoercionfactor" || word == "dcf") {
@@ -142,6 +148,10 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
     line(" Disk Spinup Policy = ", getSpinupPolicyText());
   } else if (word == "stagger") {
     line(" Spinup Stagger Time Policy (sec) = ", getStaggerTimeText());
+  } else if (word == "iostat") {
+    showIoStat();
+  } else if (word == "diag") {
+    showDiag();
   } else if (word == "rebuild") {
     showRebuildSchedule();
   } else if (word == "rebuildrate") {

@@ -67,14 +67,19 @@ TEST_F(ControllerShow, AllAndHelpTakeNoFurtherWord) {
   EXPECT_NE(std::string::npos, help.out.find("show")) << help.out;
 }
 
-TEST_F(ControllerShow, WordsOfLaterWorkAreUnknownAttributes) {
+// The statistics and capture words are first words of their own; after an
+// attribute they are words the attribute list does not know.
+TEST_F(ControllerShow, StatisticsAndCaptureWordsOnlyFirst) {
   useGeneration8();
-  for (const char* word : {"diag", "iostat", "pmstat", "capture"}) {
-    const Outcome o = run(std::string("show ") + word);
+  for (const char* word : {"pmstat", "dpmstat", "capture", "capturemode", "capture=debug"}) {
+    const Outcome o = run(std::string("show driver ") + word);
     EXPECT_EQ(0u, o.code) << word;
-    EXPECT_EQ("'" + std::string(word) + "' is not a valid controller parameter of the show command.\n",
+    EXPECT_EQ("/c0 Driver Version = 2.26.08.036-40\n'" + std::string(word) +
+                  "' is not a valid controller parameter of the show command.\n",
               o.out);
   }
+  EXPECT_EQ(56u, run("show capture=debug bogus").code);
+  EXPECT_EQ(146u, run("show pmstat type=bogus").code);
 }
 
 TEST_F(ControllerShow, PortsAreConnectionsFromGenerationEight) {

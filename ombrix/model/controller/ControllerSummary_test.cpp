@@ -9,6 +9,7 @@
 #include "ombrix/Shell.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/tests/FrontendTestSupport.h"
 #include "ombrix/tests/ModelTestSupport.h"
@@ -66,6 +67,9 @@ TEST(ShowAllAttributes, WordsByGeneration) {
       {8, identity + "ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit "
                      "allunitstatus spinup stagger autocarve carvesize autorebuild rebuildmode rebuildrate "
                      "verifymode verifyrate ctlbus unitstatus drivestatus bbustatus "},
+      {10, identity + "ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit "
+                      "allunitstatus spinup stagger autocarve carvesize autorebuild rebuildmode rebuildrate "
+                      "verifymode verifyrate ctlbus unitstatus drivestatus bbustatus "},
   };
   for (const auto& c : cases) {
     modeltest::BareController controller("c0", 0, c.generation);
@@ -161,6 +165,42 @@ TEST_F(SummaryReports, DriveEntriesCountInNeitherCount) {
   ASSERT_EQ(CmlSimTest::controller(0)["units"].size(), 3u);
   EXPECT_EQ(this->controller.getUnitCount(), 2);
   EXPECT_EQ(this->controller.getNotOptimalUnitCount(), 1);
+}
+
+// The units the controller holds by their status: OK, verifying and a
+// paused verify are optimal; degraded, rebuilding and initializing are not.
+TEST_F(SummaryReports, AllUnitStatus) {
+  json state = CmlSimTest::controller(0);
+  const struct {
+    int status;
+    int progress;
+  } units[] = {{0xFF, 0}, {0xFB, 0x8000 | 256}, {0xFB, 256}, {0xDF, 0x8000 | 100}, {0xEF, 0}, {0xF7, 0x8000}};
+  state["units"] = json::array();
+  for (int n = 0; n < 6; ++n) {
+    json u = unitOf(n, 0, json::array({member(n, 500000)}), 500000);
+    u["stripe"] = 7;
+    u["status"] = units[n].status;
+    if (units[n].progress != 0) u["progress"] = units[n].progress;
+    state["units"].push_back(u);
+  }
+  useControllers(json::array({state}));
+  const struct {
+    int count;
+    const char* out;
+  } cases[] = {
+      {0, "/c0 Total Optimal Units = 0\n/c0 Not Optimal Units = 0 \n"},
+      {3, "/c0 Total Optimal Units = 3\n/c0 Not Optimal Units = 0 \n"},
+      {6, "/c0 Total Optimal Units = 3\n/c0 Not Optimal Units = 3 \n"},
+  };
+  for (const auto& c : cases) {
+    modeltest::BareController owner("c0", 0, 8);
+    for (int n = 0; n < c.count; ++n)
+      owner.unitMap()["u" + std::to_string(n)] =
+          newUnitOfType(LogicalDisk::kTypeRaid0, &owner, "u" + std::to_string(n), n, unit(0, n));
+    CapturedStreams streams;
+    owner.showAllUnitStatus();
+    EXPECT_EQ(streams.out(), c.out) << c.count;
+  }
 }
 
 TEST_F(SummaryReports, OlderStyleLists) {

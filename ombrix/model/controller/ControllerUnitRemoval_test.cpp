@@ -117,8 +117,8 @@ TEST_F(UnitRemoval, DeletionAsksFirst) {
 }
 
 // The question of a removal names the unit's state, which the unit's
-// status text gives: this runs once units report their status.
-TEST_F(UnitRemoval, DISABLED_RemovalOfAnInoperableUnitWarnsOfTheCache) {
+// status text gives.
+TEST_F(UnitRemoval, RemovalOfAnInoperableUnitWarnsOfTheCache) {
   json state = CmlSimTest::controller(0);
   state["units"][2]["status"] = 0;
   json b = besk(0, 8, {{"ports", 8}});

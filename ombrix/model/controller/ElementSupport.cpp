@@ -31,6 +31,19 @@ bool nextWord(std::stringstream& words, std::string& word) {
 
 bool isHelpWord(const std::string& word) { return word == "help" || word == "?"; }
 
+void runCommand(std::stringstream& rest, const ElementCommands& commands) {
+  std::string word;
+  if (!nextWord(rest, word)) throw QZ_Exception(commands.syntaxError);
+  if (isHelpWord(word))
+    commands.printHelp();
+  else if (word == "show" && commands.show)
+    commands.show(rest);
+  else if (word == "set" && commands.set)
+    commands.set(rest);
+  else
+    throw QZ_Exception(commands.invalidCommand);
+}
+
 bool contains(const std::string& text, const char* fragment) {
   return text.find(fragment) != std::string::npos;
 }

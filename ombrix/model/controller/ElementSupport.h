@@ -31,6 +31,19 @@ std::string fullPath(const Enclosure& enclosure, const std::string& path);
 // Skips white space and reads one word; false when none is left.
 bool nextWord(std::stringstream& words, std::string& word);
 bool isHelpWord(const std::string& word);
+
+// The command words of a fan, slot, temperature sensor, power supply or
+// alarm: "help" or "?" prints the element's help, "show" and "set" run its
+// commands where it offers them (an empty handler refuses the word like
+// any other). No word: CLI error syntaxError; another word: invalidCommand.
+struct ElementCommands {
+  unsigned syntaxError;
+  unsigned invalidCommand;
+  std::function<void()> printHelp;
+  std::function<void(std::stringstream&)> show;
+  std::function<void(std::stringstream&)> set;
+};
+void runCommand(std::stringstream& rest, const ElementCommands& commands);
 bool contains(const std::string& text, const char* fragment);
 // The text after the first '=' of a word ("" when it has none).
 std::string valueOf(const std::string& word);

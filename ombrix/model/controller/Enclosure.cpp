@@ -313,8 +313,9 @@ int Enclosure::processCommand(std::stringstream& rest) {
     printHelp();
   } else if (word == "show") {
     showCommand(rest);
+  } else if (word == "update") {
+    updateCommand(rest);
   } else {
-    // Among them "update": the expander firmware update is not offered.
     throw QZ_Exception(kInvalidCommand);
   }
   return 0;

@@ -69,6 +69,14 @@ class Enclosure : public Object {
 
   EnclosureSummary getSummary() const;
 
+  // "update fw=<file> [sep=<0..9>] [force]": the expander firmware update
+  // (EnclosureFirmware.cpp). Each returns 0, also when the user declines.
+  int updateCommand(std::stringstream& words);
+  int updateFirmware(const std::string& file, int sep, int force);
+  // The image examined against the SEP and the version table: 0 when the
+  // update may go on, -1 when it must not.
+  int examineFirmwareImage(const std::string& file, int sep);
+
   // Rows of the shell's enclosure listing, the header with the first.
   virtual void printSummary(bool withHeader);
   virtual void printSummaryWithoutAlarms(bool withHeader);

@@ -244,7 +244,7 @@ TEST_F(Enclosures, AttributesCommandWordsAndRefusals) {
       {"show temps", kSesSensorTable, 0},
       {"", "", 115},
       {"   ", "", 115},
-      {"update fw=image.bin", "", 116},
+      {"update", "", 32},
       {"Show", "", 116},
       {"show fans bogus", kSesFanTable, 117},
   };

@@ -30,20 +30,18 @@ Fan::Fan(Enclosure* enclosure, const std::string& name, int number, CmlAddress a
 Fan::~Fan() = default;
 
 int Fan::processCommand(std::stringstream& rest) {
-  std::string word;
-  if (!element::nextWord(rest, word)) throw QZ_Exception(kSyntaxError);
-  if (element::isHelpWord(word)) {
+  element::ElementCommands commands;
+  commands.syntaxError = kSyntaxError;
+  commands.invalidCommand = kInvalidCommand;
+  commands.printHelp = [this] {
     if (enclosure->isSes())
       element::help().printFanHelp("all");
     else
       element::help().printExFanHelp("all");
-  } else if (word == "show") {
-    showCommand(rest);
-  } else if (word == "set") {
-    setCommand(rest);
-  } else {
-    throw QZ_Exception(kInvalidCommand);
-  }
+  };
+  commands.show = [this](std::stringstream& words) { showCommand(words); };
+  commands.set = [this](std::stringstream& words) { setCommand(words); };
+  element::runCommand(rest, commands);
   return 0;
 }
 

@@ -91,6 +91,40 @@ TEST_F(PhyTest, GenerationSevenWithAndWithoutPhyTables) {
   }
 }
 
+// The controller's PHY table: the header, then each PHY's row in number
+// order; the PHY count is returned. Without PHY commands (compatibility
+// level 35 or below) CLI error 149 and nothing printed.
+TEST_F(PhyTest, ControllerPhyTable) {
+  const struct {
+    int archId;
+    json params;
+    int generation;
+    unsigned code;
+  } cases[] = {
+      {8, json::object(), 8, 0},
+      {6, {{"archWord", 256}, {"compatLevel", 36}}, 7, 0},
+      {6, {{"archWord", 256}, {"compatLevel", 35}}, 7, 149},
+      {8, {{"compatLevel", 35}}, 8, 149},
+  };
+  for (const auto& c : cases) {
+    build(json::array({fivePhys(c.archId, c.params)}), c.generation);
+    std::string rows;
+    if (c.code == 0)
+      for (const char* key : {"phy0", "phy1", "phy2", "phy3", "phy4"}) rows += row(key);
+    fetest::CapturedStreams streams;
+    unsigned code = 0;
+    int count = -1;
+    try {
+      count = built->showPhyTable();
+    } catch (const QZ_Exception& error) {
+      code = error.getCode();
+    }
+    EXPECT_EQ(c.code, code) << c.generation << " " << c.params.dump();
+    EXPECT_EQ(c.code == 0 ? 5 : -1, count) << c.generation << " " << c.params.dump();
+    EXPECT_EQ(c.code == 0 ? kHead + rows : std::string(), streams.out()) << c.params.dump();
+  }
+}
+
 TEST_F(PhyTest, CommandRefusals) {
   build(json::array({fivePhys(8)}), 8);
   const std::string setBefore =

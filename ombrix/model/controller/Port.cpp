@@ -135,8 +135,10 @@ void Port::show(std::stringstream& words) {
     help()->printPortHelp("show");
     return;
   }
-  // The drive statistics words have no reports in this build: they are
-  // refused as any unknown attribute is.
+  if (word == "pmstat" || word == "dpmstat") {
+    showStatisticsCommand(words);
+    return;
+  }
   do {
     showAttribute(word);
   } while (nextWord(words, word));
@@ -184,6 +186,8 @@ void Port::showAttribute(const std::string& word) {
     showQueuing();
   } else if (word == "lspeed") {
     showLinkSpeed();
+  } else if (word == "iostat") {
+    showIoStat();
   } else if (word == "driveinfo") {
     showDriveInterface();
     showDriveCount("ports");
@@ -463,8 +467,9 @@ void Port::set(std::stringstream& words) {
     setIdentify(word, words);
   } else if (isHelpWord(word)) {
     help()->printPortHelp("set");
+  } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
+    clearStatisticsCommand(words);
   } else {
-    // The drive statistics clearing has no command in this build either.
     raiseCliError(this, 87);
   }
 }

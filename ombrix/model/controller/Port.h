@@ -57,6 +57,28 @@ class Port : public Object {
   // -1 when the PHY cannot be read.
   int getPhyNumber();
 
+  // ---- drive statistics (PortStats.cpp) ----
+  // The port's rows of the controller's statistics tables (withHeader
+  // false) or its own reports (true); saved: 1 for the figures kept on disk.
+  void showInstantStats(bool withHeader);
+  void showRunningAverageStats(bool withHeader, int saved);
+  void showExtendedStats(bool withHeader);
+  void showLongCommandTimes(bool withHeader, int saved);
+  void showHistogram(bool withHeader, int saved);
+  // The report of a type word ("inst", "ra", "raondisk", "lct", "lctondisk",
+  // "histdata", "histdataondisk", "ext"); another word shows nothing.
+  void showDriveStatistics(const std::string& type, bool withHeader);
+  // The port's row of an I/O table with its count.
+  void printIoStatRow(int count);
+  // The first columns of a statistics row; true when the drive belongs to
+  // a unit (with the unit check) or, without it, always.
+  bool printRowHead(bool unitCheck);
+  // "show dpmstat [type=...]", "set dpmstat=clear [type=...]", "show iostat".
+  void showStatisticsCommand(std::stringstream& words);
+  void clearStatisticsCommand(std::stringstream& words);
+  void clearDriveStatistics(const std::string& type);
+  void showIoStat();
+
   const std::string& getName() const { return name; }
   const std::string& getPath() const { return path; }
 
@@ -77,6 +99,9 @@ class Port : public Object {
   // The six counters shown as "Not Reportable." when their read fails.
   void showDriveCount(const std::string& word);
 
+  // The status byte; a failed read counts as 0.
+  uint8_t statusOrZero();
+  void showPerformanceRow(bool withHeader, int saved, bool instant);
   // The status byte; a failed read is thrown.
   uint8_t readStatus();
   // CLI error 20 unless a drive is attached (a failed read is thrown).

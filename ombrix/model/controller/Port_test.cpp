@@ -235,13 +235,9 @@ TEST_F(PortTest, EmptyPortsAndUnknownWords) {
   EXPECT_EQ("", all.out);
   EXPECT_EQ(0u, all.code);
   EXPECT_NE("", all.raised);
-  // The statistics words have no reports in this build.
-  Outcome statistics = run(port("p0"), "show dpmstat iostat status");
-  EXPECT_EQ("'dpmstat' is not a valid port parameter of the show command.\n"
-            "'iostat' is not a valid port parameter of the show command.\n"
-            "/c0/p0 Status = OK\n",
-            statistics.out);
-  EXPECT_EQ(87u, run(port("p0"), "set dpmstat=clear").code);
+  // The statistics words reach the statistics commands (PortStats_test.cpp).
+  EXPECT_EQ(146u, run(port("p0"), "show dpmstat status").code);
+  EXPECT_EQ(87u, run(port("p0"), "set dpmstat=clear status").code);
   for (const char* words : {"help", "?", "show help", "set help", "remove help"}) {
     Outcome help = run(port("p0"), words);
     EXPECT_EQ("", help.raised) << words;

@@ -34,17 +34,18 @@ PowerSupply::PowerSupply(Enclosure* enclosure, const std::string& name, int numb
 PowerSupply::~PowerSupply() = default;
 
 int PowerSupply::processCommand(std::stringstream& rest) {
-  std::string word;
-  if (!element::nextWord(rest, word)) throw QZ_Exception(kSyntaxError);
-  if (element::isHelpWord(word)) {
+  element::ElementCommands commands;
+  commands.syntaxError = kSyntaxError;
+  commands.invalidCommand = kInvalidCommand;
+  commands.printHelp = [this] {
     element::help().printPowerSupplyHelp("all");
-  } else if (word == "show" && enclosure->isSes()) {
-    showCommand(rest);
-  } else if (word == "set" && enclosure->isSes()) {
-    setCommand(rest);
-  } else {
-    throw QZ_Exception(kInvalidCommand);
+  };
+  // Only an SES enclosure shows or changes its power supplies.
+  if (enclosure->isSes()) {
+    commands.show = [this](std::stringstream& words) { showCommand(words); };
+    commands.set = [this](std::stringstream& words) { setCommand(words); };
   }
+  element::runCommand(rest, commands);
   return 0;
 }
 

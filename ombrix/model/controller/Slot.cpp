@@ -28,20 +28,18 @@ Slot::Slot(Enclosure* enclosure, const std::string& name, int number, CmlAddress
 Slot::~Slot() = default;
 
 int Slot::processCommand(std::stringstream& rest) {
-  std::string word;
-  if (!element::nextWord(rest, word)) throw QZ_Exception(kSyntaxError);
-  if (element::isHelpWord(word)) {
+  element::ElementCommands commands;
+  commands.syntaxError = kSyntaxError;
+  commands.invalidCommand = kInvalidCommand;
+  commands.printHelp = [this] {
     if (enclosure->isSes())
       element::help().printSlotHelp("all");
     else
       element::help().printExSlotHelp("all");
-  } else if (word == "show") {
-    showCommand(rest);
-  } else if (word == "set") {
-    setCommand(rest);
-  } else {
-    throw QZ_Exception(kInvalidCommand);
-  }
+  };
+  commands.show = [this](std::stringstream& words) { showCommand(words); };
+  commands.set = [this](std::stringstream& words) { setCommand(words); };
+  element::runCommand(rest, commands);
   return 0;
 }
 

@@ -23,21 +23,14 @@ LogicalDiskRaid0::LogicalDiskRaid0(Controller* controller) : LogicalDisk(control
 LogicalDiskRaid0::~LogicalDiskRaid0() = default;
 
 int LogicalDiskRaid0::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.stripe = true;
-  accepted.noCache = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
+  accepted.ignoreEcc = false;
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid0::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.stripe = true;
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
   accepted.volumes = unitkind::VolumeWords::ListOrDialogue;
   accepted.rapidRecovery = unitkind::RapidRecoveryWords::NotSupportedLine;
   unitkind::parseCreateWords(*this, words, accepted);
@@ -48,28 +41,19 @@ int LogicalDiskRaid0::checkCreateParameters() {
   if (unitkind::driveCount(*this) < 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
   return 1;
 }
 
 int LogicalDiskRaid0::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
-  accepted.stripe = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
   // The ignore-ECC policy means nothing here: it keeps the creation default.
   unitkind::parseMigrateWords(*this, *source, words, accepted, false);
   return 1;
 }
 
 int LogicalDiskRaid0::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

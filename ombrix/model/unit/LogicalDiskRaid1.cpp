@@ -23,22 +23,15 @@ LogicalDiskRaid1::LogicalDiskRaid1(Controller* controller) : LogicalDisk(control
 LogicalDiskRaid1::~LogicalDiskRaid1() = default;
 
 int LogicalDiskRaid1::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.noCache = true;
-  accepted.ignoreEcc = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
+  accepted.stripe = false;
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid1::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
-  accepted.volumes = unitkind::VolumeWords::List;
-  accepted.rapidRecovery = unitkind::RapidRecoveryWords::Parse;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
+  accepted.stripe = false;
   unitkind::parseCreateWords(*this, words, accepted);
   return 1;
 }
@@ -52,8 +45,8 @@ int LogicalDiskRaid1::checkCreateParameters() {
 }
 
 int LogicalDiskRaid1::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
+  accepted.stripe = false;
   unitkind::parseMigrateWords(*this, *source, words, accepted, true);
   return 1;
 }

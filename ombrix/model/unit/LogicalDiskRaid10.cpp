@@ -23,24 +23,13 @@ LogicalDiskRaid10::LogicalDiskRaid10(Controller* controller) : LogicalDisk(contr
 LogicalDiskRaid10::~LogicalDiskRaid10() = default;
 
 int LogicalDiskRaid10::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.stripe = true;
-  accepted.noCache = true;
-  accepted.ignoreEcc = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid10::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.stripe = true;
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
-  accepted.volumes = unitkind::VolumeWords::List;
-  accepted.rapidRecovery = unitkind::RapidRecoveryWords::Parse;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
   unitkind::parseCreateWords(*this, words, accepted);
   return 1;
 }
@@ -50,27 +39,18 @@ int LogicalDiskRaid10::checkCreateParameters() {
   if (drives < 4 || drives % 2 != 0) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode >= kStripe64K && stripeCode <= kStripe1024K);
   return 1;
 }
 
 int LogicalDiskRaid10::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
-  accepted.stripe = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
   unitkind::parseMigrateWords(*this, *source, words, accepted, true);
   return 1;
 }
 
 int LogicalDiskRaid10::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

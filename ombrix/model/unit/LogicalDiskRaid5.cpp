@@ -25,24 +25,13 @@ LogicalDiskRaid5::LogicalDiskRaid5(Controller* controller) : LogicalDisk(control
 LogicalDiskRaid5::~LogicalDiskRaid5() = default;
 
 int LogicalDiskRaid5::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.stripe = true;
-  accepted.noCache = true;
-  accepted.ignoreEcc = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid5::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.stripe = true;
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
-  accepted.volumes = unitkind::VolumeWords::List;
-  accepted.rapidRecovery = unitkind::RapidRecoveryWords::Parse;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
   unitkind::parseCreateWords(*this, words, accepted);
   return 1;
 }
@@ -51,27 +40,18 @@ int LogicalDiskRaid5::checkCreateParameters() {
   if (unitkind::driveCount(*this) <= 2) throwCliError(10);
   checkDrivesUsable();
   checkNameLength(newName);
-  if (unitkind::isOlderFamily(*this)) {
-    unitkind::requireStripe(*this, stripeCode == kStripe64K);
-    unitkind::refuseOlderFamilyPolicies(*this);
-  } else {
-    unitkind::requireStripe(*this, unitkind::isNewerStripe(stripeCode));
-  }
+  unitkind::checkStripeAndPolicies(*this, stripeCode == kStripe64K);
   return 1;
 }
 
 int LogicalDiskRaid5::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
-  accepted.stripe = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
   unitkind::parseMigrateWords(*this, *source, words, accepted, true);
   return 1;
 }
 
 int LogicalDiskRaid5::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

@@ -54,26 +54,15 @@ void LogicalDiskRaid50::parseGroupWord(const std::string& word) {
 }
 
 int LogicalDiskRaid50::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.stripe = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
   accepted.group = [this](const std::string& word) { parseGroupWord(word); };
-  accepted.noCache = true;
-  accepted.ignoreEcc = true;
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid50::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.stripe = true;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
   accepted.group = [this](const std::string& word) { parseGroupWord(word); };
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
-  accepted.volumes = unitkind::VolumeWords::List;
-  accepted.rapidRecovery = unitkind::RapidRecoveryWords::Parse;
   unitkind::parseCreateWords(*this, words, accepted);
   return 1;
 }
@@ -104,18 +93,14 @@ int LogicalDiskRaid50::checkCreateParameters() {
 }
 
 int LogicalDiskRaid50::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
-  accepted.stripe = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
   accepted.group = [this](const std::string& word) { parseGroupWord(word); };
   unitkind::parseMigrateWords(*this, *source, words, accepted, true);
   return 1;
 }
 
 int LogicalDiskRaid50::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

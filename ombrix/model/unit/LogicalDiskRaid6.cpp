@@ -25,24 +25,13 @@ LogicalDiskRaid6::LogicalDiskRaid6(Controller* controller) : LogicalDisk(control
 LogicalDiskRaid6::~LogicalDiskRaid6() = default;
 
 int LogicalDiskRaid6::parseOldCreateOptions(std::stringstream& words) {
-  unitkind::OldCreateWords accepted;
-  accepted.stripe = true;
-  accepted.noCache = true;
-  accepted.ignoreEcc = true;
+  unitkind::OldCreateWords accepted = unitkind::raidOldCreateWords();
   unitkind::parseOldCreateWords(*this, words, accepted);
   return 1;
 }
 
 int LogicalDiskRaid6::parseCreateOptions(std::stringstream& words) {
-  unitkind::CreateWords accepted;
-  accepted.stripe = true;
-  accepted.writeCache = true;
-  accepted.readCache = true;
-  accepted.noQueuing = true;
-  accepted.ignoreEcc = true;
-  accepted.dizuduzu = true;
-  accepted.volumes = unitkind::VolumeWords::List;
-  accepted.rapidRecovery = unitkind::RapidRecoveryWords::Parse;
+  unitkind::CreateWords accepted = unitkind::raidCreateWords();
   unitkind::parseCreateWords(*this, words, accepted);
   return 1;
 }
@@ -59,17 +48,13 @@ int LogicalDiskRaid6::checkCreateParameters() {
 }
 
 int LogicalDiskRaid6::parseMigrateOptions(LogicalDisk* source, std::stringstream& words) {
-  unitkind::MigrateWords accepted;
-  accepted.disk = true;
-  accepted.stripe = true;
+  unitkind::MigrateWords accepted = unitkind::raidMigrateWords();
   unitkind::parseMigrateWords(*this, *source, words, accepted, true);
   return 1;
 }
 
 int LogicalDiskRaid6::checkMigration(LogicalDisk* source) {
-  unitkind::refuseJbodOrSpareSource(*source);
-  checkExcludedDrives(source);
-  checkCreateParameters();
+  unitkind::checkRaidMigration(*this, *source);
   return 1;
 }
 

@@ -396,7 +396,10 @@ bool LogicalDisk::getAutoVerify(bool cached) {
 }
 
 int LogicalDisk::getStripeCode(bool cached) {
-  if (cached || stripeCode == 0) return static_cast<int>(stripeCode);
+  // The object's own code when asked for it. A fresh reading always asks
+  // the controller: an existing unit's object holds no stripe code, and the
+  // kinds without stripes answer 0 themselves.
+  if (cached) return static_cast<int>(stripeCode);
   uint32_t kb = 0;
   if (CmlGetUnitStripeSize(address, &kb) != 0) throwLibraryError();
   for (int code = 4; code <= 11; ++code)

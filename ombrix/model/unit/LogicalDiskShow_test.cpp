@@ -234,6 +234,54 @@ TEST_F(UnitShow, ShowAllWalksTheAttributesThenTheReport) {
       shown.out);
 }
 
+// The words "show all" walks, by the controller's generation, the unit's
+// kind and what the controller's firmware level offers: read-cache
+// policies above level 36, rapid recovery above level 35.
+TEST_F(UnitShow, ShowAllAttributeListsByGenerationAndKind) {
+  // Controllers 0, 1 and 2 at levels 37, 36 and 35.
+  json controllers = json::array();
+  for (int id = 0; id < 3; ++id) controllers.push_back(besk(id, 8, {{"compatLevel", 37 - id}}));
+  useControllers(controllers);
+  startShell();
+  const std::string base = "status rebuildstatus verifystatus initializestatus wrcache ";
+  const struct {
+    int generation;
+    int level;
+    int type;
+    std::string words;
+  } cases[] = {
+      {3, 35, LogicalDisk::kTypeRaid5, base},
+      {3, 37, LogicalDisk::kTypeRaid1, base + "rdcache "},
+      {4, 35, LogicalDisk::kTypeRaid0, base + "volumes name serial autoverify "},
+      {4, 35, LogicalDisk::kTypeRaid5, base + "volumes name serial ignoreecc autoverify "},
+      {4, 37, LogicalDisk::kTypeRaid6, base + "rdcache volumes name serial ignoreecc autoverify parity "},
+      {6, 37, LogicalDisk::kTypeSpare, base + "volumes name serial autoverify "},
+      {6, 37, LogicalDisk::kTypeSingle,
+       base + "rdcache volumes name serial autoverify dizuduzu qpolicy "},
+      {7, 37, LogicalDisk::kTypeJbod, base + "rdcache volumes name serial autoverify dizuduzu qpolicy "},
+      {8, 37, LogicalDisk::kTypeRaid6,
+       base + "rdcache volumes name serial ignoreecc autoverify dizuduzu qpolicy rapidrecovery parity "},
+      {8, 36, LogicalDisk::kTypeRaid1Old,
+       base + "volumes name serial ignoreecc autoverify dizuduzu qpolicy rapidrecovery "},
+      {8, 35, LogicalDisk::kTypeRaid10, base + "volumes name serial ignoreecc autoverify dizuduzu qpolicy "},
+      {10, 37, LogicalDisk::kTypeRaid50,
+       base + "rdcache volumes name serial ignoreecc autoverify dizuduzu qpolicy rapidrecovery "},
+      {8, 37, LogicalDisk::kTypeMigrator,
+       base + "rdcache volumes name serial ignoreecc autoverify dizuduzu qpolicy rapidrecovery "},
+      {8, 37, LogicalDisk::kTypeRaid0, base + "rdcache volumes name serial autoverify dizuduzu qpolicy "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("generation " + std::to_string(c.generation) + " level " + std::to_string(c.level) +
+                 " type " + std::to_string(c.type));
+    const int id = 37 - c.level;
+    UnitsController owner("c" + std::to_string(id), id, c.generation);
+    PlainUnit u(&owner, "u0", 0, unit(id, 0), c.type, true);
+    std::string words;
+    for (const std::string& word : u.allAttributesList()) words += word + " ";
+    EXPECT_EQ(c.words, words);
+  }
+}
+
 TEST_F(UnitShow, OldStyleReport) {
   json u0 = raid5(0, {0, 1, 2});
   u0["status"] = 0xFB;

@@ -31,6 +31,49 @@ void printRapidRecoveryNotSupported() {
 
 }  // namespace
 
+CreateWords raidCreateWords() {
+  CreateWords accepted;
+  accepted.stripe = true;
+  accepted.writeCache = true;
+  accepted.readCache = true;
+  accepted.noQueuing = true;
+  accepted.ignoreEcc = true;
+  accepted.dizuduzu = true;
+  accepted.volumes = VolumeWords::List;
+  accepted.rapidRecovery = RapidRecoveryWords::Parse;
+  return accepted;
+}
+
+OldCreateWords raidOldCreateWords() {
+  OldCreateWords accepted;
+  accepted.stripe = true;
+  accepted.noCache = true;
+  accepted.ignoreEcc = true;
+  return accepted;
+}
+
+MigrateWords raidMigrateWords() {
+  MigrateWords accepted;
+  accepted.disk = true;
+  accepted.stripe = true;
+  return accepted;
+}
+
+void checkRaidMigration(LogicalDisk& target, LogicalDisk& source) {
+  refuseJbodOrSpareSource(source);
+  target.checkExcludedDrives(&source);
+  target.checkCreateParameters();
+}
+
+void checkStripeAndPolicies(const LogicalDisk& unit, bool olderFamilyStripeAccepted) {
+  if (isOlderFamily(unit)) {
+    requireStripe(unit, olderFamilyStripeAccepted);
+    refuseOlderFamilyPolicies(unit);
+  } else {
+    requireStripe(unit, isNewerStripe(unit.stripeCode));
+  }
+}
+
 int generationOf(const LogicalDisk& unit) { return unit.controller->getGeneration(); }
 
 bool isOlderFamily(const LogicalDisk& unit) { return generationOf(unit) == kOlderFamily; }

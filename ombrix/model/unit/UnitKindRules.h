@@ -64,6 +64,12 @@ struct MigrateWords {
   GroupWordHandler group;  // "group="
 };
 
+// The words of the RAID kinds as RAID-5, RAID-6 and RAID-10 take them; the
+// other RAID kinds start from these and change what differs.
+CreateWords raidCreateWords();
+OldCreateWords raidOldCreateWords();
+MigrateWords raidMigrateWords();
+
 // The kind's identity: type code, kind name and whether it keeps
 // redundant data.
 void setIdentity(LogicalDisk& unit, int unitType, const char* typeName, bool redundant);
@@ -97,6 +103,14 @@ bool isNewerStripe(unsigned code);
 void requireStripe(const LogicalDisk& unit, bool accepted);
 // CLI error 45 for a JBOD or spare source.
 void refuseJbodOrSpareSource(LogicalDisk& source);
+// The migration check of the RAID kinds but RAID-1: no JBOD or spare
+// source, the excluded drives the source's, then the kind's own check
+// before creation.
+void checkRaidMigration(LogicalDisk& target, LogicalDisk& source);
+// The stripe check of the RAID kinds that take any newer stripe: on the
+// older family the stripe code must be one it takes (CLI error 27), then
+// none of its refused policies; on the newer ones 16K, 64K or 256K.
+void checkStripeAndPolicies(const LogicalDisk& unit, bool olderFamilyStripeAccepted);
 
 int generationOf(const LogicalDisk& unit);
 // Generation 3, the older family.

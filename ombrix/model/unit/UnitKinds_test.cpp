@@ -520,6 +520,56 @@ TEST_F(MigrationChecks, CountsTheSourcesDrivesWithTheAddedOnes) {
   EXPECT_EQ(controller(0)["units"].size(), 2u);
 }
 
+// Controller 0 of generation 8 with drives on ports 0 to 9: unit 0 a
+// RAID-5 of 64K stripes on ports 0 to 2, unit 1 a RAID-0 of 128K stripes
+// on ports 3 and 4, unit 2 a mirror on ports 5 and 6.
+class MigrationTakeOver : public cmltest::CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    json c = besk(0, 8, {{"maxCreateDrives", 16}});
+    for (int p = 0; p < 10; ++p) c["drives"].push_back(drive(p, 1000000));
+    json raid5 = unitOf(0, 5, {member(0), member(1), member(2)});
+    raid5["stripe"] = 7;
+    json raid0 = unitOf(1, 0, {member(3), member(4)});
+    raid0["stripe"] = 8;
+    c["units"] = {raid5, raid0, unitOf(2, 2, {member(5), member(6)})};
+    useControllers(json::array({c}));
+  }
+  KindController gen8{"c0", 0, 8};
+  LogicalDiskRaid5 raid5{&gen8, "u0", 0, unit(0, 0)};
+  LogicalDiskRaid0 raid0{&gen8, "u1", 1, unit(0, 1)};
+  LogicalDiskRaid1 mirror{&gen8, "u2", 2, unit(0, 2)};
+};
+
+// A migration keeps the source's stripe size and tells the operating
+// system of the result unless told not to; what the words say wins.
+TEST_F(MigrationTakeOver, StripeAndOsNoticeComeFromTheSource) {
+  const struct {
+    const char* kind;
+    LogicalDisk* source;
+    const char* words;
+    unsigned stripe;
+    int rescan;
+  } cases[] = {
+      {"raid5", &raid5, "disk=8", LogicalDisk::kStripe64K, 1},
+      {"raid5", &raid5, "disk=8 noscan", LogicalDisk::kStripe64K, 0},
+      {"raid5", &raid5, "disk=8 stripe=256", LogicalDisk::kStripe256K, 1},
+      {"raid0", &raid0, "disk=8", LogicalDisk::kStripe128K, 1},
+      {"raid6", &raid5, "disk=7:8", LogicalDisk::kStripe64K, 1},
+      // A mirror has no stripe: the target keeps its own default.
+      {"raid5", &mirror, "disk=8", LogicalDisk::kStripe256K, 1},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<LogicalDisk> target = newKind(c.kind, &gen8);
+    std::stringstream words(c.words);
+    CapturedStreams streams;
+    EXPECT_EQ(refusal([&] { target->parseMigrateOptions(c.source, words); }), 0u) << c.words;
+    EXPECT_EQ(target->stripeCode, c.stripe) << c.kind << " from " << c.source->typeName << " " << c.words;
+    EXPECT_EQ(target->rescan, c.rescan) << c.kind << " from " << c.source->typeName << " " << c.words;
+  }
+}
+
 // The factory's kinds: type code 1 is a RAID-1 code as well; a drive
 // entry, an empty entry and codes no kind serves give no object.
 TEST(UnitKindFactory, KindsByTypeCode) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "mpi2/Mpi2FirmwareImage.h"
+
 namespace hwsim {
 
 struct MpiFirmwareImageSpec {
@@ -29,10 +31,20 @@ struct MpiFirmwareImageSpec {
   uint32_t bodyBytes = 4096;
   bool supportedDevices = true, nvdata = true, bootLoader = true, initialization = true;
   bool goodChecksum = true;
-  // The NVDATA directory's signature word: the configuration-image
-  // directory's "Darl" by default; the adapters' own flash checks expect
-  // the maker's word (0x4E69636B) there.
-  uint32_t nvdataSignature = 0x4461726C;
+  // The first word of the NVDATA data. Two checkers read it: the flash
+  // utility takes it as the configuration-image directory's "Darl"
+  // (0x4461726C), in the file and in the adapter's flash alike, and
+  // refuses anything else; the IR library's download check wants
+  // 0x4E69636B there; the IT library reads no word. No image passes both,
+  // so the adapters' flash and the default image carry the directory's
+  // word, and an image meant for the IR library is built with its word.
+  uint32_t nvdataSignature = kCfgiDirSignature;
+  // The NVDATA product identity's PCI revision (0xFF: none) and highest
+  // supported revision (0: the revision alone).
+  uint8_t nvdataRevision = 0xFF, nvdataHighestRevision = 0;
+  // Bytes of a boot block in front of the firmware (its own header, whose
+  // ImageSize is where the firmware header lies); 0 none, else at least 256.
+  uint32_t bootBlockBytes = 0;
 
   bool operator==(const MpiFirmwareImageSpec &) const = default;
 };
@@ -49,7 +61,8 @@ struct MpiRomPieceSpec {
 };
 std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &pieces);
 
-// What an image says of itself (0 when it is no such image).
+// What an image says of itself (0 when it is no such image); behind a boot
+// block, the firmware header's words.
 uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image);
 uint32_t mpiFirmwareImageNvdataVersion(const std::vector<uint8_t> &image);
 // The x86 BIOS version of an option-ROM region: code revision, then the

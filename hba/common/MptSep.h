@@ -1,0 +1,40 @@
+// The identify indication of a drive's enclosure slot (PD/8, PD/9), shared
+// by the IR and IT libraries: SCSI enclosure processor requests addressed
+// by enclosure handle and slot, read and written through the adapter.
+#ifndef HBA_COMMON_MPT_SEP_H
+#define HBA_COMMON_MPT_SEP_H
+
+#include <stdint.h>
+
+#include <functional>
+
+#include "hba/common/MptTransport.h"
+#include "mpi2/Mpi2Messages.h"
+
+namespace hba {
+
+inline constexpr uint32_t kMptErrNotLocatable = 0x8107;
+inline constexpr uint32_t kMptSlotIdentifyRequest = 0x20000;
+
+// One request (function, chain offset and function ids set here); the
+// reply's slot status lands in the request.
+uint32_t FireSEPRequest(const MptLib &lib, uint32_t ctrlId, Mpi2SepRequest *request);
+
+// What the locate needs of the drive's cache record.
+struct LocateSlot {
+  uint16_t enclDeviceId;        // 0xFFFF none
+  uint8_t enclosureManagement;  // 0 none, 1 SES, 2 IOC SGPIO
+  uint16_t sgpioEnclosure;
+  uint16_t enclIndex;
+  uint8_t slot;
+};
+
+// Sets (stop false) or clears the identify request of the drive's slot;
+// when the slot status cannot be read, `fallback` gives the one to start
+// from.
+uint32_t LocatePD(const MptLib &lib, uint32_t ctrlId, uint16_t deviceId, const LocateSlot &slot, bool stop,
+                  const std::function<uint32_t()> &fallback);
+
+}  // namespace hba
+
+#endif

@@ -1,0 +1,90 @@
+// SES enclosures behind an adapter, shared by the IR and IT libraries:
+// diagnostic pages read and written through the library's SCSI requests
+// (RECEIVE DIAGNOSTIC RESULTS, SEND DIAGNOSTIC), the configuration, element
+// status and threshold records of the ENCL commands, the enclosure
+// shutdown and the enclosure list of CTRL/5. Each library hands in its
+// drive cache, drive list and page requests.
+#ifndef HBA_COMMON_MPT_SES_H
+#define HBA_COMMON_MPT_SES_H
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "ambrisol/AbEnclTopoRecords.h"
+#include "hba/common/MptDcmd.h"
+#include "hba/common/MptTransport.h"
+#include "qdx/QdxEnclosure.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace hba {
+
+inline constexpr uint32_t kMptSesPageBuffer = 2048;
+inline constexpr uint32_t kMptMaxEnclosures = 32;
+inline constexpr uint32_t kMptPdListSize = 6152;
+inline constexpr uint32_t kMptErrNoSuchDevice = 0x820C;
+
+// What the SES code needs of a device's drive-cache record.
+struct SesDevice {
+  uint16_t deviceId;
+  uint16_t enclDeviceId;
+  uint16_t targetId;
+  uint16_t devHandle;
+  uint16_t enclIndex;
+  uint8_t enclosureManagement;  // 0 none, 1 SES, 2 IOC SGPIO
+};
+
+// One library's side of the SES code.
+struct SesLib {
+  const ConfigOps *ops;
+  // A copy of the device's record taken under read access; false when the
+  // cache does not hold it.
+  bool (*device)(uint32_t ctrlId, uint16_t deviceId, SesDevice *out);
+  // The controller's drive list as entries (CTRL/4 answer, 6152 bytes).
+  uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
+  // The standard INQUIRY (96 bytes) of an enclosure device without known
+  // management, as the library addresses it.
+  bool (*inquiry)(uint32_t ctrlId, const SesDevice &device, uint8_t out[96]);
+  uint32_t statusExPage;   // bytes of the Enclosure Status page ENCL/5 reads
+  bool dumpsThresholdIn;   // the Threshold In page goes to the hex dump
+  uint8_t receptacleLimit; // a connector's ReceptacleID is used only in 1..limit; 0: any
+};
+
+// Element types of SES.
+inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling = 0x03, kSesTempSensor = 0x04,
+                         kSesAlarm = 0x06, kSesElectronics = 0x07, kSesArrayDevice = 0x17;
+
+// The bytes of a page that count: what came, as far as its own length
+// field reaches.
+uint32_t SesPageExtent(const uint8_t *page, uint32_t received);
+
+struct SesTypeHeader {
+  uint8_t type;
+  uint8_t possible;
+};
+// The type descriptor headers of the primary subenclosure, as far as the
+// page's trusted bytes hold them.
+std::vector<SesTypeHeader> SesTypeHeaders(const AB_ENCL_CONFIG_S *config, uint32_t extent);
+
+uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length,
+                           void *out, uint32_t *received);
+uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page);
+uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB_ENCL_CONFIG_S *config,
+                       uint32_t *received);
+uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint8_t type, uint32_t index);
+uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
+                          uint32_t index);
+uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
+uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
+// The temperature thresholds of sensor 0 (ENCL/2).
+uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
+uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);
+uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list);
+// ENCL/5 into the caller's buffer (a buffer shorter than the record's
+// head gets as much of the size and counts as it holds); the data size
+// becomes the record's size.
+uint32_t GetEnclStatusExInto(const SesLib &ses, AB_LIB_CMD_PARAM_S *rec);
+
+}  // namespace hba
+
+#endif

@@ -1,0 +1,128 @@
+#include "hba/common/MptTopology.h"
+
+#include <cstring>
+#include <utility>
+
+namespace hba {
+namespace {
+
+void wr16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
+void wr64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+}  // namespace
+
+bool MapTopologyDeviceType(uint8_t code, uint8_t *type) {
+  switch (code) {
+    case 0: *type = kTopoNoDevice; return true;
+    case 1: *type = kTopoEndDevice; return true;
+    case 2: *type = kTopoEdgeExpander; return true;
+    case 3: *type = kTopoFanoutExpander; return true;
+    default: *type = kTopoNoDevice; return false;
+  }
+}
+
+uint8_t GetDeviceTypePhyConn(const AB_PHY_CONNECTION_S &p) {
+  auto bit = [](uint8_t b, int from, int to) { return static_cast<uint8_t>(((b >> from) & 1u) << to); };
+  return static_cast<uint8_t>(bit(p.typeAndFlags, 6, 0) | bit(p.typeAndFlags, 5, 1) | bit(p.typeAndFlags, 4, 2) |
+                              bit(p.targetFlags, 1, 4) | bit(p.targetFlags, 0, 5) | bit(p.typeAndFlags, 7, 6) |
+                              bit(p.typeAndFlags, 3, 7));
+}
+
+TopologyRecord::TopologyRecord(uint32_t size, std::vector<TopologyDrive> drives)
+    : m_buf(size, 0), m_drives(std::move(drives)), m_pdVisited(m_drives.size(), PdVisit{0, 0}) {}
+
+TopologyRecord::Expander *TopologyRecord::find(uint64_t sasAddress) {
+  for (Expander &e : m_expanders)
+    if (e.sasAddress == sasAddress) return &e;
+  return nullptr;
+}
+
+uint32_t TopologyRecord::FindExpander(uint32_t fill, uint64_t sasAddress, bool *isNew) {
+  if (Expander *e = find(sasAddress)) {
+    *isNew = false;
+    return e->node;
+  }
+  *isNew = true;
+  if (m_expanders.size() >= kMptTopologyExpanders) return 0;
+  Expander e{};
+  e.node = fill;
+  e.sasAddress = sasAddress;
+  m_expanders.push_back(e);
+  return fill;
+}
+
+uint32_t TopologyRecord::findIfVisited(uint32_t fill, uint64_t sasAddress, bool *isNew) {
+  *isNew = true;
+  for (size_t i = 0; i < m_drives.size(); ++i) {
+    if (m_drives[i].sasAddress[0] != sasAddress && m_drives[i].sasAddress[1] != sasAddress) continue;
+    if (m_pdVisited[i].visited) {
+      *isNew = false;
+      return m_pdVisited[i].node;
+    }
+    m_pdVisited[i] = PdVisit{fill, 1};
+    return fill;
+  }
+  return fill;
+}
+
+bool TopologyRecord::deviceIdOf(uint64_t sasAddress, uint16_t *deviceId) const {
+  for (const TopologyDrive &d : m_drives)
+    if (d.sasAddress[0] == sasAddress || d.sasAddress[1] == sasAddress) {
+      *deviceId = d.deviceId;
+      return true;
+    }
+  return false;
+}
+
+uint32_t TopologyRecord::PlaceExpander(uint32_t node, uint8_t type, uint64_t sasAddress, uint8_t protocols,
+                                       uint8_t phys) {
+  if (!fits(node, 16)) return node;
+  uint8_t *n = &m_buf[node];
+  n[0] = type;
+  wr64(n + 8, sasAddress);
+  n[4] = protocols;
+  if (!fits(node, 16 + 8u * phys)) phys = 0;
+  n[1] = phys;
+  return node + 16 + 8u * phys;
+}
+
+uint8_t *TopologyRecord::ExpanderPhy(uint32_t node, uint32_t phy) {
+  if (!fits(node, 16) || phy >= m_buf[node + 1]) return nullptr;
+  return &m_buf[node + 16 + 8 * phy];
+}
+
+void TopologyRecord::SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint32_t node) {
+  entry[0] = type;
+  entry[1] = phy;
+  wr16(entry + 4, static_cast<uint16_t>(node));
+}
+
+bool TopologyRecord::AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t protocols,
+                                  const std::function<uint16_t(uint64_t)> &idOf, uint32_t *node) {
+  bool isNew = false;
+  *node = findIfVisited(*fill, sasAddress, &isNew);
+  if (!fits(*node, kMptEndDeviceNodeSize)) return false;
+  uint8_t *n = &m_buf[*node];
+  if (isNew) {
+    n[0] = kTopoEndDevice;
+    n[1] = 1;
+    wr16(n + 2, idOf(sasAddress));
+    n[4] = protocols;
+    wr64(n + 12, sasAddress);
+    *fill += kMptEndDeviceNodeSize;
+  } else if (n[1] < 2) {
+    wr64(n + 12 + 16 * n[1], sasAddress);
+    ++n[1];
+  }
+  return true;
+}
+
+bool TopologyRecord::CopyOut(AB_LIB_CMD_PARAM_S *rec, uint32_t fill) {
+  wr16(&m_buf[2], static_cast<uint16_t>(fill));
+  bool whole = rec->dataSize >= fill;
+  std::memcpy(rec->pData, m_buf.data(), whole ? fill : rec->dataSize);
+  rec->dataSize = fill;
+  return whole;
+}
+
+}  // namespace hba

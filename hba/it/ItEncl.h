@@ -1,0 +1,38 @@
+// The enclosures of an IT adapter: the ENCL commands and the enclosure list
+// (CTRL/5) on the shared SES code, sent through the IT SCSI path to
+// devices of the IT drive cache, and the controller and system health
+// summaries (CTRL/20, SYSTEM/5).
+#ifndef HBA_IT_IT_ENCL_H
+#define HBA_IT_IT_ENCL_H
+
+#include <stdint.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "hba/common/MptSes.h"
+#include "qdx/QdxEnclosure.h"
+
+namespace it {
+
+inline constexpr uint32_t kItEnclListSize = 4616;
+inline constexpr uint32_t kItCtrlHealthSize = 2070;
+
+const hba::SesLib &ItSesLib();
+
+// ENCL/0, 1, 2, 4, 5.
+uint32_t GetEnclConfig(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetEnclStatus(AB_LIB_CMD_PARAM_S *rec);
+uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *rec);
+uint32_t ShutdownEncl(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetEnclStatusEx(AB_LIB_CMD_PARAM_S *rec);
+// CTRL/5.
+uint32_t GetEnclList(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list);
+// CTRL/20 and SYSTEM/5.
+uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
+uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
+
+}  // namespace it
+
+#endif

@@ -1,0 +1,327 @@
+// Advanced event capture of the newer generations: the capture switches,
+// its mode and filter masks, the settings report and the capture file
+// "evtcapture_cN.dat" in the working directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ombrix/mgmt/core/CmlCapture.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+constexpr int kOlderGeneration = 3;
+constexpr uint32_t kDefaultEvents = 1024;
+constexpr uint32_t kMostEvents = 1000000;
+// The largest segment the firmware's segment parameter can carry is far
+// below this; a larger size is not a segment size.
+constexpr uint32_t kLargestSegment = 1u << 20;
+
+constexpr int kSyntaxError = 2;
+constexpr int kInvalidSetArgument = 14;
+constexpr int kInvalidOperation = 24;
+constexpr int kCommandSyntax = 32;
+constexpr int kInvalidCommandValue = 33;
+constexpr int kInvalidShowArgument = 56;
+constexpr int kInvalidHexMask = 147;
+constexpr int kInvalidCaptureMode = 152;
+constexpr int kInvalidMaskWord = 153;
+constexpr int kInvalidCaptureSet = 161;
+constexpr int kInvalidCaptureValue = 162;
+constexpr int kInvalidEventCount = 163;
+
+bool atEnd(std::stringstream& words) {
+  words >> std::ws;
+  return words.eof();
+}
+
+std::string valueOf(const std::string& attribute) {
+  const size_t at = attribute.find('=');
+  return at == std::string::npos ? std::string() : attribute.substr(at + 1);
+}
+
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string hex8(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%8.8x", value);
+  return text;
+}
+
+[[noreturn]] void throwOsError(int error) { throw QZ_Exception(std::strerror(error)); }
+
+// The capture file under construction: a temporary file beside the final
+// name, renamed over it when complete and removed otherwise.
+class CaptureFile {
+ public:
+  explicit CaptureFile(const std::string& name) : name_(name), temp_(name + ".XXXXXX") {
+    // An existing name must be a regular file: a symbolic link (or anything
+    // else) there is left as it is.
+    struct stat st;
+    if (lstat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throwOsError(S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
+    fd_ = mkstemp(&temp_[0]);
+    if (fd_ < 0) throwOsError(errno);
+    // The permissions a newly created file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+  }
+  ~CaptureFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!done_) unlink(temp_.c_str());
+  }
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+
+  void write(const uint8_t* data, size_t length) {
+    size_t at = 0;
+    while (at < length) {
+      const ssize_t n = ::write(fd_, data + at, length - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throwOsError(n < 0 ? errno : EIO);
+      at += static_cast<size_t>(n);
+    }
+  }
+  void commit() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) throwOsError(errno);
+    if (rename(temp_.c_str(), name_.c_str()) != 0) throwOsError(errno);
+    done_ = true;
+  }
+
+ private:
+  std::string name_;
+  std::string temp_;
+  int fd_ = -1;
+  bool done_ = false;
+};
+
+}  // namespace
+
+int Controller::setCapture(std::stringstream& words, const std::string& attribute) {
+  const std::string value = valueOf(attribute);
+  if ((value == "start" || value == "stop") && !atEnd(words)) throwCliError(kInvalidCaptureValue);
+  if (generation <= kOlderGeneration) throwCliError(kInvalidOperation);
+  if (value == "enable") return enableCapture(words);
+  if (value == "debug") return setCaptureMask(words);
+  if (value != "disable" && value != "start" && value != "stop")
+    throwCliError(kInvalidCaptureValue);
+  std::cout << "Setting event capture on /" << name << " to " << "[" << value << "]" << std::flush;
+  if (value == "disable") return disableCapture();
+  if (value == "start") return startCapture();
+  return stopCapture();
+}
+
+int Controller::enableCapture(std::stringstream& words) {
+  uint64_t events = kDefaultEvents;
+  if (!atEnd(words)) {
+    std::string word;
+    words >> word;
+    if (!contains(word, "numevents=")) throwCliError(kInvalidCaptureSet);
+    if (!atEnd(words)) throwCliError(kInvalidCaptureSet);
+    // The leading digits count whole: a long number is out of range, never
+    // cut to fewer bits.
+    const std::string text = valueOf(word);
+    events = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') break;
+      events = events * 10 + static_cast<uint64_t>(c - '0');
+      if (events > kMostEvents) break;
+    }
+  }
+  if (events < kDefaultEvents || events > kMostEvents) throwCliError(kInvalidEventCount);
+  const uint32_t sent = events == kDefaultEvents ? 1 : static_cast<uint32_t>(events);
+  if (CmlEnableEventCapture(address, sent) != 0) throwLibraryError();
+  std::cout << "Setting event capture on /" << name;
+  if (sent == 1)
+    std::cout << " to [enable], #events=1024 ... Done.\n";
+  else
+    std::cout << " to [enable], #events to [" << events << "] ... Done.\n";
+  return 0;
+}
+
+int Controller::disableCapture() {
+  if (CmlDisableEventCapture(address) != 0) throwLibraryError();
+  std::cout << " ... Done." << std::endl;
+  return 0;
+}
+
+int Controller::startCapture() {
+  if (CmlStartEventCapture(address) != 0) throwLibraryError();
+  std::cout << " ... Done." << std::endl;
+  return 0;
+}
+
+int Controller::stopCapture() {
+  if (CmlStopEventCapture(address) != 0) throwLibraryError();
+  std::cout << " ... Done." << std::endl;
+  return 0;
+}
+
+int Controller::setCaptureMask(std::stringstream& words) {
+  std::string word;
+  if (!atEnd(words)) words >> word;
+  const char* label;
+  int (*write)(CmlAddress, uint32_t);
+  if (contains(word, "hostmask=")) {
+    label = "host mask";
+    write = CmlSetEventCaptureHostMask;
+  } else if (contains(word, "intmask=")) {
+    label = "internal mask";
+    write = CmlSetEventCaptureIntMask;
+  } else if (contains(word, "intunmask=")) {
+    label = "internal unmask";
+    write = CmlSetEventCaptureIntUnmask;
+  } else {
+    throwCliError(kInvalidMaskWord);
+  }
+  const uint32_t mask = parseHexMask(word);
+  std::cout << "Setting event capture " << label << " to [" << hex8(mask) << "] ..." << std::flush;
+  if (write(address, mask) != 0) throwLibraryError();
+  std::cout << " Done.\n";
+  return 0;
+}
+
+uint32_t Controller::parseHexMask(const std::string& attribute) {
+  const std::string text = valueOf(attribute);
+  if (text.find_first_not_of("x0123456789abcedef") != std::string::npos) throwCliError(kSyntaxError);
+  const bool hasX = contains(text, "x");
+  if ((hasX && text.size() > 10) || (!hasX && text.size() > 8)) throwCliError(kInvalidHexMask);
+  // "0x" or "x" may only lead the digits; an "x" anywhere else, or no
+  // digit at all, is not a number.
+  size_t digits = 0;
+  if (text.compare(0, 2, "0x") == 0)
+    digits = 2;
+  else if (text.compare(0, 1, "x") == 0)
+    digits = 1;
+  const std::string rest = text.substr(digits);
+  if (rest.empty() || contains(rest, "x")) throwCliError(kSyntaxError);
+  if (rest.size() > 8) throwCliError(kInvalidHexMask);
+  return hexDigitsValue(static_cast<int>(rest.size()), rest);
+}
+
+uint32_t Controller::hexDigitsValue(int count, const std::string& text) {
+  uint32_t value = 0;
+  const int length = static_cast<int>(text.size()) < count ? static_cast<int>(text.size()) : count;
+  for (int i = 0; i < length; ++i) {
+    const char c = text[static_cast<size_t>(i)];
+    uint32_t digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<uint32_t>(c - 'A' + 10);
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+int Controller::setCaptureMode(std::stringstream& words, const std::string& attribute) {
+  if (generation <= kOlderGeneration) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidSetArgument);
+  const std::string value = valueOf(attribute);
+  uint32_t mode;
+  if (value == "full")
+    mode = 1;
+  else if (value == "stopped")
+    mode = 2;
+  else
+    throwCliError(kInvalidCaptureMode);
+  std::cout << "Setting event capture mode on /" << name << " to " << "[" << value << "] ..."
+            << std::flush;
+  if (CmlSetEventCaptureMode(address, mode) != 0) throwLibraryError();
+  std::cout << " Done." << std::endl;
+  return 0;
+}
+
+int Controller::showCaptureSettings() {
+  if (generation <= kOlderGeneration) throwCliError(kInvalidOperation);
+  uint32_t enabled = 0, events = 0, control = 0, mode = 0;
+  if (CmlGetEventCaptureState(address, &enabled, &events) != 0) throwLibraryError();
+  if (CmlGetEventCaptureControl(address, &control) != 0) throwLibraryError();
+  if (CmlGetEventCaptureMode(address, &mode) != 0) throwLibraryError();
+  std::cout << "Advanced Event Capture settings:\n  State = "
+            << (enabled != 0 ? "Enabled\n" : "Disabled\n") << "  Control = ";
+  if (control == 0)
+    std::cout << "Stopped\n";
+  else if (control == 1)
+    std::cout << "Started\n";
+  std::cout << "  Mode = ";
+  if (mode == 0)
+    std::cout << "undefined\n";
+  else if (mode == 1)
+    std::cout << "capture until full\n";
+  else if (mode == 2)
+    std::cout << "capture until stopped\n";
+  std::cout << "  #events to capture = " << events << "\n";
+  return 0;
+}
+
+int Controller::showCaptureMask(std::stringstream& words) {
+  if (generation <= kOlderGeneration) throwCliError(kInvalidOperation);
+  std::string word;
+  if (!atEnd(words)) words >> word;
+  const char* label;
+  int (*read)(CmlAddress, uint32_t*);
+  if (word == "hostmask") {
+    label = "host mask = ";
+    read = CmlGetEventCaptureHostMask;
+  } else if (word == "intmask") {
+    label = "internal I/O mask = ";
+    read = CmlGetEventCaptureIntMask;
+  } else if (word == "intunmask") {
+    label = "internal I/O unmask = ";
+    read = CmlGetEventCaptureIntUnmask;
+  } else {
+    throwCliError(kInvalidShowArgument);
+  }
+  std::cout << "/" << name << " event capture " << std::flush;
+  uint32_t mask = 0;
+  if (read(address, &mask) != 0) throwLibraryError();
+  std::cout << label << hex8(mask) << "\n";
+  return 0;
+}
+
+int Controller::getCommand(std::stringstream& words) {
+  if (atEnd(words)) throwCliError(kCommandSyntax);
+  std::string word;
+  while (words >> word) {
+    if (!contains(word, "capture")) throwCliError(kInvalidCommandValue);
+    saveCapture();
+  }
+  return 0;
+}
+
+int Controller::saveCapture() {
+  uint32_t segmentSize = 0, segments = 0;
+  if (CmlGetEventCaptureGeometry(address, &segmentSize, &segments) != 0) throwLibraryError();
+  if (segments == 0) throw QZ_Exception("No events have been captured");
+  if (segmentSize == 0 || segmentSize > kLargestSegment)
+    throw QZ_Exception("Invalid event capture segment size " + std::to_string(segmentSize) + ".");
+  std::vector<uint8_t> buffer(segmentSize);
+  const std::string fileName = "evtcapture_" + name + ".dat";
+  CaptureFile file(fileName);
+  std::cout << "Saving event capture data to " << fileName << " ..." << std::flush;
+  for (uint32_t index = 0; index < segments; ++index) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    if (CmlReadEventCaptureSegment(address, index, buffer.data(), segmentSize) != 0)
+      throwLibraryError();
+    file.write(buffer.data(), buffer.size());
+  }
+  file.commit();
+  std::cout << " Done (" << segments << " segment(s)).\n" << std::endl;
+  return 0;
+}

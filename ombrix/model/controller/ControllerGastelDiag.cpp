@@ -1,0 +1,197 @@
+// The newer generations' diagnostic event trigger settings: which events
+// make the controller save its diagnostic log, the save mode, the trigger
+// count and the per-event counters.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "ombrix/mgmt/core/CmlCapture.h"
+#include "ombrix/model/controller/ControllerGastel.h"
+
+namespace {
+
+constexpr int kLastWithoutTriggers = 6;
+
+constexpr int kSyntaxError = 2;
+constexpr int kInvalidOperation = 24;
+constexpr int kInvalidTriggerCommand = 173;
+constexpr int kInvalidTriggerCount = 174;
+
+bool atEnd(std::stringstream& words) {
+  words >> std::ws;
+  return words.eof();
+}
+
+std::string valueOf(const std::string& attribute) {
+  const size_t at = attribute.find('=');
+  return at == std::string::npos ? std::string() : attribute.substr(at + 1);
+}
+
+struct TriggerEvent {
+  const char* word;
+  const char* label;
+  int (*enable)(CmlAddress);
+  int (*disable)(CmlAddress);
+  int (*clearCount)(CmlAddress, uint16_t);
+};
+
+const TriggerEvent kEvents[] = {
+    {"ctlreset", "controller soft reset", CmlEnableDiagCtlResetTrigger,
+     CmlDisableDiagCtlResetTrigger, CmlSetDiagCtlResetCount},
+    {"fwassert", "firmware assert", CmlEnableDiagFwAssertTrigger, CmlDisableDiagFwAssertTrigger,
+     CmlSetDiagFwAssertCount},
+    {"driveerr", "drive error", CmlEnableDiagDriveErrTrigger, CmlDisableDiagDriveErrTrigger,
+     CmlSetDiagDriveErrCount},
+};
+
+const TriggerEvent* findEvent(const std::string& word) {
+  for (const TriggerEvent& event : kEvents)
+    if (word == event.word) return &event;
+  return nullptr;
+}
+
+}  // namespace
+
+int ControllerGastel::setDiagEventTrigger(std::stringstream& words, const std::string& attribute) {
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  const std::string event = valueOf(attribute);
+  std::string next, state;
+  words >> next;
+  if (next.find("trigger=") != std::string::npos) state = valueOf(next);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  const TriggerEvent* one = findEvent(event);
+  if (one == nullptr && event != "all") throwCliError(kInvalidTriggerCommand);
+  if (state != "on" && state != "off") throwCliError(kInvalidTriggerCommand);
+  const bool on = state == "on";
+  std::cout << "Setting trigger event of [" << (one != nullptr ? one->label : "all events")
+            << "] on /" << name << " to [" << state << "]" << std::flush;
+  for (const TriggerEvent& e : kEvents) {
+    if (one != nullptr && one != &e) continue;
+    if ((on ? e.enable : e.disable)(address) != 0) throwLibraryError();
+  }
+  std::cout << " ... Done.\n";
+  return 0;
+}
+
+int ControllerGastel::setDiagSaveMode(std::stringstream& words, const std::string& attribute) {
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  const std::string value = valueOf(attribute);
+  int result;
+  if (value == "cont")
+    result = CmlSetDiagTriggerContinuous(address);
+  else if (value == "once")
+    result = CmlSetDiagTriggerOnce(address);
+  else
+    throwCliError(kInvalidTriggerCommand);
+  if (result != 0) throwLibraryError();
+  std::cout << "Setting diagnostic log save mode on " << "/" << name << " " << " to [" << value
+            << "] ... Done" << std::endl;
+  return 0;
+}
+
+int ControllerGastel::setDiagTriggerCount(std::stringstream& words, const std::string& attribute) {
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  const std::string value = valueOf(attribute);
+  if (value.find_first_not_of("0123456789") != std::string::npos) throwCliError(kSyntaxError);
+  // The whole number counts: leading zeros are skipped, a long text is
+  // out of range however it ends.
+  const size_t first = value.find_first_not_of('0');
+  const std::string digits = first == std::string::npos ? std::string() : value.substr(first);
+  if (digits.empty() || digits.size() > 5) throwCliError(kInvalidTriggerCount);
+  const long count = std::stol(digits);
+  if (count < 1 || count > 65535) throwCliError(kInvalidTriggerCount);
+  char line[80];
+  std::snprintf(line, sizeof line, "Setting diagnostic trigger count on /c%d to [%ld]", number,
+                count);
+  std::cout << line << std::flush;
+  if (CmlSetDiagTriggerCount(address, static_cast<uint16_t>(count)) != 0) throwLibraryError();
+  std::cout << " ... Done" << std::endl;
+  return 0;
+}
+
+int ControllerGastel::clearDiagEventCounter(std::stringstream& words,
+                                            const std::string& attribute) {
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  const std::string value = valueOf(attribute);
+  const TriggerEvent* one = findEvent(value);
+  if (one == nullptr && value != "all") throwCliError(kInvalidTriggerCommand);
+  bool firstOfAll = one == nullptr;
+  for (const TriggerEvent& e : kEvents) {
+    if (one != nullptr && one != &e) continue;
+    // "all" announces the controller reset counter as the reports name it.
+    const std::string word = firstOfAll ? std::string("ctlrreset") : std::string(e.word);
+    firstOfAll = false;
+    std::cout << "Setting diagnostic event counter for " << word << " on" << std::flush;
+    if (e.clearCount(address, 0) != 0) throwLibraryError();
+    char line[64];
+    std::snprintf(line, sizeof line, " /c%d to zero ... Done.\n", number);
+    std::cout << line;
+  }
+  return 0;
+}
+
+int ControllerGastel::showDiagEventTrigger(std::stringstream& words) {
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  printEventTriggers(false);
+  return 0;
+}
+
+int ControllerGastel::showDiagSaveMode(std::stringstream& words, int flag) {
+  std::string text = "-";
+  uint8_t once = 0;
+  if (CmlGetDiagTriggerOnce(address, &once) == 0)
+    text = once != 0 ? "once (first trigger)" : "cont (continuous/last trigger)";
+  if (flag == 1) {
+    std::cout << "Diagnostic log save mode = " << text << std::endl;
+    return 0;
+  }
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  std::cout << "/" << name << " " << "diagnostic log save mode = " << text << std::endl;
+  return 0;
+}
+
+int ControllerGastel::showDiagTriggerCount(std::stringstream& words, int flag) {
+  uint16_t count = 0;
+  if (CmlGetDiagTriggerCount(address, &count) != 0) throwLibraryError();
+  char line[96];
+  if (flag == 1) {
+    std::snprintf(line, sizeof line, "Diagnostic event trigger counter = %d\n", count);
+    std::cout << line;
+    return 0;
+  }
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  std::snprintf(line, sizeof line, "/c%d diagnostic log trigger count = %d\n", number, count);
+  std::cout << line;
+  return 0;
+}
+
+int ControllerGastel::showDiagEventCounter(std::stringstream& words, int flag) {
+  uint16_t counts[3] = {};
+  if (CmlGetDiagCtlResetCount(address, &counts[0]) != 0) throwLibraryError();
+  if (CmlGetDiagFwAssertCount(address, &counts[1]) != 0) throwLibraryError();
+  if (CmlGetDiagDriveErrCount(address, &counts[2]) != 0) throwLibraryError();
+  const char* words3[3] = {"ctlrreset", "fwassert", "driveerr"};
+  char line[96];
+  if (flag == 1) {
+    for (int i = 0; i < 3; ++i) {
+      std::snprintf(line, sizeof line, "Trigger event counter for %s = %d\n", words3[i], counts[i]);
+      std::cout << line;
+    }
+    return 0;
+  }
+  if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
+  if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
+  for (int i = 0; i < 3; ++i) {
+    std::snprintf(line, sizeof line, "/c%d trigger event counter for %s = %d\n", number, words3[i],
+                  counts[i]);
+    std::cout << line;
+  }
+  return 0;
+}

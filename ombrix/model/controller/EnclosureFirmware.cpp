@@ -1,0 +1,144 @@
+// The enclosure's "update" command: an expander (SEP) firmware image is
+// examined against the chosen SEP, confirmed and downloaded.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlFrame.h"
+#include "ombrix/mgmt/enclfw/CmlImage.h"
+#include "ombrix/model/controller/Enclosure.h"
+#include "ombrix/model/unit/ModelErrors.h"
+#include "ombrix/model/unit/QZ_Exception.h"
+
+namespace {
+
+// The download takes the file name in a 256-byte buffer.
+constexpr size_t kLongestImageName = 255;
+constexpr int kLastWithoutSeps = 7;
+constexpr int kHighestSep = 9;
+
+constexpr unsigned kInvalidOperation = 24;
+constexpr unsigned kCommandSyntax = 32;
+constexpr unsigned kInvalidImageName = 95;
+constexpr unsigned kInvalidSep = 172;
+
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string valueOf(const std::string& word) {
+  const size_t at = word.find('=');
+  return at == std::string::npos ? std::string() : word.substr(at + 1);
+}
+
+std::string fieldText(const uint8_t* bytes, size_t width) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  return std::string(text, strnlen(text, width));
+}
+
+// The library's message, as its exception carries it, without the line end.
+std::string lastErrorMessage() {
+  std::string text = lastApiError().getMessage();
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+int Enclosure::updateCommand(std::stringstream& words) {
+  words >> std::ws;
+  if (words.eof()) throw QZ_Exception(kCommandSyntax);
+  std::string file, sep;
+  int force = 0;
+  for (std::string word; words >> word;) {
+    if (contains(word, "fw=")) {
+      file = valueOf(word);
+    } else if (contains(word, "sep=")) {
+      sep = valueOf(word);
+    } else if (word == "force") {
+      force = 1;
+    } else if (word == "?" || word == "help") {
+      theShell->getHelp()->printControllerHelp("update");
+      return 0;
+    } else {
+      throw QZ_Exception(kInvalidImageName);
+    }
+  }
+  // One digit, 0 to 9; the empty text means SEP 0.
+  if (sep.find_first_not_of("0123456789") != std::string::npos) throw QZ_Exception(kInvalidSep);
+  const size_t first = sep.find_first_not_of('0');
+  const std::string digits = first == std::string::npos ? std::string() : sep.substr(first);
+  if (digits.size() > 1) throw QZ_Exception(kInvalidSep);
+  const int index = digits.empty() ? 0 : digits[0] - '0';
+  if (index > kHighestSep) throw QZ_Exception(kInvalidSep);
+  if (file.empty() || file.size() > kLongestImageName) throw QZ_Exception(kInvalidImageName);
+  return updateFirmware(file, index, force);
+}
+
+int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
+  if (generation <= kLastWithoutSeps) throw QZ_Exception(kInvalidOperation);
+  if (force == 0) {
+    std::cout << "\n"
+              << "Warning: Updating firmware that is incompatible with your device can"
+              << "\nrender the device unusable.  Before you update the firmware, it is\n"
+              << "recommended that you:\n\n"
+              << "1) Backup your data.\n\n"
+              << "2) Verify with your enclosure vendor that you have the correct image.\n\n"
+              << "3) Have a copy of the existing expander firmware image so that \n"
+              << "you can roll back, if necessary.\n\n"
+              << "4) Make sure there is no I/O activity between the controller and\n"
+              << "the target expander (see instructions in user documentation).\n";
+    if (examineFirmwareImage(file, sep) != 0) return 0;
+    std::stringstream question;
+    question << "\nGiven the above compatibility information ...";
+    if (!theShell->confirm(question)) return 0;
+  }
+  std::cout << "\nDownloading the expander firmware from file [" << file << "] ... " << std::flush;
+  if (CmlDownloadEnclosureFirmware(address, static_cast<uint32_t>(sep), file.c_str(),
+                                   static_cast<uint32_t>(force)) != 0)
+    raiseApiError();
+  std::cout << "Done. \nThe new image will take effect after reboot." << std::endl;
+  return 0;
+}
+
+int Enclosure::examineFirmwareImage(const std::string& file, int sep) {
+  std::cout << "\nExamining firmware image for download to /c" << controllerNumber << "/" << name
+            << " ... " << std::flush;
+  CmlImageCheckResult check;
+  std::memset(&check, 0, sizeof check);
+  std::snprintf(reinterpret_cast<char*>(check.bytes + 1), 32, "UNKNOWN");
+  std::snprintf(reinterpret_cast<char*>(check.bytes + 33), 32, "UNKNOWN");
+  const bool failed =
+      CmlCheckEnclosureFirmwareImage(address, static_cast<uint32_t>(sep), file.c_str(), &check) != 0;
+  if (!failed) std::cout << "Done." << std::endl;
+  std::string imageVersion = fieldText(check.bytes + 33, 32);
+  switch (check.bytes[0]) {
+    case 1: std::cout << "\nDownload version is newer than current.\n" << std::endl; break;
+    case 2: std::cout << "\nDownload version is older than current.\n" << std::endl; break;
+    case 3: std::cout << "\nBoth versions are the same.\n" << std::endl; break;
+    case 0:
+      std::cout << "\n" << lastErrorMessage() << "\n\n";
+      imageVersion = "Not Reportable                \n";
+      break;
+    default: std::cout << "\nVersion not known.\n" << std::endl; return 0;
+  }
+  CmlImageVersionReport seps;
+  std::memset(&seps, 0, sizeof seps);
+  if (CmlGetEnclosureFirmwareVersions(address, &seps) != 0) seps.bytes[0] = 0;
+  const int count = seps.bytes[0] < 4 ? seps.bytes[0] : 4;
+  if (sep >= count) return -1;
+  const uint8_t* entry = seps.bytes + 1 + 33 * sep;
+  const std::string vendor = getVendor();
+  char number[16];
+  std::snprintf(number, sizeof number, "%d      ", entry[0]);
+  std::cout << "SEP    New-Firmware        Current-Firmware        Vendor      \n"
+            << std::string(62, '-') << "\n"
+            << number << theShell->padColumn(imageVersion, 20)
+            << theShell->padColumn(fieldText(entry + 1, 32), 24) << theShell->padColumn(vendor, 15)
+            << "\n";
+  return failed ? -1 : 0;
+}

@@ -1,0 +1,328 @@
+// A port's drive statistics: its rows of the controller's statistics and
+// I/O tables, its own reports ("show dpmstat", "show iostat") and the
+// clearing of its statistics ("set dpmstat=clear").
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ombrix/Help.h"
+#include "ombrix/Shell.h"
+#include "ombrix/mgmt/core/CmlAdapter.h"
+#include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
+#include "ombrix/mgmt/core/CmlPorts.h"
+#include "ombrix/model/controller/Controller.h"
+#include "ombrix/model/controller/Port.h"
+#include "ombrix/model/unit/ModelErrors.h"
+
+namespace {
+
+constexpr uint8_t kDriveAttached = 0x80;
+constexpr uint8_t kStatusOk = 255;
+constexpr int kFirstWithoutEmptyRows = 8;
+constexpr uint32_t kMostLongCommands = 1000;
+constexpr size_t kLongCommandBytes = 40;
+constexpr uint32_t kHistogramBins = 38;
+constexpr uint32_t kLargestCounter = 99999999;
+
+constexpr unsigned kInvalidDriveCommand = 20;
+constexpr unsigned kInvalidPortCommand = 34;
+constexpr unsigned kInvalidPortSet = 87;
+constexpr unsigned kInvalidStatsType = 146;
+constexpr unsigned kFeatureNotSupported = 149;
+
+const char* const kNotSupported = "Extended drive statistics is not supported for this";
+
+uint32_t u32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+const Shell& shell() { return *theShell; }
+
+std::string col(const std::string& text, int width) { return shell().padColumn(text, width); }
+std::string col(unsigned long value, int width) { return shell().padColumn(value, width); }
+
+// The upper bound in milliseconds of histogram bin k (1..37).
+unsigned long binBound(uint32_t k) {
+  if (k <= 10) return k;
+  if (k <= 19) return (k - 9) * 10;
+  if (k <= 28) return (k - 18) * 100;
+  return (k - 27) * 1000;
+}
+
+std::string stamp(uint32_t seconds) {
+  if (seconds == 0) return "0000-00-00 00:00:00";
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
+
+std::string printed(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+bool extendedSupported(CmlAddress controller) {
+  uint32_t yes = 0;
+  return CmlSupportsExtendedDriveStats(controller, &yes) == 0 && yes != 0;
+}
+
+void printStatisticsHead() {
+  std::cout << "\n"
+            << "                               Queue           Xfer         Resp\n"
+            << "Port   Status           Unit   Depth   IOPs    Rate(MB/s)   Time(ms)\n"
+            << std::string(69, '-') << "\n";
+}
+
+void printShortHead() {
+  std::cout << "\n" << std::string(30, ' ') << "\n"
+            << "Port   Status           Unit   \n"
+            << std::string(30, '-') << "\n";
+}
+
+}  // namespace
+
+uint8_t Port::statusOrZero() {
+  uint8_t status = 0;
+  if (CmlGetPortStatus(address, &status) != 0) status = 0;
+  return status;
+}
+
+bool Port::printRowHead(bool unitCheck) {
+  const uint8_t status = readStatus();
+  if ((status & kDriveAttached) == 0 && unitCheck) {
+    std::cout << col(name, 7) << col(Controller::driveStatusName(status), 17) << col("-", 7);
+    return false;
+  }
+  std::cout << col(name, 7);
+  // Without the unit check the row head is the port name alone.
+  if (!unitCheck) return true;
+  const UnitTexts texts = getUnitTexts();
+  const bool inUnit = texts.unit.size() > 1 && texts.unit[0] == 'u' &&
+                      texts.unit.find_first_not_of("0123456789", 1) == std::string::npos;
+  std::cout << col(status == kStatusOk && inUnit ? texts.status : Controller::driveStatusName(status), 17)
+            << col(texts.unit, 7);
+  return texts.unit != "-";
+}
+
+void Port::showPerformanceRow(bool withHeader, int saved, bool instant) {
+  if (withHeader) printStatisticsHead();
+  if (!withHeader && owner->getGeneration() >= kFirstWithoutEmptyRows) {
+    if ((statusOrZero() & kDriveAttached) == 0) return;
+    printRowHead(true);
+  } else if (!printRowHead(true)) {
+    std::cout << col("-", 8) << col("-", 8) << col("-", 13) << col("-", 10) << "\n";
+    return;
+  }
+  uint32_t record[4] = {};
+  int result;
+  if (instant) {
+    result = CmlGetDriveRunningAverage(address, record);
+  } else {
+    uint8_t bytes[16] = {};
+    result = CmlGetDriveHistogramHeader(address, bytes, static_cast<uint32_t>(saved));
+    for (int i = 0; i < 4; ++i) record[i] = u32(bytes + 4 * i);
+  }
+  if (result != 0) raiseApiError();
+  const float rate = static_cast<float>(record[1]) / 1024;
+  std::cout << col(static_cast<unsigned long>(record[3]), 8) << col(static_cast<unsigned long>(record[0]), 8)
+            << col(printed("%.3f", rate), 13) << col(static_cast<unsigned long>(record[2]), 10) << "\n";
+}
+
+void Port::showInstantStats(bool withHeader) { showPerformanceRow(withHeader, 0, true); }
+
+void Port::showRunningAverageStats(bool withHeader, int saved) {
+  showPerformanceRow(withHeader, saved, false);
+}
+
+void Port::showExtendedStats(bool withHeader) {
+  if (!extendedSupported(owner->getAddress())) {
+    std::cout << kNotSupported << " controller type/model.\n";
+    return;
+  }
+  const uint8_t status = statusOrZero();
+  if (withHeader) {
+    std::cout << "\n"
+              << "                  Sectors                            Commands           \n"
+              << "       -----------------------------  ----------------------------------------\n"
+              << "Port   Read      Write     Write-FUA  Read      Write     Write-FUA  Flush\n"
+              << std::string(78, '-') << "\n";
+  } else if (owner->getGeneration() >= kFirstWithoutEmptyRows && (status & kDriveAttached) == 0) {
+    return;
+  }
+  printRowHead(false);
+  uint32_t counters[7] = {};
+  if (CmlGetDriveExtStats(address, counters) != 0) raiseApiError();
+  const int widths[7] = {10, 10, 11, 10, 10, 11, 10};
+  for (int i = 0; i < 7; ++i)
+    std::cout << (counters[i] > kLargestCounter ? col("########", widths[i])
+                                                 : col(static_cast<unsigned long>(counters[i]), widths[i]));
+  std::cout << "\n";
+}
+
+void Port::showLongCommandTimes(bool withHeader, int saved) {
+  uint8_t config[28] = {};
+  // The older family has no monitor: nothing to list.
+  if (owner->getPerformanceMonitorConfig(config) != 0) return;
+  uint32_t entries = static_cast<uint32_t>(config[14] | config[15] << 8);
+  if (entries > kMostLongCommands) entries = kMostLongCommands;
+  if (entries == 0) return;
+  std::vector<uint8_t> table(kMostLongCommands * kLongCommandBytes, 0);
+  if (CmlGetDriveCommandTimes(address, table.data(), static_cast<uint32_t>(saved)) != 0)
+    raiseApiError();
+  bool inUnit = false;
+  if (withHeader) {
+    printShortHead();
+    inUnit = printRowHead(true);
+    std::cout << "\n\n"
+              << "                     Resp\n"
+              << "Date       Time      Time(ms) --------- CDB / ATA Task File (hex) -----------\n"
+              << std::string(78, '-') << "\n";
+  }
+  for (uint32_t i = 0; i < entries; ++i) {
+    const uint8_t* entry = table.data() + i * kLongCommandBytes;
+    std::cout << col(stamp(u32(entry + 20)), 21);
+    if (inUnit) {
+      // Ticks of a 32-bit counter: a wrapped end still gives the time taken.
+      const uint32_t ticks = u32(entry + 16) - u32(entry + 12);
+      std::cout << col(printed("%06.3f", static_cast<float>(ticks) / 1000), 9);
+      char hex[4];
+      for (int b = 0; b < 16; ++b) {
+        std::snprintf(hex, sizeof hex, "%02x", entry[24 + b]);
+        std::cout << col(hex, 3);
+      }
+    } else {
+      std::cout << col("-", 9) << col("-", 47);
+    }
+    std::cout << "\n";
+  }
+}
+
+void Port::showHistogram(bool withHeader, int saved) {
+  if (withHeader) {
+    printShortHead();
+    printRowHead(true);
+    std::cout << "\n\n"
+              << "Bin     Response Time(ms)      IO Count\n"
+              << std::string(47, '-') << "\n";
+  }
+  uint8_t bytes[kHistogramBins * 4] = {};
+  if (CmlGetDriveHistogram(address, bytes, static_cast<uint32_t>(saved)) != 0) raiseApiError();
+  for (uint32_t k = 1; k <= kHistogramBins; ++k) {
+    const unsigned long count = u32(bytes + 4 * (k - 1));
+    if (k < kHistogramBins)
+      std::cout << col(static_cast<unsigned long>(k), 8) << col(binBound(k), 23) << col(count, 13) << "\n";
+    else
+      std::cout << col("38", 8) << col("10000+", 23) << col(count, 13) << "\n";
+  }
+}
+
+void Port::showDriveStatistics(const std::string& type, bool withHeader) {
+  if (type == "inst")
+    showInstantStats(withHeader);
+  else if (type == "ra" || type == "raondisk")
+    showRunningAverageStats(withHeader, type == "raondisk" ? 1 : 0);
+  else if (type == "lct" || type == "lctondisk")
+    showLongCommandTimes(withHeader, type == "lctondisk" ? 1 : 0);
+  else if (type == "histdata" || type == "histdataondisk")
+    showHistogram(withHeader, type == "histdataondisk" ? 1 : 0);
+  else if (type == "ext")
+    showExtendedStats(withHeader);
+}
+
+void Port::showStatisticsCommand(std::stringstream& words) {
+  words >> std::ws;
+  if (words.eof()) {
+    showDriveStatistics("inst", true);
+    return;
+  }
+  for (std::string word; words >> word;) {
+    if (word == "help" || word == "?") {
+      theShell->getHelp()->printPortShowHelp("dpmstat");
+      continue;
+    }
+    const std::string prefix = "type=";
+    const std::string type = word.compare(0, prefix.size(), prefix) == 0 ? word.substr(prefix.size()) : "";
+    if (type != "inst" && type != "ra" && type != "lct" && type != "histdata" && type != "ext" &&
+        type != "raondisk" && type != "lctondisk" && type != "histdataondisk")
+      raiseCliError(this, kInvalidStatsType);
+    showDriveStatistics(type, true);
+  }
+}
+
+void Port::clearDriveStatistics(const std::string& type) {
+  uint32_t kind;
+  if (type == "lct") {
+    std::cout << "Clearing Drive Performance Monitor long command times data on ";
+    kind = 1;
+  } else if (type == "ra") {
+    std::cout << "Clearing Drive Performance Monitor running average data on";
+    kind = 0;
+  } else {
+    if (!extendedSupported(owner->getAddress())) {
+      std::cout << " ... \n" << kNotSupported << " controller type/model.\n";
+      return;
+    }
+    std::cout << "Clearing Performance Monitor extended drive statistics on ";
+    kind = 2;
+  }
+  std::cout << path << " ... " << std::flush;
+  if (CmlClearDriveStats(address, kind, 0) != 0) {
+    std::cout << "Failed.\n";
+    raiseApiError();
+  }
+  std::cout << "Done.\n";
+  if (kind == 0) std::cout << "Please note this clears the Running Average and Histogram data.\n";
+}
+
+void Port::clearStatisticsCommand(std::stringstream& words) {
+  if (owner->getGeneration() < 6) raiseCliError(this, kFeatureNotSupported);
+  words >> std::ws;
+  if (words.eof()) {
+    clearDriveStatistics("ra");
+    return;
+  }
+  for (std::string word; words >> word;) {
+    if (word == "help" || word == "?")
+      theShell->getHelp()->printPortSetHelp("dpmstat");
+    else if (word == "type=ra" || word == "type=lct" || word == "type=ext")
+      clearDriveStatistics(word.substr(5));
+    else
+      raiseCliError(this, kInvalidPortSet);
+  }
+}
+
+void Port::showIoStat() {
+  if (owner->getGeneration() < 5) raiseCliError(this, kInvalidPortCommand);
+  if (isEmpty()) raiseCliError(this, kInvalidDriveCommand);
+  Controller::printIoTableHead();
+  uint16_t counts[256] = {};
+  if (CmlGetPerfMonitorData(address, counts) != 0) {
+    std::cout << "Failed.\n";
+    raiseApiError();
+  }
+  printIoStatRow(number >= 0 && number < 256 ? counts[number] : 0);
+}
+
+void Port::printIoStatRow(int count) {
+  const uint8_t status = readStatus();
+  if ((status & kDriveAttached) == 0) {
+    std::cout << col(path, 8) << col(Controller::driveStatusName(status), 17) << col("-", 7)
+              << col("-", 8) << "\n";
+    return;
+  }
+  const UnitTexts texts = getUnitTexts();
+  std::cout << col(path, 8)
+            << col(status == kStatusOk && texts.unit.size() > 1 ? texts.status
+                                                                 : Controller::driveStatusName(status),
+                   17)
+            << col(texts.unit, 7) << shell().padColumn(static_cast<long>(count), 8) << "\n";
+}
