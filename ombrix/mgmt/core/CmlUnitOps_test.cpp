@@ -371,6 +371,7 @@ TEST_F(CmlUnitOps, TasksMoveOnWithTheSimulatedClock) {
   ASSERT_EQ(CmlMigrateUnit(unit(0, 2), &wider, 5, 7, 0, 0), 0) << cmltest::lastErrorText();
   uint64_t before = 0, after = 0;
   ASSERT_EQ(CmlGetUnitCapacity(unit(0, 2), &before), 0);
+  EXPECT_EQ(statusOf(unit(0, 2)), 0xAF);  // migrating
   advance(59);
   uint32_t type = 0;
   ASSERT_EQ(CmlGetUnitType(unit(0, 2), &type), 0);
@@ -381,6 +382,7 @@ TEST_F(CmlUnitOps, TasksMoveOnWithTheSimulatedClock) {
   CmlAddressList128 members;
   ASSERT_EQ(CmlGetUnitDriveList(unit(0, 2), &members), 0);
   EXPECT_EQ(members.count, 4u);
+  EXPECT_EQ(statusOf(unit(0, 2)), 0xFF);
   ASSERT_EQ(CmlGetUnitCapacity(unit(0, 2), &after), 0);
   EXPECT_GT(after, before);
 }

@@ -239,7 +239,9 @@ class LogicalDisk : public Object {
   // ---- state (written directly by the controller and the kind classes) ----
   uint8_t redundant = 0;
   Controller* controller;
-  int32_t rescan = 0;
+  // An existing unit lets the system be told of what a migration changes,
+  // as a new one does; "noscan" turns it off.
+  int32_t rescan = 1;
   int32_t unitType = kTypeNone;
   std::string typeName;
   uint32_t stripeCode = kStripeNone;

@@ -396,7 +396,9 @@ bool LogicalDisk::getAutoVerify(bool cached) {
 }
 
 int LogicalDisk::getStripeCode(bool cached) {
-  if (cached || stripeCode == 0) return static_cast<int>(stripeCode);
+  // An existing unit keeps no stripe code of its own: its fresh value
+  // always comes from the controller (a migration takes it over).
+  if (cached) return static_cast<int>(stripeCode);
   uint32_t kb = 0;
   if (CmlGetUnitStripeSize(address, &kb) != 0) throwLibraryError();
   for (int code = 4; code <= 11; ++code)

@@ -520,6 +520,53 @@ TEST_F(MigrationChecks, CountsTheSourcesDrivesWithTheAddedOnes) {
   EXPECT_EQ(controller(0)["units"].size(), 2u);
 }
 
+// A migration takes the source's flag: the system is told of the change
+// unless "noscan" says otherwise.
+TEST_F(MigrationChecks, MigrationTellsTheSystemUnlessNoscan) {
+  const struct {
+    const char* words;
+    int rescan;
+  } cases[] = {{"", 1}, {"disk=8", 1}, {"noscan", 0}, {"disk=8 noscan", 0}};
+  for (const auto& c : cases) {
+    std::unique_ptr<LogicalDisk> target = newKind("raid5", &gen8);
+    std::stringstream words(c.words);
+    EXPECT_EQ(target->parseMigrateOptions(&mirror, words), 1) << c.words;
+    EXPECT_EQ(target->rescan, c.rescan) << c.words;
+  }
+}
+
+// A migration keeps the source's stripe size unless "stripe=" names
+// another one.
+class StripeTakeOver : public cmltest::CmlSimTest {
+ protected:
+  void SetUp() override {
+    CmlSimTest::SetUp();
+    json c = besk(0, 8, {{"maxCreateDrives", 16}});
+    for (int p = 0; p < 4; ++p) c["drives"].push_back(drive(p, 1000000));
+    json raid5 = unitOf(2, 5, {member(0), member(1), member(2)});
+    raid5["stripe"] = 7;
+    c["units"] = {raid5};
+    useControllers(json::array({c}));
+  }
+  KindController gen8{"c0", 0, 8};
+  LogicalDiskRaid5 source{&gen8, "u2", 2, unit(0, 2)};
+};
+
+TEST_F(StripeTakeOver, MigrationKeepsTheSourcesStripe) {
+  EXPECT_EQ(source.getStripeCode(false), 7);
+  EXPECT_EQ(source.getStripeCode(true), 0);
+  const struct {
+    const char* words;
+    unsigned stripe;
+  } cases[] = {{"disk=3", 7}, {"disk=3 stripe=16", 5}, {"disk=3 stripe=256", 9}};
+  for (const auto& c : cases) {
+    std::unique_ptr<LogicalDisk> target = newKind("raid5", &gen8);
+    std::stringstream words(c.words);
+    EXPECT_EQ(target->parseMigrateOptions(&source, words), 1) << c.words;
+    EXPECT_EQ(target->stripeCode, c.stripe) << c.words;
+  }
+}
+
 // The factory's kinds: type code 1 is a RAID-1 code as well; a drive
 // entry, an empty entry and codes no kind serves give no object.
 TEST(UnitKindFactory, KindsByTypeCode) {
@@ -536,6 +583,7 @@ TEST(UnitKindFactory, KindsByTypeCode) {
     EXPECT_EQ(existing->typeName, k.typeName);
     EXPECT_EQ(existing->name, "u1");
     EXPECT_EQ(existing->controller, &controller);
+    EXPECT_EQ(existing->rescan, 1) << k.code;
     std::unique_ptr<LogicalDisk> toCreate(newUnitToCreate(k.code, &controller));
     ASSERT_NE(toCreate, nullptr) << k.code;
     EXPECT_EQ(toCreate->typeName, k.typeName);
