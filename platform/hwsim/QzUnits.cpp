@@ -455,8 +455,9 @@ uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
     return kErrField;
   }
   if (operation == 2) {
-    // Split: the mirror's second drive becomes a unit of its own.
-    if (u->top.kind != 2 || u->top.children.size() != 2 || u->top.status != 0xFF) {
+    // Split: the mirror's second drive becomes a unit of its own. A mirror
+    // is listed with type 1 or 2.
+    if ((u->top.kind != 1 && u->top.kind != 2) || u->top.children.size() != 2 || u->top.status != 0xFF) {
       *detail = "only a mirror in order splits";
       return 0x012A;
     }

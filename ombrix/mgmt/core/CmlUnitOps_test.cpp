@@ -307,6 +307,23 @@ TEST_F(CmlUnitOps, VerifySplitAndMigrateRefusals) {
   EXPECT_EQ(u2.value("kind", 0), 32);
 }
 
+// A mirror listed with type 1 splits as one of type 2 does.
+TEST_F(CmlUnitOps, MirrorOfTypeOneSplits) {
+  json b = besk(0, 8, {{"featureWord", 2}});
+  for (int p = 0; p < 4; ++p) b["drives"].push_back(drive(p, 1000000));
+  b["units"] = {unitOf(0, 1, {member(0), member(1)})};
+  useControllers(json::array({b}));
+  CmlAddressList128 out;
+  ASSERT_EQ(CmlSplitMirror(unit(0, 0), 0, &out), 0) << cmltest::lastErrorText();
+  ASSERT_EQ(out.count, 1u);
+  EXPECT_EQ(out.entry[0].b[4], 1);
+  uint32_t type = 0;
+  ASSERT_EQ(CmlGetUnitType(unit(0, 0), &type), 0);
+  EXPECT_EQ(type, 11u);
+  ASSERT_EQ(CmlGetUnitType(unit(0, 1), &type), 0);
+  EXPECT_EQ(type, 11u);
+}
+
 TEST_F(CmlUnitOps, StripeSizeAndStatusFlags) {
   uint32_t kb = 0;
   ASSERT_EQ(CmlGetUnitStripeSize(unit(0, 2), &kb), 0);

@@ -446,6 +446,8 @@ void ControllerGastel::addWindow(bool rebuild, int day, int hour, int hours) {
   if (slot == 0) {
     std::cout << (rebuild ? "Rebuild" : "Verify") << " schedule full - "
               << "delete one or more slots before adding.\n\n";
+    // Nothing was added: the run fails after the text.
+    if (theShell != nullptr) theShell->noteFailure();
     return;
   }
   std::cout << "Adding scheduled " << task << " to slot " << slot << " for ";
@@ -468,6 +470,7 @@ void ControllerGastel::addSelftestSlot(int day, int hour) {
     if (schedule.slot[i].selftestStart > kLastTakenStart) slot = i + 1;
   if (slot == 0) {
     std::cout << "Selftest schedule full - " << "delete one or more slots before adding.\n\n";
+    if (theShell != nullptr) theShell->noteFailure();
     return;
   }
   std::cout << "Adding scheduled selftest to slot " << slot << " for ";
