@@ -545,6 +545,8 @@ void ControllerGastel::removeVerifySlot(int slot) {
     }
     if (taken == 1) {
       std::cout << "Cannot delete last scheduled task. At least one task must remain.\n";
+      // The slot stays: the run fails after the text.
+      if (theShell != nullptr) theShell->noteFailure();
       return;
     }
     progress = "Removing scheduled verify slot [" + std::to_string(slot) + "]... ";

@@ -188,8 +188,11 @@ TEST_F(GastelTasks, BasicVerifyKeepsItsLastWindow) {
       "however, this operation is associated with Advanced Verify only,\nand not Basic Verify.\n\n";
   EXPECT_EQ(removing + "Task has already been deleted.\n", del(1, "verify").out);
   EXPECT_EQ(removing + "Removing scheduled verify slot [2]... Done.\n", del(2, "verify").out);
+  EXPECT_FALSE(shell->hasFailed());
   EXPECT_EQ(removing + "Cannot delete last scheduled task. At least one task must remain.\n",
             del(3, "verify").out);
+  // The last window stays: the run ends with status 1.
+  EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ(json(window(120, 60)), params(0)["0x8412/4"]);
   EXPECT_EQ(
       "WARNING: A background verify task will be added to the schedule,\n"
