@@ -10,6 +10,7 @@
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItEncl.h"
+#include "hba/it/ItEvents.h"
 #include "hba/it/ItFlash.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItPassthru.h"
@@ -61,7 +62,10 @@ constexpr ItCommandRow kPdRows[] = {
 constexpr ItCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
 };
-constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kEventRows[] = {
+    {AB_EVENT_GET_SEQUENCE_INFO, GetEventSequenceInfo}, {AB_EVENT_GET_DETAILS, GetEventDetails},
+    {AB_EVENT_CLEAR, ClearEventLog},
+};
 constexpr ItCommandRow kEnclRows[] = {
     {0, GetEnclConfig}, {1, GetEnclStatus}, {2, SetEnclElement}, {4, ShutdownEncl}, {5, GetEnclStatusEx},
 };

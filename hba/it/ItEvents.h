@@ -1,0 +1,42 @@
+// The IT library's events over the shared event log: its catalogue style
+// (every row, the IT row included; a few argument types formatted), its
+// firmware-log mapper, and the event commands EVENT/0, EVENT/1 and
+// EVENT/2.
+#ifndef HBA_IT_IT_EVENTS_H
+#define HBA_IT_IT_EVENTS_H
+
+#include <stdint.h>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "hba/common/MptEventLog.h"
+#include "hba/common/MptEventText.h"
+#include "qdx/QdxEvents.h"
+
+namespace it {
+
+const hba::EventTextStyle &ItEventTextStyle();
+const hba::EventLogLib &ItEventLogLib();
+
+// Per controller position: the sequence number of the last firmware-log
+// entry that the mapping looked at for the topology.
+extern uint32_t gItFwLogSlot[AB_MAX_CONTROLLERS];
+
+// The device id of the drive the cache keeps for a device handle, 0xFFFF
+// when none.
+uint16_t GetDeviceIdByTargetId(uint32_t ctrlId, uint16_t targetId);
+// A firmware-log device address (handle, enclosure index, slot) as the
+// record's drive argument.
+void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *evt);
+// Up to `room` records of the firmware-log entries from `start`.
+uint16_t MapFirmwareLog(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start, uint16_t room,
+                        VZ_EVT_DETAIL *out);
+
+// EVENT/0, EVENT/1, EVENT/2.
+uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);
+uint32_t GetEventDetails(AB_LIB_CMD_PARAM_S *rec);
+uint32_t ClearEventLog(AB_LIB_CMD_PARAM_S *rec);
+
+}  // namespace it
+
+#endif

@@ -1,0 +1,319 @@
+// The IT library's event commands over the simulated IT adapter's firmware
+// log: the record checks of EVENT/0 and EVENT/1, the firmware-log codes the
+// library maps (and those it drops), the drive address of a log entry, the
+// clear of EVENT/2, and the IT style of the shared catalogue and texts.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hba/common/MptEventText.h"
+#include "hba/ir/IrEventText.h"
+#include "hba/it/ItEvents.h"
+#include "hba/it/ItSystem.h"
+#include "hba/it/ItTestSupport.h"
+#include "hwsim/SimControl.h"
+#include "qdx/QdxEvents.h"
+
+namespace ittest {
+namespace {
+
+constexpr uint32_t kIt = 0x05000000;
+std::string simError;
+
+// The IT adapter's place in the simulated state.
+size_t itIndex(const nlohmann::json &state) {
+  for (size_t i = 0; i < state["adapters"].size(); ++i)
+    if (state["adapters"][i]["adapterType"] == 7) return i;
+  ADD_FAILURE() << "no IT adapter";
+  return 0;
+}
+
+std::string hex(const std::vector<uint8_t> &bytes) {
+  std::string s;
+  char b[3];
+  for (uint8_t v : bytes) {
+    std::snprintf(b, sizeof b, "%02x", v);
+    s += b;
+  }
+  return s;
+}
+
+struct LogEntry {
+  uint16_t seq;
+  uint32_t code;
+  std::vector<uint8_t> data;  // log data from byte 4
+};
+
+// The IT adapter's firmware log becomes `entries` (time: milliseconds
+// since 1970).
+void setLog(const std::vector<LogEntry> &entries, bool changeable = true) {
+  ASSERT_TRUE(hwsim::control::editState(
+      [&](nlohmann::json &s) {
+        nlohmann::json &log = s["adapters"][itIndex(s)]["log"];
+        log["entries"] = nlohmann::json::array();
+        uint16_t newest = 0;
+        for (const LogEntry &e : entries) {
+          nlohmann::json x = {{"seq", e.seq}, {"code", e.code}, {"time", 1700000000000ull}};
+          if (!e.data.empty()) x["data"] = hex(e.data);
+          log["entries"].push_back(x);
+          newest = e.seq;
+        }
+        log["sequence"] = newest;
+        log["changeable"] = changeable ? 1 : 0;
+        return true;
+      },
+      &simError))
+      << simError;
+}
+
+// Log data from byte 4 with a device address (handle, enclosure index,
+// slot) at log data 8.
+std::vector<uint8_t> address(uint16_t handle, uint8_t encl, uint8_t slot) {
+  return {0, 0, 0, 0, static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8), encl, slot};
+}
+
+Cmd details(uint32_t start, uint32_t classLocale, size_t size) {
+  Cmd c(AB_EVENT_CMD_TYPE, AB_EVENT_GET_DETAILS, kIt, size);
+  std::memcpy(reinterpret_cast<uint8_t *>(&c.rec) + 8, &start, 4);
+  std::memcpy(reinterpret_cast<uint8_t *>(&c.rec) + 16, &classLocale, 4);
+  return c;
+}
+uint32_t listCount(const Cmd &c) {
+  uint32_t n;
+  std::memcpy(&n, c.data.data(), 4);
+  return n;
+}
+const VZ_EVT_DETAIL &record(const Cmd &c, size_t i) {
+  return *reinterpret_cast<const VZ_EVT_DETAIL *>(c.data.data() + 8 + i * 256);
+}
+
+// A drive of the IT drive cache (not the NVMe device, not the SEP).
+it::AB_IT_PD_INFO_S aDrive() {
+  const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+  EXPECT_NE(c, nullptr);
+  if (c)
+    for (uint32_t i = 0; i < c->pdInfo.m_count; ++i) {
+      const it::AB_IT_PD_INFO_S &r = c->pdInfo.m_itPdInfo[i];
+      if (r.devHandle != 0xFFFF && r.deviceType == 0 && r.enclDeviceId != 0xFFFF && r.deviceId != r.enclDeviceId &&
+          r.enclIndex != 0)
+        return r;
+    }
+  ADD_FAILURE() << "no drive in an enclosure";
+  return {};
+}
+
+using ItEvents = ItLibTest;
+
+TEST_F(ItEvents, RecordChecksOfTheEventCommands) {
+  setLog({{1, 2, {}}});
+  fresh([&] {
+    initIt();
+    struct Case {
+      const char *name;
+      uint8_t cmd;
+      size_t size;
+      bool data;
+      int status;
+    };
+    const Case cases[] = {
+        {"sequence info, no buffer, small size", AB_EVENT_GET_SEQUENCE_INFO, 10, false, 0x800B},
+        {"sequence info, no buffer", AB_EVENT_GET_SEQUENCE_INFO, 20, false, 0x800B},
+        {"sequence info, 19 bytes", AB_EVENT_GET_SEQUENCE_INFO, 19, true, 0x800C},
+        {"sequence info, 20 bytes", AB_EVENT_GET_SEQUENCE_INFO, 20, true, 0},
+        {"details, no buffer", AB_EVENT_GET_DETAILS, 264, false, 0x800B},
+        {"details, 4 bytes", AB_EVENT_GET_DETAILS, 4, true, 0x800C},
+        {"details, head only", AB_EVENT_GET_DETAILS, 8, true, 0},
+        {"unknown event command", 3, 64, true, 0x800E},
+    };
+    for (const Case &k : cases) {
+      Cmd c(AB_EVENT_CMD_TYPE, k.cmd, kIt, k.size);
+      if (!k.data) c.rec.pData = nullptr;
+      EXPECT_EQ(send(c), k.status) << k.name;
+    }
+    Cmd unknown(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kIt + 7, 20);
+    EXPECT_EQ(send(unknown), 0x800A);
+  });
+}
+
+// Only log codes 1, 2, 3, 4, 27, 30, 93 and 94 give records; the others
+// (a drive state change among them) are dropped.
+TEST_F(ItEvents, FirmwareLogCodesTheLibraryMaps) {
+  fresh([&] { initIt(); });  // the drive handles of the default system
+  struct Case {
+    uint32_t logCode;
+    int code;  // -1: dropped
+  };
+  const Case cases[] = {
+      {1, 0},    {2, 20},   {3, 21},   {4, 22},  {27, 189}, {30, 222}, {93, 299}, {94, 300},
+      {21, -1},  {36, -1},  {37, -1},  {5, -1},  {14, -1},  {0, -1},   {95, -1},
+  };
+  std::vector<LogEntry> entries;
+  uint16_t seq = 10;
+  for (const Case &k : cases) entries.push_back({seq++, k.logCode, address(0x7777, 0, 0)});
+  setLog(entries);
+  fresh([&] {
+    initIt();
+    Cmd all = details(10, 0xFE00FFFF, 8 + 256 * 40);
+    ASSERT_EQ(send(all), 0);
+    std::vector<int> got;
+    for (uint32_t i = 0; i < listCount(all); ++i) got.push_back(static_cast<int>(record(all, i).code));
+    std::vector<int> want;
+    for (const Case &k : cases)
+      if (k.code >= 0) want.push_back(k.code);
+    EXPECT_EQ(got, want);
+    for (uint32_t i = 0; i < listCount(all); ++i) {
+      const VZ_EVT_DETAIL &r = record(all, i);
+      const hba::AB_EVT_DESCRIPTION *row = hba::EventDescription(it::ItEventTextStyle(), r.code);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(r.locale, row->locale) << r.code;
+      EXPECT_EQ(r.eventClass, row->eventclass) << r.code;
+      EXPECT_EQ(r.argType, row->argtype) << r.code;
+      EXPECT_NE(r.timeStamp, 0u);
+      EXPECT_NE(r.timeStamp >> 24, 0xFFu) << "a time since 1970";
+    }
+    // The class filter: warnings and above only.
+    Cmd warn = details(10, 0x0100FFFF, 8 + 256 * 40);
+    ASSERT_EQ(send(warn), 0);
+    std::vector<int> warned;
+    for (uint32_t i = 0; i < listCount(warn); ++i) warned.push_back(static_cast<int>(record(warn, i).code));
+    EXPECT_EQ(warned, (std::vector<int>{20, 189, 222}));
+  });
+}
+
+TEST_F(ItEvents, TextsAndDriveAddressesOfLogEntries) {
+  fresh([&] {
+    initIt();
+    const it::AB_IT_PD_INFO_S drive = aDrive();
+    ASSERT_NE(drive.devHandle, 0xFFFF);
+    // The log is written while the library runs: the adapter's log is read
+    // at every request.
+    std::vector<uint8_t> pci = {0, 0, 0, 0, 0x00, 0x10, 0x97, 0x00, 0x00, 0x30, 0x00, 0x10};
+    std::vector<uint8_t> image(4 + 20, 0);  // the image name at log data 8
+    std::memcpy(image.data() + 4, "fw_image_2.rom", 14);
+    setLog({
+        {20, 1, pci},
+        {21, 3, image},
+        {22, 93, address(drive.devHandle, static_cast<uint8_t>(drive.enclIndex), 5)},
+        {23, 94, address(0x0BAD, static_cast<uint8_t>(drive.enclIndex), 6)},
+        {24, 27, address(drive.devHandle, 0xEE, 7)},
+    });
+    Cmd all = details(20, 0xFE00FFFF, 8 + 256 * 8);
+    ASSERT_EQ(send(all), 0);
+    ASSERT_EQ(listCount(all), 5u);
+    EXPECT_STREQ(record(all, 0).description, "Firmware initialization started (PCI ID 0097/1000/1000/3000)");
+    EXPECT_STREQ(record(all, 1).description, "Flashing image: fw_image_2.rom");
+    struct Want {
+      uint16_t deviceId;
+      uint8_t encl, slot;
+    };
+    const Want want[] = {
+        {drive.deviceId, static_cast<uint8_t>(drive.enclIndex), 5},  // known handle and enclosure
+        {0xFFFF, static_cast<uint8_t>(drive.enclIndex), 6},          // a handle the cache does not hold
+        {drive.deviceId, 0, 7},                                      // an enclosure index the cache does not hold
+    };
+    for (size_t i = 0; i < 3; ++i) {
+      const VZ_EVT_DETAIL &r = record(all, 2 + i);
+      uint16_t id;
+      std::memcpy(&id, r.args, 2);
+      EXPECT_EQ(id, want[i].deviceId) << i;
+      EXPECT_EQ(r.args[2], want[i].encl) << i;
+      EXPECT_EQ(r.args[3], want[i].slot) << i;
+      char pd[48];
+      std::snprintf(pd, sizeof pd, "PD %02x(e%d/s%d)", want[i].deviceId, want[i].encl, want[i].slot);
+      const std::string text = r.description;
+      EXPECT_NE(text.find(pd), std::string::npos) << text;
+    }
+    EXPECT_EQ(std::string(record(all, 2).description).rfind("Microcode update started on PD ", 0), 0u);
+
+    // Sequence information of the same log; a start after the newest gives
+    // nothing, a start inside the log only what follows.
+    Cmd info(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kIt, sizeof(QdxEventLogInfo));
+    ASSERT_EQ(send(info), 0);
+    EXPECT_EQ(info.as<QdxEventLogInfo>().newestSeqNum, 24u);
+    EXPECT_EQ(info.as<QdxEventLogInfo>().oldestSeqNum, 20u);
+    Cmd later = details(25, 0xFE00FFFF, 8 + 256 * 8);
+    ASSERT_EQ(send(later), 0);
+    EXPECT_EQ(listCount(later), 0u);
+    Cmd tail = details(23, 0xFE00FFFF, 8 + 256 * 8);
+    ASSERT_EQ(send(tail), 0);
+    ASSERT_EQ(listCount(tail), 2u);
+    EXPECT_EQ(record(tail, 0).seqNum, 23u);
+    // Room for one record.
+    Cmd one = details(20, 0xFE00FFFF, 264);
+    ASSERT_EQ(send(one), 0);
+    EXPECT_EQ(listCount(one), 1u);
+  });
+}
+
+TEST_F(ItEvents, ClearEmptiesAChangeableLogOnly) {
+  for (bool changeable : {true, false}) {
+    setLog({{5, 2, {}}, {6, 4, {}}}, changeable);
+    fresh([&] {
+      initIt();
+      Cmd clear(AB_EVENT_CMD_TYPE, AB_EVENT_CLEAR, kIt, 0);
+      ASSERT_EQ(send(clear), 0);
+      Cmd info(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kIt, sizeof(QdxEventLogInfo));
+      ASSERT_EQ(send(info), 0);
+      EXPECT_EQ(info.as<QdxEventLogInfo>().newestSeqNum, changeable ? 0u : 6u) << changeable;
+      Cmd list = details(5, 0xFE00FFFF, 8 + 256 * 4);
+      ASSERT_EQ(send(list), 0);
+      EXPECT_EQ(listCount(list), changeable ? 0u : 2u) << changeable;
+    });
+  }
+}
+
+// The shared catalogue and text builder in the IT library's style: the IT
+// row 561, a few argument types formatted, two drive states named.
+TEST(ItEventText, TheItStyleOfTheSharedCatalogue) {
+  const hba::EventTextStyle &style = it::ItEventTextStyle();
+  const hba::AB_EVT_DESCRIPTION *row = hba::EventDescription(style, 561);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->code, 561u);
+  EXPECT_EQ(row->locale, 0x0002);
+  EXPECT_EQ(row->eventclass, 0);
+  EXPECT_EQ(row->argtype, 57u);
+  EXPECT_STREQ(row->description, "%s driveErrorCounter %d slotErrorCounter %d Pd failed due to %s issue");
+  EXPECT_EQ(hba::EventDescription(style, 562), nullptr);
+  EXPECT_EQ(ir::EventDescription(561), nullptr) << "the IR library knows codes up to 560";
+  EXPECT_EQ(hba::EventDescription(style, 0xFFFF)->description, std::string("Diagnostic trigger fired"));
+
+  struct Case {
+    uint8_t type;
+    const char *format;
+    std::vector<uint64_t> args;
+    const char *want;  // null: the text is left alone
+  };
+  const Case cases[] = {
+      {10, "Removed: %s", {0x05020011}, "Removed: PD 11(e2/s5)"},
+      {12, "Error on %s at %lx", {0x00010003, 0x1234}, "Error on PD 03(e1/s0) at 1234"},
+      {15, "State change on %s from %s to %s", {0x0003, 0x00, 0x01},
+       "State change on PD 03(e0/s0) from UNCONFIGURED_GOOD(0) to UNCONFIGURED_BAD(1)"},
+      {15, "State change on %s from %s to %s", {0x0003, 0x18, 0x11},
+       "State change on PD 03(e0/s0) from UNKNOWN(18) to UNKNOWN(11)"},
+      {23, "Enclosure %s element %d", {0x1f, 4}, "Enclosure 1f element 4"},
+      {26, "Error on %s at %lx to %lx", {0x3, 0x10, 0x20}, "Error on PD 03(e0/s0) at 10 to 20"},
+      {2, "Created %s", {0x4}, nullptr},
+      {14, "Rebuild progress on %s is %s", {0x3, 0x8000}, nullptr},
+      {22, "Global Hot Spare created on %s (%s)", {0x3}, nullptr},
+  };
+  for (const Case &k : cases) {
+    std::vector<hba::EvtDescArg> args;
+    for (uint64_t v : k.args) args.push_back(hba::EvtNum(v));
+    char out[hba::kMptDescOutSize] = "untouched";
+    hba::GenerateDescStr(style, out, k.type, k.format, static_cast<uint8_t>(args.size()), args.data());
+    EXPECT_STREQ(out, k.want ? k.want : "untouched") << int(k.type);
+  }
+  // The IR style formats the types the IT one leaves alone, and names
+  // every drive state.
+  char out[hba::kMptDescOutSize] = "untouched";
+  const hba::EvtDescArg ld = hba::EvtNum(4);
+  ir::GenerateDescStr(out, 2, "Created %s", 1, &ld);
+  EXPECT_STREQ(out, "Created LD 04");
+  const hba::EvtDescArg states[] = {hba::EvtNum(3), hba::EvtNum(0x18), hba::EvtNum(0x11)};
+  ir::GenerateDescStr(out, 15, "%s from %s to %s", 3, states);
+  EXPECT_STREQ(out, "PD 03(e0/s0) from ONLINE(18) to FAILED(11)");
+}
+
+}  // namespace
+}  // namespace ittest
