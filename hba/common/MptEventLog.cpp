@@ -1,6 +1,8 @@
 #include "hba/common/MptEventLog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -161,6 +163,29 @@ bool KeepEvent(const AB_EVT_DESCRIPTION *row, uint32_t classLocale, VZ_EVT_DETAI
   std::memset(evt->description, 0, sizeof evt->description);
   std::strncpy(evt->description, text, 127);
   return true;
+}
+
+uint32_t DiscoveryEventCode(uint32_t status) {
+  static constexpr uint32_t bits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1000, 0x2000};
+  static constexpr uint32_t codes[] = {119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130};
+  for (size_t b = 0; b < std::size(bits); ++b)
+    if (status & bits[b]) return codes[b];
+  return 0;
+}
+
+uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size) {
+  const uint8_t newRate = rate >> 4, oldRate = rate & 0x0F;
+  uint32_t code = 0;
+  if (newRate == oldRate) return 0;
+  if (newRate <= 7 && oldRate >= 8)
+    code = 223;
+  else if (newRate >= 8 && oldRate <= 7)
+    code = 224;
+  else
+    return 0;
+  std::snprintf(text, size, code == 223 ? "SAS wide port %d lost link on PHY %d" : "SAS wide port %d restored link on PHY %d",
+                port, phy);
+  return code;
 }
 
 uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length) {

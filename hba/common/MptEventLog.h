@@ -86,6 +86,13 @@ int BeginMapWalk(const EventLogLib &lib, const EventQueue &q, uint32_t ctrlId, u
 // catalogue fields and the text go into it.
 bool KeepEvent(const AB_EVT_DESCRIPTION *row, uint32_t classLocale, VZ_EVT_DETAIL *evt, const char *text);
 
+// The catalogue code of a SAS discovery event's DiscoveryStatus (its
+// lowest listed bit: 119 to 130), 0 when no listed bit is set.
+uint32_t DiscoveryEventCode(uint32_t status);
+// A PHY entry's link rate change of a topology change list: 223 (link
+// lost) or 224 (restored) with the text, 0 when the change is neither.
+uint32_t PhyLinkEvent(uint8_t rate, uint8_t port, uint32_t phy, char *text, size_t size);
+
 // Log page 0 into *page (a malloc'd buffer the read may enlarge);
 // *length is the page's size.
 uint32_t GetLogPage0(const EventLogLib &lib, uint32_t ctrlId, void **page, uint32_t *length);

@@ -391,17 +391,12 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
         break;
       }
       case kMpi2EventSasDiscovery: {
-        static constexpr uint32_t bits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1000, 0x2000};
-        static constexpr uint32_t codes[] = {119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130};
-        uint32_t status = rd32(data + 4);
         VZ_EVT_DETAIL *e = &out[kept];
         fresh(e);
-        for (size_t b = 0; b < std::size(bits); ++b)
-          if (status & bits[b]) {
-            const AB_EVT_DESCRIPTION *row = EventDescription(codes[b]);
-            if (keep(req, row, e, row->description)) ++kept;
-            break;
-          }
+        if (uint32_t code = hba::DiscoveryEventCode(rd32(data + 4))) {
+          const AB_EVT_DESCRIPTION *row = EventDescription(code);
+          if (keep(req, row, e, row->description)) ++kept;
+        }
         break;
       }
       case kMpi2EventSasTopologyChangeList: {
@@ -413,24 +408,16 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           const uint8_t *phy = data + 12 + 4 * i;
           uint16_t attached = rd16(phy);
           uint8_t rate = phy[2], reason = phy[3] & 0x0F;
-          uint8_t newRate = rate >> 4, oldRate = rate & 0x0F;
           VZ_EVT_DETAIL *e = &out[kept];
           fresh(e);
           std::memset(text, 0, sizeof text);
           const AB_EVT_DESCRIPTION *row = nullptr;
           if (reason == kMpi2EventSasTopoRcPhyChanged) {
-            if (newRate == oldRate) continue;
-            if (newRate <= 7 && oldRate >= 8)
-              row = EventDescription(223);
-            else if (newRate >= 8 && oldRate <= 7)
-              row = EventDescription(224);
-            else
-              continue;
+            uint32_t code = hba::PhyLinkEvent(rate, port, startPhy + i, text, sizeof text);
+            if (!code) continue;
+            row = EventDescription(code);
             wr32(e->args, port);
             wr32(e->args + 4, startPhy + i);
-            std::snprintf(text, sizeof text, row->code == 223 ? "SAS wide port %d lost link on PHY %d"
-                                                              : "SAS wide port %d restored link on PHY %d",
-                          port, startPhy + i);
           } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
             if (firstForSlot(&gTopologySlot[pos], seq)) {
               RefreshCtrlCache(ctrl);

@@ -2,16 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "hba/it/ItCache.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
+#include "mpi2/Mpi2Events.h"
 
 namespace it {
 
 uint32_t gItFwLogSlot[AB_MAX_CONTROLLERS] = {};
+uint32_t gItTopologySlot[AB_MAX_CONTROLLERS] = {};
 
 namespace {
 
@@ -141,6 +144,228 @@ uint16_t MapFirmwareLog(const hba::EventQueue &q, uint32_t ctrlId, uint32_t clas
     if (hba::KeepEvent(row, classLocale, e, text)) ++kept;
   }
   DebugLog(kItLogEvents, "MapFirmwareLog : Exit : numEntries = %d\n", kept);
+  return kept;
+}
+
+namespace {
+
+void wr16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
+void wr32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+void setPd(VZ_EVT_DETAIL *e, uint16_t deviceId, uint8_t encl, uint8_t slot) {
+  wr16(e->args, deviceId);
+  e->args[2] = encl;
+  e->args[3] = slot;
+}
+
+// The topology slot: true when this event has not made the library rebuild
+// the cache yet (the slot then holds it).
+bool firstForSlot(uint32_t *slot, uint32_t seq) {
+  if (*slot != 0 && *slot == seq) return false;
+  *slot = seq;
+  return true;
+}
+
+// A drive of the cache by its device handle: among the drives, then among
+// the removed ones.
+bool driveForEvent(CABCtrl *ctrl, uint16_t handle, AB_IT_PD_INFO_S *out) {
+  return GetPdInfoForEventByTargetId(&ctrl->pdInfo, handle, out);
+}
+
+// A rebuild that also forgets the SAS addresses the controller was seen
+// connected to.
+void refreshAndForget(CABCtrl *ctrl) {
+  UpdateCtrlCache(ctrl);
+  ctrl->sasConnectionCount = 0;
+  std::memset(ctrl->sasConnections, 0, sizeof ctrl->sasConnections);
+}
+
+}  // namespace
+
+uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start,
+                         uint16_t room, VZ_EVT_DETAIL *out) {
+  DebugLog(kItLogEvents, "MapDriverEvents: Entry");
+  int index = -1;
+  uint32_t count = 0;
+  if (hba::BeginMapWalk(ItEventLogLib(), q, ctrlId, &start, room, "MapDriverEvents", &index, &count) <= 0) return 0;
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) return 0;
+  const uint32_t pos = CABSystem_GetCtrlIndex(ctrlId) % AB_MAX_CONTROLLERS;
+  const hba::EventTextStyle &style = ItEventTextStyle();
+  auto row = [&](uint32_t code) { return hba::EventDescription(style, code); };
+  auto pdText = [&](char *text, const hba::AB_EVT_DESCRIPTION *r, const VZ_EVT_DETAIL *e) {
+    const hba::EvtDescArg arg = hba::EvtNum(rd32(e->args));
+    hba::GenerateDescStr(style, text, static_cast<uint8_t>(r->argtype), r->description, 1, &arg);
+  };
+  uint16_t kept = 0;
+  const int n = q.count();
+  for (uint32_t done = 0; done < count && kept < room; ++done, index = (index + 1) % n) {
+    const uint8_t *entry = q.record(index);
+    const uint32_t type = rd32(entry), seq = rd32(entry + 4);
+    const uint8_t *data = entry + 8;
+    DebugLog(kItLogEvents, "MapDriverEvents: Event Sequence Number: %x", seq);
+    DebugHexDump(kItLogEvents, "Trigger Data Dump", entry, hba::kMptDriverEventSize);
+    auto fresh = [&]() {
+      VZ_EVT_DETAIL *e = &out[kept];
+      std::memset(e, 0, sizeof *e);
+      e->seqNum = seq;
+      e->timeStamp = hba::EventTimeFromUnix(static_cast<uint64_t>(std::time(nullptr)));
+      return e;
+    };
+    char text[hba::kMptDescOutSize] = {};
+    switch (type) {
+      case kMpi2EventSasDeviceStatusChange: {
+        if (firstForSlot(&gItTopologySlot[pos], seq)) UpdateCtrlCache(ctrl);
+        if (data[2] != kMpi2EventSasDevStatRcSmartData) {
+          DebugLog(kItLogEvents, "MapDriverEvents: IOPI_EVENT_SAS_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d\n",
+                   data[2]);
+          break;
+        }
+        VZ_EVT_DETAIL *e = fresh();
+        setPd(e, 0xFFFF, 0xFF, 0xFF);
+        AB_IT_PD_INFO_S pd;
+        if (driveForEvent(ctrl, rd16(data + 6), &pd))
+          setPd(e, pd.deviceId, static_cast<uint8_t>(pd.enclIndex), pd.slot);
+        const hba::AB_EVT_DESCRIPTION *r = row(96);
+        pdText(text, r, e);
+        if (hba::KeepEvent(r, classLocale, e, text)) ++kept;
+        break;
+      }
+      case kMpi2EventSasDiscovery: {
+        const uint8_t reason = data[1];
+        if (reason & kMpi2EventSasDiscoveryRcStarted) ctrl->topologyChanged = 0;
+        if ((reason & kMpi2EventSasDiscoveryRcCompleted) && ctrl->topologyChanged) {
+          refreshAndForget(ctrl);
+          ctrl->topologyChanged = 0;
+        }
+        if (uint32_t code = hba::DiscoveryEventCode(rd32(data + 4))) {
+          VZ_EVT_DETAIL *e = fresh();
+          const hba::AB_EVT_DESCRIPTION *r = row(code);
+          if (hba::KeepEvent(r, classLocale, e, r->description)) ++kept;
+        }
+        break;
+      }
+      case kMpi2EventSasTopologyChangeList: {
+        const uint8_t entries = data[8], startPhy = data[9], port = data[11];
+        const uint32_t maxEntries = (192 - 12) / 4;
+        for (uint32_t i = 0; i < entries && i < maxEntries && kept < room; ++i) {
+          const uint8_t *phy = data + 12 + 4 * i;
+          const uint16_t attached = rd16(phy);
+          const uint8_t rate = phy[2], reason = phy[3] & 0x0F;
+          std::memset(text, 0, sizeof text);
+          const hba::AB_EVT_DESCRIPTION *r = nullptr;
+          VZ_EVT_DETAIL *e = nullptr;
+          if (reason == kMpi2EventSasTopoRcPhyChanged) {
+            uint32_t code = hba::PhyLinkEvent(rate, port, startPhy + i, text, sizeof text);
+            if (!code) continue;
+            e = fresh();
+            r = row(code);
+            wr32(e->args, port);
+            wr32(e->args + 4, startPhy + i);
+          } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
+            if (firstForSlot(&gItTopologySlot[pos], seq) && !ctrl->topologyChanged) refreshAndForget(ctrl);
+            ctrl->topologyChanged = 1;
+            e = fresh();
+            setPd(e, 0xFFFF, 0xFF, 0xFF);
+            for (int tries = 0; tries < 3; ++tries) {
+              AB_IT_PD_INFO_S pd;
+              if (GetPdInfoByTargetId(&ctrl->pdInfo, attached, 0, &pd))
+                setPd(e, pd.deviceId, static_cast<uint8_t>(pd.enclIndex), pd.slot);
+              if (rd16(e->args) != 0xFFFF || tries == 2) break;
+              DebugLog(kItLogEvents, "Invalid device id!!! Retry count = %d", tries + 1);
+              UpdateCtrlCache(ctrl);
+            }
+            r = row(91);
+            pdText(text, r, e);
+          } else if (reason == kMpi2EventSasTopoRcTargetNotResponding) {
+            if (firstForSlot(&gItTopologySlot[pos], seq)) {
+              UpdateCtrlCache(ctrl);
+              ctrl->topologyChanged = 1;
+            }
+            e = fresh();
+            setPd(e, 0xFFFF, 0xFF, 0xFF);
+            AB_IT_PD_INFO_S gone;
+            if (GetPdInfoForEventByTargetId(&ctrl->pdInfo, attached, &gone) ||
+                GetPdInfoForEventByPartnerTargetId(&ctrl->pdInfo, attached, &gone)) {
+              e->args[2] = static_cast<uint8_t>(gone.enclIndex);
+              e->args[3] = gone.slot;
+            }
+            r = row(112);
+            pdText(text, r, e);
+          } else {
+            continue;
+          }
+          if (hba::KeepEvent(r, classLocale, e, text)) ++kept;
+        }
+        gItTopologySlot[pos] = seq;
+        break;
+      }
+      case kMpi2EventSasEnclDeviceStatusChange: {
+        const uint16_t enclHandle = rd16(data);
+        const uint8_t reason = data[2];
+        if (enclHandle <= 1) break;
+        if (firstForSlot(&gItTopologySlot[pos], seq)) UpdateCtrlCache(ctrl);
+        const hba::AB_EVT_DESCRIPTION *r = nullptr;
+        VZ_EVT_DETAIL *e = fresh();
+        CABITPDInfo &c = ctrl->pdInfo;
+        AB_IT_PD_INFO_S found;
+        bool have = false;
+        if (reason == kMpi2EventSasEnclRcAdded) {
+          have = GetPdInfoByPredicate(&c, false, [&](const AB_IT_PD_INFO_S &d) {
+            return d.devHandle != 0xFFFF && d.deviceId == d.enclDeviceId && d.enclIndex == enclHandle;
+          }, &found);
+          if (have && found.enclosureManagement == 1) r = row(164);
+        } else if (reason == kMpi2EventSasEnclRcNotResponding) {
+          have = GetPdInfoByPredicate(&c, true, [&](const AB_IT_PD_INFO_S &d) {
+            return d.deviceId == d.enclDeviceId && (d.enclIndex == enclHandle || d.sepHandle == enclHandle);
+          }, &found);
+          if (have) r = row(166);
+        }
+        if (!r) break;
+        setPd(e, found.deviceId, static_cast<uint8_t>(found.enclIndex), found.slot);
+        pdText(text, r, e);
+        if (hba::KeepEvent(r, classLocale, e, text)) ++kept;
+        break;
+      }
+      case kMpi2EventPcieDeviceStatusChange: {
+        DebugLog(kItLogEvents, "MPI26_EVENT_DATA_PCIE_DEVICE_STATUS_CHANGE");
+        if (data[2] != kMpi2EventSasDevStatRcSmartData)
+          DebugLog(kItLogEvents, "MapDriverEvents: MPI2_EVENT_PCIE_DEVICE_STATUS_CHANGE -> Unknown reasonCode %d\n",
+                   data[2]);
+        DebugLog(kItLogEvents, "MPI2_EVENT_PCIE_DEVICE_STATUS_CHANGE: targetId %d, reason code %d", rd16(data + 6),
+                 data[2]);
+        break;
+      }
+      case kMpi2EventPcieEnumeration: {
+        const uint32_t status = rd32(data + 4);
+        DebugLog(kItLogEvents, "MPI26_EVENT_DATA_PCIE_ENUMERATION");
+        DebugLog(kItLogEvents, "MPI2_EVENT_PCIE_ENUMERATION: PhysicalPort %d, reason code %d , Enumeration Status 0x%x",
+                 data[2], data[1], status);
+        uint32_t code = (status & 0x40000000u) ? 119 : (status & 0x30000000u) ? 120 : 0;
+        if (!code) break;
+        VZ_EVT_DETAIL *e = fresh();
+        const hba::AB_EVT_DESCRIPTION *r = row(code);
+        if (hba::KeepEvent(r, classLocale, e, r->description)) ++kept;
+        break;
+      }
+      case kMpi2EventPcieTopologyChangeList:
+        DebugLog(kItLogEvents, "MPI2_EVENT_PCIE_TOPOLOGY_CHANGE_LIST\n");
+        break;
+      case kMpi2EventPcieLinkCounter:
+        break;
+      case kMpi2EventDiagnosticTriggerFired: {
+        VZ_EVT_DETAIL *e = fresh();
+        std::memcpy(e->args, data, 12);
+        const hba::AB_EVT_DESCRIPTION *r = row(hba::kMptDiagEventCode);
+        if (hba::KeepEvent(r, classLocale, e, r->description)) ++kept;
+        break;
+      }
+      default:
+        DebugLog(kItLogEvents, "MapDriverEvents : Event not mapped; pInfo->EventType = 0x%x\n", type);
+        break;
+    }
+  }
+  DebugLog(kItLogEvents, "MapDriverEvents : Exit : numEntries = %d\n", kept);
   return kept;
 }
 

@@ -21,6 +21,9 @@ const hba::EventLogLib &ItEventLogLib();
 // Per controller position: the sequence number of the last firmware-log
 // entry that the mapping looked at for the topology.
 extern uint32_t gItFwLogSlot[AB_MAX_CONTROLLERS];
+// Per controller position: the sequence number of the last driver event
+// that made the library rebuild the cache.
+extern uint32_t gItTopologySlot[AB_MAX_CONTROLLERS];
 
 // The device id of the drive the cache keeps for a device handle, 0xFFFF
 // when none.
@@ -31,6 +34,12 @@ void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *e
 // Up to `room` records of the firmware-log entries from `start`.
 uint16_t MapFirmwareLog(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start, uint16_t room,
                         VZ_EVT_DETAIL *out);
+
+// Up to `room` records of the driver events from `start`; the IT
+// adapter's topology changes rebuild the cache once per change and mark
+// the controller until the following discovery completes.
+uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start,
+                         uint16_t room, VZ_EVT_DETAIL *out);
 
 // EVENT/0, EVENT/1, EVENT/2.
 uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);

@@ -2,11 +2,13 @@
 // log: the record checks of EVENT/0 and EVENT/1, the firmware-log codes the
 // library maps (and those it drops), the drive address of a log entry, the
 // clear of EVENT/2, and the IT style of the shared catalogue and texts.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "hba/common/MptEventLog.h"
 #include "hba/common/MptEventText.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/it/ItEvents.h"
@@ -261,6 +263,173 @@ TEST_F(ItEvents, ClearEmptiesAChangeableLogOnly) {
       EXPECT_EQ(listCount(list), changeable ? 0u : 2u) << changeable;
     });
   }
+}
+
+// ---- driver events ----
+
+struct DriverEvent {
+  uint32_t type;
+  std::vector<uint8_t> data;  // event data
+};
+
+// A queue of driver events numbered from `first`.
+hba::EventQueue driverQueue(const std::vector<DriverEvent> &events, uint32_t first, std::vector<uint8_t> *raw) {
+  raw->assign(events.size() * 200, 0);
+  for (size_t i = 0; i < events.size(); ++i) {
+    uint8_t *e = raw->data() + i * 200;
+    uint32_t seq = first + static_cast<uint32_t>(i);
+    std::memcpy(e, &events[i].type, 4);
+    std::memcpy(e + 4, &seq, 4);
+    std::memcpy(e + 8, events[i].data.data(), std::min<size_t>(events[i].data.size(), 192));
+  }
+  return hba::EventQueue(hba::kQueueDriverEvents, raw->data(), static_cast<uint32_t>(events.size()));
+}
+
+std::vector<uint8_t> u32At(size_t at, uint32_t v, std::vector<uint8_t> d = {}) {
+  if (d.size() < at + 4) d.resize(at + 4);
+  std::memcpy(d.data() + at, &v, 4);
+  return d;
+}
+
+// The events after one already seen (a PCIe link counter, which maps to
+// nothing), so that the start is in the queue and nothing counts as lost.
+std::vector<VZ_EVT_DETAIL> mapDriver(const std::vector<DriverEvent> &events, uint32_t first) {
+  std::vector<uint8_t> raw;
+  std::vector<DriverEvent> all = {{0x33, std::vector<uint8_t>(12, 0)}};
+  all.insert(all.end(), events.begin(), events.end());
+  hba::EventQueue q = driverQueue(all, first - 1, &raw);
+  std::vector<VZ_EVT_DETAIL> out(64);
+  uint16_t n = it::MapDriverEvents(q, kIt, 0xFE00FFFF, first, 64, out.data());
+  out.resize(n);
+  return out;
+}
+
+// A topology change list of one PHY entry.
+std::vector<uint8_t> topology(uint16_t handle, uint8_t rate, uint8_t reason) {
+  std::vector<uint8_t> d(16, 0);
+  d[8] = 1;    // entries
+  d[9] = 4;    // start PHY
+  d[11] = 2;   // port
+  std::memcpy(d.data() + 12, &handle, 2);
+  d[14] = rate;
+  d[15] = reason;
+  return d;
+}
+
+TEST_F(ItEvents, DriverEventsByType) {
+  fresh([&] {
+    initIt();
+    const it::AB_IT_PD_INFO_S drive = aDrive();
+    struct Case {
+      const char *name;
+      DriverEvent event;
+      std::vector<uint32_t> codes;
+    };
+    std::vector<uint8_t> smart(8, 0), reset(8, 0);
+    smart[2] = 5;
+    reset[2] = 8;
+    std::memcpy(smart.data() + 6, &drive.devHandle, 2);
+    std::memcpy(reset.data() + 6, &drive.devHandle, 2);
+    std::vector<uint8_t> enclAdded(4, 0);
+    std::memcpy(enclAdded.data(), &drive.enclIndex, 2);
+    enclAdded[2] = 1;
+    const Case cases[] = {
+        {"IR operation status", {0x14, std::vector<uint8_t>(12, 0)}, {}},
+        {"PCIe enumeration 0x30000000", {0x31, u32At(4, 0x30000000)}, {120}},
+        {"PCIe enumeration 0x10000000", {0x31, u32At(4, 0x10000000)}, {120}},
+        {"PCIe enumeration 0x40000000", {0x31, u32At(4, 0x40000000)}, {119}},
+        {"PCIe enumeration without a status bit", {0x31, u32At(4, 0x00000001)}, {}},
+        {"PCIe device status change", {0x30, smart}, {}},
+        {"PCIe topology change list", {0x32, std::vector<uint8_t>(12, 0)}, {}},
+        {"PCIe link counter", {0x33, std::vector<uint8_t>(12, 0)}, {}},
+        {"SAS discovery, status bit 0x10", {0x16, u32At(4, 0x10)}, {123}},
+        {"SAS discovery without a status bit", {0x16, u32At(4, 0)}, {}},
+        {"SMART data of a drive", {0x0F, smart}, {96}},
+        {"other device status change", {0x0F, reset}, {}},
+        {"PHY link lost", {0x1C, topology(0, 0x09, 3)}, {223}},
+        {"PHY link restored", {0x1C, topology(0, 0x90, 3)}, {224}},
+        {"PHY rate unchanged", {0x1C, topology(0, 0x99, 3)}, {}},
+        {"enclosure added", {0x1D, enclAdded}, {164}},
+        {"diagnostic trigger", {0x6E, std::vector<uint8_t>(12, 7)}, {0xFFFF}},
+        {"unknown event", {0x99, std::vector<uint8_t>(12, 0)}, {}},
+    };
+    uint32_t first = 100;
+    for (const Case &k : cases) {
+      std::vector<VZ_EVT_DETAIL> got = mapDriver({k.event}, first);
+      std::vector<uint32_t> codes;
+      for (const VZ_EVT_DETAIL &e : got) {
+        codes.push_back(e.code);
+        EXPECT_EQ(e.seqNum, first) << k.name;
+      }
+      EXPECT_EQ(codes, k.codes) << k.name;
+      if (!got.empty() && got[0].code == 96) {
+        uint16_t id;
+        std::memcpy(&id, got[0].args, 2);
+        EXPECT_EQ(id, drive.deviceId);
+        EXPECT_EQ(got[0].args[3], drive.slot);
+      }
+      if (!got.empty() && got[0].code == 120) EXPECT_STREQ(got[0].description, hba::EventDescription(it::ItEventTextStyle(), 120)->description);
+      if (!got.empty() && got[0].code == 223) EXPECT_STREQ(got[0].description, "SAS wide port 2 lost link on PHY 4");
+      first += 10;
+    }
+  });
+}
+
+// An added device rebuilds the cache once and marks the controller; a
+// second one while the mark is set does not rebuild; the discovery that
+// completes rebuilds and clears the mark, one that starts clears it.
+TEST_F(ItEvents, TopologyChangesAndTheControllerMark) {
+  fresh([&] {
+    initIt();
+    const it::AB_IT_PD_INFO_S drive = aDrive();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    auto forgotten = [&] { return c->sasConnectionCount == 0; };
+    c->sasConnectionCount = 3;
+    ASSERT_EQ(c->topologyChanged, 0);
+
+    std::vector<VZ_EVT_DETAIL> added = mapDriver({{0x1C, topology(drive.devHandle, 0x99, 1)}}, 200);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].code, 91u);
+    uint16_t id;
+    std::memcpy(&id, added[0].args, 2);
+    EXPECT_EQ(id, drive.deviceId);
+    EXPECT_EQ(added[0].args[2], static_cast<uint8_t>(drive.enclIndex));
+    EXPECT_EQ(added[0].args[3], drive.slot);
+    EXPECT_TRUE(forgotten()) << "rebuilt with the mark clear";
+    EXPECT_EQ(c->topologyChanged, 1);
+
+    c->sasConnectionCount = 3;
+    ASSERT_EQ(mapDriver({{0x1C, topology(drive.devHandle, 0x99, 1)}}, 300).size(), 1u);
+    EXPECT_FALSE(forgotten()) << "no rebuild while the mark is set";
+    EXPECT_EQ(c->topologyChanged, 1);
+
+    std::vector<uint8_t> completed = u32At(4, 0);
+    completed[1] = 2;
+    EXPECT_TRUE(mapDriver({{0x16, completed}}, 400).empty());
+    EXPECT_TRUE(forgotten()) << "the completed discovery rebuilds";
+    EXPECT_EQ(c->topologyChanged, 0);
+
+    // The same with a discovery that starts in between: the mark goes.
+    c->sasConnectionCount = 3;
+    c->topologyChanged = 1;
+    std::vector<uint8_t> started = u32At(4, 0);
+    started[1] = 1;
+    EXPECT_TRUE(mapDriver({{0x16, started}}, 500).empty());
+    EXPECT_EQ(c->topologyChanged, 0);
+    EXPECT_TRUE(mapDriver({{0x16, completed}}, 600).empty());
+    EXPECT_FALSE(forgotten()) << "nothing marked, nothing rebuilt";
+
+    // A device that stops responding: no device id, its place from the cache.
+    std::vector<VZ_EVT_DETAIL> gone = mapDriver({{0x1C, topology(drive.devHandle, 0x99, 2)}}, 700);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].code, 112u);
+    std::memcpy(&id, gone[0].args, 2);
+    EXPECT_EQ(id, 0xFFFF);
+    EXPECT_EQ(gone[0].args[2], static_cast<uint8_t>(drive.enclIndex));
+    EXPECT_EQ(gone[0].args[3], drive.slot);
+    EXPECT_EQ(c->topologyChanged, 1);
+  });
 }
 
 // The shared catalogue and text builder in the IT library's style: the IT
