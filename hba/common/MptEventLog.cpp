@@ -119,6 +119,25 @@ uint32_t EventQueue::GetCount(const EventLogLib &lib, uint32_t *start, uint32_t 
   return d <= m_seqQueue.size() ? static_cast<uint32_t>(d) : 0;
 }
 
+uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+  uint8_t body[sizeof(zol2_ioctl_eventquery) - sizeof(zol2_ioctl_header)] = {};
+  uint32_t rc = DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTQUERY), body, sizeof body, nullptr);
+  if (rc != AB_SUCCESS) return rc;
+  *entries = rd16(body);
+  for (int i = 0; i < 4; ++i) types[i] = rd32(body + 4 + 4 * i);
+  return AB_SUCCESS;
+}
+
+uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]) {
+  uint8_t body[sizeof(zol2_ioctl_eventenable) - sizeof(zol2_ioctl_header)] = {};
+  std::memcpy(body, types, sizeof body);
+  return DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTENABLE), body, sizeof body, nullptr);
+}
+
+uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length) {
+  return DriverPassThru(lib, ctrlId, DriverRequest(lib, MSGZOL_EVENTREPORT), buffer, length, nullptr);
+}
+
 uint32_t EventTimeFromUnix(uint64_t seconds) {
   time_t t = static_cast<time_t>(seconds);
   struct tm tmv;

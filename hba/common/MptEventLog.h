@@ -70,6 +70,12 @@ struct EventLogLib {
   bool itLines;
 };
 
+// The driver's event requests: the size of its event queue and the event
+// types enabled, their enabling, and the queue's entries (200 bytes each).
+uint32_t QueryDriverEvents(const MptLib &lib, uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
+uint32_t EnableDriverEvents(const MptLib &lib, uint32_t ctrlId, const uint32_t types[4]);
+uint32_t GetEventsPage(const MptLib &lib, uint32_t ctrlId, void *buffer, uint32_t length);
+
 // Local seconds since 2000-01-01 of a time in seconds since 1970.
 uint32_t EventTimeFromUnix(uint64_t seconds);
 

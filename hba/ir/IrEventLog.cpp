@@ -61,25 +61,15 @@ void RefreshCtrlCache(CABCtrl *ctrl) {
 // ---- driver requests ----
 
 uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
-  uint8_t body[sizeof(zol2_ioctl_eventquery) - sizeof(zol2_ioctl_header)] = {};
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTQUERY : ZOL2EVENTQUERY;
-  uint32_t rc = DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
-  if (rc != AB_SUCCESS) return rc;
-  *entries = rd16(body);
-  for (int i = 0; i < 4; ++i) types[i] = rd32(body + 4 + 4 * i);
-  return AB_SUCCESS;
+  return hba::QueryDriverEvents(IrMptLib(), ctrlId, entries, types);
 }
 
 uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]) {
-  uint8_t body[sizeof(zol2_ioctl_eventenable) - sizeof(zol2_ioctl_header)] = {};
-  std::memcpy(body, types, sizeof body);
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTENABLE : ZOL2EVENTENABLE;
-  return DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
+  return hba::EnableDriverEvents(IrMptLib(), ctrlId, types);
 }
 
 uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTREPORT : ZOL2EVENTREPORT;
-  return DriverPassThru(ctrlId, request, buffer, length, nullptr);
+  return hba::GetEventsPage(IrMptLib(), ctrlId, buffer, length);
 }
 
 uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {

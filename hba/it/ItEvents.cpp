@@ -1,9 +1,12 @@
 #include "hba/it/ItEvents.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "hba/common/HbaOs.h"
+#include "hba/common/HbaSync.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItMpi.h"
@@ -59,6 +62,8 @@ uint32_t catalogueCode(uint32_t logCode) {
   }
 }
 
+void clearedLog(uint32_t ctrlId) { hba::ResetFirmwareLogPositions(ItAenLib(), ctrlId); }
+
 }  // namespace
 
 const hba::EventTextStyle &ItEventTextStyle() {
@@ -67,7 +72,7 @@ const hba::EventTextStyle &ItEventTextStyle() {
 }
 
 const hba::EventLogLib &ItEventLogLib() {
-  static const hba::EventLogLib lib{ItConfigOps, knownCtrl, refreshCtrl, MapFirmwareLog, nullptr, true};
+  static const hba::EventLogLib lib{ItConfigOps, knownCtrl, refreshCtrl, MapFirmwareLog, clearedLog, true};
   return lib;
 }
 
@@ -368,6 +373,146 @@ uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t cla
   DebugLog(kItLogEvents, "MapDriverEvents : Exit : numEntries = %d\n", kept);
   return kept;
 }
+
+// ---- under the controller's mutex ----
+
+namespace {
+
+template <class Body>
+uint32_t underCtrlMutex(uint32_t ctrlId, const char *name, Body body) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  if (!ctrl) {
+    DebugLog(kItLogFail, "%s: pCtrl for ctrlId %d is NULL\n", name, ctrlId);
+    return AB_ERR_INVALID_CTRL;
+  }
+  uint32_t rc = hba::ABAcquireMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) {
+    DebugLog(kItLogFail, "%s: ABAcquireMutex Failed %d\n", name, rc);
+    return rc;
+  }
+  uint32_t result = body();
+  rc = hba::ABReleaseMutex(&ctrl->mutex);
+  if (rc != AB_SUCCESS) DebugLog(kItLogFail, "%s: ABReleaseMutex Failed %d\n", name, rc);
+  if (result == AB_SUCCESS) result = rc;
+  return result;
+}
+
+template <uint16_t (*Map)(const hba::EventQueue &, uint32_t, uint32_t, uint32_t, uint16_t, VZ_EVT_DETAIL *)>
+uint32_t mapUnderMutex(uint32_t ctrlId, const hba::EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+                       VZ_EVT_DETAIL *out, uint16_t *n) {
+  *n = 0;
+  if (Map == MapDriverEvents) DebugLog(kItLogEvents, "mapdrivereventswithmutex ctrlId = %x\n", ctrlId);
+  return underCtrlMutex(ctrlId, Map == MapDriverEvents ? "MapDriverEventsWithMutex" : "MapFirmwareLogWithMutex", [&] {
+    *n = Map(q, ctrlId, classLocale, start, room, out);
+    return static_cast<uint32_t>(AB_SUCCESS);
+  });
+}
+
+uint32_t position(uint32_t ctrlId) { return CABSystem_GetCtrlIndex(ctrlId); }
+bool initialised() { return CABSystem_IsInitDone() != 0; }
+uint32_t queryEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
+  return hba::QueryDriverEvents(ItMptLib(), ctrlId, entries, types);
+}
+uint32_t enableEvents(uint32_t ctrlId, const uint32_t types[4]) {
+  return hba::EnableDriverEvents(ItMptLib(), ctrlId, types);
+}
+uint32_t sequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
+  return hba::GetEventSequenceInfo(ItEventLogLib(), ctrlId, info);
+}
+void sleepMs(uint32_t ms) { hba::OsPort().sleepMs(ms); }
+
+std::atomic<uint32_t> gFwLogClearsIT[AB_MAX_CONTROLLERS];
+pthread_mutex_t gABEventMutexIT = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+
+}  // namespace
+
+uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length) {
+  return underCtrlMutex(ctrlId, "GetDriverEventsWithMutex",
+                        [&] { return hba::GetEventsPage(ItMptLib(), ctrlId, buffer, length); });
+}
+
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length) {
+  return underCtrlMutex(ctrlId, "GetFirmwareLogWithMutex",
+                        [&] { return hba::GetLogPage0(ItEventLogLib(), ctrlId, page, length); });
+}
+
+// ---- registrations ----
+
+hba::CAenRegistration gAenRegIT{ItAenLib};
+hba::AB_LIB_EVENT_QUEUE_S gABEventIT[AB_MAX_CONTROLLERS];
+uint32_t gMaxAbitEvents[AB_MAX_CONTROLLERS] = {};
+uint16_t gMaxDriverEventsIT = 0;
+pthread_t *gpEventPollThreadIT = nullptr;
+pthread_t *gpEnclosureMonitorThreadIT = nullptr;
+volatile uint32_t gQuitAENIT = 0;
+volatile uint8_t gABExitEnclosureMonitorIT = 0;
+
+const hba::AenLib &ItAenLib() {
+  static const hba::AenLib lib{ItEventLogLib,
+                               &gAenRegIT,
+                               gABEventIT,
+                               gMaxAbitEvents,
+                               &gABEventMutexIT,
+                               gFwLogClearsIT,
+                               &gMaxDriverEventsIT,
+                               position,
+                               initialised,
+                               queryEvents,
+                               enableEvents,
+                               GetDriverEventsWithMutex,
+                               GetFirmwareLogWithMutex,
+                               mapUnderMutex<MapDriverEvents>,
+                               mapUnderMutex<MapFirmwareLog>,
+                               sequenceInfo,
+                               nullptr,
+                               &gpEventPollThreadIT,
+                               &gpEnclosureMonitorThreadIT,
+                               &gQuitAENIT,
+                               &gABExitEnclosureMonitorIT,
+                               &ghVelmDev,
+                               sleepMs,
+                               true};
+  return lib;
+}
+
+uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec) {
+  if (!rec || !rec->pData) {
+    DebugLog(kItLogFail, "%s: plcp OR pData was NULL", "RegisterForAEN");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (rec->dataSize < sizeof(AB_REG_AEN_OUTPUT_S)) {
+    DebugLog(kItLogFail, "%s: dataSize (%d) < AB_REG_AEN_OUTPUT_S (%d) ", "RegisterForAEN", rec->dataSize,
+             static_cast<int>(sizeof(AB_REG_AEN_OUTPUT_S)));
+    return AB_ERR_BUFFER_TOO_SMALL;
+  }
+  auto *in = static_cast<AB_REG_AEN_INPUT_S *>(AB_CmdParamPtr(rec));
+  if (!in) {
+    DebugLog(kItLogFail, "%s: pRegAenInput was NULL", "RegisterForAEN");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (!in->pFunc) {
+    DebugLog(kItLogFail, "%s: pRegAenInput->pFunc was NULL", "RegisterForAEN");
+    return AB_ERR_NULL_POINTER;
+  }
+  return hba::RegisterForAEN(ItAenLib(), in, static_cast<AB_REG_AEN_OUTPUT_S *>(rec->pData));
+}
+
+uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec) { return hba::UnRegisterAEN(ItAenLib(), rec); }
+
+void ResetEventState() {
+  hba::ResetRegistrations(ItAenLib());
+  std::memset(gItTopologySlot, 0, sizeof gItTopologySlot);
+  std::memset(gItFwLogSlot, 0, sizeof gItFwLogSlot);
+}
+
+uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
+  DebugLog(kItLogStep, "InternalRegisterForAEN: Entry ctrl count = %d", list->count);
+  uint32_t rc = hba::InternalRegisterForAEN(ItAenLib(), list);
+  if (rc == AB_SUCCESS) DebugLog(kItLogStep, "InternalRegisterForAEN: Exit rval %d", rc);
+  return rc;
+}
+
+void CleanUpEvents() { gAenRegIT.CleanUp(); }
 
 uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec) {
   if (!rec || !rec->pData) {

@@ -9,6 +9,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "hba/common/MptAen.h"
 #include "hba/common/MptEventLog.h"
 #include "hba/common/MptEventText.h"
 #include "qdx/QdxEvents.h"
@@ -40,6 +41,32 @@ uint16_t MapFirmwareLog(const hba::EventQueue &q, uint32_t ctrlId, uint32_t clas
 // the controller until the following discovery completes.
 uint16_t MapDriverEvents(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start,
                          uint16_t room, VZ_EVT_DETAIL *out);
+
+// Reads and mappings under the controller's mutex.
+uint32_t GetDriverEventsWithMutex(uint32_t ctrlId, void *buffer, uint32_t length);
+uint32_t GetFirmwareLogWithMutex(uint32_t ctrlId, void **page, uint32_t *length);
+
+// ---- registrations ----
+
+const hba::AenLib &ItAenLib();
+extern hba::CAenRegistration gAenRegIT;
+extern hba::AB_LIB_EVENT_QUEUE_S gABEventIT[AB_MAX_CONTROLLERS];
+extern uint32_t gMaxAbitEvents[AB_MAX_CONTROLLERS];
+extern uint16_t gMaxDriverEventsIT;
+extern pthread_t *gpEventPollThreadIT;
+extern pthread_t *gpEnclosureMonitorThreadIT;
+extern volatile uint32_t gQuitAENIT;
+extern volatile uint8_t gABExitEnclosureMonitorIT;
+
+// SYSTEM/1 and SYSTEM/2.
+uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
+uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
+// InitLib: an empty registration table and event slots.
+void ResetEventState();
+// InitLib's own registration when controllers were found.
+uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list);
+// ExitLib: every registration removed, the threads stopped.
+void CleanUpEvents();
 
 // EVENT/0, EVENT/1, EVENT/2.
 uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec);

@@ -3,7 +3,11 @@
 // library maps (and those it drops), the drive address of a log entry, the
 // clear of EVENT/2, and the IT style of the shared catalogue and texts.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -482,6 +486,174 @@ TEST(ItEventText, TheItStyleOfTheSharedCatalogue) {
   const hba::EvtDescArg states[] = {hba::EvtNum(3), hba::EvtNum(0x18), hba::EvtNum(0x11)};
   ir::GenerateDescStr(out, 15, "%s from %s to %s", 3, states);
   EXPECT_STREQ(out, "PD 03(e0/s0) from ONLINE(18) to FAILED(11)");
+}
+
+}  // namespace
+}  // namespace ittest
+
+// ---- registrations and delivery ----
+
+namespace ittest {
+namespace {
+
+struct Got {
+  AB_EVENT_DETAIL_S ed;
+  std::thread::id thread;
+};
+std::mutex gGotMutex;
+std::vector<Got> gGot;
+
+int collect(AB_EVENT_DETAIL_S *ed) {
+  std::lock_guard<std::mutex> lock(gGotMutex);
+  gGot.push_back(Got{*ed, std::this_thread::get_id()});
+  return 0;
+}
+
+const VZ_EVT_DETAIL &evt(const Got &g) { return *reinterpret_cast<const VZ_EVT_DETAIL *>(g.ed.evtDetail); }
+
+// Waits (real time, at most 10 s) until `pred` holds for the records.
+bool waitFor(const std::function<bool(const std::vector<Got> &)> &pred) {
+  for (int i = 0; i < 2000; ++i) {
+    {
+      std::lock_guard<std::mutex> lock(gGotMutex);
+      if (pred(gGot)) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool has(const std::vector<Got> &got, uint32_t code, uint8_t origin) {
+  for (const Got &g : got)
+    if (evt(g).code == code && g.ed.reserved2 == origin) return true;
+  return false;
+}
+
+struct Registration {
+  AB_REG_AEN_INPUT_S in{};
+  Cmd cmd{AB_SYSTEM_CMD_TYPE, AB_SYSTEM_REGISTER_AEN, 0, sizeof(AB_REG_AEN_OUTPUT_S)};
+  Registration(std::initializer_list<AB_REG_AEN_INFO_S> entries, AB_AEN_CALLBACK fn) {
+    for (const AB_REG_AEN_INFO_S &e : entries) in.regAenInfo[in.count++] = e;
+    in.pFunc = fn;
+    AB_SetCmdParamPtr(&cmd.rec, &in);
+  }
+  int send() { return ProcessLibCommandIT(&cmd.rec); }
+  AB_REG_AEN_OUTPUT_S &out() { return cmd.as<AB_REG_AEN_OUTPUT_S>(); }
+};
+
+int unregister(uint32_t id) {
+  Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_UNREGISTER_AEN, 0, 0);
+  std::memcpy(c.rec.cmdParam + 4, &id, 4);
+  return send(c);
+}
+
+uint32_t newestLog() {
+  Cmd c(AB_EVENT_CMD_TYPE, AB_EVENT_GET_SEQUENCE_INFO, kIt, sizeof(QdxEventLogInfo));
+  EXPECT_EQ(send(c), 0);
+  return c.as<QdxEventLogInfo>().newestSeqNum;
+}
+
+int exitLib() {
+  Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB, 0, 0);
+  return send(c);
+}
+
+size_t itAdapterIndex() {
+  nlohmann::json state;
+  EXPECT_TRUE(hwsim::control::readState(&state, &simError)) << simError;
+  return itIndex(state);
+}
+
+using ItAen = ItLibTest;
+
+TEST_F(ItAen, InitLibRegistersItselfAndTheChecksOfARegistration) {
+  fresh([&] {
+    initIt();
+    ASSERT_EQ(it::gAenRegIT.m_count, 1u) << "the library's own registration";
+    ASSERT_NE(it::gAenRegIT.m_proc[0], nullptr);
+    EXPECT_EQ(it::gAenRegIT.m_proc[0]->regId, hba::kMptInternalRegId);
+    EXPECT_EQ(it::gAenRegIT.m_proc[0]->m_regAenInput.pFunc, nullptr);
+    EXPECT_EQ(it::gAenRegIT.m_proc[0]->m_regAenInput.count, 1u);
+    EXPECT_NE(it::gpEventPollThreadIT, nullptr) << "the event-poll thread runs";
+
+    struct Case {
+      const char *name;
+      bool data;
+      size_t size;
+      bool request;
+      bool callback;
+      int status;
+    };
+    const Case cases[] = {
+        {"no data buffer", false, 264, true, true, 0x800B},
+        {"no data buffer, small size", false, 10, true, true, 0x800B},
+        {"263 bytes", true, 263, true, true, 0x800C},
+        {"no request", true, 264, false, true, 0x800B},
+        {"no callback", true, 264, true, false, 0x800B},
+    };
+    for (const Case &k : cases) {
+      Registration r({{kIt, 0x0000FFFF, newestLog() + 1}}, k.callback ? collect : nullptr);
+      r.cmd.rec.dataSize = static_cast<uint32_t>(k.size);
+      if (!k.data) r.cmd.rec.pData = nullptr;
+      if (!k.request) AB_SetCmdParamPtr(&r.cmd.rec, nullptr);
+      EXPECT_EQ(r.send(), k.status) << k.name;
+      EXPECT_EQ(it::gAenRegIT.m_count, 1u) << k.name << ": nothing registered";
+    }
+    Registration unknown({{kIt + 9, 0x0000FFFF, 0}}, collect);
+    EXPECT_EQ(unknown.send(), 0x800A);
+
+    Registration good({{kIt, 0x0000FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(good.send(), 0);
+    EXPECT_EQ(good.out().regCtrlCount, 1u);
+    EXPECT_EQ(good.out().ctrlId[0], kIt);
+    EXPECT_EQ(good.out().regId, 0u);
+    EXPECT_EQ(it::gAenRegIT.m_count, 2u);
+    EXPECT_EQ(unregister(77), 0x8005);
+
+    // ExitLib removes every registration and stops the threads.
+    EXPECT_EQ(exitLib(), 0);
+    EXPECT_EQ(it::gAenRegIT.m_count, 0u);
+    EXPECT_EQ(it::gpEventPollThreadIT, nullptr);
+    EXPECT_EQ(exitLib(), 0) << "a second ExitLib";
+  });
+}
+
+TEST_F(ItAen, DriverEventsReachTheCallbackOnItsOwnThread) {
+  fresh([&] {
+    initIt();
+    const it::AB_IT_PD_INFO_S drive = aDrive();
+    const size_t adapter = itAdapterIndex();
+    Registration reg({{kIt, 0x0000FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    // A discovery event whose status names a SAS address conflict (123).
+    ASSERT_TRUE(hwsim::control::adapterEvent(adapter, 0x16, u32At(4, 0x10), &simError)) << simError;
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 123, 1); }));
+    ASSERT_TRUE(hwsim::control::adapterDrive("pull", adapter, drive.devHandle, &simError)) << simError;
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 112, 1); }));
+    ASSERT_TRUE(hwsim::control::adapterDrive("insert", adapter, drive.devHandle, &simError)) << simError;
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 91, 1); }));
+    std::lock_guard<std::mutex> lock(gGotMutex);
+    size_t discoveries = 0;
+    for (const Got &g : gGot) {
+      EXPECT_NE(g.thread, std::this_thread::get_id());
+      EXPECT_EQ(g.ed.ctrlId, kIt);
+      EXPECT_EQ(g.ed.regId, 0u);
+      EXPECT_EQ(g.ed.status, 0);
+      discoveries += evt(g).code == 123;
+      if (evt(g).code == 112) {
+        uint16_t id;
+        std::memcpy(&id, evt(g).args, 2);
+        EXPECT_EQ(id, 0xFFFF) << "a removed device has no id";
+        EXPECT_EQ(evt(g).args[3], drive.slot) << "its slot from the cache";
+      }
+      if (evt(g).code == 91) {
+        uint16_t id;
+        std::memcpy(&id, evt(g).args, 2);
+        EXPECT_NE(id, 0xFFFF) << "the inserted drive is in the rebuilt cache";
+      }
+    }
+    EXPECT_EQ(discoveries, 1u) << "each driver event is delivered once";
+  });
 }
 
 }  // namespace

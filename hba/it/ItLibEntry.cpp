@@ -136,6 +136,8 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t status;
   switch (cmd) {
     case AB_SYSTEM_INIT_LIB: status = InitLib(rec); break;
+    case AB_SYSTEM_REGISTER_AEN: status = RegisterForAEN(rec); break;
+    case AB_SYSTEM_UNREGISTER_AEN: status = UnRegisterAEN(rec); break;
     case AB_SYSTEM_GET_CTRL_LIST: status = GetCtrlList(rec); break;
     case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
     case AB_SYSTEM_GET_SYSTEM_HEALTH: status = GetSystemHealth(rec); break;
@@ -230,6 +232,7 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
     return AB_SUCCESS;
   }
   CABDebug_Initialize();
+  ResetEventState();
   uint32_t rc;
   if (!sys.mutexCreated) {
     if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
@@ -260,8 +263,13 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   }
   CABSystem_SetInitDone(1);
   PrintVersions();
-  if (list->count == 0)
+  if (list->count == 0) {
     DebugLog(kItLogProgress, "%s: Skipping Internal AEN reg, pCtrlList->count=%d", "InitLib", list->count);
+  } else if ((rc = InternalRegisterForAEN(list)) != AB_SUCCESS) {
+    // The library is initialised and serves commands; only its own event
+    // registration failed.
+    DebugLog(kItLogFail, "InitLib: InternalRegisterForAEN failed, retVal=0x%x", rc);
+  }
   return AB_SUCCESS;
 }
 
@@ -376,6 +384,8 @@ uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
 
 void CleanLibrary() {
   if (gExitLibIT) return;
+  // The registrations go first: their removal stops the library's threads.
+  CleanUpEvents();
   CABSystem_ReleaseAll();
   CABDebug_CleanUp();
   gExitLibIT = 1;
