@@ -9,6 +9,7 @@
 #include "hba/common/HbaSync.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItEncl.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
@@ -464,7 +465,7 @@ const hba::AenLib &ItAenLib() {
                                mapUnderMutex<MapDriverEvents>,
                                mapUnderMutex<MapFirmwareLog>,
                                sequenceInfo,
-                               nullptr,
+                               setupEnclosureFaultMonitor,
                                &gpEventPollThreadIT,
                                &gpEnclosureMonitorThreadIT,
                                &gQuitAENIT,

@@ -658,3 +658,111 @@ TEST_F(ItAen, DriverEventsReachTheCallbackOnItsOwnThread) {
 
 }  // namespace
 }  // namespace ittest
+
+// ---- the enclosure monitor ----
+
+namespace ittest {
+namespace {
+
+// The default IT adapter's enclosure (its handle).
+constexpr uint16_t kItEncl = 30;
+
+void settleIt() {
+  for (int i = 0; i < 2000; ++i) {
+    bool busy = false;
+    for (uint32_t r = 0; r < it::gAenRegIT.m_count; ++r) busy = busy || it::gAenRegIT.m_proc[r]->threadRunning;
+    if (!busy) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ADD_FAILURE() << "delivery still running";
+}
+
+// The library events delivered so far, emptied.
+std::vector<Got> takeLibraryEvents() {
+  std::lock_guard<std::mutex> lock(gGotMutex);
+  std::vector<Got> out;
+  for (const Got &g : gGot)
+    if (g.ed.reserved2 == 3) out.push_back(g);
+  gGot.clear();
+  return out;
+}
+
+std::vector<uint32_t> codesOf(const std::vector<Got> &got) {
+  std::vector<uint32_t> out;
+  for (const Got &g : got) out.push_back(evt(g).code);
+  return out;
+}
+
+using ItEnclMonitor = ItLibTest;
+
+TEST_F(ItEnclMonitor, AChangedEnclosureReachesTheListenersAfterAScan) {
+  fresh([&] {
+    initIt();
+    ASSERT_NE(it::gpEnclosureMonitorThreadIT, nullptr) << "the library's own registration started the monitor";
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    const size_t adapter = itAdapterIndex();
+    Registration reg({{kIt, 0xFE00FFFF, newestLog() + 1}}, collect);
+    ASSERT_EQ(reg.send(), 0);
+    ASSERT_TRUE(irtest::monitorScans(1));
+    settleIt();
+    EXPECT_TRUE(takeLibraryEvents().empty()) << "nothing changed since discovery";
+
+    ASSERT_TRUE(hwsim::control::adapterEnclosureElement(adapter, kItEncl, "psu", 1, "fail", 0, &simError)) << simError;
+    ASSERT_TRUE(irtest::monitorScans(1));
+    ASSERT_TRUE(waitFor([](const std::vector<Got> &g) { return has(g, 171, 3); }));
+    settleIt();
+    std::vector<Got> got = takeLibraryEvents();
+    ASSERT_EQ(codesOf(got), std::vector<uint32_t>{171});
+    const VZ_EVT_DETAIL &e = evt(got[0]);
+    EXPECT_NE(got[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(got[0].ed.ctrlId, kIt);
+    EXPECT_EQ(e.locale, 0x0004);
+    EXPECT_EQ(e.eventClass, 2);
+    EXPECT_EQ(e.argType, 23);
+    uint32_t element;
+    std::memcpy(&element, e.args + 4, 4);
+    EXPECT_EQ(element, 1u);
+    char want[64];
+    std::snprintf(want, sizeof want, "Enclosure %x power supply 1 failed", e.args[2]);
+    EXPECT_STREQ(e.description, want);
+
+    // Still failed at the next scan: no event.
+    ASSERT_TRUE(irtest::monitorScans(1));
+    settleIt();
+    EXPECT_TRUE(takeLibraryEvents().empty());
+
+    EXPECT_EQ(exitLib(), 0);
+    EXPECT_EQ(it::gpEnclosureMonitorThreadIT, nullptr) << "ExitLib stopped the monitor";
+  });
+}
+
+// Discovery keeps each drive's firmware revision and each enclosure's
+// status.
+TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    uint32_t disks = 0, enclosures = 0, kept = 0;
+    for (uint32_t i = 0; i < c->pdInfo.m_count; ++i) {
+      const it::AB_IT_PD_INFO_S &r = c->pdInfo.m_itPdInfo[i];
+      if (r.devHandle == 0xFFFF) continue;
+      disks += r.deviceType == 0 && r.deviceId != r.enclDeviceId;
+      if (r.deviceId == r.enclDeviceId && r.enclIndex < 32) {
+        ++enclosures;
+        kept += c->pdInfo.enclosureStatus[r.enclIndex] != nullptr;
+      }
+    }
+    ASSERT_GT(enclosures, 0u);
+    EXPECT_EQ(kept, enclosures);
+    EXPECT_EQ(c->pdInfo.fwRevisionCount, disks);
+    for (uint32_t i = 0; i < c->pdInfo.fwRevisionCount; ++i) {
+      EXPECT_NE(c->pdInfo.fwRevisions[i].sasAddress, 0u) << i;
+      EXPECT_NE(c->pdInfo.fwRevisions[i].revision[0], 0) << i;
+    }
+  });
+}
+
+}  // namespace
+}  // namespace ittest

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
@@ -268,7 +269,8 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   } else if ((rc = InternalRegisterForAEN(list)) != AB_SUCCESS) {
     // The library is initialised and serves commands; only its own event
     // registration failed.
-    DebugLog(kItLogFail, "InitLib: InternalRegisterForAEN failed, retVal=0x%x", rc);
+    DebugLog(kItLogFail,
+             "InitLib: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!", rc);
   }
   return AB_SUCCESS;
 }
@@ -320,6 +322,21 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
     if (GetIOCPage0(ctrl->ctrlId, &page0) == AB_SUCCESS) {
       ctrl->pciDeviceId = page0.DeviceID;
       ctrl->pciRevision = page0.RevisionID;
+    }
+    // The enclosure watch starts from what the enclosures say now.
+    std::vector<QdxPdAddress> drives;
+    rc = ReadDriveList(ctrl->ctrlId, &drives);
+    if (rc == AB_ERR_NO_MEMORY) {
+      DebugLog(kItLogFail, "%s: Memory alloc failed", "DiscoverCtrl");
+      std::memset(list, 0, sizeof *list);
+      return AB_ERR_NO_MEMORY;
+    }
+    for (const QdxPdAddress &d : drives) {
+      if (d.scsiDeviceType == 0 && initPdFwRevList(ctrl->ctrlId, d.deviceId) == AB_SUCCESS)
+        DebugLog(kItLogProgress, "%s : initPdFwRevList is success\n", "DiscoverCtrl");
+      if (d.deviceId == d.enclosureDeviceId &&
+          initEnclosureStatus(ctrl->ctrlId, d.deviceId, d.enclosureIndex) == AB_SUCCESS)
+        DebugLog(kItLogProgress, "%s : initEnclosureStatus is success\n", "DiscoverCtrl");
     }
   }
   FillCtrlList(list);
