@@ -78,6 +78,13 @@ TEST_F(ItCache, PulledDriveMovesToTheRemovedListAndBack) {
     it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
     ASSERT_NE(c, nullptr);
     std::string error;
+    // The removed list keeps the order of the rebuilds that saw the drives
+    // go: the library's own registration, whose event thread would rebuild
+    // the cache after each pull, is removed first.
+    Cmd off(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_UNREGISTER_AEN, 0, 0);
+    const uint32_t internal = 0xFFFFFFFE;
+    std::memcpy(off.rec.cmdParam + 4, &internal, 4);
+    ASSERT_EQ(send(off), 0);
     // The adapter's second drive (device 32) and its first (31).
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 32, &error)) << error;
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 31, &error)) << error;
