@@ -99,6 +99,7 @@ void MptLog(const MptLib &lib, uint32_t level, const char *format, ...) __attrib
 // Level masks of the messages (the IR library writes every level alike).
 inline constexpr uint32_t kMptLogStep = 0x1;
 inline constexpr uint32_t kMptLogFail = 0x2;
+inline constexpr uint32_t kMptLogEvents = 0x8000;
 inline constexpr uint32_t kMptLogProgress = 0x40000;
 
 int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi);

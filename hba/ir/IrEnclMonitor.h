@@ -16,6 +16,7 @@ namespace ir {
 inline constexpr uint32_t kIrMonitorTickMs = 3000;
 inline constexpr uint32_t kIrMonitorScanAfterMs = 300000;
 
+
 // Starts the monitor thread (0, 0x8015, 0x8003).
 uint32_t setupEnclosureFaultMonitor();
 // One scan of every controller: drive list, firmware-revision watch,

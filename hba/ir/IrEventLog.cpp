@@ -44,97 +44,10 @@ void wr16(uint8_t *p, uint16_t v) { std::memcpy(p, &v, 2); }
 void wr32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 void wr64(uint8_t *p, uint64_t v) { std::memcpy(p, &v, 8); }
 
-size_t kindSize(IrQueueKind kind) {
-  switch (kind) {
-    case kQueueDriverEvents: return kIrDriverEventSize;
-    case kQueueFirmwareLog: return kIrLogEntrySize;
-    default: return sizeof(VZ_EVT_DETAIL);
-  }
-}
-
-uint32_t kindSeq(IrQueueKind kind, const uint8_t *r) {
-  switch (kind) {
-    case kQueueDriverEvents: return rd32(r + 4);
-    case kQueueFirmwareLog: return rd16(r + 12);
-    default: return rd32(r);
-  }
-}
-
 // The position of a controller id in the table (its low 24 bits).
 uint32_t ctrlIndex(uint32_t ctrlId) { return ctrlId & 0xFFFFFF; }
 
 }  // namespace
-
-CCircularQueue::CCircularQueue(IrQueueKind kind, const void *records, uint32_t count)
-    : m_space(kind == kQueueFirmwareLog ? MAX_U16_SEQUENCE_SPACE : MAX_U32_SEQUENCE_SPACE), m_size(kindSize(kind)) {
-  const auto *p = static_cast<const uint8_t *>(records);
-  if (!p) return;
-  uint32_t taken = count;
-  if (kind == kQueueDriverEvents) {
-    taken = 0;
-    while (taken < count && rd32(p + static_cast<size_t>(taken) * m_size) != 0) ++taken;
-  }
-  std::vector<uint32_t> order(taken);
-  for (uint32_t i = 0; i < taken; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    return kindSeq(kind, p + a * m_size) < kindSeq(kind, p + b * m_size);
-  });
-  m_seqQueue.reserve(taken);
-  m_evtDataQueue.resize(static_cast<size_t>(taken) * m_size);
-  for (uint32_t i = 0; i < taken; ++i) {
-    const uint8_t *r = p + static_cast<size_t>(order[i]) * m_size;
-    m_seqQueue.push_back(kindSeq(kind, r));
-    std::memcpy(&m_evtDataQueue[static_cast<size_t>(i) * m_size], r, m_size);
-  }
-}
-
-int CCircularQueue::GetNewestElementIndex() const {
-  const size_t n = m_seqQueue.size();
-  if (n == 0) return -1;
-  if (m_seqQueue[n - 1] - m_seqQueue[0] <= n) return static_cast<int>(n - 1);
-  for (size_t i = 0; i + 1 < n; ++i)
-    if (m_seqQueue[i + 1] - m_seqQueue[i] > 1) return static_cast<int>(i);
-  return -1;
-}
-
-int CCircularQueue::GetOldestElementIndex() const {
-  if (m_seqQueue.empty()) return -1;
-  return static_cast<int>((GetNewestElementIndex() + 1) % static_cast<int>(m_seqQueue.size()));
-}
-
-// Numbers that wrapped are found wherever they sit in the queue.
-int CCircularQueue::GetElementIndex(uint32_t seqNum) const {
-  const size_t n = m_seqQueue.size();
-  if (n == 0) return -1;
-  int16_t r = static_cast<int16_t>(seqNum - m_seqQueue[0]);
-  if (r >= 0 && static_cast<size_t>(r) < n && m_seqQueue[static_cast<size_t>(r)] == seqNum) return r;
-  for (size_t i = 0; i < n; ++i)
-    if (m_seqQueue[i] == seqNum) return static_cast<int>(i);
-  return -1;
-}
-
-uint32_t CCircularQueue::GetCount(uint32_t *start, uint32_t ctrlId) const {
-  CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
-  if (!ctrl) {
-    DebugLog("MapDriverEvents: Invalid Ctrl Id %d\n", ctrlId);
-    return 0;
-  }
-  int newestIndex = GetNewestElementIndex();
-  if (newestIndex < 0) return 0;
-  const uint64_t space = m_space;
-  const uint32_t newest = m_seqQueue[static_cast<size_t>(newestIndex)];
-  const uint32_t previous = static_cast<uint32_t>((*start + space - 1) % space);
-  if (GetElementIndex(previous) < 0) {
-    // A start ahead of the newest entry has nothing new yet.
-    uint64_t ahead = (static_cast<uint64_t>(*start) + space - newest - 1) % space;
-    if (ahead < space / 2) return 0;
-    DebugLog("GetCount: BUFFER OVERFLOW CASE hence updating cache\n");
-    RefreshCtrlCache(ctrl);
-    *start = m_seqQueue[static_cast<size_t>(GetOldestElementIndex())];
-  }
-  uint64_t d = (static_cast<uint64_t>(newest) + space - (*start % space) + 1) % space;
-  return d <= m_seqQueue.size() ? static_cast<uint32_t>(d) : 0;
-}
 
 void RefreshCtrlCache(CABCtrl *ctrl) {
   if (!ctrl || !gIrCacheUpdate) return;
@@ -145,59 +58,22 @@ void RefreshCtrlCache(CABCtrl *ctrl) {
   }
 }
 
-uint32_t EventTimeFromUnix(uint64_t seconds) {
-  time_t t = static_cast<time_t>(seconds);
-  struct tm tmv;
-  localtime_r(&t, &tmv);
-  int64_t local = static_cast<int64_t>(seconds) - timezone;
-  if (tmv.tm_isdst > 0) local += 3600;
-  return static_cast<uint32_t>(local - 946684800);
-}
-
 // ---- driver requests ----
 
 uint32_t QueryDriverEvents(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]) {
-  uint8_t body[sizeof(zol2_ioctl_eventquery) - sizeof(zol2_ioctl_header)] = {};
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTQUERY : ZOL2EVENTQUERY;
-  uint32_t rc = DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
-  if (rc != AB_SUCCESS) return rc;
-  *entries = rd16(body);
-  for (int i = 0; i < 4; ++i) types[i] = rd32(body + 4 + 4 * i);
-  return AB_SUCCESS;
+  return hba::QueryDriverEvents(IrMptLib(), ctrlId, entries, types);
 }
 
 uint32_t EnableDriverEvents(uint32_t ctrlId, const uint32_t types[4]) {
-  uint8_t body[sizeof(zol2_ioctl_eventenable) - sizeof(zol2_ioctl_header)] = {};
-  std::memcpy(body, types, sizeof body);
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTENABLE : ZOL2EVENTENABLE;
-  return DriverPassThru(ctrlId, request, body, sizeof body, nullptr);
+  return hba::EnableDriverEvents(IrMptLib(), ctrlId, types);
 }
 
 uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length) {
-  unsigned long request = VMWARE_NATIVE_DRV_SUPPORT ? MSGZOL_EVENTREPORT : ZOL2EVENTREPORT;
-  return DriverPassThru(ctrlId, request, buffer, length, nullptr);
+  return hba::GetEventsPage(IrMptLib(), ctrlId, buffer, length);
 }
 
 uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length) {
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = ctrlId;
-  icp.dataLen = sizeof(Mpi2LogPage0);
-  icp.pData = *page;
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.Header.PageNumber = 0;
-  icp.request.ExtPageType = kMpi2ExtPageTypeLog;
-  uint32_t rc = GetConfigPage(&icp, kMpi2ConfigActionPageReadCurrent);
-  *page = icp.pData;
-  *length = rc == AB_SUCCESS ? icp.dataLen : 0;
-  if (rc == kIrMpiStatusBase + 0x22) DebugLog("GetLogPage0: LogPage0 may not be supported by this version of the firmware.\n");
-  DebugLog("GetLogPage0 : Exit : numEntries = %d\n", rc == AB_SUCCESS ? static_cast<int>(LogPageEntryCount(*page, *length)) : 0);
-  return rc;
-}
-
-uint32_t LogPageEntryCount(const void *page, uint32_t length) {
-  if (!page || length < kIrLogPageHead) return 0;
-  uint32_t room = (length - kIrLogPageHead) / kIrLogEntrySize;
-  return std::min<uint32_t>(rd16(static_cast<const uint8_t *>(page) + 16), room);
+  return hba::GetLogPage0(IrEventLogLib(), ctrlId, page, length);
 }
 
 // ---- wrappers under the controller's mutex ----
@@ -399,20 +275,13 @@ struct Walk {
 // nothing is to be mapped (numEntries already set).
 bool beginWalk(AB_MAP_EVT_PARAM *req, const char *name, bool driver, CABCtrl **ctrl, Walk *w) {
   if (driver) DebugLog("MapDriverEvents: Entry");
-  const CCircularQueue &q = *req->queue;
-  int index = q.GetElementIndex(req->startSeqNum);
-  uint32_t count = q.GetCount(&req->startSeqNum, req->ctrlId);
-  if (count != 0) {
-    index = q.GetElementIndex(req->startSeqNum);
-    if (index < 0) index = q.GetOldestElementIndex();
-  }
-  DebugLog("%s : Entry : numEntries = %d count = %d, currIndex = %d\n", name, req->numEntries, count, index);
+  int index = -1;
+  uint32_t count = 0;
+  int go = hba::BeginMapWalk(IrEventLogLib(), *req->queue, req->ctrlId, &req->startSeqNum, req->numEntries, name,
+                             &index, &count);
+  if (go < 0) return false;
   *ctrl = gABSystemIR.GetCtrl(req->ctrlId);
-  if (!*ctrl) {
-    DebugLog("%s: Invalid Ctrl Id %d\n", name, req->ctrlId);
-    return false;
-  }
-  if (count == 0 || req->numEntries == 0 || index < 0) {
+  if (go == 0 || !*ctrl) {
     req->numEntries = 0;
     return false;
   }
@@ -422,14 +291,7 @@ bool beginWalk(AB_MAP_EVT_PARAM *req, const char *name, bool driver, CABCtrl **c
 
 // Step 5: keeps the record when its row passes the request's filter.
 bool keep(const AB_MAP_EVT_PARAM *req, const AB_EVT_DESCRIPTION *row, VZ_EVT_DETAIL *evt, const char *text) {
-  if (!row || !EventPassesMask(*row, req->classLocale)) return false;
-  evt->locale = row->locale;
-  evt->eventClass = row->eventclass;
-  evt->argType = static_cast<uint8_t>(row->argtype);
-  evt->code = row->code;
-  std::memset(evt->description, 0, sizeof evt->description);
-  std::strncpy(evt->description, text, 127);
-  return true;
+  return hba::KeepEvent(row, req->classLocale, evt, text);
 }
 
 void describe(char *text, const AB_EVT_DESCRIPTION *row, std::initializer_list<EvtDescArg> args) {
@@ -455,7 +317,7 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
   CABCtrl *ctrl = nullptr;
   Walk w{};
   if (!beginWalk(req, "MapDriverEvents", true, &ctrl, &w)) return;
-  const CCircularQueue &q = *req->queue;
+  const hba::EventQueue &q = *req->queue;
   const uint32_t pos = ctrlIndex(req->ctrlId) % AB_MAX_CONTROLLERS;
   const uint16_t room = req->numEntries;
   uint16_t kept = 0;
@@ -519,17 +381,12 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
         break;
       }
       case kMpi2EventSasDiscovery: {
-        static constexpr uint32_t bits[] = {0x1, 0x2, 0x4, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x1000, 0x2000};
-        static constexpr uint32_t codes[] = {119, 120, 121, 123, 124, 125, 126, 127, 128, 129, 130};
-        uint32_t status = rd32(data + 4);
         VZ_EVT_DETAIL *e = &out[kept];
         fresh(e);
-        for (size_t b = 0; b < std::size(bits); ++b)
-          if (status & bits[b]) {
-            const AB_EVT_DESCRIPTION *row = EventDescription(codes[b]);
-            if (keep(req, row, e, row->description)) ++kept;
-            break;
-          }
+        if (uint32_t code = hba::DiscoveryEventCode(rd32(data + 4))) {
+          const AB_EVT_DESCRIPTION *row = EventDescription(code);
+          if (keep(req, row, e, row->description)) ++kept;
+        }
         break;
       }
       case kMpi2EventSasTopologyChangeList: {
@@ -541,24 +398,16 @@ void MapDriverEvents(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
           const uint8_t *phy = data + 12 + 4 * i;
           uint16_t attached = rd16(phy);
           uint8_t rate = phy[2], reason = phy[3] & 0x0F;
-          uint8_t newRate = rate >> 4, oldRate = rate & 0x0F;
           VZ_EVT_DETAIL *e = &out[kept];
           fresh(e);
           std::memset(text, 0, sizeof text);
           const AB_EVT_DESCRIPTION *row = nullptr;
           if (reason == kMpi2EventSasTopoRcPhyChanged) {
-            if (newRate == oldRate) continue;
-            if (newRate <= 7 && oldRate >= 8)
-              row = EventDescription(223);
-            else if (newRate >= 8 && oldRate <= 7)
-              row = EventDescription(224);
-            else
-              continue;
+            uint32_t code = hba::PhyLinkEvent(rate, port, startPhy + i, text, sizeof text);
+            if (!code) continue;
+            row = EventDescription(code);
             wr32(e->args, port);
             wr32(e->args + 4, startPhy + i);
-            std::snprintf(text, sizeof text, row->code == 223 ? "SAS wide port %d lost link on PHY %d"
-                                                              : "SAS wide port %d restored link on PHY %d",
-                          port, startPhy + i);
           } else if (reason == kMpi2EventSasTopoRcTargetAdded) {
             if (firstForSlot(&gTopologySlot[pos], seq)) {
               RefreshCtrlCache(ctrl);
@@ -677,12 +526,6 @@ uint32_t fwDriveState(uint8_t s) {
   }
 }
 
-uint32_t fwEventTime(uint64_t t) {
-  if (t >= (1ull << 32)) return EventTimeFromUnix(t / 1000);
-  if (t == 0) return 0;
-  return static_cast<uint32_t>(t) | 0xFF000000u;
-}
-
 // Firmware-log code to catalogue code (0: not mapped).
 uint32_t fwCatalogueCode(uint32_t logCode) {
   struct Row {
@@ -707,7 +550,7 @@ void MapFirmwareLog(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
   CABCtrl *ctrl = nullptr;
   Walk w{};
   if (!beginWalk(req, "MapFirmwareLog", false, &ctrl, &w)) return;
-  const CCircularQueue &q = *req->queue;
+  const hba::EventQueue &q = *req->queue;
   const uint32_t pos = ctrlIndex(req->ctrlId) % AB_MAX_CONTROLLERS;
   auto *copy = static_cast<CABIRPDInfo *>(std::calloc(1, sizeof(CABIRPDInfo)));
   if (!copy) {
@@ -729,7 +572,7 @@ void MapFirmwareLog(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
     std::memset(e, 0, sizeof *e);
     char text[kIrDescOutSize] = {};
     e->seqNum = seq;
-    e->timeStamp = fwEventTime(rd64(entry));
+    e->timeStamp = hba::FirmwareLogTime(rd64(entry));
     DebugLog("MapFirmwareLog: Before switch pLogDetail->EventCode = %d\n", logCode);
     const uint32_t code = fwCatalogueCode(logCode);
     const AB_EVT_DESCRIPTION *row = code == 0xFFFFFFFF ? nullptr : EventDescription(code);
@@ -937,31 +780,7 @@ void MapFirmwareLog(AB_MAP_EVT_PARAM *req, VZ_EVT_DETAIL *out) {
 // ---- the event commands ----
 
 uint32_t GetEventSequenceInfo(uint32_t ctrlId, QdxEventLogInfo *info) {
-  std::memset(info, 0, sizeof *info);
-  void *page = std::calloc(1, sizeof(Mpi2LogPage0));
-  if (!page) {
-    DebugLog("GetEventSequenceInfoFunc: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  uint32_t length = 0;
-  uint32_t rc = GetLogPage0(ctrlId, &page, &length);
-  uint32_t entries = rc == AB_SUCCESS ? LogPageEntryCount(page, length) : 0;
-  if (rc == AB_SUCCESS && entries) {
-    CCircularQueue q(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kIrLogPageHead, entries);
-    int newest = q.GetNewestElementIndex();
-    int oldest = q.GetOldestElementIndex();
-    if (newest >= 0) {
-      info->newestSeqNum = q.seq(newest);
-      info->oldestSeqNum = info->clearSeqNum = q.seq(oldest);
-      for (int i = newest; i >= 0; --i)
-        if (rd64(q.record(i)) == 0) {
-          info->shutdownSeqNum = info->bootSeqNum = q.seq(i);
-          break;
-        }
-    }
-  }
-  std::free(page);
-  return rc;
+  return hba::GetEventSequenceInfo(IrEventLogLib(), ctrlId, info);
 }
 
 uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
@@ -970,60 +789,30 @@ uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
   return GetEventSequenceInfo(rec->ctrlId, static_cast<QdxEventLogInfo *>(rec->pData));
 }
 
-uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec) {
-  if (!rec->pData) return AB_ERR_NULL_POINTER;
-  // The list header must fit.
-  if (rec->dataSize < 8) return AB_ERR_BUFFER_TOO_SMALL;
-  void *page = std::calloc(1, sizeof(Mpi2LogPage0));
-  if (!page) {
-    DebugLog("GetEventDetailsFunc: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
-  auto *buf = static_cast<uint8_t *>(rec->pData);
-  std::memset(buf, 0, rec->dataSize);
-  uint32_t length = 0;
-  uint32_t rc = GetLogPage0(rec->ctrlId, &page, &length);
-  uint32_t entries = rc == AB_SUCCESS ? LogPageEntryCount(page, length) : 0;
-  if (rc == AB_SUCCESS && entries) {
-    CCircularQueue q(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kIrLogPageHead, entries);
-    uint32_t start = 0, classLocale = 0;
-    std::memcpy(&start, reinterpret_cast<const uint8_t *>(rec) + 8, 4);
-    std::memcpy(&classLocale, reinterpret_cast<const uint8_t *>(rec) + 16, 4);
-    uint32_t slots = rec->dataSize >= 264 ? (rec->dataSize - 8) / 256 : 0;
-    AB_MAP_EVT_PARAM req{&q, rec->ctrlId, classLocale, start, static_cast<uint16_t>(std::min<uint32_t>(slots, 0xFFFF))};
-    if (req.numEntries) MapFirmwareLog(&req, reinterpret_cast<VZ_EVT_DETAIL *>(buf + 8));
-    else req.numEntries = 0;
-    wr32(buf, req.numEntries);
-  }
-  std::free(page);
-  return rc;
+uint32_t GetEventDetailsFunc(AB_LIB_CMD_PARAM_S *rec) { return hba::GetEventDetails(IrEventLogLib(), rec); }
+
+uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec) { return hba::ClearLogPage0(IrEventLogLib(), rec->ctrlId); }
+
+// ---- this library's side of the shared event log ----
+
+namespace {
+
+bool knownCtrl(uint32_t ctrlId) { return gABSystemIR.GetCtrl(ctrlId) != nullptr; }
+
+void refreshCtrl(uint32_t ctrlId) { RefreshCtrlCache(gABSystemIR.GetCtrl(ctrlId)); }
+
+uint16_t mapLog(const hba::EventQueue &q, uint32_t ctrlId, uint32_t classLocale, uint32_t start, uint16_t room,
+                VZ_EVT_DETAIL *out) {
+  AB_MAP_EVT_PARAM req{&q, ctrlId, classLocale, start, room};
+  MapFirmwareLog(&req, out);
+  return req.numEntries;
 }
 
-uint32_t ClearLogPage0(AB_LIB_CMD_PARAM_S *rec) {
-  AB_CONFIG_PAGE_S icp{};
-  icp.ctrlId = rec->ctrlId;
-  icp.request.Header.PageType = kMpi2PageTypeExtended;
-  icp.request.ExtPageType = kMpi2ExtPageTypeLog;
-  uint32_t rc = GetConfigPageSize(&icp);
-  if (rc != AB_SUCCESS) return rc;
-  if ((icp.request.Header.PageType & 0xF0) == 0x10) {
-    // The page goes back at its own length, all entries cleared.
-    uint32_t size = std::max<uint32_t>(sizeof(Mpi2LogPage0), icp.request.ExtPageLength * 4u);
-    auto *page = static_cast<Mpi2LogPage0 *>(std::calloc(1, size));
-    if (!page) return AB_ERR_NO_MEMORY;
-    page->Header.PageVersion = icp.request.Header.PageVersion;
-    page->Header.PageNumber = icp.request.Header.PageNumber;
-    page->Header.PageType = icp.request.Header.PageType;
-    page->Header.ExtPageLength = icp.request.ExtPageLength;
-    page->Header.ExtPageType = kMpi2ExtPageTypeLog;
-    icp.pData = page;
-    icp.dataLen = size;
-    rc = WriteConfigPage(&icp, kMpi2ConfigActionPageWriteCurrent);
-    std::free(page);
-    if (rc != AB_SUCCESS) return rc;
-  }
-  ResetFirmwareLogPositions(rec->ctrlId);
-  return AB_SUCCESS;
+}  // namespace
+
+const hba::EventLogLib &IrEventLogLib() {
+  static const hba::EventLogLib lib{IrConfigOps, knownCtrl, refreshCtrl, mapLog, ResetFirmwareLogPositions, false};
+  return lib;
 }
 
 }  // namespace ir

@@ -11,49 +11,38 @@
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptEventLog.h"
 #include "hba/ir/IrSystem.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "qdx/QdxEvents.h"
 
 namespace ir {
 
-inline constexpr uint64_t MAX_U32_SEQUENCE_SPACE = 1ull << 32;
-inline constexpr uint64_t MAX_U16_SEQUENCE_SPACE = 65536;
-inline constexpr uint32_t kIrDriverEventSize = 200;
-inline constexpr uint32_t kIrLogEntrySize = sizeof(Mpi2LogPage0Entry);
-inline constexpr uint32_t kIrLogPageHead = 20;
+using hba::MAX_U16_SEQUENCE_SPACE;
+using hba::MAX_U32_SEQUENCE_SPACE;
+inline constexpr uint32_t kIrDriverEventSize = hba::kMptDriverEventSize;
+inline constexpr uint32_t kIrLogEntrySize = hba::kMptLogEntrySize;
+inline constexpr uint32_t kIrLogPageHead = hba::kMptLogPageHead;
 
-enum IrQueueKind : uint8_t { kQueueDriverEvents = 0, kQueueFirmwareLog = 1, kQueueLibraryEvents = 2 };
+using IrQueueKind = hba::QueueKind;
+using hba::kQueueDriverEvents;
+using hba::kQueueFirmwareLog;
+using hba::kQueueLibraryEvents;
 
-// A batch of source entries sorted by sequence number (ascending, so that
-// numbers that wrapped sit before the older ones).
-class CCircularQueue {
+const hba::EventLogLib &IrEventLogLib();
+
+// The shared queue, counting on this library's controllers and cache.
+class CCircularQueue : public hba::EventQueue {
  public:
-  // `records` holds `count` entries of the kind's size; driver events are
-  // taken up to the first entry whose event type is 0.
-  CCircularQueue(IrQueueKind kind, const void *records, uint32_t count);
-  uint16_t count() const { return static_cast<uint16_t>(m_seqQueue.size()); }
-  uint64_t space() const { return m_space; }
-  uint32_t seq(int index) const { return m_seqQueue[static_cast<size_t>(index)]; }
-  const uint8_t *record(int index) const { return &m_evtDataQueue[static_cast<size_t>(index) * m_size]; }
-  int GetNewestElementIndex() const;
-  int GetOldestElementIndex() const;
-  int GetElementIndex(uint32_t seqNum) const;
-  // Entries after `*start - 1` up to the newest. A start that fell out of
-  // the queue (entries were lost) rebuilds the controller's cache and moves
-  // to the oldest entry.
-  uint32_t GetCount(uint32_t *start, uint32_t ctrlId) const;
-
- private:
-  uint64_t m_space;
-  size_t m_size;
-  std::vector<uint32_t> m_seqQueue;
-  std::vector<uint8_t> m_evtDataQueue;
+  using hba::EventQueue::EventQueue;
+  uint32_t GetCount(uint32_t *start, uint32_t ctrlId) const {
+    return hba::EventQueue::GetCount(IrEventLogLib(), start, ctrlId);
+  }
 };
 
 // One mapping pass.
 struct AB_MAP_EVT_PARAM {
-  const CCircularQueue *queue;
+  const hba::EventQueue *queue;
   uint32_t ctrlId;
   uint32_t classLocale;
   uint32_t startSeqNum;
@@ -81,8 +70,7 @@ uint32_t GetEventsPage(uint32_t ctrlId, void *buffer, uint32_t length);
 // Log page 0 into *page (a malloc'd buffer the read may enlarge);
 // *length is the page's size.
 uint32_t GetLogPage0(uint32_t ctrlId, void **page, uint32_t *length);
-// The entries of a log page that its size holds.
-uint32_t LogPageEntryCount(const void *page, uint32_t length);
+using hba::LogPageEntryCount;
 
 void MapDriverEvents(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
 void MapFirmwareLog(AB_MAP_EVT_PARAM *request, VZ_EVT_DETAIL *out);
@@ -96,8 +84,7 @@ void FillDeviceAddress(uint32_t ctrlId, const uint8_t *address, VZ_EVT_DETAIL *e
 // volume; a member found rebuilding by its pages is marked so in the cache.
 bool GetPhysDiskNumOfRbldDrive(uint32_t ctrlId, uint16_t volumeHandle, AB_IR_PD_INFO_S *out);
 
-// Local seconds since 2000-01-01 of a time in seconds since 1970.
-uint32_t EventTimeFromUnix(uint64_t seconds);
+using hba::EventTimeFromUnix;
 
 // The event commands.
 uint32_t GetEventSequenceInfoFunc(AB_LIB_CMD_PARAM_S *rec);

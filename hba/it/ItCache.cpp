@@ -383,13 +383,16 @@ uint32_t UpdateCtrlCache(CABCtrl *ctrl) {
   if (rc == AB_SUCCESS) rc = CollectSasDevInfo(ctrl);
   if (rc != AB_SUCCESS) {
     // A walk failure ends the rebuild here; what was found stays.
-    hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
     finish(ctrl, false);
+    hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
     return AB_SUCCESS;
   }
   CleanRemovedPdInfo(ctrl);
-  hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
+  // The cache is handed back before the next rebuild may take the mutex:
+  // handed back after it, this end would open the records to readers in
+  // the middle of that rebuild.
   finish(ctrl, true);
+  hba::ABReleaseMutex(&sys.m_CacheUpdateMutex);
   DebugLog(kItLogStep, "%s: Update completed, access to read is available: Exit rval 0x%x\n", "UpdateCtrlCache", 0);
   return AB_SUCCESS;
 }

@@ -1,7 +1,9 @@
 // The IT drive cache: NVMe devices before SAS devices, the enclosure's
 // SEP, blocked devices passed over, the removed list, the second path of a
 // dual-ported drive and the walk failure that ends a rebuild early.
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "hba/it/ItCache.h"
 #include "hba/it/ItSystem.h"
@@ -76,6 +78,13 @@ TEST_F(ItCache, PulledDriveMovesToTheRemovedListAndBack) {
     it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
     ASSERT_NE(c, nullptr);
     std::string error;
+    // The removed list keeps the order of the rebuilds that saw the drives
+    // go: the library's own registration, whose event thread would rebuild
+    // the cache after each pull, is removed first.
+    Cmd off(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_UNREGISTER_AEN, 0, 0);
+    const uint32_t internal = 0xFFFFFFFE;
+    std::memcpy(off.rec.cmdParam + 4, &internal, 4);
+    ASSERT_EQ(send(off), 0);
     // The adapter's second drive (device 32) and its first (31).
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 32, &error)) << error;
     ASSERT_TRUE(hwsim::control::adapterDrive("pull", 2, 31, &error)) << error;
@@ -171,6 +180,44 @@ TEST_F(ItCache, EnclosureIndexLookupComparesTheWholeIndex) {
     EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 0);
     p.m_itPdInfo[0].enclIndex = 3;
     EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 3);
+  });
+}
+
+}  // namespace
+}  // namespace ittest
+
+namespace ittest {
+namespace {
+
+// Rebuilds on two threads (the event mapping and a command) and a reader:
+// every look the reader takes under read access finds the whole cache,
+// never a rebuild half done.
+TEST_F(ItCache, ConcurrentRebuildsNeverOpenAHalfBuiltCache) {
+  fresh([&] {
+    initIt();
+    it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    const uint32_t whole = c->pdInfo.m_count;
+    ASSERT_GT(whole, 0u);
+    std::atomic<bool> done{false};
+    std::atomic<int> partial{0};
+    std::thread reader([&] {
+      while (!done.load()) {
+        it::WaitAndGetReadAccess(0);
+        if (c->pdInfo.m_count != whole) ++partial;
+        it::ReleaseReadAccess();
+      }
+    });
+    auto rebuild = [&] {
+      for (int i = 0; i < 40; ++i) it::UpdateCtrlCache(c);
+    };
+    std::thread a(rebuild), b(rebuild);
+    a.join();
+    b.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(partial.load(), 0) << "a reader saw a cache being rebuilt";
+    EXPECT_EQ(c->pdInfo.m_count, whole);
   });
 }
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "hba/common/HbaSync.h"
+#include "hba/common/MptEnclMonitor.h"
 #include "hba/common/MptHealth.h"
 #include "hba/common/MptScsi.h"
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItEvents.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTransport.h"
@@ -220,5 +222,88 @@ uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec) {
 }
 
 uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec) { return hba::GetSystemHealth(health(), rec); }
+
+// ---- the enclosure watch ----
+
+namespace {
+
+uint32_t ctrlCount() { return CABSystem_GetCount(); }
+
+bool ctrlAtPosition(uint32_t position, uint32_t *ctrlId) {
+  CABCtrl *ctrl = CABSystem_GetCtrlByPosition(static_cast<uint8_t>(position));
+  if (!ctrl) return false;
+  *ctrlId = ctrl->ctrlId;
+  return true;
+}
+
+pthread_mutex_t *mutexOf(uint32_t ctrlId) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  return ctrl ? &ctrl->mutex : nullptr;
+}
+
+uint8_t **statusSlots(uint32_t ctrlId) {
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  return ctrl ? ctrl->pdInfo.enclosureStatus : nullptr;
+}
+
+const hba::EnclMonitorLib kMonitor = {ItAenLib, ItEventTextStyle, ItSesLib, ctrlCount, ctrlAtPosition,
+                                      mutexOf,  statusSlots,      driveList, nullptr};
+
+// A revision for the log (it need not be NUL-terminated).
+struct RevisionText {
+  char s[5];
+  explicit RevisionText(const char revision[4]) {
+    std::memcpy(s, revision, 4);
+    s[4] = 0;
+  }
+};
+
+}  // namespace
+
+uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out) { return driveList(ctrlId, out); }
+
+uint32_t setupEnclosureFaultMonitor() { return hba::SetupEnclosureFaultMonitor(kMonitor); }
+
+uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+  return hba::InitEnclosureStatus(kMonitor, ctrlId, enclDeviceId, enclIndex);
+}
+
+uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+  return hba::GetEnclosureFault(kMonitor, ctrlId, enclDeviceId, enclIndex);
+}
+
+uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId) {
+  DebugLog(kItLogStep, "%s: Entry ", "initPdFwRevList");
+  CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
+  AB_IT_PD_INFO_S pd{};
+  if (!ctrl || !GetPdInfoByDeviceId(&ctrl->pdInfo, deviceId, &pd)) {
+    DebugLog(kItLogStep, "%s: Exit ", "initPdFwRevList");
+    return AB_SUCCESS;
+  }
+  CABITPDInfo &c = ctrl->pdInfo;
+  if (c.fwRevisionCount >= kItMaxPds) {
+    DebugLog(kItLogStep, "%s: Exit ", "initPdFwRevList");
+    return AB_SUCCESS;
+  }
+  uint8_t inquiry[96] = {};
+  DebugLog(kItLogProgress, "%s: FireSCSIInquiry:", "initPdFwRevList");
+  const hba::AB_SCSI_ADDRESS_S address{ctrlId, pd.targetId, pd.devHandle, 0xFF};
+  uint32_t rc = hba::FireSCSIInquiry(ItMptLib(), address, sizeof inquiry, inquiry, 0, false);
+  AB_IT_PD_FW_REV_S &entry = c.fwRevisions[c.fwRevisionCount];
+  std::memset(&entry, 0, sizeof entry);
+  if (rc == AB_SUCCESS) {
+    entry.sasAddress = pd.sasAddress[0];
+    // The product revision; a NUL ends it.
+    for (int i = 0; i < 4 && inquiry[32 + i]; ++i) entry.revision[i] = static_cast<char>(inquiry[32 + i]);
+    DebugLog(kItLogProgress, "%s: DeviceId %d ------ Firmware Revision %s", "initPdFwRevList", deviceId,
+             RevisionText(entry.revision).s);
+  } else {
+    DebugLog(kItLogFail, "%s: FireSCSIInquiry failed!! pageCode 0, deviceId %d, rval %x\n", "initPdFwRevList", deviceId,
+             rc);
+  }
+  ++c.fwRevisionCount;
+  DebugLog(kItLogStep, "%s: Exit ", "initPdFwRevList");
+  return rc;
+}
 
 }  // namespace it

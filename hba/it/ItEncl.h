@@ -7,10 +7,13 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hba/common/MptSes.h"
 #include "qdx/QdxEnclosure.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace it {
 
@@ -32,6 +35,17 @@ uint32_t GetEnclListFunc(uint32_t ctrlId, QdxEnclList *list);
 uint32_t GetCtrlHealth(AB_LIB_CMD_PARAM_S *rec);
 uint32_t GetCtrlHealthwithId(uint32_t ctrlId, AB_CTRL_HEALTH_S *health);
 uint32_t GetSystemHealth(AB_LIB_CMD_PARAM_S *rec);
+
+// The enclosure watch: the monitor thread (started by the library's own
+// event registration), discovery's baseline of an enclosure, one
+// enclosure's scan, and the firmware revisions kept at discovery (nothing
+// reads them afterwards: the IT library has no revision watch).
+uint32_t setupEnclosureFaultMonitor();
+uint32_t initEnclosureStatus(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+uint32_t getEnclosureFault(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+uint32_t initPdFwRevList(uint32_t ctrlId, uint16_t deviceId);
+// The drive list as entries (CTRL/4's answer).
+uint32_t ReadDriveList(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
 
 }  // namespace it
 

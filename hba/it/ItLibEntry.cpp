@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
@@ -10,6 +11,7 @@
 #include "hba/it/ItCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItEncl.h"
+#include "hba/it/ItEvents.h"
 #include "hba/it/ItFlash.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItPassthru.h"
@@ -61,7 +63,10 @@ constexpr ItCommandRow kPdRows[] = {
 constexpr ItCommandRow kPassthruRows[] = {
     {0, SendSCSIPassthru}, {1, SendSMPPassthru}, {2, SendSTPPassthru}, {3, SendDCMDPassthru}, {4, SendPCIEPassthru},
 };
-constexpr ItCommandRow kEventRows[] = {{0xFF, nullptr}};
+constexpr ItCommandRow kEventRows[] = {
+    {AB_EVENT_GET_SEQUENCE_INFO, GetEventSequenceInfo}, {AB_EVENT_GET_DETAILS, GetEventDetails},
+    {AB_EVENT_CLEAR, ClearEventLog},
+};
 constexpr ItCommandRow kEnclRows[] = {
     {0, GetEnclConfig}, {1, GetEnclStatus}, {2, SetEnclElement}, {4, ShutdownEncl}, {5, GetEnclStatusEx},
 };
@@ -132,6 +137,8 @@ uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
   uint32_t status;
   switch (cmd) {
     case AB_SYSTEM_INIT_LIB: status = InitLib(rec); break;
+    case AB_SYSTEM_REGISTER_AEN: status = RegisterForAEN(rec); break;
+    case AB_SYSTEM_UNREGISTER_AEN: status = UnRegisterAEN(rec); break;
     case AB_SYSTEM_GET_CTRL_LIST: status = GetCtrlList(rec); break;
     case AB_SYSTEM_GET_LIB_VERSION: status = GetLibVersion(rec); break;
     case AB_SYSTEM_GET_SYSTEM_HEALTH: status = GetSystemHealth(rec); break;
@@ -226,6 +233,7 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
     return AB_SUCCESS;
   }
   CABDebug_Initialize();
+  ResetEventState();
   uint32_t rc;
   if (!sys.mutexCreated) {
     if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
@@ -256,8 +264,14 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   }
   CABSystem_SetInitDone(1);
   PrintVersions();
-  if (list->count == 0)
+  if (list->count == 0) {
     DebugLog(kItLogProgress, "%s: Skipping Internal AEN reg, pCtrlList->count=%d", "InitLib", list->count);
+  } else if ((rc = InternalRegisterForAEN(list)) != AB_SUCCESS) {
+    // The library is initialised and serves commands; only its own event
+    // registration failed.
+    DebugLog(kItLogFail,
+             "InitLib: Failed to internally register for AEN! rval=0x%x. Internal cache may not be updated!!", rc);
+  }
   return AB_SUCCESS;
 }
 
@@ -308,6 +322,21 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
     if (GetIOCPage0(ctrl->ctrlId, &page0) == AB_SUCCESS) {
       ctrl->pciDeviceId = page0.DeviceID;
       ctrl->pciRevision = page0.RevisionID;
+    }
+    // The enclosure watch starts from what the enclosures say now.
+    std::vector<QdxPdAddress> drives;
+    rc = ReadDriveList(ctrl->ctrlId, &drives);
+    if (rc == AB_ERR_NO_MEMORY) {
+      DebugLog(kItLogFail, "%s: Memory alloc failed", "DiscoverCtrl");
+      std::memset(list, 0, sizeof *list);
+      return AB_ERR_NO_MEMORY;
+    }
+    for (const QdxPdAddress &d : drives) {
+      if (d.scsiDeviceType == 0 && initPdFwRevList(ctrl->ctrlId, d.deviceId) == AB_SUCCESS)
+        DebugLog(kItLogProgress, "%s : initPdFwRevList is success\n", "DiscoverCtrl");
+      if (d.deviceId == d.enclosureDeviceId &&
+          initEnclosureStatus(ctrl->ctrlId, d.deviceId, d.enclosureIndex) == AB_SUCCESS)
+        DebugLog(kItLogProgress, "%s : initEnclosureStatus is success\n", "DiscoverCtrl");
     }
   }
   FillCtrlList(list);
@@ -372,6 +401,8 @@ uint32_t SetLibParameters(AB_LIB_CMD_PARAM_S *rec) {
 
 void CleanLibrary() {
   if (gExitLibIT) return;
+  // The registrations go first: their removal stops the library's threads.
+  CleanUpEvents();
   CABSystem_ReleaseAll();
   CABDebug_CleanUp();
   gExitLibIT = 1;

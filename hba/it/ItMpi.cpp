@@ -53,7 +53,33 @@ void setConfigPageSize() {
   DebugLog(kItLogFail, "%s: Exit", "setConfigPageSize");
 }
 
-uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) { return hba::GetIOCFacts(ItMptLib(), ctrlId, out); }
+namespace {
+constexpr const char *kStarLine = "**********************************************************\n";
+}  // namespace
+
+uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out) {
+  DebugLog(kItLogStep, "GetIOFacts Entry\n");
+  uint32_t rc = hba::GetIOCFacts(ItMptLib(), ctrlId, out);
+  if (rc == AB_SUCCESS) {
+    DebugLog(kItLogPages, "%s", kStarLine);
+    DebugLog(kItLogPages, "*  IOC Facts Reply - MPI Adapter 0x%x", ctrlId);
+    DebugLog(kItLogPages, "%s", kStarLine);
+    DebugLog(kItLogPages, "\tFW Version          - 0x%x", out->FWVersion);
+    DebugLog(kItLogPages, "\tIOCRequestFrameSize - 0x%x", out->IOCRequestFrameSize);
+    DebugLog(kItLogPages, "\tIOCMaxChainSegmentSize - 0x%x", out->IOCMaxChainSegmentSize);
+    DebugLog(kItLogPages, "\tMaxInitiators       - 0x%x", out->MaxInitiators);
+    DebugLog(kItLogPages, "\tMaxTargets          - 0x%x", out->MaxTargets);
+    DebugLog(kItLogPages, "\tMaxSasExpanders     - 0x%x", out->MaxSasExpanders);
+    DebugLog(kItLogPages, "\tMaxEnclosures       - 0x%x", out->MaxEnclosures);
+    DebugLog(kItLogPages, "\tHighPriorityCredit  - 0x%x", out->HighPriorityCredit);
+    DebugLog(kItLogPages, "\tReplyFrameSize      - 0x%x", out->ReplyFrameSize);
+    DebugLog(kItLogPages, "\tMaxDevHandle        - 0x%x", out->MaxDevHandle);
+    DebugLog(kItLogPages, "\tMaxPersistentEntries - 0x%x", out->MaxPersistentEntries);
+    DebugLog(kItLogPages, "\n");
+  }
+  DebugLog(kItLogStep, "GetIOCFacts Exit rval = %d\n", rc);
+  return rc;
+}
 
 uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   void *raw = nullptr;
@@ -63,6 +89,14 @@ uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page) {
   std::memset(page, 0, sizeof *page);
   std::memcpy(page, raw, std::min<size_t>(sizeof *page, length));
   std::free(raw);
+  DebugLog(kItLogPages, "*  IOC Page 0 Settings - MPI Adapter 0x%x", ctrlId);
+  DebugLog(kItLogPages, "\tVendorID - 0x%X", page->VendorID);
+  DebugLog(kItLogPages, "\tDeviceID - 0x%X", page->DeviceID);
+  DebugLog(kItLogPages, "\tRevisionID - %d", page->RevisionID);
+  DebugLog(kItLogPages, "\tClassCode - 0x%X", page->ClassCode);
+  DebugLog(kItLogPages, "\tSubsystemVendorID - 0x%X", page->SubsystemVendorID);
+  DebugLog(kItLogPages, "\tSubsystemID - 0x%X", page->SubsystemID);
+  DebugLog(kItLogPages, "\n");
   return AB_SUCCESS;
 }
 

@@ -279,6 +279,12 @@ uint32_t IsCtrlIT(uint32_t ctrlId) {
   return c->protocolType == kItProtocolIt ? 1 : 0;
 }
 
+bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,
+                          AB_IT_PD_INFO_S *out) {
+  if (!c) return false;
+  return removed ? findRemoved(c, out, match) : findPd(c, 0, out, match);
+}
+
 uint16_t IsEnclIndexInCtrl(const CABITPDInfo *c, uint8_t enclIndex) {
   bool found = findPd(c, 0, nullptr, [&](const AB_IT_PD_INFO_S &r) { return r.enclIndex == enclIndex; });
   return found ? enclIndex : 0;

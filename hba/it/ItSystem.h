@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include <functional>
+
 #include "ambrisol/AbLibRecords.h"
 #include "hba/common/MptConfig.h"
 #include "mpi2/Mpi2Messages.h"
@@ -158,6 +160,10 @@ bool GetPdInfoByTargetId(const CABITPDInfo *c, uint16_t targetId, uint8_t noWait
 bool GetPdInfoForEventByTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
 bool GetPdInfoForEventByPartnerTargetId(const CABITPDInfo *c, uint16_t targetId, AB_IT_PD_INFO_S *out);
 uint32_t GetValidPdCount(const CABITPDInfo *c);
+// The first record (of the drives, or of the removed list) that `match`
+// takes.
+bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::function<bool(const AB_IT_PD_INFO_S &)> &match,
+                          AB_IT_PD_INFO_S *out);
 
 // Returns the first `m_count` records to their empty values; `m_count` 0.
 void ResetPdInfo(CABITPDInfo *c);

@@ -1,5 +1,7 @@
 #include "hba/it/ItTransport.h"
 
+#include "hba/it/ItEvents.h"
+
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
@@ -81,8 +83,7 @@ uint32_t OSSpecificDiscoverCtrl() { return hba::OSSpecificDiscoverCtrl(kLib); }
 uint32_t OSSpecificInitialize() { return hba::OSSpecificInitialize(kLib); }
 uint32_t ABInitMutex(pthread_mutex_t *mutex) { return hba::ABInitMutex(kLib, mutex); }
 
-// The IT event retrieval is not built in this library yet: the driver's
-// notification is taken and nothing is queued.
-void RetrieveNewAensIT(vmk_uint64, vmk_uint64, ...) {}
+// The driver's notification: what is new goes to the registrations.
+void RetrieveNewAensIT(vmk_uint64, vmk_uint64, ...) { hba::RetrieveNewAens(ItAenLib()); }
 
 }  // namespace it

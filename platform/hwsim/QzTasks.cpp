@@ -6,7 +6,8 @@
 // catch-up sets the progress (1024 = done) from the time run against the
 // time the task takes for the record's capacity, and completes the task
 // when the time is up. A running task without a start (a state written
-// by hand without "started") keeps the progress the state gives it.
+// by hand without "started") keeps the progress the state gives it until
+// the controller next changes; from then on it goes on from there.
 #include <algorithm>
 
 #include "platform/hwsim/QzModel.h"
@@ -95,11 +96,9 @@ bool advance(QzUnit &u, QzRecord &r, uint32_t now) {
 
 void stamp(QzRecord &r, uint32_t now) {
   for (QzRecord &ch : r.children) stamp(ch, now);
-  if ((r.progress & kRunning) && !r.stamped) {
-    r.stamped = true;
-    r.started = now;
-    r.progress = kRunning;
-  }
+  // A task just started has done nothing yet; one the state gave without
+  // a start keeps what it has done and goes on from there.
+  if ((r.progress & kRunning) && !r.stamped) qzResumeTask(r, now);
 }
 
 }  // namespace

@@ -514,6 +514,7 @@ uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
     }
     QzRecord moving;
     moving.kind = 0x20;
+    moving.status = 0xAF;  // migrating, until the task completes
     moving.progress = 0x8000;
     moving.capacity = u->capacity;
     moving.children = {u->top, next.top};

@@ -392,6 +392,29 @@ uint8_t statusOf(CmlAddress u) {
   return s;
 }
 
+// A running task the state gives without its start stays where it is
+// until the controller next changes; then it keeps what it has done and
+// goes on from there.
+TEST_F(CmlUnitOps, AGivenTaskKeepsItsProgressAcrossAChange) {
+  json b = besk(0, 8, {{"featureWord", 2}});
+  for (int p = 0; p < 6; ++p) b["drives"].push_back(drive(p, 1000000));
+  json verifying = unitOf(0, 2, {member(0), member(1)});
+  verifying["status"] = 0xFB;
+  verifying["progress"] = 0x8000 | 512;  // half of a verify of a minute
+  b["units"] = {verifying, unitOf(1, 2, {member(2), member(3)})};
+  useControllers(json::array({b}));
+  EXPECT_EQ(percentOf(unit(0, 0)), 50u);
+  advance(300);
+  EXPECT_EQ(percentOf(unit(0, 0)), 50u);
+  ASSERT_EQ(CmlStartVerify(unit(0, 1)), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(percentOf(unit(0, 0)), 50u);
+  advance(15);
+  EXPECT_EQ(percentOf(unit(0, 0)), 75u);
+  advance(15);
+  EXPECT_EQ(statusOf(unit(0, 0)), 0xFF);
+}
+
+
 // Every task takes a minute for these small units.
 TEST_F(CmlUnitOps, TasksMoveOnWithTheSimulatedClock) {
   // Rebuild.

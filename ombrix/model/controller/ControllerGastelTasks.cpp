@@ -446,6 +446,8 @@ void ControllerGastel::addWindow(bool rebuild, int day, int hour, int hours) {
   if (slot == 0) {
     std::cout << (rebuild ? "Rebuild" : "Verify") << " schedule full - "
               << "delete one or more slots before adding.\n\n";
+    // Nothing was added: the run fails after the text.
+    if (theShell != nullptr) theShell->noteFailure();
     return;
   }
   std::cout << "Adding scheduled " << task << " to slot " << slot << " for ";
@@ -468,6 +470,7 @@ void ControllerGastel::addSelftestSlot(int day, int hour) {
     if (schedule.slot[i].selftestStart > kLastTakenStart) slot = i + 1;
   if (slot == 0) {
     std::cout << "Selftest schedule full - " << "delete one or more slots before adding.\n\n";
+    if (theShell != nullptr) theShell->noteFailure();
     return;
   }
   std::cout << "Adding scheduled selftest to slot " << slot << " for ";
@@ -542,6 +545,8 @@ void ControllerGastel::removeVerifySlot(int slot) {
     }
     if (taken == 1) {
       std::cout << "Cannot delete last scheduled task. At least one task must remain.\n";
+      // The slot stays: the run fails after the text.
+      if (theShell != nullptr) theShell->noteFailure();
       return;
     }
     progress = "Removing scheduled verify slot [" + std::to_string(slot) + "]... ";

@@ -124,9 +124,12 @@ TEST_F(GastelTasks, AFullScheduleIsReportedAndLeftAlone) {
     changes["0x841" + std::to_string(slot) + "/2"] = 10065;  // the last start the search takes
   }
   build(besk(0, 8, withSchedule(json::object(), changes)));
+  EXPECT_FALSE(shell->hasFailed());
   Outcome o = add("mon:3:4", "rebuild");
   EXPECT_EQ(0u, o.code);
   EXPECT_EQ("Rebuild schedule full - delete one or more slots before adding.\n\n", o.out);
+  // Nothing added: the run ends with status 1.
+  EXPECT_TRUE(shell->hasFailed());
   o = add("mon:3", "selftest");
   EXPECT_EQ("Selftest schedule full - delete one or more slots before adding.\n\n", o.out);
   EXPECT_TRUE(auditTexts().empty());
@@ -134,6 +137,19 @@ TEST_F(GastelTasks, AFullScheduleIsReportedAndLeftAlone) {
   EXPECT_EQ("Removing scheduled rebuild slot [4] ... Done.\n", del(4, "rebuild").out);
   EXPECT_EQ("Adding scheduled rebuild to slot 4 for [Fri, 5:00PM, 2hr(s)] ... Done.\n",
             add("fri:17:2", "rebuild").out);
+}
+
+// A full self-test schedule fails the run as well.
+TEST_F(GastelTasks, AFullSelftestScheduleFailsTheRun) {
+  json changes;
+  for (int slot = 0; slot < 7; ++slot) changes["0x841" + std::to_string(slot) + "/2"] = slot * 1440;
+  build(besk(0, 8, withSchedule(json::object(), changes)));
+  EXPECT_FALSE(shell->hasFailed());
+  const Outcome o = add("mon:3", "selftest");
+  EXPECT_EQ(0u, o.code);
+  EXPECT_EQ("Selftest schedule full - delete one or more slots before adding.\n\n", o.out);
+  EXPECT_TRUE(shell->hasFailed());
+  EXPECT_TRUE(auditTexts().empty());
 }
 
 // ---- removing slots ----
@@ -172,8 +188,11 @@ TEST_F(GastelTasks, BasicVerifyKeepsItsLastWindow) {
       "however, this operation is associated with Advanced Verify only,\nand not Basic Verify.\n\n";
   EXPECT_EQ(removing + "Task has already been deleted.\n", del(1, "verify").out);
   EXPECT_EQ(removing + "Removing scheduled verify slot [2]... Done.\n", del(2, "verify").out);
+  EXPECT_FALSE(shell->hasFailed());
   EXPECT_EQ(removing + "Cannot delete last scheduled task. At least one task must remain.\n",
             del(3, "verify").out);
+  // The last window stays: the run ends with status 1.
+  EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ(json(window(120, 60)), params(0)["0x8412/4"]);
   EXPECT_EQ(
       "WARNING: A background verify task will be added to the schedule,\n"

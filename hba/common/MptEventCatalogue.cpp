@@ -1,11 +1,12 @@
-// The event catalogue: one row per Qdx event code, in code order. Codes
-// 254, 256, 379, 383-385, 441 and 474 are never reported by this library;
-// their rows carry locale 0 so that no request selects them.
-#include "hba/ir/IrEventText.h"
+// The event catalogue of both libraries: one row per Qdx event code, in
+// code order. Codes 254, 256, 379, 383-385, 441 and 474 are never reported;
+// their rows carry locale 0 so that no request selects them. The last row
+// belongs to the IT library alone, which never reports it either.
+#include "hba/common/MptEventText.h"
 
-namespace ir {
+namespace hba {
 
-const AB_EVT_DESCRIPTION abir3_EventDescription[kIrEventCodeCount] = {
+const AB_EVT_DESCRIPTION gEventDescriptionRows[kMptEventRows] = {
     {0, 0x0020, 0, 0x00, 16, "Firmware initialization started (PCI ID %04x/%04x/%04x/%04x)"},
     {1, 0x0020, 0, 0x01, 18, "Firmware version %s"},
     {2, 0x0048, 3, 0x00, 0, "Unable to recover cache data from TBBU"},
@@ -567,10 +568,11 @@ const AB_EVT_DESCRIPTION abir3_EventDescription[kIrEventCodeCount] = {
     {558, 0x0020, 0, 0x00, 56, "Save controller FRU State: FRU-ID 0x%lx Size 0x%x bytes"},
     {559, 0x0020, 0, 0x00, 56, "Restore controller FRU State: FRU-ID 0x%lx Size 0x%x bytes"},
     {560, 0x0020, 0, 0x00, 56, "Delete controller FRU State: FRU-ID 0x%lx"},
+    {561, 0x0002, 0, 0x00, 57, "%s driveErrorCounter %d slotErrorCounter %d Pd failed due to %s issue"},
 };
 
-const AB_EVT_DESCRIPTION abir3_DiagEvtDescription[1] = {
+const AB_EVT_DESCRIPTION gDiagEvtDescription[1] = {
     {0xFFFF, 0x0020, 2, 0x00, 0, "Diagnostic trigger fired"},
 };
 
-}  // namespace ir
+}  // namespace hba

@@ -1,0 +1,126 @@
+// Event registration of the IR and IT libraries: a registration table
+// with one processor per registration, the count of news after a driver
+// signal or an enclosure scan, the delivery threads that map and hand
+// events to the callbacks, the library's own event queues, and the
+// threads that watch the driver (event poll). Each library hands in its
+// own table, queues, flags, threads and requests in an AenLib.
+#ifndef HBA_COMMON_MPT_AEN_H
+#define HBA_COMMON_MPT_AEN_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+#include <atomic>
+
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
+#include "hba/common/MptEventLog.h"
+#include "qdx/QdxEvents.h"
+
+namespace hba {
+
+inline constexpr uint32_t kMptInternalRegId = 0xFFFFFFFE;
+inline constexpr uint32_t kMptMaxRegistrations = 64;
+inline constexpr uint32_t kMptMaxLibEvents = 128;
+
+// Origins of a delivered event.
+inline constexpr uint8_t kOriginFirmwareLog = 0;
+inline constexpr uint8_t kOriginDriver = 1;
+inline constexpr uint8_t kOriginLibrary = 3;
+
+struct AenLib;
+
+struct CAenProcessor {
+  uint32_t m_newEventFound = 0;
+  uint32_t threadRunning = 0;
+  AB_REG_AEN_INPUT_S m_regAenInput{};  // accepted entries; third word: next firmware-log number
+  uint32_t m_drvEvtSeqNum[AB_MAX_CONTROLLERS] = {};
+  uint32_t m_libEvtSeqNum[AB_MAX_CONTROLLERS] = {};
+  uint32_t m_fwLogClears[AB_MAX_CONTROLLERS] = {};  // log clears seen per entry
+  pthread_mutex_t m_mutex;
+  uint32_t mutexFailed = 0;
+  uint32_t regId = 0;
+  const AenLib *lib = nullptr;
+};
+
+struct CAenRegistration {
+  const AenLib &(*lib)();
+  uint32_t m_count = 0;
+  CAenProcessor *m_proc[kMptMaxRegistrations] = {};
+  uint32_t nextRegId = 0;
+  pthread_mutex_t m_mutex;
+  bool mutexCreated = false;
+  uint32_t signalPathStarted = 0;
+
+  uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+  uint32_t UnRegister(uint32_t id);
+  void CleanUp();
+};
+
+// The library's own events of one controller position: at most 128
+// records, oldest first.
+struct AB_LIB_EVENT_QUEUE_S {
+  VZ_EVT_DETAIL records[kMptMaxLibEvents];
+  uint32_t count;
+};
+
+// One library's side of the registrations.
+struct AenLib {
+  const EventLogLib &(*events)();
+  CAenRegistration *table;
+  AB_LIB_EVENT_QUEUE_S *libEvents;  // AB_MAX_CONTROLLERS queues
+  uint32_t *libSeq;                 // AB_MAX_CONTROLLERS counters numbering them
+  pthread_mutex_t *libMutex;        // guards both
+  std::atomic<uint32_t> *fwLogClears;  // AB_MAX_CONTROLLERS
+  uint16_t *maxDriverEvents;
+  uint32_t (*position)(uint32_t ctrlId);  // >= AB_MAX_CONTROLLERS: none
+  bool (*initialised)();
+  uint32_t (*queryEvents)(uint32_t ctrlId, uint16_t *entries, uint32_t types[4]);
+  uint32_t (*enableEvents)(uint32_t ctrlId, const uint32_t types[4]);
+  // Reads under the controller's mutex.
+  uint32_t (*driverEvents)(uint32_t ctrlId, void *buffer, uint32_t length);
+  uint32_t (*firmwareLog)(uint32_t ctrlId, void **page, uint32_t *length);
+  // Mappings under the controller's mutex: the status; *n the records.
+  uint32_t (*mapDriver)(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+                        VZ_EVT_DETAIL *out, uint16_t *n);
+  uint32_t (*mapFirmware)(uint32_t ctrlId, const EventQueue &q, uint32_t classLocale, uint32_t start, uint16_t room,
+                          VZ_EVT_DETAIL *out, uint16_t *n);
+  uint32_t (*sequenceInfo)(uint32_t ctrlId, QdxEventLogInfo *info);
+  uint32_t (*setupMonitor)();
+  pthread_t **pollThread;
+  pthread_t **monitorThread;
+  volatile uint32_t *quit;
+  volatile uint8_t *exitMonitor;
+  int *pollFd;
+  void (*sleepMs)(uint32_t milliseconds);
+  // The IT library's ways: a failed read is reported to the callback, a
+  // processor mutex that cannot be created answers its own status.
+  bool it;
+};
+
+void BuildPdEvent(const AenLib &L, uint32_t position, uint32_t code, int8_t eventClass, uint16_t deviceId,
+                  uint8_t enclIndex, uint8_t slot, VZ_EVT_DETAIL *evt);
+void BuildIndexEvent(const AenLib &L, uint32_t position, uint32_t code, int8_t eventClass, uint16_t deviceId,
+                     uint8_t index, VZ_EVT_DETAIL *evt);
+bool QueueLibraryEvent(const AenLib &L, uint32_t position, const VZ_EVT_DETAIL &evt);
+void ClearLibraryEvents(const AenLib &L, uint32_t position);
+
+// The caller's registration (already checked) and removal.
+uint32_t RegisterForAEN(const AenLib &L, AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
+uint32_t UnRegisterAEN(const AenLib &L, AB_LIB_CMD_PARAM_S *rec);
+// InitLib's own registration (no callback), then the enclosure monitor.
+uint32_t InternalRegisterForAEN(const AenLib &L, const AB_CTRL_LIST_S *list);
+void RetrieveNewAens(const AenLib &L);
+void GetEventsCallback(CAenProcessor *proc);
+void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);
+// Empties the table (no registration may be left): counts, ids, flag,
+// pointers.
+void ResetRegistrations(const AenLib &L);
+
+uint32_t RegisterMonitorSignal(const AenLib &L);
+void CleanupAenHandler(const AenLib &L);
+uint32_t ABCreateThread(CAenProcessor *proc);
+
+}  // namespace hba
+
+#endif

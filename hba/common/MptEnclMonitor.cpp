@@ -1,0 +1,270 @@
+#include "hba/common/MptEnclMonitor.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ambrisol/AbEnclTopoRecords.h"
+#include "hba/common/HbaOs.h"
+#include "hba/common/HbaSync.h"
+
+namespace hba {
+namespace {
+
+constexpr uint32_t kStatusRecordSize = kMptEnclStatusRecord;
+constexpr uint32_t kEnclosureSlots = kMptEnclStatusSlots;
+constexpr uint8_t kTypeCommPort = 0x11;
+
+// Element j of type t in an extended status record, by the record's own
+// counts; null when the record has no room for it.
+const uint8_t *elementOf(const uint8_t *record, uint8_t type, uint32_t j) {
+  const auto *r = reinterpret_cast<const AB_ENCL_STATUS_EX_S *>(record);
+  if (j >= r->typeCount[type - 1]) return nullptr;
+  uint32_t position = j;
+  for (uint8_t t = 1; t < type; ++t) position += r->typeCount[t - 1];
+  const size_t at = AB_ENCL_STATUS_EX_HDR_SIZE + static_cast<size_t>(position) * sizeof(AB_ENCL_ELEMENT_S);
+  if (at + sizeof(AB_ENCL_ELEMENT_S) > kStatusRecordSize) return nullptr;
+  return record + at;  // the element's four bytes as the page had them
+}
+
+uint8_t byte3(const uint8_t *record, uint8_t type, uint32_t j) {
+  const uint8_t *e = elementOf(record, type, j);
+  return e ? e[3] : 0;
+}
+
+uint8_t countOf(const uint8_t *record, uint8_t type) {
+  return reinterpret_cast<const AB_ENCL_STATUS_EX_S *>(record)->typeCount[type - 1];
+}
+
+void Log(const EnclMonitorLib &M, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void Log(const EnclMonitorLib &M, const char *format, ...) {
+  const MptLib &lib = *M.aen().events().ops().lib;
+  if (!lib.vlog) return;
+  va_list ap;
+  va_start(ap, format);
+  lib.vlog(kMptLogProgress, format, ap);
+  va_end(ap);
+}
+
+struct Raiser {
+  const EnclMonitorLib &M;
+  uint32_t position;
+  uint16_t enclDeviceId;
+  uint8_t enclIndex;
+
+  void operator()(uint32_t code, int8_t eventClass, uint32_t element) const {
+    VZ_EVT_DETAIL evt;
+    const AenLib &L = M.aen();
+    BuildIndexEvent(L, position, code, eventClass, enclDeviceId, enclIndex, &evt);
+    std::memcpy(evt.args + 4, &element, 4);
+    char text[kMptDescOutSize] = {};
+    const AB_EVT_DESCRIPTION *row = EventDescription(M.text(), code);
+    const EvtDescArg args[2] = {EvtNum(enclIndex), EvtNum(element)};
+    if (row) GenerateDescStr(M.text(), text, VZ_EVT_ARGS_PD_INDEX, row->description, 2, args);
+    {
+    const size_t n = strnlen(text, sizeof evt.description - 1);  // at most 127 characters of the text
+    std::memcpy(evt.description, text, n);
+    evt.description[n] = 0;
+  }
+    if (!QueueLibraryEvent(L, position, evt))
+      Log(M, "getEnclosureFault: event queue of ctrl position %d full, event %d dropped\n",
+               static_cast<int>(position), static_cast<int>(code));
+  }
+};
+
+void countChange(const Raiser &raise, uint8_t before, uint8_t now, uint32_t added, int8_t addedClass,
+                 uint32_t removed, int8_t removedClass) {
+  for (uint32_t i = before; i < now; ++i) raise(added, addedClass, i);
+  for (uint32_t i = now; i < before; ++i) raise(removed, removedClass, i);
+}
+
+void compare(const Raiser &raise, const uint8_t *prev, const uint8_t *cur) {
+  // Power supplies.
+  const uint8_t psPrev = countOf(prev, AB_SES_ELMT_POWER_SUPPLY), psNow = countOf(cur, AB_SES_ELMT_POWER_SUPPLY);
+  if (psPrev != psNow) {
+    countChange(raise, psPrev, psNow, 172, 0, 173, 1);
+  } else {
+    for (uint32_t j = 0; j < psNow; ++j) {
+      const uint8_t b = byte3(prev, AB_SES_ELMT_POWER_SUPPLY, j), n = byte3(cur, AB_SES_ELMT_POWER_SUPPLY, j);
+      if (!(b & 0x40) && (n & 0x40)) raise(171, 2, j);
+      if ((b & 0x10) && !(n & 0x10)) raise(205, 0, j);
+      if (!(b & 0x10) && (n & 0x10)) raise(204, 1, j);
+      if ((b & 0x02) && !(n & 0x02)) raise(207, 0, j);
+      if (!(b & 0x02) && (n & 0x02)) raise(206, 1, j);
+    }
+  }
+  // Fans.
+  const uint8_t fanPrev = countOf(prev, AB_SES_ELMT_COOLING), fanNow = countOf(cur, AB_SES_ELMT_COOLING);
+  if (fanPrev != fanNow) {
+    countChange(raise, fanPrev, fanNow, 169, 0, 170, 1);
+  } else {
+    for (uint32_t j = 0; j < fanNow; ++j) {
+      const uint8_t b = byte3(prev, AB_SES_ELMT_COOLING, j), n = byte3(cur, AB_SES_ELMT_COOLING, j);
+      if (!(b & 0x40) && (n & 0x40)) raise(168, 2, j);
+      if ((b & 0x10) && !(n & 0x10)) raise(208, 0, j);
+      if ((b & 0x07) != (n & 0x07)) raise(243, 0, j);
+    }
+  }
+  // Temperature sensors: a condition is reported at every scan it lasts.
+  for (uint32_t j = 0; j < countOf(cur, AB_SES_ELMT_TEMP_SENSOR); ++j) {
+    const uint8_t n = byte3(cur, AB_SES_ELMT_TEMP_SENSOR, j), b = byte3(prev, AB_SES_ELMT_TEMP_SENSOR, j);
+    if (n & 0x01) raise(177, 1, j);
+    if (n & 0x02) raise(178, 2, j);
+    if (n & 0x04) raise(179, 1, j);
+    if (n & 0x08) raise(180, 2, j);
+    if ((b & 0x0F) && !(n & 0x0F)) raise(233, 0, j);
+  }
+  // Communication ports.
+  for (uint32_t j = 0; j < countOf(cur, kTypeCommPort); ++j) {
+    const uint8_t n = byte3(cur, kTypeCommPort, j), b = byte3(prev, kTypeCommPort, j);
+    if ((b & 0x01) && !(n & 0x01)) raise(167, 0, j);
+    if (!(b & 0x01) && (n & 0x01)) raise(166, 2, j);
+  }
+}
+
+void scanController(const EnclMonitorLib &M, uint32_t ctrlId) {
+  const AenLib &L = M.aen();
+  Log(M, "monitorEnclosureFault: ctrlId %d", ctrlId);
+  // Only this controller's queue starts again; the others keep their
+  // records until their own scan.
+  ClearLibraryEvents(L, L.position(ctrlId));
+  pthread_mutex_t *mutex = M.mutexOf(ctrlId);
+  if (!mutex) return;
+  uint32_t rc = ABAcquireMutex(mutex);
+  if (rc != AB_SUCCESS) Log(M, "monitorEnclosureFault: ABAcquireMutex Failed %d\n", rc);
+  std::vector<QdxPdAddress> list;
+  uint32_t listed = M.driveList(ctrlId, &list);
+  if (rc == AB_SUCCESS && (rc = ABReleaseMutex(mutex)) != AB_SUCCESS)
+    Log(M, "monitorEnclosureFault: ABReleaseMutex Failed %d\n", rc);
+  if (listed == AB_ERR_NO_MEMORY) Log(M, "%s: Memory alloc failed", "monitorEnclosureFault");
+  if (listed == AB_SUCCESS) {
+    if (M.withDriveList) M.withDriveList(ctrlId, list);
+    Log(M, "%s: Calling getEnclosureFault", "monitorEnclosureFault");
+    for (const QdxPdAddress &e : list)
+      if (e.deviceId == e.enclosureDeviceId) {
+        uint32_t fault = GetEnclosureFault(M, ctrlId, e.deviceId, e.enclosureIndex);
+        if (fault != AB_SUCCESS)
+          Log(M, "%s: Error getEnclosureFault CtrlID:%d Result %d", "monitorEnclosureFault", ctrlId, fault);
+      }
+  }
+  RetrieveNewAens(L);
+}
+
+void *monitorEnclosureFault(void *arg) {
+  const EnclMonitorLib &M = *static_cast<const EnclMonitorLib *>(arg);
+  const AenLib &L = M.aen();
+  // The thread is stopped only while it sleeps: a scan holds controller
+  // and registration mutexes that a cancelled thread would never release.
+  int state = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  uint32_t waited = 0;
+  while (*L.exitMonitor == 0) {
+    if (waited < kMptMonitorScanAfterMs) {
+      waited += kMptMonitorTickMs;
+    } else {
+      if (M.count()) ScanEnclosures(M);
+      waited = 0;
+      if (*L.exitMonitor) break;
+    }
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
+    L.sleepMs(kMptMonitorTickMs);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ScanEnclosures(const EnclMonitorLib &M) {
+  for (uint32_t pos = 0; pos < M.count() && pos < AB_MAX_CONTROLLERS; ++pos) {
+    uint32_t ctrlId = 0;
+    if (!M.at(pos, &ctrlId)) {
+      Log(M, "monitorEnclosureFault: Following controller not found : ctrlId %d\n", static_cast<int>(pos));
+      continue;
+    }
+    scanController(M, ctrlId);
+  }
+}
+
+uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
+  const AenLib &L = M.aen();
+  auto *thread = new (std::nothrow) pthread_t{};
+  if (!thread) {
+    Log(M, "setupEnclosureFaultMonitor: memory alloc failed!!\n");
+    return AB_ERR_NO_MEMORY;
+  }
+  *L.monitorThread = thread;
+  *L.exitMonitor = 0;
+  if (pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) != 0) {
+    Log(M, "setupEnclosureFaultMonitor: pthread_create failed\n");
+    delete thread;
+    *L.monitorThread = nullptr;
+    return AB_ERR_AEN_NOT_STARTED;
+  }
+  return AB_SUCCESS;
+}
+
+uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+  uint8_t **slots = M.statusSlots(ctrlId);
+  if (!slots) {
+    Log(M, "initEnclosureStatus: Null controller pointer.");
+    return AB_ERR_NULL_POINTER;
+  }
+  if (enclIndex >= kEnclosureSlots) {
+    Log(M, "initEnclosureStatus: enclosure index %d has no status slot\n", enclIndex);
+    return AB_ERR_INVALID_PARAM;
+  }
+  auto *work = static_cast<uint8_t *>(std::calloc(1, kStatusRecordSize));
+  if (!work) {
+    Log(M, "initEnclosureStatus: Memory allocation of ptrCurEnclStatus failed.");
+    return AB_ERR_NO_MEMORY;
+  }
+  auto *previous = static_cast<uint8_t *>(std::calloc(1, kStatusRecordSize));
+  if (!previous) {
+    Log(M, "initEnclosureStatus: Null pointer for previous enclosure status");
+    std::free(work);
+    return AB_ERR_NULL_POINTER;
+  }
+  std::free(slots[enclIndex]);
+  slots[enclIndex] = previous;
+  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work);
+  if (rc == AB_SUCCESS) std::memcpy(previous, work, kStatusRecordSize);
+  std::free(work);
+  return rc;
+}
+
+uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
+  uint8_t **slots = M.statusSlots(ctrlId);
+  if (!slots) {
+    Log(M, "getEnclosureFault: Null controller pointer.");
+    return AB_ERR_NULL_POINTER;
+  }
+  const uint32_t position = M.aen().position(ctrlId);
+  if (position >= AB_MAX_CONTROLLERS) {
+    Log(M, "%s: Error: Invalid ctrlId (for ctrlIndex) %d", "getEnclosureFault", static_cast<int>(position));
+    return AB_ERR_INVALID_CTRL;
+  }
+  if (enclIndex >= kEnclosureSlots) {
+    Log(M, "getEnclosureFault: enclosure index %d has no status slot\n", enclIndex);
+    return AB_ERR_INVALID_PARAM;
+  }
+  auto *work = static_cast<uint8_t *>(std::calloc(1, kStatusRecordSize));
+  if (!work) {
+    Log(M, "getEnclosureFault: Memory allocation of ptrCurEnclStatus failed.");
+    return AB_ERR_NO_MEMORY;
+  }
+  uint8_t *previous = slots[enclIndex];
+  if (!previous) {
+    Log(M, "getEnclosureFault: Null pointer for previous enclosure status");
+    std::free(work);
+    return AB_ERR_NULL_POINTER;
+  }
+  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work);
+  if (rc == AB_SUCCESS) compare(Raiser{M, position, enclDeviceId, enclIndex}, previous, work);
+  std::memcpy(previous, work, kStatusRecordSize);
+  std::free(work);
+  return rc;
+}
+
+}  // namespace hba

@@ -1,0 +1,53 @@
+// The enclosure watch of the IR and IT libraries: the kept extended status
+// of each enclosure (filled at discovery, replaced by every scan), the
+// library events a change of it raises, and the monitor thread that scans
+// every controller every 300 seconds or so. Each library hands in its
+// registrations, SES requests, controller table and drive list.
+#ifndef HBA_COMMON_MPT_ENCL_MONITOR_H
+#define HBA_COMMON_MPT_ENCL_MONITOR_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "hba/common/MptAen.h"
+#include "hba/common/MptEventText.h"
+#include "hba/common/MptSes.h"
+#include "qdx/QdxPdRecords.h"
+
+namespace hba {
+
+// The monitor wakes every 3000 ms and scans on its 101st wake.
+inline constexpr uint32_t kMptMonitorTickMs = 3000;
+inline constexpr uint32_t kMptMonitorScanAfterMs = 300000;
+inline constexpr uint32_t kMptEnclStatusRecord = 4096;
+inline constexpr uint32_t kMptEnclStatusSlots = 32;
+
+struct EnclMonitorLib {
+  const AenLib &(*aen)();
+  const EventTextStyle &(*text)();
+  const SesLib &(*ses)();
+  uint32_t (*count)();
+  // The controller at a table position; false when none.
+  bool (*at)(uint32_t position, uint32_t *ctrlId);
+  pthread_mutex_t *(*mutexOf)(uint32_t ctrlId);
+  // The controller's 32 kept-status slots; null for an unknown controller.
+  uint8_t **(*statusSlots)(uint32_t ctrlId);
+  uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
+  // Run with every drive list a scan reads (may be null).
+  void (*withDriveList)(uint32_t ctrlId, const std::vector<QdxPdAddress> &list);
+};
+
+// Starts the monitor thread (0, 0x8015, 0x8003).
+uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M);
+// One scan of every controller: drive list, enclosure scans, then the news
+// for the listeners.
+void ScanEnclosures(const EnclMonitorLib &M);
+// Discovery's baseline of one enclosure, and one enclosure's scan.
+uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex);
+
+}  // namespace hba
+
+#endif
