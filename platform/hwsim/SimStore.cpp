@@ -116,20 +116,10 @@ bool readFile(const std::string &path, std::string *text) {
 long long nsOf(const timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
 uint64_t textHash(const std::string &text) {
-  // FNV-1a, eight bytes a step (each step folds the high half down, so
-  // that every bit of a word reaches the whole value), the rest by byte.
-  constexpr uint64_t kPrime = 1099511628211ull;
-  uint64_t h = 1469598103934665603ull;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    h = (h ^ word) * kPrime;
-    h ^= h >> 32;
-  }
-  for (; i < text.size(); ++i) {
-    h ^= static_cast<unsigned char>(text[i]);
-    h *= kPrime;
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
   }
   return h ^ text.size();
 }
