@@ -94,8 +94,8 @@ Bytes firmwareImageOf(const MpiFirmwareImageSpec &s) {
   static std::mutex mutex;
   static auto *kept = new std::vector<std::pair<MpiFirmwareImageSpec, Bytes>>;  // kept until the process ends
   std::lock_guard<std::mutex> guard(mutex);
-  for (const auto &[spec, image] : *kept)
-    if (spec == s) return image;
+  for (const auto &[described, image] : *kept)
+    if (described == s) return image;
   if (kept->size() == kKept) kept->erase(kept->begin());
   kept->emplace_back(s, mpiBuildFirmwareImage(s));
   return kept->back().second;
