@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -259,25 +260,44 @@ uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config,
 
 // ---- element status ----
 
+namespace {
+
+// The enclosure's configuration page in memory of its own, or null with
+// *rc set: allocFailed is logged when the memory cannot be had, readFailed
+// (with the page code, the device id and the status) when the page cannot
+// be read; a null readFailed logs nothing.
+std::unique_ptr<AB_ENCL_CONFIG_S> readEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId,
+                                                 const char *allocFailed, const char *readFailed,
+                                                 uint32_t *configLength, uint32_t *rc) {
+  const MptLib &L = *ses.ops->lib;
+  std::unique_ptr<AB_ENCL_CONFIG_S> config(new (std::nothrow) AB_ENCL_CONFIG_S);
+  if (!config) {
+    MptLog(L, kMptLogFail, allocFailed);
+    *rc = AB_ERR_NO_MEMORY;
+    return nullptr;
+  }
+  *rc = GetEnclConfig(ses, ctrlId, deviceId, config.get(), configLength);
+  if (*rc != AB_SUCCESS) {
+    if (readFailed) MptLog(L, kMptLogFail, readFailed, 1, deviceId, *rc);
+    return nullptr;
+  }
+  return config;
+}
+
+}  // namespace
+
 uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
   const MptLib &L = *ses.ops->lib;
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    MptLog(L, kMptLogFail, "GetEnclStatusFunc: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
   uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ses, ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    MptLog(L, kMptLogFail, "GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1,
-             deviceId, rc);
-    delete config;
-    return rc;
-  }
+  uint32_t rc = AB_SUCCESS;
+  auto config = readEnclConfig(ses, ctrlId, deviceId, "GetEnclStatusFunc: Memory alloc failed\n",
+                               "GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n",
+                               &configLength, &rc);
+  if (!config) return rc;
   auto *record = static_cast<AB_ENCL_STATUS_S *>(out);
   uint32_t counts[6] = {};
   uint8_t slotType = kSesDevice;
-  for (const SesTypeHeader &h : SesTypeHeaders(config, configLength)) {
+  for (const SesTypeHeader &h : SesTypeHeaders(config.get(), configLength)) {
     switch (h.type) {
       case kSesDevice:
       case kSesArrayDevice: counts[0] = h.possible, slotType = h.type; break;
@@ -298,14 +318,10 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   record->tempSensorCount = counts[3];
   record->alarmCount = counts[4];
   record->simCount = counts[5];
-  if (size < record->Size) {
-    delete config;
-    return AB_SUCCESS;
-  }
+  if (size < record->Size) return AB_SUCCESS;
   auto *page = static_cast<uint8_t *>(std::calloc(1, kMptSesPageBuffer));
   if (!page) {
     MptLog(L, kMptLogFail, "GetEnclStatusFunc: Memory alloc failed\n");
-    delete config;
     return AB_ERR_NO_MEMORY;
   }
   uint32_t got = 0;
@@ -314,32 +330,24 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
     MptLog(L, kMptLogFail, "GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
   } else {
-    fillEnclStatus(ses, config, configLength, record, slotType, page, SesPageExtent(page, got));
+    fillEnclStatus(ses, config.get(), configLength, record, slotType, page, SesPageExtent(page, got));
   }
   std::free(page);
-  delete config;
   return rc;
 }
 
 uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
   const MptLib &L = *ses.ops->lib;
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    MptLog(L, kMptLogFail, "GetEnclExStatusFunc : Memory Alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
   uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ses, ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    MptLog(L, kMptLogFail, "GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1,
-             deviceId, rc);
-    delete config;
-    return rc;
-  }
+  uint32_t rc = AB_SUCCESS;
+  auto config = readEnclConfig(ses, ctrlId, deviceId, "GetEnclExStatusFunc : Memory Alloc failed\n",
+                               "GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n",
+                               &configLength, &rc);
+  if (!config) return rc;
   auto *record = static_cast<AB_ENCL_STATUS_EX_S *>(out);
   std::memset(record->typeCount, 0, sizeof record->typeCount);
   bool device = false, arrayDevice = false;
-  for (const SesTypeHeader &h : SesTypeHeaders(config, configLength)) {
+  for (const SesTypeHeader &h : SesTypeHeaders(config.get(), configLength)) {
     if (h.type >= 1 && h.type <= 25) {
       record->typeCount[h.type - 1] = h.possible;
       device = device || h.type == kSesDevice;
@@ -354,14 +362,10 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
   uint32_t total = 0;
   for (uint8_t c : record->typeCount) total += c;
   record->Size = AB_ENCL_STATUS_EX_HDR_SIZE + 8 * total;
-  if (size < record->Size) {
-    delete config;
-    return AB_SUCCESS;
-  }
+  if (size < record->Size) return AB_SUCCESS;
   auto *page = static_cast<uint8_t *>(std::calloc(1, ses.statusExPage));
   if (!page) {
     MptLog(L, kMptLogFail, "GetEnclExStatusFunc : Memory Alloc failed\n");
-    delete config;
     return AB_ERR_NO_MEMORY;
   }
   uint32_t got = 0;
@@ -370,10 +374,9 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
     MptLog(L, kMptLogFail, "GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
   } else {
-    fillEnclStatusEx(ses, config, configLength, record, page, SesPageExtent(page, got));
+    fillEnclStatusEx(ses, config.get(), configLength, record, page, SesPageExtent(page, got));
   }
   std::free(page);
-  delete config;
   return rc;
 }
 
@@ -381,24 +384,17 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
 
 uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in) {
   const MptLib &L = *ses.ops->lib;
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    MptLog(L, kMptLogFail, "SetEnclElement : Memory Alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
   uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ses, ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    delete config;
-    return rc;
-  }
+  uint32_t rc = AB_SUCCESS;
+  auto config = readEnclConfig(ses, ctrlId, deviceId, "SetEnclElement : Memory Alloc failed\n",
+                               nullptr, &configLength, &rc);
+  if (!config) return rc;
   std::vector<uint8_t> thresholdIn, thresholdOut;
   try {
     thresholdIn.assign(kMptSesPageBuffer, 0);
     thresholdOut.assign(kMptSesPageBuffer, 0);
   } catch (const std::bad_alloc &) {
     MptLog(L, kMptLogFail, "SetEnclElement : Memory Alloc failed\n");
-    delete config;
     return AB_ERR_NO_MEMORY;
   }
   uint32_t got = 0;
@@ -406,13 +402,11 @@ uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   if (rc != AB_SUCCESS) {
     MptLog(L, kMptLogFail, "SetEnclElement: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 5, deviceId,
              rc);
-    delete config;
     return rc;
   }
   if (ses.dumpsThresholdIn) L.hexDump(kMptLogFail, "Threshold In", thresholdIn.data(), kMptSesPageBuffer);
   const uint32_t extent = SesPageExtent(thresholdIn.data(), got);
-  const uint32_t offset = SesElementOffset(ses, config, configLength, kSesTempSensor, 0);
-  delete config;
+  const uint32_t offset = SesElementOffset(ses, config.get(), configLength, kSesTempSensor, 0);
   // The sensor's thresholds must lie in the page that came.
   if (offset == 0 || offset + 4 > extent) {
     MptLog(L, kMptLogFail, "SetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", deviceId, 0);
@@ -447,21 +441,13 @@ uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
 
 uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId) {
   const MptLib &L = *ses.ops->lib;
-  auto *config = new (std::nothrow) AB_ENCL_CONFIG_S;
-  if (!config) {
-    MptLog(L, kMptLogFail, "ShutdownEncl: Memory alloc failed\n");
-    return AB_ERR_NO_MEMORY;
-  }
   uint32_t configLength = 0;
-  uint32_t rc = GetEnclConfig(ses, ctrlId, deviceId, config, &configLength);
-  if (rc != AB_SUCCESS) {
-    MptLog(L, kMptLogFail, "ShutdownEncl: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 1, deviceId,
-             rc);
-    delete config;
-    return rc;
-  }
-  const uint32_t offset = SesElementOffset(ses, config, configLength, kSesPowerSupply, 0);
-  delete config;
+  uint32_t rc = AB_SUCCESS;
+  auto config = readEnclConfig(ses, ctrlId, deviceId, "ShutdownEncl: Memory alloc failed\n",
+                               "ShutdownEncl: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n",
+                               &configLength, &rc);
+  if (!config) return rc;
+  const uint32_t offset = SesElementOffset(ses, config.get(), configLength, kSesPowerSupply, 0);
   if (offset == 0) {
     MptLog(L, kMptLogFail, "ShutdownEncl: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", deviceId,
              AB_ERR_INVALID_PARAM);
