@@ -2,12 +2,36 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 
 #include <pthread.h>
 #include <sys/uio.h>
+#include <ucontext.h>
 #include <unistd.h>
+
+// The fault check needs the faulting instruction's address from the signal
+// context; elsewhere the copies keep to the system calls.
+#if defined(__x86_64__) || defined(__aarch64__)
+#define HWSIM_FAULT_GUARD 1
+#else
+#define HWSIM_FAULT_GUARD 0
+#endif
+
+#if defined(__clang__)
+#define HWSIM_OPAQUE __attribute__((noinline))
+#else
+#define HWSIM_OPAQUE __attribute__((noinline, noipa))
+#endif
+
+// The copy loop lives in a section of its own: a fault is the copy's only
+// when it happens between these two addresses (the linker provides them).
+extern "C" {
+extern const char __start_hwsim_hostcopy[] __attribute__((visibility("hidden")));
+extern const char __stop_hwsim_hostcopy[] __attribute__((visibility("hidden")));
+}
 
 namespace hwsim {
 namespace {
@@ -15,8 +39,7 @@ namespace {
 std::atomic<pid_t> gSelf{0};
 
 // process_vm_readv/writev on the own process check every page and answer
-// EFAULT for a bad address. Where they are not permitted, the copy falls
-// back to memcpy.
+// EFAULT for a bad address; a process may be denied them.
 bool vmCallsUsable() {
   static const bool usable = [] {
     char a = 1, b = 0;
@@ -24,6 +47,169 @@ bool vmCallsUsable() {
     return process_vm_readv(selfPid(), &local, 1, &remote, 1, 0) == 1;
   }();
   return usable;
+}
+
+// A range that wraps past the end of the address space is never mapped.
+bool plausible(uintptr_t a, size_t n) { return a != 0 && n - 1 <= UINTPTR_MAX - a; }
+
+#if HWSIM_FAULT_GUARD
+
+// Where the copy running on this thread returns to when it faults; null
+// outside a copy. Static TLS: the fault handler reads it without a call
+// that could allocate.
+__thread sigjmp_buf *volatile tCopyEnv __attribute__((tls_model("initial-exec"))) = nullptr;
+
+struct sigaction gPrevSegv, gPrevBus;
+
+// Word-sized unaligned access that the compiler neither checks nor turns
+// into a library call.
+typedef uintptr_t __attribute__((may_alias, aligned(1))) LooseWord;
+
+// Copies forward in address order, words aligned on the caller's side so
+// that no access straddles its page boundary: a fault leaves exactly the
+// bytes before the first bad page copied. No instrumentation (a sanitizer
+// would look up its bookkeeping for the caller's addresses) and no memcpy
+// (an intercepted one checks the same); the empty asm keeps the loops from
+// being made into memcpy.
+__attribute__((no_sanitize("address", "undefined"), section("hwsim_hostcopy"))) HWSIM_OPAQUE void copyLoop(
+    unsigned char *dst, const unsigned char *src, size_t n, uintptr_t callerSide) {
+  size_t head = (0 - callerSide) & (sizeof(LooseWord) - 1);
+  if (head > n) head = n;
+  n -= head;
+  for (; head; --head) {
+    *dst++ = *src++;
+    asm volatile("" ::: "memory");
+  }
+  for (; n >= sizeof(LooseWord); n -= sizeof(LooseWord)) {
+    *reinterpret_cast<LooseWord *>(dst) = *reinterpret_cast<const LooseWord *>(src);
+    dst += sizeof(LooseWord);
+    src += sizeof(LooseWord);
+    asm volatile("" ::: "memory");
+  }
+  for (; n; --n) {
+    *dst++ = *src++;
+    asm volatile("" ::: "memory");
+  }
+}
+
+// sigsetjmp without the signal mask: no system call. The handler runs with
+// SA_NODEFER and an empty mask, so leaving it by the jump leaves the
+// thread's mask as it was.
+__attribute__((no_sanitize("address", "undefined"))) HWSIM_OPAQUE int guardedCopy(void *dst, const void *src,
+                                                                                    size_t n, uintptr_t callerSide) {
+  sigjmp_buf env;
+  sigjmp_buf *outer = tCopyEnv;  // a copy made by a signal handler during another
+  if (sigsetjmp(env, 0) != 0) {
+    tCopyEnv = outer;
+    return -EFAULT;
+  }
+  tCopyEnv = &env;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copyLoop(static_cast<unsigned char *>(dst), static_cast<const unsigned char *>(src), n, callerSide);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  tCopyEnv = outer;
+  return 0;
+}
+
+uintptr_t faultingInstruction(void *context) {
+  const auto *uc = static_cast<const ucontext_t *>(context);
+#if defined(__x86_64__)
+  return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#else
+  return static_cast<uintptr_t>(uc->uc_mcontext.pc);
+#endif
+}
+
+void restoreDefault(int sig) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+}
+
+// Everything that is not a fault of a copy goes where it went before.
+void handOn(int sig, siginfo_t *info, void *context) {
+  const struct sigaction &prev = sig == SIGBUS ? gPrevBus : gPrevSegv;
+  const bool sent = info->si_code <= 0;  // kill, tgkill, sigqueue
+  if (prev.sa_flags & SA_RESETHAND) restoreDefault(sig);
+  if (prev.sa_flags & SA_SIGINFO) {
+    prev.sa_sigaction(sig, info, context);
+    return;
+  }
+  if (prev.sa_handler == SIG_IGN && sent) return;
+  if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
+    prev.sa_handler(sig);
+    return;
+  }
+  // The default action (a fault cannot be ignored): the faulting
+  // instruction runs again and kills the process; a sent signal is sent
+  // again.
+  restoreDefault(sig);
+  if (sent) raise(sig);
+}
+
+void onFault(int sig, siginfo_t *info, void *context) {
+  sigjmp_buf *env = tCopyEnv;
+  if (env && info->si_code > 0) {
+    const uintptr_t at = faultingInstruction(context);
+    if (at >= reinterpret_cast<uintptr_t>(__start_hwsim_hostcopy) &&
+        at < reinterpret_cast<uintptr_t>(__stop_hwsim_hostcopy))
+      siglongjmp(*env, 1);
+  }
+  handOn(sig, info, context);
+}
+
+bool ours(int sig) {
+  struct sigaction now;
+  return sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == onFault;
+}
+
+// Installs the handler for both signals, or neither. A sanitizer that keeps
+// a signal to itself accepts the call without installing: read back.
+bool installFaultHandler() {
+  struct sigaction act {};
+  act.sa_sigaction = onFault;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  // The previous handlers are kept before ours can run.
+  if (sigaction(SIGSEGV, nullptr, &gPrevSegv) != 0 || sigaction(SIGBUS, nullptr, &gPrevBus) != 0) return false;
+  if (sigaction(SIGSEGV, &act, nullptr) == 0 && sigaction(SIGBUS, &act, nullptr) == 0 && ours(SIGSEGV) &&
+      ours(SIGBUS))
+    return true;
+  sigaction(SIGSEGV, &gPrevSegv, nullptr);
+  sigaction(SIGBUS, &gPrevBus, nullptr);
+  return false;
+}
+
+bool faultGuardUsable() {
+  static const bool usable = installFaultHandler();
+  return usable;
+}
+
+#else
+
+bool faultGuardUsable() { return false; }
+int guardedCopy(void *, const void *, size_t, uintptr_t) { return -EFAULT; }
+
+#endif
+
+HostCopyWay firstWay() {
+  if (faultGuardUsable()) return HostCopyWay::FaultGuard;
+  return vmCallsUsable() ? HostCopyWay::SystemCalls : HostCopyWay::Unchecked;
+}
+
+// Set once the first copy has chosen; tests may choose again.
+std::atomic<int> gWay{-1};
+
+HostCopyWay way() {
+  int w = gWay.load(std::memory_order_relaxed);
+  if (w < 0) {
+    static const HostCopyWay first = firstWay();
+    int unset = -1;
+    gWay.compare_exchange_strong(unset, static_cast<int>(first));
+    w = gWay.load(std::memory_order_relaxed);
+  }
+  return static_cast<HostCopyWay>(w);
 }
 
 }  // namespace
@@ -37,28 +223,50 @@ pid_t selfPid() {
   return gSelf;
 }
 
+HostCopyWay hostCopyWay() { return way(); }
+
+bool useHostCopyWay(HostCopyWay w) {
+  way();
+  bool usable = w == HostCopyWay::Unchecked || (w == HostCopyWay::FaultGuard && faultGuardUsable()) ||
+                (w == HostCopyWay::SystemCalls && vmCallsUsable());
+  if (usable) gWay.store(static_cast<int>(w), std::memory_order_relaxed);
+  return usable;
+}
+
 int copyFromHost(void *dst, uintptr_t src, size_t n) {
   if (n == 0) return 0;
-  if (src == 0) return -EFAULT;
-  if (!vmCallsUsable()) {
-    std::memcpy(dst, reinterpret_cast<const void *>(src), n);
-    return 0;
+  if (!plausible(src, n)) return -EFAULT;
+  switch (way()) {
+    case HostCopyWay::FaultGuard:
+      return guardedCopy(dst, reinterpret_cast<const void *>(src), n, src);
+    case HostCopyWay::SystemCalls: {
+      iovec local{dst, n}, remote{reinterpret_cast<void *>(src), n};
+      ssize_t got = process_vm_readv(selfPid(), &local, 1, &remote, 1, 0);
+      return got == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+    }
+    case HostCopyWay::Unchecked:
+      break;
   }
-  iovec local{dst, n}, remote{reinterpret_cast<void *>(src), n};
-  ssize_t got = process_vm_readv(selfPid(), &local, 1, &remote, 1, 0);
-  return got == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+  std::memcpy(dst, reinterpret_cast<const void *>(src), n);
+  return 0;
 }
 
 int copyToHost(uintptr_t dst, const void *src, size_t n) {
   if (n == 0) return 0;
-  if (dst == 0) return -EFAULT;
-  if (!vmCallsUsable()) {
-    std::memcpy(reinterpret_cast<void *>(dst), src, n);
-    return 0;
+  if (!plausible(dst, n)) return -EFAULT;
+  switch (way()) {
+    case HostCopyWay::FaultGuard:
+      return guardedCopy(reinterpret_cast<void *>(dst), src, n, dst);
+    case HostCopyWay::SystemCalls: {
+      iovec local{const_cast<void *>(src), n}, remote{reinterpret_cast<void *>(dst), n};
+      ssize_t put = process_vm_writev(selfPid(), &local, 1, &remote, 1, 0);
+      return put == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+    }
+    case HostCopyWay::Unchecked:
+      break;
   }
-  iovec local{const_cast<void *>(src), n}, remote{reinterpret_cast<void *>(dst), n};
-  ssize_t put = process_vm_writev(selfPid(), &local, 1, &remote, 1, 0);
-  return put == static_cast<ssize_t>(n) ? 0 : -EFAULT;
+  std::memcpy(reinterpret_cast<void *>(dst), src, n);
+  return 0;
 }
 
 void HostWrites::add(uintptr_t dst, const void *src, size_t n) {
@@ -74,17 +282,17 @@ int HostWrites::flush() {
   for (uintptr_t d : dst_)
     if (d == 0) rc = -EFAULT;
   if (rc == 0 && !dst_.empty()) {
-    if (!vmCallsUsable()) {
-      size_t at = 0;
-      for (size_t i = 0; i < dst_.size(); at += size_[i], ++i)
-        std::memcpy(reinterpret_cast<void *>(dst_[i]), bytes_.data() + at, size_[i]);
-    } else {
+    if (way() == HostCopyWay::SystemCalls) {
       std::vector<iovec> remote(dst_.size());
       for (size_t i = 0; i < dst_.size(); ++i) remote[i] = iovec{reinterpret_cast<void *>(dst_[i]), size_[i]};
       // A request writes a few parts, far below the system's limit of parts per call.
       iovec local{bytes_.data(), bytes_.size()};
       ssize_t put = process_vm_writev(selfPid(), &local, 1, remote.data(), remote.size(), 0);
       if (put != static_cast<ssize_t>(bytes_.size())) rc = -EFAULT;
+    } else {
+      size_t at = 0;
+      for (size_t i = 0; i < dst_.size() && rc == 0; at += size_[i], ++i)
+        rc = copyToHost(dst_[i], bytes_.data() + at, size_[i]);
     }
   }
   dst_.clear();

@@ -12,7 +12,11 @@
 
 namespace hwsim {
 
-// 0 or -EFAULT.
+// 0 or -EFAULT. An address range that is not wholly readable (writable for
+// copyToHost) gives -EFAULT: address 0, an unmapped or PROT_NONE page (a
+// thread's stack guard), a read-only page written to, a range that wraps or
+// runs from a good page into a bad one. A write that fails part-way has
+// written the bytes before the first bad page, as the kernel's copies do.
 int copyFromHost(void *dst, uintptr_t src, size_t n);
 int copyToHost(uintptr_t dst, const void *src, size_t n);
 
@@ -31,8 +35,26 @@ class HostWrites {
   std::vector<uint8_t> bytes_;
 };
 
+// How the copies reach caller memory, chosen at the first copy of a process:
+// - FaultGuard: a plain copy loop; a fault in it is caught by a SIGSEGV and
+//   SIGBUS handler installed then, which returns EFAULT from the copy and
+//   hands every other fault to the handler that was there before (or to the
+//   default action, so the process still dies of the signal). No system call
+//   per copy. A handler that someone installs later replaces ours: if it
+//   hands on faults it does not own to the one it replaced, as ours does,
+//   copies still give EFAULT; if not, a fault inside a copy reaches it like
+//   any other fault.
+// - SystemCalls: process_vm_readv/writev on the own process, where the
+//   handler could not be installed (a sanitizer that keeps the signal to
+//   itself, an architecture the fault check does not know).
+// - Unchecked: memcpy, where neither is possible; a bad address crashes.
+enum class HostCopyWay { FaultGuard, SystemCalls, Unchecked };
+HostCopyWay hostCopyWay();
+// Tests select a way to check each; false if this process cannot use it.
+bool useHostCopyWay(HostCopyWay way);
+
 // The id of this process, asked of the system once (and again in a child
-// of fork): every request copies buffers through it.
+// of fork): the state file's lock and the system-call copies name it.
 pid_t selfPid();
 
 }  // namespace hwsim
