@@ -43,7 +43,8 @@ class HostWrites {
 //   per copy. A handler that someone installs later replaces ours: if it
 //   hands on faults it does not own to the one it replaced, as ours does,
 //   copies still give EFAULT; if not, a fault inside a copy reaches it like
-//   any other fault.
+//   any other fault. A thread that blocks SIGSEGV or SIGBUS cannot have a
+//   fault handled at all: the system ends the process.
 // - SystemCalls: process_vm_readv/writev on the own process, where the
 //   handler could not be installed (a sanitizer that keeps the signal to
 //   itself, an architecture the fault check does not know).
