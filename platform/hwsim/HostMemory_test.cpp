@@ -441,6 +441,8 @@ TEST(HostMemoryDeathTest, FaultOutsideACopyStillKills) {
   ASSERT_EQ(copyFromHost(local, pages.at(kNone, 0), 8), -EFAULT);
   EXPECT_DIES_OF_FAULT((void)*reinterpret_cast<volatile uint8_t *>(pages.page(kNone)));
   EXPECT_DIES_OF_FAULT(*reinterpret_cast<volatile uint8_t *>(pages.page(kRo)) = 1);
+  // Sent rather than raised by a fault.
+  EXPECT_DIES_OF_FAULT(raise(SIGSEGV));
   // On another thread, while copies run on this one.
   EXPECT_DIES_OF_FAULT({
     std::thread th([&] { (void)*reinterpret_cast<volatile uint8_t *>(pages.page(kGone)); });
