@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace hwsim {
@@ -508,14 +509,17 @@ const QzParamRow *qzParamRow(QzFamily f, uint16_t tableBase, uint16_t param) {
 const QzParamAlias *qzAliasByName(QzObject object, const std::string &name) {
   // Every stored parameter of a loaded state is looked up by name: index the
   // table once instead of comparing each name in turn.
+  // One index per kind of object, keyed by the names in the table itself.
+  using Index = std::unordered_map<std::string_view, const QzParamAlias *>;
   static const auto *index = [] {
-    auto *m = new std::unordered_map<std::string, const QzParamAlias *>;
-    for (const QzParamAlias &a : kAliases)
-      m->emplace(std::to_string(static_cast<int>(a.object)) + ':' + a.name, &a);
+    auto *m = new std::unordered_map<int, Index>;
+    for (const QzParamAlias &a : kAliases) (*m)[static_cast<int>(a.object)].emplace(a.name, &a);
     return m;
   }();
-  auto it = index->find(std::to_string(static_cast<int>(object)) + ':' + name);
-  return it == index->end() ? nullptr : it->second;
+  auto kind = index->find(static_cast<int>(object));
+  if (kind == index->end()) return nullptr;
+  auto it = kind->second.find(std::string_view(name));
+  return it == kind->second.end() ? nullptr : it->second;
 }
 
 const QzParamAlias *qzAliasOf(QzObject object, uint16_t tableBase, uint16_t param) {
