@@ -91,20 +91,15 @@ bool writeFile(const std::string &path, const std::string &text) {
   return close(fd) == 0 && ok;
 }
 
-// Reads to the end straight into *text; `expected`: the size the file is
-// known to have, so that one read takes it whole and the next finds the end.
-bool readAll(int fd, std::string *text, size_t expected = 0) {
-  size_t have = 0;
-  text->resize(std::max<size_t>(expected + 1, 4096));
+bool readAll(int fd, std::string *text) {
+  text->clear();
+  char buf[65536];
   for (;;) {
-    if (have == text->size()) text->resize(2 * have);
-    ssize_t n = read(fd, text->data() + have, text->size() - have);
+    ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      text->resize(have);
-      return n == 0;
-    }
-    have += static_cast<size_t>(n);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    text->append(buf, static_cast<size_t>(n));
   }
 }
 
@@ -448,7 +443,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   }
   std::string text;
   struct stat opened;
-  if (fd < 0 || fstat(fd, &opened) != 0 || !readAll(fd, &text, static_cast<size_t>(opened.st_size))) {
+  if (fd < 0 || fstat(fd, &opened) != 0 || !readAll(fd, &text)) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return false;
