@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/hwsim/QzParams.h"
 #include "platform/hwsim/StateJson.h"
@@ -63,6 +65,31 @@ bool parseKey(QzObject object, const std::string &key, uint16_t *table, uint16_t
     *param = a->param;
     return true;
   }
+  // The form the simulator writes, "0x" with up to four hex digits, "/" and
+  // up to five decimal digits, is read here; any other form goes through
+  // the scanner.
+  const size_t slash = key.find('/');
+  if (key.size() > 3 && key[0] == '0' && key[1] == 'x' && slash > 2 && slash <= 6 && key.size() - slash - 1 >= 1 &&
+      key.size() - slash - 1 <= 5) {
+    unsigned t = 0, p = 0;
+    bool plain = true;
+    for (size_t i = 2; i < slash && plain; ++i) {
+      const char ch = key[i];
+      const int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+      plain = v >= 0;
+      t = t << 4 | static_cast<unsigned>(v);
+    }
+    for (size_t i = slash + 1; i < key.size() && plain; ++i) {
+      plain = key[i] >= '0' && key[i] <= '9';
+      p = p * 10 + static_cast<unsigned>(key[i] - '0');
+    }
+    if (plain) {
+      if (p > 0xFFFF) return false;
+      *table = static_cast<uint16_t>(t);
+      *param = static_cast<uint16_t>(p);
+      return true;
+    }
+  }
   unsigned t = 0, p = 0;
   char tail = 0;
   if (std::sscanf(key.c_str(), "%x/%u%c", &t, &p, &tail) != 2 || t > 0xFFFF || p > 0xFFFF) return false;
@@ -78,29 +105,30 @@ const QzParamRow *rowOfKey(QzFamily f, uint16_t table, uint16_t param) {
   return qzParamRow(f, table, param);
 }
 
-Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &where) {
+// The value of parameter `key`; errors name it after `where`.
+Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &where, const std::string &key) {
+  auto at = [&] { return where + ", parameter " + key; };
   Bytes b;
-  if (v.is_object() && v.contains("hex")) {
-    std::string hex = v["hex"].is_string() ? v["hex"].get<std::string>() : std::string("?");
-    b.resize(hex.size() / 2 + 1);
+  if (auto hex = v.find("hex"); hex != v.end()) {
+    const std::string_view text = hex->is_string() ? std::string_view(hex->get_ref<const std::string &>()) : "?";
+    b.resize(text.size() / 2 + 1);
     size_t n = 0;
-    if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad hex"};
+    if (!fromHex(text, b.data(), b.size(), &n)) throw Error{at() + ": bad hex"};
     b.resize(n);
   } else if (v.is_string()) {
     const std::string &s = v.get_ref<const std::string &>();
     b.assign(s.begin(), s.end());
   } else if (v.is_number() || v.is_boolean()) {
-    json holder = {{"v", v}};
-    uint64_t n = num(holder, "v", 0);
-    if (!row.size) throw Error{where + ": a number for a parameter whose size varies"};
+    uint64_t n = numValue(v, "v", 0);
+    if (!row.size) throw Error{at() + ": a number for a parameter whose size varies"};
     b.resize(row.size);
     for (size_t i = 0; i < b.size() && i < 8; ++i) b[i] = static_cast<uint8_t>(n >> (8 * i));
-    if (row.size < 8 && (n >> (8 * row.size)) != 0) throw Error{where + ": value does not fit its size"};
+    if (row.size < 8 && (n >> (8 * row.size)) != 0) throw Error{at() + ": value does not fit its size"};
   } else {
-    throw Error{where + ": a number, a text or {\"hex\": ...} expected"};
+    throw Error{at() + ": a number, a text or {\"hex\": ...} expected"};
   }
   if (row.size) {
-    if (b.size() > row.size) throw Error{where + ": longer than its " + std::to_string(row.size) + " bytes"};
+    if (b.size() > row.size) throw Error{at() + ": longer than its " + std::to_string(row.size) + " bytes"};
     b.resize(row.size, 0);
   }
   return b;
@@ -119,20 +147,57 @@ json valueToJson(const Bytes &b, const QzParamRow *row) {
   return json{{"hex", toHex(b.data(), b.size())}};
 }
 
-void readParams(const json &obj, QzFamily f, QzObject object, const std::string &where, QzParamMap *out) {
-  const json &p = member(obj, "params", kEmptyObject);
+// One stored parameter: `key` names it (an alias or "0x403/21").
+void readParam(const std::string &key, const json &value, QzFamily f, QzObject object, const std::string &where,
+               QzParamMap *out) {
+  uint16_t table = 0, param = 0;
+  if (!parseKey(object, key, &table, &param)) throw Error{where + ", parameter " + key + ": unknown parameter"};
+  const QzParamRow *row = rowOfKey(f, table, param);
+  // Schedule slots are kept with the controller's tables, a drive's
+  // statistics with its port's parameters.
+  bool fits = row && (row->object == object || (object == QzObject::kCtrl && row->object == QzObject::kSlot) ||
+                      (object == QzObject::kPort && row->object == QzObject::kStats));
+  if (!fits) throw Error{where + ", parameter " + key + ": not a parameter of this firmware and object"};
+  out->insert_or_assign(qzKey(table, param), valueFromJson(value, *row, where, key));
+}
+
+// The parameters of an object (its "params" member, `p`).
+void readParams(const json &p, QzFamily f, QzObject object, const std::string &where, QzParamMap *out) {
   if (!p.is_object()) throw Error{where + ": params must be an object"};
-  for (auto it = p.begin(); it != p.end(); ++it) {
-    uint16_t table = 0, param = 0;
-    const std::string at = where + ", parameter " + it.key();
-    if (!parseKey(object, it.key(), &table, &param)) throw Error{at + ": unknown parameter"};
-    const QzParamRow *row = rowOfKey(f, table, param);
-    // Schedule slots are kept with the controller's tables, a drive's
-    // statistics with its port's parameters.
-    bool fits = row && (row->object == object || (object == QzObject::kCtrl && row->object == QzObject::kSlot) ||
-                        (object == QzObject::kPort && row->object == QzObject::kStats));
-    if (!fits) throw Error{at + ": not a parameter of this firmware and object"};
-    (*out)[qzKey(table, param)] = valueFromJson(it.value(), *row, at);
+  for (auto it = p.begin(); it != p.end(); ++it) readParam(it.key(), it.value(), f, object, where, out);
+}
+
+// A drive's parameters: its "params" member and, beside it, the identity
+// and link members by their aliases, which win over an entry of the same
+// name in "params". They are read in the order of their names, as one
+// object of both would list them.
+void readDriveParams(const json &x, QzFamily f, const std::string &where, QzParamMap *out) {
+  if (!x.is_object()) (void)x.value("params", kEmptyObject);  // throws the library's type error
+  std::vector<json::const_iterator> beside;
+  for (auto it = x.begin(); it != x.end(); ++it)
+    if (qzAliasByName(QzObject::kPort, it.key())) beside.push_back(it);
+  const json *given = nullptr;
+  if (auto p = x.find("params"); p != x.end()) given = &*p;
+  if (given && !given->is_object()) {
+    if (!given->is_null() && !beside.empty()) {
+      json copy = *given;
+      copy[beside.front().key()] = beside.front().value();  // throws the library's type error
+    }
+    // A null "params" becomes an object when a member beside it is added.
+    if (!given->is_null() || beside.empty()) throw Error{where + ": params must be an object"};
+    given = nullptr;
+  }
+  auto g = given ? given->begin() : kEmptyObject.begin(), gEnd = given ? given->end() : kEmptyObject.end();
+  size_t b = 0;
+  while (g != gEnd || b < beside.size()) {
+    if (b < beside.size() && (g == gEnd || beside[b].key() <= g.key())) {
+      if (g != gEnd && g.key() == beside[b].key()) ++g;
+      readParam(beside[b].key(), beside[b].value(), f, QzObject::kPort, where, out);
+      ++b;
+    } else {
+      readParam(g.key(), g.value(), f, QzObject::kPort, where, out);
+      ++g;
+    }
   }
 }
 
@@ -150,17 +215,18 @@ json writeParams(const QzParamMap &m, QzFamily f, QzObject object) {
 
 // ---- units ----
 
-uint16_t word(const json &j, const char *key, uint16_t def) {
-  uint64_t v = num(j, key, def);
+uint16_t wordValue(uint64_t v, const char *key) {
   if (v > 0xFFFF) throw Error{std::string(key) + " beyond 16 bits"};
   return static_cast<uint16_t>(v);
 }
 
-uint8_t byteOf(const json &j, const char *key, uint8_t def) {
-  uint64_t v = num(j, key, def);
+uint8_t byteValue(uint64_t v, const char *key) {
   if (v > 0xFF) throw Error{std::string(key) + " beyond 8 bits"};
   return static_cast<uint8_t>(v);
 }
+
+uint16_t word(const json &j, const char *key, uint16_t def) { return wordValue(num(j, key, def), key); }
+uint8_t byteOf(const json &j, const char *key, uint8_t def) { return byteValue(num(j, key, def), key); }
 
 void readRecord(const json &j, QzRecord *r, int depth) {
   if (!j.is_object()) throw Error{"a unit record must be an object"};
@@ -218,7 +284,7 @@ void readUnit(const json &j, QzFamily f, const std::string &where, QzUnit *u) {
   u->capacity = num(j, "unitCapacity", 0);
   u->destCapacity = num(j, "destinationCapacity", 0);
   u->statusFlags = byteOf(j, "statusFlags", 1);
-  readParams(j, f, QzObject::kUnit, at, &u->params);
+  readParams(member(j, "params", kEmptyObject), f, QzObject::kUnit, at, &u->params);
 }
 
 json writeUnit(const QzUnit &u, QzFamily f) {
@@ -297,10 +363,8 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   if (e->enclosureElements.size() > 1) throw Error{where + ": one enclosure element at most"};
   e->slotControl.assign(e->slots, 0);
   const json &ctl = member(j, "slotControl", kEmptyArray);
-  for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i) {
-    json holder = {{"v", ctl[i]}};
-    e->slotControl[i] = byteOf(holder, "v", 0);
-  }
+  for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i)
+    e->slotControl[i] = byteValue(numValue(ctl[i], "v", 0), "v");
   e->generation = static_cast<uint32_t>(num(j, "generation", 0));
   e->helpText = str(j, "helpText", "");
   for (const json &x : member(j, "seps", kEmptyArray)) {
@@ -314,11 +378,9 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
     sep.boardVersion = str(x, "boardVersion", "");
     sep.chip = word(x, "chip", 0);
     sep.chipRevision = byteOf(x, "chipRevision", 0);
-    for (auto it = member(x, "registers", kEmptyObject).begin(); it != member(x, "registers", kEmptyObject).end();
-         ++it) {
-      json holder = {{"a", it.key()}, {"v", it.value()}};
-      sep.registers[static_cast<uint32_t>(num(holder, "a", 0))] = static_cast<uint32_t>(num(holder, "v", 0));
-    }
+    const json &registers = member(x, "registers", kEmptyObject);
+    for (auto it = registers.begin(); it != registers.end(); ++it)
+      sep.registers[static_cast<uint32_t>(numText(it.key(), "a"))] = static_cast<uint32_t>(numValue(it.value(), "v", 0));
     std::string hex = str(x, "imageHeader", "");
     sep.imageHeader.resize(84);
     size_t n = 0;
@@ -415,17 +477,13 @@ void readController(const json &j, QzController *c) {
   c->driver.srlHigh = word(d, "srlHigh", 0);
   c->driver.srlLow = word(d, "srlLow", 0);
   const json &fv = member(d, "firmwareVersion", kEmptyArray);
-  for (size_t i = 0; i < fv.size() && i < 3; ++i) {
-    json holder = {{"v", fv[i]}};
-    c->driver.firmwareVersion[i] = word(holder, "v", 0);
-  }
+  for (size_t i = 0; i < fv.size() && i < 3; ++i) c->driver.firmwareVersion[i] = wordValue(numValue(fv[i], "v", 0), "v");
   c->driver.procFile = num(d, "procFile", 1) != 0;
-  readParams(j, c->family, QzObject::kCtrl, where, &c->params);
+  readParams(member(j, "params", kEmptyObject), c->family, QzObject::kCtrl, where, &c->params);
   // Schedule slots are stored with the controller's tables.
   for (const json &p : member(j, "phys", kEmptyArray)) {
     QzParamMap m;
-    json holder = {{"params", p}};
-    readParams(holder, c->family, QzObject::kPhy, where + ", phy " + std::to_string(c->phys.size()), &m);
+    readParams(p, c->family, QzObject::kPhy, where + ", phy " + std::to_string(c->phys.size()), &m);
     c->phys.push_back(std::move(m));
   }
   for (const json &x : member(j, "drives", kEmptyArray)) {
@@ -434,13 +492,8 @@ void readController(const json &j, QzController *c) {
     drv.sectors = num(x, "sectors", 0);
     drv.usable = num(x, "usable", 1) != 0;
     drv.present = num(x, "present", 1) != 0;
-    const std::string at = where + ", drive on port " + std::to_string(drv.port);
     // Identity and link members are parameters of the port's table.
-    json params = x.value("params", json::object());
-    for (auto it = x.begin(); it != x.end(); ++it)
-      if (qzAliasByName(QzObject::kPort, it.key())) params[it.key()] = it.value();
-    json holder = {{"params", params}};
-    readParams(holder, c->family, QzObject::kPort, at, &drv.params);
+    readDriveParams(x, c->family, where + ", drive on port " + std::to_string(drv.port), &drv.params);
     c->drives.push_back(std::move(drv));
   }
   for (const json &x : member(j, "units", kEmptyArray)) {
@@ -453,10 +506,7 @@ void readController(const json &j, QzController *c) {
     readUnit(x, c->family, where + ", exported", &u);
     c->exported.push_back(std::move(u));
   }
-  for (const json &x : member(j, "autoDetect", kEmptyArray)) {
-    json holder = {{"p", x}};
-    c->autoDetect.push_back(byteOf(holder, "p", 0));
-  }
+  for (const json &x : member(j, "autoDetect", kEmptyArray)) c->autoDetect.push_back(byteValue(numValue(x, "p", 0), "p"));
   for (const json &x : member(j, "enclosures", kEmptyArray)) {
     QzEnclosure e;
     readEnclosure(x, where, &e);
@@ -467,8 +517,8 @@ void readController(const json &j, QzController *c) {
   c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
   c->perfTick = static_cast<uint32_t>(num(j, "perfTick", 0));
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
-    json holder = {{"v", s}};
-    std::string hex = str(holder, "v", "");
+    if (!s.is_null() && !s.is_string()) throw Error{"text expected for v"};
+    const std::string_view hex = s.is_string() ? std::string_view(s.get_ref<const std::string &>()) : "";
     Bytes b(hex.size() / 2 + 1);
     size_t n = 0;
     if (!fromHex(hex, b.data(), b.size(), &n)) throw Error{where + ": bad capture segment"};
@@ -511,8 +561,7 @@ void readController(const json &j, QzController *c) {
   if (j.contains("hostView")) {
     for (const json &v : member(j, "hostView", kEmptyArray)) {
       if (!v.is_array() || v.size() != 2) throw Error{where + ": hostView entries are [target, LUN]"};
-      json holder = {{"t", v[0]}, {"l", v[1]}};
-      c->hostView.emplace_back(byteOf(holder, "t", 0), byteOf(holder, "l", 0));
+      c->hostView.emplace_back(byteValue(numValue(v[0], "t", 0), "t"), byteValue(numValue(v[1], "l", 0), "l"));
     }
   } else {
     // A fixture without the host's view: the host sees every LUN of the
@@ -714,6 +763,7 @@ size_t qzLunCount(const QzController &c, const QzUnit &u) {
 
 void qzFromJson(const json &list, std::vector<QzController> *out) {
   if (!list.is_array()) throw Error{"qzControllers must be an array"};
+  out->reserve(out->size() + list.size());  // a controller moves only by copy (its event log)
   for (const json &j : list) {
     QzController c;
     readController(j, &c);

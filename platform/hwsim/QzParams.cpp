@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace hwsim {
 namespace {
@@ -311,11 +313,26 @@ const QzTable *tableOf(QzFamily f, uint16_t table, uint16_t *number) {
   return nullptr;
 }
 
+// A catalogue's rows sorted by table and parameter, once (a loaded state
+// looks up every stored parameter); of two rows of the same parameter the
+// catalogue's first comes first.
+using SortedRows = std::vector<const QzParamRow *>;
 template <size_t N>
-const QzParamRow *findRow(const QzParamRow (&rows)[N], uint16_t base, uint16_t param) {
-  for (const QzParamRow &r : rows)
-    if (r.table == base && r.param == param) return &r;
-  return nullptr;
+const SortedRows *sortRows(const QzParamRow (&rows)[N]) {
+  auto *v = new SortedRows;
+  v->reserve(N);
+  for (const QzParamRow &r : rows) v->push_back(&r);
+  std::stable_sort(v->begin(), v->end(), [](const QzParamRow *a, const QzParamRow *b) {
+    return qzKey(a->table, a->param) < qzKey(b->table, b->param);
+  });
+  return v;
+}
+
+const QzParamRow *findRow(const SortedRows &rows, uint16_t base, uint16_t param) {
+  const uint32_t key = qzKey(base, param);
+  auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                             [](const QzParamRow *r, uint32_t k) { return qzKey(r->table, r->param) < k; });
+  return it != rows.end() && qzKey((*it)->table, (*it)->param) == key ? *it : nullptr;
 }
 
 void putLe(uint8_t *p, uint64_t v, size_t n) {
@@ -502,20 +519,24 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
 }  // namespace
 
 const QzParamRow *qzParamRow(QzFamily f, uint16_t tableBase, uint16_t param) {
-  return isArvo(f) ? findRow(kArvoRows, tableBase, param) : findRow(kBeskRows, tableBase, param);
+  static const SortedRows *const besk = sortRows(kBeskRows), *const arvo = sortRows(kArvoRows);
+  return findRow(isArvo(f) ? *arvo : *besk, tableBase, param);
 }
 
 const QzParamAlias *qzAliasByName(QzObject object, const std::string &name) {
   // Every stored parameter of a loaded state is looked up by name: index the
   // table once instead of comparing each name in turn.
+  // One index per kind of object, keyed by the names in the table itself.
+  using Index = std::unordered_map<std::string_view, const QzParamAlias *>;
   static const auto *index = [] {
-    auto *m = new std::unordered_map<std::string, const QzParamAlias *>;
-    for (const QzParamAlias &a : kAliases)
-      m->emplace(std::to_string(static_cast<int>(a.object)) + ':' + a.name, &a);
+    auto *m = new std::unordered_map<int, Index>;
+    for (const QzParamAlias &a : kAliases) (*m)[static_cast<int>(a.object)].emplace(a.name, &a);
     return m;
   }();
-  auto it = index->find(std::to_string(static_cast<int>(object)) + ':' + name);
-  return it == index->end() ? nullptr : it->second;
+  auto kind = index->find(static_cast<int>(object));
+  if (kind == index->end()) return nullptr;
+  auto it = kind->second.find(std::string_view(name));
+  return it == kind->second.end() ? nullptr : it->second;
 }
 
 const QzParamAlias *qzAliasOf(QzObject object, uint16_t tableBase, uint16_t param) {

@@ -152,6 +152,70 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
   EXPECT_NE(error.find("SCSI host 2 is used twice"), std::string::npos) << error;
 }
 
+// A drive's identity members beside "params" are parameters of its port
+// and win over an entry of the same name under "params"; a "params" that is
+// no object is refused whatever stands beside it (a null one only when
+// nothing does).
+TEST_F(QzSim, DriveMembersBesideParamsWinAndOddParamsAreRefused) {
+  json b0 = beskController(0, 245);
+  struct Case {
+    json drive;
+    std::string serial;  // as saved; empty: refused
+    std::string error;
+  } cases[] = {
+      {{{"port", 0}, {"sectors", 1000}, {"serial", "BESIDE"}, {"params", {{"serial", "UNDER"}}}}, "BESIDE", ""},
+      {{{"port", 0}, {"sectors", 1000}, {"params", {{"serial", "UNDER"}, {"model", "M"}}}}, "UNDER", ""},
+      // The entry a member beside it replaces is not read at all.
+      {{{"port", 0}, {"sectors", 1000}, {"serial", "BESIDE"}, {"params", {{"serial", {{"hex", "zz"}}}}}}, "BESIDE", ""},
+      // Another spelling of the same parameter: read in the order of the names.
+      {{{"port", 0}, {"sectors", 1000}, {"serial", "ALIAS"}, {"params", {{"0x200/4", "NUMBERED"}}}}, "ALIAS", ""},
+      {{{"port", 0}, {"sectors", 1000}, {"serial", "ALONE"}, {"params", nullptr}}, "ALONE", ""},
+      {{{"port", 0}, {"sectors", 1000}, {"params", nullptr}}, "", "drive on port 0: params must be an object"},
+      {{{"port", 0}, {"sectors", 1000}, {"params", json::array({1})}}, "", "drive on port 0: params must be an object"},
+      {{{"port", 0}, {"sectors", 1000}, {"serial", "S"}, {"params", json::array({1})}},
+       "",
+       "cannot use operator[] with a string argument with array"},
+      {json::array({0, 1000}), "", "cannot use value() with array"},
+      {{{"port", 0}, {"sectors", 1000}, {"serial", std::string(21, 's')}}, "", "parameter serial: longer than its 20 bytes"},
+  };
+  for (const Case &c : cases) {
+    json qz = json::array({b0});
+    qz[0]["drives"][0] = c.drive;
+    std::string error;
+    ASSERT_EQ(loads(qz, &error), c.error.empty()) << c.drive.dump() << ": " << error;
+    if (c.error.empty()) {
+      EXPECT_EQ(state()["qzControllers"][0]["drives"][0]["serial"], c.serial) << c.drive.dump();
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.drive.dump() << ": " << error;
+    }
+  }
+}
+
+// Parameters are named by an alias or by table and number, "0x403/10" as
+// the simulator writes them or any other form the scanner takes; numbers
+// beyond 16 bits name nothing.
+TEST_F(QzSim, ParameterKeysInEveryForm) {
+  struct Case {
+    std::string key;
+    bool loads;
+  } cases[] = {
+      {"0x403/10", true},  {"0X403/10", true},  {"0x0403/10", true},  {"0x403/010", true},
+      {"403/10", true},    {"0x403/65536", false}, {"0x403/99999", false}, {"0x10403/10", false},
+      {"0x403/10 ", false}, {"0x403/2x", false}, {"0x40g/10", false},   {"0x403/", false},
+  };
+  for (const Case &c : cases) {
+    json b0 = beskController(0, 245);
+    b0["params"][c.key] = 3;
+    std::string error;
+    ASSERT_EQ(loads(json::array({b0}), &error), c.loads) << c.key << ": " << error;
+    if (c.loads) {
+      EXPECT_EQ(state()["qzControllers"][0]["params"]["0x403/10"], 3) << c.key;
+    } else {
+      EXPECT_NE(error.find("parameter " + c.key + ": unknown parameter"), std::string::npos) << c.key << ": " << error;
+    }
+  }
+}
+
 TEST_F(QzSim, StateRoundTripsThroughTheFile) {
   json first = state();
   ASSERT_TRUE(first.contains("qzControllers"));

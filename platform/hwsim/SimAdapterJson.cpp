@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "msgzol/MsgzolIoctl.h"
@@ -34,11 +35,13 @@ constexpr Named kOps[] = {{"bgi", 0}, {"oce", 1}, {"cc", 2}, {"resync", 3}, {"md
 
 template <size_t N>
 unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
-  auto it = obj.find(key);
+  auto it = obj.find(std::string_view(key));
   if (it == obj.end() || it->is_null()) return def;
-  if (it->is_string())
+  if (it->is_string()) {
+    const std::string &text = it->get_ref<const std::string &>();
     for (const Named &n : table)
-      if (*it == n.name) return n.value;
+      if (text == n.name) return n.value;
+  }
   return static_cast<unsigned>(num(obj, key, def));
 }
 template <size_t N>
@@ -256,7 +259,7 @@ void readEvents(const json &j, SimMpi *m) {
     size_t n = 0;
     if (!fromHex(hex, ev.data.data(), ev.data.size(), &n)) throw Error{"events: bad data hex"};
     ev.data.resize(n);
-    m->events.push_back(ev);
+    m->events.push_back(std::move(ev));
   }
 }
 
@@ -351,14 +354,13 @@ void readAdapter(const json &j, SimAdapter *a) {
   for (const json &p : member(j, "paths", kEmptyArray)) {
     MpiPath path;
     readPath(p, &path);
-    m.paths.push_back(path);
+    m.paths.push_back(std::move(path));
   }
   for (const json &v : member(j, "signatureBases", kEmptyArray)) {
     m.signatureBases.push_back(static_cast<uint32_t>(numValue(v, "v", 0)));
   }
   for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
-    json w = {{"v", v}};
-    const uint64_t id = num(w, "v", 0);
+    const uint64_t id = numValue(v, "v", 0);
     if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};
     m.receptacleIds.push_back(static_cast<uint8_t>(id));
   }
@@ -421,29 +423,29 @@ void readAdapter(const json &j, SimAdapter *a) {
       ids.secondExpanderAddress = num(e, "secondExpanderSasAddress", 0);
       ids.secondExpanderHandle = static_cast<uint16_t>(num(e, "secondExpanderHandle", 0));
     }
-    a->enclosures.push_back(en);
+    a->enclosures.push_back(std::move(en));
   }
   for (const json &d : member(j, "drives", kEmptyArray)) {
     SimDrive dr;
     readDrive(d, &dr);
     readDriveExtra(d, dr.deviceId, &m);
-    a->drives.push_back(dr);
+    a->drives.push_back(std::move(dr));
   }
   for (const json &d : member(j, "pulledDrives", kEmptyArray)) {
     SimDrive dr;
     readDrive(d, &dr);
     readDriveExtra(d, dr.deviceId, &m);
-    a->pulled.push_back(dr);
+    a->pulled.push_back(std::move(dr));
   }
   for (const json &v : member(j, "volumes", kEmptyArray)) {
     MpiVolume vol;
     readVolume(v, &vol);
-    m.volumes.push_back(vol);
+    m.volumes.push_back(std::move(vol));
   }
   for (const json &d : member(j, "physDisks", kEmptyArray)) {
     MpiPhysDisk pd;
     readPhysDisk(d, &pd);
-    m.physDisks.push_back(pd);
+    m.physDisks.push_back(std::move(pd));
   }
   const json &pages = member(j, "pages", kEmptyObject);
   if (!pages.is_object()) throw Error{"adapter pages must be an object"};
@@ -452,7 +454,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     if (!desc || !desc->kept) throw Error{"adapter pages: " + it.key() + " is no page the adapter keeps"};
     // The copies are completed once the PHYs are known (mpiNormalize); a
     // patch applies to the default, so the default comes first.
-    json copies = it.value();
+    const json &copies = it.value();
     if (!copies.is_object()) throw Error{"adapter pages: " + it.key() + " must be an object"};
     MpiPageCopies &c = m.pages[pageKey(desc->type, desc->extType, desc->number)];
     Bytes base = mpiDefaultPage(*a, *desc);
@@ -461,8 +463,10 @@ void readAdapter(const json &j, SimAdapter *a) {
     c.nvram = copies.contains("nvram") ? readPageCopy(copies["nvram"], c.defaults, where) : c.defaults;
     c.current = copies.contains("current") ? readPageCopy(copies["current"], c.nvram, where) : c.nvram;
   }
-  readEvents(j.value("events", json()), &m);
-  readLog(j.value("log", json()), &m);
+  static const json kAbsent;
+  const auto events = j.find("events"), log = j.find("log");
+  readEvents(events == j.end() ? kAbsent : *events, &m);
+  readLog(log == j.end() ? kAbsent : *log, &m);
   readDiag(j, &m);
   const json &slots = member(j, "slotStatus", kEmptyObject);
   for (auto it = slots.begin(); it != slots.end(); ++it) {

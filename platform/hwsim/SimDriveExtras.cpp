@@ -3,6 +3,7 @@
 #include "platform/hwsim/StateJson.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace hwsim {
 namespace {
@@ -27,7 +28,7 @@ std::vector<uint8_t> unhex(const std::string &s) {
 
 template <class T>
 T field(const json &j, const char *key, T def) {
-  auto it = j.find(key);
+  auto it = j.find(std::string_view(key));
   if (it == j.end() || it->is_null()) return def;
   return it->get<T>();
 }
@@ -68,7 +69,8 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     x->grownDefects = field<uint16_t>(j["defects"], "grown", 0);
   }
   x->panicTransactions = field<uint32_t>(j, "panicTransactions", 0);
-  for (const json &p : j.value("panicLogs", json::array())) {
+  const auto logs = j.find("panicLogs");
+  for (const json &p : logs == j.end() ? statejson::kEmptyArray : *logs) {
     const uint32_t slot = field<uint32_t>(p, "slot", 4);
     if (slot > 3) continue;
     SimPanicSlot &s = x->panic[slot];

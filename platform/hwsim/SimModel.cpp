@@ -60,11 +60,12 @@ constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
 
 template <size_t N>
 unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
-  auto it = obj.find(key);
+  auto it = obj.find(std::string_view(key));
   if (it == obj.end() || it->is_null()) return def;
   if (it->is_string()) {
+    const std::string &text = it->get_ref<const std::string &>();
     for (const Named &n : table)
-      if (*it == n.name) return n.value;
+      if (text == n.name) return n.value;
   }
   return static_cast<unsigned>(num(obj, key, def));
 }
@@ -78,9 +79,10 @@ json nameOf(unsigned v, const Named (&table)[N]) {
 
 std::vector<uint16_t> u16List(const json &obj, const char *key) {
   std::vector<uint16_t> out;
-  auto it = obj.find(key);
+  auto it = obj.find(std::string_view(key));
   if (it == obj.end()) return out;
   if (!it->is_array()) throw Error{std::string(key) + " must be an array"};
+  out.reserve(it->size());
   for (const json &v : *it) {
     out.push_back(static_cast<uint16_t>(numValue(v, "v", 0)));
   }
@@ -121,18 +123,20 @@ void writeOps(const SimOp *ops, const char *const *names, unsigned count, json *
 }
 
 void readDisk(const json &j, SimDisk *d) {
-  if (j.contains("partitions")) d->layout = j["partitions"];
-  if (!j.contains("blocks")) return;
-  const json &b = j["blocks"];
+  if (!j.is_object()) return;
+  if (auto p = j.find("partitions"); p != j.end()) d->layout = *p;
+  auto blocks = j.find("blocks");
+  if (blocks == j.end()) return;
+  const json &b = *blocks;
   if (!b.is_object()) throw Error{"blocks must be an object of block number to hex"};
   for (auto it = b.begin(); it != b.end(); ++it) {
-    json w = {{"v", it.key()}};
-    uint64_t lba = num(w, "v", 0);
-    Bytes data(it.value().get<std::string>().size() / 2);
+    uint64_t lba = numText(it.key(), "v");
+    const std::string &hex = textOf(it.value());
+    Bytes data(hex.size() / 2);
     size_t n = 0;
-    if (!fromHex(it.value().get<std::string>(), data.data(), data.size(), &n)) throw Error{"bad block hex"};
+    if (!fromHex(hex, data.data(), data.size(), &n)) throw Error{"bad block hex"};
     data.resize(n);
-    d->blocks[lba] = data;
+    d->blocks[lba] = std::move(data);
   }
 }
 
@@ -149,10 +153,10 @@ void readElements(const json &j, const char *key, std::vector<SesElement> *out) 
   for (const json &e : member(j, key, kEmptyArray)) {
     SesElement el;
     size_t n = 0;
-    if (e.contains("status") && !fromHex(e["status"].get<std::string>(), el.status, 4, &n))
-      throw Error{std::string("bad status of ") + key};
+    const auto none = e.end(), status = e.find("status"), threshold = e.find("threshold");
+    if (status != none && !fromHex(textOf(*status), el.status, 4, &n)) throw Error{std::string("bad status of ") + key};
     if (e.contains("code")) el.status[0] = static_cast<uint8_t>((el.status[0] & 0xF0) | (num(e, "code", 1) & 0x0F));
-    if (e.contains("threshold") && !fromHex(e["threshold"].get<std::string>(), el.threshold, 4, &n))
+    if (threshold != none && !fromHex(textOf(*threshold), el.threshold, 4, &n))
       throw Error{std::string("bad threshold of ") + key};
     out->push_back(el);
   }
@@ -179,7 +183,7 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
     ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
     ar.size = num(a, "size", 0);
     ar.members = u16List(a, "drives");
-    out->push_back(ar);
+    out->push_back(std::move(ar));
   }
 }
 
@@ -190,7 +194,7 @@ void readSpares(const json &j, std::vector<SimSpare> *out) {
     sp.type = static_cast<uint8_t>(num(s, "type", 0));
     if (s.value("dedicated", false)) sp.type |= 1;
     sp.arrays = u16List(s, "arrays");
-    out->push_back(sp);
+    out->push_back(std::move(sp));
   }
 }
 
@@ -206,17 +210,17 @@ json writeArrays(const std::vector<SimArray> &arrays) {
   return a;
 }
 
-void readRecord(const std::string &name, const json &v, Bytes *rec) {
-  size_t size = recordSize(name);
-  if (!size) throw Error{"unknown record " + name};
+// A kept record of `size` bytes (its kind's size) from its state-file form.
+void readRecord(const std::string &name, size_t size, const json &v, Bytes *rec) {
   rec->assign(size, 0);
   const json *fields = &v;
-  if (v.contains("hex") || v.contains("fields") || v.contains("components") ||
-      v.contains("names")) {
-    fields = v.contains("fields") ? &v["fields"] : nullptr;
-    if (v.contains("hex")) {
+  const auto none = v.end(), hex = v.find("hex"), given = v.find("fields"), components = v.find("components"),
+             names = v.find("names");
+  if (hex != none || given != none || components != none || names != none) {
+    fields = given != none ? &*given : nullptr;
+    if (hex != none) {
       size_t n = 0;
-      if (!v["hex"].is_string() || !fromHex(v["hex"].get<std::string>(), rec->data(), size, &n))
+      if (!hex->is_string() || !fromHex(hex->get_ref<const std::string &>(), rec->data(), size, &n))
         throw Error{"bad hex for record " + name};
     }
   }
@@ -224,9 +228,9 @@ void readRecord(const std::string &name, const json &v, Bytes *rec) {
     std::string err;
     if (!applyRecordFields(name, *fields, rec->data(), size, &err)) throw Error{err};
   }
-  if (name == "ctrlInfo" && v.contains("components")) {
+  if (name == "ctrlInfo" && components != none) {
     auto *ci = reinterpret_cast<QdxCtrlInfo *>(rec->data());
-    const json &comps = v["components"];
+    const json &comps = *components;
     if (!comps.is_array() || comps.size() > 8) throw Error{"ctrlInfo.components: at most 8"};
     ci->imageComponentCount = static_cast<uint32_t>(comps.size());
     for (size_t i = 0; i < comps.size(); ++i) {
@@ -240,13 +244,13 @@ void readRecord(const std::string &name, const json &v, Bytes *rec) {
       std::memcpy(c.buildTime, t.data(), std::min(t.size(), sizeof c.buildTime - 1));
     }
   }
-  if (name == "connectors" && v.contains("names")) {
+  if (name == "connectors" && names != none) {
     auto *cl = reinterpret_cast<VZ_SAS_CONNECTORS *>(rec->data());
-    const json &names = v["names"];
-    if (!names.is_array() || names.size() > 8) throw Error{"connectors.names: at most 8"};
-    cl->count = static_cast<uint8_t>(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::string n = names[i].get<std::string>();
+    const json &list = *names;
+    if (!list.is_array() || list.size() > 8) throw Error{"connectors.names: at most 8"};
+    cl->count = static_cast<uint8_t>(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string &n = textOf(list[i]);
       std::memcpy(cl->connector[i].name, n.data(), std::min(n.size(), sizeof cl->connector[i].name - 1));
     }
   }
@@ -369,7 +373,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
     extra.type = static_cast<uint8_t>(num(x, "type", 0));
     readElements(x, "elements", &extra.elements);
     if (extra.elements.size() > 255) throw Error{"extraElements: at most 255 elements of a type"};
-    e->extras.push_back(extra);
+    e->extras.push_back(std::move(extra));
   }
   e->generation = static_cast<uint32_t>(num(j, "generation", 0));
   e->shutdown = num(j, "shutdown", 0) != 0;
@@ -408,13 +412,12 @@ void readLd(const json &j, SimLd *ld) {
   std::memset(&ld->props, 0, sizeof ld->props);
   std::memset(&ld->params, 0, sizeof ld->params);
   size_t n = 0;
-  if (j.contains("propertiesHex") &&
-      !fromHex(j["propertiesHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->props),
-               sizeof ld->props, &n))
+  const auto none = j.end(), propertiesHex = j.find("propertiesHex"), parametersHex = j.find("parametersHex");
+  if (propertiesHex != none &&
+      !fromHex(textOf(*propertiesHex), reinterpret_cast<uint8_t *>(&ld->props), sizeof ld->props, &n))
     throw Error{"bad propertiesHex"};
-  if (j.contains("parametersHex") &&
-      !fromHex(j["parametersHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->params),
-               sizeof ld->params, &n))
+  if (parametersHex != none &&
+      !fromHex(textOf(*parametersHex), reinterpret_cast<uint8_t *>(&ld->params), sizeof ld->params, &n))
     throw Error{"bad parametersHex"};
   ld->props.targetId = static_cast<uint8_t>(num(j, "targetId", ld->props.targetId));
   ld->props.sequenceNumber = static_cast<uint16_t>(num(j, "sequence", ld->props.sequenceNumber));
@@ -454,18 +457,18 @@ void readLd(const json &j, SimLd *ld) {
       sp.arrayRef = static_cast<uint16_t>(num(s, "array", 0));
       sp.start = num(s, "start", 0);
       sp.blocks = num(s, "blocks", 0);
-      ld->spans.push_back(sp);
+      ld->spans.push_back(std::move(sp));
     }
   }
-  if (!j.contains("parametersHex") && !j.contains("spanDepth"))
+  if (parametersHex == none && !j.contains("spanDepth"))
     ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
   if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
   ld->locate = num(j, "locate", 0) != 0;
   if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
   readOps(j, kLdOpNames, kLdOpCount, ld->ops);
   std::memset(&ld->recon, 0, sizeof ld->recon);
-  if (j.contains("reconHex") &&
-      !fromHex(j["reconHex"].get<std::string>(), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
+  if (auto recon = j.find("reconHex");
+      recon != none && !fromHex(textOf(*recon), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
     throw Error{"bad reconHex"};
   readDisk(member(j, "disk", kEmptyObject), &ld->disk);
 }
@@ -508,7 +511,7 @@ void readEvent(const json &j, SimEventLog *log, uint32_t now) {
   e.eventClass = static_cast<int8_t>(static_cast<int64_t>(j.value("class", 0)));
   e.argType = static_cast<uint8_t>(num(j, "argType", 0));
   size_t n = 0;
-  if (j.contains("args") && !fromHex(j["args"].get<std::string>(), e.args, sizeof e.args, &n))
+  if (auto args = j.find("args"); args != j.end() && !fromHex(textOf(*args), e.args, sizeof e.args, &n))
     throw Error{"bad event args"};
   std::string d = str(j, "description", "");
   std::memcpy(e.description, d.data(), std::min(d.size(), sizeof e.description - 1));
@@ -550,23 +553,26 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->driverReleaseDate = str(drv, "releaseDate", c->driverReleaseDate);
   c->naaBase = num(j, "naaBase", 0);
   for (const RecordKind &k : kRecordKinds) c->records[k.name].assign(k.size, 0);
-  if (j.contains("records")) {
-    for (auto it = j["records"].begin(); it != j["records"].end(); ++it) {
+  if (auto records = j.find("records"); records != j.end()) {
+    for (auto it = records->begin(); it != records->end(); ++it) {
       // Older states hold one shared drive-statistics record; the
       // statistics are kept per drive now.
       if (it.key() == "dpmHistory") continue;
-      readRecord(it.key(), it.value(), &c->records[it.key()]);
+      // Every kind of record is in the map already, at its size.
+      auto rec = c->records.find(it.key());
+      if (rec == c->records.end()) throw Error{"unknown record " + it.key()};
+      readRecord(it.key(), rec->second.size(), it.value(), &rec->second);
     }
   }
   for (const json &e : member(j, "enclosures", kEmptyArray)) {
     SimEnclosure en;
     readEnclosure(e, &en);
-    c->enclosures.push_back(en);
+    c->enclosures.push_back(std::move(en));
   }
   for (const json &d : member(j, "drives", kEmptyArray)) {
     SimDrive dr;
     readDrive(d, &dr);
-    c->drives.push_back(dr);
+    c->drives.push_back(std::move(dr));
   }
   // With the monitor on, drives that do not say since when their host I/O
   // is counted count it from now.
@@ -578,13 +584,13 @@ void readController(const json &j, uint32_t now, SimController *c) {
     readDrive(member(p, "drive", kEmptyObject), &pd.drive);
     pd.arrayRef = static_cast<uint16_t>(num(p, "array", 0xFFFF));
     pd.row = static_cast<uint16_t>(num(p, "row", 0));
-    c->pulled.push_back(pd);
+    c->pulled.push_back(std::move(pd));
   }
   readArrays(j, &c->arrays);
   for (const json &l : member(j, "lds", kEmptyArray)) {
     SimLd ld;
     readLd(l, &ld);
-    c->lds.push_back(ld);
+    c->lds.push_back(std::move(ld));
   }
   readSpares(j, &c->spares);
   for (const json &f : member(j, "foreignConfigs", kEmptyArray)) {
@@ -594,10 +600,10 @@ void readController(const json &j, uint32_t now, SimController *c) {
     for (const json &l : member(f, "lds", kEmptyArray)) {
       SimLd ld;
       readLd(l, &ld);
-      fc.lds.push_back(ld);
+      fc.lds.push_back(std::move(ld));
     }
     readSpares(f, &fc.spares);
-    c->foreign.push_back(fc);
+    c->foreign.push_back(std::move(fc));
   }
   for (uint16_t t : u16List(j, "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
   c->sasAddress = num(j, "sasAddress", 0);
@@ -729,13 +735,18 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
-    for (const json &c : member(doc, "controllers", kEmptyArray)) {
+    // Controllers move without throwing only by copy (their event logs):
+    // the lists are sized first, so that none is copied as they grow.
+    const json &controllers = member(doc, "controllers", kEmptyArray), &adapters = member(doc, "adapters", kEmptyArray);
+    s.controllers.reserve(controllers.size());
+    s.adapters.reserve(adapters.size());
+    for (const json &c : controllers) {
       SimController ctrl;
       readController(c, s.clock.now, &ctrl);
       s.controllers.push_back(std::move(ctrl));
     }
     qzFromJson(member(doc, "qzControllers", kEmptyArray), &s.qzControllers);
-    for (const json &a : member(doc, "adapters", kEmptyArray)) {
+    for (const json &a : adapters) {
       SimAdapter adapter;
       readAdapter(a, &adapter);
       s.adapters.push_back(std::move(adapter));

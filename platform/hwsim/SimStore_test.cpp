@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/StateJson.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
 #include "hwsim/SimControl.h"
@@ -94,6 +95,45 @@ TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
     std::string error;
     EXPECT_EQ(hwsim::loadStateText(c.text, &s, &error), c.loads) << c.text.substr(0, 24) << ": " << error;
     EXPECT_EQ(error.find("nested deeper") != std::string::npos, c.refusedAsDeep) << c.text.substr(0, 24) << ": " << error;
+  }
+}
+
+// Hex texts decode whether their digits come in pairs or are split by
+// blanks, newlines and colons, at any place; a bad digit, an odd count or
+// more bytes than the room refuses the text.
+TEST(StateHex, DigitsInPairsOrSplitBySeparators) {
+  struct Case {
+    std::string text;
+    size_t room;
+    bool ok;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"", 4, true, {}},
+      {"00ff7A", 4, true, {0x00, 0xFF, 0x7A}},
+      {"0a:0B 1c\n2d", 4, true, {0x0A, 0x0B, 0x1C, 0x2D}},
+      {"a b", 4, true, {0xAB}},
+      {" :a\nb: ", 4, true, {0xAB}},
+      {"1 23 4 56", 4, true, {0x12, 0x34, 0x56}},
+      {"1 23 4 5", 4, false, {}},  // odd count
+      {"123", 4, false, {}},
+      {"0g", 4, false, {}},
+      {"g0", 4, false, {}},
+      {"00 1g", 4, false, {}},
+      {"0-", 4, false, {}},
+      {"01020304", 4, true, {1, 2, 3, 4}},
+      {"0102030405", 4, false, {}},  // beyond the room
+      {"01 02 03 04 0 5", 4, false, {}},
+      {"0102", 0, false, {}},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> out(c.room + 1, 0xEE);
+    size_t n = 99;
+    ASSERT_EQ(hwsim::statejson::fromHex(c.text, out.data(), c.room, &n), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(n)), c.bytes) << c.text;
+    }
+    EXPECT_EQ(out[c.room], 0xEE) << c.text << ": written beyond the room";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -29,13 +30,20 @@ const json &member(const json &obj, const char *key, const json &empty);
 std::string toHex(const uint8_t *p, size_t n);
 // Hex digits into at most max bytes (blanks, newlines and colons between
 // digits are skipped); false on a bad digit, an odd count or too many.
-bool fromHex(const std::string &s, uint8_t *p, size_t max, size_t *n);
+bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n);
+
+// A text value by reference (no copy); a value of another kind throws as
+// json::get<std::string>() does.
+const std::string &textOf(const json &v);
 
 // A number member (JSON number, boolean or number text), def when absent.
 uint64_t num(const json &obj, const char *key, uint64_t def);
 // The same for a value in hand (an array element, say): def when null;
 // `key` names it in the error.
 uint64_t numValue(const json &v, const char *key, uint64_t def);
+// A number written as text (decimal, or hexadecimal with 0x); `key` names
+// it in the error.
+uint64_t numText(const std::string &s, const char *key);
 std::string str(const json &obj, const char *key, const std::string &def);
 std::string hex64(uint64_t v);
 
