@@ -1,5 +1,6 @@
 #include "hba/common/MptTopology.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -29,7 +30,22 @@ uint8_t GetDeviceTypePhyConn(const AB_PHY_CONNECTION_S &p) {
 }
 
 TopologyRecord::TopologyRecord(uint32_t size, std::vector<TopologyDrive> drives)
-    : m_buf(size, 0), m_drives(std::move(drives)), m_pdVisited(m_drives.size(), PdVisit{0, 0}) {}
+    : m_buf(new uint8_t[size]),
+      m_size(size),
+      m_drives(std::move(drives)),
+      m_pdVisited(m_drives.size(), PdVisit{0, 0}) {}
+
+uint8_t *TopologyRecord::span(uint32_t offset, uint32_t length) {
+  const uint64_t end = std::min<uint64_t>(uint64_t{offset} + length, m_size);
+  if (end > m_cleared) {
+    // Whole pages at a time, so that a walk clears in a few steps.
+    constexpr uint64_t kStep = 4096;
+    const uint64_t upTo = std::min<uint64_t>((end + kStep - 1) / kStep * kStep, m_size);
+    std::memset(m_buf.get() + m_cleared, 0, upTo - m_cleared);
+    m_cleared = static_cast<uint32_t>(upTo);
+  }
+  return m_buf.get() + offset;
+}
 
 TopologyRecord::Expander *TopologyRecord::find(uint64_t sasAddress) {
   for (Expander &e : m_expanders)
@@ -77,18 +93,18 @@ bool TopologyRecord::deviceIdOf(uint64_t sasAddress, uint16_t *deviceId) const {
 uint32_t TopologyRecord::PlaceExpander(uint32_t node, uint8_t type, uint64_t sasAddress, uint8_t protocols,
                                        uint8_t phys) {
   if (!fits(node, 16)) return node;
-  uint8_t *n = &m_buf[node];
+  if (!fits(node, 16 + 8u * phys)) phys = 0;
+  uint8_t *n = span(node, 16 + 8u * phys);
   n[0] = type;
   wr64(n + 8, sasAddress);
   n[4] = protocols;
-  if (!fits(node, 16 + 8u * phys)) phys = 0;
   n[1] = phys;
   return node + 16 + 8u * phys;
 }
 
 uint8_t *TopologyRecord::ExpanderPhy(uint32_t node, uint32_t phy) {
-  if (!fits(node, 16) || phy >= m_buf[node + 1]) return nullptr;
-  return &m_buf[node + 16 + 8 * phy];
+  if (!fits(node, 16) || phy >= *span(node + 1, 1)) return nullptr;
+  return span(node + 16 + 8 * phy, 8);
 }
 
 void TopologyRecord::SetPhyEntry(uint8_t *entry, uint8_t type, uint8_t phy, uint32_t node) {
@@ -102,7 +118,7 @@ bool TopologyRecord::AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t p
   bool isNew = false;
   *node = findIfVisited(*fill, sasAddress, &isNew);
   if (!fits(*node, kMptEndDeviceNodeSize)) return false;
-  uint8_t *n = &m_buf[*node];
+  uint8_t *n = span(*node, kMptEndDeviceNodeSize);
   if (isNew) {
     n[0] = kTopoEndDevice;
     n[1] = 1;
@@ -118,9 +134,10 @@ bool TopologyRecord::AddEndDevice(uint32_t *fill, uint64_t sasAddress, uint8_t p
 }
 
 bool TopologyRecord::CopyOut(AB_LIB_CMD_PARAM_S *rec, uint32_t fill) {
-  wr16(&m_buf[2], static_cast<uint16_t>(fill));
   bool whole = rec->dataSize >= fill;
-  std::memcpy(rec->pData, m_buf.data(), whole ? fill : rec->dataSize);
+  uint8_t *all = span(0, std::max<uint32_t>(fill, 8));
+  wr16(all + 2, static_cast<uint16_t>(fill));
+  std::memcpy(rec->pData, all, whole ? fill : rec->dataSize);
   rec->dataSize = fill;
   return whole;
 }

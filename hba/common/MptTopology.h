@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
@@ -52,13 +53,17 @@ class TopologyRecord {
     uint32_t visited;
   };
 
-  // A zeroed record of `size` bytes over the given drives.
+  // A zeroed record of `size` bytes over the given drives. The record is
+  // cleared as the walk reaches into it, not all at once: a walk fills a
+  // small part of it.
   TopologyRecord(uint32_t size, std::vector<TopologyDrive> drives);
 
-  uint8_t *at(uint32_t offset) { return &m_buf[offset]; }
-  const std::vector<uint8_t> &bytes() const { return m_buf; }
+  // The record from `offset` on, for at most 8 bytes (within the record).
+  // The record never moves, so the pointer stays good while the record
+  // lives.
+  uint8_t *at(uint32_t offset) { return span(offset, 8); }
   // Whether `size` bytes from `offset` lie inside the record.
-  bool fits(uint32_t offset, uint32_t size) const { return offset + size <= m_buf.size(); }
+  bool fits(uint32_t offset, uint32_t size) const { return uint64_t{offset} + size <= m_size; }
 
   Expander *find(uint64_t sasAddress);
   // The node of a known expander, or a new table entry whose node goes at
@@ -96,7 +101,13 @@ class TopologyRecord {
     uint32_t node;
     uint32_t visited;
   };
-  std::vector<uint8_t> m_buf;
+  // `length` bytes from `offset` (cut at the record's end), cleared first
+  // if the walk has not reached them yet.
+  uint8_t *span(uint32_t offset, uint32_t length);
+
+  std::unique_ptr<uint8_t[]> m_buf;  // m_size bytes, the first m_cleared zeroed or written
+  uint32_t m_size;
+  uint32_t m_cleared = 0;
   std::vector<TopologyDrive> m_drives;
   std::vector<PdVisit> m_pdVisited;
   std::vector<Expander> m_expanders;

@@ -388,7 +388,9 @@ uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t 
     }
     if (bufSize == 0) {
       regionSize = actual;
-      buf = static_cast<uint8_t *>(std::calloc(1, kFirstBuffer));
+      // Not cleared: each upload fills the bytes the walk then reads (as
+      // after the buffer grows).
+      buf = static_cast<uint8_t *>(std::malloc(kFirstBuffer));
       if (!buf) {
         DebugLog("GetAllBiosVersions: imageBuf memory allocation failed");
         return AB_ERR_NO_MEMORY;

@@ -69,7 +69,8 @@ inline constexpr uint8_t kIrUploadTypeBios = 2;
 // start at 0 and stay 0 for an image kind the region does not hold.
 uint32_t GetAllBiosVersions(uint32_t ctrlId, uint32_t *x86, uint32_t *fcode, uint32_t *efi);
 // The same walk over the uploads of a given library (the IT library walks
-// its adapters' regions with it).
+// its adapters' regions with it); an upload that succeeds fills every byte
+// it was asked for.
 using ImageUploadFn = uint32_t (*)(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset,
                                    uint32_t *actual);
 uint32_t GetAllBiosVersionsWith(ImageUploadFn upload, uint32_t ctrlId, uint32_t *x86, uint32_t *fcode,

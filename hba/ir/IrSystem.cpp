@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ambrisol/AbLibCommand.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrSync.h"
 
@@ -12,11 +13,6 @@ CABSystem gABSystemIR;
 uint32_t gExitLib = 0;
 
 namespace {
-
-// Built before main, in the order of the library's static objects.
-struct SystemConstruction {
-  SystemConstruction() { gABSystemIR.ConstructZeroed(); }
-} gSystemConstruction;
 
 void emptyRecord(AB_IR_PD_INFO_S &r) {
   uint16_t sepHandle = r.sepHandle;
@@ -50,13 +46,6 @@ void CABCtrl::Construct() {
   pdInfo.Reset();
 }
 
-void CABCtrl::ConstructZeroed() {
-  // A free slot's drive cache is never read: AddCtrl copies a whole
-  // constructed controller over the slot.
-  ctrlId = kIrFreeSlot;
-  personality = kIrPersonalityIt;
-}
-
 void CABCtrl::CleanUp() {
   ctrlId = kIrFreeSlot;
   personality = 0;
@@ -70,12 +59,8 @@ bool CABCtrl::IsItType() const {
 }
 
 void CABSystem::Construct() {
+  // m_filled 0: no slot is read before AddCtrl builds it.
   std::memset(static_cast<void *>(this), 0, sizeof *this);
-  for (CABCtrl &c : controllers) c.Construct();
-}
-
-void CABSystem::ConstructZeroed() {
-  for (CABCtrl &c : controllers) c.ConstructZeroed();
 }
 
 void CABSystem::lock() {
@@ -88,7 +73,7 @@ void CABSystem::unlock() {
 
 CABCtrl *CABSystem::find(uint32_t id) {
   uint32_t seen = 0;
-  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && seen < m_count; ++i) {
+  for (uint32_t i = 0; i < filled() && seen < m_count; ++i) {
     if (controllers[i].ctrlId == kIrFreeSlot) continue;
     ++seen;
     if (controllers[i].ctrlId == id) return &controllers[i];
@@ -113,18 +98,26 @@ CABCtrl *CABSystem::GetCtrlByPosition(uint8_t pos) {
 }
 
 uint32_t CABSystem::GetCtrlIndex(uint32_t id) const {
-  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i)
+  for (uint32_t i = 0; i < filled(); ++i)
     if (id != kIrFreeSlot && controllers[i].ctrlId == id) return i;
   return kIrFreeSlot;
 }
 
-void CABSystem::AddCtrl(const CABCtrl *ctrl) {
+uint32_t CABSystem::AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
+  uint32_t rc = AB_SUCCESS;
   lock();
   if (m_count < AB_MAX_CONTROLLERS) {
-    std::memcpy(static_cast<void *>(&controllers[m_count]), ctrl, sizeof *ctrl);
-    ++m_count;
+    CABCtrl &slot = controllers[m_count];
+    slot.Construct();
+    if (m_filled <= m_count) m_filled = m_count + 1;
+    rc = fill(slot);
+    if (rc == AB_SUCCESS)
+      ++m_count;
+    else
+      slot.ctrlId = kIrFreeSlot;
   }
   unlock();
+  return rc;
 }
 
 void CABSystem::RemoveCtrl(uint32_t id) {
@@ -144,7 +137,8 @@ void CABSystem::SetLibParam(const AB_LIB_PARAMETERS_S *param) {
 
 void CABSystem::ReleaseAll() {
   lock();
-  for (CABCtrl &c : controllers) {
+  for (uint32_t i = 0; i < filled(); ++i) {
+    CABCtrl &c = controllers[i];
     if (c.ctrlId == kIrFreeSlot) continue;
     for (auto &p : c.pdInfo.enclosureStatus) {
       std::free(p);
@@ -181,7 +175,7 @@ void FillCtrlList(AB_CTRL_LIST_S *list) {
   std::memset(list, 0, sizeof *list);
   CABSystem &s = gABSystemIR;
   uint32_t n = 0;
-  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && n < s.m_count; ++i) {
+  for (uint32_t i = 0; i < s.filled() && n < s.m_count; ++i) {
     if (s.controllers[i].ctrlId == kIrFreeSlot) continue;
     list->ctrlId[n++] = (s.controllers[i].ctrlId & 0x00FFFFFFu) | kIrCtrlIdBase;
   }

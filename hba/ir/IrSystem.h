@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include <functional>
+
 #include "ambrisol/AbLibRecords.h"
 #include "mpi2/Mpi2Messages.h"
 
@@ -88,9 +90,6 @@ struct CABCtrl {
 
   // The constructor's values: a free slot with personality 2.
   void Construct();
-  // A free slot on memory known to be zero: only the id and personality are
-  // written, so an unused slot's pages stay untouched.
-  void ConstructZeroed();
   // Frees the slot: id 255, personality 0, the mutex destroyed.
   void CleanUp();
   bool IsItType() const;
@@ -108,25 +107,34 @@ struct CABSystem {
   uint8_t flags;  // bit 0: sysfs present (never on this platform)
   uint16_t pageSizeCache[31][16];
   uint32_t m_count;
+  // Slots from this one on have never been filled: they are free and still
+  // as the table was built (zero), and no scan reads them, so that an
+  // unused slot's pages are never touched.
+  uint32_t m_filled;
   CABCtrl controllers[AB_MAX_CONTROLLERS];
   uint32_t initialised;
   AB_LIB_PARAMETERS_S libParam;
   char libPath[1024];  // ini LIBPATH; nothing reads it
   uint8_t simulation;  // always 0
 
+  // Every slot free, nothing filled yet.
   void Construct();
-  // Construct on the static object, which starts zeroed.
-  void ConstructZeroed();
   // Controller lookups; each takes the system mutex for its scan (once the
   // table's mutexes are gone, the scan runs without it).
   CABCtrl *GetCtrl(uint32_t id);
   CABCtrl *GetCtrlByPosition(uint8_t pos);
   uint32_t GetCtrlIndex(uint32_t id) const;
-  void AddCtrl(const CABCtrl *ctrl);
+  // A new controller in the next slot, built there: Construct, then `fill`
+  // with the slot; the slot counts once fill answers AB_SUCCESS (on a
+  // failure it is left free and fill's status returned). A full table
+  // takes nothing (AB_SUCCESS, fill not called).
+  uint32_t AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
   void RemoveCtrl(uint32_t id);
   void SetLibParam(const AB_LIB_PARAMETERS_S *param);
   // Releases every used slot and destroys the two mutexes.
   void ReleaseAll();
+  // The slots a scan reads: those filled at least once.
+  uint32_t filled() const { return m_filled < AB_MAX_CONTROLLERS ? m_filled : AB_MAX_CONTROLLERS; }
 
  private:
   CABCtrl *find(uint32_t id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrSasPassthru.h"
@@ -299,13 +300,15 @@ uint32_t GetTopologyInfoFunc(AB_LIB_CMD_PARAM_S *rec) {
 uint32_t GetConnectedPortBitmap(uint32_t ctrlId, uint16_t deviceId, uint8_t *out) {
   *out = 0;
   constexpr uint32_t kSize = 32 * 1024;
-  std::vector<uint8_t> buf(kSize, 0);
+  // Not cleared: only the record's own length (what the walk copied in) is
+  // read below.
+  std::unique_ptr<uint8_t[]> buf(new uint8_t[kSize]);
   AB_LIB_CMD_PARAM_S rec{};
   rec.cmdType = AB_CTRL_CMD_TYPE;
   rec.cmd = 6;
   rec.ctrlId = ctrlId;
   rec.dataSize = kSize;
-  rec.pData = buf.data();
+  rec.pData = buf.get();
   uint32_t rc = GetTopologyInfoFunc(&rec);
   if (rc != AB_SUCCESS) return rc;
   // Every offset read from the record is bounded by what it holds.

@@ -35,17 +35,19 @@ bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
 uint32_t countCtrls() { return gABSystemIR.m_count; }
 
 uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
-  CABCtrl ctrl;
-  ctrl.Construct();
-  ctrl.m_handle = n.handle;
-  ctrl.ctrlId = gABSystemIR.m_count | kIrCtrlIdBase;
-  uint32_t m = ABInitMutex(&ctrl.mutex);
+  const uint32_t ctrlId = gABSystemIR.m_count | kIrCtrlIdBase;
+  uint32_t m = gABSystemIR.AddCtrl([&](CABCtrl &ctrl) -> uint32_t {
+    ctrl.m_handle = n.handle;
+    ctrl.ctrlId = ctrlId;
+    uint32_t rc = ABInitMutex(&ctrl.mutex);
+    if (rc != 0) return rc;
+    ctrl.adapterType = n.adapterType;
+    ctrl.m_portNum = n.portNum;
+    ctrl.iocNumber = n.iocNumber;
+    return AB_SUCCESS;
+  });
   if (m != 0) return m;
-  ctrl.adapterType = n.adapterType;
-  ctrl.m_portNum = n.portNum;
-  ctrl.iocNumber = n.iocNumber;
-  *id = ctrl.ctrlId;
-  gABSystemIR.AddCtrl(&ctrl);
+  *id = ctrlId;
   return AB_SUCCESS;
 }
 

@@ -69,6 +69,80 @@ TEST_F(IrTransport, NativeDiscoverySetsUpEachAdapter) {
   });
 }
 
+// The controller table: a controller is built in its slot; a slot filled
+// before comes back as a new controller (empty drive cache); a set-up that
+// fails leaves the slot free; lookups and the list see filled slots only.
+TEST_F(IrTransport, ControllerSlotsAreBuiltInPlaceAndRefilledAsNew) {
+  fresh([&] {
+    ir::CABSystem &s = ir::gABSystemIR;
+    auto add = [&](uint32_t handle, uint32_t status) {
+      return s.AddCtrl([&](ir::CABCtrl &c) -> uint32_t {
+        EXPECT_EQ(c.ctrlId, ir::kIrFreeSlot) << "built before the set-up";
+        EXPECT_EQ(c.pdInfo.m_count, 0u);
+        c.ctrlId = s.m_count | ir::kIrCtrlIdBase;
+        c.m_handle = handle;
+        return status;
+      });
+    };
+    ASSERT_EQ(add(10, AB_SUCCESS), AB_SUCCESS);
+    ASSERT_EQ(add(11, AB_SUCCESS), AB_SUCCESS);
+    EXPECT_EQ(s.m_count, 2u);
+    ir::CABCtrl *a = s.GetCtrl(kIr);
+    ir::CABCtrl *b = s.GetCtrl(kItFw);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->m_handle, 10u);
+    EXPECT_EQ(b->m_handle, 11u);
+    EXPECT_EQ(b->personality, ir::kIrPersonalityIt);
+    EXPECT_EQ(b->pdInfo.m_irPdInfo[ir::kIrMaxPds - 1].devHandle, 0xFFFF);
+    EXPECT_EQ(b->pdInfo.m_removed_pdInfo[ir::kIrMaxPds - 1].physDiskNum, 0xFF);
+    for (uint32_t id : {kIr + 2, kIr + 63, 0u, ir::kIrFreeSlot}) {
+      EXPECT_EQ(s.GetCtrl(id), nullptr) << id;
+      EXPECT_EQ(s.GetCtrlIndex(id), ir::kIrFreeSlot) << id;
+    }
+    EXPECT_EQ(s.GetCtrlIndex(kItFw), 1u);
+    EXPECT_EQ(s.GetCtrlByPosition(2), nullptr);
+
+    // Slot 1 with a drive cache, then freed and filled again.
+    b->pdInfo.m_count = 1;
+    b->pdInfo.m_irPdInfo[0].devHandle = 9;
+    b->pdInfo.m_pdRmvdCount = 6;
+    b->pdInfo.m_removed_pdInfo[5].deviceId = 4;
+    b->pdInfo.fwRevisionCount = 2;
+    b->maxVolumes = 2;
+    s.RemoveCtrl(kItFw);
+    EXPECT_EQ(s.m_count, 1u);
+    EXPECT_EQ(s.GetCtrl(kItFw), nullptr);
+    ASSERT_EQ(add(13, AB_SUCCESS), AB_SUCCESS);
+    b = s.GetCtrl(kItFw);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_handle, 13u);
+    EXPECT_EQ(b->pdInfo.m_count, 0u);
+    EXPECT_EQ(b->pdInfo.m_irPdInfo[0].devHandle, 0xFFFF);
+    EXPECT_EQ(b->pdInfo.m_pdRmvdCount, 0u);
+    EXPECT_EQ(b->pdInfo.m_removed_pdInfo[5].deviceId, 0xFFFF);
+    EXPECT_EQ(b->pdInfo.fwRevisionCount, 0u);
+    EXPECT_EQ(b->maxVolumes, 0);
+
+    // A failed set-up: nothing counted, the slot stays free.
+    EXPECT_EQ(add(14, AB_ERR_MUTEX_INIT), static_cast<uint32_t>(AB_ERR_MUTEX_INIT));
+    EXPECT_EQ(s.m_count, 2u);
+    EXPECT_EQ(s.GetCtrl(kIr + 2), nullptr);
+    EXPECT_EQ(s.GetCtrlIndex(kIr + 2), ir::kIrFreeSlot);
+    AB_CTRL_LIST_S list{};
+    ir::FillCtrlList(&list);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.ctrlId[0], kIr);
+    EXPECT_EQ(list.ctrlId[1], kItFw);
+    EXPECT_EQ(list.ctrlId[2], 0u);
+
+    // Released: no slot is found any more.
+    s.ReleaseAll();
+    EXPECT_EQ(s.GetCtrl(kIr), nullptr);
+    EXPECT_EQ(s.GetCtrl(kItFw), nullptr);
+  });
+}
+
 TEST_F(IrTransport, DiscoveryListsTheAddressesAttachedToTheControllerPhys) {
   fresh([&] {
     init();

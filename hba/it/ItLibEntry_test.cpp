@@ -21,6 +21,66 @@ constexpr uint32_t kIt = 0x05000000;  // the default system's type-7 adapter
 
 using ItLib = ItLibTest;
 
+// The controller table: a controller is built in its slot, zeroed with an
+// empty drive cache; a slot filled before comes back zeroed too; a set-up
+// that fails counts nothing.
+TEST_F(ItLib, ControllerSlotsAreBuiltInPlaceAndRefilledAsNew) {
+  fresh([&] {
+    auto add = [&](uint32_t handle, uint32_t status) {
+      const uint32_t index = it::CABSystem_GetCount();
+      return it::CABSystem_AddCtrl([&](it::CABCtrl &c) -> uint32_t {
+        EXPECT_EQ(c.ctrlId, 0u) << "zeroed before the set-up";
+        EXPECT_EQ(c.productName[0], 0);
+        EXPECT_EQ(c.pdInfo.m_pdRmvdCount, 0u);
+        it::CABCtrl_SetId(&c, index);
+        c.m_handle = handle;
+        return status;
+      });
+    };
+    ASSERT_EQ(add(20, AB_SUCCESS), AB_SUCCESS);
+    ASSERT_EQ(add(21, AB_SUCCESS), AB_SUCCESS);
+    EXPECT_EQ(it::CABSystem_GetCount(), 2u);
+    it::CABCtrl *b = it::CABSystem_GetCtrl(kIt + 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_handle, 21u);
+    EXPECT_EQ(it::CABSystem_GetCtrl(kIt + 2), nullptr);
+
+    // Slot 1 with data, then freed and filled again.
+    b->pdInfo.m_count = 1;
+    b->pdInfo.m_itPdInfo[0].devHandle = 9;
+    b->pdInfo.m_pdRmvdCount = 3;
+    b->pdInfo.m_removed_pdInfo[2].deviceId = 7;
+    b->pdInfo.fwRevisionCount = 1;
+    std::strcpy(b->productName, "old");
+    b->topologyChanged = 1;
+    it::CABSystem_RemoveCtrl(kIt + 1);
+    EXPECT_EQ(it::CABSystem_GetCount(), 1u);
+    EXPECT_EQ(it::CABSystem_GetCtrl(kIt + 1), nullptr);
+    ASSERT_EQ(add(22, AB_SUCCESS), AB_SUCCESS);
+    b = it::CABSystem_GetCtrl(kIt + 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->m_handle, 22u);
+    EXPECT_EQ(b->pdInfo.m_count, 0u);
+    EXPECT_EQ(b->pdInfo.m_pdRmvdCount, 0u);
+    EXPECT_EQ(b->pdInfo.m_removed_pdInfo[2].deviceId, 0);
+    EXPECT_EQ(b->pdInfo.fwRevisionCount, 0u);
+    EXPECT_EQ(b->productName[0], 0);
+    EXPECT_EQ(b->topologyChanged, 0);
+
+    // A failed set-up counts nothing and is not found.
+    EXPECT_EQ(add(23, AB_ERR_MUTEX_INIT), static_cast<uint32_t>(AB_ERR_MUTEX_INIT));
+    EXPECT_EQ(it::CABSystem_GetCount(), 2u);
+    EXPECT_EQ(it::CABSystem_GetCtrl(kIt + 2), nullptr);
+    AB_CTRL_LIST_S list{};
+    it::FillCtrlList(&list);
+    ASSERT_EQ(list.count, 2);
+    EXPECT_EQ(list.ctrlId[0], kIt);
+    EXPECT_EQ(list.ctrlId[1], kIt + 1);
+    it::CABSystem_ReleaseAll();
+    EXPECT_EQ(it::CABSystem_GetCtrl(kIt), nullptr);
+  });
+}
+
 TEST_F(ItLib, BeforeInitLibOnlyInitAndExtendedVersionAreAnswered) {
   fresh([&] {
     EXPECT_EQ(ProcessLibCommandIT(nullptr), 0x800B);

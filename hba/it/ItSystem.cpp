@@ -96,14 +96,27 @@ uint32_t CABSystem_GetCtrlIndex(uint32_t id) {
   return kItFreeSlot;
 }
 
-void CABSystem_AddCtrl(const CABCtrl *ctrl) {
+uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
   CABSystem &s = gABSystemIT;
+  uint32_t rc = AB_SUCCESS;
   lock();
   if (s.m_count < AB_MAX_CONTROLLERS) {
-    std::memcpy(static_cast<void *>(&s.controllers[s.m_count]), ctrl, sizeof *ctrl);
-    ++s.m_count;
+    CABCtrl &slot = s.controllers[s.m_count];
+    // A slot never filled is still zero: clearing it again would only touch
+    // its pages.
+    if (s.m_count < s.m_filled)
+      std::memset(static_cast<void *>(&slot), 0, sizeof slot);
+    else
+      s.m_filled = s.m_count + 1;
+    ResetPdInfo(&slot.pdInfo);
+    rc = fill(slot);
+    if (rc == AB_SUCCESS)
+      ++s.m_count;
+    else
+      std::memset(static_cast<void *>(&slot), 0, sizeof slot);
   }
   unlock();
+  return rc;
 }
 
 void CABSystem_RemoveCtrl(uint32_t id) {

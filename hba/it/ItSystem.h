@@ -99,6 +99,8 @@ struct CABSystem {
   hba::PageSizeCache pageSizeCache;
   char libPath[1024];
   uint32_t m_count;
+  // Slots from this one on have never been filled and are still zero.
+  uint32_t m_filled;
   CABCtrl controllers[AB_MAX_CONTROLLERS];
   uint32_t initialised;
   AB_LIB_PARAM_S libParam;
@@ -125,7 +127,11 @@ extern CABCacheInfo gABCacheInfoIT;
 CABCtrl *CABSystem_GetCtrl(uint32_t id);
 CABCtrl *CABSystem_GetCtrlByPosition(uint8_t pos);
 uint32_t CABSystem_GetCtrlIndex(uint32_t id);
-void CABSystem_AddCtrl(const CABCtrl *ctrl);
+// A new controller in the next slot, built there: zeroed with an empty
+// drive cache, then `fill` with the slot; the slot counts once fill answers
+// AB_SUCCESS (on a failure it is zeroed again and fill's status returned).
+// A full table takes nothing (AB_SUCCESS, fill not called).
+uint32_t CABSystem_AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill);
 void CABSystem_RemoveCtrl(uint32_t id);
 void CABSystem_SetLibParam(const AB_LIB_PARAM_S *param);
 uint32_t CABSystem_GetCount();

@@ -50,19 +50,21 @@ const hba::MptLib kLib = {
 };
 
 uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
-  static CABCtrl ctrl;  // large; built zeroed for each controller
-  std::memset(static_cast<void *>(&ctrl), 0, sizeof ctrl);
-  ResetPdInfo(&ctrl.pdInfo);
-  ctrl.m_handle = n.handle;
-  CABCtrl_SetId(&ctrl, CABSystem_GetCount());
-  uint32_t m = hba::ABInitMutex(kLib, &ctrl.mutex);
+  const uint32_t index = CABSystem_GetCount();
+  const uint32_t ctrlId = index | kItCtrlIdBase;
+  uint32_t m = CABSystem_AddCtrl([&](CABCtrl &ctrl) -> uint32_t {
+    ctrl.m_handle = n.handle;
+    CABCtrl_SetId(&ctrl, index);
+    uint32_t rc = hba::ABInitMutex(kLib, &ctrl.mutex);
+    if (rc != 0) return rc;
+    ctrl.mutexCreated = true;
+    ctrl.adapterType = n.adapterType;
+    ctrl.m_portNum = n.portNum;
+    ctrl.iocNumber = n.iocNumber;
+    return AB_SUCCESS;
+  });
   if (m != 0) return m;
-  ctrl.mutexCreated = true;
-  ctrl.adapterType = n.adapterType;
-  ctrl.m_portNum = n.portNum;
-  ctrl.iocNumber = n.iocNumber;
-  *id = ctrl.ctrlId;
-  CABSystem_AddCtrl(&ctrl);
+  *id = ctrlId;
   return AB_SUCCESS;
 }
 

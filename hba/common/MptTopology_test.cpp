@@ -1,0 +1,148 @@
+#include "hba/common/MptTopology.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSize = 45096;
+
+uint16_t u16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint64_t u64(const std::vector<uint8_t> &b, size_t at) {
+  uint64_t v;
+  std::memcpy(&v, &b[at], 8);
+  return v;
+}
+
+// A record built where a block of the same size, full of 0xA5, was just
+// freed, so that the heap is likely to hand the dirty block back.
+std::unique_ptr<hba::TopologyRecord> onDirtyMemory(std::vector<hba::TopologyDrive> drives) {
+  void *dirty = std::malloc(kSize);
+  std::memset(dirty, 0xA5, kSize);
+  std::free(dirty);
+  return std::make_unique<hba::TopologyRecord>(kSize, std::move(drives));
+}
+
+std::vector<uint8_t> copyOut(hba::TopologyRecord &r, uint32_t fill, uint32_t room, bool *whole) {
+  std::vector<uint8_t> out(room, 0xEE);
+  AB_LIB_CMD_PARAM_S rec{};
+  rec.dataSize = room;
+  rec.pData = out.data();
+  *whole = r.CopyOut(&rec, fill);
+  EXPECT_EQ(rec.dataSize, fill);
+  return out;
+}
+
+// The record reads as zero wherever the walk wrote nothing: between the
+// header entries, in the gap before a node, in the PHY entries of an
+// expander nobody has discovered yet, in the unused path of an end device,
+// near the start and pages further on.
+TEST(TopologyRecord, ReadsZeroWhereNothingWasWrittenNearAndFar) {
+  auto r = onDirtyMemory({{7, {0x5000000000000001ull, 0x5000000000000002ull}}});
+  *r->at(0) = 1;
+  *r->at(7) = 3;
+  uint8_t *phy1 = r->at(16);
+  phy1[0] = 5;
+  phy1[1] = hba::kTopoEdgeExpander;
+  // An end device right at the nodes' start, an expander of 12 PHYs three
+  // pages further on, one PHY entry of it set.
+  uint32_t fill = hba::kMptTopologyNodesAt, device = 0;
+  ASSERT_TRUE(r->AddEndDevice(&fill, 0x5000000000000001ull, 0x11, [](uint64_t) { return uint16_t{7}; }, &device));
+  EXPECT_EQ(device, hba::kMptTopologyNodesAt);
+  const uint32_t node = 3 * 4096 + 40;
+  bool isNew = false;
+  ASSERT_EQ(r->FindExpander(node, 0x5000000000000AAAull, &isNew), node);
+  EXPECT_TRUE(isNew);
+  fill = r->PlaceExpander(node, hba::kTopoEdgeExpander, 0x5000000000000AAAull, 0x22, 12);
+  EXPECT_EQ(fill, node + 16 + 8 * 12);
+  hba::TopologyRecord::SetPhyEntry(r->ExpanderPhy(node, 4), hba::kTopoController, 1, 0);
+  EXPECT_EQ(r->ExpanderPhy(node, 12), nullptr);
+
+  bool whole = false;
+  std::vector<uint8_t> b = copyOut(*r, fill, kSize, &whole);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(u16(b, 2), fill);
+  EXPECT_EQ(b[7], 3);
+  EXPECT_EQ(b[16], 5);
+  EXPECT_EQ(b[17], hba::kTopoEdgeExpander);
+  // The end device: one path, the second address field zero.
+  const uint32_t d = hba::kMptTopologyNodesAt;
+  EXPECT_EQ(b[d], hba::kTopoEndDevice);
+  EXPECT_EQ(b[d + 1], 1);
+  EXPECT_EQ(u16(b, d + 2), 7);
+  EXPECT_EQ(b[d + 4], 0x11);
+  EXPECT_EQ(u64(b, d + 12), 0x5000000000000001ull);
+  EXPECT_EQ(u64(b, d + 28), 0u);
+  // The expander node and its PHY entries.
+  EXPECT_EQ(b[node], hba::kTopoEdgeExpander);
+  EXPECT_EQ(b[node + 1], 12);
+  EXPECT_EQ(b[node + 4], 0x22);
+  EXPECT_EQ(u64(b, node + 8), 0x5000000000000AAAull);
+  EXPECT_EQ(b[node + 16 + 8 * 4], hba::kTopoController);
+  EXPECT_EQ(b[node + 16 + 8 * 4 + 1], 1);
+  // Everything else is zero.
+  std::vector<bool> written(fill, false);
+  auto mark = [&](uint32_t at, uint32_t n) {
+    for (uint32_t i = at; i < at + n; ++i) written[i] = true;
+  };
+  mark(0, 4);
+  mark(7, 1);
+  mark(16, 2);
+  mark(d, 5);
+  mark(d + 12, 8);
+  mark(node, 2);
+  mark(node + 4, 1);
+  mark(node + 8, 8);
+  mark(node + 16 + 8 * 4, 2);
+  for (uint32_t i = 0; i < fill; ++i)
+    if (!written[i]) ASSERT_EQ(b[i], 0) << "byte " << i;
+}
+
+// A pointer handed out early stays good while the walk reaches further
+// into the record, and what is written through it is copied out.
+TEST(TopologyRecord, EarlyPointersStayGoodWhileTheWalkGoesOn) {
+  auto r = onDirtyMemory({});
+  uint8_t *entry = r->at(8);
+  uint32_t fill = kSize - (16 + 8 * 4);
+  fill = r->PlaceExpander(fill, hba::kTopoFanoutExpander, 0x5000000000000BBBull, 0, 4);
+  EXPECT_EQ(fill, kSize);
+  entry[0] = 9;
+  entry[2] = 0x34;
+  entry[3] = 0x12;
+  bool whole = false;
+  std::vector<uint8_t> b = copyOut(*r, fill, kSize, &whole);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(b[8], 9);
+  EXPECT_EQ(u16(b, 10), 0x1234);
+  EXPECT_EQ(b[kSize - 48], hba::kTopoFanoutExpander);
+  EXPECT_EQ(b[kSize - 47], 4);
+  for (uint32_t i = kSize - 32; i < kSize; ++i) ASSERT_EQ(b[i], 0) << "byte " << i;
+}
+
+// Nothing is placed where the record has no room; a short buffer gets the
+// record's first bytes and learns the whole length.
+TEST(TopologyRecord, NoRoomPlacesNothingAndAShortBufferGetsTheStart) {
+  auto r = onDirtyMemory({});
+  EXPECT_FALSE(r->fits(kSize - 15, 16));
+  EXPECT_EQ(r->PlaceExpander(kSize - 15, hba::kTopoEdgeExpander, 1, 0, 2), kSize - 15);
+  // Room for the node but not its PHYs: a node without PHYs.
+  EXPECT_EQ(r->PlaceExpander(kSize - 20, hba::kTopoEdgeExpander, 1, 0, 2), kSize - 4);
+  EXPECT_EQ(*r->at(kSize - 19), 0);
+  uint32_t fill = kSize - 40, node = 0;
+  EXPECT_FALSE(r->AddEndDevice(&fill, 0x77, 0, [](uint64_t) { return uint16_t{1}; }, &node));
+  EXPECT_EQ(fill, kSize - 40);
+  *r->at(0) = 1;
+  bool whole = true;
+  std::vector<uint8_t> b = copyOut(*r, 300, 100, &whole);
+  EXPECT_FALSE(whole);
+  EXPECT_EQ(b[0], 1);
+  EXPECT_EQ(u16(b, 2), 300);
+  for (uint32_t i = 4; i < 100; ++i) ASSERT_EQ(b[i], 0) << "byte " << i;
+}
+
+}  // namespace
