@@ -175,7 +175,7 @@ bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
   const size_t room = size - 1;  // the rest of the name before its terminator
   size_t at = 0;                 // the length of the whole text
   auto append = [&](const char *text, size_t n) {
-    if (at < room) std::memcpy(out + at, text, std::min(n, room - at));
+    if (at < room) std::memmove(out + at, text, std::min(n, room - at));  // text may be the name itself
     at += n;
   };
   for (const char *f = format; *f; ++f) {
