@@ -62,8 +62,9 @@ struct Call {
   uintptr_t arg;
   json entry;
   bool *changed;
-  // The journal is on: the request's fields go into `entry`.
-  bool journal = journalEnabled(sys);
+  // The journal is on: the request's fields go into `entry` (looked at
+  // once per request).
+  bool journal;
 
   SimAdapter &adapter() { return sys.adapters[static_cast<size_t>(index)]; }
 };
@@ -206,11 +207,16 @@ int command(Call &c) {
   req.senseSize = h.sense_data_ptr ? h.max_sense_bytes : 0;
   MpiReply rep;
   if (c.journal) c.entry["kind"] = "mpi";
-  RequestKey key = mpiRequestKey(static_cast<size_t>(c.index), req);
-  HookAnswer hook = hookForRequest(c.sys, key, c.changed);
-  if (hook.fire && hook.err) {
-    if (c.journal) c.entry["function"] = key.code;
-    return -hook.err;
+  // The request's key (with a CONFIG page's name) is built only for the
+  // hooks to match.
+  HookAnswer hook;
+  if (statusHooksPresent(c.sys)) {
+    RequestKey key = mpiRequestKey(static_cast<size_t>(c.index), req);
+    hook = hookForRequest(c.sys, key, c.changed);
+    if (hook.fire && hook.err) {
+      if (c.journal) c.entry["function"] = key.code;
+      return -hook.err;
+    }
   }
   if (hook.fire) mpiHookedReply(req, hook.hasIocStatus ? hook.iocStatus : hook.status, &rep, c.entry);
   else mpiExecute(c.sys, static_cast<size_t>(c.index), req, &rep, c.entry);
@@ -343,19 +349,24 @@ bool rowMatches(const MgmtCallbackDesc &cb, const MsgzolCallbackRow &row) {
 }
 
 // The request of a driver call, with its hooks and journal entry.
-int dispatch(Call &c, const std::string &kind, uint64_t code, const std::function<int()> &run) {
-  RequestKey key;
-  key.kind = kind;
-  key.code = code;
-  key.adapter = c.index;
-  HookAnswer hook = hookForRequest(c.sys, key, c.changed);
+template <class Run>
+int dispatch(Call &c, const char *kind, uint64_t code, const Run &run) {
+  const bool ioctl = !std::strcmp(kind, "ioctl");
+  HookAnswer hook;
+  if (statusHooksPresent(c.sys)) {
+    RequestKey key;
+    key.kind = kind;
+    key.code = code;
+    key.adapter = c.index;
+    hook = hookForRequest(c.sys, key, c.changed);
+  }
   if (c.journal) c.entry["kind"] = kind;
-  if (c.journal) c.entry[kind == "ioctl" ? "request" : "callback"] = kind == "ioctl" ? json(hex32(code)) : json(code);
+  if (c.journal) c.entry[ioctl ? "request" : "callback"] = ioctl ? json(hex32(code)) : json(code);
   int rc = 0;
   if (hook.fire && hook.err) rc = -hook.err;
   else rc = run();
   if (c.journal && rc) c.entry["errno"] = -rc;
-  journalRequest(c.sys, c.entry, c.changed);
+  if (c.journal) journalRequest(c.sys, c.entry, c.changed);
   return rc;
 }
 
@@ -414,7 +425,9 @@ int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, u
                   void *const *params, const uint32_t *paramSizes, bool *changed) {
   int index = adapterByInstance(sys, instance);
   if (index < 0) return -ENODEV;
-  Call c{sys, index, true, 0, journalEnabled(sys) ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}} : json(), changed};
+  const bool journal = journalEnabled(sys);
+  Call c{sys, index, true, 0, journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}} : json(),
+         changed, journal};
   return dispatch(c, "callback", callbackId, [&]() -> int {
     if (numParams != 1 || !params || !params[0]) return -EINVAL;
     const MsgzolCallbackRow *row = nullptr;
@@ -455,8 +468,9 @@ int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long req
                      changed);
     return -ENODEV;
   }
+  const bool journal = journalEnabled(sys);
   Call c{sys, index, false, reinterpret_cast<uintptr_t>(arg),
-         journalEnabled(sys) ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}} : json(), changed};
+         journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}} : json(), changed, journal};
   return dispatch(c, "ioctl", request, [&]() -> int {
     switch (request) {
       case ZOL2IOCINFO: return iocInfo(c);

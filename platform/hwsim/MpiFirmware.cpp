@@ -154,7 +154,7 @@ void config(MpiCall &c) {
   };
   if (!knownPageType(type, ext)) return finish(kMpi2IocStatusConfigInvalidType);
   const MpiPageSpec *desc = mpiPageSpec(type, ext, q.Header.PageNumber);
-  MpiPageAnswer cur = mpiReadPage(c.sys, c.a, type, ext, q.Header.PageNumber, q.PageAddress);
+  MpiPageAnswer cur = mpiReadPage(c.sys, c.a, desc, q.PageAddress);
   if (!desc || cur.iocStatus) return finish(kMpi2IocStatusConfigInvalidPage);
   // The header of the page as it stands (its true length).
   auto header = [&](const Bytes &page) {
@@ -165,14 +165,16 @@ void config(MpiCall &c) {
   MpiPageCopies *kept = nullptr;
   if (desc->kept) kept = &c.a.mpi.pages[pageKey(desc->type, desc->extType, desc->number)];
   auto deliver = [&](Bytes page) {
-    RequestKey key{-1, "mpi", kMpi2FunctionConfig, -1};
-    key.adapter = static_cast<int>(c.index);
-    key.page = mpiPageName(*desc);
-    key.action = q.Action;
-    applyPatches(c.sys, key, &page);
+    if (patchesPresent(c.sys)) {
+      RequestKey key{-1, "mpi", kMpi2FunctionConfig, -1};
+      key.adapter = static_cast<int>(c.index);
+      key.page = mpiPageName(*desc);
+      key.action = q.Action;
+      applyPatches(c.sys, key, &page);
+    }
     header(page);
     if (page.size() > c.req.dataInSize) page.resize(c.req.dataInSize);
-    c.rep.dataIn = page;
+    c.rep.dataIn = std::move(page);
   };
   const bool writable = cur.attributes & (kMpi2PageAttrChangeable | kMpi2PageAttrPersistent);
   const bool persistent = cur.attributes & kMpi2PageAttrPersistent;
@@ -186,14 +188,14 @@ void config(MpiCall &c) {
     case kMpi2ConfigActionPageHeader:
       return finish(kMpi2IocStatusSuccess);
     case kMpi2ConfigActionPageReadCurrent:
-      deliver(cur.page);
+      deliver(std::move(cur.page));
       return finish(kMpi2IocStatusSuccess);
     case kMpi2ConfigActionPageReadDefault:
     case kMpi2ConfigActionPageReadNvram: {
       if (!kept) return finish(kMpi2IocStatusConfigInvalidAction);
       Bytes page = q.Action == kMpi2ConfigActionPageReadDefault ? kept->defaults : kept->nvram;
       mpiStampHeader(*desc, cur.attributes, &page);
-      deliver(page);
+      deliver(std::move(page));
       return finish(kMpi2IocStatusSuccess);
     }
     case kMpi2ConfigActionPageWriteCurrent:

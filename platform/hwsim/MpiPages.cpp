@@ -935,8 +935,12 @@ struct Composer {
 
 MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, uint8_t type, uint8_t extType,
                           uint8_t number, uint32_t address) {
-  const MpiPageSpec *desc = mpiPageSpec(type, extType, number);
+  return mpiReadPage(sys, a, mpiPageSpec(type, extType, number), address);
+}
+
+MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, const MpiPageSpec *desc, uint32_t address) {
   if (!desc || (desc->irOnly && !a.mpi.irFirmware)) return invalidPage();
+  const uint8_t type = desc->type, extType = desc->extType, number = desc->number;
   MpiPageAnswer r;
   r.attributes = desc->attributes;
   if (desc->type == kX && desc->extType == kMpi2ExtPageTypeLog && !a.mpi.logChangeable) r.attributes = kR;

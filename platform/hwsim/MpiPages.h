@@ -54,6 +54,8 @@ struct MpiPageAnswer {
 // exist (or an address that names nothing) answers IOC status 0x0022.
 MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, uint8_t type, uint8_t extType,
                           uint8_t number, uint32_t address);
+// The same for a page already looked up (null: no such page).
+MpiPageAnswer mpiReadPage(const SimSystemState &sys, const SimAdapter &a, const MpiPageSpec *desc, uint32_t address);
 
 }  // namespace hwsim
 

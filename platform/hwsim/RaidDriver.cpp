@@ -517,7 +517,7 @@ int raidMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, 
   key.code = callbackId;
   key.controller = index;
   HookAnswer hook = hookForRequest(sys, key, changed);
-  if (callbackId != kQdxCbFirePacket) {
+  if (callbackId != kQdxCbFirePacket && journalEnabled(sys)) {
     json entry = {{"kind", "callback"}, {"callback", callbackId}, {"instance", instance}, {"controller", index}};
     if (hook.fire && hook.err) entry["errno"] = hook.err;
     journalRequest(sys, entry, changed);

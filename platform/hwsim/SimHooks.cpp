@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace hwsim {
 
@@ -176,9 +177,28 @@ void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answe
   applyPatchesWhere(sys, [&](const json &p) { return matches(p, key); }, answer);
 }
 
+namespace {
+
+// The hook member `name`, or null when the state has none (the hooks of
+// most states are empty: asked several times per request).
+const json *hookMember(const SimSystemState &sys, std::string_view name) {
+  if (!sys.hooks.is_object()) return nullptr;
+  const json::object_t &hooks = sys.hooks.get_ref<const json::object_t &>();
+  if (hooks.empty()) return nullptr;
+  auto it = hooks.find(name);
+  return it == hooks.end() ? nullptr : &it->second;
+}
+
+bool nonEmptyArray(const json *v) { return v && v->is_array() && !v->empty(); }
+
+}  // namespace
+
+bool statusHooksPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "status")); }
+bool patchesPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "patches")); }
+
 bool journalEnabled(const SimSystemState &sys) {
-  auto it = sys.hooks.find("journal");
-  return it != sys.hooks.end() && it->is_object() && it->value("enabled", false);
+  const json *j = hookMember(sys, "journal");
+  return j && j->is_object() && j->value("enabled", false);
 }
 
 void journalRequest(SimSystemState &sys, const json &entry, bool * /*changed*/) {

@@ -75,6 +75,10 @@ void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const
 bool hookNumber(const nlohmann::json &v, uint64_t *out);
 int hookErrno(const nlohmann::json &v);
 
+// Whether the state holds any status hook or any patch: a request whose
+// key is costly to build (an MPI2 page's name) builds it only then.
+bool statusHooksPresent(const SimSystemState &sys);
+bool patchesPresent(const SimSystemState &sys);
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);

@@ -543,11 +543,15 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
   std::vector<std::string> posts;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    const std::string path = statePath();
+    // The path is built only when it is not the kept state's.
+    std::string named;
+    const bool keptNamed = keptPathNamed();
+    if (!keptNamed) named = statePath();
+    const std::string &path = keptNamed ? loadedPath_ : named;
     held_ = lost_ = false;
     // Without the lock only on a kept state that is still the file's; with
     // the journal on, every request is recorded and so takes the lock.
-    const bool onKept = loaded_ && path == loadedPath_ && !journalEnabled(state_) && keptIsCurrent();
+    const bool onKept = loaded_ && keptNamed && !journalEnabled(state_) && keptIsCurrent();
     if (!onKept) {
       if (!lockFile(path, error)) return false;
       held_ = true;
@@ -614,16 +618,19 @@ void SimStore::newVersion() {
   version_ = ++last;
 }
 
-uint64_t SimStore::keptVersion() {
-  std::lock_guard<std::mutex> guard(mutex_);
-  if (!loaded_) return 0;
-  // Asked once per discovery probe: compared with the path's parts rather
-  // than building the path each time.
+// Asked once per request and once per discovery probe: compared with the
+// path's parts rather than building the path each time.
+bool SimStore::keptPathNamed() const {
   std::string fallback;
   const auto [dir, rest] = statePathParts(&fallback);
   const std::string_view kept = loadedPath_;
-  const bool same = kept.size() == dir.size() + rest.size() && kept.starts_with(dir) && kept.ends_with(rest);
-  return same ? version_ : 0;
+  return kept.size() == dir.size() + rest.size() && kept.starts_with(dir) && kept.ends_with(rest);
+}
+
+uint64_t SimStore::keptVersion() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (!loaded_) return 0;
+  return keptPathNamed() ? version_ : 0;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {

@@ -101,6 +101,8 @@ class SimStore {
   // The kept version is still the file's: it keeps its name and nobody
   // wrote it in place (one fstat, no walk of the path).
   bool keptIsCurrent() const;
+  // QOV_SIM_STATE (or the default) still names the kept state's file.
+  bool keptPathNamed() const;
   // Runs fn once on the kept state; the journal entries it made are taken
   // out of the state into *entries.
   bool runOnce(const std::function<bool(SimSystemState &)> &fn, std::vector<nlohmann::json> *entries);

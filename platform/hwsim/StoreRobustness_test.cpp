@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -208,6 +210,62 @@ TEST_F(StoreRobustnessTest, AChangedFileOrPathIsNoticed) {
   EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
   { std::ofstream(first) << s.dump(); }
   EXPECT_EQ(clockNow(), now + 7);
+}
+
+// Each request runs on the state the environment names when it is made
+// (a name that only starts like the kept one is another file), and on what
+// was written last: by another process, or in place by hand.
+TEST_F(StoreRobustnessTest, EachRequestRunsOnTheStateNamedAndWrittenLast) {
+  hwsim::SimStore &store = hwsim::SimStore::instance();
+  auto requestSees = [&store]() {
+    uint32_t seen = 0;
+    std::string error;
+    EXPECT_TRUE(store.run(
+        [&seen](hwsim::SimSystemState &s) {
+          seen = s.clock.now;
+          return false;
+        },
+        &error))
+        << error;
+    return seen;
+  };
+  const std::string first = hwsim::control::statePath(), longer = first + "x", other = dir_ + "/other.json";
+  for (const auto &[path, now] : {std::pair{longer, 200}, std::pair{other, 300}, std::pair{first, 100}}) {
+    ASSERT_EQ(setenv("QOV_SIM_STATE", path.c_str(), 1), 0);
+    resetTo(R"({"clock": {"now": )" + std::to_string(now) + "}}");
+  }
+  struct Step {
+    const char *what;
+    std::string path;
+    std::function<void()> before;
+    uint32_t now;
+  };
+  const Step steps[] = {
+      {"the first", first, nullptr, 100},
+      {"a longer name", longer, nullptr, 200},
+      {"back to the shorter name", first, nullptr, 100},
+      {"the longer again", longer, nullptr, 200},
+      {"another file", other, nullptr, 300},
+      {"the first again", first, nullptr, 100},
+      {"the same, twice", first, nullptr, 100},
+      {"written by another process", first,
+       [] { ASSERT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0); }, 105},
+      {"written in place", first,
+       [&] {
+         json s = state();
+         s["clock"]["now"] = 1500;
+         std::ofstream(first) << s.dump();
+       },
+       1500},
+      {"the longer once more", longer, nullptr, 200},
+  };
+  for (const Step &st : steps) {
+    SCOPED_TRACE(st.what);
+    ASSERT_EQ(setenv("QOV_SIM_STATE", st.path.c_str(), 1), 0);
+    if (st.before) st.before();
+    EXPECT_EQ(requestSees(), st.now);
+  }
+  ASSERT_EQ(setenv("QOV_SIM_STATE", first.c_str(), 1), 0);
 }
 
 TEST_F(StoreRobustnessTest, TemporaryFilesOfAKilledWriterAreRemovedByTheNextWrite) {

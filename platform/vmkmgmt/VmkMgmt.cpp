@@ -3,6 +3,7 @@
 // and runs the library's user callbacks when a driver posts a notification.
 #include "vmkmgmt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -171,44 +172,50 @@ namespace {
 // like): text, %s, %d, %u and %% are put together here, as vsnprintf would
 // (cut to the name's size); any other conversion is left to vsnprintf.
 bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
-  size_t at = 0;
-  auto put = [&](char ch) {
-    if (at + 1 < size) out[at] = ch;
-    ++at;
+  const size_t room = size - 1;  // the rest of the name before its terminator
+  size_t at = 0;                 // the length of the whole text
+  auto append = [&](const char *text, size_t n) {
+    if (at < room) std::memmove(out + at, text, std::min(n, room - at));  // text may be the name itself
+    at += n;
   };
   for (const char *f = format; *f; ++f) {
     if (*f != '%') {
-      put(*f);
+      const char *next = std::strchr(f, '%');
+      const size_t n = next ? static_cast<size_t>(next - f) : std::strlen(f);
+      append(f, n);
+      f += n - 1;
       continue;
     }
     ++f;
     if (*f == '%') {
-      put('%');
+      append("%", 1);
     } else if (*f == 's') {
       const char *text = va_arg(ap, const char *);
       if (!text) return false;
-      for (; *text; ++text) put(*text);
+      append(text, std::strlen(text));
     } else if (*f == 'd' || *f == 'u') {
       char digits[12];
-      int n = 0;
+      int n = sizeof digits;
       unsigned magnitude;
+      bool negative = false;
       if (*f == 'd') {
         const int v = va_arg(ap, int);
-        if (v < 0) put('-');
-        magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        negative = v < 0;
+        magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
       } else {
         magnitude = va_arg(ap, unsigned);
       }
       do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        digits[--n] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
       } while (magnitude);
-      while (n) put(digits[--n]);
+      if (negative) digits[--n] = '-';
+      append(digits + n, sizeof digits - static_cast<size_t>(n));
     } else {
       return false;
     }
   }
-  out[at < size ? at : size - 1] = '\0';
+  out[std::min(at, room)] = '\0';
   return true;
 }
 

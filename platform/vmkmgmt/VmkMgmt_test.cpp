@@ -26,6 +26,7 @@ class MgmtTest : public simtest::SimTest {};
 TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
   const std::string longText(2 * VMK_MISC_NAME_MAX, 'x');
   const std::string nearlyFull(VMK_MISC_NAME_MAX - 3, 'y');
+  const std::string oneShort(VMK_MISC_NAME_MAX - 2, 'z');
   struct Case {
     const char *format;
     const char *text;
@@ -43,6 +44,9 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
       {"%s%x", "hex", 255},   // left to the C library
       {"%s%d%", "tail", 9},   // a lone % at the end
       {"%s", "", 0},
+      {"pre%sfix-%d-end", "x", -3},  // text between and after conversions
+      {"%s%d", oneShort.c_str(), 987},  // the number cut after its first digit
+      {"%s%%%%", oneShort.c_str(), 0},  // one % of two fits
   };
   for (const Case &c : cases) {
     char want[VMK_MISC_NAME_MAX];
