@@ -13,11 +13,6 @@ uint32_t gExitLib = 0;
 
 namespace {
 
-// Built before main, in the order of the library's static objects.
-struct SystemConstruction {
-  SystemConstruction() { gABSystemIR.ConstructZeroed(); }
-} gSystemConstruction;
-
 void emptyRecord(AB_IR_PD_INFO_S &r) {
   uint16_t sepHandle = r.sepHandle;
   uint8_t state = r.physDiskState;
@@ -50,13 +45,6 @@ void CABCtrl::Construct() {
   pdInfo.Reset();
 }
 
-void CABCtrl::ConstructZeroed() {
-  // A free slot's drive cache is never read: AddCtrl copies a whole
-  // constructed controller over the slot.
-  ctrlId = kIrFreeSlot;
-  personality = kIrPersonalityIt;
-}
-
 void CABCtrl::CleanUp() {
   ctrlId = kIrFreeSlot;
   personality = 0;
@@ -70,12 +58,9 @@ bool CABCtrl::IsItType() const {
 }
 
 void CABSystem::Construct() {
+  // No slot written: all free. A free slot's contents are never read;
+  // AddCtrl copies a whole constructed controller over the slot.
   std::memset(static_cast<void *>(this), 0, sizeof *this);
-  for (CABCtrl &c : controllers) c.Construct();
-}
-
-void CABSystem::ConstructZeroed() {
-  for (CABCtrl &c : controllers) c.ConstructZeroed();
 }
 
 void CABSystem::lock() {
@@ -89,7 +74,7 @@ void CABSystem::unlock() {
 CABCtrl *CABSystem::find(uint32_t id) {
   uint32_t seen = 0;
   for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && seen < m_count; ++i) {
-    if (controllers[i].ctrlId == kIrFreeSlot) continue;
+    if (!IsSlotUsed(i)) continue;
     ++seen;
     if (controllers[i].ctrlId == id) return &controllers[i];
   }
@@ -107,14 +92,14 @@ CABCtrl *CABSystem::GetCtrl(uint32_t id) {
 CABCtrl *CABSystem::GetCtrlByPosition(uint8_t pos) {
   lock();
   CABCtrl *c = nullptr;
-  if (pos < m_count && pos < AB_MAX_CONTROLLERS && controllers[pos].ctrlId != kIrFreeSlot) c = &controllers[pos];
+  if (pos < m_count && pos < AB_MAX_CONTROLLERS && IsSlotUsed(pos)) c = &controllers[pos];
   unlock();
   return c;
 }
 
 uint32_t CABSystem::GetCtrlIndex(uint32_t id) const {
   for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i)
-    if (id != kIrFreeSlot && controllers[i].ctrlId == id) return i;
+    if (id != kIrFreeSlot && IsSlotUsed(i) && controllers[i].ctrlId == id) return i;
   return kIrFreeSlot;
 }
 
@@ -123,6 +108,7 @@ void CABSystem::AddCtrl(const CABCtrl *ctrl) {
   if (m_count < AB_MAX_CONTROLLERS) {
     std::memcpy(static_cast<void *>(&controllers[m_count]), ctrl, sizeof *ctrl);
     ++m_count;
+    if (m_slotsWritten < m_count) m_slotsWritten = m_count;
   }
   unlock();
 }
@@ -144,8 +130,9 @@ void CABSystem::SetLibParam(const AB_LIB_PARAMETERS_S *param) {
 
 void CABSystem::ReleaseAll() {
   lock();
-  for (CABCtrl &c : controllers) {
-    if (c.ctrlId == kIrFreeSlot) continue;
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i) {
+    if (!IsSlotUsed(i)) continue;
+    CABCtrl &c = controllers[i];
     for (auto &p : c.pdInfo.enclosureStatus) {
       std::free(p);
       p = nullptr;
@@ -182,7 +169,7 @@ void FillCtrlList(AB_CTRL_LIST_S *list) {
   CABSystem &s = gABSystemIR;
   uint32_t n = 0;
   for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && n < s.m_count; ++i) {
-    if (s.controllers[i].ctrlId == kIrFreeSlot) continue;
+    if (!s.IsSlotUsed(i)) continue;
     list->ctrlId[n++] = (s.controllers[i].ctrlId & 0x00FFFFFFu) | kIrCtrlIdBase;
   }
   list->count = static_cast<uint16_t>(s.m_count);

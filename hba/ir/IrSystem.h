@@ -88,9 +88,6 @@ struct CABCtrl {
 
   // The constructor's values: a free slot with personality 2.
   void Construct();
-  // A free slot on memory known to be zero: only the id and personality are
-  // written, so an unused slot's pages stay untouched.
-  void ConstructZeroed();
   // Frees the slot: id 255, personality 0, the mutex destroyed.
   void CleanUp();
   bool IsItType() const;
@@ -108,15 +105,21 @@ struct CABSystem {
   uint8_t flags;  // bit 0: sysfs present (never on this platform)
   uint16_t pageSizeCache[31][16];
   uint32_t m_count;
+  // Slots at and above this index have never been written since the
+  // table was made: they count as free slots without being read, so that
+  // the pages of the unused ones stay untouched (each slot spans several).
+  uint32_t m_slotsWritten;
   CABCtrl controllers[AB_MAX_CONTROLLERS];
   uint32_t initialised;
   AB_LIB_PARAMETERS_S libParam;
   char libPath[1024];  // ini LIBPATH; nothing reads it
   uint8_t simulation;  // always 0
 
+  // Every slot free. The static object starts in this state: zeroed
+  // memory is a table with no slot written.
   void Construct();
-  // Construct on the static object, which starts zeroed.
-  void ConstructZeroed();
+  // True when slot i holds a controller.
+  bool IsSlotUsed(uint32_t i) const { return i < m_slotsWritten && controllers[i].ctrlId != kIrFreeSlot; }
   // Controller lookups; each takes the system mutex for its scan (once the
   // table's mutexes are gone, the scan runs without it).
   CABCtrl *GetCtrl(uint32_t id);

@@ -1,0 +1,86 @@
+// The controller table of the IR library on a table of its own in zeroed
+// static storage, as the library's own starts: every slot free at first,
+// controllers found where they were added, a removed controller's slot
+// free again, and nothing found once the table is released.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "hba/ir/IrSystem.h"
+
+namespace {
+
+constexpr uint32_t kFirst = ir::kIrCtrlIdBase;
+constexpr uint32_t kSecond = ir::kIrCtrlIdBase | 1;
+
+// Ids a slot never written must not answer to: its memory reads 0.
+constexpr uint32_t kUnusedIds[] = {0, 1, kFirst, kSecond, ir::kIrCtrlIdBase | 63};
+
+ir::CABSystem gTable;
+ir::CABCtrl gStaged;
+
+const ir::CABCtrl *staged(uint32_t id) {
+  gStaged.Construct();
+  gStaged.ctrlId = id;
+  gStaged.personality = ir::kIrPersonalityIr;
+  return &gStaged;
+}
+
+uint16_t listed(ir::CABSystem &table, uint32_t *ids) {
+  // FillCtrlList reads the library's own table; the same walk here.
+  uint16_t n = 0;
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS && n < table.m_count; ++i) {
+    if (table.IsSlotUsed(i)) ids[n++] = table.controllers[i].ctrlId;
+  }
+  return n;
+}
+
+TEST(IrControllerTable, AZeroedTableHasEverySlotFree) {
+  gTable.Construct();
+  for (uint32_t id : kUnusedIds) {
+    EXPECT_EQ(gTable.GetCtrl(id), nullptr) << id;
+    EXPECT_EQ(gTable.GetCtrlIndex(id), ir::kIrFreeSlot) << id;
+  }
+  for (uint8_t pos : {0, 1, 63}) EXPECT_EQ(gTable.GetCtrlByPosition(pos), nullptr);
+  for (uint32_t i = 0; i < AB_MAX_CONTROLLERS; ++i) EXPECT_FALSE(gTable.IsSlotUsed(i)) << i;
+}
+
+TEST(IrControllerTable, ControllersAreFoundWhereAddedAndARemovedOnesSlotIsFree) {
+  gTable.Construct();
+  gTable.AddCtrl(staged(kFirst));
+  gTable.AddCtrl(staged(kSecond));
+  ASSERT_EQ(gTable.m_count, 2u);
+  EXPECT_EQ(gTable.GetCtrl(kFirst), &gTable.controllers[0]);
+  EXPECT_EQ(gTable.GetCtrl(kSecond), &gTable.controllers[1]);
+  EXPECT_EQ(gTable.GetCtrlIndex(kSecond), 1u);
+  EXPECT_EQ(gTable.GetCtrlByPosition(1), &gTable.controllers[1]);
+  EXPECT_EQ(gTable.controllers[1].personality, ir::kIrPersonalityIr);
+  // Slots past the added ones still answer to no id, 0 included.
+  EXPECT_EQ(gTable.GetCtrlIndex(0), ir::kIrFreeSlot);
+  EXPECT_EQ(gTable.GetCtrlByPosition(2), nullptr);
+
+  gTable.RemoveCtrl(kFirst);
+  EXPECT_EQ(gTable.m_count, 1u);
+  EXPECT_EQ(gTable.GetCtrl(kFirst), nullptr);
+  EXPECT_EQ(gTable.GetCtrlIndex(kFirst), ir::kIrFreeSlot);
+  EXPECT_EQ(gTable.GetCtrlByPosition(0), nullptr);
+  EXPECT_EQ(gTable.GetCtrl(kSecond), &gTable.controllers[1]);
+  uint32_t ids[AB_MAX_CONTROLLERS] = {};
+  ASSERT_EQ(listed(gTable, ids), 1);
+  EXPECT_EQ(ids[0], kSecond);
+}
+
+TEST(IrControllerTable, AReleasedTableFindsNoController) {
+  gTable.Construct();
+  gTable.AddCtrl(staged(kFirst));
+  gTable.AddCtrl(staged(kSecond));
+  gTable.ReleaseAll();
+  for (uint32_t id : kUnusedIds) {
+    EXPECT_EQ(gTable.GetCtrl(id), nullptr) << id;
+    EXPECT_EQ(gTable.GetCtrlIndex(id), ir::kIrFreeSlot) << id;
+  }
+  EXPECT_EQ(gTable.GetCtrlByPosition(0), nullptr);
+  EXPECT_EQ(gTable.GetCtrlByPosition(1), nullptr);
+}
+
+}  // namespace
