@@ -58,7 +58,7 @@ function(qov_unit_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                        ${CMAKE_BINARY_DIR}/tests)
+                        ${CMAKE_BINARY_DIR}/tests BUILD_WITH_INSTALL_RPATH OFF)
   if(T_WORKING_DIRECTORY)
     set(wd ${T_WORKING_DIRECTORY})
   else()

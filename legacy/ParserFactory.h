@@ -50,8 +50,10 @@ template <class X>
 Parser* createParser(std::uint16_t commandToken) {
   return new (std::nothrow) X(commandToken);
 }
+// Run at start only (registerAllParsers); marked hot so that the parsers'
+// copies lie together in the text section's hot part.
 template <class X>
-ArrayList<unsigned short>* commandTokensOf() {
+[[gnu::hot]] ArrayList<unsigned short>* commandTokensOf() {
   auto* list = new (std::nothrow) ArrayList<unsigned short>(4);
   if (list == nullptr) return nullptr;
   for (unsigned short code : X::kCommandTokens) list->add(code);

@@ -102,7 +102,7 @@ std::vector<VfMapEntry> vfMapEntries(const std::vector<std::uint8_t>& map) {
 
 CommandProcessor* SLdVFMapCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SLdVFMapCp; }
 
-ArrayList<unsigned short>* SLdVFMapCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SLdVFMapCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_LD_VFMAP);
   return ids;

@@ -54,7 +54,7 @@ CommandProcessor* SetPersonalityCp::create(unsigned short /*controllerType*/) {
   return new (std::nothrow) SetPersonalityCp;
 }
 
-ArrayList<unsigned short>* SetPersonalityCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SetPersonalityCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_SET_PERSONALITY);
   return ids;

@@ -21,7 +21,7 @@ using vdcmd::targetIdOf;
 
 CommandProcessor* ShowEpdInfoCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ShowEpdInfoCp; }
 
-ArrayList<unsigned short>* ShowEpdInfoCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowEpdInfoCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_EPD_INFO);
   return ids;

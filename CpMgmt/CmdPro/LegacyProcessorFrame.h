@@ -31,7 +31,8 @@ class LegacyProcessor : public Base {
     if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
     return new (std::nothrow) X;
   }
-  static ArrayList<unsigned short>* getRegistrationIds() {
+  // Run at start only: placed with the other registration code.
+  [[gnu::hot]] static ArrayList<unsigned short>* getRegistrationIds() {
     auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
     if (ids == nullptr) return nullptr;
     // Registered under the front end's codes (the same in quendix).

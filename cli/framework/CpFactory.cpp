@@ -22,36 +22,58 @@ void printRegistrationRefused(const char* format, int first, int second) {
   printMessage(kMsgText, text);
 }
 
-// Appends to a slot of either registry; prints and drops what does not fit.
-template <class Slot, std::size_t N>
-void appendCreator(Slot (&slots)[N], std::uint8_t perSlot, std::uint16_t id,
-                   const CpCreator& creator) {
-  if (id >= N) {
+}  // namespace
+
+namespace cpregistry {
+
+template <std::uint8_t PerSlot>
+void CreatorList<PerSlot>::append(std::uint16_t id, const CpCreator& creator) {
+  if (id >= kCpRegistrySlots) {
     printRegistrationRefused("TokenID %d exceeded MAX_FIRST_OPTION_TOKENS\n", id, 0);
     return;
   }
-  Slot& slot = slots[id];
-  if (slot.count >= perSlot) {
-    printRegistrationRefused("Count %d exceeded for token id %d\n", slot.count, id);
+  if (counts_[id] >= PerSlot) {
+    printRegistrationRefused("Count %d exceeded for token id %d\n", counts_[id], id);
     return;
   }
-  slot.creators[slot.count] = creator;
-  ++slot.count;
+  // The list holds PerSlot creators for every id, so a slot with room
+  // always finds room in the list.
+  Entry& entry = entries_[used_++];
+  entry.id = id;
+  entry.creator = creator;
+  ++counts_[id];
 }
 
-template <class Slot, std::size_t N>
-CommandProcessor* createFromSlot(const Slot (&slots)[N], std::uint16_t id,
-                                 unsigned short controllerType) {
-  if (id >= N) return nullptr;
-  const Slot& slot = slots[id];
-  for (std::uint32_t i = 0; i < slot.count; ++i) {
-    CommandProcessor* processor = slot.creators[i](controllerType);
+template <std::uint8_t PerSlot>
+void CreatorList<PerSlot>::replace(std::uint16_t id, const CpCreator& creator) {
+  if (id >= kCpRegistrySlots) return;
+  // A list filled only through here has one entry at most per id.
+  for (std::uint32_t i = 0; i < used_; ++i) {
+    if (entries_[i].id == id) {
+      entries_[i].creator = creator;
+      return;
+    }
+  }
+  append(id, creator);
+}
+
+template <std::uint8_t PerSlot>
+CommandProcessor* CreatorList<PerSlot>::create(std::uint16_t id,
+                                               unsigned short controllerType) const {
+  std::uint8_t left = count(id);
+  for (std::uint32_t i = 0; i < used_ && left > 0; ++i) {
+    if (entries_[i].id != id) continue;
+    --left;
+    CommandProcessor* processor = entries_[i].creator(controllerType);
     if (processor != nullptr) return processor;
   }
   return nullptr;
 }
 
-}  // namespace
+template class CreatorList<CpFactory::kCreatorsPerSlot>;
+template class CreatorList<CpSubFactory::kCreatorsPerSlot>;
+
+}  // namespace cpregistry
 
 bool isControllerTypeAccepted(ArrayList<unsigned short>& accepted, const unsigned short* types,
                               std::size_t typeCount, unsigned short type) {
@@ -75,7 +97,7 @@ CpFactory* CpFactory::getInstance() {
 }
 
 void CpFactory::registerCreator(std::uint16_t commandId, const CpCreator& creator) {
-  appendCreator(slots_, kCreatorsPerSlot, commandId, creator);
+  creators_.append(commandId, creator);
 }
 
 CommandProcessor* CpFactory::create(CpController* /*controller*/, ParsedObject* command) {
@@ -84,11 +106,11 @@ CommandProcessor* CpFactory::create(CpController* /*controller*/, ParsedObject* 
   // layer's numbering; its processors are registered under the front end's.
   const std::uint16_t id = command->isObjectSyntax() ? command->getCommandId()
                                                      : fromLegacyLayerCode(command->getCommandId());
-  return createFromSlot(slots_, id, 0);
+  return creators_.create(id, 0);
 }
 
 std::uint8_t CpFactory::getCreatorCount(std::uint16_t commandId) const {
-  return commandId < kCpRegistrySlots ? slots_[commandId].count : 0;
+  return creators_.count(commandId);
 }
 
 CpSubFactory* CpSubFactory::getInstance() {
@@ -100,18 +122,16 @@ void CpSubFactory::registerCreator(std::uint16_t cpid, const CpCreator& creator)
   if constexpr (kOlderBuild) {
     // quendixkl keeps one creator per id, the later one; an id without a
     // slot is ignored without a word.
-    if (cpid >= kCpRegistrySlots) return;
-    slots_[cpid].creators[0] = creator;
-    slots_[cpid].count = 1;
+    creators_.replace(cpid, creator);
   } else {
-    appendCreator(slots_, kCreatorsPerSlot, cpid, creator);
+    creators_.append(cpid, creator);
   }
 }
 
 CommandProcessor* CpSubFactory::create(CpController* controller, CmdObject* command) {
   if (command == nullptr || controller == nullptr) return nullptr;
   const auto type = static_cast<unsigned short>(controller->getType());
-  return createFromSlot(slots_, command->getCpid(), type);
+  return creators_.create(command->getCpid(), type);
 }
 
 bool CpSubFactory::isSlotEmpty(std::uint16_t cpid) const { return getCreatorCount(cpid) == 0; }
@@ -119,5 +139,5 @@ bool CpSubFactory::isSlotEmpty(std::uint16_t cpid) const { return getCreatorCoun
 bool CpSubFactory::isRegistered(std::uint16_t cpid) const { return !isSlotEmpty(cpid); }
 
 std::uint8_t CpSubFactory::getCreatorCount(std::uint16_t cpid) const {
-  return cpid < kCpRegistrySlots ? slots_[cpid].count : 0;
+  return creators_.count(cpid);
 }

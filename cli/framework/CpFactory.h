@@ -9,6 +9,11 @@
 // A slot holds creators in registration order; a lookup calls them in that
 // order and the first that returns a processor wins. Registration objects
 // (CpRegistration.h) fill the slots; entries are only ever appended.
+//
+// The slots of a registry share one list: every creator is appended to it
+// with its id, and a per-id count bounds each slot. The few hundred
+// creators of a run so fill a few consecutive pages of zeroed static
+// storage instead of one page per id.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,38 @@ using CpCreator = CBFunctor1wRet<unsigned short, CommandProcessor*>;
 
 // Ids at or above this have no slot.
 inline constexpr std::uint16_t kCpRegistrySlots = 255;
+
+namespace cpregistry {
+
+// The creators of all slots of one registry, PerSlot at most per id.
+template <std::uint8_t PerSlot>
+class CreatorList {
+ public:
+  constexpr CreatorList() = default;
+
+  // Appends the creator to the slot of id. An id without slot or a full
+  // slot prints why and drops the creator.
+  void append(std::uint16_t id, const CpCreator& creator);
+  // Makes the creator the slot's only one on a list filled only through
+  // here (an id without slot is ignored).
+  void replace(std::uint16_t id, const CpCreator& creator);
+  // Asks the slot's creators in their order; the first processor made wins.
+  CommandProcessor* create(std::uint16_t id, unsigned short controllerType) const;
+  std::uint8_t count(std::uint16_t id) const { return id < kCpRegistrySlots ? counts_[id] : 0; }
+
+ private:
+  struct Entry {
+    std::uint16_t id = 0;
+    CpCreator creator;
+  };
+  static constexpr std::uint32_t kCapacity = std::uint32_t{kCpRegistrySlots} * PerSlot;
+
+  std::uint32_t used_ = 0;
+  std::uint8_t counts_[kCpRegistrySlots] = {};
+  Entry entries_[kCapacity];
+};
+
+}  // namespace cpregistry
 
 class CpFactory {
  public:
@@ -49,11 +86,7 @@ class CpFactory {
  private:
   constexpr CpFactory() = default;
 
-  struct Slot {
-    std::uint8_t count = 0;
-    CpCreator creators[kCreatorsPerSlot];
-  };
-  Slot slots_[kCpRegistrySlots];
+  cpregistry::CreatorList<kCreatorsPerSlot> creators_;
 };
 
 class CpSubFactory {
@@ -77,9 +110,5 @@ class CpSubFactory {
  private:
   constexpr CpSubFactory() = default;
 
-  struct Slot {
-    std::uint8_t count = 0;
-    CpCreator creators[kCreatorsPerSlot];
-  };
-  Slot slots_[kCpRegistrySlots];
+  cpregistry::CreatorList<kCreatorsPerSlot> creators_;
 };

@@ -8,6 +8,11 @@
 //   static CommandProcessor* create(unsigned short controllerType);
 //   static ArrayList<unsigned short>* getRegistrationIds();  // caller deletes
 //
+// getRegistrationIds runs once per process, while the registries are
+// filled at start; its definition is marked [[gnu::hot]], which places it
+// in the text section's hot part beside the others, so that the start
+// reads a few pages of code instead of one in each processor's file.
+//
 // A creator that serves only some controller types keeps them in a
 // process-wide list and asks isControllerTypeAccepted:
 //   CommandProcessor* X::create(unsigned short type) {
@@ -38,7 +43,7 @@ bool isControllerTypeAccepted(ArrayList<unsigned short>& accepted,
 namespace cpregistration {
 
 template <class Registry, class X>
-void registerAll(Registry* registry) {
+[[gnu::hot]] void registerAll(Registry* registry) {
   if (registry == nullptr) return;
   const CpCreator creator =
       makeFunctor(static_cast<CpCreator*>(nullptr), &X::create);

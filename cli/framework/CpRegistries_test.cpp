@@ -4,6 +4,8 @@
 // uses ids of its own.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli/frontend/CmdObject.h"
@@ -97,6 +99,93 @@ TEST(CpSubFactory, FifthCreatorOfASlotIsRefused) {
   sub->registerCreator(cpid, creator(&makeAny<5>));
   EXPECT_EQ(refused.finish(), "Count 4 exceeded for token id 99\n");
   EXPECT_EQ(sub->getCreatorCount(cpid), 4);
+}
+
+// Creators of several ids registered in turn: each id keeps its own
+// creators in their order and its own count, and a lookup never reaches a
+// creator of another id.
+TEST(CpFactory, InterleavedIdsKeepTheirOwnCreatorsInOrder) {
+  CpFactory* root = CpFactory::getInstance();
+  const std::uint16_t a = 210, b = 211, c = 212;
+  root->registerCreator(a, creator(&refuseAll));
+  root->registerCreator(b, creator(&makeAny<31>));
+  root->registerCreator(c, creator(&refuseAll));
+  root->registerCreator(a, creator(&makeAny<32>));
+  root->registerCreator(b, creator(&makeAny<33>));
+  root->registerCreator(a, creator(&makeAny<34>));
+  EXPECT_EQ(root->getCreatorCount(a), 3);
+  EXPECT_EQ(root->getCreatorCount(b), 2);
+  EXPECT_EQ(root->getCreatorCount(c), 1);
+  EXPECT_EQ(root->getCreatorCount(213), 0);
+
+  Command first(a, 0), second(b, 0), refusing(c, 0), empty(213, 0);
+  EXPECT_EQ(madeBy(root->create(nullptr, &first)), 32);
+  EXPECT_EQ(madeBy(root->create(nullptr, &second)), 31);
+  // c's only creator refuses: nothing, though later ids' creators answer.
+  EXPECT_EQ(root->create(nullptr, &refusing), nullptr);
+  EXPECT_EQ(root->create(nullptr, &empty), nullptr);
+}
+
+// A full slot refuses only its own id; the other ids still take creators,
+// before and after it in the registration order.
+TEST(CpSubFactory, AFullSlotLeavesTheOtherIdsOpen) {
+  CpSubFactory* sub = CpSubFactory::getInstance();
+  const std::uint16_t full = 97, before = 96, after = 95;
+  sub->registerCreator(before, creator(&refuseAll));
+  for (int i = 0; i < 4; ++i) sub->registerCreator(full, creator(&refuseAll));
+  StdoutCapture refused;
+  sub->registerCreator(full, creator(&makeAny<40>));
+  sub->registerCreator(before, creator(&makeAny<41>));
+  sub->registerCreator(after, creator(&makeAny<42>));
+  EXPECT_EQ(refused.finish(), "Count 4 exceeded for token id 97\n");
+  EXPECT_EQ(sub->getCreatorCount(full), 4);
+  EXPECT_EQ(sub->getCreatorCount(before), 2);
+  EXPECT_EQ(sub->getCreatorCount(after), 1);
+  EXPECT_TRUE(sub->isRegistered(after));
+
+  VorUriHwrCpController raid(nullptr, nullptr);
+  Command fullCommand(TOKEN_SHOW, full), beforeCommand(TOKEN_SHOW, before),
+      afterCommand(TOKEN_SHOW, after);
+  EXPECT_EQ(sub->create(&raid, &fullCommand), nullptr);
+  EXPECT_EQ(madeBy(sub->create(&raid, &beforeCommand)), 41);
+  EXPECT_EQ(madeBy(sub->create(&raid, &afterCommand)), 42);
+}
+
+// Fills every slot of both registries to its limit; exits 0 when each
+// slot then holds its limit and the last one's creators answer.
+template <class Registry, class MakeCommand>
+bool fillEverySlot(Registry* registry, MakeCommand makeCommand, CpController* controller) {
+  for (int round = 0; round < Registry::kCreatorsPerSlot; ++round) {
+    for (std::uint16_t id = 0; id < kCpRegistrySlots; ++id) {
+      if (registry->getCreatorCount(id) < Registry::kCreatorsPerSlot) {
+        registry->registerCreator(id, creator(&makeAny<50>));
+      }
+    }
+  }
+  for (std::uint16_t id = 0; id < kCpRegistrySlots; ++id) {
+    if (registry->getCreatorCount(id) != Registry::kCreatorsPerSlot) return false;
+  }
+  auto command = makeCommand(static_cast<std::uint16_t>(kCpRegistrySlots - 1));
+  return madeBy(registry->create(controller, &command)) == 50;
+}
+
+[[noreturn]] void fillBothRegistries() {
+  VorUriHwrCpController raid(nullptr, nullptr);
+  const bool root = fillEverySlot(
+      CpFactory::getInstance(), [](std::uint16_t id) { return Command(id, 0); }, nullptr);
+  const bool sub = fillEverySlot(
+      CpSubFactory::getInstance(), [](std::uint16_t id) { return Command(TOKEN_SHOW, id); },
+      &raid);
+  std::fprintf(stderr, "root %s, sub %s\n", root ? "full" : "short", sub ? "full" : "short");
+  std::fflush(stderr);
+  std::_Exit(root && sub ? 0 : 1);
+}
+
+// Every slot of each registry holds its limit at once: the registries have
+// room for all their slots full. (In a child process: the registries are
+// process-wide and the other tests need room in them.)
+TEST(CpRegistriesDeathTest, EverySlotCanBeFilled) {
+  EXPECT_EXIT(fillBothRegistries(), ::testing::ExitedWithCode(0), "root full, sub full");
 }
 
 TEST(CpRegistries, IdsWithoutSlotAreRefusedAndFindNothing) {

@@ -93,7 +93,7 @@ CommandProcessor* RVCliRootCp::create(unsigned short controllerType) {
   return new (std::nothrow) RVCliRootCp;
 }
 
-ArrayList<unsigned short>* RVCliRootCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* RVCliRootCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids == nullptr) return nullptr;
   for (unsigned short verb : kVerbs) {

@@ -21,7 +21,7 @@ CommandProcessor* ITCtPhyCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITCtPhyCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITCtPhyCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_PHYINFO}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITCtPhyCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_PHYINFO}); }
 
 const char* ITCtPhyCp::getLinkRateText(std::uint8_t logicalRate) {
   switch (logicalRate) {

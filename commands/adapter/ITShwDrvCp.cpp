@@ -35,7 +35,7 @@ CommandProcessor* ITShwDrvCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITShwDrvCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITShwDrvCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ITShwDrvCp::getRegistrationIds() {
   return itcmd::cpidList({TOKEN_CPID_SHOW_DRIVE_INFO});
 }
 

@@ -38,7 +38,7 @@ CommandProcessor* ITShwEncCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITShwEncCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITShwEncCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_SHOW_ENCL_INFO}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITShwEncCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_SHOW_ENCL_INFO}); }
 
 std::string ITShwEncCp::getEnclosureLegend() {
   return "EID-Enclosure Device ID |PD-Physical drive count |PS-Power Supply count|\n"

@@ -57,7 +57,7 @@ CommandProcessor* ITStCtPrCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITStCtPrCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITStCtPrCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ITStCtPrCp::getRegistrationIds() {
   return itcmd::cpidList({TOKEN_CPID_IT_SET_CTRL_PROPS});
 }
 

@@ -62,7 +62,7 @@ CommandProcessor* ITSwCtAlCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITSwCtAlCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITSwCtAlCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_SWALL}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITSwCtAlCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_SWALL}); }
 
 int ITSwCtAlCp::fillItShowAllBasics(std::uint8_t type, std::uint32_t libCtrlId, json::Object& out) {
   std::vector<std::uint8_t> info;

@@ -97,7 +97,7 @@ CommandProcessor* ITSwCtPrCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITSwCtPrCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITSwCtPrCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_INFO}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITSwCtPrCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_INFO}); }
 
 int ITSwCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;

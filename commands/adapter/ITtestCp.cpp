@@ -57,7 +57,7 @@ CommandProcessor* ITtestCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITtestCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITtestCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_TEST}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITtestCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_TEST}); }
 
 // Every check reports its outcome; a FAILED comparison is the command's
 // failure status as well.

@@ -93,7 +93,7 @@ CommandProcessor* ITCtFlshCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITCtFlshCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITCtFlshCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_FWFLASH}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITCtFlshCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_FWFLASH}); }
 
 int ITCtFlshCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
@@ -154,7 +154,7 @@ CommandProcessor* ITGetImageCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITGetImageCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITGetImageCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_GET_IMAGE}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITGetImageCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_GET_IMAGE}); }
 
 // The image goes to a new file beside the target, renamed over it only
 // when the whole image is written: a failed upload leaves nothing behind.

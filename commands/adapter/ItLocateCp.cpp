@@ -68,7 +68,7 @@ int runLocate(RVCliRootCp& cp, CpController* controller, ParsedObject* parsed, c
 CommandProcessor* ITDrlocateCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITDrlocateCp>(controllerType);
 }
-ArrayList<unsigned short>* ITDrlocateCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ITDrlocateCp::getRegistrationIds() {
   return itcmd::cpidList({TOKEN_CPID_START_DRV_OPERATION, TOKEN_CPID_STOP_DRV_OPERATION});
 }
 int ITDrlocateCp::process(CpController* controller, ParsedObject* command) {
@@ -78,7 +78,7 @@ int ITDrlocateCp::process(CpController* controller, ParsedObject* command) {
 CommandProcessor* ITStopDrCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITStopDrCp>(controllerType);
 }
-ArrayList<unsigned short>* ITStopDrCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ITStopDrCp::getRegistrationIds() {
   return itcmd::cpidList({TOKEN_CPID_STOP_DRV_OPERATION});
 }
 int ITStopDrCp::process(CpController* controller, ParsedObject* command) {
@@ -88,7 +88,7 @@ int ITStopDrCp::process(CpController* controller, ParsedObject* command) {
 CommandProcessor* ITRestartCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITRestartCp>(controllerType);
 }
-ArrayList<unsigned short>* ITRestartCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_RESTART}); }
+[[gnu::hot]] ArrayList<unsigned short>* ITRestartCp::getRegistrationIds() { return itcmd::cpidList({TOKEN_CPID_CTRL_RESTART}); }
 int ITRestartCp::process(CpController* controller, ParsedObject*) {
   itcmd::AdapterRef adapter;
   if (!itcmd::adapterOf(controller, &adapter)) return report(-1, "Reset Controller failed !!\n");

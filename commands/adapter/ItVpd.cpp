@@ -397,7 +397,7 @@ CommandProcessor* ITStVpdCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITStVpdCp>(controllerType);
 }
 
-ArrayList<unsigned short>* ITStVpdCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ITStVpdCp::getRegistrationIds() {
   return itcmd::cpidList({TOKEN_CPID_SHOW_IT_VPD, TOKEN_CPID_SET_DN_VPD});
 }
 

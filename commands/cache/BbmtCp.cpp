@@ -73,7 +73,7 @@ json::TrivialType_T<double> count(std::uint64_t value) {
 
 CommandProcessor* BbmtCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) BbmtCp; }
 
-ArrayList<unsigned short>* BbmtCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* BbmtCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidBbmt);
   return ids;

@@ -67,7 +67,7 @@ std::string sizeOrDash(std::uint64_t blocks, std::uint16_t sectorSize) {
 
 CommandProcessor* ExpandVdCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ExpandVdCp; }
 
-ArrayList<unsigned short>* ExpandVdCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ExpandVdCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidVdExpansion);
   return ids;

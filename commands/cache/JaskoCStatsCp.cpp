@@ -50,7 +50,7 @@ Controller* controllerOf(CpController* controller) {
 
 CommandProcessor* JaskoCStatsCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) JaskoCStatsCp; }
 
-ArrayList<unsigned short>* JaskoCStatsCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* JaskoCStatsCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidCacheStats);
   return ids;

@@ -26,7 +26,7 @@ constexpr unsigned short kCpidDgMirror = TOKEN_CPID_DG_MIRROR;
 
 CommandProcessor* MirrorCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) MirrorCp; }
 
-ArrayList<unsigned short>* MirrorCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* MirrorCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidDgMirror);
   return ids;

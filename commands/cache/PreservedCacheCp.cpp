@@ -47,7 +47,7 @@ CommandProcessor* PreservedCacheCp::create(unsigned short /*controllerType*/) {
   return new (std::nothrow) PreservedCacheCp;
 }
 
-ArrayList<unsigned short>* PreservedCacheCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* PreservedCacheCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidPreservedCache);
   return ids;

@@ -29,7 +29,7 @@ constexpr std::uint8_t kMediaFlashAccelerator = 2;
 
 CommandProcessor* STDelJaskoCCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) STDelJaskoCCp; }
 
-ArrayList<unsigned short>* STDelJaskoCCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* STDelJaskoCCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidDelZavazideru);
   return ids;

@@ -61,7 +61,7 @@ std::string failureText(int status, const char* fallback) {
 
 CommandProcessor* SetDgCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetDgCp; }
 
-ArrayList<unsigned short>* SetDgCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SetDgCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidSetDgProperty);
   return ids;

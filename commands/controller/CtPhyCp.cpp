@@ -99,7 +99,7 @@ CommandProcessor* CtPhyCp::create(unsigned short controllerType) {
   return new (std::nothrow) CtPhyCp;
 }
 
-ArrayList<unsigned short>* CtPhyCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtPhyCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_PHYINFO);
   return ids;

@@ -7,7 +7,7 @@
 
 CommandProcessor* CtrlDSPrCp::create(unsigned short) { return new (std::nothrow) CtrlDSPrCp; }
 
-ArrayList<unsigned short>* CtrlDSPrCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtrlDSPrCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_DS);
   return ids;

@@ -86,7 +86,7 @@ int PatrolReadCp::process(CpController* controller, ParsedObject* parsed) {
 // ---- start ----
 
 CommandProcessor* StrtCtrP::create(unsigned short) { return new (std::nothrow) StrtCtrP; }
-ArrayList<unsigned short>* StrtCtrP::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* StrtCtrP::getRegistrationIds() {
   return idList<StrtCtrP>(TOKEN_CPID_CTRL_START);
 }
 
@@ -104,7 +104,7 @@ int StrtCtrP::operate(Adapter* adapter) {
 // ---- stop ----
 
 CommandProcessor* StopCtrP::create(unsigned short) { return new (std::nothrow) StopCtrP; }
-ArrayList<unsigned short>* StopCtrP::getRegistrationIds() { return idList<StopCtrP>(TOKEN_CPID_CTRL_STOP); }
+[[gnu::hot]] ArrayList<unsigned short>* StopCtrP::getRegistrationIds() { return idList<StopCtrP>(TOKEN_CPID_CTRL_STOP); }
 
 int StopCtrP::operate(Adapter* adapter) {
   if (adapter->getPrState() == 0) {
@@ -120,7 +120,7 @@ int StopCtrP::operate(Adapter* adapter) {
 // ---- pause ----
 
 CommandProcessor* SusCtrP::create(unsigned short) { return new (std::nothrow) SusCtrP; }
-ArrayList<unsigned short>* SusCtrP::getRegistrationIds() { return idList<SusCtrP>(TOKEN_CPID_CTRL_SUSPEND); }
+[[gnu::hot]] ArrayList<unsigned short>* SusCtrP::getRegistrationIds() { return idList<SusCtrP>(TOKEN_CPID_CTRL_SUSPEND); }
 
 int SusCtrP::operate(Adapter* adapter) {
   std::uint8_t supported = 0;
@@ -142,7 +142,7 @@ int SusCtrP::operate(Adapter* adapter) {
 // ---- resume ----
 
 CommandProcessor* ResCtrP::create(unsigned short) { return new (std::nothrow) ResCtrP; }
-ArrayList<unsigned short>* ResCtrP::getRegistrationIds() { return idList<ResCtrP>(TOKEN_CPID_CTRL_RESUME); }
+[[gnu::hot]] ArrayList<unsigned short>* ResCtrP::getRegistrationIds() { return idList<ResCtrP>(TOKEN_CPID_CTRL_RESUME); }
 
 int ResCtrP::operate(Adapter* adapter) {
   std::uint8_t supported = 0;

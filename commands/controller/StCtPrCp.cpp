@@ -32,7 +32,7 @@ CommandProcessor* StCtPrCp::create(unsigned short controllerType) {
   return new (std::nothrow) StCtPrCp;
 }
 
-ArrayList<unsigned short>* StCtPrCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* StCtPrCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_SET_CTRL_PROPS);
   return ids;

@@ -74,7 +74,7 @@ CommandProcessor* SwCtAlCp::create(unsigned short controllerType) {
   return new (std::nothrow) SwCtAlCp;
 }
 
-ArrayList<unsigned short>* SwCtAlCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SwCtAlCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_SWALL);
   return ids;

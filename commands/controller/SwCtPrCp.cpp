@@ -30,7 +30,7 @@ CommandProcessor* SwCtPrCp::create(unsigned short controllerType) {
   return new (std::nothrow) SwCtPrCp;
 }
 
-ArrayList<unsigned short>* SwCtPrCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SwCtPrCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_INFO);
   return ids;

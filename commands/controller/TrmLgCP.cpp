@@ -47,7 +47,7 @@ void methodRow(std::uint8_t ctrlIndex, int status, const char* method, const std
 
 CommandProcessor* TrmLgCP::create(unsigned short) { return new (std::nothrow) TrmLgCP; }
 
-ArrayList<unsigned short>* TrmLgCP::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* TrmLgCP::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_TRMLOG);
   return ids;

@@ -36,7 +36,7 @@ Controller* controllerOf(CpController* controller) {
 // ---- format ----
 
 CommandProcessor* FrmtCtrlCp::create(unsigned short) { return new (std::nothrow) FrmtCtrlCp; }
-ArrayList<unsigned short>* FrmtCtrlCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_FORMAT); }
+[[gnu::hot]] ArrayList<unsigned short>* FrmtCtrlCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_FORMAT); }
 
 int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
@@ -101,7 +101,7 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
 // ---- raw data ----
 
 CommandProcessor* RawDataCp::create(unsigned short) { return new (std::nothrow) RawDataCp; }
-ArrayList<unsigned short>* RawDataCp::getRegistrationIds() { return idList(TOKEN_CPID_RAWDATA); }
+[[gnu::hot]] ArrayList<unsigned short>* RawDataCp::getRegistrationIds() { return idList(TOKEN_CPID_RAWDATA); }
 
 std::uint8_t RawDataCp::hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
@@ -165,7 +165,7 @@ int RawDataCp::process(CpController* controller, ParsedObject* parsed) {
 CommandProcessor* ResetDrvPhyErrorCcounters::create(unsigned short) {
   return new (std::nothrow) ResetDrvPhyErrorCcounters;
 }
-ArrayList<unsigned short>* ResetDrvPhyErrorCcounters::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ResetDrvPhyErrorCcounters::getRegistrationIds() {
   return idList(TOKEN_CPID_CTRL_RESET_PHY_ERROR);
 }
 

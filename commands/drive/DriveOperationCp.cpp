@@ -81,7 +81,7 @@ CommandProcessor* StartDrvOps::create(unsigned short controllerType) {
   return new (std::nothrow) StartDrvOps;
 }
 
-ArrayList<unsigned short>* StartDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_START_DRV_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* StartDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_START_DRV_OPERATION); }
 
 bool StartDrvOps::parseErasePattern(const std::string& text, std::uint8_t* pattern, bool* tooLong) {
   *tooLong = text.size() > 8;
@@ -265,7 +265,7 @@ CommandProcessor* StopDrvOps::create(unsigned short controllerType) {
   return new (std::nothrow) StopDrvOps;
 }
 
-ArrayList<unsigned short>* StopDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_STOP_DRV_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* StopDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_STOP_DRV_OPERATION); }
 
 int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
@@ -333,9 +333,9 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
 // ---- pause and resume ----
 
 CommandProcessor* PauseDrvOps::create(unsigned short /*controllerType*/) { return new (std::nothrow) PauseDrvOps; }
-ArrayList<unsigned short>* PauseDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_PAUSE_DRV_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* PauseDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_PAUSE_DRV_OPERATION); }
 CommandProcessor* ResumeDrvOps::create(unsigned short /*controllerType*/) { return new (std::nothrow) ResumeDrvOps; }
-ArrayList<unsigned short>* ResumeDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_DRV_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* ResumeDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_DRV_OPERATION); }
 
 int SuspendResumeDrvOps::run(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);

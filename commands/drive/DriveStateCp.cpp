@@ -38,7 +38,7 @@ RaidManager* managerOf(CpController* controller) {
 }  // namespace
 
 CommandProcessor* SetDrvStateCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetDrvStateCp; }
-ArrayList<unsigned short>* SetDrvStateCp::getRegistrationIds() { return idList(TOKEN_CPID_SET_DRV_STATE); }
+[[gnu::hot]] ArrayList<unsigned short>* SetDrvStateCp::getRegistrationIds() { return idList(TOKEN_CPID_SET_DRV_STATE); }
 
 int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
   auto* command = dynamic_cast<CmdObject*>(parsed);
@@ -176,7 +176,7 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
 
 InsertDrvCp::InsertDrvCp() { *operationName = "Insert Drive"; }
 CommandProcessor* InsertDrvCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) InsertDrvCp; }
-ArrayList<unsigned short>* InsertDrvCp::getRegistrationIds() { return idList(TOKEN_CPID_REPLACE_MISSING_DRV); }
+[[gnu::hot]] ArrayList<unsigned short>* InsertDrvCp::getRegistrationIds() { return idList(TOKEN_CPID_REPLACE_MISSING_DRV); }
 
 int InsertDrvCp::isArrayRowMissing(Controller* controller, std::uint16_t arrayRef, std::uint32_t row) {
   QdxData* cache = QdxData::getInstance(controller);

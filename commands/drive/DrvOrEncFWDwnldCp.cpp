@@ -44,7 +44,7 @@ CommandProcessor* DrvOrEncFWDwnldCp::create(unsigned short /*controllerType*/) {
   return new (std::nothrow) DrvOrEncFWDwnldCp;
 }
 
-ArrayList<unsigned short>* DrvOrEncFWDwnldCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* DrvOrEncFWDwnldCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_PD_FW_DOWNLOAD);
   return ids;

@@ -38,9 +38,9 @@ AddHSPCp::AddHSPCp() { *operationName = "Add Hot Spare"; }
 DeleteHSPCp::DeleteHSPCp() { *operationName = "Delete Hot Spare"; }
 
 CommandProcessor* AddHSPCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) AddHSPCp; }
-ArrayList<unsigned short>* AddHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_ADD_HSP_DRIVE); }
+[[gnu::hot]] ArrayList<unsigned short>* AddHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_ADD_HSP_DRIVE); }
 CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) DeleteHSPCp; }
-ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
+[[gnu::hot]] ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
 
 // Drive-group numbers are positions in the configuration's drive-group
 // list; a number is taken in its full range.

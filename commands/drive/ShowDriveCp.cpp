@@ -32,7 +32,7 @@ CommandProcessor* ShowDriveCp::create(unsigned short controllerType) {
   return new (std::nothrow) ShowDriveCp;
 }
 
-ArrayList<unsigned short>* ShowDriveCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowDriveCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_DRIVE_INFO);
   return ids;

@@ -79,7 +79,7 @@ CommandProcessor* ShowDrvOpStatus::create(unsigned short /*controllerType*/) {
   return new (std::nothrow) ShowDrvOpStatus;
 }
 
-ArrayList<unsigned short>* ShowDrvOpStatus::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowDrvOpStatus::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_DRV_OPER_STAT);
   return ids;

@@ -43,7 +43,7 @@ CommandProcessor* ShowEncInfoCp::create(unsigned short controllerType) {
   return new (std::nothrow) ShowEncInfoCp;
 }
 
-ArrayList<unsigned short>* ShowEncInfoCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowEncInfoCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_SHOW_ENCL_INFO);
   return ids;

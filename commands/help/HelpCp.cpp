@@ -50,7 +50,7 @@ CommandProcessor* HelpCp::create(unsigned short /*controllerType*/) {
   return new (std::nothrow) HelpCp;
 }
 
-ArrayList<unsigned short>* HelpCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* HelpCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_HELP);
   return ids;

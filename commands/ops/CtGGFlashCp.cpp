@@ -35,7 +35,7 @@ std::string textOf(const char* p, std::size_t max) { return std::string(p, strnl
 
 CommandProcessor* CtGGFlashCp::create(unsigned short) { return new (std::nothrow) CtGGFlashCp; }
 
-ArrayList<unsigned short>* CtGGFlashCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtGGFlashCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_GG_FLASH);
   return ids;

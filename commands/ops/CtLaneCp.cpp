@@ -34,7 +34,7 @@ CommandProcessor* CtLaneCp::create(unsigned short controllerType) {
   return new (std::nothrow) CtLaneCp;
 }
 
-ArrayList<unsigned short>* CtLaneCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtLaneCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_LANEINFO);
   return ids;

@@ -19,7 +19,7 @@ constexpr int kConnectors = 2;
 
 CommandProcessor* CtModeMuxCp::create(unsigned short) { return new (std::nothrow) CtModeMuxCp; }
 
-ArrayList<unsigned short>* CtModeMuxCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtModeMuxCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_CONNECTORMODE);
   return ids;

@@ -37,7 +37,7 @@ CommandProcessor* CtProfileCp::create(unsigned short controllerType) {
   return new (std::nothrow) CtProfileCp;
 }
 
-ArrayList<unsigned short>* CtProfileCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtProfileCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_PRFL_INFO);
   return ids;

@@ -125,18 +125,18 @@ CommandProcessor* RestartCp::create(unsigned short controllerType) {
   if (!isControllerTypeAccepted(accepted, kTypes, controllerType)) return nullptr;
   return new (std::nothrow) RestartCp;
 }
-ArrayList<unsigned short>* RestartCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_RESTART); }
+[[gnu::hot]] ArrayList<unsigned short>* RestartCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_RESTART); }
 
 CommandProcessor* ShutDownCp::create(unsigned short) { return new (std::nothrow) ShutDownCp; }
-ArrayList<unsigned short>* ShutDownCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_SHUTDOWN); }
+[[gnu::hot]] ArrayList<unsigned short>* ShutDownCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_SHUTDOWN); }
 
 CommandProcessor* FlashEraseCp::create(unsigned short) { return new (std::nothrow) FlashEraseCp; }
-ArrayList<unsigned short>* FlashEraseCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_FLASHERASE); }
+[[gnu::hot]] ArrayList<unsigned short>* FlashEraseCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_FLASHERASE); }
 
 CommandProcessor* DownGradeCp::create(unsigned short) { return new (std::nothrow) DownGradeCp; }
-ArrayList<unsigned short>* DownGradeCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_TRANSFORM); }
+[[gnu::hot]] ArrayList<unsigned short>* DownGradeCp::getRegistrationIds() { return idList(TOKEN_CPID_CTRL_TRANSFORM); }
 
 CommandProcessor* SetFacDefaultsCp::create(unsigned short) { return new (std::nothrow) SetFacDefaultsCp; }
-ArrayList<unsigned short>* SetFacDefaultsCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SetFacDefaultsCp::getRegistrationIds() {
   return idList(TOKEN_CPID_SET_FACTORY_DEFAULTS);
 }

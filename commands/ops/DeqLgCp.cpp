@@ -26,7 +26,7 @@ constexpr const char* kWriteFailed = "File write failed.";
 
 CommandProcessor* DeqLgCp::create(unsigned short) { return new (std::nothrow) DeqLgCp; }
 
-ArrayList<unsigned short>* DeqLgCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* DeqLgCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_DQLOG);
   return ids;

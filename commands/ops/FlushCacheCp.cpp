@@ -47,7 +47,7 @@ Variant chooseVariant(std::uint16_t verb, KeyValueLookup& options) {
 
 CommandProcessor* FlushCacheCp::create(unsigned short) { return new (std::nothrow) FlushCacheCp; }
 
-ArrayList<unsigned short>* FlushCacheCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* FlushCacheCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_FLUSH_CACHE);
   return ids;

@@ -89,7 +89,7 @@ int sataLogRead(Controller* controller, std::uint8_t address, std::uint8_t secto
 
 CommandProcessor* STpdDFFDiagCp::create(unsigned short) { return new (std::nothrow) STpdDFFDiagCp; }
 
-ArrayList<unsigned short>* STpdDFFDiagCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* STpdDFFDiagCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_DFFDIAG);
   return ids;

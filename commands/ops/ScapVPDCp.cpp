@@ -25,7 +25,7 @@ constexpr std::uint32_t kVpdDevice = 5u | 0x50u << 8 | 1u << 16;
 
 CommandProcessor* ScapVPDCp::create(unsigned short) { return new (std::nothrow) ScapVPDCp; }
 
-ArrayList<unsigned short>* ScapVPDCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ScapVPDCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_SCAPVPD);
   return ids;

@@ -19,7 +19,7 @@ SetGetConfigCp::SetGetConfigCp() { *operationName = "Adapter configuration"; }
 
 CommandProcessor* SetGetConfigCp::create(unsigned short) { return new (std::nothrow) SetGetConfigCp; }
 
-ArrayList<unsigned short>* SetGetConfigCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SetGetConfigCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_SET_GET_CONFIG);
   return ids;

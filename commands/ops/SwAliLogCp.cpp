@@ -63,7 +63,7 @@ bool readHostFile(const char* path, std::size_t limit, std::string* out) {
 
 CommandProcessor* SwAliLogCp::create(unsigned short) { return new (std::nothrow) SwAliLogCp; }
 
-ArrayList<unsigned short>* SwAliLogCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SwAliLogCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_RV_ALILOG);
   return ids;

@@ -71,7 +71,7 @@ CommandProcessor* CtFlshCp::create(unsigned short controllerType) {
   return new (std::nothrow) CtFlshCp;
 }
 
-ArrayList<unsigned short>* CtFlshCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CtFlshCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_FWFLASH);
   return ids;

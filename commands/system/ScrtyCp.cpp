@@ -62,7 +62,7 @@ ScrtyCp::~ScrtyCp() = default;
 
 CommandProcessor* ScrtyCp::create(unsigned short) { return new (std::nothrow) ScrtyCp; }
 
-ArrayList<unsigned short>* ScrtyCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ScrtyCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_SCRTY);
   return ids;

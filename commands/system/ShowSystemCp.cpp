@@ -102,7 +102,7 @@ CommandProcessor* ShowSystemCp::create(unsigned short controllerType) {
   return new (std::nothrow) ShowSystemCp;
 }
 
-ArrayList<unsigned short>* ShowSystemCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowSystemCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_SYSTEM_SHOW);
   return ids;

@@ -44,7 +44,7 @@ StBbuCp::~StBbuCp() = default;
 
 CommandProcessor* StBbuCp::create(unsigned short) { return new (std::nothrow) StBbuCp; }
 
-ArrayList<unsigned short>* StBbuCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* StBbuCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_BBUSET);
   return ids;

@@ -55,7 +55,7 @@ SwBbuCp::~SwBbuCp() = default;
 
 CommandProcessor* SwBbuCp::create(unsigned short) { return new (std::nothrow) SwBbuCp; }
 
-ArrayList<unsigned short>* SwBbuCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SwBbuCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_BBUINFO);
   return ids;

@@ -66,7 +66,7 @@ SwEvtCp::~SwEvtCp() = default;
 
 CommandProcessor* SwEvtCp::create(unsigned short) { return new (std::nothrow) SwEvtCp; }
 
-ArrayList<unsigned short>* SwEvtCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SwEvtCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(1);
   if (ids != nullptr) ids->add(TOKEN_CPID_CTRL_EVNT_INFO);
   return ids;

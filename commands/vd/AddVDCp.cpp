@@ -35,7 +35,7 @@ constexpr int kNewArrayStatusMap[14] = {0, 11, 38, 3, 3, 11, 3, 3, 3, 3, 9, 3, 3
 
 CommandProcessor* AddVDCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) AddVDCp; }
 
-ArrayList<unsigned short>* AddVDCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* AddVDCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidAddVd);
   return ids;

@@ -33,7 +33,7 @@ std::uint32_t associatedCount(const std::uint8_t* record) {
 
 CommandProcessor* CpDelVD::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpDelVD; }
 
-ArrayList<unsigned short>* CpDelVD::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CpDelVD::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidDeleteVd);
   return ids;

@@ -37,7 +37,7 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
 
 CommandProcessor* CpShowDgrp::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpShowDgrp; }
 
-ArrayList<unsigned short>* CpShowDgrp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CpShowDgrp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidShowDg);
   return ids;

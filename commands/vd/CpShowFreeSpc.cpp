@@ -31,7 +31,7 @@ void renumber(json::Array& from, json::Array& to, int* next) {
 
 CommandProcessor* CpShowFreeSpc::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpShowFreeSpc; }
 
-ArrayList<unsigned short>* CpShowFreeSpc::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* CpShowFreeSpc::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidShowFreeSpace);
   return ids;

@@ -25,7 +25,7 @@ constexpr const char* kReadFailed = "Failed to read foreign configuration";
 
 CommandProcessor* ForeignCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ForeignCp; }
 
-ArrayList<unsigned short>* ForeignCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ForeignCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_FOREIGN);
   return ids;

@@ -41,7 +41,7 @@ const char* stateText(std::uint8_t state) {
 
 CommandProcessor* STFSHintingCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) STFSHintingCp; }
 
-ArrayList<unsigned short>* STFSHintingCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* STFSHintingCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_FSHINT);
   return ids;

@@ -40,7 +40,7 @@ bool isPropertyKey(int key) {
 
 CommandProcessor* SetVdPropCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) SetVdPropCp; }
 
-ArrayList<unsigned short>* SetVdPropCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* SetVdPropCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(TOKEN_CPID_SET_VD_PROPERTY);
   return ids;

@@ -48,7 +48,7 @@ const QdxProgressValue& progressEntry(const QdxVdProgress& progress, std::uint8_
 
 CommandProcessor* ShowVdInfoCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) ShowVdInfoCp; }
 
-ArrayList<unsigned short>* ShowVdInfoCp::getRegistrationIds() {
+[[gnu::hot]] ArrayList<unsigned short>* ShowVdInfoCp::getRegistrationIds() {
   auto* ids = new (std::nothrow) ArrayList<unsigned short>(4);
   if (ids != nullptr) ids->add(kCpidShowVdInfo);
   return ids;

@@ -182,7 +182,7 @@ StartVdOpCp::~StartVdOpCp() = default;
 CommandProcessor* StartVdOpCp::create(unsigned short controllerType) {
   return new (std::nothrow) StartVdOpCp(controllerType);
 }
-ArrayList<unsigned short>* StartVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_START_VD_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* StartVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_START_VD_OPERATION); }
 const VdOperationCp::FrameTexts& StartVdOpCp::texts() const { return kStartTexts; }
 
 VdOperationCp::Next StartVdOpCp::runBranch(CpController* controller, KeyValueLookup& options, VdStep& step,
@@ -337,7 +337,7 @@ const VdOperationCp::FrameTexts kStopTexts = {"Stop", "Memory allocation Failed"
 StopVdOpCp::StopVdOpCp(unsigned short /*controllerType*/) {}
 StopVdOpCp::~StopVdOpCp() = default;
 CommandProcessor* StopVdOpCp::create(unsigned short controllerType) { return new (std::nothrow) StopVdOpCp(controllerType); }
-ArrayList<unsigned short>* StopVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_STOP_VD_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* StopVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_STOP_VD_OPERATION); }
 const VdOperationCp::FrameTexts& StopVdOpCp::texts() const { return kStopTexts; }
 
 VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValueLookup& options, VdStep& step,
@@ -472,11 +472,11 @@ SuspendVdOpCp::~SuspendVdOpCp() = default;
 CommandProcessor* SuspendVdOpCp::create(unsigned short controllerType) {
   return new (std::nothrow) SuspendVdOpCp(controllerType);
 }
-ArrayList<unsigned short>* SuspendVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_SUSPEND_VD_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* SuspendVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_SUSPEND_VD_OPERATION); }
 
 ResumeVdOpCp::ResumeVdOpCp(unsigned short /*controllerType*/) : SuspendResumeVdOpCp(true) {}
 ResumeVdOpCp::~ResumeVdOpCp() = default;
 CommandProcessor* ResumeVdOpCp::create(unsigned short controllerType) {
   return new (std::nothrow) ResumeVdOpCp(controllerType);
 }
-ArrayList<unsigned short>* ResumeVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_VD_OPERATION); }
+[[gnu::hot]] ArrayList<unsigned short>* ResumeVdOpCp::getRegistrationIds() { return idList(TOKEN_CPID_RESUME_VD_OPERATION); }
