@@ -84,7 +84,7 @@ public:
     UnknownElement(UnknownElement&& other) noexcept;
     ~UnknownElement();
     UnknownElement& operator=(const UnknownElement& other);
-    UnknownElement& operator=(UnknownElement&& other);
+    UnknownElement& operator=(UnknownElement&& other) noexcept;
 
     // Mutable conversions install a default value of the requested kind when
     // the element holds another kind.

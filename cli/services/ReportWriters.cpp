@@ -1,5 +1,6 @@
 #include "cli/services/ReportWriters.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -103,7 +104,12 @@ void Writer::writeChars(char c, int count) {
 
 // ---- JSON writer
 
-void JWriter::writeTabs() { writeChars('\t', depth_); }
+void JWriter::writeTabs() {
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    constexpr std::int32_t kTabRun = sizeof(kTabs) - 1;
+    for (std::int32_t left = depth_; left > 0; left -= kTabRun)
+        writeOutputText(kTabs, static_cast<std::size_t>(left < kTabRun ? left : kTabRun));
+}
 
 namespace {
 
@@ -146,11 +152,27 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
 // printed as it is. A byte of 0x80 and above that starts no well-formed
 // sequence is written as \u00XX, so that texts from firmware can neither
 // break the document nor make it invalid UTF-8.
+//
+// The quoted text is built in the writer's own buffer, which keeps its
+// memory from one text to the next, and goes out in one piece; runs of bytes
+// that print as they are go in whole.
 void JWriter::writeQuoted(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 2);
+    std::string& out = quoted_;
+    out.clear();
     out += '"';
     for (std::size_t at = 0; at < text.size();) {
+        std::size_t plain = at;
+        while (plain < text.size()) {
+            const unsigned char p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
+                break;
+            ++plain;
+        }
+        if (plain != at) {
+            out.append(text, at, plain - at);
+            at = plain;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[at]);
         switch (c) {
         case '\b': out += "\\b"; break;
@@ -179,7 +201,7 @@ void JWriter::writeQuoted(const std::string& text) {
         ++at;
     }
     out += '"';
-    writeText(out);
+    writeOutputText(out.data(), out.size());
 }
 
 void JWriter::writeObject(const Object& object) {
@@ -233,7 +255,9 @@ void JWriter::writeString(const TrivialType_T<std::string>& text) { writeQuoted(
 void JWriter::writeLong(const TrivialType_T<long>& number) {
     bool negative;
     long value = reportedInteger(number.value(), &negative);
-    format("%ld", negative ? 255L : value);
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), negative ? 255L : value);
+    writeOutputText(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 // A number that is not finite has no JSON form; it prints as null.

@@ -68,6 +68,7 @@ private:
     void writeQuoted(const std::string& text);
 
     std::int32_t depth_ = 0;
+    std::string quoted_;
 };
 
 class LWriter : public VisitingWriter {

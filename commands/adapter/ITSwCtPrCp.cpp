@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ambrisol/AbLibCommand.h"
@@ -283,11 +284,11 @@ int ITSwCtPrCp::addItPdListSection(std::uint8_t type, std::uint32_t libCtrlId) {
       ++enclosures;
       continue;
     }
-    rows.insert(row);
+    rows.insert(std::move(row));
   }
   if (rows.begin() != rows.end()) {
     (*responseObject)["Physical Drives"] = Number(static_cast<long>(count - enclosures));
-    (*responseObject)["PD LIST"] = rows;
+    (*responseObject)["PD LIST"] = std::move(rows);
   }
   return 0;
 }
