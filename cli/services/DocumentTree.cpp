@@ -139,6 +139,8 @@ UnknownElement::UnknownElement(const TrivialType_T<std::string>& v)
     : imp_(new Imp_T<TrivialType_T<std::string>>(v)) {}
 UnknownElement::UnknownElement(const Array& v) : imp_(new Imp_T<Array>(v)) {}
 UnknownElement::UnknownElement(const Object& v) : imp_(new Imp_T<Object>(v)) {}
+UnknownElement::UnknownElement(TrivialType_T<std::string>&& v)
+    : imp_(new Imp_T<TrivialType_T<std::string>>(static_cast<TrivialType_T<std::string>&&>(v))) {}
 UnknownElement::UnknownElement(Array&& v) : imp_(new Imp_T<Array>(static_cast<Array&&>(v))) {}
 UnknownElement::UnknownElement(Object&& v) : imp_(new Imp_T<Object>(static_cast<Object&&>(v))) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : imp_(other.imp_->clone()) {}

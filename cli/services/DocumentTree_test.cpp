@@ -276,6 +276,27 @@ TEST(DocumentTreeTest, NullElementsFillInOnTheirOwn) {
     EXPECT_TRUE(padded[0] == paddedCopy[2]);
 }
 
+// A text handed over by moving keeps its characters where they were; one
+// handed over as it is stays with its owner too.
+TEST(DocumentTreeTest, MovedTextsKeepTheirCharacters) {
+    Text moved(std::string(40, 'm'), 1);
+    const char* characters = moved.value().data();
+    UnknownElement taken(std::move(moved));
+    const Text& held = taken;
+    EXPECT_EQ(held.value().data(), characters);
+    EXPECT_EQ(held.value(), std::string(40, 'm'));
+    EXPECT_EQ(held.displayFlag(), 1);
+
+    const Text kept(std::string(40, 'k'));
+    UnknownElement copied(kept);
+    EXPECT_NE(static_cast<const Text&>(copied).value().data(), kept.value().data());
+    EXPECT_EQ(kept.value(), std::string(40, 'k'));
+    Object row;
+    row["t"] = std::move(taken);
+    EXPECT_EQ(static_cast<const Text&>(row["t"]).value().data(), characters);
+    EXPECT_EQ(textForm(taken), "<Null>");
+}
+
 TEST(DocumentTreeTest, ArraysOfNotANumberClearAndDestroy) {
     Array a;
     a.insert(Number(0.0 / 0.0));
