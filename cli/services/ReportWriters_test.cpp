@@ -335,6 +335,33 @@ TEST_F(WriterTest, NoOutputModePrintsNothingButDirectText) {
     EXPECT_EQ(doc.size(), 3);
 }
 
+// The JSON writer's document keeps its place among other output: text
+// written before it in JSON mode, and the text output path when the writer
+// is used outside JSON mode.
+TEST_F(WriterTest, JsonWriterKeepsItsPlaceAmongOtherOutput) {
+    const Object doc = workedExample();
+    const std::string expected = printJsonDocument(doc);
+
+    setOutputMode(kOutputModeJson);
+    collectedJsonText().clear();
+    json::JWriter writer;
+    writeOutputText("<before>");
+    writer.writeObject(doc);
+    writer.writeText("<after>");
+    writer.writeObject(Object());
+    EXPECT_EQ(collectedJsonText(), "<before>" + expected + "<after>{}");
+    collectedJsonText().clear();
+
+    setOutputMode(kOutputModeText);
+    StdoutCapture out;
+    writeOutputText("<before>");
+    writer.writeObject(doc);
+    writer.writeLong(Integer(7));
+    flushOutputBuffer();
+    EXPECT_EQ(out.finish(), "<before>" + expected + "7");
+    EXPECT_EQ(collectedJsonText(), "");
+}
+
 TEST_F(WriterTest, OtherRootKinds) {
     Array rows;
     rows.insert(Integer(1));
