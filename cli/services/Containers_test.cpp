@@ -262,8 +262,9 @@ struct Traced {
     bool assigned = false;
 };
 
-// A linked value is built from the one handed in: a copy leaves the source
-// as it was, a move takes it, and neither makes an empty value first.
+// A linked value is built from the one handed in, or in place from the
+// arguments given: a copy leaves the source as it was, a move takes it, and
+// none makes an empty value first.
 TEST(LinkedListTest, NodesAreBuiltFromTheValue) {
     LinkedList<Traced> list;
     Traced kept(7);
@@ -272,6 +273,8 @@ TEST(LinkedListTest, NodesAreBuiltFromTheValue) {
     list.insertAfter(static_cast<Traced&&>(taken), list.end());
     list.pushBack(Traced(9));
     list.insert(Traced(6), list.beforeBegin());
+    const auto made = list.emplaceAfter(list.end(), 10);
+    EXPECT_EQ(made->value, 10);
     EXPECT_EQ(kept.value, 7);
     EXPECT_EQ(taken.value, -1);
     struct Expected {
@@ -279,8 +282,9 @@ TEST(LinkedListTest, NodesAreBuiltFromTheValue) {
         bool copied;
         bool moved;
     };
-    const Expected expected[] = {{6, true, false}, {7, true, false}, {8, false, true}, {9, false, true}};
-    ASSERT_EQ(list.size(), 4);
+    const Expected expected[] = {
+        {6, true, false}, {7, true, false}, {8, false, true}, {9, false, true}, {10, false, false}};
+    ASSERT_EQ(list.size(), 5);
     auto it = list.begin();
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.value);

@@ -308,6 +308,15 @@ void Array::clear() { elements_.clear(); }
 
 // ---- Object
 
+namespace {
+
+bool isLegacyMessage(const std::string& name) {
+    constexpr std::size_t length = std::char_traits<char>::length(kLegacyMessage);
+    return name.size() == length && name.compare(kLegacyMessage) == 0;
+}
+
+}  // namespace
+
 Object::iterator Object::find(const std::string& name) {
     for (iterator it = members_.begin(); it != members_.end(); ++it)
         if (it->name == name)
@@ -323,7 +332,7 @@ Object::const_iterator Object::find(const std::string& name) const {
 }
 
 Object::iterator Object::insert(const Member& member, iterator position) {
-    if (member.name != kLegacyMessage) {
+    if (!isLegacyMessage(member.name)) {
         iterator existing = find(member.name);
         if (existing != end()) {
             treeMessage("\nObject member already exists");
@@ -334,7 +343,7 @@ Object::iterator Object::insert(const Member& member, iterator position) {
 }
 
 Object::iterator Object::insert(Member&& member, iterator position) {
-    if (member.name != kLegacyMessage) {
+    if (!isLegacyMessage(member.name)) {
         iterator existing = find(member.name);
         if (existing != end()) {
             treeMessage("\nObject member already exists");
@@ -347,9 +356,9 @@ Object::iterator Object::insert(Member&& member, iterator position) {
 // The name was just looked for, so the new member is linked without the
 // look-up insert makes.
 UnknownElement& Object::operator[](const std::string& name) {
-    iterator it = name == kLegacyMessage ? end() : find(name);
+    iterator it = isLegacyMessage(name) ? end() : find(name);
     if (it == end())
-        it = members_.insertAfter(Member(name, UnknownElement()), end());
+        it = members_.emplaceAfter(end(), name, UnknownElement());
     return it->element;
 }
 

@@ -5,6 +5,7 @@
 #define QOV_CLI_SERVICES_LINKEDLIST_H
 
 #include <cstdint>
+#include <utility>
 
 template <class T>
 class LinkedList {
@@ -12,6 +13,8 @@ class LinkedList {
         Node() : value{} {}
         template <class V>
         explicit Node(V&& from) : value(static_cast<V&&>(from)) {}
+        template <class... Args>
+        explicit Node(std::in_place_t, Args&&... args) : value(static_cast<Args&&>(args)...) {}
 
         Node* next = nullptr;
         Node* prev = nullptr;
@@ -125,6 +128,15 @@ public:
         return Iterator(linkAfter(at, static_cast<T&&>(value)));
     }
 
+    // Links a value built from args after position and answers it.
+    template <class... Args>
+    Iterator emplaceAfter(Iterator position, Args&&... args) {
+        Node* at = position.node();
+        if (at == nullptr || at == tail_)
+            at = tail_->prev;
+        return Iterator(linkNode(at, new Node(std::in_place, static_cast<Args&&>(args)...)));
+    }
+
     Iterator find(const T& value) {
         Node* n = search(value);
         return n != nullptr ? Iterator(n) : end();
@@ -207,7 +219,10 @@ private:
     // made empty first and assigned.
     template <class V>
     Node* linkAfter(Node* at, V&& value) {
-        Node* n = new Node(static_cast<V&&>(value));
+        return linkNode(at, new Node(static_cast<V&&>(value)));
+    }
+
+    Node* linkNode(Node* at, Node* n) {
         n->prev = at;
         n->next = at->next;
         at->next->prev = n;
