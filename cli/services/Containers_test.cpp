@@ -237,6 +237,91 @@ TEST(LinkedListTest, ClearEndsForValuesUnequalToThemselves) {
     EXPECT_EQ(list.size(), 0);
 }
 
+// A value that tells how it came to be: copied, moved or assigned.
+struct Traced {
+    Traced() = default;
+    explicit Traced(int v) : value(v) {}
+    Traced(const Traced& other) : value(other.value), copied(true) {}
+    Traced(Traced&& other) noexcept : value(other.value), moved(true) { other.value = -1; }
+    Traced& operator=(const Traced& other) {
+        value = other.value;
+        assigned = true;
+        return *this;
+    }
+    Traced& operator=(Traced&& other) noexcept {
+        value = other.value;
+        other.value = -1;
+        assigned = true;
+        return *this;
+    }
+    bool operator==(const Traced& other) const { return value == other.value; }
+
+    int value = 0;
+    bool copied = false;
+    bool moved = false;
+    bool assigned = false;
+};
+
+// A linked value is built from the one handed in, or in place from the
+// arguments given: a copy leaves the source as it was, a move takes it, and
+// none makes an empty value first.
+TEST(LinkedListTest, NodesAreBuiltFromTheValue) {
+    LinkedList<Traced> list;
+    Traced kept(7);
+    Traced taken(8);
+    list.insertAfter(kept, list.end());
+    list.insertAfter(static_cast<Traced&&>(taken), list.end());
+    list.pushBack(Traced(9));
+    list.insert(Traced(6), list.beforeBegin());
+    const auto made = list.emplaceAfter(list.end(), 10);
+    EXPECT_EQ(made->value, 10);
+    EXPECT_EQ(kept.value, 7);
+    EXPECT_EQ(taken.value, -1);
+    struct Expected {
+        int value;
+        bool copied;
+        bool moved;
+    };
+    const Expected expected[] = {
+        {6, true, false}, {7, true, false}, {8, false, true}, {9, false, true}, {10, false, false}};
+    ASSERT_EQ(list.size(), 5);
+    auto it = list.begin();
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.value);
+        EXPECT_EQ(it->value, e.value);
+        EXPECT_EQ(it->copied, e.copied);
+        EXPECT_EQ(it->moved, e.moved);
+        EXPECT_FALSE(it->assigned);
+        ++it;
+    }
+    EXPECT_TRUE(it.isEnd());
+}
+
+// Lists moved into and out of each other keep their own nodes and end
+// markers; each is freed once, whichever list ends first.
+TEST(LinkedListTest, MovedListsOwnTheirNodesOnce) {
+    LinkedList<int> first;
+    for (int v : {1, 2, 3})
+        first.pushBack(v);
+    const LinkedList<int>::Iterator firstEnd = first.end();
+    LinkedList<int> second(static_cast<LinkedList<int>&&>(first));
+    EXPECT_TRUE(first.isEmpty());
+    EXPECT_EQ(second.end(), firstEnd);
+    EXPECT_EQ(contents(second), (std::vector<int>{1, 2, 3}));
+    first.pushBack(4);
+    {
+        LinkedList<int> third;
+        third.pushBack(5);
+        third = static_cast<LinkedList<int>&&>(second);
+        EXPECT_TRUE(second.isEmpty());
+        EXPECT_EQ(contents(third), (std::vector<int>{1, 2, 3}));
+        second = static_cast<LinkedList<int>&&>(third);
+    }
+    second.pushBack(6);
+    EXPECT_EQ(contents(second), (std::vector<int>{1, 2, 3, 6}));
+    EXPECT_EQ(contents(first), (std::vector<int>{4}));
+}
+
 int twice(unsigned short v) { return v * 2; }
 int thrice(unsigned short v) { return v * 3; }
 int add(int a, char b) { return a + b; }

@@ -68,6 +68,7 @@ public:
 
 class UnknownElement::Imp {
 public:
+    constexpr Imp() = default;
     virtual ~Imp() = default;
     virtual Imp* clone() const = 0;
     virtual bool compare(const Imp& other) const = 0;
@@ -80,9 +81,9 @@ namespace {
 template <class X>
 class Imp_T : public UnknownElement::Imp {
 public:
-    explicit Imp_T(const X& value) : value_(value) {}
-    explicit Imp_T(X&& value) : value_(static_cast<X&&>(value)) {}
-    Imp* clone() const override { return new Imp_T<X>(value_); }
+    explicit constexpr Imp_T(const X& value) : value_(value) {}
+    explicit constexpr Imp_T(X&& value) : value_(static_cast<X&&>(value)) {}
+    Imp* clone() const override;
     bool compare(const Imp& other) const override {
         ConstCastVisitor_T<X> cast;
         other.accept(cast);
@@ -95,10 +96,41 @@ private:
     X value_;
 };
 
+UnknownElement::Imp* nullImp();
+
+template <class X>
+UnknownElement::Imp* Imp_T<X>::clone() const {
+    return new Imp_T<X>(value_);
+}
+
+template <>
+UnknownElement::Imp* Imp_T<Null>::clone() const {
+    return nullImp();
+}
+
+// Every null element shares one value that is never freed: a null holds
+// nothing to change, and elements become null on every move, so a null costs
+// no allocation. The holder is filled at compile time and never destroyed,
+// so elements of static lifetime may end in any order.
+union SharedNull {
+    constexpr SharedNull() : imp(Null()) {}
+    ~SharedNull() {}
+    Imp_T<Null> imp;
+};
+
+constinit SharedNull sharedNull;
+
+UnknownElement::Imp* nullImp() { return &sharedNull.imp; }
+
+void release(UnknownElement::Imp* imp) {
+    if (imp != nullImp())
+        delete imp;
+}
+
 }  // namespace
 
-UnknownElement::UnknownElement() : imp_(new Imp_T<Null>(Null())) {}
-UnknownElement::UnknownElement(const Null& v) : imp_(new Imp_T<Null>(v)) {}
+UnknownElement::UnknownElement() : imp_(nullImp()) {}
+UnknownElement::UnknownElement(const Null&) : imp_(nullImp()) {}
 UnknownElement::UnknownElement(const TrivialType_T<bool>& v) : imp_(new Imp_T<TrivialType_T<bool>>(v)) {}
 UnknownElement::UnknownElement(const TrivialType_T<double>& v)
     : imp_(new Imp_T<TrivialType_T<double>>(v)) {}
@@ -107,31 +139,33 @@ UnknownElement::UnknownElement(const TrivialType_T<std::string>& v)
     : imp_(new Imp_T<TrivialType_T<std::string>>(v)) {}
 UnknownElement::UnknownElement(const Array& v) : imp_(new Imp_T<Array>(v)) {}
 UnknownElement::UnknownElement(const Object& v) : imp_(new Imp_T<Object>(v)) {}
+UnknownElement::UnknownElement(TrivialType_T<std::string>&& v)
+    : imp_(new Imp_T<TrivialType_T<std::string>>(static_cast<TrivialType_T<std::string>&&>(v))) {}
 UnknownElement::UnknownElement(Array&& v) : imp_(new Imp_T<Array>(static_cast<Array&&>(v))) {}
 UnknownElement::UnknownElement(Object&& v) : imp_(new Imp_T<Object>(static_cast<Object&&>(v))) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : imp_(other.imp_->clone()) {}
 UnknownElement::UnknownElement(UnknownElement&& other) noexcept : imp_(other.imp_) {
-    other.imp_ = new Imp_T<Null>(Null());
+    other.imp_ = nullImp();
 }
-UnknownElement::~UnknownElement() { delete imp_; }
+UnknownElement::~UnknownElement() { release(imp_); }
 
 // The clone is taken before the old value goes, so assigning an element from
 // itself or from a value nested inside it leaves a valid copy.
 UnknownElement& UnknownElement::operator=(const UnknownElement& other) {
     Imp* fresh = other.imp_->clone();
-    delete imp_;
+    release(imp_);
     imp_ = fresh;
     return *this;
 }
 
 // The other element's value is taken before the old value goes, so moving
 // from a value nested inside this element leaves that value here.
-UnknownElement& UnknownElement::operator=(UnknownElement&& other) {
+UnknownElement& UnknownElement::operator=(UnknownElement&& other) noexcept {
     if (&other == this)
         return *this;
     Imp* taken = other.imp_;
-    other.imp_ = new Imp_T<Null>(Null());
-    delete imp_;
+    other.imp_ = nullImp();
+    release(imp_);
     imp_ = taken;
     return *this;
 }
@@ -274,6 +308,15 @@ void Array::clear() { elements_.clear(); }
 
 // ---- Object
 
+namespace {
+
+bool isLegacyMessage(const std::string& name) {
+    constexpr std::size_t length = std::char_traits<char>::length(kLegacyMessage);
+    return name.size() == length && name.compare(kLegacyMessage) == 0;
+}
+
+}  // namespace
+
 Object::iterator Object::find(const std::string& name) {
     for (iterator it = members_.begin(); it != members_.end(); ++it)
         if (it->name == name)
@@ -289,7 +332,7 @@ Object::const_iterator Object::find(const std::string& name) const {
 }
 
 Object::iterator Object::insert(const Member& member, iterator position) {
-    if (member.name != kLegacyMessage) {
+    if (!isLegacyMessage(member.name)) {
         iterator existing = find(member.name);
         if (existing != end()) {
             treeMessage("\nObject member already exists");
@@ -300,7 +343,7 @@ Object::iterator Object::insert(const Member& member, iterator position) {
 }
 
 Object::iterator Object::insert(Member&& member, iterator position) {
-    if (member.name != kLegacyMessage) {
+    if (!isLegacyMessage(member.name)) {
         iterator existing = find(member.name);
         if (existing != end()) {
             treeMessage("\nObject member already exists");
@@ -310,10 +353,12 @@ Object::iterator Object::insert(Member&& member, iterator position) {
     return members_.insertAfter(static_cast<Member&&>(member), position);
 }
 
+// The name was just looked for, so the new member is linked without the
+// look-up insert makes.
 UnknownElement& Object::operator[](const std::string& name) {
-    iterator it = name == kLegacyMessage ? end() : find(name);
+    iterator it = isLegacyMessage(name) ? end() : find(name);
     if (it == end())
-        it = insert(Member(name, UnknownElement()), end());
+        it = members_.emplaceAfter(end(), name, UnknownElement());
     return it->element;
 }
 

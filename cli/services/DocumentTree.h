@@ -76,15 +76,16 @@ public:
     UnknownElement(const TrivialType_T<std::string>&);
     UnknownElement(const Array&);
     UnknownElement(const Object&);
-    // Moving takes the tree over without copying it; the element moved
-    // from holds null.
+    // Moving takes the tree (or the text) over without copying it; the
+    // value moved from is left empty.
+    UnknownElement(TrivialType_T<std::string>&&);
     UnknownElement(Array&&);
     UnknownElement(Object&&);
     UnknownElement(const UnknownElement& other);
     UnknownElement(UnknownElement&& other) noexcept;
     ~UnknownElement();
     UnknownElement& operator=(const UnknownElement& other);
-    UnknownElement& operator=(UnknownElement&& other);
+    UnknownElement& operator=(UnknownElement&& other) noexcept;
 
     // Mutable conversions install a default value of the requested kind when
     // the element holds another kind.

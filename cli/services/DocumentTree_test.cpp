@@ -238,6 +238,65 @@ TEST(DocumentTreeTest, MovesTakeTheTreeAndLeaveEmptySources) {
     EXPECT_EQ(textForm(moved["s"]), "a");
 }
 
+// Null elements (new, moved from, or filled in by an array) hold no value of
+// their own: filling one in never reaches another, and every element, null
+// or not, is freed once.
+TEST(DocumentTreeTest, NullElementsFillInOnTheirOwn) {
+    UnknownElement first;
+    UnknownElement second(json::Null{});
+    UnknownElement copied(first);
+    static_cast<Object&>(first)["n"] = Integer(1);
+    static_cast<Array&>(second).insert(Text("a"));
+    EXPECT_EQ(names(first), "n;");
+    EXPECT_EQ(textForm(second[0]), "a");
+    EXPECT_EQ(textForm(copied), "<Null>");
+
+    UnknownElement source(first);
+    UnknownElement target(std::move(source));
+    EXPECT_EQ(textForm(source), "<Null>");
+    source["m"] = Text("b");
+    target["n"] = Integer(2);
+    EXPECT_EQ(names(source), "m;");
+    EXPECT_EQ(textForm(target["n"]), "2");
+    EXPECT_EQ(textForm(first["n"]), "1");
+    source = std::move(target);
+    EXPECT_EQ(textForm(source["n"]), "2");
+    EXPECT_EQ(textForm(target), "<Null>");
+    target = source;
+    target = UnknownElement();
+    EXPECT_EQ(textForm(target), "<Null>");
+
+    Array padded;
+    padded[3] = Integer(4);
+    Array paddedCopy = padded;
+    paddedCopy[1]["x"] = Integer(5);
+    EXPECT_EQ(textForm(padded[1]), "<Null>");
+    EXPECT_EQ(textForm(paddedCopy[1]["x"]), "5");
+    EXPECT_EQ(textForm(paddedCopy[3]), "4");
+    EXPECT_TRUE(padded[0] == paddedCopy[2]);
+}
+
+// A text handed over by moving keeps its characters where they were; one
+// handed over as it is stays with its owner too.
+TEST(DocumentTreeTest, MovedTextsKeepTheirCharacters) {
+    Text moved(std::string(40, 'm'), 1);
+    const char* characters = moved.value().data();
+    UnknownElement taken(std::move(moved));
+    const Text& held = taken;
+    EXPECT_EQ(held.value().data(), characters);
+    EXPECT_EQ(held.value(), std::string(40, 'm'));
+    EXPECT_EQ(held.displayFlag(), 1);
+
+    const Text kept(std::string(40, 'k'));
+    UnknownElement copied(kept);
+    EXPECT_NE(static_cast<const Text&>(copied).value().data(), kept.value().data());
+    EXPECT_EQ(kept.value(), std::string(40, 'k'));
+    Object row;
+    row["t"] = std::move(taken);
+    EXPECT_EQ(static_cast<const Text&>(row["t"]).value().data(), characters);
+    EXPECT_EQ(textForm(taken), "<Null>");
+}
+
 TEST(DocumentTreeTest, ArraysOfNotANumberClearAndDestroy) {
     Array a;
     a.insert(Number(0.0 / 0.0));

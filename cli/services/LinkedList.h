@@ -5,13 +5,25 @@
 #define QOV_CLI_SERVICES_LINKEDLIST_H
 
 #include <cstdint>
+#include <utility>
 
 template <class T>
 class LinkedList {
     struct Node {
+        Node() : value{} {}
+        template <class V>
+        explicit Node(V&& from) : value(static_cast<V&&>(from)) {}
+        template <class... Args>
+        explicit Node(std::in_place_t, Args&&... args) : value(static_cast<Args&&>(args)...) {}
+
         Node* next = nullptr;
         Node* prev = nullptr;
-        T value{};
+        T value;
+    };
+    // The head and tail sentinels of one list, taken in one allocation.
+    struct Sentinels {
+        Node head;
+        Node tail;
     };
 
     template <class Ref>
@@ -74,8 +86,7 @@ public:
     }
     ~LinkedList() {
         clear();
-        delete head_;
-        delete tail_;
+        delete sentinels_;
     }
 
     bool isEmpty() const { return head_->next == tail_; }
@@ -115,6 +126,15 @@ public:
         if (at == nullptr || at == tail_)
             at = tail_->prev;
         return Iterator(linkAfter(at, static_cast<T&&>(value)));
+    }
+
+    // Links a value built from args after position and answers it.
+    template <class... Args>
+    Iterator emplaceAfter(Iterator position, Args&&... args) {
+        Node* at = position.node();
+        if (at == nullptr || at == tail_)
+            at = tail_->prev;
+        return Iterator(linkNode(at, new Node(std::in_place, static_cast<Args&&>(args)...)));
     }
 
     Iterator find(const T& value) {
@@ -173,28 +193,36 @@ public:
 
 private:
     void initSentinels() {
-        head_ = new Node;
-        tail_ = new Node;
+        sentinels_ = new Sentinels;
+        head_ = &sentinels_->head;
+        tail_ = &sentinels_->tail;
         head_->next = tail_;
         tail_->prev = head_;
     }
 
     void swapNodes(LinkedList& other) {
+        Sentinels* sentinels = sentinels_;
         Node* head = head_;
         Node* tail = tail_;
         const std::int32_t count = count_;
+        sentinels_ = other.sentinels_;
         head_ = other.head_;
         tail_ = other.tail_;
         count_ = other.count_;
+        other.sentinels_ = sentinels;
         other.head_ = head;
         other.tail_ = tail;
         other.count_ = count;
     }
 
+    // The new node is built from the value directly (copied or moved), not
+    // made empty first and assigned.
     template <class V>
     Node* linkAfter(Node* at, V&& value) {
-        Node* n = new Node;
-        n->value = static_cast<V&&>(value);
+        return linkNode(at, new Node(static_cast<V&&>(value)));
+    }
+
+    Node* linkNode(Node* at, Node* n) {
         n->prev = at;
         n->next = at->next;
         at->next->prev = n;
@@ -223,6 +251,7 @@ private:
 
     mutable std::uint8_t found_ = 0;
     std::int32_t count_ = 0;
+    Sentinels* sentinels_ = nullptr;
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
 };

@@ -108,8 +108,13 @@ bool isOutputRunOpen() { return path().runOpen; }
 void writeOutputText(const char* text) {
     if (text == nullptr)
         return;
+    writeOutputText(text, std::strlen(text));
+}
+
+void writeOutputText(const char* text, std::size_t length) {
+    if (text == nullptr)
+        return;
     OutputPath& p = path();
-    std::size_t length = std::strlen(text);
     // JSON is collected whole, also with paging on, so that every document
     // comes out complete and in order; it is paged when printed.
     if (p.mode == kOutputModeJson) {

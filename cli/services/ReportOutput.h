@@ -43,6 +43,8 @@ bool isOutputRunOpen();
 
 // Appends a zero-terminated text to the output path; null is ignored.
 void writeOutputText(const char* text);
+// The same for the first length bytes of text, which hold no zero byte.
+void writeOutputText(const char* text, std::size_t length);
 // Writes what the buffer holds to the output file or standard output.
 void flushOutputBuffer();
 // Ends one document: text mode flushes the buffer; JSON mode prints the

@@ -1,5 +1,6 @@
 #include "cli/services/ReportWriters.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -42,6 +43,16 @@ std::string textForm(const UnknownElement& element, std::int32_t* alignment = nu
     if (alignment != nullptr)
         *alignment = form.alignment;
     return form.text;
+}
+
+bool sameText(const std::string& name, const char* text, std::size_t length) {
+    return name.size() == length && std::memcmp(name.data(), text, length) == 0;
+}
+
+// Members that hold text for the text writer only.
+bool isUnprintedMember(const std::string& name) {
+    return sameText(name, kLegacyMessage, std::strlen(kLegacyMessage)) ||
+           sameText(name, kBeginTable, sizeof(kBeginTable) - 1) || sameText(name, kEndTable, sizeof(kEndTable) - 1);
 }
 
 bool isContainer(const std::string& form) { return form == "<Array>" || form == "<Object>"; }
@@ -103,7 +114,34 @@ void Writer::writeChars(char c, int count) {
 
 // ---- JSON writer
 
-void JWriter::writeTabs() { writeChars('\t', depth_); }
+// In JSON mode the document text is collected whole (see writeOutputText):
+// while a document is written, its pieces go straight to that text, in the
+// same order as the writer's other output, which still takes writeOutputText.
+JWriter::SinkScope::SinkScope(JWriter& writer) : writer_(writer), owner_(false) {
+    if (writer_.sink_ == nullptr && getOutputMode() == kOutputModeJson) {
+        writer_.sink_ = &collectedJsonText();
+        owner_ = true;
+    }
+}
+
+JWriter::SinkScope::~SinkScope() {
+    if (owner_)
+        writer_.sink_ = nullptr;
+}
+
+void JWriter::put(const char* text, std::size_t length) {
+    if (sink_ != nullptr)
+        sink_->append(text, length);
+    else
+        writeOutputText(text, length);
+}
+
+void JWriter::writeTabs() {
+    static const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    constexpr std::int32_t kTabRun = sizeof(kTabs) - 1;
+    for (std::int32_t left = depth_; left > 0; left -= kTabRun)
+        put(kTabs, static_cast<std::size_t>(left < kTabRun ? left : kTabRun));
+}
 
 namespace {
 
@@ -146,11 +184,28 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
 // printed as it is. A byte of 0x80 and above that starts no well-formed
 // sequence is written as \u00XX, so that texts from firmware can neither
 // break the document nor make it invalid UTF-8.
+//
+// The quoted text is built straight into the document text, or else in the
+// writer's own buffer, which keeps its memory from one text to the next, and
+// goes out in one piece; runs of bytes that print as they are go in whole.
 void JWriter::writeQuoted(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 2);
+    std::string& out = sink_ != nullptr ? *sink_ : quoted_;
+    if (sink_ == nullptr)
+        out.clear();
     out += '"';
     for (std::size_t at = 0; at < text.size();) {
+        std::size_t plain = at;
+        while (plain < text.size()) {
+            const unsigned char p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
+                break;
+            ++plain;
+        }
+        if (plain != at) {
+            out.append(text, at, plain - at);
+            at = plain;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[at]);
         switch (c) {
         case '\b': out += "\\b"; break;
@@ -179,53 +234,57 @@ void JWriter::writeQuoted(const std::string& text) {
         ++at;
     }
     out += '"';
-    writeText(out);
+    if (sink_ == nullptr)
+        writeOutputText(out.data(), out.size());
 }
 
 void JWriter::writeObject(const Object& object) {
+    const SinkScope scope(*this);
     if (object.isEmpty()) {
-        writeText("{}");
+        put("{}");
         return;
     }
-    writeText("{\n");
+    put("{\n");
     ++depth_;
     bool printed = false;
     for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
-        if (it->name == kLegacyMessage || it->name == kBeginTable || it->name == kEndTable)
+        if (isUnprintedMember(it->name))
             continue;
         if (printed)
-            writeText(",\n");
+            put(",\n");
         printed = true;
         writeTabs();
         writeQuoted(nameWithoutAmpersand(*it));
-        writeText(" : ");
+        put(" : ");
         writeElement(it->element);
     }
     if (printed)
-        writeChar('\n');
+        put("\n");
     --depth_;
     writeTabs();
-    writeChar('}');
+    put("}");
 }
 
 void JWriter::writeArray(const Array& array) {
+    const SinkScope scope(*this);
     if (array.isEmpty()) {
-        writeText("[]");
+        put("[]");
         return;
     }
-    writeText("[\n");
+    put("[\n");
     ++depth_;
     for (Array::const_iterator it = array.begin(); it != array.end();) {
         writeTabs();
         writeElement(*it);
         ++it;
         if (it != array.end())
-            writeChar(',');
-        writeChar('\n');
+            put(",\n");
+        else
+            put("\n");
     }
     --depth_;
     writeTabs();
-    writeChar(']');
+    put("]");
 }
 
 void JWriter::writeString(const TrivialType_T<std::string>& text) { writeQuoted(text.value()); }
@@ -233,7 +292,9 @@ void JWriter::writeString(const TrivialType_T<std::string>& text) { writeQuoted(
 void JWriter::writeLong(const TrivialType_T<long>& number) {
     bool negative;
     long value = reportedInteger(number.value(), &negative);
-    format("%ld", negative ? 255L : value);
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), negative ? 255L : value);
+    put(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 // A number that is not finite has no JSON form; it prints as null.
@@ -244,8 +305,13 @@ void JWriter::writeDouble(const TrivialType_T<double>& number) {
         format("%.0lf", number.value());
 }
 
-void JWriter::writeBool(const TrivialType_T<bool>& truth) { writeText(truth.value() ? "true" : "false"); }
-void JWriter::writeNull(const Null&) { writeText("null"); }
+void JWriter::writeBool(const TrivialType_T<bool>& truth) {
+    if (truth.value())
+        put("true");
+    else
+        put("false");
+}
+void JWriter::writeNull(const Null&) { put("null"); }
 void JWriter::writeElement(const UnknownElement& element) { element.accept(*this); }
 
 // ---- text writer

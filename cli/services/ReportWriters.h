@@ -64,10 +64,31 @@ public:
     std::int32_t depth() const { return depth_; }
 
 private:
+    // Sets the writer's direct output for the document written in its scope.
+    class SinkScope {
+    public:
+        explicit SinkScope(JWriter& writer);
+        ~SinkScope();
+        SinkScope(const SinkScope&) = delete;
+        SinkScope& operator=(const SinkScope&) = delete;
+
+    private:
+        JWriter& writer_;
+        bool owner_;
+    };
+
+    void put(const char* text, std::size_t length);
+    template <std::size_t N>
+    void put(const char (&literal)[N]) {
+        put(literal, N - 1);
+    }
     void writeTabs();
     void writeQuoted(const std::string& text);
 
     std::int32_t depth_ = 0;
+    std::string quoted_;
+    // The collected document text while a document is written in JSON mode.
+    std::string* sink_ = nullptr;
 };
 
 class LWriter : public VisitingWriter {

@@ -177,6 +177,11 @@ TEST_F(WriterTest, ScalarsInBothWriters) {
         {Integer(-1), "255", "255"},
         {Integer(31, 1), "31", "0x1F"},
         {Integer(0x7fffffff), "2147483647", "2147483647"},
+        {Integer(0), "0", "0"},
+        // Report integers are 32 bits wide: higher bits are dropped, and a
+        // value that is then negative prints as 255.
+        {Integer(0x100000005L), "5", "5"},
+        {Integer(0x80000000L), "255", "255"},
         {Number(2.75), "3", "2.75"},
         {Number(2.75, 2), "3", "3"},
         {Number(1.0 / 0.0), "null", "inf"},
@@ -330,6 +335,33 @@ TEST_F(WriterTest, NoOutputModePrintsNothingButDirectText) {
     EXPECT_EQ(doc.size(), 3);
 }
 
+// The JSON writer's document keeps its place among other output: text
+// written before it in JSON mode, and the text output path when the writer
+// is used outside JSON mode.
+TEST_F(WriterTest, JsonWriterKeepsItsPlaceAmongOtherOutput) {
+    const Object doc = workedExample();
+    const std::string expected = printJsonDocument(doc);
+
+    setOutputMode(kOutputModeJson);
+    collectedJsonText().clear();
+    json::JWriter writer;
+    writeOutputText("<before>");
+    writer.writeObject(doc);
+    writer.writeText("<after>");
+    writer.writeObject(Object());
+    EXPECT_EQ(collectedJsonText(), "<before>" + expected + "<after>{}");
+    collectedJsonText().clear();
+
+    setOutputMode(kOutputModeText);
+    StdoutCapture out;
+    writeOutputText("<before>");
+    writer.writeObject(doc);
+    writer.writeLong(Integer(7));
+    flushOutputBuffer();
+    EXPECT_EQ(out.finish(), "<before>" + expected + "7");
+    EXPECT_EQ(collectedJsonText(), "");
+}
+
 TEST_F(WriterTest, OtherRootKinds) {
     Array rows;
     rows.insert(Integer(1));
@@ -364,6 +396,28 @@ TEST_F(WriterTest, LongTextsAreNotCut) {
     nlohmann::json parsed = nlohmann::json::parse(printJsonDocument(doc));
     EXPECT_EQ(parsed["Big"], big);
     EXPECT_EQ(printText(doc), "Big = " + big + "\n");
+}
+
+// Each level indents by one tab however deep the document goes, and the
+// innermost text keeps the bytes around its escapes.
+TEST_F(WriterTest, DeepDocumentsIndentOneTabALevel) {
+    constexpr int kLevels = 40;
+    Object root;
+    UnknownElement* level = &root["L0"];
+    for (int i = 1; i < kLevels; ++i)
+        level = &(*level)["L" + std::to_string(i)];
+    *level = Text("end \"q\" tail");
+    const std::string out = printJsonDocument(root);
+    const std::string innermost = std::string(kLevels, '\t') + "\"L" + std::to_string(kLevels - 1) +
+                                  "\" : \"end \\\"q\\\" tail\"\n";
+    EXPECT_NE(out.find(innermost), std::string::npos) << out;
+    const std::string lastClose = "\n\t}\n}";
+    EXPECT_EQ(out.substr(out.size() - lastClose.size()), lastClose);
+    nlohmann::json parsed = nlohmann::json::parse(out);
+    const nlohmann::json* walk = &parsed;
+    for (int i = 0; i < kLevels; ++i)
+        walk = &(*walk)["L" + std::to_string(i)];
+    EXPECT_EQ(*walk, "end \"q\" tail");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ int addTopology(RaidManager* manager, json::Object& response) {
     if (DiskGroup* group = groups->get(i)) group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0);
   }
   response["Drive Groups"] = number(groups->getCount());
-  response["TOPOLOGY"] = rows;
+  response["TOPOLOGY"] = std::move(rows);
   response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
   return status;
 }

@@ -4,6 +4,7 @@
 // it added, shows its row in "Detailed Status" and the next one runs.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/element/Adapter.h"
@@ -71,11 +72,11 @@ int SwCtPrCp::addMissingDrives(RaidManager* manager, json::Object& response) {
     row["Array"] = number(m.array);
     row["Row"] = number(m.row);
     row["Size"] = text(size);
-    rows.insert(row);
+    rows.insert(std::move(row));
   }
   if (!rows.isEmpty()) {
     response["Missing Drives Count"] = number(rows.size());
-    response["Missing Drives"] = rows;
+    response["Missing Drives"] = std::move(rows);
   }
   return status;
 }

@@ -1,6 +1,7 @@
 #include "commands/vd/ForeignCp.h"
 
 #include <new>
+#include <utility>
 
 #include "model/element/Adapter.h"
 #include "model/element/Array.h"
@@ -144,7 +145,7 @@ int ForeignCp::previewImport(KeyValueLookup& /*options*/) {
   }
   const std::string legend = DiskGroup::getTopologyLegend();
   delete snapshot;
-  (*responseObject)["FOREIGN PREVIEW"] = rows;
+  (*responseObject)["FOREIGN PREVIEW"] = std::move(rows);
   (*responseObject)[json::kLegacyMessage] = text(legend);
   (*responseObject)["Total foreign drive groups"] = number(n);
   (*responseObject)[json::kLegacyMessage] =

@@ -3,6 +3,7 @@
 // controller's key, and the detailed topology with the foreign virtual
 // drives.
 #include <string>
+#include <utility>
 
 #include "model/element/Array.h"
 #include "model/element/DiskGroup.h"
@@ -136,7 +137,7 @@ int ForeignCp::showForeignConfig(KeyValueLookup& options, bool recount) {
     ++locked;
   }
   if (!table.isEmpty()) {
-    (*responseObject)["FOREIGN CONFIGURATION"] = table;
+    (*responseObject)["FOREIGN CONFIGURATION"] = std::move(table);
     (*responseObject)[json::kLegacyMessage] = text("NoVDs - Number of VDs in disk group|DG - Diskgroup");
   }
   (*responseObject)["Total foreign drive groups"] = number(n);
@@ -207,7 +208,7 @@ int ForeignCp::showForeignConfigDetails() {
       vdRow["Size"] = text(sizeText(blocks, sectorSize));
       vdRow["Type"] = memberElement(scratch, "TYPE");
       vdRow["Name"] = memberElement(scratch, "Name");
-      vdList.insert(vdRow);
+      vdList.insert(std::move(vdRow));
     }
     group->showTopology(topology, static_cast<std::uint8_t>(n), 0, 1);
     ++n;
@@ -231,8 +232,8 @@ int ForeignCp::showForeignConfigDetails() {
     ++locked;
   }
   if (!topology.isEmpty()) {
-    (*responseObject)["Foreign Topology"] = topology;
-    (*responseObject)["Foreign VD List"] = vdList;
+    (*responseObject)["Foreign Topology"] = std::move(topology);
+    (*responseObject)["Foreign VD List"] = std::move(vdList);
     (*responseObject)[json::kLegacyMessage] = text(legend);
   }
   (*responseObject)["Total foreign drive groups"] = number(n);

@@ -15,6 +15,7 @@
 #include "model/manager/DriveMixRules.h"
 #include "model/element/PhysicalDevice.h"
 #include "data/config/QdxData.h"
+#include "data/config/RmDataQdx.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "model/manager/RmCfg.h"
@@ -22,6 +23,7 @@
 #include "data/config/VdDataQdx.h"
 #include "model/element/VirtualDisk.h"
 #include "qdx/QdxConfig.h"
+#include "qdx/QdxPdRecords.h"
 
 namespace {
 
@@ -195,6 +197,61 @@ TEST_F(ConfigDataTest, ListsAndConfigurationAreReadOnceUntilForgotten) {
   cache()->clearCache();
   ASSERT_EQ(cache()->readConfig(&config, 0), 0);
   EXPECT_EQ(dcmds(0x04010000).size(), 4u);
+}
+
+// Device ids of the drive-record reads the journal holds, in order.
+std::vector<int> recordReads(const std::vector<nlohmann::json>& reads) {
+  std::vector<int> ids;
+  for (const nlohmann::json& r : reads) {
+    const std::string mbox = r["mbox"].get<std::string>();
+    ids.push_back(std::stoi(mbox.substr(0, 2), nullptr, 16) + 256 * std::stoi(mbox.substr(2, 2), nullptr, 16));
+  }
+  return ids;
+}
+
+// A look-up by device id reads each drive's record once, in list order: a
+// drive late in the list has those before it read first, drives read
+// before answer without a request, an id no drive has reads the rest, and a
+// record that cannot be read ends the look-up and is asked for again next
+// time. After a refresh the new drives are read afresh.
+TEST_F(ConfigDataTest, DriveLookUpsReadEachRecordOnceInListOrder) {
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(data->refresh(), 0);
+    QdxPdList* list = nullptr;
+    ASSERT_EQ(cache()->readPdList(&list), 0);
+    std::vector<int> order;
+    for (std::uint32_t i = 0; i < cache()->pdListCount(list); ++i) order.push_back(list->addr[i].deviceId);
+    ASSERT_EQ(order.size(), 13u);
+    journalOn();
+    auto idOf = [](PhysicalDevice* d) {
+      std::uint16_t id = 0xFFFF;
+      EXPECT_EQ(d->getDeviceId(&id), 0);
+      return static_cast<int>(id);
+    };
+    PhysicalDevice* sixth = data->findCachedPd(static_cast<std::uint16_t>(order[5]));
+    ASSERT_NE(sixth, nullptr);
+    EXPECT_EQ(idOf(sixth), order[5]);
+    EXPECT_EQ(recordReads(dcmds(0x02020000)), std::vector<int>(order.begin(), order.begin() + 6));
+    PhysicalDevice* second = data->findCachedPd(static_cast<std::uint16_t>(order[1]));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(idOf(second), order[1]);
+    EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[5])), sixth);
+    EXPECT_EQ(dcmds(0x02020000).size(), 6u);
+
+    hook({{"opcode", "0x02020000"}, {"status", 12}, {"controller", kMgmtSimIndex}, {"count", 1}});
+    EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[9])), nullptr);
+    EXPECT_EQ(data->findCachedPd(static_cast<std::uint16_t>(order[3])), data->findCachedPd(static_cast<std::uint16_t>(order[3])));
+    PhysicalDevice* tenth = data->findCachedPd(static_cast<std::uint16_t>(order[9]));
+    ASSERT_NE(tenth, nullptr);
+    EXPECT_EQ(idOf(tenth), order[9]);
+    EXPECT_EQ(data->findCachedPd(0x7777), nullptr);
+    std::vector<int> expected(order.begin(), order.begin() + 7);
+    expected.insert(expected.end(), order.begin() + 6, order.end());
+    EXPECT_EQ(recordReads(dcmds(0x02020000)), expected);
+  }
 }
 
 TEST_F(ConfigDataTest, VirtualDriveDataFromTheConfigurationEntry) {

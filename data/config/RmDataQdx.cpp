@@ -79,12 +79,24 @@ PhysicalDevice* RmDataQdx::createPdElement(PdIdQdx* id) {
   return static_cast<PhysicalDevice*>(element);
 }
 
+// The first drive of the list with the device id; a drive whose record
+// cannot be read ends the look-up with none. The ids of drives asked before
+// answer while those drives still stand where they were.
 PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
   if (drives_ == nullptr) return nullptr;
-  for (std::uint16_t i = 0; i < drives_->getCount(); ++i) {
+  const std::uint16_t count = drives_->getCount();
+  std::size_t i = 0;
+  for (; i < askedIds_.size() && i < count; ++i) {
+    if (askedIds_[i].first != drives_->get(i)) break;
+    if (askedIds_[i].second == deviceId) return drives_->get(i);
+  }
+  askedIds_.resize(i);
+  for (; i < count; ++i) {
+    PhysicalDevice* drive = drives_->get(i);
     std::uint16_t id = 0;
-    if (drives_->get(i)->getDeviceId(&id) != 0) return nullptr;
-    if (id == deviceId) return drives_->get(i);
+    if (drive->getDeviceId(&id) != 0) return nullptr;
+    askedIds_.emplace_back(drive, id);
+    if (id == deviceId) return drive;
   }
   return nullptr;
 }
@@ -224,6 +236,7 @@ int RmDataQdx::refresh() {
   cache_->clearCache();
   deleteDrives(drives_);
   drives_ = nullptr;
+  askedIds_.clear();
   ArrayList<PhysicalDevice*>* list = nullptr;
   drives_ = getPdList(&list) == 0 ? list : new ArrayList<PhysicalDevice*>(4);
   return 0;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "data/config/ConfigRecordView.h"
 #include "model/manager/RmData.h"
@@ -135,5 +137,10 @@ class RmDataQdx : public RmData {
 
   QdxData* cache_;
   ArrayList<PhysicalDevice*>* drives_ = nullptr;
+  // The device ids of the leading drives of drives_ already asked, each
+  // with its drive. A drive keeps its record once read, so its id is taken
+  // from here instead of asking the drive again; drives not yet asked are
+  // asked in list order, as a walk of the whole list would.
+  std::vector<std::pair<PhysicalDevice*, std::uint16_t>> askedIds_;
   QdxEnclList* enclosures_ = nullptr;
 };
