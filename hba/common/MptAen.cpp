@@ -8,6 +8,8 @@
 #include <ctime>
 #include <new>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 #include "hba/common/HbaSync.h"
@@ -103,14 +105,15 @@ void *vm_monitor(void *arg) {
     DebugLogL(L, "vm_monitor:gpThreadArgs is NULL, exiting...\n");
     return nullptr;
   }
-  struct pollfd entry{};
-  entry.fd = *L.pollFd;
-  entry.events = POLLIN;
+  // The driver's node, and the wake that a stop request makes readable.
+  struct pollfd watched[2] = {{*L.pollFd, POLLIN, 0}, {*L.wakeFd, POLLIN, 0}};
+  struct pollfd &entry = watched[0];
   while (*L.quit == 0) {
     DebugLogL(L, "vm_monitor: pending for poll ");
-    entry.revents = 0;
-    int rc = ::poll(&entry, 1, -1);
+    watched[0].revents = watched[1].revents = 0;
+    int rc = ::poll(watched, 2, -1);
     if (rc > 0) {
+      if (watched[1].revents) break;  // told to stop
       if ((entry.revents & POLLIN) && !(entry.revents & POLLHUP)) {
         DebugLogL(L, "vm_monitor: child has signalled. Check for AEN\n");
         RetrieveNewAens(L);
@@ -140,10 +143,10 @@ void *vm_monitor(void *arg) {
   return nullptr;
 }
 
+// The thread was woken by the raised wake and leaves at its next look at
+// its flag; the log lines keep the names of the steps they stand for.
 void stopThread(const AenLib &L, pthread_t **thread) {
   DebugLogL(L, "CleanupAenHandler: Calling pthread_cancel\n");
-  int rc = pthread_cancel(**thread);
-  if (rc != 0) DebugLogL(L, "CleanupAenHandler: pthread_cancel failed with return value = 0x%x", rc);
   DebugLogL(L, "CleanupAenHandler: Calling pthread_join\n");
   if (pthread_join(**thread, nullptr) != 0)
     DebugLogL(L, "CleanupAenHandler: pthread_join failed, thread may have already exited, errno = 0x%x\n", errno);
@@ -733,7 +736,7 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
     return AB_ERR_NO_MEMORY;
   }
   *L.pollThread = thread;
-  if (pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
+  if (!OpenThreadWake(L) || pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
     DebugLogL(L, "RegisterMonitorSignal: pthread_create failed\n");
     delete thread;
     *L.pollThread = nullptr;
@@ -743,13 +746,31 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
   return AB_SUCCESS;
 }
 
+bool OpenThreadWake(const AenLib &L) {
+  if (*L.wakeFd < 0) *L.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return *L.wakeFd >= 0;
+}
+
+// The threads are woken and left to end by themselves instead of being
+// cancelled: a cancelled thread unwinds through every frame it is in,
+// and one cancelled inside the event retrieval would keep the mutexes it
+// holds.
 void CleanupAenHandler(const AenLib &L) {
   *L.quit = 1;
   *L.exitMonitor = 1;
   DebugLogL(L, "CleanupAenHandler: Entry\n");
   if (!*L.pollThread && !*L.monitorThread) return;
+  if (*L.wakeFd >= 0) {
+    const uint64_t one = 1;
+    ssize_t n = ::write(*L.wakeFd, &one, sizeof one);
+    (void)n;  // an eventfd below its limit takes the write
+  }
   if (*L.pollThread) stopThread(L, L.pollThread);
   if (*L.monitorThread) stopThread(L, L.monitorThread);
+  if (*L.wakeFd >= 0) {
+    ::close(*L.wakeFd);
+    *L.wakeFd = -1;
+  }
   *L.quit = 0;
 }
 

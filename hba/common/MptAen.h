@@ -92,6 +92,9 @@ struct AenLib {
   volatile uint32_t *quit;
   volatile uint8_t *exitMonitor;
   int *pollFd;
+  // Readable once CleanupAenHandler asks the event-poll thread and the
+  // enclosure monitor to stop; -1 while neither runs.
+  int *wakeFd;
   void (*sleepMs)(uint32_t milliseconds);
   // The IT library's ways: a failed read is reported to the callback, a
   // processor mutex that cannot be created answers its own status.
@@ -118,6 +121,11 @@ void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);
 void ResetRegistrations(const AenLib &L);
 
 uint32_t RegisterMonitorSignal(const AenLib &L);
+// Makes the descriptor that wakes the watching threads when none is open;
+// false when it cannot be made.
+bool OpenThreadWake(const AenLib &L);
+// Asks the event-poll thread and the enclosure monitor to stop: both flags
+// set, both threads woken and joined.
 void CleanupAenHandler(const AenLib &L);
 uint32_t ABCreateThread(CAenProcessor *proc);
 

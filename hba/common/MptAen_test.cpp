@@ -30,6 +30,7 @@ pthread_t *gPoll = nullptr, *gMonitor = nullptr;
 volatile uint32_t gQuit = 0;
 volatile uint8_t gExit = 0;
 int gFd = -1;
+int gWake = -1;
 
 uint32_t position(uint32_t ctrlId) { return ctrlId & 0xFF; }
 bool initialised() { return true; }
@@ -55,7 +56,7 @@ hba::AenLib makeLib(bool itWays) {
   return hba::AenLib{it::ItEventLogLib, &gTable, gQueues, gSeq,    &gMutex,  gClears, &gMaxEvents,
                      position,          initialised, query, enable, driverEvents, firmwareLog, map,
                      map,               seqInfo,     nullptr, &gPoll, &gMonitor, &gQuit, &gExit,
-                     &gFd,              noSleep,     itWays};
+                     &gFd,              &gWake,      noSleep,     itWays};
 }
 
 TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {

@@ -154,10 +154,9 @@ void scanController(const EnclMonitorLib &M, uint32_t ctrlId) {
 void *monitorEnclosureFault(void *arg) {
   const EnclMonitorLib &M = *static_cast<const EnclMonitorLib *>(arg);
   const AenLib &L = M.aen();
-  // The thread is stopped only while it sleeps: a scan holds controller
-  // and registration mutexes that a cancelled thread would never release.
-  int state = 0;
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  // A stop request raises the wake: a pause ends at once, a scan runs to
+  // its end (it holds controller and registration mutexes) and the flag
+  // is seen right after it.
   uint32_t waited = 0;
   while (*L.exitMonitor == 0) {
     if (waited < kMptMonitorScanAfterMs) {
@@ -167,9 +166,7 @@ void *monitorEnclosureFault(void *arg) {
       waited = 0;
       if (*L.exitMonitor) break;
     }
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
-    L.sleepMs(kMptMonitorTickMs);
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+    OsPort().pauseMs(kMptMonitorTickMs, *L.wakeFd);
   }
   return nullptr;
 }
@@ -196,7 +193,7 @@ uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
   }
   *L.monitorThread = thread;
   *L.exitMonitor = 0;
-  if (pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) != 0) {
+  if (!OpenThreadWake(L) || pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) != 0) {
     Log(M, "setupEnclosureFaultMonitor: pthread_create failed\n");
     delete thread;
     *L.monitorThread = nullptr;

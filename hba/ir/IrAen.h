@@ -69,6 +69,8 @@ extern pthread_t *gpEventPollThread;
 extern pthread_t *gpEnclosureMonitorThread;
 extern volatile uint32_t gQuitAEN;
 extern volatile uint8_t gABExitEnclosureMonitor;
+// Wakes the event-poll thread and the enclosure monitor to stop (-1: none).
+extern int gThreadWake;
 inline void CleanupAenHandler() { hba::CleanupAenHandler(IrAenLib()); }
 
 }  // namespace ir
