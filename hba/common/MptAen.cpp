@@ -101,19 +101,24 @@ void *EventThreadProc(void *arg) {
 
 void *vm_monitor(void *arg) {
   const AenLib &L = *static_cast<const AenLib *>(arg);
+  if (!WatchEnter(L)) return nullptr;
   if (!*L.pollThread) {
     DebugLogL(L, "vm_monitor:gpThreadArgs is NULL, exiting...\n");
+    WatchLeave(L);
     return nullptr;
   }
   // The driver's node, and the wake that a stop request makes readable.
-  struct pollfd watched[2] = {{*L.pollFd, POLLIN, 0}, {*L.wakeFd, POLLIN, 0}};
+  struct pollfd watched[2] = {{*L.pollFd, POLLIN, 0}, {L.gate->wakeFd, POLLIN, 0}};
   struct pollfd &entry = watched[0];
   while (*L.quit == 0) {
     DebugLogL(L, "vm_monitor: pending for poll ");
     watched[0].revents = watched[1].revents = 0;
+    WatchLeave(L);
     int rc = ::poll(watched, 2, -1);
+    const int error = errno;
+    if (rc > 0 && watched[1].revents) return nullptr;  // told to stop
+    if (!WatchEnter(L)) return nullptr;
     if (rc > 0) {
-      if (watched[1].revents) break;  // told to stop
       if ((entry.revents & POLLIN) && !(entry.revents & POLLHUP)) {
         DebugLogL(L, "vm_monitor: child has signalled. Check for AEN\n");
         RetrieveNewAens(L);
@@ -125,7 +130,7 @@ void *vm_monitor(void *arg) {
       DebugLogL(L, "vm_monitor: time out, halting thread ...\n");
       break;
     }
-    if (errno == EINTR) {
+    if (error == EINTR) {
       DebugLogL(L, "vm_monitor: poll interrupted continuing to poll\n");
       continue;
     }
@@ -140,15 +145,24 @@ void *vm_monitor(void *arg) {
       break;
     }
   }
+  WatchLeave(L);
   return nullptr;
 }
 
-// The thread was woken by the raised wake and leaves at its next look at
-// its flag; the log lines keep the names of the steps they stand for.
-void stopThread(const AenLib &L, pthread_t **thread) {
+// A thread found waiting is left to end by itself (it was woken and can
+// start no more work) and joined at the next start; the log lines keep
+// the names of the steps they stand for.
+void stopThread(const AenLib &L, pthread_t **thread, bool join) {
   DebugLogL(L, "CleanupAenHandler: Calling pthread_cancel\n");
   DebugLogL(L, "CleanupAenHandler: Calling pthread_join\n");
-  if (pthread_join(**thread, nullptr) != 0)
+  WatchGate &g = *L.gate;
+  if (!join) {
+    pthread_mutex_lock(&g.mutex);
+    join = g.parkedCount == sizeof g.parked / sizeof g.parked[0];
+    if (!join) g.parked[g.parkedCount++] = **thread;
+    pthread_mutex_unlock(&g.mutex);
+  }
+  if (join && pthread_join(**thread, nullptr) != 0)
     DebugLogL(L, "CleanupAenHandler: pthread_join failed, thread may have already exited, errno = 0x%x\n", errno);
   DebugLogL(L, "CleanupAenHandler: After Join, freeing gpThreadArgs\n");
   delete *thread;
@@ -736,7 +750,7 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
     return AB_ERR_NO_MEMORY;
   }
   *L.pollThread = thread;
-  if (!OpenThreadWake(L) || pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
+  if (!PrepareWatchThread(L) || pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
     DebugLogL(L, "RegisterMonitorSignal: pthread_create failed\n");
     delete thread;
     *L.pollThread = nullptr;
@@ -746,31 +760,66 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
   return AB_SUCCESS;
 }
 
-bool OpenThreadWake(const AenLib &L) {
-  if (*L.wakeFd < 0) *L.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  return *L.wakeFd >= 0;
+bool PrepareWatchThread(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  pthread_t parked[sizeof g.parked / sizeof g.parked[0]];
+  const uint32_t n = g.parkedCount;
+  std::copy(g.parked, g.parked + n, parked);
+  g.parkedCount = 0;
+  pthread_mutex_unlock(&g.mutex);
+  // Woken at their stop, they end as soon as they run.
+  for (uint32_t i = 0; i < n; ++i) pthread_join(parked[i], nullptr);
+  pthread_mutex_lock(&g.mutex);
+  if (g.stopped) {
+    uint64_t count = 0;
+    ssize_t r = ::read(g.wakeFd, &count, sizeof count);
+    (void)r;  // empties the wake; an empty one answers EAGAIN
+    g.stopped = false;
+  }
+  if (g.wakeFd < 0) g.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  const bool ready = g.wakeFd >= 0;
+  pthread_mutex_unlock(&g.mutex);
+  return ready;
 }
 
-// The threads are woken and left to end by themselves instead of being
-// cancelled: a cancelled thread unwinds through every frame it is in,
-// and one cancelled inside the event retrieval would keep the mutexes it
-// holds.
+bool WatchEnter(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  const bool open = !g.stopped;
+  if (open) ++g.busy;
+  pthread_mutex_unlock(&g.mutex);
+  return open;
+}
+
+void WatchLeave(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  --g.busy;
+  pthread_mutex_unlock(&g.mutex);
+}
+
+// The threads are woken and end by themselves instead of being cancelled:
+// a cancelled thread unwinds through every frame it is in, one cancelled
+// inside the event retrieval would keep the mutexes it holds, and a
+// waiting thread need not be waited for.
 void CleanupAenHandler(const AenLib &L) {
   *L.quit = 1;
   *L.exitMonitor = 1;
   DebugLogL(L, "CleanupAenHandler: Entry\n");
   if (!*L.pollThread && !*L.monitorThread) return;
-  if (*L.wakeFd >= 0) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  g.stopped = true;
+  const bool busy = g.busy != 0;
+  pthread_mutex_unlock(&g.mutex);
+  if (g.wakeFd >= 0) {
     const uint64_t one = 1;
-    ssize_t n = ::write(*L.wakeFd, &one, sizeof one);
+    ssize_t n = ::write(g.wakeFd, &one, sizeof one);
     (void)n;  // an eventfd below its limit takes the write
   }
-  if (*L.pollThread) stopThread(L, L.pollThread);
-  if (*L.monitorThread) stopThread(L, L.monitorThread);
-  if (*L.wakeFd >= 0) {
-    ::close(*L.wakeFd);
-    *L.wakeFd = -1;
-  }
+  if (*L.pollThread) stopThread(L, L.pollThread, busy);
+  if (*L.monitorThread) stopThread(L, L.monitorThread, busy);
   *L.quit = 0;
 }
 

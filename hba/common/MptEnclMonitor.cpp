@@ -158,15 +158,18 @@ void *monitorEnclosureFault(void *arg) {
   // its end (it holds controller and registration mutexes) and the flag
   // is seen right after it.
   uint32_t waited = 0;
-  while (*L.exitMonitor == 0) {
-    if (waited < kMptMonitorScanAfterMs) {
+  while (WatchEnter(L)) {
+    bool stop = *L.exitMonitor != 0;
+    if (!stop && waited < kMptMonitorScanAfterMs) {
       waited += kMptMonitorTickMs;
-    } else {
+    } else if (!stop) {
       if (M.count()) ScanEnclosures(M);
       waited = 0;
-      if (*L.exitMonitor) break;
+      stop = *L.exitMonitor != 0;
     }
-    OsPort().pauseMs(kMptMonitorTickMs, *L.wakeFd);
+    WatchLeave(L);
+    if (stop) break;
+    OsPort().pauseMs(kMptMonitorTickMs, L.gate->wakeFd);
   }
   return nullptr;
 }
@@ -192,8 +195,12 @@ uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
     return AB_ERR_NO_MEMORY;
   }
   *L.monitorThread = thread;
-  *L.exitMonitor = 0;
-  if (!OpenThreadWake(L) || pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) != 0) {
+  bool started = PrepareWatchThread(L);
+  if (started) {
+    *L.exitMonitor = 0;
+    started = pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) == 0;
+  }
+  if (!started) {
     Log(M, "setupEnclosureFaultMonitor: pthread_create failed\n");
     delete thread;
     *L.monitorThread = nullptr;

@@ -20,7 +20,7 @@ pthread_t *gpEventPollThread = nullptr;
 pthread_t *gpEnclosureMonitorThread = nullptr;
 volatile uint32_t gQuitAEN = 0;
 volatile uint8_t gABExitEnclosureMonitor = 0;
-int gThreadWake = -1;
+hba::WatchGate gWatchGate;
 
 namespace {
 
@@ -68,7 +68,7 @@ const hba::AenLib &IrAenLib() {
                                &gQuitAEN,
                                &gABExitEnclosureMonitor,
                                &ghVelmDev,
-                               &gThreadWake,
+                               &gWatchGate,
                                sleepMs,
                                false};
   return lib;
