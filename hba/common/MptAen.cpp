@@ -763,6 +763,16 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
 bool PrepareWatchThread(const AenLib &L) {
   WatchGate &g = *L.gate;
   pthread_mutex_lock(&g.mutex);
+  if (g.wakeFd >= 0 && g.owner != ::getpid()) {
+    // A child of the process that made them: the threads to join are not
+    // its own, and the wake is shared with the parent, whose threads it
+    // still has to reach.
+    ::close(g.wakeFd);
+    g.wakeFd = -1;
+    g.parkedCount = 0;
+    g.busy = 0;
+    g.stopped = false;
+  }
   pthread_t parked[sizeof g.parked / sizeof g.parked[0]];
   const uint32_t n = g.parkedCount;
   std::copy(g.parked, g.parked + n, parked);
@@ -777,7 +787,10 @@ bool PrepareWatchThread(const AenLib &L) {
     (void)r;  // empties the wake; an empty one answers EAGAIN
     g.stopped = false;
   }
-  if (g.wakeFd < 0) g.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (g.wakeFd < 0) {
+    g.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    g.owner = ::getpid();
+  }
   const bool ready = g.wakeFd >= 0;
   pthread_mutex_unlock(&g.mutex);
   return ready;

@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <atomic>
 
@@ -45,6 +46,7 @@ struct WatchGate {
   uint32_t busy = 0;    // threads between WatchEnter and WatchLeave
   pthread_t parked[2] = {};  // stopped while waiting, not yet joined
   uint32_t parkedCount = 0;
+  pid_t owner = 0;  // the process that made the wake
 };
 
 struct CAenProcessor {

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <dirent.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -282,6 +284,32 @@ TEST_F(MptWatchThreads, AThreadAtWorkWhenTheStopComesIsWaitedFor) {
     gTable.mutexCreated = false;
     TearDown();
   }
+}
+
+// A child of the process starts its own watching threads: it neither
+// waits for the parent's stopped threads nor empties the wake they share.
+TEST_F(MptWatchThreads, AForkedChildLeavesTheParentsWakeAlone) {
+  ASSERT_EQ(hba::RegisterMonitorSignal(gLib), 0u);
+  hba::CleanupAenHandler(gLib);
+  const int wake = gGate.wakeFd;
+  ASSERT_GE(wake, 0);
+  auto raised = [wake] {
+    pollfd entry{wake, POLLIN, 0};
+    return poll(&entry, 1, 0) == 1;
+  };
+  ASSERT_TRUE(raised());
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool ready = hba::PrepareWatchThread(gLib);
+    _exit(ready && gGate.parkedCount == 0 && !gGate.stopped ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's start found a clean gate";
+  EXPECT_TRUE(raised()) << "the parent's stopped threads can still see their wake";
 }
 
 }  // namespace
