@@ -1,11 +1,14 @@
 #include "hba/common/HbaOs.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -47,6 +50,24 @@ int realMgmtInvoke(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param) 
   return vmk_MgmtUserCallbackInvokeInt(handle, 0, callbackId, 1, param);
 }
 void realSleep(uint32_t ms) { usleep(static_cast<useconds_t>(ms) * 1000u); }
+void realPause(uint32_t ms, int wakeFd) {
+  if (wakeFd < 0) {
+    realSleep(ms);
+    return;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t end = now.tv_sec * 1000000000LL + now.tv_nsec + static_cast<int64_t>(ms) * 1000000LL;
+  for (;;) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t left = end - (now.tv_sec * 1000000000LL + now.tv_nsec);
+    if (left <= 0) return;
+    const timespec wait{static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
+    pollfd entry{wakeFd, POLLIN, 0};
+    const int rc = ::ppoll(&entry, 1, &wait, nullptr);
+    if (rc > 0 || (rc < 0 && errno != EINTR)) return;
+  }
+}
 void realSyslog(int priority, const char *text) { ::syslog(priority, "%s", text); }
 pid_t realGetpid() { return ::getpid(); }
 int realUname(struct utsname *name) { return ::uname(name); }
@@ -58,7 +79,7 @@ constexpr size_t kLowHeader = 16;  // the mapping size sits in front of the bloc
 }  // namespace
 
 const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
-                                  realMgmtInit, realMgmtBegin, realMgmtInvoke, realSleep, realSyslog, realGetpid, realUname};
+                                  realMgmtInit, realMgmtBegin, realMgmtInvoke, realSleep, realPause, realSyslog, realGetpid, realUname};
 
 const HBA_OS_PORT &OsPort() { return *gPort; }
 void SetOsPort(const HBA_OS_PORT *port) { gPort = port ? port : &kRealOsPort; }

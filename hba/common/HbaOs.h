@@ -36,6 +36,10 @@ struct HBA_OS_PORT {
   // Kernel callback with one in/out buffer; nonzero with errno on failure.
   int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
   void (*sleepMs)(uint32_t milliseconds);
+  // A pause like sleepMs that ends early once wakeFd (-1: none) is
+  // readable; the library's watching threads pause here so that a stop
+  // request reaches them at once.
+  void (*pauseMs)(uint32_t milliseconds, int wakeFd);
   // One message (never a format) at a syslog priority.
   void (*syslog)(int priority, const char *text);
   pid_t (*getpid)();

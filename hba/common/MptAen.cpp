@@ -8,6 +8,8 @@
 #include <ctime>
 #include <new>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 
 #include "hba/common/HbaSync.h"
@@ -99,17 +101,23 @@ void *EventThreadProc(void *arg) {
 
 void *vm_monitor(void *arg) {
   const AenLib &L = *static_cast<const AenLib *>(arg);
+  if (!WatchEnter(L)) return nullptr;
   if (!*L.pollThread) {
     DebugLogL(L, "vm_monitor:gpThreadArgs is NULL, exiting...\n");
+    WatchLeave(L);
     return nullptr;
   }
-  struct pollfd entry{};
-  entry.fd = *L.pollFd;
-  entry.events = POLLIN;
+  // The driver's node, and the wake that a stop request makes readable.
+  struct pollfd watched[2] = {{*L.pollFd, POLLIN, 0}, {L.gate->wakeFd, POLLIN, 0}};
+  struct pollfd &entry = watched[0];
   while (*L.quit == 0) {
     DebugLogL(L, "vm_monitor: pending for poll ");
-    entry.revents = 0;
-    int rc = ::poll(&entry, 1, -1);
+    watched[0].revents = watched[1].revents = 0;
+    WatchLeave(L);
+    int rc = ::poll(watched, 2, -1);
+    const int error = errno;
+    if (rc > 0 && watched[1].revents) return nullptr;  // told to stop
+    if (!WatchEnter(L)) return nullptr;
     if (rc > 0) {
       if ((entry.revents & POLLIN) && !(entry.revents & POLLHUP)) {
         DebugLogL(L, "vm_monitor: child has signalled. Check for AEN\n");
@@ -122,7 +130,7 @@ void *vm_monitor(void *arg) {
       DebugLogL(L, "vm_monitor: time out, halting thread ...\n");
       break;
     }
-    if (errno == EINTR) {
+    if (error == EINTR) {
       DebugLogL(L, "vm_monitor: poll interrupted continuing to poll\n");
       continue;
     }
@@ -137,15 +145,24 @@ void *vm_monitor(void *arg) {
       break;
     }
   }
+  WatchLeave(L);
   return nullptr;
 }
 
-void stopThread(const AenLib &L, pthread_t **thread) {
+// A thread found waiting is left to end by itself (it was woken and can
+// start no more work) and joined at the next start; the log lines keep
+// the names of the steps they stand for.
+void stopThread(const AenLib &L, pthread_t **thread, bool join) {
   DebugLogL(L, "CleanupAenHandler: Calling pthread_cancel\n");
-  int rc = pthread_cancel(**thread);
-  if (rc != 0) DebugLogL(L, "CleanupAenHandler: pthread_cancel failed with return value = 0x%x", rc);
   DebugLogL(L, "CleanupAenHandler: Calling pthread_join\n");
-  if (pthread_join(**thread, nullptr) != 0)
+  WatchGate &g = *L.gate;
+  if (!join) {
+    pthread_mutex_lock(&g.mutex);
+    join = g.parkedCount == sizeof g.parked / sizeof g.parked[0];
+    if (!join) g.parked[g.parkedCount++] = **thread;
+    pthread_mutex_unlock(&g.mutex);
+  }
+  if (join && pthread_join(**thread, nullptr) != 0)
     DebugLogL(L, "CleanupAenHandler: pthread_join failed, thread may have already exited, errno = 0x%x\n", errno);
   DebugLogL(L, "CleanupAenHandler: After Join, freeing gpThreadArgs\n");
   delete *thread;
@@ -733,7 +750,7 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
     return AB_ERR_NO_MEMORY;
   }
   *L.pollThread = thread;
-  if (pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
+  if (!PrepareWatchThread(L) || pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
     DebugLogL(L, "RegisterMonitorSignal: pthread_create failed\n");
     delete thread;
     *L.pollThread = nullptr;
@@ -743,13 +760,79 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
   return AB_SUCCESS;
 }
 
+bool PrepareWatchThread(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  if (g.wakeFd >= 0 && g.owner != ::getpid()) {
+    // A child of the process that made them: the threads to join are not
+    // its own, and the wake is shared with the parent, whose threads it
+    // still has to reach.
+    ::close(g.wakeFd);
+    g.wakeFd = -1;
+    g.parkedCount = 0;
+    g.busy = 0;
+    g.stopped = false;
+  }
+  pthread_t parked[sizeof g.parked / sizeof g.parked[0]];
+  const uint32_t n = g.parkedCount;
+  std::copy(g.parked, g.parked + n, parked);
+  g.parkedCount = 0;
+  pthread_mutex_unlock(&g.mutex);
+  // Woken at their stop, they end as soon as they run.
+  for (uint32_t i = 0; i < n; ++i) pthread_join(parked[i], nullptr);
+  pthread_mutex_lock(&g.mutex);
+  if (g.stopped) {
+    uint64_t count = 0;
+    ssize_t r = ::read(g.wakeFd, &count, sizeof count);
+    (void)r;  // empties the wake; an empty one answers EAGAIN
+    g.stopped = false;
+  }
+  if (g.wakeFd < 0) {
+    g.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    g.owner = ::getpid();
+  }
+  const bool ready = g.wakeFd >= 0;
+  pthread_mutex_unlock(&g.mutex);
+  return ready;
+}
+
+bool WatchEnter(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  const bool open = !g.stopped;
+  if (open) ++g.busy;
+  pthread_mutex_unlock(&g.mutex);
+  return open;
+}
+
+void WatchLeave(const AenLib &L) {
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  --g.busy;
+  pthread_mutex_unlock(&g.mutex);
+}
+
+// The threads are woken and end by themselves instead of being cancelled:
+// a cancelled thread unwinds through every frame it is in, one cancelled
+// inside the event retrieval would keep the mutexes it holds, and a
+// waiting thread need not be waited for.
 void CleanupAenHandler(const AenLib &L) {
   *L.quit = 1;
   *L.exitMonitor = 1;
   DebugLogL(L, "CleanupAenHandler: Entry\n");
   if (!*L.pollThread && !*L.monitorThread) return;
-  if (*L.pollThread) stopThread(L, L.pollThread);
-  if (*L.monitorThread) stopThread(L, L.monitorThread);
+  WatchGate &g = *L.gate;
+  pthread_mutex_lock(&g.mutex);
+  g.stopped = true;
+  const bool busy = g.busy != 0;
+  pthread_mutex_unlock(&g.mutex);
+  if (g.wakeFd >= 0) {
+    const uint64_t one = 1;
+    ssize_t n = ::write(g.wakeFd, &one, sizeof one);
+    (void)n;  // an eventfd below its limit takes the write
+  }
+  if (*L.pollThread) stopThread(L, L.pollThread, busy);
+  if (*L.monitorThread) stopThread(L, L.monitorThread, busy);
   *L.quit = 0;
 }
 

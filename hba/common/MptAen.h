@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <atomic>
 
@@ -29,6 +30,24 @@ inline constexpr uint8_t kOriginDriver = 1;
 inline constexpr uint8_t kOriginLibrary = 3;
 
 struct AenLib;
+
+// How a stop request finds the library's two watching threads (the event
+// poll and the enclosure monitor). Each thread does its library work
+// (logging, event retrieval, scans) between WatchEnter and WatchLeave and
+// otherwise only waits, with the wake descriptor among what it waits on.
+// A stop raises the wake; threads found doing library work are joined,
+// threads found waiting cannot start any more work and end as soon as
+// they run again, so they are joined at the next start of a watching
+// thread (or end with the process).
+struct WatchGate {
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  int wakeFd = -1;      // readable from a stop request to the next start
+  bool stopped = false;
+  uint32_t busy = 0;    // threads between WatchEnter and WatchLeave
+  pthread_t parked[2] = {};  // stopped while waiting, not yet joined
+  uint32_t parkedCount = 0;
+  pid_t owner = 0;  // the process that made the wake
+};
 
 struct CAenProcessor {
   uint32_t m_newEventFound = 0;
@@ -92,6 +111,7 @@ struct AenLib {
   volatile uint32_t *quit;
   volatile uint8_t *exitMonitor;
   int *pollFd;
+  WatchGate *gate;
   void (*sleepMs)(uint32_t milliseconds);
   // The IT library's ways: a failed read is reported to the callback, a
   // processor mutex that cannot be created answers its own status.
@@ -118,6 +138,17 @@ void ResetFirmwareLogPositions(const AenLib &L, uint32_t ctrlId);
 void ResetRegistrations(const AenLib &L);
 
 uint32_t RegisterMonitorSignal(const AenLib &L);
+// Before a watching thread is started: the threads of an earlier stop are
+// joined, the wake is made (or emptied) and the gate opened; false when
+// the wake cannot be made.
+bool PrepareWatchThread(const AenLib &L);
+// A watching thread's library work: false once a stop was requested (the
+// thread then ends without touching the library).
+bool WatchEnter(const AenLib &L);
+void WatchLeave(const AenLib &L);
+// Stops the event-poll thread and the enclosure monitor: both flags set,
+// the gate closed, the threads woken; those busy with library work are
+// joined.
 void CleanupAenHandler(const AenLib &L);
 uint32_t ABCreateThread(CAenProcessor *proc);
 

@@ -1,12 +1,30 @@
 // The shared delivery thread body on a library of stand-ins: what a
 // failed read of the driver's events or of the firmware log gives the
-// callback in the IT library's way and in the IR library's.
+// callback in the IT library's way and in the IR library's. And how a stop
+// reaches the watching threads (event poll, enclosure monitor): at once
+// while they wait, after their work while they work.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "hba/common/HbaOs.h"
 #include "hba/common/MptAen.h"
+#include "hba/common/MptEnclMonitor.h"
 #include "hba/it/ItEvents.h"
 
 namespace {
@@ -30,6 +48,7 @@ pthread_t *gPoll = nullptr, *gMonitor = nullptr;
 volatile uint32_t gQuit = 0;
 volatile uint8_t gExit = 0;
 int gFd = -1;
+hba::WatchGate gGate;
 
 uint32_t position(uint32_t ctrlId) { return ctrlId & 0xFF; }
 bool initialised() { return true; }
@@ -55,7 +74,7 @@ hba::AenLib makeLib(bool itWays) {
   return hba::AenLib{it::ItEventLogLib, &gTable, gQueues, gSeq,    &gMutex,  gClears, &gMaxEvents,
                      position,          initialised, query, enable, driverEvents, firmwareLog, map,
                      map,               seqInfo,     nullptr, &gPoll, &gMonitor, &gQuit, &gExit,
-                     &gFd,              noSleep,     itWays};
+                     &gFd,              &gGate,      noSleep,     itWays};
 }
 
 TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {
@@ -98,6 +117,199 @@ TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {
     EXPECT_EQ(statuses, k.statuses) << k.name;
     pthread_mutex_destroy(&proc.m_mutex);
   }
+}
+
+// ---- stopping the watching threads ----
+
+// The threads of this process other than the caller: the system call each
+// is blocked in (-1 while it runs).
+std::vector<long> otherTasksCalls() {
+  std::vector<long> calls;
+  const long self = syscall(SYS_gettid);
+  DIR *dir = opendir("/proc/self/task");
+  if (!dir) return calls;
+  while (dirent *e = readdir(dir)) {
+    if (e->d_name[0] == '.' || std::stol(e->d_name) == self) continue;
+    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/syscall");
+    std::string first;
+    if (!(in >> first)) continue;  // ended meanwhile
+    calls.push_back(first == "running" ? -1 : std::stol(first));
+  }
+  closedir(dir);
+  return calls;
+}
+
+size_t taskCount() { return otherTasksCalls().size() + 1; }
+
+bool waitFor(const std::function<bool()> &done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    usleep(200);
+  }
+  return true;
+}
+
+// Pauses go to the real seam (3000 ms unless woken) or, for a case that
+// needs the monitor's 101st pass, return at once.
+std::atomic<bool> gFastPauses{false};
+void testPause(uint32_t ms, int wakeFd) {
+  if (!gFastPauses) hba::kRealOsPort.pauseMs(ms, wakeFd);
+}
+
+// The monitor's controller count holds a scan until the case lets it go.
+std::atomic<int> gCounts{0};
+std::atomic<bool> gHoldScan{false};
+uint32_t heldCount() {
+  ++gCounts;
+  while (gHoldScan) usleep(200);
+  return 0;
+}
+
+hba::AenLib gLib = makeLib(true);
+const hba::AenLib &standInAen() { return gLib; }
+const hba::EnclMonitorLib kMonitor{standInAen, nullptr, nullptr, heldCount, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+template <typename T>
+T underGate(T hba::WatchGate::*field) {
+  pthread_mutex_lock(&gGate.mutex);
+  T v = gGate.*field;
+  pthread_mutex_unlock(&gGate.mutex);
+  return v;
+}
+
+class MptWatchThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port_ = hba::kRealOsPort;
+    port_.pauseMs = testPause;
+    hba::SetOsPort(&port_);
+    gLib = makeLib(true);
+    gQuit = 0;
+    gExit = 0;
+    gFd = -1;  // a driver node that never signals
+    gFastPauses = false;
+    gCounts = 0;
+    gHoldScan = false;
+    base_ = taskCount();
+  }
+  void TearDown() override {
+    if (gFd >= 0) close(gFd);
+    gFd = -1;
+    // Joins what the case stopped, unless a thread was seen not to end.
+    if (waitFor([&] { return taskCount() == base_; }, 2000)) hba::PrepareWatchThread(gLib);
+    EXPECT_EQ(taskCount(), base_);
+    hba::SetOsPort(nullptr);
+  }
+  hba::HBA_OS_PORT port_;
+  size_t base_ = 0;
+};
+
+TEST_F(MptWatchThreads, WaitingThreadsAreStoppedAtOnceAndEndPromptly) {
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(hba::RegisterMonitorSignal(gLib), 0u) << round;
+    ASSERT_EQ(hba::SetupEnclosureFaultMonitor(kMonitor), 0u) << round;
+    EXPECT_EQ(underGate(&hba::WatchGate::parkedCount), 0u) << round << ": the start joined the stopped threads";
+    // Both wait: the event poll in poll(), the monitor in its pause.
+    ASSERT_TRUE(waitFor(
+        [] {
+          std::multiset<long> calls;
+          for (long c : otherTasksCalls()) calls.insert(c);
+          return calls == std::multiset<long>{SYS_poll, SYS_ppoll};
+        },
+        5000))
+        << round;
+    const auto start = std::chrono::steady_clock::now();
+    hba::CleanupAenHandler(gLib);
+    EXPECT_EQ(gPoll, nullptr);
+    EXPECT_EQ(gMonitor, nullptr);
+    EXPECT_EQ(gQuit, 0u);
+    EXPECT_EQ(gExit, 1u);
+    ASSERT_TRUE(waitFor([&] { return taskCount() == base_; }, 2000))
+        << round << ": the woken threads ended, the monitor well within its 3-second pause";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << round;
+  }
+}
+
+TEST_F(MptWatchThreads, AThreadAtWorkWhenTheStopComesIsWaitedFor) {
+  struct Case {
+    const char *name;
+    std::function<void()> start;    // starts the thread and puts it to work
+    std::function<void()> release;  // lets the work end
+  };
+  const Case cases[] = {
+      {"the event poll retrieving news",
+       [] {
+         // The retrieval waits for the registration table's mutex.
+         gTable.m_mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+         gTable.mutexCreated = true;
+         ASSERT_EQ(pthread_mutex_lock(&gTable.m_mutex), 0);
+         gFd = eventfd(0, EFD_CLOEXEC);
+         ASSERT_GE(gFd, 0);
+         ASSERT_EQ(hba::RegisterMonitorSignal(gLib), 0u);
+         const uint64_t one = 1;
+         ASSERT_EQ(write(gFd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+       },
+       [] {
+         pthread_mutex_unlock(&gTable.m_mutex);
+       }},
+      {"the monitor scanning",
+       [] {
+         gFastPauses = true;
+         gHoldScan = true;
+         ASSERT_EQ(hba::SetupEnclosureFaultMonitor(kMonitor), 0u);
+         ASSERT_TRUE(waitFor([] { return gCounts.load() == 1; }, 5000));
+       },
+       [] { gHoldScan = false; }},
+  };
+  for (const Case &k : cases) {
+    SetUp();
+    k.start();
+    ASSERT_TRUE(waitFor([] { return underGate(&hba::WatchGate::busy) == 1u; }, 5000)) << k.name;
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+      hba::CleanupAenHandler(gLib);
+      stopped = true;
+    });
+    ASSERT_TRUE(waitFor([] { return underGate(&hba::WatchGate::stopped); }, 5000)) << k.name;
+    EXPECT_FALSE(waitFor([&] { return stopped.load(); }, 100)) << k.name << ": the stop returned during the work";
+    const size_t during = taskCount();
+    k.release();
+    stopper.join();
+    EXPECT_TRUE(stopped) << k.name;
+    EXPECT_EQ(underGate(&hba::WatchGate::busy), 0u) << k.name;
+    EXPECT_EQ(underGate(&hba::WatchGate::parkedCount), 0u) << k.name << ": joined, not left";
+    EXPECT_TRUE(waitFor([&] { return taskCount() == base_; }, 2000)) << k.name << " (" << during << " tasks during)";
+    EXPECT_LE(gCounts.load(), 1) << k.name << ": no scan after the stop";
+    gTable.mutexCreated = false;
+    TearDown();
+  }
+}
+
+// A child of the process starts its own watching threads: it neither
+// waits for the parent's stopped threads nor empties the wake they share.
+TEST_F(MptWatchThreads, AForkedChildLeavesTheParentsWakeAlone) {
+  ASSERT_EQ(hba::RegisterMonitorSignal(gLib), 0u);
+  hba::CleanupAenHandler(gLib);
+  const int wake = gGate.wakeFd;
+  ASSERT_GE(wake, 0);
+  auto raised = [wake] {
+    pollfd entry{wake, POLLIN, 0};
+    return poll(&entry, 1, 0) == 1;
+  };
+  ASSERT_TRUE(raised());
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool ready = hba::PrepareWatchThread(gLib);
+    _exit(ready && gGate.parkedCount == 0 && !gGate.stopped ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's start found a clean gate";
+  EXPECT_TRUE(raised()) << "the parent's stopped threads can still see their wake";
 }
 
 }  // namespace

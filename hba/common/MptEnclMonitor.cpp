@@ -154,22 +154,22 @@ void scanController(const EnclMonitorLib &M, uint32_t ctrlId) {
 void *monitorEnclosureFault(void *arg) {
   const EnclMonitorLib &M = *static_cast<const EnclMonitorLib *>(arg);
   const AenLib &L = M.aen();
-  // The thread is stopped only while it sleeps: a scan holds controller
-  // and registration mutexes that a cancelled thread would never release.
-  int state = 0;
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  // A stop request raises the wake: a pause ends at once, a scan runs to
+  // its end (it holds controller and registration mutexes) and the flag
+  // is seen right after it.
   uint32_t waited = 0;
-  while (*L.exitMonitor == 0) {
-    if (waited < kMptMonitorScanAfterMs) {
+  while (WatchEnter(L)) {
+    bool stop = *L.exitMonitor != 0;
+    if (!stop && waited < kMptMonitorScanAfterMs) {
       waited += kMptMonitorTickMs;
-    } else {
+    } else if (!stop) {
       if (M.count()) ScanEnclosures(M);
       waited = 0;
-      if (*L.exitMonitor) break;
+      stop = *L.exitMonitor != 0;
     }
-    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &state);
-    L.sleepMs(kMptMonitorTickMs);
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+    WatchLeave(L);
+    if (stop) break;
+    OsPort().pauseMs(kMptMonitorTickMs, L.gate->wakeFd);
   }
   return nullptr;
 }
@@ -195,8 +195,12 @@ uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
     return AB_ERR_NO_MEMORY;
   }
   *L.monitorThread = thread;
-  *L.exitMonitor = 0;
-  if (pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) != 0) {
+  bool started = PrepareWatchThread(L);
+  if (started) {
+    *L.exitMonitor = 0;
+    started = pthread_create(thread, nullptr, monitorEnclosureFault, const_cast<EnclMonitorLib *>(&M)) == 0;
+  }
+  if (!started) {
     Log(M, "setupEnclosureFaultMonitor: pthread_create failed\n");
     delete thread;
     *L.monitorThread = nullptr;

@@ -20,6 +20,7 @@ pthread_t *gpEventPollThread = nullptr;
 pthread_t *gpEnclosureMonitorThread = nullptr;
 volatile uint32_t gQuitAEN = 0;
 volatile uint8_t gABExitEnclosureMonitor = 0;
+hba::WatchGate gWatchGate;
 
 namespace {
 
@@ -67,6 +68,7 @@ const hba::AenLib &IrAenLib() {
                                &gQuitAEN,
                                &gABExitEnclosureMonitor,
                                &ghVelmDev,
+                               &gWatchGate,
                                sleepMs,
                                false};
   return lib;

@@ -69,6 +69,8 @@ extern pthread_t *gpEventPollThread;
 extern pthread_t *gpEnclosureMonitorThread;
 extern volatile uint32_t gQuitAEN;
 extern volatile uint8_t gABExitEnclosureMonitor;
+// How a stop request reaches the event-poll thread and the enclosure monitor.
+extern hba::WatchGate gWatchGate;
 inline void CleanupAenHandler() { hba::CleanupAenHandler(IrAenLib()); }
 
 }  // namespace ir

@@ -9,6 +9,7 @@
 #include <thread>
 
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,17 +30,24 @@ std::thread::id gCaseThread;
 std::atomic<uint64_t> gMonitorPermits{0};
 std::atomic<uint64_t> gMonitorSleeps{0};
 
+bool wakeRaised(int wakeFd) {
+  pollfd entry{wakeFd, POLLIN, 0};
+  return wakeFd >= 0 && poll(&entry, 1, 0) > 0;
+}
+
 // The case's thread records its waits and goes on at once (yielding, so
 // that a wait for another thread's work lets that work run); the library's
 // other threads are not recorded and pause for a millisecond, so that none
-// of them spins while the case runs.
-void recSleep(uint32_t ms) {
+// of them spins while the case runs. A pause of the library's own threads
+// also ends once its wake descriptor is readable (a stop request).
+void recPause(uint32_t ms, int wakeFd) {
   if (std::this_thread::get_id() != gCaseThread) {
     if (ms == 3000) {
       ++gMonitorSleeps;
       for (;;) {
         uint64_t p = gMonitorPermits.load();
         if (p > 0 && gMonitorPermits.compare_exchange_weak(p, p - 1)) return;
+        if (wakeRaised(wakeFd)) return;
         usleep(200);
       }
     }
@@ -55,6 +63,7 @@ void recSleep(uint32_t ms) {
   if (gSeen.onWait) gSeen.onWait(count);
   std::this_thread::yield();
 }
+void recSleep(uint32_t ms) { recPause(ms, -1); }
 void recSyslog(int, const char *text) {
   std::lock_guard<std::mutex> lock(gSeenMutex);
   gSeen.log.emplace_back(text);
@@ -111,6 +120,7 @@ bool monitorScans(int scans) {
 void recordOs() {
   gPort = ir::kIrRealOsPort;
   gPort.sleepMs = recSleep;
+  gPort.pauseMs = recPause;
   gPort.syslog = recSyslog;
   gPort.mgmtInvoke = recInvoke;
   gPort.stat = recStat;

@@ -447,6 +447,7 @@ pthread_t *gpEventPollThreadIT = nullptr;
 pthread_t *gpEnclosureMonitorThreadIT = nullptr;
 volatile uint32_t gQuitAENIT = 0;
 volatile uint8_t gABExitEnclosureMonitorIT = 0;
+hba::WatchGate gWatchGateIT;
 
 const hba::AenLib &ItAenLib() {
   static const hba::AenLib lib{ItEventLogLib,
@@ -471,6 +472,7 @@ const hba::AenLib &ItAenLib() {
                                &gQuitAENIT,
                                &gABExitEnclosureMonitorIT,
                                &ghVelmDev,
+                               &gWatchGateIT,
                                sleepMs,
                                true};
   return lib;

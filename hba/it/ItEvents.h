@@ -57,6 +57,8 @@ extern pthread_t *gpEventPollThreadIT;
 extern pthread_t *gpEnclosureMonitorThreadIT;
 extern volatile uint32_t gQuitAENIT;
 extern volatile uint8_t gABExitEnclosureMonitorIT;
+// How a stop request reaches the event-poll thread and the enclosure monitor.
+extern hba::WatchGate gWatchGateIT;
 
 // SYSTEM/1 and SYSTEM/2.
 uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
