@@ -191,7 +191,9 @@ namespace {
 
 // Rebuilds on two threads (the event mapping and a command) and a reader:
 // every look the reader takes under read access finds the whole cache,
-// never a rebuild half done.
+// never a rebuild half done, and no rebuild holding the caches beside it
+// (the count stays below the rebuild's mark while the reader is in, also
+// in the moments of a rebuild before it empties the records).
 TEST_F(ItCache, ConcurrentRebuildsNeverOpenAHalfBuiltCache) {
   fresh([&] {
     initIt();
@@ -201,10 +203,12 @@ TEST_F(ItCache, ConcurrentRebuildsNeverOpenAHalfBuiltCache) {
     ASSERT_GT(whole, 0u);
     std::atomic<bool> done{false};
     std::atomic<int> partial{0};
+    std::atomic<int> beside{0};
     std::thread reader([&] {
       while (!done.load()) {
         it::WaitAndGetReadAccess(0);
         if (c->pdInfo.m_count != whole) ++partial;
+        if (__atomic_load_n(&it::gABCacheInfoIT.readerCount, __ATOMIC_ACQUIRE) >= 0xFFFFu) ++beside;
         it::ReleaseReadAccess();
       }
     });
@@ -217,6 +221,7 @@ TEST_F(ItCache, ConcurrentRebuildsNeverOpenAHalfBuiltCache) {
     done = true;
     reader.join();
     EXPECT_EQ(partial.load(), 0) << "a reader saw a cache being rebuilt";
+    EXPECT_EQ(beside.load(), 0) << "a reader held access while a rebuild held the caches";
     EXPECT_EQ(c->pdInfo.m_count, whole);
   });
 }

@@ -205,12 +205,21 @@ void FillCtrlList(AB_CTRL_LIST_S *list) {
   unlock();
 }
 
+// The look at the count and the added reader are one step: a reader that
+// added itself after a separate look could join a rebuild that took the
+// caches in between, and read records half built.
 void WaitAndGetReadAccess(uint8_t noWait) {
-  while (!noWait && __atomic_load_n(&gABCacheInfoIT.readerCount, __ATOMIC_ACQUIRE) > kWriterHeld - 1) {
-    DebugLog(kItLogProgress, "%s: Waiting for Read Access ... ", "WaitAndGetReadAccess");
-    hba::OsPort().sleepMs(1000);
+  for (;;) {
+    uint32_t count = __atomic_load_n(&gABCacheInfoIT.readerCount, __ATOMIC_ACQUIRE);
+    if (!noWait && count > kWriterHeld - 1) {
+      DebugLog(kItLogProgress, "%s: Waiting for Read Access ... ", "WaitAndGetReadAccess");
+      hba::OsPort().sleepMs(1000);
+      continue;
+    }
+    if (__atomic_compare_exchange_n(&gABCacheInfoIT.readerCount, &count, count + 1, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+      return;
   }
-  __atomic_add_fetch(&gABCacheInfoIT.readerCount, 1, __ATOMIC_ACQ_REL);
 }
 
 void ReleaseReadAccess() { __atomic_sub_fetch(&gABCacheInfoIT.readerCount, 1, __ATOMIC_ACQ_REL); }
