@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -138,14 +139,46 @@ int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
   });
 }
 
-int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version) {
-  return lookAtState([&](const SimSystemState &s) {
-    *names = raidMgmtInterfaceNames(s);
+namespace {
+
+// The interface names the drivers of one version of the state offer. Only
+// looked at and filled in the store's visit of the kept state, so under the
+// store's mutex; a version number is never given to another state, so the
+// names stay right for as long as their version is the one kept.
+struct OfferedNames {
+  uint64_t version = 0;
+  std::vector<std::string> names;
+};
+
+struct OfferedNameQuery {
+  OfferedNames *offered;
+  std::string_view name;
+  bool found;
+};
+
+void findOfferedName(void *context, uint64_t version, const SimSystemState &s) {
+  auto *q = static_cast<OfferedNameQuery *>(context);
+  OfferedNames &offered = *q->offered;
+  if (offered.version != version) {
+    offered.names = raidMgmtInterfaceNames(s);
     const std::vector<std::string> adapters = mpiMgmtInterfaceNames(s);
-    names->insert(names->end(), adapters.begin(), adapters.end());
-    *version = SimStore::instance().keptVersionHeld();
-    return 0;
-  });
+    offered.names.insert(offered.names.end(), adapters.begin(), adapters.end());
+    offered.version = version;
+  }
+  for (const std::string &n : offered.names)
+    if (n == q->name) {
+      q->found = true;
+      return;
+    }
+}
+
+}  // namespace
+
+int keptStateOffersName(std::string_view name) {
+  static auto *offered = new OfferedNames;  // lives until the process ends
+  OfferedNameQuery q{offered, name, false};
+  if (SimStore::instance().keptVersion(findOfferedName, &q) == 0) return -1;
+  return q.found ? 1 : 0;
 }
 
 uint64_t keptStateVersion() { return SimStore::instance().keptVersion(); }

@@ -204,16 +204,22 @@ SimStore &SimStore::instance() {
 
 namespace {
 
-// The state file's path as a directory from the environment and the rest,
-// so that it can be compared without being built; `fallback` holds the
-// directory when the environment names none.
-std::pair<std::string_view, std::string_view> statePathParts(std::string *fallback) {
-  const char *env = std::getenv("QOV_SIM_STATE");
-  if (env && *env) return {env, ""};
+// The directory under which the state file lies when QOV_SIM_STATE names
+// none, and the rest of its path; `fallback` holds the directory when the
+// environment names none either.
+std::pair<std::string_view, std::string_view> defaultPathParts(std::string *fallback) {
   if (const char *xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) return {xdg, "/qov-sim/system.json"};
   if (const char *home = std::getenv("HOME"); home && *home) return {home, "/.local/state/qov-sim/system.json"};
   *fallback = "/tmp/qov-sim-" + std::to_string(getuid());
   return {*fallback, "/qov-sim/system.json"};
+}
+
+// The state file's path as a directory from the environment and the rest,
+// so that it can be compared without being built.
+std::pair<std::string_view, std::string_view> statePathParts(std::string *fallback) {
+  const char *env = std::getenv("QOV_SIM_STATE");
+  if (env && *env) return {env, ""};
+  return defaultPathParts(fallback);
 }
 
 }  // namespace
@@ -618,19 +624,28 @@ void SimStore::newVersion() {
   version_ = ++last;
 }
 
-// Asked once per request and once per discovery probe: compared with the
-// path's parts rather than building the path each time.
+// Asked once per request and once per discovery probe. The environment is
+// looked at every time: setenv, putenv (and a change of a string put there),
+// unsetenv, clearenv or a new environ can change it between any two calls,
+// and nothing short of the look tells. The path is compared with the kept
+// one rather than built; the kept path holds no NUL (it was built from the
+// environment's strings), so one strcmp compares the whole of both.
 bool SimStore::keptPathNamed() const {
+  if (const char *env = std::getenv("QOV_SIM_STATE"); env && *env)
+    return std::strcmp(env, loadedPath_.c_str()) == 0;
   std::string fallback;
-  const auto [dir, rest] = statePathParts(&fallback);
+  const auto [dir, rest] = defaultPathParts(&fallback);
   const std::string_view kept = loadedPath_;
   return kept.size() == dir.size() + rest.size() && kept.starts_with(dir) && kept.ends_with(rest);
 }
 
-uint64_t SimStore::keptVersion() {
+uint64_t SimStore::keptVersion() { return keptVersion(nullptr, nullptr); }
+
+uint64_t SimStore::keptVersion(KeptVisit visit, void *context) {
   std::lock_guard<std::mutex> guard(mutex_);
-  if (!loaded_) return 0;
-  return keptPathNamed() ? version_ : 0;
+  if (!loaded_ || !keptPathNamed()) return 0;
+  if (visit) visit(context, version_, state_);
+  return version_;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {

@@ -68,8 +68,14 @@ class SimStore {
 
   // The version of the state this process holds: another number whenever
   // it loads or writes another state; 0 while it holds none or QOV_SIM_STATE
-  // names another file. Looks at nothing but the process's memory.
+  // names another file. Looks at nothing but the process's memory (and the
+  // environment).
   uint64_t keptVersion();
+  // The same; when it is not 0, visit(context, version, state) runs on the
+  // state of that version under the store's mutex, so that what it finds
+  // belongs to that version (it must not call back into the store).
+  using KeptVisit = void (*)(void *context, uint64_t version, const SimSystemState &state);
+  uint64_t keptVersion(KeptVisit visit, void *context);
   // The same, for a caller inside read() or run().
   uint64_t keptVersionHeld() const { return version_; }
 

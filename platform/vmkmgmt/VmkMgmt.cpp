@@ -34,36 +34,6 @@ constexpr uint32_t kHandleMagic = 0x514F564D;  // "QOVM"
 
 bool validHandle(vmk_MgmtUserHandle h) { return h && h->magic == kHandleMagic; }
 
-// Discovery probes over a thousand interface names, of which the drivers
-// offer a few. The names offered are kept per loaded state, so a name no
-// driver offers is refused without a look at the state file and without
-// describing the signature to the drivers.
-class OfferedNames {
- public:
-  static OfferedNames &instance() {
-    static auto *n = new OfferedNames;
-    return *n;
-  }
-
-  bool knownAbsent(std::string_view name) {
-    const uint64_t now = hwsim::keptStateVersion();
-    if (now == 0) return false;  // no state held yet: the drivers answer
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (now != version_ && hwsim::mgmtInterfaceNames(&names_, &version_) != 0) {
-      version_ = 0;
-      return false;
-    }
-    for (const std::string &n : names_)
-      if (n == name) return false;
-    return true;
-  }
-
- private:
-  std::mutex mutex_;
-  uint64_t version_ = 0;
-  std::vector<std::string> names_;
-};
-
 // One thread per process watches the notifications of the
 // instances whose user callbacks have begun and runs those callbacks.
 class NotificationWatcher {
@@ -240,14 +210,18 @@ extern "C" int vmk_MgmtUserInit(vmk_MgmtApiSignature *signature, vmk_uint64 cook
     errno = EINVAL;
     return -1;
   }
-  if (OfferedNames::instance().knownAbsent(
-          std::string_view(signature->name.string, strnlen(signature->name.string, VMK_MISC_NAME_MAX)))) {
+  const std::string_view name(signature->name.string, strnlen(signature->name.string, VMK_MISC_NAME_MAX));
+  // Discovery probes over a thousand interface names, of which the drivers
+  // offer a few: a name no driver of the state held offers is refused
+  // without a look at the state file and without describing the signature
+  // to the drivers.
+  if (hwsim::keptStateOffersName(name) == 0) {
     errno = ENOENT;
     return -1;
   }
   hwsim::MgmtSignatureDesc desc;
   desc.version = signature->version;
-  desc.name.assign(signature->name.string, strnlen(signature->name.string, VMK_MISC_NAME_MAX));
+  desc.name.assign(name);
   desc.vendor.assign(signature->vendor.string, strnlen(signature->vendor.string, VMK_MISC_NAME_MAX));
   for (vmk_uint32 i = 0; i < signature->numCallbacks; ++i) {
     const vmk_MgmtCallbackInfo &cb = signature->callbacks[i];

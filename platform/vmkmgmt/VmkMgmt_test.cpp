@@ -7,8 +7,12 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -120,6 +124,109 @@ TEST_F(MgmtTest, NamesNoDriverOffersAreRefusedAsTheStateHeldSays) {
   ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
   EXPECT_FALSE(opens(5));
   EXPECT_TRUE(opens(7));
+}
+
+// Puts the environment back as it was, however a test changed it.
+class SavedEnvironment {
+ public:
+  SavedEnvironment() : environ_(environ) {
+    for (char **e = environ; e && *e; ++e) entries_.emplace_back(*e);
+  }
+  ~SavedEnvironment() {
+    environ = environ_;
+    clearenv();
+    for (const std::string &entry : entries_) {
+      const size_t eq = entry.find('=');
+      if (eq != std::string::npos) setenv(entry.substr(0, eq).c_str(), entry.c_str() + eq + 1, 1);
+    }
+  }
+
+ private:
+  char **environ_;
+  std::vector<std::string> entries_;
+};
+
+// A probe answers for the state file the environment names at that moment,
+// whichever way the environment changed since the probe before: each step
+// names another of three systems (each offering its own instance) and
+// probes the instance of the system named first, while the process still
+// holds the system named before, which does not offer it.
+TEST_F(MgmtTest, ProbesFollowEveryChangeOfTheEnvironment) {
+  const std::string a = dir_ + "/sa.json", b = dir_ + "/sb.json", xdg = dir_ + "/xdg";
+  const std::string c = xdg + "/qov-sim/system.json";
+  SavedEnvironment saved;
+  unsetenv("XDG_STATE_HOME");
+  nlohmann::json fixture = state();
+  for (const auto &[path, instance] : {std::pair{a, 0}, {b, 5}, {c, 7}}) {
+    fixture["controllers"][0]["path"]["instance"] = instance;
+    if (path == c) {
+      unsetenv("QOV_SIM_STATE");
+      setenv("XDG_STATE_HOME", xdg.c_str(), 1);
+    } else {
+      setenv("QOV_SIM_STATE", path.c_str(), 1);
+    }
+    resetTo(fixture.dump());
+  }
+  unsetenv("XDG_STATE_HOME");
+  auto opens = [](uint32_t instance) {
+    simtest::QdxSignature s(instance);
+    vmk_MgmtUserHandle h = nullptr;
+    errno = 0;
+    const int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
+    if (rc == 0) EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+    else EXPECT_EQ(errno, ENOENT) << instance;
+    return rc == 0;
+  };
+  auto expectNamed = [&](const std::string &what, uint32_t instance) {
+    EXPECT_TRUE(opens(instance)) << what;
+    for (uint32_t other : {0u, 5u, 7u})
+      if (other != instance) EXPECT_FALSE(opens(other)) << what << ": instance " << other;
+  };
+  // Strings handed to putenv stay part of the environment: they live here.
+  std::string putA = "QOV_SIM_STATE=" + a;
+  std::string putX = "XDG_STATE_HOME=" + xdg;
+  std::string putHidden = "QOV_SIM_STATX=" + b;  // names the file once its name is changed in place
+  std::string arrayA = "QOV_SIM_STATE=" + a, arrayB = "QOV_SIM_STATE=" + b, other = "OTHER=1";
+  std::string arrayHidden = "QOV_SIM_STATX=" + b;
+
+  setenv("QOV_SIM_STATE", a.c_str(), 1);
+  expectNamed("setenv, a", 0);
+  setenv("QOV_SIM_STATE", b.c_str(), 1);
+  expectNamed("setenv over it, b", 5);
+  setenv("XDG_STATE_HOME", xdg.c_str(), 1);
+  unsetenv("QOV_SIM_STATE");
+  expectNamed("unsetenv: the state directory", 7);
+  ASSERT_EQ(putenv(putA.data()), 0);
+  expectNamed("putenv, a", 0);
+  putA[putA.size() - 6] = 'b';  // ".../sa.json" -> ".../sb.json" in place
+  expectNamed("the string put changed in place, b", 5);
+  setenv("QOV_SIM_STATE", "", 1);
+  expectNamed("set empty: the state directory", 7);
+  unsetenv("QOV_SIM_STATE");
+  ASSERT_EQ(putenv(putHidden.data()), 0);
+  expectNamed("putenv of another name: the state directory", 7);
+  putHidden[12] = 'E';
+  expectNamed("the name of the string put changed in place, b", 5);
+  unsetenv("QOV_SIM_STATE");
+  expectNamed("unsetenv again: the state directory", 7);
+  ASSERT_EQ(clearenv(), 0);
+  ASSERT_EQ(putenv(putA.data()), 0);
+  expectNamed("clearenv, then putenv, b", 5);
+  ASSERT_EQ(clearenv(), 0);
+  ASSERT_EQ(putenv(putX.data()), 0);
+  expectNamed("clearenv, then only the state directory", 7);
+  char *first[] = {other.data(), arrayA.data(), arrayB.data(), nullptr};
+  environ = first;
+  expectNamed("a new environ, the first of two entries, a", 0);
+  first[1] = other.data();
+  expectNamed("an entry of that environ replaced, the second, b", 5);
+  first[2] = putX.data();
+  expectNamed("the last entry replaced: the state directory", 7);
+  char *second[] = {arrayHidden.data(), arrayA.data(), nullptr};
+  environ = second;
+  expectNamed("another environ, a", 0);
+  arrayHidden[12] = 'E';
+  expectNamed("an entry before it renamed in place, b", 5);
 }
 
 TEST_F(MgmtTest, DriverCallbacksDescribeTheAdapter) {

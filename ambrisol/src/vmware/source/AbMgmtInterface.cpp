@@ -35,33 +35,27 @@ struct Found {
   AB_ADAPTER_REC adapter;
 };
 
+
+// The library's callback table `qdxIoctl`: the same rows for every
+// instance, so it is laid down once rather than for each of the thousand
+// probes. The platform reads it only (it copies the rows it keeps).
+vmk_MgmtCallbackInfo qdxIoctl[kQdxMgmtCallbackCount] = {
+    {VMK_MGMT_CALLBACK_KERNEL, nullptr, 1, 1, {96}, {VMK_MGMT_PARMTYPE_INOUT}, kQdxCbDriverVersion},
+    {VMK_MGMT_CALLBACK_KERNEL, nullptr, 1, 1, {16}, {VMK_MGMT_PARMTYPE_INOUT}, kQdxCbAdapterInfo},
+    {VMK_MGMT_CALLBACK_KERNEL, nullptr, 1, 1, {276}, {VMK_MGMT_PARMTYPE_INOUT}, kQdxCbFirePacket},
+    {VMK_MGMT_CALLBACK_KERNEL, nullptr, 1, 1, {116}, {VMK_MGMT_PARMTYPE_INOUT}, kQdxCbPciInfo},
+    {VMK_MGMT_CALLBACK_USER, RetrieveNewAensCallback, 0, 0, {}, {}, kQdxCbEventNotify},
+};
+
 }  // namespace
 
-void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig, vmk_MgmtCallbackInfo callbacks[5]) {
-  std::memset(callbacks, 0, 5 * sizeof(vmk_MgmtCallbackInfo));
-  const struct {
-    uint64_t id;
-    uint32_t size;
-  } kernel[] = {{kQdxCbDriverVersion, 96}, {kQdxCbAdapterInfo, 16}, {kQdxCbFirePacket, 276}, {kQdxCbPciInfo, 116}};
-  for (int i = 0; i < 4; ++i) {
-    callbacks[i].location = VMK_MGMT_CALLBACK_KERNEL;
-    callbacks[i].synchronous = 1;
-    callbacks[i].numParms = 1;
-    callbacks[i].parmSizes[0] = kernel[i].size;
-    callbacks[i].parmTypes[0] = VMK_MGMT_PARMTYPE_INOUT;
-    callbacks[i].callbackId = kernel[i].id;
-  }
-  callbacks[4].location = VMK_MGMT_CALLBACK_USER;
-  callbacks[4].callback = RetrieveNewAensCallback;
-  callbacks[4].synchronous = 0;
-  callbacks[4].numParms = 0;
-  callbacks[4].callbackId = kQdxCbEventNotify;
+void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig) {
   std::memset(sig, 0, sizeof *sig);
   sig->version = qdxMgmtSignatureVersion(instance);
   vmk_NameFormat(&sig->name, "%s%d", kQdxMgmtInterfaceName, static_cast<int>(instance));
   vmk_NameInitialize(&sig->vendor, kQdxMgmtVendorName);
   sig->numCallbacks = kQdxMgmtCallbackCount;
-  sig->callbacks = callbacks;
+  sig->callbacks = qdxIoctl;
 }
 
 vmk_MgmtUserHandle ABGetMgmtHandle(uint32_t ctrlId) {
@@ -87,9 +81,8 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
   Found found[AB_MAX_CONTROLLERS];
   uint32_t n = 0;
   for (uint32_t inst = 0; inst < kMaxInstances && n < room; ++inst) {
-    vmk_MgmtCallbackInfo callbacks[5];
     vmk_MgmtApiSignature sig;
-    ABFillQdxSignature(inst, &sig, callbacks);
+    ABFillQdxSignature(inst, &sig);
     vmk_MgmtUserHandle h = nullptr;
     if (vmk_MgmtUserInit(&sig, 0, &h) != 0) continue;
     vmk_MgmtUserBegin(h);

@@ -17,8 +17,9 @@ extern vmk_MgmtUserHandle mgmtNativeDriverHandle[AB_MAX_CONTROLLERS];
 uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t family);
 }
 
-// Fills the signature and callback table of instance N.
-void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig, vmk_MgmtCallbackInfo callbacks[5]);
+// Fills the signature of instance N; its callbacks are the library's table
+// `qdxIoctl`.
+void ABFillQdxSignature(uint32_t instance, vmk_MgmtApiSignature *sig);
 vmk_MgmtUserHandle ABGetMgmtHandle(uint32_t ctrlId);
 // Closes every management handle (library tear-down).
 void ABDestroyMgmtHandles();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -65,9 +66,11 @@ struct MgmtSignatureDesc {
 
 // Finds the driver instance that offers exactly this interface.
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance);
-// The interface names the simulated drivers offer, and the version of the
-// state they were read from (see keptStateVersion).
-int mgmtInterfaceNames(std::vector<std::string> *names, uint64_t *version);
+// Whether a driver of the state this process holds offers an interface of
+// this name: 1 it does, 0 it does not, -1 the process holds no state of the
+// file named now (only the drivers can tell). Costs no look at the state
+// file.
+int keptStateOffersName(std::string_view name);
 // The version of the state this process holds: another number whenever it
 // loads or writes another state, 0 while it holds none. Costs no look at
 // the state file.
