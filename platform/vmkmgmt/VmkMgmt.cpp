@@ -195,12 +195,16 @@ extern "C" vmk_ReturnStatus vmk_NameFormat(vmk_Name *name, const char *format, .
   if (!name || !format) return EINVAL;
   va_list ap;
   va_start(ap, format);
-  va_list again;
-  va_copy(again, ap);
-  if (!formatPlainName(name->string, sizeof name->string, format, ap))
-    std::vsnprintf(name->string, sizeof name->string, format, again);
-  va_end(again);
+  const bool plain = formatPlainName(name->string, sizeof name->string, format, ap);
   va_end(ap);
+  if (!plain) {
+    // The arguments are walked again from the first, rather than from a
+    // copy made before every name: the copy's loads wait on the stores
+    // that set up the list.
+    va_start(ap, format);
+    std::vsnprintf(name->string, sizeof name->string, format, ap);
+    va_end(ap);
+  }
   return VMK_OK;
 }
 
