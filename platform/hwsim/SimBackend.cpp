@@ -1,5 +1,6 @@
 #include "hwsim/SimBackend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,10 @@ namespace {
 struct OfferedNames {
   uint64_t version = 0;
   std::vector<std::string> names;
+  uint64_t lengths = 0;  // bit n: a name of n characters is offered (bit 63: of 63 or more)
 };
+
+uint64_t lengthBit(size_t n) { return uint64_t{1} << std::min<size_t>(n, 63); }
 
 struct OfferedNameQuery {
   OfferedNames *offered;
@@ -163,8 +167,12 @@ void findOfferedName(void *context, uint64_t version, const SimSystemState &s) {
     offered.names = raidMgmtInterfaceNames(s);
     const std::vector<std::string> adapters = mpiMgmtInterfaceNames(s);
     offered.names.insert(offered.names.end(), adapters.begin(), adapters.end());
+    offered.lengths = 0;
+    for (const std::string &n : offered.names) offered.lengths |= lengthBit(n.size());
     offered.version = version;
   }
+  // Most of the thousand names probed are longer or shorter than any offered.
+  if (!(offered.lengths & lengthBit(q->name.size()))) return;
   for (const std::string &n : offered.names)
     if (n == q->name) {
       q->found = true;

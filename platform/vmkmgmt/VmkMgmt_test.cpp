@@ -126,6 +126,38 @@ TEST_F(MgmtTest, NamesNoDriverOffersAreRefusedAsTheStateHeldSays) {
   EXPECT_TRUE(opens(7));
 }
 
+// Names of one, two and four digits offered side by side: each is found,
+// and no name of the same length or of any other is taken for it.
+TEST_F(MgmtTest, EachOfferedNameIsFoundWhateverItsLength) {
+  nlohmann::json s = state();
+  nlohmann::json second = s["controllers"][0], third = s["controllers"][0];
+  s["controllers"][0]["path"]["instance"] = 7;
+  second["path"]["instance"] = 12;
+  second["pci"]["bus"] = 20;
+  second["hostNo"] = 20;
+  second["adapterName"] = "vmhba20";
+  third["path"]["instance"] = 1023;
+  third["pci"]["bus"] = 21;
+  third["hostNo"] = 21;
+  third["adapterName"] = "vmhba21";
+  s["controllers"].push_back(second);
+  s["controllers"].push_back(third);
+  resetTo(s.dump());
+  std::vector<uint32_t> opened;
+  for (uint32_t i = 0; i < 1024; ++i) {
+    simtest::QdxSignature sig(i);
+    vmk_MgmtUserHandle h = nullptr;
+    errno = 0;
+    if (vmk_MgmtUserInit(&sig.sig, 0, &h) == 0) {
+      opened.push_back(i);
+      EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+    } else {
+      EXPECT_EQ(errno, ENOENT) << i;
+    }
+  }
+  EXPECT_EQ(opened, (std::vector<uint32_t>{7, 12, 1023}));
+}
+
 // Puts the environment back as it was, however a test changed it.
 class SavedEnvironment {
  public:
