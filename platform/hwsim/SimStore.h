@@ -76,8 +76,6 @@ class SimStore {
   // belongs to that version (it must not call back into the store).
   using KeptVisit = void (*)(void *context, uint64_t version, const SimSystemState &state);
   uint64_t keptVersion(KeptVisit visit, void *context);
-  // The same, for a caller inside read() or run().
-  uint64_t keptVersionHeld() const { return version_; }
 
   std::string statePath() const;
   std::string runtimeDir() const;   // <state>.d

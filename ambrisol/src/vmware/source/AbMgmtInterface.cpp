@@ -35,7 +35,6 @@ struct Found {
   AB_ADAPTER_REC adapter;
 };
 
-
 // The library's callback table `qdxIoctl`: the same rows for every
 // instance, so it is laid down once rather than for each of the thousand
 // probes. The platform reads it only (it copies the rows it keeps).
