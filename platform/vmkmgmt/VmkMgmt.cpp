@@ -64,13 +64,13 @@ class OfferedNames {
   std::vector<std::string> names_;
 };
 
-// One thread per process watches the notifications of the instances whose
-// user callbacks have begun and runs those callbacks. The instances watched
-// are an epoll set: a watch is added to and taken from the set by the
-// caller, so the thread is not woken for it. The thread itself allocates
-// and frees nothing (a thread that does gets a heap arena of its own, a
-// large mapping made and trimmed at its first allocation); only the
-// callbacks it runs may.
+// One thread per process watches the notifications of the
+// instances whose user callbacks have begun and runs those callbacks.
+// The instances watched are an epoll set: a watch is added to and taken
+// from the set by the caller, so the thread is not woken for it. The
+// thread itself allocates and frees nothing (a thread that does gets a
+// heap arena of its own, a large mapping made and trimmed at its first
+// allocation); only the callbacks it runs may.
 class NotificationWatcher {
  public:
   static NotificationWatcher &instance() {
