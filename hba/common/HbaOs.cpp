@@ -92,10 +92,41 @@ constexpr size_t kPageSize = 4096;
 constexpr size_t kKeptMaximum = 64 * 1024;
 constexpr size_t kKeptBlocks = 32;
 
+// Blocks of up to 16 KiB never handed out before are cut from a larger low
+// mapping, one mapping for several blocks instead of one each; the pages
+// of a cut block are untouched, so zero, and a block cut from it can be
+// unmapped on its own like any other.
+constexpr size_t kCutMaximum = 16 * 1024;
+constexpr size_t kCutMapping = 64 * 1024;
+
 std::mutex gKeptMutex;
 std::vector<uint8_t *> gKept;  // mapping starts; each holds its mapped length
+uint8_t *gUncut = nullptr;     // the part of the last cut mapping not handed out
+size_t gUncutLength = 0;
 
 size_t mappedLength(size_t size) { return (size + kLowHeader + kPageSize - 1) / kPageSize * kPageSize; }
+
+uint8_t *mapLow(size_t length) {
+  void *p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<uint8_t *>(p);
+}
+
+// A fresh block of `total` bytes (a multiple of the page size); under
+// gKeptMutex.
+uint8_t *freshLow(size_t total) {
+  if (total > kCutMaximum) return mapLow(total);
+  if (gUncutLength < total) {
+    uint8_t *mapping = mapLow(kCutMapping);
+    if (!mapping) return mapLow(total);
+    // What is left of the previous mapping stays mapped, never touched.
+    gUncut = mapping;
+    gUncutLength = kCutMapping;
+  }
+  uint8_t *block = gUncut;
+  gUncut += total;
+  gUncutLength -= total;
+  return block;
+}
 
 }  // namespace
 
@@ -114,16 +145,15 @@ void *AllocLow(size_t size) {
       gKept.pop_back();
       break;
     }
+    if (!base) {
+      base = freshLow(total);
+      if (!base) return nullptr;
+      std::memcpy(base, &total, sizeof total);
+      return base + kLowHeader;
+    }
   }
-  if (base) {
-    // Only what the caller asked for is handed out, so only that is cleared.
-    std::memset(base + kLowHeader, 0, size);
-  } else {
-    void *p = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    base = static_cast<uint8_t *>(p);
-    std::memcpy(base, &total, sizeof total);
-  }
+  // Only what the caller asked for is handed out, so only that is cleared.
+  std::memset(base + kLowHeader, 0, size);
   return base + kLowHeader;
 }
 

@@ -762,8 +762,9 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
 
 bool PrepareWatchThread(const AenLib &L) {
   WatchGate &g = *L.gate;
+  const pid_t self = ::getpid();
   pthread_mutex_lock(&g.mutex);
-  if (g.wakeFd >= 0 && g.owner != ::getpid()) {
+  if (g.wakeFd >= 0 && g.owner != self) {
     // A child of the process that made them: the threads to join are not
     // its own, and the wake is shared with the parent, whose threads it
     // still has to reach.
@@ -789,7 +790,7 @@ bool PrepareWatchThread(const AenLib &L) {
   }
   if (g.wakeFd < 0) {
     g.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    g.owner = ::getpid();
+    g.owner = self;
   }
   const bool ready = g.wakeFd >= 0;
   pthread_mutex_unlock(&g.mutex);

@@ -272,7 +272,7 @@ int SimStore::listen(const std::string &key, bool closeOnExec) const {
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | (closeOnExec ? SOCK_CLOEXEC : 0), 0);
   if (fd < 0) return -errno;
   socklen_t length = 0;
-  sockaddr_un a = abstractAddress(listenerPrefix(runtimeDir(), key) + std::to_string(getpid()) + "-" +
+  sockaddr_un a = abstractAddress(listenerPrefix(runtimeDir(), key) + std::to_string(selfPid()) + "-" +
                                       std::to_string(counter.fetch_add(1)),
                                   &length);
   if (bind(fd, reinterpret_cast<const sockaddr *>(&a), length) != 0) {

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <new>
 #include <vector>
 
-#include <poll.h>
-#include <sys/eventfd.h>
+#include <pthread.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include "hwsim/SimBackend.h"
@@ -36,10 +36,27 @@ bool validHandle(vmk_MgmtUserHandle h) { return h && h->magic == kHandleMagic; }
 
 // One thread per process watches the notifications of the
 // instances whose user callbacks have begun and runs those callbacks.
+// The instances watched are an epoll set: a watch is added to and taken
+// from the set by the caller, so the thread is not woken for it. The
+// thread itself allocates and frees nothing (a thread that does gets a
+// heap arena of its own, a large mapping made and trimmed at its first
+// allocation); only the callbacks it runs may.
 class NotificationWatcher {
  public:
   static NotificationWatcher &instance() {
-    static auto *w = new NotificationWatcher;
+    static auto *w = [] {
+      auto *made = new NotificationWatcher;
+      // A child of fork() has no watching thread, and the set it inherits
+      // is its parent's (an epoll set is shared, not copied): its first
+      // watch makes its own. Its lock may have been held by a thread the
+      // child does not have.
+      pthread_atfork(nullptr, nullptr, [] {
+        NotificationWatcher &me = instance();
+        new (&me.mutex_) std::mutex;
+        me.inherited_ = true;
+      });
+      return made;
+    }();
     return *w;
   }
 
@@ -47,12 +64,16 @@ class NotificationWatcher {
     int fd = hwsim::notifyListen(key, true);
     if (fd < 0) return fd;
     std::lock_guard<std::mutex> guard(mutex_);
-    if (wake_ < 0) {
-      wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-      std::thread([this] { run(); }).detach();
+    if (int rc = startLocked()) {
+      close(fd);
+      return rc;
     }
-    watches_.push_back({fd, h, fn, h->cookie});
-    wakeUp();
+    const vmk_uint64 id = ++lastId_;
+    if (int rc = watchLocked(fd, id)) {
+      close(fd);
+      return rc;
+    }
+    watches_.push_back({fd, id, h, fn, h->cookie});
     return 0;
   }
 
@@ -60,69 +81,101 @@ class NotificationWatcher {
     std::lock_guard<std::mutex> guard(mutex_);
     for (size_t i = 0; i < watches_.size();) {
       if (watches_[i].handle == h) {
+        if (set_ >= 0 && !inherited_) epoll_ctl(set_, EPOLL_CTL_DEL, watches_[i].fd, nullptr);
         close(watches_[i].fd);
         watches_.erase(watches_.begin() + static_cast<long>(i));
       } else {
         ++i;
       }
     }
-    wakeUp();
   }
 
  private:
   struct Watch {
     int fd;
+    vmk_uint64 id;  // never reused: an event of a watch since removed finds none
     vmk_MgmtUserHandle handle;
     vmk_MgmtCallback fn;
     vmk_uint64 cookie;
   };
 
-  void wakeUp() {
-    if (wake_ >= 0) {
-      uint64_t one = 1;
-      ssize_t n = write(wake_, &one, sizeof one);
-      (void)n;
-    }
+  int watchLocked(int fd, vmk_uint64 id) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = id;
+    return epoll_ctl(set_, EPOLL_CTL_ADD, fd, &ev) == 0 ? 0 : -errno;
   }
 
-  void run() {
+  // The set and its thread, made at the first watch of this process.
+  int startLocked() {
+    if (set_ >= 0 && !inherited_) return 0;
+    if (set_ >= 0) close(set_);  // the parent's
+    set_ = -1;
+    inherited_ = false;
+    const int set = epoll_create1(EPOLL_CLOEXEC);
+    if (set < 0) return -errno;
+    // Watches inherited from a parent stay the parent's: their sockets
+    // are shared, and a child that read them would take the parent's
+    // notifications.
+    set_ = set;
+    pthread_attr_t attr;
+    int rc = pthread_attr_init(&attr);
+    if (rc == 0) {
+      rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+      pthread_t thread;
+      if (rc == 0) rc = pthread_create(&thread, &attr, &NotificationWatcher::runThread, this);
+      pthread_attr_destroy(&attr);
+    }
+    if (rc != 0) {
+      close(set_);
+      set_ = -1;
+      return -rc;
+    }
+    return 0;
+  }
+
+  static void *runThread(void *self) {
+    static_cast<NotificationWatcher *>(self)->run(static_cast<NotificationWatcher *>(self)->set_);
+    return nullptr;
+  }
+
+  void run(int set) {
+    constexpr int kBatch = 16;  // more ready at once are seen at the next wait
+    epoll_event ready[kBatch];
+    struct Due {
+      vmk_MgmtCallback fn;
+      vmk_uint64 cookie;
+    } due[kBatch];
+    char buf[4096];
     for (;;) {
-      std::vector<pollfd> fds;
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        fds.push_back({wake_, POLLIN, 0});
-        for (const Watch &w : watches_) fds.push_back({w.fd, POLLIN, 0});
-      }
-      if (poll(fds.data(), fds.size(), -1) < 0) {
+      const int n = epoll_wait(set, ready, kBatch, -1);
+      if (n < 0) {
         if (errno == EINTR) continue;
         return;
       }
-      char buf[4096];
-      if (fds[0].revents & POLLIN) {
-        while (read(wake_, buf, sizeof buf) > 0) {
-        }
-      }
-      std::vector<std::pair<vmk_MgmtCallback, vmk_uint64>> due;
+      int count = 0;
       {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (size_t i = 1; i < fds.size(); ++i) {
-          if (!(fds[i].revents & POLLIN)) continue;
+        for (int i = 0; i < n; ++i) {
           for (const Watch &w : watches_) {
-            if (w.fd != fds[i].fd) continue;
+            if (w.id != ready[i].data.u64) continue;
             while (read(w.fd, buf, sizeof buf) > 0) {
             }
-            due.emplace_back(w.fn, w.cookie);
+            due[count++] = {w.fn, w.cookie};
+            break;
           }
         }
       }
       // Callbacks run without the watcher's lock: they call back into the
       // driver and may destroy handles.
-      for (auto &[fn, cookie] : due) fn(cookie, 0);
+      for (int i = 0; i < count; ++i) due[i].fn(due[i].cookie, 0);
     }
   }
 
   std::mutex mutex_;
-  int wake_ = -1;
+  int set_ = -1;
+  bool inherited_ = false;  // set_ and the thread are a parent's (after fork)
+  vmk_uint64 lastId_ = 0;
   std::vector<Watch> watches_;
 };
 

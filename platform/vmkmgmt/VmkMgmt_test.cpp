@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -344,6 +347,87 @@ TEST_F(MgmtTest, PostedEventRunsTheLibraryCallback) {
   EXPECT_GE(gEvents.load(), 1);
   EXPECT_EQ(gCookie.load(), 77u);
   EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+}
+
+
+// Events by cookie (1..3) for the tests of several handles.
+std::atomic<int> gByCookie[4];
+void countEvent(vmk_uint64 cookie, vmk_uint64, ...) {
+  if (cookie < 4) ++gByCookie[cookie];
+}
+
+// Makes the driver of instance 0 post an event (a properties write).
+void postEvent(vmk_MgmtUserHandle h) {
+  LowBuffer props(64);
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, {}, kQdxDirFromController, &props, 64).status, 0);
+  props.data()[8] = static_cast<uint8_t>(props.data()[8] + 1);
+  ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &props, 64).status, 0);
+}
+
+// Waits (at most 5 s) until `done` holds.
+template <typename Done>
+bool waitFor(Done done) {
+  for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return done();
+}
+
+// Handles begun while the watching thread already waits are watched too,
+// each event reaches every begun handle with its own cookie, and a
+// destroyed handle's callback runs no more.
+TEST_F(MgmtTest, EveryBegunHandleIsWatchedUntilItIsDestroyed) {
+  for (auto &n : gByCookie) n = 0;
+  vmk_MgmtUserHandle first = simtest::openInstance(0, countEvent, 1);
+  ASSERT_NE(first, nullptr);
+  postEvent(first);
+  ASSERT_TRUE(waitFor([] { return gByCookie[1] > 0; }));
+  vmk_MgmtUserHandle second = simtest::openInstance(0, countEvent, 2);
+  ASSERT_NE(second, nullptr);
+  for (auto &n : gByCookie) n = 0;
+  postEvent(second);
+  EXPECT_TRUE(waitFor([] { return gByCookie[1] > 0 && gByCookie[2] > 0; }));
+
+  EXPECT_EQ(vmk_MgmtUserDestroy(first), 0);
+  vmk_MgmtUserHandle third = simtest::openInstance(0, countEvent, 3);
+  ASSERT_NE(third, nullptr);
+  for (auto &n : gByCookie) n = 0;
+  postEvent(second);
+  EXPECT_TRUE(waitFor([] { return gByCookie[2] > 0 && gByCookie[3] > 0; }));
+  EXPECT_EQ(gByCookie[1].load(), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(second), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(third), 0);
+}
+
+// A child of fork() whose parent watches already gets its own watching:
+// its callbacks run, and the parent's still do after it.
+TEST_F(MgmtTest, AForkedChildWatchesItsOwnHandles) {
+  for (auto &n : gByCookie) n = 0;
+  vmk_MgmtUserHandle parent = simtest::openInstance(0, countEvent, 1);
+  ASSERT_NE(parent, nullptr);
+  postEvent(parent);
+  ASSERT_TRUE(waitFor([] { return gByCookie[1] > 0; }));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    gByCookie[2] = 0;
+    vmk_MgmtUserHandle own = simtest::openInstance(0, countEvent, 2);
+    if (!own) _exit(2);
+    LowBuffer props(64);
+    if (simtest::mgmtDcmd(own, 0x01020100, {}, kQdxDirFromController, &props, 64).status != 0) _exit(3);
+    props.data()[8] = static_cast<uint8_t>(props.data()[8] + 1);
+    if (simtest::mgmtDcmd(own, 0x01020200, {}, kQdxDirToController, &props, 64).status != 0) _exit(3);
+    _exit(waitFor([] { return gByCookie[2] > 0; }) ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  for (auto &n : gByCookie) n = 0;
+  postEvent(parent);
+  EXPECT_TRUE(waitFor([] { return gByCookie[1] > 0; }));
+  EXPECT_EQ(gByCookie[2].load(), 0);
+  EXPECT_EQ(vmk_MgmtUserDestroy(parent), 0);
 }
 
 }  // namespace
