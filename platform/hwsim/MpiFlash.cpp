@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +58,25 @@ std::string regionPath(const SimAdapter &a, uint8_t type) {
   return flashDir(a) + b;
 }
 
+// False when the file cannot be opened; otherwise what could be read of it.
 bool readFile(const std::string &path, Bytes *out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const size_t expected = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // Room for one byte more than the file holds: the read that finds its
+  // end needs no second pass, and a file that grew meanwhile is read whole.
+  out->resize(expected + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == out->size()) out->resize(have + std::max<size_t>(have, 16384));
+    const ssize_t n = read(fd, out->data() + have, out->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  out->resize(have);
+  close(fd);
   return true;
 }
 

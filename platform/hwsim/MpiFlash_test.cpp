@@ -142,6 +142,8 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
   waitpid(pid, &status, 0);
   EXPECT_EQ(versions[0], 0x11020304u);
   EXPECT_EQ(versions[1], 0x11020304u);
+  // The region holds the image byte for byte.
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
   // The old firmware runs until a reset.
   EXPECT_EQ(factsVersion(ch()), 0x10000000u);
   simtest::LowBuffer reset(12);
