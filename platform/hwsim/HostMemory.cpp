@@ -52,16 +52,6 @@ bool vmCallsUsable() {
 // A range that wraps past the end of the address space is never mapped.
 bool plausible(uintptr_t a, size_t n) { return a != 0 && n - 1 <= UINTPTR_MAX - a; }
 
-// One copy to or from caller memory; callerSide is the caller's address.
-struct GuardedCopy {
-  unsigned char *dst;
-  const unsigned char *src;
-  size_t n;
-  uintptr_t callerSide;
-};
-
-int guardedCopy(void *dst, const void *src, size_t n, uintptr_t callerSide);
-
 #if HWSIM_FAULT_GUARD
 
 // Where the copy running on this thread returns to when it faults; null
@@ -104,10 +94,9 @@ __attribute__((no_sanitize("address", "undefined"), section("hwsim_hostcopy"))) 
 
 // sigsetjmp without the signal mask: no system call. The handler runs with
 // SA_NODEFER and an empty mask, so leaving it by the jump leaves the
-// thread's mask as it was. The copies are made in order under the one
-// guard: a fault ends them there.
-__attribute__((no_sanitize("address", "undefined"))) HWSIM_OPAQUE int guardedCopies(const GuardedCopy *copies,
-                                                                                      size_t count) {
+// thread's mask as it was.
+__attribute__((no_sanitize("address", "undefined"))) HWSIM_OPAQUE int guardedCopy(void *dst, const void *src,
+                                                                                    size_t n, uintptr_t callerSide) {
   sigjmp_buf env;
   sigjmp_buf *outer = tCopyEnv;  // a copy made by a signal handler during another
   if (sigsetjmp(env, 0) != 0) {
@@ -116,7 +105,7 @@ __attribute__((no_sanitize("address", "undefined"))) HWSIM_OPAQUE int guardedCop
   }
   tCopyEnv = &env;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  for (size_t i = 0; i < count; ++i) copyLoop(copies[i].dst, copies[i].src, copies[i].n, copies[i].callerSide);
+  copyLoop(static_cast<unsigned char *>(dst), static_cast<const unsigned char *>(src), n, callerSide);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   tCopyEnv = outer;
   return 0;
@@ -200,14 +189,9 @@ bool faultGuardUsable() {
 #else
 
 bool faultGuardUsable() { return false; }
-int guardedCopies(const GuardedCopy *, size_t) { return -EFAULT; }
+int guardedCopy(void *, const void *, size_t, uintptr_t) { return -EFAULT; }
 
 #endif
-
-int guardedCopy(void *dst, const void *src, size_t n, uintptr_t callerSide) {
-  const GuardedCopy one{static_cast<unsigned char *>(dst), static_cast<const unsigned char *>(src), n, callerSide};
-  return guardedCopies(&one, 1);
-}
 
 HostCopyWay firstWay() {
   if (faultGuardUsable()) return HostCopyWay::FaultGuard;
@@ -316,18 +300,6 @@ int HostWrites::flush() {
       iovec local{const_cast<uint8_t *>(bytes()), used_};
       ssize_t put = process_vm_writev(selfPid(), &local, 1, remote, parts_, 0);
       if (put != static_cast<ssize_t>(used_)) rc = -EFAULT;
-    } else if (way() == HostCopyWay::FaultGuard) {
-      // One guarded pass over the parts before the first that cannot be
-      // an address, which then fails as its own copy would.
-      GuardedCopy few[kLocalParts];
-      std::vector<GuardedCopy> many(parts_ > kLocalParts ? parts_ : 0);
-      GuardedCopy *copies = many.empty() ? few : many.data();
-      size_t count = 0, at = 0;
-      for (; count < parts_ && plausible(part(count).dst, part(count).size); at += part(count).size, ++count)
-        copies[count] = GuardedCopy{reinterpret_cast<unsigned char *>(part(count).dst), bytes() + at, part(count).size,
-                                    part(count).dst};
-      rc = guardedCopies(copies, count);
-      if (rc == 0 && count < parts_) rc = -EFAULT;
     } else {
       size_t at = 0;
       for (size_t i = 0; i < parts_ && rc == 0; at += part(i).size, ++i)
