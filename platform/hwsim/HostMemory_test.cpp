@@ -328,6 +328,8 @@ TEST_P(HostMemoryTest, HostWritesKeepManyAndLargeParts) {
       {"a small set after the large ones", {{kRw1, 7, 33}}, 0, 1},
       {"a bad part past the sixth", {{kRw0, 0, 700}, {kRw0, 800, 700}, {kRw1, 0, 700}, {kRw1, 800, 700},
                                      {kRw2, 0, 700}, {kRw2, 800, 10}, {kRo, 0, 4}, {kRw0, 3000, 50}}, -EFAULT, 6},
+      {"a part that wraps past the top of the address space",
+       {{kRw0, 0, 100}, {kRw1, 0, 50}, {-1, 0, 4}, {kRw2, 0, 10}}, -EFAULT, 2},
   };
   auto byte = [](size_t part, size_t i) { return static_cast<uint8_t>(~pattern(i) + part * 29 + 1); };
   HostWrites w;  // one set for all the cases: a flushed set starts afresh
@@ -337,7 +339,9 @@ TEST_P(HostMemoryTest, HostWritesKeepManyAndLargeParts) {
     for (size_t k = 0; k < c.parts.size(); ++k) {
       data.emplace_back(c.parts[k].n);
       for (size_t i = 0; i < c.parts[k].n; ++i) data[k][i] = byte(k, i);
-      w.add(pages_.at(c.parts[k].page, static_cast<long>(c.parts[k].offset)), data[k].data(), c.parts[k].n);
+      // Page -1: the last bytes below the top of the address space.
+      const uintptr_t at = c.parts[k].page < 0 ? kTop - 1 : pages_.at(c.parts[k].page, static_cast<long>(c.parts[k].offset));
+      w.add(at, data[k].data(), c.parts[k].n);
     }
     // What the caller's bytes are meant to hold now.
     std::vector<uint8_t> want(kPages * kPage);
