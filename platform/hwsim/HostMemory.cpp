@@ -271,33 +271,45 @@ int copyToHost(uintptr_t dst, const void *src, size_t n) {
 
 void HostWrites::add(uintptr_t dst, const void *src, size_t n) {
   if (n == 0) return;
-  dst_.push_back(dst);
-  size_.push_back(n);
+  if (parts_ < kLocalParts)
+    localParts_[parts_] = Part{dst, n};
+  else
+    moreParts_.push_back(Part{dst, n});
+  ++parts_;
   const auto *p = static_cast<const uint8_t *>(src);
-  bytes_.insert(bytes_.end(), p, p + n);
+  if (heapBytes_.empty() && n <= kLocalBytes - used_) {
+    std::memcpy(localBytes_ + used_, p, n);
+  } else {
+    if (heapBytes_.empty()) heapBytes_.assign(localBytes_, localBytes_ + used_);
+    heapBytes_.insert(heapBytes_.end(), p, p + n);
+  }
+  used_ += n;
 }
 
 int HostWrites::flush() {
   int rc = 0;
-  for (uintptr_t d : dst_)
-    if (d == 0) rc = -EFAULT;
-  if (rc == 0 && !dst_.empty()) {
+  for (size_t i = 0; i < parts_; ++i)
+    if (part(i).dst == 0) rc = -EFAULT;
+  if (rc == 0 && parts_ != 0) {
     if (way() == HostCopyWay::SystemCalls) {
-      std::vector<iovec> remote(dst_.size());
-      for (size_t i = 0; i < dst_.size(); ++i) remote[i] = iovec{reinterpret_cast<void *>(dst_[i]), size_[i]};
+      iovec few[kLocalParts];
+      std::vector<iovec> many(parts_ > kLocalParts ? parts_ : 0);
+      iovec *remote = many.empty() ? few : many.data();
+      for (size_t i = 0; i < parts_; ++i) remote[i] = iovec{reinterpret_cast<void *>(part(i).dst), part(i).size};
       // A request writes a few parts, far below the system's limit of parts per call.
-      iovec local{bytes_.data(), bytes_.size()};
-      ssize_t put = process_vm_writev(selfPid(), &local, 1, remote.data(), remote.size(), 0);
-      if (put != static_cast<ssize_t>(bytes_.size())) rc = -EFAULT;
+      iovec local{const_cast<uint8_t *>(bytes()), used_};
+      ssize_t put = process_vm_writev(selfPid(), &local, 1, remote, parts_, 0);
+      if (put != static_cast<ssize_t>(used_)) rc = -EFAULT;
     } else {
       size_t at = 0;
-      for (size_t i = 0; i < dst_.size() && rc == 0; at += size_[i], ++i)
-        rc = copyToHost(dst_[i], bytes_.data() + at, size_[i]);
+      for (size_t i = 0; i < parts_ && rc == 0; at += part(i).size, ++i)
+        rc = copyToHost(part(i).dst, bytes() + at, part(i).size);
     }
   }
-  dst_.clear();
-  size_.clear();
-  bytes_.clear();
+  parts_ = 0;
+  moreParts_.clear();
+  used_ = 0;
+  heapBytes_.clear();
   return rc;
 }
 

@@ -24,15 +24,35 @@ int copyToHost(uintptr_t dst, const void *src, size_t n);
 // copy of their bytes) and then made by one call, in the order they were
 // added; a part that cannot be written ends them there with -EFAULT, as
 // separate copies would.
+// A request writes a few small parts (a reply frame, its data, sense, the
+// driver's packet): those are kept in the object itself, and only what goes
+// beyond that room is kept on the heap.
 class HostWrites {
  public:
+  HostWrites() = default;
+  HostWrites(const HostWrites &) = delete;
+  HostWrites &operator=(const HostWrites &) = delete;
+
   void add(uintptr_t dst, const void *src, size_t n);
   int flush();
 
  private:
-  std::vector<uintptr_t> dst_;
-  std::vector<size_t> size_;
-  std::vector<uint8_t> bytes_;
+  struct Part {
+    uintptr_t dst;
+    size_t size;
+  };
+  static constexpr size_t kLocalParts = 4;
+  static constexpr size_t kLocalBytes = 2048;
+
+  const Part &part(size_t i) const { return i < kLocalParts ? localParts_[i] : moreParts_[i - kLocalParts]; }
+  const uint8_t *bytes() const { return heapBytes_.empty() ? localBytes_ : heapBytes_.data(); }
+
+  size_t parts_ = 0;  // in localParts_, then in moreParts_
+  Part localParts_[kLocalParts];
+  std::vector<Part> moreParts_;
+  size_t used_ = 0;   // bytes kept: in localBytes_ until they outgrow it, then all in heapBytes_
+  uint8_t localBytes_[kLocalBytes];
+  std::vector<uint8_t> heapBytes_;
 };
 
 // How the copies reach caller memory, chosen at the first copy of a process:

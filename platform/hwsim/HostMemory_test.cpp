@@ -305,6 +305,59 @@ TEST_P(HostMemoryTest, HostWritesStopAtTheFirstBadPart) {
   }
 }
 
+// Many parts and large ones: every byte lands where its part names, in
+// order, whether the parts fit in the object's own room or go beyond it,
+// and one set serves request after request.
+TEST_P(HostMemoryTest, HostWritesKeepManyAndLargeParts) {
+  struct Part {
+    int page;
+    size_t offset, n;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Part> parts;
+    int rc;
+    size_t good;  // parts before the first bad one (they land whole)
+  };
+  const Case cases[] = {
+      {"seven small parts", {{kRw0, 0, 64}, {kRw0, 100, 64}, {kRw0, 200, 64}, {kRw0, 300, 64}, {kRw0, 400, 64},
+                             {kRw2, 0, 8}, {kRw2, 500, 1}}, 0, 7},
+      {"bytes outgrow the room part by part", {{kRw0, 0, 1000}, {kRw1, 0, 1000}, {kRw2, 0, 1000}, {kRw0, 2000, 300}},
+       0, 4},
+      {"a first part larger than the room", {{kRw2, 10, 3000}, {kRw0, 5, 20}}, 0, 2},
+      {"a small set after the large ones", {{kRw1, 7, 33}}, 0, 1},
+      {"a bad part past the sixth", {{kRw0, 0, 700}, {kRw0, 800, 700}, {kRw1, 0, 700}, {kRw1, 800, 700},
+                                     {kRw2, 0, 700}, {kRw2, 800, 10}, {kRo, 0, 4}, {kRw0, 3000, 50}}, -EFAULT, 6},
+      {"a part that wraps past the top of the address space",
+       {{kRw0, 0, 100}, {kRw1, 0, 50}, {-1, 0, 4}, {kRw2, 0, 10}}, -EFAULT, 2},
+  };
+  auto byte = [](size_t part, size_t i) { return static_cast<uint8_t>(~pattern(i) + part * 29 + 1); };
+  HostWrites w;  // one set for all the cases: a flushed set starts afresh
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> data;
+    for (size_t k = 0; k < c.parts.size(); ++k) {
+      data.emplace_back(c.parts[k].n);
+      for (size_t i = 0; i < c.parts[k].n; ++i) data[k][i] = byte(k, i);
+      // Page -1: the last bytes below the top of the address space.
+      const uintptr_t at = c.parts[k].page < 0 ? kTop - 1 : pages_.at(c.parts[k].page, static_cast<long>(c.parts[k].offset));
+      w.add(at, data[k].data(), c.parts[k].n);
+    }
+    // What the caller's bytes are meant to hold now.
+    std::vector<uint8_t> want(kPages * kPage);
+    for (int p : {kRw0, kRw1, kRw2})
+      for (size_t i = 0; i < kPage; ++i) want[p * kPage + i] = pattern(p * kPage + i);
+    for (size_t k = 0; k < c.good; ++k)
+      std::memcpy(&want[c.parts[k].page * kPage + c.parts[k].offset], data[k].data(), c.parts[k].n);
+    data.clear();  // the set holds its own copy of the bytes
+    EXPECT_EQ(w.flush(), c.rc);
+    for (int p : {kRw0, kRw1, kRw2})
+      for (size_t i = 0; i < kPage; ++i) ASSERT_EQ(pages_.page(p)[i], want[p * kPage + i]) << p << " " << i;
+    EXPECT_EQ(w.flush(), 0);
+    pages_.refill();
+  }
+}
+
 // Threads copying at once, good and bad ranges mixed, each see their own
 // results.
 TEST_P(HostMemoryTest, ThreadsCopyAtOnce) {

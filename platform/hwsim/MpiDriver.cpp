@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
@@ -188,6 +189,15 @@ int btdhMapping(Call &c) {
 
 // ---- MPI commands ----
 
+// The buffers of the last command's request frame and reply frame (at most
+// kMaxFrameBytes and a reply frame), handed to the next one of the thread:
+// a run sends hundreds of commands. They carry nothing over: each command
+// sizes its frame afresh and starts with an empty reply.
+struct CommandBuffers {
+  Bytes frame, reply;
+};
+thread_local CommandBuffers tCommandBuffers;
+
 int command(Call &c) {
   msgzol_ioctl_command h;
   if (int rc = copyFromHost(&h, c.arg, sizeof h)) return rc;
@@ -195,6 +205,8 @@ int command(Call &c) {
   uint32_t frameBytes = h.data_sge_offset * 4;
   if (frameBytes < 4 || frameBytes > kMaxFrameBytes || h.data_out_size > kMaxDataBytes || h.data_in_size > kMaxDataBytes)
     return -EINVAL;
+  CommandBuffers &kept = tCommandBuffers;
+  req.frame = std::move(kept.frame);
   req.frame.resize(frameBytes);
   uintptr_t frameAt = c.mgmt ? h.mf_ptr : c.arg + kZol2CommandHead;
   if (int rc = copyFromHost(req.frame.data(), frameAt, frameBytes)) return rc;
@@ -206,6 +218,8 @@ int command(Call &c) {
   req.replySize = h.reply_frame_buf_ptr ? h.max_reply_bytes : 0;
   req.senseSize = h.sense_data_ptr ? h.max_sense_bytes : 0;
   MpiReply rep;
+  rep.reply = std::move(kept.reply);
+  rep.reply.clear();
   if (c.journal) c.entry["kind"] = "mpi";
   // The request's key (with a CONFIG page's name) is built only for the
   // hooks to match.
@@ -229,7 +243,10 @@ int command(Call &c) {
     out.add(h.data_in_buf_ptr, rep.dataIn.data(), std::min<size_t>(rep.dataIn.size(), req.dataInSize));
   if (req.senseSize && !rep.sense.empty())
     out.add(h.sense_data_ptr, rep.sense.data(), std::min<size_t>(rep.sense.size(), req.senseSize));
-  return out.flush();
+  const int rc = out.flush();
+  kept.frame = std::move(req.frame);
+  kept.reply = std::move(rep.reply);
+  return rc;
 }
 
 // ---- diagnostic buffers (control node only) ----

@@ -2,6 +2,7 @@
 // management instances and their signatures, the control nodes, and every
 // driver request of both paths with exactly the libraries' records.
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -206,6 +207,35 @@ TEST_F(MpiDriverTest, MpiCommandsOnBothPathsAndBusyAnswers) {
   // An unknown function is refused with its IOC status.
   uint8_t unknown[12] = {0, 0, 0, 0x7E};
   EXPECT_EQ(MpiChannel::mgmt(h).mpi(unknown, sizeof unknown, {}, 0, 64).iocStatus(), kMpi2IocStatusInvalidFunction);
+  qov_close(fd);
+  vmk_MgmtUserDestroy(h);
+}
+
+// A command reads its own frame and nothing of the one before: a short
+// frame after a long one is answered as when sent alone, on both paths.
+TEST_F(MpiDriverTest, EachCommandReadsOnlyItsOwnFrame) {
+  vmk_MgmtUserHandle h = simtest::openMsgzol(0, kMsgzolVersionIr, noNotify);
+  ASSERT_NE(h, nullptr);
+  int fd = qov_open("/dev/zol2ctl", O_RDWR);
+  ASSERT_GE(fd, 0);
+  const uint8_t shortFrame[4] = {0, 0, 0, kMpi2FunctionPortFacts};
+  uint8_t longFrame[64];
+  std::memset(longFrame, 0xAB, sizeof longFrame);
+  longFrame[3] = kMpi2FunctionPortFacts;
+  longFrame[offsetof(Mpi2PortFactsRequest, PortNumber)] = 5;
+  for (const MpiChannel &ch : {MpiChannel::mgmt(h), MpiChannel::node(fd, 3)}) {
+    const MpiExchange alone = ch.mpi(shortFrame, sizeof shortFrame, {}, 0, 64);
+    ASSERT_EQ(alone.rc, 0);
+    EXPECT_EQ(alone.iocStatus(), 0);
+    EXPECT_EQ(alone.reply[6], 0);  // port 0
+    const MpiExchange port5 = ch.mpi(longFrame, sizeof longFrame, {}, 0, 64);
+    ASSERT_EQ(port5.rc, 0);
+    EXPECT_EQ(port5.iocStatus(), kMpi2IocStatusInvalidField);
+    EXPECT_EQ(port5.reply[6], 5);
+    const MpiExchange after = ch.mpi(shortFrame, sizeof shortFrame, {}, 0, 64);
+    ASSERT_EQ(after.rc, 0);
+    EXPECT_EQ(after.reply, alone.reply);
+  }
   qov_close(fd);
   vmk_MgmtUserDestroy(h);
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +58,25 @@ std::string regionPath(const SimAdapter &a, uint8_t type) {
   return flashDir(a) + b;
 }
 
+// False when the file cannot be opened; otherwise what could be read of it.
 bool readFile(const std::string &path, Bytes *out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const size_t expected = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // Room for one byte more than the file holds: the read that finds its
+  // end needs no second pass, and a file that grew meanwhile is read whole.
+  out->resize(expected + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == out->size()) out->resize(have + std::max<size_t>(have, 16384));
+    const ssize_t n = read(fd, out->data() + have, out->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  out->resize(have);
+  close(fd);
   return true;
 }
 
@@ -80,24 +96,32 @@ bool writeFile(const std::string &path, const Bytes &data) {
   return rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+// "%02u.%02u.%02u.%02u" of the version's bytes, high first.
 std::string versionText(uint32_t v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%02u.%02u.%02u.%02u", v >> 24, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  return b;
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const unsigned part = (v >> shift) & 0xFF;
+    if (shift != 24) text += '.';
+    if (part >= 100) text += static_cast<char>('0' + part / 100);
+    text += static_cast<char>('0' + part / 10 % 10);
+    text += static_cast<char>('0' + part % 10);
+  }
+  return text;
 }
 
-// Firmware images of the descriptions last asked for, each built once: an
-// upload reads an image in pieces, one request each, and a run reads the
-// images of every adapter.
-Bytes firmwareImageOf(const MpiFirmwareImageSpec &s) {
+// Images of the descriptions last asked for, each built once: an upload
+// reads an image in pieces, one request each, and a run reads the images
+// of every adapter.
+template <class Desc, class Build>
+Bytes keptImage(const Desc &desc, const Build &build) {
   constexpr size_t kKept = 8;
   static std::mutex mutex;
-  static auto *kept = new std::vector<std::pair<MpiFirmwareImageSpec, Bytes>>;  // kept until the process ends
+  static auto *kept = new std::vector<std::pair<Desc, Bytes>>;  // kept until the process ends
   std::lock_guard<std::mutex> guard(mutex);
   for (const auto &[described, image] : *kept)
-    if (described == s) return image;
+    if (described == desc) return image;
   if (kept->size() == kKept) kept->erase(kept->begin());
-  kept->emplace_back(s, mpiBuildFirmwareImage(s));
+  kept->emplace_back(desc, build(desc));
   return kept->back().second;
 }
 
@@ -127,7 +151,7 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
         s.bootBlockBytes = m.bootBlockBytes;
         s.nvdataRevision = m.revision;
       }
-      return firmwareImageOf(s);
+      return keptImage(s, mpiBuildFirmwareImage);
     }
     case kMpi2FwImageTypeBios: {
       MpiRomPieceSpec x86;
@@ -142,7 +166,7 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       efi.codeRevision = static_cast<uint16_t>(m.biosVersion >> 16);
       efi.versionHigh = 0x01;
       efi.versionLow = 0x00;
-      return mpiBuildOptionRom({x86, efi});
+      return keptImage(std::vector<MpiRomPieceSpec>{x86, efi}, mpiBuildOptionRom);
     }
     case kMpi2FwImageTypeManufacturing: {
       // The manufacturing pages as NVRAM keeps them.

@@ -3,6 +3,7 @@
 // form of the adapter's generation, an image that the next process uploads
 // and that a reset brings into IOC FACTS, refusals of broken images and
 // segments, TOOLBOX clean and IO unit control.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
   waitpid(pid, &status, 0);
   EXPECT_EQ(versions[0], 0x11020304u);
   EXPECT_EQ(versions[1], 0x11020304u);
+  // The region holds the image byte for byte.
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
   // The old firmware runs until a reset.
   EXPECT_EQ(factsVersion(ch()), 0x10000000u);
   simtest::LowBuffer reset(12);
@@ -153,6 +156,33 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
   Mpi2IoUnitPage0 p0;
   std::memcpy(&p0, x.dataIn.data(), sizeof p0);
   EXPECT_EQ(p0.NvdataVersionPersistent, 0x0F000000u);
+}
+
+// The images an adapter's flash holds before anything is flashed name
+// its versions: the firmware header "%02u.%02u.%02u.%02u" of the firmware
+// version, the BIOS piece of the option ROM "QOV BIOS " and the BIOS
+// version; the same upload asked again gives the same bytes.
+TEST_F(MpiFlashTest, UnflashedImagesNameTheAdaptersVersions) {
+  nlohmann::json fixture = nlohmann::json::parse(hwsim::control::defaultFixtureText());
+  fixture["adapters"][0]["facts"]["fwVersion"] = "0x0A6409FF";
+  fixture["adapters"][0]["facts"]["biosVersion"] = "0x08FF6401";
+  resetTo(fixture.dump());
+  vmk_MgmtUserHandle h = simtest::openMsgzol(0, kMsgzolVersionIr);
+  ASSERT_NE(h, nullptr);
+  const MpiChannel ch = MpiChannel::mgmt(h);
+  const std::vector<uint8_t> fw = upload(ch, true, kMpi2FwImageTypeFirmware);
+  ASSERT_GE(fw.size(), sizeof(MPI2_FW_IMAGE_HEADER));
+  MPI2_FW_IMAGE_HEADER header;
+  std::memcpy(&header, fw.data(), sizeof header);
+  EXPECT_EQ(std::string(header.FirmwareVersionName, strnlen(header.FirmwareVersionName, sizeof header.FirmwareVersionName)),
+            "10.100.09.255");
+  const std::vector<uint8_t> rom = upload(ch, true, kMpi2FwImageTypeBios);
+  const std::string text = "QOV BIOS 08.255.100.01";
+  EXPECT_NE(std::search(rom.begin(), rom.end(), text.begin(), text.end()), rom.end());
+  EXPECT_EQ(hwsim::mpiOptionRomVersion(rom), 0x08FF6401u);
+  EXPECT_EQ(upload(ch, true, kMpi2FwImageTypeFirmware), fw);
+  EXPECT_EQ(upload(ch, true, kMpi2FwImageTypeBios), rom);
+  vmk_MgmtUserDestroy(h);
 }
 
 TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {

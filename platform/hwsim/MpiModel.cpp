@@ -56,9 +56,13 @@ MpiDriveExtra mpiDriveExtra(const SimAdapter &a, uint16_t handle) {
   return it == a.mpi.driveExtras.end() ? MpiDriveExtra{} : it->second;
 }
 
-std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a) {
-  SasTopology t = buildTopology(a);
+std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a) { return mpiSasDevices(a, buildTopology(a)); }
+
+std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a, const SasTopology &t) {
   std::vector<MpiDevice> out;
+  size_t count = t.expanders.size() + t.controllerPhys.size();
+  for (const TopoExpander &tx : t.expanders) count += tx.phys.size();
+  out.reserve(count);
   // Each expander's handle, parent and the adapter port it is reached through.
   std::vector<MpiDevice> exps(t.expanders.size());
   for (size_t x = 0; x < t.expanders.size(); ++x) {

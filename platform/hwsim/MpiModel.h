@@ -15,6 +15,8 @@
 
 namespace hwsim {
 
+struct SasTopology;
+
 // ---- devices ----
 
 // A SAS device of the adapter as SAS device page 0 (or expander page 0)
@@ -39,8 +41,10 @@ struct MpiDevice {
 unsigned mpiPhyCount(const SimAdapter &a);
 // Device handle of the adapter's own PHY i (1 upwards).
 inline uint16_t mpiPhyHandle(unsigned phy) { return static_cast<uint16_t>(phy + 1); }
-// The SAS devices (drives, SES devices, expanders) in handle order.
+// The SAS devices (drives, SES devices, expanders) in handle order; the
+// second form reads them off the adapter's topology already built.
 std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a);
+std::vector<MpiDevice> mpiSasDevices(const SimAdapter &a, const SasTopology &t);
 // The device with that handle, when it is a SAS device.
 bool mpiFindDevice(const SimAdapter &a, uint16_t handle, MpiDevice *out);
 // NVMe devices (PCIe) by handle order: indexes into drives.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "platform/hwsim/MpiModel.h"
@@ -374,7 +375,7 @@ struct Composer {
     p.ClassCode = 0x010700;
     p.SubsystemVendorID = a.mpi.subVendorId;
     p.SubsystemID = a.mpi.subDeviceId;
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -401,7 +402,7 @@ struct Composer {
       p.DefaultMetadataSize = m.metadataMb;
       p.MaxBadBlockTableEntries = 0x40;
     }
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -411,7 +412,7 @@ struct Composer {
     p.UniqueValue = a.sasAddress;
     p.NvdataVersionDefault = a.mpi.nvdataVersion;
     p.NvdataVersionPersistent = a.mpi.nvdataVersion;
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -431,7 +432,7 @@ struct Composer {
     // Address, mask, gateway and the two name servers; no DHCP address.
     std::memcpy(&b[kEthernetAddresses], &settings[kEthernetAddresses], 5 * 16);
     std::memcpy(&b[kEthernetHostName], &settings[kEthernetHostName], 32);
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -444,15 +445,15 @@ struct Composer {
     p.IOCTemperature = 48;
     p.IOCTemperatureUnits = 2;  // Celsius
     p.IOCSpeed = 1;
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
   // The adapter's own PHYs and what hangs on them.
   bool sasIoUnit0(Bytes *out) const {
     const unsigned phys = mpiPhyCount(a);
-    SasTopology t = buildTopology(a);
-    std::vector<MpiDevice> devs = mpiSasDevices(a);
+    const SasTopology t = buildTopology(a);
+    const std::vector<MpiDevice> devs = mpiSasDevices(a, t);
     Bytes b = page(16 + sizeof(Mpi2SasIoUnit0PhyData) * phys);
     b[12] = static_cast<uint8_t>(phys);
     for (unsigned i = 0; i < phys; ++i) {
@@ -473,7 +474,7 @@ struct Composer {
       }
       std::memcpy(&b[16 + sizeof d * i], &d, sizeof d);
     }
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -513,7 +514,7 @@ struct Composer {
       p.PhysicalPort = d.port;
       p.MaxPortConnections = 1;
       if (d.drive >= 0 && a.drives[static_cast<size_t>(d.drive)].interface != 3) p.DeviceName = d.sasAddress;
-      *out = b;
+      *out = std::move(b);
     } else {
       Bytes b = page(sizeof(Mpi2SasDevicePage1));
       auto &p = at<Mpi2SasDevicePage1>(b);
@@ -525,14 +526,14 @@ struct Composer {
         p.InitialRegDeviceFIS[4] = 0x01;
         p.InitialRegDeviceFIS[12] = 0x01;
       }
-      *out = b;
+      *out = std::move(b);
     }
     return true;
   }
 
   bool sasExpander(uint8_t number, Bytes *out) const {
-    std::vector<MpiDevice> devs = mpiSasDevices(a);
-    SasTopology t = buildTopology(a);
+    const SasTopology t = buildTopology(a);
+    const std::vector<MpiDevice> devs = mpiSasDevices(a, t);
     auto isExp = [](const MpiDevice &d) { return d.expander >= 0; };
     MpiDevice e;
     uint8_t phy = 0;
@@ -562,12 +563,12 @@ struct Composer {
       p.NumPhys = static_cast<uint8_t>(tx.phys.size());
       uint8_t level = 0;
       for (uint16_t parent = e.parentHandle; parent > mpiPhyCount(a) && level < 16; ++level) {
-        MpiDevice up;
-        if (!mpiFindDevice(a, parent, &up)) break;
-        parent = up.parentHandle;
+        auto up = std::find_if(devs.begin(), devs.end(), [&](const MpiDevice &d) { return d.handle == parent; });
+        if (up == devs.end()) break;
+        parent = up->parentHandle;
       }
       p.SASLevel = level;
-      *out = b;
+      *out = std::move(b);
       return true;
     }
     if (phy >= tx.phys.size()) return false;
@@ -597,7 +598,7 @@ struct Composer {
         }
       }
     }
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -606,9 +607,9 @@ struct Composer {
     if (form != kMpi2PgadFormGetNext && form != kMpi2PgadForm1) return false;
     unsigned phy = rest & 0xFF;
     if ((rest & 0x0FFFFF00) || phy >= mpiPhyCount(a)) return false;
-    SasTopology t = buildTopology(a);
+    const SasTopology t = buildTopology(a);
     const TopoLink l = phy < t.controllerPhys.size() ? t.controllerPhys[phy] : TopoLink{};
-    std::vector<MpiDevice> devs = mpiSasDevices(a);
+    const std::vector<MpiDevice> devs = mpiSasDevices(a, t);
     const SimDrive *drive = l.drive >= 0 ? &a.drives[static_cast<size_t>(l.drive)] : nullptr;
     if (number == 0) {
       Bytes b = page(sizeof(Mpi2SasPhyPage0));
@@ -623,7 +624,7 @@ struct Composer {
         p.NegotiatedLinkRate = negotiatedLinkRate(l.linkRate);
         if (drive && drive->powerState) p.PhyInfo |= kMpi2SasPhyInfoSlumber;
       }
-      *out = b;
+      *out = std::move(b);
     } else {
       Bytes b = page(sizeof(Mpi2SasPhyPage1));
       auto &p = at<Mpi2SasPhyPage1>(b);
@@ -633,7 +634,7 @@ struct Composer {
         p.LossDwordSynchCount = drive->phyErrors[2];
         p.PhyResetProblemCount = drive->phyErrors[3];
       }
-      *out = b;
+      *out = std::move(b);
     }
     return true;
   }
@@ -667,7 +668,7 @@ struct Composer {
         p.EnclosureLevel = en.position ? static_cast<uint8_t>(en.position - 1) : 0;
         p.SEPDevHandle = en.deviceId;
       }
-      *out = b;
+      *out = std::move(b);
       return true;
     }
     return false;
@@ -709,7 +710,7 @@ struct Composer {
         d.PhysDiskMap = pd ? pd->map : 0;
         std::memcpy(&b[kMpi2RaidVolPage0Head + sizeof d * i], &d, sizeof d);
       }
-      *out = b;
+      *out = std::move(b);
     } else {
       Bytes b = page(sizeof(Mpi2RaidVolPage1));
       auto &p = at<Mpi2RaidVolPage1>(b);
@@ -719,7 +720,7 @@ struct Composer {
       std::memcpy(p.GUID + 16, &v->createdAt, 4);
       std::memcpy(p.Name, v->name.data(), std::min<size_t>(v->name.size(), sizeof p.Name));
       p.WWID = v->wwid;
-      *out = b;
+      *out = std::move(b);
     }
     return true;
   }
@@ -785,7 +786,7 @@ struct Composer {
         p.CoercedMaxLBA = p.HostMaxLBA;
         p.BlockSize = drive->blockSize;
       }
-      *out = b;
+      *out = std::move(b);
     } else {
       // A dual-ported drive whose second path is broken lists that path
       // after the first one.
@@ -809,7 +810,7 @@ struct Composer {
         second.Flags = kMpi2PhysDisk1PathBroken;
         std::memcpy(b.data() + offsetof(Mpi2RaidPhysDiskPage1, PhysicalDiskPath) + sizeof second, &second, sizeof second);
       }
-      *out = b;
+      *out = std::move(b);
     }
     return true;
   }
@@ -885,7 +886,7 @@ struct Composer {
     p.ConfigGUID[8] = c->num;
     p.NumElements = static_cast<uint8_t>(els.size());
     if (!els.empty()) std::memcpy(&b[48], els.data(), sizeof(Mpi2RaidConfig0Element) * els.size());
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -903,7 +904,7 @@ struct Composer {
       std::memcpy(x.LogData, e.data, sizeof x.LogData);
       std::memcpy(&b[kMpi2LogPage0Head + sizeof x * i++], &x, sizeof x);
     }
-    *out = b;
+    *out = std::move(b);
     return true;
   }
 
@@ -924,7 +925,7 @@ struct Composer {
       p.Flags = 0x0001;
       p.MaxPortWidth = p.NegotiatedPortWidth = 4;
       p.NegotiatedLinkRate = 3;
-      *out = b;
+      *out = std::move(b);
       return true;
     }
     return false;

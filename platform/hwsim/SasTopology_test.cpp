@@ -2,13 +2,19 @@
 // building the SAS picture; it must be the port the picture gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "mpi2/Mpi2ConfigPages.h"
+#include "mpi2/Mpi2Messages.h"
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/MpiPages.h"
 #include "platform/hwsim/SasTopology.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -174,6 +180,50 @@ TEST(SasTopologyTest, CabledExpandersLinkTheirDownstreamPhys) {
   nlohmann::json written;
   stateToJson(s, &written);
   EXPECT_EQ(written["adapters"][0]["enclosures"][0]["cabledTo"], 30);
+}
+
+// Expanders past the adapter's PHYs hang behind those before them: each
+// expander page names its parent and its level, counted up the parents
+// to the adapter, as the device list gives them.
+TEST(SasTopologyTest, ExpanderPagesCountTheirLevelUpTheParents) {
+  nlohmann::json f = nlohmann::json::parse(defaultFixture());
+  nlohmann::json &a = f["adapters"][0];
+  for (int e = 0; e < 4; ++e) {
+    nlohmann::json other = a["enclosures"][0];
+    other["deviceId"] = 30 + e;
+    char address[24];
+    std::snprintf(address, sizeof address, "0x500605b00e4d1d%02x", 0x10 * e);
+    other["sasAddress"] = address;
+    other["slots"] = 2;
+    a["enclosures"].push_back(other);
+  }
+  SimSystemState s;
+  std::string error;
+  ASSERT_TRUE(loadStateText(f.dump(), &s, &error)) << error;
+  const SimAdapter &ad = s.adapters[0];
+  unsigned expanders = 0, deepest = 0;
+  for (uint32_t handle = 0;;) {
+    const MpiPageAnswer r = mpiReadPage(s, ad, kMpi2PageTypeExtended, kMpi2ExtPageTypeSasExpander, 0,
+                                        kMpi2PgadFormGetNext | handle);
+    if (r.iocStatus) break;
+    ASSERT_GE(r.page.size(), sizeof(Mpi2SasExpanderPage0));
+    Mpi2SasExpanderPage0 p;
+    std::memcpy(&p, r.page.data(), sizeof p);
+    ASSERT_GT(p.DevHandle, handle);
+    handle = p.DevHandle;
+    ++expanders;
+    unsigned level = 0;
+    for (uint16_t parent = p.ParentDevHandle; parent > mpiPhyCount(ad); ++level) {
+      MpiDevice up;
+      ASSERT_TRUE(mpiFindDevice(ad, parent, &up)) << parent;
+      ASSERT_LT(level, 16u);
+      parent = up.parentHandle;
+    }
+    EXPECT_EQ(p.SASLevel, level) << "expander " << p.DevHandle;
+    deepest = std::max(deepest, level);
+  }
+  EXPECT_EQ(expanders, 5u);
+  EXPECT_GE(deepest, 2u) << "expanders hang behind expanders";
 }
 
 TEST(SasTopologyTest, TheLoaderRefusesBadSecondPortsAndCables) {

@@ -58,6 +58,7 @@ struct MpiRomPieceSpec {
   uint8_t versionHigh = 0, versionLow = 0;  // the x86 maker bytes, or the EFI header word
   uint16_t blocks = 4;            // length in 512-byte units
   std::string versionText;        // "@(#)..." text, empty for none
+  bool operator==(const MpiRomPieceSpec &) const = default;
 };
 std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &pieces);
 
