@@ -178,6 +178,17 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
     return length;
 }
 
+// The bytes a quoted text carries unchanged: printable ASCII other than the
+// quote and the backslash.
+constexpr struct PlainBytes {
+    bool byte[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x80; ++c)
+            byte[c] = c != '"' && c != '\\';
+    }
+    constexpr bool operator[](unsigned char c) const { return byte[c]; }
+} kPrintsAsItIs;
+
 }  // namespace
 
 // Quote, backslash and control bytes are escaped; well-formed UTF-8 is
@@ -193,16 +204,13 @@ void JWriter::writeQuoted(const std::string& text) {
     if (sink_ == nullptr)
         out.clear();
     out += '"';
+    const char* const data = text.data();
     for (std::size_t at = 0; at < text.size();) {
         std::size_t plain = at;
-        while (plain < text.size()) {
-            const unsigned char p = static_cast<unsigned char>(text[plain]);
-            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
-                break;
+        while (plain < text.size() && kPrintsAsItIs[static_cast<unsigned char>(data[plain])])
             ++plain;
-        }
         if (plain != at) {
-            out.append(text, at, plain - at);
+            out.append(data + at, plain - at);
             at = plain;
             continue;
         }
