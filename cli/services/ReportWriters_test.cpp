@@ -420,4 +420,41 @@ TEST_F(WriterTest, DeepDocumentsIndentOneTabALevel) {
     EXPECT_EQ(*walk, "end \"q\" tail");
 }
 
+// Past the depths whose indentation goes out with its line break in one
+// piece, every line still carries one tab a level, in both output paths.
+TEST_F(WriterTest, VeryDeepDocumentsIndentEveryLine) {
+    constexpr int kLevels = 100;
+    Object root;
+    UnknownElement* level = &root["L0"];
+    for (int i = 1; i < kLevels; ++i) {
+        Object& holder = *level;
+        holder["A" + std::to_string(i)] = Integer(i);
+        level = &holder["L" + std::to_string(i)];
+    }
+    Array last;
+    last.insert(Text("x"));
+    last.insert(Integer(2));
+    *level = last;
+    std::string expected = "{\n";
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string tabs(static_cast<std::size_t>(i + 1), '\t');
+        if (i > 0)
+            expected += tabs + "\"A" + std::to_string(i) + "\" : " + std::to_string(i) + ",\n";
+        expected += tabs + "\"L" + std::to_string(i) + "\" : " + (i + 1 < kLevels ? "{" : "[") + "\n";
+    }
+    const std::string inner(static_cast<std::size_t>(kLevels + 1), '\t');
+    expected += inner + "\"x\",\n" + inner + "2\n";
+    for (int i = kLevels; i >= 1; --i)
+        expected += std::string(static_cast<std::size_t>(i), '\t') + (i == kLevels ? "]" : "}") + "\n";
+    expected += "}";
+    EXPECT_EQ(printJsonDocument(root), expected);
+
+    setOutputMode(kOutputModeText);
+    StdoutCapture out;
+    json::JWriter writer;
+    writer.writeObject(root);
+    flushOutputBuffer();
+    EXPECT_EQ(out.finish(), expected);
+}
+
 }  // namespace
