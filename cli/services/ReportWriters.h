@@ -84,7 +84,7 @@ private:
     }
     void writeTabs();
     // The last leadLength characters of ",\n" (0 to 2) and then the
-    // indentation, in one piece.
+    // indentation, as one write.
     void putLineStart(std::size_t leadLength);
     // The quoted text followed by after (a member name and its " : ").
     void writeQuoted(const std::string& text, const char* after = "", std::size_t afterLength = 0);

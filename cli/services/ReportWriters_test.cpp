@@ -462,8 +462,8 @@ TEST_F(WriterTest, EveryByteAtEveryPlaceOfALongTextIsEscapedAlike) {
     }
 }
 
-// Past the depths whose indentation goes out with its line break in one
-// piece, every line still carries one tab a level, in both output paths.
+// Past the depths whose indentation goes out with its line break as one
+// write, every line still carries one tab a level, in both output paths.
 TEST_F(WriterTest, VeryDeepDocumentsIndentEveryLine) {
     constexpr int kLevels = 100;
     Object root;
