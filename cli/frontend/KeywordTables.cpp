@@ -1452,12 +1452,25 @@ std::span<const KeywordRow> objectKeywordTable() { return kObjectTable; }
 
 std::span<const KeywordRow> legacyKeywordTable() { return kLegacyTable; }
 
+namespace {
+
+// Case folding as strcasecmp does it in the "C" locale the program runs in.
+constexpr unsigned char foldedByte(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
+}
+
+}  // namespace
+
+// A row whose first letter differs (case ignored) cannot match, so most rows
+// are passed over without a full comparison; the first match is the same.
 bool lookupKeyword(std::span<const KeywordRow> table, std::uint16_t context, const char* word,
                    std::uint16_t* code, std::uint16_t* nextContext) {
   if (code != nullptr) *code = TOKEN_UNKNOWN;
   if (word == nullptr) return false;
+  const unsigned char first = foldedByte(word[0]);
   for (const KeywordRow& row : table) {
-    if ((row.context == context || row.context == kAnyPosition) &&
+    if ((row.context == context || row.context == kAnyPosition) && foldedByte(row.keyword[0]) == first &&
         strcasecmp(row.keyword, word) == 0) {
       if (code != nullptr) *code = row.code;
       if (nextContext != nullptr) *nextContext = row.nextContext;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -210,6 +211,44 @@ TEST(KeywordTables, RowsAreWellFormed) {
     EXPECT_TRUE(isGrammarToken(Grammar::Legacy, r.code) && r.code != kLegacyErrorToken)
         << r.keyword;
   }
+}
+
+// Every keyword of both tables, written in lower case, in upper case and
+// with its first letter's case changed, finds the row a plain scan of the
+// whole table with a full case-blind comparison finds, in the first-word
+// context, in a command's context and in the free-word-next context.
+TEST(KeywordTables, LookupFindsTheFirstRowAPlainScanFinds) {
+  const auto plainScan = [](std::span<const KeywordRow> table, std::uint16_t context,
+                            const std::string& word) -> int {
+    for (const KeywordRow& row : table)
+      if ((row.context == context || row.context == kAnyPosition) &&
+          strcasecmp(row.keyword, word.c_str()) == 0)
+        return row.code;
+    return TOKEN_UNKNOWN;
+  };
+  const auto recase = [](const char* keyword, int how) {
+    std::string word = keyword;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(word[i]);
+      if (how == 0 || (how == 2 && i == 0 && c >= 'A' && c <= 'Z')) word[i] = static_cast<char>(std::tolower(c));
+      else if (how == 1 || (how == 2 && i == 0)) word[i] = static_cast<char>(std::toupper(c));
+    }
+    return word;
+  };
+  for (std::span<const KeywordRow> table : {objectKeywordTable(), legacyKeywordTable()}) {
+    for (const KeywordRow& row : table) {
+      for (std::uint16_t context : {std::uint16_t{0}, kAfterCommand, kFreeWordNext}) {
+        for (int how = 0; how < 3; ++how) {
+          const std::string word = recase(row.keyword, how);
+          EXPECT_EQ(lookup(table, context, word.c_str()), plainScan(table, context, word))
+              << word << " in context " << context;
+        }
+      }
+    }
+  }
+  ASSERT_FALSE(objectKeywordTable().empty());
+  ASSERT_FALSE(legacyKeywordTable().empty());
+  EXPECT_EQ(lookup(objectKeywordTable(), 0, ""), TOKEN_UNKNOWN);
 }
 
 TEST(TokenCodes, SymbolNames) {

@@ -227,6 +227,31 @@ TEST(LinkedListTest, InsertFindEraseAndIterators) {
     EXPECT_EQ(walk, list.end());
 }
 
+// findIf answers the first element that matches, end() when none does (also
+// on an empty list), through both the mutable and the read-only list, and
+// leaves the last search's result as it was.
+TEST(LinkedListTest, FindIfAnswersTheFirstMatch) {
+    LinkedList<int> list;
+    EXPECT_EQ(list.findIf([](int) { return true; }), list.end());
+    for (int v : {5, 8, 3, 8, 6})
+        list.pushBack(v);
+    list.find(42);
+    auto even = list.findIf([](int v) { return v % 2 == 0; });
+    ASSERT_NE(even, list.end());
+    EXPECT_EQ(*even, 8);
+    auto afterEven = even;
+    ++afterEven;
+    EXPECT_EQ(*afterEven, 3);
+    EXPECT_EQ(list.findIf([](int v) { return v == 6; }).node()->next, list.end().node());
+    EXPECT_EQ(list.findIf([](int v) { return v > 100; }), list.end());
+    EXPECT_FALSE(list.found());
+    const LinkedList<int>& view = list;
+    auto three = view.findIf([](const int& v) { return v == 3; });
+    ASSERT_NE(three, view.end());
+    EXPECT_EQ(*three, 3);
+    EXPECT_EQ(view.findIf([](const int& v) { return v == 5; }), view.begin());
+}
+
 TEST(LinkedListTest, ClearEndsForValuesUnequalToThemselves) {
     LinkedList<double> list;
     double nan = 0.0 / 0.0;

@@ -318,17 +318,11 @@ bool isLegacyMessage(const std::string& name) {
 }  // namespace
 
 Object::iterator Object::find(const std::string& name) {
-    for (iterator it = members_.begin(); it != members_.end(); ++it)
-        if (it->name == name)
-            return it;
-    return members_.end();
+    return members_.findIf([&name](const Member& member) { return member.name == name; });
 }
 
 Object::const_iterator Object::find(const std::string& name) const {
-    for (const_iterator it = members_.begin(); it != members_.end(); ++it)
-        if (it->name == name)
-            return it;
-    return members_.end();
+    return members_.findIf([&name](const Member& member) { return member.name == name; });
 }
 
 Object::iterator Object::insert(const Member& member, iterator position) {

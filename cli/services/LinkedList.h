@@ -137,6 +137,23 @@ public:
         return Iterator(linkNode(at, new Node(std::in_place, static_cast<Args&&>(args)...)));
     }
 
+    // The first element for which match answers true, or end(); the walk
+    // follows the nodes directly and records nothing.
+    template <class Match>
+    Iterator findIf(const Match& match) {
+        for (Node* n = head_->next; n != tail_; n = n->next)
+            if (match(n->value))
+                return Iterator(n);
+        return end();
+    }
+    template <class Match>
+    ConstIterator findIf(const Match& match) const {
+        for (Node* n = head_->next; n != tail_; n = n->next)
+            if (match(static_cast<const T&>(n->value)))
+                return ConstIterator(n);
+        return end();
+    }
+
     Iterator find(const T& value) {
         Node* n = search(value);
         return n != nullptr ? Iterator(n) : end();

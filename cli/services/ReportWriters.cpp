@@ -143,6 +143,22 @@ void JWriter::writeTabs() {
         put(kTabs, static_cast<std::size_t>(left < kTabRun ? left : kTabRun));
 }
 
+// The line starts the writer needs are the end of ",\n" (nothing, "\n" or
+// ",\n") and then the indentation: one run holds them all.
+void JWriter::putLineStart(std::size_t leadLength) {
+    static const char kRun[] = ",\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    constexpr std::int32_t kMostTabs = static_cast<std::int32_t>(sizeof(kRun) - 3);
+    const char* lead = kRun + 2 - leadLength;
+    if (depth_ > kMostTabs) {
+        put(lead, leadLength);
+        writeTabs();
+        return;
+    }
+    const std::size_t length = leadLength + static_cast<std::size_t>(depth_ > 0 ? depth_ : 0);
+    if (length != 0)
+        put(lead, length);
+}
+
 namespace {
 
 // Length of the well-formed UTF-8 sequence that starts at `at` (RFC 3629:
@@ -178,6 +194,17 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
     return length;
 }
 
+// The bytes a quoted text carries unchanged: printable ASCII other than the
+// quote and the backslash.
+constexpr struct PlainBytes {
+    bool byte[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x80; ++c)
+            byte[c] = c != '"' && c != '\\';
+    }
+    constexpr bool operator[](unsigned char c) const { return byte[c]; }
+} kPrintsAsItIs;
+
 }  // namespace
 
 // Quote, backslash and control bytes are escaped; well-formed UTF-8 is
@@ -188,21 +215,18 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
 // The quoted text is built straight into the document text, or else in the
 // writer's own buffer, which keeps its memory from one text to the next, and
 // goes out in one piece; runs of bytes that print as they are go in whole.
-void JWriter::writeQuoted(const std::string& text) {
+void JWriter::writeQuoted(const std::string& text, const char* after, std::size_t afterLength) {
     std::string& out = sink_ != nullptr ? *sink_ : quoted_;
     if (sink_ == nullptr)
         out.clear();
     out += '"';
+    const char* const data = text.data();
     for (std::size_t at = 0; at < text.size();) {
         std::size_t plain = at;
-        while (plain < text.size()) {
-            const unsigned char p = static_cast<unsigned char>(text[plain]);
-            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\')
-                break;
+        while (plain < text.size() && kPrintsAsItIs[static_cast<unsigned char>(data[plain])])
             ++plain;
-        }
         if (plain != at) {
-            out.append(text, at, plain - at);
+            out.append(data + at, plain - at);
             at = plain;
             continue;
         }
@@ -234,6 +258,7 @@ void JWriter::writeQuoted(const std::string& text) {
         ++at;
     }
     out += '"';
+    out.append(after, afterLength);
     if (sink_ == nullptr)
         writeOutputText(out.data(), out.size());
 }
@@ -251,17 +276,18 @@ void JWriter::writeObject(const Object& object) {
         if (isUnprintedMember(it->name))
             continue;
         if (printed)
-            put(",\n");
+            putLineStart(2);
+        else
+            putLineStart(0);
         printed = true;
-        writeTabs();
-        writeQuoted(nameWithoutAmpersand(*it));
-        put(" : ");
+        writeQuoted(nameWithoutAmpersand(*it), " : ", 3);
         writeElement(it->element);
     }
-    if (printed)
-        put("\n");
     --depth_;
-    writeTabs();
+    if (printed)
+        putLineStart(1);
+    else
+        putLineStart(0);
     put("}");
 }
 
@@ -274,16 +300,15 @@ void JWriter::writeArray(const Array& array) {
     put("[\n");
     ++depth_;
     for (Array::const_iterator it = array.begin(); it != array.end();) {
-        writeTabs();
+        if (it == array.begin())
+            putLineStart(0);
+        else
+            putLineStart(2);
         writeElement(*it);
         ++it;
-        if (it != array.end())
-            put(",\n");
-        else
-            put("\n");
     }
     --depth_;
-    writeTabs();
+    putLineStart(1);
     put("]");
 }
 

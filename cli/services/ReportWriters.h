@@ -83,7 +83,11 @@ private:
         put(literal, N - 1);
     }
     void writeTabs();
-    void writeQuoted(const std::string& text);
+    // The last leadLength characters of ",\n" (0 to 2) and then the
+    // indentation, as one write.
+    void putLineStart(std::size_t leadLength);
+    // The quoted text followed by after (a member name and its " : ").
+    void writeQuoted(const std::string& text, const char* after = "", std::size_t afterLength = 0);
 
     std::int32_t depth_ = 0;
     std::string quoted_;

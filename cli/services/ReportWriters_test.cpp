@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <cstdio>
 #include <string>
 
 #include "cli/services/ReportOutput.h"
@@ -418,6 +419,84 @@ TEST_F(WriterTest, DeepDocumentsIndentOneTabALevel) {
     for (int i = 0; i < kLevels; ++i)
         walk = &(*walk)["L" + std::to_string(i)];
     EXPECT_EQ(*walk, "end \"q\" tail");
+}
+
+// Every byte value, alone among plain letters at each place of a text long
+// enough to be scanned in whole words and a tail, is escaped exactly as a
+// byte-by-byte reading escapes it; so is the member name holding it.
+TEST_F(WriterTest, EveryByteAtEveryPlaceOfALongTextIsEscapedAlike) {
+    const auto escaped = [](unsigned char c) -> std::string {
+        switch (c) {
+        case '\b': return "\\b";
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\f': return "\\f";
+        case '\r': return "\\r";
+        case '"': return "\\\"";
+        case '\\': return "\\\\";
+        default: break;
+        }
+        if (c < 0x20 || c >= 0x80) {
+            char work[8];
+            std::snprintf(work, sizeof work, "\\u%04x", c);
+            return work;
+        }
+        return std::string(1, static_cast<char>(c));
+    };
+    constexpr std::size_t kLength = 21;
+    for (std::size_t place = 0; place < kLength; ++place) {
+        for (int value = 1; value < 256; ++value) {
+            std::string text(kLength, 'a');
+            for (std::size_t i = 0; i < kLength; ++i)
+                text[i] = static_cast<char>('a' + i % 26);
+            text[place] = static_cast<char>(value);
+            const std::string quoted = "\"" + text.substr(0, place) + escaped(static_cast<unsigned char>(value)) +
+                                       text.substr(place + 1) + "\"";
+            // A name's last "&" is not printed.
+            const std::string quotedName = text.back() == '&' ? "\"" + text.substr(0, kLength - 1) + "\"" : quoted;
+            Object document;
+            document[text] = Text(text);
+            EXPECT_EQ(printJsonDocument(document), "{\n\t" + quotedName + " : " + quoted + "\n}")
+                << "byte " << value << " at " << place;
+        }
+    }
+}
+
+// Past the depths whose indentation goes out with its line break as one
+// write, every line still carries one tab a level, in both output paths.
+TEST_F(WriterTest, VeryDeepDocumentsIndentEveryLine) {
+    constexpr int kLevels = 100;
+    Object root;
+    UnknownElement* level = &root["L0"];
+    for (int i = 1; i < kLevels; ++i) {
+        Object& holder = *level;
+        holder["A" + std::to_string(i)] = Integer(i);
+        level = &holder["L" + std::to_string(i)];
+    }
+    Array last;
+    last.insert(Text("x"));
+    last.insert(Integer(2));
+    *level = last;
+    std::string expected = "{\n";
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string tabs(static_cast<std::size_t>(i + 1), '\t');
+        if (i > 0)
+            expected += tabs + "\"A" + std::to_string(i) + "\" : " + std::to_string(i) + ",\n";
+        expected += tabs + "\"L" + std::to_string(i) + "\" : " + (i + 1 < kLevels ? "{" : "[") + "\n";
+    }
+    const std::string inner(static_cast<std::size_t>(kLevels + 1), '\t');
+    expected += inner + "\"x\",\n" + inner + "2\n";
+    for (int i = kLevels; i >= 1; --i)
+        expected += std::string(static_cast<std::size_t>(i), '\t') + (i == kLevels ? "]" : "}") + "\n";
+    expected += "}";
+    EXPECT_EQ(printJsonDocument(root), expected);
+
+    setOutputMode(kOutputModeText);
+    StdoutCapture out;
+    json::JWriter writer;
+    writer.writeObject(root);
+    flushOutputBuffer();
+    EXPECT_EQ(out.finish(), expected);
 }
 
 }  // namespace

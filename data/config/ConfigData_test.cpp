@@ -254,6 +254,41 @@ TEST_F(ConfigDataTest, DriveLookUpsReadEachRecordOnceInListOrder) {
   }
 }
 
+// Once every drive was read, look-ups in any order answer each drive from
+// the kept ids without a request, also after a look-up of an id no drive has
+// added a drive at the list's end; a refresh forgets them all.
+TEST_F(ConfigDataTest, KeptDriveIdsAnswerInAnyOrderWhileTheListGrows) {
+  auto* data = dynamic_cast<RmDataQdx*>(manager(mgmt())->getData());
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->refresh(), 0);
+  QdxPdList* list = nullptr;
+  ASSERT_EQ(cache()->readPdList(&list), 0);
+  std::vector<std::uint16_t> order;
+  for (std::uint32_t i = 0; i < cache()->pdListCount(list); ++i) order.push_back(list->addr[i].deviceId);
+  ASSERT_EQ(order.size(), 13u);
+  journalOn();
+  std::vector<PhysicalDevice*> drives(order.size(), nullptr);
+  drives.back() = data->findCachedPd(order.back());
+  ASSERT_NE(drives.back(), nullptr);
+  for (std::size_t i = order.size(); i-- > 0;) {
+    PhysicalDevice* drive = data->findCachedPd(order[i]);
+    ASSERT_NE(drive, nullptr) << i;
+    std::uint16_t id = 0;
+    EXPECT_EQ(drive->getDeviceId(&id), 0);
+    EXPECT_EQ(id, order[i]) << i;
+    drives[i] = drive;
+  }
+  EXPECT_EQ(dcmds(0x02020000).size(), order.size());
+  PhysicalDevice* added = data->findPdByDeviceId(0x7777);
+  ASSERT_NE(added, nullptr);
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(data->findCachedPd(order[i]), drives[i]) << i;
+  EXPECT_EQ(dcmds(0x02020000).size(), order.size());
+  ASSERT_EQ(data->refresh(), 0);
+  PhysicalDevice* fresh = data->findCachedPd(order[0]);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(dcmds(0x02020000).size(), order.size() + 1);
+}
+
 TEST_F(ConfigDataTest, VirtualDriveDataFromTheConfigurationEntry) {
   RaidManager* rm = manager(mgmt());
   ASSERT_EQ(rm->refresh(), 0);

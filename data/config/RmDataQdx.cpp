@@ -82,20 +82,30 @@ PhysicalDevice* RmDataQdx::createPdElement(PdIdQdx* id) {
 // The first drive of the list with the device id; a drive whose record
 // cannot be read ends the look-up with none. The ids of drives asked before
 // answer while those drives still stand where they were.
+//
+// The list only grows at its end (a new list comes with the kept ids
+// forgotten), so while the newest kept drive stands at its place every kept
+// drive does, and the id's first kept place answers at once. Otherwise the
+// kept ids are walked from the front and cut at the first drive that moved.
 PhysicalDevice* RmDataQdx::findCachedPd(std::uint16_t deviceId) {
   if (drives_ == nullptr) return nullptr;
   const std::uint16_t count = drives_->getCount();
-  std::size_t i = 0;
-  for (; i < askedIds_.size() && i < count; ++i) {
-    if (askedIds_[i].first != drives_->get(i)) break;
-    if (askedIds_[i].second == deviceId) return drives_->get(i);
+  std::size_t i = askedIds_.size();
+  if (i > count || (i != 0 && askedIds_[i - 1].first != drives_->get(static_cast<std::uint16_t>(i - 1)))) {
+    for (i = 0; i < askedIds_.size() && i < count; ++i)
+      if (askedIds_[i].first != drives_->get(static_cast<std::uint16_t>(i))) break;
+    askedIds_.resize(i);
+    firstAsked_.clear();
+    for (std::size_t k = 0; k < i; ++k) firstAsked_.emplace(askedIds_[k].second, k);
   }
-  askedIds_.resize(i);
+  const auto kept = firstAsked_.find(deviceId);
+  if (kept != firstAsked_.end()) return askedIds_[kept->second].first;
   for (; i < count; ++i) {
-    PhysicalDevice* drive = drives_->get(i);
+    PhysicalDevice* drive = drives_->get(static_cast<std::uint16_t>(i));
     std::uint16_t id = 0;
     if (drive->getDeviceId(&id) != 0) return nullptr;
     askedIds_.emplace_back(drive, id);
+    firstAsked_.emplace(id, i);
     if (id == deviceId) return drive;
   }
   return nullptr;
@@ -237,6 +247,7 @@ int RmDataQdx::refresh() {
   deleteDrives(drives_);
   drives_ = nullptr;
   askedIds_.clear();
+  firstAsked_.clear();
   ArrayList<PhysicalDevice*>* list = nullptr;
   drives_ = getPdList(&list) == 0 ? list : new ArrayList<PhysicalDevice*>(4);
   return 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -142,5 +143,7 @@ class RmDataQdx : public RmData {
   // from here instead of asking the drive again; drives not yet asked are
   // asked in list order, as a walk of the whole list would.
   std::vector<std::pair<PhysicalDevice*, std::uint16_t>> askedIds_;
+  // For each id in askedIds_, the place of its first entry there.
+  std::unordered_map<std::uint16_t, std::size_t> firstAsked_;
   QdxEnclList* enclosures_ = nullptr;
 };

@@ -13,16 +13,18 @@ QdxFrame::QdxFrame() : block_(new (std::nothrow) std::uint8_t[kBlockSize]) {
 
 QdxFrame::~QdxFrame() { delete[] block_; }
 
-void QdxFrame::put(std::uint8_t offset, std::uint64_t value, std::size_t width) {
-  if (frame_ == nullptr || offset % width != 0 || offset > kSize - 1) return;
-  for (std::size_t i = 0; i < width; ++i)
-    frame_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+template <std::size_t Width>
+void QdxFrame::put(std::uint8_t offset, std::uint64_t value) {
+  if (frame_ == nullptr || offset % Width != 0 || offset > kSize - 1) return;
+  std::uint8_t bytes[Width];
+  for (std::size_t i = 0; i < Width; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  std::memcpy(frame_ + offset, bytes, Width);
 }
 
-void QdxFrame::setU8(std::uint8_t offset, std::uint8_t value) { put(offset, value, 1); }
-void QdxFrame::setU16(std::uint8_t offset, std::uint16_t value) { put(offset, value, 2); }
-void QdxFrame::setU32(std::uint8_t offset, std::uint32_t value) { put(offset, value, 4); }
-void QdxFrame::setU64(std::uint8_t offset, std::uint64_t value) { put(offset, value, 8); }
+void QdxFrame::setU8(std::uint8_t offset, std::uint8_t value) { put<1>(offset, value); }
+void QdxFrame::setU16(std::uint8_t offset, std::uint16_t value) { put<2>(offset, value); }
+void QdxFrame::setU32(std::uint8_t offset, std::uint32_t value) { put<4>(offset, value); }
+void QdxFrame::setU64(std::uint8_t offset, std::uint64_t value) { put<8>(offset, value); }
 
 void QdxFrame::setBytes(std::uint8_t offset, const std::uint8_t* bytes, std::size_t count) {
   if (frame_ == nullptr || bytes == nullptr || offset >= kSize) return;

@@ -35,7 +35,10 @@ class QdxFrame {
   std::uint32_t getContext() const;
 
  private:
-  void put(std::uint8_t offset, std::uint64_t value, std::size_t width);
+  // The width is fixed for each setter, so the check and the little-endian
+  // store come out as a few instructions.
+  template <std::size_t Width>
+  void put(std::uint8_t offset, std::uint64_t value);
 
   std::uint8_t* frame_ = nullptr;
   std::uint8_t* block_ = nullptr;
