@@ -250,14 +250,10 @@ bool finishState(SimSystemState *state, std::string *error) {
 bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
   if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
     return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const std::exception &e) {
-    return refuse(error, "not valid JSON: " + plainMessage(e));
-  }
   SimSystemState s;
-  if (!stateFromJson(doc, &s, error)) {
+  std::string parseError;
+  if (!stateFromText(text, &s, &parseError, error)) {
+    if (!parseError.empty()) return refuse(error, "not valid JSON: " + plainMessage(std::runtime_error(parseError)));
     *error = plainMessage(std::runtime_error(*error));
     return false;
   }
