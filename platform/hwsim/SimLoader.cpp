@@ -248,14 +248,19 @@ bool finishState(SimSystemState *state, std::string *error) {
 }
 
 bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
-  if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
-    return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
   SimSystemState s;
   std::string parseError;
-  if (!stateFromText(text, &s, &parseError, error)) {
-    if (!parseError.empty()) return refuse(error, "not valid JSON: " + plainMessage(std::runtime_error(parseError)));
-    *error = plainMessage(std::runtime_error(*error));
-    return false;
+  if (!stateFromText(text, &s, &parseError, error, kMaxStateNesting)) {
+    if (parseError.empty()) {
+      *error = plainMessage(std::runtime_error(*error));
+      return false;
+    }
+    // Too deep a text is refused as such wherever its syntax fails: the
+    // parser stops at the limit, and a text it did not take is counted
+    // whole. (A text it took is no deeper: it is one value.)
+    if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
+      return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
+    return refuse(error, "not valid JSON: " + plainMessage(std::runtime_error(parseError)));
   }
   if (!finishState(&s, error)) return false;
   *state = std::move(s);

@@ -840,6 +840,8 @@ class StreamingReader {
  public:
   using string_t = json::string_t;
 
+  explicit StreamingReader(size_t maxNesting) : maxNesting_(maxNesting) {}
+
   json root;
   ReadLists lists;
   bool readAgain = false;
@@ -855,7 +857,7 @@ class StreamingReader {
 
   bool start_object(std::size_t) {
     stack_.push_back(place(json::value_t::object));
-    return true;
+    return shallow();
   }
   bool key(string_t &k) {
     if (stack_.size() == 1) {
@@ -880,7 +882,7 @@ class StreamingReader {
   bool start_array(std::size_t) {
     if (stack_.size() == 1 && stack_.back()->is_object()) open_ = startList(topKey_);
     stack_.push_back(place(json::value_t::array));
-    return true;
+    return shallow();
   }
   bool end_array() {
     if (stack_.size() == 2 && open_ != List::kNone) {
@@ -897,6 +899,12 @@ class StreamingReader {
 
  private:
   enum class List { kNone, kControllers, kQz, kAdapters };
+
+  bool shallow() {
+    if (stack_.size() <= maxNesting_) return true;
+    parseError = "nested deeper than " + std::to_string(maxNesting_) + " levels";
+    return false;
+  }
 
   List startList(List which) {
     switch (which) {
@@ -960,6 +968,7 @@ class StreamingReader {
     list.get_ref<json::array_t &>().pop_back();
   }
 
+  const size_t maxNesting_;
   std::vector<json *> stack_;
   json *element_ = nullptr;
   List topKey_ = List::kNone;
@@ -973,8 +982,9 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
   return readState(doc, nullptr, state, error);
 }
 
-bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error) {
-  StreamingReader reader;
+bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                   size_t maxNesting) {
+  StreamingReader reader(maxNesting);
   bool parsed = false;
   try {
     parsed = json::sax_parse(text, &reader);

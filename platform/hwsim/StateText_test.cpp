@@ -246,4 +246,42 @@ TEST(StateText, LoaderReportsTheParseFaultFirst) {
   EXPECT_EQ(error, "bad number for hostNo");
 }
 
+// Nesting beyond the limit is refused as such wherever it is and whatever
+// else is wrong with the text (the parser stops at the limit; a text it
+// does not take is counted whole); one level less loads.
+TEST(StateText, TooDeepIsReportedBeforeAnyOtherFault) {
+  const size_t limit = kMaxStateNesting;
+  auto open = [](size_t n) { return std::string(n, '['); };
+  auto close = [](size_t n) { return std::string(n, ']'); };
+  const std::string deep = "nested deeper than " + std::to_string(limit) + " levels";
+  const std::string notJson = "not valid JSON: ";
+  struct Nest {
+    const char *what;
+    std::string text, error;  // error: the whole refusal, or its start for texts not JSON
+  };
+  const Nest cases[] = {
+      {"at the limit", "{\"x\": " + open(limit - 1) + close(limit - 1) + "}", ""},
+      {"one level over", "{\"x\": " + open(limit) + close(limit) + "}", deep},
+      {"over, inside a controller",
+       "{\"clock\": {}, \"controllers\": [{\"x\": " + open(limit - 2) + close(limit - 2) + "}]}", deep},
+      {"a syntax fault before the depth", "{\"x\": 1,, \"y\": " + open(limit) + close(limit) + "}", deep},
+      {"a syntax fault after the depth", "{\"y\": " + open(limit) + close(limit) + ",, }", deep},
+      {"over and never closed", "{\"x\": " + open(limit), deep},
+      {"a bad controller before the depth",
+       "{\"clock\": {}, \"controllers\": [{\"hostNo\": \"x\"}], \"y\": " + open(limit) + close(limit) + "}",
+       deep},
+      {"brackets in a text and a syntax fault", "{\"x\": \"" + open(limit + 1) + "\",, }", notJson},
+      {"at the limit and a syntax fault", "{\"x\": " + open(limit - 1) + close(limit - 1) + ",, }", notJson},
+  };
+  for (const Nest &c : cases) {
+    SimSystemState s;
+    std::string error;
+    EXPECT_EQ(loadStateText(c.text, &s, &error), c.error.empty()) << c.what << ": " << error;
+    if (c.error == notJson)
+      EXPECT_EQ(error.rfind(notJson, 0), 0u) << c.what << ": " << error;
+    else
+      EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
 }  // namespace
