@@ -875,7 +875,7 @@ class StreamingReader {
         readAgain = true;
       }
     }
-    element_ = &(*stack_.back())[k];
+    element_ = &stack_.back()->get_ref<json::object_t &>()[k];  // as the library's own builder
     return true;
   }
   bool end_object() { return close(); }
