@@ -93,10 +93,11 @@ bool writeFile(const std::string &path, const std::string &text) {
 
 // Everything to the end. `sizeHint` (the file's size when known) sizes the
 // text at once, one byte over so that the end is seen by the next read; a
-// file that turns out longer is read on in growing steps.
+// file that turns out longer, or one of unknown size, is read on in
+// growing steps.
 bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
   size_t used = 0;
-  text->resize(sizeHint ? sizeHint + 1 : 65536);
+  text->resize(sizeHint ? sizeHint + 1 : 4096);
   for (;;) {
     if (used == text->size()) text->resize(text->size() * 2);
     ssize_t n = read(fd, text->data() + used, text->size() - used);
@@ -449,7 +450,8 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   }
   std::string text;
   struct stat opened;
-  if (fd < 0 || fstat(fd, &opened) != 0 || !readAll(fd, &text, S_ISREG(opened.st_mode) ? static_cast<size_t>(opened.st_size) : 0)) {
+  if (fd < 0 || fstat(fd, &opened) != 0 ||
+      !readAll(fd, &text, S_ISREG(opened.st_mode) ? static_cast<size_t>(opened.st_size) : 0)) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return false;
