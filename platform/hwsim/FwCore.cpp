@@ -18,9 +18,15 @@ namespace hwsim {
 
 namespace {
 
-std::map<uint32_t, FwHandler> &opcodeTable() {
-  static auto *table = new std::map<uint32_t, FwHandler>;
+// Sorted by opcode: filled once as the library is loaded, then only looked up.
+std::vector<FwOpcode> &opcodeTable() {
+  static auto *table = new std::vector<FwOpcode>;
   return *table;
+}
+
+std::vector<FwOpcode>::iterator opcodeRow(uint32_t opcode) {
+  std::vector<FwOpcode> &t = opcodeTable();
+  return std::lower_bound(t.begin(), t.end(), opcode, [](const FwOpcode &r, uint32_t op) { return r.opcode < op; });
 }
 
 std::vector<uint32_t> &duplicateOpcodes() {
@@ -36,20 +42,26 @@ constexpr uint64_t kFullSpeedBlocks = 200000;  // blocks per second at a rate of
 FwOpcodeRows::FwOpcodeRows(std::initializer_list<FwOpcode> rows) {
   // Which of two files answers an opcode would depend on the link order:
   // the first keeps it and the clash is listed.
-  for (const FwOpcode &r : rows)
-    if (!opcodeTable().emplace(r.opcode, r.handler).second) duplicateOpcodes().push_back(r.opcode);
+  opcodeTable().reserve(opcodeTable().size() + rows.size());
+  for (const FwOpcode &r : rows) {
+    auto at = opcodeRow(r.opcode);
+    if (at != opcodeTable().end() && at->opcode == r.opcode)
+      duplicateOpcodes().push_back(r.opcode);
+    else
+      opcodeTable().insert(at, r);
+  }
 }
 
 std::vector<uint32_t> fwDuplicateOpcodes() { return duplicateOpcodes(); }
 
 FwHandler fwHandlerFor(uint32_t opcode) {
-  auto it = opcodeTable().find(opcode);
-  return it == opcodeTable().end() ? nullptr : it->second;
+  auto it = opcodeRow(opcode);
+  return it == opcodeTable().end() || it->opcode != opcode ? nullptr : it->handler;
 }
 
 std::vector<uint32_t> fwKnownOpcodes() {
   std::vector<uint32_t> v;
-  for (const auto &row : opcodeTable()) v.push_back(row.first);
+  for (const FwOpcode &row : opcodeTable()) v.push_back(row.opcode);
   return v;
 }
 

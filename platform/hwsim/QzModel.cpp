@@ -771,6 +771,8 @@ void qzFromJson(const json &list, std::vector<QzController> *out) {
   }
 }
 
+void qzControllerFromJson(const json &j, QzController *out) { readController(j, out); }
+
 json qzToJson(const std::vector<QzController> &list) {
   json a = json::array();
   for (const QzController &c : list) a.push_back(writeController(c));

@@ -242,6 +242,8 @@ size_t qzLunCount(const QzController &c, const QzUnit &u);
 // The state file's "qzControllers" member; throws statejson::Error on a
 // member of the wrong kind.
 void qzFromJson(const nlohmann::json &list, std::vector<QzController> *out);
+// One element of that list.
+void qzControllerFromJson(const nlohmann::json &j, QzController *out);
 nlohmann::json qzToJson(const std::vector<QzController> &list);
 // Contradictions: ids twice or beyond 15, a port or unit number twice or
 // out of range, a drive record on a port without a drive or on two units,

@@ -248,18 +248,19 @@ bool finishState(SimSystemState *state, std::string *error) {
 }
 
 bool loadStateText(const std::string &text, SimSystemState *state, std::string *error) {
-  if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
-    return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const std::exception &e) {
-    return refuse(error, "not valid JSON: " + plainMessage(e));
-  }
   SimSystemState s;
-  if (!stateFromJson(doc, &s, error)) {
-    *error = plainMessage(std::runtime_error(*error));
-    return false;
+  std::string parseError;
+  if (!stateFromText(text, &s, &parseError, error, kMaxStateNesting)) {
+    if (parseError.empty()) {
+      *error = plainMessage(std::runtime_error(*error));
+      return false;
+    }
+    // Too deep a text is refused as such wherever its syntax fails: the
+    // parser stops at the limit, and a text it did not take is counted
+    // whole. (A text it took is no deeper: it is one value.)
+    if (nestingOf(text, kMaxStateNesting) > kMaxStateNesting)
+      return refuse(error, "nested deeper than " + std::to_string(kMaxStateNesting) + " levels");
+    return refuse(error, "not valid JSON: " + plainMessage(std::runtime_error(parseError)));
   }
   if (!finishState(&s, error)) return false;
   *state = std::move(s);

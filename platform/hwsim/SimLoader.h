@@ -13,8 +13,9 @@
 
 namespace hwsim {
 
-// Deeper nesting than any state needs; a deeper text is refused before it
-// is parsed (copies of such a document would recurse that deep).
+// Deeper nesting than any state needs; a deeper text is refused as such,
+// whatever else is wrong with it (copies of such a document would recurse
+// that deep).
 inline constexpr size_t kMaxStateNesting = 64;
 
 // Parses, reads, normalises and checks a state text.

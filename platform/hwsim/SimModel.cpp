@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 
 #include "platform/hwsim/RecordFields.h"
 #include "platform/hwsim/StateJson.h"
@@ -712,7 +714,59 @@ size_t recordSize(const std::string &name) {
   return 0;
 }
 
-bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
+namespace {
+
+// One of the big lists as read while the text was parsed: the elements read
+// so far, or what the first one that failed threw (those after it are not
+// read: the first failure is the one reported).
+template <class T>
+struct ReadList {
+  bool streamed = false;
+  std::deque<T> items;
+  std::exception_ptr failure;
+
+  // Read from the document (a list member named again replaces the first).
+  void reset() {
+    streamed = false;
+    items.clear();
+    failure = nullptr;
+  }
+  void restart() {
+    reset();
+    streamed = true;
+  }
+  template <class Read>
+  void add(Read read) {
+    if (failure) return;
+    try {
+      read(&items.emplace_back());
+    } catch (...) {
+      failure = std::current_exception();
+      items.pop_back();
+    }
+  }
+  // Into the state's list, or the failure thrown again where the reading
+  // of the whole document would have thrown it.
+  template <class Base>
+  void moveInto(std::vector<Base> *out) {
+    if (failure) std::rethrow_exception(failure);
+    out->reserve(items.size());  // a controller moves without throwing only by copy
+    for (T &x : items) out->push_back(std::move(x));
+    items.clear();
+  }
+};
+
+struct ReadLists {
+  ReadList<SimController> controllers;
+  ReadList<QzController> qzControllers;
+  ReadList<SimAdapter> adapters;
+};
+
+uint32_t clockNow(const json &doc) { return static_cast<uint32_t>(num(member(doc, "clock", kEmptyObject), "now", 0)); }
+
+// The document into the state; the lists in `read` that were read while
+// parsing are taken from there (their members in the document are empty).
+bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
   try {
     if (!doc.is_object()) throw Error{"the state must be a JSON object"};
     SimSystemState s;
@@ -735,21 +789,33 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     const json &clock = member(doc, "clock", kEmptyObject);
     s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
     s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
-    // Controllers move without throwing only by copy (their event logs):
-    // the lists are sized first, so that none is copied as they grow.
-    const json &controllers = member(doc, "controllers", kEmptyArray), &adapters = member(doc, "adapters", kEmptyArray);
-    s.controllers.reserve(controllers.size());
-    s.adapters.reserve(adapters.size());
-    for (const json &c : controllers) {
-      SimController ctrl;
-      readController(c, s.clock.now, &ctrl);
-      s.controllers.push_back(std::move(ctrl));
+    if (read && read->controllers.streamed) {
+      read->controllers.moveInto(&s.controllers);
+    } else {
+      // Controllers move without throwing only by copy (their event logs):
+      // the list is sized first, so that none is copied as it grows.
+      const json &controllers = member(doc, "controllers", kEmptyArray);
+      s.controllers.reserve(controllers.size());
+      for (const json &c : controllers) {
+        SimController ctrl;
+        readController(c, s.clock.now, &ctrl);
+        s.controllers.push_back(std::move(ctrl));
+      }
     }
-    qzFromJson(member(doc, "qzControllers", kEmptyArray), &s.qzControllers);
-    for (const json &a : adapters) {
-      SimAdapter adapter;
-      readAdapter(a, &adapter);
-      s.adapters.push_back(std::move(adapter));
+    if (read && read->qzControllers.streamed)
+      read->qzControllers.moveInto(&s.qzControllers);
+    else
+      qzFromJson(member(doc, "qzControllers", kEmptyArray), &s.qzControllers);
+    if (read && read->adapters.streamed) {
+      read->adapters.moveInto(&s.adapters);
+    } else {
+      const json &adapters = member(doc, "adapters", kEmptyArray);
+      s.adapters.reserve(adapters.size());
+      for (const json &a : adapters) {
+        SimAdapter adapter;
+        readAdapter(a, &adapter);
+        s.adapters.push_back(std::move(adapter));
+      }
     }
     s.hooks = doc.value("hooks", json::object());
     if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
@@ -761,6 +827,177 @@ bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
     *error = e.what();
   }
   return false;
+}
+
+// Builds the document as nlohmann's own DOM builder does, except that an
+// element of one of the big lists of the top-level object is read into its
+// ReadList as soon as it is complete and then dropped from the document.
+// Controllers are read so only when the clock they are read against is
+// known already (it is written before them); otherwise they stay in the
+// document and are read from there. A second clock after controllers were
+// read this way asks for the whole document to be read again.
+class StreamingReader {
+ public:
+  using string_t = json::string_t;
+
+  explicit StreamingReader(size_t maxNesting) : maxNesting_(maxNesting) {}
+
+  json root;
+  ReadLists lists;
+  bool readAgain = false;
+  std::string parseError;
+
+  bool null() { return value(nullptr); }
+  bool boolean(bool v) { return value(v); }
+  bool number_integer(json::number_integer_t v) { return value(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+  bool number_float(json::number_float_t v, const string_t &) { return value(v); }
+  bool string(string_t &v) { return value(v); }
+  bool binary(json::binary_t &v) { return value(std::move(v)); }
+
+  bool start_object(std::size_t) {
+    stack_.push_back(place(json::value_t::object));
+    return shallow();
+  }
+  bool key(string_t &k) {
+    if (stack_.size() == 1) {
+      topKey_ = List::kNone;
+      if (k == "controllers") {
+        topKey_ = List::kControllers;
+        lists.controllers.reset();
+      } else if (k == "qzControllers") {
+        topKey_ = List::kQz;
+        lists.qzControllers.reset();
+      } else if (k == "adapters") {
+        topKey_ = List::kAdapters;
+        lists.adapters.reset();
+      } else if (k == "clock" && lists.controllers.streamed) {
+        readAgain = true;
+      }
+    }
+    element_ = &stack_.back()->get_ref<json::object_t &>()[k];  // as the library's own builder
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) {
+    if (stack_.size() == 1 && stack_.back()->is_object()) open_ = startList(topKey_);
+    stack_.push_back(place(json::value_t::array));
+    return shallow();
+  }
+  bool end_array() {
+    if (stack_.size() == 2 && open_ != List::kNone) {
+      open_ = List::kNone;
+      stack_.pop_back();
+      return true;
+    }
+    return close();
+  }
+  bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e) {
+    parseError = e.what();
+    return false;
+  }
+
+ private:
+  enum class List { kNone, kControllers, kQz, kAdapters };
+
+  bool shallow() {
+    if (stack_.size() <= maxNesting_) return true;
+    parseError = "nested deeper than " + std::to_string(maxNesting_) + " levels";
+    return false;
+  }
+
+  List startList(List which) {
+    switch (which) {
+      case List::kControllers: {
+        if (!root.contains("clock")) return List::kNone;
+        try {
+          now_ = clockNow(root);
+        } catch (...) {
+          return List::kNone;  // read with the document: the clock's fault is reported first
+        }
+        lists.controllers.restart();
+        break;
+      }
+      case List::kQz: lists.qzControllers.restart(); break;
+      case List::kAdapters: lists.adapters.restart(); break;
+      case List::kNone: break;
+    }
+    return which;
+  }
+
+  template <class V>
+  json *place(V &&v) {
+    if (stack_.empty()) {
+      root = json(std::forward<V>(v));
+      return &root;
+    }
+    json *top = stack_.back();
+    if (top->is_array()) {
+      top->emplace_back(std::forward<V>(v));
+      return &top->back();
+    }
+    *element_ = json(std::forward<V>(v));
+    return element_;
+  }
+
+  template <class V>
+  bool value(V &&v) {
+    place(std::forward<V>(v));
+    if (stack_.size() == 2 && open_ != List::kNone) readElement();
+    return true;
+  }
+
+  bool close() {
+    stack_.pop_back();
+    if (stack_.size() == 2 && open_ != List::kNone) readElement();
+    return true;
+  }
+
+  // The last element of the open list is complete: read it, drop it.
+  void readElement() {
+    json &list = *stack_.back();
+    const json &e = list.back();
+    switch (open_) {
+      case List::kControllers:
+        lists.controllers.add([&](SimController *c) { readController(e, now_, c); });
+        break;
+      case List::kQz: lists.qzControllers.add([&](QzController *c) { qzControllerFromJson(e, c); }); break;
+      case List::kAdapters: lists.adapters.add([&](SimAdapter *a) { readAdapter(e, a); }); break;
+      case List::kNone: break;
+    }
+    list.get_ref<json::array_t &>().pop_back();
+  }
+
+  const size_t maxNesting_;
+  std::vector<json *> stack_;
+  json *element_ = nullptr;
+  List topKey_ = List::kNone;
+  List open_ = List::kNone;
+  uint32_t now_ = 0;
+};
+
+}  // namespace
+
+bool stateFromJson(const json &doc, SimSystemState *state, std::string *error) {
+  return readState(doc, nullptr, state, error);
+}
+
+bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                   size_t maxNesting) {
+  StreamingReader reader(maxNesting);
+  bool parsed = false;
+  try {
+    parsed = json::sax_parse(text, &reader);
+  } catch (const std::exception &e) {
+    *parseError = e.what();  // what parsing throws rather than reports (running out of memory)
+    return false;
+  }
+  if (!parsed) {
+    *parseError = reader.parseError;
+    return false;
+  }
+  if (reader.readAgain) return stateFromJson(json::parse(text), state, error);
+  return readState(reader.root, &reader.lists, state, error);
 }
 
 void stateToJson(const SimSystemState &s, json *doc) {

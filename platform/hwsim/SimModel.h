@@ -290,6 +290,17 @@ struct SimSystemState {
 
 // Parses a state (or fixture) document; false with *error on a bad document.
 bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string *error);
+
+// The same from the text, read while it is parsed: the elements of the big
+// lists (controllers, second-family controllers, adapters) are read one at
+// a time as each is complete and their JSON dropped, so that the whole
+// document is never held beside the state. It refuses what parsing the
+// whole text and stateFromJson refuse, with the same texts: false with
+// *parseError (the parser's own message) when the text is not valid JSON,
+// else false with *error as stateFromJson gives it. Parsing stops where
+// arrays and objects nest deeper than `maxNesting`, a parse fault too.
+bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
+                   size_t maxNesting = SIZE_MAX);
 void stateToJson(const SimSystemState &state, nlohmann::json *doc);
 
 // Record sizes by kept-record name ("properties", "biosData" ...); 0 unknown.

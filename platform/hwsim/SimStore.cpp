@@ -91,15 +91,22 @@ bool writeFile(const std::string &path, const std::string &text) {
   return close(fd) == 0 && ok;
 }
 
-bool readAll(int fd, std::string *text) {
-  text->clear();
-  char buf[65536];
+// Everything to the end. `sizeHint` (the file's size when known) sizes the
+// text at once, one byte over so that the end is seen by the next read; a
+// file that turns out longer, or one of unknown size, is read on in
+// growing steps.
+bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
+  size_t used = 0;
+  text->resize(sizeHint ? sizeHint + 1 : 4096);
   for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+    if (used == text->size()) text->resize(text->size() * 2);
+    ssize_t n = read(fd, text->data() + used, text->size() - used);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    text->append(buf, static_cast<size_t>(n));
+    if (n <= 0) {
+      text->resize(used);
+      return n == 0;
+    }
+    used += static_cast<size_t>(n);
   }
 }
 
@@ -449,7 +456,8 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   }
   std::string text;
   struct stat opened;
-  if (fd < 0 || fstat(fd, &opened) != 0 || !readAll(fd, &text)) {
+  if (fd < 0 || fstat(fd, &opened) != 0 ||
+      !readAll(fd, &text, S_ISREG(opened.st_mode) ? static_cast<size_t>(opened.st_size) : 0)) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return false;

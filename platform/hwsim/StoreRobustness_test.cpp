@@ -333,6 +333,35 @@ TEST_F(StoreRobustnessTest, JournalIsBoundedAndLeavesTheStateAlone) {
   EXPECT_TRUE(entries.empty());
 }
 
+// A journal of many kilobytes is read whole (the journal file's size is
+// not known ahead: it is read in growing steps).
+TEST_F(StoreRobustnessTest, LongJournalIsReadWhole) {
+  std::string error;
+  ASSERT_EQ(setenv("QOV_SIM_JOURNAL_LIMIT", "1048576", 1), 0);
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer b(64);
+  constexpr int kCommands = 200;
+  for (int i = 0; i < kCommands; ++i) {
+    std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
+    ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
+  }
+  vmk_MgmtUserDestroy(h);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
+  unsetenv("QOV_SIM_JOURNAL_LIMIT");
+  size_t bytes = 0, ours = 0;
+  for (const json &e : entries) {
+    bytes += e.dump().size() + 1;
+    ours += e["opcode"] == "0x01020100";
+  }
+  ASSERT_GT(bytes, 4u * 4096u) << "too short a journal to show anything";
+  EXPECT_EQ(ours, static_cast<size_t>(kCommands));
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back()["mbox"].get<std::string>().substr(0, 4), "c700");  // command 199
+}
+
 // ---- configuration add within the controller's limits ----
 
 class ConfigLimitsTest : public simtest::FwTest {

@@ -1,0 +1,287 @@
+// Reading a state text while it is parsed (the big lists one element at a
+// time) against parsing the whole document first and reading that: the
+// same state for every valid text, the same refusal for every broken one,
+// whatever the order or repetition of the top-level members.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/SimModel.h"
+#include "platform/hwsim/SimStore.h"
+
+namespace {
+
+using nlohmann::json;
+using namespace hwsim;
+
+struct Outcome {
+  bool loads = false;
+  std::string parseError, error, state;
+};
+
+std::string stateText(const SimSystemState &s) {
+  json doc;
+  stateToJson(s, &doc);
+  return doc.dump();
+}
+
+Outcome streamed(const std::string &text) {
+  Outcome o;
+  SimSystemState s;
+  o.loads = stateFromText(text, &s, &o.parseError, &o.error);
+  if (o.loads) o.state = stateText(s);
+  return o;
+}
+
+Outcome wholeDocument(const std::string &text) {
+  Outcome o;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception &e) {
+    o.parseError = e.what();
+    return o;
+  }
+  SimSystemState s;
+  o.loads = stateFromJson(doc, &s, &o.error);
+  if (o.loads) o.state = stateText(s);
+  return o;
+}
+
+// An object text with its members in this order (a name may repeat).
+std::string inOrder(const std::vector<std::pair<std::string, json>> &members) {
+  std::string text = "{";
+  for (const auto &[name, value] : members) {
+    if (text.size() > 1) text += ",";
+    text += json(name).dump() + ":" + value.dump();
+  }
+  return text + "}";
+}
+
+// The default system with an event that takes its time from the clock, so
+// that the clock a controller is read against shows in the state.
+json fixture() {
+  json f = json::parse(defaultFixture());
+  f["controllers"][0]["eventLog"]["events"].push_back({{"code", 7}, {"description", "no time"}});
+  f["clock"]["now"] = 700000000;
+  return f;
+}
+
+// The default system's first controller grown to `total` drives in
+// enclosures of 24 slots (the benchmark's large system).
+json withDrives(size_t total) {
+  json f = json::parse(defaultFixture());
+  json c = f["controllers"][0];
+  json drives = c["drives"];
+  const json model = drives[0];
+  unsigned id = 0;
+  for (const json &d : drives) id = std::max(id, d["deviceId"].get<unsigned>() + 1);
+  unsigned enclosure = 300, slot = 24;
+  while (drives.size() < total) {
+    if (slot == 24) {
+      json e = c["enclosures"][0];
+      e["deviceId"] = ++enclosure;
+      e["slots"] = 24;
+      e["position"] = enclosure - 299;
+      e["sasAddress"] = 0x500605b00d0c0000ull + enclosure;
+      c["enclosures"].push_back(e);
+      slot = 0;
+    }
+    json d = model;
+    d["deviceId"] = id;
+    d["enclosure"] = enclosure;
+    d["slot"] = slot++;
+    d["state"] = "UGood";
+    d["serial"] = "BNC" + std::to_string(id);
+    d["sasAddress"] = 0x5000c50000010000ull + id;
+    drives.push_back(d);
+    ++id;
+  }
+  c["drives"] = drives;
+  f["controllers"] = json::array({c});
+  return f;
+}
+
+struct Case {
+  const char *what;
+  std::string text;
+  bool loads;
+};
+
+void expectSame(const Case &c) {
+  const Outcome whole = wholeDocument(c.text), read = streamed(c.text);
+  EXPECT_EQ(whole.loads, c.loads) << c.what << ": " << whole.parseError << whole.error;
+  EXPECT_EQ(read.loads, c.loads) << c.what << ": " << read.parseError << read.error;
+  EXPECT_EQ(read.parseError, whole.parseError) << c.what;
+  EXPECT_EQ(read.error, whole.error) << c.what;
+  EXPECT_EQ(read.state, whole.state) << c.what;
+}
+
+TEST(StateText, ValidStatesReadAsTheWholeDocument) {
+  const json f = fixture();
+  json other = f;
+  other["controllers"][0]["hostNo"] = 9;
+  other["controllers"][1]["adapterName"] = "second";
+  other["qzControllers"].erase(1);
+  other["adapters"].erase(0);
+  json laterClock = f["clock"];
+  laterClock["now"] = 800000000;
+  json controllersByName = json::object();
+  controllersByName["a"] = f["controllers"][0];
+  std::vector<std::pair<std::string, json>> members;
+  for (const auto &[k, v] : f.items()) members.emplace_back(k, v);
+  auto with = [&](std::vector<std::pair<std::string, json>> extra) {
+    auto all = members;
+    for (auto &m : extra) all.push_back(std::move(m));
+    return inOrder(all);
+  };
+  json bare = {{"controllers", f["controllers"]}};
+  const Case cases[] = {
+      {"the bundled default system as written", defaultFixture(), true},
+      {"the default system as the simulator saves it", json::parse(defaultFixture()).dump(), true},
+      {"with an event timed by the clock", f.dump(1), true},
+      {"240 drives", withDrives(240).dump(), true},
+      {"controllers before the clock",
+       inOrder({{"controllers", f["controllers"]}, {"clock", f["clock"]}, {"host", f["host"]}}), true},
+      {"a second clock after the controllers", with({{"clock", laterClock}}), true},
+      {"a clock before and after the controllers",
+       inOrder({{"clock", laterClock}, {"controllers", f["controllers"]}, {"clock", f["clock"]}}), true},
+      {"the lists named twice",
+       with({{"controllers", other["controllers"]}, {"qzControllers", other["qzControllers"]},
+             {"adapters", other["adapters"]}}),
+       true},
+      {"controllers as a list, then as an object", with({{"controllers", controllersByName}}), true},
+      {"controllers as an object, then as a list",
+       inOrder({{"clock", f["clock"]}, {"controllers", controllersByName}, {"controllers", f["controllers"]}}), true},
+      {"controllers without a clock", bare.dump(), true},
+      {"empty lists", inOrder({{"controllers", json::array()}, {"qzControllers", json::array()},
+                               {"adapters", json::array()}, {"clock", f["clock"]}}), true},
+      {"nothing", "{}", true},
+      {"the lists inside another member", inOrder({{"clock", f["clock"]}, {"x", {{"controllers", {1, 2}}}}}), true},
+  };
+  for (const Case &c : cases) expectSame(c);
+}
+
+TEST(StateText, BrokenStatesAreRefusedAsTheWholeDocument) {
+  const json f = fixture();
+  auto broken = [&](auto edit) {
+    json g = f;
+    edit(g);
+    return g;
+  };
+  const json badController = broken([](json &g) { g["controllers"][1]["hostNo"] = "x"; });
+  const json badFirstController = broken([](json &g) { g["controllers"][0]["path"]["family"] = 3; });
+  const json badAdapter = broken([](json &g) { g["adapters"][1]["generation"] = 5; });
+  const json badQz = broken([](json &g) { g["qzControllers"][1] = 7; });
+  const std::string badControllerText = badController.dump();
+  const Case cases[] = {
+      {"a controller's member", badControllerText, false},
+      {"two controllers: the first is reported",
+       broken([](json &g) {
+         g["controllers"][0]["path"]["family"] = 3;
+         g["controllers"][1]["hostNo"] = "x";
+       }).dump(),
+       false},
+      {"a controller and an adapter: the controller is reported",
+       broken([](json &g) {
+         g["controllers"][1]["hostNo"] = "x";
+         g["adapters"][0]["generation"] = 5;
+       }).dump(),
+       false},
+      {"an adapter", badAdapter.dump(), false},
+      {"a second-family controller", badQz.dump(), false},
+      {"a second-family controller and an adapter",
+       broken([](json &g) {
+         g["qzControllers"][0] = 7;
+         g["adapters"][0]["generation"] = 5;
+       }).dump(),
+       false},
+      {"the host after a bad controller",
+       inOrder({{"clock", f["clock"]}, {"controllers", badController["controllers"]},
+                {"host", {{"vmkernelBuild", "zz"}}}}),
+       false},
+      {"the clock with a bad controller",
+       inOrder({{"clock", {{"now", "zz"}}}, {"controllers", badFirstController["controllers"]}}), false},
+      {"a bad second clock after a bad controller",
+       inOrder({{"clock", f["clock"]}, {"controllers", badFirstController["controllers"]},
+                {"clock", {{"now", "zz"}}}}),
+       false},
+      {"hooks that are no object", broken([](json &g) { g["hooks"] = 3; }).dump(), false},
+      {"second-family controllers that are no list", broken([](json &g) { g["qzControllers"] = 5; }).dump(),
+       false},
+      {"a controller that is a number", inOrder({{"clock", f["clock"]}, {"controllers", {1}}}), false},
+      {"a controller that is a list", inOrder({{"clock", f["clock"]}, {"controllers", {{1, 2}}}}), false},
+      {"a bad controller, then the text cut short",
+       badControllerText.substr(0, badControllerText.size() - 3), false},
+      {"a bad controller, then more after the document", badControllerText + " {}", false},
+      {"a bad adapter, then a bad character", badAdapter.dump() + "x", false},
+      {"a bad controller, then a bad number", inOrder({{"controllers", badController["controllers"]}}) + "1e99999",
+       false},
+      {"a list as the document", "[1, 2]", false},
+      {"a number as the document", "42", false},
+      {"no JSON", "not json", false},
+      {"nothing at all", "", false},
+  };
+  for (const Case &c : cases) expectSame(c);
+}
+
+// What the loader tells users: a text that is not JSON is reported as such
+// even when a member read before the fault is wrong too.
+TEST(StateText, LoaderReportsTheParseFaultFirst) {
+  json g = fixture();
+  g["controllers"][0]["hostNo"] = "x";
+  const std::string text = g.dump();
+  SimSystemState s;
+  std::string error;
+  ASSERT_FALSE(loadStateText(text.substr(0, text.size() - 1), &s, &error));
+  EXPECT_EQ(error, "not valid JSON: parse error at line 1, column " + std::to_string(text.size()) +
+                       ": syntax error while parsing object - unexpected end of input; expected '}'");
+  error.clear();
+  ASSERT_FALSE(loadStateText(text, &s, &error));
+  EXPECT_EQ(error, "bad number for hostNo");
+}
+
+// Nesting beyond the limit is refused as such wherever it is and whatever
+// else is wrong with the text (the parser stops at the limit; a text it
+// does not take is counted whole); one level less loads.
+TEST(StateText, TooDeepIsReportedBeforeAnyOtherFault) {
+  const size_t limit = kMaxStateNesting;
+  auto open = [](size_t n) { return std::string(n, '['); };
+  auto close = [](size_t n) { return std::string(n, ']'); };
+  const std::string deep = "nested deeper than " + std::to_string(limit) + " levels";
+  const std::string notJson = "not valid JSON: ";
+  struct Nest {
+    const char *what;
+    std::string text, error;  // error: the whole refusal, or its start for texts not JSON
+  };
+  const Nest cases[] = {
+      {"at the limit", "{\"x\": " + open(limit - 1) + close(limit - 1) + "}", ""},
+      {"one level over", "{\"x\": " + open(limit) + close(limit) + "}", deep},
+      {"over, inside a controller",
+       "{\"clock\": {}, \"controllers\": [{\"x\": " + open(limit - 2) + close(limit - 2) + "}]}", deep},
+      {"a syntax fault before the depth", "{\"x\": 1,, \"y\": " + open(limit) + close(limit) + "}", deep},
+      {"a syntax fault after the depth", "{\"y\": " + open(limit) + close(limit) + ",, }", deep},
+      {"over and never closed", "{\"x\": " + open(limit), deep},
+      {"a bad controller before the depth",
+       "{\"clock\": {}, \"controllers\": [{\"hostNo\": \"x\"}], \"y\": " + open(limit) + close(limit) + "}",
+       deep},
+      {"brackets in a text and a syntax fault", "{\"x\": \"" + open(limit + 1) + "\",, }", notJson},
+      {"at the limit and a syntax fault", "{\"x\": " + open(limit - 1) + close(limit - 1) + ",, }", notJson},
+  };
+  for (const Nest &c : cases) {
+    SimSystemState s;
+    std::string error;
+    EXPECT_EQ(loadStateText(c.text, &s, &error), c.error.empty()) << c.what << ": " << error;
+    if (c.error == notJson)
+      EXPECT_EQ(error.rfind(notJson, 0), 0u) << c.what << ": " << error;
+    else
+      EXPECT_EQ(error, c.error) << c.what;
+  }
+}
+
+}  // namespace
