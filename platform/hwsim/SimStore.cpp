@@ -122,15 +122,6 @@ bool readFile(const std::string &path, std::string *text) {
 
 long long nsOf(const timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
-uint64_t textHash(const std::string &text) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (unsigned char ch : text) {
-    h ^= ch;
-    h *= 1099511628211ull;
-  }
-  return h ^ text.size();
-}
-
 std::string hashText(uint64_t h) {
   char b[24];
   std::snprintf(b, sizeof b, "%016llx\n", static_cast<unsigned long long>(h));
@@ -200,6 +191,28 @@ void removeStaleTemporaries(const std::string &path) {
 
 }  // namespace
 
+// The stamp of a state text (the generated tree's and the socket names'):
+// eight bytes at a step, each step multiplied by a dense odd constant and
+// folded so that every input bit reaches the low half (a byte-at-a-time
+// hash waits on one multiplication per byte of the state).
+uint64_t stateTextHash(std::string_view text) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = 0xCBF29CE484222325ull ^ (text.size() * kMul);
+  const char *p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p, n);
+  h = (h ^ tail ^ (uint64_t{n} << 56)) * kMul;
+  h ^= h >> 32;
+  return h;
+}
+
 SimStore::FileId SimStore::idOf(const struct stat &st) {
   return FileId{st.st_dev, st.st_ino, st.st_size, nsOf(st.st_mtim), nsOf(st.st_ctim)};
 }
@@ -260,7 +273,7 @@ namespace {
 // name space, named after the simulated system and the key; a poster finds
 // them in the kernel's list of Unix sockets.
 std::string listenerPrefix(const std::string &runtimeDir, const std::string &key) {
-  return "qov-sim:" + hashText(textHash(runtimeDir)).substr(0, 16) + ":" + key + ":";
+  return "qov-sim:" + hashText(stateTextHash(runtimeDir)).substr(0, 16) + ":" + key + ":";
 }
 
 sockaddr_un abstractAddress(const std::string &name, socklen_t *length) {
@@ -386,7 +399,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   // state, and a sync under the lock stalls every other process.
   // The generated tree follows the new state before the state can be seen:
   // a reader that finds the new state never waits for the tree.
-  const uint64_t hash = textHash(text);
+  const uint64_t hash = stateTextHash(text);
   const std::string stamp = path + ".d/root/.state", want = hashText(hash);
   std::string have;
   if (!readFile(stamp, &have) || have != want) {
@@ -471,7 +484,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   }
   known_ = true;
   fileId_ = id;
-  hash_ = textHash(text);
+  hash_ = stateTextHash(text);
   SimSystemState s;
   std::string why;
   if (!loadStateText(text, &s, &why)) {

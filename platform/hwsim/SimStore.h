@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@
 #include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
+
+// The stamp of a state text: equal texts give equal stamps in every process.
+uint64_t stateTextHash(std::string_view text);
 
 class SimStore {
  public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/SimStore.h"
 #include "platform/hwsim/StateJson.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
@@ -74,6 +76,32 @@ int setRebuildRate(uint8_t rate) {
 
 // Nesting is counted on arrays and objects only: brackets inside strings,
 // after escaped quotes or escaped backslashes, do not count.
+// The stamp decides whether the generated tree is rebuilt: any one-byte
+// change, at any place of a word or of the tail, and any change of length
+// gives another stamp.
+TEST(StateStamp, EveryByteAndTheLengthCount) {
+  std::set<uint64_t> seen;
+  size_t made = 0;
+  for (size_t len = 0; len <= 40; ++len) {
+    const std::string base(len, 'a');
+    seen.insert(hwsim::stateTextHash(base));
+    ++made;
+    EXPECT_EQ(hwsim::stateTextHash(base), hwsim::stateTextHash(std::string(len, 'a'))) << len;
+    for (size_t at = 0; at < len; ++at)
+      for (char flip : {'\x01', '\x80', '\x20'}) {
+        std::string t = base;
+        t[at] = static_cast<char>(t[at] ^ flip);
+        seen.insert(hwsim::stateTextHash(t));
+        ++made;
+      }
+    if (len > 0) {
+      seen.insert(hwsim::stateTextHash(std::string(len, '\0')));
+      ++made;
+    }
+  }
+  EXPECT_EQ(seen.size(), made);
+}
+
 TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
   const std::string deep(hwsim::kMaxStateNesting + 1, '['), close(hwsim::kMaxStateNesting + 1, ']');
   const std::string limit(hwsim::kMaxStateNesting - 1, '['), closeLimit(hwsim::kMaxStateNesting - 1, ']');
