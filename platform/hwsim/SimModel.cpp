@@ -875,7 +875,11 @@ class StreamingReader {
         readAgain = true;
       }
     }
-    element_ = &stack_.back()->get_ref<json::object_t &>()[k];  // as the library's own builder
+    // As the library's own builder (a repeated key keeps its place, its value
+    // is replaced), but the file is written with its keys in order: a key
+    // usually goes last, which the hint makes one comparison.
+    json::object_t &obj = stack_.back()->get_ref<json::object_t &>();
+    element_ = &obj.emplace_hint(obj.end(), k, nullptr)->second;
     return true;
   }
   bool end_object() { return close(); }

@@ -107,6 +107,23 @@ json withDrives(size_t total) {
   return f;
 }
 
+// An object text with its members in reverse order and `name` written
+// twice: first as `earlier`, then (in its own place) as its value; a member
+// named in `raw` is written as that text.
+std::string backwards(const json &o, const std::string &name, const json &earlier,
+                      const std::vector<std::pair<std::string, std::string>> &raw = {}) {
+  std::string text = "{" + json(name).dump() + ":" + earlier.dump();
+  std::vector<std::pair<std::string, const json *>> members;
+  for (const auto &[k, v] : o.items()) members.emplace_back(k, &v);
+  for (auto m = members.rbegin(); m != members.rend(); ++m) {
+    std::string value = m->second->dump();
+    for (const auto &[k, t] : raw)
+      if (k == m->first) value = t;
+    text += "," + json(m->first).dump() + ":" + value;
+  }
+  return text + "}";
+}
+
 struct Case {
   const char *what;
   std::string text;
@@ -141,6 +158,20 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
     return inOrder(all);
   };
   json bare = {{"controllers", f["controllers"]}};
+  // Elements of the lists (and a drive inside one) with their members out
+  // of order and one named twice: the later value counts.
+  const json &c0 = f["controllers"][0];
+  std::string drives = "[" + backwards(c0["drives"][0], "serial", "EARLIER");
+  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += "," + c0["drives"][i].dump();
+  drives += "]";
+  std::string mixedControllers = "[" + backwards(c0, "hostNo", 9, {{"drives", drives}});
+  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers += "," + f["controllers"][i].dump();
+  mixedControllers += "]";
+  std::string mixedQz = "[" + backwards(f["qzControllers"][0], "id", 77) + "]";
+  std::string mixedAdapters = "[" + backwards(f["adapters"][0], "adapterName", "earlier") + "]";
+  const std::string mixed = "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + mixedControllers +
+                            ",\"qzControllers\":" + mixedQz + ",\"adapters\":" + mixedAdapters +
+                            ",\"host\":" + f["host"].dump() + "}";
   const Case cases[] = {
       {"the bundled default system as written", defaultFixture(), true},
       {"the default system as the simulator saves it", json::parse(defaultFixture()).dump(), true},
@@ -162,6 +193,7 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
       {"empty lists", inOrder({{"controllers", json::array()}, {"qzControllers", json::array()},
                                {"adapters", json::array()}, {"clock", f["clock"]}}), true},
       {"nothing", "{}", true},
+      {"members of elements out of order and named twice", mixed, true},
       {"the lists inside another member", inOrder({{"clock", f["clock"]}, {"x", {{"controllers", {1, 2}}}}}), true},
   };
   for (const Case &c : cases) expectSame(c);
