@@ -486,7 +486,9 @@ void readController(const json &j, QzController *c) {
     readParams(p, c->family, QzObject::kPhy, where + ", phy " + std::to_string(c->phys.size()), &m);
     c->phys.push_back(std::move(m));
   }
-  for (const json &x : member(j, "drives", kEmptyArray)) {
+  const json &drives = member(j, "drives", kEmptyArray);
+  c->drives.reserve(c->drives.size() + drives.size());  // no drive moved as the list grows
+  for (const json &x : drives) {
     QzDrive drv;
     drv.port = byteOf(x, "port", 0);
     drv.sectors = num(x, "sectors", 0);

@@ -425,7 +425,9 @@ void readAdapter(const json &j, SimAdapter *a) {
     }
     a->enclosures.push_back(std::move(en));
   }
-  for (const json &d : member(j, "drives", kEmptyArray)) {
+  const json &drives = member(j, "drives", kEmptyArray);
+  a->drives.reserve(a->drives.size() + drives.size());  // no drive moved as the list grows
+  for (const json &d : drives) {
     SimDrive dr;
     readDrive(d, &dr);
     readDriveExtra(d, dr.deviceId, &m);

@@ -566,12 +566,16 @@ void readController(const json &j, uint32_t now, SimController *c) {
       readRecord(it.key(), rec->second.size(), it.value(), &rec->second);
     }
   }
-  for (const json &e : member(j, "enclosures", kEmptyArray)) {
+  // The lists are sized first, so that no element is moved as they grow.
+  const json &enclosures = member(j, "enclosures", kEmptyArray), &drives = member(j, "drives", kEmptyArray);
+  c->enclosures.reserve(c->enclosures.size() + enclosures.size());
+  for (const json &e : enclosures) {
     SimEnclosure en;
     readEnclosure(e, &en);
     c->enclosures.push_back(std::move(en));
   }
-  for (const json &d : member(j, "drives", kEmptyArray)) {
+  c->drives.reserve(c->drives.size() + drives.size());
+  for (const json &d : drives) {
     SimDrive dr;
     readDrive(d, &dr);
     c->drives.push_back(std::move(dr));
@@ -589,7 +593,9 @@ void readController(const json &j, uint32_t now, SimController *c) {
     c->pulled.push_back(std::move(pd));
   }
   readArrays(j, &c->arrays);
-  for (const json &l : member(j, "lds", kEmptyArray)) {
+  const json &lds = member(j, "lds", kEmptyArray);
+  c->lds.reserve(c->lds.size() + lds.size());
+  for (const json &l : lds) {
     SimLd ld;
     readLd(l, &ld);
     c->lds.push_back(std::move(ld));
