@@ -273,7 +273,15 @@ namespace {
 // name space, named after the simulated system and the key; a poster finds
 // them in the kernel's list of Unix sockets.
 std::string listenerPrefix(const std::string &runtimeDir, const std::string &key) {
-  return "qov-sim:" + hashText(stateTextHash(runtimeDir)).substr(0, 16) + ":" + key + ":";
+  // The name is what processes of every build meet on: it keeps the
+  // byte-wise FNV-1a of the directory it has always had.
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char ch : runtimeDir) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  h ^= runtimeDir.size();
+  return "qov-sim:" + hashText(h).substr(0, 16) + ":" + key + ":";
 }
 
 sockaddr_un abstractAddress(const std::string &name, socklen_t *length) {
