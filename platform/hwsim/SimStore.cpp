@@ -192,25 +192,15 @@ void removeStaleTemporaries(const std::string &path) {
 }  // namespace
 
 // The stamp of a state text (the generated tree's and the socket names'):
-// eight bytes at a step, each step multiplied by a dense odd constant and
-// folded so that every input bit reaches the low half (a byte-at-a-time
-// hash waits on one multiplication per byte of the state).
+// the byte-wise FNV-1a every build has used. Builds that stamp differently
+// and share a state regenerate its tree each time they take turns.
 uint64_t stateTextHash(std::string_view text) {
-  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  uint64_t h = 0xCBF29CE484222325ull ^ (text.size() * kMul);
-  const char *p = text.data();
-  size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ull;
   }
-  uint64_t tail = 0;
-  std::memcpy(&tail, p, n);
-  h = (h ^ tail ^ (uint64_t{n} << 56)) * kMul;
-  h ^= h >> 32;
-  return h;
+  return h ^ text.size();
 }
 
 SimStore::FileId SimStore::idOf(const struct stat &st) {
@@ -273,15 +263,7 @@ namespace {
 // name space, named after the simulated system and the key; a poster finds
 // them in the kernel's list of Unix sockets.
 std::string listenerPrefix(const std::string &runtimeDir, const std::string &key) {
-  // The name is what processes of every build meet on: it keeps the
-  // byte-wise FNV-1a of the directory it has always had.
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char ch : runtimeDir) {
-    h ^= ch;
-    h *= 1099511628211ull;
-  }
-  h ^= runtimeDir.size();
-  return "qov-sim:" + hashText(h).substr(0, 16) + ":" + key + ":";
+  return "qov-sim:" + hashText(stateTextHash(runtimeDir)).substr(0, 16) + ":" + key + ":";
 }
 
 sockaddr_un abstractAddress(const std::string &name, socklen_t *length) {
