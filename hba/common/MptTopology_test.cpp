@@ -1,4 +1,5 @@
 #include "hba/common/MptTopology.h"
+#include "hba/common/TopologyBytes_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,8 @@ namespace {
 
 constexpr uint32_t kSize = 45096;
 
-uint16_t u16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint64_t u64(const std::vector<uint8_t> &b, size_t at) {
-  uint64_t v;
-  std::memcpy(&v, &b[at], 8);
-  return v;
-}
+using hbatest::u16;
+using hbatest::u64;
 
 // A record built where a block of the same size, full of 0xA5, was just
 // freed, so that the heap is likely to hand the dirty block back.

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "hba/common/TopologyBytes_test.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
@@ -15,12 +16,8 @@ namespace {
 
 constexpr uint32_t kIr = 0x04000000;
 
-uint16_t u16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint64_t u64(const std::vector<uint8_t> &b, size_t at) {
-  uint64_t v;
-  std::memcpy(&v, &b[at], 8);
-  return v;
-}
+using hbatest::u16;
+using hbatest::u64;
 
 using IrTopology = IrLibTest;
 

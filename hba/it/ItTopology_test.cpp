@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hba/common/TopologyBytes_test.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hba/it/ItTopology.h"
@@ -17,12 +18,8 @@ namespace {
 
 constexpr uint32_t kIt = 0x05000000;
 
-uint16_t u16(const std::vector<uint8_t> &b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint64_t u64(const std::vector<uint8_t> &b, size_t at) {
-  uint64_t v;
-  std::memcpy(&v, &b[at], 8);
-  return v;
-}
+using hbatest::u16;
+using hbatest::u64;
 uint64_t hexAddress(const nlohmann::json &j) { return std::stoull(j.get<std::string>(), nullptr, 16); }
 
 struct Node {
