@@ -70,15 +70,19 @@ for sys in default d24 d240; do
 done
 for ((i = 0; i < ${#builds[@]}; i++)); do
   dir=$(cd "${builds[$i]}/bin" && pwd)
+  # Every build runs on copies of its own: builds of different versions may
+  # keep what they generate beside a state differently, and would otherwise
+  # redo it whenever they take turns.
+  for sys in default d24 d240; do cp "$work/$sys.json" "$work/q$i-$sys.json"; done
   for c in "${cases[@]}"; do
     IFS='|' read -r name sys words <<< "$c"
     read -ra argv <<< "$words"
-    line=$(printf '%s\t' "q$i-$name" "$dir" "$work/$sys.json" "$dir/quendix" "${argv[@]}")
+    line=$(printf '%s\t' "q$i-$name" "$dir" "$work/q$i-$sys.json" "$dir/quendix" "${argv[@]}")
     printf '%s\n' "${line%$'\t'}" >> "$variants"
     # The run must reach the controllers. Its exit status is not asked: the
     # adapters of the built-in libraries answer "Un-supported command" until
     # their command processors exist, which fails a run over all controllers.
-    (cd "$dir" && QOV_SIM_STATE="$work/$sys.json" ./quendix "${argv[@]}") > "$work/out" || true
+    (cd "$dir" && QOV_SIM_STATE="$work/q$i-$sys.json" ./quendix "${argv[@]}") > "$work/out" || true
     grep -q '"Controller" : 0' "$work/out" ||
       { echo "bench-startup: ${builds[$i]}: quendix $words did not report the controllers" >&2; exit 1; }
   done

@@ -191,9 +191,8 @@ void removeStaleTemporaries(const std::string &path) {
 
 }  // namespace
 
-// The stamp of a state text (the generated tree's and the socket names'):
-// the byte-wise FNV-1a every build has used. Builds that stamp differently
-// and share a state regenerate its tree each time they take turns.
+// The byte-wise FNV-1a of a text: socket names are made of it, so that
+// processes of every build meet on them.
 uint64_t stateTextHash(std::string_view text) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char ch : text) {
@@ -201,6 +200,30 @@ uint64_t stateTextHash(std::string_view text) {
     h *= 1099511628211ull;
   }
   return h ^ text.size();
+}
+
+// The stamp of a state text that decides whether the generated tree is
+// rebuilt. It takes eight bytes a step: a byte at a time, a whole state waits
+// on one multiplication per byte. Each step (xor, odd multiplier, xor with the
+// high half shifted down) can be undone, so a text that differs from another
+// in any one word, or in length, gets another stamp; the shift carries the
+// high bytes down, which a multiplication alone never does. A build that
+// stamps otherwise regenerates the tree of a state it shares with this one
+// once each time they take turns.
+uint64_t stateStamp(std::string_view text) {
+  constexpr uint64_t kPrime = 1099511628211ull;
+  uint64_t h = 1469598103934665603ull;
+  const char *p = text.data();
+  const size_t n = text.size();
+  size_t at = 0;
+  for (; at + 8 <= n; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + at, sizeof word);
+    h = (h ^ word) * kPrime;
+    h ^= h >> 29;
+  }
+  for (; at < n; ++at) h = (h ^ static_cast<unsigned char>(p[at])) * kPrime;
+  return h ^ n;
 }
 
 SimStore::FileId SimStore::idOf(const struct stat &st) {
@@ -389,7 +412,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   // state, and a sync under the lock stalls every other process.
   // The generated tree follows the new state before the state can be seen:
   // a reader that finds the new state never waits for the tree.
-  const uint64_t hash = stateTextHash(text);
+  const uint64_t hash = stateStamp(text);
   const std::string stamp = path + ".d/root/.state", want = hashText(hash);
   std::string have;
   if (!readFile(stamp, &have) || have != want) {
@@ -474,7 +497,7 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   }
   known_ = true;
   fileId_ = id;
-  hash_ = stateTextHash(text);
+  hash_ = stateStamp(text);
   SimSystemState s;
   std::string why;
   if (!loadStateText(text, &s, &why)) {

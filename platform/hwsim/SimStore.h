@@ -36,8 +36,11 @@
 
 namespace hwsim {
 
-// The stamp of a state text: equal texts give equal stamps in every process.
+// The byte-wise FNV-1a of a text: equal texts give equal values in every
+// process of every build.
 uint64_t stateTextHash(std::string_view text);
+// The stamp of a state text, kept with the tree generated from it.
+uint64_t stateStamp(std::string_view text);
 
 class SimStore {
  public:

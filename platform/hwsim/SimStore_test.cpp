@@ -77,29 +77,36 @@ int setRebuildRate(uint8_t rate) {
 // Nesting is counted on arrays and objects only: brackets inside strings,
 // after escaped quotes or escaped backslashes, do not count.
 // The stamp decides whether the generated tree is rebuilt: any one-byte
-// change, at any place of a word or of the tail, and any change of length
-// gives another stamp.
+// change, at any place of a word or of the tail, any change of length, and
+// changes of the same bit in two words apart give another stamp. The same
+// holds for the text hash socket names are made of.
 TEST(StateStamp, EveryByteAndTheLengthCount) {
-  std::set<uint64_t> seen;
-  size_t made = 0;
-  for (size_t len = 0; len <= 40; ++len) {
-    const std::string base(len, 'a');
-    seen.insert(hwsim::stateTextHash(base));
-    ++made;
-    EXPECT_EQ(hwsim::stateTextHash(base), hwsim::stateTextHash(std::string(len, 'a'))) << len;
-    for (size_t at = 0; at < len; ++at)
-      for (char flip : {'\x01', '\x80', '\x20'}) {
-        std::string t = base;
-        t[at] = static_cast<char>(t[at] ^ flip);
-        seen.insert(hwsim::stateTextHash(t));
-        ++made;
-      }
-    if (len > 0) {
-      seen.insert(hwsim::stateTextHash(std::string(len, '\0')));
+  for (uint64_t (*stamp)(std::string_view) : {&hwsim::stateStamp, &hwsim::stateTextHash}) {
+    std::set<uint64_t> seen;
+    size_t made = 0;
+    auto add = [&](const std::string &t) {
+      seen.insert(stamp(t));
       ++made;
+    };
+    for (size_t len = 0; len <= 40; ++len) {
+      const std::string base(len, 'a');
+      add(base);
+      EXPECT_EQ(stamp(base), stamp(std::string(len, 'a'))) << len;
+      for (size_t at = 0; at < len; ++at)
+        for (char flip : {'\x01', '\x80', '\x20'}) {
+          std::string t = base;
+          t[at] = static_cast<char>(t[at] ^ flip);
+          add(t);
+          for (size_t other = at + 8; other < len; other += 8) {
+            std::string u = t;
+            u[other] = static_cast<char>(u[other] ^ flip);
+            add(u);
+          }
+        }
+      if (len > 0) add(std::string(len, '\0'));
     }
+    EXPECT_EQ(seen.size(), made);
   }
-  EXPECT_EQ(seen.size(), made);
 }
 
 TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
