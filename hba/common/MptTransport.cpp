@@ -139,15 +139,15 @@ int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   MptLog(lib, kMptLogStep, "SendMsgzolIoctl Entry\n");
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
-  // The command travels by address: it lives in low memory like its buffers.
-  auto *cmd = static_cast<msgzol_ioctl_command *>(AllocLow(sizeof(msgzol_ioctl_command)));
-  if (!cmd) return AB_ERR_NO_MEMORY;
+  // The command itself is handed over by pointer: only the buffers it names
+  // need the low addresses.
+  msgzol_ioctl_command cmd;
   int rc = 0;
   for (uint32_t tries = 0;;) {
-    std::memset(cmd, 0, sizeof *cmd);
-    fillCommand(cmd, *mpi, ctrl.iocNumber);
-    cmd->mf_ptr = LowAddress(mpi->pMessageFrame);
-    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrl.ctrlId)], MSGZOL_COMMAND, cmd);
+    std::memset(&cmd, 0, sizeof cmd);
+    fillCommand(&cmd, *mpi, ctrl.iocNumber);
+    cmd.mf_ptr = LowAddress(mpi->pMessageFrame);
+    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrl.ctrlId)], MSGZOL_COMMAND, &cmd);
     int err = errno;
     if (rc == 0) break;
     if (err != EAGAIN) {
@@ -158,7 +158,6 @@ int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
     OsPort().sleepMs(kMptBusyWaitMs);
     if (++tries >= kMptBusyTries) break;
   }
-  FreeLow(cmd);
   return rc;
 }
 
