@@ -1,7 +1,9 @@
 // The driver transport and the discovery passes: native instances, the
 // control node, busy answers and their waits, and controller set-up.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -72,6 +74,40 @@ TEST_F(IrTransport, NativeDiscoverySetsUpEachAdapter) {
 // The controller table: a controller is built in its slot; a slot filled
 // before comes back as a new controller (empty drive cache); a set-up that
 // fails leaves the slot free; lookups and the list see filled slots only.
+// Each instance is probed with a signature of its own: zero but for its
+// version, its name, the vendor and the callback table, whatever the probe
+// before it left in the name.
+TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
+  fresh([&] {
+    static std::vector<vmk_MgmtApiSignature> probes;
+    probes.clear();
+    ir::IR_OS_PORT port = ir::kIrRealOsPort;
+    port.mgmtInit = [](vmk_MgmtApiSignature *sig, uint64_t, vmk_MgmtUserHandle *) {
+      probes.push_back(*sig);
+      // What a library may leave behind the name's end.
+      const size_t end = strnlen(sig->name.string, sizeof sig->name.string);
+      std::memset(sig->name.string + end, 0xEE, sizeof sig->name.string - end);
+      return -1;
+    };
+    ir::IrSetOsPort(&port);
+    const uint32_t rc = ir::vmwareNativeDriverDiscovery();
+    ir::IrSetOsPort(nullptr);
+    EXPECT_EQ(rc, 0u);
+    ASSERT_EQ(probes.size(), size_t{1024});
+    for (uint32_t n = 0; n < probes.size(); ++n) {
+      vmk_MgmtApiSignature want;
+      std::memset(&want, 0, sizeof want);
+      want.version = msgzolSignatureVersion(kMsgzolVersionIr, n);
+      std::snprintf(want.name.string, sizeof want.name.string, "msgzolIoctlInterface%u", n);
+      std::strcpy(want.vendor.string, "QOV");
+      want.numCallbacks = kMsgzolCallbackCountWithNotify;
+      want.callbacks = probes[0].callbacks;
+      ASSERT_EQ(std::memcmp(&probes[n], &want, sizeof want), 0) << n << " " << probes[n].name.string;
+    }
+    EXPECT_NE(probes[0].callbacks, nullptr);
+  });
+}
+
 TEST_F(IrTransport, ControllerSlotsAreBuiltInPlaceAndRefilledAsNew) {
   fresh([&] {
     ir::CABSystem &s = ir::gABSystemIR;
