@@ -81,7 +81,8 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
   fresh([&] {
     static std::vector<vmk_MgmtApiSignature> probes;
     probes.clear();
-    ir::IR_OS_PORT port = ir::kIrRealOsPort;
+    const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
+    ir::IR_OS_PORT port = *fixture;
     port.mgmtInit = [](vmk_MgmtApiSignature *sig, uint64_t, vmk_MgmtUserHandle *) {
       probes.push_back(*sig);
       // What a library may leave behind the name's end.
@@ -91,7 +92,7 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
     };
     ir::IrSetOsPort(&port);
     const uint32_t rc = ir::vmwareNativeDriverDiscovery();
-    ir::IrSetOsPort(nullptr);
+    ir::IrSetOsPort(fixture);
     EXPECT_EQ(rc, 0u);
     ASSERT_EQ(probes.size(), size_t{1024});
     for (uint32_t n = 0; n < probes.size(); ++n) {
