@@ -1,14 +1,15 @@
 #include "hba/common/HbaOs.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <syslog.h>
 #include <unistd.h>
@@ -91,6 +92,7 @@ namespace {
 constexpr size_t kPageSize = 4096;
 constexpr size_t kKeptMaximum = 64 * 1024;
 constexpr size_t kKeptBlocks = 32;
+constexpr size_t kKeptSizes = kKeptMaximum / kPageSize;
 
 // Blocks of up to 16 KiB never handed out before are cut from a larger low
 // mapping, one mapping for several blocks instead of one each; the pages
@@ -99,9 +101,28 @@ constexpr size_t kKeptBlocks = 32;
 constexpr size_t kCutMaximum = 16 * 1024;
 constexpr size_t kCutMapping = 64 * 1024;
 
-std::mutex gKeptMutex;
-std::vector<uint8_t *> gKept;  // mapping starts; each holds its mapped length
-uint8_t *gUncut = nullptr;     // the part of the last cut mapping not handed out
+// The kept blocks and the cutting state are shared by every thread that
+// sends requests; each use holds this lock for a few instructions only
+// (never across a request), so a waiter spins, yielding, rather than
+// sleeping in the kernel.
+class LowLock {
+ public:
+  void lock() {
+    while (held_.test_and_set(std::memory_order_acquire)) sched_yield();
+  }
+  void unlock() { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_ = ATOMIC_FLAG_INIT;
+};
+
+LowLock gKeptLock;
+// The kept blocks by their mapped length in pages (row 0: one page), each
+// row a stack of mapping starts; at most kKeptBlocks in all.
+uint8_t *gKept[kKeptSizes][kKeptBlocks];
+size_t gKeptCount[kKeptSizes];
+size_t gKeptTotal = 0;
+uint8_t *gUncut = nullptr;  // the part of the last cut mapping not handed out
 size_t gUncutLength = 0;
 
 size_t mappedLength(size_t size) { return (size + kLowHeader + kPageSize - 1) / kPageSize * kPageSize; }
@@ -112,7 +133,7 @@ uint8_t *mapLow(size_t length) {
 }
 
 // A fresh block of `total` bytes (a multiple of the page size); under
-// gKeptMutex.
+// gKeptLock.
 uint8_t *freshLow(size_t total) {
   if (total > kCutMaximum) return mapLow(total);
   if (gUncutLength < total) {
@@ -135,15 +156,13 @@ void *AllocLow(size_t size) {
   const size_t total = mappedLength(size);
   uint8_t *base = nullptr;
   {
-    std::lock_guard<std::mutex> hold(gKeptMutex);
-    for (size_t i = 0; i < gKept.size(); ++i) {
-      size_t length = 0;
-      std::memcpy(&length, gKept[i], sizeof length);
-      if (length != total) continue;
-      base = gKept[i];
-      gKept[i] = gKept.back();
-      gKept.pop_back();
-      break;
+    std::lock_guard<LowLock> hold(gKeptLock);
+    if (total <= kKeptMaximum) {
+      const size_t row = total / kPageSize - 1;
+      if (gKeptCount[row] != 0) {
+        base = gKept[row][--gKeptCount[row]];
+        --gKeptTotal;
+      }
     }
     if (!base) {
       base = freshLow(total);
@@ -163,9 +182,11 @@ void FreeLow(void *p) {
   size_t total = 0;
   std::memcpy(&total, base, sizeof total);
   if (total <= kKeptMaximum) {
-    std::lock_guard<std::mutex> hold(gKeptMutex);
-    if (gKept.size() < kKeptBlocks) {
-      gKept.push_back(base);
+    std::lock_guard<LowLock> hold(gKeptLock);
+    if (gKeptTotal < kKeptBlocks) {
+      const size_t row = total / kPageSize - 1;
+      gKept[row][gKeptCount[row]++] = base;
+      ++gKeptTotal;
       return;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -308,7 +309,10 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     out->regCtrlCount = 0;
     return finish(status);
   };
-  std::vector<uint8_t> events(driverBufferSize(L));
+  // Cleared for each controller before its request (the driver is sent it
+  // as well), so not when it is made.
+  const uint32_t eventBytes = driverBufferSize(L);
+  std::unique_ptr<uint8_t[]> events(new uint8_t[eventBytes]);
   uint32_t newCount = 0;
   uint32_t k = 0;
   for (uint32_t i = 0; i < request.count; ++i) {
@@ -317,13 +321,13 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     out->ctrlId[k] = entry.ctrlId;
     proc->m_regAenInput.regAenInfo[k] = entry;
     proc->m_fwLogClears[k] = L.fwLogClears[L.position(entry.ctrlId) % AB_MAX_CONTROLLERS].load();
-    std::fill(events.begin(), events.end(), 0);
-    rc = L.driverEvents(entry.ctrlId, events.data(), driverBufferSize(L));
+    std::memset(events.get(), 0, eventBytes);
+    rc = L.driverEvents(entry.ctrlId, events.get(), eventBytes);
     if (rc != AB_SUCCESS) {
       DebugLogL(L, "CAenRegistration: GetDriverEventsWithMutex failed nReturn %X\n", rc);
       return drop(rc);
     }
-    EventQueue dq(kQueueDriverEvents, events.data(), *L.maxDriverEvents);
+    EventQueue dq(kQueueDriverEvents, events.get(), *L.maxDriverEvents);
     int newest = dq.GetNewestElementIndex();
     proc->m_drvEvtSeqNum[k] = newest >= 0 ? dq.seq(newest) + 1 : 0;
     newCount += dq.GetCount(L.events(), &proc->m_drvEvtSeqNum[k], entry.ctrlId);

@@ -304,7 +304,9 @@ uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId
   AB_CONFIG_PAGE_S icp{};
   icp.ctrlId = ctrlId;
   icp.dataLen = size;
-  icp.pData = std::calloc(1, size);
+  // Not cleared here: a page read writes its whole length, and only what
+  // lies past it is cleared then.
+  icp.pData = std::malloc(size ? size : 1);
   if (!icp.pData) return AB_ERR_NO_MEMORY;
   icp.request.Header.PageType = type;
   icp.request.Header.PageNumber = number;
@@ -315,6 +317,7 @@ uint32_t ReadConfigPage(const MptLib &lib, PageSizeCache &cache, uint32_t ctrlId
     std::free(icp.pData);
     return rc;
   }
+  if (icp.dataLen < size) std::memset(static_cast<uint8_t *>(icp.pData) + icp.dataLen, 0, size - icp.dataLen);
   *out = icp.pData;
   if (length) *length = icp.dataLen;
   return AB_SUCCESS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -185,17 +186,16 @@ uint32_t UploadCtrlImage(const MptLib &lib, AB_LIB_CMD_PARAM_S *rec, const MptCt
       MptLog(lib, kMptLogFail, "UploadCtrlImage: Requested image does not exist\n");
       return kMptErrImageAbsent;
     }
-    std::vector<uint8_t> buf;
-    try {
-      buf.resize(size);
-    } catch (const std::bad_alloc &) {
+    // Not cleared: a successful upload writes every byte of it.
+    std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size]);
+    if (!buf) {
       MptLog(lib, kMptLogFail, "UploadCtrlImage: memory allocation failed\n");
       return AB_ERR_NO_MEMORY;
     }
-    rc = upload(type, buf.data(), size, nullptr);
+    rc = upload(type, buf.get(), size, nullptr);
     MptLog(lib, kMptLogFlash, "UploadCtrlImage: retVal = 0x%x\n", rc);
     if (rc != AB_SUCCESS) return rc;
-    copyOut(buf.data(), size);
+    copyOut(buf.get(), size);
     return AB_SUCCESS;
   }
   MptLog(lib, kMptLogFlash, "UploadCtrlImage: MPI2_EXT_IMAGE_TYPE_NVDATA\n");

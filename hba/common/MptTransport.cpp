@@ -40,13 +40,21 @@ void fillCallbacks(const MptLib &lib) {
   u.callbackId = MSGZOL_EVENTNOTIFY;
 }
 
-void fillSignature(const MptLib &lib, vmk_MgmtApiSignature *sig, uint32_t instance) {
+// The signature's parts every instance shares: zero but for the vendor and
+// the callback table.
+void fillSignatureCommon(const MptLib &lib, vmk_MgmtApiSignature *sig) {
   std::memset(sig, 0, sizeof *sig);
-  sig->version = msgzolSignatureVersion(lib.signatureBase, instance);
-  vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
   vmk_NameInitialize(&sig->vendor, kMsgzolVendorName);
   sig->numCallbacks = kMsgzolCallbackCountWithNotify;
   sig->callbacks = lib.callbacks;
+}
+
+// The signature for one instance: its version and its name (the name as
+// zeroed first, so no byte of the last instance's name is left).
+void fillSignatureInstance(const MptLib &lib, vmk_MgmtApiSignature *sig, uint32_t instance) {
+  sig->version = msgzolSignatureVersion(lib.signatureBase, instance);
+  std::memset(&sig->name, 0, sizeof sig->name);
+  vmk_NameFormat(&sig->name, "%s%d", kMsgzolInterfaceName, static_cast<int>(instance));
 }
 
 uint32_t raisedTimeout(uint32_t t) { return t < kMptMinTimeout ? kMptMinTimeout : t; }
@@ -139,15 +147,15 @@ int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   MptLog(lib, kMptLogStep, "SendMsgzolIoctl Entry\n");
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
-  // The command travels by address: it lives in low memory like its buffers.
-  auto *cmd = static_cast<msgzol_ioctl_command *>(AllocLow(sizeof(msgzol_ioctl_command)));
-  if (!cmd) return AB_ERR_NO_MEMORY;
+  // The command itself is handed over by pointer: only the buffers it names
+  // need the low addresses.
+  msgzol_ioctl_command cmd;
   int rc = 0;
   for (uint32_t tries = 0;;) {
-    std::memset(cmd, 0, sizeof *cmd);
-    fillCommand(cmd, *mpi, ctrl.iocNumber);
-    cmd->mf_ptr = LowAddress(mpi->pMessageFrame);
-    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrl.ctrlId)], MSGZOL_COMMAND, cmd);
+    std::memset(&cmd, 0, sizeof cmd);
+    fillCommand(&cmd, *mpi, ctrl.iocNumber);
+    cmd.mf_ptr = LowAddress(mpi->pMessageFrame);
+    rc = OsPort().mgmtInvoke(lib.mgmtHandle[position(ctrl.ctrlId)], MSGZOL_COMMAND, &cmd);
     int err = errno;
     if (rc == 0) break;
     if (err != EAGAIN) {
@@ -158,7 +166,6 @@ int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
     OsPort().sleepMs(kMptBusyWaitMs);
     if (++tries >= kMptBusyTries) break;
   }
-  FreeLow(cmd);
   return rc;
 }
 
@@ -253,9 +260,10 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
   if (!info) return AB_ERR_NO_MEMORY;
   const HBA_OS_PORT &os = OsPort();
   uint32_t status = AB_SUCCESS;
+  vmk_MgmtApiSignature sig;
+  fillSignatureCommon(lib, &sig);
   for (uint32_t n = 0; n < kMptMaxInstances; ++n) {
-    vmk_MgmtApiSignature sig;
-    fillSignature(lib, &sig, n);
+    fillSignatureInstance(lib, &sig, n);
     vmk_MgmtUserHandle handle = nullptr;
     int rc = os.mgmtInit(&sig, 0, &handle);
     if (rc != 0) {

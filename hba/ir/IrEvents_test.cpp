@@ -422,6 +422,46 @@ TEST_F(IrAen, APulledAndReinsertedDriveReachesTheCallbackOnItsOwnThread) {
   });
 }
 
+// Each controller's driver-event request goes out with a cleared payload,
+// also when the controller before it in the same registration had events.
+TEST_F(IrAen, EachRegisteredControllersEventRequestStartsCleared) {
+  fresh([&] {
+    init();
+    pull(23);
+    insert(23);
+    // The library's own watching thread asks for events too: only this
+    // thread's requests are the registration's.
+    static std::atomic<int> requests{0}, dirty{0};
+    static std::thread::id self;
+    self = std::this_thread::get_id();
+    // The fixture's port (its sleep seam) stays, with the invoke watched.
+    static const ir::IR_OS_PORT *fixture;
+    fixture = &ir::IrOsPort();
+    ir::IR_OS_PORT port = *fixture;
+    port.mgmtInvoke = [](vmk_MgmtUserHandle handle, uint64_t id, void *param) {
+      if (id == MSGZOL_EVENTREPORT && std::this_thread::get_id() == self) {
+        ++requests;
+        const auto *bytes = static_cast<const uint8_t *>(param);
+        const uint32_t payload = uint32_t{ir::gMaxDriverEvents} * hba::kMptDriverEventSize;
+        for (uint32_t i = 0; i < payload; ++i)
+          if (bytes[sizeof(zol2_ioctl_header) + i] != 0) {
+            ++dirty;
+            break;
+          }
+      }
+      return fixture->mgmtInvoke(handle, id, param);
+    };
+    ir::IrSetOsPort(&port);
+    Registration both({{kIr, 0x0000FFFF, 0}, {kIr | 1, 0x0000FFFF, 0}}, collect);
+    const uint32_t rc = both.send();
+    ir::IrSetOsPort(fixture);
+    EXPECT_EQ(rc, 0u);
+    EXPECT_EQ(both.out().regCtrlCount, 2u);
+    EXPECT_EQ(requests.load(), 2);
+    EXPECT_EQ(dirty.load(), 0);
+  });
+}
+
 TEST_F(IrAen, RegistrationsRefuseUnusableEntriesAndReuseIds) {
   fresh([&] {
     init();

@@ -1,4 +1,5 @@
 // Configuration-page reads through the page-size cache and the reply check.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +62,33 @@ TEST_F(IrMpi, PageSizesAreAskedOnceExceptForTheLogPage) {
       EXPECT_EQ(configRequests(journal(), start), 2u);
       EXPECT_GE(icp.dataLen, 8u);
       std::free(icp.pData);
+    }
+  });
+}
+
+// A page read into a fresh buffer: the page at its start, zeros past it up
+// to the size asked for; a buffer smaller than the page grows to it.
+TEST_F(IrMpi, AReadPageIsFollowedByZerosUpToTheSizeAskedFor) {
+  fresh([&] {
+    init();
+    struct Case {
+      uint32_t size;
+      uint32_t length;  // what the read reports: IOC page 1 is 24 bytes
+    };
+    for (const Case &c : {Case{8, 24}, Case{24, 24}, Case{25, 24}, Case{4000, 24}}) {
+      SCOPED_TRACE(c.size);
+      void *raw = nullptr;
+      uint32_t length = 0;
+      ASSERT_EQ(ir::ReadConfigPage(kIr, kMpi2PageTypeIoc, 0, 1, 0, c.size, &raw, &length), 0u);
+      ASSERT_NE(raw, nullptr);
+      EXPECT_EQ(length, c.length);
+      const auto *bytes = static_cast<const uint8_t *>(raw);
+      const auto *page = static_cast<const Mpi2ConfigPageHeader *>(raw);
+      EXPECT_EQ(page->PageNumber, 1);
+      EXPECT_EQ(page->PageType & kMpi2PageTypeMask, kMpi2PageTypeIoc);
+      EXPECT_EQ(page->PageLength * 4u, c.length);
+      for (uint32_t i = c.length; i < c.size; ++i) ASSERT_EQ(bytes[i], 0) << i;
+      std::free(raw);
     }
   });
 }

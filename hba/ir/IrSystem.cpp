@@ -39,8 +39,8 @@ void CABIRPDInfo::Reset() {
   fwRevisionCount = 0;
 }
 
-void CABCtrl::Construct() {
-  std::memset(static_cast<void *>(this), 0, sizeof *this);
+void CABCtrl::Construct(bool zero) {
+  if (!zero) std::memset(static_cast<void *>(this), 0, sizeof *this);
   ctrlId = kIrFreeSlot;
   personality = kIrPersonalityIt;
   pdInfo.Reset();
@@ -108,8 +108,11 @@ uint32_t CABSystem::AddCtrl(const std::function<uint32_t(CABCtrl &)> &fill) {
   lock();
   if (m_count < AB_MAX_CONTROLLERS) {
     CABCtrl &slot = controllers[m_count];
-    slot.Construct();
-    if (m_filled <= m_count) m_filled = m_count + 1;
+    // A slot never filled is still zero as the table was built: clearing
+    // it again would only cost the writes.
+    const bool zero = m_count >= m_filled;
+    slot.Construct(zero);
+    if (zero) m_filled = m_count + 1;
     rc = fill(slot);
     if (rc == AB_SUCCESS)
       ++m_count;

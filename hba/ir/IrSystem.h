@@ -88,8 +88,9 @@ struct CABCtrl {
   uint32_t iocNumber;
   uint32_t iocState;
 
-  // The constructor's values: a free slot with personality 2.
-  void Construct();
+  // The constructor's values: a free slot with personality 2. `zero`: the
+  // slot is known to be all zero already and is not cleared first.
+  void Construct(bool zero = false);
   // Frees the slot: id 255, personality 0, the mutex destroyed.
   void CleanUp();
   bool IsItType() const;

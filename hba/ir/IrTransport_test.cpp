@@ -1,7 +1,10 @@
 // The driver transport and the discovery passes: native instances, the
 // control node, busy answers and their waits, and controller set-up.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -72,6 +75,41 @@ TEST_F(IrTransport, NativeDiscoverySetsUpEachAdapter) {
 // The controller table: a controller is built in its slot; a slot filled
 // before comes back as a new controller (empty drive cache); a set-up that
 // fails leaves the slot free; lookups and the list see filled slots only.
+// Each instance is probed with a signature of its own: zero but for its
+// version, its name, the vendor and the callback table, whatever the probe
+// before it left in the name.
+TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
+  fresh([&] {
+    static std::vector<vmk_MgmtApiSignature> probes;
+    probes.clear();
+    const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
+    ir::IR_OS_PORT port = *fixture;
+    port.mgmtInit = [](vmk_MgmtApiSignature *sig, uint64_t, vmk_MgmtUserHandle *) {
+      probes.push_back(*sig);
+      // What a library may leave behind the name's end.
+      const size_t end = strnlen(sig->name.string, sizeof sig->name.string);
+      std::memset(sig->name.string + end, 0xEE, sizeof sig->name.string - end);
+      return -1;
+    };
+    ir::IrSetOsPort(&port);
+    const uint32_t rc = ir::vmwareNativeDriverDiscovery();
+    ir::IrSetOsPort(fixture);
+    EXPECT_EQ(rc, 0u);
+    ASSERT_EQ(probes.size(), size_t{1024});
+    for (uint32_t n = 0; n < probes.size(); ++n) {
+      vmk_MgmtApiSignature want;
+      std::memset(&want, 0, sizeof want);
+      want.version = msgzolSignatureVersion(kMsgzolVersionIr, n);
+      std::snprintf(want.name.string, sizeof want.name.string, "msgzolIoctlInterface%u", n);
+      std::strcpy(want.vendor.string, "QOV");
+      want.numCallbacks = kMsgzolCallbackCountWithNotify;
+      want.callbacks = probes[0].callbacks;
+      ASSERT_EQ(std::memcmp(&probes[n], &want, sizeof want), 0) << n << " " << probes[n].name.string;
+    }
+    EXPECT_NE(probes[0].callbacks, nullptr);
+  });
+}
+
 TEST_F(IrTransport, ControllerSlotsAreBuiltInPlaceAndRefilledAsNew) {
   fresh([&] {
     ir::CABSystem &s = ir::gABSystemIR;
@@ -216,6 +254,45 @@ TEST_F(IrTransport, BusyDriverIsGiven181TriesTwoSecondsApart) {
     hook({{"adapter", 0}, {"callback", 18}, {"errno", "EIO"}, {"count", 1}});
     EXPECT_EQ(ir::GetIOCFacts(kIr, &facts), 0x8017u);
     EXPECT_EQ(ir::GetIOCFacts(0x04000009, &facts), 0x800Au);
+  });
+}
+
+// A busy driver's second try gets the command built afresh: whatever the
+// driver left in the first one is gone, and the two are the same bytes.
+TEST_F(IrTransport, EachTryOfABusyCommandIsBuiltAfresh) {
+  fresh([&] {
+    init();
+    static std::vector<msgzol_ioctl_command> tries;
+    tries.clear();
+    static const ir::IR_OS_PORT *fixture;
+    fixture = &ir::IrOsPort();
+    ir::IR_OS_PORT port = *fixture;
+    port.mgmtInvoke = [](vmk_MgmtUserHandle handle, uint64_t id, void *param) {
+      if (id != MSGZOL_COMMAND) return fixture->mgmtInvoke(handle, id, param);
+      tries.push_back(*static_cast<const msgzol_ioctl_command *>(param));
+      if (tries.size() == 1) {
+        std::memset(param, 0xEE, sizeof(msgzol_ioctl_command));
+        errno = EAGAIN;
+        return -1;
+      }
+      return fixture->mgmtInvoke(handle, id, param);
+    };
+    seen().waits.clear();
+    ir::IrSetOsPort(&port);
+    Mpi2IocFactsReply facts{};
+    const uint32_t rc = ir::GetIOCFacts(kIr, &facts);
+    ir::IrSetOsPort(fixture);
+    EXPECT_EQ(rc, 0u);
+    EXPECT_EQ(seen().waits, std::vector<uint32_t>(1, 2000));
+    ASSERT_EQ(tries.size(), 2u);
+    EXPECT_EQ(std::memcmp(&tries[0], &tries[1], sizeof tries[0]), 0);
+    EXPECT_EQ(tries[1].hdr.port_number, 0u);
+    EXPECT_EQ(tries[1].hdr.max_data_size, 0u);
+    EXPECT_EQ(tries[1].timeout, 180u);
+    EXPECT_EQ(tries[1].data_sge_offset, sizeof(Mpi2IocFactsRequest) / 4);
+    EXPECT_NE(tries[1].mf_ptr, 0u);
+    EXPECT_EQ(tries[1].data_out_buf_ptr, 0u);
+    EXPECT_EQ(tries[1].data_out_size, 0u);
   });
 }
 
