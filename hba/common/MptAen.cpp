@@ -549,9 +549,12 @@ void RetrieveNewAens(const AenLib &L) {
     return;
   }
   std::vector<uint32_t> news(t.m_count, 0);
-  for (uint32_t r = 0; r < t.m_count; ++r) {
+  // A failed read of a firmware log ends the count; what was counted
+  // before it is still handed to the registrations.
+  bool counting = true;
+  for (uint32_t r = 0; r < t.m_count && counting; ++r) {
     CAenProcessor *p = t.m_proc[r];
-    for (uint32_t k = 0; k < p->m_regAenInput.count; ++k) {
+    for (uint32_t k = 0; k < p->m_regAenInput.count && counting; ++k) {
       const uint32_t ctrlId = p->m_regAenInput.regAenInfo[k].ctrlId;
       const uint32_t pos = L.position(ctrlId);
       if (!validPosition(pos) || !L.events().known(ctrlId)) {
@@ -595,8 +598,8 @@ void RetrieveNewAens(const AenLib &L) {
           DebugLogL(L, "RetrieveNewAens: Get events from driver or firmware failed with nResult 0x%x on registration %d "
                    "with input %d\n",
                    s.logResult, r, k);
-          ABReleaseMutex(&t.m_mutex);
-          return;
+          counting = false;
+          break;
         }
         if (s.log) {
           uint32_t fwStart = at.log;

@@ -157,18 +157,22 @@ const hba::EventLogLib &standInEvents() {
 // a pass: one has already handed out every event, the other read the
 // driver's queue before its newest event came. The signal of that event
 // counts it for the registration that has not seen it, whichever comes
-// first in the table, and its next pass hands it out once, in order.
+// first in the table, and its next pass hands it out once, in order. A
+// registration without driver news has the firmware log read: when that
+// read fails, what was counted before still reaches its registration.
 TEST(MptAenSignal, EachRegistrationCountsNewsFromItsOwnPosition) {
   struct Case {
     const char *name;
     uint32_t positions[2];  // of the registrations, in table order
+    uint32_t log;           // status of the firmware-log read at the signal
     uint32_t news[2];
     std::vector<uint32_t> delivered[2];
   };
   const Case cases[] = {
-      {"the one ahead first", {4, 3}, {0, 1}, {{}, {3}}},
-      {"the one behind first", {3, 4}, {1, 0}, {{3}, {}}},
-      {"two behind", {4, 2}, {0, 2}, {{}, {2, 3}}},
+      {"the one ahead first", {4, 3}, 0, {0, 1}, {{}, {3}}},
+      {"the one behind first", {3, 4}, 0, {1, 0}, {{3}, {}}},
+      {"two behind", {4, 2}, 0, {0, 2}, {{}, {2, 3}}},
+      {"the log read fails after a count", {2, 4}, 0x4022, {2, 0}, {{2, 3}, {}}},
   };
   hba::AenLib lib = makeLib(true);
   lib.events = standInEvents;
@@ -180,7 +184,6 @@ TEST(MptAenSignal, EachRegistrationCountsNewsFromItsOwnPosition) {
   lib.table = &table;
   gDriverSeqs = {1, 2, 3};
   gDriverStatus = 0;
-  gLogStatus = 0;
   for (const Case &k : cases) {
     hba::CAenProcessor procs[2];
     table.m_count = 2;
@@ -196,7 +199,9 @@ TEST(MptAenSignal, EachRegistrationCountsNewsFromItsOwnPosition) {
       p.m_drvEvtSeqNum[0] = k.positions[r];
       table.m_proc[r] = &p;
     }
+    gLogStatus = k.log;
     hba::RetrieveNewAens(lib);
+    gLogStatus = 0;
     for (uint32_t r = 0; r < 2; ++r) {
       EXPECT_EQ(procs[r].m_newEventFound, k.news[r]) << k.name << ", registration " << r;
       gCalls.clear();
