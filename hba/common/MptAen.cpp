@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -33,7 +34,8 @@ void DebugLogL(const AenLib &L, const char *format, ...) {
 }
 
 // Entry k's firmware-log position, set back to 0 when the controller's log
-// was cleared since the entry last looked.
+// was cleared since the entry last looked. The delivery thread's own, under
+// the processor's mutex.
 uint32_t &fwPosition(CAenProcessor *p, uint32_t k) {
   const AenLib &L = *p->lib;
   AB_REG_AEN_INFO_S &e = p->m_regAenInput.regAenInfo[k];
@@ -46,6 +48,25 @@ uint32_t &fwPosition(CAenProcessor *p, uint32_t k) {
     }
   }
   return e.evtSeqNum;
+}
+
+// Where entry k of a processor stands in each source, as its delivery
+// thread last left it (read under the processor's mutex; the firmware-log
+// position as fwPosition would give it, without setting it).
+struct Positions {
+  uint32_t driver;
+  uint32_t log;
+  uint32_t library;
+};
+Positions positionsOf(CAenProcessor *p, uint32_t k) {
+  const AenLib &L = *p->lib;
+  ABAcquireMutex(&p->m_mutex);
+  const AB_REG_AEN_INFO_S &e = p->m_regAenInput.regAenInfo[k];
+  const uint32_t pos = L.position(e.ctrlId);
+  Positions at{p->m_drvEvtSeqNum[k], e.evtSeqNum, p->m_libEvtSeqNum[k]};
+  if (pos < AB_MAX_CONTROLLERS && p->m_fwLogClears[k] != L.fwLogClears[pos].load()) at.log = 0;
+  ABReleaseMutex(&p->m_mutex);
+  return at;
 }
 
 constexpr uint32_t kEnabledWord0 = 0x30508000;  // 0Fh, 14h, 16h, 1Ch, 1Dh
@@ -513,20 +534,31 @@ void RetrieveNewAens(const AenLib &L) {
   DebugLogL(L, "RetrieveNewAens: Entry\n");
   CAenRegistration &t = *L.table;
   if (!t.mutexCreated) return;
-  struct Tally {
-    bool done;
-    uint32_t count;
+  // Each controller's driver events are read once for every registration
+  // (its firmware log at most once, when a registration finds no driver
+  // event); each registration counts what is new against its own
+  // positions: the delivery thread of another may already have gone past
+  // an event this one has not handed out.
+  struct Sources {
+    bool driverRead = false;
+    std::optional<EventQueue> driver;  // none: the read failed
+    bool logRead = false;
+    uint32_t logResult = AB_SUCCESS;
+    std::optional<EventQueue> log;  // none: failed or empty
   };
-  std::vector<Tally> tally(AB_MAX_CONTROLLERS, Tally{false, 0});
+  std::vector<Sources> sources(AB_MAX_CONTROLLERS);
   uint32_t rc = ABAcquireMutex(&t.m_mutex);
   if (rc != AB_SUCCESS) {
     DebugLogL(L, "RetrieveNewAens:ABAcquireMutex() failed. rval = %d\n", rc);
     return;
   }
-  std::vector<uint8_t> events(driverBufferSize(L));
-  for (uint32_t r = 0; r < t.m_count; ++r) {
+  std::vector<uint32_t> news(t.m_count, 0);
+  // A failed read of a firmware log ends the count; what was counted
+  // before it is still handed to the registrations.
+  bool counting = true;
+  for (uint32_t r = 0; r < t.m_count && counting; ++r) {
     CAenProcessor *p = t.m_proc[r];
-    for (uint32_t k = 0; k < p->m_regAenInput.count; ++k) {
+    for (uint32_t k = 0; k < p->m_regAenInput.count && counting; ++k) {
       const uint32_t ctrlId = p->m_regAenInput.regAenInfo[k].ctrlId;
       const uint32_t pos = L.position(ctrlId);
       if (!validPosition(pos) || !L.events().known(ctrlId)) {
@@ -534,46 +566,54 @@ void RetrieveNewAens(const AenLib &L) {
         ABReleaseMutex(&t.m_mutex);
         return;
       }
-      if (tally[pos].done) continue;
-      DebugLogL(L, "RetrieveNewAens : retrieving driver events\n");
-      L.sleepMs(2000);
-      std::fill(events.begin(), events.end(), 0);
+      Sources &s = sources[pos];
+      if (!s.driverRead) {
+        DebugLogL(L, "RetrieveNewAens : retrieving driver events\n");
+        L.sleepMs(2000);
+        std::vector<uint8_t> events(driverBufferSize(L));
+        if (L.driverEvents(ctrlId, events.data(), driverBufferSize(L)) == AB_SUCCESS)
+          s.driver.emplace(kQueueDriverEvents, events.data(), *L.maxDriverEvents);
+        s.driverRead = true;
+      }
+      const Positions at = positionsOf(p, k);
       uint32_t count = 0;
-      uint32_t start = p->m_drvEvtSeqNum[k];
-      uint32_t result = L.driverEvents(ctrlId, events.data(), driverBufferSize(L));
-      if (result == AB_SUCCESS) {
-        EventQueue dq(kQueueDriverEvents, events.data(), *L.maxDriverEvents);
-        count = dq.GetCount(L.events(), &start, ctrlId);
+      if (s.driver) {
+        uint32_t start = at.driver;
+        count = s.driver->GetCount(L.events(), &start, ctrlId);
         DebugLogL(L, "RetrieveNewAens: seq# = %d, #new driver entries = %d\n", start, count);
       }
       if (count == 0) {
         DebugLogL(L, "RetrieveNewAens : retrieving fw events\n");
-        void *page = std::calloc(1, sizeof(Mpi2LogPage0));
-        if (!page) {
-          DebugLogL(L, "RetrieveNewAens: pLogPage0 - Memory alloc failed\n");
-          ABReleaseMutex(&t.m_mutex);
-          return;
+        if (!s.logRead) {
+          void *page = std::calloc(1, sizeof(Mpi2LogPage0));
+          if (!page) {
+            DebugLogL(L, "RetrieveNewAens: pLogPage0 - Memory alloc failed\n");
+            ABReleaseMutex(&t.m_mutex);
+            return;
+          }
+          uint32_t entries = 0;
+          s.logResult = readFirmwareLog(L, ctrlId, &page, &entries);
+          if (s.logResult == AB_SUCCESS && entries)
+            s.log.emplace(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
+          std::free(page);
+          s.logRead = true;
         }
-        uint32_t entries = 0;
-        result = readFirmwareLog(L, ctrlId, &page, &entries);
-        if (result == AB_SUCCESS && entries) {
-          EventQueue fq(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
-          uint32_t fwStart = fwPosition(p, k);
-          count += fq.GetCount(L.events(), &fwStart, ctrlId);
-          DebugLogL(L, "RetrieveNewAens: seq# = %d, #new fw entries = %d\n", fwStart, count);
-        }
-        std::free(page);
-        if (result != AB_SUCCESS) {
+        if (s.logResult != AB_SUCCESS) {
           DebugLogL(L, "RetrieveNewAens: Get events from driver or firmware failed with nResult 0x%x on registration %d "
                    "with input %d\n",
-                   result, r, k);
-          ABReleaseMutex(&t.m_mutex);
-          return;
+                   s.logResult, r, k);
+          counting = false;
+          break;
+        }
+        if (s.log) {
+          uint32_t fwStart = at.log;
+          count += s.log->GetCount(L.events(), &fwStart, ctrlId);
+          DebugLogL(L, "RetrieveNewAens: seq# = %d, #new fw entries = %d\n", fwStart, count);
         }
       }
-      uint32_t lib = libraryCount(L, pos, p->m_libEvtSeqNum[k]);
-      DebugLogL(L, "RetrieveNewAens: seq# = %d, #new ambrisol event entries = %d\n", p->m_libEvtSeqNum[k], lib);
-      tally[pos] = Tally{true, count + lib};
+      uint32_t lib = libraryCount(L, pos, at.library);
+      DebugLogL(L, "RetrieveNewAens: seq# = %d, #new ambrisol event entries = %d\n", at.library, lib);
+      news[r] += count + lib;
     }
   }
   for (uint32_t r = 0; r < t.m_count; ++r) {
@@ -583,16 +623,7 @@ void RetrieveNewAens(const AenLib &L) {
       break;
     }
     DebugLogL(L, "RetrieveNewAens: pAenProcessor mutex acquired\n");
-    for (uint32_t k = 0; k < p->m_regAenInput.count; ++k) {
-      uint32_t pos = L.position(p->m_regAenInput.regAenInfo[k].ctrlId);
-      if (!validPosition(pos)) {
-        DebugLogL(L, "RetrieveNewAens: Invalid ctrlIndex 0x%x\n", pos);
-        ABReleaseMutex(&p->m_mutex);
-        ABReleaseMutex(&t.m_mutex);
-        return;
-      }
-      p->m_newEventFound += tally[pos].count;
-    }
+    p->m_newEventFound += news[r];
     if (p->m_newEventFound && !p->threadRunning) {
       p->threadRunning = 1;
       DebugLogL(L, "RetrieveNewAens: Creating Thread...\n");
@@ -684,7 +715,11 @@ void GetEventsCallback(CAenProcessor *p) {
           for (uint32_t i = 0; i < mapped && i < records; ++i) deliver(p, &ed, kOriginDriver, out[i]);
         }
         int newest = dq.GetNewestElementIndex();
-        if (newest >= 0) p->m_drvEvtSeqNum[k] = dq.seq(newest) + 1;
+        if (newest >= 0) {
+          ABAcquireMutex(&p->m_mutex);
+          p->m_drvEvtSeqNum[k] = dq.seq(newest) + 1;
+          ABReleaseMutex(&p->m_mutex);
+        }
       }
 
       // Firmware log.
@@ -703,7 +738,9 @@ void GetEventsCallback(CAenProcessor *p) {
       } else if (entries) {
         ed.status = 0;
         EventQueue fq(kQueueFirmwareLog, static_cast<uint8_t *>(page) + kMptLogPageHead, entries);
-        uint32_t &fwStart = fwPosition(p, k);
+        ABAcquireMutex(&p->m_mutex);
+        const uint32_t fwStart = fwPosition(p, k);
+        ABReleaseMutex(&p->m_mutex);
         uint32_t start = fwStart;
         uint32_t n = fq.GetCount(L.events(), &start, entry.ctrlId);
         if (n > 0) {
@@ -715,7 +752,11 @@ void GetEventsCallback(CAenProcessor *p) {
           for (uint32_t i = 0; i < mapped && i < n; ++i) deliver(p, &ed, kOriginFirmwareLog, out[i]);
         }
         int newest = fq.GetNewestElementIndex();
-        if (newest >= 0) fwStart = nextFwNumber(fq.seq(newest));
+        if (newest >= 0) {
+          ABAcquireMutex(&p->m_mutex);
+          p->m_regAenInput.regAenInfo[k].evtSeqNum = nextFwNumber(fq.seq(newest));
+          ABReleaseMutex(&p->m_mutex);
+        }
       }
       std::free(page);
 
@@ -729,7 +770,9 @@ void GetEventsCallback(CAenProcessor *p) {
       pthread_mutex_unlock(L.libMutex);
       ed.status = 0;
       for (const VZ_EVT_DETAIL &evt : lib) deliver(p, &ed, kOriginLibrary, evt);
+      ABAcquireMutex(&p->m_mutex);
       p->m_libEvtSeqNum[k] = next;
+      ABReleaseMutex(&p->m_mutex);
     }
     ABAcquireMutex(&p->m_mutex);
     if (p->m_newEventFound) {

@@ -49,6 +49,10 @@ struct WatchGate {
   pid_t owner = 0;  // the process that made the wake
 };
 
+// A registration's processor. Its positions in the sources (driver events,
+// firmware log, library events) are its delivery thread's; they change
+// under m_mutex, under which a driver signal reads them to count what is
+// new for this registration.
 struct CAenProcessor {
   uint32_t m_newEventFound = 0;
   uint32_t threadRunning = 0;

@@ -1,6 +1,7 @@
 // The shared delivery thread body on a library of stand-ins: what a
 // failed read of the driver's events or of the firmware log gives the
-// callback in the IT library's way and in the IR library's. And how a stop
+// callback in the IT library's way and in the IR library's; what a driver
+// signal counts as new for each registration. And how a stop
 // reaches the watching threads (event poll, enclosure monitor): at once
 // while they wait, after their work while they work.
 #include <atomic>
@@ -26,6 +27,7 @@
 #include "hba/common/MptAen.h"
 #include "hba/common/MptEnclMonitor.h"
 #include "hba/it/ItEvents.h"
+#include "hba/it/ItMpi.h"
 
 namespace {
 
@@ -117,6 +119,107 @@ TEST(MptAenDelivery, AFailedReadReachesAnItCallbackOnce) {
     EXPECT_EQ(statuses, k.statuses) << k.name;
     pthread_mutex_destroy(&proc.m_mutex);
   }
+}
+
+// ---- counting news at a driver signal ----
+
+// The driver's queue holds events numbered `gDriverSeqs` (discovery events,
+// 200 bytes each: type, then number).
+std::vector<uint32_t> gDriverSeqs;
+uint32_t numberedEvents(uint32_t, void *buffer, uint32_t length) {
+  auto *out = static_cast<uint8_t *>(buffer);
+  for (size_t i = 0; i < gDriverSeqs.size() && (i + 1) * hba::kMptDriverEventSize <= length; ++i) {
+    const uint32_t type = 0x16;
+    std::memcpy(out + i * hba::kMptDriverEventSize, &type, 4);
+    std::memcpy(out + i * hba::kMptDriverEventSize + 4, &gDriverSeqs[i], 4);
+  }
+  return 0;
+}
+// One record per event from `start`, carrying the event's number.
+uint32_t mapNumbered(uint32_t, const hba::EventQueue &q, uint32_t, uint32_t start, uint16_t room, VZ_EVT_DETAIL *out,
+                     uint16_t *n) {
+  *n = 0;
+  for (int i = 0; i < q.count() && *n < room; ++i)
+    if (q.seq(i) >= start) {
+      std::memset(&out[*n], 0, sizeof out[*n]);
+      out[(*n)++].seqNum = q.seq(i);
+    }
+  return 0;
+}
+bool anyCtrl(uint32_t) { return true; }
+void noRefresh(uint32_t) {}
+const hba::EventLogLib &standInEvents() {
+  static const hba::EventLogLib lib{it::ItConfigOps, anyCtrl, noRefresh, it::MapFirmwareLog, nullptr, true};
+  return lib;
+}
+
+// Two registrations of one controller whose delivery threads are both in
+// a pass: one has already handed out every event, the other read the
+// driver's queue before its newest event came. The signal of that event
+// counts it for the registration that has not seen it, whichever comes
+// first in the table, and its next pass hands it out once, in order. A
+// registration without driver news has the firmware log read: when that
+// read fails, what was counted before still reaches its registration.
+TEST(MptAenSignal, EachRegistrationCountsNewsFromItsOwnPosition) {
+  struct Case {
+    const char *name;
+    uint32_t positions[2];  // of the registrations, in table order
+    uint32_t log;           // status of the firmware-log read at the signal
+    uint32_t news[2];
+    std::vector<uint32_t> delivered[2];
+  };
+  const Case cases[] = {
+      {"the one ahead first", {4, 3}, 0, {0, 1}, {{}, {3}}},
+      {"the one behind first", {3, 4}, 0, {1, 0}, {{3}, {}}},
+      {"two behind", {4, 2}, 0, {0, 2}, {{}, {2, 3}}},
+      {"the log read fails after a count", {2, 4}, 0x4022, {2, 0}, {{2, 3}, {}}},
+  };
+  hba::AenLib lib = makeLib(true);
+  lib.events = standInEvents;
+  lib.driverEvents = numberedEvents;
+  lib.mapDriver = mapNumbered;
+  hba::CAenRegistration table{};
+  ASSERT_EQ(pthread_mutex_init(&table.m_mutex, nullptr), 0);
+  table.mutexCreated = true;
+  lib.table = &table;
+  gDriverSeqs = {1, 2, 3};
+  gDriverStatus = 0;
+  for (const Case &k : cases) {
+    hba::CAenProcessor procs[2];
+    table.m_count = 2;
+    for (uint32_t r = 0; r < 2; ++r) {
+      hba::CAenProcessor &p = procs[r];
+      p.lib = &lib;
+      ASSERT_EQ(pthread_mutex_init(&p.m_mutex, nullptr), 0);
+      p.regId = r;
+      p.threadRunning = 1;  // in a pass: the signal starts no thread
+      p.m_regAenInput.count = 1;
+      p.m_regAenInput.regAenInfo[0] = {0x05000003, 0x0000FFFF, 0};
+      p.m_regAenInput.pFunc = collect;
+      p.m_drvEvtSeqNum[0] = k.positions[r];
+      table.m_proc[r] = &p;
+    }
+    gLogStatus = k.log;
+    hba::RetrieveNewAens(lib);
+    gLogStatus = 0;
+    for (uint32_t r = 0; r < 2; ++r) {
+      EXPECT_EQ(procs[r].m_newEventFound, k.news[r]) << k.name << ", registration " << r;
+      gCalls.clear();
+      hba::GetEventsCallback(&procs[r]);
+      std::vector<uint32_t> seqs;
+      for (const AB_EVENT_DETAIL_S &c : gCalls) {
+        EXPECT_EQ(c.regId, r) << k.name;
+        seqs.push_back(reinterpret_cast<const VZ_EVT_DETAIL *>(c.evtDetail)->seqNum);
+      }
+      EXPECT_EQ(seqs, k.delivered[r]) << k.name << ", registration " << r;
+      EXPECT_EQ(procs[r].m_drvEvtSeqNum[0], 4u) << k.name << ", registration " << r;
+      EXPECT_EQ(procs[r].threadRunning, 0u) << k.name << ", registration " << r;
+      pthread_mutex_destroy(&procs[r].m_mutex);
+    }
+  }
+  table.m_count = 0;
+  for (hba::CAenProcessor *&p : table.m_proc) p = nullptr;
+  pthread_mutex_destroy(&table.m_mutex);
 }
 
 // ---- stopping the watching threads ----
