@@ -109,14 +109,6 @@ int HelpCp::process(CpController* /*controller*/, ParsedObject* command) {
   KeyValueLookup bag(cmd != nullptr ? cmd->getKeyValues() : nullptr);
   const std::span<const HelpEntry> table = getHelpTable();
 
-  LinkedList<int> request;
-  const int wordCount = bag.getKeyCount(kHelpWordKey);
-  for (int i = 0; i < wordCount; ++i) {
-    request.pushBack(bag.getKeyValue(kHelpWordKey, i)->getIntValue());
-  }
-  selectDetailedForm(request);
-  const bool detail = hasDetailedKeyword(request);
-
   json::Writer* writer = getActiveWriter();
   collectedJsonText().clear();
   if (writer != nullptr) writer->format(kBannerFormat, kToolVersionText, copyrightNotice().c_str());
@@ -124,6 +116,14 @@ int HelpCp::process(CpController* /*controller*/, ParsedObject* command) {
   if (bag.getKeyCount(kGeneralHelpKey) > 0) {
     printWithToolName(kGeneralHelpText);
   } else if (bag.getKeyCount(kVersionKey) == 0) {
+    // Only the entry listing reads the request and its form.
+    LinkedList<int> request;
+    const int wordCount = bag.getKeyCount(kHelpWordKey);
+    for (int i = 0; i < wordCount; ++i) {
+      request.pushBack(bag.getKeyValue(kHelpWordKey, i)->getIntValue());
+    }
+    selectDetailedForm(request);
+    const bool detail = hasDetailedKeyword(request);
     int printed = 0;
     for (const HelpEntry& entry : table) {
       if (!isVisibleMatch(request, entry)) continue;
