@@ -13,12 +13,7 @@
 #endif
 #endif
 
-void SmallBlockPool::lock() noexcept {
-    while (busy_.test_and_set(std::memory_order_acquire))
-        sched_yield();
-}
-
-void SmallBlockPool::unlock() noexcept { busy_.clear(std::memory_order_release); }
+void SmallBlockPool::waitTurn() noexcept { sched_yield(); }
 
 void* SmallBlockPool::take(std::size_t size) noexcept {
     if (size > kLargest)

@@ -41,8 +41,11 @@ public:
 
     // For fork(): the pool is held across it, so that the child does not
     // inherit it in the middle of a change.
-    void lock() noexcept;
-    void unlock() noexcept;
+    void lock() noexcept {
+        while (busy_.test_and_set(std::memory_order_acquire))
+            waitTurn();
+    }
+    void unlock() noexcept { busy_.clear(std::memory_order_release); }
 
 private:
     struct FreeBlock {
@@ -51,6 +54,7 @@ private:
     struct Piece {
         Piece* next;
     };
+    static void waitTurn() noexcept;
     static std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
