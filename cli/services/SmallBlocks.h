@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 
 class SmallBlockPool {
 public:
@@ -32,9 +33,29 @@ public:
 
     // A block of at least `size` bytes (size up to kLargest), aligned to
     // kGrain; null when no piece could be had.
-    void* take(std::size_t size) noexcept;
+    void* take(std::size_t size) noexcept {
+        if (size > kLargest)
+            return nullptr;
+        const std::size_t sizeClass = classOf(size);
+        lock();
+        if (FreeBlock* block = free_[sizeClass]) {
+            free_[sizeClass] = block->next;
+            unlock();
+            return block;
+        }
+        return cutAndUnlock(sizeClass);
+    }
     // Back on its class's free list; null is ignored.
-    void give(void* block, std::size_t size) noexcept;
+    void give(void* block, std::size_t size) noexcept {
+        if (block == nullptr)
+            return;
+        const std::size_t sizeClass = classOf(size);
+        FreeBlock* freed = static_cast<FreeBlock*>(block);
+        lock();
+        freed->next = free_[sizeClass];
+        free_[sizeClass] = freed;
+        unlock();
+    }
     // The pieces stay taken for the pool's life (a pool of static lifetime
     // keeps them until exit); tests free theirs.
     void releasePieces() noexcept;
@@ -55,6 +76,9 @@ private:
         Piece* next;
     };
     static void waitTurn() noexcept;
+    // With the pool held: a new block of the class cut from the current
+    // piece (or a new one); releases the pool.
+    void* cutAndUnlock(std::size_t sizeClass) noexcept;
     static std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
 
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
@@ -64,11 +88,44 @@ private:
     Piece* pieces_ = nullptr;
 };
 
-namespace smallblocks {
+#if defined(__SANITIZE_ADDRESS__)
+#define QOV_SMALL_BLOCKS_FROM_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOV_SMALL_BLOCKS_FROM_ALLOCATOR 1
+#endif
+#endif
 
 // The process's pool (or, with AddressSanitizer, the program's allocator).
-void* take(std::size_t size) noexcept;
-void give(void* block, std::size_t size) noexcept;
+namespace smallblocks {
+
+#if defined(QOV_SMALL_BLOCKS_FROM_ALLOCATOR)
+
+inline void* take(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
+inline void give(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
+extern SmallBlockPool pool;
+extern std::atomic<bool> forkHandlersSet;
+void setForkHandlers() noexcept;
+
+inline void* take(std::size_t size) noexcept {
+    if (size > SmallBlockPool::kLargest)
+        return ::operator new(size, std::nothrow);
+    if (!forkHandlersSet.load(std::memory_order_relaxed))
+        setForkHandlers();
+    return pool.take(size);
+}
+
+inline void give(void* block, std::size_t size) noexcept {
+    if (size > SmallBlockPool::kLargest)
+        ::operator delete(block);
+    else
+        pool.give(block, size);
+}
+
+#endif
 
 }  // namespace smallblocks
 
