@@ -217,9 +217,9 @@ std::size_t plainRunEnd(const char* data, std::size_t at, std::size_t size) {
     while (size - at >= 8) {
         std::uint64_t word;
         std::memcpy(&word, data + at, sizeof word);
-        const std::uint64_t special = ((word - kOnes * 0x20) & ~word & kHighs) | (word & kHighs) |
+        const std::uint64_t needsEscape = ((word - kOnes * 0x20) & ~word & kHighs) | (word & kHighs) |
                                       hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
-        if (special != 0)
+        if (needsEscape != 0)
             break;
         at += 8;
     }
