@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cli/services/SmallBlocks.h"
+
 namespace json {
 
 namespace {
@@ -70,6 +72,10 @@ class UnknownElement::Imp {
 public:
     constexpr Imp() = default;
     virtual ~Imp() = default;
+    // Values are small blocks (SmallBlocks.h); the deleting destructor gives
+    // each back with its own type's size.
+    static void* operator new(std::size_t size) { return smallblocks::take(size); }
+    static void operator delete(void* block, std::size_t size) { smallblocks::give(block, size); }
     virtual Imp* clone() const = 0;
     virtual bool compare(const Imp& other) const = 0;
     virtual void accept(ConstVisitor& visitor) const = 0;

@@ -4,8 +4,11 @@
 #ifndef QOV_CLI_SERVICES_LINKEDLIST_H
 #define QOV_CLI_SERVICES_LINKEDLIST_H
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "cli/services/SmallBlocks.h"
 
 template <class T>
 class LinkedList {
@@ -19,11 +22,18 @@ class LinkedList {
         Node* next = nullptr;
         Node* prev = nullptr;
         T value;
+
+        // Nodes and sentinels are small blocks (SmallBlocks.h).
+        static void* operator new(std::size_t size) { return smallblocks::take(size); }
+        static void operator delete(void* block, std::size_t size) { smallblocks::give(block, size); }
     };
     // The head and tail sentinels of one list, taken in one allocation.
     struct Sentinels {
         Node head;
         Node tail;
+
+        static void* operator new(std::size_t size) { return smallblocks::take(size); }
+        static void operator delete(void* block, std::size_t size) { smallblocks::give(block, size); }
     };
 
     template <class Ref>

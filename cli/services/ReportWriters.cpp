@@ -205,6 +205,29 @@ constexpr struct PlainBytes {
     constexpr bool operator[](unsigned char c) const { return byte[c]; }
 } kPrintsAsItIs;
 
+// The length of the run at `at` of bytes that print as they are. Whole
+// words of eight bytes are tested at once: a word passes when none of its
+// bytes is below 0x20, at or above 0x80, the quote or the backslash (each
+// test is exact for "some byte is"); the word that fails, and the tail, go
+// byte by byte.
+std::size_t plainRunEnd(const char* data, std::size_t at, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (size - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, sizeof word);
+        const std::uint64_t needsEscape = ((word - kOnes * 0x20) & ~word & kHighs) | (word & kHighs) |
+                                      hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+        if (needsEscape != 0)
+            break;
+        at += 8;
+    }
+    while (at < size && kPrintsAsItIs[static_cast<unsigned char>(data[at])])
+        ++at;
+    return at;
+}
+
 }  // namespace
 
 // Quote, backslash and control bytes are escaped; well-formed UTF-8 is
@@ -219,12 +242,28 @@ void JWriter::writeQuoted(const std::string& text, const char* after, std::size_
     std::string& out = sink_ != nullptr ? *sink_ : quoted_;
     if (sink_ == nullptr)
         out.clear();
-    out += '"';
     const char* const data = text.data();
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t plain = at;
-        while (plain < text.size() && kPrintsAsItIs[static_cast<unsigned char>(data[plain])])
-            ++plain;
+    const std::size_t size = text.size();
+    std::size_t at = plainRunEnd(data, 0, size);
+    if (at == size) {
+        // Nothing to escape: the quotes, the text and what follows go in
+        // with one growth of the text.
+        const std::size_t start = out.size();
+        out.resize(start + size + 2 + afterLength);
+        char* put = out.data() + start;
+        *put++ = '"';
+        std::memcpy(put, data, size);
+        put += size;
+        *put++ = '"';
+        std::memcpy(put, after, afterLength);
+        if (sink_ == nullptr)
+            writeOutputText(out.data(), out.size());
+        return;
+    }
+    out += '"';
+    out.append(data, at);
+    while (at < size) {
+        const std::size_t plain = plainRunEnd(data, at, size);
         if (plain != at) {
             out.append(data + at, plain - at);
             at = plain;

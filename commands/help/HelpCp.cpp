@@ -2,7 +2,6 @@
 
 #include <new>
 #include <string>
-#include <vector>
 
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpFactory.h"
@@ -33,7 +32,9 @@ HelpCp::CpidQuery& installedCpidQuery() {
   return query;
 }
 
-bool containsCode(const LinkedList<int>& words, int code) {
+// Words: a request's list or an entry's words.
+template <class Words>
+bool containsCode(const Words& words, int code) {
   for (auto it = words.begin(); it != words.end(); ++it) {
     if (*it == code) return true;
   }
@@ -57,18 +58,8 @@ CommandProcessor* HelpCp::create(unsigned short /*controllerType*/) {
 }
 
 std::span<const HelpEntry> HelpCp::getHelpTable() {
-  // Built once; the entries own their word lists and live until exit.
-  static const std::vector<HelpEntry> table = [] {
-    std::vector<HelpEntry> entries;
-    entries.reserve(helpEntryRows().size());
-    for (const HelpEntryRow& row : helpEntryRows()) {
-      LinkedList<int> words;
-      makeKeywordList(words, std::span<const std::uint16_t>(row.words, row.wordCount));
-      entries.emplace_back(words, row.text, row.cpid, row.edition);
-    }
-    return entries;
-  }();
-  return table;
+  // The table is constant data: nothing is built, nothing is freed at exit.
+  return helpEntryRows();
 }
 
 bool HelpCp::hasAsteriskKeyword(const LinkedList<int>& words) {
@@ -79,7 +70,7 @@ bool HelpCp::hasDetailedKeyword(const LinkedList<int>& words) {
   return containsCode(words, kHelpFormDetailed);
 }
 
-bool HelpCp::isKeywordSubset(const LinkedList<int>& typed, const LinkedList<int>& entry) {
+bool HelpCp::isKeywordSubset(const LinkedList<int>& typed, std::span<const std::uint16_t> entry) {
   for (auto it = typed.begin(); it != typed.end(); ++it) {
     if (*it == kHelpWordAsterisk) continue;
     if (!containsCode(entry, *it)) return false;
@@ -118,14 +109,6 @@ int HelpCp::process(CpController* /*controller*/, ParsedObject* command) {
   KeyValueLookup bag(cmd != nullptr ? cmd->getKeyValues() : nullptr);
   const std::span<const HelpEntry> table = getHelpTable();
 
-  LinkedList<int> request;
-  const int wordCount = bag.getKeyCount(kHelpWordKey);
-  for (int i = 0; i < wordCount; ++i) {
-    request.pushBack(bag.getKeyValue(kHelpWordKey, i)->getIntValue());
-  }
-  selectDetailedForm(request);
-  const bool detail = hasDetailedKeyword(request);
-
   json::Writer* writer = getActiveWriter();
   collectedJsonText().clear();
   if (writer != nullptr) writer->format(kBannerFormat, kToolVersionText, copyrightNotice().c_str());
@@ -133,6 +116,14 @@ int HelpCp::process(CpController* /*controller*/, ParsedObject* command) {
   if (bag.getKeyCount(kGeneralHelpKey) > 0) {
     printWithToolName(kGeneralHelpText);
   } else if (bag.getKeyCount(kVersionKey) == 0) {
+    // Only the entry listing reads the request and its form.
+    LinkedList<int> request;
+    const int wordCount = bag.getKeyCount(kHelpWordKey);
+    for (int i = 0; i < wordCount; ++i) {
+      request.pushBack(bag.getKeyValue(kHelpWordKey, i)->getIntValue());
+    }
+    selectDetailedForm(request);
+    const bool detail = hasDetailedKeyword(request);
     int printed = 0;
     for (const HelpEntry& entry : table) {
       if (!isVisibleMatch(request, entry)) continue;

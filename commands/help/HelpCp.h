@@ -27,15 +27,15 @@ class HelpCp : public RVCliRootCp {
   // Prints the answer to the request; 0 in every case.
   int process(CpController* controller, ParsedObject* command) override;
 
-  // The help table in output order, built at the first call and kept until
-  // the process ends.
+  // The help table in output order: constant data, the same entries at
+  // every call.
   static std::span<const HelpEntry> getHelpTable();
 
   // Request-word tests on lists of help-word codes.
   static bool hasAsteriskKeyword(const LinkedList<int>& words);
   static bool hasDetailedKeyword(const LinkedList<int>& words);
   // Every typed code except the asterisk stands in the entry's list.
-  static bool isKeywordSubset(const LinkedList<int>& typed, const LinkedList<int>& entry);
+  static bool isKeywordSubset(const LinkedList<int>& typed, std::span<const std::uint16_t> entry);
 
   // An entry is hidden when no processor serves its CPID (CPID 0 never
   // hides) or when it belongs to another edition.

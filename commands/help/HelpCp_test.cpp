@@ -61,7 +61,7 @@ TEST(HelpKeywordTests, AsteriskDetailAndSubset) {
   };
   for (const Case& c : cases) {
     const LinkedList<int> typed = listOf(c.typed);
-    const LinkedList<int> entry = listOf(c.entry);
+    const std::vector<std::uint16_t> entry(c.entry.begin(), c.entry.end());
     EXPECT_EQ(HelpCp::isKeywordSubset(typed, entry), c.subset);
     EXPECT_EQ(HelpCp::hasAsteriskKeyword(typed), c.asterisk);
     EXPECT_EQ(HelpCp::hasDetailedKeyword(typed), c.detailed);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr HelpEntryRow kHelpEntryRows[] = {
+constexpr HelpEntry kHelpEntryRows[] = {
     // short 1: -v, -h, -help, ?
     {"%s -v \n"
      "%s -h| -help| ? \n"
@@ -5308,9 +5308,16 @@ constexpr HelpEntryRow kHelpEntryRows[] = {
 
 static_assert(std::size(kHelpEntryRows) == kHelpEntryCount);
 
+constexpr bool everyWordCountFits() {
+  for (const HelpEntry& entry : kHelpEntryRows)
+    if (!entry.wordCountFits()) return false;
+  return true;
+}
+static_assert(everyWordCountFits());
+
 }  // namespace
 
-std::span<const HelpEntryRow> helpEntryRows() { return kHelpEntryRows; }
+std::span<const HelpEntry> helpEntryRows() { return kHelpEntryRows; }
 
 const char* const kGeneralHelpText =
     "help - lists all the commands with their usage. E.g. %s help\n"

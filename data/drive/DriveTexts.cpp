@@ -30,12 +30,15 @@ const char* legacySpeedText(std::uint8_t code) {
   return code < sizeof kSpeeds / sizeof kSpeeds[0] ? kSpeeds[code] : "Unknown";
 }
 
+// The text is sized once for the whole field and cut to what was kept.
 std::string printableOrBlank(const std::uint8_t* bytes, std::size_t count, bool skipZero) {
-  std::string text;
+  std::string text(count, ' ');
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (bytes[i] == 0 && skipZero) continue;
-    text += std::isprint(bytes[i]) ? static_cast<char>(bytes[i]) : ' ';
+    text[kept++] = std::isprint(bytes[i]) ? static_cast<char>(bytes[i]) : ' ';
   }
+  text.resize(kept);
   return text;
 }
 
