@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hwsim::statejson {
 
 const json kEmptyArray = json::array();
@@ -42,7 +46,28 @@ bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n) {
   int high = -1;
   const unsigned char *at = reinterpret_cast<const unsigned char *>(s.data()), *const end = at + s.size();
   for (;;) {
-    // Two digits at a byte's start, the usual case, are taken together.
+#if defined(__SSE2__)
+    // Sixteen digits at a byte's start are taken at once when all of them
+    // are digits (no separator, nothing else) and their eight bytes fit: the
+    // usual case of a long record. Anything else is left to the loops below.
+    while (high < 0 && end - at >= 16 && max - count >= 8) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+      // Signed compares: a byte from 0x80 up is below every digit.
+      const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+      const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                           _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+      if (_mm_movemask_epi8(_mm_or_si128(digits, letters)) != 0xFFFF) break;
+      // Digit values, one a byte; each pair's first one is the high half.
+      const __m128i v = _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), _mm_and_si128(letters, _mm_set1_epi8(9)));
+      const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(v, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(p + count), _mm_packus_epi16(pairs, pairs));
+      count += 8;
+      at += 16;
+    }
+#endif
+    // Two digits at a byte's start are taken together.
     while (high < 0 && end - at >= 2) {
       const int a = kValue[at[0]], b = kValue[at[1]];
       if ((a | b) >= 16) break;
