@@ -165,6 +165,37 @@ TEST(StateHex, DigitsInPairsOrSplitBySeparators) {
   }
 }
 
+// A member is found by name exactly as the object's own look-up finds it:
+// names that are prefixes of others, that differ only in a late byte, in a
+// byte from 0x80 up, that hold a zero byte or are empty; absent names and
+// values that are not objects find nothing.
+TEST(StateMembers, FoundAsTheObjectFindsThem) {
+  const std::string names[] = {"",      "a",     "ab",    "abc",      "abd",  "b",        "B",
+                               "\x7f", "\x80", "\xff", "\xff\xfe", "a\xe9", std::string("a\0b", 3),
+                               "media", "mediaErrors", "mediaErrorz", "sequence", "serial", "sasAddress"};
+  // Objects of every subset of a window of the names, so that each name is
+  // looked up in trees of many shapes, with and without it.
+  const size_t count = sizeof names / sizeof names[0];
+  for (size_t first = 0; first < count; ++first) {
+    for (unsigned mask = 0; mask < 64; ++mask) {
+      json obj = json::object();
+      for (unsigned b = 0; b < 6; ++b)
+        if (mask & (1u << b)) obj[names[(first + b) % count]] = (first + b) % count;
+      for (const std::string &name : names) {
+        auto it = obj.find(name);
+        const json *found = hwsim::statejson::find(obj, name);
+        if (it == obj.end()) {
+          EXPECT_EQ(found, nullptr) << name;
+        } else {
+          EXPECT_EQ(found, &*it) << name;
+        }
+      }
+    }
+  }
+  for (const json &notObject : {json(nullptr), json(3), json("a"), json::array({json::object({{"a", 1}})})})
+    EXPECT_EQ(hwsim::statejson::find(notObject, "a"), nullptr) << notObject.dump();
+}
+
 // Long texts decode as a digit-at-a-time reading of them does: a character
 // of any kind at any place, in upper or lower case, and rooms that end at
 // or short of the digits' bytes.

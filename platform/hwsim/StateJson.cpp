@@ -13,10 +13,41 @@ namespace hwsim::statejson {
 
 const json kEmptyArray = json::array();
 const json kEmptyObject = json::object();
+
+namespace {
+
+// A name looked up in an object's members, compared with their names as
+// std::string compares (bytes unsigned, then the shorter first) but without
+// a call per comparison: names mostly differ in their first bytes.
+struct MemberName {
+  std::string_view text;
+};
+
+int order(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool operator<(const std::string &name, MemberName k) { return order(name, k.text) < 0; }
+bool operator<(MemberName k, const std::string &name) { return order(k.text, name) < 0; }
+
+}  // namespace
+
+const json *find(const json &obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  const json::object_t &members = obj.get_ref<const json::object_t &>();
+  auto it = members.find(MemberName{key});
+  return it == members.end() ? nullptr : &it->second;
+}
+
 const json &member(const json &obj, const char *key, const json &empty) {
   if (!obj.is_object()) throw Error{std::string("an object with ") + key + " expected"};
-  auto it = obj.find(std::string_view(key));
-  return it == obj.end() ? empty : *it;
+  const json *v = find(obj, key);
+  return v ? *v : empty;
 }
 
 std::string toHex(const uint8_t *p, size_t n) {
@@ -98,8 +129,8 @@ const std::string &textOf(const json &v) {
 }
 
 uint64_t num(const json &obj, const char *key, uint64_t def) {
-  auto it = obj.find(std::string_view(key));
-  return it == obj.end() ? def : numValue(*it, key, def);
+  const json *v = find(obj, key);
+  return v ? numValue(*v, key, def) : def;
 }
 
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
@@ -120,10 +151,10 @@ uint64_t numText(const std::string &s, const char *key) {
 }
 
 std::string str(const json &obj, const char *key, const std::string &def) {
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end() || it->is_null()) return def;
-  if (!it->is_string()) throw Error{std::string("text expected for ") + key};
-  return it->get<std::string>();
+  const json *v = find(obj, key);
+  if (!v || v->is_null()) return def;
+  if (!v->is_string()) throw Error{std::string("text expected for ") + key};
+  return v->get_ref<const std::string &>();
 }
 
 std::string hex64(uint64_t v) {

@@ -23,6 +23,9 @@ struct Error {
 extern const json kEmptyArray;
 extern const json kEmptyObject;
 
+// A member of an object by name; null when absent or `obj` is no object.
+const json *find(const json &obj, std::string_view key);
+
 // A member of an object, or the empty value when absent: a reference, not
 // the copy json::value() makes (drive and disk members are large).
 const json &member(const json &obj, const char *key, const json &empty);
