@@ -975,7 +975,29 @@ class StreamingReader {
       case List::kAdapters: lists.adapters.add([&](SimAdapter *a) { readAdapter(e, a); }); break;
       case List::kNone: break;
     }
+    drop(&list.get_ref<json::array_t &>().back(), kDropDepth);
     list.get_ref<json::array_t &>().pop_back();
+  }
+
+  // Empties a finished element from its leaves up. The library's own
+  // teardown sets every container's members aside in a new list before
+  // freeing them (it never recurses); here a container's members are
+  // emptied first, so that each container is freed with nothing left in it.
+  // Below `depth` levels the rest is left to the library.
+  static constexpr unsigned kDropDepth = 32;
+  static void drop(json *v, unsigned depth) {
+    if (depth == 0) return;
+    if (v->is_object()) {
+      json::object_t &members = v->get_ref<json::object_t &>();
+      for (auto &member : members)
+        if (member.second.is_structured()) drop(&member.second, depth - 1);
+      members.clear();
+    } else if (v->is_array()) {
+      json::array_t &items = v->get_ref<json::array_t &>();
+      for (json &item : items)
+        if (item.is_structured()) drop(&item, depth - 1);
+      items.clear();
+    }
   }
 
   const size_t maxNesting_;
