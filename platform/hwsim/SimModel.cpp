@@ -61,15 +61,15 @@ constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}
 constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
 
 template <size_t N>
-unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end() || it->is_null()) return def;
-  if (it->is_string()) {
-    const std::string &text = it->get_ref<const std::string &>();
+unsigned named(const MemberIndex &obj, const char *key, const Named (&table)[N], unsigned def) {
+  const json *v = obj.find(key);
+  if (!v || v->is_null()) return def;
+  if (v->is_string()) {
+    const std::string &text = v->get_ref<const std::string &>();
     for (const Named &n : table)
       if (text == n.name) return n.value;
   }
-  return static_cast<unsigned>(num(obj, key, def));
+  return static_cast<unsigned>(numValue(*v, key, def));
 }
 
 template <size_t N>
@@ -259,35 +259,36 @@ void readRecord(const std::string &name, size_t size, const json &v, Bytes *rec)
 }
 
 void readDrive(const json &j, SimDrive *d) {
-  d->deviceId = static_cast<uint16_t>(num(j, "deviceId", 0));
-  d->sequence = static_cast<uint16_t>(num(j, "sequence", 1));
-  d->enclosureDeviceId = static_cast<uint16_t>(num(j, "enclosure", 0xFFFF));
-  d->slot = static_cast<uint8_t>(num(j, "slot", 0xFF));
-  d->state = static_cast<uint16_t>(named(j, "state", kPdStates, 0));
-  d->interface = static_cast<uint8_t>(named(j, "interface", kInterfaces, 2));
-  d->media = static_cast<uint8_t>(named(j, "media", kMedia, 0));
-  d->rawBlocks = num(j, "sizeBlocks", 0);
-  d->blockSize = static_cast<uint16_t>(num(j, "blockSize", 512));
-  d->vendor = str(j, "vendor", "");
-  d->product = str(j, "product", "");
-  d->revision = str(j, "revision", "");
-  d->serial = str(j, "serial", "");
-  d->sasAddress = num(j, "sasAddress", 0);
-  d->temperature = static_cast<uint8_t>(num(j, "temperature", 30));
-  d->deviceSpeed = static_cast<uint8_t>(num(j, "deviceSpeed", 0));
-  d->linkSpeed = static_cast<uint8_t>(num(j, "linkSpeed", 0));
-  d->powerState = static_cast<uint8_t>(num(j, "powerState", 0));
-  d->connectorIndex = static_cast<uint8_t>(num(j, "connector", 0));
-  d->mediaErrors = static_cast<uint32_t>(num(j, "mediaErrors", 0));
-  d->otherErrors = static_cast<uint32_t>(num(j, "otherErrors", 0));
-  d->predFailures = static_cast<uint32_t>(num(j, "predFailures", 0));
-  d->foreign = num(j, "foreign", 0) != 0;
-  d->locate = num(j, "locate", 0) != 0;
-  d->securityFlags = static_cast<uint8_t>(num(j, "securityFlags", 0));
-  d->foreignKeyDigest = str(j, "foreignKeyDigest", "");
-  d->lifeLeft = static_cast<uint8_t>(num(j, "lifeLeft", 100));
-  if (j.contains("phyErrors")) {
-    const json &pe = j["phyErrors"];
+  const MemberIndex m(j);
+  d->deviceId = static_cast<uint16_t>(num(m, "deviceId", 0));
+  d->sequence = static_cast<uint16_t>(num(m, "sequence", 1));
+  d->enclosureDeviceId = static_cast<uint16_t>(num(m, "enclosure", 0xFFFF));
+  d->slot = static_cast<uint8_t>(num(m, "slot", 0xFF));
+  d->state = static_cast<uint16_t>(named(m, "state", kPdStates, 0));
+  d->interface = static_cast<uint8_t>(named(m, "interface", kInterfaces, 2));
+  d->media = static_cast<uint8_t>(named(m, "media", kMedia, 0));
+  d->rawBlocks = num(m, "sizeBlocks", 0);
+  d->blockSize = static_cast<uint16_t>(num(m, "blockSize", 512));
+  d->vendor = str(m, "vendor", "");
+  d->product = str(m, "product", "");
+  d->revision = str(m, "revision", "");
+  d->serial = str(m, "serial", "");
+  d->sasAddress = num(m, "sasAddress", 0);
+  d->temperature = static_cast<uint8_t>(num(m, "temperature", 30));
+  d->deviceSpeed = static_cast<uint8_t>(num(m, "deviceSpeed", 0));
+  d->linkSpeed = static_cast<uint8_t>(num(m, "linkSpeed", 0));
+  d->powerState = static_cast<uint8_t>(num(m, "powerState", 0));
+  d->connectorIndex = static_cast<uint8_t>(num(m, "connector", 0));
+  d->mediaErrors = static_cast<uint32_t>(num(m, "mediaErrors", 0));
+  d->otherErrors = static_cast<uint32_t>(num(m, "otherErrors", 0));
+  d->predFailures = static_cast<uint32_t>(num(m, "predFailures", 0));
+  d->foreign = num(m, "foreign", 0) != 0;
+  d->locate = num(m, "locate", 0) != 0;
+  d->securityFlags = static_cast<uint8_t>(num(m, "securityFlags", 0));
+  d->foreignKeyDigest = str(m, "foreignKeyDigest", "");
+  d->lifeLeft = static_cast<uint8_t>(num(m, "lifeLeft", 100));
+  if (const json *errors = m.find("phyErrors")) {
+    const json &pe = *errors;
     if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
     for (size_t i = 0; i < pe.size(); ++i) {
       d->phyErrors[i] = static_cast<uint32_t>(numValue(pe[i], "v", 0));

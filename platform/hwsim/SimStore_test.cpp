@@ -165,14 +165,16 @@ TEST(StateHex, DigitsInPairsOrSplitBySeparators) {
   }
 }
 
-// A member is found by name exactly as the object's own look-up finds it:
+// A member is found by name exactly as the object's own look-up finds it,
+// directly or through an index of the object's members:
 // names that are prefixes of others, that differ only in a late byte, in a
 // byte from 0x80 up, that hold a zero byte or are empty; absent names and
 // values that are not objects find nothing.
 TEST(StateMembers, FoundAsTheObjectFindsThem) {
   const std::string names[] = {"",      "a",     "ab",    "abc",      "abd",  "b",        "B",
                                "\x7f", "\x80", "\xff", "\xff\xfe", "a\xe9", std::string("a\0b", 3),
-                               "media", "mediaErrors", "mediaErrorz", "sequence", "serial", "sasAddress"};
+                               "media", "mediaErrors", "mediaErrorz", "sequence", "serial", "sasAddress",
+                               "axb",   "ayb",   "azb",   "bxb"};
   // Objects of every subset of a window of the names, so that each name is
   // looked up in trees of many shapes, with and without it.
   const size_t count = sizeof names / sizeof names[0];
@@ -181,19 +183,33 @@ TEST(StateMembers, FoundAsTheObjectFindsThem) {
       json obj = json::object();
       for (unsigned b = 0; b < 6; ++b)
         if (mask & (1u << b)) obj[names[(first + b) % count]] = (first + b) % count;
+      const hwsim::statejson::MemberIndex index(obj);
       for (const std::string &name : names) {
         auto it = obj.find(name);
-        const json *found = hwsim::statejson::find(obj, name);
-        if (it == obj.end()) {
-          EXPECT_EQ(found, nullptr) << name;
-        } else {
-          EXPECT_EQ(found, &*it) << name;
-        }
+        const json *want = it == obj.end() ? nullptr : &*it;
+        EXPECT_EQ(hwsim::statejson::find(obj, name), want) << name;
+        EXPECT_EQ(index.find(name), want) << name << " in the index";
       }
     }
   }
-  for (const json &notObject : {json(nullptr), json(3), json("a"), json::array({json::object({{"a", 1}})})})
+  // An object of many members (more than are indexed): every one of them
+  // and none other is found.
+  json many = json::object();
+  for (int i = 0; i < 90; ++i) many["m" + std::to_string(i * 7)] = i;
+  for (size_t size : {size_t{30}, size_t{41}, size_t{90}}) {
+    json obj = json::object();
+    for (auto it = many.begin(); obj.size() < size; ++it) obj[it.key()] = it.value();
+    const hwsim::statejson::MemberIndex index(obj);
+    for (int i = 0; i < 90 * 7; ++i) {
+      const std::string name = "m" + std::to_string(i);
+      auto it = obj.find(name);
+      EXPECT_EQ(index.find(name), it == obj.end() ? nullptr : &*it) << name << " of " << size;
+    }
+  }
+  for (const json &notObject : {json(nullptr), json(3), json("a"), json::array({json::object({{"a", 1}})})}) {
     EXPECT_EQ(hwsim::statejson::find(notObject, "a"), nullptr) << notObject.dump();
+    EXPECT_EQ(hwsim::statejson::MemberIndex(notObject).find("a"), nullptr) << notObject.dump();
+  }
 }
 
 // Long texts decode as a digit-at-a-time reading of them does: a character

@@ -44,6 +44,26 @@ const json *find(const json &obj, std::string_view key) {
   return it == members.end() ? nullptr : &it->second;
 }
 
+MemberIndex::MemberIndex(const json &obj) : obj_(obj) {
+  if (!obj.is_object() || obj.size() > kMost) return;
+  for (Slot &s : slots_) s.name = nullptr;
+  for (const auto &[name, value] : obj.get_ref<const json::object_t &>()) {
+    size_t i = hash(name);
+    while (slots_[i].name) i = (i + 1) % kSlots;
+    slots_[i] = Slot{&name, &value};
+  }
+  indexed_ = true;
+}
+
+const json *MemberIndex::find(std::string_view key) const {
+  if (!indexed_) return statejson::find(obj_, key);
+  for (size_t i = hash(key);; i = (i + 1) % kSlots) {
+    const Slot &s = slots_[i];
+    if (!s.name) return nullptr;
+    if (*s.name == key) return s.value;
+  }
+}
+
 const json &member(const json &obj, const char *key, const json &empty) {
   if (!obj.is_object()) throw Error{std::string("an object with ") + key + " expected"};
   const json *v = find(obj, key);
@@ -133,6 +153,11 @@ uint64_t num(const json &obj, const char *key, uint64_t def) {
   return v ? numValue(*v, key, def) : def;
 }
 
+uint64_t num(const MemberIndex &obj, const char *key, uint64_t def) {
+  const json *v = obj.find(key);
+  return v ? numValue(*v, key, def) : def;
+}
+
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
   if (value.is_null()) return def;
   if (value.is_number_unsigned()) return value.get<uint64_t>();
@@ -150,11 +175,21 @@ uint64_t numText(const std::string &s, const char *key) {
   throw Error{std::string("bad number for ") + key};
 }
 
-std::string str(const json &obj, const char *key, const std::string &def) {
-  const json *v = find(obj, key);
+namespace {
+
+// A text member found (or not) by either kind of look-up.
+std::string textAt(const json *v, const char *key, const std::string &def) {
   if (!v || v->is_null()) return def;
   if (!v->is_string()) throw Error{std::string("text expected for ") + key};
   return v->get_ref<const std::string &>();
+}
+
+}  // namespace
+
+std::string str(const json &obj, const char *key, const std::string &def) { return textAt(find(obj, key), key, def); }
+
+std::string str(const MemberIndex &obj, const char *key, const std::string &def) {
+  return textAt(obj.find(key), key, def);
 }
 
 std::string hex64(uint64_t v) {
