@@ -296,7 +296,7 @@ void readDrive(const json &j, SimDrive *d) {
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
   readDisk(member(j, "disk", kEmptyObject), &d->disk);
-  readDriveExtras(j, &d->ext);
+  readDriveExtras(m, &d->ext);
   std::string err;
   if (!readDpmStats(j, &d->dpm, &err)) throw Error{err};
 }

@@ -32,6 +32,7 @@ class MemberIndex {
  public:
   explicit MemberIndex(const json &obj);
   const json *find(std::string_view key) const;
+  const json &object() const { return obj_; }
 
  private:
   static constexpr size_t kSlots = 64, kMost = 40;  // more members: looked up in the object
