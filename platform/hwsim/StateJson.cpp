@@ -159,12 +159,14 @@ uint64_t num(const MemberIndex &obj, const char *key, uint64_t def) {
 }
 
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
-  if (value.is_null()) return def;
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer()) return static_cast<uint64_t>(value.get<int64_t>());
-  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  if (value.is_string()) return numText(value.get_ref<const std::string &>(), key);
-  throw Error{std::string("bad number for ") + key};
+  switch (value.type()) {
+    case json::value_t::null: return def;
+    case json::value_t::number_unsigned: return *value.get_ptr<const json::number_unsigned_t *>();
+    case json::value_t::number_integer: return static_cast<uint64_t>(*value.get_ptr<const json::number_integer_t *>());
+    case json::value_t::boolean: return *value.get_ptr<const json::boolean_t *>() ? 1 : 0;
+    case json::value_t::string: return numText(*value.get_ptr<const json::string_t *>(), key);
+    default: throw Error{std::string("bad number for ") + key};
+  }
 }
 
 uint64_t numText(const std::string &s, const char *key) {
