@@ -567,20 +567,14 @@ void readController(const json &j, uint32_t now, SimController *c) {
       readRecord(it.key(), rec->second.size(), it.value(), &rec->second);
     }
   }
-  // The lists are sized first, so that no element is moved as they grow.
+  // The lists are sized first, so that no element is moved as they grow;
+  // each element is read in its place (a controller that fails to read is
+  // dropped whole).
   const json &enclosures = member(j, "enclosures", kEmptyArray), &drives = member(j, "drives", kEmptyArray);
   c->enclosures.reserve(c->enclosures.size() + enclosures.size());
-  for (const json &e : enclosures) {
-    SimEnclosure en;
-    readEnclosure(e, &en);
-    c->enclosures.push_back(std::move(en));
-  }
+  for (const json &e : enclosures) readEnclosure(e, &c->enclosures.emplace_back());
   c->drives.reserve(c->drives.size() + drives.size());
-  for (const json &d : drives) {
-    SimDrive dr;
-    readDrive(d, &dr);
-    c->drives.push_back(std::move(dr));
-  }
+  for (const json &d : drives) readDrive(d, &c->drives.emplace_back());
   // With the monitor on, drives that do not say since when their host I/O
   // is counted count it from now.
   if (c->records["dpmSettings"][0] != 0)
@@ -596,11 +590,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   readArrays(j, &c->arrays);
   const json &lds = member(j, "lds", kEmptyArray);
   c->lds.reserve(c->lds.size() + lds.size());
-  for (const json &l : lds) {
-    SimLd ld;
-    readLd(l, &ld);
-    c->lds.push_back(std::move(ld));
-  }
+  for (const json &l : lds) readLd(l, &c->lds.emplace_back());
   readSpares(j, &c->spares);
   for (const json &f : member(j, "foreignConfigs", kEmptyArray)) {
     SimForeignConfig fc;
