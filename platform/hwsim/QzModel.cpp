@@ -58,9 +58,10 @@ uint64_t littleEndian(const Bytes &b) {
 
 // ---- parameters ----
 
-// "0x403/21" or an alias of the object kind.
-bool parseKey(QzObject object, const std::string &key, uint16_t *table, uint16_t *param) {
-  if (const QzParamAlias *a = qzAliasByName(object, key)) {
+// "0x403/21" or an alias of the object kind (`alias`, when the caller has
+// looked the name up already).
+bool parseKey(QzObject object, const std::string &key, const QzParamAlias *alias, uint16_t *table, uint16_t *param) {
+  if (const QzParamAlias *a = alias ? alias : qzAliasByName(object, key)) {
     *table = a->table;
     *param = a->param;
     return true;
@@ -109,7 +110,7 @@ const QzParamRow *rowOfKey(QzFamily f, uint16_t table, uint16_t param) {
 Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &where, const std::string &key) {
   auto at = [&] { return where + ", parameter " + key; };
   Bytes b;
-  if (auto hex = v.find("hex"); hex != v.end()) {
+  if (const json *hex = statejson::find(v, "hex")) {
     const std::string_view text = hex->is_string() ? std::string_view(hex->get_ref<const std::string &>()) : "?";
     b.resize(text.size() / 2 + 1);
     size_t n = 0;
@@ -149,9 +150,9 @@ json valueToJson(const Bytes &b, const QzParamRow *row) {
 
 // One stored parameter: `key` names it (an alias or "0x403/21").
 void readParam(const std::string &key, const json &value, QzFamily f, QzObject object, const std::string &where,
-               QzParamMap *out) {
+               QzParamMap *out, const QzParamAlias *alias = nullptr) {
   uint16_t table = 0, param = 0;
-  if (!parseKey(object, key, &table, &param)) throw Error{where + ", parameter " + key + ": unknown parameter"};
+  if (!parseKey(object, key, alias, &table, &param)) throw Error{where + ", parameter " + key + ": unknown parameter"};
   const QzParamRow *row = rowOfKey(f, table, param);
   // Schedule slots are kept with the controller's tables, a drive's
   // statistics with its port's parameters.
@@ -173,15 +174,15 @@ void readParams(const json &p, QzFamily f, QzObject object, const std::string &w
 // object of both would list them.
 void readDriveParams(const json &x, QzFamily f, const std::string &where, QzParamMap *out) {
   if (!x.is_object()) (void)x.value("params", kEmptyObject);  // throws the library's type error
-  std::vector<json::const_iterator> beside;
+  std::vector<std::pair<json::const_iterator, const QzParamAlias *>> beside;
   for (auto it = x.begin(); it != x.end(); ++it)
-    if (qzAliasByName(QzObject::kPort, it.key())) beside.push_back(it);
+    if (const QzParamAlias *a = qzAliasByName(QzObject::kPort, it.key())) beside.emplace_back(it, a);
   const json *given = nullptr;
   if (auto p = x.find("params"); p != x.end()) given = &*p;
   if (given && !given->is_object()) {
     if (!given->is_null() && !beside.empty()) {
       json copy = *given;
-      copy[beside.front().key()] = beside.front().value();  // throws the library's type error
+      copy[beside.front().first.key()] = beside.front().first.value();  // throws the library's type error
     }
     // A null "params" becomes an object when a member beside it is added.
     if (!given->is_null() || beside.empty()) throw Error{where + ": params must be an object"};
@@ -190,9 +191,9 @@ void readDriveParams(const json &x, QzFamily f, const std::string &where, QzPara
   auto g = given ? given->begin() : kEmptyObject.begin(), gEnd = given ? given->end() : kEmptyObject.end();
   size_t b = 0;
   while (g != gEnd || b < beside.size()) {
-    if (b < beside.size() && (g == gEnd || beside[b].key() <= g.key())) {
-      if (g != gEnd && g.key() == beside[b].key()) ++g;
-      readParam(beside[b].key(), beside[b].value(), f, QzObject::kPort, where, out);
+    if (b < beside.size() && (g == gEnd || beside[b].first.key() <= g.key())) {
+      if (g != gEnd && g.key() == beside[b].first.key()) ++g;
+      readParam(beside[b].first.key(), beside[b].first.value(), f, QzObject::kPort, where, out, beside[b].second);
       ++b;
     } else {
       readParam(g.key(), g.value(), f, QzObject::kPort, where, out);

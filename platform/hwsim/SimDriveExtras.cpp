@@ -27,22 +27,31 @@ std::vector<uint8_t> unhex(const std::string &s) {
 }
 
 template <class T>
+T fieldAt(const json *v, T def) {
+  if (!v || v->is_null()) return def;
+  return v->get<T>();
+}
+
+template <class T>
 T field(const json &j, const char *key, T def) {
-  auto it = j.find(std::string_view(key));
-  if (it == j.end() || it->is_null()) return def;
-  return it->get<T>();
+  return fieldAt(statejson::find(j, key), def);
+}
+
+template <class T>
+T field(const statejson::MemberIndex &j, const char *key, T def) {
+  return fieldAt(j.find(key), def);
 }
 
 }  // namespace
 
-void readDriveExtras(const json &j, SimDriveExtras *x) {
-  if (j.contains("deviceType")) {
-    const std::string type = j["deviceType"].get<std::string>();
+void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x) {
+  if (const json *t = j.find("deviceType")) {
+    const std::string type = t->get<std::string>();
     x->scsiType = type == "tape" ? 1 : type == "zoned" ? 0x14 : 0;
   }
   x->diagFamily = field<std::string>(j, "diagFamily", "");
-  if (j.contains("customerIds")) {
-    const json &c = j["customerIds"];
+  if (const json *customer = j.find("customerIds")) {
+    const json &c = *customer;
     x->customerMain = field<uint32_t>(c, "main", 0);
     x->customerSub = field<uint32_t>(c, "sub", 0);
     x->configId = field<std::string>(c, "configId", "");
@@ -50,8 +59,8 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
   x->properties = field<uint8_t>(j, "properties", 0);
   x->ataModel = field<std::string>(j, "ataModel", "");
   x->fru = field<std::string>(j, "fru", "");
-  if (j.contains("sct")) {
-    const json &s = j["sct"];
+  if (const json *sct = j.find("sct")) {
+    const json &s = *sct;
     x->sct.action = field<uint16_t>(s, "action", 0);
     x->sct.function = field<uint16_t>(s, "function", 0);
     x->sct.lastStatus = field<uint16_t>(s, "lastStatus", 0);
@@ -64,13 +73,13 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     x->sct.failedUnlocks = field<uint32_t>(s, "failedUnlocks", 0);
   }
   x->diagKeyHex = field<std::string>(j, "diagKey", "");
-  if (j.contains("defects")) {
-    x->primaryDefects = field<uint16_t>(j["defects"], "primary", 0);
-    x->grownDefects = field<uint16_t>(j["defects"], "grown", 0);
+  if (const json *defects = j.find("defects")) {
+    x->primaryDefects = field<uint16_t>(*defects, "primary", 0);
+    x->grownDefects = field<uint16_t>(*defects, "grown", 0);
   }
   x->panicTransactions = field<uint32_t>(j, "panicTransactions", 0);
-  const auto logs = j.find("panicLogs");
-  for (const json &p : logs == j.end() ? statejson::kEmptyArray : *logs) {
+  const json *logs = j.find("panicLogs");
+  for (const json &p : logs ? *logs : statejson::kEmptyArray) {
     const uint32_t slot = field<uint32_t>(p, "slot", 4);
     if (slot > 3) continue;
     SimPanicSlot &s = x->panic[slot];
@@ -80,7 +89,7 @@ void readDriveExtras(const json &j, SimDriveExtras *x) {
     s.dataSize = field<uint32_t>(p, "dataSize", 0);
   }
   x->notConfigurable = field<bool>(j, "notConfigurable", false);
-  readDownload(j, &x->download);
+  readDownload(j.object(), &x->download);
 }
 
 void readDownload(const json &j, SimDownload *x) {

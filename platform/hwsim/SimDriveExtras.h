@@ -16,6 +16,10 @@
 
 namespace hwsim {
 
+namespace statejson {
+class MemberIndex;
+}
+
 // The SMART command transport of a SATA drive: the last command block
 // written to log E0h and the reply log E1h hands out.
 struct SimSctState {
@@ -93,7 +97,8 @@ struct SimMicrocode {
 // Ends the transfer; the results and the offline switch stay.
 void endMicrocodeTransfer(SimMicrocode *m);
 
-void readDriveExtras(const nlohmann::json &j, SimDriveExtras *x);
+// From a drive's members.
+void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x);
 void writeDriveExtras(const SimDriveExtras &x, nlohmann::json *j);
 // The "download" member of a drive or an enclosure.
 void readDownload(const nlohmann::json &j, SimDownload *d);

@@ -61,15 +61,15 @@ constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}
 constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
 
 template <size_t N>
-unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end() || it->is_null()) return def;
-  if (it->is_string()) {
-    const std::string &text = it->get_ref<const std::string &>();
+unsigned named(const MemberIndex &obj, const char *key, const Named (&table)[N], unsigned def) {
+  const json *v = obj.find(key);
+  if (!v || v->is_null()) return def;
+  if (v->is_string()) {
+    const std::string &text = v->get_ref<const std::string &>();
     for (const Named &n : table)
       if (text == n.name) return n.value;
   }
-  return static_cast<unsigned>(num(obj, key, def));
+  return static_cast<unsigned>(numValue(*v, key, def));
 }
 
 template <size_t N>
@@ -259,35 +259,36 @@ void readRecord(const std::string &name, size_t size, const json &v, Bytes *rec)
 }
 
 void readDrive(const json &j, SimDrive *d) {
-  d->deviceId = static_cast<uint16_t>(num(j, "deviceId", 0));
-  d->sequence = static_cast<uint16_t>(num(j, "sequence", 1));
-  d->enclosureDeviceId = static_cast<uint16_t>(num(j, "enclosure", 0xFFFF));
-  d->slot = static_cast<uint8_t>(num(j, "slot", 0xFF));
-  d->state = static_cast<uint16_t>(named(j, "state", kPdStates, 0));
-  d->interface = static_cast<uint8_t>(named(j, "interface", kInterfaces, 2));
-  d->media = static_cast<uint8_t>(named(j, "media", kMedia, 0));
-  d->rawBlocks = num(j, "sizeBlocks", 0);
-  d->blockSize = static_cast<uint16_t>(num(j, "blockSize", 512));
-  d->vendor = str(j, "vendor", "");
-  d->product = str(j, "product", "");
-  d->revision = str(j, "revision", "");
-  d->serial = str(j, "serial", "");
-  d->sasAddress = num(j, "sasAddress", 0);
-  d->temperature = static_cast<uint8_t>(num(j, "temperature", 30));
-  d->deviceSpeed = static_cast<uint8_t>(num(j, "deviceSpeed", 0));
-  d->linkSpeed = static_cast<uint8_t>(num(j, "linkSpeed", 0));
-  d->powerState = static_cast<uint8_t>(num(j, "powerState", 0));
-  d->connectorIndex = static_cast<uint8_t>(num(j, "connector", 0));
-  d->mediaErrors = static_cast<uint32_t>(num(j, "mediaErrors", 0));
-  d->otherErrors = static_cast<uint32_t>(num(j, "otherErrors", 0));
-  d->predFailures = static_cast<uint32_t>(num(j, "predFailures", 0));
-  d->foreign = num(j, "foreign", 0) != 0;
-  d->locate = num(j, "locate", 0) != 0;
-  d->securityFlags = static_cast<uint8_t>(num(j, "securityFlags", 0));
-  d->foreignKeyDigest = str(j, "foreignKeyDigest", "");
-  d->lifeLeft = static_cast<uint8_t>(num(j, "lifeLeft", 100));
-  if (j.contains("phyErrors")) {
-    const json &pe = j["phyErrors"];
+  const MemberIndex m(j);
+  d->deviceId = static_cast<uint16_t>(num(m, "deviceId", 0));
+  d->sequence = static_cast<uint16_t>(num(m, "sequence", 1));
+  d->enclosureDeviceId = static_cast<uint16_t>(num(m, "enclosure", 0xFFFF));
+  d->slot = static_cast<uint8_t>(num(m, "slot", 0xFF));
+  d->state = static_cast<uint16_t>(named(m, "state", kPdStates, 0));
+  d->interface = static_cast<uint8_t>(named(m, "interface", kInterfaces, 2));
+  d->media = static_cast<uint8_t>(named(m, "media", kMedia, 0));
+  d->rawBlocks = num(m, "sizeBlocks", 0);
+  d->blockSize = static_cast<uint16_t>(num(m, "blockSize", 512));
+  d->vendor = str(m, "vendor", "");
+  d->product = str(m, "product", "");
+  d->revision = str(m, "revision", "");
+  d->serial = str(m, "serial", "");
+  d->sasAddress = num(m, "sasAddress", 0);
+  d->temperature = static_cast<uint8_t>(num(m, "temperature", 30));
+  d->deviceSpeed = static_cast<uint8_t>(num(m, "deviceSpeed", 0));
+  d->linkSpeed = static_cast<uint8_t>(num(m, "linkSpeed", 0));
+  d->powerState = static_cast<uint8_t>(num(m, "powerState", 0));
+  d->connectorIndex = static_cast<uint8_t>(num(m, "connector", 0));
+  d->mediaErrors = static_cast<uint32_t>(num(m, "mediaErrors", 0));
+  d->otherErrors = static_cast<uint32_t>(num(m, "otherErrors", 0));
+  d->predFailures = static_cast<uint32_t>(num(m, "predFailures", 0));
+  d->foreign = num(m, "foreign", 0) != 0;
+  d->locate = num(m, "locate", 0) != 0;
+  d->securityFlags = static_cast<uint8_t>(num(m, "securityFlags", 0));
+  d->foreignKeyDigest = str(m, "foreignKeyDigest", "");
+  d->lifeLeft = static_cast<uint8_t>(num(m, "lifeLeft", 100));
+  if (const json *errors = m.find("phyErrors")) {
+    const json &pe = *errors;
     if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
     for (size_t i = 0; i < pe.size(); ++i) {
       d->phyErrors[i] = static_cast<uint32_t>(numValue(pe[i], "v", 0));
@@ -295,7 +296,7 @@ void readDrive(const json &j, SimDrive *d) {
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
   readDisk(member(j, "disk", kEmptyObject), &d->disk);
-  readDriveExtras(j, &d->ext);
+  readDriveExtras(m, &d->ext);
   std::string err;
   if (!readDpmStats(j, &d->dpm, &err)) throw Error{err};
 }
@@ -566,20 +567,14 @@ void readController(const json &j, uint32_t now, SimController *c) {
       readRecord(it.key(), rec->second.size(), it.value(), &rec->second);
     }
   }
-  // The lists are sized first, so that no element is moved as they grow.
+  // The lists are sized first, so that no element is moved as they grow;
+  // each element is read in its place (a controller that fails to read is
+  // dropped whole).
   const json &enclosures = member(j, "enclosures", kEmptyArray), &drives = member(j, "drives", kEmptyArray);
   c->enclosures.reserve(c->enclosures.size() + enclosures.size());
-  for (const json &e : enclosures) {
-    SimEnclosure en;
-    readEnclosure(e, &en);
-    c->enclosures.push_back(std::move(en));
-  }
+  for (const json &e : enclosures) readEnclosure(e, &c->enclosures.emplace_back());
   c->drives.reserve(c->drives.size() + drives.size());
-  for (const json &d : drives) {
-    SimDrive dr;
-    readDrive(d, &dr);
-    c->drives.push_back(std::move(dr));
-  }
+  for (const json &d : drives) readDrive(d, &c->drives.emplace_back());
   // With the monitor on, drives that do not say since when their host I/O
   // is counted count it from now.
   if (c->records["dpmSettings"][0] != 0)
@@ -595,11 +590,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   readArrays(j, &c->arrays);
   const json &lds = member(j, "lds", kEmptyArray);
   c->lds.reserve(c->lds.size() + lds.size());
-  for (const json &l : lds) {
-    SimLd ld;
-    readLd(l, &ld);
-    c->lds.push_back(std::move(ld));
-  }
+  for (const json &l : lds) readLd(l, &c->lds.emplace_back());
   readSpares(j, &c->spares);
   for (const json &f : member(j, "foreignConfigs", kEmptyArray)) {
     SimForeignConfig fc;
@@ -975,7 +966,29 @@ class StreamingReader {
       case List::kAdapters: lists.adapters.add([&](SimAdapter *a) { readAdapter(e, a); }); break;
       case List::kNone: break;
     }
+    drop(&list.get_ref<json::array_t &>().back(), kDropDepth);
     list.get_ref<json::array_t &>().pop_back();
+  }
+
+  // Empties a finished element from its leaves up. The library's own
+  // teardown sets every container's members aside in a new list before
+  // freeing them (it never recurses); here a container's members are
+  // emptied first, so that each container is freed with nothing left in it.
+  // Below `depth` levels the rest is left to the library.
+  static constexpr unsigned kDropDepth = 32;
+  static void drop(json *v, unsigned depth) {
+    if (depth == 0) return;
+    if (v->is_object()) {
+      json::object_t &members = v->get_ref<json::object_t &>();
+      for (auto &member : members)
+        if (member.second.is_structured()) drop(&member.second, depth - 1);
+      members.clear();
+    } else if (v->is_array()) {
+      json::array_t &items = v->get_ref<json::array_t &>();
+      for (json &item : items)
+        if (item.is_structured()) drop(&item, depth - 1);
+      items.clear();
+    }
   }
 
   const size_t maxNesting_;

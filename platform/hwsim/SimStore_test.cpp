@@ -172,6 +172,111 @@ TEST(StateHex, DigitsInPairsOrSplitBySeparators) {
   }
 }
 
+// A member is found by name exactly as the object's own look-up finds it,
+// directly or through an index of the object's members:
+// names that are prefixes of others, that differ only in a late byte, in a
+// byte from 0x80 up, that hold a zero byte or are empty; absent names and
+// values that are not objects find nothing.
+TEST(StateMembers, FoundAsTheObjectFindsThem) {
+  const std::string names[] = {"",      "a",     "ab",    "abc",      "abd",  "b",        "B",
+                               "\x7f", "\x80", "\xff", "\xff\xfe", "a\xe9", std::string("a\0b", 3),
+                               "media", "mediaErrors", "mediaErrorz", "sequence", "serial", "sasAddress",
+                               "axb",   "ayb",   "azb",   "bxb"};
+  // Objects of every subset of a window of the names, so that each name is
+  // looked up in trees of many shapes, with and without it.
+  const size_t count = sizeof names / sizeof names[0];
+  for (size_t first = 0; first < count; ++first) {
+    for (unsigned mask = 0; mask < 64; ++mask) {
+      json obj = json::object();
+      for (unsigned b = 0; b < 6; ++b)
+        if (mask & (1u << b)) obj[names[(first + b) % count]] = (first + b) % count;
+      const hwsim::statejson::MemberIndex index(obj);
+      for (const std::string &name : names) {
+        auto it = obj.find(name);
+        const json *want = it == obj.end() ? nullptr : &*it;
+        EXPECT_EQ(hwsim::statejson::find(obj, name), want) << name;
+        EXPECT_EQ(index.find(name), want) << name << " in the index";
+      }
+    }
+  }
+  // An object of many members (more than are indexed): every one of them
+  // and none other is found.
+  json many = json::object();
+  for (int i = 0; i < 90; ++i) many["m" + std::to_string(i * 7)] = i;
+  for (size_t size : {size_t{30}, size_t{41}, size_t{90}}) {
+    json obj = json::object();
+    for (auto it = many.begin(); obj.size() < size; ++it) obj[it.key()] = it.value();
+    const hwsim::statejson::MemberIndex index(obj);
+    for (int i = 0; i < 90 * 7; ++i) {
+      const std::string name = "m" + std::to_string(i);
+      auto it = obj.find(name);
+      EXPECT_EQ(index.find(name), it == obj.end() ? nullptr : &*it) << name << " of " << size;
+    }
+  }
+  for (const json &notObject : {json(nullptr), json(3), json("a"), json::array({json::object({{"a", 1}})})}) {
+    EXPECT_EQ(hwsim::statejson::find(notObject, "a"), nullptr) << notObject.dump();
+    EXPECT_EQ(hwsim::statejson::MemberIndex(notObject).find("a"), nullptr) << notObject.dump();
+  }
+}
+
+// Long texts decode as a digit-at-a-time reading of them does: a character
+// of any kind at any place, in upper or lower case, and rooms that end at
+// or short of the digits' bytes.
+TEST(StateHex, LongTextsDecodeAsDigitByDigit) {
+  // Digit by digit: separators skipped, pairs into bytes.
+  const auto byDigit = [](std::string_view s, size_t max, std::vector<uint8_t> *out) {
+    int high = -1;
+    for (unsigned char c : s) {
+      if (c == ' ' || c == '\n' || c == ':') continue;
+      int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (v < 0) return false;
+      if (high < 0) {
+        high = v;
+        continue;
+      }
+      if (out->size() == max) return false;
+      out->push_back(static_cast<uint8_t>(high << 4 | v));
+      high = -1;
+    }
+    return high < 0;
+  };
+  const char kDigits[] = "0123456789abcdefABCDEF";
+  const unsigned char kOdd[] = {'/', ':', ';', ' ', '\n', '@', 'G', '`', 'g', 'F', 'f', 'A', 'a', '0', '9',
+                                '-', 0x00, 0x10, 0x7F, 0x80, 0xB0, 0xC1, 0xE6, 0xFF};
+  uint32_t seed = 12345;
+  size_t checked = 0, refused = 0;
+  for (size_t len = 0; len <= 40; ++len) {
+    std::string base;
+    for (size_t i = 0; i < len; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      base.push_back(kDigits[(seed >> 16) % 22]);
+    }
+    for (size_t at = 0; at <= len; ++at) {
+      for (unsigned char odd : kOdd) {
+        std::string text = base;
+        if (at < len) text[at] = static_cast<char>(odd);
+        for (size_t room : {len / 2 + 1, len / 2, len / 2 > 0 ? len / 2 - 1 : 0, len / 2 > 4 ? len / 2 - 5 : 0}) {
+          std::vector<uint8_t> want;
+          const bool wantOk = byDigit(text, room, &want);
+          std::vector<uint8_t> out(room + 1, 0xEE);
+          size_t n = 99;
+          const bool ok = hwsim::statejson::fromHex(text, out.data(), room, &n);
+          ASSERT_EQ(ok, wantOk) << text << " room " << room;
+          if (ok) {
+            ASSERT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(n)), want) << text;
+          }
+          ASSERT_EQ(out[room], 0xEE) << text << ": written beyond the room";
+          ++checked;
+          refused += !ok;
+        }
+      }
+    }
+  }
+  // Both outcomes were met many times.
+  EXPECT_GT(refused, 1000u);
+  EXPECT_GT(checked - refused, 1000u);
+}
+
 // Counters listed in an array read as numbers, number texts, booleans or
 // null (zero); anything else refuses the state and names the member.
 TEST(StateNumbers, ArrayElementsReadAsNumbersOrRefuseTheState) {

@@ -5,14 +5,69 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hwsim::statejson {
 
 const json kEmptyArray = json::array();
 const json kEmptyObject = json::object();
+
+namespace {
+
+// A name looked up in an object's members, compared with their names as
+// std::string compares (bytes unsigned, then the shorter first) but without
+// a call per comparison: names mostly differ in their first bytes.
+struct MemberName {
+  std::string_view text;
+};
+
+int order(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool operator<(const std::string &name, MemberName k) { return order(name, k.text) < 0; }
+bool operator<(MemberName k, const std::string &name) { return order(k.text, name) < 0; }
+
+}  // namespace
+
+const json *find(const json &obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  const json::object_t &members = obj.get_ref<const json::object_t &>();
+  auto it = members.find(MemberName{key});
+  return it == members.end() ? nullptr : &it->second;
+}
+
+MemberIndex::MemberIndex(const json &obj) : obj_(obj) {
+  if (!obj.is_object() || obj.size() > kMost) return;
+  for (Slot &s : slots_) s.name = nullptr;
+  for (const auto &[name, value] : obj.get_ref<const json::object_t &>()) {
+    size_t i = hash(name);
+    while (slots_[i].name) i = (i + 1) % kSlots;
+    slots_[i] = Slot{&name, &value};
+  }
+  indexed_ = true;
+}
+
+const json *MemberIndex::find(std::string_view key) const {
+  if (!indexed_) return statejson::find(obj_, key);
+  for (size_t i = hash(key);; i = (i + 1) % kSlots) {
+    const Slot &s = slots_[i];
+    if (!s.name) return nullptr;
+    if (*s.name == key) return s.value;
+  }
+}
+
 const json &member(const json &obj, const char *key, const json &empty) {
   if (!obj.is_object()) throw Error{std::string("an object with ") + key + " expected"};
-  auto it = obj.find(std::string_view(key));
-  return it == obj.end() ? empty : *it;
+  const json *v = find(obj, key);
+  return v ? *v : empty;
 }
 
 std::string toHex(const uint8_t *p, size_t n) {
@@ -42,7 +97,28 @@ bool fromHex(std::string_view s, uint8_t *p, size_t max, size_t *n) {
   int high = -1;
   const unsigned char *at = reinterpret_cast<const unsigned char *>(s.data()), *const end = at + s.size();
   for (;;) {
-    // Two digits at a byte's start, the usual case, are taken together.
+#if defined(__SSE2__)
+    // Sixteen digits at a byte's start are taken at once when all of them
+    // are digits (no separator, nothing else) and their eight bytes fit: the
+    // usual case of a long record. Anything else is left to the loops below.
+    while (high < 0 && end - at >= 16 && max - count >= 8) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+      // Signed compares: a byte from 0x80 up is below every digit.
+      const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+      const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)),
+                                           _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)));
+      const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                            _mm_cmplt_epi8(lower, _mm_set1_epi8('f' + 1)));
+      if (_mm_movemask_epi8(_mm_or_si128(digits, letters)) != 0xFFFF) break;
+      // Digit values, one a byte; each pair's first one is the high half.
+      const __m128i v = _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)), _mm_and_si128(letters, _mm_set1_epi8(9)));
+      const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(v, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(p + count), _mm_packus_epi16(pairs, pairs));
+      count += 8;
+      at += 16;
+    }
+#endif
+    // Two digits at a byte's start are taken together.
     while (high < 0 && end - at >= 2) {
       const int a = kValue[at[0]], b = kValue[at[1]];
       if ((a | b) >= 16) break;
@@ -73,17 +149,24 @@ const std::string &textOf(const json &v) {
 }
 
 uint64_t num(const json &obj, const char *key, uint64_t def) {
-  auto it = obj.find(std::string_view(key));
-  return it == obj.end() ? def : numValue(*it, key, def);
+  const json *v = find(obj, key);
+  return v ? numValue(*v, key, def) : def;
+}
+
+uint64_t num(const MemberIndex &obj, const char *key, uint64_t def) {
+  const json *v = obj.find(key);
+  return v ? numValue(*v, key, def) : def;
 }
 
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
-  if (value.is_null()) return def;
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer()) return static_cast<uint64_t>(value.get<int64_t>());
-  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  if (value.is_string()) return numText(value.get_ref<const std::string &>(), key);
-  throw Error{std::string("bad number for ") + key};
+  switch (value.type()) {
+    case json::value_t::null: return def;
+    case json::value_t::number_unsigned: return *value.get_ptr<const json::number_unsigned_t *>();
+    case json::value_t::number_integer: return static_cast<uint64_t>(*value.get_ptr<const json::number_integer_t *>());
+    case json::value_t::boolean: return *value.get_ptr<const json::boolean_t *>() ? 1 : 0;
+    case json::value_t::string: return numText(*value.get_ptr<const json::string_t *>(), key);
+    default: throw Error{std::string("bad number for ") + key};
+  }
 }
 
 uint64_t numText(const std::string &s, const char *key) {
@@ -94,11 +177,21 @@ uint64_t numText(const std::string &s, const char *key) {
   throw Error{std::string("bad number for ") + key};
 }
 
-std::string str(const json &obj, const char *key, const std::string &def) {
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end() || it->is_null()) return def;
-  if (!it->is_string()) throw Error{std::string("text expected for ") + key};
-  return it->get<std::string>();
+namespace {
+
+// A text member found (or not) by either kind of look-up.
+std::string textAt(const json *v, const char *key, const std::string &def) {
+  if (!v || v->is_null()) return def;
+  if (!v->is_string()) throw Error{std::string("text expected for ") + key};
+  return v->get_ref<const std::string &>();
+}
+
+}  // namespace
+
+std::string str(const json &obj, const char *key, const std::string &def) { return textAt(find(obj, key), key, def); }
+
+std::string str(const MemberIndex &obj, const char *key, const std::string &def) {
+  return textAt(obj.find(key), key, def);
 }
 
 std::string hex64(uint64_t v) {

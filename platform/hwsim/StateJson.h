@@ -23,6 +23,31 @@ struct Error {
 extern const json kEmptyArray;
 extern const json kEmptyObject;
 
+// A member of an object by name; null when absent or `obj` is no object.
+const json *find(const json &obj, std::string_view key);
+
+// The members of one object indexed by name, for many look-ups in the same
+// object (a drive's thirty-odd members): each finds what find() finds.
+class MemberIndex {
+ public:
+  explicit MemberIndex(const json &obj);
+  const json *find(std::string_view key) const;
+  const json &object() const { return obj_; }
+
+ private:
+  static constexpr size_t kSlots = 64, kMost = 40;  // more members: looked up in the object
+  struct Slot {
+    const std::string *name;
+    const json *value;
+  };
+  static size_t hash(std::string_view key) {
+    return key.empty() ? 0 : (key.size() * 7 + static_cast<unsigned char>(key[0]) * 3 + static_cast<unsigned char>(key.back())) % kSlots;
+  }
+  const json &obj_;
+  bool indexed_ = false;
+  Slot slots_[kSlots];
+};
+
 // A member of an object, or the empty value when absent: a reference, not
 // the copy json::value() makes (drive and disk members are large).
 const json &member(const json &obj, const char *key, const json &empty);
@@ -38,6 +63,7 @@ const std::string &textOf(const json &v);
 
 // A number member (JSON number, boolean or number text), def when absent.
 uint64_t num(const json &obj, const char *key, uint64_t def);
+uint64_t num(const MemberIndex &obj, const char *key, uint64_t def);
 // The same for a value in hand (an array element, say): def when null;
 // `key` names it in the error.
 uint64_t numValue(const json &v, const char *key, uint64_t def);
@@ -45,6 +71,7 @@ uint64_t numValue(const json &v, const char *key, uint64_t def);
 // it in the error.
 uint64_t numText(const std::string &s, const char *key);
 std::string str(const json &obj, const char *key, const std::string &def);
+std::string str(const MemberIndex &obj, const char *key, const std::string &def);
 std::string hex64(uint64_t v);
 
 }  // namespace hwsim::statejson

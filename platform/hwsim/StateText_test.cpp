@@ -278,6 +278,24 @@ TEST(StateText, LoaderReportsTheParseFaultFirst) {
   EXPECT_EQ(error, "bad number for hostNo");
 }
 
+// An element of each list holding a member nested far deeper than a
+// recursive teardown of the finished element could go on the stack reads,
+// and is freed, as in the whole document (the loader's limit is off here).
+TEST(StateText, DeeplyNestedElementsAreFreedAsTheWholeDocument) {
+  const json f = json::parse(defaultFixture());
+  const size_t depth = 40000;
+  const std::string nest = std::string(depth, '[') + std::string(depth, ']');
+  auto deepFirst = [&](const char *list) {
+    std::string text = "[{\"zzDeep\":" + nest + "," + f[list][0].dump().substr(1);
+    for (size_t i = 1; i < f[list].size(); ++i) text += "," + f[list][i].dump();
+    return text + "]";
+  };
+  const std::string text = "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + deepFirst("controllers") +
+                           ",\"qzControllers\":" + deepFirst("qzControllers") + ",\"adapters\":" +
+                           deepFirst("adapters") + ",\"host\":" + f["host"].dump() + "}";
+  expectSame({"deep members in the lists' first elements", text, true});
+}
+
 // Nesting beyond the limit is refused as such wherever it is and whatever
 // else is wrong with the text (the parser stops at the limit; a text it
 // does not take is counted whole); one level less loads.
