@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/hwsim/EventCatalogue.h"
@@ -605,7 +606,10 @@ void pdVpd83(uint64_t naa, uint8_t page[64]) {
   page[16] = 0x03;
   page[17] = 0x08;
   page[19] = 24;
-  std::snprintf(reinterpret_cast<char *>(page + 20), 24, "naa.%016llx", static_cast<unsigned long long>(naa));
+  // Asked for every drive's information: the digits are put in directly.
+  static const char kDigits[] = "0123456789abcdef";
+  std::memcpy(page + 20, "naa.", 4);
+  for (int i = 0; i < 16; ++i) page[24 + i] = static_cast<uint8_t>(kDigits[(naa >> (60 - 4 * i)) & 15]);
 }
 
 namespace {

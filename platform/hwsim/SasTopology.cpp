@@ -55,9 +55,9 @@ uint64_t secondPortAddress(const SimController &c, const SimDrive &d) {
 }
 
 unsigned controllerPhyCount(const SimController &c) {
-  const unsigned nphys = c.isAdapter ? static_cast<const SimAdapter &>(c).mpi.phys
-                                     : ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
-  return std::min(nphys, 24u);
+  if (c.isAdapter) return std::min<unsigned>(static_cast<const SimAdapter &>(c).mpi.phys, 24u);
+  const unsigned ports = ctrlInfo(c).devicePortCount;  // a kept record looked up by name: once
+  return std::min(ports ? ports : 8u, 24u);
 }
 
 }  // namespace
