@@ -196,7 +196,32 @@ namespace {
 // (cut to the name's size); any other conversion is left to vsnprintf.
 bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
   const size_t room = size - 1;  // the rest of the name before its terminator
-  size_t at = 0;                 // the length of the whole text
+  // "%s%d", the drivers' interface names, without walking the format.
+  if (format[0] == '%' && format[1] == 's' && format[2] == '%' && format[3] == 'd' && format[4] == '\0') {
+    const char *text = va_arg(ap, const char *);
+    if (!text) return false;
+    const int v = va_arg(ap, int);
+    const size_t n = std::strlen(text);
+    if (n >= room) {
+      std::memmove(out, text, room);  // text may be the name itself
+      out[room] = '\0';
+      return true;
+    }
+    std::memmove(out, text, n);
+    char digits[12];
+    char *end = digits + sizeof digits, *d = end;
+    unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+      *--d = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude);
+    if (v < 0) *--d = '-';
+    const size_t k = std::min(static_cast<size_t>(end - d), room - n);
+    std::memcpy(out + n, d, k);
+    out[n + k] = '\0';
+    return true;
+  }
+  size_t at = 0;  // the length of the whole text
   auto append = [&](const char *text, size_t n) {
     if (at < room) std::memmove(out + at, text, std::min(n, room - at));  // text may be the name itself
     at += n;

@@ -34,6 +34,7 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
   const std::string longText(2 * VMK_MISC_NAME_MAX, 'x');
   const std::string nearlyFull(VMK_MISC_NAME_MAX - 3, 'y');
   const std::string oneShort(VMK_MISC_NAME_MAX - 2, 'z');
+  const std::string full(VMK_MISC_NAME_MAX - 1, 'w');
   struct Case {
     const char *format;
     const char *text;
@@ -54,6 +55,10 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
       {"pre%sfix-%d-end", "x", -3},  // text between and after conversions
       {"%s%d", oneShort.c_str(), 987},  // the number cut after its first digit
       {"%s%%%%", oneShort.c_str(), 0},  // one % of two fits
+      {"%s%d", full.c_str(), 4},        // no room left for the number
+      {"%s%d", "", -7},
+      {"%s%d", nearlyFull.c_str(), -2147483647 - 1},  // the sign and one digit fit
+      {"%s%d", "ten", 2147483647},
   };
   for (const Case &c : cases) {
     char want[VMK_MISC_NAME_MAX];
