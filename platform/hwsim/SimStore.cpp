@@ -559,7 +559,7 @@ bool SimStore::exclusive() {
 bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
   std::vector<std::string> posts;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<StoreLock> guard(mutex_);
     // The path is built only when it is not the kept state's.
     std::string named;
     const bool keptNamed = keptPathNamed();
@@ -653,14 +653,14 @@ bool SimStore::keptPathNamed() const {
 uint64_t SimStore::keptVersion() { return keptVersion(nullptr, nullptr); }
 
 uint64_t SimStore::keptVersion(KeptVisit visit, void *context) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   if (!loaded_ || !keptPathNamed()) return 0;
   if (visit) visit(context, version_, state_);
   return version_;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   if (!current(statePath(), false, error)) return false;
   fn(state_);
   return true;
@@ -673,7 +673,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
     *error = "the fixture: " + why;
     return false;
   }
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   bool ok = saveLocked(path, s, error);
@@ -693,7 +693,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
 }
 
 bool SimStore::journal(json *entries, std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   bool ok = current(path, true, error);
@@ -711,7 +711,7 @@ bool SimStore::journal(json *entries, std::string *error) {
 }
 
 bool SimStore::clearJournal(std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   unlink(journalPath(path).c_str());

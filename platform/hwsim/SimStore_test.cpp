@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 #include "platform/hwsim/StateJson.h"
+#include "platform/hwsim/StoreLock.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
 #include "hwsim/SimControl.h"
@@ -79,6 +82,35 @@ int setRebuildRate(uint8_t rate) {
 // The stamp decides whether the generated tree is rebuilt: any one-byte
 // change, at any place of a word or of the tail, and any change of length
 // gives another stamp.
+// Threads that take the store's lock in turn, most of the time finding it
+// held, never hold it together (a counter increment is neither lost nor
+// torn) and every one of them gets through (a thread left sleeping would
+// never finish).
+TEST(StoreLockTest, HoldersExcludeEachOtherAndWaitersAllGetThrough) {
+  hwsim::StoreLock lock;
+  constexpr int kThreads = 8, kRounds = 20000;
+  uint64_t counter = 0;   // guarded by the lock only
+  int inside = 0, overlaps = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        std::lock_guard<hwsim::StoreLock> guard(lock);
+        if (++inside != 1) ++overlaps;
+        const uint64_t seen = counter;
+        if (i % 64 == 0) std::this_thread::yield();  // hold it while others try
+        counter = seen + 1;
+        --inside;
+      }
+    });
+  for (std::thread &th : threads) th.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(counter, static_cast<uint64_t>(kThreads) * kRounds);
+  // Left free: a last take succeeds at once.
+  lock.lock();
+  lock.unlock();
+}
+
 TEST(StateStamp, EveryByteAndTheLengthCount) {
   std::set<uint64_t> seen;
   size_t made = 0;
