@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,9 +25,11 @@
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxDriverIoctl.h"
 #include "qdx/QdxLdRecords.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxStatus.h"
+#include "qov_platform_io.h"
 
 using nlohmann::json;
 using simtest::LowBuffer;
@@ -415,6 +418,32 @@ TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
   ASSERT_EQ(setRebuildRate(36), 0);
   ASSERT_TRUE(hwsim::control::journal(&entries, &error));
   EXPECT_TRUE(entries.empty());
+}
+
+// A driver request on the classic node is journalled only while the
+// journal is on, with the error a hook made it fail with.
+TEST_F(StoreTest, JournalRecordsClassicRequestsAndTheirHookedErrors) {
+  std::string error;
+  const int fd = qov_open("/dev/velmraid_sas_ioctl", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  QdxDriverVersionReply reply{};
+  ASSERT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), 0);  // journal off: not recorded
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error));
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"ioctl", "0x80604D07"}, {"errno", "EBUSY"}, {"count", 1}}, &error));
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), -1);
+  EXPECT_EQ(errno, EBUSY);
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), 0);
+  qov_close(fd);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  std::vector<json> versions;
+  for (const json &e : entries)
+    if (e.value("request", "") == "0x80604D07") versions.push_back(e);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0], json({{"kind", "ioctl"}, {"request", "0x80604D07"}, {"family", 0}, {"controller", 1},
+                               {"errno", EBUSY}}));
+  EXPECT_EQ(versions[1], json({{"kind", "ioctl"}, {"request", "0x80604D07"}, {"family", 0}, {"controller", 1}}));
+  ASSERT_TRUE(hwsim::control::setJournal(false, &error));
 }
 
 TEST_F(StoreTest, ClockDrivesControllerTimeAndEvents) {
