@@ -1,6 +1,7 @@
 #include "platform/hwsim/SasTopology.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/hwsim/FwCore.h"
 #include "qdx/QdxMfcRecords.h"
@@ -86,6 +87,7 @@ SasTopology buildTopology(const SimController &c) {
 
   unsigned nextPhy = 0;
   uint8_t port = 0;
+  t.expanders.reserve(2 * c.enclosures.size());  // at most two each
   for (size_t e = 0; e < c.enclosures.size(); ++e) {
     const SimEnclosure &en = c.enclosures[e];
     TopoExpander x;
@@ -148,7 +150,7 @@ SasTopology buildTopology(const SimController &c) {
     ses.linkRate = 0xB;
     ses.sesOf = static_cast<int>(e);
     x.phys.back() = ses;
-    t.expanders.push_back(x);
+    t.expanders.push_back(std::move(x));
     // The second expander: a wide port of its own, the drives' second ports
     // on the PHYs of their slots, no SES device.
     const uint64_t second = secondExpanderAddress(c, en);
@@ -183,7 +185,7 @@ SasTopology buildTopology(const SimController &c) {
         l.secondPort = true;
         y.phys[kUpstreamPhys + d.slot] = l;
       }
-      t.expanders.push_back(y);
+      t.expanders.push_back(std::move(y));
     }
   }
   // Cables between two expanders' downstream PHYs, where both are free.
