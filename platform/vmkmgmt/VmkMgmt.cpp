@@ -183,8 +183,13 @@ class NotificationWatcher {
 
 extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
   if (!name || !text) return EINVAL;
-  const size_t n = strnlen(text, sizeof name->string - 1);
-  std::memcpy(name->string, text, n);
+  // Every discovery probe names its vendor, a few letters: copied as they
+  // are measured, cut to the name's size.
+  size_t n = 0;
+  while (n < sizeof name->string - 1 && text[n] != '\0') {
+    name->string[n] = text[n];
+    ++n;
+  }
   name->string[n] = '\0';
   return VMK_OK;
 }

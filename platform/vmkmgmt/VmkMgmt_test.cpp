@@ -70,6 +70,23 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
   }
 }
 
+// Texts are copied whole while they fit and cut to the name's size after.
+TEST(VmkName, InitializeCopiesAndCutsToTheNameSize) {
+  const std::string full(VMK_MISC_NAME_MAX - 1, 'f'), over(VMK_MISC_NAME_MAX + 8, 'o');
+  const struct {
+    std::string text, want;
+  } cases[] = {{"", ""}, {"QOV", "QOV"}, {full, full}, {over, over.substr(0, VMK_MISC_NAME_MAX - 1)}};
+  for (const auto &c : cases) {
+    vmk_Name name;
+    std::memset(name.string, '#', sizeof name.string);
+    ASSERT_EQ(vmk_NameInitialize(&name, c.text.c_str()), VMK_OK);
+    EXPECT_EQ(std::string(name.string), c.want) << c.text;
+  }
+  vmk_Name name;
+  EXPECT_NE(vmk_NameInitialize(&name, nullptr), VMK_OK);
+  EXPECT_NE(vmk_NameInitialize(nullptr, "QOV"), VMK_OK);
+}
+
 TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
   struct Case {
     const char *what;
