@@ -158,6 +158,7 @@ void readJournalFile(const std::string &path, json *entries) {
 // Journal entries that a command appended to the state (SimHooks), past
 // those the state already held; they go to the journal file instead.
 size_t stateJournalCount(const SimSystemState &s) {
+  if (s.hooks.empty()) return 0;  // the hooks of most states: asked twice per request
   auto j = s.hooks.find("journal");
   if (j == s.hooks.end() || !j->is_object()) return 0;
   auto e = j->find("entries");
@@ -166,6 +167,7 @@ size_t stateJournalCount(const SimSystemState &s) {
 
 std::vector<json> takeStateJournal(SimSystemState &s, size_t keep) {
   std::vector<json> out;
+  if (s.hooks.empty()) return out;
   auto j = s.hooks.find("journal");
   if (j == s.hooks.end() || !j->is_object()) return out;
   auto e = j->find("entries");
