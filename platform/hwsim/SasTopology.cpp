@@ -55,11 +55,18 @@ uint64_t secondPortAddress(const SimController &c, const SimDrive &d) {
   return it == m.driveExtras.end() ? 0 : it->second.secondSasAddress;
 }
 
-unsigned controllerPhyCount(const SimController &c) {
+unsigned controllerPhyCount(const SimController &c, const QdxCtrlInfo &info) {
   if (c.isAdapter) return std::min<unsigned>(static_cast<const SimAdapter &>(c).mpi.phys, 24u);
-  const unsigned ports = ctrlInfo(c).devicePortCount;  // a kept record looked up by name: once
+  const unsigned ports = info.devicePortCount;
   return std::min(ports ? ports : 8u, 24u);
 }
+
+unsigned controllerPhyCount(const SimController &c) {
+  if (c.isAdapter) return std::min<unsigned>(static_cast<const SimAdapter &>(c).mpi.phys, 24u);
+  return controllerPhyCount(c, ctrlInfo(c));  // a kept record looked up by name: once
+}
+
+uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId);
 
 }  // namespace
 
@@ -243,7 +250,16 @@ SasTopology buildTopology(const SimController &c) {
 // each a port of its own, to the drives outside enclosures in order of
 // device id.
 uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
-  const unsigned nphys = controllerPhyCount(c);
+  return devicePortOn(controllerPhyCount(c), c, enclosureDeviceId, deviceId);
+}
+
+uint8_t devicePort(const SimController &c, const QdxCtrlInfo &info, uint16_t enclosureDeviceId, uint16_t deviceId) {
+  return devicePortOn(controllerPhyCount(c, info), c, enclosureDeviceId, deviceId);
+}
+
+namespace {
+
+uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
   unsigned nextPhy = 0;
   unsigned port = 0;
   for (const SimEnclosure &en : c.enclosures) {
@@ -270,6 +286,8 @@ uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t 
   if (!direct || nextPhy + before >= nphys) return 0;
   return static_cast<uint8_t>(port + before);
 }
+
+}  // namespace
 
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {
   for (const TopoExpander &x : t.expanders)
