@@ -134,6 +134,7 @@ bool takeStatusHook(SimSystemState &sys, const std::function<bool(const json &)>
 
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
   HookAnswer a;
+  if (!statusHooksPresent(sys)) return a;  // asked by nearly every request
   json h;
   if (!takeStatusHook(sys, [&](const json &x) { return matches(x, key); }, &h, changed)) return a;
   a.fire = true;
@@ -174,6 +175,7 @@ void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const
 }
 
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
+  if (!patchesPresent(sys)) return;
   applyPatchesWhere(sys, [&](const json &p) { return matches(p, key); }, answer);
 }
 
