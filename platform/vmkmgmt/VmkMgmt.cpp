@@ -213,13 +213,25 @@ bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
       return true;
     }
     std::memmove(out, text, n);
+    // Two digits at a time, from the right.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[12];
     char *end = digits + sizeof digits, *d = end;
     unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-      *--d = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude);
+    while (magnitude >= 100) {
+      d -= 2;
+      std::memcpy(d, kPairs + 2 * (magnitude % 100), 2);
+      magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+      d -= 2;
+      std::memcpy(d, kPairs + 2 * magnitude, 2);
+    } else {
+      *--d = static_cast<char>('0' + magnitude);
+    }
     if (v < 0) *--d = '-';
     const size_t k = std::min(static_cast<size_t>(end - d), room - n);
     std::memcpy(out + n, d, k);

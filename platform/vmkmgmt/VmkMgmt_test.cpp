@@ -59,6 +59,11 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
       {"%s%d", "", -7},
       {"%s%d", nearlyFull.c_str(), -2147483647 - 1},  // the sign and one digit fit
       {"%s%d", "ten", 2147483647},
+      {"%s%d", "b", 9},  // around the digits' pairs
+      {"%s%d", "b", 10},
+      {"%s%d", "b", 99},
+      {"%s%d", "b", 100},
+      {"%s%d", "b", -101},
   };
   for (const Case &c : cases) {
     char want[VMK_MISC_NAME_MAX];
