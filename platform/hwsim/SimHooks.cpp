@@ -195,10 +195,10 @@ bool nonEmptyArray(const json *v) { return v && v->is_array() && !v->empty(); }
 
 }  // namespace
 
-bool statusHooksPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "status")); }
-bool patchesPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "patches")); }
+bool statusHooksListed(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "status")); }
+bool patchesListed(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "patches")); }
 
-bool journalEnabled(const SimSystemState &sys) {
+bool journalSwitchedOn(const SimSystemState &sys) {
   const json *j = hookMember(sys, "journal");
   return j && j->is_object() && j->value("enabled", false);
 }
