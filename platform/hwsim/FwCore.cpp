@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/hwsim/EventCatalogue.h"
@@ -183,10 +184,12 @@ uint64_t nonCoercedBlocks(const SimDrive &d) {
   return d.rawBlocks > reserved ? d.rawBlocks - reserved : 0;
 }
 
-uint64_t coercedBlocks(const SimController &c, const SimDrive &d) {
+uint64_t coercedBlocks(const SimController &c, const SimDrive &d) { return coercedBlocks(props(c), d); }
+
+uint64_t coercedBlocks(const VZ_CTLR_PROP &p, const SimDrive &d) {
   uint64_t bs = d.blockSize ? d.blockSize : 512;
   uint64_t unit = 0;
-  switch (props(c).coercionMode) {
+  switch (p.coercionMode) {
     case 1: unit = (128ull << 20) / bs; break;
     case 2: unit = (1ull << 30) / bs; break;
     default: break;
@@ -605,7 +608,10 @@ void pdVpd83(uint64_t naa, uint8_t page[64]) {
   page[16] = 0x03;
   page[17] = 0x08;
   page[19] = 24;
-  std::snprintf(reinterpret_cast<char *>(page + 20), 24, "naa.%016llx", static_cast<unsigned long long>(naa));
+  // Asked for every drive's information: the digits are put in directly.
+  static const char kDigits[] = "0123456789abcdef";
+  std::memcpy(page + 20, "naa.", 4);
+  for (int i = 0; i < 16; ++i) page[24 + i] = static_cast<uint8_t>(kDigits[(naa >> (60 - 4 * i)) & 15]);
 }
 
 namespace {
@@ -673,13 +679,15 @@ uint32_t pdAllowedOps(const SimController &c, const SimDrive &d) {
   return w;
 }
 
-uint32_t pdInfoAllowedOps(const SimController &c, const SimDrive &d) {
+uint32_t pdInfoAllowedOps(const SimController &c, const SimDrive &d) { return pdInfoAllowedOps(c, props(c), d); }
+
+uint32_t pdInfoAllowedOps(const SimController &c, const VZ_CTLR_PROP &p, const SimDrive &d) {
   uint32_t w = 0;
   bool member = inAnyArray(c, d.deviceId);
-  if (member && d.state == kQdxPdOnline && !anyOp(d) && !(props(c).onOffProperties[0] & kQdxPropCopyBackDisabled))
+  if (member && d.state == kQdxPdOnline && !anyOp(d) && !(p.onOffProperties[0] & kQdxPropCopyBackDisabled))
     w |= kQdxPdInfoAllowStartCopyback;
   if (d.state == kQdxPdCopyback) w |= kQdxPdInfoAllowStopCopyback;
-  if (d.state == kQdxPdUnconfiguredGood && !member && (props(c).onOffProperties[1] & kQdxPropJbod))
+  if (d.state == kQdxPdUnconfiguredGood && !member && (p.onOffProperties[1] & kQdxPropJbod))
     w |= kQdxPdInfoAllowMakeJbod;
   const SimOp &rb = d.ops[kPdOpRebuild];
   if (rb.active) w |= rb.paused ? kQdxPdInfoAllowResumeRebuild : kQdxPdInfoAllowSuspendRebuild;
@@ -693,6 +701,10 @@ uint32_t pdInfoAllowedOps(const SimController &c, const SimDrive &d) {
 }
 
 VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, const SimDrive &d) {
+  // The controller's records, looked up by name once for the whole record
+  // (asked for every drive).
+  const QdxCtrlInfo &info = ctrlInfo(c);
+  const VZ_CTLR_PROP &properties = props(c);
   VZ_PD_INFO p{};
   p.deviceId = d.deviceId;
   p.sequenceNumber = d.sequence;
@@ -710,10 +722,10 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   p.scsiDeviceType = d.ext.scsiType;
   p.properties = d.ext.properties;
   if (pdNotConfigurable(c, d)) p.properties2 |= 0x80;
-  const uint8_t port = devicePort(c, d.enclosureDeviceId, d.deviceId);
+  const uint8_t port = devicePort(c, info, d.enclosureDeviceId, d.deviceId);
   // Controllers with more than 8 PHYs give the port number, the others a
   // bitmap of ports.
-  const bool portNumbers = (reinterpret_cast<const uint8_t *>(&ctrlInfo(c))[1506] & 0x04) != 0;
+  const bool portNumbers = (reinterpret_cast<const uint8_t *>(&info)[1506] & 0x04) != 0;
   p.connectedPorts = portNumbers ? port : static_cast<uint8_t>(1u << (port & 7));
   p.deviceSpeed = d.deviceSpeed;
   p.mediaErrorCount = d.mediaErrors;
@@ -735,14 +747,14 @@ VZ_PD_INFO composePdInfo(const SimSystemState &sys, const SimController &c, cons
   p.sasAddress[0] = d.sasAddress;
   p.rawSize = d.rawBlocks;
   p.nonCoercedSize = nonCoercedBlocks(d);
-  p.coercedSize = coercedBlocks(c, d);
+  p.coercedSize = coercedBlocks(properties, d);
   p.enclosureDeviceId = d.enclosureDeviceId;
   int e = enclosureIndex(c, d.enclosureDeviceId);
   p.enclosureIndex = e < 0 ? 0xFF : static_cast<uint8_t>(e);
   p.slotNumber = d.slot;
   if (d.ops[kPdOpRebuild].active) p.progressArea[0] |= 0x01;
   p.powerState = d.powerState;
-  p.allowedOps = pdInfoAllowedOps(c, d);
+  p.allowedOps = pdInfoAllowedOps(c, properties, d);
   p.partnerDeviceId = 0xFFFF;
   p.linkedEnclosureDeviceId = 0xFFFF;
   p.securityFlags = d.securityFlags;

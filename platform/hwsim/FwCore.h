@@ -121,6 +121,8 @@ bool driveInForeignConfig(const SimController &c, uint16_t id);
 
 uint64_t nonCoercedBlocks(const SimDrive &d);
 uint64_t coercedBlocks(const SimController &c, const SimDrive &d);
+// The same under the controller's properties `p` (a caller that has them).
+uint64_t coercedBlocks(const VZ_CTLR_PROP &p, const SimDrive &d);
 // Whether the RAID level keeps data when a member drive is lost.
 bool redundantLevel(uint8_t level);
 
@@ -198,6 +200,7 @@ unsigned unlockForeignDrives(SimSystemState &sys, SimController &c, const std::s
 // inside the drive information (offset 360).
 uint32_t pdAllowedOps(const SimController &c, const SimDrive &d);
 uint32_t pdInfoAllowedOps(const SimController &c, const SimDrive &d);
+uint32_t pdInfoAllowedOps(const SimController &c, const VZ_CTLR_PROP &p, const SimDrive &d);
 // VPD page 0x83 of a drive: an NAA designator with its SAS address.
 void pdVpd83(uint64_t naa, uint8_t page[64]);
 

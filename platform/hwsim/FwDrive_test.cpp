@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hwsim/FwCore.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
@@ -52,6 +53,34 @@ class DriveTest : public FwTest {
     return v;
   }
 };
+
+// The identification page a drive's information carries: header, the NAA
+// designator, then the SCSI name string "naa." and 16 lower-case digits,
+// NUL-terminated, zeros to the end.
+TEST(DriveIdentification, PageHoldsTheAddressAsDesignatorAndName) {
+  const struct {
+    uint64_t naa;
+    const char *name;
+  } cases[] = {{0x5000C500A1B2C3D4ull, "naa.5000c500a1b2c3d4"},
+               {0, "naa.0000000000000000"},
+               {0xFFFFFFFFFFFFFFFFull, "naa.ffffffffffffffff"},
+               {0x0123456789ABCDEFull, "naa.0123456789abcdef"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t page[64];
+    std::memset(page, 0xA5, sizeof page);
+    hwsim::pdVpd83(c.naa, page);
+    const uint8_t head[20] = {0, 0x83, 0, 40, 0x01, 0x03, 0, 8,
+                              static_cast<uint8_t>(c.naa >> 56), static_cast<uint8_t>(c.naa >> 48),
+                              static_cast<uint8_t>(c.naa >> 40), static_cast<uint8_t>(c.naa >> 32),
+                              static_cast<uint8_t>(c.naa >> 24), static_cast<uint8_t>(c.naa >> 16),
+                              static_cast<uint8_t>(c.naa >> 8), static_cast<uint8_t>(c.naa),
+                              0x03, 0x08, 0, 24};
+    EXPECT_EQ(std::memcmp(page, head, sizeof head), 0);
+    EXPECT_EQ(std::memcmp(page + 20, c.name, 20), 0);
+    for (size_t i = 40; i < sizeof page; ++i) ASSERT_EQ(page[i], 0) << i;
+  }
+}
 
 TEST_F(DriveTest, StateChangesAndTheirRefusals) {
   struct Case {

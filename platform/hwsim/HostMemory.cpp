@@ -61,16 +61,19 @@ __thread sigjmp_buf *volatile tCopyEnv __attribute__((tls_model("initial-exec"))
 
 struct sigaction gPrevSegv, gPrevBus;
 
-// Word-sized unaligned access that the compiler neither checks nor turns
-// into a library call.
+// Word- and block-sized unaligned accesses that the compiler neither checks
+// nor turns into a library call.
 typedef uintptr_t __attribute__((may_alias, aligned(1))) LooseWord;
+typedef unsigned char __attribute__((vector_size(16), may_alias, aligned(1))) LooseBlock;
 
-// Copies forward in address order, words aligned on the caller's side so
-// that no access straddles its page boundary: a fault leaves exactly the
-// bytes before the first bad page copied. No instrumentation (a sanitizer
-// would look up its bookkeeping for the caller's addresses) and no memcpy
-// (an intercepted one checks the same); the empty asm keeps the loops from
-// being made into memcpy.
+// Copies forward in address order, accesses aligned on the caller's side to
+// their own size so that none straddles its page boundary: a fault leaves
+// exactly the bytes before the first bad page copied. Bytes up to a word
+// boundary, a word up to a block boundary, blocks (two at a time), then a
+// word and bytes for the rest. No instrumentation (a sanitizer would look
+// up its bookkeeping for the caller's addresses) and no memcpy (an
+// intercepted one checks the same); the empty asm between accesses keeps
+// them in order and the loops from being made into memcpy.
 __attribute__((no_sanitize("address", "undefined"), section("hwsim_hostcopy"))) HWSIM_OPAQUE void copyLoop(
     unsigned char *dst, const unsigned char *src, size_t n, uintptr_t callerSide) {
   size_t head = (0 - callerSide) & (sizeof(LooseWord) - 1);
@@ -80,10 +83,34 @@ __attribute__((no_sanitize("address", "undefined"), section("hwsim_hostcopy"))) 
     *dst++ = *src++;
     asm volatile("" ::: "memory");
   }
-  for (; n >= sizeof(LooseWord); n -= sizeof(LooseWord)) {
+  callerSide += (0 - callerSide) & (sizeof(LooseWord) - 1);
+  if ((callerSide & (sizeof(LooseBlock) - 1)) && n >= sizeof(LooseWord)) {
     *reinterpret_cast<LooseWord *>(dst) = *reinterpret_cast<const LooseWord *>(src);
     dst += sizeof(LooseWord);
     src += sizeof(LooseWord);
+    n -= sizeof(LooseWord);
+    asm volatile("" ::: "memory");
+  }
+  for (; n >= 2 * sizeof(LooseBlock); n -= 2 * sizeof(LooseBlock)) {
+    reinterpret_cast<LooseBlock *>(dst)[0] = reinterpret_cast<const LooseBlock *>(src)[0];
+    asm volatile("" ::: "memory");
+    reinterpret_cast<LooseBlock *>(dst)[1] = reinterpret_cast<const LooseBlock *>(src)[1];
+    asm volatile("" ::: "memory");
+    dst += 2 * sizeof(LooseBlock);
+    src += 2 * sizeof(LooseBlock);
+  }
+  if (n >= sizeof(LooseBlock)) {
+    *reinterpret_cast<LooseBlock *>(dst) = *reinterpret_cast<const LooseBlock *>(src);
+    dst += sizeof(LooseBlock);
+    src += sizeof(LooseBlock);
+    n -= sizeof(LooseBlock);
+    asm volatile("" ::: "memory");
+  }
+  if (n >= sizeof(LooseWord)) {
+    *reinterpret_cast<LooseWord *>(dst) = *reinterpret_cast<const LooseWord *>(src);
+    dst += sizeof(LooseWord);
+    src += sizeof(LooseWord);
+    n -= sizeof(LooseWord);
     asm volatile("" ::: "memory");
   }
   for (; n; --n) {

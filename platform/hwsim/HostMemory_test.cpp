@@ -145,6 +145,8 @@ const BadRange kBadEither[] = {
     {"writable into no-access, long", kRw1, 3, 2 * kPage, kPage - 3},
     {"writable into unmapped", kRw2, PAGE_END(1), 2, 1},
     {"writable into unmapped, words", kRw2, PAGE_END(13), 64, 13},
+    {"writable into no-access, blocks", kRw1, PAGE_END(45), 128, 45},
+    {"writable into unmapped, blocks", kRw2, PAGE_END(88), 200, 88},
 };
 
 // Ranges that can be read but not written.
@@ -153,6 +155,7 @@ const BadRange kReadOnly[] = {
     {"read-only page, odd", kRo, 9, 301, 0},
     {"writable into read-only", kRw0, PAGE_END(3), 11, 3},
     {"writable into read-only, words", kRw0, PAGE_END(21), 64, 21},
+    {"writable into read-only, blocks", kRw0, PAGE_END(77), 160, 77},
     {"read-only into writable", kRo, PAGE_END(6), 12, 0},
 };
 
@@ -216,9 +219,9 @@ TEST_P(HostMemoryTest, MappingPastEndOfFileIsRefused) {
 }
 
 // Every combination of alignment on both sides and of length around the
-// word size arrives exactly, and nothing around it is touched.
+// word and block sizes arrives exactly, and nothing around it is touched.
 TEST_P(HostMemoryTest, GoodRangesAreCopiedExactly) {
-  const size_t sizes[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 100, 4095, 4097};
+  const size_t sizes[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 40, 47, 48, 49, 64, 100, 4095, 4097};
   std::vector<uint8_t> src(8192 + 64), dst(8192 + 64), untouched(dst.size(), 0xEE);
   for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 131 + 17);
   for (size_t n : sizes)

@@ -15,6 +15,7 @@
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
+#include "platform/hwsim/MpiPages.h"
 #include "platform/tests/MpiTestSupport.h"
 
 using nlohmann::json;
@@ -61,6 +62,44 @@ class MpiConfigTest : public simtest::SimTest {
   }
   vmk_MgmtUserHandle h_ = nullptr;
 };
+
+// The adapters' pages are told apart by type, number and (extended pages
+// only) extended type; a page the adapters do not have is none.
+TEST(MpiPageTable, PagesAreFoundByTypeNumberAndExtendedType) {
+  const struct {
+    uint8_t type, extType, number;
+    bool found;
+    uint8_t version;
+  } cases[] = {
+      {kMpi2PageTypeIoc, 0, 8, true, 2},
+      {kMpi2PageTypeIoc, 0x12, 8, true, 2},  // a standard page's extended type is not looked at
+      {kMpi2PageTypeIoc, 0, 2, false, 0},
+      {kMpi2PageTypeManufacturing, 0, 4, true, 0x0A},
+      {kMpi2PageTypeManufacturing, 0, 6, false, 0},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 0, true, 9},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 1, true, 1},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeSasDevice, 2, false, 0},
+      {kMpi2PageTypeExtended, kMpi2ExtPageTypeEthernet, 1, true, 0},
+      {kMpi2PageTypeExtended, 0, 0, false, 0},
+      {kMpi2PageTypeExtended, 0x30, 0, false, 0},
+      {0x0E, 0, 0, false, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.extType) + "/" + std::to_string(c.number));
+    const hwsim::MpiPageSpec *s = hwsim::mpiPageSpec(c.type, c.extType, c.number);
+    ASSERT_EQ(s != nullptr, c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(s->type, c.type);
+    EXPECT_EQ(s->number, c.number);
+    EXPECT_EQ(s->version, c.version);
+    if (c.type == kMpi2PageTypeExtended) EXPECT_EQ(s->extType, c.extType);
+  }
+  // Every kept page is found again under its own name and numbers.
+  for (const hwsim::MpiPageSpec *s : hwsim::mpiKeptPages()) {
+    EXPECT_EQ(hwsim::mpiPageSpec(s->type, s->extType, s->number), s) << hwsim::mpiPageName(*s);
+    EXPECT_EQ(hwsim::mpiPageSpecByName(hwsim::mpiPageName(*s)), s) << hwsim::mpiPageName(*s);
+  }
+}
 
 TEST_F(MpiConfigTest, FactsOfTheAdapterAndItsPort) {
   Mpi2PortFactsRequest q{};

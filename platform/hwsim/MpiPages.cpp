@@ -1,6 +1,8 @@
 #include "platform/hwsim/MpiPages.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -163,10 +165,29 @@ Bytes vitalProductData(const SimAdapter &a) {
 
 }  // namespace
 
+namespace {
+
+// What tells pages apart: the type, the extended type of an extended page
+// (that of a standard page is not looked at), the number.
+uint32_t pageTableKey(uint8_t type, uint8_t extType, uint8_t number) {
+  return static_cast<uint32_t>(type) << 16 | static_cast<uint32_t>(type == kX ? extType : 0) << 8 | number;
+}
+
+}  // namespace
+
 const MpiPageSpec *mpiPageSpec(uint8_t type, uint8_t extType, uint8_t number) {
-  for (const MpiPageSpec &s : kPages)
-    if (s.type == type && s.number == number && (type != kX || s.extType == extType)) return &s;
-  return nullptr;
+  // Asked for every configuration request: the pages in order of their
+  // keys, put in order at the first ask (of equal keys the first listed).
+  using Entry = std::pair<uint32_t, const MpiPageSpec *>;
+  static const auto sorted = [] {
+    std::array<Entry, std::size(kPages)> v;
+    for (size_t i = 0; i < v.size(); ++i) v[i] = {pageTableKey(kPages[i].type, kPages[i].extType, kPages[i].number), &kPages[i]};
+    std::stable_sort(v.begin(), v.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
+    return v;
+  }();
+  const uint32_t key = pageTableKey(type, extType, number);
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), key, [](const Entry &e, uint32_t k) { return e.first < k; });
+  return it != sorted.end() && it->first == key ? it->second : nullptr;
 }
 
 std::string mpiPageName(const MpiPageSpec &desc) {

@@ -422,17 +422,15 @@ int raidClassicIoctl(SimSystemState &sys, uint32_t family, unsigned long request
     index = controllerByAdapterIndex(sys, family, 0);
   }
   key.controller = index;
-  if (request != kQdxIocFirePacket && request != kQdxIocFirePacketSwr) {
-    json entry = {{"kind", "ioctl"}, {"request", hex32(request)}, {"family", family}, {"controller", index}};
+  {
     HookAnswer hook = hookForRequest(sys, key, changed);
-    if (hook.fire && hook.err) {
-      entry["errno"] = hook.err;
+    // The packet's own record is made where it runs; the record of any
+    // other request only while the journal is on.
+    if (request != kQdxIocFirePacket && request != kQdxIocFirePacketSwr && journalEnabled(sys)) {
+      json entry = {{"kind", "ioctl"}, {"request", hex32(request)}, {"family", family}, {"controller", index}};
+      if (hook.fire && hook.err) entry["errno"] = hook.err;
       journalRequest(sys, entry, changed);
-      return -hook.err;
     }
-    journalRequest(sys, entry, changed);
-  } else {
-    HookAnswer hook = hookForRequest(sys, key, changed);
     if (hook.fire && hook.err) return -hook.err;
   }
   if (index < 0) return -ENODEV;

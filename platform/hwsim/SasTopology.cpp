@@ -1,6 +1,7 @@
 #include "platform/hwsim/SasTopology.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/hwsim/FwCore.h"
 #include "qdx/QdxMfcRecords.h"
@@ -54,11 +55,18 @@ uint64_t secondPortAddress(const SimController &c, const SimDrive &d) {
   return it == m.driveExtras.end() ? 0 : it->second.secondSasAddress;
 }
 
-unsigned controllerPhyCount(const SimController &c) {
-  const unsigned nphys = c.isAdapter ? static_cast<const SimAdapter &>(c).mpi.phys
-                                     : ctrlInfo(c).devicePortCount ? ctrlInfo(c).devicePortCount : 8;
-  return std::min(nphys, 24u);
+unsigned controllerPhyCount(const SimController &c, const QdxCtrlInfo &info) {
+  if (c.isAdapter) return std::min<unsigned>(static_cast<const SimAdapter &>(c).mpi.phys, 24u);
+  const unsigned ports = info.devicePortCount;
+  return std::min(ports ? ports : 8u, 24u);
 }
+
+unsigned controllerPhyCount(const SimController &c) {
+  if (c.isAdapter) return std::min<unsigned>(static_cast<const SimAdapter &>(c).mpi.phys, 24u);
+  return controllerPhyCount(c, ctrlInfo(c));  // a kept record looked up by name: once
+}
+
+uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId);
 
 }  // namespace
 
@@ -86,6 +94,7 @@ SasTopology buildTopology(const SimController &c) {
 
   unsigned nextPhy = 0;
   uint8_t port = 0;
+  t.expanders.reserve(2 * c.enclosures.size());  // at most two each
   for (size_t e = 0; e < c.enclosures.size(); ++e) {
     const SimEnclosure &en = c.enclosures[e];
     TopoExpander x;
@@ -148,7 +157,7 @@ SasTopology buildTopology(const SimController &c) {
     ses.linkRate = 0xB;
     ses.sesOf = static_cast<int>(e);
     x.phys.back() = ses;
-    t.expanders.push_back(x);
+    t.expanders.push_back(std::move(x));
     // The second expander: a wide port of its own, the drives' second ports
     // on the PHYs of their slots, no SES device.
     const uint64_t second = secondExpanderAddress(c, en);
@@ -183,7 +192,7 @@ SasTopology buildTopology(const SimController &c) {
         l.secondPort = true;
         y.phys[kUpstreamPhys + d.slot] = l;
       }
-      t.expanders.push_back(y);
+      t.expanders.push_back(std::move(y));
     }
   }
   // Cables between two expanders' downstream PHYs, where both are free.
@@ -241,7 +250,16 @@ SasTopology buildTopology(const SimController &c) {
 // each a port of its own, to the drives outside enclosures in order of
 // device id.
 uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
-  const unsigned nphys = controllerPhyCount(c);
+  return devicePortOn(controllerPhyCount(c), c, enclosureDeviceId, deviceId);
+}
+
+uint8_t devicePort(const SimController &c, const QdxCtrlInfo &info, uint16_t enclosureDeviceId, uint16_t deviceId) {
+  return devicePortOn(controllerPhyCount(c, info), c, enclosureDeviceId, deviceId);
+}
+
+namespace {
+
+uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId) {
   unsigned nextPhy = 0;
   unsigned port = 0;
   for (const SimEnclosure &en : c.enclosures) {
@@ -268,6 +286,8 @@ uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t 
   if (!direct || nextPhy + before >= nphys) return 0;
   return static_cast<uint8_t>(port + before);
 }
+
+}  // namespace
 
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {
   for (const TopoExpander &x : t.expanders)

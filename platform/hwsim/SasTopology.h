@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/hwsim/SimModel.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace hwsim {
 
@@ -57,6 +58,8 @@ const TopoExpander *findExpander(const SasTopology &t, uint64_t address);
 // device of an enclosure through the enclosure's expander, a direct drive
 // through its own PHY. 0 when it cannot be found.
 uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t deviceId);
+// The same for a caller that has the controller's information record.
+uint8_t devicePort(const SimController &c, const QdxCtrlInfo &info, uint16_t enclosureDeviceId, uint16_t deviceId);
 // The controller's own SAS address.
 uint64_t controllerSasAddress(const SimController &c);
 

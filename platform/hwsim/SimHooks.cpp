@@ -134,6 +134,7 @@ bool takeStatusHook(SimSystemState &sys, const std::function<bool(const json &)>
 
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed) {
   HookAnswer a;
+  if (!statusHooksPresent(sys)) return a;  // asked by nearly every request
   json h;
   if (!takeStatusHook(sys, [&](const json &x) { return matches(x, key); }, &h, changed)) return a;
   a.fire = true;
@@ -174,6 +175,7 @@ void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const
 }
 
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer) {
+  if (!patchesPresent(sys)) return;
   applyPatchesWhere(sys, [&](const json &p) { return matches(p, key); }, answer);
 }
 
@@ -193,10 +195,10 @@ bool nonEmptyArray(const json *v) { return v && v->is_array() && !v->empty(); }
 
 }  // namespace
 
-bool statusHooksPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "status")); }
-bool patchesPresent(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "patches")); }
+bool statusHooksListed(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "status")); }
+bool patchesListed(const SimSystemState &sys) { return nonEmptyArray(hookMember(sys, "patches")); }
 
-bool journalEnabled(const SimSystemState &sys) {
+bool journalSwitchedOn(const SimSystemState &sys) {
   const json *j = hookMember(sys, "journal");
   return j && j->is_object() && j->value("enabled", false);
 }

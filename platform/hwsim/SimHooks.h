@@ -77,15 +77,20 @@ int hookErrno(const nlohmann::json &v);
 
 // Whether the state holds any status hook or any patch: a request whose
 // key is costly to build (an MPI2 page's name) builds it only then.
-bool statusHooksPresent(const SimSystemState &sys);
-bool patchesPresent(const SimSystemState &sys);
+// Asked several times per request, they look further only when the state
+// holds any hook at all (most hold none).
+bool statusHooksListed(const SimSystemState &sys);
+bool patchesListed(const SimSystemState &sys);
+inline bool statusHooksPresent(const SimSystemState &sys) { return !sys.hooks.empty() && statusHooksListed(sys); }
+inline bool patchesPresent(const SimSystemState &sys) { return !sys.hooks.empty() && patchesListed(sys); }
 // Looks for a status hook; consumes one use of a counted hook.
 HookAnswer hookForRequest(SimSystemState &sys, const RequestKey &key, bool *changed);
 void applyPatches(const SimSystemState &sys, const RequestKey &key, Bytes *answer);
 // Appends an entry when the journal is enabled; the store moves it to the
 // journal file when the command ends (an entry is no change of the state).
 void journalRequest(SimSystemState &sys, const nlohmann::json &entry, bool *changed);
-bool journalEnabled(const SimSystemState &sys);
+bool journalSwitchedOn(const SimSystemState &sys);
+inline bool journalEnabled(const SimSystemState &sys) { return !sys.hooks.empty() && journalSwitchedOn(sys); }
 
 std::string hexBytes(const uint8_t *p, size_t n);
 

@@ -158,6 +158,7 @@ void readJournalFile(const std::string &path, json *entries) {
 // Journal entries that a command appended to the state (SimHooks), past
 // those the state already held; they go to the journal file instead.
 size_t stateJournalCount(const SimSystemState &s) {
+  if (s.hooks.empty()) return 0;  // the hooks of most states: asked twice per request
   auto j = s.hooks.find("journal");
   if (j == s.hooks.end() || !j->is_object()) return 0;
   auto e = j->find("entries");
@@ -166,6 +167,7 @@ size_t stateJournalCount(const SimSystemState &s) {
 
 std::vector<json> takeStateJournal(SimSystemState &s, size_t keep) {
   std::vector<json> out;
+  if (s.hooks.empty()) return out;
   auto j = s.hooks.find("journal");
   if (j == s.hooks.end() || !j->is_object()) return out;
   auto e = j->find("entries");
@@ -582,7 +584,7 @@ bool SimStore::exclusive() {
 bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string *error) {
   std::vector<std::string> posts;
   {
-    std::lock_guard<std::mutex> guard(mutex_);
+    std::lock_guard<StoreLock> guard(mutex_);
     // The path is built only when it is not the kept state's.
     std::string named;
     const bool keptNamed = keptPathNamed();
@@ -676,14 +678,14 @@ bool SimStore::keptPathNamed() const {
 uint64_t SimStore::keptVersion() { return keptVersion(nullptr, nullptr); }
 
 uint64_t SimStore::keptVersion(KeptVisit visit, void *context) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   if (!loaded_ || !keptPathNamed()) return 0;
   if (visit) visit(context, version_, state_);
   return version_;
 }
 
 bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   if (!current(statePath(), false, error)) return false;
   fn(state_);
   return true;
@@ -696,7 +698,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
     *error = "the fixture: " + why;
     return false;
   }
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   bool ok = saveLocked(path, s, error);
@@ -716,7 +718,7 @@ bool SimStore::reset(const std::string &fixtureText, std::string *error) {
 }
 
 bool SimStore::journal(json *entries, std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   bool ok = current(path, true, error);
@@ -734,7 +736,7 @@ bool SimStore::journal(json *entries, std::string *error) {
 }
 
 bool SimStore::clearJournal(std::string *error) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
   unlink(journalPath(path).c_str());

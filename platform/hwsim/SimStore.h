@@ -33,6 +33,7 @@
 #include <sys/types.h>
 
 #include "platform/hwsim/SimModel.h"
+#include "platform/hwsim/StoreLock.h"
 
 namespace hwsim {
 
@@ -127,7 +128,7 @@ class SimStore {
   void post(const std::string &key);
   void newVersion();
 
-  std::mutex mutex_;
+  StoreLock mutex_;
   // The kept state: of which file and which version, and whether it loaded.
   std::string loadedPath_;
   bool known_ = false;       // fileId_ and hash_ describe a version read

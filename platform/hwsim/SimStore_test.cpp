@@ -7,7 +7,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,14 +19,17 @@
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 #include "platform/hwsim/StateJson.h"
+#include "platform/hwsim/StoreLock.h"
 #include "platform/tests/SimTestSupport.h"
 #include "hwsim/SimBackend.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxCtrlInfo.h"
+#include "qdx/QdxDriverIoctl.h"
 #include "qdx/QdxLdRecords.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxStatus.h"
+#include "qov_platform_io.h"
 
 using nlohmann::json;
 using simtest::LowBuffer;
@@ -72,6 +78,35 @@ int setRebuildRate(uint8_t rate) {
   r = simtest::mgmtDcmd(h, 0x01020200, {}, kQdxDirToController, &b, 64);
   vmk_MgmtUserDestroy(h);
   return r.rc ? 99 : r.status;
+}
+
+// Threads that take the store's lock in turn, most of the time finding it
+// held, never hold it together (a counter increment is neither lost nor
+// torn) and every one of them gets through (a thread left sleeping would
+// never finish).
+TEST(StoreLockTest, HoldersExcludeEachOtherAndWaitersAllGetThrough) {
+  hwsim::StoreLock lock;
+  constexpr int kThreads = 8, kRounds = 20000;
+  uint64_t counter = 0;   // guarded by the lock only
+  int inside = 0, overlaps = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        std::lock_guard<hwsim::StoreLock> guard(lock);
+        if (++inside != 1) ++overlaps;
+        const uint64_t seen = counter;
+        if (i % 64 == 0) std::this_thread::yield();  // hold it while others try
+        counter = seen + 1;
+        --inside;
+      }
+    });
+  for (std::thread &th : threads) th.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(counter, static_cast<uint64_t>(kThreads) * kRounds);
+  // Left free: a last take succeeds at once.
+  lock.lock();
+  lock.unlock();
 }
 
 // Nesting is counted on arrays and objects only: brackets inside strings,
@@ -495,6 +530,32 @@ TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
   ASSERT_EQ(setRebuildRate(36), 0);
   ASSERT_TRUE(hwsim::control::journal(&entries, &error));
   EXPECT_TRUE(entries.empty());
+}
+
+// A driver request on the classic node is journalled only while the
+// journal is on, with the error a hook made it fail with.
+TEST_F(StoreTest, JournalRecordsClassicRequestsAndTheirHookedErrors) {
+  std::string error;
+  const int fd = qov_open("/dev/velmraid_sas_ioctl", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  QdxDriverVersionReply reply{};
+  ASSERT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), 0);  // journal off: not recorded
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error));
+  ASSERT_TRUE(hwsim::control::addStatusHook({{"ioctl", "0x80604D07"}, {"errno", "EBUSY"}, {"count", 1}}, &error));
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), -1);
+  EXPECT_EQ(errno, EBUSY);
+  EXPECT_EQ(qov_ioctl(fd, kQdxIocGetDriverVersion, &reply), 0);
+  qov_close(fd);
+  json entries;
+  ASSERT_TRUE(hwsim::control::journal(&entries, &error));
+  std::vector<json> versions;
+  for (const json &e : entries)
+    if (e.value("request", "") == "0x80604D07") versions.push_back(e);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0], json({{"kind", "ioctl"}, {"request", "0x80604D07"}, {"family", 0}, {"controller", 1},
+                               {"errno", EBUSY}}));
+  EXPECT_EQ(versions[1], json({{"kind", "ioctl"}, {"request", "0x80604D07"}, {"family", 0}, {"controller", 1}}));
+  ASSERT_TRUE(hwsim::control::setJournal(false, &error));
 }
 
 TEST_F(StoreTest, ClockDrivesControllerTimeAndEvents) {

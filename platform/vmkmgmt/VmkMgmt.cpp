@@ -183,8 +183,13 @@ class NotificationWatcher {
 
 extern "C" vmk_ReturnStatus vmk_NameInitialize(vmk_Name *name, const char *text) {
   if (!name || !text) return EINVAL;
-  const size_t n = strnlen(text, sizeof name->string - 1);
-  std::memcpy(name->string, text, n);
+  // Every discovery probe names its vendor, a few letters: copied as they
+  // are measured, cut to the name's size.
+  size_t n = 0;
+  while (n < sizeof name->string - 1 && text[n] != '\0') {
+    name->string[n] = text[n];
+    ++n;
+  }
   name->string[n] = '\0';
   return VMK_OK;
 }
@@ -196,7 +201,44 @@ namespace {
 // (cut to the name's size); any other conversion is left to vsnprintf.
 bool formatPlainName(char *out, size_t size, const char *format, va_list ap) {
   const size_t room = size - 1;  // the rest of the name before its terminator
-  size_t at = 0;                 // the length of the whole text
+  // "%s%d", the drivers' interface names, without walking the format.
+  if (format[0] == '%' && format[1] == 's' && format[2] == '%' && format[3] == 'd' && format[4] == '\0') {
+    const char *text = va_arg(ap, const char *);
+    if (!text) return false;
+    const int v = va_arg(ap, int);
+    const size_t n = std::strlen(text);
+    if (n >= room) {
+      std::memmove(out, text, room);  // text may be the name itself
+      out[room] = '\0';
+      return true;
+    }
+    std::memmove(out, text, n);
+    // Two digits at a time, from the right.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[12];
+    char *end = digits + sizeof digits, *d = end;
+    unsigned magnitude = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    while (magnitude >= 100) {
+      d -= 2;
+      std::memcpy(d, kPairs + 2 * (magnitude % 100), 2);
+      magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+      d -= 2;
+      std::memcpy(d, kPairs + 2 * magnitude, 2);
+    } else {
+      *--d = static_cast<char>('0' + magnitude);
+    }
+    if (v < 0) *--d = '-';
+    const size_t k = std::min(static_cast<size_t>(end - d), room - n);
+    std::memcpy(out + n, d, k);
+    out[n + k] = '\0';
+    return true;
+  }
+  size_t at = 0;  // the length of the whole text
   auto append = [&](const char *text, size_t n) {
     if (at < room) std::memmove(out + at, text, std::min(n, room - at));  // text may be the name itself
     at += n;

@@ -34,6 +34,7 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
   const std::string longText(2 * VMK_MISC_NAME_MAX, 'x');
   const std::string nearlyFull(VMK_MISC_NAME_MAX - 3, 'y');
   const std::string oneShort(VMK_MISC_NAME_MAX - 2, 'z');
+  const std::string full(VMK_MISC_NAME_MAX - 1, 'w');
   struct Case {
     const char *format;
     const char *text;
@@ -54,6 +55,15 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
       {"pre%sfix-%d-end", "x", -3},  // text between and after conversions
       {"%s%d", oneShort.c_str(), 987},  // the number cut after its first digit
       {"%s%%%%", oneShort.c_str(), 0},  // one % of two fits
+      {"%s%d", full.c_str(), 4},        // no room left for the number
+      {"%s%d", "", -7},
+      {"%s%d", nearlyFull.c_str(), -2147483647 - 1},  // the sign and one digit fit
+      {"%s%d", "ten", 2147483647},
+      {"%s%d", "b", 9},  // around the digits' pairs
+      {"%s%d", "b", 10},
+      {"%s%d", "b", 99},
+      {"%s%d", "b", 100},
+      {"%s%d", "b", -101},
   };
   for (const Case &c : cases) {
     char want[VMK_MISC_NAME_MAX];
@@ -63,6 +73,23 @@ TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
     ASSERT_EQ(vmk_NameFormat(&name, c.format, c.text, c.number), VMK_OK) << c.format;
     EXPECT_STREQ(name.string, want) << c.format << " " << c.text;
   }
+}
+
+// Texts are copied whole while they fit and cut to the name's size after.
+TEST(VmkName, InitializeCopiesAndCutsToTheNameSize) {
+  const std::string full(VMK_MISC_NAME_MAX - 1, 'f'), over(VMK_MISC_NAME_MAX + 8, 'o');
+  const struct {
+    std::string text, want;
+  } cases[] = {{"", ""}, {"QOV", "QOV"}, {full, full}, {over, over.substr(0, VMK_MISC_NAME_MAX - 1)}};
+  for (const auto &c : cases) {
+    vmk_Name name;
+    std::memset(name.string, '#', sizeof name.string);
+    ASSERT_EQ(vmk_NameInitialize(&name, c.text.c_str()), VMK_OK);
+    EXPECT_EQ(std::string(name.string), c.want) << c.text;
+  }
+  vmk_Name name;
+  EXPECT_NE(vmk_NameInitialize(&name, nullptr), VMK_OK);
+  EXPECT_NE(vmk_NameInitialize(nullptr, "QOV"), VMK_OK);
 }
 
 TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
