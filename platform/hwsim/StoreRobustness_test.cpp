@@ -65,6 +65,19 @@ int inChild(F fn) {
 
 class StoreRobustnessTest : public simtest::SimTest {};
 
+// Sends `count` commands 0x01020100 to instance 0, each with
+// its number (low byte first) in its mailbox.
+void sendNumberedCommands(int count) {
+  vmk_MgmtUserHandle h = simtest::openInstance(0);
+  ASSERT_NE(h, nullptr);
+  LowBuffer b(64);
+  for (int i = 0; i < count; ++i) {
+    std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
+    ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
+  }
+  vmk_MgmtUserDestroy(h);
+}
+
 TEST_F(StoreRobustnessTest, ConcurrentProcessesLoseNoChange) {
   // Forty tool processes started at once, each moving the clock by one
   // second: every move must land (each reads, changes and writes the state
@@ -295,15 +308,8 @@ TEST_F(StoreRobustnessTest, JournalIsBoundedAndLeavesTheStateAlone) {
   ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
   struct stat before {};
   ASSERT_EQ(stat(hwsim::control::statePath().c_str(), &before), 0);
-  vmk_MgmtUserHandle h = simtest::openInstance(0);
-  ASSERT_NE(h, nullptr);
-  LowBuffer b(64);
   constexpr int kCommands = 300;
-  for (int i = 0; i < kCommands; ++i) {
-    std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
-    ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
-  }
-  vmk_MgmtUserDestroy(h);
+  ASSERT_NO_FATAL_FAILURE(sendNumberedCommands(kCommands));
   struct stat after {};
   ASSERT_EQ(stat(hwsim::control::statePath().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "journal entries rewrote the state";
@@ -339,15 +345,8 @@ TEST_F(StoreRobustnessTest, LongJournalIsReadWhole) {
   std::string error;
   ASSERT_EQ(setenv("QOV_SIM_JOURNAL_LIMIT", "1048576", 1), 0);
   ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
-  vmk_MgmtUserHandle h = simtest::openInstance(0);
-  ASSERT_NE(h, nullptr);
-  LowBuffer b(64);
   constexpr int kCommands = 200;
-  for (int i = 0; i < kCommands; ++i) {
-    std::vector<uint8_t> mbox = {static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(i >> 8)};
-    ASSERT_EQ(simtest::mgmtDcmd(h, 0x01020100, mbox, kQdxDirFromController, &b, 64).status, 0);
-  }
-  vmk_MgmtUserDestroy(h);
+  ASSERT_NO_FATAL_FAILURE(sendNumberedCommands(kCommands));
   json entries;
   ASSERT_TRUE(hwsim::control::journal(&entries, &error)) << error;
   unsetenv("QOV_SIM_JOURNAL_LIMIT");

@@ -28,6 +28,18 @@ namespace {
 
 class MgmtTest : public simtest::SimTest {};
 
+// Whether the probe of one interface instance finds a driver: a found one
+// is let go again, a refused one is refused as absent.
+bool opens(uint32_t instance) {
+  simtest::QdxSignature s(instance);
+  vmk_MgmtUserHandle h = nullptr;
+  errno = 0;
+  const int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
+  if (rc == 0) EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
+  else EXPECT_EQ(errno, ENOENT) << instance;
+  return rc == 0;
+}
+
 // Names come out as snprintf makes them, cut to the name's size, whether
 // the format is one put together directly or one left to the C library.
 TEST(VmkName, FormatsAsSnprintfDoesAndCutsToTheNameSize) {
@@ -126,15 +138,6 @@ TEST_F(MgmtTest, SignatureMustMatchTheInstance) {
 }
 
 TEST_F(MgmtTest, NamesNoDriverOffersAreRefusedAsTheStateHeldSays) {
-  auto opens = [](uint32_t instance) {
-    simtest::QdxSignature s(instance);
-    vmk_MgmtUserHandle h = nullptr;
-    errno = 0;
-    const int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
-    if (rc == 0) EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
-    else EXPECT_EQ(errno, ENOENT) << instance;
-    return rc == 0;
-  };
   EXPECT_TRUE(opens(0));
   for (uint32_t i = 1; i < 1024; ++i) ASSERT_FALSE(opens(i)) << i;
   // A state this process writes offers its own instances at once.
@@ -230,15 +233,6 @@ TEST_F(MgmtTest, ProbesFollowEveryChangeOfTheEnvironment) {
     resetTo(fixture.dump());
   }
   unsetenv("XDG_STATE_HOME");
-  auto opens = [](uint32_t instance) {
-    simtest::QdxSignature s(instance);
-    vmk_MgmtUserHandle h = nullptr;
-    errno = 0;
-    const int rc = vmk_MgmtUserInit(&s.sig, 0, &h);
-    if (rc == 0) EXPECT_EQ(vmk_MgmtUserDestroy(h), 0);
-    else EXPECT_EQ(errno, ENOENT) << instance;
-    return rc == 0;
-  };
   auto expectNamed = [&](const std::string &what, uint32_t instance) {
     EXPECT_TRUE(opens(instance)) << what;
     for (uint32_t other : {0u, 5u, 7u})
