@@ -56,6 +56,7 @@ VdDataQdx::~VdDataQdx() {
     delete parameters_;
   }
   delete info_;
+  delete lastRead_;
   if (olderInfos_ != nullptr) {
     for (std::uint16_t i = 0; i < olderInfos_->getCount(); ++i) delete olderInfos_->get(i);
     delete olderInfos_;
@@ -83,8 +84,7 @@ int VdDataQdx::fetchVdInfo() {
   auto* record = new (std::nothrow) QdxLdInfo();
   if (record == nullptr) return -1;
   const std::uint32_t target = vdId_ != nullptr ? vdId_->getTargetId() & 0xFF : 0xFF;
-  DcmdQdxDpParams read(kOpVdInfo, target, 0, 0, record, sizeof(QdxLdInfo));
-  const int status = controller_->execute(&read);
+  const int status = readVdInfo(target, record);
   if (status != 0) {
     if (frozen_ != 0) {
       std::memset(static_cast<void*>(record), 0, sizeof(QdxLdInfo));
@@ -107,6 +107,27 @@ int VdDataQdx::fetchVdInfo() {
     }
   }
   info_ = record;
+  return 0;
+}
+
+// The record as the controller gave it last, while nothing was sent to the
+// controller since that could have changed it; else read it again. Each
+// fetch still gets a record of its own: the fields in use point into the
+// one before, and setters change them in place.
+int VdDataQdx::readVdInfo(std::uint32_t target, QdxLdInfo* record) {
+  if (lastRead_ != nullptr && lastReadTarget_ == target && controller_->getChangeCount() == lastReadChanges_) {
+    *record = *lastRead_;
+    return 0;
+  }
+  DcmdQdxDpParams read(kOpVdInfo, target, 0, 0, record, sizeof(QdxLdInfo));
+  const int status = controller_->execute(&read);
+  if (status != 0) return status;
+  if (lastRead_ == nullptr) lastRead_ = new (std::nothrow) QdxLdInfo();
+  if (lastRead_ != nullptr) {
+    *lastRead_ = *record;
+    lastReadTarget_ = target;
+    lastReadChanges_ = controller_->getChangeCount();
+  }
   return 0;
 }
 

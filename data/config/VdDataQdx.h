@@ -128,6 +128,7 @@ class VdDataQdx : public VdData {
   int hostAccessBit(int bit, std::uint8_t value);
   int allowedBit(std::uint8_t* out, int bit, bool inverted);
   std::uint8_t allowedAnswer(int bit);
+  int readVdInfo(std::uint32_t target, QdxLdInfo* record);
   int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
                    std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,
                    std::uint32_t* heldLength = nullptr);
@@ -141,6 +142,11 @@ class VdDataQdx : public VdData {
   QdxVdProperties* properties_ = nullptr;
   QdxVdParameters* parameters_ = nullptr;
   QdxLdInfo* info_ = nullptr;
+  // A copy of the information record as last read, the target it was read
+  // for and the controller's change count then (Controller::getChangeCount).
+  QdxLdInfo* lastRead_ = nullptr;
+  std::uint32_t lastReadTarget_ = 0;
+  std::uint32_t lastReadChanges_ = 0;
   // Earlier information records that properties or parameters may still
   // point into; freed with the object.
   ArrayList<QdxLdInfo*>* olderInfos_ = nullptr;

@@ -13,6 +13,7 @@
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"
 #include "data/config/RmDataQdx.h"
+#include "data/config/VdDataQdx.h"
 #include "model/element/VdIdQdx.h"
 #include "model/element/ReportValues.h"
 #include "model/element/VirtualDisk.h"
@@ -117,6 +118,44 @@ TEST_F(VdOperationsTest, AFailedPropertiesWriteIsNotTakenForDone) {
   manager(mgmt())->refresh();
   const char* name = nullptr;
   ASSERT_EQ(vd(1)->getName(&name), 0);
+  EXPECT_STREQ(name, "renamed");
+}
+
+// A virtual drive's information record is read once while nothing that
+// could change it reaches the controller; every fetch still starts from the
+// record as the controller gave it.
+TEST_F(VdOperationsTest, TheInformationRecordIsReadAgainOnlyAfterTheControllerWasSentAChange) {
+  VdDataQdx held(mgmt(), new VdIdQdx(1, 0));
+  journalOn();
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  const char* name = nullptr;
+  ASSERT_EQ(held.getName(&name), 0);
+  const std::string original = name;
+  ASSERT_NE(original, "renamed");
+  ASSERT_EQ(held.setName("unsent"), 0);
+  ASSERT_EQ(held.fetchVdInfo(), 0);
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  EXPECT_EQ(dcmds(0x03020000).size(), 1u);
+  // The name set but not sent is gone with the new fetch.
+  ASSERT_EQ(held.getName(&name), 0);
+  EXPECT_EQ(std::string(name), original);
+
+  // Reads of other records change nothing.
+  ASSERT_EQ(manager(mgmt())->refresh(), 0);
+  const std::size_t beforeRename = dcmds(0x03020000).size();
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  EXPECT_EQ(dcmds(0x03020000).size(), beforeRename);
+
+  // Another object renames the drive through the same controller.
+  VirtualDisk* other = vd(1);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->beginUpdate(), 0);
+  ASSERT_EQ(other->setName("renamed"), 0);
+  ASSERT_EQ(other->endUpdate(), 0);
+  const std::size_t afterRename = dcmds(0x03020000).size();
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  EXPECT_EQ(dcmds(0x03020000).size(), afterRename + 1);
+  ASSERT_EQ(held.getName(&name), 0);
   EXPECT_STREQ(name, "renamed");
 }
 
