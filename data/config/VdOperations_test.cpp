@@ -157,6 +157,16 @@ TEST_F(VdOperationsTest, TheInformationRecordIsReadAgainOnlyAfterTheControllerWa
   EXPECT_EQ(dcmds(0x03020000).size(), afterRename + 1);
   ASSERT_EQ(held.getName(&name), 0);
   EXPECT_STREQ(name, "renamed");
+
+  // The object given another target reads that target's record.
+  held.getVdId()->setTargetId(0);
+  const std::size_t beforeRetarget = dcmds(0x03020000).size();
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  const auto reads = dcmds(0x03020000);
+  ASSERT_EQ(reads.size(), beforeRetarget + 1);
+  EXPECT_EQ(reads.back()["mbox"].get<std::string>().substr(0, 2), "00");
+  ASSERT_EQ(held.getName(&name), 0);
+  EXPECT_STRNE(name, "renamed");
 }
 
 TEST_F(VdOperationsTest, AllowedOperationsOfTheRecord) {
