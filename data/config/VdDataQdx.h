@@ -93,7 +93,8 @@ class VdDataQdx : public VdData {
 #undef QOV_VD_OP
 
   int fetchVdInfo();
-  // The information record is read again by the next fetch.
+  // The next fetch makes a new information record: read again, or copied
+  // from the one last read while nothing since could have changed it.
   void forgetVdInfo();
   // The drive-group index of a target id (stays as given without a match).
   int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index);

@@ -169,6 +169,20 @@ TEST_F(VdOperationsTest, TheInformationRecordIsReadAgainOnlyAfterTheControllerWa
   EXPECT_STRNE(name, "renamed");
 }
 
+// A read that failed leaves nothing to be handed out in its place: the
+// next fetch asks the controller again.
+TEST_F(VdOperationsTest, AFailedInformationReadIsAskedAgain) {
+  VdDataQdx held(mgmt(), new VdIdQdx(1, 0));
+  hook({{"opcode", "0x03020000"}, {"status", 0x0C}, {"controller", kMgmtSimIndex}, {"count", 1}});
+  journalOn();
+  EXPECT_EQ(held.loadPropertiesRecord(), 0x0C);
+  ASSERT_EQ(held.loadPropertiesRecord(), 0);
+  EXPECT_EQ(dcmds(0x03020000).size(), 2u);
+  const char* name = nullptr;
+  ASSERT_EQ(held.getName(&name), 0);
+  EXPECT_STRNE(name, "");
+}
+
 TEST_F(VdOperationsTest, AllowedOperationsOfTheRecord) {
   VirtualDisk* data = vd(1);
   ASSERT_NE(data, nullptr);
