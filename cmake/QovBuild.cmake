@@ -2,11 +2,26 @@
 # unit tests beside the code they test.
 
 # A compiler cache, when the machine has one, makes rebuilds of unchanged
-# sources (another worktree, a fresh build directory) nearly free.
+# sources (another clone, a fresh build directory) nearly free. Its key must
+# not hold the checkout's folder, or a clone elsewhere compiles everything
+# again: paths under the source root are rewritten relative to the build
+# folder (base directory), the working folder is left out of the key, and
+# debug information names the source root ".". The settings live in a
+# launcher script in the build folder, so every build (CI's too) has them.
 find_program(QOV_CCACHE ccache)
 if(QOV_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QOV_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QOV_CCACHE})
+  set(launcher ${CMAKE_BINARY_DIR}/ccache-launcher)
+  file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[#!/bin/sh
+CCACHE_BASEDIR='@PROJECT_SOURCE_DIR@'
+CCACHE_NOHASHDIR=1
+export CCACHE_BASEDIR CCACHE_NOHASHDIR
+exec '@QOV_CCACHE@' "$@"
+]=])
+  file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
 
 add_compile_options(-Wall -Wextra)
