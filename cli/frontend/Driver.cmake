@@ -29,7 +29,7 @@ qov_unit_test(qov_cli_driver_test
     GlobalOptions_test.cpp
     ProgramStart_test.cpp
     VendorFilter_test.cpp
-  LIBS qov_cli_frontend nlohmann_json::nlohmann_json)
+  LIBS qov_cli_frontend qov_json)
 
 # quendix itself needs both grammars and the framework.
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/ObjectGrammar.cmake AND

@@ -14,4 +14,4 @@ qov_unit_test(qov_help_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HelpCp_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ToolName_test.cpp
-  LIBS qov_commands qov_cli_framework nlohmann_json::nlohmann_json)
+  LIBS qov_commands qov_cli_framework qov_json)

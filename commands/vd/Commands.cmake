@@ -22,4 +22,4 @@ target_sources(qov_commands PRIVATE
 
 qov_unit_test(qov_vd_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdCommands_test.cpp
-  LIBS qov_commands qov_cli_framework nlohmann_json::nlohmann_json)
+  LIBS qov_commands qov_cli_framework qov_json)
