@@ -36,8 +36,11 @@ endif()
 if(QOV_SANITIZE)
   # -O0: the sanitizer build is for tests; optimising the large case tables
   # costs several times the compile time and buys nothing there.
+  # Line tables only (-g1): the sanitizers' traces keep their functions,
+  # files and lines, and the compiler and linker skip the type and variable
+  # information that makes up most of a test object's debug sections.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -O0)
+                      -fno-omit-frame-pointer -O0 -g1)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
@@ -80,6 +83,20 @@ function(qov_unit_test name)
     set(wd ${CMAKE_BINARY_DIR}/tests)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${wd})
+endfunction()
+
+# qov_test_objects(<name> SOURCES <files...> LIBS <targets...>)
+# Test support that several test programs share, compiled once: an object
+# library whose objects each program that lists it in LIBS links in full, as
+# if the sources were its own (test environments registered by a static
+# initialiser included).
+function(qov_test_objects name)
+  if(NOT QOV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} GTest::gtest Threads::Threads)
 endfunction()
 
 # quendixkl, the older build of quendix, compiles the same sources again
