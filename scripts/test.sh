@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test.
+# runs every test, then says how long the build and the tests took.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 build="$top/build/test"
+# One job per core the run may use, but no more than the memory holds: a
+# sanitized compile or link takes up to about 1.5 GB.
 jobs=$(nproc)
+mem_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+if [ "${mem_kb:-0}" -gt 0 ]; then
+  by_memory=$((mem_kb / 1500000))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
+fi
+started=$SECONDS
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOV_SANITIZE=ON -DQOV_TESTS=ON
 cmake --build "$build" -j "$jobs"
+built=$SECONDS
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+status=0
+ctest --output-on-failure -j "$jobs" "$@" || status=$?
+now=$SECONDS
+printf 'build: %d min %02d s, tests: %d min %02d s (%d jobs)\n' \
+  $(((built - started) / 60)) $(((built - started) % 60)) \
+  $(((now - built) / 60)) $(((now - built) % 60)) "$jobs"
+exit "$status"
