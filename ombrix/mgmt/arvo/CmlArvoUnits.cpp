@@ -215,9 +215,8 @@ int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress u, uint8_t *out512) {
   uint16_t length = 0;
   if (CmlArvoGetParam(c, u, unitTable(u), 5, 2, &length, 0) != 0) return -1;
   length = static_cast<uint16_t>(length - 3);
-  // The parameter record carries its size in one byte: a longer
-  // descriptor cannot be read whole and is refused, never cut.
-  if (length > kCmlArvoDescriptorMax || length > 0xFF) return refuse(kApiDescriptor);
+  // A longer descriptor cannot be read whole and is refused, never cut.
+  if (length > kCmlArvoDescriptorMax || length > kCmlArvoDescriptorReadable) return refuse(kApiDescriptor);
   uint8_t d[kCmlArvoDescriptorMax] = {};
   if (CmlArvoGetParam(c, u, unitTable(u), 6, static_cast<uint8_t>(length), d, 0) != 0) return -1;
   if (depthOf(u) <= 1) {
