@@ -181,6 +181,81 @@ TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheCoercedSize) {
   EXPECT_EQ(st["volumes"][1]["maxLba"], 209715200u);
 }
 
+// The adapter's limits of IOC page 6, each met (the volume is made) and
+// passed by one (refused, nothing sent). The bundled adapter holds one
+// RAID 1 of two members and one hot spare.
+TEST_F(ZolRaidCreateTest, EachLimitOfTheAdapterIsMetAndPassedByOne) {
+  enum Config { kAsBundled, kNoHotSpare, kNoConfiguration };
+  struct Row {
+    const char *what;
+    Config config;
+    unsigned maxVolumes, maxPhysDisks;
+    uint32_t type;
+    std::vector<uint16_t> disks;
+    QOV_STATUS answer;
+    Reasons reasons;
+  } rows[] = {
+      {"the last volume the adapter takes", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0, {}},
+      {"one volume too many", kAsBundled, 1, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxVolumeCount, 1}}},
+      {"members and spares fill every disk place", kAsBundled, 2, 3, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxDiskCount, 3}}},
+      {"one place left, two members asked", kAsBundled, 2, 4, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"members, spare and new members fill the places", kAsBundled, 2, 5, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0,
+       {}},
+      {"no spare: the new members fill the places", kNoHotSpare, 2, 4, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0, {}},
+      {"no spare: one new member too many", kNoHotSpare, 2, 3, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSWillExceedMaxDiskCount, 1}, {ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"empty adapter: as many members as places", kNoConfiguration, 1, 2, ZolLib2RaidVolumeTypeRaid0, {25, 27}, 0,
+       {}},
+      {"empty adapter: one member more than places", kNoConfiguration, 1, 1, ZolLib2RaidVolumeTypeRaid0, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSExceedsMaxDiskCount, 1},
+        {ZolLib2RCSWillExceedMaxDiskCount, 1},
+        {ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"RAID 0 at its fewest members", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid0, {25, 27}, 0, {}},
+      {"RAID 0 one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid0, {25},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 2}}},
+      {"RAID 1 one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 2}}},
+      {"RAID 1 one member past its most", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27, 28},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxDiskCount, 2}}},
+      {"RAID 1E at its fewest members", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1E, {25, 27, 28}, 0, {}},
+      {"RAID 1E one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1E, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 3}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    discover([&](json &s) {
+      json &a = s["adapters"][0];
+      json third = a["drives"][4];  // a third large SAS disk (28)
+      third["deviceId"] = 28;
+      third["slot"] = 7;
+      third["serial"] = "WFL1E2F8";
+      third["sasAddress"] = "0x5000c500a1b2c31d";
+      a["drives"].push_back(third);
+      if (r.config == kNoHotSpare) a["physDisks"].erase(2);
+      if (r.config == kNoConfiguration) {
+        a["volumes"] = json::array();
+        a["physDisks"] = json::array();
+      }
+      a["raid"]["maxVolumes"] = r.maxVolumes;
+      a["raid"]["maxPhysDisks"] = r.maxPhysDisks;
+    });
+    const size_t before = SimTest::state()["adapters"][0]["volumes"].size();
+    ZOLLIB2_RAID_CREATE_REQUEST q = request(r.type, r.disks, true);
+    startJournal();
+    ZOLLIB2_HANDLE volume = 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &q), r.answer);
+    EXPECT_EQ(reasons(q.CommandStatus), r.reasons);
+    const bool made = r.answer == QOV_STATUS_SUCCESS;
+    EXPECT_EQ(changes(), made ? std::vector<std::string>{"0x02 0x00000000"} : std::vector<std::string>{});
+    EXPECT_EQ(SimTest::state()["adapters"][0]["volumes"].size(), before + (made ? 1 : 0));
+  }
+}
+
 TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
   startJournal();
   ZOLLIB2_HANDLE volume = 0;
