@@ -455,6 +455,42 @@ TEST_F(ZolRaidCreateTest, HotSparesAreCheckedMadeLimitedAndReleased) {
   EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), 3u);
 }
 
+// A hot spare must hold what each member of the mirror holds: the
+// volume's MaxLBA blocks of 512 bytes. A disk whose capacity less the
+// 512 MiB reserve is exactly that becomes a spare; one block less is
+// refused with the space the members hold.
+TEST_F(ZolRaidCreateTest, AHotSpareExactlyAsLargeAsAMemberIsTaken) {
+  constexpr uint64_t kMaxLba = 1171000000;
+  constexpr uint64_t kReserveBlocks = 0x20000000 / 512;
+  const uint64_t space = kMaxLba * 512;
+  struct Row {
+    uint64_t blocks;
+    QOV_STATUS answer;
+    Reasons reasons;
+  } rows[] = {
+      {kMaxLba + kReserveBlocks, QOV_STATUS_SUCCESS, {}},
+      {kMaxLba + kReserveBlocks - 1, QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSHSTooSmall, static_cast<uint32_t>(space)}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.blocks);
+    discover([&](json &s) {
+      s["adapters"][0]["volumes"][0]["maxLba"] = kMaxLba;
+      s["adapters"][0]["drives"][4]["sizeBlocks"] = r.blocks;  // disk 25
+    });
+    startJournal();
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    ZOLLIB2_HANDLE candidate = device(25);
+    EXPECT_EQ(ZolLib2CreateHotSpare(&candidate, &list, 1), r.answer);
+    EXPECT_EQ(reasons(list), r.reasons);
+    const bool made = r.answer == QOV_STATUS_SUCCESS;
+    EXPECT_EQ(changes(), made ? std::vector<std::string>{"0x1D 0x00190001"} : std::vector<std::string>{});
+    EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), made ? 2u : 1u);
+    EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), made ? 4u : 3u);
+  }
+}
+
 TEST_F(ZolRaidCreateTest, AStripeOnlyAdapterHasNoVolumeForAHotSpare) {
   discover([](json &s) {
     s["adapters"][0]["volumes"][0]["type"] = "RAID0";
