@@ -175,6 +175,43 @@ TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
   }
 }
 
+// Only a member of an optimal mirror may be taken offline: a stripe has
+// no copy to run on, a degraded mirror none left.
+TEST_F(IrPdInfo, MakeOfflineNeedsAnOptimalMirror) {
+  struct Row {
+    const char *type, *state;
+    uint32_t allowed;
+  } rows[] = {{"RAID1", "Optimal", (1u << 1) | (1u << 11)},
+              {"RAID0", "Optimal", 1u << 11},
+              {"RAID1", "Degraded", 1u << 11}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.state);
+    nlohmann::json f = defaultFixture();
+    nlohmann::json &a = f["adapters"][0];
+    a["volumes"][0]["type"] = r.type;
+    a["volumes"][0]["state"] = r.state;
+    if (std::string(r.state) == "Degraded") {
+      a["physDisks"][1]["state"] = "Offline";
+      a["physDisks"][1]["offlineReason"] = 5;
+    }
+    if (std::string(r.type) == "RAID0") a["physDisks"].erase(2);  // a stripe keeps no hot spare
+    useFixture(f);
+    fresh([&] {
+      init();
+      const uint16_t id = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = id;
+      ASSERT_EQ(c.send(), 0);
+      EXPECT_EQ(c.as<VZ_PD_INFO>().firmwareState, 24);
+      EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed);
+      Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+      ops.rec.pdDeviceId = id;
+      ASSERT_EQ(ops.send(), 0);
+      EXPECT_EQ(ops.as<uint32_t>(), r.allowed);
+    });
+  }
+}
+
 // A dual-ported member or spare whose second path is broken: one path is
 // counted, the broken one is flagged and its WWID shown beside the first.
 TEST_F(IrPdInfo, DualPortedDriveWithABrokenPath) {
