@@ -286,8 +286,13 @@ U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32
   }
   PAL_FILE *file = nullptr;
   if (fileName != nullptr) {
+    // A file that was asked for and cannot be written fails the command
+    // before anything is read.
     file = PalFileOpen(fileName, "w", nullptr);
-    if (file == nullptr) PalPrintToConsole("WARNING : Unable to open the specified file %s for logging\n", fileName);
+    if (file == nullptr) {
+      PalPrintToConsole("WARNING : Unable to open the specified file %s for logging\n", fileName);
+      return 0;
+    }
   }
   PalPrintToConsole("Read configuration has been initiated for controller %s\n", Argv[1]);
 
@@ -301,6 +306,13 @@ U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32
     }
   }
   if (result == 1) DisplayPrint(file, "%s", kRule);
+  // The file takes the place of one of its name only when complete.
+  int error = 0;
+  if (result == 1 && file != nullptr && PalFileCommit(file, &error) != TRUE) {
+    PalPrintToConsole("%s: Unable to write the file %s: %s\n", TESSMAR_PROGRAM_NAME_ERR, fileName,
+                      PalErrorText(error));
+    result = 0;
+  }
   if (file != nullptr) PalFileClose(file);
   return result;
 }

@@ -63,11 +63,6 @@ U32 UploadIRLog(CONTROLLER_INFO *ptrControllerInfo, PAL_FILE *fPtr) {
   U16 entries = 0;
   if (length >= kMpi2LogPage0Head) PalMemCpy(&entries, page + offsetof(Mpi2LogPage0, NumLogEntries), sizeof entries);
 
-  // The file is emptied only now that there is a log to write.
-  if (PalFileEmpty(fPtr) != TRUE) {
-    PalMemFree(page);
-    return 0;
-  }
   CHAR when[64] = {};
   const time_t now = time(nullptr);
   struct tm local {};
@@ -150,13 +145,19 @@ U32 CmndLogIR(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
   U32 result = 1;
   if (upload) {
     const CHAR *name = fileName != nullptr ? fileName : "logir.log";
-    PAL_FILE *file = PalFileOpen(name, "a", nullptr);
+    // The file replaces the one of that name only when the whole log is
+    // in it: a failed read or write leaves the old file as it was.
+    PAL_FILE *file = PalFileOpen(name, "w", nullptr);
     if (file == nullptr) {
       PalPrintToConsole("WARNING : Unable to open the specified file %s for logging\n", name);
       return 0;
     }
+    int error = 0;
     if (UploadIRLog(PtrControllerInfo, file) != 1) {
       PalPrintToConsole("%s: Error uploading IR Log entries!\n", TESSMAR_PROGRAM_NAME_ERR);
+      result = 0;
+    } else if (PalFileCommit(file, &error) != TRUE) {
+      PalPrintToConsole("%s: Unable to write the file %s: %s\n", TESSMAR_PROGRAM_NAME_ERR, name, PalErrorText(error));
       result = 0;
     }
     PalFileClose(file);

@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "cli/services/ReplacementFile.h"
 #include "tessmar/DriveList.h"
 #include "tessmar/TessmarBuild.h"
 
@@ -145,10 +147,14 @@ void PalPrintToBuffer(CHAR *buffer, const CHAR *fmt, ...) {
 }
 
 void PalPrintToFile(PAL_FILE *file, const CHAR *fmt, ...) {
-  if (file == nullptr || file->file == nullptr) return;
+  if (file == nullptr) return;
   va_list ap;
   va_start(ap, fmt);
-  std::vfprintf(file->file, fmt, ap);
+  if (file->output != nullptr) {
+    file->output->vprintf(fmt, ap);
+  } else if (file->file != nullptr) {
+    std::vfprintf(file->file, fmt, ap);
+  }
   va_end(ap);
 }
 
@@ -162,6 +168,22 @@ void PalDebugPrint(U32 level, const CHAR *fmt, ...) {
 
 PAL_FILE *PalFileOpen(const CHAR *name, const CHAR *mode, U32 *) {
   if (name == nullptr || mode == nullptr) return nullptr;
+  if (mode[0] == 'w') {
+    auto *output = new (std::nothrow) ReplacementFile;
+    if (output == nullptr) return nullptr;
+    if (!output->open(name)) {
+      errno = output->error();
+      delete output;
+      return nullptr;
+    }
+    auto *file = static_cast<PAL_FILE *>(PalZeroAlloc(sizeof(PAL_FILE)));
+    if (file == nullptr) {
+      delete output;
+      return nullptr;
+    }
+    file->output = output;
+    return file;
+  }
   // Opened as named, never blocking on a special file, never written
   // through a symbolic link; only a regular file is taken.
   const bool writing = mode[0] == 'w' || mode[0] == 'a';
@@ -197,8 +219,21 @@ PAL_FILE *PalFileOpen(const CHAR *name, const CHAR *mode, U32 *) {
 void PalFileClose(PAL_FILE *file) {
   if (file == nullptr) return;
   if (file->file != nullptr) std::fclose(file->file);
+  delete file->output;
   PalMemFree(file);
 }
+
+BOOLEAN PalFileCommit(PAL_FILE *file, int *error) {
+  int ownError = 0;
+  if (error == nullptr) error = &ownError;
+  *error = EBADF;
+  if (file == nullptr || file->output == nullptr) return FALSE;
+  const bool done = file->output->commit();
+  *error = file->output->error();
+  return done ? TRUE : FALSE;
+}
+
+const CHAR *PalErrorText(int error) { return std::strerror(error); }
 
 BOOLEAN PalFileEmpty(PAL_FILE *file) {
   if (file == nullptr || file->file == nullptr) return FALSE;
@@ -217,6 +252,7 @@ U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer) {
 }
 
 U32 PalFileWrite(PAL_FILE *file, U32 size, const U8 *buffer) {
+  if (file != nullptr && file->output != nullptr) return file->output->write(buffer, size) ? size : 0xFFFFFFFFu;
   if (file == nullptr || file->file == nullptr) return 0xFFFFFFFFu;
   return std::fwrite(buffer, 1, size, file->file) == size ? size : 0xFFFFFFFFu;
 }

@@ -20,9 +20,14 @@ typedef uint64_t U64;
 inline constexpr BOOLEAN TRUE = 1;
 inline constexpr BOOLEAN FALSE = 0;
 
+class ReplacementFile;
+
 struct PAL_FILE {
   U32 handle;  // always 0
   FILE *file;  // null when closed
+  // A file opened with mode "w": written beside its name and put in place
+  // by PalFileCommit (file is then null).
+  ReplacementFile *output;
 };
 
 extern U32 gDebugLevel;
@@ -89,9 +94,16 @@ void PalPrintToBuffer(CHAR *buffer, const CHAR *fmt, ...) __attribute__((format(
 void PalPrintToFile(PAL_FILE *file, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
 void PalDebugPrint(U32 level, const CHAR *fmt, ...) __attribute__((format(printf, 2, 3)));
 
-// Files.
+// Files. Mode "w" starts a new file beside the name that replaces it only
+// at PalFileCommit; closed without that, nothing of it is left.
 PAL_FILE *PalFileOpen(const CHAR *name, const CHAR *mode, U32 *size);
 void PalFileClose(PAL_FILE *file);
+// Puts a file opened with mode "w" in place once all of it is written.
+// FALSE, with the error in *error and nothing left behind, when a write,
+// the close or the rename failed.
+BOOLEAN PalFileCommit(PAL_FILE *file, int *error);
+// The system's text of an error.
+const CHAR *PalErrorText(int error);
 // Cuts an open file to nothing; TRUE on success.
 BOOLEAN PalFileEmpty(PAL_FILE *file);
 U32 PalFileRead(PAL_FILE *file, U32 size, U8 *buffer);
