@@ -136,7 +136,7 @@ uint32_t lockUntil(const SimSystemState &sys, uint64_t ms) {
 void putEvent(const QzEvent &e, CmlEvent *out) {
   std::memset(out, 0, sizeof *out);
   out->sequence = e.sequence;
-  out->time = e.time + kQzEpochOffset;
+  out->time = static_cast<uint32_t>(qzFirmwareTime(e.time));
   out->code = e.code;
   out->severity = e.severity;
   out->byte11 = e.byte11;
@@ -251,7 +251,7 @@ struct BeskCommand {
   // A finished capacity test leaves its date (the clock's day) behind.
   void settleBatteryTest() {
     if (!c.bbuTestEnds || sys.clock.now < c.bbuTestEnds) return;
-    const time_t at = c.bbuTestEnds;
+    const time_t at = static_cast<time_t>(qzFirmwareTime(c.bbuTestEnds));
     struct tm day;
     gmtime_r(&at, &day);
     char text[16] = {};
