@@ -686,10 +686,11 @@ bool refuse(std::string *error, std::string text) {
 // The fewest members a redundant or striped record is built of.
 size_t fewestMembers(uint8_t kind) {
   switch (kind) {
+    case 0:
     case 1:
     case 2: return 2;
     case 5: return 3;
-    case 7: return 4;
+    case 7: return 5;
     default: return 0;
   }
 }
@@ -722,15 +723,13 @@ uint64_t heldBy(const QzController &c, const QzRecord &r) {
   }
 }
 
-// A record's contradictions: too few members, a degraded or rebuilding
-// record whose state names a member in order while another is the one in
-// trouble (the Besk firmware's records name it; the older firmware keeps a
-// bitmap of its members instead), a record in order over a member in
-// trouble.
-bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &unit, std::string *error) {
+// A record's contradictions: too few members, a member the record's state
+// names that is in order while the record is degraded or rebuilding, a
+// record in order over a member in trouble.
+bool recordConsistent(const QzRecord &r, const std::string &unit, std::string *error) {
   if (r.kind == 32) {
     for (const QzRecord &ch : r.children)
-      if (!recordConsistent(ch, namesMember, unit, error)) return false;
+      if (!recordConsistent(ch, unit, error)) return false;
     return true;
   }
   if (r.kind == 12 || r.children.empty()) return true;
@@ -739,17 +738,11 @@ bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &un
                              std::to_string(r.children.size()) + " member" + (r.children.size() == 1 ? "" : "s") +
                              " (at least " + std::to_string(fewestMembers(r.kind)) + ")");
   const bool drives = r.children.front().kind == 12;
-  if (namesMember && drives && (r.status == 0xEF || r.status == 0xDF)) {
+  if (drives && (r.status == 0xEF || r.status == 0xDF)) {
     if (r.concerns >= r.children.size())
       return refuse(error, unit + "its state concerns member " + std::to_string(r.concerns) + ", which it does not have");
-    // A member whose own record reads in order is the one in trouble when
-    // the record names it; naming it while another member is the one
-    // failed or missing contradicts the state.
     const QzRecord &m = r.children[r.concerns];
-    bool otherInTrouble = false;
-    for (size_t i = 0; i < r.children.size(); ++i)
-      if (i != r.concerns && (!healthy(r.children[i].status) || r.children[i].port == 0xFF)) otherInTrouble = true;
-    if (healthy(m.status) && m.port != 0xFF && otherInTrouble)
+    if (healthy(m.status) && m.port != 0xFF)
       return refuse(error, unit + (r.status == 0xEF ? "degraded" : "rebuilding") + ", but the member its state concerns (" +
                                std::to_string(r.concerns) + ", port " + std::to_string(m.port) + ") is in order");
   }
@@ -758,14 +751,14 @@ bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &un
       if (inTrouble(r.children[i].status) || (drives && r.children[i].port == 0xFF))
         return refuse(error, unit + "in order, but its member " + std::to_string(i) + " is not");
   for (const QzRecord &ch : r.children)
-    if (!recordConsistent(ch, namesMember, unit, error)) return false;
+    if (!recordConsistent(ch, unit, error)) return false;
   return true;
 }
 
 // A unit in order whose drives are all usable and present, within the
 // sectors they hold, its records consistent.
 bool unitConsistent(const QzController &c, const QzUnit &u, const std::string &unit, std::string *error) {
-  if (!recordConsistent(u.top, c.family != QzFamily::kArvo, unit, error)) return false;
+  if (!recordConsistent(u.top, unit, error)) return false;
   std::vector<uint8_t> members;
   collectPorts(u.top, &members);
   if (healthy(u.top.status))
