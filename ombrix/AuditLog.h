@@ -94,12 +94,16 @@ class AuditLog {
   int getDriveSmartData(CmlAddress drive, uint8_t* buffer512);
   int identifyPort(CmlAddress port, uint8_t enable);
   int setPhyLinkLimit(CmlAddress phy, uint8_t limit);
+  // With volumeCount sizes (GB << 20 each) the unit is carved into those
+  // volumes; the line is the same either way.
   int createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
-                 uint8_t makeOsAware, CmlAddress* unit);
+                 uint8_t makeOsAware, CmlAddress* unit, const uint64_t* volumeSizes = nullptr,
+                 uint32_t volumeCount = 0);
   // A grouped (RAID-50) unit of drivesPerSubunit drives per group.
   int createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
                              uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
-                             uint32_t drivesPerSubunit);
+                             uint32_t drivesPerSubunit, const uint64_t* volumeSizes = nullptr,
+                             uint32_t volumeCount = 0);
 
  private:
   // Writes the lines compose() gives when logging is on, keeping the

@@ -416,8 +416,12 @@ UnitPlace createdPlace(int result, const CmlAddressList128* drives, const CmlAdd
 }  // namespace
 
 int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uint32_t stripeCode,
-                         uint8_t makeOsAware, CmlAddress* unit) {
-  const int result = CmlCreateUnit(drives, unitType, stripeCode, makeOsAware, unit);
+                         uint8_t makeOsAware, CmlAddress* unit, const uint64_t* volumeSizes,
+                         uint32_t volumeCount) {
+  const int result =
+      volumeCount > 0 ? CmlCreateUnitWithVolumes(drives, unitType, stripeCode, makeOsAware, unit,
+                                                 volumeSizes, volumeCount)
+                      : CmlCreateUnit(drives, unitType, stripeCode, makeOsAware, unit);
   return logged(result, [&] {
     const UnitPlace place = createdPlace(result, drives, unit);
     return one(AuditText::createUnit(place.controller, portsOf(drives), static_cast<int>(unitType),
@@ -428,9 +432,14 @@ int AuditLog::createUnit(const CmlAddressList128* drives, uint32_t unitType, uin
 
 int AuditLog::createUnitWithSubunits(const CmlAddressList128* drives, uint32_t unitType,
                                      uint32_t stripeCode, uint8_t makeOsAware, CmlAddress* unit,
-                                     uint32_t drivesPerSubunit) {
+                                     uint32_t drivesPerSubunit, const uint64_t* volumeSizes,
+                                     uint32_t volumeCount) {
   const int result =
-      CmlCreateGroupedUnit(drives, unitType, stripeCode, makeOsAware, unit, drivesPerSubunit);
+      volumeCount > 0
+          ? CmlCreateGroupedUnitWithVolumes(drives, unitType, stripeCode, makeOsAware, unit,
+                                            drivesPerSubunit, volumeSizes, volumeCount)
+          : CmlCreateGroupedUnit(drives, unitType, stripeCode, makeOsAware, unit,
+                                 drivesPerSubunit);
   return logged(result, [&] {
     const UnitPlace place = createdPlace(result, drives, unit);
     return one(AuditText::createUnitWithSubunits(

@@ -43,10 +43,12 @@ ControllerMgr::ControllerMgr() {
         if (controller == nullptr) throwError(21);
         addController(name, controller);
       } catch (const QZ_Exception& error) {
-        // That controller is left out; the line goes on without it, but the
-        // run has seen a failure.
-        std::cerr << error.getMessage() << "\n\n";
-        if (theShell != nullptr) theShell->noteFailure();
+        // That controller is left out and the others work: the run's status
+        // follows the commands that run (one naming it fails as absent).
+        const std::string report = error.getMessage();
+        const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
+        if (theShell == nullptr || theShell->firstLeftOutReport(key + report))
+          std::cerr << report << "\n\n";
       }
     }
     discoverEnclosures(list);

@@ -5,6 +5,7 @@
 #define OMBRIX_SHELL_H
 
 #include <cstdint>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -41,6 +42,12 @@ class Shell : public Object {
   // command file still ends with status 1.
   void noteFailure() { failureNoted = true; }
   bool hasFailed() const { return failureNoted; }
+
+  // Every command line builds its controllers afresh; a controller left out
+  // for a reason already reported in this run is not reported again. True
+  // the first time the key (the controller's address and the reason) is
+  // seen.
+  bool firstLeftOutReport(const std::string& key) { return leftOutReports.insert(key).second; }
 
   // Command input.
   // Spacing around '=', single blanks, no outer blanks or tabs.
@@ -114,6 +121,7 @@ class Shell : public Object {
   std::string auditLogFile;
   Help* help = nullptr;
   bool failureNoted = false;
+  std::set<std::string> leftOutReports;
 };
 
 // The process's shell, set by the program's entry right after construction.

@@ -60,6 +60,11 @@
 //                                                case's "env"
 //   "timeoutSeconds": 30                         the run is killed after that
 //                                                long (default 120)
+//   "fileSizeLimit": 2048                        no regular file grows past
+//                                                that many bytes in the run
+//                                                (a full disk: writes past it
+//                                                fail with EFBIG); standard
+//                                                output and error are pipes
 //   "status":   255                              expected exit status
 //   "stdout":   ["line", "line", ""]             expected text, lines
 //                                                joined with "\n"; exact
@@ -101,6 +106,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,10 +206,18 @@ std::string programPath(const std::string& name) {
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
                      const json& env, const std::string* input, const std::string& program = QOV_QUENDIX,
-                     int timeoutSeconds = 120, bool unprivileged = false) {
+                     int timeoutSeconds = 120, bool unprivileged = false, long long fileSizeLimit = -1) {
   const fs::path outPath = scratch / "stdout";
   const fs::path errPath = scratch / "stderr";
   const fs::path inPath = scratch / "stdin";
+  // Under a file size limit the output goes through pipes, which the limit
+  // does not cover.
+  const bool limited = fileSizeLimit >= 0;
+  int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
+  if (limited && (pipe(outPipe) != 0 || pipe(errPipe) != 0)) {
+    ADD_FAILURE() << "no pipes";
+    return {};
+  }
   if (input != nullptr) std::ofstream(inPath, std::ios::binary) << *input;
   std::vector<char*> argv;
   std::string programPath = program;
@@ -221,15 +236,37 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
     if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(122);
     for (const auto& [name, value] : env.items()) setenv(name.c_str(), value.get<std::string>().c_str(), 1);
     dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(limited ? outPipe[1] : out, 1);
+    dup2(limited ? errPipe[1] : err, 2);
+    if (limited) {
+      // A write past the limit fails (EFBIG) instead of ending the program.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+    }
     execv(argv[0], argv.data());
     _exit(121);
   }
   RunResult run;
+  std::string piped[2];
+  auto drain = [&]() {
+    if (!limited) return;
+    const int fds[2] = {outPipe[0], errPipe[0]};
+    char buffer[4096];
+    for (int i = 0; i < 2; ++i) {
+      for (ssize_t n; (n = read(fds[i], buffer, sizeof buffer)) > 0;) piped[i].append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  if (limited) {
+    close(outPipe[1]);
+    close(errPipe[1]);
+    fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+  }
   int wstatus = 0;
   // A run that hangs is killed after its time (status 128 + 9).
   for (int waited = 0; pid > 0; ++waited) {
+    drain();
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) {
       run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -238,6 +275,14 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
     if (done < 0) break;
     if (waited == timeoutSeconds * 100) kill(pid, SIGKILL);
     usleep(10000);
+  }
+  if (limited) {
+    drain();
+    close(outPipe[0]);
+    close(errPipe[0]);
+    run.out = piped[0];
+    run.err = piped[1];
+    return run;
   }
   run.out = readFile(outPath);
   run.err = readFile(errPath);
@@ -510,7 +555,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     const json stepEnv = step.value("env", json::object());
     for (const auto& [name, value] : stepEnv.items()) runEnv[name] = value;
     const RunResult run = runQuendix(args, work_, scratch_, runEnv, step.contains("stdin") ? &input : nullptr, program,
-                                     step.value("timeoutSeconds", 120), step.value("unprivileged", false));
+                                     step.value("timeoutSeconds", 120), step.value("unprivileged", false),
+                                     step.value("fileSizeLimit", -1LL));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
     }

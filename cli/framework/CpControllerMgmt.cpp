@@ -227,6 +227,10 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
   auto* objectCommand = dynamic_cast<CmdObject*>(command);
   for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
     Controller* controller = controllers_->get(static_cast<std::uint16_t>(i));
+    // The older syntax's commands are those of the RAID controllers: its
+    // "all adapters" leaves the IR and IT adapters out (named by number,
+    // an adapter still runs the command and reports its own failure).
+    if (!gObjectSyntaxMode && isAdapter(controller)) continue;
     ParsedObject* copy = gObjectSyntaxMode && objectCommand != nullptr
                              ? new (std::nothrow) CmdObject(*objectCommand, 0)
                              : command->create();
@@ -241,6 +245,10 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
       return nullptr;
     }
     list->add(cp);
+  }
+  if (list->getCount() == 0) {
+    delete list;
+    return nullptr;
   }
   return list;
 }
@@ -464,6 +472,9 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
           delete command;
           continue;
         } else {
+          // No controller the older syntax serves: said, not a bare exit code.
+          std::puts("ERROR:Could not detect controller.");
+          printMessage(kMsgNoControllerIds);
           status = -1;
           delete command;
           stop = true;

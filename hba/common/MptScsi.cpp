@@ -91,16 +91,16 @@ uint32_t FireScsiCmd(const MptLib &lib, uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp
   mpi.timeout = psp->timeout;
   MptLog(lib, kMptLogStep, "Before SendMpiIoctl psp %d\n", length);
   uint32_t status = AB_SUCCESS;
-  bool retry = false;
   for (uint32_t tries = 0; tries <= kMptScsiBusyRetries; ++tries) {
     std::memset(mpi.pReplyFrame, 0, kMptReplySize);
     uint32_t rc = static_cast<uint32_t>(SendMpiIoctl(lib, &mpi));
     MptLog(lib, kMptLogStep, "FireScsiCmd: SendMpiIoctl rval %d\n", rc);
-    if (rc != AB_SUCCESS && !retry) {
+    // A send that failed has no reply to read, on a retry as on the first
+    // try: its status is the command's.
+    if (rc != AB_SUCCESS) {
       status = rc;
       break;
     }
-    retry = false;
     Mpi2ScsiIoReply reply;
     std::memcpy(&reply, mpi.pReplyFrame, sizeof reply);
     uint32_t first;
@@ -131,7 +131,6 @@ uint32_t FireScsiCmd(const MptLib &lib, uint32_t ctrlId, AB_SCSI_PASSTHRU_S *psp
       if (driveBusy(sense) && tries < kMptScsiBusyRetries) {
         MptLog(lib, kMptLogStep, "FireScsiCmd : retry count if drives are in busy state = %d\n", tries);
         OsPort().sleepMs(1000);
-        retry = true;
         continue;
       }
     }

@@ -35,13 +35,16 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
       uint16_t state;
       uint8_t ddf, interface, linkSpeed, media;
       uint32_t allowed;
+      // Last blocks: of the drive, left to the host beside the firmware's
+      // 512 MiB, and coerced down to a 128 MiB boundary.
+      uint64_t raw, host, coerced;
     } rows[] = {
         // Member of the optimal RAID 1: may be taken offline; locatable.
-        {0x5000c500a1b2c321ull, 24, 0x02, 0x20, 4, 0, (1u << 1) | (1u << 11)},
+        {0x5000c500a1b2c321ull, 24, 0x02, 0x20, 4, 0, (1u << 1) | (1u << 11), 1172123567, 1171074991, 1170997247},
         // Hot spare.
-        {0x5000c500a1b2c309ull, 2, 0x04, 0x20, 4, 0, (1u << 6) | (1u << 11)},
+        {0x5000c500a1b2c309ull, 2, 0x04, 0x20, 4, 0, (1u << 6) | (1u << 11), 1172123567, 1171074991, 1170997247},
         // Unconfigured SATA SSD.
-        {0x4433221103000000ull, 0, 0x00, 0x30, 3, 1, 1u << 11},
+        {0x4433221103000000ull, 0, 0x00, 0x30, 3, 1, 1u << 11, 937703087, 936654511, 936640511},
     };
     for (const Row &r : rows) {
       const uint16_t id = deviceIdOf(kIr, r.sas);
@@ -64,8 +67,9 @@ TEST_F(IrPdInfo, DrivesAreDescribedByTheirRole) {
       EXPECT_EQ(pd.userDataBlockSize, 512);
       // Sizes come from the RAID disk page: by number for members and
       // spares, by handle for the disks the firmware could still take.
-      EXPECT_GT(pd.coercedSize, 0u);
-      EXPECT_GE(pd.rawSize, pd.coercedSize);
+      EXPECT_EQ(pd.rawSize, r.raw) << std::hex << r.sas;
+      EXPECT_EQ(pd.nonCoercedSize, r.host) << std::hex << r.sas;
+      EXPECT_EQ(pd.coercedSize, r.coerced) << std::hex << r.sas;
       EXPECT_NE(pd.inquiryData[8], 0) << "INQUIRY reached the drive";
       Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
       ops.rec.pdDeviceId = id;
@@ -167,6 +171,43 @@ TEST_F(IrPdInfo, OfflineMemberOfDegradedVolumeMayBeBroughtBack) {
       ASSERT_EQ(c.send(), 0);
       EXPECT_EQ(c.as<VZ_PD_INFO>().firmwareState, r.state) << r.reason;
       EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed) << r.reason;
+    });
+  }
+}
+
+// Only a member of an optimal mirror may be taken offline: a stripe has
+// no copy to run on, a degraded mirror none left.
+TEST_F(IrPdInfo, MakeOfflineNeedsAnOptimalMirror) {
+  struct Row {
+    const char *type, *state;
+    uint32_t allowed;
+  } rows[] = {{"RAID1", "Optimal", (1u << 1) | (1u << 11)},
+              {"RAID0", "Optimal", 1u << 11},
+              {"RAID1", "Degraded", 1u << 11}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::string(r.type) + " " + r.state);
+    nlohmann::json f = defaultFixture();
+    nlohmann::json &a = f["adapters"][0];
+    a["volumes"][0]["type"] = r.type;
+    a["volumes"][0]["state"] = r.state;
+    if (std::string(r.state) == "Degraded") {
+      a["physDisks"][1]["state"] = "Offline";
+      a["physDisks"][1]["offlineReason"] = 5;
+    }
+    if (std::string(r.type) == "RAID0") a["physDisks"].erase(2);  // a stripe keeps no hot spare
+    useFixture(f);
+    fresh([&] {
+      init();
+      const uint16_t id = deviceIdOf(kIr, 0x5000c500a1b2c321ull);
+      Cmd c(AB_PD_CMD_TYPE, 0, kIr, 512);
+      c.rec.pdDeviceId = id;
+      ASSERT_EQ(c.send(), 0);
+      EXPECT_EQ(c.as<VZ_PD_INFO>().firmwareState, 24);
+      EXPECT_EQ(c.as<VZ_PD_INFO>().allowedOps, r.allowed);
+      Cmd ops(AB_PD_CMD_TYPE, 20, kIr, 4);
+      ops.rec.pdDeviceId = id;
+      ASSERT_EQ(ops.send(), 0);
+      EXPECT_EQ(ops.as<uint32_t>(), r.allowed);
     });
   }
 }

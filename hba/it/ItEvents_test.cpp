@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <cstring>
@@ -740,6 +741,16 @@ TEST_F(ItEnclMonitor, AChangedEnclosureReachesTheListenersAfterAScan) {
 // Discovery keeps each drive's firmware revision and each enclosure's
 // status.
 TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
+  // Every SAS drive its own revision, so each kept one names its drive.
+  nlohmann::json f = irtest::defaultFixture();
+  std::map<uint64_t, std::string> revisionOf;
+  int n = 0;
+  for (nlohmann::json &a : f["adapters"])
+    for (nlohmann::json &d : a["drives"]) {
+      if (d["interface"] == "SAS") d["revision"] = "R" + std::string(n < 10 ? "0" : "") + std::to_string(n++) + "X";
+      revisionOf[std::stoull(d["sasAddress"].get<std::string>(), nullptr, 16)] = d["revision"];
+    }
+  useFixture(f);
   fresh([&] {
     initIt();
     const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
@@ -758,8 +769,9 @@ TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
     EXPECT_EQ(kept, enclosures);
     EXPECT_EQ(c->pdInfo.fwRevisionCount, disks);
     for (uint32_t i = 0; i < c->pdInfo.fwRevisionCount; ++i) {
-      EXPECT_NE(c->pdInfo.fwRevisions[i].sasAddress, 0u) << i;
-      EXPECT_NE(c->pdInfo.fwRevisions[i].revision[0], 0) << i;
+      const it::AB_IT_PD_FW_REV_S &kept = c->pdInfo.fwRevisions[i];
+      ASSERT_EQ(revisionOf.count(kept.sasAddress), 1u) << std::hex << kept.sasAddress;
+      EXPECT_EQ(std::string(kept.revision, 4), revisionOf[kept.sasAddress]) << std::hex << kept.sasAddress;
     }
   });
 }

@@ -5,6 +5,7 @@
 #include "model/controller/ControllerClasses.h"
 #include "model/controller/ControllerId.h"
 #include "model/discovery/ControllerRegistrations.h"
+#include "cli/services/BuildVariant.h"
 
 namespace {
 
@@ -39,9 +40,12 @@ void ControllerMgmt::registerControllerClasses() {
   OemProtocolRaidBaseControllerRegistration<ITSasHwrController, AbItController> adapters;
 }
 
+// quendixkl reaches controllers through libambrisol alone: it has no back
+// end for the adapters of the IR and IT libraries, so it neither counts nor
+// lists them.
 void ControllerMgmt::registerBackEnds() {
   ControllerMgmtRegistration<AbControllerMgmt> raid;
-  ControllerMgmtRegistration<AbItControllerMgmt> adapters;
+  if constexpr (!kOlderBuild) ControllerMgmtRegistration<AbItControllerMgmt> adapters;
 }
 
 void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
@@ -69,7 +73,8 @@ void ControllerMgmt::clearVendorDeviceIds() {
 ArrayList<CtVendorDeviceId*>* ControllerMgmt::getVendorDeviceIds() { return gVendorDeviceIds; }
 
 ControllerMgmt* ControllerMgmt::getBackEndForIdType(std::uint8_t idType) {
-  if (idType == kIdTypeItLibrary || idType == kIdTypeIrLibrary) return AbItControllerMgmt::getInstance();
+  if (idType == kIdTypeItLibrary || idType == kIdTypeIrLibrary)
+    return kOlderBuild ? nullptr : AbItControllerMgmt::getInstance();
   return AbControllerMgmt::getInstance(0);
 }
 

@@ -168,6 +168,31 @@ TEST_F(MpiRaidTest, AVolumeMadeWithProtectionInformationReportsItEnabled) {
   }
 }
 
+// Members of one volume share one block size: a pair that differs is
+// refused and nothing changes, whichever member is the odd one.
+TEST_F(MpiRaidTest, MembersOfOneVolumeShareTheirBlockSize) {
+  struct Row {
+    unsigned first, second;
+    uint16_t status;
+  } rows[] = {{512, 512, 0},
+              {4096, 4096, 0},
+              {512, 4096, kMpi2IocStatusInvalidField},
+              {4096, 512, kMpi2IocStatusInvalidField}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.first) + " and " + std::to_string(r.second));
+    json fixture = json::parse(hwsim::control::defaultFixtureText());
+    fixture["adapters"][0]["drives"][3]["blockSize"] = r.first;   // SATA disk 24
+    fixture["adapters"][0]["drives"][5]["blockSize"] = r.second;  // SATA disk 26
+    resetTo(fixture.dump());
+    EXPECT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0, creation(kMpi2RaidVolTypeRaid1, {24, 26}, "pair", 0))
+                  .iocStatus(),
+              r.status);
+    const json a = state()["adapters"][0];
+    EXPECT_EQ(a["volumes"].size(), r.status ? 1u : 2u);
+    EXPECT_EQ(a["physDisks"].size(), r.status ? 3u : 5u);
+  }
+}
+
 TEST_F(MpiRaidTest, BackgroundFunctionsMoveWithTheClock) {
   ASSERT_EQ(raid(kMpi2RaidActionCreateVolume, 0, 0, 0,
                  creation(kMpi2RaidVolTypeRaid1, {24, 26}, "data", kMpi2RaidVolCreationBackgroundInit))

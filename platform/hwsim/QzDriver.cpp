@@ -136,7 +136,7 @@ uint32_t lockUntil(const SimSystemState &sys, uint64_t ms) {
 void putEvent(const QzEvent &e, CmlEvent *out) {
   std::memset(out, 0, sizeof *out);
   out->sequence = e.sequence;
-  out->time = e.time + kQzEpochOffset;
+  out->time = static_cast<uint32_t>(qzFirmwareTime(e.time));
   out->code = e.code;
   out->severity = e.severity;
   out->byte11 = e.byte11;
@@ -251,7 +251,7 @@ struct BeskCommand {
   // A finished capacity test leaves its date (the clock's day) behind.
   void settleBatteryTest() {
     if (!c.bbuTestEnds || sys.clock.now < c.bbuTestEnds) return;
-    const time_t at = c.bbuTestEnds;
+    const time_t at = static_cast<time_t>(qzFirmwareTime(c.bbuTestEnds));
     struct tm day;
     gmtime_r(&at, &day);
     char text[16] = {};
@@ -750,6 +750,26 @@ void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t se
   while (c.events.events.size() > c.events.capacity) c.events.events.pop_front();
 }
 
+namespace {
+
+// A downloaded image becomes the running one: an expander's header, a
+// board's version (the eight digits of its version line).
+void runStagedImage(QzSep &sep) {
+  if (!sep.board) {
+    if (sep.pendingHeader.size() >= 84) sep.imageHeader = sep.pendingHeader;
+    return;
+  }
+  static constexpr char kLine[] = "ESM_FILE_VERSION=";
+  const std::string head(sep.pendingHeader.begin(), sep.pendingHeader.end());
+  const size_t at = head.find(kLine);
+  if (at == std::string::npos) return;
+  const std::string digits = head.substr(at + sizeof kLine - 1, 8);
+  if (digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    sep.boardVersion = digits;
+}
+
+}  // namespace
+
 bool qzRestartController(SimSystemState &sys, QzController &c) {
   if (c.image.complete && c.image.header.size() >= 64) {
     const uint8_t *h = c.image.header.data();
@@ -758,6 +778,14 @@ bool qzRestartController(SimSystemState &sys, QzController &c) {
   }
   c.image = QzImage{};
   c.lock = QzLock{};
+  // The enclosure processors restart with it, on the images they took whole.
+  for (QzEnclosure &e : c.enclosures)
+    for (QzSep &sep : e.seps) {
+      if (sep.staged) runStagedImage(sep);
+      sep.staged = false;
+      sep.received = 0;
+      sep.pendingHeader.clear();
+    }
   qzPostEvent(sys, c, 0x0001, 3, "", "");
   return true;
 }

@@ -30,6 +30,11 @@ void qzPostEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t se
 // Seconds between the epoch and the simulated clock's origin (2000-01-01).
 inline constexpr uint32_t kQzEpochOffset = 946684800;
 
+// A moment of the simulated clock as the firmware reports it, in seconds
+// since the epoch: every date and time the controllers give (event times,
+// the battery's test date) goes through this one conversion.
+inline uint64_t qzFirmwareTime(uint32_t clock) { return uint64_t{clock} + kQzEpochOffset; }
+
 }  // namespace hwsim
 
 #endif

@@ -390,9 +390,11 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
     sep.naa = num(x, "naa", 0);
     sep.received = static_cast<uint32_t>(num(x, "received", 0));
     std::string pending = str(x, "pendingHeader", "");
-    sep.pendingHeader.resize(84);
-    if (!fromHex(pending, sep.pendingHeader.data(), 84, &n)) throw Error{where + ": bad SEP pending header"};
+    sep.pendingHeader.resize(512);
+    if (!fromHex(pending, sep.pendingHeader.data(), sep.board ? 512 : 84, &n))
+      throw Error{where + ": bad SEP pending header"};
     sep.pendingHeader.resize(n);
+    sep.staged = num(x, "staged", 0) != 0;
     sep.downloadStatus = byteOf(x, "downloadStatus", 0);
     e->seps.push_back(std::move(sep));
   }
@@ -434,6 +436,7 @@ json writeEnclosure(const QzEnclosure &e) {
     if (sep.naa) x["naa"] = hex64(sep.naa);
     if (sep.received) x["received"] = sep.received;
     if (!sep.pendingHeader.empty()) x["pendingHeader"] = toHex(sep.pendingHeader.data(), sep.pendingHeader.size());
+    if (sep.staged) x["staged"] = true;
     if (sep.downloadStatus) x["downloadStatus"] = sep.downloadStatus;
     j["seps"].push_back(x);
   }

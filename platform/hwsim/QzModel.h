@@ -147,7 +147,8 @@ struct QzSep {
   Bytes imageHeader;                // expander: the running image's first 84 bytes
   uint64_t naa = 0;
   uint32_t received = 0;            // bytes of an image written to it
-  Bytes pendingHeader;              // the first 84 bytes of an image being downloaded
+  Bytes pendingHeader;              // an image being downloaded: its first 84 bytes (a board's 512)
+  bool staged = false;              // that image is in, and runs from the next restart on
   uint8_t downloadStatus = 0;       // the download microcode status page's byte 10
 };
 

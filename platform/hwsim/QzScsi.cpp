@@ -84,6 +84,13 @@ bool vpd(const QzEnclosure &e, const QzSep *sep, uint8_t page, Bytes *r) {
   }
 }
 
+// The first chunk of an image: its head is kept; `runs` when the image
+// replaces the running one at the next restart.
+void stage(QzSep &sep, const uint8_t *p, size_t n, bool runs) {
+  sep.pendingHeader.assign(p, p + std::min<size_t>(n, sep.board ? 512 : 84));
+  sep.staged = runs;
+}
+
 // READ BUFFER and WRITE BUFFER to an enclosure processor: its registers
 // (mode 1, buffer 0xC2, the register's address in bytes 3-6), its running
 // image header (mode 2, buffers 0, 1 and 0xE1) and images written in
@@ -114,6 +121,10 @@ void sepBuffer(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a) {
     const uint32_t offset = be(cdb + 3, 3), length = be(cdb + 6, 3);
     if (offset != 0 && offset != sep.received) return checkCondition(a, 5, 0x26, "chunk out of order");
     if (length > data->size()) return checkCondition(a, 5, 0x26, "chunk longer than its data");
+    // The image's head tells what it is: a board's version line, an
+    // expander's header (buffer 0xE2; a descriptor-list image, 0xE3,
+    // carries none this processor reads back).
+    if (offset == 0) stage(sep, data->data(), length, sep.board || id == 0xE2);
     sep.received = offset + length;
     a->changed = true;
     return;
@@ -143,14 +154,16 @@ void sepDiagnostic(QzSep &sep, const uint8_t *cdb, Bytes *data, QzScsiAnswer *a)
   a->changed = true;
   if (24 + uint64_t{n} > length || (offset != 0 && offset != sep.received) || uint64_t{offset} + n > total) {
     sep.downloadStatus = 0x80;
+    sep.staged = false;
     return checkCondition(a, 5, 0x26, "download chunk refused");
   }
   if (offset == 0) {
-    sep.pendingHeader.assign(p + 24, p + 24 + std::min<uint32_t>(n, 84));
+    stage(sep, p + 24, n, false);
     sep.downloadStatus = 0;
   }
   sep.received = offset + n;
-  if (sep.received == total && !sep.board) sep.imageHeader = sep.pendingHeader;
+  // Whole, a header image (buffer 2) runs from the next restart on.
+  sep.staged = sep.received == total && !sep.board && p[11] == 2;
 }
 
 // The simulator's enclosure services answer the SES pages; they see the

@@ -120,6 +120,17 @@ bool readFile(const std::string &path, std::string *text) {
   return ok;
 }
 
+// The file written beside and renamed into place: a reader finds the old
+// text or the new one, never a part.
+bool replaceFile(const std::string &path, const std::string &text) {
+  const std::string tmp = path + ".tmp." + std::to_string(getpid());
+  if (!writeFile(tmp, text) || rename(tmp.c_str(), path.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
 long long nsOf(const timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 
 std::string hashText(uint64_t h) {
@@ -419,7 +430,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   std::string have;
   if (!readFile(stamp, &have) || have != want) {
     generateRoot(path, state);
-    writeFile(stamp, want);
+    replaceFile(stamp, want);
   }
   // Test hook: a run killed between writing and renaming must leave the
   // previous state in place.
@@ -536,7 +547,7 @@ void SimStore::syncRoot(const std::string &path, bool locked) {
   // Another process may have generated it meanwhile.
   if (locked || !readFile(stamp, &have) || have != want) {
     generateRoot(path, state_);
-    writeFile(stamp, want);
+    replaceFile(stamp, want);
   }
   if (!locked) unlockFile();
 }
@@ -745,19 +756,42 @@ bool SimStore::clearJournal(std::string *error) {
   return true;
 }
 
+// The generated /proc, /sys and /dev are read by other processes without
+// the lock, at any moment: they are built beside the trees in use and each
+// takes the place of the one before in one rename, so a reader finds the
+// old tree or the new one, whole, and never a missing or half-written file.
+// The replaced trees stay until the next generation, for a reader still on
+// its way through one.
 void SimStore::generateRoot(const std::string &path, const SimSystemState &state) {
-  std::string root = path + ".d/root";
-  removeTree(root + "/proc");
-  removeTree(root + "/sys");
-  removeTree(root + "/dev");
+  const std::string root = path + ".d/root";
+  const std::string next = root + "/.next", replaced = root + "/.replaced";
+  removeTree(next);
+  removeTree(replaced);
+  buildRoot(next, state);
   makeDirs(root + "/etc/qov");
-  makeDirs(root + "/dev/disks");
   makeDirs(root + "/var/log");
-  const SimHost &h = state.host;
-  if (h.etcVmware)
+  if (state.host.etcVmware)
     makeDirs(root + "/etc/vmware");
   else
     removeTree(root + "/etc/vmware");
+  for (const char *top : {"/proc", "/sys", "/dev"}) {
+    const std::string built = next + top, inUse = root + top;
+    if (renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, inUse.c_str(), RENAME_EXCHANGE) == 0) continue;
+    if (errno == ENOENT) {
+      // Nothing in use yet.
+      rename(built.c_str(), inUse.c_str());
+      continue;
+    }
+    // A file system that cannot exchange: the tree is replaced the slow way.
+    removeTree(inUse);
+    rename(built.c_str(), inUse.c_str());
+  }
+  rename(next.c_str(), replaced.c_str());
+}
+
+void SimStore::buildRoot(const std::string &root, const SimSystemState &state) {
+  makeDirs(root + "/dev/disks");
+  const SimHost &h = state.host;
   writeFile(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");

@@ -124,6 +124,8 @@ class SimStore {
   bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
   void syncRoot(const std::string &path, bool locked);
   void generateRoot(const std::string &path, const SimSystemState &state);
+  // The /proc, /sys and /dev trees of the state under root.
+  void buildRoot(const std::string &root, const SimSystemState &state);
   void appendJournal(const std::string &path, const std::vector<nlohmann::json> &entries);
   void post(const std::string &key);
   void newVersion();

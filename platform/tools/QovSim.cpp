@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ const char kUsage[] =
     "                                psu, fan, temp remove or insert\n"
     "  image firmware [--version V] [--nvdata V] [--product ID] [--device ID] [--name TEXT]\n"
     "                [--size BYTES] [--nvdata-signature WORD] [--nvdata-revision R] [--highest-revision R]\n"
-    "                [--boot-block BYTES] [--bad-checksum] FILE\n"
+    "                [--boot-block BYTES] [--header-image-size BYTES] [--bad-checksum] FILE\n"
     "                                write an MPI2 firmware image for a message-passing adapter\n"
     "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--code-type T] [--efi] FILE\n"
     "                                write an option-ROM region (x86 BIOS or the code type given,\n"
@@ -435,6 +436,7 @@ int image(const std::vector<std::string> &a) {
   hwsim::MpiFirmwareImageSpec fw;
   hwsim::MpiRomPieceSpec x86;
   bool efi = false;
+  std::optional<uint32_t> headerImageSize;  // a header claiming another size
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
@@ -462,6 +464,7 @@ int image(const std::vector<std::string> &a) {
     else if (o == "--nvdata-signature" && fits(0xFFFFFFFF)) fw.nvdataSignature = static_cast<uint32_t>(n);
     else if (o == "--nvdata-revision" && fits(0xFF)) fw.nvdataRevision = static_cast<uint8_t>(n);
     else if (o == "--highest-revision" && fits(0xFF)) fw.nvdataHighestRevision = static_cast<uint8_t>(n);
+    else if (o == "--header-image-size" && fits(0xFFFFFFFF)) headerImageSize = static_cast<uint32_t>(n);
     else if (o == "--boot-block" && n >= 256 && fits(1u << 20)) fw.bootBlockBytes = static_cast<uint32_t>(n);
     else if (o == "--revision" && fits(0xFFFF)) x86.codeRevision = static_cast<uint16_t>(n);
     else if (o == "--code-type" && (n == 0 || n == 1 || n == 3)) x86.codeType = static_cast<uint8_t>(n);
@@ -472,6 +475,18 @@ int image(const std::vector<std::string> &a) {
   std::vector<uint8_t> bytes;
   if (a[0] == "firmware") {
     bytes = hwsim::mpiBuildFirmwareImage(fw);
+    if (headerImageSize) {
+      // The header's size word changes; the checksum word takes the
+      // difference so that the words still sum as before.
+      if (fw.bootBlockBytes != 0) return fail("--header-image-size takes no boot block");
+      const size_t at = 0;
+      uint32_t size, check;
+      std::memcpy(&size, &bytes[at + 44], 4);
+      std::memcpy(&check, &bytes[at + 52], 4);
+      check += size - *headerImageSize;
+      std::memcpy(&bytes[at + 44], &*headerImageSize, 4);
+      std::memcpy(&bytes[at + 52], &check, 4);
+    }
   } else {
     std::vector<hwsim::MpiRomPieceSpec> pieces = {x86};
     if (efi) {

@@ -42,6 +42,7 @@ BOOLEAN UserInterfaceEntry(U32 argc, CHAR** argv, BOOLEAN wasInit, BOOLEAN adapF
             result = CommandLineEntry(argc, argv);
         }
     }
+    if (!FinishLogging()) result = FALSE;
     CleanMemory();
     return result;
 }

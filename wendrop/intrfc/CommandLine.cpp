@@ -55,6 +55,7 @@ bool openIntoSlot(COMMAND_NODE* node, U32 index, const CHAR* fname, const CHAR* 
     }
     *slot.handle = handle;
     *slot.size = size;
+    node->fileName[index] = trackedCopy(fname);
     if (!readContents || mode[0] != 'r') return true;
     *slot.buffer = static_cast<U8*>(RequestBuffer(size));
     return *slot.buffer != nullptr && FileRead(handle, size, *slot.buffer) == FILE_SUCCESS;

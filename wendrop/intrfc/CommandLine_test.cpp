@@ -28,7 +28,8 @@ BOOLEAN writeNew(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     U32 file = 0;
-    return GetFileOne(&file) && FileWrite(file, 3, reinterpret_cast<const U8*>("new"));
+    return GetFileOne(&file) && FileWrite(file, 3, reinterpret_cast<const U8*>("new")) &&
+           FileCommit(file, nullptr);
 }
 
 const OP_FUNCTION_MAP* const basicTable = opMapping;

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/services/ReplacementFile.h"
 #include "wendrop/intrfc/CommandLine.h"
 #include "wendrop/manager/CommandManager.h"
 #include "wendrop/pal/linux/Pal.h"
@@ -32,35 +34,14 @@ std::string formatted(const CHAR* format, va_list args) {
     return text;
 }
 
-bool writeAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The log file, never through a symbolic link and only when regular.
-int openLog(bool empty) {
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (empty ? 0 : O_APPEND);
-    int fd = ::open(logFileName.c_str(), flags, 0666);
-    if (fd < 0) return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (empty && ::ftruncate(fd, 0) != 0)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+// The log is written beside its name and takes its place when the run
+// finishes: a log that could not be written whole leaves no file.
+ReplacementFile gLog;
 
 void appendToLog(const std::string& text) {
-    int fd = openLog(false);
-    if (fd < 0) return;  // this message is lost to the log
-    writeAll(fd, text.data(), text.size());
-    ::close(fd);
+    if (!gLog.isOpen() || gLog.failed()) return;  // kept for the report at the end
+    gLog.write(text.data(), text.size());
+    gLog.flush();
 }
 
 }  // namespace
@@ -121,8 +102,9 @@ VOID PrintNow(const CHAR* format, ...) {
 BOOLEAN EnableLogging(const CHAR* fname) {
     if (fname == nullptr || fname[0] == '\0') return FALSE;
     logFileName = fname;
-    int fd = openLog(true);
-    if (fd < 0) {
+    loggingEnabled = false;
+    if (!gLog.open(logFileName)) {
+        PrintNow("\tERROR: Could not open log file: %s: %s\n", fname, std::strerror(gLog.error()));
         logFileName.clear();
         return FALSE;
     }
@@ -132,9 +114,9 @@ BOOLEAN EnableLogging(const CHAR* fname) {
         line += ' ';
     }
     line += '\n';
-    bool written = writeAll(fd, line.data(), line.size());
-    ::close(fd);
-    if (!written) {
+    if (!gLog.write(line.data(), line.size()) || !gLog.flush()) {
+        PrintNow("\tERROR: Could not write log file: %s: %s\n", fname, std::strerror(gLog.error()));
+        gLog.discard();
         logFileName.clear();
         return FALSE;
     }
@@ -142,8 +124,20 @@ BOOLEAN EnableLogging(const CHAR* fname) {
     return TRUE;
 }
 
+BOOLEAN FinishLogging() {
+    if (!loggingEnabled) return TRUE;
+    loggingEnabled = false;
+    const bool done = gLog.commit();
+    if (!done)
+        PrintNow("\tERROR: Could not write log file: %s: %s\n", logFileName.c_str(),
+                 std::strerror(gLog.error()));
+    logFileName.clear();
+    return done ? TRUE : FALSE;
+}
+
 VOID DisableLogging() {
     loggingEnabled = false;
+    gLog.discard();
     logFileName.clear();
 }
 

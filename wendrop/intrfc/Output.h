@@ -33,6 +33,10 @@ __attribute__((format(printf, 1, 2))) VOID PrintNow(const CHAR* format, ...);
 // its first line, then every shown message is appended. FALSE when it
 // cannot be created.
 BOOLEAN EnableLogging(const CHAR* fname);
+// Puts the log in place when the run is over; FALSE, with a line on the
+// console and no log left, when it could not be written whole.
+BOOLEAN FinishLogging();
+// Stops logging; a log not finished is removed.
 VOID DisableLogging();
 BOOLEAN IsLoggingEnabled();
 

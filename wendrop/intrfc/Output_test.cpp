@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "wendrop/tests/WendropTestSupport.h"
@@ -54,7 +56,9 @@ TEST(Logging, TheLogStartsWithTheWordsThenHoldsWhatIsShown) {
     PrintClass(OUTPUT_SILENT, "before\n");
     ASSERT_TRUE(fixture.run({"-l", log, "-ver"}));
     PrintClass(OUTPUT_DEBUG, "discarded\n");
+    // The log takes its name when the run finishes and holds nothing after.
     PrintClass(OUTPUT_SILENT, "after\n");
+    EXPECT_TRUE(std::filesystem::exists(log));
     EXPECT_EQ(dir.read("run.log"),
               "wendrop -l " + log + " -ver \n"
               "\t" +
@@ -62,8 +66,7 @@ TEST(Logging, TheLogStartsWithTheWordsThenHoldsWhatIsShown) {
                                            : "Wendrop3 Version is: 15.00.00.00 (2016.11.17) \n\n") +
                   "\tFinished Processing Commands Successfully.\n"
                   "\tExiting " +
-                  (WENDROP_GEN2 ? "Wendrop2" : "Wendrop3") + ".\n"
-                  "after\n");
+                  (WENDROP_GEN2 ? "Wendrop2" : "Wendrop3") + ".\n");
 }
 
 TEST(Logging, ALogThatCannotBeCreatedStopsTheRun) {
@@ -74,7 +77,9 @@ TEST(Logging, ALogThatCannotBeCreatedStopsTheRun) {
     EXPECT_FALSE(fixture.run({"-l", dir.path("link.log"), "-ver"}));
     EXPECT_EQ(dir.read("target"), "keep");
     EXPECT_EQ(fixture.output(),
-              "\tDue to error remaining commands will not be executed.\n"
+              "\tERROR: Could not open log file: " + dir.path("link.log") +
+                  ": Too many levels of symbolic links\n"
+                  "\tDue to error remaining commands will not be executed.\n"
               "\tUnable to Process Commands.\n"
               "\tExiting " +
                   std::string(WENDROP_GEN2 ? "Wendrop2" : "Wendrop3") + ".\n");

@@ -126,13 +126,18 @@ BOOLEAN ChooseAdapterByNum(U32, U16* status, U32* logInfo) {
     U32 high = 0;
     GetIntOneLow(&number);
     GetIntOneHigh(&high);
-    if (high != 0) return FALSE;  // a number past 32 bits names no adapter
-    for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+    // A number past 32 bits names no adapter.
+    for (ADAPTER_ENTRY* entry = adapterList; high == 0 && entry != nullptr; entry = entry->next) {
         if (entry->adapterNum != number) continue;
         BOOLEAN result = selectAdapter(entry, true);
         clearStatus(status, logInfo);
         return result;
     }
+    if (high != 0)
+        PrintClass(OUTPUT_ERROR, "\tERROR: No adapter has a number of more than 8 digits.\n");
+    else
+        PrintClass(OUTPUT_ERROR, "\tERROR: No adapter number %lX found.\n",
+                   static_cast<unsigned long>(number));
     return FALSE;
 }
 
@@ -146,26 +151,31 @@ BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
     std::string fields[5];
     size_t count = 0;
     size_t start = 0;
+    bool parsed = true;
     for (;;) {
         size_t colon = address.find(':', start);
-        if (count == 5) return FALSE;
+        if (count == 5) {
+            parsed = false;
+            break;
+        }
         fields[count++] = address.substr(start, colon == std::string::npos ? colon : colon - start);
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
-    if (count != 3 && count != 4) return FALSE;
-    size_t first = count - 3;
+    parsed = parsed && (count == 3 || count == 4);
+    size_t first = parsed ? count - 3 : 0;
     U32 segment = 0, bus = 0, device = 0, function = 0;
-    if ((count == 4 && !pciField(fields[0], 2, &segment)) || !pciField(fields[first], 2, &bus) ||
-        !pciField(fields[first + 1], 2, &device) || !pciField(fields[first + 2], 4, &function))
-        return FALSE;
-    for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+    parsed = parsed && (count != 4 || pciField(fields[0], 2, &segment)) &&
+             pciField(fields[first], 2, &bus) && pciField(fields[first + 1], 2, &device) &&
+             pciField(fields[first + 2], 4, &function);
+    for (ADAPTER_ENTRY* entry = adapterList; parsed && entry != nullptr; entry = entry->next) {
         if (entry->busNum != bus || entry->devNum != device || entry->funcNum != function) continue;
         if (count == 4 && segment != 0 && segment != entry->segNum) continue;
         BOOLEAN result = selectAdapter(entry, false);
         clearStatus(status, logInfo);
         return result;
     }
+    PrintClass(OUTPUT_ERROR, "\tERROR: No adapter at PCI address %s found.\n", text);
     return FALSE;
 }
 

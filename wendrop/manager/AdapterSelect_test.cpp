@@ -1,6 +1,7 @@
 #include "wendrop/manager/AdapterSelect.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,14 +48,20 @@ TEST(ChooseAdapterByNum, TheNumberIsHexadecimal) {
     EXPECT_EQ(fixture.output(), selected(chipOfRevision(26)) + kDone);
 }
 
-TEST(ChooseAdapterByNum, ANumberNamingNoAdapterFailsWithoutAMessage) {
-    for (const char* number : {"2", "100000000", "100000001"}) {
+TEST(ChooseAdapterByNum, ANumberNamingNoAdapterFailsNamingTheNumber) {
+    // The number as typed (hexadecimal); one past 32 bits names none.
+    const std::pair<const char*, std::string> cases[] = {
+        {"2", "\tERROR: No adapter number 2 found.\n"},
+        {"10", "\tERROR: No adapter number 10 found.\n"},
+        {"100000000", "\tERROR: No adapter has a number of more than 8 digits.\n"},
+        {"100000001", "\tERROR: No adapter has a number of more than 8 digits.\n"}};
+    for (const auto& [number, line] : cases) {
         WendropFixture fixture;
         fixture.addAdapter();
         fixture.addAdapter();
         EXPECT_FALSE(fixture.run({"-c", number})) << number;
         EXPECT_EQ(adapterSelected, nullptr) << number;
-        EXPECT_EQ(fixture.output(), kStop + kFailed) << number;
+        EXPECT_EQ(fixture.output(), line + kStop + kFailed) << number;
     }
 }
 
@@ -81,7 +88,9 @@ TEST(ChooseAdapterByPci, BusDeviceFunctionWithAnOptionalSegment) {
             EXPECT_EQ(fixture.output(), selected(chipOfRevision(static_cast<U8>(10 + c.adapter))) + kDone)
                 << c.address;
         else
-            EXPECT_EQ(fixture.output(), kStop + kFailed) << c.address;
+            EXPECT_EQ(fixture.output(), std::string("\tERROR: No adapter at PCI address ") + c.address +
+                                            " found.\n" + kStop + kFailed)
+                << c.address;
     }
 }
 

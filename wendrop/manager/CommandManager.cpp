@@ -308,14 +308,16 @@ struct SlotView {
     U32 handle;
     U32 size;
     const U8* buffer;
+    const CHAR* name;
 };
 
 bool findSlot(U32 fileHandle, SlotView* view) {
     const COMMAND_NODE* node = currentCommand;
     if (node == nullptr) return false;
-    const SlotView slots[] = {{node->fileOne, node->fileOneSize, node->fileOneBuf},
-                              {node->fileTwo, node->fileTwoSize, node->fileTwoBuf},
-                              {node->fileThree, node->fileThreeSize, node->fileThreeBuf}};
+    const SlotView slots[] = {{node->fileOne, node->fileOneSize, node->fileOneBuf, node->fileName[0]},
+                              {node->fileTwo, node->fileTwoSize, node->fileTwoBuf, node->fileName[1]},
+                              {node->fileThree, node->fileThreeSize, node->fileThreeBuf,
+                               node->fileName[2]}};
     for (const SlotView& slot : slots) {
         if (slot.handle == fileHandle) {
             *view = slot;
@@ -365,6 +367,11 @@ U8 GetFileBuf(U32 fileHandle, U8* fileBuf) {
 const U8* GetFileData(U32 fileHandle) {
     SlotView slot{};
     return findSlot(fileHandle, &slot) ? slot.buffer : nullptr;
+}
+
+const CHAR* GetFileName(U32 fileHandle) {
+    SlotView slot{};
+    return findSlot(fileHandle, &slot) && slot.name != nullptr ? slot.name : "";
 }
 
 BOOLEAN GetString(CHAR** strVal) {

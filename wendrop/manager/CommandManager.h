@@ -32,6 +32,8 @@ struct COMMAND_NODE {
     // command runs: name and mode wait here until then, per file slot.
     CHAR* writeName[3];
     const CHAR* writeMode[3];
+    // The name a file slot was opened by, for the messages about it.
+    CHAR* fileName[3];
     COMMAND_NODE* next;
 };
 
@@ -87,6 +89,8 @@ U32 GetFileSize(U32 fileHandle);
 U8 GetFileBuf(U32 fileHandle, U8* fileBuf);
 // The slot's contents in place (null when no slot holds the handle).
 const U8* GetFileData(U32 fileHandle);
+// The name the slot's file was given (empty when no slot holds the handle).
+const CHAR* GetFileName(U32 fileHandle);
 BOOLEAN GetString(CHAR** strVal);
 BOOLEAN GetIntOneLow(U32* val);
 BOOLEAN GetIntOneHigh(U32* val);

@@ -169,8 +169,8 @@ TEST(ExecuteCommand, AHandlerThatThrowsFailsTheRun) {
     EXPECT_FALSE(fixture.run({"-ufirmware", dir.path("up"), "-list"}));
     EXPECT_EQ(opcodesRun(), std::vector<U32>{OP_CODE_UPLOAD_FW});
     EXPECT_NE(fixture.output().find(kStop + kFailed), std::string::npos);
-    // Its file was opened for it and is closed again.
-    EXPECT_TRUE(dir.exists("up"));
+    // Its file was opened for it and is closed again, leaving nothing.
+    EXPECT_FALSE(dir.exists("up"));
     EXPECT_EQ(getFileHandle(1)->FilePtr, nullptr);
 }
 

@@ -398,7 +398,11 @@ BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBio
     if (!GetFileOne(&file)) return FALSE;
     U32 size = GetFileSize(file);
     const U8* data = GetFileData(file);
-    if (data == nullptr || size == 0) return FALSE;
+    if (size == 0) {
+        PrintClass(OUTPUT_ERROR, "\t\tERROR: File %s is empty.\n", GetFileName(file));
+        return FALSE;
+    }
+    if (data == nullptr) return FALSE;
     // A copy: validation writes the adapter's device id into it.
     std::vector<U8> image(data, data + size);
     if (!ValidateBios(image.data(), size, pciHandle, status, logInfo, alternateBios)) return FALSE;

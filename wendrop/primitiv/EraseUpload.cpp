@@ -62,6 +62,21 @@ BOOLEAN uploadWith(const CHAR* operation, U32 pciHandle, U8 imageType, U16* stat
 
 }  // namespace
 
+namespace {
+
+// The written file takes the place of its name; a file that could not be
+// written whole is reported and leaves nothing behind.
+bool writeWhole(U32 file, U32 size, const U8* data) {
+    const bool written = FileWrite(file, size, data);
+    int error = 0;
+    // A failed write keeps its error for the commit to report.
+    if (FileCommit(file, &error) && written) return true;
+    PrintClass(OUTPUT_SILENT, "\t\tERROR: Could not write file: %s\n", std::strerror(error));
+    return false;
+}
+
+}  // namespace
+
 BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
@@ -70,7 +85,7 @@ BOOLEAN UploadImageToFile(U32 pciHandle, U8 imageType, U16* status, U32* logInfo
     U32 file = 0;
     if (!HandleFirmwareUpload(pciHandle, imageType, &region, &size, 0, status, logInfo))
         return FALSE;
-    BOOLEAN ok = size != 0 && GetFileOne(&file) && FileWrite(file, size, region);
+    BOOLEAN ok = size != 0 && GetFileOne(&file) && writeWhole(file, size, region);
     MemFree(region);
     return ok;
 }
@@ -112,7 +127,7 @@ BOOLEAN UploadNvdataToFile(U32 pciHandle, U16* status, U32* logInfo) {
             PrintClass(OUTPUT_SILENT,
                        "\t\tERROR: NVDATA Image not found in Firmware Image from Flash.\n\n");
         else
-            ok = GetFileOne(&file) && FileWrite(file, nvdataSize, nvdata);
+            ok = GetFileOne(&file) && writeWhole(file, nvdataSize, nvdata);
     }
     MemFree(image);
     PrintClass(OUTPUT_SILENT, ok ? "\tUpload Successful!\n\n" : "\tUpload Failed!\n\n");

@@ -484,6 +484,18 @@ BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BO
                        v[3]);
         }
     }
+    if (valid) {
+        // The header's size is what the adapter takes as the image; a file
+        // that holds more or less than that is not the image it describes.
+        MPI2_FW_IMAGE_HEADER header{};
+        readHeader(fwImageFile, imageSize, &header);
+        if (header.ImageSize != imageSize) {
+            PrintClass(OUTPUT_ERROR,
+                       "\t\tERROR: Firmware Image Size %08X does not match the file size %08X.\n\n",
+                       header.ImageSize, imageSize);
+            valid = false;
+        }
+    }
     if (valid && !FirmwareLayoutValid(fwImageFile, imageSize)) {
         PrintClass(OUTPUT_ERROR, "\t\tERROR: Firmware Image has an invalid Extended Image chain.\n\n");
         valid = false;

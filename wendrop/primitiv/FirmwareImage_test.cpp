@@ -1,5 +1,6 @@
 #include "wendrop/primitiv/FirmwareImage.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ constexpr U16 kFamilyListed = 0x0091;
 constexpr U16 kFamilyAdapter = 0x0094;
 const std::string kNvdataLine = "\t\tNVDATA Major Version 0e.00 \n";
 #endif
+
+std::string hex8(U32 value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
 
 FirmwareSpec baseFirmware() {
     FirmwareSpec s;
@@ -129,6 +136,24 @@ TEST(ValidateFirmware, EachRefusal) {
              wdtest::FixFirmwareChecksum(l.image);
          },
          layoutError},
+        {"header size far past the file",
+         [](FirmwareLayout& l) {
+             wdtest::Patch32(l.image, 44, 0xFFFFFFF0);
+             wdtest::FixFirmwareChecksum(l.image);
+         },
+         checksumOk + "\t\tERROR: Firmware Image Size FFFFFFF0 does not match the file size " +
+             hex8(static_cast<U32>(wdtest::BuildFirmwareImage(baseFirmware()).size())) + ".\n\n"},
+        {"header size one word past the file",
+         [](FirmwareLayout& l) {
+             wdtest::Patch32(l.image, 44, static_cast<U32>(l.image.size()) + 4);
+             wdtest::FixFirmwareChecksum(l.image);
+         },
+         checksumOk + "\t\tERROR: Firmware Image Size "},
+        {"file longer than its header says",
+         [](FirmwareLayout& l) {
+             l.image.resize(l.image.size() + 4, 0);
+         },
+         checksumOk + "\t\tERROR: Firmware Image Size "},
         {"offset past 4 GiB wraps nowhere",
          [](FirmwareLayout& l) {
              wdtest::Patch32(l.image, 48, 0xFFFFFFF0);

@@ -32,7 +32,11 @@ bool readCommandFile(U32 file, const CHAR* sizeText, const CHAR* readError,
                      std::vector<U8>* data) {
     U32 size = GetFileSize(file);
     const U8* bytes = GetFileData(file);
-    if (size == 0 || size == FILE_INVALID_HANDLE) return false;
+    if (size == FILE_INVALID_HANDLE) return false;
+    if (size == 0) {
+        PrintClass(OUTPUT_ERROR, "\t\tERROR: File %s is empty.\n", GetFileName(file));
+        return false;
+    }
     PrintClass(OUTPUT_DEBUG, sizeText, static_cast<unsigned long>(size));
     if (bytes == nullptr) {
         PrintClass(OUTPUT_ERROR, "%s", readError);

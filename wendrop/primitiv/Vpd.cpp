@@ -23,6 +23,10 @@ const U8* vpdData = nullptr;  // the data cursor
 const U8* vpdDataEnd = nullptr;
 bool tokenRefused = false;
 bool imageFull = false;
+// The resource being filled: where its tag lies and the length it declares.
+bool resourceOpen = false;
+U32 resourceAt = 0;
+U32 resourceDeclared = 0;
 
 bool endOfData() { return vpdData == nullptr || vpdData >= vpdDataEnd; }
 
@@ -44,6 +48,26 @@ bool appendWord(U32 value) {
     return VpdAppendByte(static_cast<U8>(value)) && VpdAppendByte(static_cast<U8>(value >> 8));
 }
 
+// The declared length of a value against what it holds.
+bool lengthAgrees(const CHAR* value, U32 declared, U32 actual) {
+    if (declared == actual) return true;
+    PrintClass(OUTPUT_SILENT, "\t\tERROR: VPD Value \"%s\"\n\t\tExpected Length %X Actual Length %X.\n",
+               value, declared, actual);
+    return false;
+}
+
+// Ends the resource being filled: the length its header declares must be
+// what its fields take, or the page is read past them or short of them.
+bool closeResource() {
+    if (!resourceOpen) return true;
+    resourceOpen = false;
+    U32 held = vpdOffset - (resourceAt + 3);
+    if (held == resourceDeclared) return true;
+    PrintClass(OUTPUT_SILENT, "\t\tERROR: VPD Tag %02X\n\t\tExpected Length %X Actual Length %X.\n",
+               rawData[resourceAt], resourceDeclared, held);
+    return false;
+}
+
 void printField(const U8* vpd, U32 at, U32 length) {
     std::string text(reinterpret_cast<const char*>(vpd + at), length);
     text.resize(std::strlen(text.c_str()));  // the text ends at a zero byte
@@ -59,6 +83,8 @@ VOID VpdStart(const U8* data, U32 dataSize) {
     dataFieldLen = 0;
     tokenRefused = false;
     imageFull = false;
+    resourceOpen = false;
+    resourceAt = resourceDeclared = 0;
     vpdString[0] = '\0';
     std::memset(rawData, 0, sizeof rawData);
 }
@@ -132,6 +158,7 @@ BOOLEAN GetIDStringInfo() {
                                            "\t\tFailed to find value after ID_STR_LEN\n",
                                            "\t\tFailed to find value after ID_STR\n"};
     int step = 0;
+    U32 declared = 0;
     while (step < 3 && GetVPDString()) {
         if (!tokenIs(kKeys[step])) continue;
         if (!GetVPDString()) {
@@ -147,9 +174,12 @@ BOOLEAN GetIDStringInfo() {
         case 1:
             if (!hexValue(0xFFFF, &value)) continue;
             if (!appendWord(value)) return FALSE;
+            declared = value;
             break;
         default:
             if (!CopyVPDString()) return FALSE;
+            if (!lengthAgrees(vpdString, declared, static_cast<U32>(std::strlen(vpdString))))
+                return FALSE;
             break;
         }
         ++step;
@@ -165,10 +195,12 @@ BOOLEAN GetVPDTagInfo() {
         return FALSE;
     }
     int step = 0;  // 0: the tag's value, 1: LR_VPD_LENGTH and its value
+    U32 at = vpdOffset;
     do {
         if (step == 0) {
             U32 tag = 0;
             if (hexValue(0xFF, &tag)) {
+                at = vpdOffset;
                 if (!VpdAppendByte(static_cast<U8>(tag))) return FALSE;
                 step = 1;
                 continue;
@@ -176,7 +208,13 @@ BOOLEAN GetVPDTagInfo() {
         } else if (tokenIs("LR_VPD_LENGTH")) {
             if (!GetVPDString()) return FALSE;
             U32 length = 0;
-            if (hexValue(0xFFFF, &length)) return appendWord(length);
+            if (hexValue(0xFFFF, &length)) {
+                if (!appendWord(length)) return FALSE;
+                resourceOpen = true;
+                resourceAt = at;
+                resourceDeclared = length;
+                return TRUE;
+            }
             continue;
         }
         PrintClass(OUTPUT_SILENT, "\t\tFailed to match String %d.\n", step);
@@ -219,13 +257,12 @@ BOOLEAN LoadVPDKeywordInfo() {
             if (!VpdAppendByte(0)) return FALSE;
         return TRUE;
     }
-    if (tokenIs("CHECKSUM")) return VpdAppendByte(calcVPDChecksum(rawData, vpdOffset));
-    U32 actual = static_cast<U32>(std::strlen(vpdString));
-    if (actual != dataFieldLen) {
-        PrintClass(OUTPUT_SILENT, "\t\tERROR: VPD Value \"%s\"\n\t\tExpected Length %X Actual Length %X.\n",
-                   vpdString, dataFieldLen, actual);
-        return FALSE;
+    if (tokenIs("CHECKSUM")) {
+        // The checksum is one byte.
+        if (!lengthAgrees(vpdString, dataFieldLen, 1)) return FALSE;
+        return VpdAppendByte(calcVPDChecksum(rawData, vpdOffset));
     }
+    if (!lengthAgrees(vpdString, dataFieldLen, static_cast<U32>(std::strlen(vpdString)))) return FALSE;
     return CopyVPDString();
 }
 
@@ -240,17 +277,24 @@ BOOLEAN parseVpd(const U8* data, U32 dataSize, U8** outputData, U32* outputSize)
                 failed = true;
             }
         } else if (tokenIs("LR_VPD_TAG")) {
-            if (!GetVPDTagInfo()) {
+            if (!closeResource()) {
+                failed = true;
+            } else if (!GetVPDTagInfo()) {
                 if (VpdTokenRefused()) break;
                 PrintClass(OUTPUT_SILENT, "\t\tERROR parsing VPD tag info not found! %s\n", vpdString);
                 failed = true;
             }
         } else if (tokenIs("SR_END_TAG")) {
-            if (!VpdAppendByte(0x78)) break;
+            if (!closeResource()) {
+                failed = true;
+            } else if (!VpdAppendByte(0x78)) {
+                break;
+            }
         } else {
             break;  // any other word ends the description
         }
     }
+    if (!failed && !tokenRefused && !imageFull && !closeResource()) failed = true;
     if (tokenRefused) {
         PrintClass(OUTPUT_SILENT, "\t\tERROR: Token too long or quote not closed in VPD file.\n");
         failed = true;

@@ -132,6 +132,36 @@ TEST(parseVpd, EachRefusal) {
          "\t\tERROR: Token too long or quote not closed in VPD file.\n"},
         {"quote not closed", kIdentifier + "VPD_KEYWORD = PN VPD_LENGTH = 0x02 VPD_DATA = \"ab\n",
          "\t\tERROR: Token too long or quote not closed in VPD file.\n"},
+        {"identifier string shorter than its length",
+         "LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0x0D LR_ID_STRING = \"Brimo Adaptr\"\n",
+         "\t\tERROR: VPD Value \"Brimo Adaptr\"\n\t\tExpected Length D Actual Length C.\n"},
+        {"identifier string longer than its length",
+         "LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0x0B LR_ID_STRING = \"Brimo Adaptr\"\n",
+         "\t\tERROR: VPD Value \"Brimo Adaptr\"\n\t\tExpected Length B Actual Length C.\n"},
+        {"resource longer than its fields, closed by the end tag",
+         kIdentifier + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0x001D\n"
+                       "VPD_KEYWORD = PN VPD_LENGTH = 0x08 VPD_DATA = H3-25573\n"
+                       "VPD_KEYWORD = SN VPD_LENGTH = 0x0A VPD_DATA = SV12345678\n"
+                       "VPD_KEYWORD = RV VPD_LENGTH = 0x01 VPD_DATA = CHECKSUM\nSR_END_TAG\n",
+         "\t\tERROR: VPD Tag 90\n\t\tExpected Length 1D Actual Length 1C.\n"},
+        {"resource shorter than its fields, closed by the next resource",
+         kIdentifier + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0x0004\n"
+                       "VPD_KEYWORD = PN VPD_LENGTH = 0x02 VPD_DATA = H3\n"
+                       "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0000\nSR_END_TAG\n",
+         "\t\tERROR: VPD Tag 90\n\t\tExpected Length 4 Actual Length 5.\n"},
+        {"resource ended by the data",
+         kIdentifier + "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0006\n"
+                       "VPD_KEYWORD = V1 VPD_LENGTH = 0x02 VPD_DATA = RESERVED\n",
+         "\t\tERROR: VPD Tag 91\n\t\tExpected Length 6 Actual Length 5.\n"},
+        {"resource past the page",
+         kIdentifier + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0xFFFF\n"
+                       "VPD_KEYWORD = PN VPD_LENGTH = 0x02 VPD_DATA = H3\nSR_END_TAG\n",
+         "\t\tERROR: VPD Tag 90\n\t\tExpected Length FFFF Actual Length 5.\n"},
+        {"checksum of more than one byte",
+         kIdentifier + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0x0008\n"
+                       "VPD_KEYWORD = RV VPD_LENGTH = 0x05 VPD_DATA = CHECKSUM\nSR_END_TAG\n",
+         "\t\tERROR: VPD Value \"CHECKSUM\"\n\t\tExpected Length 5 Actual Length 1.\n" + keywordError +
+             "CHECKSUM\n"},
         {"identifier string past 256 bytes",
          "LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0xFE LR_ID_STRING = " + std::string(254, 'a') +
              "\n",
@@ -142,6 +172,21 @@ TEST(parseVpd, EachRefusal) {
         EXPECT_FALSE(parsed.ok) << c.name;
         EXPECT_EQ(parsed.output, c.output) << c.name;
     }
+}
+
+TEST(parseVpd, ResourcesWhoseLengthsAgreeAreKept) {
+    // Two resources, the second empty, then the end tag.
+    Parsed parsed = parse(kIdentifier + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0x0005\n"
+                                        "VPD_KEYWORD = PN VPD_LENGTH = 0x02 VPD_DATA = H3\n"
+                                        "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0000\nSR_END_TAG\n");
+    ASSERT_TRUE(parsed.ok) << parsed.output;
+    Bytes tail(parsed.image.begin() + 15, parsed.image.end());
+    EXPECT_EQ(tail, (Bytes{0x90, 5, 0, 'P', 'N', 2, 'H', '3', 0x91, 0, 0, 0x78}));
+    // A resource the data ends in, holding what it declares.
+    parsed = parse(kIdentifier + "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0005\n"
+                                 "VPD_KEYWORD = V1 VPD_LENGTH = 0x02 VPD_DATA = RESERVED\n");
+    ASSERT_TRUE(parsed.ok) << parsed.output;
+    EXPECT_EQ(parsed.image.size(), 15u + 8u);
 }
 
 TEST(parseVpd, ATokenOf254CharactersIsKept) {

@@ -181,6 +181,81 @@ TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheCoercedSize) {
   EXPECT_EQ(st["volumes"][1]["maxLba"], 209715200u);
 }
 
+// The adapter's limits of IOC page 6, each met (the volume is made) and
+// passed by one (refused, nothing sent). The bundled adapter holds one
+// RAID 1 of two members and one hot spare.
+TEST_F(ZolRaidCreateTest, EachLimitOfTheAdapterIsMetAndPassedByOne) {
+  enum Config { kAsBundled, kNoHotSpare, kNoConfiguration };
+  struct Row {
+    const char *what;
+    Config config;
+    unsigned maxVolumes, maxPhysDisks;
+    uint32_t type;
+    std::vector<uint16_t> disks;
+    QOV_STATUS answer;
+    Reasons reasons;
+  } rows[] = {
+      {"the last volume the adapter takes", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0, {}},
+      {"one volume too many", kAsBundled, 1, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxVolumeCount, 1}}},
+      {"members and spares fill every disk place", kAsBundled, 2, 3, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxDiskCount, 3}}},
+      {"one place left, two members asked", kAsBundled, 2, 4, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"members, spare and new members fill the places", kAsBundled, 2, 5, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0,
+       {}},
+      {"no spare: the new members fill the places", kNoHotSpare, 2, 4, ZolLib2RaidVolumeTypeRaid1, {25, 27}, 0, {}},
+      {"no spare: one new member too many", kNoHotSpare, 2, 3, ZolLib2RaidVolumeTypeRaid1, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSWillExceedMaxDiskCount, 1}, {ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"empty adapter: as many members as places", kNoConfiguration, 1, 2, ZolLib2RaidVolumeTypeRaid0, {25, 27}, 0,
+       {}},
+      {"empty adapter: one member more than places", kNoConfiguration, 1, 1, ZolLib2RaidVolumeTypeRaid0, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSExceedsMaxDiskCount, 1},
+        {ZolLib2RCSWillExceedMaxDiskCount, 1},
+        {ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}},
+      {"RAID 0 at its fewest members", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid0, {25, 27}, 0, {}},
+      {"RAID 0 one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid0, {25},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 2}}},
+      {"RAID 1 one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 2}}},
+      {"RAID 1 one member past its most", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1, {25, 27, 28},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSExceedsMaxDiskCount, 2}}},
+      {"RAID 1E at its fewest members", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1E, {25, 27, 28}, 0, {}},
+      {"RAID 1E one member short", kAsBundled, 2, 14, ZolLib2RaidVolumeTypeRaid1E, {25, 27},
+       QOV_STATUS_RAID_CREATE_FAILED, {{ZolLib2RCSNotEnoughDisks, 3}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    discover([&](json &s) {
+      json &a = s["adapters"][0];
+      json third = a["drives"][4];  // a third large SAS disk (28)
+      third["deviceId"] = 28;
+      third["slot"] = 7;
+      third["serial"] = "WFL1E2F8";
+      third["sasAddress"] = "0x5000c500a1b2c31d";
+      a["drives"].push_back(third);
+      if (r.config == kNoHotSpare) a["physDisks"].erase(2);
+      if (r.config == kNoConfiguration) {
+        a["volumes"] = json::array();
+        a["physDisks"] = json::array();
+      }
+      a["raid"]["maxVolumes"] = r.maxVolumes;
+      a["raid"]["maxPhysDisks"] = r.maxPhysDisks;
+    });
+    const size_t before = SimTest::state()["adapters"][0]["volumes"].size();
+    ZOLLIB2_RAID_CREATE_REQUEST q = request(r.type, r.disks, true);
+    startJournal();
+    ZOLLIB2_HANDLE volume = 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &q), r.answer);
+    EXPECT_EQ(reasons(q.CommandStatus), r.reasons);
+    const bool made = r.answer == QOV_STATUS_SUCCESS;
+    EXPECT_EQ(changes(), made ? std::vector<std::string>{"0x02 0x00000000"} : std::vector<std::string>{});
+    EXPECT_EQ(SimTest::state()["adapters"][0]["volumes"].size(), before + (made ? 1 : 0));
+  }
+}
+
 TEST_F(ZolRaidCreateTest, UnknownTypesAndProtectionAreRefusedUnsent) {
   startJournal();
   ZOLLIB2_HANDLE volume = 0;
@@ -378,6 +453,42 @@ TEST_F(ZolRaidCreateTest, HotSparesAreCheckedMadeLimitedAndReleased) {
   EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), 1u);
   EXPECT_EQ(changes(), (std::vector<std::string>{"0x1D 0x00190001", "0x1E 0x00000000"}));
   EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), 3u);
+}
+
+// A hot spare must hold what each member of the mirror holds: the
+// volume's MaxLBA blocks of 512 bytes. A disk whose capacity less the
+// 512 MiB reserve is exactly that becomes a spare; one block less is
+// refused with the space the members hold.
+TEST_F(ZolRaidCreateTest, AHotSpareExactlyAsLargeAsAMemberIsTaken) {
+  constexpr uint64_t kMaxLba = 1171000000;
+  constexpr uint64_t kReserveBlocks = 0x20000000 / 512;
+  const uint64_t space = kMaxLba * 512;
+  struct Row {
+    uint64_t blocks;
+    QOV_STATUS answer;
+    Reasons reasons;
+  } rows[] = {
+      {kMaxLba + kReserveBlocks, QOV_STATUS_SUCCESS, {}},
+      {kMaxLba + kReserveBlocks - 1, QOV_STATUS_RAID_CREATE_FAILED,
+       {{ZolLib2RCSHSTooSmall, static_cast<uint32_t>(space)}}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.blocks);
+    discover([&](json &s) {
+      s["adapters"][0]["volumes"][0]["maxLba"] = kMaxLba;
+      s["adapters"][0]["drives"][4]["sizeBlocks"] = r.blocks;  // disk 25
+    });
+    startJournal();
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    ZOLLIB2_HANDLE candidate = device(25);
+    EXPECT_EQ(ZolLib2CreateHotSpare(&candidate, &list, 1), r.answer);
+    EXPECT_EQ(reasons(list), r.reasons);
+    const bool made = r.answer == QOV_STATUS_SUCCESS;
+    EXPECT_EQ(changes(), made ? std::vector<std::string>{"0x1D 0x00190001"} : std::vector<std::string>{});
+    EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), made ? 2u : 1u);
+    EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), made ? 4u : 3u);
+  }
 }
 
 TEST_F(ZolRaidCreateTest, AStripeOnlyAdapterHasNoVolumeForAHotSpare) {

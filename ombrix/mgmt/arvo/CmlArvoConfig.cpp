@@ -94,6 +94,12 @@ bool countAccepted(uint32_t t, uint32_t n) {
   }
 }
 
+// The length of the descriptor `build` makes for n drives.
+uint32_t descriptorLength(uint32_t t, uint32_t n) {
+  if (t == 12 || t == 13 || t == 15) return 12;
+  return t == 6 ? 24 + 18 * n : 12 + 12 * n;
+}
+
 bool stripeAccepted(uint32_t t, uint32_t s) {
   if (t == 0 || t == 6) return s >= 4 && s <= 11;
   if (t == 5) return s == 7;
@@ -138,7 +144,7 @@ uint32_t build(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type
       m[3] = static_cast<uint8_t>(i);
       put32(m + 8, type == 2 ? static_cast<uint32_t>(total) : share);
     }
-    return 12 + 12 * n;
+    return descriptorLength(type, n);
   }
   const uint32_t subs = n / 2;
   buf[0] = static_cast<uint8_t>(subs);
@@ -157,7 +163,7 @@ uint32_t build(CmlArvoContext *c, const CmlAddressList128 *drives, uint32_t type
       put32(e + 8, share);
     }
   }
-  return 24 + 18 * n;
+  return descriptorLength(type, n);
 }
 
 int tellOs(CmlAddress unit, uint8_t operation) {
@@ -320,6 +326,9 @@ int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32
   if (!typeAccepted(type)) return refuse(kApiConfigNotSupported);
   if (!countAccepted(type, drives->count)) return refuse(kApiDriveCount);
   if (!stripeAccepted(type, stripe)) return refuse(kApiStripe);
+  // A unit whose descriptor could not be read back would make every later
+  // look at the controller fail (a RAID 10 of more than 12 drives).
+  if (descriptorLength(type, drives->count) > kCmlArvoDescriptorReadable) return refuse(kCmlApiBadArgument);
   CmlAddress controller = drives->entry[0];
   controller.b[0] = kCmlAddrController;
   // CBOD units among the drives are released only once every check has

@@ -160,6 +160,58 @@ TEST_F(CmlArvoConfig, DescriptorsOfNewUnits) {
   EXPECT_EQ(le32(s->data.data() + 24 + 8), 997952u);
 }
 
+// A descriptor is read back in one parameter read of at most 255 bytes: a
+// unit whose descriptor is longer is refused before anything is sent, and
+// every unit made reads back and goes again.
+TEST_F(CmlArvoConfig, OnlyUnitsWhoseDescriptorReadsBackAreMade) {
+  json a = arvo(2);
+  a["params"]["ports"] = 16;
+  for (int p = 0; p < 16; ++p) a["drives"].push_back(drive(p, 1000000));
+  a["units"] = {{{"number", 0}, {"kind", 12}, {"port", 15}, {"unitCapacity", 1000000}}};
+  struct Case {
+    const char *name;
+    uint32_t type, stripe, drives;
+    uint32_t length;  // 0: refused
+  } cases[] = {
+      {"RAID 10 of 12", 6, 7, 12, 240},
+      {"RAID 10 of 14", 6, 7, 14, 0},
+      {"RAID 10 of 16", 6, 7, 16, 0},
+      {"RAID 0 of 16", 0, 7, 16, 204},
+      {"RAID 5 of 16", 5, 7, 16, 204},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    json b = besk(0, 8);
+    b["drives"] = {drive(0)};
+    useControllers(json::array({b, a}));
+    // The CBOD's drive last: a refusal keeps it.
+    CmlAddressList128 drives = list({});
+    for (uint32_t i = 0; i < c.drives; ++i) drives.entry[drives.count++] = port(2, 16 - c.drives + i);
+    CmlClearLastError();
+    CmlAddress made;
+    const int rc = CmlCreateUnit(&drives, c.type, c.stripe, 0, &made);
+    const SentArvo *create = sent(0x54);
+    if (!c.length) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument) << cmltest::lastErrorText();
+      EXPECT_TRUE(commands().empty());
+      EXPECT_EQ(unitNumbers(), (std::vector<int>{0}));
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << cmltest::lastErrorText();
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->packet.count, c.length);
+    uint32_t type = 0;
+    ASSERT_EQ(CmlGetUnitType(made, &type), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(type, c.type);
+    CmlAddressList128 members;
+    ASSERT_EQ(CmlGetUnitDriveList(made, &members), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(members.count, c.drives);
+    ASSERT_EQ(CmlDeleteUnit(made, 0), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(unitNumbers(), (std::vector<int>{}));
+  }
+}
+
 TEST_F(CmlArvoConfig, ACbodDriveIsFreedOnlyOnceEveryCheckPassed) {
   CmlAddressList128 two = list({3, 8});
   CmlAddress made;

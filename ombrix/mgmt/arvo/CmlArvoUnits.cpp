@@ -215,9 +215,8 @@ int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress u, uint8_t *out512) {
   uint16_t length = 0;
   if (CmlArvoGetParam(c, u, unitTable(u), 5, 2, &length, 0) != 0) return -1;
   length = static_cast<uint16_t>(length - 3);
-  // The parameter record carries its size in one byte: a longer
-  // descriptor cannot be read whole and is refused, never cut.
-  if (length > kCmlArvoDescriptorMax || length > 0xFF) return refuse(kApiDescriptor);
+  // A longer descriptor cannot be read whole and is refused, never cut.
+  if (length > kCmlArvoDescriptorMax || length > kCmlArvoDescriptorReadable) return refuse(kApiDescriptor);
   uint8_t d[kCmlArvoDescriptorMax] = {};
   if (CmlArvoGetParam(c, u, unitTable(u), 6, static_cast<uint8_t>(length), d, 0) != 0) return -1;
   if (depthOf(u) <= 1) {
@@ -325,14 +324,14 @@ int CmlArvoGetUnitList(CmlArvoContext *c, CmlAddress a, CmlAddressList128 *out) 
 int CmlArvoGetSubunitList(CmlArvoContext *c, CmlAddress u, CmlAddressList128 *out) {
   uint8_t d[kCmlArvoDescriptorMax];
   if (CmlArvoGetUnitDescriptor(c, u, d) != 0) return -1;
+  // A member has no level below it, whatever its entry's first byte holds.
+  if (depthOf(u) != 1 && depthOf(u) != 2) return refuse(kApiNoSubunits);
   CmlAddressList128 l = emptyList();
   for (uint8_t i = 0; i < d[0] && l.count < 128; ++i) {
     if (depthOf(u) == 1)
       CmlMakeUnitAddress(u.b[1], 255, u.b[4], i, 255, &l.entry[l.count++]);
-    else if (depthOf(u) == 2)
-      CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
     else
-      return refuse(kApiNoSubunits);
+      CmlMakeUnitAddress(u.b[1], 255, u.b[4], u.b[5], i, &l.entry[l.count++]);
   }
   CmlCopyBytes(out, &l, sizeof l);
   return 0;

@@ -56,6 +56,9 @@ int CmlArvoGetDriveFirmwareVersion(CmlArvoContext *c, CmlAddress drive, char *te
 // for RAID 10 the sub-unit statuses at 14 and 36-byte sub-unit blocks
 // from 24.
 inline constexpr uint32_t kCmlArvoDescriptorMax = 512;
+// The longest descriptor a parameter read returns whole: the read names
+// its size in one byte.
+inline constexpr uint32_t kCmlArvoDescriptorReadable = 0xFF;
 
 int CmlArvoGetUnitDescriptor(CmlArvoContext *c, CmlAddress unit, uint8_t *out512);
 int CmlArvoGetRawUnitStatus(CmlArvoContext *c, CmlAddress unit, uint8_t *out);

@@ -87,6 +87,11 @@ TEST_F(CmlArvoQueries, UnitsAndTheirMembers) {
   ASSERT_EQ(CmlGetSubunitList(unit(1, 1, 1), &subs), 0);
   ASSERT_EQ(subs.count, 2u);
   EXPECT_EQ(cmltest::hexOf(subs.entry[1]), "02 01 FF 03 01 01 01 FF");
+  // A member of a mirror has nothing below it: refused, the list as it was.
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetSubunitList(unit(1, 1, 1, 0), &subs), -1);
+  EXPECT_EQ(CmlGetLastApiError(), 44u) << cmltest::lastErrorText();
+  EXPECT_EQ(subs.count, 2u);
   // Drive lists: the RAID 10's four drives, the CBOD's one.
   CmlAddressList128 drives;
   ASSERT_EQ(CmlGetUnitDriveList(unit(1, 1), &drives), 0);

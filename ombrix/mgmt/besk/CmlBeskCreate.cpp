@@ -49,20 +49,31 @@ int refuse(uint32_t api) {
   return -1;
 }
 
-// A descriptor being built: zero-filled, records appended in order.
+// A descriptor being built: zero-filled, records appended in order. A
+// record beyond the buffer is not written: the descriptor is then marked
+// overfull and must not be sent (a RAID 10 of many drives with many
+// volumes needs more records than the buffer holds).
 struct Descriptor {
+  static constexpr size_t kCapacity = kDescriptorBytes / kRecordBytes;
   uint8_t bytes[kDescriptorBytes] = {};
   size_t records = 0;
+  bool overfull = false;
   uint8_t *add() {
-    uint8_t *r = bytes + records * kRecordBytes;
-    ++records;
-    return r;
+    if (records >= kCapacity) {
+      overfull = true;
+      return nullptr;
+    }
+    return bytes + kRecordBytes * records++;
   }
   uint32_t length() const { return static_cast<uint32_t>(records * kRecordBytes); }
 };
 
+// A descriptor that did not fit is refused before anything is sent.
+int refuseOverfull(const Descriptor &d) { return d.overfull ? refuse(kCmlApiBadArgument) : 0; }
+
 void unitRecord(Descriptor *d, uint8_t count, uint8_t kind, uint8_t stripe) {
   uint8_t *r = d->add();
+  if (!r) return;
   r[0] = count;
   r[1] = kind;
   r[2] = stripe;
@@ -70,6 +81,7 @@ void unitRecord(Descriptor *d, uint8_t count, uint8_t kind, uint8_t stripe) {
 
 void driveRecord(Descriptor *d, const CmlAddress &drive) {
   uint8_t *r = d->add();
+  if (!r) return;
   r[1] = kRecordDrive;
   r[3] = drive.b[2];
 }
@@ -81,6 +93,7 @@ void volumeRecords(Descriptor *d, const uint64_t *volumes, uint32_t count) {
   uint64_t start = 0;
   for (uint32_t i = 0; i < count && i < kMaxVolumes; ++i) {
     uint8_t *r = d->add();
+    if (!r) return;
     r[1] = kRecordVolume;
     const uint64_t size = volumes[i] * 2;
     if (i > 0) {
@@ -100,7 +113,7 @@ void buildFlat(Descriptor *d, const CmlAddressList128 *drives, uint32_t type, ui
   head[2] = type == kCmlUnitRaid1 ? 0 : static_cast<uint8_t>(stripe);
   if (type == kCmlUnitRaid6) {
     head[18] = 1;
-    d->add()[1] = kRecordParity;
+    if (uint8_t *parity = d->add()) parity[1] = kRecordParity;
   }
   for (uint32_t i = 0; i < drives->count; ++i) driveRecord(d, drives->entry[i]);
   if (!migrate) volumeRecords(d, volumes, volumeCount);
@@ -131,6 +144,7 @@ void buildOneRecord(Descriptor *d, const CmlAddressList128 *drives, uint32_t typ
 
 // The create command, or, when migrating, the source unit's command.
 int send(CmlBeskContext *c, const CmlAddressList128 *drives, const Descriptor &d, CmlAddress *unit, int migrate) {
+  if (refuseOverfull(d) != 0) return -1;
   const CmlAddress controller = asController(drives->entry[0]);
   if (migrate) return CmlBeskSendUnitDescriptor(c, controller, d.bytes, d.length(), *unit);
   return CmlBeskSendCreateUnit(c, controller, d.bytes, d.length(), unit);
@@ -374,6 +388,8 @@ int CmlBeskCreateUnit(CmlBeskContext *c, const CmlAddressList128 *drives, uint32
     default:
       return refuse(kApiConfigNotSupported);
   }
+  // Before any CBOD among the drives is released.
+  if (refuseOverfull(*d) != 0) return -1;
 
   for (uint32_t i = 0; i < cbodCount; ++i) {
     CmlAddress cbod;

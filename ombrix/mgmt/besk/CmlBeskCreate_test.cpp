@@ -231,6 +231,64 @@ TEST_F(CmlBeskCreate, VolumeRecords) {
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3}));
 }
 
+// The descriptor holds 203 records: a RAID 10 of N drives takes 3N/2 + 1
+// before its volumes. What does not fit is refused with nothing sent,
+// also through the submit operation that builds without the checks.
+TEST_F(CmlBeskCreate, ADescriptorHoldsWhatFitsAndRefusesTheRest) {
+  json b = besk(0, 8, {{"featureWord", 2}, {"ports", 128}});
+  for (int p = 0; p < 128; ++p) b["drives"].push_back(drive(p, 1000000));
+  // A CBOD on the last drive: a refused request leaves it in place.
+  b["units"] = {{{"number", 0}, {"kind", 12}, {"port", 127}, {"unitCapacity", 1000000}, {"statusFlags", 0}}};
+  const std::vector<uint64_t> volumes(64, 8);
+  struct Case {
+    const char *what;
+    uint32_t type, drives, volumes;
+    bool cbod;
+    uint32_t records;  // 0: refused
+  } cases[] = {
+      {"RAID 10 of 96 with 4 volumes", 6, 96, 4, false, 149},
+      {"RAID 10 of 92 with 64 volumes fills it", 6, 92, 64, false, 203},
+      {"RAID 10 of 96 with 64 volumes", 6, 96, 64, true, 0},
+      {"RAID 10 of 94 with 64 volumes", 6, 94, 64, true, 0},
+      {"RAID 10 of 128 with 10 volumes fills it", 6, 128, 10, true, 203},
+      {"RAID 10 of 128 with 11 volumes", 6, 128, 11, true, 0},
+      {"RAID 6 of 128 with 64 volumes", 7, 128, 64, true, 194},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    useControllers(json::array({b}));
+    CmlAddressList128 drives = list({});
+    for (uint32_t i = 0; i < c.drives; ++i) drives.entry[drives.count++] = port(0, c.cbod ? 127 - i : i);
+    CmlClearLastError();
+    CmlAddress made;
+    std::memset(&made, 0, sizeof made);
+    const int rc = CmlBeskCreateUnit(&ctx_, &drives, c.type, 7, 0, &made, 0, 0, volumes.data(), c.volumes);
+    const std::vector<SentIoctl> creates = sent(kCmlOpCreateUnit);
+    if (c.records) {
+      ASSERT_EQ(rc, 0) << cmltest::lastErrorText();
+      ASSERT_EQ(creates.size(), 1u);
+      EXPECT_EQ(creates[0].header.dataLength, 20 * c.records);
+      EXPECT_EQ(creates[0].packet.count, 20 * c.records);
+      EXPECT_EQ(controller(0)["units"].back()["luns"].size(), c.volumes);
+    } else {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument) << cmltest::lastErrorText();
+      EXPECT_TRUE(creates.empty());
+      EXPECT_TRUE(sent(kCmlOpDeleteUnit).empty());
+      EXPECT_EQ(unitNumbers(), (std::vector<int>{0}));
+    }
+  }
+  useControllers(json::array({b}));
+  CmlAddressList128 drives = list({});
+  for (int i = 0; i < 96; ++i) drives.entry[drives.count++] = port(0, i);
+  CmlClearLastError();
+  CmlAddress made;
+  EXPECT_EQ(CmlBeskSubmitTwoLevelUnit(&ctx_, &drives, 6, 7, &made, 0, volumes.data(), 64, 0), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadArgument);
+  EXPECT_TRUE(sent(kCmlOpCreateUnit).empty());
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0}));
+}
+
 TEST_F(CmlBeskCreate, TheHostLearnsOfANewUnitAndAFailedNoticeUndoesIt) {
   // The host has unit 0 and attaches the new unit's LUN.
   CmlAddressList128 drives = list({0, 1});

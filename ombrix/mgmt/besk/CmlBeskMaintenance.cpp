@@ -304,7 +304,9 @@ int CmlBeskMigrateUnit(CmlBeskContext *c, CmlAddress unit, const CmlAddressList1
 
 int CmlBeskSplitMirror(CmlBeskContext *c, CmlAddress unit, int osAware, CmlAddressList128 *out) {
   uint32_t type = 0;
-  if (CmlBeskGetUnitType(c, unit, &type) != 0 || (type != 2 && type != 1)) return refuse(kApiNotMirror);
+  // A type that cannot be read keeps the read's own error.
+  if (CmlBeskGetUnitType(c, unit, &type) != 0) return -1;
+  if (type != 2 && type != 1) return refuse(kApiNotMirror);
   CmlAddressList128 before, after;
   CmlBeskGetUnitList(c, unit, &before);
   if (CmlBeskSplitUnit(c, unit) != 0) return -1;

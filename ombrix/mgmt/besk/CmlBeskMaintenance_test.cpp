@@ -259,6 +259,22 @@ TEST_F(CmlBeskMaintain, MirrorASingleDiskSplitAMirror) {
   CmlClearLastError();
   EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 0), 0, &made), -1);
   EXPECT_EQ(CmlGetLastApiError(), 80u);
+  // A unit that is not there: the type read's own error, nothing sent.
+  uint32_t type = 0;
+  CmlClearLastError();
+  ASSERT_EQ(CmlBeskGetUnitType(&ctx_, unit(0, 40), &type), -1);
+  CmlErrorRecord missing;
+  CmlGetLastError(&missing);
+  ASSERT_NE(CmlGetLastApiError(), 80u);
+  PortSpy::instance().reset();
+  CmlClearLastError();
+  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, unit(0, 40), 0, &made), -1);
+  CmlErrorRecord split;
+  CmlGetLastError(&split);
+  EXPECT_EQ(split.flags, missing.flags);
+  EXPECT_EQ(split.apiCode, missing.apiCode);
+  EXPECT_EQ(split.firmwareCode, missing.firmwareCode);
+  EXPECT_TRUE(commands().empty());
   // A mirror in order splits into two single disks; the host learns of the new one.
   drives = list({13, 14});
   CmlAddress mirror;

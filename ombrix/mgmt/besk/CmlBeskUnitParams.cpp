@@ -138,7 +138,9 @@ uint8_t CmlBeskIsPortStatusNonzero(CmlBeskContext *c, CmlAddress controller, uin
 
 int CmlBeskGetDriveStatusList(CmlBeskContext *c, CmlAddressList128 list, uint8_t *out) {
   uint8_t status[128] = {};
-  if (!portStatus(c, list.entry[0], status)) return 0;
+  // A table that cannot be read fails as a single port's status does; the
+  // caller's array stays as it was.
+  if (!portStatus(c, list.entry[0], status)) return -1;
   const uint32_t count = list.count < 128 ? list.count : 128;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t port = list.entry[i].b[2];

@@ -110,6 +110,30 @@ TEST_F(CmlUnitOps, RebuildGivesBackTheAcceptedDrivesWhenALaterOneFails) {
   EXPECT_TRUE(status & 0x80) << "drive 8 is back on its port";
 }
 
+// The port status table read for a list fails as it does for one port:
+// the firmware's error is returned and the caller's array is left alone.
+TEST_F(CmlUnitOps, APortStatusListFailsWhenItsTableCannotBeRead) {
+  const CmlAddressList128 ports = list(0, {8, 255, 30});
+  uint8_t status[3] = {9, 9, 9};
+  ASSERT_EQ(CmlGetPortStatusList(ports, status, sizeof status), 0) << cmltest::lastErrorText();
+  EXPECT_EQ(std::vector<uint8_t>(status, status + 3), (std::vector<uint8_t>{0xFF, 0, 0}));
+  addHook({{"qzParam", "0x2/3"}, {"fwError", "0x010C"}});
+  std::memset(status, 9, sizeof status);
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetPortStatusList(ports, status, sizeof status), -1);
+  CmlErrorRecord e;
+  CmlGetLastError(&e);
+  EXPECT_TRUE(e.flags & kCmlErrFirmware);
+  EXPECT_EQ(e.firmwareCode, 0x010Cu);
+  EXPECT_EQ(std::vector<uint8_t>(status, status + 3), (std::vector<uint8_t>{9, 9, 9}));
+  uint8_t one = 9;
+  CmlClearLastError();
+  EXPECT_EQ(CmlGetPortStatus(port(0, 8), &one), -1);
+  CmlGetLastError(&e);
+  EXPECT_EQ(e.firmwareCode, 0x010Cu);
+  EXPECT_EQ(one, 9);
+}
+
 TEST_F(CmlUnitOps, RebuildWithoutDrivesFailsWithNothingRecordedOrSent) {
   CmlAddressList128 none = list(0, {});
   CmlRecordApiError(kCmlApiNoMemory);

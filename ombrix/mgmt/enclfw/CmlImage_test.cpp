@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hwsim/SimControl.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/enclfw/CmlImage.h"
@@ -165,6 +166,10 @@ TEST_F(CmlImage, DownloadsByBothMethods) {
   EXPECT_EQ(lengths, (std::vector<uint32_t>{768, 768, 768, 696}));
   EXPECT_EQ(sepState(3)["received"], 3000);
   CmlImageVersionReport r;
+  ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), 0);
+  EXPECT_STRNE(reinterpret_cast<const char *>(r.bytes + 1 + 33 * 3 + 1), "1.02.03.007") << "runs after a restart";
+  std::string restartError;
+  ASSERT_TRUE(hwsim::control::qzRestart(0, &restartError)) << restartError;
   ASSERT_EQ(CmlGetEnclosureFirmwareVersions(enclosures_.entry[0], &r), 0);
   EXPECT_STREQ(reinterpret_cast<const char *>(r.bytes + 1 + 33 * 3 + 1), "1.02.03.007") << "the new version";
   // Format A to the second-kind expander: WRITE BUFFER to 0xE2 in 1024-byte chunks.

@@ -199,9 +199,12 @@ int CmlLinuxLoadGenerations(CmlOsContext *ctx) {
 void CmlOsContextInit(CmlOsContext *ctx) {
   CmlFillBytes(ctx, 0, sizeof *ctx);
   for (int32_t &g : ctx->generations) g = -1;
+  CmlClearLastError();
   for (const CmlDriverKind *d : kProbed) CmlLinuxProbeDriver(ctx, d->nodeBase, d->procName);
   if (ctx->nodeCount == 0) {
-    CmlRecordApiError(kCmlApiNoController);
+    // A node the probe could not use says why none was found: its line
+    // stays, and the missing controllers follow it.
+    CmlSetLastError(kCmlErrApi, kCmlApiNoController, 0, 0, 0, nullptr, nullptr);
     return;
   }
   CmlLinuxLoadGenerations(ctx);

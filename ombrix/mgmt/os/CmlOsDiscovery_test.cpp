@@ -115,6 +115,18 @@ TEST_F(CmlDiscovery, NoControllerAtAll) {
   EXPECT_EQ(code, 77u);
 }
 
+// The only controller's node is blocked by another file: the record keeps
+// the probe's reason and then says that no controller was found.
+TEST_F(CmlDiscovery, ABlockedOnlyNodeKeepsItsReason) {
+  json fixture = {{"qzControllers", json::array({withNode(besk(0, 8), {{"state", "file"}})})}};
+  resetTo(fixture.dump());
+  CmlOsContextInit(&gCmlOs);
+  EXPECT_EQ(gCmlOs.nodeCount, 0u);
+  EXPECT_EQ(gCmlLastError.osErrno, static_cast<uint32_t>(EEXIST));
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiNoController);
+  EXPECT_EQ(std::string(gCmlLastError.text), "(0x09:0x0011): File exists\n(0x0B:0x0001): No controller");
+}
+
 TEST_F(CmlDiscovery, GenerationCodesFromTheArchitecture) {
   struct Case {
     int archId;

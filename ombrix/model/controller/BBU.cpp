@@ -257,7 +257,9 @@ void BBU::showAttribute(const std::string& word) {
     help()->printBbuHelp("show");
     return;
   } else {
+    // The next word is still shown; the refused one fails the run.
     std::cout << "'" << word << "' is not a valid bbu parameter of the show command.\n";
+    if (theShell != nullptr) theShell->noteFailure();
     return;
   }
   std::cout << "/" << owner->getName() << label << value << "\n";

@@ -203,8 +203,10 @@ void Controller::showAttribute(const std::string& word, int fromAll) {
   } else if (ctrlwords::isHelpWord(word)) {
     printShowHelp();
   } else {
+    // The next word is still shown; the refused one fails the run.
     std::cout << "'" << word << "'"
               << " is not a valid controller parameter of the show command.\n";
+    if (theShell != nullptr) theShell->noteFailure();
   }
 }
 

@@ -193,7 +193,9 @@ void Port::showAttribute(const std::string& word) {
     showDriveCount("ports");
     showDriveCount("connections");
   } else {
+    // The next word is still shown; the refused one fails the run.
     std::cout << "'" << word << "' is not a valid port parameter of the show command.\n";
+    if (theShell != nullptr) theShell->noteFailure();
   }
 }
 

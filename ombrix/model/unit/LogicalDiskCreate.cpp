@@ -330,22 +330,15 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
 
   CmlAddress created{};
   int result = 0;
-  if (unitType == kTypeRaid50) {
-    if (volumeCount > 0)
-      result = CmlCreateGroupedUnitWithVolumes(&drives, unitType, stripeCode, rescan, &created,
-                                               groupSize, volumeSizes, volumeCount);
-    else
-      result = theAuditLog->createUnitWithSubunits(&drives, unitType, stripeCode,
-                                                   static_cast<uint8_t>(rescan), &created,
-                                                   static_cast<uint32_t>(groupSize));
-  } else {
-    if (volumeCount > 0)
-      result = CmlCreateUnitWithVolumes(&drives, unitType, stripeCode, rescan, &created,
-                                        volumeSizes, volumeCount);
-    else
-      result = theAuditLog->createUnit(&drives, unitType, stripeCode,
-                                       static_cast<uint8_t>(rescan), &created);
-  }
+  const uint64_t* volumes = volumeCount > 0 ? volumeSizes : nullptr;
+  if (unitType == kTypeRaid50)
+    result = theAuditLog->createUnitWithSubunits(&drives, unitType, stripeCode,
+                                                 static_cast<uint8_t>(rescan), &created,
+                                                 static_cast<uint32_t>(groupSize), volumes,
+                                                 volumeCount);
+  else
+    result = theAuditLog->createUnit(&drives, unitType, stripeCode, static_cast<uint8_t>(rescan),
+                                     &created, volumes, volumeCount);
   if (result != 0) throwLibraryError();
 
   address = created;

@@ -138,13 +138,34 @@ int LogicalDisk::checkDrivesUsable() {
   }
 
   enum class Interface { kNone, kSata, kSas };
-  Interface unitInterface = Interface::kNone;
-  std::vector<int> unusable;
-  for (int drive : driveList) {
+  auto addressOf = [&](int drive) {
     CmlAddress driveAddress;
     if (CmlMakeDriveAddress(static_cast<uint32_t>(controller->getId()),
                             static_cast<uint32_t>(drive), &driveAddress) != 0)
       throwLibraryError();
+    return driveAddress;
+  };
+  auto interfaceOf = [&](CmlAddress driveAddress) {
+    uint8_t connection = 0;
+    if (CmlGetDriveConnection(driveAddress, &connection) != 0) throwLibraryError();
+    if (connection == 1 || connection == 5) return Interface::kSata;
+    if (connection == 3 || connection == 7) return Interface::kSas;
+    return Interface::kNone;
+  };
+  Interface unitInterface = Interface::kNone;
+  auto joinInterface = [&](Interface driveInterface) {
+    if (driveInterface == Interface::kNone) return;
+    if (unitInterface == Interface::kNone) unitInterface = driveInterface;
+    else if (unitInterface != driveInterface) throwCliError(kMixedInterfaces);
+  };
+  // A migration keeps the unit's own drives: the drives it adds must match
+  // their interface as well as each other's.
+  if (generation >= 8)
+    for (int drive : sourceDrives) joinInterface(interfaceOf(addressOf(drive)));
+
+  std::vector<int> unusable;
+  for (int drive : driveList) {
+    const CmlAddress driveAddress = addressOf(drive);
     uint8_t status = 0;
     if (CmlGetPortStatus(driveAddress, &status) != 0) throwLibraryError();
     // No drive, an offline JBOD or a removed drive: the rest is not looked at.
@@ -158,15 +179,8 @@ int LogicalDisk::checkDrivesUsable() {
       if ((flags & 1) != 0) unusable.push_back(drive);
     }
     if (generation >= 8) {
-      uint8_t connection = 0;
-      if (CmlGetDriveConnection(driveAddress, &connection) != 0) throwLibraryError();
-      Interface driveInterface = Interface::kNone;
-      if (connection == 1 || connection == 5) driveInterface = Interface::kSata;
-      if (connection == 3 || connection == 7) driveInterface = Interface::kSas;
-      if (driveInterface != Interface::kNone) {
-        if (unitInterface == Interface::kNone) unitInterface = driveInterface;
-        else if (unitInterface != driveInterface) throwCliError(kMixedInterfaces);
-      }
+      const Interface driveInterface = interfaceOf(driveAddress);
+      joinInterface(driveInterface);
       if (unitType == kTypeJbod && driveInterface == Interface::kSas) throwCliError(kJbodWithSas);
     }
   }

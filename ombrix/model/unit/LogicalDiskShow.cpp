@@ -699,8 +699,10 @@ void LogicalDisk::showAttribute(const std::string& word) {
     if (CmlGetUnitIgnoreBbuNotReady(address, &on) != 0) throwCliError(149);
     std::cout << path << " Ignore BBU Not Ready setting = " << onOff(on) << '\n';
   } else {
+    // The next word is still shown; the refused one fails the run.
     std::cout << "'" << word << "'" << " is not a valid unit parameter of the show command."
               << '\n';
+    theShell->noteFailure();
   }
 }
 

@@ -135,7 +135,8 @@ TEST_F(UnitShow, AttributesOneLineEach) {
       "'foo' is not a valid unit parameter of the show command.\n",
       shown.out);
   EXPECT_EQ("", shown.err);
-  EXPECT_FALSE(shell->hasFailed());
+  // Every reading worked; the word that names no attribute fails the run.
+  EXPECT_TRUE(shell->hasFailed());
   // The drives of this controller are in no enclosure slot: the identify
   // state cannot be read, and the reading says why.
   const Outcome identify = run(*u, "show identify");

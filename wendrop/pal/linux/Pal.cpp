@@ -1,5 +1,9 @@
 #include "wendrop/pal/linux/Pal.h"
 
+#include <new>
+
+#include "cli/services/ReplacementFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +53,22 @@ void numberFiles() {
 
 std::FILE* streamOf(U32 handle) {
     PTR_PAL_FILE_HANDLE slot = getFileHandle(handle);
-    return slot != nullptr ? static_cast<std::FILE*>(slot->FilePtr) : nullptr;
+    return slot != nullptr && !slot->Replacing ? static_cast<std::FILE*>(slot->FilePtr) : nullptr;
+}
+
+ReplacementFile* replacementOf(U32 handle) {
+    PTR_PAL_FILE_HANDLE slot = getFileHandle(handle);
+    return slot != nullptr && slot->Replacing ? static_cast<ReplacementFile*>(slot->FilePtr) : nullptr;
+}
+
+void freeSlot(PAL_FILE_HANDLE& slot) {
+    if (slot.FilePtr == nullptr) return;
+    if (slot.Replacing)
+        delete static_cast<ReplacementFile*>(slot.FilePtr);
+    else
+        std::fclose(static_cast<std::FILE*>(slot.FilePtr));
+    slot.FilePtr = nullptr;
+    slot.Replacing = false;
 }
 
 // open(2) of a file the user named, as the mode asks; -1 unless it is a
@@ -75,10 +94,7 @@ int openUserFile(const CHAR* fileName, bool forWriting) {
 
 VOID PalResetFiles() {
     numberFiles();
-    for (auto& slot : gFileHandles) {
-        if (slot.FilePtr != nullptr) std::fclose(static_cast<std::FILE*>(slot.FilePtr));
-        slot.FilePtr = nullptr;
-    }
+    for (auto& slot : gFileHandles) freeSlot(slot);
 }
 
 PTR_PAL_FILE_HANDLE getFileHandle(U32 handle) {
@@ -101,6 +117,19 @@ U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
         }
     }
     if (slot == nullptr) return INVALID_FILE;
+    if (forWriting) {
+        auto* output = new (std::nothrow) ReplacementFile;
+        if (output == nullptr) return INVALID_FILE;
+        if (!output->open(fileName)) {
+            errno = output->error();
+            delete output;
+            return INVALID_FILE;
+        }
+        slot->FilePtr = output;
+        slot->Replacing = true;
+        if (size != nullptr) *size = 0;
+        return slot->Handle;
+    }
     int fd = openUserFile(fileName, forWriting);
     if (fd < 0) return INVALID_FILE;
     struct stat st {};
@@ -120,9 +149,20 @@ U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
 
 VOID FileClose(U32 handle) {
     PTR_PAL_FILE_HANDLE slot = getFileHandle(handle);
-    if (slot == nullptr || slot->FilePtr == nullptr) return;
-    std::fclose(static_cast<std::FILE*>(slot->FilePtr));
-    slot->FilePtr = nullptr;
+    if (slot != nullptr) freeSlot(*slot);
+}
+
+BOOLEAN FileCommit(U32 handle, int* error) {
+    int ownError = 0;
+    if (error == nullptr) error = &ownError;
+    ReplacementFile* output = replacementOf(handle);
+    if (output == nullptr) {
+        *error = EBADF;
+        return FALSE;
+    }
+    const bool done = output->commit();
+    *error = output->error();
+    return done ? TRUE : FALSE;
 }
 
 U8 FileRead(U32 handle, U32 length, U8* buffer) {
@@ -135,6 +175,10 @@ U8 FileRead(U32 handle, U32 length, U8* buffer) {
 }
 
 BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer) {
+    if (ReplacementFile* output = replacementOf(handle)) {
+        if (length == 0) return TRUE;
+        return buffer != nullptr && output->write(buffer, length) ? TRUE : FALSE;
+    }
     std::FILE* stream = streamOf(handle);
     if (stream == nullptr) return FALSE;
     if (length == 0) return TRUE;

@@ -39,16 +39,25 @@ inline constexpr U8 FILE_INVALID_HANDLE = 2;
 struct PAL_FILE_HANDLE {
     U32 Handle;
     VOID* FilePtr;  // the open stream, null while the slot is free
+    // A file opened for writing: FilePtr is then its ReplacementFile.
+    bool Replacing = false;
 };
 using PTR_PAL_FILE_HANDLE = PAL_FILE_HANDLE*;
 
 // Numbers the slots 1..64 and frees them (closing what they still hold).
 VOID PalResetFiles();
 // Opens a file the user named: "r"/"rb" need a regular file; "w"/"wb"
-// create or empty a regular file, never through a symbolic link. Nothing
-// blocks on a special file. size gets the file's size (0 when written).
+// start a new file beside the name (never through a symbolic link, only
+// over a regular file) that replaces it at FileCommit. Nothing blocks on a
+// special file. size gets the file's size (0 when written). On failure
+// errno says why.
 U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size);
+// Closes the file; one opened for writing and not committed is removed.
 VOID FileClose(U32 handle);
+// Puts a file opened for writing in place of its name once all of it is
+// written; FALSE, with the error in *error and nothing left, when a write,
+// the close or the rename failed.
+BOOLEAN FileCommit(U32 handle, int* error);
 U8 FileRead(U32 handle, U32 length, U8* buffer);  // always from the start
 BOOLEAN FileWrite(U32 handle, U32 length, const U8* buffer);
 PTR_PAL_FILE_HANDLE getFileHandle(U32 handle);

@@ -1,6 +1,9 @@
 #include "wendrop/pal/linux/Pal.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,17 +38,30 @@ TEST(PalFiles, ReadsAlwaysFromTheStartAndReportsTheSize) {
     EXPECT_FALSE(FileWrite(999, 1, first));
 }
 
-TEST(PalFiles, WritingEmptiesARegularFileButNeverFollowsALink) {
+TEST(PalFiles, WritingReplacesARegularFileWhenCommittedButNeverFollowsALink) {
     WendropFixture fixture;
     ScratchDir dir;
     std::string name = dir.write("out.bin", std::string("old contents"));
     U32 size = 99;
+    // Closed without a commit: the old file stays and nothing else is left.
     U32 handle = FileOpen(name.c_str(), "wb", &size);
     ASSERT_NE(handle, INVALID_FILE);
     EXPECT_EQ(size, 0u);
     EXPECT_TRUE(FileWrite(handle, 3, reinterpret_cast<const U8*>("new")));
     FileClose(handle);
+    EXPECT_EQ(dir.read("out.bin"), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root), {}), 1);
+
+    handle = FileOpen(name.c_str(), "wb", &size);
+    ASSERT_NE(handle, INVALID_FILE);
+    EXPECT_TRUE(FileWrite(handle, 3, reinterpret_cast<const U8*>("new")));
+    int error = -1;
+    EXPECT_TRUE(FileCommit(handle, &error));
+    EXPECT_EQ(error, 0);
+    FileClose(handle);
     EXPECT_EQ(dir.read("out.bin"), "new");
+    EXPECT_FALSE(FileCommit(handle, &error));
+    EXPECT_EQ(error, EBADF);
 
     std::string target = dir.write("target.bin", std::string("keep"));
     ASSERT_EQ(symlink(target.c_str(), dir.path("link.bin").c_str()), 0);

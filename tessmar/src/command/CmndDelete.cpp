@@ -1,0 +1,158 @@
+// DELETE removes every IR volume of the controller, DELETEVOLUME one volume
+// named by its volume ID (its device handle). The library drops the hot
+// spares that no longer suit a remaining volume.
+#include "tessmar/src/command/Commands.h"
+#include "tessmar/src/command/Confirm.h"
+#include "tessmar/src/command/IrSteps.h"
+#include "tessmar/src/command/TessmarBuild.h"
+
+namespace {
+
+constexpr const CHAR kDeleteUsage[] =
+    "  " TESSMAR_PROGRAM_NAME
+    " <controller #> DELETE [noprompt]\n    where <controller #> is:\n      Number between 0 and 255\n    where "
+    "noprompt is an optional argument that eliminates\n      warnings and prompts\n";
+constexpr const CHAR kDeleteVolumeUsage[] =
+    "  " TESSMAR_PROGRAM_NAME
+    " <controller #> DELETEVOLUME  [volumeID][noprompt]\n    where <controller #> is:\n      Number between 0 and "
+    "255\n      VolumeId of specific volume to be deleted\n    where noprompt is an optional argument that "
+    "eliminates\n      warnings and prompts\n";
+constexpr const CHAR kWaitLine[] = "Please wait, may take up to a minute...\n";
+constexpr const CHAR kCountFailure[] = "%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n";
+
+// Block 0 of RAID0, RAID1E and RAID10 volumes is cleared on deletion; a
+// RAID1 volume keeps it.
+BOOLEAN ClearLbaZeroFor(const ZOLLIB2_RAID_VOLUME_INFO &volume) {
+  const U32 type = volume.RaidConfig.VolumeType;
+  return type == ZolLib2RaidVolumeTypeRaid0 || type == ZolLib2RaidVolumeTypeRaid1E ||
+                 type == ZolLib2RaidVolumeTypeRaid10
+             ? TRUE
+             : FALSE;
+}
+
+// Deletes one volume read just before; the IOC status of a refusal goes to
+// the console.
+bool DeleteVolume(ZOLLIB2_RAID_VOLUME_INFO *volume) {
+  const QOV_STATUS status = PalMpiDeleteRaidVolume(&volume->Handle, ClearLbaZeroFor(*volume));
+  if (status == QOV_STATUS_SUCCESS) return true;
+  PalDebugPrint(3, "%s: failure deleting RAID Volume; VolumeID = %d; ZOLLIB Status = %#010x \n",
+                TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(volume->RaidConfig.VolumeId), status);
+  PrintIocStatus();
+  return false;
+}
+
+bool ReadVolumeCount(CONTROLLER_INFO *ctx, U32 *count) {
+  const QOV_STATUS status = PalMpiGetRaidVolumeCount(&ctx->ZolLibAdapterInfo.Handle, count);
+  if (status == QOV_STATUS_SUCCESS) return true;
+  DebugLibraryFailure(kCountFailure, status);
+  return false;
+}
+
+}  // namespace
+
+U32 KillRaid(CONTROLLER_INFO *PtrControllerInfo) {
+  U32 count = 0;
+  bool ok = ReadVolumeCount(PtrControllerInfo, &count);
+  if (ok) {
+    PalPrintToConsole(kWaitLine);
+    // The remaining volumes move down by one after each deletion, so the
+    // index moves on only past a slot the firmware does not fill.
+    U32 index = 0;
+    for (U32 attempt = 0; attempt < count; ++attempt) {
+      ZOLLIB2_RAID_VOLUME_INFO volume;
+      const QOV_STATUS status = ReadVolumeByIndex(PtrControllerInfo, index, &volume);
+      if (status == QOV_STATUS_CONFIG_INVALID_PAGE) {
+        ++index;
+        continue;
+      }
+      if (status != QOV_STATUS_SUCCESS) {
+        DebugLibraryFailure("%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", status);
+        ok = false;
+        break;
+      }
+      if (!DeleteVolume(&volume)) {
+        ok = false;
+        break;
+      }
+      U32 left = 0;
+      if (!ReadVolumeCount(PtrControllerInfo, &left)) {
+        ok = false;
+        break;
+      }
+      if (left == 0) break;
+    }
+  }
+  if (!ok) {
+    PalPrintToConsole("%s: Couldn't remove existing IR volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  return 1;
+}
+
+U32 KillSpecificRaid(CONTROLLER_INFO *PtrControllerInfo, U32 VolumeID) {
+  U32 count = 0;
+  if (!ReadVolumeCount(PtrControllerInfo, &count)) {
+    PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  PalPrintToConsole(kWaitLine);
+  ZOLLIB2_RAID_VOLUME_INFO volume;
+  bool readFailed = false;
+  const VolumeSearch found = FindVolumeById(PtrControllerInfo, count, VolumeID, &volume,
+                                            VolumeSearchRule{true, false}, &readFailed);
+  if (found == VolumeSearch::NotFound) {
+    PalPrintToConsole("%s: There is no RAID volume on the controller with Volume ID = %u !\n",
+                      TESSMAR_PROGRAM_NAME_ERR, VolumeID);
+    return 0;
+  }
+  // A volume that could not be read may be the one named: that is a failed
+  // removal, not a missing volume.
+  if (found == VolumeSearch::Failed || !DeleteVolume(&volume)) {
+    PalPrintToConsole("%s: Couldn't remove existing RAID volume!\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  return 1;
+}
+
+U32 CmndSetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **, U32 CommandFlags) {
+  if (Argc != 3 && Argc != 4) {
+    PalPrintToConsole("%s\n", kDeleteUsage);
+    return 0;
+  }
+  const bool noPrompt = (CommandFlags & CMD_FLAG_PROMPTREQUIRED) != 0;
+  if (Argc == 4 && !noPrompt) {
+    PalPrintToConsole("%s: Invalid string passed as parameter.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  if (!noPrompt && !ConfirmTwoStage("You are about to set defaults on a controller. This command will\nalso delete "
+                                    "any existing IR volumes and any HotSpare drives.\n\n"))
+    return 0;
+  if (KillRaid(PtrControllerInfo) != 1) {
+    PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  PalPrintToConsole("%s: Volume deleted successfully.\n", TESSMAR_PROGRAM_NAME_ERR);
+  return 1;
+}
+
+U32 CmndSetVolConfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32 CommandFlags) {
+  if (Argc != 4 && Argc != 5) {
+    PalPrintToConsole("%s\n", kDeleteVolumeUsage);
+    return 0;
+  }
+  if ((CommandFlags & CMD_FLAG_PROMPTREQUIRED) == 0 &&
+      !ConfirmTwoStage("You are about to delete an existing RAID Volume on a controller. This command\nwill delete "
+                       "the specified RAID volume and associated HotSpare drive(s).\n\n"))
+    return 0;
+  U32 volumeId = 0;
+  if (!PalStrtoU32(Argv[3], &volumeId)) {
+    PalPrintToConsole("%s: Invalid Volume ID specified \"%s\"!\n", TESSMAR_PROGRAM_NAME_ERR, Argv[3]);
+    return 0;
+  }
+  if (KillSpecificRaid(PtrControllerInfo, volumeId) != 1) {
+    PalPrintToConsole("%s: Volume deletion failed.\n", TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+  PalPrintToConsole("%s: Volume deleted successfully.\n", TESSMAR_PROGRAM_NAME_ERR);
+  return 1;
+}

@@ -1,0 +1,318 @@
+/*
+ * DISPLAY: arguments, output file, the order of the sections, and the
+ * controller and IR volume sections.
+ */
+#include <cstdarg>
+#include <cstdio>
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "tessmar/src/command/Commands.h"
+#include "tessmar/src/command/Display.h"
+#include "tessmar/src/command/TessmarBuild.h"
+
+BOOLEAN gJovFRU = FALSE;
+
+namespace {
+
+constexpr const CHAR kDisplayUsage[] =
+    "  " TESSMAR_PROGRAM_NAME
+    " <controller #> DISPLAY [filename]\n    where <controller #> is:\n      Number between 0 and 255\n    and "
+    "optional argument [filename] is any valid filename\n      to store output of DISPLAY cmd. Eg.dispData.txt\n";
+
+constexpr const CHAR kRule[] = "------------------------------------------------------------------------\n";
+
+constexpr U32 kIocPage1Size = sizeof(Mpi2IocPage1);
+constexpr U32 kBiosPage2Size = sizeof(Mpi2BiosPage2);
+constexpr U32 kVolumeInfoSize = sizeof(ZOLLIB2_RAID_VOLUME_INFO);
+constexpr U32 kPhysDiskInfoSize = sizeof(ZOLLIB2_RAID_PHYSDISK_INFO);
+
+bool isJovFruWord(const CHAR *word) { return PalStrcmp(word, "JOVFRU") || PalStrcmp(word, "jovfru"); }
+
+const CHAR *volumeStateText(U32 state) {
+  switch (state) {
+    case ZolLib2RaidVolStateMissing: return "Missing (MIS)\n";
+    case ZolLib2RaidVolStateFailed: return "Failed (FLD)\n";
+    case ZolLib2RaidVolStateInitializing: return "Initializing (INIT)\n";
+    case ZolLib2RaidVolStateOnline: return "Online (ONL)\n";
+    case ZolLib2RaidVolStateDegraded: return "Degraded (DGD)\n";
+    case ZolLib2RaidVolStateOptimal: return "Okay (OKY)\n";
+    default: return "Unknown\n";
+  }
+}
+
+const CHAR *raidLevelText(const ZOLLIB2_RAID_VOLUME_INFO &v) {
+  switch (v.RaidConfig.VolumeType) {
+    case ZolLib2RaidVolumeTypeRaid0: return "RAID0\n";
+    case ZolLib2RaidVolumeTypeRaid1E:
+      return (v.RaidConfig.NumPhysDisks % 2 == 0 && v.RaidConfig.SimulatedRaid10) ? "RAID10\n" : "RAID1E\n";
+    case ZolLib2RaidVolumeTypeRaid1: return "RAID1\n";
+    case ZolLib2RaidVolumeTypeRaid10: return "RAID10\n";
+    default: return "Unknown\n";
+  }
+}
+
+U64 readU64(const U8 *p) {
+  U64 v = 0;
+  PalMemCpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+void DisplayPrint(PAL_FILE *fPtr, const CHAR *fmt, ...) {
+  CHAR line[PAL_LINE_SIZE] = {};
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  PalPrintToConsole("%s", line);
+  PalPrintToFile(fPtr, "%s", line);
+}
+
+void DebugLastIocStatus(U32 level) {
+  ZOLLIB2_IOC_STATUS last{};
+  last.Size = sizeof last;
+  PalMpiGetLastError(&last);
+  PalDebugPrint(level, "%s: IocStatus = %x IocLogInfo = %x\n", TESSMAR_PROGRAM_NAME_ERR,
+                static_cast<unsigned>(last.IocStatus), static_cast<unsigned>(last.IocLogInfo));
+}
+
+void PrintPiLines(CONTROLLER_INFO *PtrControllerInfo, ZOLLIB2_HANDLE *handle, PAL_FILE *fPtr) {
+  if (!PtrControllerInfo->Pi_Support) return;
+  ZOLLIB2_RAID_COMPATIBILITY_REQUEST request{};
+  request.PtrSourceDeviceHandle = handle;
+  request.PtrCandidateDeviceHandle = nullptr;
+  request.ReportSourceInfo = TRUE;
+  ZOLLIB2_RAID_COMPATIBILITY_REPLY reply{};
+  if (PalMpiCheckRaidCompatibility(&PtrControllerInfo->ZolLibAdapterInfo.Handle, &request, &reply) !=
+      QOV_STATUS_SUCCESS) {
+    return;
+  }
+  if (reply.OEMSpecificAttributes & 0x1) {
+    DisplayPrint(fPtr, "  PI Supported                            : Yes\n");
+    DisplayPrint(fPtr, (reply.OEMSpecificAttributes & 0x2) ? "  PI Enabled                              : Yes\n"
+                                                           : "  PI Enabled                              : No\n");
+  } else {
+    DisplayPrint(fPtr, "  PI Supported                            : No\n");
+  }
+}
+
+BOOLEAN ReadBiosPage2(CONTROLLER_INFO *PtrControllerInfo, U8 *page) {
+  U32 length = kBiosPage2Size;
+  const QOV_STATUS status = PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeBios, 2,
+                                                0, ZolLib2ConfigActionCurrent, page, &length);
+  if (status != QOV_STATUS_SUCCESS) {
+    PalDebugPrint(2, "%s: failure reading BIOS Page 2; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
+    DebugLastIocStatus(3);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+U32 getControllerConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+  const ZOLLIB2_DRIVER_ADAPTER_INFO &adapter = PtrControllerInfo->ZolLibAdapterInfo.DriverAdapterInfo;
+  DisplayPrint(fPtr, "%sController information\n%s", kRule, kRule);
+  DisplayPrint(fPtr, "  Controller type                         : %s\n", GetAdapterTypeStr(adapter.PciDeviceId));
+  if (PtrControllerInfo->Pi_Support) {
+    DisplayPrint(fPtr, "  PI Supported                            : Yes\n");
+    DisplayPrint(fPtr, PtrControllerInfo->Pi_Mixing ? "  PI Mixing                               : Enabled\n"
+                                                    : "  PI Mixing                               : Disabled\n");
+  }
+  const U32 bios = adapter.BiosVersion;
+  DisplayPrint(fPtr, "  BIOS version                            : %d.%02d.%02d.%02d\n", static_cast<int>(bios >> 24),
+               static_cast<int>((bios >> 16) & 0xFF), static_cast<int>((bios >> 8) & 0xFF),
+               static_cast<int>(bios & 0xFF));
+  const U32 fw = PtrControllerInfo->IocFacts.FWVersion;
+  DisplayPrint(fPtr, "  Firmware version                        : %d.%02d.%02d.%02d\n", static_cast<int>(fw >> 24),
+               static_cast<int>((fw >> 16) & 0xFF), static_cast<int>((fw >> 8) & 0xFF), static_cast<int>(fw & 0xFF));
+  DisplayPrint(fPtr,
+               "  Channel description                     : 1 Serial Attached SCSI\n  Initiator ID                  "
+               "          : %d\n",
+               static_cast<int>(adapter.HostScsiId));
+  DisplayPrint(fPtr, "  Maximum physical devices                : %d\n",
+               static_cast<int>(PtrControllerInfo->IocFacts.MaxTargets) - 1);
+  DisplayPrint(fPtr, "  Concurrent commands supported           : %d\n",
+               static_cast<int>(PtrControllerInfo->IocFacts.RequestCredit));
+
+  U8 *ioc1 = static_cast<U8 *>(PalZeroAlloc(kIocPage1Size));
+  if (ioc1 == nullptr) {
+    PalDebugPrint(2, "%s: failure allocating IOC page 1\n ", TESSMAR_PROGRAM_NAME_ERR);
+  } else {
+    U32 length = kIocPage1Size;
+    const QOV_STATUS status = PalMpiConfigGetPage(&PtrControllerInfo->ZolLibAdapterInfo.Handle, 0, kMpi2PageTypeIoc,
+                                                  1, 0, ZolLib2ConfigActionCurrent, ioc1, &length);
+    if (status != QOV_STATUS_SUCCESS) {
+      PalDebugPrint(2, "%s: failure reading IOC page 1; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR, status);
+      DebugLastIocStatus(2);
+    } else {
+      const U8 slot = ioc1[offsetof(Mpi2IocPage1, PCISlotNum)];
+      if (slot == 0xFF) {
+        DisplayPrint(fPtr, "  Slot                                    : Unknown\n");
+      } else {
+        DisplayPrint(fPtr, "  Slot                                    : %d\n", static_cast<int>(slot));
+      }
+    }
+    PalMemFree(ioc1);
+  }
+  const U32 location = adapter.PciAddress.Location;
+  DisplayPrint(fPtr, "  Segment                                 : %d\n", 0);
+  DisplayPrint(fPtr, "  Bus                                     : %d\n", static_cast<int>(location >> 8));
+  DisplayPrint(fPtr, "  Device                                  : %d\n", static_cast<int>(location & 0x1F));
+  DisplayPrint(fPtr, "  Function                                : %d\n", static_cast<int>((location >> 5) & 0x7));
+  DisplayPrint(fPtr, PtrControllerInfo->Raid_Support ? "  RAID Support                            : Yes\n"
+                                                     : "  RAID Support                            : No\n");
+  return 1;
+}
+
+U32 getLogicalDriveConfig(CONTROLLER_INFO *PtrControllerInfo, PAL_FILE *fPtr) {
+  ZOLLIB2_HANDLE *adapter = &PtrControllerInfo->ZolLibAdapterInfo.Handle;
+  DisplayPrint(fPtr, "%sIR Volume information\n%s", kRule, kRule);
+
+  U8 *bios2 = static_cast<U8 *>(PalZeroAlloc(kBiosPage2Size));
+  const bool haveBios2 = bios2 != nullptr && ReadBiosPage2(PtrControllerInfo, bios2);
+
+  U32 count = 0;
+  QOV_STATUS status = PalMpiGetRaidVolumeCount(adapter, &count);
+  if (status != QOV_STATUS_SUCCESS) {
+    PalDebugPrint(3, "%s: failure getting RAID Volume count; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                  status);
+    DebugLastIocStatus(3);
+    PalMemFree(bios2);
+    return 0;
+  }
+  U32 result = 1;
+  for (U32 i = 0; i < count; ++i) {
+    DisplayPrint(fPtr, "IR volume %d\n", static_cast<int>(i + 1));
+    auto *volume = static_cast<ZOLLIB2_RAID_VOLUME_INFO *>(PalZeroAlloc(kVolumeInfoSize));
+    if (volume == nullptr) {
+      result = 0;
+      continue;
+    }
+    U32 size = kVolumeInfoSize;
+    status = PalMpiGetRaidVolumeInfo(nullptr, i, adapter, TRUE, volume, &size);
+    if (status != QOV_STATUS_SUCCESS) {
+      PalDebugPrint(3, "%s: failure getting RAID Volume Info; ZOLLIB Status = %#010x \n", TESSMAR_PROGRAM_NAME_ERR,
+                    status);
+      DebugLastIocStatus(3);
+      PalMemFree(volume);
+      result = 0;
+      continue;
+    }
+    const ZOLLIB2_RAID_VOLUME_CONFIG &config = volume->RaidConfig;
+    DisplayPrint(fPtr, "  Volume ID                               : %d\n", static_cast<int>(config.DevHandle));
+    PrintPiLines(PtrControllerInfo, &volume->Handle, fPtr);
+    // The name field need not end in a terminator.
+    if (config.VolumeName[0] != 0) {
+      DisplayPrint(fPtr, "  Volume Name                             : %.*s\n", static_cast<int>(sizeof config.VolumeName),
+                   reinterpret_cast<const CHAR *>(config.VolumeName));
+    }
+    DisplayPrint(fPtr, "  Status of volume                        : ");
+    if (volume->RaidStatus.VolumeInactive) DisplayPrint(fPtr, "Inactive, ");
+    DisplayPrint(fPtr, "%s", volumeStateText(volume->RaidStatus.VolumeState));
+    if (config.VolumeWWID != 0) {
+      DisplayPrint(fPtr, "  Volume wwid                             : %016llx\n",
+                   static_cast<unsigned long long>(config.VolumeWWID));
+    }
+    DisplayPrint(fPtr, "  RAID level                              : %s", raidLevelText(*volume));
+
+    auto *member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
+    if (member != nullptr) {
+      size = kPhysDiskInfoSize;
+      status = PalMpiGetRaidPhysDiskInfo(nullptr, 0, &volume->Handle, TRUE, member, &size);
+      if (status == QOV_STATUS_SUCCESS) {
+        const U64 bytes = (config.MaxLBA + 1) * static_cast<U64>(member->RaidPhysDiskConfig.BlockSize);
+        DisplayPrint(fPtr, "  Size (in MB)                            : %lld\n", static_cast<long long>(bytes >> 20));
+      } else {
+        PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
+                      TESSMAR_PROGRAM_NAME_ERR, 0, status);
+        DebugLastIocStatus(3);
+      }
+      PalMemFree(member);
+    }
+
+    if (haveBios2) {
+      const auto *page = reinterpret_cast<const Mpi2BiosPage2 *>(bios2);
+      const U64 primary = readU64(bios2 + offsetof(Mpi2BiosPage2, RequestedBootDevice));
+      const U64 alternate = readU64(bios2 + offsetof(Mpi2BiosPage2, RequestedAltBootDevice));
+      if (page->ReqBootDeviceForm == 5 && primary == config.VolumeWWID) {
+        DisplayPrint(fPtr, "  Boot                                    : Primary\n");
+      } else if (page->ReqAltBootDeviceForm == 5 && alternate == config.VolumeWWID) {
+        DisplayPrint(fPtr, "  Boot                                    : Alternate\n");
+      }
+    }
+
+    PalDebugPrint(4, "The PHY disks are %d\n", static_cast<int>(config.NumPhysDisks));
+    if (config.NumPhysDisks > 0) {
+      DisplayPrint(fPtr, "  Physical hard disks                     :");
+      for (U32 j = 0; j < config.NumPhysDisks; ++j) {
+        member = static_cast<ZOLLIB2_RAID_PHYSDISK_INFO *>(PalZeroAlloc(kPhysDiskInfoSize));
+        if (member == nullptr) continue;
+        size = kPhysDiskInfoSize;
+        status = PalMpiGetRaidPhysDiskInfo(nullptr, j, &volume->Handle, TRUE, member, &size);
+        if (status == QOV_STATUS_SUCCESS) {
+          DisplayPrint(fPtr, "\n  PHY[%d] Enclosure#/Slot#                 : %d:%d", static_cast<int>(j),
+                       static_cast<int>(member->DriverDeviceInfo.EnclosureNum),
+                       static_cast<int>(member->DriverDeviceInfo.SlotNum));
+        } else {
+          PalDebugPrint(3, "%s: failure getting RAID PhysDisk Info; PhysDisk Index = %d, ZOLLIB Status = %#010x \n",
+                        TESSMAR_PROGRAM_NAME_ERR, static_cast<int>(j), status);
+          DebugLastIocStatus(3);
+        }
+        PalMemFree(member);
+      }
+      DisplayPrint(fPtr, "\n");
+    }
+    PalMemFree(volume);
+  }
+  PalMemFree(bios2);
+  return result;
+}
+
+U32 CmndGetconfig(CONTROLLER_INFO *PtrControllerInfo, U32 Argc, CHAR **Argv, U32) {
+  if (Argc < 3 || Argc > 5) {
+    PalPrintToConsole("%s\n", kDisplayUsage);
+    return 0;
+  }
+  const CHAR *fileName = nullptr;
+  if (Argc == 4) {
+    if (isJovFruWord(Argv[3])) {
+      gJovFRU = TRUE;
+    } else {
+      fileName = Argv[3];
+    }
+  } else if (Argc == 5) {
+    if (isJovFruWord(Argv[4])) gJovFRU = TRUE;
+    fileName = Argv[3];
+  }
+  PAL_FILE *file = nullptr;
+  if (fileName != nullptr) {
+    // A file that was asked for and cannot be written fails the command
+    // before anything is read.
+    file = PalFileOpen(fileName, "w", nullptr);
+    if (file == nullptr) {
+      PalPrintToConsole("WARNING : Unable to open the specified file %s for logging\n", fileName);
+      return 0;
+    }
+  }
+  PalPrintToConsole("Read configuration has been initiated for controller %s\n", Argv[1]);
+
+  U32 (*const sections[])(CONTROLLER_INFO *, PAL_FILE *) = {getControllerConfig, getLogicalDriveConfig,
+                                                             getPhysicalDriveConfig, getEnclosureConfig};
+  U32 result = 1;
+  for (auto section : sections) {
+    if (section(PtrControllerInfo, file) != 1) {
+      result = 0;
+      break;
+    }
+  }
+  if (result == 1) DisplayPrint(file, "%s", kRule);
+  // The file takes the place of one of its name only when complete.
+  int error = 0;
+  if (result == 1 && file != nullptr && PalFileCommit(file, &error) != TRUE) {
+    PalPrintToConsole("%s: Unable to write the file %s: %s\n", TESSMAR_PROGRAM_NAME_ERR, fileName,
+                      PalErrorText(error));
+    result = 0;
+  }
+  if (file != nullptr) PalFileClose(file);
+  return result;
+}

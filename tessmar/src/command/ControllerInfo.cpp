@@ -1,0 +1,129 @@
+#include "tessmar/src/command/ControllerInfo.h"
+
+#include "mpi2/Mpi2ConfigPages.h"
+#include "tessmar/src/command/TessmarBuild.h"
+
+namespace {
+constexpr U32 kMan10Size = sizeof(Mpi2ManufacturingPage10);
+constexpr U32 kIoc6Size = 60;
+static_assert(sizeof(Mpi2IocPage6) >= kIoc6Size);
+}  // namespace
+
+U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo) {
+  // With no adapter at all the library answers a failure with a count of
+  // 0: the count is looked at before the status.
+  U32 count = 0;
+  QOV_STATUS status = PalMpiGetAdapterCount(&count);
+  const bool namedFailure = status == QOV_STATUS_DISCOVERY_FAILURE || status == QOV_STATUS_ADAPTER_OUT_OF_RANGE ||
+                            status == QOV_STATUS_ADAPTER_NOT_FOUND;
+  if (status != QOV_STATUS_SUCCESS && (namedFailure || count != 0)) {
+    PalDebugPrint(3, "Failed getting adapter count; ZOLLIB status = %#010x\n", status);
+    if (status == QOV_STATUS_DISCOVERY_FAILURE) {
+      PalPrintToConsole(TESSMAR_PREFIX "Discovery Error.\n");
+    } else if (status == QOV_STATUS_ADAPTER_OUT_OF_RANGE) {
+      PalPrintToConsole("%s: Controller specified is out of range!\n", TESSMAR_PROGRAM_NAME_ERR);
+    } else if (status == QOV_STATUS_ADAPTER_NOT_FOUND) {
+      PalPrintToConsole("%s: Controller specified is not found!\n", TESSMAR_PROGRAM_NAME_ERR);
+    }
+    return 0;
+  }
+  if (count == 0) {
+    PalPrintToConsole(TESSMAR_PREFIX "No Controllers Found.\n");
+    return 0;
+  }
+  ZOLLIB2_ADAPTER_INFO adapter{};
+  U32 size = sizeof adapter;
+  status = PalMpiGetAdapterInfo(ControllerNumber, nullptr, &adapter, &size);
+  if (status != QOV_STATUS_SUCCESS) {
+    PalDebugPrint(3, "%s: Failed getting controller info; ZOLLIB status = %#010x\n", TESSMAR_PROGRAM_NAME_ERR, status);
+    PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,
+                      static_cast<int>(ControllerNumber));
+    return 0;
+  }
+  if (adapter.SystemAdapterInfo.ReturnsAdapterNotExist) {
+    PalPrintToConsole(
+        "%s: Controller has no drives attached.\n        Unable to issue IOCTL calls in the absence of " TESSMAR_DRIVER_NAME
+        " pseudo device driver!\n",
+        TESSMAR_PROGRAM_NAME_ERR);
+    return 0;
+  }
+
+  U32 result = 1;
+  auto *info = static_cast<CONTROLLER_INFO *>(PalZeroAlloc(sizeof(CONTROLLER_INFO)));
+  if (info == nullptr) {
+    PalDebugPrint(3, "%s: Could not allocate memory!\n", TESSMAR_PROGRAM_NAME_ERR);
+    result = 0;
+  } else {
+    PalMemCpy(&info->ZolLibAdapterInfo, &adapter, sizeof adapter);
+    info->IocNumber = ControllerNumber;
+  }
+  ZOLLIB2_HANDLE *handle = &adapter.Handle;
+
+  U8 *man10 = static_cast<U8 *>(PalZeroAlloc(kMan10Size));
+  if (man10 == nullptr) {
+    PalDebugPrint(2, "%s: failure allocating Man Page 10 \n ", TESSMAR_PROGRAM_NAME_ERR);
+    result = 0;
+  } else if (result == 1) {
+    U32 length = kMan10Size;
+    if (PalMpiConfigGetPage(handle, 0, kMpi2PageTypeManufacturing, 10, 0, ZolLib2ConfigActionCurrent, man10,
+                            &length) == QOV_STATUS_SUCCESS) {
+      U32 flags0 = 0;
+      PalMemCpy(&flags0, man10 + offsetof(Mpi2ManufacturingPage10, GenericFlags0), sizeof flags0);
+      if (flags0 & IOC_MFG10_GF0_ENABLE_PI) {
+        info->Pi_Support = TRUE;
+        info->Pi_Mixing = (flags0 & IOC_MFG10_GF0_ENABLE_PI_MIXING) ? TRUE : FALSE;
+      }
+#if !defined(TESSMAR_GEN2)
+      info->IRCC_DISABLED = (flags0 & IOC_MFG10_GF0_CONSISTENCY_CHECKING_DISABLED) ? TRUE : FALSE;
+#endif
+    }
+  }
+
+  U8 *ioc6 = static_cast<U8 *>(PalZeroAlloc(kIoc6Size));
+  if (ioc6 == nullptr) {
+    PalDebugPrint(2, "%s: failure allocating IOC page 6\n ", TESSMAR_PROGRAM_NAME_ERR);
+    result = 0;
+  } else if (result == 1) {
+    U32 length = kIoc6Size;
+    if (PalMpiConfigGetPage(handle, 0, kMpi2PageTypeIoc, 6, 0, ZolLib2ConfigActionCurrent, ioc6, &length) ==
+        QOV_STATUS_SUCCESS) {
+      U32 caps = 0;
+      PalMemCpy(&caps, ioc6 + offsetof(Mpi2IocPage6, CapabilitiesFlags), sizeof caps);
+      constexpr U32 kRaidBits = MPI2_IOCPAGE6_CAP_FLAGS_RAID10_SUPPORT | MPI2_IOCPAGE6_CAP_FLAGS_RAID1_SUPPORT |
+                                MPI2_IOCPAGE6_CAP_FLAGS_RAID1E_SUPPORT | MPI2_IOCPAGE6_CAP_FLAGS_RAID0_SUPPORT;
+      info->Raid_Support = (caps & kRaidBits) ? TRUE : FALSE;
+    } else {
+      ZOLLIB2_IOC_STATUS last{};
+      last.Size = sizeof last;
+      if (PalMpiGetLastError(&last) != QOV_STATUS_SUCCESS) {
+        PalDebugPrint(2, "%s: failure getting the last IOC status\n", TESSMAR_PROGRAM_NAME_ERR);
+      }
+    }
+  }
+
+  if (result == 1) {
+    info->CtlrFamily = CONTROLLER_FAMILY_SAS;
+    Mpi2IocFactsReply facts{};
+    U32 length = sizeof facts;
+    ZOLLIB2_IOC_STATUS iocStatus{};
+    iocStatus.Size = sizeof iocStatus;
+    if (PalMpiGetIocFacts(handle, &facts, &length, &iocStatus) == QOV_STATUS_SUCCESS) {
+      PalMemCpy(&info->IocFacts, &facts, sizeof facts);
+    } else {
+      PalDebugPrint(3, "%s: Failure getting IOC Facts information or bad IOCTL Status: %#010x\n",
+                    TESSMAR_PROGRAM_NAME_ERR, iocStatus.IocStatus);
+      result = 0;
+    }
+  }
+
+  if (result != 1) {
+    PalPrintToConsole("%s: Couldn't get controller information!\n", TESSMAR_PROGRAM_NAME_ERR);
+    PalMemFree(info);
+    *PtrPtrControllerInfo = nullptr;
+  } else {
+    *PtrPtrControllerInfo = info;
+  }
+  PalMemFree(man10);
+  PalMemFree(ioc6);
+  return result;
+}

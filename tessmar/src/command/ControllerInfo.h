@@ -1,0 +1,67 @@
+/*
+ * The context of the controller named on the command line: the library's
+ * adapter record, its IOC FACTS reply and the capability flags read from
+ * manufacturing page 10 and IOC page 6.
+ */
+#ifndef TESSMAR_CONTROLLERINFO_H
+#define TESSMAR_CONTROLLERINFO_H
+
+#include <cstddef>
+
+#include "mpi2/Mpi2Messages.h"
+#include "tessmar/src/pal/common/Pal.h"
+
+inline constexpr U8 CONTROLLER_FAMILY_SAS = 0x01;
+inline constexpr U32 IOC_MFG10_GF0_ENABLE_PI = 0x00000100u;
+inline constexpr U32 IOC_MFG10_GF0_ENABLE_PI_MIXING = 0x00000200u;
+inline constexpr U32 IOC_MFG10_GF0_CONSISTENCY_CHECKING_DISABLED = 0x00020000u;
+inline constexpr U32 MPI2_IOCPAGE6_CAP_FLAGS_RAID10_SUPPORT = 0x10;
+inline constexpr U32 MPI2_IOCPAGE6_CAP_FLAGS_RAID1_SUPPORT = 0x08;
+inline constexpr U32 MPI2_IOCPAGE6_CAP_FLAGS_RAID1E_SUPPORT = 0x04;
+inline constexpr U32 MPI2_IOCPAGE6_CAP_FLAGS_RAID0_SUPPORT = 0x02;
+
+// The volume request of CREATE.
+struct RAID_VOL_INFO {
+  U8 PrimaryID;
+  U8 SecondaryID;
+  U8 HotSpareID;
+  U8 HotSparePool;
+  U8 RaidVolType;
+  U8 SizeSpecified;
+  U8 Reserved[2];
+  U32 RequestedVolumeSize;  // MB; 0xFFFFFFFF for MAX
+  U32 ActualVolumeSize;
+  U32 StripSize;
+  U32 ActionDataWord;
+};
+static_assert(sizeof(RAID_VOL_INFO) == 24);
+
+// The MPI2 PORT FACTS reply; kept zero.
+struct TESSMAR_PORT_FACTS_REPLY {
+  U8 Bytes[28];
+};
+
+struct CONTROLLER_INFO {
+  U8 CtlrFamily;
+  U8 Reserved0[3];
+  BOOLEAN Pi_Support;
+  BOOLEAN Pi_Mixing;
+  BOOLEAN Raid_Support;
+#if !defined(TESSMAR_GEN2)
+  BOOLEAN IRCC_DISABLED;
+#endif
+  U8 Reserved[3];
+  U32 IocNumber;
+  ZOLLIB2_ADAPTER_INFO ZolLibAdapterInfo;
+  Mpi2IocFactsReply IocFacts;
+  TESSMAR_PORT_FACTS_REPLY PortFacts;
+  U32 NumRAIDCandidates;
+  RAID_VOL_INFO RaidVolumeInfo;
+};
+static_assert(offsetof(CONTROLLER_INFO, Pi_Support) == 4);
+
+// 1 when the context was built (*PtrPtrControllerInfo then points to it;
+// the caller frees it), 0 otherwise.
+U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo);
+
+#endif

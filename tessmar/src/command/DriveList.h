@@ -1,0 +1,56 @@
+/*
+ * The drive lists of the IR configuration utility and the lookups of a
+ * drive named by its Encl:Bay word: the adapter's devices that are not RAID
+ * member disks, the member disks of the enabled volumes and the global hot
+ * spares. Every lookup reads its list again from the adapter; the records
+ * of the last reading stay until FreeGlobalDeviceLists (run by PalExit).
+ */
+#ifndef TESSMAR_DRIVELIST_H
+#define TESSMAR_DRIVELIST_H
+
+#include "tessmar/src/pal/common/Pal.h"
+#include "tessmar/src/command/TessmarBuild.h"
+
+struct CONTROLLER_INFO;
+
+// The lists: record pointers and the number of records held. A list never
+// holds more than its capacity; devices, members or hot spares beyond it
+// are left out.
+extern ZOLLIB2_DEVICE_INFO *gDeviceInfoList[MAX_SAS_TARGETS];
+extern U32 gDeviceCount;
+extern ZOLLIB2_RAID_PHYSDISK_INFO *gPhysDiskInfoList[MAX_SAS_TARGETS];
+extern U32 gPhysDiskCount;
+extern ZOLLIB2_RAID_PHYSDISK_INFO *gHotSpareInfoList[MAX_GLOBAL_HOTSPARES];
+extern U32 gHotSpareCount;
+
+// SCSI peripheral device types of the lookups.
+inline constexpr U8 TESSMAR_PERIPHERAL_DISK = 0x00;
+inline constexpr U8 TESSMAR_PERIPHERAL_ZONED_DISK = 0x14;
+
+// Fill one list afresh from the adapter of the context: 1 when it was read
+// (fully, or up to an allocation failure or, for members, up to a failed
+// volume, count or member read), 0 when the library refused the count or a
+// device or hot-spare read.
+U32 PopulateDeviceInfoList(CONTROLLER_INFO *PtrControllerInfo);
+U32 PopulatePhysDiskInfoList(CONTROLLER_INFO *PtrControllerInfo);
+U32 PopulateHotSpareInfoList(CONTROLLER_INFO *PtrControllerInfo);
+
+// 1 and a copy of the record (at most `size` bytes) when a drive sits at
+// the Encl:Bay of `arg`; 0 otherwise. A word without ':' prints the
+// "Only Enclosure:Bay" text; an invalid word the invalid-value text. The
+// device lookup takes only disks (peripheral type 0x00, and in tessmar3
+// also the zoned type 0x14).
+U32 GetDeviceInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg, ZOLLIB2_DEVICE_INFO *ptrDeviceInfo,
+                               U32 deviceInfoSize);
+U32 GetPhysDiskInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+                                 ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 physDiskInfoSize);
+U32 GetHotSpareInfoFromEncBayNum(CONTROLLER_INFO *PtrControllerInfo, const CHAR *arg,
+                                 ZOLLIB2_RAID_PHYSDISK_INFO *ptrPhysDiskInfo, U32 deviceInfoSize);
+
+void FreeDeviceInfoList();
+void FreePhysDiskInfoList();
+void FreeHotSpareInfoList();
+// All three: devices, hot spares, members.
+void FreeGlobalDeviceLists();
+
+#endif

@@ -1,0 +1,32 @@
+/*
+ * Steps the configuration commands share: reporting a failed library call
+ * and finding a volume by the ID users see (its device handle).
+ */
+#ifndef TESSMAR_IRSTEPS_H
+#define TESSMAR_IRSTEPS_H
+
+#include "tessmar/src/command/ControllerInfo.h"
+
+// A failed library call at debug level 3: the line naming the call (its
+// format takes the program tag and the status), then the library's last
+// IOC status.
+// (The last IOC status alone: DebugLastIocStatus of Display.h.)
+void DebugLibraryFailure(const CHAR *line, QOV_STATUS status);
+// The library's last IOC status on the console, after a refused request.
+void PrintIocStatus();
+
+// How a volume search over the adapter's volumes ended.
+enum class VolumeSearch { Found, NotFound, Failed };
+struct VolumeSearchRule {
+  bool skipInvalidPage;    // a volume whose page the firmware refuses is passed over
+  bool goOnAfterFailure;   // another failed read is remembered, the search goes on
+};
+// Reads the first `count` volumes by index until the one whose DevHandle is
+// `volumeId`, into `volume`. A failed read is reported as a debug pair; with
+// goOnAfterFailure the search goes on and *readFailed says it happened.
+VolumeSearch FindVolumeById(CONTROLLER_INFO *ctx, U32 count, U32 volumeId, ZOLLIB2_RAID_VOLUME_INFO *volume,
+                            VolumeSearchRule rule, bool *readFailed);
+// Reads one volume by index into a cleared record.
+QOV_STATUS ReadVolumeByIndex(CONTROLLER_INFO *ctx, U32 index, ZOLLIB2_RAID_VOLUME_INFO *volume);
+
+#endif
