@@ -17,7 +17,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(dir "${PREFIX}/opt/qov/quendix")
-foreach(file quendix qov-sim ombrix libambrisol.so libvmkmgmt.so libvmkuser.so libqovplatformio.so libhwsim.so)
+foreach(file quendix quendixkl qov-sim ombrix libambrisol.so libvmkmgmt.so libvmkuser.so libqovplatformio.so libhwsim.so)
   if(NOT EXISTS "${dir}/${file}")
     fail("not installed: ${dir}/${file}")
   endif()
@@ -25,7 +25,7 @@ endforeach()
 
 # The installed files find each other beside themselves, never in the build.
 find_program(READELF readelf REQUIRED)
-foreach(file quendix qov-sim ombrix libambrisol.so libvmkmgmt.so)
+foreach(file quendix quendixkl qov-sim ombrix libambrisol.so libvmkmgmt.so)
   execute_process(COMMAND "${READELF}" -d "${dir}/${file}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
   if(NOT result EQUAL 0 OR NOT dynamic MATCHES "\\[\\$ORIGIN\\]" OR dynamic MATCHES "${BUILD_DIR}")
     fail("${file} does not search its own directory only:\n${dynamic}")
@@ -58,6 +58,14 @@ foreach(index 0 1 2 3)
 endforeach()
 if(NOT "${errors}" STREQUAL "")
   fail("installed quendix wrote to standard error:\n${errors}")
+endif()
+
+# quendixkl beside it counts the two RAID controllers with the same library.
+execute_process(COMMAND "${dir}/quendixkl" show ctrlcount J WORKING_DIRECTORY "${dir}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(JSON count ERROR_VARIABLE json_error GET "${output}" Controllers 0 "Response Data" "Controller Count")
+if(NOT result EQUAL 0 OR json_error OR NOT count EQUAL 2 OR NOT "${errors}" STREQUAL "")
+  fail("installed quendixkl show ctrlcount failed (${result}):\n${output}\n${errors}")
 endif()
 
 # The flash utilities beside it: each lists the adapters of its generation

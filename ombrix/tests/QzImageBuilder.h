@@ -15,42 +15,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "hwsim/QzImage.h"
+
 namespace qzimage {
 
-struct ControllerImage {
-  uint32_t archId = 8;                 // the controller's 0x402/14
-  uint16_t srlA = 26;                  // header word at 24 (also the first version field)
-  uint16_t srlB = 26;                  // header word at 26
-  uint16_t version2 = 0, version3 = 0;  // header words at 20 and 22
-  uint32_t magic = 0xBADDECAF;
-  std::string versionText = "FE9X 4.10.00.027";
-  uint32_t bodyBytes = 192;            // bytes after the header
-  // A size field that differs from the real size, when set.
-  bool wrongSize = false;
-};
-
-inline void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
+// The controller image is the simulator's (qov-sim writes the same).
+using ControllerImage = hwsim::QzControllerImageSpec;
 
 inline void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-inline std::vector<uint8_t> build(const ControllerImage& d) {
-  std::vector<uint8_t> b(64 + d.bodyBytes, 0);
-  put32(b, 4, static_cast<uint32_t>(b.size()) + (d.wrongSize ? 1 : 0));
-  put32(b, 12, d.archId);
-  put16(b, 20, d.version2);
-  put16(b, 22, d.version3);
-  put16(b, 24, d.srlA);
-  put16(b, 26, d.srlB);
-  put32(b, 28, d.magic);
-  std::memcpy(b.data() + 48, d.versionText.data(), d.versionText.size() < 16 ? d.versionText.size() : 16);
-  for (size_t i = 64; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
-  return b;
-}
+inline std::vector<uint8_t> build(const ControllerImage& d) { return hwsim::qzBuildControllerImage(d); }
 
 // The two expander image formats: their signature words.
 enum class ExpanderFormat { kA, kB, kNone };

@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "hwsim/MpiImage.h"
+#include "hwsim/QzImage.h"
 #include "hwsim/SimControl.h"
 
 using nlohmann::json;
@@ -70,6 +74,10 @@ const char kUsage[] =
     "  image bios [--device ID] [--revision R] [--version-bytes HHLL] [--code-type T] [--efi] FILE\n"
     "                                write an option-ROM region (x86 BIOS or the code type given,\n"
     "                                optionally an EFI piece after it)\n"
+    "  image qz-firmware [--arch ID] [--srl N] [--name TEXT] [--size BYTES] FILE\n"
+    "                                write a firmware image for a second-family controller\n"
+    "                                (ombrix /cN update fw=FILE); the defaults suit the bundled\n"
+    "                                generation-8 controller\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -427,8 +435,62 @@ int hook(const std::vector<std::string> &a) {
   return 2;
 }
 
+// Writes the bytes as a new file: first beside it under a name of its own,
+// then linked to the name given, which must not exist yet (nor as a link);
+// a failure leaves no file behind.
+int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
+  const size_t slash = file.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + ".qov-sim-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail("cannot create " + file + ": " + std::strerror(errno));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return fail("cannot write " + file);
+  }
+  if (::link(temp.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return fail("cannot create " + file + ": " + std::strerror(error));
+  }
+  ::unlink(temp.c_str());
+  return 0;
+}
+
+// A second-family controller image: its architecture, SRL and version text.
+int qzImage(const std::vector<std::string> &a) {
+  hwsim::QzControllerImageSpec spec;
+  unsigned long long n = 0;
+  for (size_t i = 1; i + 1 < a.size(); ++i) {
+    const std::string &o = a[i];
+    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    const std::string &v = a[++i];
+    if (o == "--name") {
+      if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
+      spec.versionText = v;
+      continue;
+    }
+    if (!toUint(v, &n)) return fail("bad number " + v + " for " + o);
+    if (o == "--arch" && n <= 0xFFFFFFFF) spec.archId = static_cast<uint32_t>(n);
+    else if (o == "--srl" && n <= 0xFFFF) spec.srlA = spec.srlB = static_cast<uint16_t>(n);
+    else if (o == "--size" && n <= (16u << 20)) spec.bodyBytes = static_cast<uint32_t>(n);
+    else return fail("bad option " + o + " " + v);
+  }
+  return writeNewFile(a.back(), hwsim::qzBuildControllerImage(spec));
+}
+
 // Test images in the formats the flash tools check.
 int image(const std::vector<std::string> &a) {
+  if (a.size() >= 2 && a[0] == "qz-firmware") return qzImage(a);
   if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -496,12 +558,7 @@ int image(const std::vector<std::string> &a) {
     }
     bytes = hwsim::mpiBuildOptionRom(pieces);
   }
-  const std::string &file = a.back();
-  FILE *f = std::fopen(file.c_str(), "wbx");
-  if (!f) return fail("cannot create " + file + ": " + std::strerror(errno));
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 0 : fail("cannot write " + file);
+  return writeNewFile(a.back(), bytes);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "hwsim/QzImage.h"
+
+#include <cstring>
+
+namespace hwsim {
+
+namespace {
+
+void put16(std::vector<uint8_t> &b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void put32(std::vector<uint8_t> &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> qzBuildControllerImage(const QzControllerImageSpec &spec) {
+  std::vector<uint8_t> b(kQzImageHeaderBytes + static_cast<size_t>(spec.bodyBytes), 0);
+  put32(b, 4, static_cast<uint32_t>(b.size()) + (spec.wrongSize ? 1 : 0));
+  put32(b, 12, spec.archId);
+  put16(b, 20, spec.version2);
+  put16(b, 22, spec.version3);
+  put16(b, 24, spec.srlA);
+  put16(b, 26, spec.srlB);
+  put32(b, 28, spec.magic);
+  std::memcpy(b.data() + 48, spec.versionText.data(), spec.versionText.size() < 16 ? spec.versionText.size() : 16);
+  for (size_t i = kQzImageHeaderBytes; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  return b;
+}
+
+}  // namespace hwsim
