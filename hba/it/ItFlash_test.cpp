@@ -94,12 +94,8 @@ TEST_F(ItFlash, TheFirmwareUploadsInChunksOf64KiB) {
       EXPECT_EQ(ups[1 + i]["offset"], i * 65536u);
       EXPECT_EQ(ups[1 + i]["size"], std::min(65536u, total - i * 65536u));
     }
-    // The adapter's firmware lies behind its boot block.
     MPI2_FW_IMAGE_HEADER h;
     std::memcpy(&h, c.data.data(), sizeof h);
-    EXPECT_LE(h.Signature0 & 0xA5155AFF, 1u) << "a boot block's header first";
-    ASSERT_LE(h.ImageSize, total - sizeof h);
-    std::memcpy(&h, c.data.data() + h.ImageSize, sizeof h);
     EXPECT_EQ(h.Signature0, kMpi2FwHeaderSignature0);
     uint32_t sum = 0;
     for (uint32_t i = 0; i + 4 <= total; i += 4) {

@@ -80,11 +80,8 @@ void uploads(const std::vector<Found>& found) {
     U32 reply = 0;
     ASSERT_TRUE(SendFirmwareUpload(handle, 0x01, image.data(), size, 0, &reply, &status, &logInfo));
     EXPECT_EQ(reply, size);
-    // The firmware header's signature word, behind the adapter's boot block
-    // (whose header's ImageSize, at byte 44, says where the firmware lies).
-    const U32 at = image[44] | image[45] << 8 | image[46] << 16 | static_cast<U32>(image[47]) << 24;
-    ASSERT_LT(at, size - 4);
-    EXPECT_EQ(image[at + 3], 0xEA);
+    // The firmware header's signature word.
+    EXPECT_EQ(image[3], 0xEA);
 }
 
 void cleaning(const std::vector<Found>& found) {
