@@ -468,7 +468,7 @@ int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
 
 // A second-family controller image: its architecture, SRL and version text.
 int qzImage(const std::vector<std::string> &a) {
-  hwsim::QzControllerImageSpec spec;
+  hwsim::QzControllerImageSpec shape;
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
@@ -476,16 +476,16 @@ int qzImage(const std::vector<std::string> &a) {
     const std::string &v = a[++i];
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
-      spec.versionText = v;
+      shape.versionText = v;
       continue;
     }
     if (!toUint(v, &n)) return fail("bad number " + v + " for " + o);
-    if (o == "--arch" && n <= 0xFFFFFFFF) spec.archId = static_cast<uint32_t>(n);
-    else if (o == "--srl" && n <= 0xFFFF) spec.srlA = spec.srlB = static_cast<uint16_t>(n);
-    else if (o == "--size" && n <= (16u << 20)) spec.bodyBytes = static_cast<uint32_t>(n);
+    if (o == "--arch" && n <= 0xFFFFFFFF) shape.archId = static_cast<uint32_t>(n);
+    else if (o == "--srl" && n <= 0xFFFF) shape.srlA = shape.srlB = static_cast<uint16_t>(n);
+    else if (o == "--size" && n <= (16u << 20)) shape.bodyBytes = static_cast<uint32_t>(n);
     else return fail("bad option " + o + " " + v);
   }
-  return writeNewFile(a.back(), hwsim::qzBuildControllerImage(spec));
+  return writeNewFile(a.back(), hwsim::qzBuildControllerImage(shape));
 }
 
 // Test images in the formats the flash tools check.

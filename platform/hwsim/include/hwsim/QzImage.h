@@ -27,7 +27,7 @@ struct QzControllerImageSpec {
   bool wrongSize = false;               // a size field one more than the real size
 };
 
-std::vector<uint8_t> qzBuildControllerImage(const QzControllerImageSpec &spec);
+std::vector<uint8_t> qzBuildControllerImage(const QzControllerImageSpec &shape);
 
 }  // namespace hwsim
 
