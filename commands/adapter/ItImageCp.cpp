@@ -1,6 +1,5 @@
 #include "commands/adapter/ItImageCp.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReplacementFile.h"
 #include "commands/adapter/ItLibAccess.h"
 
 namespace {
@@ -192,26 +192,10 @@ int ITGetImageCp::process(CpController* controller, ParsedObject* parsed) {
       return status;
     }
   }
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) return report(-1, "Unable to create temporary file '" + path + "'\n");
-  // The file gets the permissions a plain creation would give it.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < image.size()) {
-    const ssize_t n = write(fd, image.data() + done, image.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == image.size() && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return report(-1, upload != nullptr ? upload->failure : "Unable to create temporary file");
-  }
+  ReplacementFile out;
+  if (!out.open(path)) return report(-1, "Unable to create temporary file '" + path + "'\n");
+  out.write(image.data(), image.size());
+  if (!out.commit()) return report(-1, upload != nullptr ? upload->failure : "Unable to create temporary file");
   if (upload == nullptr) return 0;
   report(0, upload->success);
   return 0;
