@@ -196,6 +196,24 @@ bool failedMember(QzRecord *r, MemberAt *at) {
   return false;
 }
 
+// A new redundant unit writes its mirror or parity in the background
+// (the task moves on with the clock); a RAID 10 or 50 does it in each
+// sub-unit. A unit without redundancy has nothing to initialise.
+void initialiseRedundancy(QzRecord *top) {
+  auto start = [](QzRecord &r) {
+    r.status = 0xF7;
+    r.progress = 0x8000;
+    r.stamped = false;
+    r.initialized = false;
+  };
+  const bool subunits = !top->children.empty() && top->children.front().kind != kDrive;
+  if (top->kind == 1 || top->kind == 2 || top->kind == 5 || top->kind == 7) {
+    start(*top);
+  } else if (top->kind == 0 && subunits) {
+    for (QzRecord &ch : top->children) start(ch);
+  }
+}
+
 }  // namespace
 
 uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
@@ -212,6 +230,7 @@ uint16_t qzCreateUnit(QzController &c, CmlFirmwarePacket *packet, const Bytes &d
   QzUnit u;
   if (uint16_t e = parseUnit(c, data, -1, &u, detail)) return e;
   if (u.luns.empty()) u.luns.push_back(QzLun{0, u.capacity});
+  initialiseRedundancy(&u.top);
   size_t number = 0;
   while (number < kMaxUnits && qzUnit(c, static_cast<uint8_t>(number))) ++number;
   if (number == kMaxUnits) {
