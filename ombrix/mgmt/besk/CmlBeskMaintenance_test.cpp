@@ -279,6 +279,17 @@ TEST_F(CmlBeskMaintain, MirrorASingleDiskSplitAMirror) {
   drives = list({13, 14});
   CmlAddress mirror;
   ASSERT_EQ(CmlBeskCreateUnit(&ctx_, &drives, 2, 0, 0, &mirror, 0, 0, nullptr, 0), 0);
+  // A new mirror is initialising first, and is not yet in order; once its
+  // initialisation is done (a minute for these drives) it splits.
+  EXPECT_EQ(unitState(5)["status"], 0xF7);
+  CmlClearLastError();
+  EXPECT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made), -1);
+  CmlErrorRecord busy;
+  CmlGetLastError(&busy);
+  EXPECT_EQ(busy.firmwareCode, 0x012Au);
+  EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  advance(60);
+  EXPECT_EQ(unitState(5).value("status", 0xFF), 0xFF);
   ASSERT_EQ(CmlBeskSplitMirror(&ctx_, mirror, 1, &made), 0) << cmltest::lastErrorText();
   ASSERT_EQ(made.count, 1u);
   EXPECT_EQ(made.entry[0].b[4], 6);

@@ -484,7 +484,7 @@ TEST_F(CmlUnitOps, TasksMoveOnWithTheSimulatedClock) {
   EXPECT_GT(after, before);
 }
 
-TEST_F(CmlUnitOps, InitialisationCompletesAndNewUnitsStartInitialised) {
+TEST_F(CmlUnitOps, InitialisationCompletesAndNewRedundantUnitsInitialiseOnTheClock) {
   json all = state()["qzControllers"];
   json u3 = unitOf(3, 5, {member(8), member(9), member(10)});
   u3["stripe"] = 7;
@@ -504,21 +504,45 @@ TEST_F(CmlUnitOps, InitialisationCompletesAndNewUnitsStartInitialised) {
   EXPECT_EQ(statusOf(unit(0, 3)), 0xFF);
   ASSERT_EQ(CmlGetUnitInitialized(unit(0, 3), &initialised), 0);
   EXPECT_EQ(initialised, 1);
-  // A new RAID 5 and a new RAID 6 are initialised from the start.
+  // A new redundant unit initialises in the background from its creation,
+  // as the one above did: INITIALIZING, not yet initialized, its percentage
+  // moving on with the clock (a RAID 10 or 50 the mean of its sub-units),
+  // then OK and initialized once the task's time has run. A RAID 0 has no
+  // redundancy to initialise: OK and initialized at once.
   ASSERT_EQ(CmlDeleteUnit(unit(0, 3), 0), 0);
   ASSERT_EQ(CmlDeleteUnit(unit(0, 1), 0), 0);
   struct Case {
     uint32_t type;
+    uint32_t groupSize;  // 0: not grouped
     std::initializer_list<int> ports;
-  } cases[] = {{5, {8, 9, 10}}, {7, {3, 4, 8, 9, 10}}};
+    uint32_t percentAfter30s;  // 0: nothing to initialise
+  } cases[] = {
+      {5, 0, {8, 9, 10}, 30},                // 97 s for 2000000 sectors
+      {7, 0, {3, 4, 8, 9, 10}, 20},          // 146 s for 3000000
+      {6, 0, {3, 4, 8, 9}, 50},              // each mirror 60 s
+      {8, 3, {3, 4, 8, 9, 10, 11}, 30},      // each RAID 5 97 s
+      {0, 0, {8, 9, 10}, 0},
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.type);
     CmlAddressList128 d = list(0, c.ports);
     CmlAddress made;
-    ASSERT_EQ(CmlCreateUnit(&d, c.type, 7, 0, &made), 0) << cmltest::lastErrorText();
+    if (c.groupSize)
+      ASSERT_EQ(CmlCreateGroupedUnit(&d, c.type, 7, 0, &made, c.groupSize), 0) << cmltest::lastErrorText();
+    else
+      ASSERT_EQ(CmlCreateUnit(&d, c.type, 7, 0, &made), 0) << cmltest::lastErrorText();
+    const bool initialises = c.percentAfter30s != 0;
+    ASSERT_EQ(CmlGetUnitInitialized(made, &initialised), 0);
+    EXPECT_EQ(initialised, initialises ? 0 : 1);
+    EXPECT_EQ(statusOf(made), initialises ? 0xF7 : 0xFF);
+    EXPECT_EQ(percentOf(made), 0u);
+    advance(30);
+    EXPECT_EQ(statusOf(made), initialises ? 0xF7 : 0xFF);
+    EXPECT_EQ(percentOf(made), c.percentAfter30s);
+    advance(200);
+    EXPECT_EQ(statusOf(made), 0xFF);
     ASSERT_EQ(CmlGetUnitInitialized(made, &initialised), 0);
     EXPECT_EQ(initialised, 1);
-    EXPECT_EQ(statusOf(made), 0xFF);
     ASSERT_EQ(CmlDeleteUnit(made, 0), 0);
   }
 }
