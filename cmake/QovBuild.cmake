@@ -63,6 +63,14 @@ if(NOT QOV_FUZZ)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
+# The LLVM linker, when the machine has it, links the large sanitized
+# programs in a third of the time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QOV_HAVE_LLD)
+if(QOV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 find_package(Threads REQUIRED)
 
 # qov_unit_test(<name> SOURCES <files...> LIBS <targets...>)

@@ -132,8 +132,9 @@ TEST_F(ConcurrentWriters, NoRunFindsAControllerAbsentWhileOthersSave) {
     if (code != 0 || err.find("does not exist") != std::string::npos ||
         out.find("does not exist") != std::string::npos)
       failures.push_back(command + ": status " + std::to_string(code) + "\n" + out + err);
-    if (std::chrono::steady_clock::now() < deadline)
+    if (std::chrono::steady_clock::now() < deadline) {
       ASSERT_GT(start(writers[run.writer], run.writer, running), 0);
+    }
   }
   EXPECT_GE(runs, static_cast<int>(writers.size()));
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << runs << " runs failed; first:\n"

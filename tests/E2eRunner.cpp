@@ -106,6 +106,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,6 +115,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -227,7 +231,36 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   argv.push_back(nullptr);
 
   std::fflush(nullptr);
-  const pid_t pid = fork();
+  pid_t pid = -1;
+  if (!unprivileged && !limited) {
+    // The common run: spawned without copying the runner's address space
+    // (large under the sanitizers), its files opened and its directory
+    // entered by the spawn itself.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text(*entry);
+      const std::string name = text.substr(0, text.find('='));
+      if (!env.contains(name)) environment.push_back(text);
+    }
+    for (const auto& [name, value] : env.items()) environment.push_back(name + "=" + value.get<std::string>());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, input != nullptr ? inPath.c_str() : "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+      return {};
+    }
+  } else {
+    pid = fork();
+  }
   if (pid == 0) {
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -263,9 +296,14 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
     fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
     fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
   }
+  // The runner wakes when the program ends (or its pipes have output)
+  // rather than polling on a timer; a run that hangs is killed after its
+  // time (status 128 + 9).
+  const int ended = pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool killed = false;
   int wstatus = 0;
-  // A run that hangs is killed after its time (status 128 + 9).
-  for (int waited = 0; pid > 0; ++waited) {
+  while (pid > 0) {
     drain();
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) {
@@ -273,9 +311,19 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
       break;
     }
     if (done < 0) break;
-    if (waited == timeoutSeconds * 100) kill(pid, SIGKILL);
-    usleep(10000);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 && !killed) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    if (ended < 0) {
+      usleep(10000);
+      continue;
+    }
+    pollfd watched[3] = {{ended, POLLIN, 0}, {limited ? outPipe[0] : -1, POLLIN, 0}, {limited ? errPipe[0] : -1, POLLIN, 0}};
+    poll(watched, 3, killed ? 100 : static_cast<int>(std::min<long long>(left.count(), 1000)));
   }
+  if (ended >= 0) close(ended);
   if (limited) {
     drain();
     close(outPipe[0]);
