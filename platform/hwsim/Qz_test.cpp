@@ -138,11 +138,30 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(b0, "/params/model", std::string(17, 'm'))}), "longer than its 16 bytes"},
       {json::array({with(b0, "/params/ports", 256)}), "value does not fit its size"},
       {json::array({with(b0, "/params/errorLogA", 5)}), "a number for a parameter whose size varies"},
+      // Units that contradict their drives or themselves.
+      {json::array({with(b0, "/drives/1/usable", 0)}), "unit 0: in order, but the drive on port 1 is not usable"},
+      {json::array({with(b0, "/drives/0/present", 0)}), "unit 0: in order, but the drive on port 0 is not present"},
+      {json::array({with(b0, "/units/0/unitCapacity", 1001)}), "unit 0: 1001 sectors, more than its drives hold (1000)"},
+      {json::array({with(b0, "/units/0/luns/0/size", 1001)}), "unit 0: 1001 sectors, more than its drives hold (1000)"},
+      {json::array({with(with(b0, "/units/0/kind", 5), "/units/0/children", json::array({{{"kind", 12}, {"port", 0}}}))}),
+       "unit 0: a unit of type 5 with 1 member (at least 3)"},
+      {json::array({with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0)}),
+       "unit 0: degraded, but the member its state concerns (0, port 0) is in order"},
+      {json::array({with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 2)}),
+       "unit 0: its state concerns member 2, which it does not have"},
+      {json::array({with(b0, "/units/0/children/1/status", 0)}), "unit 0: in order, but its member 1 is not"},
   };
   for (const Case &c : cases) {
     std::string error;
     EXPECT_FALSE(loads(c.qz, &error)) << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // The same faults set right load: a degraded mirror whose state names its
+  // failed member, a unit filling its drives exactly.
+  {
+    json degraded = with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 1);
+    std::string error;
+    EXPECT_TRUE(loads(json::array({with(degraded, "/drives/1/usable", 0)}), &error)) << error;
   }
   // A second-family controller may not share its SCSI host with another controller.
   json fixture = json::parse(hwsim::control::defaultFixtureText());
