@@ -748,7 +748,7 @@ bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &un
     const QzRecord &m = r.children[r.concerns];
     bool otherInTrouble = false;
     for (size_t i = 0; i < r.children.size(); ++i)
-      if (i != r.concerns && (!healthy(r.children[i].status) || r.children[i].port == 0xFF)) otherInTrouble = true;
+      if (i != r.concerns && (inTrouble(r.children[i].status) || r.children[i].port == 0xFF)) otherInTrouble = true;
     if (healthy(m.status) && m.port != 0xFF && otherInTrouble)
       return refuse(error, unit + (r.status == 0xEF ? "degraded" : "rebuilding") + ", but the member its state concerns (" +
                                std::to_string(r.concerns) + ", port " + std::to_string(m.port) + ") is in order");
