@@ -683,6 +683,108 @@ bool refuse(std::string *error, std::string text) {
   return false;
 }
 
+// The fewest members a redundant or striped record is built of.
+size_t fewestMembers(uint8_t kind) {
+  switch (kind) {
+    case 1:
+    case 2: return 2;
+    case 5: return 3;
+    case 7: return 4;
+    default: return 0;
+  }
+}
+
+bool healthy(uint8_t status) { return status == 0xFF; }
+// Failed, degraded or rebuilding: a member a unit in order cannot have.
+bool inTrouble(uint8_t status) { return status == 0 || status == 0xEF || status == 0xDF || status == 0xBF; }
+
+// The sectors a record's drives hold for it (UINT64_MAX when unbounded: a
+// member without a drive, or a kind whose layout is not known here).
+uint64_t heldBy(const QzController &c, const QzRecord &r) {
+  constexpr uint64_t kAny = UINT64_MAX;
+  if (r.kind == 12 || r.children.empty()) {
+    const QzDrive *d = r.port == 0xFF ? nullptr : qzDriveOnPort(c, r.port);
+    return d ? d->sectors : kAny;
+  }
+  uint64_t least = kAny;
+  for (const QzRecord &ch : r.children) least = std::min(least, heldBy(c, ch));
+  if (least == kAny) return kAny;
+  const uint64_t n = r.children.size();
+  switch (r.kind) {
+    case 1:
+    case 2: return least;
+    case 5: return n > 1 ? least * (n - 1) : 0;
+    case 7: return n > 2 ? least * (n - 2) : 0;
+    case 0:
+    case 6:
+    case 8: return least * n;
+    default: return kAny;
+  }
+}
+
+// A record's contradictions: too few members, a degraded or rebuilding
+// record whose state names a member in order while another is the one in
+// trouble (the Besk firmware's records name it; the older firmware keeps a
+// bitmap of its members instead), a record in order over a member in
+// trouble.
+bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &unit, std::string *error) {
+  if (r.kind == 32) {
+    for (const QzRecord &ch : r.children)
+      if (!recordConsistent(ch, namesMember, unit, error)) return false;
+    return true;
+  }
+  if (r.kind == 12 || r.children.empty()) return true;
+  if (r.children.size() < fewestMembers(r.kind))
+    return refuse(error, unit + "a unit of type " + std::to_string(r.kind) + " with " +
+                             std::to_string(r.children.size()) + " member" + (r.children.size() == 1 ? "" : "s") +
+                             " (at least " + std::to_string(fewestMembers(r.kind)) + ")");
+  const bool drives = r.children.front().kind == 12;
+  if (namesMember && drives && (r.status == 0xEF || r.status == 0xDF)) {
+    if (r.concerns >= r.children.size())
+      return refuse(error, unit + "its state concerns member " + std::to_string(r.concerns) + ", which it does not have");
+    // A member whose own record reads in order is the one in trouble when
+    // the record names it; naming it while another member is the one
+    // failed or missing contradicts the state.
+    const QzRecord &m = r.children[r.concerns];
+    bool otherInTrouble = false;
+    for (size_t i = 0; i < r.children.size(); ++i)
+      if (i != r.concerns && (inTrouble(r.children[i].status) || r.children[i].port == 0xFF)) otherInTrouble = true;
+    if (healthy(m.status) && m.port != 0xFF && otherInTrouble)
+      return refuse(error, unit + (r.status == 0xEF ? "degraded" : "rebuilding") + ", but the member its state concerns (" +
+                               std::to_string(r.concerns) + ", port " + std::to_string(m.port) + ") is in order");
+  }
+  if (healthy(r.status))
+    for (size_t i = 0; i < r.children.size(); ++i)
+      if (inTrouble(r.children[i].status) || (drives && r.children[i].port == 0xFF))
+        return refuse(error, unit + "in order, but its member " + std::to_string(i) + " is not");
+  for (const QzRecord &ch : r.children)
+    if (!recordConsistent(ch, namesMember, unit, error)) return false;
+  return true;
+}
+
+// A unit in order whose drives are all usable and present, within the
+// sectors they hold, its records consistent.
+bool unitConsistent(const QzController &c, const QzUnit &u, const std::string &unit, std::string *error) {
+  if (!recordConsistent(u.top, c.family != QzFamily::kArvo, unit, error)) return false;
+  std::vector<uint8_t> members;
+  collectPorts(u.top, &members);
+  if (healthy(u.top.status))
+    for (uint8_t p : members) {
+      const QzDrive *d = qzDriveOnPort(c, p);
+      if (d && (!d->usable || !d->present))
+        return refuse(error, unit + "in order, but the drive on port " + std::to_string(p) + " is " +
+                                 (d->usable ? "not present" : "not usable"));
+    }
+  const QzRecord &layout = u.top.kind == 32 && !u.top.children.empty() ? u.top.children.front() : u.top;
+  const uint64_t held = heldBy(c, layout);
+  uint64_t lunEnd = 0;
+  for (const QzLun &l : u.luns) lunEnd = std::max(lunEnd, l.size > UINT64_MAX - l.start ? UINT64_MAX : l.start + l.size);
+  const uint64_t wanted = std::max(u.capacity, lunEnd);
+  if (held != UINT64_MAX && wanted > held)
+    return refuse(error, unit + std::to_string(wanted) + " sectors, more than its drives hold (" + std::to_string(held) + ")");
+  return true;
+}
+
 }  // namespace
 
 const char *qzNodeBase(QzFamily f) { return familyOf(f).nodeBase; }
@@ -831,6 +933,7 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
         if (!used.insert(p).second) return refuse(error, unit + "the drive on port " + std::to_string(p) + " is in two units");
       }
       if (u.luns.size() > 255) return refuse(error, unit + "more LUNs than a LUN count holds");
+      if (!unitConsistent(c, u, unit, error)) return false;
       if (qzBeskDescriptor(u).size() > 3900) return refuse(error, unit + "more records than a descriptor holds");
       if (arvo && qzArvoDescriptor(u).size() > 512) return refuse(error, unit + "its descriptor is beyond 512 bytes");
     }

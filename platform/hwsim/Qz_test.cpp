@@ -87,13 +87,21 @@ class QzSim : public simtest::SimTest {
     std::memcpy(data.data(), &rec, sizeof rec);
     return send(node, kCmlCtlFirmware, p, data);
   }
-  std::string run(const std::vector<std::string> &args, int *status) {
-    int out[2];
+  // qov-sim's standard output; its standard error in *err when given.
+  std::string run(const std::vector<std::string> &args, int *status, std::string *err = nullptr) {
+    int out[2], errPipe[2] = {-1, -1};
     EXPECT_EQ(pipe(out), 0);
+    if (err) {
+      EXPECT_EQ(pipe(errPipe), 0);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (err) {
+      posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+      posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    }
     std::vector<char *> argv{const_cast<char *>(QOV_SIM_TOOL)};
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -101,11 +109,18 @@ class QzSim : public simtest::SimTest {
     EXPECT_EQ(posix_spawn(&pid, QOV_SIM_TOOL, &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    if (err) close(errPipe[1]);
     std::string text;
     char buf[4096];
     ssize_t n;
     while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
     close(out[0]);
+    if (err) {
+      // The tool's few lines of error fit the pipe: read after its output.
+      err->clear();
+      while ((n = read(errPipe[0], buf, sizeof buf)) > 0) err->append(buf, static_cast<size_t>(n));
+      close(errPipe[0]);
+    }
     waitpid(pid, status, 0);
     return text;
   }
@@ -138,11 +153,30 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(b0, "/params/model", std::string(17, 'm'))}), "longer than its 16 bytes"},
       {json::array({with(b0, "/params/ports", 256)}), "value does not fit its size"},
       {json::array({with(b0, "/params/errorLogA", 5)}), "a number for a parameter whose size varies"},
+      // Units that contradict their drives or themselves.
+      {json::array({with(b0, "/drives/1/usable", 0)}), "unit 0: in order, but the drive on port 1 is not usable"},
+      {json::array({with(b0, "/drives/0/present", 0)}), "unit 0: in order, but the drive on port 0 is not present"},
+      {json::array({with(b0, "/units/0/unitCapacity", 1001)}), "unit 0: 1001 sectors, more than its drives hold (1000)"},
+      {json::array({with(b0, "/units/0/luns/0/size", 1001)}), "unit 0: 1001 sectors, more than its drives hold (1000)"},
+      {json::array({with(with(b0, "/units/0/kind", 5), "/units/0/children", json::array({{{"kind", 12}, {"port", 0}}}))}),
+       "unit 0: a unit of type 5 with 1 member (at least 3)"},
+      {json::array({with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0)}),
+       "unit 0: degraded, but the member its state concerns (0, port 0) is in order"},
+      {json::array({with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 2)}),
+       "unit 0: its state concerns member 2, which it does not have"},
+      {json::array({with(b0, "/units/0/children/1/status", 0)}), "unit 0: in order, but its member 1 is not"},
   };
   for (const Case &c : cases) {
     std::string error;
     EXPECT_FALSE(loads(c.qz, &error)) << c.error;
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  // The same faults set right load: a degraded mirror whose state names its
+  // failed member, a unit filling its drives exactly.
+  {
+    json degraded = with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 1);
+    std::string error;
+    EXPECT_TRUE(loads(json::array({with(degraded, "/drives/1/usable", 0)}), &error)) << error;
   }
   // A second-family controller may not share its SCSI host with another controller.
   json fixture = json::parse(hwsim::control::defaultFixtureText());
@@ -150,6 +184,89 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
   std::string error;
   EXPECT_FALSE(hwsim::control::reset(fixture.dump(), &error));
   EXPECT_NE(error.find("SCSI host 2 is used twice"), std::string::npos) << error;
+}
+
+// A state file edited by hand whose RAID 5 contradicts itself: the tool
+// that reads it refuses it with one line naming the file and the fault,
+// exits non-zero and writes nothing. The same unit degraded with its state
+// naming its failed member is read.
+TEST_F(QzSim, HandEditedUnitsThatContradictThemselvesAreRefusedByTheTool) {
+  auto with = [](json c, const std::string &path, const json &v) {
+    json::json_pointer p(path);
+    c[p] = v;
+    return c;
+  };
+  json raid5 = beskController(0, 245);
+  raid5["drives"].push_back({{"port", 2}, {"sectors", 1000}});
+  raid5["units"][0]["kind"] = 5;
+  raid5["units"][0]["unitCapacity"] = 2000;
+  raid5["units"][0]["luns"] = json::array({{{"size", 2000}}});
+  raid5["units"][0]["children"].push_back({{"kind", 12}, {"port", 2}});
+  const json degraded = with(with(raid5, "/units/0/status", 0xEF), "/units/0/children/2/status", 0);
+  const struct {
+    const char *what;
+    json qz;
+    std::string fault;
+  } cases[] = {
+      {"in order over a drive not usable", with(raid5, "/drives/1/usable", false),
+       "in order, but the drive on port 1 is not usable"},
+      {"larger than its drives hold", with(raid5, "/units/0/unitCapacity", 2001),
+       "2001 sectors, more than its drives hold (2000)"},
+      {"a RAID 5 of one member",
+       with(with(with(raid5, "/units/0/children", json::array({{{"kind", 12}, {"port", 0}}})), "/units/0/unitCapacity",
+                 1000),
+            "/units/0/luns/0/size", 1000),
+       "a unit of type 5 with 1 member (at least 3)"},
+      {"degraded, its state naming a member in order", with(degraded, "/units/0/concerns", 0),
+       "degraded, but the member its state concerns (0, port 0) is in order"},
+  };
+  const std::string path = hwsim::control::statePath();
+  auto readBack = [&] {
+    std::string text;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    if (!f) return text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+  };
+  auto writeState = [&](const json &qz) {
+    const std::string text = json{{"qzControllers", qz}}.dump(1);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    std::fclose(f);
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(writeState(json::array({c.qz})));
+    const std::string before = readBack();
+    for (const char *command : {"show", "dump"}) {
+      int status = 0;
+      std::string err;
+      EXPECT_EQ(run({command}, &status, &err), "") << command;
+      ASSERT_TRUE(WIFEXITED(status)) << command;
+      EXPECT_NE(WEXITSTATUS(status), 0) << command;
+      EXPECT_EQ(err, "qov-sim: simulated system state " + path + ": second-family controller 0: unit 0: " + c.fault + "\n")
+          << command;
+      EXPECT_EQ(readBack(), before) << command << ": the state file is as it was";
+    }
+  }
+  // Degraded with its state naming the failed member: read as it is.
+  ASSERT_NO_FATAL_FAILURE(writeState(json::array({with(degraded, "/units/0/concerns", 2)})));
+  int status = 0;
+  std::string err;
+  const json dumped = json::parse(run({"dump"}, &status, &err), nullptr, false);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_EQ(err, "");
+  ASSERT_TRUE(dumped.contains(json::json_pointer("/qzControllers/0/units/0"))) << dumped;
+  const json &unit = dumped["qzControllers"][0]["units"][0];
+  EXPECT_EQ(unit.value("status", -1), 0xEF);
+  EXPECT_EQ(unit.value("concerns", -1), 2);
+  EXPECT_EQ(unit["children"][2].value("status", -1), 0);
 }
 
 // A drive's identity members beside "params" are parameters of its port

@@ -40,6 +40,7 @@ class CmlBeskUnits : public CmlSimTest {
     u0["stripe"] = 7;
     json u2 = unitOf(2, 0, {{{"kind", 2}, {"children", {member(5), member(6)}}}, rebuilding});
     u2["stripe"] = 7;
+    u2["status"] = 0xDF;  // as its rebuilding sub-unit
     json u3 = unitOf(3, 0, {{{"kind", 5}, {"stripe", 8}, {"children", {member(9), member(10), member(11)}}},
                             {{"kind", 5}, {"stripe", 8}, {"children", {member(12), member(13), member(14)}}}});
     json u5 = {{"number", 5}, {"kind", 15}, {"port", 19}, {"unitCapacity", 300},

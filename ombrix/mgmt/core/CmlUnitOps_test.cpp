@@ -31,6 +31,7 @@ class CmlUnitOps : public CmlSimTest {
     json u0 = unitOf(0, 5, {member(0), member(1), failed});
     u0["stripe"] = 7;
     u0["status"] = 0xEF;
+    u0["concerns"] = 2;  // the failed member
     json u1 = unitOf(1, 2, {member(3), member(4)});
     json u2 = unitOf(2, 5, {member(5), member(6), member(7)});
     u2["stripe"] = 7;

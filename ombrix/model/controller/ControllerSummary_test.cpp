@@ -112,8 +112,8 @@ TEST(ShowAlarms, OptionalReverse) {
 }
 
 // Controller 0 (generation 8, 7 ports): drives on ports 0-5; unit 0 a
-// degraded RAID 5 on 0-2, unit 1 a RAID 1 on 3-4 that verifies; the drive
-// on port 5 is free, port 6 is empty.
+// degraded RAID 5 on 0-2, unit 1 a RAID 1 on 3-4 (the larger drives) that
+// verifies; the drive on port 5 is free, port 6 is empty.
 class SummaryReports : public cmltest::CmlSimTest {
  protected:
   void SetUp() override {
@@ -128,7 +128,7 @@ class SummaryReports : public cmltest::CmlSimTest {
                    {"pcb", "Rev 032"},
                    {"pchip", "B4"},
                    {"achip", "2.00"}});
-    for (int p = 0; p < 6; ++p) c["drives"].push_back(drive(p, 1000000));
+    for (int p = 0; p < 6; ++p) c["drives"].push_back(drive(p, p == 3 || p == 4 ? 976773168 : 1000000));
     json u0 = unitOf(0, 5, {member(0, 500000), member(1, 500000), member(2, 500000)}, 1000000);
     u0["status"] = 0xEF;
     u0["stripe"] = 7;
@@ -215,8 +215,8 @@ TEST_F(SummaryReports, OlderStyleLists) {
             "\tPort 0: QOV SAS3000 QS0 488.28 MB (1000000 blocks): OK(unit 0)\n"
             "\tPort 1: QOV SAS3000 QS1 488.28 MB (1000000 blocks): OK(unit 0)\n"
             "\tPort 2: QOV SAS3000 QS2 488.28 MB (1000000 blocks): OK(unit 0)\n"
-            "\tPort 3: QOV SAS3000 QS3 488.28 MB (1000000 blocks): OK(unit 1)\n"
-            "\tPort 4: QOV SAS3000 QS4 488.28 MB (1000000 blocks): OK(unit 1)\n"
+            "\tPort 3: QOV SAS3000 QS3 465.76 GB (976773168 blocks): OK(unit 1)\n"
+            "\tPort 4: QOV SAS3000 QS4 465.76 GB (976773168 blocks): OK(unit 1)\n"
             "\tPort 5: QOV SAS3000 QS5 488.28 MB (1000000 blocks): OK(NO UNIT)\n");
   // The empty port's unit cannot be read: it gets no line.
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hwsim/SimControl.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/UnitQueries.h"
 #include "ombrix/tests/UnitTestSupport.h"
@@ -440,6 +441,7 @@ TEST_F(UnitShow, NestedReports) {
   json m1 = unitOf(0, 2, json::array({member(2, 1048576), failed}), 1048576);
   m1.erase("number");
   m1["status"] = 0xEF;
+  m1["concerns"] = 1;  // its failed member
   json u0 = unitOf(0, 0, json::array({m0, m1}), 2097152);
   u0["stripe"] = 7;
   u0["status"] = 0xEF;
@@ -457,19 +459,22 @@ TEST_F(UnitShow, NestedReports) {
       "u0-0-0   DISK      OK             -       -       p0    -       0.5       \n"
       "u0-0-1   DISK      OK             -       -       p1    -       0.5       \n"
       "u0-1     RAID-1    DEGRADED       -       -       -     -       -         \n"
-      "u0-1-0   DISK      DEGRADED       -       -       p2    -       0.5       \n"
+      "u0-1-0   DISK      OK             -       -       p2    -       0.5       \n"
       "u0-1-1   DISK      DEGRADED       -       -       p3    -       0.5       \n"
       "u0/v0    Volume    -              -       -       -     -       1         \n",
       shown.out);
 }
 
 // A drive that does not report itself OK turns its OK member into WARNING.
+// The unit is in order when loaded; the drive on port 1 then reads not OK
+// (0x80: there, not usable) in the controller's port status list.
 TEST_F(UnitShow, MemberOfADriveNotOkShowsWarning) {
   json c = besk(0, 8);
   for (int p = 0; p < 3; ++p) c["drives"].push_back(drive(p, 2000000));
-  c["drives"][1]["usable"] = false;
   c["units"] = json::array({raid5(0, {0, 1, 2})});
   useControllers(json::array({c}));
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addPatch({{"qzParam", "0x2/3"}, {"offset", 1}, {"hex", "80"}}, &error)) << error;
   startShell();
   UnitsController c0("c0", 0, 8);
   auto u = makeUnit(c0, 0, LogicalDisk::kTypeRaid5);

@@ -35,6 +35,7 @@ class UnitTasks : public unittest::UnitSimTest {
     json u1 = unitOf(1, 5, json::array({member(3), failed, member(11)}));
     u1["stripe"] = 7;
     u1["status"] = 0xEF;
+    u1["concerns"] = 1;  // the failed member
     json u2 = unitOf(2, 7, json::array({member(6), member(7), member(8), member(9)}));
     u2["stripe"] = 7;
     u2["status"] = u2Status;
