@@ -431,7 +431,8 @@ TEST_F(UnitShow, UnitTableRowAndCacheTexts) {
 }
 
 // RAID-10 and RAID-50: the groups, then the drives of each group (their
-// states as the controller rolls them up).
+// states as the controller rolls them up; the degraded group names its
+// failed member, so its healthy first member stays OK).
 TEST_F(UnitShow, NestedReports) {
   json m0 = unitOf(0, 2, json::array({member(0, 1048576), member(1, 1048576)}), 1048576);
   m0.erase("number");
@@ -457,7 +458,7 @@ TEST_F(UnitShow, NestedReports) {
       "u0-0-0   DISK      OK             -       -       p0    -       0.5       \n"
       "u0-0-1   DISK      OK             -       -       p1    -       0.5       \n"
       "u0-1     RAID-1    DEGRADED       -       -       -     -       -         \n"
-      "u0-1-0   DISK      DEGRADED       -       -       p2    -       0.5       \n"
+      "u0-1-0   DISK      OK             -       -       p2    -       0.5       \n"
       "u0-1-1   DISK      DEGRADED       -       -       p3    -       0.5       \n"
       "u0/v0    Volume    -              -       -       -     -       1         \n",
       shown.out);
