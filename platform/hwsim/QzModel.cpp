@@ -251,6 +251,15 @@ void readRecord(const json &j, QzRecord *r, int depth) {
     readRecord(c, &child, depth + 1);
     r->children.push_back(std::move(child));
   }
+  // A record that is not in order names the member its state concerns; a
+  // state that leaves it out means the first member not in order (the
+  // failed or rebuilding one), not the first member.
+  if (!j.contains("concerns") && r->status != 0xFF)
+    for (size_t i = 0; i < r->children.size() && i < 0xFF; ++i)
+      if (r->children[i].status != 0xFF) {
+        r->concerns = static_cast<uint8_t>(i);
+        break;
+      }
 }
 
 json writeRecord(const QzRecord &r) {

@@ -10,6 +10,7 @@
 // the controller next changes; from then on it goes on from there.
 #include <algorithm>
 
+#include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/QzModel.h"
 #include "platform/hwsim/SimModel.h"
 
@@ -62,16 +63,18 @@ void finish(QzUnit &u, QzRecord &r) {
   }
 }
 
-// Moves the tasks of a record and the records below it to `now`.
-bool advance(QzUnit &u, QzRecord &r, uint32_t now) {
+// Moves the tasks of a record and the records below it to `now`; a
+// rebuild that ends puts the moment it ended into *rebuilt (the latest).
+bool advance(QzUnit &u, QzRecord &r, uint32_t now, uint32_t *rebuilt) {
   bool changed = false;
-  for (QzRecord &ch : r.children) changed = advance(u, ch, now) || changed;
+  for (QzRecord &ch : r.children) changed = advance(u, ch, now, rebuilt) || changed;
   // A task without a start (a state written by hand) stays where it is.
   if (!(r.progress & kRunning) || !r.stamped) return changed;
   // A rebuild above rebuilding sub-units lasts as long as they do.
   if (r.status == 0xDF && !r.children.empty() && r.children.front().kind != 12) {
     if (fromMembers(r) == 0xDF) return changed;
     finish(u, r);
+    if (!*rebuilt) *rebuilt = now;
     return true;
   }
   const uint64_t run = now > r.started ? now - r.started : 0;
@@ -90,6 +93,8 @@ bool advance(QzUnit &u, QzRecord &r, uint32_t now) {
     u.destCapacity = 0;
     return true;
   }
+  if (r.status == 0xDF)
+    *rebuilt = std::max(*rebuilt, static_cast<uint32_t>(std::min<uint64_t>(now, r.started + durationOf(r))));
   finish(u, r);
   return true;
 }
@@ -129,7 +134,16 @@ void qzStampTasks(QzController &c, uint32_t now) {
 bool qzCatchUp(SimSystemState &sys) {
   bool changed = false;
   for (QzController &c : sys.qzControllers)
-    for (QzUnit &u : c.units) changed = advance(u, u.top, sys.clock.now) || changed;
+    for (QzUnit &u : c.units) {
+      const bool rebuilding = u.top.status == 0xDF;
+      uint32_t rebuilt = 0;
+      changed = advance(u, u.top, sys.clock.now, &rebuilt) || changed;
+      // The unit's rebuild is over: the log has it at the moment it ended.
+      if (rebuilding && u.top.status != 0xDF && rebuilt) {
+        qzPostEvent(sys, c, 0x0005, 3, c.family == QzFamily::kArvo ? std::to_string(u.number) : "unit=" + std::to_string(u.number), "");
+        c.events.events.back().time = rebuilt;
+      }
+    }
   return changed;
 }
 

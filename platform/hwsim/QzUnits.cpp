@@ -389,17 +389,7 @@ bool recordOf(QzRecord *r, uint8_t port, QzRecord **parent, size_t *index) {
 
 }  // namespace
 
-uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
-  const uint8_t action = static_cast<uint8_t>(packet->count), port = static_cast<uint8_t>(packet->count >> 8);
-  if (action != 0 || packet->unit != 0) {
-    *detail = "port command " + std::to_string(action);
-    return kErrField;
-  }
-  QzDrive *d = qzDriveOnPort(c, port);
-  if (!d || !d->present) {
-    *detail = "no drive on port " + std::to_string(port);
-    return kErrPort;
-  }
+QzUnit *qzLoseMember(QzController &c, uint8_t port, QzMemberAt *at) {
   for (QzUnit &u : c.units) {
     QzRecord *parent = nullptr;
     size_t index = 0;
@@ -413,7 +403,35 @@ uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *
     parent->concerns = static_cast<uint8_t>(index);
     parent->progress = 0;
     if (parent != &u.top && u.top.status == 0xFF) u.top.status = parent->status;
+    if (at) *at = {parent, index};
+    return &u;
   }
+  return nullptr;
+}
+
+QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at) {
+  for (QzUnit &u : c.units) {
+    QzRecord *parent = nullptr;
+    size_t index = 0;
+    if (!recordOf(&u.top, port, &parent, &index)) continue;
+    *at = {parent, index};
+    return &u;
+  }
+  return nullptr;
+}
+
+uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+  const uint8_t action = static_cast<uint8_t>(packet->count), port = static_cast<uint8_t>(packet->count >> 8);
+  if (action != 0 || packet->unit != 0) {
+    *detail = "port command " + std::to_string(action);
+    return kErrField;
+  }
+  QzDrive *d = qzDriveOnPort(c, port);
+  if (!d || !d->present) {
+    *detail = "no drive on port " + std::to_string(port);
+    return kErrPort;
+  }
+  qzLoseMember(c, port);
   d->present = false;
   *changed = true;
   return 0;

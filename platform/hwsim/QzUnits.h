@@ -26,6 +26,18 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
 uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
 // 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
 // mirror (operation 8), or migrate to the layout of the descriptor sent.
+// A member record of a unit's tree: its parent record and its place there.
+struct QzMemberAt {
+  QzRecord *parent = nullptr;
+  size_t index = 0;
+};
+// The drive on the port is lost to the unit whose tree holds it as a
+// member: the member becomes failed, a redundant record in order degrades,
+// one already degraded or without redundancy becomes inoperable. The unit
+// and, in *at, the member's place; null when no unit holds the drive so.
+QzUnit *qzLoseMember(QzController &c, uint8_t port, QzMemberAt *at = nullptr);
+// The unit whose tree holds the drive on the port as a member, or null.
+QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at);
 // 0x0A with byte 134 = 0: the drive on the port in byte 135 is taken off
 // its port; a unit it belongs to loses it.
 uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);

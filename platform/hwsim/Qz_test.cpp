@@ -731,3 +731,148 @@ TEST_F(QzScsiTargets, EnclosureProcessors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A RAID 5 of ports 0-2 and, when spareSectors is not 0, a hot spare on port 3.
+json raid5Controller(uint64_t spareSectors, int spareConnection = 7) {
+  json c = beskController(0, 245);
+  json drives = json::array();
+  for (int p = 0; p < 3; ++p) drives.push_back({{"port", p}, {"sectors", 1000}, {"connection", 7}});
+  json units = {{{"number", 0}, {"kind", 5}, {"stripe", 7}, {"unitCapacity", 2000}, {"capacity", 2000},
+                 {"luns", {{{"size", 2000}}}},
+                 {"children", {{{"kind", 12}, {"port", 0}, {"capacity", 1000}},
+                               {{"kind", 12}, {"port", 1}, {"capacity", 1000}},
+                               {{"kind", 12}, {"port", 2}, {"capacity", 1000}}}}}};
+  if (spareSectors) {
+    drives.push_back({{"port", 3}, {"sectors", spareSectors}, {"connection", spareConnection}});
+    units.push_back({{"number", 1}, {"kind", 13}, {"port", 3}, {"capacity", spareSectors},
+                     {"unitCapacity", spareSectors}, {"statusFlags", 0}});
+  }
+  c["drives"] = drives;
+  c["units"] = units;
+  return c;
+}
+
+std::vector<int> eventCodes(const json &qz) {
+  std::vector<int> codes;
+  for (const json &e : qz["events"]["log"]) codes.push_back(e["code"].get<int>());
+  return codes;
+}
+
+}  // namespace
+
+TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
+  using hwsim::control::DriveEvent;
+  struct Case {
+    const char *name;
+    json controller;
+    std::vector<std::pair<DriveEvent, uint8_t>> events;
+    int unitStatus;          // unit 0 afterwards
+    int memberPort, memberStatus;  // its member 1
+    bool spareLeft;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"fail, a spare rebuilds", raid5Controller(1000), {{DriveEvent::kFail, 1}}, 0xDF, 3, 0xDF, false,
+       {0x0A, 0x02, 0x0B}},
+      {"fail, no spare", raid5Controller(0), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, false, {0x0A, 0x02}},
+      {"fail, the spare too small", raid5Controller(999), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, true,
+       {0x0A, 0x02, 0x32}},
+      {"fail, the spare of another interface", raid5Controller(1000, 5), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, true,
+       {0x0A, 0x02}},
+      {"pull, a spare rebuilds", raid5Controller(1000), {{DriveEvent::kPull, 1}}, 0xDF, 3, 0xDF, false,
+       {0x19, 0x02, 0x0B}},
+      {"pull and insert: rebuilt in its place", raid5Controller(0), {{DriveEvent::kPull, 1}, {DriveEvent::kInsert, 1}},
+       0xDF, 1, 0xDF, false, {0x19, 0x02, 0x1A, 0x0B}},
+      {"failed, then pulled: nothing more", raid5Controller(0), {{DriveEvent::kFail, 1}, {DriveEvent::kPull, 1}}, 0xEF,
+       1, 0, false, {0x0A, 0x02, 0x19}},
+      {"a second loss", raid5Controller(0), {{DriveEvent::kFail, 1}, {DriveEvent::kFail, 2}}, 0, 1, 0, false,
+       {0x0A, 0x02, 0x0A, 0x1E}},
+      {"the rebuild target pulled: degraded again, back in its place", raid5Controller(1000),
+       {{DriveEvent::kFail, 1}, {DriveEvent::kPull, 3}}, 0xEF, 3, 0, false, {0x0A, 0x02, 0x0B, 0x19, 0x02}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    use(json::array({c.controller}));
+    std::string error;
+    for (const auto &[what, port] : c.events) ASSERT_TRUE(hwsim::control::qzDrive(what, 0, port, &error)) << error;
+    const json qz = state()["qzControllers"][0];
+    const json &u = qz["units"][0];
+    EXPECT_EQ(u.value("status", 0xFF), c.unitStatus);
+    EXPECT_EQ(u["children"][1]["port"], c.memberPort);
+    EXPECT_EQ(u["children"][1].value("status", 0xFF), c.memberStatus);
+    // The record names the member its state concerns: the last one lost.
+    EXPECT_EQ(u.value("concerns", 0), std::string(c.name) == "a second loss" ? 2 : 1);
+    EXPECT_EQ(qz["units"].size() == 2, c.spareLeft);
+    EXPECT_EQ(eventCodes(qz), c.codes);
+  }
+}
+
+TEST_F(QzSim, SparesRebuildOnTheClockAndTheLogHasTheEnd) {
+  use(json::array({raid5Controller(1000)}));
+  const uint32_t start = state()["clock"]["now"].get<uint32_t>();
+  std::string error;
+  ASSERT_TRUE(hwsim::control::qzDrive(hwsim::control::DriveEvent::kFail, 0, 1, &error)) << error;
+  json qz = state()["qzControllers"][0];
+  EXPECT_FALSE(qz["drives"][1].value("usable", true));
+  EXPECT_EQ(qz["units"][0]["progress"], 0x8000);
+  EXPECT_EQ(qz["units"][0]["started"], start);
+  ASSERT_TRUE(hwsim::control::advanceClock(30, &error)) << error;
+  qz = state()["qzControllers"][0];
+  EXPECT_EQ(qz["units"][0]["status"], 0xDF);
+  EXPECT_EQ(qz["units"][0]["progress"], 0x8000 | 512);
+  // The rebuild of 2000 sectors takes the shortest time, a minute.
+  ASSERT_TRUE(hwsim::control::advanceClock(3600, &error)) << error;
+  qz = state()["qzControllers"][0];
+  EXPECT_FALSE(qz["units"][0].contains("status"));
+  EXPECT_FALSE(qz["units"][0]["children"][1].contains("status"));
+  EXPECT_EQ(qz["units"][0]["children"][1]["port"], 3);
+  EXPECT_EQ(eventCodes(qz), (std::vector<int>{0x0A, 0x02, 0x0B, 0x05}));
+  EXPECT_EQ(qz["events"]["log"].back()["time"], start + 60);
+  EXPECT_EQ(qz["events"]["log"].back()["param"], "unit=0");
+}
+
+TEST_F(QzSim, DriveChangesRefusedLeaveTheStateAlone) {
+  use(json::array({raid5Controller(1000)}));
+  const json before = state();
+  using hwsim::control::DriveEvent;
+  const struct {
+    DriveEvent what;
+    uint32_t id;
+    uint8_t port;
+    const char *error;
+  } cases[] = {
+      {DriveEvent::kFail, 0, 9, "second-family controller 0: no drive on port 9"},
+      {DriveEvent::kPull, 4, 1, "there is no second-family controller 4"},
+      {DriveEvent::kInsert, 0, 1, "second-family controller 0: the drive on port 1 is not pulled"},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    EXPECT_FALSE(hwsim::control::qzDrive(c.what, c.id, c.port, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(state(), before);
+  }
+  std::string error;
+  ASSERT_TRUE(hwsim::control::qzDrive(DriveEvent::kFail, 0, 1, &error)) << error;
+  const json failed = state();
+  EXPECT_FALSE(hwsim::control::qzDrive(DriveEvent::kFail, 0, 1, &error));
+  EXPECT_EQ(error, "second-family controller 0: the drive on port 1 has failed already");
+  EXPECT_EQ(state(), failed);
+}
+
+TEST_F(QzSim, ADegradedRecordWithoutItsMemberNamesTheOneNotInOrder) {
+  json c = raid5Controller(0);
+  c["units"][0]["status"] = 0xEF;
+  c["units"][0]["children"][2]["status"] = 0;
+  json given = c;
+  given["units"][0]["concerns"] = 1;
+  use(json::array({c}));
+  EXPECT_EQ(state()["qzControllers"][0]["units"][0]["concerns"], 2);
+  // A member the state names stays.
+  use(json::array({given}));
+  EXPECT_EQ(state()["qzControllers"][0]["units"][0]["concerns"], 1);
+  // A record in order names none.
+  use(json::array({raid5Controller(0)}));
+  EXPECT_FALSE(state()["qzControllers"][0]["units"][0].contains("concerns"));
+}

@@ -8,6 +8,7 @@
 
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/MpiModel.h"
+#include "platform/hwsim/QzDriveEvents.h"
 #include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SesEnclosure.h"
@@ -125,6 +126,30 @@ bool qzRestart(uint32_t controllerId, std::string *error) {
       [&](SimSystemState &s) {
         for (QzController &c : s.qzControllers)
           if (c.id == controllerId) return qzRestartController(s, c);
+        refused = "there is no second-family controller " + std::to_string(controllerId);
+        return false;
+      },
+      error);
+  if (ok && !refused.empty()) {
+    *error = refused;
+    return false;
+  }
+  return ok;
+}
+
+bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *error) {
+  std::string refused;
+  bool ok = SimStore::instance().run(
+      [&](SimSystemState &s) {
+        for (QzController &c : s.qzControllers) {
+          if (c.id != controllerId) continue;
+          const QzDriveChange change = what == DriveEvent::kFail   ? QzDriveChange::kFail
+                                       : what == DriveEvent::kPull ? QzDriveChange::kPull
+                                                                   : QzDriveChange::kInsert;
+          if (qzDriveEvent(s, c, change, port, &refused)) return true;
+          refused = "second-family controller " + std::to_string(controllerId) + ": " + refused;
+          return false;
+        }
         refused = "there is no second-family controller " + std::to_string(controllerId);
         return false;
       },

@@ -60,6 +60,11 @@ const char kUsage[] =
     "  hook clear                    remove status hooks and patches\n"
     "  drive fail|pull|insert adapter ADAPTER DEVICE\n"
     "                                a drive of a message-passing adapter fails, is pulled or inserted\n"
+    "  drive fail|pull|insert qz CONTROLLER PORT\n"
+    "                                the drive on a port of a second-family controller (by id)\n"
+    "                                fails, is pulled or is put back: its unit degrades, a hot spare\n"
+    "                                of its interface and size rebuilds on the clock, a drive put\n"
+    "                                back where its unit still misses it is rebuilt there\n"
     "  event ADAPTER CODE [HEX]      put an event (MPI2 event code, event data) into an adapter's\n"
     "                                driver event log\n"
     "  element ADAPTER ENCLOSURE psu|fan|temp|port INDEX WHAT [VALUE]\n"
@@ -155,9 +160,9 @@ void showQz(const json &s) {
     if (p.contains("archId")) std::printf(", architecture %d", p["archId"].get<int>());
     std::printf("\n");
     for (const json &d : c["drives"])
-      std::printf("  port %3d %-16s %llu sectors%s\n", d["port"].get<int>(),
+      std::printf("  port %3d %-16s %llu sectors%s%s\n", d["port"].get<int>(),
                   d.value("model", std::string()).c_str(), d["sectors"].get<unsigned long long>(),
-                  d.value("usable", true) ? "" : " (not usable)");
+                  d.value("usable", true) ? "" : " (not usable)", d.value("present", true) ? "" : " (pulled)");
     for (const json &u : c["units"]) {
       std::string ports;
       std::vector<const json *> todo{&u};
@@ -632,6 +637,19 @@ int main(int argc, char **argv) {
     return ctl::qzRestart(static_cast<uint32_t>(id), &error) ? 0 : fail(error);
   }
   if (cmd == "hook" && !rest.empty()) return hook(rest);
+  if (cmd == "drive" && rest.size() == 4 && rest[1] == "qz") {
+    if (rest[0] != "fail" && rest[0] != "pull" && rest[0] != "insert") {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    const ctl::DriveEvent what = rest[0] == "fail"   ? ctl::DriveEvent::kFail
+                                 : rest[0] == "pull" ? ctl::DriveEvent::kPull
+                                                     : ctl::DriveEvent::kInsert;
+    unsigned long long id = 0, port = 0;
+    if (!toUint(rest[2], &id) || id > 15) return fail("bad controller id " + rest[2]);
+    if (!toUint(rest[3], &port) || port > 127) return fail("bad port " + rest[3]);
+    return ctl::qzDrive(what, static_cast<uint32_t>(id), static_cast<uint8_t>(port), &error) ? 0 : fail(error);
+  }
   if (cmd == "drive" && rest.size() == 3) {
     const ctl::DriveEvent what = rest[0] == "fail"   ? ctl::DriveEvent::kFail
                                  : rest[0] == "pull" ? ctl::DriveEvent::kPull

@@ -432,7 +432,8 @@ TEST_F(UnitShow, UnitTableRowAndCacheTexts) {
 }
 
 // RAID-10 and RAID-50: the groups, then the drives of each group (their
-// states as the controller rolls them up).
+// states as the controller rolls them up; the degraded group names its
+// failed member, so its healthy first member stays OK).
 TEST_F(UnitShow, NestedReports) {
   json m0 = unitOf(0, 2, json::array({member(0, 1048576), member(1, 1048576)}), 1048576);
   m0.erase("number");

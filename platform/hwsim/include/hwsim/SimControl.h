@@ -37,6 +37,11 @@ bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string
 // A second-family controller (by controller id) restarts: an image it
 // received whole becomes its running firmware.
 bool qzRestart(uint32_t controllerId, std::string *error);
+// A drive of a second-family controller (by controller id), the one on
+// `port`, fails, is pulled or is put back, with what the controller's
+// firmware does of it (its unit degrades, a hot spare rebuilds, the event
+// log records it).
+bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *error);
 // Turns the journal on (emptied) or off.
 bool setJournal(bool enabled, std::string *error);
 bool journal(nlohmann::json *entries, std::string *error);

@@ -1,0 +1,178 @@
+// What the second family's firmware does when one of its drives fails, is
+// pulled from its port or is put back: the unit holding the drive loses
+// its member (a redundant unit degrades), a hot spare of the same
+// interface and enough capacity takes the member's place and rebuilds on
+// the simulated clock, a drive that comes back to the place it left is
+// rebuilt there; the controller's event log records each step.
+#include "platform/hwsim/QzDriveEvents.h"
+
+#include <algorithm>
+
+#include "platform/hwsim/QzDriver.h"
+#include "platform/hwsim/QzUnits.h"
+#include "platform/hwsim/SimModel.h"
+
+namespace hwsim {
+
+namespace {
+
+constexpr uint8_t kSpare = 13;
+constexpr uint16_t kConnectionParam = 24;  // port table: the drive's interface
+
+// Event codes both families share, and the Besk family's own.
+constexpr uint16_t kEvDegraded = 0x0002, kEvRebuildStarted = 0x000B, kEvDriveError = 0x000A;
+constexpr uint16_t kEvRemoved = 0x0019, kEvInserted = 0x001A, kEvInoperable = 0x001E, kEvOperational = 0x001F;
+constexpr uint16_t kEvSpareTooSmall = 0x0032;
+constexpr uint8_t kError = 1, kWarning = 2, kInfo = 3;
+
+bool besk(const QzController &c) { return c.family != QzFamily::kArvo; }
+
+// The Besk log names the object in its parameter text; the older family's
+// event carries the number alone.
+void post(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const char *what, unsigned n) {
+  qzPostEvent(sys, c, code, severity, besk(c) ? std::string(what) + "=" + std::to_string(n) : std::to_string(n), "");
+}
+
+void postUnit(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u) {
+  post(sys, c, code, severity, "unit", u.number);
+}
+
+// A unit of one record on the port: a spare, single disk, CBOD or JBOD.
+QzUnit *oneRecordUnit(QzController &c, uint8_t port) {
+  for (QzUnit &u : c.units)
+    if (u.top.children.empty() && u.top.port == port) return &u;
+  return nullptr;
+}
+
+// The member at `at` rebuilds onto the drive on `port` from now on.
+void startRebuild(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &at, uint8_t port) {
+  QzRecord &m = at.parent->children[at.index];
+  m.port = port;
+  m.status = 0xDF;
+  at.parent->status = 0xDF;
+  at.parent->progress = 0x8000;
+  at.parent->stamped = false;
+  at.parent->concerns = static_cast<uint8_t>(at.index);
+  if (at.parent != &u.top) {
+    u.top.status = 0xDF;
+    u.top.progress = 0x8000;
+    u.top.stamped = false;
+  }
+  qzStampTasks(c, sys.clock.now);
+  postUnit(sys, c, kEvRebuildStarted, kInfo, u);
+}
+
+// A degraded unit whose member at `at` was lost takes a hot spare: the
+// first spare in order on a drive that is there, usable, of the lost
+// drive's interface and at least the member's capacity; the spare unit
+// goes. A unit with spares none of which is large enough is logged.
+void takeSpare(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &at, const QzDrive &lost) {
+  if (at.parent->status != 0xEF) return;
+  const uint64_t need = at.parent->children[at.index].capacity;
+  const uint64_t connection = qzStoredNumber(lost.params, 0x200, kConnectionParam);
+  bool sameInterface = false;
+  for (auto it = c.units.begin(); it != c.units.end(); ++it) {
+    if (it->top.kind != kSpare || it->top.status != 0xFF || !it->top.children.empty()) continue;
+    const QzDrive *d = qzDriveOnPort(c, it->top.port);
+    if (!d || !d->present || !d->usable || qzStoredNumber(d->params, 0x200, kConnectionParam) != connection) continue;
+    sameInterface = true;
+    if (d->sectors < need) continue;
+    const uint8_t port = it->top.port, unit = u.number;
+    c.units.erase(it);
+    // The erase moved the units: find the degraded one again.
+    QzMemberAt again;
+    QzUnit *back = qzMemberOfPort(c, lost.port, &again);
+    if (back && back->number == unit) startRebuild(sys, c, *back, again, port);
+    return;
+  }
+  if (sameInterface && besk(c)) postUnit(sys, c, kEvSpareTooSmall, kWarning, u);
+}
+
+// The drive on the port is gone from its unit (failed or pulled).
+void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
+  if (QzUnit *one = oneRecordUnit(c, d.port)) {
+    if (one->top.status != 0) {
+      one->top.status = 0;
+      one->top.progress = 0;
+      one->top.stamped = false;
+      postUnit(sys, c, kEvInoperable, kError, *one);
+    }
+    return;
+  }
+  QzMemberAt at;
+  QzUnit *u = qzMemberOfPort(c, d.port, &at);
+  if (!u) return;
+  QzRecord &m = at.parent->children[at.index];
+  // A member lost already (failed, then pulled) changes nothing more.
+  if (m.status == 0) return;
+  if (m.status == 0xDF) {
+    // The drive being rebuilt onto: the unit is degraded as it was before.
+    m.status = 0;
+    at.parent->status = 0xEF;
+    at.parent->progress = 0;
+    at.parent->stamped = false;
+    if (at.parent != &u->top && u->top.status == 0xDF) {
+      u->top.status = 0xEF;
+      u->top.progress = 0;
+      u->top.stamped = false;
+    }
+  } else {
+    qzLoseMember(c, d.port, &at);
+  }
+  if (at.parent->status == 0xEF) {
+    postUnit(sys, c, kEvDegraded, kError, *u);
+    // The spare may move the units: the unit is not used after this.
+    takeSpare(sys, c, *u, at, d);
+  } else {
+    postUnit(sys, c, kEvInoperable, kError, *u);
+  }
+}
+
+}  // namespace
+
+bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why) {
+  QzDrive *d = qzDriveOnPort(c, port);
+  if (!d) {
+    *why = "no drive on port " + std::to_string(port);
+    return false;
+  }
+  switch (what) {
+    case QzDriveChange::kFail:
+      if (!d->present) return *why = "the drive on port " + std::to_string(port) + " is pulled", false;
+      if (!d->usable) return *why = "the drive on port " + std::to_string(port) + " has failed already", false;
+      d->usable = false;
+      post(sys, c, kEvDriveError, kError, "port", port);
+      loseDrive(sys, c, *d);
+      return true;
+    case QzDriveChange::kPull:
+      if (!d->present) return *why = "the drive on port " + std::to_string(port) + " is pulled already", false;
+      d->present = false;
+      if (besk(c)) post(sys, c, kEvRemoved, kWarning, "port", port);
+      loseDrive(sys, c, *d);
+      return true;
+    case QzDriveChange::kInsert:
+      break;
+  }
+  if (d->present) return *why = "the drive on port " + std::to_string(port) + " is not pulled", false;
+  d->present = true;
+  if (besk(c)) post(sys, c, kEvInserted, kInfo, "port", port);
+  if (!d->usable) return true;
+  // A unit of one record is whole again with its drive.
+  if (QzUnit *one = oneRecordUnit(c, port)) {
+    if (one->top.status == 0) {
+      one->top.status = 0xFF;
+      postUnit(sys, c, kEvOperational, kInfo, *one);
+    }
+    return true;
+  }
+  // Back in the place it left, in a unit still degraded by its loss: the
+  // drive is rebuilt there. Anywhere else it is a usable drive of no unit.
+  QzMemberAt at;
+  QzUnit *u = qzMemberOfPort(c, port, &at);
+  if (u && at.parent->status == 0xEF && at.parent->concerns == at.index &&
+      at.parent->children[at.index].status == 0 && d->sectors >= at.parent->children[at.index].capacity)
+    startRebuild(sys, c, *u, at, port);
+  return true;
+}
+
+}  // namespace hwsim

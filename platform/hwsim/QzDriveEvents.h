@@ -1,0 +1,28 @@
+// A drive of a second-family controller fails, is pulled from its port or
+// is put back, and what the controller's firmware does of it.
+#ifndef HWSIM_QZ_DRIVE_EVENTS_H
+#define HWSIM_QZ_DRIVE_EVENTS_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hwsim/QzModel.h"
+
+namespace hwsim {
+
+enum class QzDriveChange { kFail, kPull, kInsert };
+
+// fail: the drive becomes unusable; pull: it leaves its port. Either way
+// the unit holding it loses it (a redundant unit degrades and, when a hot
+// spare of the drive's interface and enough capacity is there, rebuilds
+// onto it on the simulated clock; a one-record unit becomes inoperable).
+// insert: a pulled drive comes back; when its unit is still degraded by
+// its loss it is rebuilt in its place, else it is a drive of no unit.
+// Every step goes into the controller's event log. False with *why (and
+// nothing changed) for a port without a drive, or a drive failed or
+// pulled already, or inserted while it is there.
+bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why);
+
+}  // namespace hwsim
+
+#endif
