@@ -145,12 +145,12 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       s.subVendorId = m.subVendorId;
       s.subDeviceId = m.subDeviceId;
       s.bodyBytes = m.firmwareBodyBytes;
-      if (m.bootBlockBytes) {
-        // Firmware behind the common boot block names the adapter's
-        // revision in its NVDATA.
-        s.bootBlockBytes = m.bootBlockBytes;
-        s.nvdataRevision = m.revision;
-      }
+      // The firmware the adapter came with is made for it: its NVDATA
+      // names the adapter's own revision.
+      s.nvdataRevision = m.revision;
+      // The running firmware is the firmware alone; the flash regions keep
+      // the boot block in front of it.
+      s.bootBlockBytes = type == kFwImageTypeRunning ? 0 : m.bootBlockBytes;
       return keptImage(s, mpiBuildFirmwareImage);
     }
     case kMpi2FwImageTypeBios: {
@@ -436,12 +436,14 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
     std::memcpy(&wwid, &man5.current[offsetof(Mpi2ManufacturingPage5, Phy)], 8);
     if (wwid) a.sasAddress = wwid;
   }
-  // The flashed images run.
+  // The flashed images run: the firmware (without a boot block in front)
+  // and its identity.
   Bytes fw = mpiFlashRegion(a, kMpi2FwImageTypeFirmware);
   if (uint32_t v = mpiFirmwareImageVersion(fw)) {
     m.fwVersion = v;
     m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
-    mpiSetFlashRegion(a, kFwImageTypeRunning, fw);
+    m.productId = mpiFirmwareImageProductId(fw);
+    mpiSetFlashRegion(a, kFwImageTypeRunning, mpiFirmwareBehindBootBlock(fw));
   }
   m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
   if (m.download.active && SimStore::instance().exclusive()) unlink((regionPath(a, m.download.imageType) + ".part").c_str());
