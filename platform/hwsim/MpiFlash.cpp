@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +249,9 @@ bool firmwareImageValid(const Bytes &b) {
   return sum == 0;
 }
 
+// A session whose process ended is stale.
+bool ownerRuns(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
+
 bool optionRomValid(const Bytes &b) {
   if (b.size() < 2) return false;
   uint16_t sig = static_cast<uint16_t>(b[0] | b[1] << 8);
@@ -280,15 +284,22 @@ void mpiFwDownload(MpiCall &c) {
   if (!q.TotalImageSize || q.TotalImageSize > (64u << 20) || size > c.req.dataOut.size() ||
       offset > q.TotalImageSize || size > q.TotalImageSize - offset)
     return finish(kMpi2IocStatusInvalidField);
+  // One download at a time: while another process's session is open (its
+  // segments, then its image until the reset that runs it), the firmware
+  // is busy with it.
+  if (dl.owner && dl.owner != c.req.caller && ownerRuns(dl.owner)) {
+    if (c.journal) c.entry["owner"] = dl.owner;
+    return finish(kMpi2IocStatusBusy);
+  }
   const std::string part = regionPath(c.a, type) + ".part";
   Bytes image;
   if (offset == 0) {
     // A download starts anew at offset 0.
-    dl = MpiDownload{true, type, q.TotalImageSize, 0};
+    dl = MpiDownload{true, type, q.TotalImageSize, 0, c.req.caller};
     image.assign(q.TotalImageSize, 0xFF);
   } else {
-    if (!dl.active || dl.imageType != type || dl.totalSize != q.TotalImageSize || offset > dl.received ||
-        !readFile(part, &image) || image.size() != dl.totalSize)
+    if (!dl.active || dl.owner != c.req.caller || dl.imageType != type || dl.totalSize != q.TotalImageSize ||
+        offset > dl.received || !readFile(part, &image) || image.size() != dl.totalSize)
       return finish(kMpi2IocStatusInvalidField);
   }
   if (size != 0) std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
@@ -307,6 +318,8 @@ void mpiFwDownload(MpiCall &c) {
     return finish(kMpi2IocStatusInvalidField);
   mpiSetFlashRegion(c.a, type, image);
   if (type == kMpi2FwImageTypeFirmware) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, image);
+  // The flashed image waits for its reset, its session for that reset.
+  dl.owner = c.req.caller;
   mpiPostLog(c.sys, c.a, 4);
   finish(kMpi2IocStatusSuccess);
 }
