@@ -113,10 +113,11 @@ TEST_F(IrFlash, UploadsOfEveryTypeAndTheReset) {
     std::vector<uint8_t> rom = upload(2);
     ASSERT_GE(rom.size(), 512u);
     EXPECT_EQ(rom[0] | rom[1] << 8, 0xAA55);
-    // The flash's NVDATA names another board revision: not this adapter's.
+    // The flash's NVDATA is this adapter's: a size query learns its size.
     Cmd nv(AB_CTRL_CMD_TYPE, 44, kIr, 0);
     nv.rec.cmdParam[4] = 3;
-    EXPECT_EQ(nv.send(), 0x8128);
+    EXPECT_EQ(nv.send(), 0);
+    EXPECT_EQ(nv.rec.dataSize, 192u);
     // A smaller buffer gets the image's first bytes.
     Cmd part(AB_CTRL_CMD_TYPE, 44, kIr, 100);
     part.rec.cmdParam[4] = 1;

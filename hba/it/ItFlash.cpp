@@ -41,10 +41,15 @@ uint32_t GetFirmwareExtendedImage(uint32_t ctrlId, const uint8_t *image, uint32_
     return rc;
   }
   if (length < sizeof(MPI2_FW_IMAGE_HEADER)) return AB_SUCCESS;
-  // The boot block's size is where the firmware header starts.
+  // The boot block's size is where the firmware header starts. Firmware
+  // flashed without a boot block carries its own header first, its
+  // ImageSize the whole image's (as FlashCtrlFirmware reads the adapter's
+  // current firmware).
   MPI2_FW_IMAGE_HEADER first;
   std::memcpy(&first, image, sizeof first);
-  hba::FindExtendedImage(ItMptLib(), image, length, first.ImageSize, wanted, ioc, true, header, size);
+  const bool plain = first.Signature == kMpi2FwHeaderSignature && first.Signature0 == kMpi2FwHeaderSignature0 &&
+                     first.ImageSize > length - sizeof first;
+  hba::FindExtendedImage(ItMptLib(), image, length, plain ? 0 : first.ImageSize, wanted, ioc, true, header, size);
   return AB_SUCCESS;
 }
 

@@ -63,6 +63,37 @@ TEST_F(ItFlash, UploadTypesOutsideTheListSendNothing) {
   });
 }
 
+// CTRL/44 of the NVDATA extended image: found in the flash's firmware
+// whether it was flashed on its own or behind a boot block, and it names
+// this adapter.
+TEST_F(ItFlash, TheNvdataOfTheFlashWithAndWithoutABootBlock) {
+  for (uint32_t bootBlock : {0u, 1024u}) {
+    SCOPED_TRACE(bootBlock);
+    nlohmann::json f = irtest::defaultFixture();
+    for (nlohmann::json &a : f["adapters"])
+      if (a["adapterType"] == 7) a["bootBlockBytes"] = bootBlock;
+    useFixture(f);
+    fresh([&] {
+      initIt();
+      Mpi2IocPage0 ioc{};
+      ASSERT_EQ(it::GetIOCPage0(kIt, &ioc), 0u);
+      const std::vector<uint8_t> fw = upload(1);
+      MPI2_FW_IMAGE_HEADER first;
+      ASSERT_GE(fw.size(), sizeof first);
+      std::memcpy(&first, fw.data(), sizeof first);
+      EXPECT_EQ(first.Signature0 == kMpi2FwHeaderSignature0, bootBlock == 0) << "a boot block's header first";
+      const std::vector<uint8_t> nv = upload(3);
+      ASSERT_EQ(nv.size(), 192u);
+      EXPECT_EQ(nv[0], kMpi2ExtImageNvdata);
+      // The product identity behind the 64-byte header and the directory.
+      CFGI_PROD_ID id;
+      std::memcpy(&id, nv.data() + 64 + 64, sizeof id);
+      EXPECT_EQ(id.PCIDeviceID, ioc.DeviceID);
+      EXPECT_EQ(id.PCIRevisionID, ioc.RevisionID);
+    });
+  }
+}
+
 // The default system with an IT adapter whose flash firmware spans more
 // than one 64 KiB chunk.
 nlohmann::json bigFirmwareSystem() {

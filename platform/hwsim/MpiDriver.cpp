@@ -61,6 +61,7 @@ struct Call {
   int index;
   bool mgmt;
   uintptr_t arg;
+  int32_t caller;
   json entry;
   bool *changed;
   // The journal is on: the request's fields go into `entry` (looked at
@@ -217,6 +218,7 @@ int command(Call &c) {
   req.dataInSize = h.data_in_buf_ptr ? h.data_in_size : 0;
   req.replySize = h.reply_frame_buf_ptr ? h.max_reply_bytes : 0;
   req.senseSize = h.sense_data_ptr ? h.max_sense_bytes : 0;
+  req.caller = c.caller;
   MpiReply rep;
   rep.reply = std::move(kept.reply);
   rep.reply.clear();
@@ -439,12 +441,19 @@ int mpiMgmtOpen(const SimSystemState &sys, const MgmtSignatureDesc &sig, uint32_
 }
 
 int mpiMgmtInvoke(SimSystemState &sys, uint32_t instance, uint64_t callbackId, uint32_t numParams,
-                  void *const *params, const uint32_t *paramSizes, bool *changed) {
+                  void *const *params, const uint32_t *paramSizes, int32_t caller, bool *changed) {
   int index = adapterByInstance(sys, instance);
   if (index < 0) return -ENODEV;
   const bool journal = journalEnabled(sys);
-  Call c{sys, index, true, 0, journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}} : json(),
-         changed, journal};
+  Call c{sys,
+         index,
+         true,
+         0,
+         caller,
+         journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{true, instance, "", 0})}, {"caller", caller}}
+                 : json(),
+         changed,
+         journal};
   return dispatch(c, "callback", callbackId, [&]() -> int {
     if (numParams != 1 || !params || !params[0]) return -EINVAL;
     const MsgzolCallbackRow *row = nullptr;
@@ -474,7 +483,8 @@ bool mpiNodeServed(const SimSystemState &sys, const std::string &node) {
   return false;
 }
 
-int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, bool *changed) {
+int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long request, void *arg, int32_t caller,
+                 bool *changed) {
   uint32_t ioc = 0;
   if (!arg || copyFromHost(&ioc, reinterpret_cast<uintptr_t>(arg), 4)) return -EFAULT;
   int index = adapterByNode(sys, node, ioc);
@@ -486,8 +496,15 @@ int mpiNodeIoctl(SimSystemState &sys, const std::string &node, unsigned long req
     return -ENODEV;
   }
   const bool journal = journalEnabled(sys);
-  Call c{sys, index, false, reinterpret_cast<uintptr_t>(arg),
-         journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}} : json(), changed, journal};
+  Call c{sys,
+         index,
+         false,
+         reinterpret_cast<uintptr_t>(arg),
+         caller,
+         journal ? json{{"adapter", index}, {"path", mpiPathText(MpiPath{false, 0, node, ioc})}, {"caller", caller}}
+                 : json(),
+         changed,
+         journal};
   return dispatch(c, "ioctl", request, [&]() -> int {
     switch (request) {
       case ZOL2IOCINFO: return iocInfo(c);

@@ -27,6 +27,7 @@ struct MpiRequest {
   uint32_t replySize = 0;
   uint32_t senseSize = 0;
   uint32_t senseAddress = 0;   // where the host wants the sense data (SCSI IO)
+  int32_t caller = 0;          // the process that sent it (0: not known)
 };
 
 struct MpiReply {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,12 +146,12 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
       s.subVendorId = m.subVendorId;
       s.subDeviceId = m.subDeviceId;
       s.bodyBytes = m.firmwareBodyBytes;
-      if (m.bootBlockBytes) {
-        // Firmware behind the common boot block names the adapter's
-        // revision in its NVDATA.
-        s.bootBlockBytes = m.bootBlockBytes;
-        s.nvdataRevision = m.revision;
-      }
+      // The firmware the adapter came with is made for it: its NVDATA
+      // names the adapter's own revision.
+      s.nvdataRevision = m.revision;
+      // The running firmware is the firmware alone; the flash regions keep
+      // the boot block in front of it.
+      s.bootBlockBytes = type == kFwImageTypeRunning ? 0 : m.bootBlockBytes;
       return keptImage(s, mpiBuildFirmwareImage);
     }
     case kMpi2FwImageTypeBios: {
@@ -248,6 +249,9 @@ bool firmwareImageValid(const Bytes &b) {
   return sum == 0;
 }
 
+// A session whose process ended is stale.
+bool ownerRuns(int32_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
+
 bool optionRomValid(const Bytes &b) {
   if (b.size() < 2) return false;
   uint16_t sig = static_cast<uint16_t>(b[0] | b[1] << 8);
@@ -280,15 +284,22 @@ void mpiFwDownload(MpiCall &c) {
   if (!q.TotalImageSize || q.TotalImageSize > (64u << 20) || size > c.req.dataOut.size() ||
       offset > q.TotalImageSize || size > q.TotalImageSize - offset)
     return finish(kMpi2IocStatusInvalidField);
+  // One download at a time: while another process's session is open (its
+  // segments, then its image until the reset that runs it), the firmware
+  // is busy with it.
+  if (dl.owner && dl.owner != c.req.caller && ownerRuns(dl.owner)) {
+    if (c.journal) c.entry["owner"] = dl.owner;
+    return finish(kMpi2IocStatusBusy);
+  }
   const std::string part = regionPath(c.a, type) + ".part";
   Bytes image;
   if (offset == 0) {
     // A download starts anew at offset 0.
-    dl = MpiDownload{true, type, q.TotalImageSize, 0};
+    dl = MpiDownload{true, type, q.TotalImageSize, 0, c.req.caller};
     image.assign(q.TotalImageSize, 0xFF);
   } else {
-    if (!dl.active || dl.imageType != type || dl.totalSize != q.TotalImageSize || offset > dl.received ||
-        !readFile(part, &image) || image.size() != dl.totalSize)
+    if (!dl.active || dl.owner != c.req.caller || dl.imageType != type || dl.totalSize != q.TotalImageSize ||
+        offset > dl.received || !readFile(part, &image) || image.size() != dl.totalSize)
       return finish(kMpi2IocStatusInvalidField);
   }
   if (size != 0) std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
@@ -307,6 +318,8 @@ void mpiFwDownload(MpiCall &c) {
     return finish(kMpi2IocStatusInvalidField);
   mpiSetFlashRegion(c.a, type, image);
   if (type == kMpi2FwImageTypeFirmware) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, image);
+  // The flashed image waits for its reset, its session for that reset.
+  dl.owner = c.req.caller;
   mpiPostLog(c.sys, c.a, 4);
   finish(kMpi2IocStatusSuccess);
 }
@@ -436,12 +449,14 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
     std::memcpy(&wwid, &man5.current[offsetof(Mpi2ManufacturingPage5, Phy)], 8);
     if (wwid) a.sasAddress = wwid;
   }
-  // The flashed images run.
+  // The flashed images run: the firmware (without a boot block in front)
+  // and its identity.
   Bytes fw = mpiFlashRegion(a, kMpi2FwImageTypeFirmware);
   if (uint32_t v = mpiFirmwareImageVersion(fw)) {
     m.fwVersion = v;
     m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
-    mpiSetFlashRegion(a, kFwImageTypeRunning, fw);
+    m.productId = mpiFirmwareImageProductId(fw);
+    mpiSetFlashRegion(a, kFwImageTypeRunning, mpiFirmwareBehindBootBlock(fw));
   }
   m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
   if (m.download.active && SimStore::instance().exclusive()) unlink((regionPath(a, m.download.imageType) + ".part").c_str());

@@ -158,6 +158,84 @@ TEST_F(MpiFlashTest, ADownloadedImageIsUploadedByTheNextProcessAndRunsAfterReset
   EXPECT_EQ(p0.NvdataVersionPersistent, 0x0F000000u);
 }
 
+// One download session at a time: while this process's download is open
+// (and after it, until the reset that runs it), another process's download
+// is refused with IOC Busy and changes nothing; the image flashed is this
+// process's, whole. A session whose process ended is stale: the next
+// download starts its own.
+TEST_F(MpiFlashTest, ADownloadInterleavingWithAnotherProcesssIsRefused) {
+  hwsim::MpiFirmwareImageSpec mine, theirs;
+  mine.fwVersion = 0x11020304;
+  mine.bodyBytes = 40000;
+  theirs.fwVersion = 0x12000000;
+  theirs.bodyBytes = 40000;
+  const std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(mine);
+  const std::vector<uint8_t> other = hwsim::mpiBuildFirmwareImage(theirs);
+  ASSERT_EQ(image.size(), other.size());
+  // Another process downloads whole images (in one request, then in
+  // segments) and reports the IOC status of each.
+  auto otherProcess = [&](bool finish) {
+    int pipefd[2];
+    EXPECT_EQ(pipe(pipefd), 0);
+    pid_t pid = fork();
+    EXPECT_GE(pid, 0);
+    if (pid == 0) {
+      close(pipefd[0]);
+      vmk_MgmtUserHandle h = simtest::openMsgzol(0, kMsgzolVersionIr);
+      uint16_t statuses[2] = {0xFFFF, 0xFFFF};
+      if (h && finish) {
+        statuses[0] = download(MpiChannel::mgmt(h), true, kMpi2FwImageTypeFirmware, other,
+                               static_cast<uint32_t>(other.size()));
+        statuses[1] = download(MpiChannel::mgmt(h), true, kMpi2FwImageTypeFirmware, other, 16384);
+      } else if (h) {
+        // Only the first segment: the process ends with its session open.
+        std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, 0, 16384,
+                                               static_cast<uint32_t>(other.size()), false);
+        statuses[0] = MpiChannel::mgmt(h)
+                          .mpi(f.data(), f.size(), std::vector<uint8_t>(other.begin(), other.begin() + 16384), 0, 20)
+                          .iocStatus();
+      }
+      ssize_t n = write(pipefd[1], statuses, sizeof statuses);
+      _exit(n == sizeof statuses ? 0 : 1);
+    }
+    close(pipefd[1]);
+    std::vector<uint16_t> statuses(2, 0);
+    EXPECT_EQ(read(pipefd[0], statuses.data(), 4), 4);
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return statuses;
+  };
+  auto segment = [&](uint32_t at, uint32_t n) {
+    std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, at, n,
+                                           static_cast<uint32_t>(image.size()), at + n == image.size());
+    return ch().mpi(f.data(), f.size(), std::vector<uint8_t>(image.begin() + at, image.begin() + at + n), 0, 20)
+        .iocStatus();
+  };
+  const uint32_t half = static_cast<uint32_t>(image.size() / 2) & ~3u;
+  ASSERT_EQ(segment(0, half), 0);
+  EXPECT_EQ(otherProcess(true), (std::vector<uint16_t>{kMpi2IocStatusBusy, kMpi2IocStatusBusy}))
+      << "refused while the segments come";
+  ASSERT_EQ(segment(half, static_cast<uint32_t>(image.size()) - half), 0);
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
+  EXPECT_EQ(otherProcess(true), (std::vector<uint16_t>{kMpi2IocStatusBusy, kMpi2IocStatusBusy}))
+      << "refused while the flashed image waits for its reset";
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
+  // The reset runs this process's image and ends its session.
+  simtest::LowBuffer reset(12);
+  std::memset(reset.data(), 0, 12);
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  EXPECT_EQ(factsVersion(ch()), 0x11020304u);
+  // Another process's session that it left open when it ended is stale.
+  EXPECT_EQ(otherProcess(false)[0], 0);
+  EXPECT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, image, 16384), 0);
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
+  // Once the reset ran it, the other process flashes its own.
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  EXPECT_EQ(otherProcess(true), (std::vector<uint16_t>{0, 0}));
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), other);
+}
+
 // The images an adapter's flash holds before anything is flashed name
 // its versions: the firmware header "%02u.%02u.%02u.%02u" of the firmware
 // version, the BIOS piece of the option ROM "QOV BIOS " and the BIOS

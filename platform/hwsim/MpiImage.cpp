@@ -106,12 +106,15 @@ std::vector<uint8_t> mpiBuildFirmwareImage(const MpiFirmwareImageSpec &s) {
   uint32_t check = 0u - sum + (s.goodChecksum ? 0u : 1u);
   std::memcpy(&image[offsetof(MPI2_FW_IMAGE_HEADER, Checksum)], &check, 4);
   if (s.bootBlockBytes == 0) return image;
-  // The boot block: its own header (ImageSize: the block's size) and a
-  // fill, its checksum word keeping the whole image's word sum as it was.
+  // The boot block: its own header (ImageSize: the block's size; the
+  // package's version, which is what a reader of the flash's first header
+  // learns) and a fill, its checksum word keeping the whole image's word
+  // sum as it was.
   Bytes boot(std::max<uint32_t>(s.bootBlockBytes, sizeof(MPI2_FW_IMAGE_HEADER)) & ~uint32_t{3}, 0);
   MPI2_FW_IMAGE_HEADER b{};
   b.Signature0 = 0x1;
   b.ImageSize = static_cast<uint32_t>(boot.size());
+  b.PackageVersion = s.packageVersion;
   putText(b.FirmwareVersionName, sizeof b.FirmwareVersionName, "QOV boot block");
   std::memcpy(boot.data(), &b, sizeof b);
   for (size_t i = sizeof b; i < boot.size(); ++i) boot[i] = static_cast<uint8_t>(i * 3);
@@ -172,17 +175,32 @@ std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &piece
 namespace {
 
 // The firmware header: the first one, or the one behind a boot block.
-bool firmwareHeader(const std::vector<uint8_t> &image, MPI2_FW_IMAGE_HEADER *h) {
+// The firmware header and its offset (0, or behind a boot block).
+bool firmwareHeader(const std::vector<uint8_t> &image, MPI2_FW_IMAGE_HEADER *h, uint32_t *offset = nullptr) {
   if (image.size() < sizeof *h) return false;
   std::memcpy(h, image.data(), sizeof *h);
+  if (offset) *offset = 0;
   if (h->Signature0 == kMpi2FwHeaderSignature0) return true;
   const uint32_t at = h->ImageSize;
   if ((h->Signature0 & 0xA5155AFF) > 1 || at > image.size() - sizeof *h) return false;
   std::memcpy(h, image.data() + at, sizeof *h);
+  if (offset) *offset = at;
   return h->Signature0 == kMpi2FwHeaderSignature0;
 }
 
 }  // namespace
+
+std::vector<uint8_t> mpiFirmwareBehindBootBlock(const std::vector<uint8_t> &image) {
+  MPI2_FW_IMAGE_HEADER h;
+  uint32_t at = 0;
+  if (!firmwareHeader(image, &h, &at)) return image;
+  return std::vector<uint8_t>(image.begin() + at, image.end());
+}
+
+uint16_t mpiFirmwareImageProductId(const std::vector<uint8_t> &image) {
+  MPI2_FW_IMAGE_HEADER h;
+  return firmwareHeader(image, &h) ? h.ProductID : 0;
+}
 
 uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image) {
   MPI2_FW_IMAGE_HEADER h;

@@ -139,6 +139,10 @@ struct MpiDownload {
   uint8_t imageType = 0;
   uint32_t totalSize = 0;
   uint32_t received = 0;     // bytes received in offset order
+  // The process whose download this is (0: none). It keeps the session
+  // from its first segment until the reset that runs what it flashed, or
+  // until it ends: another process's download meanwhile is refused.
+  int32_t owner = 0;
 };
 
 // The adapter-specific state. The devices live in the SimController base

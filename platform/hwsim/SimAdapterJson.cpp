@@ -483,6 +483,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.download.imageType = static_cast<uint8_t>(num(dl, "imageType", 0));
   m.download.totalSize = static_cast<uint32_t>(num(dl, "totalSize", 0));
   m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
+  m.download.owner = static_cast<int32_t>(num(dl, "owner", 0));
   m.resetCount = static_cast<uint32_t>(num(j, "resetCount", 0));
   m.flashId = num(j, "flashId", 0);
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
@@ -580,9 +581,10 @@ json writeAdapter(const SimAdapter &a) {
   }
   json diag = writeDiag(m);
   if (!diag.empty()) j["diagBuffers"] = diag;
-  if (m.download.active)
-    j["download"] = {{"active", true}, {"imageType", m.download.imageType}, {"totalSize", m.download.totalSize},
-                     {"received", m.download.received}};
+  if (m.download.active || m.download.owner)
+    j["download"] = {{"active", m.download.active}, {"imageType", m.download.imageType},
+                     {"totalSize", m.download.totalSize}, {"received", m.download.received},
+                     {"owner", m.download.owner}};
   j["resetCount"] = m.resetCount;
   j["flashId"] = hex64(m.flashId);
   if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;

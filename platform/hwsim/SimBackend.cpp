@@ -195,7 +195,8 @@ int mgmtInvoke(uint32_t instance, uint64_t callbackId, uint32_t numParams, void 
                const uint32_t *paramSizes) {
   return withState([&](SimSystemState &s, bool *changed) {
     if (instance & kMsgzolInstance)
-      return mpiMgmtInvoke(s, instance & ~kMsgzolInstance, callbackId, numParams, params, paramSizes, changed);
+      return mpiMgmtInvoke(s, instance & ~kMsgzolInstance, callbackId, numParams, params, paramSizes,
+                           static_cast<int32_t>(getpid()), changed);
     return raidMgmtInvoke(s, instance, callbackId, numParams, params, paramSizes, changed);
   });
 }
@@ -287,7 +288,9 @@ bool msgzolNode(const std::string &path) {
 }
 
 int msgzolNodeIoctl(const std::string &path, unsigned long request, void *arg) {
-  return withState([&](SimSystemState &s, bool *changed) { return mpiNodeIoctl(s, path, request, arg, changed); });
+  return withState([&](SimSystemState &s, bool *changed) {
+    return mpiNodeIoctl(s, path, request, arg, static_cast<int32_t>(getpid()), changed);
+  });
 }
 
 std::string msgzolNodeNotifyKey(const std::string &path) { return mpiNotifyKey(MpiPath{false, 0, path, 0}); }

@@ -66,6 +66,10 @@ std::vector<uint8_t> mpiBuildOptionRom(const std::vector<MpiRomPieceSpec> &piece
 // block, the firmware header's words.
 uint32_t mpiFirmwareImageVersion(const std::vector<uint8_t> &image);
 uint32_t mpiFirmwareImageNvdataVersion(const std::vector<uint8_t> &image);
+uint16_t mpiFirmwareImageProductId(const std::vector<uint8_t> &image);
+// The firmware of an image without the boot block in front of it (what
+// runs once the adapter starts it); an image it does not take, whole.
+std::vector<uint8_t> mpiFirmwareBehindBootBlock(const std::vector<uint8_t> &image);
 // The x86 BIOS version of an option-ROM region: code revision, then the
 // two maker bytes behind the PCI data structure.
 uint32_t mpiOptionRomVersion(const std::vector<uint8_t> &region);
