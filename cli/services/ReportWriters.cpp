@@ -428,19 +428,43 @@ void LWriter::writeObject(const Object& object) {
     }
 }
 
-void LWriter::collectColumns(const Object& first) {
+// The columns of an array table are the member names of its rows (all but
+// "Legacy Message"), in the order they first appear: the first row's members,
+// then those only later rows have. A column takes its alignment from the
+// first value it holds.
+void LWriter::collectColumns(const Array& array) {
     columns_.clear();
-    for (Object::const_iterator it = first.begin(); it != first.end(); ++it) {
-        if (it->name == kLegacyMessage)
+    for (Array::const_iterator row = array.begin(); row != array.end(); ++row) {
+        if (textForm(*row) != "<Object>")
             continue;
-        Column column;
-        column.header = it->name;
-        column.width = static_cast<std::int32_t>(it->name.size());
-        textForm(it->element, &column.alignment);
-        if (isSizeHeader(it->name))
-            column.alignment = 2;
-        columns_.push_back(column);
+        const Object& object = *row;
+        std::size_t position = 0;
+        for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
+            if (it->name == kLegacyMessage)
+                continue;
+            if (findColumn(it->name, position++) != nullptr)
+                continue;
+            Column column;
+            column.header = it->name;
+            column.width = static_cast<std::int32_t>(it->name.size());
+            textForm(it->element, &column.alignment);
+            if (isSizeHeader(it->name))
+                column.alignment = 2;
+            columns_.push_back(column);
+        }
     }
+}
+
+// The column headed `name`; rows mostly hold their members in the columns'
+// order, so the column at the member's position is tried first.
+LWriter::Column* LWriter::findColumn(const std::string& name, std::size_t position) {
+    if (position < columns_.size() && columns_[position].header == name)
+        return &columns_[position];
+    for (Column& column : columns_) {
+        if (column.header == name)
+            return &column;
+    }
+    return nullptr;
 }
 
 void LWriter::widenColumns(const Array& array) {
@@ -452,36 +476,37 @@ void LWriter::widenColumns(const Array& array) {
         for (Object::const_iterator it = object.begin(); it != object.end(); ++it) {
             if (it->name == kLegacyMessage)
                 continue;
-            if (position >= columns_.size())
-                break;
+            Column* column = findColumn(it->name, position++);
+            if (column == nullptr)
+                continue;
             std::string cell = textForm(it->element);
             if (isContainer(cell))
                 cell = placeholder(it->name, 999);
-            Column& column = columns_[position++];
-            if (static_cast<std::int32_t>(cell.size()) > column.width)
-                column.width = static_cast<std::int32_t>(cell.size());
+            if (static_cast<std::int32_t>(cell.size()) > column->width)
+                column->width = static_cast<std::int32_t>(cell.size());
         }
     }
 }
 
+// Each member fills the cell of its own column; the columns of members the
+// row does not have print blank.
 void LWriter::fillRow(const Object& row, std::vector<Deferred>& deferred) {
-    // Columns this row does not reach print blank.
     for (Column& column : columns_)
         column.cell.clear();
     std::size_t position = 0;
     for (Object::const_iterator it = row.begin(); it != row.end(); ++it) {
         if (it->name == kLegacyMessage)
             continue;
-        if (position >= columns_.size())
-            break;
-        Column& column = columns_[position++];
+        Column* column = findColumn(it->name, position++);
+        if (column == nullptr)
+            continue;
         std::string cell = textForm(it->element);
         if (isContainer(cell)) {
-            cell = placeholder(it->name, column.rowCounter);
+            cell = placeholder(it->name, column->rowCounter);
             deferred.push_back(Deferred{cell, &it->element});
         }
-        column.cell = cell;
-        ++column.rowCounter;
+        column->cell = cell;
+        ++column->rowCounter;
     }
 }
 
@@ -494,8 +519,7 @@ void LWriter::writeArray(const Array& array) {
         inArray_ = false;
         return;
     }
-    const Object& first = *array.begin();
-    collectColumns(first);
+    collectColumns(array);
     widenColumns(array);
     writeSeparatorLine();
     writeHeaderRow();

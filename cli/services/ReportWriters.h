@@ -120,7 +120,8 @@ private:
         const UnknownElement* element;
     };
 
-    void collectColumns(const Object& first);
+    void collectColumns(const Array& array);
+    Column* findColumn(const std::string& name, std::size_t position);
     void widenColumns(const Array& array);
     void fillRow(const Object& row, std::vector<Deferred>& deferred);
     void writeSeparatorLine();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/services/ReportOutput.h"
 #include "cli/services/ReportWriters.h"
@@ -284,6 +285,97 @@ TEST_F(WriterTest, ColumnRules) {
               " 333" + std::string(1 + 6 + 2, ' ') + "\n"
               "-------------\n"
               "\n");
+}
+
+// Rows of one table that hold different members: every member name of the
+// rows heads a column (the first row's in its order, then those that only
+// later rows have, as they first appear), and each value stands under its
+// own name; a column a row has no member for is blank in that row.
+TEST_F(WriterTest, RowsWithDifferentMembersFillTheColumnsByName) {
+    struct Cell {
+        const char* name;
+        const char* text;  // nullptr: the integer `number`
+        long number;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Cell>> rows;
+        std::vector<const char*> table;
+    };
+    const Case cases[] = {
+        {"a later row with a member in the middle (an adapter with its type)",
+         {{{"Ctl", nullptr, 0}, {"Model", "M-0", 0}, {"DevId", "0xC4", 0}, {"PCI", "00:08", 0}},
+          {{"Ctl", nullptr, 1}, {"Model", "M-1", 0}, {"Type", "Chip(C0)", 0}, {"DevId", "0x97", 0},
+           {"PCI", "00:09", 0}}},
+         {"-------------------------------",
+          "Ctl Model DevId PCI   Type     ",
+          "-------------------------------",
+          "  0 M-0   0xC4  00:08          ",
+          "  1 M-1   0x97  00:09 Chip(C0) ",
+          "-------------------------------"}},
+        {"a later row without a member in the middle",
+         {{{"VD", nullptr, 1}, {"Size", "892 GB", 0}, {"State", "Offline", 0}},
+          {{"VD", nullptr, 5}, {"State", "Missing", 0}}},
+         {"------------------",
+          "VD   Size State   ",
+          "------------------",
+          " 1 892 GB Offline ",
+          " 5        Missing ",
+          "------------------"}},
+        {"members in another order",
+         {{{"A", "a1", 0}, {"B", "b1", 0}}, {{"B", "b2", 0}, {"A", "a2", 0}}},
+         {"------", "A  B  ", "------", "a1 b1 ", "a2 b2 ", "------"}},
+        {"a first row with fewer members; the new column aligns as its first value",
+         {{{"Fan", nullptr, 0}}, {{"Fan", nullptr, 1}, {"Speed", nullptr, 7}},
+          {{"Fan", nullptr, 2}, {"Speed", "low", 0}, {json::kLegacyMessage, "not a column", 0}}},
+         {"----------", "Fan Speed ", "----------", "  0       ", "  1     7 ", "  2   low ", "----------"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Array rows;
+        for (const std::vector<Cell>& cells : c.rows) {
+            Object row;
+            for (const Cell& cell : cells) {
+                if (cell.text != nullptr)
+                    row[cell.name] = Text(cell.text);
+                else
+                    row[cell.name] = Integer(cell.number);
+            }
+            rows.insert(row);
+        }
+        Object doc;
+        doc["T"] = rows;
+        std::string expected = "\nT :\n=\n\n";
+        for (const char* line : c.table)
+            expected += std::string(line) + "\n";
+        EXPECT_EQ(printText(doc), expected + "\n");
+    }
+}
+
+// A nested value in a column only later rows have is numbered among the rows
+// that filled that column.
+TEST_F(WriterTest, NestedValueInALaterColumnCountsItsOwnRows) {
+    Object inner;
+    inner["DID"] = Integer(3);
+    Array innerRows;
+    innerRows.insert(inner);
+    Object first;
+    first["Name"] = Text("a");
+    Object second;
+    second["Name"] = Text("b");
+    second["Drives"] = innerRows;
+    Array rows;
+    rows.insert(first);
+    rows.insert(second);
+    Object doc;
+    doc["G"] = rows;
+    const std::string line = std::string(5 + 13, '-') + "\n";
+    EXPECT_EQ(printText(doc),
+              "\nG :\n=\n\n" + line + "Name Drives" + std::string(7, ' ') + "\n" + line + "a" +
+                  std::string(4 + 13, ' ') + "\n" + "b    <Drives 0>" + std::string(3, ' ') + "\n" + line +
+                  "\n<Drives 0>:\n==========\n"
+                  "\n----\nDID \n----\n  3 \n----\n"
+                  "\n");
 }
 
 TEST_F(WriterTest, SpecialMemberNames) {

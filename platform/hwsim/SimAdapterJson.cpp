@@ -342,9 +342,9 @@ std::string mpiPathText(const MpiPath &p) {
 void readAdapter(const json &j, SimAdapter *a) {
   SimMpi &m = a->mpi;
   m.label = str(j, "label", "");
-  m.generation = static_cast<uint8_t>(num(j, "generation", 3));
+  m.generation = numOf<uint8_t>(j, "adapter", "generation", 3);
   if (m.generation != 2 && m.generation != 3) throw Error{"adapter generation must be 2 or 3"};
-  m.adapterType = static_cast<uint32_t>(num(j, "adapterType", kMsgzolAdapterTypeIr));
+  m.adapterType = numOf<uint32_t>(j, "adapter", "adapterType", kMsgzolAdapterTypeIr);
   std::string fw = str(j, "firmware", m.adapterType == kMsgzolAdapterTypeIt ? "IT" : "IR");
   if (fw != "IR" && fw != "IT") throw Error{"adapter firmware must be IR or IT"};
   m.irFirmware = fw == "IR";
@@ -364,41 +364,41 @@ void readAdapter(const json &j, SimAdapter *a) {
     if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};
     m.receptacleIds.push_back(static_cast<uint8_t>(id));
   }
-  a->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
+  a->hostNo = numOf<uint16_t>(j, "adapter", "hostNo", 0);
   a->adapterName = str(j, "adapterName", "");
-  a->bus = static_cast<uint8_t>(num(pci, "bus", 0));
-  a->device = static_cast<uint8_t>(num(pci, "device", 0));
-  a->function = static_cast<uint8_t>(num(pci, "function", 0));
+  a->bus = numOf<uint8_t>(pci, "adapter pci", "bus", 0);
+  a->device = numOf<uint8_t>(pci, "adapter pci", "device", 0);
+  a->function = numOf<uint8_t>(pci, "adapter pci", "function", 0);
   // The physical slot the board sits in: the device number unless given.
   const uint64_t slot = num(pci, "slot", a->device);
   if (slot > 0xFF) throw Error{"adapter pci.slot must be 0-255 (255: unknown)"};
   m.pciSlot = static_cast<uint8_t>(slot);
-  a->irq = static_cast<uint8_t>(num(pci, "irq", 0));
-  a->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
-  m.segment = static_cast<uint32_t>(num(pci, "segment", 0));
-  m.vendorId = static_cast<uint16_t>(num(pci, "vendorId", m.vendorId));
-  m.deviceId = static_cast<uint16_t>(num(pci, "deviceId", m.deviceId));
-  m.revision = static_cast<uint8_t>(num(pci, "revision", m.revision));
-  m.subVendorId = static_cast<uint16_t>(num(pci, "subVendorId", m.subVendorId));
-  m.subDeviceId = static_cast<uint16_t>(num(pci, "subDeviceId", m.subDeviceId));
+  a->irq = numOf<uint8_t>(pci, "adapter pci", "irq", 0);
+  a->pcieLanes = numOf<uint8_t>(pci, "adapter pci", "lanes", 8);
+  m.segment = numOf<uint32_t>(pci, "adapter pci", "segment", 0);
+  m.vendorId = numOf<uint16_t>(pci, "adapter pci", "vendorId", m.vendorId);
+  m.deviceId = numOf<uint16_t>(pci, "adapter pci", "deviceId", m.deviceId);
+  m.revision = numOf<uint8_t>(pci, "adapter pci", "revision", m.revision);
+  m.subVendorId = numOf<uint16_t>(pci, "adapter pci", "subVendorId", m.subVendorId);
+  m.subDeviceId = numOf<uint16_t>(pci, "adapter pci", "subDeviceId", m.subDeviceId);
   const json &drv = member(j, "driver", kEmptyObject);
   a->driverVersion = str(drv, "version", m.generation == 2 ? "20.00.01.00-vmw" : "15.00.00.00-vmw");
   a->driverReleaseDate = str(drv, "releaseDate", "2018/05/04");
   a->sasAddress = num(j, "sasAddress", 0);
   const json &f = member(j, "facts", kEmptyObject);
-  m.msgVersion = static_cast<uint16_t>(num(f, "msgVersion", m.msgVersion));
-  m.headerVersion = static_cast<uint16_t>(num(f, "headerVersion", m.headerVersion));
-  m.iocNumber = static_cast<uint8_t>(num(f, "iocNumber", 0));
-  m.productId = static_cast<uint16_t>(num(f, "productId", 0));
-  m.fwVersion = static_cast<uint32_t>(num(f, "fwVersion", m.fwVersion));
-  m.nvdataVersion = static_cast<uint32_t>(num(f, "nvdataVersion", m.nvdataVersion));
-  m.biosVersion = static_cast<uint32_t>(num(f, "biosVersion", m.biosVersion));
-  m.maxDevHandle = static_cast<uint16_t>(num(f, "maxDevHandle", m.maxDevHandle));
-  m.maxTargets = static_cast<uint16_t>(num(f, "maxTargets", m.maxTargets));
-  m.maxSasExpanders = static_cast<uint16_t>(num(f, "maxSasExpanders", m.maxSasExpanders));
-  m.maxEnclosures = static_cast<uint16_t>(num(f, "maxEnclosures", m.maxEnclosures));
-  m.requestCredit = static_cast<uint16_t>(num(f, "requestCredit", m.requestCredit));
-  m.replyFrameSize = static_cast<uint8_t>(num(f, "replyFrameSize", m.replyFrameSize));
+  m.msgVersion = numOf<uint16_t>(f, "adapter facts", "msgVersion", m.msgVersion);
+  m.headerVersion = numOf<uint16_t>(f, "adapter facts", "headerVersion", m.headerVersion);
+  m.iocNumber = numOf<uint8_t>(f, "adapter facts", "iocNumber", 0);
+  m.productId = numOf<uint16_t>(f, "adapter facts", "productId", 0);
+  m.fwVersion = numOf<uint32_t>(f, "adapter facts", "fwVersion", m.fwVersion);
+  m.nvdataVersion = numOf<uint32_t>(f, "adapter facts", "nvdataVersion", m.nvdataVersion);
+  m.biosVersion = numOf<uint32_t>(f, "adapter facts", "biosVersion", m.biosVersion);
+  m.maxDevHandle = numOf<uint16_t>(f, "adapter facts", "maxDevHandle", m.maxDevHandle);
+  m.maxTargets = numOf<uint16_t>(f, "adapter facts", "maxTargets", m.maxTargets);
+  m.maxSasExpanders = numOf<uint16_t>(f, "adapter facts", "maxSasExpanders", m.maxSasExpanders);
+  m.maxEnclosures = numOf<uint16_t>(f, "adapter facts", "maxEnclosures", m.maxEnclosures);
+  m.requestCredit = numOf<uint16_t>(f, "adapter facts", "requestCredit", m.requestCredit);
+  m.replyFrameSize = numOf<uint8_t>(f, "adapter facts", "replyFrameSize", m.replyFrameSize);
   m.factsFail = num(f, "fail", 0) != 0;
   m.firmwareBodyBytes = static_cast<uint32_t>(
       std::min<uint64_t>(static_cast<uint64_t>(num(j, "firmwareBodyBytes", m.firmwareBodyBytes)), 16u << 20));
@@ -406,22 +406,22 @@ void readAdapter(const json &j, SimAdapter *a) {
   if (boot != 0 && (boot < 256 || boot > (1u << 20))) throw Error{"bootBlockBytes: 0, or 256 to 1 MiB"};
   m.bootBlockBytes = static_cast<uint32_t>(boot);
   const json &raid = member(j, "raid", kEmptyObject);
-  m.maxVolumes = static_cast<uint8_t>(num(raid, "maxVolumes", m.irFirmware ? m.maxVolumes : 0));
-  m.maxPhysDisks = static_cast<uint8_t>(num(raid, "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0));
-  m.maxGlobalHotSpares = static_cast<uint8_t>(num(raid, "maxGlobalHotSpares", m.irFirmware ? m.maxGlobalHotSpares : 0));
-  m.raidCapabilities = static_cast<uint32_t>(num(raid, "capabilities", m.irFirmware ? m.raidCapabilities : 0));
+  m.maxVolumes = numOf<uint8_t>(raid, "adapter raid", "maxVolumes", m.irFirmware ? m.maxVolumes : 0);
+  m.maxPhysDisks = numOf<uint8_t>(raid, "adapter raid", "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0);
+  m.maxGlobalHotSpares = numOf<uint8_t>(raid, "adapter raid", "maxGlobalHotSpares", m.irFirmware ? m.maxGlobalHotSpares : 0);
+  m.raidCapabilities = numOf<uint32_t>(raid, "adapter raid", "capabilities", m.irFirmware ? m.raidCapabilities : 0);
   m.opBlocksPerSecond = num(raid, "blocksPerSecond", m.opBlocksPerSecond);
-  m.metadataMb = static_cast<uint16_t>(num(raid, "metadataMb", m.metadataMb));
-  m.phys = static_cast<uint8_t>(num(j, "phys", 8));
+  m.metadataMb = numOf<uint16_t>(raid, "adapter raid", "metadataMb", m.metadataMb);
+  m.phys = numOf<uint8_t>(j, "adapter", "phys", 8);
   for (const json &e : member(j, "enclosures", kEmptyArray)) {
     SimEnclosure en;
     readEnclosure(e, &en);
     if (e.contains("enclosureHandle") || e.contains("expanderHandle") || e.contains("secondExpanderSasAddress")) {
       MpiEnclosureIds &ids = m.enclosureIds[en.deviceId];
-      ids.enclosureHandle = static_cast<uint16_t>(num(e, "enclosureHandle", 0));
-      ids.expanderHandle = static_cast<uint16_t>(num(e, "expanderHandle", 0));
+      ids.enclosureHandle = numOf<uint16_t>(e, "enclosure", "enclosureHandle", 0);
+      ids.expanderHandle = numOf<uint16_t>(e, "enclosure", "expanderHandle", 0);
       ids.secondExpanderAddress = num(e, "secondExpanderSasAddress", 0);
-      ids.secondExpanderHandle = static_cast<uint16_t>(num(e, "secondExpanderHandle", 0));
+      ids.secondExpanderHandle = numOf<uint16_t>(e, "enclosure", "secondExpanderHandle", 0);
     }
     a->enclosures.push_back(std::move(en));
   }
@@ -484,7 +484,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.download.totalSize = static_cast<uint32_t>(num(dl, "totalSize", 0));
   m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
   m.download.owner = static_cast<int32_t>(num(dl, "owner", 0));
-  m.resetCount = static_cast<uint32_t>(num(j, "resetCount", 0));
+  m.resetCount = numOf<uint32_t>(j, "adapter", "resetCount", 0);
   m.flashId = num(j, "flashId", 0);
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
   m.dropSparesWithLastVolume = num(j, "dropSparesWithLastVolume", 0) != 0;

@@ -1,6 +1,8 @@
 #include "platform/hwsim/SimModel.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -260,38 +262,40 @@ void readRecord(const std::string &name, size_t size, const json &v, Bytes *rec)
 
 void readDrive(const json &j, SimDrive *d) {
   const MemberIndex m(j);
-  d->deviceId = static_cast<uint16_t>(num(m, "deviceId", 0));
-  d->sequence = static_cast<uint16_t>(num(m, "sequence", 1));
-  d->enclosureDeviceId = static_cast<uint16_t>(num(m, "enclosure", 0xFFFF));
-  d->slot = static_cast<uint8_t>(num(m, "slot", 0xFF));
+  d->deviceId = numOf<uint16_t>(m, "drive", "deviceId", 0);
+  d->sequence = numOf<uint16_t>(m, "drive", "sequence", 1);
+  d->enclosureDeviceId = numOf<uint16_t>(m, "drive", "enclosure", 0xFFFF);
+  d->slot = numOf<uint8_t>(m, "drive", "slot", 0xFF);
   d->state = static_cast<uint16_t>(named(m, "state", kPdStates, 0));
   d->interface = static_cast<uint8_t>(named(m, "interface", kInterfaces, 2));
   d->media = static_cast<uint8_t>(named(m, "media", kMedia, 0));
-  d->rawBlocks = num(m, "sizeBlocks", 0);
-  d->blockSize = static_cast<uint16_t>(num(m, "blockSize", 512));
+  // The drive's bytes are counted in 64 bits, signed where they are printed.
+  d->blockSize = numOf<uint16_t>(m, "drive", "blockSize", 512);
+  d->rawBlocks = numUpTo(m, "drive", "sizeBlocks", 0, INT64_MAX / std::max<uint16_t>(d->blockSize, 1));
   d->vendor = str(m, "vendor", "");
   d->product = str(m, "product", "");
   d->revision = str(m, "revision", "");
   d->serial = str(m, "serial", "");
   d->sasAddress = num(m, "sasAddress", 0);
-  d->temperature = static_cast<uint8_t>(num(m, "temperature", 30));
-  d->deviceSpeed = static_cast<uint8_t>(num(m, "deviceSpeed", 0));
-  d->linkSpeed = static_cast<uint8_t>(num(m, "linkSpeed", 0));
-  d->powerState = static_cast<uint8_t>(num(m, "powerState", 0));
-  d->connectorIndex = static_cast<uint8_t>(num(m, "connector", 0));
-  d->mediaErrors = static_cast<uint32_t>(num(m, "mediaErrors", 0));
-  d->otherErrors = static_cast<uint32_t>(num(m, "otherErrors", 0));
-  d->predFailures = static_cast<uint32_t>(num(m, "predFailures", 0));
+  d->temperature = numOf<uint8_t>(m, "drive", "temperature", 30);
+  d->deviceSpeed = numOf<uint8_t>(m, "drive", "deviceSpeed", 0);
+  d->linkSpeed = numOf<uint8_t>(m, "drive", "linkSpeed", 0);
+  d->powerState = numOf<uint8_t>(m, "drive", "powerState", 0);
+  d->connectorIndex = numOf<uint8_t>(m, "drive", "connector", 0);
+  d->mediaErrors = numOf<uint32_t>(m, "drive", "mediaErrors", 0);
+  d->otherErrors = numOf<uint32_t>(m, "drive", "otherErrors", 0);
+  d->predFailures = numOf<uint32_t>(m, "drive", "predFailures", 0);
   d->foreign = num(m, "foreign", 0) != 0;
   d->locate = num(m, "locate", 0) != 0;
-  d->securityFlags = static_cast<uint8_t>(num(m, "securityFlags", 0));
+  d->securityFlags = numOf<uint8_t>(m, "drive", "securityFlags", 0);
   d->foreignKeyDigest = str(m, "foreignKeyDigest", "");
-  d->lifeLeft = static_cast<uint8_t>(num(m, "lifeLeft", 100));
+  d->lifeLeft = numOf<uint8_t>(m, "drive", "lifeLeft", 100);
   if (const json *errors = m.find("phyErrors")) {
     const json &pe = *errors;
     if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
     for (size_t i = 0; i < pe.size(); ++i) {
-      d->phyErrors[i] = static_cast<uint32_t>(numValue(pe[i], "v", 0));
+      numValue(pe[i], "v", 0);  // a counter that is no number is refused as such first
+      d->phyErrors[i] = static_cast<uint32_t>(numValueUpTo(pe[i], "drive", "phyErrors", 0, UINT32_MAX));
     }
   }
   readOps(j, kPdOpNames, kPdOpCount, d->ops);
@@ -340,17 +344,17 @@ json writeDrive(const SimDrive &d) {
 }
 
 void readEnclosure(const json &j, SimEnclosure *e) {
-  e->deviceId = static_cast<uint16_t>(num(j, "deviceId", 252));
-  e->slots = static_cast<uint8_t>(num(j, "slots", 8));
-  e->powerSupplies = static_cast<uint8_t>(num(j, "powerSupplies", 2));
-  e->fans = static_cast<uint8_t>(num(j, "fans", 2));
-  e->tempSensors = static_cast<uint8_t>(num(j, "tempSensors", 1));
-  e->alarms = static_cast<uint8_t>(num(j, "alarms", 1));
-  e->sims = static_cast<uint8_t>(num(j, "sims", 1));
-  e->type = static_cast<uint8_t>(num(j, "type", 2));
-  e->port = static_cast<uint8_t>(num(j, "port", 0));
-  e->position = static_cast<uint8_t>(num(j, "position", 1));
-  e->connectorIndex = static_cast<uint8_t>(num(j, "connector", 0));
+  e->deviceId = numOf<uint16_t>(j, "enclosure", "deviceId", 252);
+  e->slots = numOf<uint8_t>(j, "enclosure", "slots", 8);
+  e->powerSupplies = numOf<uint8_t>(j, "enclosure", "powerSupplies", 2);
+  e->fans = numOf<uint8_t>(j, "enclosure", "fans", 2);
+  e->tempSensors = numOf<uint8_t>(j, "enclosure", "tempSensors", 1);
+  e->alarms = numOf<uint8_t>(j, "enclosure", "alarms", 1);
+  e->sims = numOf<uint8_t>(j, "enclosure", "sims", 1);
+  e->type = numOf<uint8_t>(j, "enclosure", "type", 2);
+  e->port = numOf<uint8_t>(j, "enclosure", "port", 0);
+  e->position = numOf<uint8_t>(j, "enclosure", "position", 1);
+  e->connectorIndex = numOf<uint8_t>(j, "enclosure", "connector", 0);
   e->sasAddress = num(j, "sasAddress", 0);
   e->vendor = str(j, "vendor", e->vendor);
   e->product = str(j, "product", e->product);
@@ -367,18 +371,21 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   readElements(j, "simElements", &e->simElems);
   e->slotControl = std::vector<uint8_t>();
   if (j.contains("slotControl")) {
-    for (uint16_t v : u16List(j, "slotControl")) e->slotControl.push_back(static_cast<uint8_t>(v));
+    const json &control = j["slotControl"];
+    if (!control.is_array()) throw Error{"slotControl must be an array"};
+    for (const json &v : control)
+      e->slotControl.push_back(static_cast<uint8_t>(numValueUpTo(v, "enclosure", "slotControl", 0, 0xFF)));
   }
   e->arraySlots = num(j, "arraySlots", 0) != 0;
   e->extras.clear();
   for (const json &x : member(j, "extraElements", kEmptyArray)) {
     SimSesExtra extra;
-    extra.type = static_cast<uint8_t>(num(x, "type", 0));
+    extra.type = numOf<uint8_t>(x, "extraElements", "type", 0);
     readElements(x, "elements", &extra.elements);
     if (extra.elements.size() > 255) throw Error{"extraElements: at most 255 elements of a type"};
     e->extras.push_back(std::move(extra));
   }
-  e->generation = static_cast<uint32_t>(num(j, "generation", 0));
+  e->generation = numOf<uint32_t>(j, "enclosure", "generation", 0);
   e->shutdown = num(j, "shutdown", 0) != 0;
   readDownload(j, &e->download);
 }

@@ -24,7 +24,9 @@ using statejson::kEmptyArray;
 using statejson::kEmptyObject;
 using statejson::member;
 using statejson::num;
+using statejson::numOf;
 using statejson::numValue;
+using statejson::numValueUpTo;
 using statejson::str;
 using statejson::toHex;
 

@@ -158,6 +158,36 @@ uint64_t num(const MemberIndex &obj, const char *key, uint64_t def) {
   return v ? numValue(*v, key, def) : def;
 }
 
+namespace {
+
+uint64_t numInRange(const json *v, const char *what, const char *key, uint64_t def, uint64_t max) {
+  if (!v) return def;
+  bool negative = v->is_number_integer() && !v->is_number_unsigned() && v->get<json::number_integer_t>() < 0;
+  if (v->is_string()) {
+    const std::string &text = v->get_ref<const std::string &>();
+    const size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    negative = first != std::string::npos && text[first] == '-';
+  }
+  const uint64_t n = negative ? 0 : numValue(*v, key, def);
+  if (negative || n > max)
+    throw Error{std::string(what) + " " + key + " must be 0 to " + std::to_string(max)};
+  return n;
+}
+
+}  // namespace
+
+uint64_t numValueUpTo(const json &v, const char *what, const char *key, uint64_t def, uint64_t max) {
+  return numInRange(&v, what, key, def, max);
+}
+
+uint64_t numUpTo(const json &obj, const char *what, const char *key, uint64_t def, uint64_t max) {
+  return numInRange(find(obj, key), what, key, def, max);
+}
+
+uint64_t numUpTo(const MemberIndex &obj, const char *what, const char *key, uint64_t def, uint64_t max) {
+  return numInRange(obj.find(key), what, key, def, max);
+}
+
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
   switch (value.type()) {
     case json::value_t::null: return def;

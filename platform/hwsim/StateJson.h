@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,17 @@ uint64_t numValue(const json &v, const char *key, uint64_t def);
 // A number written as text (decimal, or hexadecimal with 0x); `key` names
 // it in the error.
 uint64_t numText(const std::string &s, const char *key);
+// A number member from 0 to `max`, def when absent: a negative number (or
+// text) or one beyond `max` throws, naming the member as `what` `key`.
+uint64_t numUpTo(const json &obj, const char *what, const char *key, uint64_t def, uint64_t max);
+uint64_t numUpTo(const MemberIndex &obj, const char *what, const char *key, uint64_t def, uint64_t max);
+// The same for a value in hand (an array element): def when null.
+uint64_t numValueUpTo(const json &v, const char *what, const char *key, uint64_t def, uint64_t max);
+// The same for a member stored in a narrower field: at most T's largest value.
+template <class T, class Obj>
+T numOf(const Obj &obj, const char *what, const char *key, uint64_t def) {
+  return static_cast<T>(numUpTo(obj, what, key, def, std::numeric_limits<T>::max()));
+}
 std::string str(const json &obj, const char *key, const std::string &def);
 std::string str(const MemberIndex &obj, const char *key, const std::string &def);
 std::string hex64(uint64_t v);

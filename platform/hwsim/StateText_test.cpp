@@ -334,4 +334,55 @@ TEST(StateText, TooDeepIsReportedBeforeAnyOtherFault) {
   }
 }
 
+// Numbers of drives, enclosures and adapters that their fields cannot hold
+// are refused when the state is loaded, with the field; the largest value a
+// field holds (and 0) loads. Both readings of a text refuse them alike.
+TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
+  struct Case {
+    const char *path;
+    json value;
+    std::string error;  // empty: the state loads
+  };
+  const std::string slots = "enclosure slots must be 0 to 255";
+  const std::string blocks = "drive sizeBlocks must be 0 to 18014398509481983";  // bytes in 63 bits at 512
+  const Case cases[] = {
+      {"/adapters/0/enclosures/0/slots", 255, ""},
+      {"/adapters/0/enclosures/0/slots", -5, slots},
+      {"/adapters/0/enclosures/0/slots", 256, slots},
+      {"/adapters/0/enclosures/0/slots", 100000, slots},
+      {"/adapters/0/enclosures/0/slots", "-5", slots},
+      {"/controllers/0/enclosures/0/slots", 256, slots},
+      {"/adapters/0/drives/0/sizeBlocks", 0, ""},
+      {"/adapters/0/drives/0/sizeBlocks", 18014398509481983ull, ""},
+      {"/adapters/0/drives/0/sizeBlocks", 18014398509481984ull, blocks},
+      {"/adapters/0/drives/0/sizeBlocks", -1, blocks},
+      {"/adapters/0/drives/0/sizeBlocks", " -1", blocks},
+      {"/controllers/0/drives/0/sizeBlocks", -1, blocks},
+      {"/adapters/0/drives/0/blockSize", 66048, "drive blockSize must be 0 to 65535"},
+      {"/adapters/0/drives/0/slot", 256, "drive slot must be 0 to 255"},
+      {"/adapters/0/drives/0/deviceId", 65557, "drive deviceId must be 0 to 65535"},
+      {"/adapters/0/drives/0/phyErrors/1", -1, "drive phyErrors must be 0 to 4294967295"},
+      {"/adapters/0/enclosures/0/deviceId", -1, "enclosure deviceId must be 0 to 65535"},
+      {"/adapters/0/enclosures/0/slotControl/0", 256, "enclosure slotControl must be 0 to 255"},
+      {"/adapters/0/phys", 257, "adapter phys must be 0 to 255"},
+      {"/adapters/0/pci/deviceId", 65536 + 0x97, "adapter pci deviceId must be 0 to 65535"},
+      {"/adapters/0/hostNo", -2, "adapter hostNo must be 0 to 65535"},
+      {"/adapters/0/facts/maxDevHandle", 65536, "adapter facts maxDevHandle must be 0 to 65535"},
+      {"/adapters/0/raid/maxVolumes", 256, "adapter raid maxVolumes must be 0 to 255"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
+    json f = json::parse(defaultFixture());
+    f[json::json_pointer(c.path)] = c.value;
+    const std::string text = f.dump();
+    SimSystemState s;
+    std::string error;
+    EXPECT_EQ(loadStateText(text, &s, &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    const Outcome whole = wholeDocument(text);
+    EXPECT_EQ(whole.loads, c.error.empty());
+    EXPECT_EQ(whole.error, c.error);
+  }
+}
+
 }  // namespace
