@@ -160,7 +160,7 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(b0, "/units/0/luns/0/size", 1001)}), "unit 0: 1001 sectors, more than its drives hold (1000)"},
       {json::array({with(with(b0, "/units/0/kind", 5), "/units/0/children", json::array({{{"kind", 12}, {"port", 0}}}))}),
        "unit 0: a unit of type 5 with 1 member (at least 3)"},
-      {json::array({with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0)}),
+      {json::array({with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 0)}),
        "unit 0: degraded, but the member its state concerns (0, port 0) is in order"},
       {json::array({with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 2)}),
        "unit 0: its state concerns member 2, which it does not have"},
@@ -866,10 +866,11 @@ TEST_F(QzSim, ADegradedRecordWithoutItsMemberNamesTheOneNotInOrder) {
   c["units"][0]["status"] = 0xEF;
   c["units"][0]["children"][2]["status"] = 0;
   json given = c;
+  given["units"][0]["children"][1]["status"] = 0;
   given["units"][0]["concerns"] = 1;
   use(json::array({c}));
   EXPECT_EQ(state()["qzControllers"][0]["units"][0]["concerns"], 2);
-  // A member the state names stays.
+  // A member the state names stays, even where another is in trouble too.
   use(json::array({given}));
   EXPECT_EQ(state()["qzControllers"][0]["units"][0]["concerns"], 1);
   // A record in order names none.
