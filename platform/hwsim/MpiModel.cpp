@@ -365,25 +365,29 @@ void setDiskState(SimSystemState &sys, SimAdapter &a, MpiPhysDisk &pd, uint8_t s
   logDiskStateChange(sys, a, pd, beforeLog);
 }
 
-// Whether a volume's data survives these members being offline.
+// Whether a volume's data survives these members being offline. A member
+// being rebuilt does not hold the data yet: losing the member it is rebuilt
+// from loses the volume. A volume whose members are all missing is
+// missing; one that lost its data otherwise has failed.
 uint8_t volumeStateFor(const SimAdapter &a, const MpiVolume &v) {
-  size_t n = v.members.size(), off = 0;
+  size_t n = v.members.size(), off = 0, missing = 0, without = 0;
+  bool rebuilding = false;
   std::vector<bool> down(n, false);
   for (size_t i = 0; i < n; ++i) {
     const MpiPhysDisk *pd = mpiPhysDisk(a, v.members[i]);
-    down[i] = !pd || pd->state == kMpi2PhysDiskStateOffline;
-    if (down[i]) ++off;
+    const bool offline = !pd || pd->state == kMpi2PhysDiskStateOffline;
+    if (offline) ++off;
+    if (!pd || (offline && pd->offlineReason == kMpi2PhysDiskOfflineMissing)) ++missing;
+    if (pd && pd->state == kMpi2PhysDiskStateRebuilding) rebuilding = true;
+    down[i] = offline || (pd && pd->state == kMpi2PhysDiskStateRebuilding);
+    if (down[i]) ++without;
   }
-  if (off == 0) {
-    bool rebuilding = false;
-    for (uint8_t num : v.members)
-      if (const MpiPhysDisk *pd = mpiPhysDisk(a, num)) rebuilding = rebuilding || pd->state == kMpi2PhysDiskStateRebuilding;
-    return rebuilding ? kMpi2RaidVolStateDegraded : kMpi2RaidVolStateOptimal;
-  }
-  if (off == n) return kMpi2RaidVolStateMissing;
+  if (off == 0) return rebuilding ? kMpi2RaidVolStateDegraded : kMpi2RaidVolStateOptimal;
+  if (missing == n) return kMpi2RaidVolStateMissing;
+  if (without == n) return kMpi2RaidVolStateFailed;
   switch (v.type) {
     case kMpi2RaidVolTypeRaid0: return kMpi2RaidVolStateFailed;
-    case kMpi2RaidVolTypeRaid1: return off == 1 ? kMpi2RaidVolStateDegraded : kMpi2RaidVolStateFailed;
+    case kMpi2RaidVolTypeRaid1: return without == 1 ? kMpi2RaidVolStateDegraded : kMpi2RaidVolStateFailed;
     case kMpi2RaidVolTypeRaid10:
       for (size_t i = 0; i + 1 < n; i += 2)
         if (down[i] && down[i + 1]) return kMpi2RaidVolStateFailed;
@@ -428,10 +432,24 @@ void postVolumeStateEvent(SimSystemState &sys, SimAdapter &a, const MpiVolume &v
   mpiPostLog(sys, a, 12, logData.data(), logData.size());
 }
 
+// The operation status event numbers the operations its own way: resync
+// 0, capacity expansion 1, consistency check 2, background
+// initialisation 3, making the data consistent 4.
+uint8_t opEventCode(uint8_t kind) {
+  switch (kind) {
+    case kMpi2RaidOpResync: return 0;
+    case kMpi2RaidOpOnlineCapacityExpansion: return 1;
+    case kMpi2RaidOpConsistencyCheck: return 2;
+    case kMpi2RaidOpBackgroundInit: return 3;
+    case kMpi2RaidOpMakeDataConsistent: return 4;
+    default: return kind;
+  }
+}
+
 void postOpStatus(SimSystemState &sys, SimAdapter &a, const MpiVolume &v, uint8_t percent) {
   Mpi2EventDataIrOperationStatus e{};
   e.VolDevHandle = v.handle;
-  e.RAIDOperation = v.op.kind;
+  e.RAIDOperation = opEventCode(v.op.kind);
   e.PercentComplete = percent;
   e.ElapsedSeconds = sys.clock.now - v.op.started;
   mpiPostEvent(sys, a, kMpi2EventIrOperationStatus, &e, sizeof e);
@@ -470,7 +488,8 @@ void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a) {
         if (volumeStateFor(a, v) == kMpi2RaidVolStateFailed) break;
         MpiPhysDisk *spare = spareFor(a, v, perMemberBlocks(v));
         if (!spare) break;
-        uint8_t lostNum = pd->num;
+        const uint8_t lostNum = pd->num;
+        const uint16_t lostHandle = pd->deviceId;
         spare->volume = v.handle;
         spare->map = pd->map;
         v.members[i] = spare->num;
@@ -483,6 +502,24 @@ void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a) {
                                              [&](const MpiPhysDisk &x) { return x.num == lostNum; }),
                               a.mpi.physDisks.end());
         spare = mpiPhysDisk(a, v.members[i]);
+        // The configuration changed: the spare left the pool for the
+        // volume, the lost disk left the volume.
+        Mpi2EventIrConfigElement els[3] = {};
+        els[0].ElementFlags = kMpi2RaidConfig0ElementHotSpare;
+        els[0].ReasonCode = kMpi2EventIrChangeRcRemoved;
+        els[1].ElementFlags = kMpi2RaidConfig0ElementVolPhysDisk;
+        els[1].ReasonCode = kMpi2EventIrChangeRcAdded;
+        for (Mpi2EventIrConfigElement *e : {&els[0], &els[1]}) {
+          e->PhysDiskNum = spare->num;
+          e->PhysDiskDevHandle = spare->deviceId;
+        }
+        els[1].VolDevHandle = v.handle;
+        els[2].ElementFlags = kMpi2RaidConfig0ElementVolPhysDisk;
+        els[2].VolDevHandle = v.handle;
+        els[2].ReasonCode = kMpi2EventIrChangeRcPdDeleted;
+        els[2].PhysDiskNum = lostNum;
+        els[2].PhysDiskDevHandle = lostHandle;
+        mpiPostConfigChange(sys, a, std::vector<Mpi2EventIrConfigElement>(els, els + 3));
         mpiStartVolumeOp(sys, a, v, kMpi2RaidOpResync, perMemberBlocks(v));
         v.op.rebuildingDisk = spare->num;
         mpiPostLog(sys, a, 19, mpiLogDeviceAddress(a, spare->deviceId).data(), 4);
@@ -612,6 +649,15 @@ void mpiPostEvent(SimSystemState &sys, SimAdapter &a, uint32_t code, const void 
   m.events.push_back(e);
   while (m.events.size() > m.eventSlots) m.events.erase(m.events.begin());
   for (const MpiPath &path : m.paths) SimStore::instance().queueNotify(mpiNotifyKey(path));
+}
+
+void mpiPostConfigChange(SimSystemState &sys, SimAdapter &a, const std::vector<Mpi2EventIrConfigElement> &els) {
+  // The event data holds as many elements as its 192 bytes have room for.
+  const size_t count = std::min<size_t>(els.size(), (192 - 8) / sizeof(Mpi2EventIrConfigElement));
+  std::vector<uint8_t> buf(8 + sizeof(Mpi2EventIrConfigElement) * count, 0);
+  buf[0] = static_cast<uint8_t>(count);
+  if (count) std::memcpy(&buf[8], els.data(), sizeof(Mpi2EventIrConfigElement) * count);
+  mpiPostEvent(sys, a, kMpi2EventIrConfigurationChangeList, buf.data(), buf.size());
 }
 
 void mpiPostLog(SimSystemState &sys, SimAdapter &a, uint32_t logCode, const uint8_t *specific, size_t size) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mpi2/Mpi2Events.h"
 #include "platform/hwsim/SimModel.h"
 
 namespace hwsim {
@@ -111,6 +112,9 @@ bool mpiCatchUp(SimSystemState &sys);
 // Records an event in the driver's event log (when the driver's mask lets
 // its type through) and tells the host's listeners.
 void mpiPostEvent(SimSystemState &sys, SimAdapter &a, uint32_t code, const void *data, size_t size);
+// Announces changes of the IR configuration (volumes, their disks, hot
+// spares) as one configuration change list.
+void mpiPostConfigChange(SimSystemState &sys, SimAdapter &a, const std::vector<Mpi2EventIrConfigElement> &els);
 // Appends an entry to log page 0 with the firmware's log code and its
 // code-specific bytes (log data from byte 8).
 void mpiPostLog(SimSystemState &sys, SimAdapter &a, uint32_t logCode, const uint8_t *specific = nullptr,

@@ -51,10 +51,7 @@ bool freeDrive(const SimAdapter &a, uint16_t handle) {
 }
 
 void postConfigChange(SimSystemState &sys, SimAdapter &a, const std::vector<Mpi2EventIrConfigElement> &els) {
-  std::vector<uint8_t> buf(8 + sizeof(Mpi2EventIrConfigElement) * els.size(), 0);
-  buf[0] = static_cast<uint8_t>(els.size());
-  if (!els.empty()) std::memcpy(&buf[8], els.data(), sizeof(Mpi2EventIrConfigElement) * els.size());
-  mpiPostEvent(sys, a, kMpi2EventIrConfigurationChangeList, buf.data(), std::min<size_t>(buf.size(), 192));
+  mpiPostConfigChange(sys, a, els);
 }
 
 Mpi2EventIrConfigElement element(uint16_t type, uint16_t volume, uint8_t reason, uint8_t num, uint16_t handle) {

@@ -304,3 +304,99 @@ TEST_F(MpiRaidTest, CompatibilityCheckAndRefusals) {
 }
 
 }  // namespace
+
+// Drives of the IR adapter failing, pulled and put back (qov-sim drive ...
+// adapter): the bundled adapter's RAID 1 "boot" on drives 21 and 22 with
+// the hot spare on drive 23, each case a run of changes and the clock, and
+// the volume, its disks and the firmware's events after it.
+class MpiRaidDrivesTest : public simtest::SimTest {};
+
+TEST_F(MpiRaidDrivesTest, TheVolumeDegradesTheSpareResyncsTheDriveComesBack) {
+  struct Step {
+    const char *what;  // fail, pull, insert, or clock (seconds in `arg`)
+    unsigned arg;
+    bool ok;
+  };
+  struct Case {
+    const char *name;
+    std::vector<Step> steps;
+    const char *volumeState;
+    std::vector<int> members;      // physical disk numbers in volume order
+    std::vector<const char *> diskStates;
+    const char *op;                // the running operation, or ""
+    int opEvents;                  // operation status events of a resync (RAIDOperation 0)
+    int spareTakeovers;            // configuration change lists with the spare joining
+  };
+  const std::vector<Case> cases = {
+      {"a failed member: the spare takes its place and resyncs",
+       {{"fail", 21, true}}, "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, "resync", 1, 1},
+      {"the resync ends with the clock", {{"fail", 21, true}, {"clock", 600, true}}, "Optimal", {2, 1},
+       {"Optimal", "Optimal"}, "", 2, 1},
+      {"a pulled member: the same", {{"pull", 22, true}}, "Degraded", {0, 2}, {"Degraded", "Rebuilding"},
+       "resync", 1, 1},
+      {"a second loss while the spare resyncs fails the mirror",
+       {{"fail", 21, true}, {"fail", 22, true}}, "Failed", {2, 1}, {"Rebuilding", "Offline"}, "", 1, 1},
+      {"without a spare the mirror stays degraded, and both members lost fail it",
+       {{"fail", 23, true}, {"fail", 21, true}, {"fail", 22, true}}, "Failed", {0, 1}, {"Offline", "Offline"}, "",
+       0, 0},
+      {"both members pulled: the mirror is missing",
+       {{"pull", 23, true}, {"pull", 21, true}, {"pull", 22, true}}, "Missing", {0, 1}, {"Offline", "Offline"}, "",
+       0, 0},
+      {"a pulled member put back into its degraded mirror is resynced there",
+       {{"pull", 23, true}, {"pull", 21, true}, {"insert", 21, true}}, "Degraded", {0, 1},
+       {"Rebuilding", "Degraded"}, "resync", 1, 0},
+      {"a member replaced by the spare comes back as a plain drive",
+       {{"pull", 21, true}, {"insert", 21, true}, {"clock", 600, true}}, "Optimal", {2, 1}, {"Optimal", "Optimal"},
+       "", 2, 1},
+      {"refusals change nothing: a failed drive, a present drive, no such drive",
+       {{"fail", 21, true}, {"fail", 21, false}, {"insert", 22, false}, {"pull", 99, false}, {"insert", 99, false}},
+       "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, "resync", 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    resetTo("");
+    std::string error;
+    for (const Step &s : c.steps) {
+      if (std::string(s.what) == "clock") {
+        ASSERT_TRUE(hwsim::control::advanceClock(s.arg, &error)) << error;
+        continue;
+      }
+      json before = state();
+      EXPECT_EQ(hwsim::control::adapterDrive(s.what, 0, static_cast<uint16_t>(s.arg), &error), s.ok)
+          << s.what << " " << s.arg << ": " << error;
+      if (!s.ok) EXPECT_EQ(state(), before) << s.what << " " << s.arg;
+    }
+    const json a = state()["adapters"][0];
+    const json &v = a["volumes"][0];
+    EXPECT_EQ(v["state"], c.volumeState);
+    EXPECT_EQ(v["members"], json(c.members));
+    std::vector<std::string> states;
+    for (int num : c.members)
+      for (const json &pd : a["physDisks"])
+        if (pd["num"] == num) states.push_back(pd["state"]);
+    EXPECT_EQ(states, std::vector<std::string>(c.diskStates.begin(), c.diskStates.end()));
+    EXPECT_EQ(v.contains("op") ? v["op"]["kind"].get<std::string>() : "", c.op);
+    int opEvents = 0, takeovers = 0;
+    for (const json &e : a["events"]["entries"]) {
+      std::string data = e["data"];
+      data.resize(400, '0');  // the dump leaves out trailing zero bytes
+      if (e["code"] == "0x0014") {
+        // VolDevHandle 0x01FF, RAIDOperation at byte 4.
+        EXPECT_EQ(data.substr(0, 4), "ff01");
+        EXPECT_EQ(data.substr(8, 2), "00") << "a resync is operation 0";
+        ++opEvents;
+      }
+      // Three elements: the spare (disk 2 on drive 23) leaves the pool
+      // (hot spare element, removed) and joins the volume (volume disk,
+      // added), the lost disk leaves (volume disk, deleted).
+      if (e["code"] == "0x0020" && data.substr(0, 2) == "03") {
+        EXPECT_EQ(data.substr(16, 16), "0200000002021700");
+        EXPECT_EQ(data.substr(32, 16), "0100ff0101021700");
+        EXPECT_EQ(data.substr(48, 10), "0100ff0109");
+        ++takeovers;
+      }
+    }
+    EXPECT_EQ(opEvents, c.opEvents);
+    EXPECT_EQ(takeovers, c.spareTakeovers);
+  }
+}
