@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 
 namespace {
 

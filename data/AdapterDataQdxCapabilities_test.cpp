@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "qdx/QdxEvents.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 #include "cli/services/ArrayList.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 #include "cli/services/ArrayList.h"
 #include "model/element/RaidElement.h"
 #include "model/element/RaidElementData.h"

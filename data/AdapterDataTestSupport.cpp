@@ -1,4 +1,5 @@
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "data/AdapterDataTestSupport.h"
+#include "hwsim/Json.h"
 #include "data/ArrayDataQdx.h"
 #include "qdx/QdxConfig.h"
 

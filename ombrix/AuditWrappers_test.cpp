@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/AuditLog.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/ControllerMgr.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "ombrix/model/unit/QZ_Exception.h"

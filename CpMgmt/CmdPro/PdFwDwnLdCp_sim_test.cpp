@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/framework/CpController.h"
+#include "hwsim/Json.h"
 #include "commands/drive/DriveMicrocode.h"
 #include "model/element/EnclSlotId.h"
 #include "CpMgmt/CmdPro/PdFwDwnLdCp.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 #include "ambrisol/AbConfigRecords.h"
 
 using abtest::Command;

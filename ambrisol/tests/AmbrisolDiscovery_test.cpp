@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxLdRecords.h"
 

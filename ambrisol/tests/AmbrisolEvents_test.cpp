@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 #include "qdx/QdxEvents.h"
 #include "qov_platform_io.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 #include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbEnclTopoRecords.h"
 #include "qdx/QdxConfig.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "ambrisol/AbConfigRecords.h"
 #include "ambrisol/AbEnclTopoRecords.h"

@@ -1,4 +1,5 @@
 #include "ambrisol/tests/LibSession.h"
+#include "hwsim/Json.h"
 
 #include <dlfcn.h>
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/frontend/CmdObject.h"
+#include "hwsim/Json.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "cli/framework/CpController.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/frontend/CmdObject.h"
+#include "hwsim/Json.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpFactory.h"
 #include "cli/services/DocumentTree.h"

@@ -1,4 +1,5 @@
 #include "cli/framework/FrameworkModelTestSupport.h"
+#include "hwsim/Json.h"
 
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/CmdObject.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"

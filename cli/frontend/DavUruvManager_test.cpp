@@ -1,7 +1,7 @@
 #include "cli/frontend/DavUruvManager.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 #include <cstdio>
 #include <string>
 #include <vector>

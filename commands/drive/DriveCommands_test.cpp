@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/controller/Controller.h"
+#include "hwsim/Json.h"
 #include "cli/framework/CpController.h"
 #include "cli/services/DocumentTree.h"
 #include "commands/drive/DriveImageIdentity.h"

@@ -1,7 +1,7 @@
 #include "commands/help/HelpCp.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include <algorithm>
 #include <initializer_list>

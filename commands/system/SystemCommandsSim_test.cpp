@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "cli/frontend/CmdObject.h"
+#include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "cli/framework/FrameworkModelTestSupport.h"
 #include "cli/frontend/KeyValue.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/element/Adapter.h"
+#include "hwsim/Json.h"
 #include "model/element/Array.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/element/DiskGroup.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/element/Array.h"
+#include "hwsim/Json.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/ControllerClasses.h"
 #include "data/config/ConfigRecordView.h"

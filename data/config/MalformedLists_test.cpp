@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/element/PhysicalDevice.h"
+#include "hwsim/Json.h"
 #include "data/config/QdxData.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"

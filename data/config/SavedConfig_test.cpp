@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/element/PhysicalDevice.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "model/manager/RaidManager.h"
 #include "model/testsupport/RaidModelFixture.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/element/EnclSlotId.h"
+#include "hwsim/Json.h"
 #include "model/element/PhysicalDevice.h"
 #include "data/config/QdxAddVdRequest.h"
 #include "data/config/QdxData.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/element/Array.h"
+#include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/ExtEnclList.h"
 #include "data/drive/PdDataQdx.h"

@@ -1,4 +1,5 @@
 #include "data/drive/DriveReportsTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "model/element/Array.h"
+#include "hwsim/Json.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "data/drive/DriveTexts.h"

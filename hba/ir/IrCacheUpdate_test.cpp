@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hba/ir/IrCacheUpdate.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"

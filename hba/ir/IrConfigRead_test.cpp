@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hba/ir/IrConfigRead.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrLdRecords.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"

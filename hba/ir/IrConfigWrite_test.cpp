@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hba/ir/IrTestSupport.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hba/ir/IrCtrlInfo.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrImage.h"
 #include "hba/ir/IrMpi.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hba/ir/IrDcmd.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrLibEntry.h"
 #include "hba/ir/IrMpi.h"
 #include "hba/ir/IrTestSupport.h"

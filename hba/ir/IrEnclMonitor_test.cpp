@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ambrisol/AbLibRecords.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrSystem.h"

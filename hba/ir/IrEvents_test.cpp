@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hba/ir/IrAen.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrEventLog.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/ir/IrPdCache.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hba/ir/IrFlash.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrImage.h"
 #include "hba/ir/IrManPages.h"
 #include "hba/ir/IrMpi.h"

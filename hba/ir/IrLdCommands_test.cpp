@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hba/ir/IrLdCommands.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"

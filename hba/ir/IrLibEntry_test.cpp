@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hba/ir/IrDebug.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrLibEntry.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"

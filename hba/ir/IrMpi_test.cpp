@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hba/ir/IrMpi.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrTestSupport.h"
 
 namespace irtest {

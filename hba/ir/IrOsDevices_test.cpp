@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ambrisol/AbConfigRecords.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTopology.h"
 #include "qdx/QdxPdRecords.h"

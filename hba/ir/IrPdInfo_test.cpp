@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hba/ir/IrCacheUpdate.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrLdCommands.h"
 #include "hba/ir/IrPdInfo.h"
 #include "hba/ir/IrSystem.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hba/ir/IrCacheUpdate.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hwsim/SimControl.h"

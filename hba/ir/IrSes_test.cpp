@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ambrisol/AbEnclTopoRecords.h"
+#include "hwsim/Json.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hba/ir/IrSes.h"
 #include "hba/ir/IrTestSupport.h"

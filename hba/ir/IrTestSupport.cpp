@@ -1,4 +1,5 @@
 #include "hba/ir/IrTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <cerrno>
 #include <cstdlib>

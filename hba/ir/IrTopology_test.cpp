@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hba/common/TopologyBytes_test.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrPdCache.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "hba/ir/IrMpi.h"
+#include "hwsim/Json.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
 #include "hba/ir/IrTransport.h"

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "hba/it/ItCache.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hwsim/SimControl.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hba/it/ItCtrlInfo.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "qdx/QdxPdRecords.h"

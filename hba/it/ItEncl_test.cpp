@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ambrisol/AbEnclTopoRecords.h"
+#include "hwsim/Json.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"

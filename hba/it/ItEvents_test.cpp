@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hba/common/MptEventLog.h"
+#include "hwsim/Json.h"
 #include "hba/common/MptEventText.h"
 #include "hba/ir/IrEventText.h"
 #include "hba/it/ItEvents.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hba/it/ItFlash.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItTestSupport.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"

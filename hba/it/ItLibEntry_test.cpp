@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hba/it/ItDebug.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hba/common/MptDcmd.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
 #include "mpi2/Mpi2Messages.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ambrisol/AbConfigRecords.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hwsim/SimControl.h"

@@ -1,4 +1,5 @@
 #include "hba/it/ItTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "hba/ir/IrTestSupport.h"
 #include "hba/it/ItLibEntry.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hba/common/TopologyBytes_test.h"
+#include "hwsim/Json.h"
 #include "hba/it/ItSystem.h"
 #include "hba/it/ItTestSupport.h"
 #include "hba/it/ItTopology.h"

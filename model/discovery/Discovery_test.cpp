@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/discovery/AbControllerMgmt.h"
+#include "hwsim/Json.h"
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/ControllerClasses.h"
 #include "model/discovery/ControllerDetectMethodList.h"

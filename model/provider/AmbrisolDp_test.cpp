@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/provider/AmbrisolDp.h"
+#include "hwsim/Json.h"
 #include "model/controller/ControllerClasses.h"
 #include "model/controller/ControllerId.h"
 #include "model/request/DcdbQdxDpParams.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/discovery/AbControllerMgmt.h"
+#include "hwsim/Json.h"
 #include "model/provider/AmbrisolDp.h"
 #include "model/discovery/ControllerMgmt.h"
 #include "model/system/LibraryLoading.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "model/testsupport/ModelTestSupport.h"
+#include "hwsim/Json.h"
 #include "model/system/SystemVmware.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hwsim/SimControl.h"
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 namespace modeltest {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxMfcRecords.h"
 #include "qdx/QdxStatus.h"

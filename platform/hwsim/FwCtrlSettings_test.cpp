@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"
 #include "qdx/QdxSasRecords.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimBackend.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxConfig.h"

@@ -1,6 +1,6 @@
-// The one instantiation of what JsonInstances.h declares.
+// The one instantiation of what hwsim/Json.h declares.
 #define QOV_JSON_INSTANTIATE
-#include "platform/hwsim/JsonInstances.h"
+#include "hwsim/Json.h"
 
 #define QOV_JSON_INPUT(adapter)                                                 \
   template class nlohmann::detail::parser<nlohmann::json, adapter>;             \

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"

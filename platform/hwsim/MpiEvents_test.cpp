@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "hwsim/SimControl.h"
 #include "mpi2/Mpi2ConfigPages.h"

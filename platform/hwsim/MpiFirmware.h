@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/hwsim/ScsiTarget.h"
 #include "platform/hwsim/SimHooks.h"

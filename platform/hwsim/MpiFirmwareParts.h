@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/hwsim/MpiFirmware.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "hwsim/SimControl.h"
 #include "platform/tests/SimTestSupport.h"

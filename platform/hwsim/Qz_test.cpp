@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "cml/CmlDriver.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "platform/tests/SimTestSupport.h"
 #include "qov_platform_io.h"

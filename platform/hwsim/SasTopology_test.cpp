@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 namespace hwsim {
 

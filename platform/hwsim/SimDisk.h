@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 namespace hwsim {
 

@@ -12,7 +12,7 @@
 #include <deque>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/hwsim/QzModel.h"
 #include "platform/hwsim/SimAdapter.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/hwsim/SimModel.h"
 #include "platform/hwsim/StateJson.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimModel.h"

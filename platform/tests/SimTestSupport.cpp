@@ -1,4 +1,5 @@
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "hwsim/MpiImage.h"
+#include "hwsim/Json.h"
 #include "hwsim/QzImage.h"
 #include "hwsim/SimControl.h"
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxStatus.h"
 #include "vmkmgmt.h"

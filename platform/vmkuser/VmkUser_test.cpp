@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/SimTestSupport.h"
+#include "hwsim/Json.h"
 #include "hwsim/SimControl.h"
 #include "qdx/QdxLdRecords.h"
 #include "vmkuser.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "zollib/src/ZolLibTestSupport.h"
+#include "hwsim/Json.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "zollib/src/ZolLibTestSupport.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "zollib/src/ZolLibTestSupport.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "msgzol/MsgzolIoctl.h"
 #include "zollib/src/ZolLibTestSupport.h"
 

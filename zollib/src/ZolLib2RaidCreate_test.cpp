@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "zollib/src/ZolLibTestSupport.h"
 

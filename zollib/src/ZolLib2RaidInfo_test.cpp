@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "zollib/src/ZolLibTestSupport.h"
 
 namespace {

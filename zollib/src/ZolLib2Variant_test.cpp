@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "platform/tests/SimTestSupport.h"
 #include "zollib/ZolLib2.h"
 #include "zollib/src/ZolLibTestSupport.h"

@@ -1,4 +1,5 @@
 #include "zollib/src/ZolLibTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "commands/system/testsupport/FirmwareImageBuilder.h"
+#include "hwsim/Json.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/arvo/CmlArvoUnits.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlFrame.h"

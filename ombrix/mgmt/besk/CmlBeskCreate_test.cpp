@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskCreate.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/besk/CmlBeskMaintenance.h"
 #include "ombrix/mgmt/besk/CmlBeskUnitQueries.h"
 #include "ombrix/mgmt/core/CmlFrame.h"

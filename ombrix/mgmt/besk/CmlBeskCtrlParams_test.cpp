@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskCtrlParams.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"

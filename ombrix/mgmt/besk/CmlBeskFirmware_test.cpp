@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"

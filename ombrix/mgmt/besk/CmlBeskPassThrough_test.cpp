@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskPassThrough.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/besk/CmlBeskSchedule.h"
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"

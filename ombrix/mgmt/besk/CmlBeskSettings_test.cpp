@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ombrix/mgmt/besk/CmlBeskSettings.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskUnitSearch.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

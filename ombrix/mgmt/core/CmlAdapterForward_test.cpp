@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlAdapter.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/besk/CmlBeskFirmware.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlCapture.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/besk/CmlBeskStats.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlFrame.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskEnclosure.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlAdapterForward.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlEvents.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/os/CmlOs.h"

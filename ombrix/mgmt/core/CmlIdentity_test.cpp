@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlPolicies.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

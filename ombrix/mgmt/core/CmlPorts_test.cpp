@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlFrame.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlPorts.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"

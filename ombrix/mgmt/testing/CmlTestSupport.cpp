@@ -1,4 +1,5 @@
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "hwsim/Json.h"
 
 #include <cerrno>
 #include <spawn.h>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "cml/CmlDriver.h"
 #include "ombrix/mgmt/core/CmlFrame.h"

@@ -2,6 +2,7 @@
 // generation 3: its destructive event queue listed both ways, the
 // "createunit" words, the kinds it creates and the operations it refuses.
 #include "ombrix/model/controller/ControllerArvo.h"
+#include "hwsim/Json.h"
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/QZ_Exception.h"
 #include "ombrix/tests/FrontendTestSupport.h"

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ombrix/model/controller/ControllerDiagTest.h"
+#include "hwsim/Json.h"
 #include "ombrix/tests/ModelTestSupport.h"
 
 namespace {

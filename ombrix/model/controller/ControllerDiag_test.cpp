@@ -2,6 +2,7 @@
 // "clear") and the drive performance monitor's switch, configuration and
 // statistics commands, on simulated controllers.
 #include "ombrix/model/controller/ControllerDiagTest.h"
+#include "hwsim/Json.h"
 
 namespace {
 

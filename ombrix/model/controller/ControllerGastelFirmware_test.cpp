@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ombrix/model/controller/ControllerDiagTest.h"
+#include "hwsim/Json.h"
 #include "ombrix/tests/QzImageBuilder.h"
 
 namespace {

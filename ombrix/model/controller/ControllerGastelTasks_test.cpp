@@ -2,6 +2,7 @@
 // schedule slots added and removed in both syntaxes, the listings, the
 // schedule switches and basic verify, self-tests, modes and rates.
 #include "ombrix/model/controller/ControllerGastelTest.h"
+#include "hwsim/Json.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // older createunit command. The background tasks are tested in
 // ControllerGastelTasks_test.cpp.
 #include "ombrix/model/controller/ControllerGastelTest.h"
+#include "hwsim/Json.h"
 
 #include <functional>
 

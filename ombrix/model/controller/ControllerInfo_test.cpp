@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/core/CmlDriveOps.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/controller/ControllerCommandTest.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/model/controller/ControllerCommandTest.h"
+#include "hwsim/Json.h"
 
 namespace {
 

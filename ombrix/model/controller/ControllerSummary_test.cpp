@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/Shell.h"
+#include "hwsim/Json.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/LogicalDisk.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/tests/FrontendTestSupport.h"
 #include "ombrix/tests/ModelTestSupport.h"

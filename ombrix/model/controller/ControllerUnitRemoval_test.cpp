@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/model/controller/ControllerCommandTest.h"
+#include "hwsim/Json.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ombrix/model/controller/ControllerDiagTest.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/controller/Enclosure.h"
 #include "ombrix/tests/QzImageBuilder.h"
 

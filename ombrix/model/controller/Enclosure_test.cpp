@@ -2,6 +2,7 @@
 // the status and element tables, "show" attributes, the element commands
 // and their refusals, and what a change leaves on the simulated enclosure.
 #include "ombrix/model/controller/Enclosure.h"
+#include "hwsim/Json.h"
 
 #include <cstring>
 #include <functional>

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ombrix/model/controller/ControllerDiagTest.h"
+#include "hwsim/Json.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "ombrix/model/controller/Port.h"
+#include "hwsim/Json.h"
 
 #include <string>
 

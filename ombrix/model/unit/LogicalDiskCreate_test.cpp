@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cml/CmlDriver.h"
+#include "hwsim/Json.h"
 #include "ombrix/AuditLog.h"
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
 #include "ombrix/model/unit/LogicalDisk.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/model/unit/LogicalDiskDead.h"
+#include "hwsim/Json.h"
 #include "ombrix/tests/UnitTestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/model/unit/LogicalDiskMigrator.h"
+#include "hwsim/Json.h"
 #include "ombrix/tests/UnitTestSupport.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/UnitQueries.h"
 #include "ombrix/tests/UnitTestSupport.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/Help.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/tests/UnitTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrix/mgmt/testing/CmlTestSupport.h"
+#include "hwsim/Json.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/LogicalDiskJBOD.h"
 #include "ombrix/model/unit/LogicalDiskRaid0.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "hwsim/Json.h"
 
 #include "platform/tests/SimTestSupport.h"
 #include "tessmar/src/command/ControllerInfo.h"

@@ -1,8 +1,8 @@
 // The JSON library's document type, its parsers and its writer are
 // instantiated once (JsonInstances.cpp) instead of in every source that reads
 // or writes a document: the simulator's state, its control calls and the
-// tests all use the same few. Every user of the library gets this header
-// first (qov_json in platform/CMakeLists.txt).
+// tests all use the same few. Users include this header in place of the
+// library's own (qov_json in platform/CMakeLists.txt).
 #pragma once
 
 #include <string>
