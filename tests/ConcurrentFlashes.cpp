@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include "hwsim/Json.h"
 #include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
 #include "msgzol/MsgzolIoctl.h"
