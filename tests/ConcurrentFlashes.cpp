@@ -139,9 +139,12 @@ TEST_F(ConcurrentFlashes, NoRunReportsAFlashThatTheOtherOverwrote) {
       }
       if (download > lastDownload) lastDownload = download, lastWriter = i;
       if (!reported) {
-        // The loser: a refused download, reported, and a failing exit.
+        // The loser: a refused download, or a check of the flash that the
+        // other's download left mid-way, reported, and a failing exit.
         EXPECT_NE(runs[i].code, 0) << runs[i].out;
-        EXPECT_NE(runs[i].out.find("Firmware Download Failed!"), std::string::npos) << runs[i].out;
+        EXPECT_TRUE(runs[i].out.find("Firmware Download Failed!") != std::string::npos ||
+                    runs[i].out.find("Firmware Image Validation Failed!") != std::string::npos)
+            << runs[i].out;
         EXPECT_EQ(download, -1) << "no download of a failed run was taken";
         ++failedRuns;
         continue;

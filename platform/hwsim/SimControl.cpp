@@ -17,6 +17,24 @@
 
 namespace hwsim::control {
 
+namespace {
+
+// Runs a change under the store's lock. The change returns false both when
+// it has nothing to do and when it refuses; a refusal names its reason in
+// *refused, which fails the call with that reason.
+template <class Change>
+bool runRefusable(Change change, std::string *error) {
+  std::string refused;
+  const bool ok = SimStore::instance().run([&](SimSystemState &s) { return change(s, &refused); }, error);
+  if (ok && !refused.empty()) {
+    *error = refused;
+    return false;
+  }
+  return ok;
+}
+
+}  // namespace
+
 using nlohmann::json;
 
 std::string statePath() { return SimStore::instance().statePath(); }
@@ -73,13 +91,12 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
 }
 
 bool advanceClock(uint32_t seconds, std::string *error) {
-  std::string beyond;
-  bool ok = SimStore::instance().run(
-      [&](SimSystemState &s) {
+  return runRefusable(
+      [&](SimSystemState &s, std::string *beyond) {
         // The clock counts seconds in 32 bits: it stops rather than wraps.
         if (seconds > UINT32_MAX - s.clock.now) {
-          beyond = "the clock (" + std::to_string(s.clock.now) + ") cannot move " + std::to_string(seconds) +
-                   " seconds: it ends at " + std::to_string(UINT32_MAX);
+          *beyond = "the clock (" + std::to_string(s.clock.now) + ") cannot move " + std::to_string(seconds) +
+                    " seconds: it ends at " + std::to_string(UINT32_MAX);
           return false;
         }
         s.clock.now += seconds;
@@ -87,78 +104,55 @@ bool advanceClock(uint32_t seconds, std::string *error) {
         return true;
       },
       error);
-  if (ok && !beyond.empty()) {
-    *error = beyond;
-    return false;
-  }
-  return ok;
 }
 
 bool driveEvent(DriveEvent what, size_t controller, uint16_t device, std::string *error) {
-  std::string refused;
-  bool ok = SimStore::instance().run(
-      [&](SimSystemState &s) {
+  return runRefusable(
+      [&](SimSystemState &s, std::string *refused) {
         if (controller >= s.controllers.size()) {
-          refused = "there is no controller " + std::to_string(controller);
+          *refused = "there is no controller " + std::to_string(controller);
           return false;
         }
         SimController &c = s.controllers[controller];
         bool done = false;
         switch (what) {
-          case DriveEvent::kFail: done = fwFailDrive(s, c, device, &refused); break;
-          case DriveEvent::kPull: done = fwPullDrive(s, c, device, &refused); break;
-          case DriveEvent::kInsert: done = fwInsertDrive(s, c, device, &refused); break;
+          case DriveEvent::kFail: done = fwFailDrive(s, c, device, refused); break;
+          case DriveEvent::kPull: done = fwPullDrive(s, c, device, refused); break;
+          case DriveEvent::kInsert: done = fwInsertDrive(s, c, device, refused); break;
         }
-        if (!done) refused = "controller " + std::to_string(controller) + ": " + refused;
+        if (!done) *refused = "controller " + std::to_string(controller) + ": " + *refused;
         return done;
       },
       error);
-  if (ok && !refused.empty()) {
-    *error = refused;
-    return false;
-  }
-  return ok;
 }
 
 bool qzRestart(uint32_t controllerId, std::string *error) {
-  std::string refused;
-  bool ok = SimStore::instance().run(
-      [&](SimSystemState &s) {
+  return runRefusable(
+      [&](SimSystemState &s, std::string *refused) {
         for (QzController &c : s.qzControllers)
           if (c.id == controllerId) return qzRestartController(s, c);
-        refused = "there is no second-family controller " + std::to_string(controllerId);
+        *refused = "there is no second-family controller " + std::to_string(controllerId);
         return false;
       },
       error);
-  if (ok && !refused.empty()) {
-    *error = refused;
-    return false;
-  }
-  return ok;
 }
 
 bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *error) {
-  std::string refused;
-  bool ok = SimStore::instance().run(
-      [&](SimSystemState &s) {
+  return runRefusable(
+      [&](SimSystemState &s, std::string *refused) {
         for (QzController &c : s.qzControllers) {
           if (c.id != controllerId) continue;
           const QzDriveChange change = what == DriveEvent::kFail   ? QzDriveChange::kFail
                                        : what == DriveEvent::kPull ? QzDriveChange::kPull
                                                                    : QzDriveChange::kInsert;
-          if (qzDriveEvent(s, c, change, port, &refused)) return true;
-          refused = "second-family controller " + std::to_string(controllerId) + ": " + refused;
+          if (qzDriveEvent(s, c, change, port, refused)) return true;
+          *refused = "second-family controller " + std::to_string(controllerId) + ": " + *refused;
           return false;
         }
-        refused = "there is no second-family controller " + std::to_string(controllerId);
+        *refused = "there is no second-family controller " + std::to_string(controllerId);
         return false;
       },
       error);
-  if (ok && !refused.empty()) {
-    *error = refused;
-    return false;
-  }
-  return ok;
 }
 
 bool setJournal(bool enabled, std::string *error) {
