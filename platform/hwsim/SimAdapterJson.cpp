@@ -139,7 +139,7 @@ void readVolume(const json &j, MpiVolume *v) {
   v->wwid = num(j, "wwid", 0);
   v->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   readDisk(member(j, "disk", kEmptyObject), &v->disk);
-  for (uint16_t m : u16List(j, "members")) {
+  for (uint16_t m : u16List(j, "volume", "members")) {
     if (m > 0xFF) throw Error{"volume members are physical disk numbers (0-255)"};
     v->members.push_back(static_cast<uint8_t>(m));
   }
@@ -357,7 +357,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     m.paths.push_back(std::move(path));
   }
   for (const json &v : member(j, "signatureBases", kEmptyArray)) {
-    m.signatureBases.push_back(static_cast<uint32_t>(numValue(v, "v", 0)));
+    m.signatureBases.push_back(static_cast<uint32_t>(numValueUpTo(v, "adapter", "signatureBases", 0, UINT32_MAX)));
   }
   for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
     const uint64_t id = numValue(v, "v", 0);
@@ -476,14 +476,18 @@ void readAdapter(const json &j, SimAdapter *a) {
     char tail = 0;
     if (std::sscanf(it.key().c_str(), "%u:%u%c", &encl, &slot, &tail) != 2 || encl > 0xFFFF || slot > 0xFFFF)
       throw Error{"slotStatus: keys are enclosure handle:slot"};
-    m.slotStatus[encl << 16 | slot] = static_cast<uint32_t>(numValue(it.value(), "v", 0));
+    m.slotStatus[encl << 16 | slot] =
+        static_cast<uint32_t>(numValueUpTo(it.value(), "adapter", "slotStatus", 0, UINT32_MAX));
   }
   const json &dl = member(j, "download", kEmptyObject);
   m.download.active = num(dl, "active", 0) != 0;
-  m.download.imageType = static_cast<uint8_t>(num(dl, "imageType", 0));
-  m.download.totalSize = static_cast<uint32_t>(num(dl, "totalSize", 0));
-  m.download.received = static_cast<uint32_t>(num(dl, "received", 0));
-  m.download.owner = static_cast<int32_t>(num(dl, "owner", 0));
+  m.download.imageType = numOf<uint8_t>(dl, "adapter download", "imageType", 0);
+  m.download.totalSize = numOf<uint32_t>(dl, "adapter download", "totalSize", 0);
+  // Bytes received of the image: never more than it holds.
+  m.download.received =
+      static_cast<uint32_t>(numUpTo(dl, "adapter download", "received", 0, m.download.totalSize));
+  // The owner is a process id (0: none).
+  m.download.owner = static_cast<int32_t>(numUpTo(dl, "adapter download", "owner", 0, INT32_MAX));
   m.resetCount = numOf<uint32_t>(j, "adapter", "resetCount", 0);
   m.flashId = num(j, "flashId", 0);
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;

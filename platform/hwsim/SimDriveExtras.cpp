@@ -45,48 +45,51 @@ T field(const statejson::MemberIndex &j, const char *key, T def) {
 }  // namespace
 
 void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x) {
-  if (const json *t = j.find("deviceType")) {
-    const std::string type = t->get<std::string>();
-    x->scsiType = type == "tape" ? 1 : type == "zoned" ? 0x14 : 0;
+  using statejson::numOf;
+  if (j.find("deviceType")) {
+    const std::string type = statejson::str(j, "deviceType", "");
+    if (type != "tape" && type != "zoned") throw statejson::Error{"drive deviceType must be tape or zoned (a disk has none)"};
+    x->scsiType = type == "tape" ? 1 : 0x14;
   }
   x->diagFamily = field<std::string>(j, "diagFamily", "");
   if (const json *customer = j.find("customerIds")) {
     const json &c = *customer;
-    x->customerMain = field<uint32_t>(c, "main", 0);
-    x->customerSub = field<uint32_t>(c, "sub", 0);
+    x->customerMain = numOf<uint32_t>(c, "drive customerIds", "main", 0);
+    x->customerSub = numOf<uint32_t>(c, "drive customerIds", "sub", 0);
     x->configId = field<std::string>(c, "configId", "");
   }
-  x->properties = field<uint8_t>(j, "properties", 0);
+  x->properties = numOf<uint8_t>(j, "drive", "properties", 0);
   x->ataModel = field<std::string>(j, "ataModel", "");
   x->fru = field<std::string>(j, "fru", "");
   if (const json *sct = j.find("sct")) {
     const json &s = *sct;
-    x->sct.action = field<uint16_t>(s, "action", 0);
-    x->sct.function = field<uint16_t>(s, "function", 0);
-    x->sct.lastStatus = field<uint16_t>(s, "lastStatus", 0);
+    x->sct.action = numOf<uint16_t>(s, "drive sct", "action", 0);
+    x->sct.function = numOf<uint16_t>(s, "drive sct", "function", 0);
+    x->sct.lastStatus = numOf<uint16_t>(s, "drive sct", "lastStatus", 0);
     x->sct.unlocked = field<bool>(s, "unlocked", false);
-    x->sct.challenges = field<uint32_t>(s, "challenges", 0);
+    x->sct.challenges = numOf<uint32_t>(s, "drive sct", "challenges", 0);
     x->sct.challenge = unhex(field<std::string>(s, "challenge", ""));
     x->sct.reply = unhex(field<std::string>(s, "reply", ""));
-    x->sct.replyOffset = field<uint32_t>(s, "replyOffset", 0);
-    x->sct.unlockLevel = field<uint8_t>(s, "unlockLevel", 0);
-    x->sct.failedUnlocks = field<uint32_t>(s, "failedUnlocks", 0);
+    x->sct.replyOffset = numOf<uint32_t>(s, "drive sct", "replyOffset", 0);
+    x->sct.unlockLevel = numOf<uint8_t>(s, "drive sct", "unlockLevel", 0);
+    x->sct.failedUnlocks = numOf<uint32_t>(s, "drive sct", "failedUnlocks", 0);
   }
   x->diagKeyHex = field<std::string>(j, "diagKey", "");
   if (const json *defects = j.find("defects")) {
-    x->primaryDefects = field<uint16_t>(*defects, "primary", 0);
-    x->grownDefects = field<uint16_t>(*defects, "grown", 0);
+    x->primaryDefects = numOf<uint16_t>(*defects, "drive defects", "primary", 0);
+    x->grownDefects = numOf<uint16_t>(*defects, "drive defects", "grown", 0);
   }
-  x->panicTransactions = field<uint32_t>(j, "panicTransactions", 0);
+  x->panicTransactions = numOf<uint32_t>(j, "drive", "panicTransactions", 0);
   const json *logs = j.find("panicLogs");
   for (const json &p : logs ? *logs : statejson::kEmptyArray) {
-    const uint32_t slot = field<uint32_t>(p, "slot", 4);
-    if (slot > 3) continue;
+    // The drive keeps four panic-log slots; an entry names one of them.
+    const uint64_t slot = statejson::numUpTo(p, "drive panicLogs", "slot", 4, 3);
+    if (slot > 3) throw statejson::Error{"drive panicLogs slot must be 0 to 3"};
     SimPanicSlot &s = x->panic[slot];
     s.valid = true;
     s.damaged = field<bool>(p, "damaged", false);
-    s.transaction = field<uint32_t>(p, "transaction", 0);
-    s.dataSize = field<uint32_t>(p, "dataSize", 0);
+    s.transaction = numOf<uint32_t>(p, "drive panicLogs", "transaction", 0);
+    s.dataSize = numOf<uint32_t>(p, "drive panicLogs", "dataSize", 0);
   }
   x->notConfigurable = field<bool>(j, "notConfigurable", false);
   readDownload(j.object(), &x->download);
@@ -96,9 +99,9 @@ void readDownload(const json &j, SimDownload *x) {
   if (!j.contains("download")) return;
   const json &d = j["download"];
   x->active = true;
-  x->mode = field<uint8_t>(d, "mode", 0);
-  x->size = field<uint32_t>(d, "size", 0);
-  x->received = field<uint32_t>(d, "received", 0);
+  x->mode = statejson::numOf<uint8_t>(d, "download", "mode", 0);
+  x->size = statejson::numOf<uint32_t>(d, "download", "size", 0);
+  x->received = statejson::numOf<uint32_t>(d, "download", "received", 0);
   x->header = unhex(field<std::string>(d, "header", ""));
   x->pendingActivation = field<bool>(d, "pendingActivation", false);
 }

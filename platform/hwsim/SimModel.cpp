@@ -56,14 +56,17 @@ struct Named {
   const char *name;
   unsigned value;
 };
-constexpr Named kPdStates[] = {{"UGood", 0x00},  {"UBad", 0x01},    {"HotSpare", 0x02},
-                               {"Offline", 0x10}, {"Failed", 0x11},  {"Rebuild", 0x14},
-                               {"Online", 0x18},  {"Copyback", 0x20}, {"JBOD", 0x40}};
+constexpr Named kPdStates[] = {{"UGood", 0x00},     {"UBad", 0x01},      {"HotSpare", 0x02},
+                               {"Offline", 0x10},   {"Failed", 0x11},    {"Rebuild", 0x14},
+                               {"Online", 0x18},    {"Copyback", 0x20},  {"JBOD", 0x40},
+                               {"UShielded", 0x80}, {"HotSpareShielded", 0x82}, {"ConfiguredShielded", 0x90}};
 constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}, {"PCIe", 5}};
 constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
 
+// One of the choices of a table, by its name or by its number (also as
+// number text); any other value is refused with the choices.
 template <size_t N>
-unsigned named(const MemberIndex &obj, const char *key, const Named (&table)[N], unsigned def) {
+unsigned named(const MemberIndex &obj, const char *what, const char *key, const Named (&table)[N], unsigned def) {
   const json *v = obj.find(key);
   if (!v || v->is_null()) return def;
   if (v->is_string()) {
@@ -71,7 +74,22 @@ unsigned named(const MemberIndex &obj, const char *key, const Named (&table)[N],
     for (const Named &n : table)
       if (text == n.name) return n.value;
   }
-  return static_cast<unsigned>(numValue(*v, key, def));
+  if ((v->is_number_integer() || v->is_string()) && !isNegative(*v)) {
+    uint64_t n = 0;
+    try {
+      n = numValue(*v, key, def);
+    } catch (const Error &) {
+      n = UINT64_MAX;  // a text that is no name and no number
+    }
+    for (const Named &c : table)
+      if (c.value == n) return c.value;
+  }
+  std::string choices;
+  for (size_t i = 0; i < N; ++i) {
+    choices += i == 0 ? "" : i + 1 == N ? " or " : ", ";
+    choices += std::string(table[i].name) + " (" + std::to_string(table[i].value) + ")";
+  }
+  throw Error{std::string(what) + " " + key + " must be " + choices};
 }
 
 template <size_t N>
@@ -81,14 +99,14 @@ json nameOf(unsigned v, const Named (&table)[N]) {
   return v;
 }
 
-std::vector<uint16_t> u16List(const json &obj, const char *key) {
+std::vector<uint16_t> u16List(const json &obj, const char *what, const char *key) {
   std::vector<uint16_t> out;
   auto it = obj.find(std::string_view(key));
   if (it == obj.end()) return out;
   if (!it->is_array()) throw Error{std::string(key) + " must be an array"};
   out.reserve(it->size());
   for (const json &v : *it) {
-    out.push_back(static_cast<uint16_t>(numValue(v, "v", 0)));
+    out.push_back(static_cast<uint16_t>(numValueUpTo(v, what, key, 0, UINT16_MAX)));
   }
   return out;
 }
@@ -96,20 +114,23 @@ std::vector<uint16_t> u16List(const json &obj, const char *key) {
 constexpr const char *kPdOpNames[kPdOpCount] = {"rebuild", "patrolRead", "clear", "copyback", "erase"};
 constexpr const char *kLdOpNames[kLdOpCount] = {"cc", "bgi", "init", "recon", "erase"};
 
-void readOps(const json &j, const char *const *names, unsigned count, SimOp *ops) {
+// The running operations of a drive or virtual drive (`owner`); a field
+// that does not fit is refused as, say, "drive copyback peer".
+void readOps(const json &j, const char *owner, const char *const *names, unsigned count, SimOp *ops) {
   const json &o = member(j, "ops", kEmptyObject);
   for (unsigned i = 0; i < count; ++i) {
     if (!o.contains(names[i])) continue;
     const json &v = o[names[i]];
+    const std::string what = std::string(owner) + " " + names[i];
     SimOp &op = ops[i];
     op.active = true;
     op.paused = v.value("paused", false);
-    op.mode = static_cast<uint8_t>(num(v, "mode", 0));
+    op.mode = numOf<uint8_t>(v, what.c_str(), "mode", 0);
     op.done = num(v, "done", 0);
     op.total = num(v, "total", 0);
-    op.started = static_cast<uint32_t>(num(v, "started", 0));
-    op.lastTick = static_cast<uint32_t>(num(v, "lastTick", op.started));
-    op.peer = static_cast<uint16_t>(num(v, "peer", 0xFFFF));
+    op.started = numOf<uint32_t>(v, what.c_str(), "started", 0);
+    op.lastTick = numOf<uint32_t>(v, what.c_str(), "lastTick", op.started);
+    op.peer = numOf<uint16_t>(v, what.c_str(), "peer", 0xFFFF);
   }
 }
 
@@ -134,7 +155,8 @@ void readDisk(const json &j, SimDisk *d) {
   const json &b = *blocks;
   if (!b.is_object()) throw Error{"blocks must be an object of block number to hex"};
   for (auto it = b.begin(); it != b.end(); ++it) {
-    uint64_t lba = numText(it.key(), "v");
+    if (isNegative(json(it.key()))) throw Error{"disk blocks: a block number cannot be negative"};
+    const uint64_t lba = numText(it.key(), "blocks");
     const std::string &hex = textOf(it.value());
     Bytes data(hex.size() / 2);
     size_t n = 0;
@@ -186,7 +208,7 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
     SimArray ar;
     ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
     ar.size = num(a, "size", 0);
-    ar.members = u16List(a, "drives");
+    ar.members = u16List(a, "array", "drives");
     out->push_back(std::move(ar));
   }
 }
@@ -197,7 +219,7 @@ void readSpares(const json &j, std::vector<SimSpare> *out) {
     sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
     sp.type = static_cast<uint8_t>(num(s, "type", 0));
     if (s.value("dedicated", false)) sp.type |= 1;
-    sp.arrays = u16List(s, "arrays");
+    sp.arrays = u16List(s, "spare", "arrays");
     out->push_back(std::move(sp));
   }
 }
@@ -266,9 +288,9 @@ void readDrive(const json &j, SimDrive *d) {
   d->sequence = numOf<uint16_t>(m, "drive", "sequence", 1);
   d->enclosureDeviceId = numOf<uint16_t>(m, "drive", "enclosure", 0xFFFF);
   d->slot = numOf<uint8_t>(m, "drive", "slot", 0xFF);
-  d->state = static_cast<uint16_t>(named(m, "state", kPdStates, 0));
-  d->interface = static_cast<uint8_t>(named(m, "interface", kInterfaces, 2));
-  d->media = static_cast<uint8_t>(named(m, "media", kMedia, 0));
+  d->state = static_cast<uint16_t>(named(m, "drive", "state", kPdStates, 0));
+  d->interface = static_cast<uint8_t>(named(m, "drive", "interface", kInterfaces, 2));
+  d->media = static_cast<uint8_t>(named(m, "drive", "media", kMedia, 0));
   // The drive's bytes are counted in 64 bits, signed where they are printed.
   d->blockSize = numOf<uint16_t>(m, "drive", "blockSize", 512);
   d->rawBlocks = numUpTo(m, "drive", "sizeBlocks", 0, INT64_MAX / std::max<uint16_t>(d->blockSize, 1));
@@ -298,7 +320,7 @@ void readDrive(const json &j, SimDrive *d) {
       d->phyErrors[i] = static_cast<uint32_t>(numValueUpTo(pe[i], "drive", "phyErrors", 0, UINT32_MAX));
     }
   }
-  readOps(j, kPdOpNames, kPdOpCount, d->ops);
+  readOps(j, "drive", kPdOpNames, kPdOpCount, d->ops);
   readDisk(member(j, "disk", kEmptyObject), &d->disk);
   readDriveExtras(m, &d->ext);
   std::string err;
@@ -475,7 +497,7 @@ void readLd(const json &j, SimLd *ld) {
   if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
   ld->locate = num(j, "locate", 0) != 0;
   if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
-  readOps(j, kLdOpNames, kLdOpCount, ld->ops);
+  readOps(j, "virtual drive", kLdOpNames, kLdOpCount, ld->ops);
   std::memset(&ld->recon, 0, sizeof ld->recon);
   if (auto recon = j.find("reconHex");
       recon != none && !fromHex(textOf(*recon), reinterpret_cast<uint8_t *>(&ld->recon), sizeof ld->recon, &n))
@@ -611,7 +633,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
     readSpares(f, &fc.spares);
     c->foreign.push_back(std::move(fc));
   }
-  for (uint16_t t : u16List(j, "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
+  for (uint16_t t : u16List(j, "controller", "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
   c->sasAddress = num(j, "sasAddress", 0);
   c->timeOffset = static_cast<int32_t>(static_cast<int64_t>(j.value("timeOffset", 0)));
   const json &fl = member(j, "flash", kEmptyObject);

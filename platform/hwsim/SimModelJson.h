@@ -25,12 +25,15 @@ using statejson::kEmptyObject;
 using statejson::member;
 using statejson::num;
 using statejson::numOf;
+using statejson::numUpTo;
 using statejson::numValue;
 using statejson::numValueUpTo;
 using statejson::str;
 using statejson::toHex;
 
-std::vector<uint16_t> u16List(const nlohmann::json &obj, const char *key);
+// A list of 16-bit numbers; an element that does not fit is refused as
+// `what` `key`.
+std::vector<uint16_t> u16List(const nlohmann::json &obj, const char *what, const char *key);
 
 // A disk's contents: "partitions" (a layout built once sizes are known)
 // and "blocks" (block number to hex).

@@ -158,16 +158,19 @@ uint64_t num(const MemberIndex &obj, const char *key, uint64_t def) {
   return v ? numValue(*v, key, def) : def;
 }
 
+bool isNegative(const json &v) {
+  if (v.is_number_integer()) return !v.is_number_unsigned() && v.get<json::number_integer_t>() < 0;
+  if (!v.is_string()) return false;
+  const std::string &text = v.get_ref<const std::string &>();
+  const size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  return first != std::string::npos && text[first] == '-';
+}
+
 namespace {
 
 uint64_t numInRange(const json *v, const char *what, const char *key, uint64_t def, uint64_t max) {
   if (!v) return def;
-  bool negative = v->is_number_integer() && !v->is_number_unsigned() && v->get<json::number_integer_t>() < 0;
-  if (v->is_string()) {
-    const std::string &text = v->get_ref<const std::string &>();
-    const size_t first = text.find_first_not_of(" \t\n\v\f\r");
-    negative = first != std::string::npos && text[first] == '-';
-  }
+  const bool negative = isNegative(*v);
   const uint64_t n = negative ? 0 : numValue(*v, key, def);
   if (negative || n > max)
     throw Error{std::string(what) + " " + key + " must be 0 to " + std::to_string(max)};

@@ -71,6 +71,9 @@ uint64_t numValue(const json &v, const char *key, uint64_t def);
 // A number written as text (decimal, or hexadecimal with 0x); `key` names
 // it in the error.
 uint64_t numText(const std::string &s, const char *key);
+// A negative number, or a text that reads as one (the readers above would
+// wrap it to a large one).
+bool isNegative(const json &v);
 // A number member from 0 to `max`, def when absent: a negative number (or
 // text) or one beyond `max` throws, naming the member as `what` `key`.
 uint64_t numUpTo(const json &obj, const char *what, const char *key, uint64_t def, uint64_t max);

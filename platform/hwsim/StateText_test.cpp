@@ -345,6 +345,11 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
   };
   const std::string slots = "enclosure slots must be 0 to 255";
   const std::string blocks = "drive sizeBlocks must be 0 to 18014398509481983";  // bytes in 63 bits at 512
+  const std::string pdStates =
+      "drive state must be UGood (0), UBad (1), HotSpare (2), Offline (16), Failed (17), Rebuild (20), Online (24), "
+      "Copyback (32), JBOD (64), UShielded (128), HotSpareShielded (130) or ConfiguredShielded (144)";
+  const std::string interfaces = "drive interface must be SCSI (1), SAS (2), SATA (3), FC (4) or PCIe (5)";
+  const std::string media = "drive media must be HDD (0), SSD (1) or FLASH (2)";
   const Case cases[] = {
       {"/adapters/0/enclosures/0/slots", 255, ""},
       {"/adapters/0/enclosures/0/slots", -5, slots},
@@ -369,6 +374,72 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/adapters/0/hostNo", -2, "adapter hostNo must be 0 to 65535"},
       {"/adapters/0/facts/maxDevHandle", 65536, "adapter facts maxDevHandle must be 0 to 65535"},
       {"/adapters/0/raid/maxVolumes", 256, "adapter raid maxVolumes must be 0 to 255"},
+      // A drive's choices, by name or number: any other number is refused.
+      {"/controllers/0/drives/1/state", 0x90, ""},
+      {"/controllers/0/drives/1/state", "0x18", ""},
+      {"/controllers/0/drives/1/state", 0x91, pdStates},
+      {"/controllers/0/drives/1/state", 0x10090, pdStates},
+      {"/controllers/0/drives/1/state", -1, pdStates},
+      {"/controllers/0/drives/1/state", "-0", pdStates},
+      {"/controllers/0/drives/1/state", "Shielded", pdStates},
+      {"/adapters/0/drives/0/state", 3, pdStates},
+      {"/controllers/0/drives/1/interface", 5, ""},
+      {"/controllers/0/drives/1/interface", 0, interfaces},
+      {"/controllers/0/drives/1/interface", 6, interfaces},
+      {"/controllers/0/drives/1/interface", 0x102, interfaces},
+      {"/controllers/0/drives/1/media", 2, ""},
+      {"/controllers/0/drives/1/media", 3, media},
+      {"/controllers/0/drives/1/media", 256, media},
+      // Running operations of drives and virtual drives.
+      {"/controllers/0/drives/1/ops/copyback", {{"mode", 255}, {"started", 4294967295ull}, {"peer", 65535}}, ""},
+      {"/controllers/0/drives/1/ops/copyback/peer", 65536 + 9, "drive copyback peer must be 0 to 65535"},
+      {"/controllers/0/drives/1/ops/rebuild/mode", 256, "drive rebuild mode must be 0 to 255"},
+      {"/controllers/0/drives/1/ops/rebuild/started", 4294967296ull, "drive rebuild started must be 0 to 4294967295"},
+      {"/controllers/0/drives/1/ops/erase/lastTick", -1, "drive erase lastTick must be 0 to 4294967295"},
+      {"/controllers/0/lds/0/ops/cc/started", 4294967296ull + 5, "virtual drive cc started must be 0 to 4294967295"},
+      // Lists of 16-bit numbers: array members, spares' arrays, volume members.
+      {"/controllers/0/arrays/0/drives/1", 65536 + 9, "array drives must be 0 to 65535"},
+      {"/controllers/0/arrays/0/drives/1", -1, "array drives must be 0 to 65535"},
+      {"/controllers/0/spares/0/arrays", json::array({65536}), "spare arrays must be 0 to 65535"},
+      {"/adapters/0/volumes/0/members/1", 65536 + 1, "volume members must be 0 to 65535"},
+      // The MPI2 adapter's driver signatures, slot status and download session.
+      {"/adapters/0/signatureBases", json::array({4294967295ull}), ""},
+      {"/adapters/0/signatureBases", json::array({4294967296ull}), "adapter signatureBases must be 0 to 4294967295"},
+      {"/adapters/0/slotStatus", {{"1:2", 4294967295ull}}, ""},
+      {"/adapters/0/slotStatus", {{"1:2", 4294967296ull}}, "adapter slotStatus must be 0 to 4294967295"},
+      {"/adapters/0/download",
+       {{"active", true}, {"imageType", 255}, {"totalSize", 4294967295ull}, {"received", 4294967295ull},
+        {"owner", 2147483647}},
+       ""},
+      {"/adapters/0/download", {{"active", true}, {"imageType", 257}}, "adapter download imageType must be 0 to 255"},
+      {"/adapters/0/download", {{"totalSize", 4294967296ull}}, "adapter download totalSize must be 0 to 4294967295"},
+      {"/adapters/0/download", {{"totalSize", 100}, {"received", 101}}, "adapter download received must be 0 to 100"},
+      {"/adapters/0/download", {{"owner", 2147483648ull}}, "adapter download owner must be 0 to 2147483647"},
+      {"/adapters/0/download", {{"owner", -1}}, "adapter download owner must be 0 to 2147483647"},
+      // A drive's other members.
+      {"/controllers/0/drives/1/deviceType", "disk", "drive deviceType must be tape or zoned (a disk has none)"},
+      {"/controllers/0/drives/1/properties", 256, "drive properties must be 0 to 255"},
+      {"/controllers/0/drives/1/customerIds/sub", 4294967296ull, "drive customerIds sub must be 0 to 4294967295"},
+      {"/controllers/0/drives/1/sct", {{"action", 65535}, {"unlockLevel", 255}, {"replyOffset", 4294967295ull}}, ""},
+      {"/controllers/0/drives/1/sct/action", 65536, "drive sct action must be 0 to 65535"},
+      {"/controllers/0/drives/1/sct/unlockLevel", 256, "drive sct unlockLevel must be 0 to 255"},
+      {"/controllers/0/drives/1/sct/challenges", -1, "drive sct challenges must be 0 to 4294967295"},
+      {"/controllers/0/drives/1/defects/grown", 65536, "drive defects grown must be 0 to 65535"},
+      {"/controllers/0/drives/1/panicTransactions", 4294967296ull, "drive panicTransactions must be 0 to 4294967295"},
+      {"/controllers/0/drives/1/panicLogs", json::array({{{"slot", 3}, {"dataSize", 4294967295ull}}}), ""},
+      {"/controllers/0/drives/1/panicLogs", json::array({{{"slot", 4}}}), "drive panicLogs slot must be 0 to 3"},
+      {"/controllers/0/drives/1/panicLogs", json::array({{{"slot", 4294967296ull}}}), "drive panicLogs slot must be 0 to 3"},
+      {"/controllers/0/drives/1/panicLogs", json::array({{{"transaction", 1}}}), "drive panicLogs slot must be 0 to 3"},
+      {"/controllers/0/drives/1/panicLogs",
+       json::array({{{"slot", 0}, {"dataSize", 4294967296ull}}}),
+       "drive panicLogs dataSize must be 0 to 4294967295"},
+      {"/controllers/0/drives/1/download", {{"mode", 255}, {"size", 4294967295ull}}, ""},
+      {"/controllers/0/drives/1/download/size", 4294967296ull, "download size must be 0 to 4294967295"},
+      {"/controllers/0/enclosures/0/download/mode", 256, "download mode must be 0 to 255"},
+      // Block numbers of a disk's contents.
+      {"/controllers/0/drives/1/disk/blocks", {{"18446744073709551615", "00"}}, ""},
+      {"/controllers/0/drives/1/disk/blocks", {{"-1", "00"}}, "disk blocks: a block number cannot be negative"},
+      {"/adapters/0/volumes/0/disk/blocks", {{" -2", "00"}}, "disk blocks: a block number cannot be negative"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
