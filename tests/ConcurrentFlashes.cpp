@@ -23,6 +23,7 @@
 #include "hwsim/MpiImage.h"
 #include "hwsim/SimControl.h"
 #include "msgzol/MsgzolIoctl.h"
+#include "tests/StressSupport.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 12;
 constexpr uint32_t kVersions[2] = {0x12000000, 0x13000000};
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using stress::readFile;
 
 struct FlashRun {
   pid_t pid = -1;
@@ -47,10 +43,8 @@ struct FlashRun {
 class ConcurrentFlashes : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qov-flashes-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    ASSERT_EQ(setenv("QOV_SIM_STATE", (scratch_ / "system.json").c_str(), 1), 0);
+    scratch_ = stress::makeScratch("/tmp/qov-flashes-");
+    ASSERT_FALSE(scratch_.empty());
     // Images for the bundled system's third-generation adapter.
     for (int i = 0; i < 2; ++i) {
       hwsim::MpiFirmwareImageSpec s;
@@ -65,32 +59,11 @@ class ConcurrentFlashes : public ::testing::Test {
       ASSERT_TRUE(out.good());
     }
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
-    unsetenv("QOV_SIM_STATE");
-  }
+  void TearDown() override { stress::removeScratch(scratch_); }
 
   pid_t start(int i, int round) {
     const fs::path out = scratch_ / ("run" + std::to_string(i) + "-" + std::to_string(round) + ".out");
-    std::string program = QOV_WENDROP3;
-    std::vector<std::string> words{program, "-c", "0", "-f", image_[i]};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int in = open("/dev/null", O_RDONLY);
-      if (fd < 0 || in < 0 || chdir(scratch_.c_str()) != 0) _exit(120);
-      dup2(in, 0);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execv(argv[0], argv.data());
-      _exit(121);
-    }
-    return pid;
+    return stress::startProgram({QOV_WENDROP3, "-c", "0", "-f", image_[i]}, scratch_, out);
   }
 
   fs::path scratch_;

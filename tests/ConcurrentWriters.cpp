@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "hwsim/SimControl.h"
+#include "tests/StressSupport.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ constexpr int kOmbrixWriters = 4;
 constexpr int kTessmarWriters = 4;
 constexpr auto kDuration = std::chrono::seconds(4);
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using stress::readFile;
 
 struct Writer {
   std::string program;
@@ -54,18 +50,12 @@ struct WriterRun {
 class ConcurrentWriters : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qov-writers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
-    ASSERT_EQ(setenv("QOV_SIM_STATE", (scratch_ / "system.json").c_str(), 1), 0);
+    scratch_ = stress::makeScratch("/tmp/qov-writers-");
+    ASSERT_FALSE(scratch_.empty());
     std::string error;
     ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratch_, ignored);
-    unsetenv("QOV_SIM_STATE");
-  }
+  void TearDown() override { stress::removeScratch(scratch_); }
 
   // Starts one run of the writer; its output goes to files of its own.
   pid_t start(Writer& writer, size_t index, std::map<pid_t, WriterRun>& running) {
@@ -75,22 +65,7 @@ class ConcurrentWriters : public ::testing::Test {
     run.err = scratch_ / (stem + ".err");
     std::vector<std::string> words{writer.program};
     words.insert(words.end(), run.args.begin(), run.args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int in = open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0 || chdir(scratch_.c_str()) != 0) _exit(120);
-      dup2(in, 0);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(argv[0], argv.data());
-      _exit(121);
-    }
+    const pid_t pid = stress::startProgram(words, scratch_, run.out, run.err);
     if (pid > 0) running[pid] = run;
     return pid;
   }
