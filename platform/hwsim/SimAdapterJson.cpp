@@ -22,10 +22,6 @@ using namespace modeljson;
 
 namespace {
 
-struct Named {
-  const char *name;
-  unsigned value;
-};
 constexpr Named kVolumeTypes[] = {{"RAID0", 0}, {"RAID1E", 1}, {"RAID1", 2}, {"RAID10", 5}};
 constexpr Named kVolumeStates[] = {{"Missing", 0}, {"Failed", 1}, {"Initializing", 2},
                                    {"Online", 3},  {"Degraded", 4}, {"Optimal", 5}};
@@ -33,17 +29,6 @@ constexpr Named kDiskStates[] = {{"NotConfigured", 0}, {"NotCompatible", 1}, {"O
                                  {"HotSpare", 4},      {"Degraded", 5},      {"Rebuilding", 6}, {"Optimal", 7}};
 constexpr Named kOps[] = {{"bgi", 0}, {"oce", 1}, {"cc", 2}, {"resync", 3}, {"mdc", 4}};
 
-template <size_t N>
-unsigned named(const json &obj, const char *key, const Named (&table)[N], unsigned def) {
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end() || it->is_null()) return def;
-  if (it->is_string()) {
-    const std::string &text = it->get_ref<const std::string &>();
-    for (const Named &n : table)
-      if (text == n.name) return n.value;
-  }
-  return static_cast<unsigned>(num(obj, key, def));
-}
 template <size_t N>
 json nameOf(unsigned v, const Named (&table)[N]) {
   for (const Named &n : table)
@@ -118,26 +103,26 @@ Bytes readPageCopy(const json &v, const Bytes &base, const std::string &where) {
 }
 
 void readVolume(const json &j, MpiVolume *v) {
-  v->handle = static_cast<uint16_t>(num(j, "handle", 0));
-  v->type = static_cast<uint8_t>(named(j, "type", kVolumeTypes, 2));
+  v->handle = numOf<uint16_t>(j, "volume", "handle", 0);
+  v->type = static_cast<uint8_t>(choice(j, "volume", "type", kVolumeTypes, 2));
   v->name = str(j, "name", "");
   v->maxLba = num(j, "maxLba", 0);
-  v->stripeSize = static_cast<uint32_t>(num(j, "stripeSize", v->type == 2 ? 0 : 128));
-  v->blockSize = static_cast<uint16_t>(num(j, "blockSize", 512));
-  v->state = static_cast<uint8_t>(named(j, "state", kVolumeStates, 5));
-  v->settings = static_cast<uint16_t>(num(j, "settings", 0));
-  v->hotSparePool = static_cast<uint8_t>(num(j, "hotSparePool", 0));
-  v->resyncRate = static_cast<uint8_t>(num(j, "resyncRate", 0));
-  v->dataScrubDuration = static_cast<uint16_t>(num(j, "dataScrubDuration", 0));
+  v->stripeSize = numOf<uint32_t>(j, "volume", "stripeSize", v->type == 2 ? 0 : 128);
+  v->blockSize = numOf<uint16_t>(j, "volume", "blockSize", 512);
+  v->state = static_cast<uint8_t>(choice(j, "volume", "state", kVolumeStates, 5));
+  v->settings = numOf<uint16_t>(j, "volume", "settings", 0);
+  v->hotSparePool = numOf<uint8_t>(j, "volume", "hotSparePool", 0);
+  v->resyncRate = numOf<uint8_t>(j, "volume", "resyncRate", 0);
+  v->dataScrubDuration = numOf<uint16_t>(j, "volume", "dataScrubDuration", 0);
   v->enabled = num(j, "enabled", 1) != 0;
   v->inactive = num(j, "inactive", 0) != 0;
-  v->inactiveStatus = static_cast<uint8_t>(num(j, "inactiveStatus", 0));
+  v->inactiveStatus = numOf<uint8_t>(j, "volume", "inactiveStatus", 0);
   v->consistent = num(j, "consistent", 1) != 0;
   v->bgiComplete = num(j, "bgiComplete", 1) != 0;
   v->ccPending = num(j, "ccPending", 0) != 0;
   v->pi = num(j, "pi", 0) != 0;
   v->wwid = num(j, "wwid", 0);
-  v->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
+  v->createdAt = numOf<uint32_t>(j, "volume", "createdAt", 0);
   readDisk(member(j, "disk", kEmptyObject), &v->disk);
   for (uint16_t m : u16List(j, "volume", "members")) {
     if (m > 0xFF) throw Error{"volume members are physical disk numbers (0-255)"};
@@ -145,13 +130,15 @@ void readVolume(const json &j, MpiVolume *v) {
   }
   if (j.contains("op")) {
     const json &o = j["op"];
-    v->op.kind = static_cast<uint8_t>(named(o, "kind", kOps, 0xFF));
+    v->op.kind = static_cast<uint8_t>(choice(o, "volume op", "kind", kOps, 0xFF));
     v->op.paused = num(o, "paused", 0) != 0;
-    v->op.done = num(o, "done", 0);
     v->op.total = num(o, "total", 0);
-    v->op.started = static_cast<uint32_t>(num(o, "started", 0));
-    v->op.lastTick = static_cast<uint32_t>(num(o, "lastTick", v->op.started));
-    v->op.rebuildingDisk = static_cast<uint8_t>(num(o, "rebuildingDisk", 0xFF));
+    // Blocks done of the operation: never more than it has.
+    v->op.done = numUpTo(o, "volume op", "done", 0, v->op.total);
+    v->op.started = numOf<uint32_t>(o, "volume op", "started", 0);
+    v->op.lastTick = numOf<uint32_t>(o, "volume op", "lastTick", v->op.started);
+    // The member being rebuilt, a physical disk number (255: none).
+    v->op.rebuildingDisk = numOf<uint8_t>(o, "volume op", "rebuildingDisk", 0xFF);
   }
 }
 
@@ -180,15 +167,15 @@ json writeVolume(const MpiVolume &v) {
 }
 
 void readPhysDisk(const json &j, MpiPhysDisk *d) {
-  d->num = static_cast<uint8_t>(num(j, "num", 0));
-  d->deviceId = static_cast<uint16_t>(num(j, "drive", 0));
-  d->state = static_cast<uint8_t>(named(j, "state", kDiskStates, 7));
-  d->offlineReason = static_cast<uint8_t>(num(j, "offlineReason", 0));
-  d->incompatibleReason = static_cast<uint8_t>(num(j, "incompatibleReason", 0));
-  d->flags = static_cast<uint32_t>(num(j, "flags", 0));
-  d->hotSparePool = static_cast<uint8_t>(num(j, "hotSparePool", 0));
-  d->volume = static_cast<uint16_t>(num(j, "volume", 0));
-  d->map = static_cast<uint8_t>(num(j, "map", 0));
+  d->num = numOf<uint8_t>(j, "physical disk", "num", 0);
+  d->deviceId = numOf<uint16_t>(j, "physical disk", "drive", 0);
+  d->state = static_cast<uint8_t>(choice(j, "physical disk", "state", kDiskStates, 7));
+  d->offlineReason = numOf<uint8_t>(j, "physical disk", "offlineReason", 0);
+  d->incompatibleReason = numOf<uint8_t>(j, "physical disk", "incompatibleReason", 0);
+  d->flags = numOf<uint32_t>(j, "physical disk", "flags", 0);
+  d->hotSparePool = numOf<uint8_t>(j, "physical disk", "hotSparePool", 0);
+  d->volume = numOf<uint16_t>(j, "physical disk", "volume", 0);
+  d->map = numOf<uint8_t>(j, "physical disk", "map", 0);
   d->fwUpdateMode = num(j, "fwUpdateMode", 0) != 0;
 }
 
@@ -241,19 +228,20 @@ void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
 
 void readEvents(const json &j, SimMpi *m) {
   if (j.is_null()) return;
-  m->eventSlots = static_cast<uint16_t>(num(j, "slots", m->eventSlots));
-  m->eventContext = static_cast<uint32_t>(num(j, "context", 0));
+  m->eventSlots = numOf<uint16_t>(j, "adapter events", "slots", m->eventSlots);
+  m->eventContext = numOf<uint32_t>(j, "adapter events", "context", 0);
   if (j.contains("mask")) {
     const json &mask = j["mask"];
     if (!mask.is_array() || mask.size() != 4) throw Error{"events.mask: four words"};
     for (size_t i = 0; i < 4; ++i) {
-      m->eventMask[i] = static_cast<uint32_t>(numValue(mask[i], "v", 0));
+      m->eventMask[i] = static_cast<uint32_t>(numValueUpTo(mask[i], "adapter events", "mask", 0, UINT32_MAX));
     }
   }
   for (const json &e : member(j, "entries", kEmptyArray)) {
     MpiEvent ev;
-    ev.code = static_cast<uint32_t>(num(e, "code", 0));
-    ev.context = static_cast<uint32_t>(num(e, "context", 0));
+    // The event is a 16-bit code in the driver's notification.
+    ev.code = numOf<uint16_t>(e, "adapter event", "code", 0);
+    ev.context = numOf<uint32_t>(e, "adapter event", "context", 0);
     std::string hex = str(e, "data", "");
     ev.data.assign(192, 0);
     size_t n = 0;

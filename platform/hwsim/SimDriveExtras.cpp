@@ -20,9 +20,16 @@ std::string hex(const std::vector<uint8_t> &bytes) {
   return s;
 }
 
-std::vector<uint8_t> unhex(const std::string &s) {
-  std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+// The bytes of a hex member, empty when absent; a digit that is none, or
+// a byte left with one digit, is refused as `what` `key`.
+template <class Obj>
+std::vector<uint8_t> unhex(const Obj &j, const char *what, const char *key) {
+  const std::string s = statejson::str(j, key, "");
+  std::vector<uint8_t> out(s.size() / 2);
+  size_t n = 0;
+  if (!statejson::fromHex(s, out.data(), out.size(), &n))
+    throw statejson::Error{std::string(what) + " " + key + " must be hex digits, two a byte"};
+  out.resize(n);
   return out;
 }
 
@@ -66,10 +73,10 @@ void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x) {
     x->sct.action = numOf<uint16_t>(s, "drive sct", "action", 0);
     x->sct.function = numOf<uint16_t>(s, "drive sct", "function", 0);
     x->sct.lastStatus = numOf<uint16_t>(s, "drive sct", "lastStatus", 0);
-    x->sct.unlocked = field<bool>(s, "unlocked", false);
+    x->sct.unlocked = statejson::flag(s, "drive sct", "unlocked", false);
     x->sct.challenges = numOf<uint32_t>(s, "drive sct", "challenges", 0);
-    x->sct.challenge = unhex(field<std::string>(s, "challenge", ""));
-    x->sct.reply = unhex(field<std::string>(s, "reply", ""));
+    x->sct.challenge = unhex(s, "drive sct", "challenge");
+    x->sct.reply = unhex(s, "drive sct", "reply");
     x->sct.replyOffset = numOf<uint32_t>(s, "drive sct", "replyOffset", 0);
     x->sct.unlockLevel = numOf<uint8_t>(s, "drive sct", "unlockLevel", 0);
     x->sct.failedUnlocks = numOf<uint32_t>(s, "drive sct", "failedUnlocks", 0);
@@ -87,11 +94,11 @@ void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x) {
     if (slot > 3) throw statejson::Error{"drive panicLogs slot must be 0 to 3"};
     SimPanicSlot &s = x->panic[slot];
     s.valid = true;
-    s.damaged = field<bool>(p, "damaged", false);
+    s.damaged = statejson::flag(p, "drive panicLogs", "damaged", false);
     s.transaction = numOf<uint32_t>(p, "drive panicLogs", "transaction", 0);
     s.dataSize = numOf<uint32_t>(p, "drive panicLogs", "dataSize", 0);
   }
-  x->notConfigurable = field<bool>(j, "notConfigurable", false);
+  x->notConfigurable = statejson::flag(j, "drive", "notConfigurable", false);
   readDownload(j.object(), &x->download);
 }
 
@@ -102,8 +109,8 @@ void readDownload(const json &j, SimDownload *x) {
   x->mode = statejson::numOf<uint8_t>(d, "download", "mode", 0);
   x->size = statejson::numOf<uint32_t>(d, "download", "size", 0);
   x->received = statejson::numOf<uint32_t>(d, "download", "received", 0);
-  x->header = unhex(field<std::string>(d, "header", ""));
-  x->pendingActivation = field<bool>(d, "pendingActivation", false);
+  x->header = unhex(d, "download", "header");
+  x->pendingActivation = statejson::flag(d, "download", "pendingActivation", false);
 }
 
 void writeDownload(const SimDownload &d, json *j) {

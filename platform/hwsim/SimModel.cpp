@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <iterator>
 
 #include "platform/hwsim/RecordFields.h"
 #include "platform/hwsim/StateJson.h"
@@ -52,27 +53,21 @@ constexpr RecordKind kRecordKinds[] = {
     {"behaviorModes", 128},  {"behaviorPending", 17},  {"vfQueueDepth", 136},
 };
 
-struct Named {
-  const char *name;
-  unsigned value;
-};
 constexpr Named kPdStates[] = {{"UGood", 0x00},     {"UBad", 0x01},      {"HotSpare", 0x02},
                                {"Offline", 0x10},   {"Failed", 0x11},    {"Rebuild", 0x14},
                                {"Online", 0x18},    {"Copyback", 0x20},  {"JBOD", 0x40},
                                {"UShielded", 0x80}, {"HotSpareShielded", 0x82}, {"ConfiguredShielded", 0x90}};
 constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}, {"PCIe", 5}};
 constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
+// A virtual drive's primary levels (17: an SSD cache).
+constexpr unsigned kRaidLevels[] = {0, 1, 5, 6, 17};
 
-// One of the choices of a table, by its name or by its number (also as
-// number text); any other value is refused with the choices.
-template <size_t N>
-unsigned named(const MemberIndex &obj, const char *what, const char *key, const Named (&table)[N], unsigned def) {
-  const json *v = obj.find(key);
+unsigned choiceAt(const json *v, const char *what, const char *key, const Named *table, size_t count, unsigned def) {
   if (!v || v->is_null()) return def;
   if (v->is_string()) {
     const std::string &text = v->get_ref<const std::string &>();
-    for (const Named &n : table)
-      if (text == n.name) return n.value;
+    for (size_t i = 0; i < count; ++i)
+      if (text == table[i].name) return table[i].value;
   }
   if ((v->is_number_integer() || v->is_string()) && !isNegative(*v)) {
     uint64_t n = 0;
@@ -81,16 +76,26 @@ unsigned named(const MemberIndex &obj, const char *what, const char *key, const 
     } catch (const Error &) {
       n = UINT64_MAX;  // a text that is no name and no number
     }
-    for (const Named &c : table)
-      if (c.value == n) return c.value;
+    for (size_t i = 0; i < count; ++i)
+      if (table[i].value == n) return table[i].value;
   }
   std::string choices;
-  for (size_t i = 0; i < N; ++i) {
-    choices += i == 0 ? "" : i + 1 == N ? " or " : ", ";
+  for (size_t i = 0; i < count; ++i) {
+    choices += i == 0 ? "" : i + 1 == count ? " or " : ", ";
     choices += std::string(table[i].name) + " (" + std::to_string(table[i].value) + ")";
   }
   throw Error{std::string(what) + " " + key + " must be " + choices};
 }
+
+namespace {
+
+// The same for a drive's members, looked up in their index.
+template <size_t N>
+unsigned named(const MemberIndex &obj, const char *what, const char *key, const Named (&table)[N], unsigned def) {
+  return choiceAt(obj.find(key), what, key, table, N, def);
+}
+
+}  // namespace
 
 template <size_t N>
 json nameOf(unsigned v, const Named (&table)[N]) {
@@ -206,7 +211,7 @@ json writeLd(const SimLd &ld);
 void readArrays(const json &j, std::vector<SimArray> *out) {
   for (const json &a : member(j, "arrays", kEmptyArray)) {
     SimArray ar;
-    ar.ref = static_cast<uint16_t>(num(a, "ref", 0));
+    ar.ref = numOf<uint16_t>(a, "array", "ref", 0);
     ar.size = num(a, "size", 0);
     ar.members = u16List(a, "array", "drives");
     out->push_back(std::move(ar));
@@ -216,8 +221,8 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
 void readSpares(const json &j, std::vector<SimSpare> *out) {
   for (const json &s : member(j, "spares", kEmptyArray)) {
     SimSpare sp;
-    sp.deviceId = static_cast<uint16_t>(num(s, "deviceId", 0));
-    sp.type = static_cast<uint8_t>(num(s, "type", 0));
+    sp.deviceId = numOf<uint16_t>(s, "spare", "deviceId", 0);
+    sp.type = numOf<uint8_t>(s, "spare", "type", 0);
     if (s.value("dedicated", false)) sp.type |= 1;
     sp.arrays = u16List(s, "spare", "arrays");
     out->push_back(std::move(sp));
@@ -451,18 +456,24 @@ void readLd(const json &j, SimLd *ld) {
   if (parametersHex != none &&
       !fromHex(textOf(*parametersHex), reinterpret_cast<uint8_t *>(&ld->params), sizeof ld->params, &n))
     throw Error{"bad parametersHex"};
-  ld->props.targetId = static_cast<uint8_t>(num(j, "targetId", ld->props.targetId));
+  ld->props.targetId = numOf<uint8_t>(j, "virtual drive", "targetId", ld->props.targetId);
   ld->props.sequenceNumber = static_cast<uint16_t>(num(j, "sequence", ld->props.sequenceNumber));
   if (j.contains("name")) {
     std::string name = str(j, "name", "");
     std::memset(ld->props.name, 0, sizeof ld->props.name);
     std::memcpy(ld->props.name, name.data(), std::min(name.size(), sizeof ld->props.name - 1));
   }
-  ld->params.primaryRaidLevel = static_cast<uint8_t>(num(j, "raidLevel", ld->params.primaryRaidLevel));
+  if (const json *level = find(j, "raidLevel"); level && !level->is_null()) {
+    const uint64_t n = isNegative(*level) ? UINT64_MAX : numValue(*level, "raidLevel", 0);
+    if (std::find(std::begin(kRaidLevels), std::end(kRaidLevels), n) == std::end(kRaidLevels))
+      throw Error{"virtual drive raidLevel must be 0, 1, 5, 6 or 17"};
+    ld->params.primaryRaidLevel = static_cast<uint8_t>(n);
+  }
   ld->params.raidLevelQualifier =
       static_cast<uint8_t>(num(j, "qualifier", ld->params.raidLevelQualifier));
   ld->params.stripSizeCode = static_cast<uint8_t>(num(j, "stripSizeCode", ld->params.stripSizeCode));
-  ld->params.state = static_cast<uint8_t>(num(j, "state", ld->params.state));
+  // Offline, partially degraded, degraded or optimal.
+  ld->params.state = static_cast<uint8_t>(numUpTo(j, "virtual drive", "state", ld->params.state, kQdxLdOptimal));
   ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
   ld->trimCount = num(j, "trimCount", 0);
   ld->fsHinting = static_cast<uint8_t>(num(j, "fsHinting", 0) != 0 ? 1 : 0);
@@ -486,7 +497,7 @@ void readLd(const json &j, SimLd *ld) {
   if (j.contains("spans")) {
     for (const json &s : j["spans"]) {
       SimSpan sp;
-      sp.arrayRef = static_cast<uint16_t>(num(s, "array", 0));
+      sp.arrayRef = numOf<uint16_t>(s, "virtual drive span", "array", 0);
       sp.start = num(s, "start", 0);
       sp.blocks = num(s, "blocks", 0);
       ld->spans.push_back(std::move(sp));
@@ -494,7 +505,10 @@ void readLd(const json &j, SimLd *ld) {
   }
   if (parametersHex == none && !j.contains("spanDepth"))
     ld->params.spanDepth = static_cast<uint8_t>(ld->spans.size());
-  if (j.contains("spanDepth")) ld->params.spanDepth = static_cast<uint8_t>(num(j, "spanDepth", 1));
+  // The spans the virtual drive is laid over: no more than it lists.
+  if (j.contains("spanDepth"))
+    ld->params.spanDepth = static_cast<uint8_t>(
+        numUpTo(j, "virtual drive", "spanDepth", 1, std::min<size_t>(ld->spans.size(), UINT8_MAX)));
   ld->locate = num(j, "locate", 0) != 0;
   if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
   readOps(j, "virtual drive", kLdOpNames, kLdOpCount, ld->ops);
@@ -536,12 +550,12 @@ json writeLd(const SimLd &ld) {
 
 void readEvent(const json &j, SimEventLog *log, uint32_t now) {
   VZ_EVT_DETAIL e{};
-  e.seqNum = static_cast<uint32_t>(num(j, "seq", log->nextSeq));
-  e.timeStamp = static_cast<uint32_t>(num(j, "time", now));
-  e.code = static_cast<uint32_t>(num(j, "code", 0));
-  e.locale = static_cast<uint16_t>(num(j, "locale", 0));
-  e.eventClass = static_cast<int8_t>(static_cast<int64_t>(j.value("class", 0)));
-  e.argType = static_cast<uint8_t>(num(j, "argType", 0));
+  e.seqNum = numOf<uint32_t>(j, "event", "seq", log->nextSeq);
+  e.timeStamp = numOf<uint32_t>(j, "event", "time", now);
+  e.code = numOf<uint32_t>(j, "event", "code", 0);
+  e.locale = numOf<uint16_t>(j, "event", "locale", 0);
+  e.eventClass = static_cast<int8_t>(intIn(j, "event", "class", 0, INT8_MIN, INT8_MAX));
+  e.argType = numOf<uint8_t>(j, "event", "argType", 0);
   size_t n = 0;
   if (auto args = j.find("args"); args != j.end() && !fromHex(textOf(*args), e.args, sizeof e.args, &n))
     throw Error{"bad event args"};
@@ -568,16 +582,15 @@ void readController(const json &j, uint32_t now, SimController *c) {
   std::string kind = str(path, "kind", "mgmt");
   if (kind != "mgmt" && kind != "classic") throw Error{"path.kind must be mgmt or classic"};
   c->path.mgmt = kind == "mgmt";
-  c->path.instance = static_cast<uint32_t>(num(path, "instance", 0));
-  c->path.family = static_cast<uint32_t>(num(path, "family", 0));
-  if (c->path.family > 2) throw Error{"path.family must be 0, 1 or 2"};
-  c->hostNo = static_cast<uint16_t>(num(j, "hostNo", 0));
+  c->path.instance = numOf<uint32_t>(path, "controller path", "instance", 0);
+  c->path.family = static_cast<uint32_t>(numUpTo(path, "controller path", "family", 0, 2));
+  c->hostNo = numOf<uint16_t>(j, "controller", "hostNo", 0);
   const json &pci = member(j, "pci", kEmptyObject);
-  c->bus = static_cast<uint8_t>(num(pci, "bus", 0));
-  c->device = static_cast<uint8_t>(num(pci, "device", 0));
-  c->function = static_cast<uint8_t>(num(pci, "function", 0));
-  c->irq = static_cast<uint8_t>(num(pci, "irq", 0));
-  c->pcieLanes = static_cast<uint8_t>(num(pci, "lanes", 8));
+  c->bus = numOf<uint8_t>(pci, "controller pci", "bus", 0);
+  c->device = numOf<uint8_t>(pci, "controller pci", "device", 0);
+  c->function = numOf<uint8_t>(pci, "controller pci", "function", 0);
+  c->irq = numOf<uint8_t>(pci, "controller pci", "irq", 0);
+  c->pcieLanes = numOf<uint8_t>(pci, "controller pci", "lanes", 8);
   readMicrocode(j, &c->microcode);
   c->adapterName = str(j, "adapterName", "");
   const json &drv = member(j, "driver", kEmptyObject);
@@ -612,8 +625,8 @@ void readController(const json &j, uint32_t now, SimController *c) {
   for (const json &p : member(j, "pulledDrives", kEmptyArray)) {
     SimPulledDrive pd;
     readDrive(member(p, "drive", kEmptyObject), &pd.drive);
-    pd.arrayRef = static_cast<uint16_t>(num(p, "array", 0xFFFF));
-    pd.row = static_cast<uint16_t>(num(p, "row", 0));
+    pd.arrayRef = numOf<uint16_t>(p, "pulled drive", "array", 0xFFFF);
+    pd.row = numOf<uint16_t>(p, "pulled drive", "row", 0);
     c->pulled.push_back(std::move(pd));
   }
   readArrays(j, &c->arrays);
@@ -633,34 +646,38 @@ void readController(const json &j, uint32_t now, SimController *c) {
     readSpares(f, &fc.spares);
     c->foreign.push_back(std::move(fc));
   }
-  for (uint16_t t : u16List(j, "controller", "sscAssociations")) c->sscAssociations.push_back(static_cast<uint8_t>(t));
+  // The target ids of the virtual drives associated with the SSD cache.
+  for (const json &t : member(j, "sscAssociations", kEmptyArray))
+    c->sscAssociations.push_back(static_cast<uint8_t>(numValueUpTo(t, "controller", "sscAssociations", 0, UINT8_MAX)));
   c->sasAddress = num(j, "sasAddress", 0);
-  c->timeOffset = static_cast<int32_t>(static_cast<int64_t>(j.value("timeOffset", 0)));
+  c->timeOffset = static_cast<int32_t>(intIn(j, "controller", "timeOffset", 0, INT32_MIN, INT32_MAX));
   const json &fl = member(j, "flash", kEmptyObject);
   c->flash.open = num(fl, "open", 0) != 0;
-  c->flash.size = static_cast<uint32_t>(num(fl, "size", 0));
-  c->flash.received = static_cast<uint32_t>(num(fl, "received", 0));
+  c->flash.size = numOf<uint32_t>(fl, "controller flash", "size", 0);
+  // Bytes received of the image: never more than it holds.
+  c->flash.received = static_cast<uint32_t>(numUpTo(fl, "controller flash", "received", 0, c->flash.size));
   const json &sec = member(j, "security", kEmptyObject);
   c->security.keyDigest = str(sec, "keyDigest", "");
   c->security.passphraseDigest = str(sec, "passphraseDigest", "");
   c->security.keyId = str(sec, "keyId", "");
-  c->security.mode = static_cast<uint8_t>(num(sec, "mode", 0));
+  // 0: no key; 1 to 3: a key with a passphrase; 4: a key without.
+  c->security.mode = static_cast<uint8_t>(numUpTo(sec, "controller security", "mode", 0, 4));
   c->security.escrowVerified = num(sec, "escrowVerified", 0) != 0;
   c->security.pendingKeyDigest = str(sec, "pendingKeyDigest", "");
   c->security.pendingPassphraseDigest = str(sec, "pendingPassphraseDigest", "");
   c->security.pendingKeyId = str(sec, "pendingKeyId", "");
-  c->security.pendingMode = static_cast<uint8_t>(num(sec, "pendingMode", 0));
-  c->learnStarted = static_cast<uint32_t>(num(j, "learnStarted", 0));
-  c->prStarted = static_cast<uint32_t>(num(j, "patrolReadStarted", 0));
+  c->security.pendingMode = static_cast<uint8_t>(numUpTo(sec, "controller security", "pendingMode", 0, 4));
+  c->learnStarted = numOf<uint32_t>(j, "controller", "learnStarted", 0);
+  c->prStarted = numOf<uint32_t>(j, "controller", "patrolReadStarted", 0);
   c->prPaused = num(j, "patrolReadPaused", 0) != 0;
   std::string cacheError;
   if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
   c->termLogText = str(j, "termLogText", "");
   const json &ev = member(j, "eventLog", kEmptyObject);
-  c->eventLog.nextSeq = static_cast<uint32_t>(num(ev, "nextSeq", 1));
-  c->eventLog.clearSeq = static_cast<uint32_t>(num(ev, "clearSeq", 0));
-  c->eventLog.shutdownSeq = static_cast<uint32_t>(num(ev, "shutdownSeq", 0));
-  c->eventLog.bootSeq = static_cast<uint32_t>(num(ev, "bootSeq", 0));
+  c->eventLog.nextSeq = numOf<uint32_t>(ev, "controller eventLog", "nextSeq", 1);
+  c->eventLog.clearSeq = numOf<uint32_t>(ev, "controller eventLog", "clearSeq", 0);
+  c->eventLog.shutdownSeq = numOf<uint32_t>(ev, "controller eventLog", "shutdownSeq", 0);
+  c->eventLog.bootSeq = numOf<uint32_t>(ev, "controller eventLog", "bootSeq", 0);
   for (const json &e : member(ev, "events", kEmptyArray)) readEvent(e, &c->eventLog, now);
 }
 

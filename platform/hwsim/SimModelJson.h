@@ -31,6 +31,21 @@ using statejson::numValueUpTo;
 using statejson::str;
 using statejson::toHex;
 
+// A listed choice of a member: its name, and the number it is kept as.
+struct Named {
+  const char *name;
+  unsigned value;
+};
+// One of the choices of a table, by its name or by its number (also as
+// number text), def when absent; any other value is refused as `what`
+// `key` with the choices.
+unsigned choiceAt(const nlohmann::json *v, const char *what, const char *key, const Named *table, size_t count,
+                  unsigned def);
+template <size_t N>
+unsigned choice(const nlohmann::json &obj, const char *what, const char *key, const Named (&table)[N], unsigned def) {
+  return choiceAt(statejson::find(obj, key), what, key, table, N, def);
+}
+
 // A list of 16-bit numbers; an element that does not fit is refused as
 // `what` `key`.
 std::vector<uint16_t> u16List(const nlohmann::json &obj, const char *what, const char *key);

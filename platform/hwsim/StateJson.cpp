@@ -191,6 +191,46 @@ uint64_t numUpTo(const MemberIndex &obj, const char *what, const char *key, uint
   return numInRange(obj.find(key), what, key, def, max);
 }
 
+int64_t intIn(const json &obj, const char *what, const char *key, int64_t def, int64_t min, int64_t max) {
+  const json *v = find(obj, key);
+  if (!v || v->is_null()) return def;
+  bool ok = false;
+  int64_t n = 0;
+  if (v->is_number_unsigned()) {
+    const uint64_t u = v->get<uint64_t>();
+    ok = u <= static_cast<uint64_t>(INT64_MAX);
+    n = static_cast<int64_t>(u);
+  } else if (v->is_number_integer()) {
+    ok = true;
+    n = v->get<int64_t>();
+  } else if (v->is_string()) {
+    const std::string &s = v->get_ref<const std::string &>();
+    char *end = nullptr;
+    errno = 0;
+    n = std::strtoll(s.c_str(), &end, 0);
+    ok = !s.empty() && *end == '\0' && errno == 0;
+  }
+  if (!ok || n < min || n > max)
+    throw Error{std::string(what) + " " + key + " must be " + std::to_string(min) + " to " + std::to_string(max)};
+  return n;
+}
+
+namespace {
+
+bool flagAt(const json *v, const char *what, const char *key, bool def) {
+  if (!v || v->is_null()) return def;
+  if (!v->is_boolean()) throw Error{std::string(what) + " " + key + " must be true or false"};
+  return v->get<bool>();
+}
+
+}  // namespace
+
+bool flag(const json &obj, const char *what, const char *key, bool def) { return flagAt(find(obj, key), what, key, def); }
+
+bool flag(const MemberIndex &obj, const char *what, const char *key, bool def) {
+  return flagAt(obj.find(key), what, key, def);
+}
+
 uint64_t numValue(const json &value, const char *key, uint64_t def) {
   switch (value.type()) {
     case json::value_t::null: return def;
