@@ -492,9 +492,12 @@ void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a) {
         const uint16_t lostHandle = pd->deviceId;
         spare->volume = v.handle;
         spare->map = pd->map;
+        // A pool is a hot spare's setting: the spare leaves it for the volume.
+        spare->hotSparePool = 0;
         v.members[i] = spare->num;
         uint8_t before = spare->state, beforeLog = logDiskState(*spare);
         spare->state = kMpi2PhysDiskStateRebuilding;
+        spare->flags |= kMpi2PhysDiskFlagsOutOfSync;
         postPhysDiskEvent(sys, a, *spare, before);
         logDiskStateChange(sys, a, *spare, beforeLog);
         // The lost disk leaves the configuration.
@@ -541,9 +544,15 @@ void mpiRefreshVolumes(SimSystemState &sys, SimAdapter &a) {
                                                             : kMpi2PhysDiskStateOnline;
       if (pd->state != want) setDiskState(sys, a, *pd, want, kMpi2PhysDiskOfflineNone);
     }
-    // A background operation cannot run on a volume that lost its data.
-    if (v.op.kind != 0xFF && (v.state == kMpi2RaidVolStateFailed || v.state == kMpi2RaidVolStateMissing))
+    // A background operation cannot run on a volume that lost its data, and
+    // a member whose rebuild stops with it is left out of sync, offline
+    // until it can be brought up to date.
+    if (v.state == kMpi2RaidVolStateFailed || v.state == kMpi2RaidVolStateMissing) {
       v.op = MpiVolumeOp{};
+      for (uint8_t num : v.members)
+        if (MpiPhysDisk *pd = mpiPhysDisk(a, num); pd && pd->state == kMpi2PhysDiskStateRebuilding)
+          setDiskState(sys, a, *pd, kMpi2PhysDiskStateOffline, kMpi2PhysDiskOfflineInitializing);
+    }
   }
 }
 
@@ -575,6 +584,7 @@ void completeOp(SimSystemState &sys, SimAdapter &a, MpiVolume &v) {
       if (MpiPhysDisk *pd = mpiPhysDisk(a, rebuilt)) {
         uint8_t before = pd->state, beforeLog = logDiskState(*pd);
         pd->state = kMpi2PhysDiskStateOptimal;
+        pd->flags &= ~kMpi2PhysDiskFlagsOutOfSync;
         postPhysDiskEvent(sys, a, *pd, before);
         logDiskStateChange(sys, a, *pd, beforeLog);
         mpiPostLog(sys, a, 15, mpiLogDeviceAddress(a, pd->deviceId).data(), 4);
@@ -779,6 +789,7 @@ std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle) 
       uint8_t before = pd->state, beforeLog = logDiskState(*pd);
       pd->state = kMpi2PhysDiskStateRebuilding;
       pd->offlineReason = kMpi2PhysDiskOfflineNone;
+      pd->flags |= kMpi2PhysDiskFlagsOutOfSync;
       postPhysDiskEvent(sys, a, *pd, before);
       logDiskStateChange(sys, a, *pd, beforeLog);
       if (v && v->op.kind == 0xFF && v->type != kMpi2RaidVolTypeRaid0) {

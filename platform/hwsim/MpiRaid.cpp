@@ -253,6 +253,7 @@ void physDiskOnline(Action &x) {
   const bool redundant = v && v->type != kMpi2RaidVolTypeRaid0;
   pd->state = redundant ? kMpi2PhysDiskStateRebuilding : kMpi2PhysDiskStateOnline;
   pd->offlineReason = kMpi2PhysDiskOfflineNone;
+  if (redundant) pd->flags |= kMpi2PhysDiskFlagsOutOfSync;
   Mpi2EventDataIrPhysicalDisk e{};
   e.ReasonCode = kMpi2EventIrPhysDiskRcStateChanged;
   e.PhysDiskNum = pd->num;

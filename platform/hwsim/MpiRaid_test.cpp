@@ -322,35 +322,37 @@ TEST_F(MpiRaidDrivesTest, TheVolumeDegradesTheSpareResyncsTheDriveComesBack) {
     std::vector<Step> steps;
     const char *volumeState;
     std::vector<int> members;      // physical disk numbers in volume order
-    std::vector<const char *> diskStates;
+    std::vector<const char *> diskStates;  // an offline disk with its reason
+    std::vector<bool> outOfSync;           // status flag OUT_OF_SYNC of each member
     const char *op;                // the running operation, or ""
     int opEvents;                  // operation status events of a resync (RAIDOperation 0)
     int spareTakeovers;            // configuration change lists with the spare joining
   };
   const std::vector<Case> cases = {
       {"a failed member: the spare takes its place and resyncs",
-       {{"fail", 21, true}}, "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, "resync", 1, 1},
+       {{"fail", 21, true}}, "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, {true, false}, "resync", 1, 1},
       {"the resync ends with the clock", {{"fail", 21, true}, {"clock", 600, true}}, "Optimal", {2, 1},
-       {"Optimal", "Optimal"}, "", 2, 1},
+       {"Optimal", "Optimal"}, {false, false}, "", 2, 1},
       {"a pulled member: the same", {{"pull", 22, true}}, "Degraded", {0, 2}, {"Degraded", "Rebuilding"},
-       "resync", 1, 1},
-      {"a second loss while the spare resyncs fails the mirror",
-       {{"fail", 21, true}, {"fail", 22, true}}, "Failed", {2, 1}, {"Rebuilding", "Offline"}, "", 1, 1},
+       {false, true}, "resync", 1, 1},
+      {"a second loss while the spare resyncs fails the mirror: the half-rebuilt spare is left out of sync",
+       {{"fail", 21, true}, {"fail", 22, true}}, "Failed", {2, 1}, {"Offline 4", "Offline 3"}, {true, false}, "", 1,
+       1},
       {"without a spare the mirror stays degraded, and both members lost fail it",
-       {{"fail", 23, true}, {"fail", 21, true}, {"fail", 22, true}}, "Failed", {0, 1}, {"Offline", "Offline"}, "",
-       0, 0},
+       {{"fail", 23, true}, {"fail", 21, true}, {"fail", 22, true}}, "Failed", {0, 1}, {"Offline 3", "Offline 3"},
+       {false, false}, "", 0, 0},
       {"both members pulled: the mirror is missing",
-       {{"pull", 23, true}, {"pull", 21, true}, {"pull", 22, true}}, "Missing", {0, 1}, {"Offline", "Offline"}, "",
-       0, 0},
+       {{"pull", 23, true}, {"pull", 21, true}, {"pull", 22, true}}, "Missing", {0, 1}, {"Offline 1", "Offline 1"},
+       {false, false}, "", 0, 0},
       {"a pulled member put back into its degraded mirror is resynced there",
        {{"pull", 23, true}, {"pull", 21, true}, {"insert", 21, true}}, "Degraded", {0, 1},
-       {"Rebuilding", "Degraded"}, "resync", 1, 0},
+       {"Rebuilding", "Degraded"}, {true, false}, "resync", 1, 0},
       {"a member replaced by the spare comes back as a plain drive",
        {{"pull", 21, true}, {"insert", 21, true}, {"clock", 600, true}}, "Optimal", {2, 1}, {"Optimal", "Optimal"},
-       "", 2, 1},
+       {false, false}, "", 2, 1},
       {"refusals change nothing: a failed drive, a present drive, no such drive",
        {{"fail", 21, true}, {"fail", 21, false}, {"insert", 22, false}, {"pull", 99, false}, {"insert", 99, false}},
-       "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, "resync", 1, 1},
+       "Degraded", {2, 1}, {"Rebuilding", "Degraded"}, {true, false}, "resync", 1, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,10 +373,20 @@ TEST_F(MpiRaidDrivesTest, TheVolumeDegradesTheSpareResyncsTheDriveComesBack) {
     EXPECT_EQ(v["state"], c.volumeState);
     EXPECT_EQ(v["members"], json(c.members));
     std::vector<std::string> states;
+    std::vector<bool> outOfSync;
     for (int num : c.members)
       for (const json &pd : a["physDisks"])
-        if (pd["num"] == num) states.push_back(pd["state"]);
+        if (pd["num"] == num) {
+          std::string st = pd["state"];
+          if (st == "Offline") st += " " + std::to_string(pd["offlineReason"].get<int>());
+          states.push_back(st);
+          outOfSync.push_back(pd["flags"].get<uint32_t>() & kMpi2PhysDiskFlagsOutOfSync);
+          // The pool is a hot spare's: a member, a spare that joined
+          // included, belongs to none.
+          EXPECT_EQ(pd["hotSparePool"], 0) << "disk " << num;
+        }
     EXPECT_EQ(states, std::vector<std::string>(c.diskStates.begin(), c.diskStates.end()));
+    EXPECT_EQ(outOfSync, c.outOfSync);
     EXPECT_EQ(v.contains("op") ? v["op"]["kind"].get<std::string>() : "", c.op);
     int opEvents = 0, takeovers = 0;
     for (const json &e : a["events"]["entries"]) {
