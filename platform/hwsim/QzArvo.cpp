@@ -174,7 +174,7 @@ uint16_t unitTask(SimSystemState &sys, QzController &c, CmlArvoPacket *p, std::s
     for (QzRecord *r : records) qzPauseTask(*r, sys.clock.now);
   } else if (action == 4 && option >= 2) {
     CmlFirmwarePacket b = besk(0x17, p->unit, 0x80);
-    if (qzRebuildUnit(c, &b, detail, changed) != 0) return kErrState;
+    if (qzRebuildUnit(sys, c, &b, detail, changed) != 0) return kErrState;
   } else if (action == 4) {
     rebuilding(u->top, false, &records);
     if (records.empty() && u->top.status != 0xFB) return *detail = "nothing to resume", kErrState;

@@ -25,6 +25,12 @@ constexpr uint16_t kEvRemoved = 0x0019, kEvInserted = 0x001A, kEvInoperable = 0x
 constexpr uint16_t kEvSpareTooSmall = 0x0032;
 constexpr uint8_t kError = 1, kWarning = 2, kInfo = 3;
 
+// The Besk controller's auto-rebuild policy (0x403/28): bit 2 lets the
+// firmware rebuild onto a drive that failed out of its unit and is back.
+// Hot spares take over whatever the policy says.
+constexpr uint16_t kPolicyTable = 0x403, kAutoRebuildParam = 28;
+constexpr uint64_t kRebuildFailedDisk = 4;
+
 bool besk(const QzController &c) { return c.family != QzFamily::kArvo; }
 
 // The Besk log names the object in its parameter text; the older family's
@@ -34,7 +40,7 @@ void post(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity,
 }
 
 void postUnit(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u) {
-  post(sys, c, code, severity, "unit", u.number);
+  qzPostUnitEvent(sys, c, code, severity, u);
 }
 
 // A unit of one record on the port: a spare, single disk, CBOD or JBOD.
@@ -88,6 +94,51 @@ void takeSpare(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt
   if (sameInterface && besk(c)) postUnit(sys, c, kEvSpareTooSmall, kWarning, u);
 }
 
+// A record's status as the states of its members make it: an inoperable
+// member makes it inoperable, else a degraded one degraded, else a
+// rebuilding one rebuilding; OK otherwise.
+uint8_t rolledUp(const QzRecord &r) {
+  uint8_t s = 0xFF;
+  for (const QzRecord &ch : r.children) {
+    if (ch.status == 0) return 0;
+    if (ch.status == 0xEF) s = 0xEF;
+    else if (ch.status == 0xDF && s == 0xFF) s = 0xDF;
+  }
+  return s;
+}
+
+// The member whose loss made its record inoperable is back: nothing was
+// written to the record since, so the drive is a member in order again.
+// With every other member in order the record is whole; with one not in
+// order and redundancy it is degraded by that one (a lost member may be
+// taken over by a hot spare; a rebuild the loss cut short waits for the
+// host's rebuild); with more it stays inoperable. The older family's log
+// has no event for a unit that works again.
+void rejoin(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &at) {
+  QzRecord &parent = *at.parent;
+  parent.children[at.index].status = 0xFF;
+  size_t notInOrder = 0, other = 0;
+  for (size_t i = 0; i < parent.children.size(); ++i)
+    if (parent.children[i].status != 0xFF) ++notInOrder, other = i;
+  const bool redundant = parent.kind == 1 || parent.kind == 2 || parent.kind == 5 || parent.kind == 7;
+  if (notInOrder > 1 || (notInOrder == 1 && !redundant)) return;
+  QzRecord &m = parent.children[other];
+  if (notInOrder && m.status == 0xDF) m.status = 0xEF;
+  parent.status = notInOrder ? 0xEF : 0xFF;
+  parent.concerns = static_cast<uint8_t>(notInOrder ? other : 0);
+  parent.progress = 0;
+  parent.stamped = false;
+  if (&parent != &u.top && u.top.status == 0) {
+    u.top.status = rolledUp(u.top);
+    u.top.progress = 0;
+    u.top.stamped = false;
+  }
+  if (u.top.status == 0) return;
+  if (besk(c)) postUnit(sys, c, kEvOperational, kInfo, u);
+  if (notInOrder && m.status == 0)
+    if (const QzDrive *gone = qzDriveOnPort(c, m.port)) takeSpare(sys, c, u, {&parent, other}, *gone);
+}
+
 // The drive on the port is gone from its unit (failed or pulled).
 void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
   if (QzUnit *one = oneRecordUnit(c, d.port)) {
@@ -130,6 +181,10 @@ void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
 
 }  // namespace
 
+void qzPostUnitEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u) {
+  post(sys, c, code, severity, "unit", u.number);
+}
+
 bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why) {
   QzDrive *d = qzDriveOnPort(c, port);
   if (!d) {
@@ -165,13 +220,26 @@ bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint
     }
     return true;
   }
-  // Back in the place it left, in a unit still degraded by its loss: the
-  // drive is rebuilt there. Anywhere else it is a usable drive of no unit.
   QzMemberAt at;
   QzUnit *u = qzMemberOfPort(c, port, &at);
-  if (u && at.parent->status == 0xEF && at.parent->concerns == at.index &&
-      at.parent->children[at.index].status == 0 && d->sectors >= at.parent->children[at.index].capacity)
+  if (!u || at.parent->concerns != at.index || at.parent->children[at.index].status != 0 ||
+      d->sectors < at.parent->children[at.index].capacity)
+    return true;
+  // Back in the place whose loss made its unit inoperable: it works again.
+  if (at.parent->status == 0) {
+    rejoin(sys, c, *u, at);
+    return true;
+  }
+  // Back in the place it left, in a unit still degraded by its loss: the
+  // drive is rebuilt there when the auto-rebuild policy lets the firmware
+  // take a failed drive back (the older family has no policy and always
+  // does). Otherwise the member lets the drive go: it is a drive of no
+  // unit, which the host may rebuild the unit onto.
+  if (at.parent->status != 0xEF) return true;
+  if (!besk(c) || (qzStoredNumber(c.params, kPolicyTable, kAutoRebuildParam) & kRebuildFailedDisk))
     startRebuild(sys, c, *u, at, port);
+  else
+    at.parent->children[at.index].port = 0xFF;
   return true;
 }
 

@@ -17,10 +17,16 @@ enum class QzDriveChange { kFail, kPull, kInsert };
 // spare of the drive's interface and enough capacity is there, rebuilds
 // onto it on the simulated clock; a one-record unit becomes inoperable).
 // insert: a pulled drive comes back; when its unit is still degraded by
-// its loss it is rebuilt in its place, else it is a drive of no unit.
+// its loss it is rebuilt in its place if the auto-rebuild policy takes
+// failed drives back (else the member lets it go); when its loss made the
+// unit inoperable the unit works again; else it is a drive of no unit.
 // Every step goes into the controller's event log. False with *why (and
 // nothing changed) for a port without a drive, or a drive failed or
 // pulled already, or inserted while it is there.
+// An event of the unit in the controller's log, the unit named as the
+// family's log names it (the Besk log "unit=N", the older one the number).
+void qzPostUnitEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u);
+
 bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why);
 
 }  // namespace hwsim

@@ -412,7 +412,7 @@ struct BeskCommand {
       case kCmlOpDeleteUnit: err = qzDeleteUnit(c, &packet, &detail, changed); break;
       case kCmlOpVerify: err = qzVerifyUnit(c, &packet, &detail, changed); break;
       case kCmlOpReplaceMember: err = qzReplaceMember(c, &packet, &detail, changed); break;
-      case kCmlOpRebuild: err = qzRebuildUnit(c, &packet, &detail, changed); break;
+      case kCmlOpRebuild: err = qzRebuildUnit(sys, c, &packet, &detail, changed); break;
       case kCmlOpPortCommand: err = qzPortCommand(c, &packet, &detail, changed); break;
       case kCmlOpPortScan: err = qzPortScan(c, &packet, &detail, changed); break;
       case kCmlOpImportPorts: err = qzImportPorts(c, &packet, &detail, changed); break;

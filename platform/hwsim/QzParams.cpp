@@ -485,10 +485,11 @@ bool ctrlDerived(const QzController &c, uint16_t base, uint16_t param, uint8_t u
     case qzKey(2, 2): *v = number(c.drives.size(), 2); return true;
     case qzKey(2, 3):
       v->assign(ports, 0);
-      // A drive that is there: bit 7; a usable one reads 0xFF (OK) in
-      // either family.
+      // A drive that is there: bit 7; a usable one also bit 0 and reads
+      // 0xFF (OK) in either family. A failed drive is there but not
+      // usable: the firmware reads it as a read failure (0xEC).
       for (const QzDrive &d : c.drives)
-        if (d.port < ports && d.present) (*v)[d.port] = d.usable ? 0xFF : 0x80;
+        if (d.port < ports && d.present) (*v)[d.port] = d.usable ? 0xFF : 0xEC;
       return true;
     case qzKey(3, 2): *v = number(c.units.size(), 2); return true;
     case qzKey(3, 3):

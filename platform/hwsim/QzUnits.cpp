@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/hwsim/QzDriveEvents.h"
+
 namespace hwsim {
 
 namespace {
@@ -20,6 +22,10 @@ constexpr uint16_t kErrField = 0x010D;
 constexpr uint16_t kErrPort = 0x010E;
 constexpr uint16_t kErrNoUnit = 0x010A;
 constexpr uint16_t kErrCapacity = 0x0124;
+
+// The log's "Rebuild started" event, an information.
+constexpr uint16_t kEvRebuildStarted = 0x000B;
+constexpr uint8_t kEvInfo = 3;
 
 uint64_t le(const uint8_t *p, size_t n) {
   uint64_t v = 0;
@@ -326,7 +332,8 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
   return 0;
 }
 
-uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                       bool *changed) {
   QzUnit *u = unitOf(c, packet->unit, detail);
   if (!u) return kErrNoUnit;
   if (static_cast<uint8_t>(packet->count) != 0x80) {
@@ -347,6 +354,7 @@ uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *
     u->top.status = 0xDF;
     u->top.progress = 0x8000;
   }
+  qzPostUnitEvent(sys, c, kEvRebuildStarted, kEvInfo, *u);
   *changed = true;
   return 0;
 }

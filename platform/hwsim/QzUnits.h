@@ -22,8 +22,9 @@ uint16_t qzVerifyUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
 // 0x09: the failed member of a degraded unit is replaced by the drive of
 // the CBOD or spare unit named in byte 134, which goes.
 uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
-// 0x17 with 0x80: the rebuild of a replaced member starts.
-uint16_t qzRebuildUnit(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x17 with 0x80: the rebuild of a replaced member starts; the log has it.
+uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                       bool *changed);
 // 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
 // mirror (operation 8), or migrate to the layout of the descriptor sent.
 // A member record of a unit's tree: its parent record and its place there.

@@ -763,35 +763,55 @@ std::vector<int> eventCodes(const json &qz) {
 
 }  // namespace
 
+// The controller with its auto-rebuild policy set to `policy`.
+json withPolicy(json c, int policy) {
+  c["params"]["autoRebuild"] = policy;
+  return c;
+}
+
 TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
   using hwsim::control::DriveEvent;
+  constexpr DriveEvent kFail = DriveEvent::kFail, kPull = DriveEvent::kPull, kInsert = DriveEvent::kInsert;
   struct Case {
     const char *name;
     json controller;
     std::vector<std::pair<DriveEvent, uint8_t>> events;
     int unitStatus;          // unit 0 afterwards
     int memberPort, memberStatus;  // its member 1
+    int concerns;            // the member the unit's state concerns
     bool spareLeft;
     std::vector<int> codes;
   };
   const Case cases[] = {
-      {"fail, a spare rebuilds", raid5Controller(1000), {{DriveEvent::kFail, 1}}, 0xDF, 3, 0xDF, false,
-       {0x0A, 0x02, 0x0B}},
-      {"fail, no spare", raid5Controller(0), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, false, {0x0A, 0x02}},
-      {"fail, the spare too small", raid5Controller(999), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, true,
-       {0x0A, 0x02, 0x32}},
-      {"fail, the spare of another interface", raid5Controller(1000, 5), {{DriveEvent::kFail, 1}}, 0xEF, 1, 0, true,
+      {"fail, a spare rebuilds", raid5Controller(1000), {{kFail, 1}}, 0xDF, 3, 0xDF, 1, false, {0x0A, 0x02, 0x0B}},
+      {"fail, a spare rebuilds whatever the policy", withPolicy(raid5Controller(1000), 0), {{kFail, 1}}, 0xDF, 3,
+       0xDF, 1, false, {0x0A, 0x02, 0x0B}},
+      {"fail, no spare", raid5Controller(0), {{kFail, 1}}, 0xEF, 1, 0, 1, false, {0x0A, 0x02}},
+      {"fail, the spare too small", raid5Controller(999), {{kFail, 1}}, 0xEF, 1, 0, 1, true, {0x0A, 0x02, 0x32}},
+      {"fail, the spare of another interface", raid5Controller(1000, 5), {{kFail, 1}}, 0xEF, 1, 0, 1, true,
        {0x0A, 0x02}},
-      {"pull, a spare rebuilds", raid5Controller(1000), {{DriveEvent::kPull, 1}}, 0xDF, 3, 0xDF, false,
-       {0x19, 0x02, 0x0B}},
-      {"pull and insert: rebuilt in its place", raid5Controller(0), {{DriveEvent::kPull, 1}, {DriveEvent::kInsert, 1}},
-       0xDF, 1, 0xDF, false, {0x19, 0x02, 0x1A, 0x0B}},
-      {"failed, then pulled: nothing more", raid5Controller(0), {{DriveEvent::kFail, 1}, {DriveEvent::kPull, 1}}, 0xEF,
-       1, 0, false, {0x0A, 0x02, 0x19}},
-      {"a second loss", raid5Controller(0), {{DriveEvent::kFail, 1}, {DriveEvent::kFail, 2}}, 0, 1, 0, false,
-       {0x0A, 0x02, 0x0A, 0x1E}},
+      {"pull, a spare rebuilds", raid5Controller(1000), {{kPull, 1}}, 0xDF, 3, 0xDF, 1, false, {0x19, 0x02, 0x0B}},
+      {"pull and insert, the policy takes failed disks: rebuilt in its place", withPolicy(raid5Controller(0), 4),
+       {{kPull, 1}, {kInsert, 1}}, 0xDF, 1, 0xDF, 1, false, {0x19, 0x02, 0x1A, 0x0B}},
+      {"pull and insert, the policy on: rebuilt in its place", withPolicy(raid5Controller(0), 7),
+       {{kPull, 1}, {kInsert, 1}}, 0xDF, 1, 0xDF, 1, false, {0x19, 0x02, 0x1A, 0x0B}},
+      {"pull and insert, the policy off: a drive of no unit, the member waits for the host",
+       withPolicy(raid5Controller(0), 0),
+       {{kPull, 1}, {kInsert, 1}}, 0xEF, 0xFF, 0, 1, false, {0x19, 0x02, 0x1A}},
+      {"pull and insert, the policy takes CBOD and JBOD drives only: it waits", withPolicy(raid5Controller(0), 3),
+       {{kPull, 1}, {kInsert, 1}}, 0xEF, 0xFF, 0, 1, false, {0x19, 0x02, 0x1A}},
+      {"failed, then pulled: nothing more", raid5Controller(0), {{kFail, 1}, {kPull, 1}}, 0xEF, 1, 0, 1, false,
+       {0x0A, 0x02, 0x19}},
+      {"a second loss", raid5Controller(0), {{kFail, 1}, {kFail, 2}}, 0, 1, 0, 2, false, {0x0A, 0x02, 0x0A, 0x1E}},
+      {"a second loss put back: degraded by the first again", raid5Controller(0), {{kFail, 1}, {kPull, 2}, {kInsert, 2}},
+       0xEF, 1, 0, 1, false, {0x0A, 0x02, 0x19, 0x1E, 0x1A, 0x1F}},
+      {"a second loss put back: the spare back by then takes the first one's place", raid5Controller(1000),
+       {{kPull, 3}, {kFail, 1}, {kPull, 2}, {kInsert, 3}, {kInsert, 2}}, 0xDF, 3, 0xDF, 1, false,
+       {0x19, 0x1E, 0x0A, 0x02, 0x19, 0x1E, 0x1A, 0x1F, 0x1A, 0x1F, 0x0B}},
+      {"the first loss put back: its data is old, the unit stays inoperable", withPolicy(raid5Controller(0), 7),
+       {{kPull, 1}, {kPull, 2}, {kInsert, 1}}, 0, 1, 0, 2, false, {0x19, 0x02, 0x19, 0x1E, 0x1A}},
       {"the rebuild target pulled: degraded again, back in its place", raid5Controller(1000),
-       {{DriveEvent::kFail, 1}, {DriveEvent::kPull, 3}}, 0xEF, 3, 0, false, {0x0A, 0x02, 0x0B, 0x19, 0x02}},
+       {{kFail, 1}, {kPull, 3}}, 0xEF, 3, 0, 1, false, {0x0A, 0x02, 0x0B, 0x19, 0x02}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -801,13 +821,27 @@ TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
     const json qz = state()["qzControllers"][0];
     const json &u = qz["units"][0];
     EXPECT_EQ(u.value("status", 0xFF), c.unitStatus);
-    EXPECT_EQ(u["children"][1]["port"], c.memberPort);
+    EXPECT_EQ(u["children"][1].value("port", 0xFF), c.memberPort);
     EXPECT_EQ(u["children"][1].value("status", 0xFF), c.memberStatus);
-    // The record names the member its state concerns: the last one lost.
-    EXPECT_EQ(u.value("concerns", 0), std::string(c.name) == "a second loss" ? 2 : 1);
+    EXPECT_EQ(u.value("concerns", 0), c.concerns);
     EXPECT_EQ(qz["units"].size() == 2, c.spareLeft);
     EXPECT_EQ(eventCodes(qz), c.codes);
   }
+}
+
+// The port status bytes (table 2, parameter 3): a drive that is there has
+// bit 7, a usable one bit 0 too (0xFF, OK); a failed one is there but not
+// usable and reads as a read failure; a pulled one is not there.
+TEST_F(QzSim, APortReadsWhatItsDriveIs) {
+  use(json::array({raid5Controller(1000)}));
+  std::string error;
+  ASSERT_TRUE(hwsim::control::qzDrive(hwsim::control::DriveEvent::kFail, 0, 1, &error)) << error;
+  ASSERT_TRUE(hwsim::control::qzDrive(hwsim::control::DriveEvent::kPull, 0, 2, &error)) << error;
+  const Answer a = getParam("/dev/qzavm0", 2, 3, 128);
+  ASSERT_EQ(a.packet.status, 0);
+  ASSERT_EQ(a.data.size(), 8u + 128);
+  const std::vector<uint8_t> ports(a.data.begin() + 8, a.data.begin() + 8 + 5);
+  EXPECT_EQ(ports, (std::vector<uint8_t>{0xFF, 0xEC, 0, 0xFF, 0}));
 }
 
 TEST_F(QzSim, SparesRebuildOnTheClockAndTheLogHasTheEnd) {

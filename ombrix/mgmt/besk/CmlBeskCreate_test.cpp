@@ -362,7 +362,7 @@ TEST_F(CmlBeskCreate, DriveUnitAddressesAndPortStatus) {
   }
   uint8_t status = 0;
   ASSERT_EQ(CmlBeskGetPortStatus(&ctx_, port(0, 17), &status), 0);
-  EXPECT_EQ(status, 0x80);
+  EXPECT_EQ(status, 0xEC);  // an unusable drive is there (bit 7), not usable (bit 0 clear)
   ASSERT_EQ(CmlBeskGetPortStatus(&ctx_, port(0, 0), &status), 0);
   EXPECT_EQ(status, 0xFF);  // a usable drive reads OK
   PortSpy::instance().reset();
