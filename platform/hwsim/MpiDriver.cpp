@@ -25,7 +25,7 @@ namespace {
 // Requests carry frames and data of bounded size; larger ones are refused
 // rather than copied.
 constexpr uint32_t kMaxFrameBytes = 4096;
-constexpr uint32_t kMaxDataBytes = 64u << 20;
+constexpr uint32_t kMaxDataBytes = kMpiMaxDataBytes;
 constexpr uint32_t kMaxEventReportBytes = 12 + 200u * 4096;
 
 std::string hex32(uint64_t v) {

@@ -122,6 +122,10 @@ struct MpiLogEntry {
   uint8_t data[28] = {};     // log code in the first word
 };
 
+// The most data one driver request carries, and so the largest diagnostic
+// buffer the firmware registers.
+constexpr uint32_t kMpiMaxDataBytes = 64u << 20;
+
 // A diagnostic buffer the driver manages for the firmware.
 struct MpiDiagBuffer {
   uint8_t type = 0;

@@ -267,15 +267,15 @@ json writeEvents(const SimMpi &m) {
 
 void readLog(const json &j, SimMpi *m) {
   if (j.is_null()) return;
-  m->logCapacity = static_cast<uint16_t>(num(j, "capacity", m->logCapacity));
-  m->logSequence = static_cast<uint16_t>(num(j, "sequence", 0));
+  m->logCapacity = numOf<uint16_t>(j, "log", "capacity", m->logCapacity);
+  m->logSequence = numOf<uint16_t>(j, "log", "sequence", 0);
   m->logChangeable = num(j, "changeable", 1) != 0;
   for (const json &e : member(j, "entries", kEmptyArray)) {
     MpiLogEntry le;
     le.timeStamp = num(e, "time", 0);
-    le.sequence = static_cast<uint16_t>(num(e, "seq", 0));
-    le.qualifier = static_cast<uint16_t>(num(e, "qualifier", 1));
-    uint32_t code = static_cast<uint32_t>(num(e, "code", 0));
+    le.sequence = numOf<uint16_t>(e, "log entry", "seq", 0);
+    le.qualifier = numOf<uint16_t>(e, "log entry", "qualifier", 1);
+    const uint32_t code = numOf<uint32_t>(e, "log entry", "code", 0);
     std::memcpy(le.data, &code, 4);
     std::string hex = str(e, "data", "");
     size_t n = 0;
@@ -303,12 +303,17 @@ json writeLog(const SimMpi &m) {
 void readDiag(const json &j, SimMpi *m) {
   for (const json &d : member(j, "diagBuffers", kEmptyArray)) {
     MpiDiagBuffer b;
-    b.type = static_cast<uint8_t>(num(d, "type", 0));
-    b.uniqueId = static_cast<uint32_t>(num(d, "uniqueId", 0));
-    b.size = static_cast<uint32_t>(num(d, "size", 0));
-    b.diagFlags = static_cast<uint32_t>(num(d, "diagFlags", 0));
+    b.type = numOf<uint8_t>(d, "diagBuffers", "type", 0);
+    b.uniqueId = numOf<uint32_t>(d, "diagBuffers", "uniqueId", 0);
+    // The firmware registers a buffer of whole words, no larger than one
+    // transfer carries.
+    b.size = numOf<uint32_t>(d, "diagBuffers", "size", 0);
+    if (!b.size || b.size % 4 || b.size > kMpiMaxDataBytes)
+      throw Error{"diagBuffers size must be a multiple of 4 from 4 to " + std::to_string(kMpiMaxDataBytes)};
+    b.diagFlags = numOf<uint32_t>(d, "diagBuffers", "diagFlags", 0);
     b.released = num(d, "released", 0) != 0;
-    m->diagBuffers[b.type] = b;
+    if (!m->diagBuffers.emplace(b.type, b).second)
+      throw Error{"diagBuffers type " + std::to_string(b.type) + " is given twice"};
   }
 }
 

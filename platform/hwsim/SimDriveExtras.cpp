@@ -163,10 +163,10 @@ void readMicrocode(const json &j, SimMicrocode *m) {
   const json &c = j["microcode"];
   if (!c.is_object()) throw statejson::Error{"bad microcode"};
   m->active = c.value("active", true);
-  m->deviceId = field<uint16_t>(c, "deviceId", 0xFFFF);
-  m->transfers = field<uint8_t>(c, "transfers", 0);
-  m->size = field<uint32_t>(c, "size", 0);
-  m->announcedAt = field<uint32_t>(c, "announcedAt", 0);
+  m->deviceId = statejson::numOf<uint16_t>(c, "microcode", "deviceId", 0xFFFF);
+  m->transfers = statejson::numOf<uint8_t>(c, "microcode", "transfers", 0);
+  m->size = statejson::numOf<uint32_t>(c, "microcode", "size", 0);
+  m->announcedAt = statejson::numOf<uint32_t>(c, "microcode", "announcedAt", 0);
   m->force = c.value("force", false);
   m->offline = c.value("offline", false);
   const json parallel = c.value("parallel", json::array());
