@@ -66,7 +66,7 @@ class QzSim : public simtest::SimTest {
     io->header.controlCode = control;
     io->header.dataLength = static_cast<uint32_t>(data.size());
     io->packet = packet;
-    std::memcpy(buf.data() + sizeof(CmlIoctlBuffer), data.data(), data.size());
+    if (!data.empty()) std::memcpy(buf.data() + sizeof(CmlIoctlBuffer), data.data(), data.size());
     Answer a;
     int fd = qov_open(node.c_str(), O_RDWR);
     EXPECT_GE(fd, 0) << node;
@@ -866,6 +866,36 @@ TEST_F(QzSim, SparesRebuildOnTheClockAndTheLogHasTheEnd) {
   EXPECT_EQ(eventCodes(qz), (std::vector<int>{0x0A, 0x02, 0x0B, 0x05}));
   EXPECT_EQ(qz["events"]["log"].back()["time"], start + 60);
   EXPECT_EQ(qz["events"]["log"].back()["param"], "unit=0");
+}
+
+TEST_F(QzSim, AReplacementDriveHoldsTheMembersCapacity) {
+  // A spare of another interface is not taken when the member fails, so the
+  // host names it as the replacement.
+  for (const auto &[sectors, error] : {std::pair{1000, 0}, std::pair{999, 0x0124}}) {
+    SCOPED_TRACE(sectors);
+    use(json::array({raid5Controller(sectors, 5)}));
+    std::string why;
+    ASSERT_TRUE(hwsim::control::qzDrive(hwsim::control::DriveEvent::kFail, 0, 1, &why)) << why;
+    const json before = state();
+    ASSERT_EQ(before["qzControllers"][0]["units"].size(), 2u);
+    CmlFirmwarePacket p{};
+    p.opcode = kCmlOpReplaceMember;
+    p.commandSize = 2;
+    p.unit = 0;
+    p.count = 1;  // the spare's unit
+    const Answer a = send("/dev/qzavm0", kCmlCtlFirmware, p, {});
+    EXPECT_EQ(a.packet.errorCode, error);
+    const json qz = state()["qzControllers"][0];
+    if (error) {
+      EXPECT_NE(a.packet.status, 0);
+      EXPECT_EQ(state(), before);
+    } else {
+      EXPECT_EQ(a.packet.status, 0);
+      EXPECT_EQ(qz["units"].size(), 1u);
+      EXPECT_EQ(qz["units"][0]["children"][1]["port"], 3);
+      EXPECT_EQ(qz["units"][0]["children"][1]["status"], 0xEF);
+    }
+  }
 }
 
 TEST_F(QzSim, DriveChangesRefusedLeaveTheStateAlone) {

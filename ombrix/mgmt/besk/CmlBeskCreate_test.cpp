@@ -147,6 +147,8 @@ TEST_F(CmlBeskCreate, RefusalsSendNothing) {
       {"no stripe", list({0, 1, 2}), 5, 0, 0, 2, 27},
       {"JBOD on a SAS drive", list({16}), 15, 0, 0, 2, 133},
       {"drive listed twice", list({0, 1, 0}), 5, 7, 0, 2, 29},
+      {"drive listed twice, side by side", list({2, 2}), 0, 7, 0, 2, 29},
+      {"drive listed twice around another", list({2, 3, 2}), 5, 7, 0, 2, 29},
       {"empty port", list({0, 30}), 0, 7, 0, 2, 30},
       {"unusable drive", list({0, 17}), 0, 7, 0, 2, 32},
       {"member of a RAID 1", list({0, 20}), 0, 7, 0, 2, 31},

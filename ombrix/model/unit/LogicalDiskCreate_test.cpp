@@ -94,6 +94,7 @@ TEST(UnitCreationWords, VolumeSizes) {
       {"vol=0", true, 145, ""},
       {"vol=18446744073709551626", true, 145, ""},
       {"v0=300", false, 0, "300"},
+      {"v0=32768", false, 0, "32768"},
       {"v0=", false, 145, ""},
       {"v0=0", false, 145, ""},
       {"v0=32769", false, 145, ""},
