@@ -124,7 +124,7 @@ void readVolume(const json &j, MpiVolume *v) {
   v->wwid = num(j, "wwid", 0);
   v->createdAt = numOf<uint32_t>(j, "volume", "createdAt", 0);
   readDisk(member(j, "disk", kEmptyObject), &v->disk);
-  for (uint16_t m : u16List(j, "volume", "members")) {
+  for (uint16_t m : numList<uint16_t>(j, "volume", "members")) {
     if (m > 0xFF) throw Error{"volume members are physical disk numbers (0-255)"};
     v->members.push_back(static_cast<uint8_t>(m));
   }
@@ -349,9 +349,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     readPath(p, &path);
     m.paths.push_back(std::move(path));
   }
-  for (const json &v : member(j, "signatureBases", kEmptyArray)) {
-    m.signatureBases.push_back(static_cast<uint32_t>(numValueUpTo(v, "adapter", "signatureBases", 0, UINT32_MAX)));
-  }
+  m.signatureBases = numList<uint32_t>(j, "adapter", "signatureBases");
   for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
     const uint64_t id = numValue(v, "v", 0);
     if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};

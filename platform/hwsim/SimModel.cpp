@@ -104,18 +104,6 @@ json nameOf(unsigned v, const Named (&table)[N]) {
   return v;
 }
 
-std::vector<uint16_t> u16List(const json &obj, const char *what, const char *key) {
-  std::vector<uint16_t> out;
-  auto it = obj.find(std::string_view(key));
-  if (it == obj.end()) return out;
-  if (!it->is_array()) throw Error{std::string(key) + " must be an array"};
-  out.reserve(it->size());
-  for (const json &v : *it) {
-    out.push_back(static_cast<uint16_t>(numValueUpTo(v, what, key, 0, UINT16_MAX)));
-  }
-  return out;
-}
-
 constexpr const char *kPdOpNames[kPdOpCount] = {"rebuild", "patrolRead", "clear", "copyback", "erase"};
 constexpr const char *kLdOpNames[kLdOpCount] = {"cc", "bgi", "init", "recon", "erase"};
 
@@ -213,7 +201,7 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
     SimArray ar;
     ar.ref = numOf<uint16_t>(a, "array", "ref", 0);
     ar.size = num(a, "size", 0);
-    ar.members = u16List(a, "array", "drives");
+    ar.members = numList<uint16_t>(a, "array", "drives");
     out->push_back(std::move(ar));
   }
 }
@@ -224,7 +212,7 @@ void readSpares(const json &j, std::vector<SimSpare> *out) {
     sp.deviceId = numOf<uint16_t>(s, "spare", "deviceId", 0);
     sp.type = numOf<uint8_t>(s, "spare", "type", 0);
     if (s.value("dedicated", false)) sp.type |= 1;
-    sp.arrays = u16List(s, "spare", "arrays");
+    sp.arrays = numList<uint16_t>(s, "spare", "arrays");
     out->push_back(std::move(sp));
   }
 }
@@ -396,13 +384,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   readElements(j, "tempSensorElements", &e->temps);
   readElements(j, "alarmElements", &e->alarmElems);
   readElements(j, "simElements", &e->simElems);
-  e->slotControl = std::vector<uint8_t>();
-  if (j.contains("slotControl")) {
-    const json &control = j["slotControl"];
-    if (!control.is_array()) throw Error{"slotControl must be an array"};
-    for (const json &v : control)
-      e->slotControl.push_back(static_cast<uint8_t>(numValueUpTo(v, "enclosure", "slotControl", 0, 0xFF)));
-  }
+  e->slotControl = numList<uint8_t>(j, "enclosure", "slotControl");
   e->arraySlots = num(j, "arraySlots", 0) != 0;
   e->extras.clear();
   for (const json &x : member(j, "extraElements", kEmptyArray)) {
@@ -647,8 +629,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
     c->foreign.push_back(std::move(fc));
   }
   // The target ids of the virtual drives associated with the SSD cache.
-  for (const json &t : member(j, "sscAssociations", kEmptyArray))
-    c->sscAssociations.push_back(static_cast<uint8_t>(numValueUpTo(t, "controller", "sscAssociations", 0, UINT8_MAX)));
+  c->sscAssociations = numList<uint8_t>(j, "controller", "sscAssociations");
   c->sasAddress = num(j, "sasAddress", 0);
   c->timeOffset = static_cast<int32_t>(intIn(j, "controller", "timeOffset", 0, INT32_MIN, INT32_MAX));
   const json &fl = member(j, "flash", kEmptyObject);

@@ -6,6 +6,7 @@
 #define HWSIM_SIM_MODEL_JSON_H
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,19 @@ unsigned choice(const nlohmann::json &obj, const char *what, const char *key, co
   return choiceAt(statejson::find(obj, key), what, key, table, N, def);
 }
 
-// A list of 16-bit numbers; an element that does not fit is refused as
-// `what` `key`.
-std::vector<uint16_t> u16List(const nlohmann::json &obj, const char *what, const char *key);
+// A list of numbers kept as T, empty when absent; an element that does not
+// fit T is refused as `what` `key`.
+template <class T>
+std::vector<T> numList(const nlohmann::json &obj, const char *what, const char *key) {
+  std::vector<T> out;
+  const nlohmann::json *list = statejson::find(obj, key);
+  if (!list) return out;
+  if (!list->is_array()) throw Error{std::string(key) + " must be an array"};
+  out.reserve(list->size());
+  for (const nlohmann::json &v : *list)
+    out.push_back(static_cast<T>(numValueUpTo(v, what, key, 0, std::numeric_limits<T>::max())));
+  return out;
+}
 
 // A disk's contents: "partitions" (a layout built once sizes are known)
 // and "blocks" (block number to hex).
