@@ -39,33 +39,11 @@ void post(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity,
   qzPostEvent(sys, c, code, severity, besk(c) ? std::string(what) + "=" + std::to_string(n) : std::to_string(n), "");
 }
 
-void postUnit(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u) {
-  qzPostUnitEvent(sys, c, code, severity, u);
-}
-
 // A unit of one record on the port: a spare, single disk, CBOD or JBOD.
 QzUnit *oneRecordUnit(QzController &c, uint8_t port) {
   for (QzUnit &u : c.units)
     if (u.top.children.empty() && u.top.port == port) return &u;
   return nullptr;
-}
-
-// The member at `at` rebuilds onto the drive on `port` from now on.
-void startRebuild(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &at, uint8_t port) {
-  QzRecord &m = at.parent->children[at.index];
-  m.port = port;
-  m.status = 0xDF;
-  at.parent->status = 0xDF;
-  at.parent->progress = 0x8000;
-  at.parent->stamped = false;
-  at.parent->concerns = static_cast<uint8_t>(at.index);
-  if (at.parent != &u.top) {
-    u.top.status = 0xDF;
-    u.top.progress = 0x8000;
-    u.top.stamped = false;
-  }
-  qzStampTasks(c, sys.clock.now);
-  postUnit(sys, c, kEvRebuildStarted, kInfo, u);
 }
 
 // A degraded unit whose member at `at` was lost takes a hot spare: the
@@ -88,10 +66,13 @@ void takeSpare(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt
     // The erase moved the units: find the degraded one again.
     QzMemberAt again;
     QzUnit *back = qzMemberOfPort(c, lost.port, &again);
-    if (back && back->number == unit) startRebuild(sys, c, *back, again, port);
+    if (back && back->number == unit) {
+      again.parent->children[again.index].port = port;
+      qzStartRebuild(sys, c, *back, again);
+    }
     return;
   }
-  if (sameInterface && besk(c)) postUnit(sys, c, kEvSpareTooSmall, kWarning, u);
+  if (sameInterface && besk(c)) qzPostUnitEvent(sys, c, kEvSpareTooSmall, kWarning, u);
 }
 
 // A record's status as the states of its members make it: an inoperable
@@ -134,7 +115,7 @@ void rejoin(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &a
     u.top.stamped = false;
   }
   if (u.top.status == 0) return;
-  if (besk(c)) postUnit(sys, c, kEvOperational, kInfo, u);
+  if (besk(c)) qzPostUnitEvent(sys, c, kEvOperational, kInfo, u);
   if (notInOrder && m.status == 0)
     if (const QzDrive *gone = qzDriveOnPort(c, m.port)) takeSpare(sys, c, u, {&parent, other}, *gone);
 }
@@ -146,7 +127,7 @@ void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
       one->top.status = 0;
       one->top.progress = 0;
       one->top.stamped = false;
-      postUnit(sys, c, kEvInoperable, kError, *one);
+      qzPostUnitEvent(sys, c, kEvInoperable, kError, *one);
     }
     return;
   }
@@ -171,11 +152,11 @@ void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
     qzLoseMember(c, d.port, &at);
   }
   if (at.parent->status == 0xEF) {
-    postUnit(sys, c, kEvDegraded, kError, *u);
+    qzPostUnitEvent(sys, c, kEvDegraded, kError, *u);
     // The spare may move the units: the unit is not used after this.
     takeSpare(sys, c, *u, at, d);
   } else {
-    postUnit(sys, c, kEvInoperable, kError, *u);
+    qzPostUnitEvent(sys, c, kEvInoperable, kError, *u);
   }
 }
 
@@ -183,6 +164,21 @@ void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
 
 void qzPostUnitEvent(SimSystemState &sys, QzController &c, uint16_t code, uint8_t severity, const QzUnit &u) {
   post(sys, c, code, severity, "unit", u.number);
+}
+
+void qzStartRebuild(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &at) {
+  at.parent->children[at.index].status = 0xDF;
+  at.parent->status = 0xDF;
+  at.parent->progress = 0x8000;
+  at.parent->stamped = false;
+  at.parent->concerns = static_cast<uint8_t>(at.index);
+  if (at.parent != &u.top) {
+    u.top.status = 0xDF;
+    u.top.progress = 0x8000;
+    u.top.stamped = false;
+  }
+  qzStampTasks(c, sys.clock.now);
+  qzPostUnitEvent(sys, c, kEvRebuildStarted, kInfo, u);
 }
 
 bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint8_t port, std::string *why) {
@@ -216,7 +212,7 @@ bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint
   if (QzUnit *one = oneRecordUnit(c, port)) {
     if (one->top.status == 0) {
       one->top.status = 0xFF;
-      postUnit(sys, c, kEvOperational, kInfo, *one);
+      qzPostUnitEvent(sys, c, kEvOperational, kInfo, *one);
     }
     return true;
   }
@@ -237,7 +233,7 @@ bool qzDriveEvent(SimSystemState &sys, QzController &c, QzDriveChange what, uint
   // unit, which the host may rebuild the unit onto.
   if (at.parent->status != 0xEF) return true;
   if (!besk(c) || (qzStoredNumber(c.params, kPolicyTable, kAutoRebuildParam) & kRebuildFailedDisk))
-    startRebuild(sys, c, *u, at, port);
+    qzStartRebuild(sys, c, *u, at);
   else
     at.parent->children[at.index].port = 0xFF;
   return true;

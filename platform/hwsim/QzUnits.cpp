@@ -23,10 +23,6 @@ constexpr uint16_t kErrPort = 0x010E;
 constexpr uint16_t kErrNoUnit = 0x010A;
 constexpr uint16_t kErrCapacity = 0x0124;
 
-// The log's "Rebuild started" event, an information.
-constexpr uint16_t kEvRebuildStarted = 0x000B;
-constexpr uint8_t kEvInfo = 3;
-
 uint64_t le(const uint8_t *p, size_t n) {
   uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) v |= uint64_t{p[i]} << (8 * i);
@@ -186,11 +182,7 @@ uint8_t lowestFree(const QzController &c) {
 
 // The record holding a member that needs a new drive (failed, missing or
 // replaced and waiting), with its parent; null when none.
-struct MemberAt {
-  QzRecord *parent = nullptr;
-  size_t index = 0;
-};
-bool failedMember(QzRecord *r, MemberAt *at) {
+bool failedMember(QzRecord *r, QzMemberAt *at) {
   for (size_t i = 0; i < r->children.size(); ++i) {
     QzRecord &ch = r->children[i];
     if (ch.kind == kDrive && (ch.status != 0xFF || ch.port == 0xFF)) {
@@ -312,7 +304,7 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
     *detail = "the replacement is not a CBOD or spare";
     return 0x0123;
   }
-  MemberAt at;
+  QzMemberAt at;
   if (u->top.status != 0xEF || !failedMember(&u->top, &at)) {
     *detail = "the unit is not degraded";
     return 0x0121;
@@ -340,21 +332,13 @@ uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *
     *detail = "rebuild action " + std::to_string(packet->count & 0xFF);
     return kErrField;
   }
-  MemberAt at;
+  QzMemberAt at;
   if (u->top.status != 0xEF || !failedMember(&u->top, &at) || at.parent->children[at.index].port == 0xFF ||
       at.parent->children[at.index].status != 0xEF) {
     *detail = "no replaced member to rebuild";
     return 0x0122;
   }
-  at.parent->children[at.index].status = 0xDF;
-  at.parent->status = 0xDF;
-  at.parent->progress = 0x8000;
-  at.parent->concerns = static_cast<uint8_t>(at.index);
-  if (at.parent != &u->top) {
-    u->top.status = 0xDF;
-    u->top.progress = 0x8000;
-  }
-  qzPostUnitEvent(sys, c, kEvRebuildStarted, kEvInfo, *u);
+  qzStartRebuild(sys, c, *u, at);
   *changed = true;
   return 0;
 }

@@ -25,8 +25,6 @@ uint16_t qzReplaceMember(QzController &c, CmlFirmwarePacket *packet, std::string
 // 0x17 with 0x80: the rebuild of a replaced member starts; the log has it.
 uint16_t qzRebuildUnit(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
                        bool *changed);
-// 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
-// mirror (operation 8), or migrate to the layout of the descriptor sent.
 // A member record of a unit's tree: its parent record and its place there.
 struct QzMemberAt {
   QzRecord *parent = nullptr;
@@ -47,6 +45,8 @@ uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *
 uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
 // 0x07: the exported units whose drives all lie in the mask come back.
 uint16_t qzImportPorts(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// 0x6F: split a mirror (operation 2), join a single disk and a CBOD into a
+// mirror (operation 8), or migrate to the layout of the descriptor sent.
 uint16_t qzUnitChange(QzController &c, CmlFirmwarePacket *packet, const Bytes &data, std::string *detail,
                       bool *changed);
 
