@@ -180,14 +180,15 @@ int AdpFwFlashCp::checkVersion(CpController* controller, const std::uint8_t* inf
   if (!flashimage::versionText(*found, &imageVersion)) return 0;
   printMessage(0x31804, installed.c_str());
   printMessage(0x31805, imageVersion.c_str());
-  // The first six characters decide; the same version is not newer.
+  // The first six characters decide; only an image below the installed
+  // version is refused, so the same one can be written again.
   for (std::size_t i = 0; i < 6; ++i) {
     const unsigned char a = i < imageVersion.size() ? static_cast<unsigned char>(imageVersion[i]) : 0;
     const unsigned char b = i < installed.size() ? static_cast<unsigned char>(installed[i]) : 0;
     if (a != b) return a > b ? 1 : 0;
     if (a == 0) break;
   }
-  return 0;
+  return 1;
 }
 
 int AdpFwFlashCp::flash(CpController* controller, FileHandle* file, long size, bool resetNow,

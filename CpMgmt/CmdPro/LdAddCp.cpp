@@ -204,7 +204,9 @@ int LdAddCp::resolvePowerSaving(std::uint8_t typedLevel, std::uint8_t* out) {
     printText("Power savings level cannot be selected on per logical drive basis.\n");
     return -1;
   }
-  if ((policyByte & 0x10) != 0 && (level == 2 || level == 6)) {
+  // 0xFF in the defaults is no setting at all, for this bit as for bit 3
+  // (and as -LDSetPowerPolicy reads it).
+  if (policyByte != 0xFF && (policyByte & 0x10) != 0 && (level == 2 || level == 6)) {
     printText("Maximum power saving on logical drives is not allowed\n");
     return -1;
   }

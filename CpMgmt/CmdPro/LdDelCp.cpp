@@ -50,7 +50,13 @@ std::uint8_t LdDelCp::scanVdDrives(VirtualDisk* vd, std::uint8_t* mediaType, std
       return static_cast<std::uint8_t>(status);
     }
     for (std::uint16_t d = 0; drives != nullptr && d < drives->getCount() && *mediaType != kMediaDff; ++d) {
-      drives->get(d)->getMediaType(mediaType);
+      // A drive whose kind is unknown could be the flash-accelerator device
+      // that decides what may be deleted and how.
+      status = drives->get(d)->getMediaType(mediaType);
+      if (status != 0) {
+        printText(" Fail to get LD/PD information");
+        return static_cast<std::uint8_t>(status);
+      }
     }
     ArrayList<VirtualDisk*>* vds = nullptr;
     status = array->getVirtualDisks(&vds);
@@ -92,6 +98,12 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
   for (std::uint16_t i = 0; i < count; ++i) {
     VirtualDisk* vd = nullptr;
     std::uint8_t number = 0;
+    // A drive listed twice is deleted once: the second request would name a
+    // reference the firmware has already let go of.
+    bool repeat = false;
+    for (std::uint16_t k = 0; !everyDrive && k < i && !repeat; ++k)
+      repeat = record->ldList.get(k) == record->ldList.get(i);
+    if (repeat) continue;
     if (everyDrive) {
       vd = vds != nullptr && i < vds->getCount() ? vds->get(i) : nullptr;
       if (vd == nullptr) {
@@ -182,7 +194,17 @@ int LdDelCp::process(CpController* controller, ParsedObject* command) {
       }
       std::uint8_t* association = nullptr;
       bool associated = false;
-      if (target->getAssociatedVds(&association) == 0 && association != nullptr) {
+      const int read = target->getAssociatedVds(&association);
+      // Without -Force an unread link is not taken for no link: the drive
+      // may hold data the SSD cache has not written back yet.
+      if ((read != 0 || association == nullptr) && record->force != 1) {
+        delete[] association;
+        printMessage(0x35017, "Tervalune association");
+        printMessage(0x32202, index, static_cast<int>(number));
+        result.note(read != 0 ? read : -1);
+        return result.get();
+      }
+      if (read == 0 && association != nullptr) {
         ArrayList<unsigned char> ids(4);
         readSscAssociationIds(association, &ids);
         for (std::uint16_t k = 0; k < ids.getCount(); ++k) associated = associated || ids.get(k) == targetId;

@@ -520,8 +520,7 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
 
     std::uint8_t lastIndex = kNoController;
     const std::uint32_t count = list->getCount();
-    std::uint32_t i = 0;
-    for (; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
       CpController* cp = list->get(static_cast<std::uint16_t>(i));
       if (cp == nullptr) continue;
       if (Controller* controller = cp->getController()) {
@@ -531,28 +530,24 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
       status = cp->execute();
       if (!answersCount(commandId)) run.recordCommand(status);
 
+      // Each controller has its own result: a busy or failing one does not
+      // keep the command from the next (the run keeps the first failure).
       if (status == kStatusBusy) {
         if (gObjectSyntaxMode) {
           const ParsedObject* own = cp->getCommand();
           DavUruvManager::getInstance()->printStatus(
               -1, "Controller is busy, try after some time",
               own != nullptr ? own->getControllerIndex() : index);
-          delete cp;
-          continue;
+        } else {
+          printMessage(kMsgText, "Controller is busy, try after some time ");
+          status = -1;
         }
-        printMessage(kMsgText, "Controller is busy, try after some time ");
         delete cp;
-        status = -1;
-        stop = true;
-        ++i;
-        break;
+        continue;
       }
       if (status != 0 && !answersCount(commandId)) {
         delete cp;
-        if (gObjectSyntaxMode) continue;
-        stop = true;
-        ++i;
-        break;
+        continue;
       }
       if (cp->isFinished()) {
         delete cp;
@@ -562,8 +557,6 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
         else delete cp;
       }
     }
-    // Processors a stop left behind.
-    for (; i < count; ++i) delete list->get(static_cast<std::uint16_t>(i));
     // The line end belongs to the text layout; in JSON mode the run's
     // wrapper alone separates and closes the documents. While a report or
     // copy file takes the text the console stays silent; text the file

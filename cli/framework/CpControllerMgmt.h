@@ -26,9 +26,11 @@ class CpControllerMgmt {
 
   // Runs the parsed objects in list order, each on the controller its index
   // names (252 every controller, 255 none). Takes the list and its parsed
-  // objects over and deletes them. Answers the status of the last command
-  // that ran (0 when none ran, -1 when the older syntax stopped on a
-  // failure, the count for the older syntax's counts); every command's
+  // objects over and deletes them. A command that fails or finds its
+  // controller busy goes on with the next controller and the next parsed
+  // object. Answers the status of the last command that ran (0 when none
+  // ran; in the older syntax -1 for a busy controller or a stop because a
+  // named controller is missing, the count for its counts); every command's
   // status but a count also goes to RunStatus, which keeps the run's first
   // failure.
   int execute(ArrayList<ParsedObject*>* parsedObjects);

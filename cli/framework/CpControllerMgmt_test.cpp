@@ -1,10 +1,11 @@
 // The controller-processor manager on the default simulated system (two
 // RAID controllers): busy controllers, the OEM wording, the older syntax's
-// counts, stops and comparison, and the run status it reports.
+// counts, failures and comparison, and the run status it reports.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cli/frontend/CmdObject.h"
 #include "hwsim/Json.h"
@@ -154,13 +155,37 @@ TEST_F(Manager, OlderSyntaxControllerCount) {
   EXPECT_EQ(RunStatus::getInstance().settle(status), 2);
 }
 
-TEST_F(Manager, OlderSyntaxStopsAtTheFirstFailingController) {
-  answers()[0] = 3;
-  int status = 0;
-  runText({new LegacyCommand(kLegacyAnswering, 252)}, &status, false);
-  EXPECT_EQ(status, 3);
-  EXPECT_EQ(runs()[0], 1);
-  EXPECT_EQ(runs()[1], 0);
+// Every controller of "-aALL" and every adapter of "-a0,1" gets its own
+// run; the first failure is the run's.
+TEST_F(Manager, OlderSyntaxGoesOnAfterAFailingController) {
+  struct Row {
+    std::vector<std::uint8_t> indexes;
+    int first;
+    int second;
+    int settled;
+  };
+  static const Row kRows[] = {
+      {{252}, 3, 0, 3},
+      {{0, 1}, 3, 0, 3},
+      {{0, 1}, 0, 4, 4},
+      {{252}, 3, 4, 3},
+      {{0, 1}, 99, 0, 99},  // a busy controller is a failure, not a stop
+  };
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.first * 100 + row.second);
+    answers().clear();
+    runs().clear();
+    answers()[0] = row.first;
+    answers()[1] = row.second;
+    RunStatus::getInstance().begin();
+    std::vector<ParsedObject*> commands;
+    for (std::uint8_t index : row.indexes) commands.push_back(new LegacyCommand(kLegacyAnswering, index));
+    int status = 0;
+    runText(commands, &status, false);
+    EXPECT_EQ(runs()[0], 1);
+    EXPECT_EQ(runs()[1], 1);
+    EXPECT_EQ(RunStatus::getInstance().settle(status), row.settled);
+  }
 }
 
 // LDGETNUM (22) and PDGETNUM (31) answer a count: a non-zero status neither

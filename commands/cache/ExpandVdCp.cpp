@@ -185,6 +185,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
   json::Array results;
   json::Object statusRow = freshStatusRow();
   bool failed = false;
+  int readFailure = 0;
   auto refuse = [&](const std::string& why) {
     statusRow["Status"] = text(why);
     detailedStatus->insert(statusRow);
@@ -265,9 +266,20 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
         break;
       }
       const std::uint64_t free = expandArray ? addSat(last, ext) : last;
+      // The request names the drive's level and the group's drives: one that
+      // cannot be read fails the command with its status, before the group
+      // is grown.
       std::uint8_t level = 0;
       ArrayList<PhysicalDevice*>* drives = nullptr;
-      if (vd->getRaidLevel(&level) != 0 || array->getPhysicalDevices(&drives) != 0 || drives == nullptr) break;
+      int read = vd->getRaidLevel(&level);
+      if (read == 0) read = array->getPhysicalDevices(&drives);
+      if (read == 0 && drives == nullptr) read = -1;
+      if (read != 0) {
+        const std::string errorText = getErrorText(read);
+        refuse(errorText.empty() ? "expansion operation failed" : errorText);
+        if (readFailure == 0) readFailure = read;
+        break;
+      }
       const std::uint8_t share = shareOf(want, free);
       if (expandArray && array->resizeToSmallestDrive() != 0) {
         refuse("Array Expansion Failed");
@@ -293,6 +305,7 @@ int ExpandVdCp::expand(KeyValueLookup& options) {
     (*responseObject)["EXPANSION RESULT"] = results;
     (*responseObject)[json::kLegacyMessage] = text(kExpandLegend);
   }
+  if (readFailure != 0) return setResult(readFailure, "");
   return setResult(failed ? -1 : 0, "");
 }
 

@@ -124,6 +124,19 @@ void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
   detailedStatus->insert(row);
 }
 
+void AddVDCp::addSpareRow(CmdObject* command, int status) {
+  char size[32] = {};
+  KeyValueLookup now(command->getKeyValues());
+  formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())) / 2, size);
+  json::Object row;
+  row["VD"] = text(size);
+  row["ErrCd"] = number(status);
+  row["Status"] = text("Failed");
+  const std::string errorText = getErrorText(status);
+  row["Description"] = text(errorText.empty() ? "Failed assigning hotspare" : errorText + ", Failed assigning hotspare");
+  detailedStatus->insert(row);
+}
+
 void AddVDCp::replaceSizeText(CmdObject* command, int key, int n, std::uint64_t blocks) {
   OptionBag* bag = command->getKeyValues();
   if (bag == nullptr) return;
@@ -252,16 +265,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     if (has(options, kKeyHotSpare)) {
       const int spares = addDedicatedSpares(controller, created, cmd);
       if (spares != 0) {
-        json::Object row;
-        char size[32] = {};
-        KeyValueLookup now(cmd->getKeyValues());
-        formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())) / 2, size);
-        row["VD"] = text(size);
-        row["ErrCd"] = number(spares);
-        row["Status"] = text("Failed");
-        const std::string errorText = getErrorText(spares);
-        row["Description"] = text(errorText.empty() ? "Failed assigning hotspare" : errorText + ", Failed assigning hotspare");
-        if (sizeCount > 0) detailedStatus->insert(row);
+        if (sizeCount > 0) addSpareRow(cmd, spares);
         delete created;
         return setResult(spares, "Failed assigning hotspare");
       }
@@ -306,6 +310,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     if (i == 0 && has(options, kKeyHotSpare)) {
       const int spares = addDedicatedSpares(controller, created, cmd);
       if (spares != 0) {
+        if (sizeCount > 0) addSpareRow(cmd, spares);
         delete created;
         return setResult(spares, "Failed assigning hotspare");
       }

@@ -88,6 +88,8 @@ class AddVDCp : public RVCliRootCp {
   int rewriteAssociations(std::uint8_t cacheTarget, std::uint8_t targetId, bool add, const char* failureText);
   int applyPowerSavePolicy(std::uint8_t* policy, bool perVirtualDrive);
   void addSizeRow(std::uint64_t blocks, int status, bool freshRoad);
+  // The failed row of the dedicated spares, under the first size.
+  void addSpareRow(CmdObject* command, int status);
 
   DriveLists* driveLists_ = nullptr;
   std::uint8_t allPdsFlash_ = 0;

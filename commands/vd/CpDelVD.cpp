@@ -110,100 +110,117 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
     for (int i = 0; i < options.getKeyCount(key); ++i) numbers.push_back(intValue(options, key, i));
   }
   const int n = static_cast<int>(numbers.size());
-  std::vector<int> handled;
+  // Every drive of "all" is looked at before the first is deleted: the
+  // command deletes all of them or none.
+  if (all && !force) {
+    for (int value : numbers) {
+      VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
+      VirtualDisk* vd = nullptr;
+      // A partition check that cannot be made counts as partitions found.
+      if (manager->getVd(&id, &vd) != 0 || vd == nullptr || vd->hasOsPartitions() != 0)
+        return setCommandStatus(-1, "VDs with valid MBR exists, use force", 0);
+    }
+  }
   bool failed = false;
   std::uint8_t disassociating = 0;
-  for (int i = 0; i < n; ++i) {
-    const int value = numbers[static_cast<std::size_t>(i)];
-    const int number16 = value & 0xFFFF;
-    bool repeat = false;
-    for (int seen : handled) repeat = repeat || seen == number16;
-    if (repeat) continue;
-    handled.push_back(number16);
-    // A number beyond a target id names no drive whatever its low byte.
-    if (value < 0 || value > 255 || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
-    VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
-    VirtualDisk* vd = nullptr;
-    json::Object row;
-    row[targetLabel_] = number(value);
-    row["ErrCd"] = number(0);
-    if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
-      row["ErrCd"] = number(-1);
-      row["Description"] = text("Delete VD failed");
-      detailedStatus->insert(row);
-      failed = true;
-      continue;
-    }
-    if (vd->isSnapshotEnabled() != 0) {
-      row["ErrCd"] = number(-1);
-      row["Description"] = text("Snapshot is Enabled");
-      detailedStatus->insert(row);
-      failed = true;
-      continue;
-    }
-    const bool isCache = vd->isSsdCacheVd() != 0;
-    std::uint8_t supported = 0;
-    adapter->isSscSupported(&supported);
-    if (cacheWord && force) return setCommandStatus(-1, "Option Force is not supported", 0);
-    if (cacheWord) {
-      std::uint8_t* record = nullptr;
-      if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(id.getTargetId())) != 0)
-        return setCommandStatus(1, "", 0);
-      if (associatedCount(record) >= 1) disassociating = 1;
-      delete[] record;
-      if (supported == 0) return setCommandStatus(-1, "Tervalune is not supported", 0);
-      if (isCache) {
-        if (discard) return setCommandStatus(-1, "DiscardCache not supported on Tervalune Virtual Drive", 0);
-      } else if (n > 1) {
+  // With "all" a first pass only checks, its rows being the refusals; the
+  // deletions follow when none was refused.
+  for (bool send = !all;; send = true) {
+    std::vector<int> handled;
+    for (int i = 0; i < n; ++i) {
+      const int value = numbers[static_cast<std::size_t>(i)];
+      const int number16 = value & 0xFFFF;
+      bool repeat = false;
+      for (int seen : handled) repeat = repeat || seen == number16;
+      if (repeat) continue;
+      handled.push_back(number16);
+      // A number beyond a target id names no drive whatever its low byte.
+      if (value < 0 || value > 255 || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
+      VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
+      VirtualDisk* vd = nullptr;
+      json::Object row;
+      row[targetLabel_] = number(value);
+      row["ErrCd"] = number(0);
+      if (manager->getVd(&id, &vd) != 0 || vd == nullptr) {
         row["ErrCd"] = number(-1);
-        row["Description"] = text("VD is not Tervalune");
+        row["Description"] = text("Delete VD failed");
         detailedStatus->insert(row);
         failed = true;
         continue;
+      }
+      if (vd->isSnapshotEnabled() != 0) {
+        row["ErrCd"] = number(-1);
+        row["Description"] = text("Snapshot is Enabled");
+        detailedStatus->insert(row);
+        failed = true;
+        continue;
+      }
+      const bool isCache = vd->isSsdCacheVd() != 0;
+      std::uint8_t supported = 0;
+      adapter->isSscSupported(&supported);
+      if (cacheWord && force) return setCommandStatus(-1, "Option Force is not supported", 0);
+      if (cacheWord) {
+        std::uint8_t* record = nullptr;
+        if (adapter->getSscAssociation(&record, static_cast<std::uint8_t>(id.getTargetId())) != 0)
+          return setCommandStatus(1, "", 0);
+        if (associatedCount(record) >= 1) disassociating = 1;
+        delete[] record;
+        if (supported == 0) return setCommandStatus(-1, "Tervalune is not supported", 0);
+        if (isCache) {
+          if (discard) return setCommandStatus(-1, "DiscardCache not supported on Tervalune Virtual Drive", 0);
+        } else if (n > 1) {
+          row["ErrCd"] = number(-1);
+          row["Description"] = text("VD is not Tervalune");
+          detailedStatus->insert(row);
+          failed = true;
+          continue;
+        } else {
+          return setCommandStatus(-1, "VD is not Tervalune", 0);
+        }
+      } else if (supported != 0 && isCache) {
+        if (n > 1) {
+          row["ErrCd"] = number(-1);
+          row["Description"] = text("option cc|tervalune missing");
+          detailedStatus->insert(row);
+          failed = true;
+          continue;
+        }
+        return setCommandStatus(-1, "option cc|tervalune missing", 0);
+      }
+      if (discard) {
+        std::uint8_t discardSupported = 0;
+        if (adapter->isDiscardCacheOnVdDeleteSupported(&discardSupported) != 0 || discardSupported == 0)
+          return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
+      }
+      if (!send) continue;
+      int result = 0;
+      if (force) {
+        result = manager->deleteVd(&id, isCache ? 1 : 0, 1, discard ? 1 : 0);
+      } else if (vd->hasOsPartitions() != 0) {
+        result = kHasPartitions;
       } else {
-        return setCommandStatus(-1, "VD is not Tervalune", 0);
+        result = manager->deleteVd(&id, isCache ? 1 : 0, 0, discard ? 1 : 0);
       }
-    } else if (supported != 0 && isCache) {
-      if (n > 1) {
-        row["ErrCd"] = number(-1);
-        row["Description"] = text("option cc|tervalune missing");
-        detailedStatus->insert(row);
-        failed = true;
-        continue;
+      std::string statusWord;
+      int code = result;
+      if (result == 0) {
+        statusWord = isCache ? "Disassociation may take some time and TLVD will be deleted Later." : "Succeeded";
+      } else if (result == kHasPartitions) {
+        statusWord = "VD has OS/FS, use force";
+        code = -1;
+      } else if (!getErrorText(result).empty()) {
+        statusWord = getErrorText(result);
+      } else if (result == -2) {
+        statusWord = "Failed disassociating VD from OS";
+      } else {
+        statusWord = "Delete VD failed";
       }
-      return setCommandStatus(-1, "option cc|tervalune missing", 0);
+      row["ErrCd"] = number(code);
+      row["Status"] = text(statusWord);
+      detailedStatus->insert(row);
+      if (code != 0) failed = true;
     }
-    if (discard) {
-      std::uint8_t discardSupported = 0;
-      if (adapter->isDiscardCacheOnVdDeleteSupported(&discardSupported) != 0 || discardSupported == 0)
-        return setCommandStatus(-1, "DiscardCache not supported on Virtual Drive", 0);
-    }
-    int result = 0;
-    if (force) {
-      result = manager->deleteVd(&id, isCache ? 1 : 0, 1, discard ? 1 : 0);
-    } else if (vd->hasOsPartitions() != 0) {
-      result = kHasPartitions;
-    } else {
-      result = manager->deleteVd(&id, isCache ? 1 : 0, 0, discard ? 1 : 0);
-    }
-    std::string statusWord;
-    int code = result;
-    if (result == 0) {
-      statusWord = isCache ? "Disassociation may take some time and TLVD will be deleted Later." : "Succeeded";
-    } else if (result == kHasPartitions) {
-      statusWord = "VD has OS/FS, use force";
-      code = -1;
-    } else if (!getErrorText(result).empty()) {
-      statusWord = getErrorText(result);
-    } else if (result == -2) {
-      statusWord = "Failed disassociating VD from OS";
-    } else {
-      statusWord = "Delete VD failed";
-    }
-    row["ErrCd"] = number(code);
-    row["Status"] = text(statusWord);
-    detailedStatus->insert(row);
-    if (code != 0) failed = true;
+    if (send || failed) break;
   }
   if (failed) return setCommandStatus(-1, "", 0);
   return setCommandStatus(0, "", disassociating);

@@ -204,8 +204,11 @@ SetVdPropCp::Next SetVdPropCp::setSsdCaching(Step& step) {
     failedRow(step, "SSDCaching", label, kept(-1), fallback);
     return Next::kNextProperty;
   }
+  // Both directions name the cache drive found: left to itself the
+  // association would take the highest-numbered drive, which need not be
+  // the cache.
   const int status = kept(add->setSsdCaching(static_cast<std::uint8_t>(step.vdNumber & 0xFF), on ? 1 : 0,
-                                             step.controller, on ? firstSscVdNumber_ : 255));
+                                             step.controller, firstSscVdNumber_));
   if (status != 0) {
     // The association recorded its own description of the failure.
     description_ = statusText->empty() ? fallback : *statusText;
