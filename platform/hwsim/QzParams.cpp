@@ -693,6 +693,9 @@ uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *valu
   if (!derived) {
     const Bytes *stored = qzStored(*mapOf(c, *row, number), keyTable(*row, number), row->param);
     if (stored) v = *stored;
+    // A schedule slot nothing was written to holds no task: its start is
+    // the empty mark, as a removed window leaves it.
+    else if (row->object == QzObject::kSlot) v = {0xFF, 0xFF};
   }
   v.resize(rq.size, 0);
   *value = std::move(v);
