@@ -202,7 +202,7 @@ uint16_t qzArvoCommand(SimSystemState &sys, QzController &c, CmlArvoPacket *p, B
     }
     case 0x0A: {
       CmlFirmwarePacket b = besk(0x0A, 0, static_cast<uint16_t>(byte7 << 8));
-      return qzPortCommand(c, &b, detail, changed) ? kErrPort : 0;
+      return qzPortCommand(sys, c, &b, detail, changed) ? kErrPort : 0;
     }
     case 0x06: {
       const uint32_t bit = le32(p->fields);

@@ -1,9 +1,10 @@
 // What the second family's firmware does when one of its drives fails, is
-// pulled from its port or is put back: the unit holding the drive loses
-// its member (a redundant unit degrades), a hot spare of the same
-// interface and enough capacity takes the member's place and rebuilds on
-// the simulated clock, a drive that comes back to the place it left is
-// rebuilt there; the controller's event log records each step.
+// pulled from its port (or taken off it by the host's port command) or is
+// put back: the unit holding the drive loses its member (a redundant unit
+// degrades), a hot spare of the same interface and enough capacity takes
+// the member's place and rebuilds on the simulated clock, a drive that
+// comes back to the place it left is rebuilt there; the controller's event
+// log records each step.
 #include "platform/hwsim/QzDriveEvents.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace hwsim {
 namespace {
 
 constexpr uint8_t kSpare = 13;
+constexpr uint8_t kMigrating = 0x20;
 constexpr uint16_t kConnectionParam = 24;  // port table: the drive's interface
 
 // Event codes both families share, and the Besk family's own.
@@ -75,6 +77,8 @@ void takeSpare(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt
   if (sameInterface && besk(c)) qzPostUnitEvent(sys, c, kEvSpareTooSmall, kWarning, u);
 }
 
+bool redundant(const QzRecord &r) { return r.kind == 1 || r.kind == 2 || r.kind == 5 || r.kind == 7; }
+
 // A record's status as the states of its members make it: an inoperable
 // member makes it inoperable, else a degraded one degraded, else a
 // rebuilding one rebuilding; OK otherwise.
@@ -101,8 +105,7 @@ void rejoin(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &a
   size_t notInOrder = 0, other = 0;
   for (size_t i = 0; i < parent.children.size(); ++i)
     if (parent.children[i].status != 0xFF) ++notInOrder, other = i;
-  const bool redundant = parent.kind == 1 || parent.kind == 2 || parent.kind == 5 || parent.kind == 7;
-  if (notInOrder > 1 || (notInOrder == 1 && !redundant)) return;
+  if (notInOrder > 1 || (notInOrder == 1 && !redundant(parent))) return;
   QzRecord &m = parent.children[other];
   if (notInOrder && m.status == 0xDF) m.status = 0xEF;
   parent.status = notInOrder ? 0xEF : 0xFF;
@@ -120,13 +123,41 @@ void rejoin(SimSystemState &sys, QzController &c, QzUnit &u, const QzMemberAt &a
     if (const QzDrive *gone = qzDriveOnPort(c, m.port)) takeSpare(sys, c, u, {&parent, other}, *gone);
 }
 
-// The drive on the port is gone from its unit (failed or pulled).
+// The record's running task, if any, is over.
+void stopTask(QzRecord &r) {
+  r.progress = 0;
+  r.stamped = false;
+}
+
+// A unit of sub-units after one of them changed: a failed sub-unit fails
+// it, a rebuild still running in one keeps it rebuilding, else a degraded
+// one degrades it (a verify it ran stops). A migrating unit's halves are
+// layouts, not sub-units: it keeps its task.
+void rollUpSubunits(QzUnit &u) {
+  QzRecord &top = u.top;
+  if (top.kind == kMigrating) return;
+  bool failed = false, degraded = false, rebuilding = false;
+  for (const QzRecord &ch : top.children) {
+    failed = failed || ch.status == 0;
+    degraded = degraded || ch.status == 0xEF;
+    rebuilding = rebuilding || ch.status == 0xDF;
+  }
+  const uint8_t s = failed                             ? 0
+                    : rebuilding && top.status == 0xDF ? 0xDF
+                    : degraded                         ? 0xEF
+                                                       : top.status;
+  if (s == top.status) return;
+  top.status = s;
+  stopTask(top);
+}
+
+// The drive on the port is gone from its unit, whatever took it: it
+// failed, was pulled, or the host took it off its port.
 void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
   if (QzUnit *one = oneRecordUnit(c, d.port)) {
     if (one->top.status != 0) {
       one->top.status = 0;
-      one->top.progress = 0;
-      one->top.stamped = false;
+      stopTask(one->top);
       qzPostUnitEvent(sys, c, kEvInoperable, kError, *one);
     }
     return;
@@ -134,24 +165,28 @@ void loseDrive(SimSystemState &sys, QzController &c, QzDrive &d) {
   QzMemberAt at;
   QzUnit *u = qzMemberOfPort(c, d.port, &at);
   if (!u) return;
-  QzRecord &m = at.parent->children[at.index];
-  // A member lost already (failed, then pulled) changes nothing more.
+  QzRecord &parent = *at.parent, &m = parent.children[at.index];
+  // A member lost already (failed, then pulled or removed) changes nothing more.
   if (m.status == 0) return;
-  if (m.status == 0xDF) {
-    // The drive being rebuilt onto: the unit is degraded as it was before.
+  if (m.status != 0xFF) {
+    // A member that holds no data yet (being rebuilt onto, or put in and
+    // waiting for its rebuild): the record is degraded as it was before.
     m.status = 0;
-    at.parent->status = 0xEF;
-    at.parent->progress = 0;
-    at.parent->stamped = false;
-    if (at.parent != &u->top && u->top.status == 0xDF) {
-      u->top.status = 0xEF;
-      u->top.progress = 0;
-      u->top.stamped = false;
-    }
+    if (parent.status != 0) parent.status = 0xEF;
   } else {
-    qzLoseMember(c, d.port, &at);
+    // A member in order: a redundant record that had all of them degrades
+    // (a verify it ran stops); one missing a member already, still
+    // initialising, or without redundancy fails.
+    m.status = 0;
+    parent.status = redundant(parent) && (parent.status == 0xFF || parent.status == 0xFB) ? 0xEF : 0;
+    parent.concerns = static_cast<uint8_t>(at.index);
+    if (&parent == &u->top)
+      for (QzParity &p : u->parity)
+        if (p.status == 0xFB) p.status = 0xFF;
   }
-  if (at.parent->status == 0xEF) {
+  stopTask(parent);
+  if (&parent != &u->top) rollUpSubunits(*u);
+  if (parent.status == 0xEF) {
     qzPostUnitEvent(sys, c, kEvDegraded, kError, *u);
     // The spare may move the units: the unit is not used after this.
     takeSpare(sys, c, *u, at, d);

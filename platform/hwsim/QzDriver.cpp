@@ -413,7 +413,7 @@ struct BeskCommand {
       case kCmlOpVerify: err = qzVerifyUnit(c, &packet, &detail, changed); break;
       case kCmlOpReplaceMember: err = qzReplaceMember(c, &packet, &detail, changed); break;
       case kCmlOpRebuild: err = qzRebuildUnit(sys, c, &packet, &detail, changed); break;
-      case kCmlOpPortCommand: err = qzPortCommand(c, &packet, &detail, changed); break;
+      case kCmlOpPortCommand: err = qzPortCommand(sys, c, &packet, &detail, changed); break;
       case kCmlOpPortScan: err = qzPortScan(c, &packet, &detail, changed); break;
       case kCmlOpImportPorts: err = qzImportPorts(c, &packet, &detail, changed); break;
       default: err = qzUnitChange(c, &packet, data, &detail, changed); break;

@@ -388,9 +388,13 @@ Bytes lunRecords(const QzUnit &u) {
 }
 
 // Older-family member entry, 12 bytes.
-void putArvoMember(uint8_t *p, const QzRecord &m, size_t index) {
+// A member whose drive has left its port (pulled or taken off by the host)
+// has no drive in the older firmware's descriptor; the record keeps the
+// port to know the drive again when it comes back.
+void putArvoMember(uint8_t *p, const QzRecord &m, size_t index, const QzController *c) {
+  const QzDrive *d = c ? qzDriveOnPort(*c, m.port) : nullptr;
   p[1] = 12;
-  p[2] = m.port;
+  p[2] = c && !(d && d->present) ? 0xFF : m.port;
   p[3] = static_cast<uint8_t>(index);
   putLe(p + 8, static_cast<uint32_t>(std::min<uint64_t>(m.capacity, 0xFFFFFFFFu)), 4);
 }
@@ -448,7 +452,7 @@ bool unitDerived(const QzController &c, const QzUnit &u, uint16_t param, Bytes *
   if (isArvo(c.family)) {
     switch (param) {
       case 5: *v = number(qzArvoDescriptor(u).size() + 3, 2); return true;
-      case 6: *v = qzArvoDescriptor(u); return true;
+      case 6: *v = qzArvoDescriptor(u, &c); return true;
       default: return false;
     }
   }
@@ -573,7 +577,7 @@ Bytes qzBeskDescriptor(const QzUnit &u) {
   return out;
 }
 
-Bytes qzArvoDescriptor(const QzUnit &u) {
+Bytes qzArvoDescriptor(const QzUnit &u, const QzController *c) {
   const QzRecord &t = u.top;
   const bool single = t.kind == 12 || t.kind == 13 || t.kind == 15;
   Bytes out(12, 0);
@@ -596,7 +600,7 @@ Bytes qzArvoDescriptor(const QzUnit &u) {
       putLe(block + 3, own, 2);
       putLe(block + 8, static_cast<uint32_t>(std::min<uint64_t>(sub.capacity, 0xFFFFFFFFu)), 4);
       for (size_t m = 0; m < sub.children.size() && m < 2; ++m) {
-        putArvoMember(block + 12 + 12 * m, sub.children[m], m);
+        putArvoMember(block + 12 + 12 * m, sub.children[m], m, c);
         if (degraded(sub.children[m].status)) bits = static_cast<uint16_t>(bits | 1u << (2 * s + m));
       }
     }
@@ -604,7 +608,7 @@ Bytes qzArvoDescriptor(const QzUnit &u) {
     return out;
   }
   out.resize(12 + 12 * t.children.size(), 0);
-  for (size_t m = 0; m < t.children.size(); ++m) putArvoMember(out.data() + 12 + 12 * m, t.children[m], m);
+  for (size_t m = 0; m < t.children.size(); ++m) putArvoMember(out.data() + 12 + 12 * m, t.children[m], m, c);
   putLe(out.data() + 3, bitmapOf(t), 2);
   return out;
 }
@@ -689,6 +693,9 @@ uint16_t qzGetParam(const QzController &c, const QzParamRequest &rq, Bytes *valu
   if (!derived) {
     const Bytes *stored = qzStored(*mapOf(c, *row, number), keyTable(*row, number), row->param);
     if (stored) v = *stored;
+    // A schedule slot nothing was written to holds no task: its start is
+    // the empty mark, as a removed window leaves it.
+    else if (row->object == QzObject::kSlot) v = {0xFF, 0xFF};
   }
   v.resize(rq.size, 0);
   *value = std::move(v);

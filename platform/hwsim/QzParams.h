@@ -68,9 +68,11 @@ uint16_t qzSetParam(QzController &c, const QzParamRequest &rq, const Bytes &valu
 // The table and object number a request names ("0x402/14", "0x205/3").
 std::string qzParamName(QzFamily f, uint16_t table, uint16_t param);
 
-// The unit descriptor as the firmware returns it.
+// The unit descriptor as the firmware returns it. The older one, given the
+// controller, names no port for a member whose drive is not on its port;
+// its size is the same either way.
 Bytes qzBeskDescriptor(const QzUnit &u);
-Bytes qzArvoDescriptor(const QzUnit &u);
+Bytes qzArvoDescriptor(const QzUnit &u, const QzController *c = nullptr);
 
 }  // namespace hwsim
 

@@ -381,26 +381,6 @@ bool recordOf(QzRecord *r, uint8_t port, QzRecord **parent, size_t *index) {
 
 }  // namespace
 
-QzUnit *qzLoseMember(QzController &c, uint8_t port, QzMemberAt *at) {
-  for (QzUnit &u : c.units) {
-    QzRecord *parent = nullptr;
-    size_t index = 0;
-    if (!recordOf(&u.top, port, &parent, &index)) continue;
-    QzRecord &m = parent->children[index];
-    // A member lost: a redundant unit in order degrades, a second loss or
-    // a unit without redundancy fails.
-    m.status = 0;
-    const bool redundant = parent->kind == 1 || parent->kind == 2 || parent->kind == 5 || parent->kind == 7;
-    parent->status = redundant && parent->status == 0xFF ? 0xEF : 0;
-    parent->concerns = static_cast<uint8_t>(index);
-    parent->progress = 0;
-    if (parent != &u.top && u.top.status == 0xFF) u.top.status = parent->status;
-    if (at) *at = {parent, index};
-    return &u;
-  }
-  return nullptr;
-}
-
 QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at) {
   for (QzUnit &u : c.units) {
     QzRecord *parent = nullptr;
@@ -412,19 +392,20 @@ QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at) {
   return nullptr;
 }
 
-uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed) {
+uint16_t qzPortCommand(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                       bool *changed) {
   const uint8_t action = static_cast<uint8_t>(packet->count), port = static_cast<uint8_t>(packet->count >> 8);
   if (action != 0 || packet->unit != 0) {
     *detail = "port command " + std::to_string(action);
     return kErrField;
   }
-  QzDrive *d = qzDriveOnPort(c, port);
+  const QzDrive *d = qzDriveOnPort(c, port);
   if (!d || !d->present) {
     *detail = "no drive on port " + std::to_string(port);
     return kErrPort;
   }
-  qzLoseMember(c, port);
-  d->present = false;
+  // The drive leaves its port as a pulled one does: its unit loses it once.
+  if (!qzDriveEvent(sys, c, QzDriveChange::kPull, port, detail)) return kErrPort;
   *changed = true;
   return 0;
 }

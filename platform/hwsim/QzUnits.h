@@ -30,16 +30,13 @@ struct QzMemberAt {
   QzRecord *parent = nullptr;
   size_t index = 0;
 };
-// The drive on the port is lost to the unit whose tree holds it as a
-// member: the member becomes failed, a redundant record in order degrades,
-// one already degraded or without redundancy becomes inoperable. The unit
-// and, in *at, the member's place; null when no unit holds the drive so.
-QzUnit *qzLoseMember(QzController &c, uint8_t port, QzMemberAt *at = nullptr);
 // The unit whose tree holds the drive on the port as a member, or null.
 QzUnit *qzMemberOfPort(QzController &c, uint8_t port, QzMemberAt *at);
 // 0x0A with byte 134 = 0: the drive on the port in byte 135 is taken off
-// its port; a unit it belongs to loses it.
-uint16_t qzPortCommand(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);
+// its port, as the firmware has a pulled drive (qzDriveEvent): a unit it
+// belongs to loses it, a hot spare may take its place, the log has it.
+uint16_t qzPortCommand(SimSystemState &sys, QzController &c, CmlFirmwarePacket *packet, std::string *detail,
+                       bool *changed);
 // 0x06: the ports of the mask (bytes 136..167) are scanned and their drives
 // found again (byte 134 = 0), or their auto-detect switched on (1).
 uint16_t qzPortScan(QzController &c, CmlFirmwarePacket *packet, std::string *detail, bool *changed);

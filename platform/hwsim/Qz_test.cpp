@@ -769,15 +769,51 @@ json withPolicy(json c, int policy) {
   return c;
 }
 
+// The RAID 5 of raid5Controller verifying.
+json verifying(json c) {
+  c["units"][0]["status"] = 0xFB;
+  c["units"][0]["progress"] = 0x8000;
+  return c;
+}
+
+// The RAID 5 of raid5Controller degraded, a drive on port 3 put in for its
+// lost member 1 and waiting for its rebuild.
+json replacedWaiting() {
+  json c = raid5Controller(0);
+  c["drives"].push_back({{"port", 3}, {"sectors", 1000}, {"connection", 7}});
+  c["units"][0]["status"] = 0xEF;
+  c["units"][0]["concerns"] = 1;
+  c["units"][0]["children"][1] = {{"kind", 12}, {"port", 3}, {"capacity", 1000}, {"status", 0xEF}};
+  return c;
+}
+
+// A RAID 10 of two mirrors, ports 0-1 and 2-3.
+json raid10Controller() {
+  json c = beskController(0, 245);
+  json drives = json::array();
+  for (int p = 0; p < 4; ++p) drives.push_back({{"port", p}, {"sectors", 1000}, {"connection", 7}});
+  auto mirror = [](int first) {
+    return json{{"kind", 2},
+                {"capacity", 1000},
+                {"children", {{{"kind", 12}, {"port", first}, {"capacity", 1000}},
+                              {{"kind", 12}, {"port", first + 1}, {"capacity", 1000}}}}};
+  };
+  c["drives"] = drives;
+  c["units"] = {{{"number", 0}, {"kind", 0}, {"stripe", 7}, {"unitCapacity", 2000}, {"capacity", 2000},
+                 {"luns", {{{"size", 2000}}}}, {"children", {mirror(0), mirror(2)}}}};
+  return c;
+}
+
 TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
-  using hwsim::control::DriveEvent;
-  constexpr DriveEvent kFail = DriveEvent::kFail, kPull = DriveEvent::kPull, kInsert = DriveEvent::kInsert;
+  // The simulator's changes, and the host's port command taking the drive
+  // off its port: every loss of a member takes the same way.
+  enum Change { kFail, kPull, kInsert, kRemove };
   struct Case {
     const char *name;
     json controller;
-    std::vector<std::pair<DriveEvent, uint8_t>> events;
+    std::vector<std::pair<Change, uint8_t>> events;
     int unitStatus;          // unit 0 afterwards
-    int memberPort, memberStatus;  // its member 1
+    int memberPort, memberStatus;  // its member 1 (a RAID 10's: its second mirror)
     int concerns;            // the member the unit's state concerns
     bool spareLeft;
     std::vector<int> codes;
@@ -791,6 +827,9 @@ TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
       {"fail, the spare of another interface", raid5Controller(1000, 5), {{kFail, 1}}, 0xEF, 1, 0, 1, true,
        {0x0A, 0x02}},
       {"pull, a spare rebuilds", raid5Controller(1000), {{kPull, 1}}, 0xDF, 3, 0xDF, 1, false, {0x19, 0x02, 0x0B}},
+      {"removed by the host, a spare rebuilds", raid5Controller(1000), {{kRemove, 1}}, 0xDF, 3, 0xDF, 1, false,
+       {0x19, 0x02, 0x0B}},
+      {"removed by the host, no spare", raid5Controller(0), {{kRemove, 1}}, 0xEF, 1, 0, 1, false, {0x19, 0x02}},
       {"pull and insert, the policy takes failed disks: rebuilt in its place", withPolicy(raid5Controller(0), 4),
        {{kPull, 1}, {kInsert, 1}}, 0xDF, 1, 0xDF, 1, false, {0x19, 0x02, 0x1A, 0x0B}},
       {"pull and insert, the policy on: rebuilt in its place", withPolicy(raid5Controller(0), 7),
@@ -802,9 +841,22 @@ TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
        {{kPull, 1}, {kInsert, 1}}, 0xEF, 0xFF, 0, 1, false, {0x19, 0x02, 0x1A}},
       {"failed, then pulled: nothing more", raid5Controller(0), {{kFail, 1}, {kPull, 1}}, 0xEF, 1, 0, 1, false,
        {0x0A, 0x02, 0x19}},
+      {"failed, then removed by the host: nothing more, the unit can be rebuilt", raid5Controller(0),
+       {{kFail, 1}, {kRemove, 1}}, 0xEF, 1, 0, 1, false, {0x0A, 0x02, 0x19}},
       {"a second loss", raid5Controller(0), {{kFail, 1}, {kFail, 2}}, 0, 1, 0, 2, false, {0x0A, 0x02, 0x0A, 0x1E}},
-      {"a second loss put back: degraded by the first again", raid5Controller(0), {{kFail, 1}, {kPull, 2}, {kInsert, 2}},
-       0xEF, 1, 0, 1, false, {0x0A, 0x02, 0x19, 0x1E, 0x1A, 0x1F}},
+      {"verifying, a member removed by the host: degraded, the verify over", verifying(raid5Controller(0)),
+       {{kRemove, 1}}, 0xEF, 1, 0, 1, false, {0x19, 0x02}},
+      {"the replacement waiting for its rebuild pulled: degraded as before", replacedWaiting(), {{kPull, 3}}, 0xEF,
+       3, 0, 1, false, {0x19, 0x02}},
+      {"a RAID 10 whose first mirror loses both drives: inoperable", raid10Controller(), {{kFail, 0}, {kFail, 1}},
+       0, 0xFF, 0xFF, 0, false, {0x0A, 0x02, 0x0A, 0x1E}},
+      {"a RAID 10 whose mirrors lose a drive each: degraded", raid10Controller(), {{kFail, 0}, {kRemove, 3}}, 0xEF,
+       0xFF, 0xEF, 0, false, {0x0A, 0x02, 0x19, 0x02}},
+      {"one other out, a second loss put back: degraded by the first again", raid5Controller(0),
+       {{kFail, 1}, {kPull, 2}, {kInsert, 2}}, 0xEF, 1, 0, 1, false, {0x0A, 0x02, 0x19, 0x1E, 0x1A, 0x1F}},
+      {"two others out, the last loss put back: still inoperable", raid5Controller(0),
+       {{kPull, 0}, {kPull, 1}, {kPull, 2}, {kInsert, 2}}, 0, 1, 0, 2, false,
+       {0x19, 0x02, 0x19, 0x1E, 0x19, 0x1E, 0x1A}},
       {"a second loss put back: the spare back by then takes the first one's place", raid5Controller(1000),
        {{kPull, 3}, {kFail, 1}, {kPull, 2}, {kInsert, 3}, {kInsert, 2}}, 0xDF, 3, 0xDF, 1, false,
        {0x19, 0x1E, 0x0A, 0x02, 0x19, 0x1E, 0x1A, 0x1F, 0x1A, 0x1F, 0x0B}},
@@ -812,18 +864,37 @@ TEST_F(QzSim, DriveFailsIsPulledOrComesBack) {
        {{kPull, 1}, {kPull, 2}, {kInsert, 1}}, 0, 1, 0, 2, false, {0x19, 0x02, 0x19, 0x1E, 0x1A}},
       {"the rebuild target pulled: degraded again, back in its place", raid5Controller(1000),
        {{kFail, 1}, {kPull, 3}}, 0xEF, 3, 0, 1, false, {0x0A, 0x02, 0x0B, 0x19, 0x02}},
+      {"the rebuild target removed by the host: degraded again", raid5Controller(1000),
+       {{kFail, 1}, {kRemove, 3}}, 0xEF, 3, 0, 1, false, {0x0A, 0x02, 0x0B, 0x19, 0x02}},
   };
+  constexpr hwsim::control::DriveEvent kSimulated[] = {hwsim::control::DriveEvent::kFail,
+                                                       hwsim::control::DriveEvent::kPull,
+                                                       hwsim::control::DriveEvent::kInsert};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     use(json::array({c.controller}));
     std::string error;
-    for (const auto &[what, port] : c.events) ASSERT_TRUE(hwsim::control::qzDrive(what, 0, port, &error)) << error;
+    for (const auto &[what, port] : c.events) {
+      if (what != kRemove) {
+        ASSERT_TRUE(hwsim::control::qzDrive(kSimulated[what], 0, port, &error)) << error;
+        continue;
+      }
+      CmlFirmwarePacket p{};
+      p.opcode = kCmlOpPortCommand;
+      p.commandSize = 2;
+      p.count = static_cast<uint16_t>(port << 8);
+      const Answer a = send("/dev/qzavm0", kCmlCtlFirmware, p, {});
+      ASSERT_EQ(a.packet.status, 0) << a.packet.errorCode;
+      EXPECT_FALSE(state()["qzControllers"][0]["drives"][port].value("present", true));
+    }
     const json qz = state()["qzControllers"][0];
     const json &u = qz["units"][0];
     EXPECT_EQ(u.value("status", 0xFF), c.unitStatus);
     EXPECT_EQ(u["children"][1].value("port", 0xFF), c.memberPort);
     EXPECT_EQ(u["children"][1].value("status", 0xFF), c.memberStatus);
     EXPECT_EQ(u.value("concerns", 0), c.concerns);
+    // A task the loss ended is over; only a rebuild onto a spare runs.
+    EXPECT_EQ(u.value("progress", 0), c.unitStatus == 0xDF ? 0x8000 : 0);
     EXPECT_EQ(qz["units"].size() == 2, c.spareLeft);
     EXPECT_EQ(eventCodes(qz), c.codes);
   }

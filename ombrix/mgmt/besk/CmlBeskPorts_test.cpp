@@ -86,11 +86,12 @@ TEST_F(CmlBeskPorts, RemoveDriveChecks) {
   } cases[] = {
       {"empty port", 14, 46, {}},
       {"a free drive", 11, 0, {"0A/2 u0 00 0B m0000"}},
+      // Before a member is lost: the hot spare would take its place.
+      {"a spare: deleted, then off its port", 8, 0, {"15/2 u3 00 00 m0000", "0A/2 u0 00 08 m0000"}},
       {"a drive of a RAID 5 in order", 0, 0, {"0A/2 u0 00 00 m0000"}},
       {"then another of it, now degraded and the drive fine", 1, 48, {}},
       {"a fine drive of a degraded RAID 5", 4, 48, {}},
       {"a drive of a RAID 0", 6, 48, {}},
-      {"a spare: deleted, then off its port", 8, 0, {"15/2 u3 00 00 m0000", "0A/2 u0 00 08 m0000"}},
       {"a verifying drive of a degraded unit", 10, 56, {}},
   };
   for (const Case &c : cases) {
