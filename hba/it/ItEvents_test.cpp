@@ -374,8 +374,12 @@ TEST_F(ItEvents, DriverEventsByType) {
         EXPECT_EQ(id, drive.deviceId);
         EXPECT_EQ(got[0].args[3], drive.slot);
       }
-      if (!got.empty() && got[0].code == 120) EXPECT_STREQ(got[0].description, hba::EventDescription(it::ItEventTextStyle(), 120)->description);
-      if (!got.empty() && got[0].code == 223) EXPECT_STREQ(got[0].description, "SAS wide port 2 lost link on PHY 4");
+      if (!got.empty() && got[0].code == 120) {
+        EXPECT_STREQ(got[0].description, hba::EventDescription(it::ItEventTextStyle(), 120)->description);
+      }
+      if (!got.empty() && got[0].code == 223) {
+        EXPECT_STREQ(got[0].description, "SAS wide port 2 lost link on PHY 4");
+      }
       first += 10;
     }
   });
