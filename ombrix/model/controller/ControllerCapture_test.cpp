@@ -119,7 +119,9 @@ TEST_F(Capture, Masks) {
     Outcome o = set("capture=debug", row.word);
     EXPECT_EQ(row.code, o.code) << o.message;
     EXPECT_EQ(row.out, o.out);
-    if (row.key != nullptr) EXPECT_EQ(row.value, param(row.key));
+    if (row.key != nullptr) {
+      EXPECT_EQ(row.value, param(row.key));
+    }
   }
   Outcome o = call([&](std::stringstream& w) { c().showCaptureMask(w); }, "hostmask");
   EXPECT_EQ("/c0 event capture host mask = 0x12345678\n", o.out);
