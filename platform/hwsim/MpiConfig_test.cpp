@@ -92,7 +92,9 @@ TEST(MpiPageTable, PagesAreFoundByTypeNumberAndExtendedType) {
     EXPECT_EQ(s->type, c.type);
     EXPECT_EQ(s->number, c.number);
     EXPECT_EQ(s->version, c.version);
-    if (c.type == kMpi2PageTypeExtended) EXPECT_EQ(s->extType, c.extType);
+    if (c.type == kMpi2PageTypeExtended) {
+      EXPECT_EQ(s->extType, c.extType);
+    }
   }
   // Every kept page is found again under its own name and numbers.
   for (const hwsim::MpiPageSpec *s : hwsim::mpiKeptPages()) {

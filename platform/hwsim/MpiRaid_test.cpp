@@ -366,7 +366,9 @@ TEST_F(MpiRaidDrivesTest, TheVolumeDegradesTheSpareResyncsTheDriveComesBack) {
       json before = state();
       EXPECT_EQ(hwsim::control::adapterDrive(s.what, 0, static_cast<uint16_t>(s.arg), &error), s.ok)
           << s.what << " " << s.arg << ": " << error;
-      if (!s.ok) EXPECT_EQ(state(), before) << s.what << " " << s.arg;
+      if (!s.ok) {
+        EXPECT_EQ(state(), before) << s.what << " " << s.arg;
+      }
     }
     const json a = state()["adapters"][0];
     const json &v = a["volumes"][0];

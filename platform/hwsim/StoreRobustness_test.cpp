@@ -178,7 +178,9 @@ TEST_F(StoreRobustnessTest, ARequestThatRanOnAStateWrittenMeanwhileRunsAgainOnTh
     std::string error;
     ASSERT_TRUE(store.run(
         [&](hwsim::SimSystemState &s) {
-          if (runs++ == 0) EXPECT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0);
+          if (runs++ == 0) {
+            EXPECT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0);
+          }
           if (c.touchesFiles) {
             exclusive.push_back(store.exclusive());
             if (!exclusive.back()) return false;
@@ -189,7 +191,9 @@ TEST_F(StoreRobustnessTest, ARequestThatRanOnAStateWrittenMeanwhileRunsAgainOnTh
         &error))
         << error;
     EXPECT_EQ(runs, 2);
-    if (c.touchesFiles) EXPECT_EQ(exclusive, (std::vector<bool>{false, true}));
+    if (c.touchesFiles) {
+      EXPECT_EQ(exclusive, (std::vector<bool>{false, true}));
+    }
     EXPECT_EQ(clockNow(), before + 6);
   }
 }
