@@ -294,7 +294,9 @@ TEST_F(ZolRaidCreateTest, TheReasonListHoldsEightAndRefusesANinth) {
     EXPECT_EQ(AddRaidCommandStatus(state(), &list, ZolLib2RCSMaxCapacityOutOfRange, 99), c.answer);
     EXPECT_EQ(list.NumValidEntries, c.after);
     for (uint32_t i = 0; i < c.filled; ++i) EXPECT_EQ(list.StatusArray[i].SubStatus, i);
-    if (c.after > c.filled) EXPECT_EQ(list.StatusArray[c.filled].SubStatus, 99u);
+    if (c.after > c.filled) {
+      EXPECT_EQ(list.StatusArray[c.filled].SubStatus, 99u);
+    }
   }
 }
 
@@ -695,7 +697,9 @@ TEST_F(ZolRaidCreateTest, SmpFramesReachTheExpanderAndTheirAnswersAreBounded) {
       EXPECT_EQ(r.ResponseData[1], c.frame[1]);
     }
     // Nothing lands beyond the room given.
-    if (c.room < sizeof r.ResponseData) EXPECT_EQ(r.ResponseData[c.room], 0xEE);
+    if (c.room < sizeof r.ResponseData) {
+      EXPECT_EQ(r.ResponseData[c.room], 0xEE);
+    }
     auto reqs = mpiRequests();
     ASSERT_EQ(reqs.size(), 1u);
     EXPECT_EQ(reqs[0]["function"], "0x1A");
