@@ -752,7 +752,10 @@ TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
   int n = 0;
   for (nlohmann::json &a : f["adapters"])
     for (nlohmann::json &d : a["drives"]) {
-      if (d["interface"] == "SAS") d["revision"] = "R" + std::string(n < 10 ? "0" : "") + std::to_string(n++) + "X";
+      if (d["interface"] == "SAS") {
+        const int k = n++;
+        d["revision"] = "R" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "X";
+      }
       revisionOf[std::stoull(d["sasAddress"].get<std::string>(), nullptr, 16)] = d["revision"];
     }
   useFixture(f);
