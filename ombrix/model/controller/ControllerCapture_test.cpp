@@ -134,7 +134,7 @@ TEST_F(Capture, Masks) {
 }
 
 TEST_F(Capture, ModeAndSettings) {
-  Outcome o = call([&](std::stringstream& w) { c().showCaptureSettings(); }, "");
+  Outcome o = call([&](std::stringstream&) { c().showCaptureSettings(); }, "");
   EXPECT_EQ(
       "Advanced Event Capture settings:\n  State = Disabled\n  Control = Stopped\n"
       "  Mode = undefined\n  #events to capture = 0\n",
@@ -148,7 +148,7 @@ TEST_F(Capture, ModeAndSettings) {
   EXPECT_EQ(14u, call([&](std::stringstream& w) { c().setCaptureMode(w, "capturemode=full"); }, "x").code);
   set("capture=enable");
   set("capture=start");
-  o = call([&](std::stringstream& w) { c().showCaptureSettings(); }, "");
+  o = call([&](std::stringstream&) { c().showCaptureSettings(); }, "");
   EXPECT_EQ(
       "Advanced Event Capture settings:\n  State = Enabled\n  Control = Started\n"
       "  Mode = capture until full\n  #events to capture = 1024\n",
