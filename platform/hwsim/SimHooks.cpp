@@ -45,8 +45,9 @@ constexpr ErrnoName kErrnos[] = {{"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},   {"EIO",
 
 int hookErrno(const json &v) {
   if (v.is_string()) {
+    const std::string &name = v.get_ref<const std::string &>();
     for (const ErrnoName &e : kErrnos)
-      if (v == e.name) return e.value;
+      if (name == e.name) return e.value;
   }
   uint64_t n = 0;
   return hookNumber(v, &n) ? static_cast<int>(n) : EIO;

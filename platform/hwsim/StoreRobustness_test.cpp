@@ -485,9 +485,8 @@ TEST_F(ConfigLimitsTest, VirtualDrivesPerArrayAndGlobalSparesOverTheirLimits) {
       e.arrayCount = 1;
       e.arrayRef[0] = 5;
     }
-    std::vector<uint8_t> rec(sizeof e);
+    std::vector<uint8_t> rec(alone ? sizeof e : 32 + sizeof e);
     if (!alone) {  // inside a configuration record
-      rec.assign(32 + sizeof e, 0);
       QdxConfig h{};
       h.size = static_cast<uint32_t>(rec.size());
       h.spareCount = 1;
