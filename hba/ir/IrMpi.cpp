@@ -141,7 +141,6 @@ uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address
 }
 
 constexpr uint32_t kInitiatorBits = 0x70;  // SMP, STP and SSP initiator
-constexpr uint32_t kDevicePgadHandle = 0x20000000;
 
 }  // namespace
 
