@@ -90,7 +90,12 @@ int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
               << "you can roll back, if necessary.\n\n"
               << "4) Make sure there is no I/O activity between the controller and\n"
               << "the target expander (see instructions in user documentation).\n";
-    if (examineFirmwareImage(file, sep) != 0) return 0;
+    if (examineFirmwareImage(file, sep) != 0) {
+      // The examination has said why; nothing was downloaded, so the run
+      // fails as a failed download does.
+      if (theShell != nullptr) theShell->noteFailure();
+      return 0;
+    }
     std::stringstream question;
     question << "\nGiven the above compatibility information ...";
     if (!theShell->confirm(question)) return 0;
