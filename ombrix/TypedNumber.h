@@ -25,8 +25,7 @@ enum class Read {
 // no "0x"); `*value` is set only for kNumber.
 inline Read readNumber(std::string_view text, uint64_t most, uint64_t* value, int base = 10) {
   if (text.empty()) return Read::kNotNumber;
-  // from_chars would take a leading minus sign for a signed type only;
-  // for this unsigned one a sign or a blank is simply no digit.
+  // Read as an unsigned number, a sign or a blank is no digit.
   uint64_t number = 0;
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, number, base);
