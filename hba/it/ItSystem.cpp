@@ -152,6 +152,8 @@ void CABSystem_ReleaseAll() {
     }
     CtrlCleanUp(&c);
   }
+  // Every slot is free now: the count says so too.
+  s.m_count = 0;
   unlock();
   if (s.mutexCreated) {
     hba::ABDestroyMutex(&s.mutex);
