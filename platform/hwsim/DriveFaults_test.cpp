@@ -4,11 +4,13 @@
 // global hot spare 10 (a hard disk), unconfigured drives 11 and 15-19.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/hwsim/DriveFaults.h"
+#include "platform/hwsim/EventCatalogue.h"
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -71,6 +73,43 @@ TEST_F(DriveFaultsTest, AFailedMemberIsReplacedByTheHotSpare) {
   EXPECT_FALSE(fwFailDrive(s_, c(), 77, &error_));
   EXPECT_EQ(error_, "drive 77 is not attached");
   EXPECT_TRUE(events().empty());
+}
+
+// The firmware takes each event's class, locale, argument type and format
+// from the one Qdx catalogue that the controller libraries read too.
+TEST_F(DriveFaultsTest, EventsCarryTheirCatalogueRows) {
+  for (uint32_t code = 0; code < kQdxEventCodes; ++code) {
+    const QdxEventDescription *d = eventDesc(code);
+    if (code >= kQdxFirmwareEventCodes) {
+      EXPECT_EQ(d, nullptr) << code;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << code;
+    const QdxEventDescription &row = kQdxEventCatalogue[code];
+    EXPECT_EQ(d->code, code);
+    EXPECT_EQ(d->locale, row.locale) << code;
+    EXPECT_EQ(d->eventclass, row.eventclass) << code;
+    EXPECT_EQ(d->argtype, row.argtype) << code;
+    EXPECT_STREQ(d->description, row.description) << code;
+  }
+  EXPECT_EQ(eventDesc(0xFFFF), nullptr);
+  ASSERT_TRUE(fwFailDrive(s_, c(), 9, &error_)) << error_;
+  size_t seen = 0;
+  for (const VZ_EVT_DETAIL &e : c().eventLog.events) {
+    if (e.seqNum < seq_) continue;
+    ++seen;
+    ASSERT_LT(e.code, kQdxFirmwareEventCodes);
+    const QdxEventDescription &row = kQdxEventCatalogue[e.code];
+    EXPECT_EQ(e.locale, row.locale) << e.code;
+    EXPECT_EQ(e.eventClass, row.eventclass) << e.code;
+    EXPECT_EQ(e.argType, row.argtype) << e.code;
+    // The text is the format up to its first conversion, then the
+    // arguments' texts.
+    const std::string format = row.description;
+    const size_t fixed = std::min(format.find('%'), format.size());
+    EXPECT_EQ(std::string(e.description).substr(0, fixed), format.substr(0, fixed)) << e.code;
+  }
+  EXPECT_EQ(seen, 5u);
 }
 
 TEST_F(DriveFaultsTest, DrivesOutsideArraysFailUnconfiguredBad) {

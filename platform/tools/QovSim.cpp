@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "hwsim/MpiImage.h"
+#include "hwsim/QdxImage.h"
 #include "hwsim/Json.h"
 #include "hwsim/QzImage.h"
 #include "hwsim/SimControl.h"
@@ -88,6 +89,10 @@ const char kUsage[] =
     "                                write a firmware image for a second-family controller\n"
     "                                (ombrix /cN update fw=FILE); the defaults suit the bundled\n"
     "                                generation-8 controller\n"
+    "  image controller-firmware [--signature TAG] [--version TEXT] [--package TEXT] [--blocks N] FILE\n"
+    "                                write a firmware image for a RAID controller (quendix /cN\n"
+    "                                download file=FILE): one APP component of N 64 KiB blocks\n"
+    "                                under the controller's check word TAG (four characters)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -498,9 +503,31 @@ int qzImage(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), hwsim::qzBuildControllerImage(shape));
 }
 
+// A RAID controller image: its check word and the version and package of
+// its controller firmware.
+int controllerImage(const std::vector<std::string> &a) {
+  hwsim::QdxImageComponentSpec app;
+  app.name = "APP ";
+  for (size_t i = 1; i + 1 < a.size(); ++i) {
+    const std::string &o = a[i];
+    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    const std::string &v = a[++i];
+    // The header keeps the version text below its key/value block.
+    const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
+    unsigned long long n = 0;
+    if (o == "--signature" && v.size() == 4) app.signature = v;
+    else if (o == "--version" && text) app.version = v;
+    else if (o == "--package" && text) app.keyValues = {"PACKAGE=" + v};
+    else if (o == "--blocks" && toUint(v, &n) && n >= 1 && n <= 256) app.length = static_cast<uint32_t>(n) << 16;
+    else return fail("bad option " + o + " " + v);
+  }
+  return writeNewFile(a.back(), hwsim::qdxBuildFirmwareImage({app}));
+}
+
 // Test images in the formats the flash tools check.
 int image(const std::vector<std::string> &a) {
   if (a.size() >= 2 && a[0] == "qz-firmware") return qzImage(a);
+  if (a.size() >= 2 && a[0] == "controller-firmware") return controllerImage(a);
   if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
     std::fputs(kUsage, stderr);
     return 2;
