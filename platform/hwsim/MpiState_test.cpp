@@ -31,12 +31,13 @@ TEST_F(MpiStateTest, DefaultSystemHoldsTheAdapters) {
   EXPECT_EQ(s["adapters"][3]["generation"], 2);
   EXPECT_EQ(s["adapters"][3]["paths"][0]["node"], "/dev/zol2ctl");
   // Completed by the loader: the enclosure's handles, the volume's size
-  // (two 1172123568-block members less the 512 MiB of metadata), the
-  // product id of IR firmware of the third generation.
+  // (two 1172123568-block members less the 512 MiB of metadata, coerced to
+  // 128 MiB), the product id of IR firmware of the third generation.
   EXPECT_EQ(ir["enclosures"][0]["enclosureHandle"], 2);
   EXPECT_EQ(ir["enclosures"][0]["expanderHandle"], 9);
   EXPECT_EQ(s["adapters"][2]["enclosures"][0]["expanderHandle"], 17);
-  EXPECT_EQ(ir["volumes"][0]["maxLba"], 1172123568ull - 1048576 - 1);
+  const uint64_t usable = 1172123568ull - 1048576;
+  EXPECT_EQ(ir["volumes"][0]["maxLba"], usable - usable % 262144 - 1);
   EXPECT_EQ(ir["facts"]["productId"], "0x2721");
   EXPECT_EQ(s["adapters"][1]["facts"]["productId"], "0x2221");
   EXPECT_EQ(ir["physDisks"][0]["map"], 1);

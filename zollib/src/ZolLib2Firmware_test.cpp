@@ -149,6 +149,38 @@ TEST_F(ZolFirmwareTest, DiagnosticBuffersThroughTheNode) {
   EXPECT_EQ(ZolLib2DiagnosticBufferQuery(&ir, 0, &flags, &size), QOV_STATUS_DISCOVERY_FAILURE);
 }
 
+// The BIOS image's size, as the firmware reports it, is bounded before it
+// sizes the buffer: an image is read in chunks of 64 KiB, one larger than
+// an expansion ROM maps (16 MiB) is refused after the size query alone.
+TEST_F(ZolFirmwareTest, BiosImagesBeyondAnExpansionRomAreNotRead) {
+  const struct Row {
+    uint32_t size;
+    QOV_STATUS answer;
+    size_t uploads;
+  } rows[] = {
+      {98304, QOV_STATUS_SUCCESS, 1 + 2},
+      {(16u << 20) + 512, QOV_STATUS_FAILED, 1},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.size);
+    std::vector<uint8_t> image(r.size, 0);
+    image[0] = 0x55;
+    image[1] = 0xAA;
+    uint8_t reply[24];
+    uint32_t len = sizeof reply;
+    ZOLLIB2_IOC_STATUS st{};
+    ASSERT_EQ(ZolLib2FirmwareDownload(&mpi26, image.data(), r.size, 0, kMpi2FwImageTypeBios, 1, reply, &len, &st),
+              QOV_STATUS_SUCCESS);
+    ASSERT_EQ(st.IocStatus, 0);
+    startJournal();
+    uint32_t version = 7;
+    EXPECT_EQ(GetFlashBiosVersion(state(), &mpi26, &version), r.answer);
+    size_t uploads = 0;
+    for (const json &e : mpiRequests()) uploads += e["function"] == "0x12";
+    EXPECT_EQ(uploads, r.uploads);
+  }
+}
+
 TEST(ZolBiosVersion, TakenFromTheOptionRomsDataStructure) {
   auto rom = [](uint8_t revision, uint8_t codeType, uint16_t level, uint8_t v1, uint8_t v2) {
     std::vector<uint8_t> b(128, 0);
