@@ -148,7 +148,13 @@ std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 // A flash region by FW UPLOAD image type (firmware, BIOS, backup,
 // manufacturing, complete); empty when erased.
 Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type);
-void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data);
+// What a state may name as a region's file: 64 lower-case hexadecimal
+// digits (the content's SHA-256).
+bool mpiFlashContentName(const std::string &name);
+// After the state was saved: the files beside it (in runtimeDir) that no
+// adapter of the state names, left by a write the state never took (a
+// request that failed or was killed), are removed.
+void mpiRemoveUnnamedFlashFiles(const std::string &runtimeDir, const SimSystemState &state);
 
 // The adapter's time stamp for its firmware log: milliseconds since 1970.
 uint64_t mpiTimeStampMs(const SimSystemState &sys);

@@ -129,6 +129,17 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
       {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
        "adapter pci.slot must be 0-255 (255: unknown)"},
+      // The files beside the state are named by their content, never by a path.
+      {"flash region named by a path", [](json &s) { s["adapters"][2]["flashRegions"] = {{"01", "../../system.json"}}; },
+       "flashRegions 01: a file is named by 64 lower-case hexadecimal digits"},
+      {"flash region of no image type",
+       [](json &s) { s["adapters"][2]["flashRegions"] = {{"1", std::string(64, 'a')}}; },
+       "flashRegions: keys are image types of two lower-case hexadecimal digits"},
+      {"download segments named by a path",
+       [](json &s) {
+         s["adapters"][2]["download"] = {{"active", true}, {"imageType", 1}, {"totalSize", 8}, {"part", "/tmp/x"}};
+       },
+       "adapter download part: a file is named by 64 lower-case hexadecimal digits"},
   };
   const json base = json::parse(hwsim::control::defaultFixtureText());
   for (const Case &c : cases) {

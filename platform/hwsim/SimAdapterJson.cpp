@@ -332,6 +332,30 @@ std::string mpiPathText(const MpiPath &p) {
   return p.node + " ioc " + std::to_string(p.iocNumber);
 }
 
+// The files beside the state that hold the flash regions written or
+// erased, by the image type's two hexadecimal digits, and the segments of
+// a download under way: content names, never paths.
+void readFlashFiles(const json &j, const json &download, SimMpi *m) {
+  auto contentName = [](const json &v, const std::string &what, bool emptyAllowed) {
+    const std::string name = v.is_string() ? statejson::textOf(v) : std::string("-");
+    if (!mpiFlashContentName(name) && !(emptyAllowed && name.empty()))
+      throw Error{what + ": a file is named by 64 lower-case hexadecimal digits"};
+    return name;
+  };
+  const json &regions = member(j, "flashRegions", kEmptyObject);
+  if (!regions.is_object()) throw Error{"flashRegions: an object of regions by image type"};
+  for (auto it = regions.begin(); it != regions.end(); ++it) {
+    const std::string &key = it.key();
+    auto digit = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); };
+    if (key.size() != 2 || !digit(key[0]) || !digit(key[1]))
+      throw Error{"flashRegions: keys are image types of two lower-case hexadecimal digits"};
+    const auto type = static_cast<uint8_t>(std::stoul(key, nullptr, 16));
+    m->flashRegions[type] = contentName(it.value(), "flashRegions " + key, true);
+  }
+  if (const json *part = statejson::find(download, "part"))
+    m->download.part = contentName(*part, "adapter download part", false);
+}
+
 void readAdapter(const json &j, SimAdapter *a) {
   SimMpi &m = a->mpi;
   m.label = str(j, "label", "");
@@ -479,6 +503,7 @@ void readAdapter(const json &j, SimAdapter *a) {
       static_cast<uint32_t>(numUpTo(dl, "adapter download", "received", 0, m.download.totalSize));
   // The owner is a process id (0: none).
   m.download.owner = static_cast<int32_t>(numUpTo(dl, "adapter download", "owner", 0, INT32_MAX));
+  readFlashFiles(j, dl, &m);
   m.resetCount = numOf<uint32_t>(j, "adapter", "resetCount", 0);
   m.flashId = num(j, "flashId", 0);
   m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
@@ -576,10 +601,21 @@ json writeAdapter(const SimAdapter &a) {
   }
   json diag = writeDiag(m);
   if (!diag.empty()) j["diagBuffers"] = diag;
-  if (m.download.active || m.download.owner)
+  if (m.download.active || m.download.owner) {
     j["download"] = {{"active", m.download.active}, {"imageType", m.download.imageType},
                      {"totalSize", m.download.totalSize}, {"received", m.download.received},
                      {"owner", m.download.owner}};
+    if (!m.download.part.empty()) j["download"]["part"] = m.download.part;
+  }
+  if (!m.flashRegions.empty()) {
+    json regions = json::object();
+    for (const auto &[type, name] : m.flashRegions) {
+      char key[4];
+      std::snprintf(key, sizeof key, "%02x", type);
+      regions[key] = name;
+    }
+    j["flashRegions"] = regions;
+  }
   j["resetCount"] = m.resetCount;
   j["flashId"] = hex64(m.flashId);
   if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;

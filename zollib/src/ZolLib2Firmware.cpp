@@ -3,6 +3,7 @@
 // runs integrated-RAID firmware, its BIOS version, the flash-card filter.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "msgzol/MsgzolIoctl.h"
 #include "zollib/src/ZolLib2Internal.h"
@@ -198,7 +199,20 @@ extern "C" QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t fl
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS result = mpi2Adapter(state, handle, &a);
   if (result) return result;
-  if (flags != kMpi2ToolCleanOtherPersistPages && flags != kMpi2ToolCleanProductRegion)
+  // The regions a clean may name: each erase region of the flash utility,
+  // and the product-specific region. Any other set is refused unsent.
+  static constexpr uint32_t kCleanable[] = {
+      kMpi2ToolCleanNvsram,
+      kMpi2ToolCleanFwBackup,
+      kMpi2ToolCleanOtherPersistPages,
+      kMpi2ToolCleanManufacturing,
+      kMpi2ToolCleanBootServices,
+      kMpi2ToolCleanFlash,
+      kMpi2ToolCleanFlash | kMpi2ToolCleanManufacturing | kMpi2ToolCleanBootServices,
+      kMpi2ToolCleanVelmaraz,
+      kMpi2ToolCleanProductRegion,
+  };
+  if (std::find(std::begin(kCleanable), std::end(kCleanable), flags) == std::end(kCleanable))
     return QOV_STATUS_MPI_OP_NOT_SUPPORTED;
   Mpi2ToolboxCleanRequest frame{};
   frame.Tool = kMpi2ToolClean;

@@ -1,6 +1,8 @@
 // Firmware transfer, toolbox and diagnostic buffers against the simulated
 // adapters, and the BIOS version taken from an option-ROM image.
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -118,6 +120,28 @@ TEST_F(ZolFirmwareTest, ToolboxCleanHandsBackReplyAndStatusEvenOnFailure) {
   EXPECT_EQ(ZolLib2ToolBoxClean(&gen2, 0x04000000, &reply, &st), QOV_STATUS_IOCTL_ERROR);
   EXPECT_EQ(reply.Function, 0);
   EXPECT_EQ(st.Size, 16u);
+}
+
+TEST_F(ZolFirmwareTest, ToolboxCleanSendsTheSetsOfTheEraseRegionsAlone) {
+  // Each erase region of the flash utility, and the product region, is
+  // sent as it is; a set that is none of them is refused unsent.
+  const uint32_t sent[] = {0x00000001, 0x08000000, 0x20000000, 0x40000000, 0x80000000,
+                           0x00000004, 0xC0000004, 0x02000000, 0x04000000};
+  const uint32_t refused[] = {0x24000000, 0x10000000, 0x00000002, 0xC0000000, 0x00000000};
+  startJournal();
+  for (uint32_t flags : sent) {
+    ZOLLIB2_IOC_STATUS st{};
+    EXPECT_EQ(ZolLib2ToolBoxClean(&gen2, flags, nullptr, &st), QOV_STATUS_SUCCESS) << flags;
+  }
+  for (uint32_t flags : refused)
+    EXPECT_EQ(ZolLib2ToolBoxClean(&gen2, flags, nullptr, nullptr), QOV_STATUS_MPI_OP_NOT_SUPPORTED) << flags;
+  auto reqs = mpiRequests();
+  ASSERT_EQ(reqs.size(), std::size(sent));
+  for (size_t i = 0; i < std::size(sent); ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", sent[i]);
+    EXPECT_EQ(reqs[i]["flags"], text);
+  }
 }
 
 TEST_F(ZolFirmwareTest, DiagnosticBuffersThroughTheNode) {
