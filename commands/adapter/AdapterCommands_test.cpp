@@ -39,8 +39,8 @@ TEST(ParseHex64, Table) {
       {"0x123456789", 1, 0x23456789, 0x1},
       {"500605B00A0B0C0D", 1, 0x0A0B0C0D, 0x500605B0},
       {"0xffffffffffffffff", 1, 0xFFFFFFFF, 0xFFFFFFFF},
-      {"0x", 1, 0, 0},
-      {"", 1, 0, 0},
+      {"0x", 0, 0, 0},  // no digits: no number, not 0
+      {"", 0, 0, 0},
       {"12345678901234567", 0, 0, 0},  // seventeen digits
       {"12g4", 0, 0, 0},
       {"0x12 ", 0, 0, 0},

@@ -16,6 +16,7 @@
 #include "commands/system/ControllerTime.h"
 #include "commands/system/SwEvtCp.h"
 #include "commands/system/SystemText.h"
+#include "cli/services/TypedNumber.h"
 
 using systemtext::format;
 using systemtext::message;
@@ -121,9 +122,11 @@ int SwEvtCp::checkMediaErrorFile(FileHandle* file) {
     while (io->gets(buffer.data(), kLineRoom, file) != nullptr) {
       const std::string line = systemtext::trim(buffer.data());
       if (line == sasText || line == header) continue;
-      if (line.size() > kLongLine) {
-        found = static_cast<long long>(std::strtoul(line.substr(0, line.find(',')).c_str(), nullptr, 16));
-      }
+      // A line's sequence number is read whole; one that is no number
+      // leaves the one found before.
+      std::uint64_t sequence = 0;
+      if (line.size() > kLongLine && readTypedHex(line.substr(0, line.find(',')), 0xFFFFFFFFu, &sequence))
+        found = static_cast<long long>(sequence);
       any = true;
     }
     if (io->error(file) != 0) return -2;

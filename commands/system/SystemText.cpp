@@ -11,6 +11,7 @@
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/services/ReportOutput.h"
+#include "cli/services/TypedNumber.h"
 
 namespace systemtext {
 namespace {
@@ -89,13 +90,8 @@ std::string trim(const std::string& text) {
 }
 
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long* out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-  if (!std::isdigit(static_cast<unsigned char>(text[0])) && text[0] != '-' && text[0] != '+') return false;
-  if (value < minimum || value > maximum) return false;
+  std::int64_t value = 0;
+  if (!readTypedSigned(text, minimum, maximum, &value)) return false;
   *out = value;
   return true;
 }
