@@ -10,6 +10,7 @@
 #include "cli/services/CtPrint.h"
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/services/ReportOutput.h"
 #include "cli/services/TypedNumber.h"
 
@@ -60,14 +61,13 @@ void console(const std::string& text) {
   CtPrint::getInstance()->print(text.c_str(), false);
 }
 
-int emit(FileHandle* file, const std::string& text) {
+int emit(ReplacementFile* file, const std::string& text) {
   if (text.empty()) return 0;
   if (file == nullptr) {
     console(text);
     return 0;
   }
-  const std::size_t written = FileIO::getInstance()->write(text.data(), 1, text.size(), file);
-  return written == text.size() ? 0 : -1;
+  return file->write(text.data(), text.size()) ? 0 : -1;
 }
 
 std::string fieldText(const void* field, std::size_t size) {
