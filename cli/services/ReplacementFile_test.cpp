@@ -92,26 +92,31 @@ TEST_F(ReplacementFileTest, FailedFinalRenameLeavesNoTemporaryFile) {
 }
 
 TEST_F(ReplacementFileTest, AppendingKeepsTheOldTextAheadOfTheNew) {
-    ReplacementFile first;
-    ASSERT_TRUE(first.openAppending("log.txt"));
-    ASSERT_TRUE(first.printf("one\n"));
-    ASSERT_TRUE(first.commit());
-    EXPECT_EQ(readFile("log.txt"), "one\n");
-
-    ReplacementFile second;
-    ASSERT_TRUE(second.openAppending("log.txt"));
-    ASSERT_TRUE(second.printf("two\n"));
-    EXPECT_EQ(readFile("log.txt"), "one\n");
-    ASSERT_TRUE(second.commit());
-    EXPECT_EQ(readFile("log.txt"), "one\ntwo\n");
-
-    {
-        ReplacementFile dropped;
-        ASSERT_TRUE(dropped.openAppending("log.txt"));
-        ASSERT_TRUE(dropped.printf("three\n"));
+    // Each run adds its text behind what the file held; the file shows the
+    // text only once the run commits, and a run that never commits leaves
+    // it as it was.
+    struct Run {
+        const char* text;
+        bool committed;
+        const char* after;
+    };
+    const Run runs[] = {{"one\n", true, "one\n"}, {"two\n", true, "one\ntwo\n"}, {"three\n", false, "one\ntwo\n"}};
+    std::string before;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.text);
+        {
+            ReplacementFile file;
+            ASSERT_TRUE(file.openAppending("log.txt"));
+            ASSERT_TRUE(file.printf("%s", run.text));
+            EXPECT_EQ(readFile("log.txt"), before);
+            if (run.committed) {
+                ASSERT_TRUE(file.commit());
+            }
+        }
+        EXPECT_EQ(readFile("log.txt"), run.after);
+        EXPECT_TRUE(othersThan({"log.txt"}).empty());
+        before = run.after;
     }
-    EXPECT_EQ(readFile("log.txt"), "one\ntwo\n");
-    EXPECT_TRUE(othersThan({"log.txt"}).empty());
 }
 
 TEST_F(ReplacementFileTest, RefusesWhatIsNoRegularFile) {

@@ -11,14 +11,16 @@ constexpr std::uint64_t kU32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kU64 = std::numeric_limits<std::uint64_t>::max();
 
 // The edges every reader of a typed number is held to, on a 32-bit field
-// and on a 64-bit one.
+// and on a 64-bit one, in decimal and (hex) in hexadecimal.
 TEST(TypedNumberTest, EdgesOfAnUnsignedField) {
     struct Case {
         const char* text;
         std::uint64_t max;
         bool taken;
         std::uint64_t value;
+        bool hex = false;
     };
+    constexpr bool kHex = true;
     const Case cases[] = {
         {"0", kU32, true, 0},
         {"4294967295", kU32, true, kU32},
@@ -40,10 +42,28 @@ TEST(TypedNumberTest, EdgesOfAnUnsignedField) {
         {"18446744073709551616", kU64, false, 0},
         {"99999999999999999999", kU64, false, 0},
         {"-0", kU64, false, 0},
+        {"1000", 0xFFFF, true, 0x1000, kHex},
+        {"0x1000", 0xFFFF, true, 0x1000, kHex},
+        {"0X1000", 0xFFFF, true, 0x1000, kHex},
+        {"3010zz", 0xFFFF, false, 0, kHex},
+        {"2221G", kU64, false, 0, kHex},
+        {"10000", 0xFFFF, false, 0, kHex},
+        {"0x", kU64, false, 0, kHex},
+        {"x10", kU64, false, 0, kHex},
+        {"1x0", kU64, false, 0, kHex},
+        {"", kU64, false, 0, kHex},
+        {" 1", kU64, false, 0, kHex},
+        {"-1", kU64, false, 0, kHex},
+        {"+1", kU64, false, 0, kHex},
+        {"ffffffffffffffff", kU64, true, kU64, kHex},
+        {"0x10000000000000000", kU64, false, 0, kHex},
+        {"FFFFFFFF", kU32, true, kU32, kHex},
+        {"100000000", kU32, false, 0, kHex},
     };
     for (const Case& c : cases) {
         std::uint64_t value = 12345;
-        EXPECT_EQ(readTypedNumber(c.text, c.max, &value), c.taken) << '"' << c.text << "\" max " << c.max;
+        const bool taken = c.hex ? readTypedHex(c.text, c.max, &value) : readTypedNumber(c.text, c.max, &value);
+        EXPECT_EQ(taken, c.taken) << '"' << c.text << "\" max " << c.max << (c.hex ? " hex" : "");
         EXPECT_EQ(value, c.taken ? c.value : 12345u) << c.text;
     }
 }
@@ -59,39 +79,6 @@ TEST(TypedNumberTest, NarrowFieldsKeepTheirWholeRange) {
     EXPECT_TRUE(readTypedNumberAs<std::uint32_t>("4294967295", 0xFFFFFFFFu, &word));
     EXPECT_EQ(word, 0xFFFFFFFFu);
     EXPECT_FALSE(readTypedNumberAs<std::uint32_t>("4294967296", 0xFFFFFFFFu, &word));
-}
-
-TEST(TypedNumberTest, Hexadecimal) {
-    struct Case {
-        const char* text;
-        std::uint64_t max;
-        bool taken;
-        std::uint64_t value;
-    };
-    const Case cases[] = {
-        {"1000", 0xFFFF, true, 0x1000},
-        {"0x1000", 0xFFFF, true, 0x1000},
-        {"0X1000", 0xFFFF, true, 0x1000},
-        {"3010zz", 0xFFFF, false, 0},
-        {"2221G", kU64, false, 0},
-        {"10000", 0xFFFF, false, 0},
-        {"0x", kU64, false, 0},
-        {"x10", kU64, false, 0},
-        {"1x0", kU64, false, 0},
-        {"", kU64, false, 0},
-        {" 1", kU64, false, 0},
-        {"-1", kU64, false, 0},
-        {"+1", kU64, false, 0},
-        {"ffffffffffffffff", kU64, true, kU64},
-        {"0x10000000000000000", kU64, false, 0},
-        {"FFFFFFFF", kU32, true, kU32},
-        {"100000000", kU32, false, 0},
-    };
-    for (const Case& c : cases) {
-        std::uint64_t value = 12345;
-        EXPECT_EQ(readTypedHex(c.text, c.max, &value), c.taken) << '"' << c.text << '"';
-        EXPECT_EQ(value, c.taken ? c.value : 12345u) << c.text;
-    }
 }
 
 TEST(TypedNumberTest, SignedFields) {
