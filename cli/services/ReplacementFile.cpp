@@ -48,6 +48,48 @@ bool ReplacementFile::open(const std::string& path) {
     return true;
 }
 
+bool ReplacementFile::openAppending(const std::string& path) {
+    if (!open(path))
+        return false;
+    if (!copyExisting()) {
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::copyExisting() {
+    // Opened as open() judged it: never through a symbolic link, never
+    // waiting on something that is no regular file.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        fail(errno);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        fail(EINVAL);
+        ::close(fd);
+        return false;
+    }
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fail(errno);
+            break;
+        }
+        if (n == 0 || !write(chunk, static_cast<std::size_t>(n)))
+            break;
+    }
+    ::close(fd);
+    return !failed();
+}
+
 bool ReplacementFile::write(const void* data, std::size_t length) {
     if (stream_ == nullptr) {
         fail(EBADF);

@@ -1,0 +1,33 @@
+// The one reading of a number the user typed, for every number quendix and
+// quendixkl take from a command line, a prompt or a settings file: the whole
+// text is the number or it is refused. A sign where the field has none, a
+// blank, an empty text, anything after the digits or a value beyond the
+// field is refused; nothing is ever cut to fewer bits or read as far as it
+// goes.
+#ifndef QOV_CLI_SERVICES_TYPEDNUMBER_H
+#define QOV_CLI_SERVICES_TYPEDNUMBER_H
+
+#include <cstdint>
+#include <string_view>
+
+// Decimal digits only, at most max. True with the value; false leaves
+// value untouched.
+bool readTypedNumber(std::string_view text, std::uint64_t max, std::uint64_t* value);
+
+// Hexadecimal digits, with or without a leading "0x", at most max.
+bool readTypedHex(std::string_view text, std::uint64_t max, std::uint64_t* value);
+
+// A field that takes negative values too: a leading '-' (never '+') is
+// taken only when min is below 0; the value lies in [min, max].
+bool readTypedSigned(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value);
+
+// The same for the narrower fields callers keep their values in.
+template <typename T>
+bool readTypedNumberAs(std::string_view text, T max, T* value) {
+    std::uint64_t wide = 0;
+    if (!readTypedNumber(text, max, &wide)) return false;
+    *value = static_cast<T>(wide);
+    return true;
+}
+
+#endif

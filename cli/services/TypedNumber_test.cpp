@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "cli/services/TypedNumber.h"
+
+namespace {
+
+constexpr std::uint64_t kU32 = 0xFFFFFFFFu;
+constexpr std::uint64_t kU64 = std::numeric_limits<std::uint64_t>::max();
+
+// The edges every reader of a typed number is held to, on a 32-bit field
+// and on a 64-bit one, in decimal and (hex) in hexadecimal.
+TEST(TypedNumberTest, EdgesOfAnUnsignedField) {
+    struct Case {
+        const char* text;
+        std::uint64_t max;
+        bool taken;
+        std::uint64_t value;
+        bool hex = false;
+    };
+    constexpr bool kHex = true;
+    const Case cases[] = {
+        {"0", kU32, true, 0},
+        {"4294967295", kU32, true, kU32},
+        {"4294967296", kU32, false, 0},
+        {"-1", kU32, false, 0},
+        {"-4294967295", kU32, false, 0},
+        {"+1", kU32, false, 0},
+        {" 1", kU32, false, 0},
+        {"1 ", kU32, false, 0},
+        {"18446744073709551616", kU32, false, 0},
+        {"12x", kU32, false, 0},
+        {"", kU32, false, 0},
+        {"0x10", kU32, false, 0},
+        {"007", kU32, true, 7},
+        {"255", 255, true, 255},
+        {"256", 255, false, 0},
+        {"259", 3, false, 0},
+        {"18446744073709551615", kU64, true, kU64},
+        {"18446744073709551616", kU64, false, 0},
+        {"99999999999999999999", kU64, false, 0},
+        {"-0", kU64, false, 0},
+        {"1000", 0xFFFF, true, 0x1000, kHex},
+        {"0x1000", 0xFFFF, true, 0x1000, kHex},
+        {"0X1000", 0xFFFF, true, 0x1000, kHex},
+        {"3010zz", 0xFFFF, false, 0, kHex},
+        {"2221G", kU64, false, 0, kHex},
+        {"10000", 0xFFFF, false, 0, kHex},
+        {"0x", kU64, false, 0, kHex},
+        {"x10", kU64, false, 0, kHex},
+        {"1x0", kU64, false, 0, kHex},
+        {"", kU64, false, 0, kHex},
+        {" 1", kU64, false, 0, kHex},
+        {"-1", kU64, false, 0, kHex},
+        {"+1", kU64, false, 0, kHex},
+        {"ffffffffffffffff", kU64, true, kU64, kHex},
+        {"0x10000000000000000", kU64, false, 0, kHex},
+        {"FFFFFFFF", kU32, true, kU32, kHex},
+        {"100000000", kU32, false, 0, kHex},
+    };
+    for (const Case& c : cases) {
+        std::uint64_t value = 12345;
+        const bool taken = c.hex ? readTypedHex(c.text, c.max, &value) : readTypedNumber(c.text, c.max, &value);
+        EXPECT_EQ(taken, c.taken) << '"' << c.text << "\" max " << c.max << (c.hex ? " hex" : "");
+        EXPECT_EQ(value, c.taken ? c.value : 12345u) << c.text;
+    }
+}
+
+TEST(TypedNumberTest, NarrowFieldsKeepTheirWholeRange) {
+    std::uint8_t byte = 9;
+    EXPECT_TRUE(readTypedNumberAs<std::uint8_t>("255", 255, &byte));
+    EXPECT_EQ(byte, 255);
+    EXPECT_FALSE(readTypedNumberAs<std::uint8_t>("256", 255, &byte));
+    EXPECT_FALSE(readTypedNumberAs<std::uint8_t>("259", 255, &byte));
+    EXPECT_EQ(byte, 255);
+    std::uint32_t word = 0;
+    EXPECT_TRUE(readTypedNumberAs<std::uint32_t>("4294967295", 0xFFFFFFFFu, &word));
+    EXPECT_EQ(word, 0xFFFFFFFFu);
+    EXPECT_FALSE(readTypedNumberAs<std::uint32_t>("4294967296", 0xFFFFFFFFu, &word));
+}
+
+TEST(TypedNumberTest, SignedFields) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* text;
+        std::int64_t min, max;
+        bool taken;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"0", -10, 10, true, 0},
+        {"-10", -10, 10, true, -10},
+        {"-11", -10, 10, false, 0},
+        {"10", -10, 10, true, 10},
+        {"11", -10, 10, false, 0},
+        {"+1", -10, 10, false, 0},
+        {" 1", -10, 10, false, 0},
+        {"-", -10, 10, false, 0},
+        {"- 1", -10, 10, false, 0},
+        {"1x", -10, 10, false, 0},
+        {"-1", 0, 10, false, 0},
+        {"-4294967295", 0, 0xFFFFFFFF, false, 0},
+        {"-4294967295", -4294967295LL, 0, true, -4294967295LL},
+        {"-9223372036854775808", kMin, kMax, true, kMin},
+        {"-9223372036854775809", kMin, kMax, false, 0},
+        {"9223372036854775807", kMin, kMax, true, kMax},
+        {"9223372036854775808", kMin, kMax, false, 0},
+        {"5", 6, 9, false, 0},
+        {"-5", -9, -6, false, 0},
+        {"-7", -9, -6, true, -7},
+    };
+    for (const Case& c : cases) {
+        std::int64_t value = 12345;
+        EXPECT_EQ(readTypedSigned(c.text, c.min, c.max, &value), c.taken)
+            << '"' << c.text << "\" in [" << c.min << ", " << c.max << "]";
+        EXPECT_EQ(value, c.taken ? c.value : 12345) << c.text;
+    }
+}
+
+}  // namespace
