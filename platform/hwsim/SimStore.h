@@ -43,6 +43,10 @@ uint64_t stateTextHash(std::string_view text);
 // The stamp of a state text, kept with the tree generated from it.
 uint64_t stateStamp(std::string_view text);
 
+// Everything an open file holds from where it stands to its end; false
+// (errno set) when a read fails.
+bool readAll(int fd, std::string *text, size_t sizeHint = 0);
+
 class SimStore {
  public:
   static SimStore &instance();
@@ -67,8 +71,9 @@ class SimStore {
   // the state is written back. Only while run() executes.
   void queueNotify(const std::string &key);
 
-  // Replaces the state by a fixture text (empty: the bundled default).
-  bool reset(const std::string &fixtureText, std::string *error);
+  // Replaces the state by a fixture text (empty: the bundled default); a
+  // text that does not load is refused as `source`'s.
+  bool reset(const std::string &fixtureText, const std::string &source, std::string *error);
 
   // The journal of received commands, oldest first, and its removal.
   bool journal(nlohmann::json *entries, std::string *error);
