@@ -200,6 +200,24 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
          c.pulled.push_back(p);
        },
        "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
+      {"two drives in one slot", [](SimController &c) { findDrive(c, 19)->slot = 9; },
+       "controller 0: drive 19: slot 9 of enclosure 252 holds drive 17 already"},
+      // Numbers of a partition layout are those of the partition table's fields.
+      {"MBR partition type beyond its byte",
+       [](SimController &c) {
+         findDrive(c, 8)->disk.layout = {{"style", "mbr"}, {"entries", {{{"type", 256 + 0x83}}}}};
+       },
+       "controller 0, drive 8: partition layout: partition entry type must be 0 to 255"},
+      {"MBR partition start beyond 32 bits",
+       [](SimController &c) {
+         findDrive(c, 8)->disk.layout = {{"style", "mbr"}, {"entries", {{{"start", 4294967296ull + 2048}}}}};
+       },
+       "controller 0, drive 8: partition layout: partition entry start must be 0 to 4294967295"},
+      {"negative GPT partition start",
+       [](SimController &c) {
+         c.lds[0].disk.layout = {{"style", "gpt"}, {"entries", {{{"start", -1}}}}};
+       },
+       "controller 0, virtual drive 0: partition layout: partition entry start must be 0 to 18446744073709551615"},
   };
   for (const Case &k : cases) {
     SetUp();

@@ -128,7 +128,7 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
        "adapter 0: drive 510: handle 510 outside 9 to 509"},
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
       {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
-       "adapter pci.slot must be 0-255 (255: unknown)"},
+       "adapter pci slot must be 0 to 255"},
       // The files beside the state are named by their content, never by a path.
       {"flash region named by a path", [](json &s) { s["adapters"][2]["flashRegions"] = {{"01", "../../system.json"}}; },
        "flashRegions 01: a file is named by 64 lower-case hexadecimal digits"},

@@ -92,11 +92,12 @@ bool writeFile(const std::string &path, const std::string &text) {
   return close(fd) == 0 && ok;
 }
 
-// Everything to the end. `sizeHint` (the file's size when known) sizes the
-// text at once, one byte over so that the end is seen by the next read; a
-// file that turns out longer, or one of unknown size, is read on in
-// growing steps.
-bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
+}  // namespace
+
+// `sizeHint` (the file's size when known) sizes the text at once, one byte
+// over so that the end is seen by the next read; a file that turns out
+// longer, or one of unknown size, is read on in growing steps.
+bool readAll(int fd, std::string *text, size_t sizeHint) {
   size_t used = 0;
   text->resize(sizeHint ? sizeHint + 1 : 4096);
   for (;;) {
@@ -110,6 +111,8 @@ bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
     used += static_cast<size_t>(n);
   }
 }
+
+namespace {
 
 bool readFile(const std::string &path, std::string *text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -728,11 +731,11 @@ bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::
   return true;
 }
 
-bool SimStore::reset(const std::string &fixtureText, std::string *error) {
+bool SimStore::reset(const std::string &fixtureText, const std::string &source, std::string *error) {
   SimSystemState s;
   std::string why;
   if (!loadStateText(fixtureText.empty() ? std::string(defaultFixture()) : fixtureText, &s, &why)) {
-    *error = "the fixture: " + why;
+    *error = source + ": " + why;
     return false;
   }
   std::lock_guard<StoreLock> guard(mutex_);

@@ -43,6 +43,10 @@ uint64_t stateTextHash(std::string_view text);
 // The stamp of a state text, kept with the tree generated from it.
 uint64_t stateStamp(std::string_view text);
 
+// Everything an open file holds from where it stands to its end; false
+// (errno set) when a read fails.
+bool readAll(int fd, std::string *text, size_t sizeHint = 0);
+
 class SimStore {
  public:
   static SimStore &instance();
@@ -72,8 +76,9 @@ class SimStore {
   // that state is not saved (the request failed or runs again).
   void created(const std::string &path);
 
-  // Replaces the state by a fixture text (empty: the bundled default).
-  bool reset(const std::string &fixtureText, std::string *error);
+  // Replaces the state by a fixture text (empty: the bundled default); a
+  // text that does not load is refused as `source`'s.
+  bool reset(const std::string &fixtureText, const std::string &source, std::string *error);
 
   // The journal of received commands, oldest first, and its removal.
   bool journal(nlohmann::json *entries, std::string *error);
