@@ -92,6 +92,7 @@
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
 //                   "contains": ["text"]} | {"path": "y", "absent": true}
+//                   ("y.*": no file whose name starts with "y.")
 //                   | {"path": "z", "size": 256, "hex": "0102..."}]
 //                                                (size in bytes; hex: the
 //                                                bytes the file starts with)
@@ -626,6 +627,14 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       const fs::path path = work_ / substitute(check["path"].get<std::string>(), work_);
       SCOPED_TRACE(path.string());
       if (check.value("absent", false)) {
+        const std::string name = path.filename().string();
+        if (!name.empty() && name.back() == '*') {
+          // No file whose name starts so (a temporary file left beside).
+          const std::string prefix = name.substr(0, name.size() - 1);
+          for (const auto& entry : fs::directory_iterator(path.parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+          continue;
+        }
         EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
         continue;
       }

@@ -11,7 +11,7 @@ void ReplacementFile::fail(int error) {
     if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
-bool ReplacementFile::open(const std::string& path) {
+bool ReplacementFile::open(const std::string& path, unsigned permissions) {
     discard();
     error_ = 0;
     path_ = path;
@@ -36,7 +36,7 @@ bool ReplacementFile::open(const std::string& path) {
     // The permissions a plain creation would give the file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, static_cast<mode_t>(permissions & 0777) & ~mask);
     stream_ = ::fdopen(fd, "w");
     if (stream_ == nullptr) {
         fail(errno);

@@ -48,6 +48,26 @@ TEST_F(ReplacementFileTest, ReplacesTheOldFileOnlyWhenCommitted) {
     EXPECT_TRUE(othersThan({"out.bin"}).empty());
 }
 
+// A file written for its owner alone is made so from its start: the
+// temporary file already has the permissions given, less the umask.
+TEST_F(ReplacementFileTest, TakesThePermissionsGiven) {
+    const mode_t mask = ::umask(022);
+    for (const unsigned permissions : {0600u, 0644u, 0666u}) {
+        SCOPED_TRACE(permissions);
+        ReplacementFile file;
+        ASSERT_TRUE(permissions == 0666u ? file.open("owned.bin") : file.open("owned.bin", permissions));
+        const std::vector<std::string> temporary = othersThan({"owned.bin"});
+        ASSERT_EQ(temporary.size(), 1u);
+        struct stat status {};
+        ASSERT_EQ(::stat(temporary[0].c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, permissions & ~0022u);
+        ASSERT_TRUE(file.commit());
+        ASSERT_EQ(::stat("owned.bin", &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, permissions & ~0022u);
+    }
+    ::umask(mask);
+}
+
 // The last step of a commit is the rename over the target: with the target
 // still a regular file (the limit) it succeeds; once the target has turned
 // into a folder after the temporary file was made (past it), the rename

@@ -3,7 +3,7 @@
 namespace {
 
 int digitValue(char c, unsigned base) {
-    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= '0' && c <= '9') return c - '0' < static_cast<int>(base) ? c - '0' : -1;
     if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -35,6 +35,12 @@ bool readTypedNumber(std::string_view text, std::uint64_t max, std::uint64_t* va
 bool readTypedHex(std::string_view text, std::uint64_t max, std::uint64_t* value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     return readDigits(text, 16, max, value);
+}
+
+bool readTypedPrefixed(std::string_view text, std::uint64_t max, std::uint64_t* value) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return readTypedHex(text, max, value);
+    if (text.size() > 1 && text[0] == '0') return readDigits(text.substr(1), 8, max, value);
+    return readDigits(text, 10, max, value);
 }
 
 bool readTypedSigned(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value) {

@@ -17,6 +17,11 @@ bool readTypedNumber(std::string_view text, std::uint64_t max, std::uint64_t* va
 // Hexadecimal digits, with or without a leading "0x", at most max.
 bool readTypedHex(std::string_view text, std::uint64_t max, std::uint64_t* value);
 
+// A number written as C writes its constants (the settings files of the
+// controller libraries): hexadecimal after "0x", octal after a leading 0,
+// decimal otherwise; the whole text, at most max.
+bool readTypedPrefixed(std::string_view text, std::uint64_t max, std::uint64_t* value);
+
 // A field that takes negative values too: a leading '-' (never '+') is
 // taken only when min is below 0; the value lies in [min, max].
 bool readTypedSigned(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value);

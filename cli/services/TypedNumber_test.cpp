@@ -18,9 +18,10 @@ TEST(TypedNumberTest, EdgesOfAnUnsignedField) {
         std::uint64_t max;
         bool taken;
         std::uint64_t value;
-        bool hex = false;
+        char form = 'd';  // decimal, 'x' hexadecimal, 'c' as C writes constants
     };
-    constexpr bool kHex = true;
+    constexpr char kHex = 'x';
+    constexpr char kC = 'c';
     const Case cases[] = {
         {"0", kU32, true, 0},
         {"4294967295", kU32, true, kU32},
@@ -59,11 +60,31 @@ TEST(TypedNumberTest, EdgesOfAnUnsignedField) {
         {"0x10000000000000000", kU64, false, 0, kHex},
         {"FFFFFFFF", kU32, true, kU32, kHex},
         {"100000000", kU32, false, 0, kHex},
+        {"0", 0xFFFF, true, 0, kC},
+        {"4096", 0xFFFF, true, 4096, kC},
+        {"0x1234", 0xFFFF, true, 0x1234, kC},
+        {"010", 0xFFFF, true, 8, kC},
+        {"0177777", 0xFFFF, true, 0xFFFF, kC},
+        {"0200000", 0xFFFF, false, 0, kC},
+        {"08", 0xFFFF, false, 0, kC},
+        {"0x10000", 0xFFFF, false, 0, kC},
+        {"65536", 0xFFFF, false, 0, kC},
+        {"0xFFFFFFFF", kU32, true, kU32, kC},
+        {"0x100000000", kU32, false, 0, kC},
+        {"0x", kU32, false, 0, kC},
+        {"-1", kU32, false, 0, kC},
+        {"+1", kU32, false, 0, kC},
+        {" 1", kU32, false, 0, kC},
+        {"12x", kU32, false, 0, kC},
+        {"abc", kU32, false, 0, kC},
+        {"", kU32, false, 0, kC},
     };
     for (const Case& c : cases) {
         std::uint64_t value = 12345;
-        const bool taken = c.hex ? readTypedHex(c.text, c.max, &value) : readTypedNumber(c.text, c.max, &value);
-        EXPECT_EQ(taken, c.taken) << '"' << c.text << "\" max " << c.max << (c.hex ? " hex" : "");
+        const bool taken = c.form == kHex ? readTypedHex(c.text, c.max, &value)
+                           : c.form == kC ? readTypedPrefixed(c.text, c.max, &value)
+                                          : readTypedNumber(c.text, c.max, &value);
+        EXPECT_EQ(taken, c.taken) << '"' << c.text << "\" max " << c.max << " form " << c.form;
         EXPECT_EQ(value, c.taken ? c.value : 12345u) << c.text;
     }
 }
