@@ -677,12 +677,9 @@ class SecureEraseParser : public LdObjectsParser {
       return -1;
     }
     std::uint8_t value = 0;
-    for (char bit : pattern) {
-      if (bit != '0' && bit != '1') {
-        printMessage(kMsgText, (std::string("Invalid pattern ") + pattern + "\n").c_str());
-        return -1;
-      }
-      value = static_cast<std::uint8_t>((value << 1) | (bit - '0'));
+    if (readBitPattern(pattern, &value) != BitPatternReading::kTaken) {
+      printMessage(kMsgText, (std::string("Invalid pattern ") + pattern + "\n").c_str());
+      return -1;
     }
     // The first pattern typed is pattern A, the second pattern B; a third
     // would silently replace the second.

@@ -43,6 +43,14 @@ bool readTypedPrefixed(std::string_view text, std::uint64_t max, std::uint64_t* 
     return readDigits(text, 10, max, value);
 }
 
+BitPatternReading readBitPattern(std::string_view text, std::uint8_t* pattern) {
+    if (text.size() > 8) return BitPatternReading::kTooLong;
+    std::uint64_t bits = 0;
+    if (!text.empty() && !readDigits(text, 2, 0xFF, &bits)) return BitPatternReading::kNotBinary;
+    *pattern = static_cast<std::uint8_t>(bits);
+    return BitPatternReading::kTaken;
+}
+
 bool readTypedSigned(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value) {
     if (min > max) return false;
     const bool negative = !text.empty() && text[0] == '-';

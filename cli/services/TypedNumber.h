@@ -26,6 +26,14 @@ bool readTypedPrefixed(std::string_view text, std::uint64_t max, std::uint64_t* 
 // taken only when min is below 0; the value lies in [min, max].
 bool readTypedSigned(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value);
 
+// An erase pattern word: at most eight binary digits, the first typed the
+// highest bit of the pattern byte; a text without digits is the pattern 0.
+// More than eight characters are too long whatever they are; otherwise a
+// character other than 0 or 1 makes no pattern. pattern is set only when
+// taken.
+enum class BitPatternReading { kTaken, kTooLong, kNotBinary };
+BitPatternReading readBitPattern(std::string_view text, std::uint8_t* pattern);
+
 // The same for the narrower fields callers keep their values in.
 template <typename T>
 bool readTypedNumberAs(std::string_view text, T max, T* value) {

@@ -102,6 +102,42 @@ TEST(TypedNumberTest, NarrowFieldsKeepTheirWholeRange) {
     EXPECT_FALSE(readTypedNumberAs<std::uint32_t>("4294967296", 0xFFFFFFFFu, &word));
 }
 
+// The erase pattern word of both command syntaxes: its length is judged
+// before its characters, the first digit is the highest bit, and a refused
+// word leaves the pattern as it was.
+TEST(TypedNumberTest, ErasePatternWords) {
+    using R = BitPatternReading;
+    struct Case {
+        const char* text;
+        R reading;
+        std::uint8_t pattern;
+    };
+    const Case cases[] = {
+        {"01001101", R::kTaken, 0x4D},
+        {"11111111", R::kTaken, 0xFF},
+        {"00000000", R::kTaken, 0x00},
+        {"10000000", R::kTaken, 0x80},
+        {"1", R::kTaken, 0x01},
+        {"0000001", R::kTaken, 0x01},
+        {"", R::kTaken, 0x00},
+        {"000000001", R::kTooLong, 0},
+        {"111111111", R::kTooLong, 0},
+        {"1x1x1x1x1", R::kTooLong, 0},
+        {"0102", R::kNotBinary, 0},
+        {"2", R::kNotBinary, 0},
+        {"0100110x", R::kNotBinary, 0},
+        {"-1", R::kNotBinary, 0},
+        {"+1", R::kNotBinary, 0},
+        {" 1", R::kNotBinary, 0},
+        {"0x1", R::kNotBinary, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t pattern = 0xEE;
+        EXPECT_EQ(readBitPattern(c.text, &pattern), c.reading) << '"' << c.text << '"';
+        EXPECT_EQ(pattern, c.reading == R::kTaken ? c.pattern : 0xEE) << '"' << c.text << '"';
+    }
+}
+
 TEST(TypedNumberTest, SignedFields) {
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

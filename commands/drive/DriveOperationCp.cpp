@@ -8,6 +8,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/TypedNumber.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "model/element/EnclSlotId.h"
@@ -84,15 +85,9 @@ CommandProcessor* StartDrvOps::create(unsigned short controllerType) {
 [[gnu::hot]] ArrayList<unsigned short>* StartDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_START_DRV_OPERATION); }
 
 bool StartDrvOps::parseErasePattern(const std::string& text, std::uint8_t* pattern, bool* tooLong) {
-  *tooLong = text.size() > 8;
-  if (*tooLong) return false;
-  std::uint8_t value = 0;
-  for (char c : text) {
-    if (c != '0' && c != '1') return false;
-    value = static_cast<std::uint8_t>(value * 2 + (c - '0'));
-  }
-  *pattern = value;
-  return true;
+  const BitPatternReading reading = readBitPattern(text, pattern);
+  *tooLong = reading == BitPatternReading::kTooLong;
+  return reading == BitPatternReading::kTaken;
 }
 
 bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, PhysicalDevice* drive,
