@@ -24,6 +24,18 @@ exec '@QOV_CCACHE@' "$@"
   add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
 
+# Log lines and messages name a source file as the tree does
+# (CpMgmt/CmdPro/AdAllInfoCp.cpp), not by where the checkout or the build
+# lies. The compiler sees a source by its absolute path, or relative to the
+# build folder when the compiler cache rewrites the paths under the source
+# root; a build inside the source folder sees it as the tree names it.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+file(RELATIVE_PATH qov_source_from_build ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+if(qov_source_from_build)
+  string(REGEX REPLACE "/+$" "" qov_source_from_build "${qov_source_from_build}")
+  add_compile_options(-fmacro-prefix-map=${qov_source_from_build}/=)
+endif()
+
 add_compile_options(-Wall -Wextra)
 # Allocation failure returns a null pointer in this code base; keep the
 # compiler from dropping the checks after operator new.

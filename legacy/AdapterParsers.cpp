@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/TypedNumber.h"
 #include "legacy/ParsedRecords.h"
 #include "legacy/ParserFactory.h"
 #include "legacy/ParserHelpers.h"
@@ -946,15 +947,11 @@ class AdpNvramManipParser : public Parser {
     Token* value = tokenAt(tokens, position + 1u);
     std::string text;
     if (!readFreeWord(value, &text)) return -1;
-    // An offset is a 32-bit number: more hexadecimal digits are refused.
-    const char* digits = text.c_str();
-    while (*digits == ' ') ++digits;
-    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits += 2;
-    std::size_t count = 0;
-    while (std::isxdigit(static_cast<unsigned char>(digits[count])) != 0) ++count;
-    if (count > 8) return -1;
-    const auto offset = static_cast<std::uint32_t>(parseHexU64(text.c_str()));
-    (token->getCode() == 274 ? start_ : end_) = offset;
+    // An offset is a 32-bit hexadecimal number, whole: a larger one or
+    // anything after the digits is refused.
+    std::uint64_t offset = 0;
+    if (!readTypedHex(text, 0xFFFFFFFFu, &offset)) return -1;
+    (token->getCode() == 274 ? start_ : end_) = static_cast<std::uint32_t>(offset);
     value->setConsumed(true);
     return 0;
   }
@@ -1012,17 +1009,9 @@ using AdpVerifyParser = FileNameParser<AdpSetVerifyPo, 62>;
 
 // Hexadecimal digits only, at most `digits` of them.
 bool parseHexDigits(const std::string& text, std::size_t digits, std::uint64_t* value) {
-  if (text.empty() || text.size() > digits) return false;
-  std::uint64_t number = 0;
-  for (char c : text) {
-    if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return false;
-    number = number * 16u + static_cast<std::uint64_t>(
-                                std::isdigit(static_cast<unsigned char>(c)) != 0
-                                    ? c - '0'
-                                    : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-  }
-  *value = number;
-  return true;
+  // Digits only: this address form has no "0x".
+  if (text.size() > digits || text.find_first_of("xX") != std::string::npos) return false;
+  return readTypedHex(text, ~std::uint64_t{0}, value);
 }
 
 // -AdpSetSASA address.
@@ -1242,8 +1231,8 @@ class AdpBbuParser : public Parser {
         Token* text = tokenAt(tokens, at + 1);
         std::string hex;
         if (!readFreeWord(text, &hex)) return -1;
-        const std::uint64_t offset = parseHexU64(hex.c_str());
-        if (offset > 0xFFFFFFFFull) return -1;
+        std::uint64_t offset = 0;
+        if (!readTypedHex(hex, 0xFFFFFFFFu, &offset)) return -1;
         offset_ = static_cast<std::uint32_t>(offset);
         text->setConsumed(true);
         at += 2;

@@ -421,7 +421,9 @@ TEST(AdapterParsers, HardwareDeviceNvramAndBatteryBoundaries) {
        }},
       {"-AdpNvram -Read -f d.bin -startOffset ffffffff -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getStartOffset(), 0xFFFFFFFFu); }},
       {"-AdpNvram -Read -f d.bin -startOffset 100000000 -a0", false, "", nullptr},
-      {"-AdpNvram -Read -f d.bin -startOffset 12G4 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getStartOffset(), 0x12u); }},
+      // An offset is read whole: characters after the digits refuse it.
+      {"-AdpNvram -Read -f d.bin -startOffset 12G4 -a0", false, "", nullptr},
+      {"-AdpNvram -Read -f d.bin -startOffset 0x12 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpNvramManipPo>(0)->getStartOffset(), 0x12u); }},
       {"-AdpUpdatePersistentPage -f page.bin -NoVerChk -NoSigChk -a0,1", true, "", [](P p) {
          EXPECT_EQ(p.at<AdpUpdtPersPgPo>(1)->getNoSigCheck() + p.at<AdpUpdtPersPgPo>(1)->getNoVerCheck(), 2);
        }},

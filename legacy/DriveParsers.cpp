@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/TypedNumber.h"
 #include "legacy/ParsedRecords.h"
 #include "legacy/ParserFactory.h"
 #include "legacy/ParserHelpers.h"
@@ -144,12 +145,12 @@ class PdFwDownloadParser : public DriveParser {
       const std::size_t first = item.find_first_not_of(' ');
       const std::size_t last = item.find_last_not_of(' ');
       item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
-      if (item.empty() || item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoul(item) >= kEnclosureMissing || std::stoul(item) == kEnclosureAsked) {
+      std::uint64_t id = 0;
+      if (!readTypedNumber(item, kEnclosureMissing - 1u, &id) || id == kEnclosureAsked) {
         deleteEnclSlotList(list);
         return nullptr;
       }
-      list->add(new (std::nothrow) EnclSlotId(static_cast<std::uint16_t>(std::stoul(item)), 0));
+      list->add(new (std::nothrow) EnclSlotId(static_cast<std::uint16_t>(id), 0));
       start = comma + 1;
     }
     return list;
@@ -676,12 +677,9 @@ class SecureEraseParser : public LdObjectsParser {
       return -1;
     }
     std::uint8_t value = 0;
-    for (char bit : pattern) {
-      if (bit != '0' && bit != '1') {
-        printMessage(kMsgText, (std::string("Invalid pattern ") + pattern + "\n").c_str());
-        return -1;
-      }
-      value = static_cast<std::uint8_t>((value << 1) | (bit - '0'));
+    if (readBitPattern(pattern, &value) != BitPatternReading::kTaken) {
+      printMessage(kMsgText, (std::string("Invalid pattern ") + pattern + "\n").c_str());
+      return -1;
     }
     // The first pattern typed is pattern A, the second pattern B; a third
     // would silently replace the second.

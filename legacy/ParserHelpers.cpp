@@ -42,6 +42,7 @@ bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTi
 #include <cstring>
 
 #include "cli/services/SizeText.h"
+#include "cli/services/TypedNumber.h"
 
 bool readSize(TokenList* tokens, std::size_t position, bool needFollower, std::uint64_t* blocks) {
   Token* number = tokenAt(tokens, position);
@@ -53,12 +54,8 @@ bool readSize(TokenList* tokens, std::size_t position, bool needFollower, std::u
   if (number->getCode() == kTokenDecNumber) {
     const std::string text = tokenText(number);
     const std::size_t point = text.find('.');
-    const std::string integral = text.substr(0, point);
-    if (integral.empty() || integral.size() > 10 ||
-        integral.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoll(integral) > kMaxWhole) {
-      return false;
-    }
+    std::uint64_t integral = 0;
+    if (!readTypedNumber(std::string_view(text).substr(0, point), kMaxWhole, &integral)) return false;
     parseSizeNumber(text.c_str(), &whole, &fraction);
     hasFraction = true;
   } else {

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "legacy/Parser.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/TypedNumber.h"
 
 namespace {
 
@@ -21,14 +23,9 @@ std::string& fileName() {
 bool readDecimal(const char* begin, const char* end, unsigned long max, unsigned long* value) {
   while (begin < end && *begin == ' ') ++begin;
   while (end > begin && end[-1] == ' ') --end;
-  if (begin == end) return false;
-  unsigned long number = 0;
-  for (const char* c = begin; c < end; ++c) {
-    if (*c < '0' || *c > '9') return false;
-    number = number * 10u + static_cast<unsigned long>(*c - '0');
-    if (number > max) return false;
-  }
-  *value = number;
+  std::uint64_t number = 0;
+  if (!readTypedNumber(std::string_view(begin, static_cast<std::size_t>(end - begin)), max, &number)) return false;
+  *value = static_cast<unsigned long>(number);
   return true;
 }
 
@@ -175,23 +172,6 @@ SecretText& SecretText::operator=(const std::string& text) {
 }
 
 void SecretText::wipe() { wipeString(text_); }
-
-std::uint64_t parseHexU64(const char* text) {
-  if (text == nullptr) return 0;
-  while (*text == ' ') ++text;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
-  std::uint64_t value = 0;
-  for (;; ++text) {
-    const char c = *text;
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-    else break;
-    value = value * 16u + digit;
-  }
-  return value;
-}
 
 void stripHashComment(char* text) {
   if (text == nullptr) return;

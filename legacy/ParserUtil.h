@@ -174,8 +174,6 @@ class SecretText {
 // Overwrites a string's characters in a way the compiler keeps.
 inline void wipeString(std::string& text) { ::wipe(text); }
 
-// Hexadecimal digits after optional blanks and "0x": the value modulo 2^64.
-std::uint64_t parseHexU64(const char* text);
 // Cuts a line at a '#' that stands before the first newline.
 void stripHashComment(char* text);
 // "N/A" for an enclosure id of 0xFFFF, else its decimal number; the text

@@ -134,12 +134,6 @@ TEST(LegacyParserUtil, DriveListItems) {
 }
 
 TEST(LegacyParserUtil, TextUtilities) {
-  EXPECT_EQ(parseHexU64("  1F"), 31u);
-  EXPECT_EQ(parseHexU64("0x1g"), 1u);
-  EXPECT_EQ(parseHexU64("0X"), 0u);
-  EXPECT_EQ(parseHexU64("zz"), 0u);
-  EXPECT_EQ(parseHexU64("ff:01"), 255u);
-  EXPECT_EQ(parseHexU64("10000000000000000"), 0u);
   char line[] = "KEY=1 # note";
   stripHashComment(line);
   EXPECT_STREQ(line, "KEY=1 ");

@@ -46,6 +46,7 @@ qov_unit_test(ombrix_cli_test
     ShellInput_test.cpp
     ShellOutput_test.cpp
     Shell_test.cpp
+    TypedNumber_test.cpp
     tests/FrontendTestSupport.cpp
     tests/ModelTestSupport.cpp
   LIBS ombrix_cli ombrix_mgmt_test_support)

@@ -36,12 +36,11 @@ std::string lowered(std::string text) {
 }
 
 // The kind of enclosure element a path component names, by the words it
-// holds, tested in this order; "slt" only under a controller's enclosure.
+// holds, tested in this order; "slt" as the drive port tables write a slot.
 enum class Element { None, Slot, Fan, Temp, PowerSupply, Alarm, Door };
 
-Element elementKind(const std::string& component, bool sltAllowed) {
-  if (contains(component, "slot") || (sltAllowed && contains(component, "slt")))
-    return Element::Slot;
+Element elementKind(const std::string& component) {
+  if (contains(component, "slot") || contains(component, "slt")) return Element::Slot;
   if (contains(component, "fan")) return Element::Fan;
   if (contains(component, "temp")) return Element::Temp;
   if (contains(component, "pwrs")) return Element::PowerSupply;
@@ -220,7 +219,7 @@ Object* Shell::resolvePath(ControllerMgr* mgr, const std::string& path) {
     // /eN/<element>
     const std::string& element = parts[next + 1];
     if (remaining != 1) throw QZ_Exception(2u);
-    Element kind = elementKind(element, false);
+    Element kind = elementKind(element);
     if (kind == Element::None) throw QZ_Exception(2u);
     return elementOf(mgr->getEnclosure(first), kind, element);
   }
@@ -240,7 +239,7 @@ Object* Shell::resolvePath(ControllerMgr* mgr, const std::string& path) {
     // /cN/eN/<element>: decided by the components alone.
     const std::string& element = parts[next + 2];
     if (remaining != 2) throw QZ_Exception(2u);
-    Element kind = elementKind(element, true);
+    Element kind = elementKind(element);
     if (kind == Element::None) throw QZ_Exception(2u);
     Enclosure* enclosure = mgr->getController(first)->getEnclosure(second);
     return elementOf(enclosure, kind, element);

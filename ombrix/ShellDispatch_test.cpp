@@ -83,6 +83,9 @@ TEST_F(ShellDispatch, PathsReachTheirObjects) {
       // The element is decided by its components, wherever the '/' stand.
       {"//myhost/c0/e0/slot0 show", "c0/e0/slot0.processCommand show"},
       {"/c0/e0//slot0 show", "c0/e0/slot0.processCommand show"},
+      // The drive port tables write a slot as "slt": that name is typed back.
+      {"/c0/e0/slt0 show", "c0/e0/slot0.processCommand show"},
+      {"/e0/slt1 show", "e0/slot1.processCommand show"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(line(c.line), 0u) << c.line;
@@ -121,7 +124,8 @@ TEST_F(ShellDispatch, PathErrors) {
       {"/c0/e9 show", 112},
       {"/e9 show", 112},
       {"/e9/slot0 show", 112},
-      {"/e0/slt3 show", 2},
+      // "slt" names a slot as the drive port tables write it.
+      {"/e0/slt3 show", 113},
       {"/e0/bogus0 show", 2},
       {"/e0/slot0/x show", 2},
       {"/c0/e0/slot0/x show", 2},

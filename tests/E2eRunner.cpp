@@ -55,7 +55,9 @@
 //                                                the run (as the case's)
 //   "stdin":    "text"                           standard input (default none)
 //   "unprivileged": true                         run as user and group 65534
-//                                                (nobody), not as the caller
+//                                                (nobody), not as the caller,
+//                                                from a folder that user can
+//                                                enter wherever the build lies
 //   "env":      {"NAME": "value"}                set for this run, over the
 //                                                case's "env"
 //   "timeoutSeconds": 30                         the run is killed after that
@@ -90,6 +92,7 @@
 //   "state":    [{"path": "/controllers/0/...", "equals": ...}]
 //   "outputFiles": [{"path": "out.log", "equals": [...]} | {"path": "x",
 //                   "contains": ["text"]} | {"path": "y", "absent": true}
+//                   ("y.*": no file whose name starts with "y.")
 //                   | {"path": "z", "size": 256, "hex": "0102..."}]
 //                                                (size in bytes; hex: the
 //                                                bytes the file starts with)
@@ -115,6 +118,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -207,6 +211,26 @@ std::string programPath(const std::string& name) {
   return path.string();
 }
 
+// What a forked step's child did not manage before running its program.
+enum class StartStage : int { Output, Input, Directory, User, Limit, Exec };
+
+struct StartFailure {
+  StartStage stage;
+  int error;
+};
+
+const char* startStageText(StartStage stage) {
+  switch (stage) {
+    case StartStage::Output: return "cannot create its output files";
+    case StartStage::Input: return "cannot open its input";
+    case StartStage::Directory: return "cannot enter its work directory";
+    case StartStage::User: return "cannot take the user's identity";
+    case StartStage::Limit: return "cannot set its file size limit";
+    case StartStage::Exec: return "cannot run the program";
+  }
+  return "cannot start";
+}
+
 // Runs quendix with the arguments in dir; argument vector, no shell.
 RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch,
                      const json& env, const std::string* input, const std::string& program = QOV_QUENDIX,
@@ -232,6 +256,7 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
 
   std::fflush(nullptr);
   pid_t pid = -1;
+  int startPipe[2] = {-1, -1};
   if (!unprivileged && !limited) {
     // The common run: spawned without copying the runner's address space
     // (large under the sanitizers), its files opened and its directory
@@ -259,14 +284,31 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
       return {};
     }
   } else {
+    if (pipe2(startPipe, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
     pid = fork();
   }
   if (pid == 0) {
+    // A step that cannot start says which stage failed and why, through a
+    // pipe the successful exec closes, rather than by an exit status.
+    close(startPipe[0]);
+    auto failed = [&](StartStage stage) {
+      const StartFailure failure{stage, errno};
+      if (write(startPipe[1], &failure, sizeof failure) < 0) _exit(127);
+      _exit(127);
+    };
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) failed(StartStage::Output);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err < 0) failed(StartStage::Output);
     const int in = open(input != nullptr ? inPath.c_str() : "/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(120);
-    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(122);
+    if (in < 0) failed(StartStage::Input);
+    if (chdir(dir.c_str()) != 0) failed(StartStage::Directory);
+    if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      failed(StartStage::User);
+    }
     for (const auto& [name, value] : env.items()) setenv(name.c_str(), value.get<std::string>().c_str(), 1);
     dup2(in, 0);
     dup2(limited ? outPipe[1] : out, 1);
@@ -275,10 +317,31 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
       // A write past the limit fails (EFBIG) instead of ending the program.
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) failed(StartStage::Limit);
     }
     execv(argv[0], argv.data());
-    _exit(121);
+    failed(StartStage::Exec);
+  }
+  if (startPipe[1] >= 0) close(startPipe[1]);
+  if (startPipe[0] >= 0) {
+    StartFailure failure{};
+    ssize_t got;
+    while ((got = read(startPipe[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    close(startPipe[0]);
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+      int ignored = 0;
+      waitpid(pid, &ignored, 0);
+      if (limited) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[1]);
+      }
+      ADD_FAILURE() << "cannot start " << argv[0] << (unprivileged ? " as user 65534" : "") << ": "
+                    << startStageText(failure.stage) << ": " << std::strerror(failure.error);
+      return {};
+    }
   }
   RunResult run;
   std::string piped[2];
@@ -424,7 +487,39 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);
+    if (!userPrograms_.empty()) fs::remove_all(userPrograms_, ignored);
     unsetenv("QOV_SIM_STATE");
+  }
+
+  // The program as user 65534 can reach it: the checkout may lie in a folder
+  // only its owner enters (a home of mode 0700), so the step runs it from a
+  // folder anyone enters, beside the libraries of the build it loads from its
+  // own folder. Links where the file system allows, copies elsewhere.
+  std::string programForUser(const std::string& program) {
+    if (userPrograms_.empty()) {
+      char pattern[] = "/tmp/qov-e2e-programs-XXXXXX";
+      if (mkdtemp(pattern) == nullptr) {
+        ADD_FAILURE() << "no folder for the programs: " << std::strerror(errno);
+        return program;
+      }
+      userPrograms_ = pattern;
+      fs::permissions(userPrograms_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    }
+    const auto place = [this](const fs::path& from) {
+      const fs::path to = userPrograms_ / from.filename();
+      if (fs::exists(to)) return;
+      std::error_code linkError;
+      fs::create_hard_link(from, to, linkError);
+      if (linkError) fs::copy_file(from, to);
+    };
+    for (const auto& entry : fs::directory_iterator(QOV_PROGRAM_DIR)) {
+      if (entry.is_regular_file() && entry.path().filename().string().find(".so") != std::string::npos) {
+        place(entry.path());
+      }
+    }
+    place(program);
+    return (userPrograms_ / fs::path(program).filename()).string();
   }
 
   static void editState(const json& edits) {
@@ -532,6 +627,14 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       const fs::path path = work_ / substitute(check["path"].get<std::string>(), work_);
       SCOPED_TRACE(path.string());
       if (check.value("absent", false)) {
+        const std::string name = path.filename().string();
+        if (!name.empty() && name.back() == '*') {
+          // No file whose name starts so (a temporary file left beside).
+          const std::string prefix = name.substr(0, name.size() - 1);
+          for (const auto& entry : fs::directory_iterator(path.parent_path()))
+            EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u) << entry.path();
+          continue;
+        }
         EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
         continue;
       }
@@ -597,13 +700,15 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     for (const json& arg : step["args"]) args.push_back(substitute(arg.get<std::string>(), work_));
     std::string input;
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
-    const std::string program = programPath(step.value("program", "quendix"));
+    const bool unprivileged = step.value("unprivileged", false);
+    const std::string built = programPath(step.value("program", "quendix"));
+    const std::string program = unprivileged ? programForUser(built) : built;
     const auto before = stateFiles(scratch_ / "system.json");
     json runEnv = env;
     const json stepEnv = step.value("env", json::object());
     for (const auto& [name, value] : stepEnv.items()) runEnv[name] = value;
     const RunResult run = runQuendix(args, work_, scratch_, runEnv, step.contains("stdin") ? &input : nullptr, program,
-                                     step.value("timeoutSeconds", 120), step.value("unprivileged", false),
+                                     step.value("timeoutSeconds", 120), unprivileged,
                                      step.value("fileSizeLimit", -1LL));
     if (step.value("stateUntouched", false)) {
       EXPECT_EQ(stateFiles(scratch_ / "system.json"), before) << "the run wrote files of the simulated system";
@@ -694,6 +799,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
   }
 
   fs::path scratch_;
+  fs::path userPrograms_;
   fs::path work_;
   std::string journalText_;  // what the step's journal holds
 };

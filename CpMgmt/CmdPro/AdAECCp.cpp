@@ -9,7 +9,7 @@
 #include "model/element/Adapter.h"
 #include "cli/services/BuildVariant.h"
 #include "cli/services/CtPrint.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
@@ -56,18 +56,16 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
       return done(adapter->clearAecFilterMask(record->getFilterMask(), record->getGroup()),
                   "Advanced Event Capture mode filter mask is cleared. \n");
     case 5: {
+      // The capture is written beside the named file and takes its place
+      // only when every segment was read and written.
       const std::string name = record->getFileName();
-      FileIO* io = FileIO::getInstance();
-      FileHandle* file = io->openNoFollow(name.c_str(), "wb");
-      if (file == nullptr) {
+      ReplacementFile file;
+      if (!file.open(name)) {
         appLogText(__FILE__, __LINE__, 3, 3, ("Failed to open the event capture file " + name).c_str());
         return -1;
       }
       std::uint8_t settings[40] = {};
-      if (adapter->getAecSettings(settings) != 0) {
-        io->close(file);
-        return -1;
-      }
+      if (adapter->getAecSettings(settings) != 0) return -1;
       // Segment numbers are one byte wide.
       const std::uint32_t segments = std::min<std::uint32_t>(Bytes(settings, sizeof settings).u32(12), 256);
       std::vector<std::uint8_t> segment(kSegment, 0);
@@ -78,19 +76,15 @@ int AdAECCp::process(CpController* controller, ParsedObject* command) {
         if (status == kCaptureRunning) {
           text("Advanced Event Capture is not stopped.");
           text("\n");
-          io->close(file);
           return -1;
         }
         // A segment that was not read is not written as captured events.
-        if (status != 0 || io->write(segment.data(), 1, kSegment, file) != kSegment) {
-          io->close(file);
-          return -1;
-        }
+        if (status != 0 || !file.write(segment.data(), kSegment)) return -1;
       }
+      if (!file.commit()) return -1;
       text("Events are captured in the file ");
       text(name);
       text("\n");
-      if (io->close(file) != 0) return -1;
       return 0;
     }
     case 6: {

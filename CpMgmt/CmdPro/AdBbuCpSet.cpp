@@ -1,6 +1,4 @@
 // The -AdpBbuCmd sub-commands that change the battery module.
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -11,6 +9,7 @@
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/TypedNumber.h"
 #include "legacy/ParsedRecords.h"
 #include "model/manager/RaidManager.h"
 #include "commands/system/ControllerTime.h"
@@ -34,13 +33,11 @@ std::string trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A whole decimal number in [minimum, maximum]; false otherwise.
-bool wholeNumber(const std::string& text, long minimum, long maximum, long* out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || value < minimum || value > maximum) return false;
+// A whole decimal number in [minimum, maximum], read as every typed number
+// is (no sign, nothing after the digits); false otherwise.
+bool wholeNumber(const std::string& text, std::uint64_t minimum, std::uint64_t maximum, std::uint64_t* out) {
+  std::uint64_t value = 0;
+  if (!readTypedNumber(text, maximum, &value) || value < minimum) return false;
   *out = value;
   return true;
 }
@@ -98,7 +95,7 @@ int AdpBbuCp::setPropertiesFromFile(CpController* controller, const AdpBbuPo& re
     if (second != std::string::npos) value = value.substr(0, second);
     value = trim(value);
     if (key.empty() || value.empty()) continue;
-    long number = 0;
+    std::uint64_t number = 0;
     if (key == "learnDelayInterval") {
       if (!wholeNumber(value, 0, 255, &number)) return refuse("Set BBU Properties Failed.", nullptr);
       properties[8] = static_cast<std::uint8_t>(number);

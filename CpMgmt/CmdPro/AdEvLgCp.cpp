@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/element/Adapter.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
@@ -61,12 +61,26 @@ bool AdpEventLogCp::passesFilter(std::uint8_t filter, std::int8_t eventClass) {
 std::string AdpEventLogCp::eventText(const VZ_EVT_DETAIL& event) { return SwEvtCp::eventText(event, false); }
 
 
-FileHandle* AdpEventLogCp::openFile(const AdpEventLogPo& record) {
-  return FileIO::getInstance()->openNoFollow(record.getFileName().c_str(), record.getAppendToFile() != 0 ? "a+" : "w");
+bool AdpEventLogCp::openFile(const AdpEventLogPo& record, ReplacementFile* file) {
+  return record.getAppendToFile() != 0 ? file->openAppending(record.getFileName()) : file->open(record.getFileName());
 }
 
-int AdpEventLogCp::writeEvent(FileHandle* file, const VZ_EVT_DETAIL& event) {
+int AdpEventLogCp::writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event) {
   if (legacycp::fileText(file, eventText(event)) != 0) {
+    printMessage(0x36078, index_);
+    return -1;
+  }
+  return 0;
+}
+
+int AdpEventLogCp::finish(ReplacementFile& file, bool toFile, int result) {
+  if (!toFile) return result;
+  // A run that failed part way leaves the old file as it was.
+  if (result != 0) {
+    file.discard();
+    return result;
+  }
+  if (!file.commit()) {
     printMessage(0x36078, index_);
     return -1;
   }
@@ -147,18 +161,16 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
     debugText(legacycp::format("Failed to get event count - error code %d", status));
     return -1;
   }
-  FileHandle* file = nullptr;
+  ReplacementFile file;
   const bool toFile = !record.getFileName().empty();
   if (toFile) {
-    file = openFile(record);
-    if (file == nullptr) {
+    if (!openFile(record, &file)) {
       debugText("Failed to open the event file " + record.getFileName());
       return -1;
     }
     if (legacycp::fileText(file, "\n") != 0 ||
         filePrintMessage(file, 0x34002, index_, static_cast<unsigned long>(count)) != 0) {
       printMessage(0x36078, index_);
-      FileIO::getInstance()->close(file);
       return -1;
     }
   }
@@ -196,11 +208,7 @@ int AdpEventLogCp::readRange(CpController* controller, const AdpEventLogPo& reco
     if (last == 0xFFFFFFFFu || last + 1 <= start) break;
     start = last + 1;
   }
-  if (file != nullptr && FileIO::getInstance()->close(file) != 0 && result == 0) {
-    printMessage(0x36078, index_);
-    result = -1;
-  }
-  return result;
+  return finish(file, toFile, result);
 }
 
 int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& record) {
@@ -211,13 +219,10 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
   if (held == nullptr) return -1;
   const VZ_EVT_LOG_INFO info = *held;
   const bool toFile = !record.getFileName().empty();
-  FileHandle* file = nullptr;
-  if (toFile) {
-    file = openFile(record);
-    if (file == nullptr) {
-      debugText("Failed to open the event file " + record.getFileName());
-      return -1;
-    }
+  ReplacementFile file;
+  if (toFile && !openFile(record, &file)) {
+    debugText("Failed to open the event file " + record.getFileName());
+    return -1;
   }
   const std::uint32_t filterWord = qdxClassLocale(-2, 0xFFFF);
   std::vector<std::uint8_t> buffer(kEventSize + kListHead, 0);
@@ -252,11 +257,7 @@ int AdpEventLogCp::readLatest(CpController* controller, const AdpEventLogPo& rec
     if (s == info.oldestSeqNum || s == 0) break;
     --s;
   }
-  if (file != nullptr && FileIO::getInstance()->close(file) != 0 && result == 0) {
-    printMessage(0x36078, index_);
-    result = -1;
-  }
-  return result;
+  return finish(file, toFile, result);
 }
 
 int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEventLogPo& record) {
@@ -310,20 +311,18 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
 
   ArrayList<VirtualDisk*>* vds = nullptr;
   if (legacy::sortedVdList(manager, &vds) != 0) return -1;
-  FileHandle* file = openFile(record);
-  if (file == nullptr) {
+  ReplacementFile file;
+  if (!openFile(record, &file)) {
     printMessage(0x30009, record.getFileName().c_str());
     return -1;
   }
   int result = 0;
   bool written = false;
-  auto fail = [&](int status) {
-    FileIO::getInstance()->close(file);
-    return status;
-  };
+  // A write that fails leaves the old file as it was (the new one is not
+  // committed).
   if (filePrintMessage(file, 0x12, index_) != 0) {
     printMessage(0x36078, index_);
-    return fail(-1);
+    return -1;
   }
   const std::uint32_t drives = all ? vds->getCount() : listed->getCount();
   for (std::uint32_t d = 0; d < drives; ++d) {
@@ -339,7 +338,7 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
         printMessage(0x32005, index_, target);
         if (filePrintMessage(file, 0x32005, index_, target) != 0) {
           printMessage(0x36078, index_);
-          return fail(-1);
+          return -1;
         }
         result = -1;
         continue;
@@ -348,18 +347,20 @@ int AdpEventLogCp::readCcInconsistencies(CpController* controller, const AdpEven
     for (const VZ_EVT_DETAIL& event : events) {
       if (event.code != 0x3F || event.argType != 9) continue;
       if (legacycp::Bytes(event.args, sizeof event.args).u16(40 - 32) != target) continue;
-      if (writeEvent(file, event) != 0) return fail(-1);
+      if (writeEvent(file, event) != 0) return -1;
       written = true;
     }
   }
   if (!written) {
     if (filePrintMessage(file, 0x36202) != 0) {
       printMessage(0x36078, index_);
-      return fail(-1);
+      return -1;
     }
     printMessage(0x36202);
   }
-  if (FileIO::getInstance()->close(file) != 0) {
+  // Every drive named was looked at (one that is not there says so in the
+  // file): the file is whole.
+  if (!file.commit()) {
     printMessage(0x36078, index_);
     return -1;
   }

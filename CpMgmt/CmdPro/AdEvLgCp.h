@@ -12,7 +12,7 @@
 
 class Adapter;
 class AdpEventLogPo;
-class FileHandle;
+class ReplacementFile;
 
 class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
  public:
@@ -28,15 +28,19 @@ class AdpEventLogCp : public LegacyProcessor<AdpEventLogCp> {
   std::uint32_t getFound() const { return found_; }
 
  private:
-  // Opens the named file: "w" for the first adapter, "a+" after it; never
-  // through a symbolic link.
-  FileHandle* openFile(const AdpEventLogPo& record);
+  // Starts the named file beside the old one: new for the first adapter,
+  // the old text and this adapter's events after it; never through a
+  // symbolic link. It replaces the old file only when committed.
+  bool openFile(const AdpEventLogPo& record, ReplacementFile* file);
   int clear(CpController* controller);
   int showInfo(CpController* controller);
   int readRange(CpController* controller, const AdpEventLogPo& record);
   int readLatest(CpController* controller, const AdpEventLogPo& record);
   int readCcInconsistencies(CpController* controller, const AdpEventLogPo& record);
-  int writeEvent(FileHandle* file, const VZ_EVT_DETAIL& event);
+  int writeEvent(ReplacementFile& file, const VZ_EVT_DETAIL& event);
+  // The end of a run that wrote to a file: committed when the run
+  // succeeded (a failed commit fails it), else discarded.
+  int finish(ReplacementFile& file, bool toFile, int result);
 
   std::uint32_t found_ = 1;
   int index_ = 0;

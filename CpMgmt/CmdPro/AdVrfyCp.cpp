@@ -7,6 +7,7 @@
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/TypedNumber.h"
 #include "cli/framework/OemManager.h"
 #include "legacy/ParsedRecords.h"
 
@@ -31,23 +32,21 @@ constexpr VerifyKey kKeys[] = {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Leading blanks, one sign, then digits of the base (hexadecimal may carry
-// 0x); the value in full, no digits giving 0.
-long long readNumber(const char* text, int base) {
-  while (isBlank(*text)) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
-  long long value = 0;
-  for (;; ++text) {
-    int digit = -1;
-    if (*text >= '0' && *text <= '9') digit = *text - '0';
-    else if (base == 16 && *text >= 'a' && *text <= 'f') digit = *text - 'a' + 10;
-    else if (base == 16 && *text >= 'A' && *text <= 'F') digit = *text - 'A' + 10;
-    if (digit < 0) break;
-    if (value < (1LL << 40)) value = value * base + digit;
+// A value of the file against the controller's: read whole as every typed
+// number is, never cut to the field. A value that is no such number (a
+// sign, characters after the digits, more than the field holds) and an OEM
+// text that names no OEM match nothing the controller holds.
+bool sameValue(const char* value, Form form, std::uint64_t stored) {
+  std::uint64_t typed = 0;
+  switch (form) {
+    case kHex: return readTypedHex(value, 0xFFFF, &typed) && typed == stored;
+    case kOem: {
+      const std::uint32_t id = OemManager().getOemId(value);
+      const bool named = id != kUnknownOemId || readTypedNumber(value, kUnknownOemId, &typed);
+      return named && id == stored;
+    }
+    default: return readTypedNumber(value, UINT64_MAX, &typed) && typed == stored;
   }
-  return negative ? -value : value;
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ int AdpSetVerifyCp::compareWithFile(const std::string& path, int length) {
       continue;
     }
     if (match->target == kIgnored) continue;
-    long long stored = 0;
+    std::uint64_t stored = 0;
     switch (match->target) {
       case kFeatureByte: stored = f.u8(match->position); break;
       case kDefaultsByte: stored = d.u8(match->position); break;
@@ -148,13 +147,7 @@ int AdpSetVerifyCp::compareWithFile(const std::string& path, int length) {
       }
       default: break;
     }
-    bool equal = false;
-    switch (match->form) {
-      case kHex: equal = (readNumber(value, 16) & 0xFFFF) == stored; break;
-      case kOem: equal = (OemManager().getOemId(value) & 0xFF) == static_cast<unsigned long long>(stored); break;
-      default: equal = readNumber(value, 10) == stored; break;
-    }
-    if (!equal) {
+    if (!sameValue(value, match->form, stored)) {
       legacycp::text(match->difference);
       differs = true;
     }

@@ -21,6 +21,7 @@
 #include "CpMgmt/CmdPro/AdFlshCp.h"
 #include "CpMgmt/CmdPro/AdVrfyCp.h"
 #include "cli/framework/CpFactory.h"
+#include "cli/framework/OemManager.h"
 #include "CpMgmt/CmdPro/EncInfoCp.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "CpMgmt/CmdPro/LegacyProcessorRegistry.h"
@@ -254,15 +255,39 @@ TEST_F(VerifyFile, MatchesDifferencesAndInvalidKeys) {
   int result = 0;
   EXPECT_EQ(run("# only a comment\n\n   \n", 64, &result), "\nDifferences Found:\nNone\n");
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(run("  phypolarity = 3  # three\nSUBVENDORID=0x1000\nsubvendorid=1000\nSubVendorId=11000\n"
-                "maxdisks=32=40\nBREAKMIRRORRAIDSUPPORT=2\n=5\nkeyonly\nkey=\n",
+  EXPECT_EQ(run("  phypolarity = 3  # three\nSUBVENDORID=0x1000\nsubvendorid=1000\nSubVendorId=0X1000\n"
+                "maxdisks=32=40\nBREAKMIRRORRAIDSUPPORT=2\n=5\nkeyonly\nkey=\nOEM=1\nOEM=QOV\n",
                 65, &result),
             "\nDifferences Found:\nNone\n");
   EXPECT_EQ(result, 0);
-  // A value is compared whole: 259 is not the byte 3.
-  EXPECT_EQ(run("PHYPOLARITY=259\nPHYPOLARITY=x\nPHYPOLARITY=259\n", 64, &result),
-            "\nDifferences Found:\nphyPolarity\nphyPolarity\nphyPolarity\n");
+  // A value is compared whole, never cut to the field: 259 is not the
+  // byte 3 nor 11000 the word 0x1000; a sign, characters after the digits
+  // or no digits make no value the controller holds.
+  struct Row {
+    const char* line;
+    const char* difference;
+  } rows[] = {
+      {"PHYPOLARITY=259", "phyPolarity"},  {"PHYPOLARITY=x", "phyPolarity"},
+      {"PHYPOLARITY=+3", "phyPolarity"},   {"PHYPOLARITY=-3", "phyPolarity"},
+      {"PHYPOLARITY=3x", "phyPolarity"},   {"PHYPOLARITY=18446744073709551619", "phyPolarity"},
+      {"SUBVENDORID=11000", "subVendorId"}, {"SUBVENDORID=0x11000", "subVendorId"},
+      {"SUBVENDORID=0x", "subVendorId"},   {"SUBVENDORID=-0x1000", "subVendorId"},
+      {"SUBVENDORID=1000g", "subVendorId"}, {"BREAKMIRRORRAIDSUPPORT=6", "breakMirrorRAIDSupport"},
+      {"OEM=1x", "OEM"},                   {"OEM=257", "OEM"},
+      {"OEM=qov", "OEM"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(run(std::string(r.line) + "\n", 65, &result), std::string("\nDifferences Found:\n") + r.difference + "\n")
+        << r.line;
+    EXPECT_EQ(result, -1) << r.line;
+  }
+  // A controller of the unknown OEM id matches that id typed, not a text
+  // that names no OEM.
+  cp.feature[0] = kUnknownOemId;
+  EXPECT_EQ(run("OEM=11\n", 64, &result), "\nDifferences Found:\nNone\n");
+  EXPECT_EQ(run("OEM=12\nOEM=NOSUCH\nOEM=11x\n", 64, &result), "\nDifferences Found:\nOEM\nOEM\nOEM\n");
   EXPECT_EQ(result, -1);
+  cp.feature[0] = 1;
   EXPECT_EQ(run("TTYLOGINFLASH=0\nSSDSMARTERENABLED=0\nwhat ever=1\nOEM=1\n", 64, &result),
             "\nDifferences Found:\n\nInvalid Key: TTYLOGINFLASH\n\nInvalid Key: WHAT EVER\nNone\n");
   EXPECT_EQ(result, 0);

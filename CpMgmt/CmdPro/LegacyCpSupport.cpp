@@ -13,7 +13,7 @@
 #include "model/controller/ControllerId.h"
 #include "cli/framework/CpController.h"
 #include "model/request/DcmdQdxDpParams.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/manager/RaidManager.h"
 #include "qov_platform_io.h"
@@ -106,11 +106,8 @@ std::string Bytes::printableAll(std::size_t at, std::size_t count) const {
   return out;
 }
 
-int fileText(FileHandle* file, const std::string& piece) {
-  if (file == nullptr) return -1;
-  if (piece.empty()) return 0;
-  FileIO* io = FileIO::getInstance();
-  return io->write(piece.data(), 1, piece.size(), file) == piece.size() ? 0 : -1;
+int fileText(ReplacementFile& file, const std::string& piece) {
+  return file.write(piece.data(), piece.size()) ? 0 : -1;
 }
 
 std::string firmwareTimeText(std::uint32_t stamp) {

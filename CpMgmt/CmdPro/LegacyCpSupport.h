@@ -12,8 +12,8 @@
 class Adapter;
 class Controller;
 class CpController;
-class FileHandle;
 class ParsedObject;
+class ReplacementFile;
 class RaidManager;
 
 namespace legacycp {
@@ -85,8 +85,9 @@ class Bytes {
 // controller started in its low 24 bits and reads "days:hours:minutes ".
 std::string firmwareTimeText(std::uint32_t stamp);
 
-// A text written to an open file: 0, or -1 when the write failed.
-int fileText(FileHandle* file, const std::string& text);
+// A text written to an output file: 0, or -1 when this or an earlier
+// write failed (the file's commit then fails too).
+int fileText(ReplacementFile& file, const std::string& text);
 
 // Up to `max` bytes of a host file (/proc, /sys ...), read through the
 // platform's view of the host's trees, without a shell or a temporary

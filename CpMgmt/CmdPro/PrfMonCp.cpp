@@ -5,7 +5,7 @@
 
 #include "model/element/Adapter.h"
 #include "model/element/EnclSlotId.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "CpMgmt/CmdPro/LegacyCommandSupport.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/Logging.h"
@@ -329,7 +329,7 @@ std::string PerfMonCp::resultsText(const std::uint8_t* record, std::size_t size)
   return out;
 }
 
-int PerfMonCp::writeResults(const std::uint8_t* record, FileHandle* file, std::size_t size) {
+int PerfMonCp::writeResults(const std::uint8_t* record, ReplacementFile& file, std::size_t size) {
   return legacycp::fileText(file, resultsText(record, size));
 }
 
@@ -358,20 +358,20 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
     }
     case 1: status = legacycp::sendDcmd(controller, 0x01170100, 0, nullptr, 0); break;
     case 2: {
-      FileHandle* file = FileIO::getInstance()->openNoFollow(record->getFileName().c_str(), "a+");
-      if (file == nullptr) {
+      // The results are added behind the old ones in a copy beside the
+      // file, which takes its place only when they were read and written.
+      ReplacementFile file;
+      if (!file.openAppending(record->getFileName())) {
         debugLogger().log(__FILE__, __LINE__, 3, 3, ("Failed to open the results file " + record->getFileName()).c_str());
         return -1;
       }
       RaidManager* manager = RaidManager::getInstance(legacycp::controllerOf(controller));
       if (manager == nullptr) {
-        FileIO::getInstance()->close(file);
         printMessage(0x30021, index);
         return -1;
       }
       std::uint8_t vdCount = 0;
       if (manager->getVdCount(&vdCount) != 0) {
-        FileIO::getInstance()->close(file);
         printMessage(0x36017, index, "VD count");
         return -1;
       }
@@ -392,10 +392,9 @@ int PerfMonCp::process(CpController* controller, ParsedObject* command) {
       std::vector<std::uint8_t> results(48 + 224 * static_cast<std::size_t>(plain) + 116 * static_cast<std::size_t>(tervalune), 0);
       status = legacycp::sendDcmd(controller, 0x01170200, 0, results.data(), static_cast<std::uint32_t>(results.size()));
       // Results that were not read are not written as if there were none.
-      const int written = status == 0 ? writeResults(results.data(), file, results.size()) : 0;
-      if (FileIO::getInstance()->close(file) != 0 || written != 0) {
+      if (status == 0 && (writeResults(results.data(), file, results.size()) != 0 || !file.commit())) {
         printMessage(0x36078, index);
-        if (status == 0) status = -1;
+        status = -1;
       }
       break;
     }

@@ -10,7 +10,7 @@
 
 #include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
-class FileHandle;
+class ReplacementFile;
 class PhysicalDevice;
 
 class DpmStatCp : public LegacyProcessor<DpmStatCp> {
@@ -37,5 +37,5 @@ class PerfMonCp : public LegacyProcessor<PerfMonCp> {
   // The results text of a results record of `size` bytes; entries are read
   // only where the record holds them.
   static std::string resultsText(const std::uint8_t* record, std::size_t size);
-  int writeResults(const std::uint8_t* record, FileHandle* file, std::size_t size);
+  int writeResults(const std::uint8_t* record, ReplacementFile& file, std::size_t size);
 };

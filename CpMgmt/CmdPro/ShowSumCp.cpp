@@ -7,7 +7,6 @@
 #include "model/element/Adapter.h"
 #include "model/controller/Controller.h"
 #include "data/drive/ExtEnclList.h"
-#include "cli/services/FileIO.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
 #include "cli/services/MessageCatalogue.h"
 #include "legacy/ParsedRecords.h"
@@ -68,15 +67,16 @@ std::string ShowSummaryCp::batteryStatusText(std::uint32_t word) {
 }
 
 void ShowSummaryCp::put(const std::string& text) {
-  if (file_ != nullptr) {
-    if (legacycp::fileText(file_, text) != 0) writeFailed_ = true;
+  if (toFile_) {
+    // A failed write is kept by the file and fails the commit.
+    legacycp::fileText(file_, text);
     return;
   }
   legacycp::text(text);
 }
 
 void ShowSummaryCp::number(long value) {
-  if (file_ != nullptr) {
+  if (toFile_) {
     put(format("%ld", value));
     return;
   }
@@ -112,22 +112,23 @@ int ShowSummaryCp::process(CpController* controller, ParsedObject* command) {
 
 int ShowSummaryCp::printSummary(CpController* controller, const ShowSummaryPo& record) {
   index_ = legacycp::adapterNumber(controller);
-  if (record.toFile != 0) {
-    // The named file is created as named, never through a symbolic link.
-    file_ = FileIO::getInstance()->openNoFollow(record.getFileName().c_str(), "w");
-    if (file_ == nullptr) {
-      legacycp::text("Failed to open the file\n");
-      return -1;
-    }
+  toFile_ = record.toFile != 0;
+  if (toFile_ && !file_.open(record.getFileName())) {
+    // Never written through a symbolic link or into anything but a
+    // regular file.
+    legacycp::text("Failed to open the file\n");
+    return -1;
   }
   int result = summarize(controller);
-  if (file_ != nullptr) {
-    if (FileIO::getInstance()->close(file_) != 0) writeFailed_ = true;
-    file_ = nullptr;
-    if (writeFailed_ && result == 0) {
+  if (toFile_) {
+    // A summary that stopped part way leaves the old file as it was.
+    if (result != 0) {
+      file_.discard();
+    } else if (!file_.commit()) {
       printMessage(0x36078, index_);
       result = -1;
     }
+    toFile_ = false;
   }
   return result;
 }
@@ -225,7 +226,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
   const std::string product = c.text(1344, 80), package = c.text(1600, 96);
   put("Hardware\n");
   put("        Controller\n");
-  if (file_ != nullptr) {
+  if (toFile_) {
     put(format("                 ProductName       : %s(Bus %d, Dev %d)\n", product.c_str(), static_cast<int>(pci.u32(0)),
                pci.u8(4)));
     put(format("                 SAS Address       : %llx\n",
@@ -268,7 +269,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
     }
   }
 
-  if (!deviceIds.empty() || file_ == nullptr) put(file_ != nullptr ? "        PD \n" : "        PD \n");
+  if (!deviceIds.empty() || !toFile_) put(toFile_ ? "        PD \n" : "        PD \n");
   std::vector<std::uint8_t> connectorList;
   for (std::uint16_t id : deviceIds) {
     std::memset(info, 0, sizeof info);
@@ -287,7 +288,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
       put(name);
       put(format("<%s>", locationName(location)));
       put("<Encl Pos ");
-      if (file_ != nullptr) put(format("%d", position));
+      if (toFile_) put(format("%d", position));
       else number(position);
       put(">");
     } else {
@@ -344,7 +345,7 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("\n");
   }
 
-  if (vds > 0 || file_ == nullptr) {
+  if (vds > 0 || !toFile_) {
     if (vds > 0) put("Storage\n\n");
     put("       Virtual Drives\n");
   }
@@ -376,11 +377,11 @@ int ShowSummaryCp::summarize(CpController* controller) {
     put("                RAID Level         : ");
     const std::uint8_t primary = v.u8(32) == 17 ? 1 : v.u8(32);
     if (v.u8(47) != 0) {
-      put(file_ != nullptr ? "Tervalune\n" : "Tervalune \n");
+      put(toFile_ ? "Tervalune\n" : "Tervalune \n");
     } else if (v.u8(37) <= 1) {
       number(primary);
       put("\n");
-    } else if (file_ != nullptr) {
+    } else if (toFile_) {
       put(format("%d0\n", primary));
     } else {
       number(primary * 10);

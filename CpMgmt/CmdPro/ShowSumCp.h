@@ -7,8 +7,8 @@
 #include <string>
 
 #include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
+#include "cli/services/ReplacementFile.h"
 
-class FileHandle;
 class ShowSummaryPo;
 
 class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
@@ -40,7 +40,9 @@ class ShowSummaryCp : public LegacyProcessor<ShowSummaryCp> {
   void number(long value);
   int summarize(CpController* controller);
 
-  FileHandle* file_ = nullptr;
-  bool writeFailed_ = false;
+  // The named file is written beside the old one and takes its place when
+  // the summary is whole.
+  ReplacementFile file_;
+  bool toFile_ = false;
   std::uint8_t index_ = 0;
 };

@@ -113,7 +113,7 @@ TEST_F(AllowedOpsTest, VirtualDriveOperations) {
   hook({{"opcode", "0x03010000"}, {"status", 3}, {"count", 1}});
   EXPECT_EQ(ldOps(0), 0x25u);
   // Initialisation running.
-  patch({{"opcode", "0x03020000"}, {"offset", 264}, {"hex", "04"}, {"count", 4}});
+  patch({{"opcode", "0x03020000"}, {"offset", 264}, {"hex", "04"}});
   EXPECT_EQ(ldOps(0) & 0x3F, 0x02u);
 }
 

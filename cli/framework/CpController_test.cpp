@@ -130,7 +130,7 @@ TEST(OemManager, NumbersAndNames) {
   static const Row kRows[] = {
       {"3", 3},     {"12", 11},  {"007", 7},   {"", 11},   {"0", 0},
       {"10", 10},   {"11", 11},  {"99999999999999999999", 11},
-      {"4x", 4},    {"NOBODY", 11}, {"qov", 11},
+      {"4x", 11},    {"NOBODY", 11}, {"qov", 11},
   };
   OemManager manager;
   for (const Row& row : kRows) EXPECT_EQ(manager.getOemId(row.text), row.id) << row.text;

@@ -1,4 +1,5 @@
 #include "cli/framework/OemManager.h"
+#include "cli/services/TypedNumber.h"
 
 #include <cstdlib>
 
@@ -37,9 +38,10 @@ int OemManager::weightedSum(const char* text) const {
 std::uint32_t OemManager::getOemId(const char* text) const {
   if (text == nullptr) text = "";
   if (text[0] >= '0' && text[0] <= '9') {
-    // strtoull saturates where atoi would overflow.
-    const unsigned long long n = std::strtoull(text, nullptr, 10);
-    return n <= kUnknownOemId ? static_cast<std::uint32_t>(n) : kUnknownOemId;
+    // A number is taken whole: one with anything after its digits, or
+    // beyond the ids, names no OEM.
+    std::uint32_t n = kUnknownOemId;
+    return readTypedNumberAs<std::uint32_t>(text, kUnknownOemId, &n) ? n : kUnknownOemId;
   }
   const auto sum = static_cast<std::uint32_t>(weightedSum(text));
   for (const OemNameRow& row : kOemNameRows) {

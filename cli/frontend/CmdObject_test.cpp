@@ -134,10 +134,13 @@ TEST(KeyValue, IntegerConversions) {
     int value;
     std::uint8_t byte;
   };
+  // Typed numbers are whole or none (-1): trailing characters, blanks and
+  // signs make none, and no value is cut to fewer bits.
   const Case cases[] = {
-      {"12abc", 12, 12},  {" 7", 7, 7},      {"abc", 0, 0},   {"", 0, 0},
-      {"300", 300, 44},   {"-1", -1, 255},   {"+15", 15, 15}, {"697", 697, 0xB9},
-      {"4294967296", 0, 0},
+      {"12abc", -1, 255}, {" 7", -1, 255},       {"abc", -1, 255},   {"", -1, 255},
+      {"300", 300, 255},  {"-1", -1, 255},       {"+15", -1, 255},   {"697", 697, 255},
+      {"4294967296", -1, 255}, {"2147483647", 2147483647, 255},    {"2147483648", -1, 255},
+      {"0", 0, 0},        {"255", 255, 255},     {"254", 254, 254},  {"259", 259, 255},
   };
   for (const Case& c : cases) {
     KeyValue item(TOKEN_OBJ_CONTROLLER, c.text);
@@ -146,9 +149,15 @@ TEST(KeyValue, IntegerConversions) {
     EXPECT_EQ(grammarKeyValueToInt(&item), c.value) << c.text;
     EXPECT_EQ(keyValueToByte(&item), c.byte) << c.text;
   }
-  KeyValue big(TOKEN_SIZE, "8589934592 blocks");
+  KeyValue big(TOKEN_SIZE, "8589934592");
   EXPECT_EQ(big.getInt64Value(), 8589934592LL);
-  KeyValue copy(big);
+  KeyValue junk(TOKEN_SIZE, "8589934592 blocks");
+  EXPECT_EQ(junk.getInt64Value(), -1);
+  std::uint64_t n = 7;
+  EXPECT_TRUE(big.readNumber(8589934592ULL, &n));
+  EXPECT_EQ(n, 8589934592ULL);
+  EXPECT_FALSE(big.readNumber(8589934591ULL, &n));
+  KeyValue copy(junk);
   EXPECT_EQ(copy.getKey(), TOKEN_SIZE);
   EXPECT_STREQ(copy.getValueCStr(), "8589934592 blocks");
 }

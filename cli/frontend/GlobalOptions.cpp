@@ -7,6 +7,7 @@
 #include "cli/frontend/DavUruvManager.h"
 #include "cli/services/Logging.h"
 #include "cli/frontend/TokenCodes.h"
+#include "cli/services/TypedNumber.h"
 
 void disableConsoleOutput() {
   CtPrint* printer = CtPrint::getInstance();
@@ -40,15 +41,7 @@ bool numberValue(const Token* token, int* value) {
 bool pageValue(const Token* token, int* value) {
   if (numberValue(token, value)) return true;
   if (token->getCode() != TOKEN_ALPHANUM_CONSTANT) return false;
-  const std::string text = token->getValue()->toString();
-  if (text.empty() || text.size() > 9) return false;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  *value = n;
-  return true;
+  return readTypedNumberAs<int>(token->getValue()->toString(), 999999999, value);
 }
 
 }  // namespace

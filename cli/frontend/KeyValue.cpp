@@ -1,11 +1,13 @@
 #include "cli/frontend/KeyValue.h"
 
-#include <cstdlib>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "cli/services/SecretWipe.h"
+#include "cli/services/TypedNumber.h"
 
 KeyValue::KeyValue(std::uint16_t key, const std::string& value) : key_(key), value_(value) {}
 
@@ -25,13 +27,19 @@ const std::string& KeyValue::getValueRef() const { return value_; }
 
 const char* KeyValue::getValueCStr() const { return value_.c_str(); }
 
-int KeyValue::getIntValue() const {
-  // atoi is strtol cut to int; strtol itself never overflows into undefined
-  // behaviour.
-  return static_cast<int>(std::strtol(value_.c_str(), nullptr, 10));
+bool KeyValue::readNumber(std::uint64_t max, std::uint64_t* value) const {
+  return readTypedNumber(value_, max, value);
 }
 
-std::int64_t KeyValue::getInt64Value() const { return std::strtoll(value_.c_str(), nullptr, 10); }
+int KeyValue::getIntValue() const {
+  std::uint64_t n = 0;
+  return readNumber(INT_MAX, &n) ? static_cast<int>(n) : -1;
+}
+
+std::int64_t KeyValue::getInt64Value() const {
+  std::uint64_t n = 0;
+  return readNumber(INT64_MAX, &n) ? static_cast<std::int64_t>(n) : -1;
+}
 
 KeyValue* makeKeyValue(std::uint16_t key, const std::string& value) {
   // The store frees the items at process exit, after every command is done.
@@ -47,7 +55,8 @@ int keyValueToInt(const KeyValue* item) { return item->getIntValue(); }
 int grammarKeyValueToInt(const KeyValue* item) { return item->getIntValue(); }
 
 std::uint8_t keyValueToByte(const KeyValue* item) {
-  return static_cast<std::uint8_t>(item->getIntValue() & 0xFF);
+  std::uint64_t n = 0;
+  return item->readNumber(0xFF, &n) ? static_cast<std::uint8_t>(n) : 0xFF;
 }
 
 KeyValueLookup::KeyValueLookup(const OptionBag* bag) : bag_(bag) {}

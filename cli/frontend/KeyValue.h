@@ -19,8 +19,13 @@ class KeyValue {
   std::string getText() const;  // same as getValue
   const std::string& getValueRef() const;
   const char* getValueCStr() const;
-  int getIntValue() const;             // the text read as atoi reads it
-  std::int64_t getInt64Value() const;  // the text read as atoll reads it
+  // The text as a typed number (readTypedNumber): digits only, the whole
+  // text, at most max; false when it is no such number.
+  bool readNumber(std::uint64_t max, std::uint64_t* value) const;
+  // The same within int and int64 (-1 when the text is no such number:
+  // a sign, a blank or anything after the digits makes none).
+  int getIntValue() const;
+  std::int64_t getInt64Value() const;
 
  private:
   std::uint16_t key_;
@@ -39,7 +44,9 @@ KeyValue* makeKeyValue(std::uint16_t key, const std::string& value);
 // Conversions of one item's text; the item must exist.
 int keyValueToInt(const KeyValue* item);
 int grammarKeyValueToInt(const KeyValue* item);
-std::uint8_t keyValueToByte(const KeyValue* item);  // low 8 bits
+// The number when it fits a byte, else 255: a larger number is never cut
+// to its low 8 bits.
+std::uint8_t keyValueToByte(const KeyValue* item);
 
 // Read-only view of an option bag, made on a processor's stack. Every
 // operation has a second name that does the same.

@@ -9,6 +9,7 @@
 #include "cli/frontend/ScanSession.h"
 #include "cli/services/BuildVariant.h"
 #include "cli/services/SecretWipe.h"
+#include "cli/services/TypedNumber.h"
 #include "cli/frontend/TokenCodes.h"
 
 // The generated lexer (KeywordScanner.l).
@@ -222,19 +223,12 @@ int sign(ScanSession& s, std::uint16_t code, const char* text, std::size_t lengt
   return code;
 }
 
-// Whole number, read as a 32-bit strtol does: larger numbers stop at the
-// largest value, which the scanner refuses.
+// Whole number below the largest 32-bit signed value; a larger one is no
+// number the scanner passes on.
 int number(ScanSession& s, const char* text, std::size_t length) {
   s.value = trimmed(text, length);
-  long long n = 0;
-  for (char c : s.value) {
-    n = n * 10 + (c - '0');
-    if (n >= INT_MAX) {
-      n = INT_MAX;
-      break;
-    }
-  }
-  if (n == INT_MAX) return TOKEN_UNKNOWN;
+  std::uint64_t n = 0;
+  if (!readTypedNumber(s.value, INT_MAX - 1, &n)) return TOKEN_UNKNOWN;
   appendToken(s, TOKEN_NUMBER, new (std::nothrow) TokenValueInt(static_cast<int>(n)));
   return TOKEN_NUMBER;
 }
@@ -326,6 +320,12 @@ int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t l
                            : rule == ScanRule::DecimalNumber  ? TOKEN_DEC_NUMBER
                                                               : TOKEN_Q_MARK;
       s.value = trimmed(text, length);
+      // A size's whole part is held to the limit of the numbers.
+      if (rule == ScanRule::DecimalNumber) {
+        const std::string_view whole = std::string_view(s.value).substr(0, s.value.find('.'));
+        std::uint64_t n = 0;
+        if (!whole.empty() && !readTypedNumber(whole, INT_MAX - 1, &n)) return TOKEN_UNKNOWN;
+      }
       appendTextToken(s, code, s.value);
       return code;
     }

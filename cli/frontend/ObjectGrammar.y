@@ -213,7 +213,7 @@ printerop
   | TOKEN_SET_LOG_FILE_NAME TOKEN_EQUAL TOKEN_ALPHANUM_CONSTANT { ADD(TOKEN_LOG_FILE, $3); }
   | TOKEN_JSON { setCommandOutputMode(kOutputJson); }
   | TOKEN_PAGE { setCommandPageLength(20); }
-  | TOKEN_PAGE TOKEN_EQUAL TOKEN_NUMBER { setCommandPageLength(static_cast<int>(textToLong($3))); }
+  | TOKEN_PAGE TOKEN_EQUAL TOKEN_NUMBER { setCommandPageLength(textToInt($3)); }
   ;
 
 rvenDisableOptions
@@ -741,7 +741,7 @@ hlpOpt
 pagehelp
   : %empty
   | TOKEN_PAGE { setCommandPageLength(20); }
-  | TOKEN_PAGE TOKEN_EQUAL TOKEN_NUMBER { setCommandPageLength(static_cast<int>(textToLong($3))); }
+  | TOKEN_PAGE TOKEN_EQUAL TOKEN_NUMBER { setCommandPageLength(textToInt($3)); }
   ;
 
 /* The last tag gives the level: 746 syntax, 745 detailed. */

@@ -1,7 +1,7 @@
 #include "cli/frontend/ObjectGrammarActions.h"
 
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "cli/services/BuildVariant.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/services/SizeText.h"
+#include "cli/services/TypedNumber.h"
 #include "cli/frontend/TokenCodes.h"
 
 namespace {
@@ -41,10 +42,16 @@ int countOptions(std::uint16_t key) {
   return lookup.countKey(key);
 }
 
+// An item that is no number up to the limit counts as above it.
+bool isAbove(const KeyValue* item, int limit) {
+  std::uint64_t n = 0;
+  return !item->readNumber(static_cast<std::uint64_t>(limit), &n);
+}
+
 bool anyOptionAbove(std::uint16_t key, int limit) {
   if (gCurrentOptionBag == nullptr) return false;
   for (const KeyValue* item : *gCurrentOptionBag) {
-    if (item->getKey() == key && item->getIntValue() > limit) return true;
+    if (item->getKey() == key && isAbove(item, limit)) return true;
   }
   return false;
 }
@@ -52,25 +59,25 @@ bool anyOptionAbove(std::uint16_t key, int limit) {
 bool firstOptionAbove(std::uint16_t key, int limit) {
   KeyValueLookup lookup(gCurrentOptionBag);
   const KeyValue* first = lookup.findKey(key, 0);
-  return first != nullptr && first->getIntValue() > limit;
+  return first != nullptr && isAbove(first, limit);
 }
 
-// A range "a-b" (further "-c" parts are ignored) as its two bounds in
-// ascending order.
-void rangeBounds(const char* text, long long* low, long long* high) {
-  std::string copy = text != nullptr ? text : "";
-  std::size_t dash = copy.find('-');
-  std::string first = copy.substr(0, dash);
-  std::string second;
-  if (dash != std::string::npos) {
-    std::size_t next = copy.find('-', dash + 1);
-    second = copy.substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1);
-  }
-  long long a = textToInt(first.c_str());
-  long long b = textToInt(second.c_str());
+// A range "a-b" as its two bounds in ascending order. Both bounds are
+// read whole within int: a bound beyond it, or a third part ("1-23-4"),
+// makes no range.
+bool rangeBounds(const char* text, long long* low, long long* high) {
+  const std::string_view range = text != nullptr ? text : "";
+  const std::size_t dash = range.find('-');
+  if (dash == std::string_view::npos) return false;
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (!readTypedNumber(range.substr(0, dash), INT_MAX, &a) ||
+      !readTypedNumber(range.substr(dash + 1), INT_MAX, &b))
+    return false;
   if (b < a) std::swap(a, b);
-  *low = a;
-  *high = b;
+  *low = static_cast<long long>(a);
+  *high = static_cast<long long>(b);
+  return true;
 }
 
 // Runs `step` for every number of the range in ascending order; stops at the
@@ -79,7 +86,7 @@ template <typename Step>
 ActionResult forEachInRange(const char* text, Step step) {
   long long low = 0;
   long long high = 0;
-  rangeBounds(text, &low, &high);
+  if (!rangeBounds(text, &low, &high)) return ActionResult::RangeOrCount;
   for (long long n = low; n <= high; ++n) {
     ActionResult r = step(n);
     if (r != ActionResult::Ok) return r;
@@ -207,11 +214,9 @@ char* formatDecimalInto(long long n, char* buffer) {
 }
 
 int textToInt(const char* text) {
-  // atoi is strtol cut to int, without its undefined overflow.
-  return static_cast<int>(std::strtol(text != nullptr ? text : "", nullptr, 10));
+  std::uint64_t n = 0;
+  return readTypedNumber(text != nullptr ? text : "", INT_MAX, &n) ? static_cast<int>(n) : -1;
 }
-
-long textToLong(const char* text) { return std::strtol(text != nullptr ? text : "", nullptr, 10); }
 
 std::string sizeTextToBlocks(const char* number, std::uint16_t unit) {
   std::int64_t whole = 0;

@@ -70,9 +70,9 @@ std::string formatDecimal(long long n);
 // The same into `buffer` (room for 21 characters); returns buffer.
 char* formatDecimalInto(long long n, char* buffer);
 
-// A number text read as atoi and atol read it.
+// A number text of the grammar read whole within int (readTypedNumber);
+// -1 when it is no such number.
 int textToInt(const char* text);
-long textToLong(const char* text);
 
 // Count of 512-byte blocks of a size with its unit token (TOKEN_SZ_GB,
 // TOKEN_SZ_TB, anything else MB) as decimal text.

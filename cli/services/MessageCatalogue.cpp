@@ -2,10 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/services/CtPrint.h"
 #include "cli/services/DocumentTree.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/services/KemError.h"
 
 namespace {
@@ -52,16 +53,16 @@ void printMessage(std::uint32_t id, ...) {
     CtPrint::getInstance()->print(buffer, id == kMsgExitCode);
 }
 
-int filePrintMessage(FileHandle* handle, std::uint32_t id, ...) {
+int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...) {
     const char* text = findMessageText(id);
     if (text == nullptr || *text == '\0')
-        return 0;
+        return file.failed() ? -1 : 0;
     char buffer[kFileBufferSize] = {};
     va_list args;
     va_start(args, id);
     std::vsnprintf(buffer, sizeof(buffer), text, args);
     va_end(args);
-    return FileIO::getInstance()->printf(handle, "%s", buffer) == -1 ? -1 : 0;
+    return file.write(buffer, std::strlen(buffer)) ? 0 : -1;
 }
 
 CtError* CtError::getInstance() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class FileHandle;
+class ReplacementFile;
 namespace json {
 class Object;
 }
@@ -42,9 +42,10 @@ private:
 // the console printer; an id without text prints nothing.
 void printMessage(std::uint32_t id, ...);
 
-// Formats the catalogue text of id and writes it to an open file. Answers -1
-// when the write failed, else 0 (also when nothing was written).
-int filePrintMessage(FileHandle* handle, std::uint32_t id, ...);
+// Formats the catalogue text of id and writes it to an output file. Answers
+// -1 when this or an earlier write failed, else 0 (also when an id without
+// text wrote nothing).
+int filePrintMessage(ReplacementFile& file, std::uint32_t id, ...);
 
 class CtError {
 public:

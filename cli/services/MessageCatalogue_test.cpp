@@ -7,6 +7,7 @@
 #include "cli/services/FileIO.h"
 #include "cli/services/KemError.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/services/ServicesTestSupport.h"
 
 namespace {
@@ -87,15 +88,18 @@ TEST_F(PrintMessageTest, ExitCodeIsTheFinalText) {
 }
 
 TEST_F(PrintMessageTest, FilePrintMessage) {
-    FileIO* io = FileIO::getInstance();
-    FileHandle* file = io->open("report.txt", "w");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(filePrintMessage(file, 0x3000A, 7), 0);
-    EXPECT_EQ(filePrintMessage(file, 0x00001, "50%"), 0);
-    EXPECT_EQ(filePrintMessage(file, 0x3FFFF), 0);
-    io->close(file);
+    {
+        ReplacementFile file;
+        ASSERT_TRUE(file.open("report.txt"));
+        EXPECT_EQ(filePrintMessage(file, 0x3000A, 7), 0);
+        EXPECT_EQ(filePrintMessage(file, 0x00001, "50%"), 0);
+        EXPECT_EQ(filePrintMessage(file, 0x3FFFF), 0);
+        ASSERT_TRUE(file.commit());
+    }
     EXPECT_EQ(readFile("report.txt"), "Failed sending command to Adapter 7\n50%");
-    EXPECT_EQ(filePrintMessage(nullptr, 0x3000A, 7), 0);
+    // A file that cannot be written says so.
+    ReplacementFile unopened;
+    EXPECT_EQ(filePrintMessage(unopened, 0x3000A, 7), -1);
 }
 
 TEST(CtErrorTest, BuildStatus) {

@@ -11,7 +11,7 @@ void ReplacementFile::fail(int error) {
     if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
-bool ReplacementFile::open(const std::string& path) {
+bool ReplacementFile::open(const std::string& path, unsigned permissions) {
     discard();
     error_ = 0;
     path_ = path;
@@ -36,7 +36,7 @@ bool ReplacementFile::open(const std::string& path) {
     // The permissions a plain creation would give the file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, static_cast<mode_t>(permissions & 0777) & ~mask);
     stream_ = ::fdopen(fd, "w");
     if (stream_ == nullptr) {
         fail(errno);
@@ -46,6 +46,48 @@ bool ReplacementFile::open(const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool ReplacementFile::openAppending(const std::string& path) {
+    if (!open(path))
+        return false;
+    if (!copyExisting()) {
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::copyExisting() {
+    // Opened as open() judged it: never through a symbolic link, never
+    // waiting on something that is no regular file.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        fail(errno);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        fail(EINVAL);
+        ::close(fd);
+        return false;
+    }
+    char chunk[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            fail(errno);
+            break;
+        }
+        if (n == 0 || !write(chunk, static_cast<std::size_t>(n)))
+            break;
+    }
+    ::close(fd);
+    return !failed();
 }
 
 bool ReplacementFile::write(const void* data, std::size_t length) {

@@ -16,11 +16,17 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Starts the file that is to become path. False, with error() saying
-    // why, when path names something other than a regular file (a
-    // symbolic link: ELOOP, a directory: EISDIR, anything else: EINVAL) or
-    // no temporary file can be made beside it.
-    bool open(const std::string& path);
+    // Starts the file that is to become path, with the permissions given
+    // (less the process's umask, as a creation would give them). False,
+    // with error() saying why, when path names something other than a
+    // regular file (a symbolic link: ELOOP, a directory: EISDIR, anything
+    // else: EINVAL) or no temporary file can be made beside it.
+    bool open(const std::string& path, unsigned permissions = 0666);
+    // The same for a file that grows: the temporary file starts as a copy
+    // of what path holds (nothing when there is no file yet), so the text
+    // written is added behind the old one, which stays as it was until the
+    // commit. False, as open, also when the old file cannot be read whole.
+    bool openAppending(const std::string& path);
     bool isOpen() const { return stream_ != nullptr; }
 
     // False once any write has failed; the first failure's error is kept.
@@ -44,6 +50,7 @@ public:
 
 private:
     void fail(int error);
+    bool copyExisting();
 
     std::string path_;
     std::string temp_;

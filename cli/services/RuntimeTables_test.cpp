@@ -11,7 +11,12 @@
 #include <stdexcept>
 #include <typeinfo>
 
-namespace {
+// The optimiser drops a call it can prove reaches a pure virtual function
+// (its behaviour is undefined), or calls the one override it can see. So the
+// shapes have external linkage, leaving their family open to other sources,
+// and the constructor passes on its object through a volatile pointer, so the
+// call goes through the object's vtable at run time at every level.
+namespace runtime_tables_test {
 
 struct Base {
   Base();
@@ -22,11 +27,20 @@ struct Base {
 [[gnu::noinline]] int sidesOf(const Base* shape) { return shape->sides(); }
 
 // Asks for the sides while only the abstract part is built.
-Base::Base() { sidesOf(this); }
+Base::Base() {
+  const Base* volatile self = this;
+  sidesOf(self);
+}
 
 struct Square : Base {
   int sides() const override { return 4; }
 };
+
+}  // namespace runtime_tables_test
+
+namespace {
+
+using runtime_tables_test::Square;
 
 TEST(RuntimeTablesDeathTest, APureVirtualCallSaysSoAndTerminates) {
   EXPECT_EXIT({ Square square; }, ::testing::KilledBySignal(SIGABRT),

@@ -1,7 +1,10 @@
 #include "cli/services/SizeText.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "cli/services/TypedNumber.h"
 
 int uintToDecimal(std::uint32_t value, char* buffer) {
     char digits[10];
@@ -17,9 +20,13 @@ int uintToDecimal(std::uint32_t value, char* buffer) {
 }
 
 int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction) {
-    *whole = static_cast<std::int64_t>(std::atol(text));
-    *fraction = 0;
+    // The whole part is read as every typed number is; the scanners pass
+    // sizes whose whole part is at most 2^31 - 2.
     const char* point = std::strchr(text, '.');
+    const std::size_t length = point != nullptr ? static_cast<std::size_t>(point - text) : std::strlen(text);
+    std::uint64_t value = 0;
+    *whole = readTypedNumber(std::string_view(text, length), INT64_MAX, &value) ? static_cast<std::int64_t>(value) : 0;
+    *fraction = 0;
     if (point == nullptr)
         return 0;
     // Thousandths: each digit place is worth a tenth of the one before.

@@ -18,10 +18,10 @@ inline constexpr std::size_t kKbSizeTextSize = 12;
 // Answers 0.
 int uintToDecimal(std::uint32_t value, char* buffer);
 
-// Splits "N" or "N.F" into the whole part N (as atol reads it) and the
-// fraction in thousandths: the first three digits after the point, shorter
-// fractions scaled up ("5" 500, "05" 50, "125" 125), further digits
-// dropped ("1234" 123). Answers 0.
+// Splits "N" or "N.F" into the whole part N (the digits before the point
+// read whole; 0 when they are no number) and the fraction in thousandths:
+// the first three digits after the point, shorter fractions scaled up ("5"
+// 500, "05" 50, "125" 125), further digits dropped ("1234" 123). Answers 0.
 int parseSizeNumber(const char* text, std::int64_t* whole, std::uint32_t* fraction);
 
 // whole units plus fraction thousandths (counted only with hasFraction) in

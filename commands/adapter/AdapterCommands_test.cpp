@@ -6,7 +6,6 @@
 
 #include "cli/services/DocumentTree.h"
 #include "commands/adapter/ITSwCtPrCp.h"
-#include "commands/adapter/ITtestCp.h"
 #include "commands/adapter/ItDriveRow.h"
 #include "commands/adapter/ItLibAccess.h"
 
@@ -40,8 +39,8 @@ TEST(ParseHex64, Table) {
       {"0x123456789", 1, 0x23456789, 0x1},
       {"500605B00A0B0C0D", 1, 0x0A0B0C0D, 0x500605B0},
       {"0xffffffffffffffff", 1, 0xFFFFFFFF, 0xFFFFFFFF},
-      {"0x", 1, 0, 0},
-      {"", 1, 0, 0},
+      {"0x", 0, 0, 0},  // no digits: no number, not 0
+      {"", 0, 0, 0},
       {"12345678901234567", 0, 0, 0},  // seventeen digits
       {"12g4", 0, 0, 0},
       {"0x12 ", 0, 0, 0},
@@ -146,31 +145,6 @@ TEST(ItDriveRow, EnclosureAndUnknownInterface) {
   EXPECT_EQ(text(drive, "State"), "-");  // hot spare
   EXPECT_EQ(text(drive, "Intf"), "Unknown");
   EXPECT_EQ(text(drive, "Med"), "HDD");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ParseHexU64, Table) {
-  struct Case {
-    const char* text;
-    int result;
-    std::uint64_t value;
-  } cases[] = {
-      {"1000", 0, 0x1000},
-      {"0x1000", 0, 0x1000},
-      {"0X1000", 1, 0},  // an upper-case X ends the parse
-      {"ffffffffffffffff", 0, 0xFFFFFFFFFFFFFFFFULL},
-      {"10000000000000000", 1, 0x1000000000000000ULL},  // a seventeenth character
-      {"12g4", 1, 0x12},
-      {"", 0, 0},
-  };
-  for (const Case& k : cases) {
-    std::uint64_t value = 7;
-    EXPECT_EQ(itcmd::parseHexU64(k.text, &value), k.result) << k.text;
-    EXPECT_EQ(value, k.value) << k.text;
-  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/TypedNumber.h"
 #include "commands/adapter/ItLibAccess.h"
 
 namespace {
@@ -14,6 +15,8 @@ namespace {
 using Text = json::TrivialType_T<std::string>;
 using Number = json::TrivialType_T<long>;
 constexpr std::size_t kPhyCount = 12, kPhyEntries = 16, kPhyEntrySize = 20, kNegotiatedRate = 3;
+// The highest speed code of the compare action.
+constexpr std::uint64_t kLastSpeedCode = 3;
 
 }  // namespace
 
@@ -49,13 +52,13 @@ int ITCtPhyCp::process(CpController* controller, ParsedObject* parsed) {
   itcmd::AdapterRef adapter;
   if (command == nullptr || !itcmd::adapterOf(controller, &adapter)) return -1;
   KeyValueLookup options(command->getKeyValues());
-  bool allPhys = false;
+  // Every PHY only by the word: a typed number is always one PHY (one the
+  // page does not hold is refused below).
+  const bool allPhys = options.getKeyCount(TOKEN_PALL) > 0;
   std::uint32_t phy = 0;
-  if (KeyValue* p = options.findKey(TOKEN_OBJ_PHY, 0)) {
-    const int value = keyValueToInt(p);
-    if (value == TOKEN_OBJ_ALL) allPhys = true;
-    else phy = static_cast<std::uint32_t>(value);
-  }
+  bool phyTaken = true;
+  if (KeyValue* p = options.findKey(TOKEN_OBJ_PHY, 0); p != nullptr && !allPhys)
+    phyTaken = readTypedNumberAs<std::uint32_t>(p->getValueRef(), 0xFFFFFFFFu, &phy);
 
   std::vector<std::uint8_t> page;
   const int status = itcmd::readConfigPage(adapter.type, adapter.libCtrlId, itcmd::PageSel{15, 0x10, 0, 5, 1, 1, false},
@@ -80,11 +83,15 @@ int ITCtPhyCp::process(CpController* controller, ParsedObject* parsed) {
                     (options.getKeyCount(TOKEN_PHY_SHOW) > 0 || options.getKeyCount(TOKEN_ALL) > 0);
   if (compare) {
     if (allPhys) return report(-1, "Unsupported Command.");
-    if (phy >= phys) return report(-1, "Invalid PHY Number.");
+    if (!phyTaken || phy >= phys) return report(-1, "Invalid PHY Number.");
+    // The code is taken whole: one that is not a listed code, however many
+    // bits it has, fails the test.
     KeyValue* speed = options.findKey(TOKEN_PHY_LINK_SPEED, 0);
-    const std::uint32_t code = static_cast<std::uint32_t>(keyValueToInt(speed)) & 0xFF;
+    std::uint64_t code = 0;
+    if (speed == nullptr || !readTypedNumber(speed->getValueRef(), kLastSpeedCode, &code))
+      return report(-1, "Test Link State Failed.");
     const std::uint8_t rate = rateOf(phy);
-    const char* expected = expectedText(code, rate);
+    const char* expected = expectedText(static_cast<std::uint32_t>(code), rate);
     if (expected == nullptr) return report(-1, "Test Link State Failed.");
     if (std::strcmp(expected, getLinkRateText(rate)) == 0) return report(0, "Test Link State Passed.");
     return report(-1, "Test Link State Failed.");
@@ -98,7 +105,7 @@ int ITCtPhyCp::process(CpController* controller, ParsedObject* parsed) {
       row["Link_Speed"] = Text(getLinkRateText(rateOf(n)));
       rows.insert(row);
     }
-  } else if (phy < phys) {
+  } else if (phyTaken && phy < phys) {
     json::Object row;
     row["PhyNo"] = Number(static_cast<long>(phy));
     row["Link_Speed"] = Text(getLinkRateText(rateOf(phy)));

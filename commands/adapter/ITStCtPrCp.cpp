@@ -8,6 +8,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItLibAccess.h"
 #include "commands/adapter/ItVpd.h"
@@ -185,6 +186,15 @@ int ITStCtPrCp::process(CpController* controller, ParsedObject* parsed) {
       property = &kTracer;
       status = setBoardText(type, id, false, optionText(options, TOKEN_TRACERNUMBER));
     } else if (options.getKeyCount(TOKEN_SBR) > 0) {
+      // The update copies the adapter's own page; still, a file the user
+      // names must be one that can be opened, or the command fails before
+      // anything is read or written.
+      if (const KeyValue* file = options.findKey(TOKEN_FILEPATH, 0); file != nullptr) {
+        FileIO* io = FileIO::getInstance();
+        FileHandle* handle = io->open(file->getValueCStr(), "rb");
+        if (handle == nullptr) return report(-1, "File doesn't exists or not a regular file " + file->getValue());
+        io->close(handle);
+      }
       property = &kSbr;
       status = updateSbr(type, id, &success);
     } else if (options.getKeyCount(TOKEN_SASADD) > 0 || options.getKeyCount(TOKEN_SASADDHI) > 0) {

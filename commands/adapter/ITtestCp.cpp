@@ -9,6 +9,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
+#include "cli/services/TypedNumber.h"
 #include "commands/adapter/ItLibAccess.h"
 #include "model/manager/RaidManager.h"
 
@@ -30,28 +31,13 @@ std::string componentVersion(const std::vector<std::uint8_t>& info, const char* 
   return version;
 }
 
-}  // namespace
-
-namespace itcmd {
-
-int parseHexU64(const char* text, std::uint64_t* out) {
-  *out = 0;
-  if (text == nullptr) return 1;
-  for (int taken = 0; text[taken] != '\0'; ++taken) {
-    if (taken == 16) return 1;
-    const char c = text[taken];
-    if (c == 'x') continue;
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return 1;
-    *out = (*out << 4) | static_cast<std::uint64_t>(digit);
-  }
-  return 0;
+// A hexadecimal id as typed, whole: trailing characters, a third part or an
+// empty part name no id, and the check fails.
+bool readId(const std::string& text, std::uint64_t* value) {
+  return readTypedHex(text, 0xFFFFFFFFFFFFFFFFULL, value);
 }
 
-}  // namespace itcmd
+}  // namespace
 
 CommandProcessor* ITtestCp::create(unsigned short controllerType) {
   return itcmd::createForAdapter<ITtestCp>(controllerType);
@@ -83,16 +69,14 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
     return report(equal ? 0 : -1, equal ? "BIOS Version check SUCCESSFUL." : "BIOS Version check FAILED.");
   }
   if (options.getKeyCount(TOKEN_SSID) > 0) {
-    const std::string text = value.substr(0, kSsidLimit);
-    const std::size_t colon = text.find(':');
-    // Without a device part the value names no SSDID: the check fails.
+    // Exactly a vendor part and a device part: without a device part, or
+    // with a third part, the value names no SSVID:SSDID and the check fails.
+    const std::size_t colon = value.find(':');
     bool equal = false;
-    if (colon != std::string::npos && colon + 1 < text.size()) {
-      std::uint64_t vendor = 0, device = 0;
-      itcmd::parseHexU64(text.substr(0, colon).c_str(), &vendor);
-      itcmd::parseHexU64(text.substr(colon + 1, text.find(':', colon + 1) - colon - 1).c_str(), &device);
+    std::uint64_t vendor = 0, device = 0;
+    if (value.size() <= kSsidLimit && colon != std::string::npos && readId(value.substr(0, colon), &vendor) &&
+        readId(value.substr(colon + 1), &device))
       equal = vendor == itcmd::u16At(info.data(), 4) && device == itcmd::u16At(info.data(), 6);
-    }
     return report(equal ? 0 : -1, equal ? "Current adapter verified for SSVID:SSDID." : "SSVID:SSDID Version check Failed");
   }
   if (options.getKeyCount(TOKEN_FWPRODID) > 0) {
@@ -106,8 +90,7 @@ int ITtestCp::process(CpController* controller, ParsedObject* parsed) {
       return status;
     }
     std::uint64_t wanted = 0;
-    itcmd::parseHexU64(value.substr(0, kVersionLimit).c_str(), &wanted);
-    const bool equal = wanted == itcmd::imageProductId(image);
+    const bool equal = readId(value, &wanted) && wanted == itcmd::imageProductId(image);
     return report(equal ? 0 : -1,
                   equal ? "Firmware Product ID Version check SUCCESSFUL." : "Firmware Product ID Version check FAILED.");
   }

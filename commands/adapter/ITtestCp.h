@@ -14,9 +14,3 @@ class ITtestCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   int process(CpController* controller, ParsedObject* command) override;
 };
-
-namespace itcmd {
-// Hex text into 64 bits: at most 16 characters, a lower-case 'x' skipped;
-// 0 for a complete parse, 1 when it stopped early (out keeps what was read).
-int parseHexU64(const char* text, std::uint64_t* out);
-}  // namespace itcmd

@@ -50,6 +50,12 @@ constexpr FlashText kFlashTexts[] = {
     {19, true, "Firmware OPEN was not done\n"},
     {20, true, "Flash not issued\n"},
     {105, false, "newly flashed FW doesn\u2019t support OFU and a system reboot is required....\n"},
+    // The libraries' other image checks: the failure names the check that
+    // refused the image, so that the user can tell what to change.
+    {0x8113, false, "Flash Image firmware is of an older phase than the controller's\n"},
+    {0x810F, false, "Flash Image does not support this controller's PCI device id and revision\n"},
+    {0x8149, false, "Flash Image holds integrated RAID firmware, which this controller does not take\n"},
+    {0x8155, false, "Invalid Flash Image Header Signature: the image needs a boot block before its firmware header\n"},
 };
 
 struct Kind {

@@ -12,6 +12,7 @@
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
 #include "model/provider/AmbrisolItDp.h"
+#include "cli/services/TypedNumber.h"
 
 namespace itcmd {
 namespace {
@@ -299,15 +300,8 @@ int parseHex64(const char* text, std::uint32_t* low, std::uint32_t* high) {
   if (low != nullptr) *low = 0;
   if (high != nullptr) *high = 0;
   if (text == nullptr || low == nullptr || high == nullptr) return 0;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
-  const std::size_t n = std::strlen(text);
-  if (n > 16) return 0;
   std::uint64_t value = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t digit = hexDigitValue(text[i], 16);
-    if (digit == 255) return 0;
-    value = (value << 4) | digit;
-  }
+  if (!readTypedHex(text, ~std::uint64_t{0}, &value)) return 0;
   *low = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
   *high = static_cast<std::uint32_t>(value >> 32);
   return 1;

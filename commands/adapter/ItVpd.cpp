@@ -12,6 +12,7 @@
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
 #include "commands/adapter/ItLibAccess.h"
+#include "cli/services/TypedNumber.h"
 
 namespace itcmd {
 
@@ -255,14 +256,7 @@ bool splitParts(const std::string& value, char sep, std::size_t count, std::vect
 }
 
 bool decimalByte(const std::string& text, std::uint32_t* out) {
-  if (text.empty() || text.size() > 3) return false;
-  std::uint32_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  *out = v;
-  return v <= 255;
+  return readTypedNumberAs<std::uint32_t>(text, 255, out);
 }
 
 void putU32(std::vector<std::uint8_t>& page, std::size_t at, std::uint32_t v) {

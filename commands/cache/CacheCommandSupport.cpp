@@ -12,25 +12,9 @@ int freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) {
 
 namespace cachecmd {
 
-bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t* out) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i == text.size()) return false;
-  std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (digit > max || value > (max - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  *out = value;
-  return true;
-}
-
 bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t max, std::uint64_t* out) {
   const KeyValue* item = options.getKeyValue(key, n);
-  return item != nullptr && parseNumber(item->getValueRef(), max, out);
+  return item != nullptr && item->readNumber(max, out);
 }
 
 int typedValue(const KeyValueLookup& options, int key, int n) {

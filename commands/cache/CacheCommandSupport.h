@@ -55,15 +55,13 @@ enum Verb : int {
 
 inline bool has(const KeyValueLookup& options, int key) { return options.getKeyCount(key) > 0; }
 
-// A whole decimal number of at most max: optional blanks, digits and
-// nothing else. False for anything else, a number past max included.
-bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t* out);
-
-// The n-th value of the key read by parseNumber; false when absent.
+// The n-th value of the key as a typed number of at most max (the one
+// reading of every number typed, KeyValue::readNumber); false when absent
+// or when it is no such number.
 bool numberValue(const KeyValueLookup& options, int key, int n, std::uint64_t max, std::uint64_t* out);
 
 // The n-th value as the integer text it holds, for the rows that show
-// what was typed (atoi rules); 0 when absent.
+// what was typed (-1 when it is no number of int); 0 when absent.
 int typedValue(const KeyValueLookup& options, int key, int n);
 
 // The first value of the key is the "all" marker of an object path.

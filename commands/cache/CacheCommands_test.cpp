@@ -176,7 +176,8 @@ TEST(CacheCommandSupportTest, TypedNumbersAreReadInFullRange) {
     std::uint64_t value;
   } cases[] = {
       {"0", 255, true, 0},          {"255", 255, true, 255},  {"256", 255, false, 0},
-      {"258", 2, false, 0},         {"2", 2, true, 2},        {" 7", 255, true, 7},
+      {"258", 2, false, 0},         {"2", 2, true, 2},        {" 7", 255, false, 0},
+      {"7 ", 255, false, 0},        {"+7", 255, false, 0},
       {"", 255, false, 0},          {"-1", 255, false, 0},    {"4294967298", 65535, false, 0},
       {"65536", 65535, false, 0},   {"65535", 65535, true, 65535},
       {"18446744073709551615", kMax, true, kMax},
@@ -184,13 +185,17 @@ TEST(CacheCommandSupportTest, TypedNumbersAreReadInFullRange) {
       {"12abc", kMax, false, 0},
   };
   for (const Case& c : cases) {
+    // Read from the option bag as the processors read it.
+    OptionBag bag{makeKeyValue(TOKEN_SIZE, c.text)};
+    const KeyValueLookup options(&bag);
     std::uint64_t value = 999;
-    EXPECT_EQ(cachecmd::parseNumber(c.text, c.max, &value), c.ok) << c.text;
+    EXPECT_EQ(cachecmd::numberValue(options, TOKEN_SIZE, 0, c.max, &value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     } else {
       EXPECT_EQ(value, 999u) << c.text;  // a refused number leaves nothing behind
     }
+    EXPECT_FALSE(cachecmd::numberValue(options, TOKEN_SIZE, 1, kMax, &value)) << "absent";
   }
   EXPECT_EQ(cachecmd::blocksText(2097152, 512), "1.0 GB");
   EXPECT_EQ(cachecmd::blocksText(262144, 4096), "1.0 GB");

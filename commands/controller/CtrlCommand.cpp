@@ -9,6 +9,7 @@
 #include "cli/frontend/KeyValue.h"
 #include "model/request/QdxOpcodeTable.h"
 #include "model/manager/RaidManager.h"
+#include "cli/services/TypedNumber.h"
 
 namespace ctrlcmd {
 
@@ -42,18 +43,9 @@ std::string format(const char* fmt, ...) {
 }
 
 bool parseWhole(const std::string& value, long long* out) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-  if (i == value.size()) return false;
-  long long n = 0;
-  for (; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c < '0' || c > '9') return false;
-    if (n > 100000000000000LL) return false;  // far beyond every range asked
-    n = n * 10 + (c - '0');
-  }
-  *out = negative ? -n : n;
+  std::int64_t n = 0;
+  if (!readTypedSigned(value, INT64_MIN, INT64_MAX, &n)) return false;
+  *out = n;
   return true;
 }
 

@@ -119,7 +119,8 @@ json::TrivialType_T<std::string> text(const std::string& value);
 json::TrivialType_T<long> number(long value);
 std::string upper(const std::string& value);
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// A whole decimal number with an optional sign and nothing after it.
+// A whole decimal number, '-' the only sign, nothing after it; the caller
+// checks the field's range.
 bool parseWhole(const std::string& value, long long* out);
 // The failed row of a property: "Ctrl", "Status" "Failed", "Ctrl_Prop",
 // "Value" "-", "ErrMsg", "ErrCd".

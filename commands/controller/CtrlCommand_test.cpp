@@ -18,9 +18,10 @@ TEST(CtrlCommandTest, WholeNumbersOnly) {
     const char* in;
     bool ok;
     long long value;
-  } cases[] = {{"30", true, 30},   {"-1", true, -1},      {"+7", true, 7}, {"030", true, 30},
+  } cases[] = {{"30", true, 30},   {"-1", true, -1},      {"+7", false, 0}, {"030", true, 30},
                {"30x", false, 0},  {"abc", false, 0},     {"", false, 0},  {"-", false, 0},
-               {" 30", false, 0},  {"4294967297", true, 4294967297LL}, {"99999999999999999999", false, 0}};
+               {" 30", false, 0},  {"4294967297", true, 4294967297LL}, {"99999999999999999999", false, 0},
+               {"9223372036854775807", true, 9223372036854775807LL}, {"-9223372036854775809", false, 0}};
   for (const Case& c : cases) {
     long long v = 0;
     EXPECT_EQ(ctrlcmd::parseWhole(c.in, &v), c.ok) << c.in;

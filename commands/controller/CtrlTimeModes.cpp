@@ -12,6 +12,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "cli/services/ReportOutput.h"
 #include "commands/controller/CtrlBranches.h"
+#include "cli/services/TypedNumber.h"
 
 using ctrlcmd::format;
 
@@ -213,23 +214,9 @@ namespace {
 
 constexpr std::uint8_t kClearAll = 3;
 
-// The level text in hexadecimal ("0x" allowed), at most 16 digits.
+// The level text in hexadecimal ("0x" allowed), at most 64 bits, whole.
 bool parseHexLevel(const std::string& text, std::uint64_t* out) {
-  std::size_t i = 0;
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) i = 2;
-  if (text.size() - i > 16) return false;
-  std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return false;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-  }
-  *out = value;
-  return true;
+  return readTypedHex(text, ~std::uint64_t{0}, out);
 }
 
 void invalidDebugParameter(CtrlCommand& run) {

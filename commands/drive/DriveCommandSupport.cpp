@@ -11,6 +11,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "cli/framework/RVCliRootCp.h"
 #include "cli/services/ReportOutput.h"
+#include "cli/services/TypedNumber.h"
 
 namespace drivecmd {
 
@@ -29,15 +30,7 @@ const std::string* keyText(CmdObject* command, int key, int n) {
 
 bool keyNumber(CmdObject* command, int key, int n, std::uint32_t max, std::uint32_t* value) {
   const std::string* text = keyText(command, key, n);
-  if (text == nullptr || text->empty() || text->size() > 10) return false;
-  std::uint64_t number = 0;
-  for (char c : *text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (number > max) return false;
-  *value = static_cast<std::uint32_t>(number);
-  return true;
+  return text != nullptr && readTypedNumberAs<std::uint32_t>(*text, max, value);
 }
 
 std::string drivePath(std::uint8_t controllerIndex, PhysicalDevice* drive) {

@@ -13,6 +13,7 @@
 #include "commands/drive/DriveCommandSupport.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
+#include "cli/services/TypedNumber.h"
 
 namespace {
 
@@ -104,25 +105,8 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
 CommandProcessor* RawDataCp::create(unsigned short) { return new (std::nothrow) RawDataCp; }
 [[gnu::hot]] ArrayList<unsigned short>* RawDataCp::getRegistrationIds() { return idList(TOKEN_CPID_RAWDATA); }
 
-std::uint8_t RawDataCp::hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  return 255;
-}
-
 bool RawDataCp::parsePageAddress(const std::string& text, std::uint64_t* address) {
-  std::size_t i = 0;
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) i = 2;
-  if (text.size() - i > 16) return false;
-  std::uint64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const std::uint8_t digit = hexDigitValue(text[i]);
-    if (digit == 255) return false;
-    value = value << 4 | digit;
-  }
-  *address = value;
-  return true;
+  return readTypedHex(text, ~std::uint64_t{0}, address);
 }
 
 int RawDataCp::process(CpController* controller, ParsedObject* parsed) {

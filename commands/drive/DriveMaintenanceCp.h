@@ -24,10 +24,9 @@ class RawDataCp : public RVCliRootCp {
   static ArrayList<unsigned short>* getRegistrationIds();
   int process(CpController* controller, ParsedObject* command) override;
 
-  // Hexadecimal text with an optional "0x"; up to 16 digits. False for
-  // more digits or any other character. No digit at all gives 0.
+  // Hexadecimal text with an optional "0x", up to 64 bits, read whole;
+  // false for anything else, a text without digits too.
   static bool parsePageAddress(const std::string& text, std::uint64_t* address);
-  static std::uint8_t hexDigitValue(char c);
 };
 
 class ResetDrvPhyErrorCcounters : public RVCliRootCp {

@@ -8,6 +8,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/DocumentTree.h"
+#include "cli/services/TypedNumber.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
 #include "model/element/EnclSlotId.h"
@@ -84,15 +85,9 @@ CommandProcessor* StartDrvOps::create(unsigned short controllerType) {
 [[gnu::hot]] ArrayList<unsigned short>* StartDrvOps::getRegistrationIds() { return idList(TOKEN_CPID_START_DRV_OPERATION); }
 
 bool StartDrvOps::parseErasePattern(const std::string& text, std::uint8_t* pattern, bool* tooLong) {
-  *tooLong = text.size() > 8;
-  if (*tooLong) return false;
-  std::uint8_t value = 0;
-  for (char c : text) {
-    if (c != '0' && c != '1') return false;
-    value = static_cast<std::uint8_t>(value * 2 + (c - '0'));
-  }
-  *pattern = value;
-  return true;
+  const BitPatternReading reading = readBitPattern(text, pattern);
+  *tooLong = reading == BitPatternReading::kTooLong;
+  return reading == BitPatternReading::kTaken;
 }
 
 bool StartDrvOps::startCopyback(CpController* controller, CmdObject* command, PhysicalDevice* drive,
@@ -157,7 +152,9 @@ void StartDrvOps::startErase(CmdObject* command, PhysicalDevice* drive, const st
   std::uint8_t media = 0;
   drive->getMediaType(&media);
   if (progress[0] & kQdxPdOpErase) return refuse(path, "Drive erase is in progress.");
-  if (drive->isEraseAllowed() != 1) return refuse(path, "Start Drive erase is not allowed.");
+  std::uint8_t allowed = 0;
+  if (const int asked = drive->isEraseAllowed(&allowed); asked != 0) return result(path, asked);
+  if (allowed != 1) return refuse(path, "Start Drive erase is not allowed.");
   if (drivecmd::hasKey(command, TOKEN_SIMPLE)) {
     type = 0;
   } else if (drivecmd::hasKey(command, TOKEN_NORMAL)) {
@@ -222,15 +219,23 @@ int StartDrvOps::process(CpController* controller, ParsedObject* parsed) {
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 1;
     int first = 0;
+    int asked = 0;
     *operationName = name;
+    // A permission that could not be read is no permission: the drive's row
+    // carries the read's status and nothing is sent. A locate, which changes
+    // nothing on the drive, is still tried.
     switch (op) {
-      case Op::kRebuild: drive->isStartRebuildAllowed(&allowed); break;
-      case Op::kInit: drive->isClearAllowed(&allowed); break;
+      case Op::kRebuild: asked = drive->isStartRebuildAllowed(&allowed); break;
+      case Op::kInit: asked = drive->isClearAllowed(&allowed); break;
       case Op::kLocate: drive->isLocateAllowed(&allowed); break;
-      case Op::kCopyback: drive->isStartCopybackAllowed(&allowed); break;
+      case Op::kCopyback: asked = drive->isStartCopybackAllowed(&allowed); break;
       case Op::kSpinDown: first = drive->spinDown(); break;
       case Op::kSpinUp: first = drive->spinUp(); break;
       default: break;
+    }
+    if (asked != 0) {
+      result(path, asked);
+      continue;
     }
     if (allowed != 1) {
       refuse(path, kNotAllowed);
@@ -279,8 +284,9 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
     std::uint8_t allowed = 1;
     if (drivecmd::hasKey(command, TOKEN_REBUILD)) {
       *operationName = "Stop Drive Rebuild";
-      drive->isStopRebuildAllowed(&allowed);
-      if (allowed != 1) {
+      if (const int asked = drive->isStopRebuildAllowed(&allowed); asked != 0) {
+        result(path, asked);
+      } else if (allowed != 1) {
         refuse(path, kNotAllowed);
       } else {
         result(path, drive->stopRebuild());
@@ -306,8 +312,9 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
       }
     } else if (drivecmd::hasKey(command, TOKEN_COPYBACK)) {
       *operationName = "Stop Drive Copyback";
-      drive->isStopCopybackAllowed(&allowed);
-      if (allowed != 1) {
+      if (const int asked = drive->isStopCopybackAllowed(&allowed); asked != 0) {
+        result(path, asked);
+      } else if (allowed != 1) {
         refuse(path, kNotAllowed);
       } else {
         result(path, drive->stopCopyback());
@@ -320,7 +327,9 @@ int StopDrvOps::process(CpController* controller, ParsedObject* parsed) {
         result(path, read);
       } else if ((progress[0] & kQdxPdOpErase) == 0) {
         refuse(path, "Drive erase is not in progress.");
-      } else if (drive->isStopEraseAllowed() != 1) {
+      } else if (const int asked = drive->isStopEraseAllowed(&allowed); asked != 0) {
+        result(path, asked);
+      } else if (allowed != 1) {
         refuse(path, "Stop Drive erase is not allowed.");
       } else {
         result(path, drive->stopErase());

@@ -64,27 +64,28 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
     drive->getFirmwareState(&state);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t permission = 1;
+    int asked = 0;
     std::uint16_t target = kNoTarget;
     int result = 0;
     enum class Action { kState, kMissing, kBoot, kTask, kSecurity, kNone } action = Action::kNone;
 
     if (drivecmd::hasKey(command, TOKEN_ONLINE)) {
-      drive->isMakeOnlineAllowed(&permission);
+      asked = drive->isMakeOnlineAllowed(&permission);
       target = 0x18;
       action = Action::kState;
       *operationName = "Set Drive Online";
     } else if (drivecmd::hasKey(command, TOKEN_OFFLINE)) {
-      drive->isMakeOfflineAllowed(&permission);
+      asked = drive->isMakeOfflineAllowed(&permission);
       target = 0x10;
       action = Action::kState;
       *operationName = "Set Drive Offline";
     } else if (drivecmd::hasKey(command, TOKEN_JBOD)) {
-      drive->isMakeJbodAllowed(&permission);
+      asked = drive->isMakeJbodAllowed(&permission);
       target = 0x40;
       action = Action::kState;
       *operationName = "Set Drive JBOD";
     } else if (drivecmd::hasKey(command, TOKEN_GOOD)) {
-      drive->isMakeUnconfiguredAllowed(&permission);
+      asked = drive->isMakeUnconfiguredAllowed(&permission);
       target = 0x00;
       action = Action::kState;
       *operationName = "Set Drive Good";
@@ -121,13 +122,20 @@ int SetDrvStateCp::process(CpController* controller, ParsedObject* parsed) {
                                  0);
       result = ctrl->execute(&request);
     } else if (drivecmd::hasKey(command, TOKEN_MISSING)) {
-      drive->isMarkMissingAllowed(&permission);
+      asked = drive->isMarkMissingAllowed(&permission);
       action = Action::kMissing;
     } else if (drivecmd::hasKey(command, TOKEN_SECURITY)) {
-      drive->getInfoFlag363Bit4(&permission);
+      asked = drive->getInfoFlag363Bit4(&permission);
       action = Action::kSecurity;
     }
 
+    // A permission that could not be read is no permission: the row carries
+    // the read's status and nothing is sent.
+    if (asked != 0) {
+      status = drivecmd::failureStatus(asked);
+      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      continue;
+    }
     if (permission != 1) {
       addDriveStatusRow(path, "Operation not allowed.", -1);
       status = -1;
@@ -230,8 +238,10 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
   int status = 0;
   std::uint8_t allowed = 0;
-  drive->isReplaceMissingAllowed(&allowed);
-  if (allowed != 1) {
+  if (const int asked = drive->isReplaceMissingAllowed(&allowed); asked != 0) {
+    status = drivecmd::failureStatus(asked);
+    addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+  } else if (allowed != 1) {
     addDriveStatusRow(path, "Operation not allowed.", -1);
     status = -1;
   } else {

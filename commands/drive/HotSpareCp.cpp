@@ -104,7 +104,11 @@ int AddHSPCp::process(CpController* controller, ParsedObject* parsed) {
     PhysicalDevice* drive = drives.get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
-    drive->isMakeSpareAllowed(&allowed);
+    if (const int asked = drive->isMakeSpareAllowed(&allowed); asked != 0) {
+      status = drivecmd::failureStatus(asked);
+      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      continue;
+    }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid.", -1);
       status = 255;
@@ -146,7 +150,11 @@ int DeleteHSPCp::process(CpController* controller, ParsedObject* parsed) {
     PhysicalDevice* drive = drives->get(i);
     const std::string path = drivecmd::drivePath(getControllerIndex(), drive);
     std::uint8_t allowed = 0;
-    drive->isRemoveSpareAllowed(&allowed);
+    if (const int asked = drive->isRemoveSpareAllowed(&allowed); asked != 0) {
+      status = drivecmd::failureStatus(asked);
+      addDriveStatusRow(path, drivecmd::errorText(asked), asked);
+      continue;
+    }
     if (allowed != 1) {
       addDriveStatusRow(path, "Device state invalid", -1);
       status = 255;

@@ -55,7 +55,9 @@ std::string CtLaneCp::normaliseSpeed(const std::string& typed) {
   const std::size_t point = typed.find('.');
   if (point == std::string::npos) return typed + ".0";
   std::string cut = typed.substr(0, point + 2 <= typed.size() ? point + 2 : typed.size());
-  if (point + 2 < typed.size() && typed[point + 2] != '0') return kNotValid;
+  // Every digit past the first decimal must be 0: 8.001 is no speed.
+  for (std::size_t i = point + 2; i < typed.size(); ++i)
+    if (typed[i] != '0') return kNotValid;
   return cut;
 }
 

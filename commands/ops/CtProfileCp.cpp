@@ -13,6 +13,7 @@
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/OpsSupport.h"
+#include "cli/services/TypedNumber.h"
 
 namespace {
 
@@ -43,21 +44,9 @@ CommandProcessor* CtProfileCp::create(unsigned short controllerType) {
   return ids;
 }
 
-std::uint8_t CtProfileCp::hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-  return 255;
-}
-
 std::uint8_t CtProfileCp::parseProfileId(const std::string& text) {
-  if (text.empty() || text.size() > 2) return 255;
-  unsigned value = 0;
-  for (char c : text) {
-    const std::uint8_t digit = hexDigitValue(c);
-    if (digit == 255) return 255;
-    value = value * 16 + digit;
-  }
+  std::uint64_t value = 0;
+  if (text.size() > 2 || !readTypedHex(text, 0xFF, &value)) return 255;
   return static_cast<std::uint8_t>(value);
 }
 

@@ -19,7 +19,6 @@ class CtProfileCp : public RVCliRootCp {
 
   // One or two hexadecimal digits; 255 (invalid) for anything else.
   static std::uint8_t parseProfileId(const std::string& text);
-  static std::uint8_t hexDigitValue(char c);
   static const char* getLegend();
 
   // Appends one row per profile in use of the information buffer (a

@@ -1,6 +1,5 @@
 #include "commands/ops/DeqLgCp.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +9,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
@@ -87,34 +87,24 @@ int DeqLgCp::process(CpController* controller, ParsedObject* parsed) {
     return -1;
   }
 
-  FileIO* io = FileIO::getInstance();
-  FileHandle* file = nullptr;
+  // The log is written beside the user's file and takes its place only
+  // when whole: a failed read or write leaves the old file as it was.
+  ReplacementFile file;
   if (!path.empty()) {
-    file = io->openNoFollow(path.c_str(), "wb");
-    if (file == nullptr) return report(-1, "Failed to open file " + path + ": " + fileOpenFailureText(errno) + ".");
-    if (io->write(header, kHeaderSize, 1, file) != 1) {
+    if (!file.open(path)) return report(-1, "Failed to open file " + path + ": " + fileOpenFailureText(file.error()) + ".");
+    if (!file.write(header, kHeaderSize)) {
       report(-1, kWriteFailed);
-      io->close(file);
       return -1;
     }
   }
   status = readTermLog(static_cast<std::uint32_t>(length), 0, 2, data.get(), ctrl);
   if (status != 0) {
     report(1, kReadError);
-    // A file holding the header alone would pass for a log without data.
-    if (file != nullptr) {
-      io->close(file);
-      io->remove(path.c_str());
-    }
     return status;
   }
-  if (file != nullptr) {
-    const bool written = io->write(data.get(), static_cast<std::size_t>(length), 1, file) == 1;
-    const bool closed = io->close(file) == 0;
-    if (!written || !closed) {
-      report(-1, kWriteFailed);
-      return -1;
-    }
+  if (file.isOpen() && (!file.write(data.get(), static_cast<std::size_t>(length)) || !file.commit())) {
+    report(-1, kWriteFailed);
+    return -1;
   }
   return 0;
 }

@@ -73,7 +73,7 @@ TEST(LaneCommand, SpeedsAreNormalisedAndCoded) {
     const char* typed;
     const char* normalised;
     int code;
-  } cases[] = {{"0", "0.0", 0},      {"2.5", "2.5", 1},   {"2.50", "2.5", 1}, {"2.501", "2.5", 1},
+  } cases[] = {{"0", "0.0", 0},      {"2.5", "2.5", 1},   {"2.50", "2.5", 1}, {"2.501", "Not_Valid", -1}, {"2.500", "2.5", 1},
                {"5", "5.0", 2},      {"5.0", "5.0", 2},   {"8", "8.0", 4},    {"12", "12.0", 8},
                {"2.55", "Not_Valid", -1}, {"3", "3.0", -1}, {"", ".0", -1}};
   for (const Case& c : cases) {
@@ -336,8 +336,9 @@ TEST(RawDataCommand, PageAddressesAreHexOfAtMostSixteenDigits) {
                {"0X123456789abcdef0", true, 0x123456789ABCDEF0ull},
                {"123456789ABCDEF01", false, 0},
                {"12G4", false, 0},
-               {"", true, 0},
-               {"0x", true, 0}};
+               {"", false, 0},  // no digits: no address, not 0
+               {"0x", false, 0},
+               {"0x12 ", false, 0}};
   for (const Case& c : cases) {
     std::uint64_t value = 99;
     EXPECT_EQ(RawDataCp::parsePageAddress(c.text, &value), c.ok) << c.text;

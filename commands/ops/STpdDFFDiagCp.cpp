@@ -310,6 +310,7 @@ int STpdDFFDiagCp::process(CpController* controller, ParsedObject* parsed) {
         print(" Invalid option ");
         break;
     }
+    finishFileText();
     if (errorLogDump) {
       result = collectErrorLogs(&output, deviceId, drive);
       *operationName = "Show Diagnostic ErrorLog Operation";

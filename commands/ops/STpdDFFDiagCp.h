@@ -11,6 +11,7 @@
 
 #include "cli/services/ArrayList.h"
 #include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ReplacementFile.h"
 
 class CmdObject;
 class Controller;
@@ -41,9 +42,14 @@ class STpdDFFDiagCp : public RVCliRootCp {
   void appendHexDump(const std::uint8_t* buffer, int width, std::uint32_t count);
   // Prints `count` bytes in hex on the console (width 8 only).
   void printHexBytes(const std::uint8_t* buffer, int width, std::uint32_t count);
-  // Appends the text buffer to the file (never through a symbolic link);
-  // -1 when it cannot be opened or written (the command then fails).
+  // Appends the text buffer to the file; -1 when it cannot be opened or
+  // written (the command then fails). The text goes to a copy of the file
+  // beside it, which replaces the file when the drive's operation is done
+  // (finishFileText): a failure leaves the old file as it was.
   int appendTextToFile(const std::string& path);
+  // Puts what appendTextToFile wrote in place of the file; a failure marks
+  // the operation's file output as failed.
+  void finishFileText();
   // The text buffer to the file when a path is given, else to the console
   // with `consoleFormat`; then cleared.
   void flushText(const std::string& path, const char* consoleFormat = "%s");
@@ -71,6 +77,8 @@ class STpdDFFDiagCp : public RVCliRootCp {
   void print(const std::string& text);
 
   std::string text_;
+  ReplacementFile appended_;
+  std::string appendedPath_;
   bool fileFailed_ = false;
   bool failedBefore_ = false;
 };

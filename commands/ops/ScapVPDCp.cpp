@@ -7,6 +7,7 @@
 #include "cli/frontend/CmdObject.h"
 #include "cli/framework/CpController.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/controller/CtrlCommand.h"
@@ -92,20 +93,18 @@ int ScapVPDCp::process(CpController* controller, ParsedObject* parsed) {
   }
   if (!ops::hasKey(command, TOKEN_SHOW)) return setResult(-1, "Unsupported Option");
   if (!hasFile) return 0;
-  FileHandle* file = io->openNoFollow(path.c_str(), "wb");
-  if (file == nullptr) return setResult(-1, "Unable to open Command file");
+  // Written beside the user's file and renamed over it when whole: a
+  // failed read or write leaves the old file as it was.
+  ReplacementFile file;
+  if (!file.open(path)) return setResult(-1, "Unable to open Command file");
   if (!fixedPage) {
-    io->close(file);
+    if (!file.commit()) return setResult(-1, "Unable to write the output file");
     return 0;
   }
   std::uint8_t buffer[kPrefixSize + kPageSize] = {};
   status = ctrlcmd::sendDcmd(ctrl, kPageRead, kVpdDevice, 0, kPageSize, buffer, sizeof buffer);
-  if (status != 0) {
-    io->close(file);
-    io->remove(path.c_str());
-    return setResult(status, "Failed to read device data.");
-  }
-  const bool written = io->write(buffer + kPrefixSize, kPageSize, 1, file) == 1;
-  if (io->close(file) != 0 || !written) return setResult(-1, "Unable to write the output file");
+  if (status != 0) return setResult(status, "Failed to read device data.");
+  if (!file.write(buffer + kPrefixSize, kPageSize) || !file.commit())
+    return setResult(-1, "Unable to write the output file");
   return 0;
 }

@@ -9,7 +9,6 @@
 #include "model/controller/Controller.h"
 #include "cli/services/CtPrint.h"
 #include "model/request/DcdbQdxDpParams.h"
-#include "cli/services/FileIO.h"
 #include "cli/services/SecretWipe.h"
 #include "commands/controller/CtrlCommand.h"
 #include "commands/ops/STpdDFFDiagCp.h"
@@ -129,19 +128,24 @@ void STpdDFFDiagCp::printHexBytes(const std::uint8_t* buffer, int width, std::ui
 }
 
 int STpdDFFDiagCp::appendTextToFile(const std::string& path) {
-  FileIO* io = FileIO::getInstance();
-  FileHandle* file = io->openNoFollow(path.c_str(), "a+");
-  if (file == nullptr) {
-    fileFailed_ = true;
-    return -1;
+  if (appended_.isOpen() && appendedPath_ != path) finishFileText();
+  if (!appended_.isOpen()) {
+    if (fileFailed_ || !appended_.openAppending(path)) {
+      fileFailed_ = true;
+      return -1;
+    }
+    appendedPath_ = path;
   }
-  const bool written = text_.empty() || io->write(text_.data(), text_.size(), 1, file) == 1;
-  const bool closed = io->close(file) == 0;
-  if (!written || !closed) {
+  if (!text_.empty() && !appended_.write(text_.data(), text_.size())) {
     fileFailed_ = true;
     return -1;
   }
   return 0;
+}
+
+void STpdDFFDiagCp::finishFileText() {
+  if (appended_.isOpen() && !appended_.commit()) fileFailed_ = true;
+  appendedPath_.clear();
 }
 
 void STpdDFFDiagCp::flushText(const std::string& path, const char* consoleFormat) {
@@ -281,9 +285,10 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
     addDriveStatusRow(drivePath, "Slot selected does not have a valid panic", -1);
     return -1;
   }
-  FileIO* io = FileIO::getInstance();
-  FileHandle* out = io->openNoFollow(file.c_str(), "wb+");
-  if (out == nullptr) {
+  // The log is written beside the file and renamed over it only when it
+  // arrived whole: any failure leaves the old file as it was.
+  ReplacementFile out;
+  if (!out.open(file)) {
     addDriveStatusRow(drivePath, "Unable to open output file", -1);
     return -1;
   }
@@ -291,17 +296,11 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
   std::uint64_t sectors = (static_cast<std::uint64_t>(dataSize) + kSector - 1) / kSector;
   sectors = (sectors + kSmallPiece - 1) / kSmallPiece * kSmallPiece;
   std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kTransferSectors * kSector]);
-  if (!buffer) {
-    io->close(out);
-    io->remove(file.c_str());
-    return report(-1, "Memory allocation error");
-  }
+  if (!buffer) return report(-1, "Memory allocation error");
   std::uint8_t sector[kSector];
   sctCommandSector(sector, kPanicAction, 1, 0, static_cast<std::uint16_t>(slot));
   int status = sendWriteSctCommand(controller, sector, deviceId);
   if (status != 0) {
-    io->close(out);
-    io->remove(file.c_str());
     addDriveStatusRow(drivePath, "Failed to read Panic Log", status);
     return status;
   }
@@ -323,17 +322,14 @@ int STpdDFFDiagCp::extractPanicLog(Controller* controller, const std::string& fi
     }
     std::uint64_t bytes = static_cast<std::uint64_t>(piece) * kSector;
     if (dataSize - written < bytes) bytes = dataSize - written;
-    if (bytes > 0 && io->write(buffer.get(), static_cast<std::size_t>(bytes), 1, out) != 1) {
+    if (bytes > 0 && !out.write(buffer.get(), static_cast<std::size_t>(bytes))) {
       complete = false;
       break;
     }
     written += bytes;
     sectors -= piece;
   }
-  const bool closed = io->close(out) == 0;
-  // A log that did not arrive whole is not left behind as if it had.
-  if (!complete || !closed) {
-    io->remove(file.c_str());
+  if (!complete || !out.commit()) {
     addDriveStatusRow(drivePath, "Failed to read Panic Log", -1);
     return -1;
   }

@@ -24,7 +24,7 @@ if(QOV_TESTS)
   # Firmware images for the tests, built from their parts.
   add_library(qov_firmware_image_builder STATIC
     ${CMAKE_CURRENT_LIST_DIR}/testsupport/FirmwareImageBuilder.cpp)
-  target_link_libraries(qov_firmware_image_builder PUBLIC qov_json)
+  target_link_libraries(qov_firmware_image_builder PUBLIC qov_json hwsim)
 endif()
 
 qov_unit_test(qov_system_commands_test

@@ -10,6 +10,7 @@
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/manager/RaidManager.h"
 #include "cli/services/ReportOutput.h"
@@ -252,16 +253,17 @@ bool SwEvtCp::classSelected(const std::vector<int>& classes, std::int8_t eventCl
          std::find(classes.begin(), classes.end(), static_cast<int>(eventClass)) != classes.end();
 }
 
-FileHandle* SwEvtCp::openAppend(const std::string& path, bool* failed) {
+ReplacementFile* SwEvtCp::openAppend(const std::string& path, ReplacementFile* file, bool* failed) {
   *failed = false;
   if (path.empty()) return nullptr;
-  // The event file is appended to; a symbolic link is not followed.
-  FileHandle* file = FileIO::getInstance()->openNoFollow(path.c_str(), "a+");
-  if (file == nullptr) *failed = true;
+  if (!file->openAppending(path)) {
+    *failed = true;
+    return nullptr;
+  }
   return file;
 }
 
-void SwEvtCp::say(FileHandle* file, const std::string& line, int* status) {
+void SwEvtCp::say(ReplacementFile* file, const std::string& line, int* status) {
   if (file == nullptr && getOutputMode() == kOutputModeJson) {
     eventTexts_.insert(text(line));
     return;
@@ -275,7 +277,7 @@ int SwEvtCp::printEvent(const VZ_EVT_DETAIL& event) {
   return 0;
 }
 
-int SwEvtCp::writeEvent(const VZ_EVT_DETAIL& event, FileHandle* file) {
+int SwEvtCp::writeEvent(const VZ_EVT_DETAIL& event, ReplacementFile* file) {
   return emit(file, eventText(event, false));
 }
 
@@ -323,14 +325,15 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
     return -1;
   }
 
+  // The events join the file only when all of them were written: a failed
+  // read or write leaves the old file as it was.
   bool openFailed = false;
-  FileHandle* file = openAppend(path, &openFailed);
+  ReplacementFile output;
+  ReplacementFile* file = openAppend(path, &output, &openFailed);
   if (openFailed) return -1;
-  FileIO* io = FileIO::getInstance();
   if (file != nullptr) {
     if (emit(file, message(0x2)) != 0 ||
         emit(file, message(0x34002, getControllerIndex(), static_cast<unsigned long>(count))) != 0) {
-      io->close(file);
       return -1;
     }
   }
@@ -347,10 +350,7 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
       const VZ_EVT_DETAIL& event = recordAt(batch.data(), i);
       if (!classSelected(classes, event.eventClass)) continue;
       if (file != nullptr) {
-        if (writeEvent(event, file) != 0) {
-          io->close(file);
-          return -1;
-        }
+        if (writeEvent(event, file) != 0) return -1;
       } else {
         printEvent(event);
       }
@@ -360,7 +360,7 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
     if (last < start || last == 0xFFFFFFFFu) break;
     start = last + 1;
   }
-  if (file != nullptr && io->close(file) != 0 && status == 0) status = -1;
+  if (file != nullptr && status == 0 && !file->commit()) status = -1;
   return status;
 }
 
@@ -378,9 +378,9 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
   const VZ_EVT_LOG_INFO log = *info;
 
   bool openFailed = false;
-  FileHandle* file = openAppend(path, &openFailed);
+  ReplacementFile output;
+  ReplacementFile* file = openAppend(path, &output, &openFailed);
   if (openFailed) return -1;
-  FileIO* io = FileIO::getInstance();
 
   const std::uint32_t allClasses = qdxClassLocale(-2, kQdxLocaleAll);
   std::uint8_t buffer[kOneRecordBytes];
@@ -396,10 +396,7 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
       if (classSelected(classes, event.eventClass) &&
           static_cast<std::int64_t>(event.seqNum) != lastShown) {
         if (file != nullptr) {
-          if (writeEvent(event, file) != 0) {
-            io->close(file);
-            return -1;
-          }
+          if (writeEvent(event, file) != 0) return -1;
         } else {
           printEvent(event);
         }
@@ -412,7 +409,7 @@ int SwEvtCp::getLatestEvents(CpController* controller, CmdObject* command) {
     if (sequence <= log.oldestSeqNum || sequence == 0) break;
     --sequence;
   }
-  if (file != nullptr && io->close(file) != 0 && status == 0) status = -1;
+  if (file != nullptr && status == 0 && !file->commit()) status = -1;
   return status;
 }
 
@@ -459,8 +456,8 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
 
   // An event file that cannot be opened leaves the events on the console.
   bool openFailed = false;
-  FileHandle* file = openAppend(path, &openFailed);
-  FileIO* io = FileIO::getInstance();
+  ReplacementFile output;
+  ReplacementFile* file = openAppend(path, &output, &openFailed);
   int writeStatus = 0;
   say(file, message(0x12, getControllerIndex()), &writeStatus);
 
@@ -496,6 +493,6 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
     if (writeStatus != 0) break;
   }
   if (!any && writeStatus == 0) say(file, message(0x36202), &writeStatus);
-  if (file != nullptr && io->close(file) != 0) writeStatus = -1;
+  if (file != nullptr && writeStatus == 0 && !file->commit()) writeStatus = -1;
   return writeStatus != 0 ? -1 : status;
 }

@@ -16,6 +16,7 @@
 class Adapter;
 class CmdObject;
 class FileHandle;
+class ReplacementFile;
 
 class SwEvtCp : public RVCliRootCp {
  public:
@@ -35,12 +36,12 @@ class SwEvtCp : public RVCliRootCp {
   // Prints the event (always 0); in JSON output the text joins the report.
   int printEvent(const VZ_EVT_DETAIL& event);
   // Appends the event's text to the file; -1 when the write fails.
-  int writeEvent(const VZ_EVT_DETAIL& event, FileHandle* file);
+  int writeEvent(const VZ_EVT_DETAIL& event, ReplacementFile* file);
 
   // The media-error file: the line of one drive media-error event (after
   // the address and column lines a new file needs); 0, or -1 when a write
   // failed.
-  int writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, FileHandle* file);
+  int writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, ReplacementFile* file);
   static std::string mediaErrorCsvLine(const VZ_EVT_DETAIL& event);
   // Whether the event's time stamp lies within the last 24 hours (a time
   // since reboot always does).
@@ -74,12 +75,14 @@ class SwEvtCp : public RVCliRootCp {
   // The classes the FILTER option selects (empty: every class).
   static std::vector<int> selectedClasses(CmdObject* command);
   static bool classSelected(const std::vector<int>& classes, std::int8_t eventClass);
-  // Opens a named event file for appending; null when none was named or it
-  // cannot be opened (*failed set in that case).
-  static FileHandle* openAppend(const std::string& path, bool* failed);
+  // Starts a named event file that grows: written as a copy of the old one
+  // with the new text behind it, renamed over it when the command commits
+  // it. Null when none was named or it cannot be started (*failed set in
+  // that case).
+  static ReplacementFile* openAppend(const std::string& path, ReplacementFile* file, bool* failed);
   // A text the command prints outside its report; joins the report's
   // "Event Text" with JSON output.
-  void say(FileHandle* file, const std::string& text, int* status);
+  void say(ReplacementFile* file, const std::string& text, int* status);
 
   void addResultRow(int status, const std::string& method, const std::string& failureText,
                     const std::string& successText);

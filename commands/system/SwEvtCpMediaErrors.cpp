@@ -2,6 +2,7 @@
 // [lastseqnum=n] [file=path]". With a file, each run appends only the
 // events after the last one the file already holds; the file is tied to
 // one controller by its SAS address line.
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -10,12 +11,14 @@
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
 #include "cli/frontend/TokenCodes.h"
 #include "commands/system/ControllerTime.h"
 #include "commands/system/SwEvtCp.h"
 #include "commands/system/SystemText.h"
+#include "cli/services/TypedNumber.h"
 
 using systemtext::format;
 using systemtext::message;
@@ -64,7 +67,7 @@ std::string SwEvtCp::mediaErrorCsvLine(const VZ_EVT_DETAIL& event) {
   return line;
 }
 
-int SwEvtCp::writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, FileHandle* file) {
+int SwEvtCp::writeMediaErrorCsvLine(const VZ_EVT_DETAIL& event, ReplacementFile* file) {
   if (headerNeeded_ != 0) {
     headerNeeded_ = 0;
     if (systemtext::emit(file, format("%llx\n", static_cast<unsigned long long>(sasAddress_))) != 0 ||
@@ -121,9 +124,11 @@ int SwEvtCp::checkMediaErrorFile(FileHandle* file) {
     while (io->gets(buffer.data(), kLineRoom, file) != nullptr) {
       const std::string line = systemtext::trim(buffer.data());
       if (line == sasText || line == header) continue;
-      if (line.size() > kLongLine) {
-        found = static_cast<long long>(std::strtoul(line.substr(0, line.find(',')).c_str(), nullptr, 16));
-      }
+      // A line's sequence number is read whole; one that is no number
+      // leaves the one found before.
+      std::uint64_t sequence = 0;
+      if (line.size() > kLongLine && readTypedHex(line.substr(0, line.find(',')), 0xFFFFFFFFu, &sequence))
+        found = static_cast<long long>(sequence);
       any = true;
     }
     if (io->error(file) != 0) return -2;
@@ -152,19 +157,25 @@ int SwEvtCp::getPdEventLog(CpController* controller, CmdObject* command) {
   adapter->getMfcDefaultsPrefix(&low, &high);
   sasAddress_ = (static_cast<std::uint64_t>(high) << 32) | low;
 
-  FileIO* io = FileIO::getInstance();
-  FileHandle* file = nullptr;
+  // The lines join the file only when the run succeeded: written to a copy
+  // of the old file beside it and renamed over it, so a failed read or
+  // write leaves the old file as it was. The old file is judged as it is.
+  ReplacementFile output;
+  ReplacementFile* file = nullptr;
   if (!path.empty()) {
-    file = io->openNoFollow(path.c_str(), "a+");
-    if (file == nullptr) return -2;
-    const int check = checkMediaErrorFile(file);
-    if (check != 0) {
-      io->close(file);
-      return check;
+    if (!output.openAppending(path)) return -2;
+    file = &output;
+    FileIO* io = FileIO::getInstance();
+    FileHandle* old = io->openNoFollow(path.c_str(), "rb");
+    if (old == nullptr && errno != ENOENT) return -2;
+    if (old != nullptr) {
+      const int check = checkMediaErrorFile(old);
+      io->close(old);
+      if (check != 0) return check;
     }
   }
   auto closeWith = [&](int status) {
-    if (file != nullptr && io->close(file) != 0 && status == 0) status = -1;
+    if (file != nullptr && status == 0 && !file->commit()) status = -1;
     file = nullptr;
     return status;
   };

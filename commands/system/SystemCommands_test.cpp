@@ -16,6 +16,7 @@
 
 #include "model/element/ArraySpaceInfo.h"
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/framework/RVCliRootCp.h"
 #include "commands/system/ControllerTime.h"
 #include "commands/system/CtFlshCp.h"
@@ -302,10 +303,11 @@ TEST_F(MediaErrorFile, ANewFileGetsItsAddressAndColumnLinesOnce) {
   SwEvtCp cp;
   cp.setControllerSasAddress(0x500605b00e6f6fd0ULL);
   EXPECT_EQ(check(cp), 0);
-  FileHandle* file = FileIO::getInstance()->openNoFollow(path_.c_str(), "a+");
-  ASSERT_EQ(cp.writeMediaErrorCsvLine(mediaError(7, false), file), 0);
-  ASSERT_EQ(cp.writeMediaErrorCsvLine(mediaError(9, false), file), 0);
-  FileIO::getInstance()->close(file);
+  ReplacementFile file;
+  ASSERT_TRUE(file.openAppending(path_));
+  ASSERT_EQ(cp.writeMediaErrorCsvLine(mediaError(7, false), &file), 0);
+  ASSERT_EQ(cp.writeMediaErrorCsvLine(mediaError(9, false), &file), 0);
+  ASSERT_TRUE(file.commit());
   const std::string text = read();
   EXPECT_EQ(text.find("500605b00e6f6fd0\nSeqNum,EventTime,"), 0u) << text;
   EXPECT_EQ(text.find("SeqNum,"), text.rfind("SeqNum,"));

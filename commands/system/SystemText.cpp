@@ -10,7 +10,9 @@
 #include "cli/services/CtPrint.h"
 #include "cli/services/FileIO.h"
 #include "cli/services/MessageCatalogue.h"
+#include "cli/services/ReplacementFile.h"
 #include "cli/services/ReportOutput.h"
+#include "cli/services/TypedNumber.h"
 
 namespace systemtext {
 namespace {
@@ -59,14 +61,13 @@ void console(const std::string& text) {
   CtPrint::getInstance()->print(text.c_str(), false);
 }
 
-int emit(FileHandle* file, const std::string& text) {
+int emit(ReplacementFile* file, const std::string& text) {
   if (text.empty()) return 0;
   if (file == nullptr) {
     console(text);
     return 0;
   }
-  const std::size_t written = FileIO::getInstance()->write(text.data(), 1, text.size(), file);
-  return written == text.size() ? 0 : -1;
+  return file->write(text.data(), text.size()) ? 0 : -1;
 }
 
 std::string fieldText(const void* field, std::size_t size) {
@@ -89,13 +90,8 @@ std::string trim(const std::string& text) {
 }
 
 bool parseNumber(const std::string& text, long long minimum, long long maximum, long long* out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-  if (!std::isdigit(static_cast<unsigned char>(text[0])) && text[0] != '-' && text[0] != '+') return false;
-  if (value < minimum || value > maximum) return false;
+  std::int64_t value = 0;
+  if (!readTypedSigned(text, minimum, maximum, &value)) return false;
   *out = value;
   return true;
 }

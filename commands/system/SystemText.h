@@ -10,6 +10,7 @@
 #include "cli/services/SecretWipe.h"
 
 class FileHandle;
+class ReplacementFile;
 
 namespace systemtext {
 
@@ -27,7 +28,7 @@ void console(const std::string& text);
 
 // Writes text to the file, or passes it to console() when file is null.
 // 0, or -1 when the file write failed.
-int emit(FileHandle* file, const std::string& text);
+int emit(ReplacementFile* file, const std::string& text);
 
 // The text of a field that may fill its whole width: up to the first zero
 // byte, never past `size` bytes.

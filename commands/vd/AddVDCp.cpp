@@ -3,7 +3,6 @@
 #include "commands/vd/AddVDCp.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "model/element/Adapter.h"
@@ -127,7 +126,7 @@ void AddVDCp::addSizeRow(std::uint64_t blocks, int status, bool freshRoad) {
 void AddVDCp::addSpareRow(CmdObject* command, int status) {
   char size[32] = {};
   KeyValueLookup now(command->getKeyValues());
-  formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())) / 2, size);
+  formatKbSize(shownBlocks(now, kKeySize) / 2, size);
   json::Object row;
   row["VD"] = text(size);
   row["ErrCd"] = number(status);
@@ -253,7 +252,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     st = createVdOnFreshPds(controller, &created, cmd);
     if (sizeCount > 0) {
       KeyValueLookup now(cmd->getKeyValues());
-      addSizeRow(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, 0).c_str())), st, true);
+      addSizeRow(shownBlocks(now, kKeySize), st, true);
     }
     if (st != 0 && st != -2 && st != -3) {
       delete created;
@@ -299,7 +298,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     st = createVdOnFreeSpace(controller, group, &created, i, afterVd, cmd);
     if (sizeCount > 0) {
       KeyValueLookup now(cmd->getKeyValues());
-      addSizeRow(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeySize, i).c_str())), st, false);
+      addSizeRow(shownBlocks(now, kKeySize, i), st, false);
     }
     if (st != 0 && st != -2 && st != -3) {
       note(st);
@@ -336,7 +335,7 @@ int AddVDCp::process(CpController* controller, ParsedObject* command) {
     const int cache = addSscVd(controller, cmd);
     if (cache != 0 && has(options, kKeyZavazideruSize)) {
       char size[32] = {};
-      formatKbSize(static_cast<std::uint64_t>(std::atoll(textValue(now, kKeyZavazideruSize).c_str())) / 2, size);
+      formatKbSize(shownBlocks(now, kKeyZavazideruSize) / 2, size);
       json::Object row;
       row["VD"] = text(size);
       row["ErrCd"] = number(cache);

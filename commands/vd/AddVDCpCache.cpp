@@ -1,7 +1,6 @@
 // The flash-cache road of the add-virtual-drive command and the
 // association list of the flash cache.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -327,14 +326,19 @@ int AddVDCp::createSscVdOnFreshPds(CpController* controller, CmdObject* command)
     if (!dff) return refuse(-1, "BootVolume option not supported");
     const std::string value = textValue(options, kKeyBootVolSize);
     if (value == "REMAINING") return refuse(-1, "REMAINING option not supported");
-    const auto given = static_cast<std::uint64_t>(std::atoll(value.c_str()));
+    std::uint64_t given = 0;
+    if (!blocksValue(options, kKeyBootVolSize, 0, &given)) return refuse(13, "Insufficient space");
     // The boot volume takes its part first; a larger one leaves no cache.
     if (given >= largest) return refuse(13, "Insufficient space");
     size = largest - given;
   } else if (has(options, kKeyZavazideruSize)) {
     if (!dff) return refuse(-1, "Partial ZavazIderu not supported");
     const std::string value = textValue(options, kKeyZavazideruSize);
-    size = value == "REMAINING" ? largest : static_cast<std::uint64_t>(std::atoll(value.c_str()));
+    if (value == "REMAINING") {
+      size = largest;
+    } else if (!blocksValue(options, kKeyZavazideruSize, 0, &size)) {
+      return refuse(-1, "No ZavazIderu size specified");
+    }
   } else if (a->isSscSizeLimited() == 1) {
     if (usedGb == 0) {
       size = largest < maximumBlocks ? largest : maximumBlocks;

@@ -1,7 +1,6 @@
 // Creation of one virtual drive on unconfigured drives or on a free
 // segment of an existing drive group, with the spin-up before it.
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 
 #include "commands/vd/AddVDCp.h"
@@ -237,7 +236,9 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
     if (a->isDffSupported() != 1) return refuse(-1, "BootVolume option not supported");
     const std::string value = textValue(options, kKeyBootVolSize);
     if (value == "REMAINING") return refuse(-1, "REMAINING option not supported");
-    size = static_cast<std::uint64_t>(std::atoll(value.c_str())) / perBlock;
+    std::uint64_t given = 0;
+    if (!blocksValue(options, kKeyBootVolSize, 0, &given)) return refuse(13, "Insufficient space");
+    size = given / perBlock;
     if (size > largest) return refuse(13, "Insufficient space");
     freshPlan_->setCacheVd(0);
   }
@@ -247,9 +248,9 @@ int AddVDCp::createVdOnFreshPds(CpController* controller, VdIdQdx** out, CmdObje
       size = largest;
       replaceSizeText(command, kKeySize, 0, largest);
     } else {
-      const long long given = std::atoll(value.c_str());
-      if (given < 0) return refuse(13, "Insufficient space");
-      size = static_cast<std::uint64_t>(given) / perBlock;
+      std::uint64_t given = 0;
+      if (!blocksValue(options, kKeySize, 0, &given)) return refuse(13, "Insufficient space");
+      size = given / perBlock;
       if (size > largest) return refuse(13, "Insufficient space");
     }
   }
@@ -407,9 +408,10 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
         size = largest;
         replaceSizeText(command, kKeyZavazideruSize, sizeIndex, largest);
       } else {
-        const long long given = std::atoll(value.c_str());
-        if (given <= 0) return refuse(-1, "No ZavazIderu size specified");
-        size = static_cast<std::uint64_t>(given) / perBlock;
+        std::uint64_t given = 0;
+        if (!blocksValue(options, kKeyZavazideruSize, sizeIndex, &given) || given == 0)
+          return refuse(-1, "No ZavazIderu size specified");
+        size = given / perBlock;
       }
     } else if (has(options, kKeySize)) {
       const std::string value = textValue(options, kKeySize, sizeIndex);
@@ -417,9 +419,9 @@ int AddVDCp::createVdOnFreeSpace(CpController* controller, DiskGroup* group, VdI
         size = largest;
         replaceSizeText(command, kKeySize, sizeIndex, largest);
       } else {
-        const long long given = std::atoll(value.c_str());
-        if (given < 0) return refuse(13, "Insufficient space");
-        size = static_cast<std::uint64_t>(given) / perBlock;
+        std::uint64_t given = 0;
+        if (!blocksValue(options, kKeySize, sizeIndex, &given)) return refuse(13, "Insufficient space");
+        size = given / perBlock;
         explicitZero = given == 0;
       }
     }

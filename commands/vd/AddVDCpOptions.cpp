@@ -6,6 +6,7 @@
 
 #include "commands/vd/AddVDCp.h"
 #include "cli/services/BuildVariant.h"
+#include "cli/services/TypedNumber.h"
 #include "model/element/Adapter.h"
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
@@ -21,11 +22,9 @@ std::uint8_t levelCode(const std::string& written) {
   if (written.empty()) return 255;
   if (written == "0") return 0;
   if (strcasecmp(written.c_str(), "00") == 0) return 36;
-  for (char c : written) {
-    if (c < '0' || c > '9') return 255;
-  }
-  if (written.size() > 2) return 255;
-  switch (std::atoi(written.c_str())) {
+  std::uint64_t typed = 0;
+  if (written.size() > 2 || !readTypedNumber(written, 99, &typed)) return 255;
+  switch (typed) {
     case 1: return 1;
     case 5: return 5;
     case 6: return 6;
@@ -94,12 +93,14 @@ int AddVDCp::validateOptions(CmdObject* command) {
   if (has(options, kKeyStrip)) {
     // The value is read in its full range: anything that is not a power
     // of two whose block count fits in 16 bits is a strip error.
-    const long long value = std::atoll(textValue(options, kKeyStrip).c_str());
-    if (value != 0 && value != 65535) {
-      const long long blocks = value * 2;
+    std::uint64_t value = 0;
+    if (!options.getKeyValue(kKeyStrip, 0)->readNumber(UINT64_MAX, &value)) {
+      stripSizeError_ = 3;
+    } else if (value != 0 && value != 65535) {
+      const std::uint64_t blocks = value * 2;
       if (value > 0 && value < 32768 && (blocks & (blocks - 1)) == 0) {
         std::uint8_t exponent = 0;
-        while ((1LL << exponent) < blocks) ++exponent;
+        while ((std::uint64_t{1} << exponent) < blocks) ++exponent;
         stripExponent_ = exponent;
       } else {
         stripSizeError_ = 3;

@@ -80,10 +80,25 @@ enum Key : int {
 
 inline bool has(const KeyValueLookup& options, int key) { return options.getKeyCount(key) > 0; }
 
-// The n-th value of a key as an integer (atoi rules); fallback when absent.
+// The n-th value of a key as an integer (-1 when it is no number of int);
+// fallback when absent.
 inline int intValue(const KeyValueLookup& options, int key, int n = 0, int fallback = 0) {
   KeyValue* item = options.getKeyValue(key, n);
   return item != nullptr ? keyValueToInt(item) : fallback;
+}
+
+// The n-th value of a size key: the count of 512-byte blocks the grammar
+// wrote for the size typed, read whole as every typed number is. False
+// when absent or no such number ("REMAINING" is the caller's to ask first).
+inline bool blocksValue(const KeyValueLookup& options, int key, int n, std::uint64_t* blocks) {
+  KeyValue* item = options.getKeyValue(key, n);
+  return item != nullptr && item->readNumber(UINT64_MAX, blocks);
+}
+
+// The same for the rows that show a size: 0 when there is none.
+inline std::uint64_t shownBlocks(const KeyValueLookup& options, int key, int n = 0) {
+  std::uint64_t blocks = 0;
+  return blocksValue(options, key, n, &blocks) ? blocks : 0;
 }
 
 inline std::string textValue(const KeyValueLookup& options, int key, int n = 0) {

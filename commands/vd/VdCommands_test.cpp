@@ -195,6 +195,30 @@ TEST(VdOperationCpTest, ErasePatternsAreEightBinaryDigits) {
   }
 }
 
+// The sizes of a new virtual drive are the block counts the grammar wrote,
+// read whole: nothing but digits within 64 bits is a size.
+TEST(VdCommandSupportTest, SizesAreBlockCountsReadWhole) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint64_t blocks;
+  } cases[] = {
+      {"0", true, 0},           {"2048", true, 2048},         {"18446744073709551615", true, UINT64_MAX},
+      {"18446744073709551616", false, 0}, {"-1", false, 0},   {"+1", false, 0},
+      {" 1", false, 0},         {"1 ", false, 0},            {"12x", false, 0},
+      {"REMAINING", false, 0},  {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    OptionBag bag{makeKeyValue(TOKEN_SIZE, "1"), makeKeyValue(TOKEN_SIZE, c.text)};
+    const KeyValueLookup options(&bag);
+    std::uint64_t blocks = 7;
+    EXPECT_EQ(vdcmd::blocksValue(options, TOKEN_SIZE, 1, &blocks), c.ok) << c.text;
+    EXPECT_EQ(blocks, c.ok ? c.blocks : 7u) << c.text;
+    EXPECT_EQ(vdcmd::shownBlocks(options, TOKEN_SIZE, 1), c.blocks) << c.text;
+    EXPECT_FALSE(vdcmd::blocksValue(options, TOKEN_SIZE, 2, &blocks)) << "absent";
+  }
+}
+
 TEST(VdOperationCpTest, ExitStatusFollowsTheStatus) {
   EXPECT_EQ(vdcmd::exitStatus(0), 0);
   EXPECT_EQ(vdcmd::exitStatus(-1), 255);

@@ -9,6 +9,7 @@
 #include "model/element/RaidElementId.h"
 #include "model/manager/RaidManager.h"
 #include "cli/frontend/TokenCodes.h"
+#include "cli/services/TypedNumber.h"
 #include "commands/vd/VdCommandSupport.h"
 #include "model/element/VirtualDisk.h"
 
@@ -263,14 +264,7 @@ VdOperationCp::Next StartVdOpCp::startCc(KeyValueLookup& options, VdStep& step) 
 }
 
 bool StartVdOpCp::parseErasePattern(const std::string& text, std::uint8_t* value) {
-  if (text.size() > 8) return false;
-  std::uint8_t pattern = 0;
-  for (char c : text) {
-    if (c != '0' && c != '1') return false;
-    pattern = static_cast<std::uint8_t>(pattern * 2 + (c - '0'));
-  }
-  *value = pattern;
-  return true;
+  return readBitPattern(text, value) == BitPatternReading::kTaken;
 }
 
 VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& step) {

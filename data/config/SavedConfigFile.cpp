@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxLdRecords.h"
 
@@ -26,10 +27,6 @@ std::uint16_t u16At(const std::uint8_t* at) {
   std::uint16_t value = 0;
   std::memcpy(&value, at, sizeof value);
   return value;
-}
-
-bool writeAll(FileIO* io, FileHandle* file, const void* data, std::size_t size) {
-  return size == 0 || io->write(data, size, 1, file) == 1;
 }
 
 }  // namespace
@@ -79,14 +76,13 @@ int SavedConfigFile::write(const char* path, const std::uint8_t* config, std::ui
   // The total is kept in 32 bits as the file format has it.
   header.totalSize = static_cast<std::uint32_t>(configSize + extraSize + kFixedParts);
 
-  FileIO* io = FileIO::getInstance();
-  FileHandle* file = io->openNoFollow(path, "wb");
-  if (file == nullptr) return -1;
-  const bool written = writeAll(io, file, &header, sizeof header) && writeAll(io, file, config, configSize) &&
-                       writeAll(io, file, properties, kPropertiesSize) && writeAll(io, file, extra, extraSize);
-  // Closing flushes: a file that did not reach the disk was not saved.
-  const int closed = io->close(file);
-  return written && closed == 0 ? 0 : -1;
+  // Saved beside the old file and renamed over it only once all of it
+  // reached the disk: a failed save leaves the old file as it was.
+  ReplacementFile file;
+  if (!file.open(path)) return -1;
+  const bool written = file.write(&header, sizeof header) && file.write(config, configSize) &&
+                       file.write(properties, kPropertiesSize) && file.write(extra, extraSize);
+  return written && file.commit() ? 0 : -1;
 }
 
 void SavedConfigFile::clear() {

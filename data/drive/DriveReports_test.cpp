@@ -311,7 +311,7 @@ TEST_F(DriveReportsTest, DetailedReportOfASasDrive) {
   EXPECT_EQ(attributes["Firmware Revision"], "N003");
   EXPECT_EQ(attributes["Firmware Release Number"], "N/A");
   EXPECT_EQ(attributes["Raw size"], "1.090 TB [0x8bba0cb0 Sectors]");
-  EXPECT_EQ(attributes["Device Speed"], "Unknown");
+  EXPECT_EQ(attributes["Device Speed"], "12.0Gb/s");
   EXPECT_FALSE(attributes.contains("NCQ setting"));
   const ojson& policies = detail["Drive /c1/e252/s0 Policies/Settings"];
   EXPECT_EQ(policies["Drive position"], "DriveGroup:0, Span:0, Row:0");
@@ -352,7 +352,7 @@ TEST_F(DriveReportsTest, DetailedReportRowsThatDependOnTheRecord) {
   EXPECT_EQ(policies["Port Information"][0]["Status"], "Passive");
   EXPECT_EQ(policies["Port Information"][0]["Linkspeed"], "3.0Gb/s");
   EXPECT_EQ(policies["Port Information"][1]["Status"], "Active");
-  EXPECT_EQ(policies["Port Information"][1]["Linkspeed"], "Unknown");
+  EXPECT_EQ(policies["Port Information"][1]["Linkspeed"], "12.0Gb/s");
 }
 
 TEST_F(DriveReportsTest, DetailedReportTemperatureRule) {
@@ -451,7 +451,7 @@ TEST_F(DriveReportsTest, OlderSyntaxTextsOfADrive) {
                         "Needs EKM Attention: No\nForeign State: None \nDevice Speed: Unknown \nLink Sp")
                 .substr(0, 140));
   EXPECT_NE(security.find("Media Type: Hard Disk Device\n"), std::string::npos);
-  EXPECT_NE(security.find("Port-0 :\nPort status: Active\nPort's Linkspeed: Unknown \n"), std::string::npos);
+  EXPECT_NE(security.find("Port-0 :\nPort status: Active\nPort's Linkspeed: 12.0Gb/s \n"), std::string::npos);
   EXPECT_EQ(security.substr(security.size() - 3), "\n\n\n");
 
   // A state override replaces the state and hides the foreign state.

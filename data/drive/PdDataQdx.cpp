@@ -316,17 +316,21 @@ int PdDataQdx::isMicrocodeUpdateBlocked(std::uint8_t* out) {
   return status;
 }
 
+// A word the firmware could not be asked for allows nothing: an erase is
+// never started on a failed read.
 std::uint8_t PdDataQdx::isEraseAllowed() {
-  std::uint8_t granted = 0;
-  if (queryAllowedOps(&granted) != 0 || granted == 0) return 1;
-  return (allowedOps_ >> 24) & 1;
+  std::uint8_t allowed = 0;
+  return isEraseAllowed(&allowed) == 0 ? allowed : 0;
 }
 
+int PdDataQdx::isEraseAllowed(std::uint8_t* out) { return allowedOp(out, 24); }
+
 std::uint8_t PdDataQdx::isStopEraseAllowed() {
-  std::uint8_t granted = 0;
-  if (queryAllowedOps(&granted) != 0 || granted == 0) return 1;
-  return (allowedOps_ >> 25) & 1;
+  std::uint8_t allowed = 0;
+  return isStopEraseAllowed(&allowed) == 0 ? allowed : 0;
 }
+
+int PdDataQdx::isStopEraseAllowed(std::uint8_t* out) { return allowedOp(out, 25); }
 
 int PdDataQdx::getSecondaryInfoFlag(std::uint8_t* out) {
   const int status = fetchPdSecondaryInfo();

@@ -188,8 +188,10 @@ class PdDataQdx : public PdData {
   int getTemperature(std::uint8_t* out) override;
   int getWidePortCapable(std::uint8_t* out) override;
   std::uint8_t isEraseAllowed() override;
+  int isEraseAllowed(std::uint8_t* out) override;
   int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) override;
   std::uint8_t isStopEraseAllowed() override;
+  int isStopEraseAllowed(std::uint8_t* out) override;
   int stopErase() override;
   int isRebuildSuspendAllowed(std::uint8_t* out) override;
   int isRebuildResumeAllowed(std::uint8_t* out) override;

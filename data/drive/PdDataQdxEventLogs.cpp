@@ -10,7 +10,7 @@
 #include "model/request/DcdbQdxDpParams.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/DriveTexts.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/SsdDiagFamilies.h"
 #include "qdx/QdxPdRecords.h"
@@ -25,12 +25,6 @@ constexpr std::uint32_t kPiecePages = 8192;
 constexpr std::uint32_t kSmallArea = 0x1000000;
 constexpr std::uint32_t kLargeArea = 0x2000000;
 constexpr std::size_t kMaxMessage = 511;
-
-// Writes all of data; false when the file took less or could not be
-// flushed.
-bool writeWhole(FileIO* io, FileHandle* handle, const void* data, std::size_t size) {
-  return io->write(data, size, 1, handle) == 1;
-}
 
 }  // namespace
 
@@ -61,23 +55,19 @@ int PdDataQdx::collectSasErrorBuffers(const std::string& prefix) {
   if (status != 0) return status;
   std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kErrorBufferSize]());
   if (!buffer) return -1;
-  FileIO* io = FileIO::getInstance();
   static constexpr struct {
     const char* suffix;
     std::uint8_t id;
   } kBuffers[] = {{"10h", 0x10}, {"11h", 0x11}};
   for (const auto& entry : kBuffers) {
     std::memset(buffer.get(), 0, kErrorBufferSize);
-    FileHandle* handle = io->openNoFollow((prefix + entry.suffix).c_str(), "wb+");
-    if (handle == nullptr) return -1;
+    // Each file replaces an old one only when whole: a failed read or
+    // write leaves the old file as it was.
+    ReplacementFile file;
+    if (!file.open(prefix + entry.suffix)) return -1;
     const int read = readErrorLogBuffer(buffer.get(), entry.id);
-    if (read != 0) {
-      io->close(handle);
-      return read;
-    }
-    const bool written = writeWhole(io, handle, buffer.get(), kErrorBufferSize) && io->flush(handle) == 0;
-    io->close(handle);
-    if (!written) return -1;
+    if (read != 0) return read;
+    if (!file.write(buffer.get(), kErrorBufferSize) || !file.commit()) return -1;
   }
   return 0;
 }
@@ -148,9 +138,8 @@ int PdDataQdx::readDriveLog(std::uint8_t logAddress, std::uint8_t** buffer, std:
 
 int PdDataQdx::writeSsdEventLogText(const std::string& file, const std::uint8_t* log, std::uint32_t pageCount) {
   if (pageCount == 0) return 0;
-  FileIO* io = FileIO::getInstance();
-  FileHandle* handle = io->openNoFollow(file.c_str(), "wb+");
-  if (handle == nullptr) return -1;
+  ReplacementFile out;
+  if (!out.open(file)) return -1;
   std::uint32_t offset = 0;
   for (std::uint32_t page = 0; page < pageCount; ++page) {
     std::string piece = format("SSD Event Log Sector %d\n", static_cast<int>(page));
@@ -166,14 +155,9 @@ int PdDataQdx::writeSsdEventLogText(const std::string& file, const std::uint8_t*
       offset += 32;
     }
     piece += "\n\n";
-    if (!writeWhole(io, handle, piece.data(), piece.size())) {
-      io->close(handle);
-      return 1;
-    }
+    if (!out.write(piece.data(), piece.size())) return 1;
   }
-  const bool flushed = io->flush(handle) == 0;
-  io->close(handle);
-  return flushed ? 0 : 1;
+  return out.commit() ? 0 : 1;
 }
 
 int PdDataQdx::collectSataEventLogs(const std::string& prefix, json::Object& response) {
@@ -200,14 +184,11 @@ int PdDataQdx::collectSataEventLogs(const std::string& prefix, json::Object& res
   status = readDriveLog(0xFB, &log, &pages);
   if (status != 0) return status;
   std::unique_ptr<std::uint8_t[]> area(log);
-  FileIO* io = FileIO::getInstance();
   const std::string file = prefix + "SystemEventLog";
-  FileHandle* handle = io->openNoFollow(file.c_str(), "wb+");
-  if (handle == nullptr) return -1;
+  ReplacementFile out;
+  if (!out.open(file)) return -1;
   int result = 0;
-  const bool written = area && writeWhole(io, handle, area.get(), static_cast<std::size_t>(pages) * 512) &&
-                       io->flush(handle) == 0;
-  io->close(handle);
+  const bool written = area && out.write(area.get(), static_cast<std::size_t>(pages) * 512) && out.commit();
   if (!written) {
     message += "Error writing System Event Log data to file " + file;
     result = -1;

@@ -9,7 +9,7 @@
 #include "cli/services/AesCbc.h"
 #include "cli/services/DiagUnlockKey.h"
 #include "cli/services/DocumentTree.h"
-#include "cli/services/FileIO.h"
+#include "cli/services/ReplacementFile.h"
 #include "data/drive/PdDataQdx.h"
 #include "data/drive/SsdDiagFamilies.h"
 #include "qdx/QdxPdRecords.h"
@@ -216,13 +216,10 @@ int PdDataQdx::runSsdDiagnostics(std::uint32_t pageLow, std::uint32_t pageHigh, 
       addMessage(response, "readRawPhysical FAILED");
       return status;
     }
-    FileIO* io = FileIO::getInstance();
-    FileHandle* handle = io->openNoFollow(file.c_str(), "wb+");
-    if (handle == nullptr) return 1;
-    const std::size_t written = io->write(data.get(), 1, pageSize, handle);
-    const bool flushed = io->flush(handle) == 0;
-    io->close(handle);
-    if (pageSize == 0 || written != pageSize || !flushed) {
+    // The page replaces an old file only when all of it was written.
+    ReplacementFile out;
+    if (!out.open(file)) return 1;
+    if (pageSize == 0 || !out.write(data.get(), pageSize) || !out.commit()) {
       addMessage(response, "Write failed for log file");
       return 1;
     }

@@ -8,6 +8,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
+#include "cli/services/TypedNumber.h"
 
 namespace hba {
 namespace {
@@ -64,6 +65,13 @@ void ReadIniWords(const IniReader &reader) {
     reader.onKey(key, value);
   }
   std::fclose(file);
+}
+
+bool IniByte(const char *text, uint8_t *value) {
+  uint64_t n = 0;
+  if (!readTypedNumber(text, UINT64_MAX, &n)) return false;
+  *value = n > 0xFF ? 0xFF : static_cast<uint8_t>(n);
+  return true;
 }
 
 uint32_t SetDebugFilePath(const char *directory, const char *fileName, char (&dir)[1024], char (&path)[1024]) {

@@ -24,6 +24,13 @@ struct IniReader {
 // pieces); a word without a key ends the reading.
 void ReadIniWords(const IniReader &reader);
 
+// A byte setting of the file (a debug level, the overwrite flag, the page
+// count), read whole as every typed number is: no sign, nothing after the
+// digits, never cut to its low byte. A number beyond a byte gives 255,
+// which each setting refuses or caps as it does any value too large; false
+// when the text is no number, and the setting keeps its value.
+bool IniByte(const char *text, uint8_t *value);
+
 // The debug directory and the debug file path in it (a "/" between them
 // unless the directory ends with one): 0, or 0x8019 with nothing changed
 // when the directory does not exist or does not fit.

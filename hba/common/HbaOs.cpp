@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "qov_platform_io.h"
+#include "vmkuser.h"
 
 namespace hba {
 namespace {
@@ -72,6 +73,7 @@ void realPause(uint32_t ms, int wakeFd) {
 void realSyslog(int priority, const char *text) { ::syslog(priority, "%s", text); }
 pid_t realGetpid() { return ::getpid(); }
 int realUname(struct utsname *name) { return ::uname(name); }
+int realInCos(int *inCos) { return VmkuserCompat_InCOS(inCos); }
 
 const HBA_OS_PORT *gPort = &kRealOsPort;
 
@@ -79,8 +81,10 @@ constexpr size_t kLowHeader = 16;  // the mapping size sits in front of the bloc
 
 }  // namespace
 
-const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,      realIoctl, realStat,   realFopen,  realRead, realScandir,
-                                  realMgmtInit, realMgmtBegin, realMgmtInvoke, realSleep, realPause, realSyslog, realGetpid, realUname};
+const HBA_OS_PORT kRealOsPort = {realOpen,     realClose,     realIoctl,      realStat,  realFopen,
+                                  realRead,     realScandir,   realMgmtInit,   realMgmtBegin, realMgmtInvoke,
+                                  realSleep,    realPause,     realSyslog,     realGetpid, realUname,
+                                  realInCos};
 
 const HBA_OS_PORT &OsPort() { return *gPort; }
 void SetOsPort(const HBA_OS_PORT *port) { gPort = port ? port : &kRealOsPort; }

@@ -44,6 +44,9 @@ struct HBA_OS_PORT {
   void (*syslog)(int priority, const char *text);
   pid_t (*getpid)();
   int (*uname)(struct utsname *name);
+  // Whether the process runs in the host's console OS; the host's status
+  // (0: the answer is in *inCOS).
+  int (*inCOS)(int *inCOS);
 };
 
 extern const HBA_OS_PORT kRealOsPort;

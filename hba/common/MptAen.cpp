@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
 #include "mpi2/Mpi2ConfigPages.h"
 
@@ -281,11 +282,8 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
     DebugLogL(L, "AmbrisolIR not yet initialized\n");
     return AB_ERR_AEN_NOT_INITIALIZED;
   }
-  if (!mutexCreated) {
-    uint32_t rc = ABInitMutex(mptOf(L), &m_mutex);
-    if (rc != AB_SUCCESS) return rc;
-    mutexCreated = true;
-  }
+  // InitLib made the table's mutex; ExitLib destroyed it.
+  if (!mutexCreated) return AB_ERR_AEN_NOT_INITIALIZED;
   uint32_t rc = ABAcquireMutex(&m_mutex);
   if (rc != AB_SUCCESS) {
     DebugLogL(L, "Register: ABAcquireMutex Failed %d\n", rc);
@@ -407,6 +405,13 @@ uint32_t CAenRegistration::Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S 
   }
   DebugLogL(L, "Register: count %d, nextRegId %d\n", m_count, nextRegId);
   return finish(rc);
+}
+
+uint32_t CAenRegistration::CreateMutex() {
+  if (mutexCreated) return AB_SUCCESS;
+  const uint32_t rc = ABInitMutex(mptOf(lib()), &m_mutex);
+  mutexCreated = rc == AB_SUCCESS;
+  return rc;
 }
 
 uint32_t CAenRegistration::UnRegister(uint32_t id) {
@@ -797,6 +802,13 @@ uint32_t RegisterMonitorSignal(const AenLib &L) {
     return AB_ERR_NO_MEMORY;
   }
   *L.pollThread = thread;
+  int inConsole = 0;
+  if (OsPort().inCOS(&inConsole) != 0) {
+    delete thread;
+    *L.pollThread = nullptr;
+    return AB_ERR_AEN_NOT_STARTED;
+  }
+  DebugLogL(L, "RegisterMonitorSignal: Register Hardware Dev");
   if (!PrepareWatchThread(L) || pthread_create(thread, nullptr, vm_monitor, const_cast<AenLib *>(&L)) != 0) {
     DebugLogL(L, "RegisterMonitorSignal: pthread_create failed\n");
     delete thread;

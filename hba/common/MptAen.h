@@ -75,6 +75,8 @@ struct CAenRegistration {
   bool mutexCreated = false;
   uint32_t signalPathStarted = 0;
 
+  // InitLib's: the table's mutex (nothing when it exists).
+  uint32_t CreateMutex();
   uint32_t Register(AB_REG_AEN_INPUT_S *in, AB_REG_AEN_OUTPUT_S *out);
   uint32_t UnRegister(uint32_t id);
   void CleanUp();

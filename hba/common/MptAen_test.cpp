@@ -286,6 +286,11 @@ class MptWatchThreads : public ::testing::Test {
   void SetUp() override {
     port_ = hba::kRealOsPort;
     port_.pauseMs = testPause;
+    // Not run in the host's console OS; no simulated host is asked.
+    port_.inCOS = [](int *inCos) {
+      *inCos = 0;
+      return 0;
+    };
     hba::SetOsPort(&port_);
     gLib = makeLib(true);
     gQuit = 0;

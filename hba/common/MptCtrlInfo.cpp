@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "ambrisol/AbLibCommand.h"
@@ -217,6 +218,21 @@ void CtrlInfoReceptacles(const CtrlInfoSource &src, QdxCtrlInfo *info) {
              "GetCtrlInfoFunc: Error Invalid ReceptacleID 0x%x for Ph 0x%x in Man Page 7 must be between (1..%x)", id,
              i, kMaxReceptacle);
   }
+}
+
+ImageComponentTexts ReadImageComponentTexts(uint32_t ctrlId, uint32_t (*ctrlInfo)(uint32_t, QdxCtrlInfo *)) {
+  ImageComponentTexts texts;
+  auto *info = static_cast<QdxCtrlInfo *>(std::calloc(1, sizeof(QdxCtrlInfo)));
+  if (!info) return texts;
+  if (ctrlInfo(ctrlId, info) == AB_SUCCESS) {
+    texts.count = std::min<uint32_t>(info->imageComponentCount, std::size(texts.item));
+    for (uint32_t i = 0; i < texts.count; ++i) {
+      std::memcpy(texts.item[i].name, info->imageComponents[i].name, sizeof info->imageComponents[i].name);
+      std::memcpy(texts.item[i].version, info->imageComponents[i].version, sizeof info->imageComponents[i].version);
+    }
+  }
+  std::free(info);
+  return texts;
 }
 
 }  // namespace hba

@@ -48,6 +48,19 @@ void CtrlInfoDriveMix(const CtrlInfoSource &src, QdxCtrlInfo *info);
 // page 7).
 void CtrlInfoReceptacles(const CtrlInfoSource &src, QdxCtrlInfo *info);
 
+// The names and versions of a controller's firmware image components, as
+// texts.
+struct ImageComponentTexts {
+  uint32_t count = 0;
+  struct {
+    char name[sizeof(QdxImageComponent::name) + 1];
+    char version[sizeof(QdxImageComponent::version) + 1];
+  } item[8] = {};
+};
+// What a controller's information names (at most eight components); none
+// when the record cannot be built.
+ImageComponentTexts ReadImageComponentTexts(uint32_t ctrlId, uint32_t (*ctrlInfo)(uint32_t, QdxCtrlInfo *));
+
 }  // namespace hba
 
 #endif

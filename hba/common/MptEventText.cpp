@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
-
 namespace hba {
+
+const AB_EVT_DESCRIPTION gDiagEvtDescription[1] = {
+    {0xFFFF, 0x0020, 2, 0x00, 0, "Diagnostic trigger fired"},
+};
 
 const AB_EVT_DESCRIPTION *EventDescription(const EventTextStyle &style, uint32_t code) {
   if (code == kMptDiagEventCode) return &gDiagEvtDescription[0];

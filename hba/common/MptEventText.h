@@ -1,6 +1,6 @@
-// The event catalogue of the IR and IT libraries (one row per Qdx event
-// code, with its class, locale, argument type and description format), the
-// class/locale filter of event requests, and GenerateDescStr, which turns a
+// The Qdx event catalogue as the IR and IT libraries read it (each knows
+// its rows from code 0, and the diagnostic-trigger row), the class/locale
+// filter of event requests, and GenerateDescStr, which turns a
 // row's description format and an event's arguments into the event's text.
 // Each library hands in its style: the rows it knows, the argument types it
 // formats, its drive-state names and its debug channel.
@@ -11,32 +11,19 @@
 #include <cstdint>
 
 #include "hba/common/MptTransport.h"
+#include "qdx/QdxEventCatalogue.h"
 #include "qdx/QdxEvents.h"
 
 namespace hba {
 
-// One catalogue row. The first twelve bytes are laid out as the Qdx
-// interface defines the row; the description is a pointer (8 bytes here).
-struct AB_EVT_DESCRIPTION {
-  uint32_t code;
-  uint16_t locale;
-  int8_t eventclass;
-  uint8_t flags;  // marker byte; nothing reads it
-  uint32_t argtype;
-  const char *description;
-};
-static_assert(offsetof(AB_EVT_DESCRIPTION, locale) == 4);
-static_assert(offsetof(AB_EVT_DESCRIPTION, eventclass) == 6);
-static_assert(offsetof(AB_EVT_DESCRIPTION, flags) == 7);
-static_assert(offsetof(AB_EVT_DESCRIPTION, argtype) == 8);
-static_assert(offsetof(AB_EVT_DESCRIPTION, description) == 16);
-static_assert(sizeof(AB_EVT_DESCRIPTION) == 24);
+// One catalogue row, as the Qdx interface lays it out.
+using AB_EVT_DESCRIPTION = QdxEventDescription;
 
-inline constexpr uint32_t kMptEventRows = 562;
+inline constexpr uint32_t kMptEventRows = kQdxEventCodes;
 inline constexpr uint32_t kMptDiagEventCode = 0xFFFF;
 
 // Codes 0..561 in order: a code indexes its row.
-extern const AB_EVT_DESCRIPTION gEventDescriptionRows[kMptEventRows];
+inline constexpr const AB_EVT_DESCRIPTION *gEventDescriptionRows = kQdxEventCatalogue;
 // The diagnostic-trigger event (code 0xFFFF).
 extern const AB_EVT_DESCRIPTION gDiagEvtDescription[1];
 

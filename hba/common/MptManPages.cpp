@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/ReplacementFile.h"
 #include "hba/common/MptFlash.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
@@ -200,28 +200,25 @@ int SaveManPages(const ManPageLib &m, uint32_t ctrlId) {
   std::memcpy(S.fileBuffer + S.curBufOffset, kEnd, 8);
   S.curBufOffset += 8;
   if (!ok) return 0;
-  // Created here without following a link, readable by the owner only; a
-  // dummy-named file this process wrote for another adapter is kept.
+  // Written beside the file it replaces, readable by the owner only, never
+  // through a link, and renamed over it only when whole: a failed write
+  // leaves the old file as it was and no part of the new one. A dummy-named
+  // file this process wrote for another adapter is kept.
   const bool dummy = std::strcmp(S.saveFileName, kMptDummySaveFile) == 0;
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-  if (dummy && S.dummyWritten) flags |= O_EXCL;
-  int fd = ::open(S.saveFileName, flags, 0600);
-  if (fd < 0) {
-    MptLog(L, kMptLogFail, "SaveManPages : cannot create %s, errno = %d\n", S.saveFileName, errno);
+  struct stat existing;
+  if (dummy && S.dummyWritten && ::lstat(S.saveFileName, &existing) == 0) {
+    MptLog(L, kMptLogFail, "SaveManPages : cannot create %s, errno = %d\n", S.saveFileName, EEXIST);
     return 0;
   }
-  ::fchmod(fd, 0600);
-  uint32_t written = 0;
-  while (written < S.curBufOffset) {
-    ssize_t n = ::write(fd, S.fileBuffer + written, S.curBufOffset - written);
-    if (n <= 0) {
-      MptLog(L, kMptLogFail, "SaveManPages : fwrite Failed to write\n");
-      ::close(fd);
-      return 0;
-    }
-    written += static_cast<uint32_t>(n);
+  ReplacementFile file;
+  if (!file.open(S.saveFileName, 0600)) {
+    MptLog(L, kMptLogFail, "SaveManPages : cannot create %s, errno = %d\n", S.saveFileName, file.error());
+    return 0;
   }
-  ::close(fd);
+  if (!file.write(S.fileBuffer, S.curBufOffset) || !file.commit()) {
+    MptLog(L, kMptLogFail, "SaveManPages : fwrite Failed to write\n");
+    return 0;
+  }
   if (dummy) S.dummyWritten = true;
   MptLog(L, kMptLogStep, "SaveManPages : Exit\n");
   return 1;

@@ -30,6 +30,7 @@ TEST_F(IrCtrlInfo, IntegratedRaidAdapterIsDescribedFromItsPagesAndFlash) {
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
   fresh([&] {
     init();
+    clearLog();  // the start-up's version lines read the record already
     Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
     std::memset(c.data.data(), 0xAA, c.data.size());
     ASSERT_EQ(c.send(), 0);
@@ -105,16 +106,17 @@ TEST_F(IrCtrlInfo, VersionBytesOver99KeepTheirThreeDigits) {
 
 TEST_F(IrCtrlInfo, OptionRomVersionsAreReadOnceAndKept) {
   fresh([&] {
-    init();
+    // The start-up's version lines read the record first.
     journalOn();
-    size_t start = journal().size();
+    init();
+    const size_t first = uploads(journal(), 0);
     Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
-    ASSERT_EQ(c.send(), 0);
-    const size_t first = uploads(journal(), start);
-    start = journal().size();
-    ASSERT_EQ(c.send(), 0);
-    // The firmware header is read each time, the option-ROM region only once.
-    EXPECT_EQ(uploads(journal(), start), 1u);
+    for (int round = 0; round < 2; ++round) {
+      const size_t start = journal().size();
+      ASSERT_EQ(c.send(), 0);
+      // The firmware header is read each time, the option-ROM region only once.
+      EXPECT_EQ(uploads(journal(), start), 1u) << round;
+    }
     EXPECT_GT(first, 1u);
     EXPECT_STREQ(c.as<QdxCtrlInfo>().imageComponents[1].version, "08.37.00.00_08.37.01.00");
   });

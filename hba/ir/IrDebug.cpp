@@ -1,7 +1,6 @@
 #include "hba/ir/IrDebug.h"
 
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -22,8 +21,6 @@ uint8_t gMaxManPage = 11;
 namespace {
 
 constexpr const char *kDebugFileName = "ambrisoldebugir-3.txt";
-
-unsigned long decimal(const char *text) { return std::strtoul(text, nullptr, 10); }
 
 }  // namespace
 
@@ -77,15 +74,15 @@ void iniLog(const char *text) { DebugLog("%s", text); }
 
 void iniKey(const char *key, const char *value) {
   if (*value == '\0') return;
+  uint8_t v = 0;
   if (std::strcmp(key, "DEBUGLEVEL") == 0) {
-    gABDebugIR.SetLevel(static_cast<uint8_t>(decimal(value)));
+    if (hba::IniByte(value, &v)) gABDebugIR.SetLevel(v);
   } else if (std::strcmp(key, "OVERWRITE") == 0) {
-    gABDebugIR.SetAppend(static_cast<uint8_t>(decimal(value)));
+    if (hba::IniByte(value, &v)) gABDebugIR.SetAppend(v);
   } else if (std::strcmp(key, "LIBPATH") == 0) {
     std::snprintf(gABSystemIR.libPath, sizeof gABSystemIR.libPath, "%s", value);
   } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
-    uint8_t v = static_cast<uint8_t>(decimal(value));
-    gMaxManPage = v > 64 ? 64 : v;
+    if (hba::IniByte(value, &v)) gMaxManPage = v > 64 ? 64 : v;
   }
 }
 

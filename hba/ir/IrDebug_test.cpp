@@ -21,7 +21,15 @@ TEST_F(IrDebug, IniWordsSetTheDebugSettings) {
       {"", 0, 1, 11},
       {"DEBUGLEVEL=1", 1, 1, 11},
       {"DEBUGLEVEL=2 OVERWRITE=1", 2, 0, 11},
-      {"DEBUGLEVEL=258", 2, 1, 11},
+      // Numbers read whole, never cut to their low byte: 258 is no level, 257
+      // no overwrite flag, 256 pages are the most there are (64), not none;
+      // a sign or characters after the digits make no number.
+      {"DEBUGLEVEL=258", 0, 1, 11},
+      {"DEBUGLEVEL=+1", 0, 1, 11},
+      {"OVERWRITE=257", 0, 1, 11},
+      {"MAXMANPAGECOUNT=256", 0, 1, 64},
+      {"MAXMANPAGECOUNT=12x", 0, 1, 11},
+      {"MAXMANPAGECOUNT=-0", 0, 1, 11},
       {"DEBUGLEVEL=3", 0, 1, 11},
       {"OVERWRITE=2 MAXMANPAGECOUNT=100", 0, 1, 64},
       {"MAXMANPAGECOUNT=0 SIMULATION=1 DEBUGDIR=/tmp", 0, 1, 0},

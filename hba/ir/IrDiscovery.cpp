@@ -90,6 +90,9 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
       DebugLog("DiscoverCtrl: GetIOCFacts failed rval 0x%x; pCtrl %d\n", rc, static_cast<int>(i));
       continue;
     }
+    // The reply comes whatever the IOC answered: its status is the state
+    // the IOC reported.
+    ctrl->iocState = ctrl->m_iocFactsReply.IOCStatus;
     DebugLog("DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
     if (ctrl->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid) {
       auto *page = new (std::nothrow) Mpi2IocPage6();

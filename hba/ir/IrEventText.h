@@ -26,7 +26,7 @@ using hba::PdAddressText;
 using hba::ProgressText;
 using namespace hba::evt_args;
 
-inline constexpr uint32_t kIrEventCodeCount = 561;
+inline constexpr uint32_t kIrEventCodeCount = kQdxFirmwareEventCodes;
 inline constexpr uint32_t kIrDiagEventCode = hba::kMptDiagEventCode;
 inline constexpr size_t kIrDescOutSize = hba::kMptDescOutSize;
 inline const AB_EVT_DESCRIPTION *const abir3_EventDescription = hba::gEventDescriptionRows;

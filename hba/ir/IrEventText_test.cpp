@@ -72,6 +72,7 @@ TEST(IrEventCatalogue, DiagnosticTriggerAndOutOfRangeCodes) {
   EXPECT_EQ(d->argtype, 0u);
   EXPECT_STREQ(d->description, "Diagnostic trigger fired");
   EXPECT_EQ(EventDescription(560), &abir3_EventDescription[560]);
+  EXPECT_EQ(abir3_EventDescription, kQdxEventCatalogue) << "the firmware's own catalogue";
   EXPECT_EQ(EventDescription(561), nullptr);
   EXPECT_EQ(EventDescription(0xFFFE), nullptr);
 

@@ -1,10 +1,12 @@
 // CTRL/3, CTRL/44 and CTRL/26 against the simulated adapter's flash.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
@@ -381,6 +383,45 @@ TEST_F(IrFlash, ADowngradeStopsBeforeTheEraseWithoutASavedCopy) {
       EXPECT_NE(e.value("function", ""), "0x09") << "no download";
     }
     EXPECT_EQ(upload(1), current);
+  });
+}
+
+TEST_F(IrFlash, ASaveFileThatCannotBeWrittenWholeLeavesTheOldOne) {
+  fresh([&] {
+    init();
+    changeNvram(2, 8, 0x5E);
+    const std::vector<uint8_t> changed = readNvram(2);
+    const std::vector<uint8_t> current = upload(1);
+    MPI2_FW_IMAGE_HEADER now;
+    std::memcpy(&now, current.data(), sizeof now);
+    const std::vector<uint8_t> older = firmware(now.FWVersion - 0x01000000);
+    // The save file of an earlier downgrade is there.
+    ir::ResetSaveState();
+    ir::GenerateSaveFileName(kIr);
+    const std::string name = ir::gsaveFileName;
+    ASSERT_FALSE(name.empty());
+    std::ofstream(cwd_ + "/" + name, std::ios::binary) << "earlier save";
+    // A full disk: no file grows past 16 bytes while the downgrade runs.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const rlimit full{16, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const int rc = flash(0, older, 1);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(slurp(cwd_ + "/" + name), "earlier save") << "the old save file stays as it was";
+    std::vector<std::string> others;
+    if (DIR *d = opendir(cwd_.c_str())) {
+      while (dirent *e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != ".." && n != name) others.push_back(n);
+      }
+      closedir(d);
+    }
+    EXPECT_TRUE(others.empty()) << "no part of the new save file is left: " << (others.empty() ? "" : others[0]);
+    EXPECT_EQ(upload(1), current) << "nothing was downloaded";
+    EXPECT_EQ(readNvram(2), changed) << "nothing was erased";
   });
 }
 

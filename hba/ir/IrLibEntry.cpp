@@ -1,8 +1,12 @@
 #include "hba/ir/IrLibEntry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrConfigRead.h"
 #include "hba/ir/IrConfigWrite.h"
@@ -193,11 +197,22 @@ void PrintVersions() {
   rec.dataSize = sizeof driver;
   rec.pData = &driver;
   GetDriverVersion(&rec);
+  // Every controller's image components are read before the lines are
+  // written; a controller whose information cannot be read has none.
+  const uint32_t count = std::min<uint32_t>(gABSystemIR.m_count, AB_MAX_CONTROLLERS);
+  std::unique_ptr<hba::ImageComponentTexts[]> images(new (std::nothrow) hba::ImageComponentTexts[count]);
+  for (uint32_t i = 0; images && i < count; ++i)
+    if (const CABCtrl *c = gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(i)))
+      images[i] = hba::ReadImageComponentTexts(c->ctrlId, GetCtrlInfoFunc);
   DebugLog("Library version : %s.%s\n", version.second, version.first);
   DebugLog("OS Name : %.16s   OS Version : %.12s\n", driver.osName, driver.osVersion);
   DebugLog("Driver Name : %.20s   Driver Version : %.32s\n", driver.driverName, driver.driverVersion);
-  for (uint32_t i = 0; i < gABSystemIR.m_count && i < AB_MAX_CONTROLLERS; ++i)
+  for (uint32_t i = 0; i < count; ++i) {
     DebugLog("Controller %d\n", static_cast<int>(i));
+    for (uint32_t k = 0; images && k < images[i].count; ++k)
+      DebugLog("ImageComponent[%d] => Name : %s   Version : %s\n", static_cast<int>(k), images[i].item[k].name,
+               images[i].item[k].version);
+  }
 }
 
 // The status of one dispatched record; `held` tells the catch-all whether
@@ -289,9 +304,6 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
   return AB_ERR_INVALID_CMD;
 }
 
-bool gAenMutexCreated = false;
-pthread_mutex_t gAenRegMutex;
-
 // Closes the control node and cleans up at process exit when the tool
 // never sent ExitLib; only in the process that initialised the library.
 struct Finaliser {
@@ -321,12 +333,9 @@ uint32_t InitLib(void *data) {
   }
   gABDebugIR.Initialize();
   uint32_t rc;
-  if (!gAenMutexCreated) {
-    if ((rc = ABInitMutex(&gAenRegMutex)) != AB_SUCCESS) {
-      DebugLog("InitLib: ABInitMutex failed, rval %d\n", rc);
-      return rc;
-    }
-    gAenMutexCreated = true;
+  if ((rc = gAenRegIR.CreateMutex()) != AB_SUCCESS) {
+    DebugLog("InitLib: ABInitMutex failed, rval %d\n", rc);
+    return rc;
   }
   if (!sys.mutexCreated) {
     if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
@@ -359,8 +368,8 @@ uint32_t InitLib(void *data) {
   setConfigPageSize();
   if (list->count == 0)
     DebugLog("InitLib: Skipping Internal AEN reg, pCtrlList->count = %d", list->count);
-  else
-    InternalRegisterForAEN(list);
+  else if ((rc = InternalRegisterForAEN(list)) != AB_SUCCESS)
+    DebugLog("InitLib: Failed to internally register for AEN!! rval 0x%x. Internal cache may not be updated!!", rc);
   return AB_SUCCESS;
 }
 

@@ -1,12 +1,17 @@
 // The entry point's gates and tables and the library-level commands,
 // before and after InitLib, on the default system and on fixtures.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "hba/ir/IrAen.h"
 #include "hba/ir/IrDebug.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrLibEntry.h"
 #include "hba/ir/IrSystem.h"
 #include "hba/ir/IrTestSupport.h"
+#include "qdx/QdxCtrlInfo.h"
 
 namespace irtest {
 namespace {
@@ -154,6 +159,83 @@ TEST_F(IrLib, ExitLibCleansUpOnceAndLaterRecordsFindNoController) {
     Cmd list(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_CTRL_LIST, 0, 260);
     EXPECT_EQ(list.send(), 0);
     EXPECT_EQ(list.as<AB_CTRL_LIST_S>().ctrlId[0], 0u);
+    EXPECT_EQ(list.as<AB_CTRL_LIST_S>().count, 0) << "the count agrees with the ids";
+    EXPECT_EQ(ir::gABSystemIR.m_count, 0u);
+  });
+}
+
+// The start-up's debug log: each controller's image components, read from
+// its controller information, under its position after the version lines;
+// the IOC state of the facts; the library's own registration, which starts
+// the event poll.
+TEST_F(IrLib, StartUpLogsEachControllersImagesAndItsOwnRegistration) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    init();
+    const std::vector<std::string> &log = seen().log;
+    auto at = [&](const std::string &line, size_t from = 0) {
+      return static_cast<size_t>(std::find(log.begin() + static_cast<long>(from), log.end(), line) - log.begin());
+    };
+    const size_t driver = static_cast<size_t>(
+        std::find_if(log.begin(), log.end(), [](const std::string &l) { return l.rfind("Driver Name : ", 0) == 0; }) -
+        log.begin());
+    ASSERT_LT(driver, log.size());
+    const uint32_t ids[] = {kIr, kItFw};
+    for (size_t pos = 0; pos < 2; ++pos) {
+      Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, ids[pos], sizeof(QdxCtrlInfo));
+      ASSERT_EQ(info.send(), 0);
+      const QdxCtrlInfo &ci = info.as<QdxCtrlInfo>();
+      ASSERT_GT(ci.imageComponentCount, 0u) << pos;
+      const size_t head = at("Controller " + std::to_string(pos) + "\n");
+      ASSERT_LT(head, log.size()) << pos;
+      EXPECT_GT(head, driver) << pos;
+      for (uint32_t k = 0; k < ci.imageComponentCount && k < 8; ++k) {
+        const QdxImageComponent &c = ci.imageComponents[k];
+        const std::string line = "ImageComponent[" + std::to_string(k) + "] => Name : " +
+                                 std::string(c.name, strnlen(c.name, sizeof c.name)) + "   Version : " +
+                                 std::string(c.version, strnlen(c.version, sizeof c.version)) + "\n";
+        EXPECT_EQ(at(line, head), head + 1 + k) << line;
+      }
+    }
+    EXPECT_EQ(logCount("DiscoverCtrl: pCtrl->iocState 0x0\n"), 2u);
+    EXPECT_TRUE(logged("RegisterMonitorSignal: Register Hardware Dev"));
+    EXPECT_EQ(logCount("InitLib: Failed to internally register"), 0u);
+    EXPECT_NE(ir::gpEventPollThread, nullptr);
+  });
+}
+
+// The host's console-OS query fails: the library's own registration does
+// not start the event poll, InitLib says so in the debug log and still
+// serves the adapters.
+TEST_F(IrLib, AFailedHostQueryLeavesTheLibraryWithoutItsOwnRegistration) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    seen().failInCos = true;
+    int status = -1;
+    AB_CTRL_LIST_S list = init(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_TRUE(logged("RegisterMonitorSignal: Entry\n"));
+    EXPECT_EQ(logCount("RegisterMonitorSignal: Register Hardware Dev"), 0u);
+    EXPECT_TRUE(logged("InitLib: Failed to internally register for AEN!! rval 0x8003. Internal cache may not be "
+                       "updated!!"));
+    EXPECT_EQ(ir::gpEventPollThread, nullptr);
+    Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+    EXPECT_EQ(info.send(), 0);
+  });
+}
+
+// The IOC state is what the IOC facts reply says of the IOC.
+TEST_F(IrLib, IocStateIsTheStatusOfTheFactsReply) {
+  writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
+  fresh([&] {
+    hook({{"adapter", 1}, {"function", "0x03"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    init();
+    ASSERT_NE(ir::gABSystemIR.GetCtrl(kIr), nullptr);
+    ASSERT_NE(ir::gABSystemIR.GetCtrl(kItFw), nullptr);
+    EXPECT_EQ(ir::gABSystemIR.GetCtrl(kIr)->iocState, 0u);
+    EXPECT_EQ(ir::gABSystemIR.GetCtrl(kItFw)->iocState, 4u);
+    EXPECT_EQ(logCount("DiscoverCtrl: pCtrl->iocState 0x4\n"), 1u);
   });
 }
 
@@ -181,6 +263,7 @@ TEST_F(IrLib, NoAdapterAtAllGivesAnEmptyList) {
     AB_CTRL_LIST_S list = init();
     EXPECT_EQ(list.count, 0);
     EXPECT_TRUE(logged("InitLib: Skipping Internal AEN reg, pCtrlList->count = 0"));
+    EXPECT_TRUE(ir::gAenRegIR.mutexCreated) << "InitLib made the registration table's mutex";
     // The control node does not exist: 128 candidates are made and removed.
     EXPECT_EQ(logCount("OSSpecificDiscoverCtrl: GetAdapterInfo failed for scsi port"), 128u);
     Cmd c(AB_CTRL_CMD_TYPE, 0, kIr, 64);

@@ -149,6 +149,8 @@ void CABSystem::ReleaseAll() {
     }
     c.CleanUp();
   }
+  // Every slot is free now: the count says so too.
+  m_count = 0;
   unlock();
   if (mutexCreated && !mutexesDestroyed) {
     ABDestroyMutex(&mutex);

@@ -94,6 +94,8 @@ int recUname(struct utsname *u) {
   return ir::kIrRealOsPort.uname(u);
 }
 
+int recInCos(int *inCos) { return gSeen.failInCos ? -1 : ir::kIrRealOsPort.inCOS(inCos); }
+
 ir::IR_OS_PORT gPort;
 
 }  // namespace
@@ -127,6 +129,7 @@ void recordOs() {
   gPort.stat = recStat;
   gPort.fopen = recFopen;
   gPort.uname = recUname;
+  gPort.inCOS = recInCos;
   ir::IrSetOsPort(&gPort);
 }
 

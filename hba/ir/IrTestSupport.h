@@ -31,6 +31,7 @@ struct Seen {
   std::vector<msgzol_ioctl_command> commands;  // MPI commands sent through callback 18
   std::string varLogDir;             // stands in for "/var/log" when set
   bool failUname = false;
+  bool failInCos = false;  // the host's console-OS query fails
   // Runs after each recorded wait with the number of waits so far.
   std::function<void(size_t)> onWait;
 };

@@ -170,17 +170,33 @@ TEST_F(ItCache, ResetLeavesRecordsBeyondTheCountAlone) {
   });
 }
 
-TEST_F(ItCache, EnclosureIndexLookupComparesTheWholeIndex) {
+// An index names an enclosure of the controller only through that
+// enclosure's own record (the SEP, whose device id is its enclosure's): a
+// drive that carries an index is no enclosure, and the 16-bit index is
+// compared whole.
+TEST_F(ItCache, EnclosureIndexNamesAnEnclosureByItsOwnRecord) {
   fresh([&] {
     initIt();
     it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
     ASSERT_NE(c, nullptr);
     it::CABITPDInfo &p = c->pdInfo;
-    p.m_count = 1;
-    p.m_itPdInfo[0].enclIndex = 259;
-    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 0);
-    p.m_itPdInfo[0].enclIndex = 3;
-    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, 3), 3);
+    it::AB_IT_PD_INFO_S *sep = nullptr;
+    for (uint32_t i = 0; i < p.m_count; ++i)
+      if (p.m_itPdInfo[i].deviceType == 0x0D) sep = &p.m_itPdInfo[i];
+    ASSERT_NE(sep, nullptr);
+    ASSERT_EQ(sep->deviceId, sep->enclDeviceId);
+    ASSERT_LT(sep->enclIndex, 256);
+    const uint8_t encl = static_cast<uint8_t>(sep->enclIndex);
+    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, encl), encl);
+    // A drive of the enclosure taken to another enclosure index that no
+    // enclosure of the controller has.
+    it::AB_IT_PD_INFO_S *drive = const_cast<it::AB_IT_PD_INFO_S *>(bySas(c, kDrive1));
+    ASSERT_NE(drive, nullptr);
+    ASSERT_EQ(drive->enclDeviceId, sep->deviceId);
+    drive->enclIndex = static_cast<uint16_t>(encl + 1);
+    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, static_cast<uint8_t>(encl + 1)), 0) << "a drive, not an enclosure";
+    sep->enclIndex = static_cast<uint16_t>(encl + 256);
+    EXPECT_EQ(it::IsEnclIndexInCtrl(&p, encl), 0) << "the drives of the enclosure alone do not name it";
   });
 }
 

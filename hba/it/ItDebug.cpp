@@ -1,9 +1,7 @@
 #include "hba/it/ItDebug.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <syslog.h>
@@ -11,6 +9,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaIni.h"
 #include "hba/common/HbaOs.h"
+#include "cli/services/TypedNumber.h"
 #include "hba/it/ItSystem.h"
 
 namespace it {
@@ -31,17 +30,17 @@ constexpr size_t kDeviceIds = 2065;
 constexpr size_t kEnclosurePolling = 2085;
 constexpr size_t kUploadSize = 2087;
 
-// A signed decimal conversion: white space and a sign allowed, reading
-// stops at the first non-digit, 0 without a digit; the low bits are kept.
-uint64_t decimal(const char *text) { return static_cast<uint64_t>(std::strtoll(text, nullptr, 10)); }
+// The ini file's numbers are read whole as every typed number is (no sign,
+// nothing after the digits) and within their field, never cut to its low
+// bits: a decimal setting that is no such number keeps its value.
+bool decimal(const char *text, uint64_t max, uint64_t *value) { return readTypedNumber(text, max, value); }
 
-// An unsigned conversion with the base of its prefix; 0xFFFFFFFF for
-// 0xFFFFFFFF itself, for negative numbers and for numbers beyond 32 bits.
+// A number as C writes its constants (0x hexadecimal, a leading 0 octal)
+// within a 16-bit field; 0xFFFFFFFF, the invalid value the keys answer as
+// they do, when it is no such number.
 uint32_t number(const char *text) {
-  errno = 0;
-  unsigned long long v = std::strtoull(text, nullptr, 0);
-  if (errno == ERANGE || v > kInvalidNumber) return kInvalidNumber;
-  return static_cast<uint32_t>(v);
+  uint64_t v = 0;
+  return readTypedPrefixed(text, 0xFFFF, &v) ? static_cast<uint32_t>(v) : kInvalidNumber;
 }
 
 void putParam16(size_t offset, uint32_t value) {
@@ -119,12 +118,14 @@ void iniKey(const char *key, const char *value) {
     return;
   }
   if (!has) return;
+  uint8_t byte = 0;
+  uint64_t wide = 0;
   if (std::strcmp(key, "DEBUGLEVEL") == 0) {
-    if (CABDebug_SetLevel(static_cast<uint8_t>(decimal(value))) != AB_SUCCESS) d.level = 0;
+    if (hba::IniByte(value, &byte) && CABDebug_SetLevel(byte) != AB_SUCCESS) d.level = 0;
   } else if (std::strcmp(key, "DEBUGLEVEL2MASK") == 0) {
-    d.level2Mask = number(value);
+    if (readTypedPrefixed(value, 0xFFFFFFFFu, &wide)) d.level2Mask = static_cast<uint32_t>(wide);
   } else if (std::strcmp(key, "OVERWRITE") == 0) {
-    if (CABDebug_SetAppend(static_cast<uint8_t>(decimal(value))) != AB_SUCCESS) d.append = 1;
+    if (hba::IniByte(value, &byte) && CABDebug_SetAppend(byte) != AB_SUCCESS) d.append = 1;
   } else if (std::strcmp(key, "LIBPATH") == 0) {
     copyText(gABSystemIT.libPath, value);
   } else if (std::strcmp(key, "MAXDRVRBUFSIZE") == 0) {
@@ -138,19 +139,18 @@ void iniKey(const char *key, const char *value) {
     }
     putParam16(kVendorId, v);
   } else if (std::strcmp(key, "SCSI_COMMAND_RETRY_COUNT") == 0) {
-    d.scsiCommandRetryCount = static_cast<uint8_t>(decimal(value));
+    if (decimal(value, 0xFF, &wide)) d.scsiCommandRetryCount = static_cast<uint8_t>(wide);
   } else if (std::strcmp(key, "FWDOWNLOADTIMEOUT") == 0) {
-    d.fwDownloadTimeout = static_cast<uint8_t>(decimal(value));
+    if (decimal(value, 0xFF, &wide)) d.fwDownloadTimeout = static_cast<uint8_t>(wide);
   } else if (std::strcmp(key, "ROTATELOGSIZE") == 0) {
-    d.rotateLogSize = static_cast<uint32_t>(decimal(value));
+    if (decimal(value, 0xFFFFFFFFu, &wide)) d.rotateLogSize = static_cast<uint32_t>(wide);
   } else if (std::strcmp(key, "I2C_DRIVER_NAME") == 0) {
     copyText(d.i2cDriverName, value);
   } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
-    uint8_t v = static_cast<uint8_t>(decimal(value));
-    gMaxManPageIT = v > 64 ? 64 : v;
+    if (hba::IniByte(value, &byte)) gMaxManPageIT = byte > 64 ? 64 : byte;
   } else {
     for (const U16Key &k : kU16Keys)
-      if (std::strcmp(key, k.key) == 0) d.*k.field = static_cast<uint16_t>(decimal(value));
+      if (std::strcmp(key, k.key) == 0 && decimal(value, 0xFFFF, &wide)) d.*k.field = static_cast<uint16_t>(wide);
   }
 }
 

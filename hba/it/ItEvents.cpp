@@ -515,6 +515,8 @@ uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list) {
   return rc;
 }
 
+uint32_t CreateRegistrationMutex() { return gAenRegIT.CreateMutex(); }
+
 void CleanUpEvents() { gAenRegIT.CleanUp(); }
 
 uint32_t GetEventSequenceInfo(AB_LIB_CMD_PARAM_S *rec) {

@@ -63,7 +63,9 @@ extern hba::WatchGate gWatchGateIT;
 // SYSTEM/1 and SYSTEM/2.
 uint32_t RegisterForAEN(AB_LIB_CMD_PARAM_S *rec);
 uint32_t UnRegisterAEN(AB_LIB_CMD_PARAM_S *rec);
-// InitLib: an empty registration table and event slots.
+// InitLib: the registration table's mutex; an empty registration table
+// and event slots.
+uint32_t CreateRegistrationMutex();
 void ResetEventState();
 // InitLib's own registration when controllers were found.
 uint32_t InternalRegisterForAEN(const AB_CTRL_LIST_S *list);

@@ -624,6 +624,29 @@ TEST_F(ItAen, InitLibRegistersItselfAndTheChecksOfARegistration) {
   });
 }
 
+// The host's console-OS query fails: InitLib still initialises the library
+// and answers 0 (its own registration is missing), and a caller's
+// registration is refused with 0x8003 until the query answers again.
+TEST_F(ItAen, AFailedHostQueryLeavesTheLibraryWithoutItsOwnRegistration) {
+  fresh([&] {
+    seen().failInCos = true;
+    int status = -1;
+    AB_CTRL_LIST_S list = initIt(&status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(it::gAenRegIT.m_count, 0u);
+    EXPECT_EQ(it::gpEventPollThreadIT, nullptr);
+    Registration refused({{kIt, 0x0000FFFF, newestLog() + 1}}, collect);
+    EXPECT_EQ(refused.send(), 0x8003);
+    EXPECT_EQ(it::gAenRegIT.m_count, 0u);
+    seen().failInCos = false;
+    Registration good({{kIt, 0x0000FFFF, newestLog() + 1}}, collect);
+    EXPECT_EQ(good.send(), 0);
+    EXPECT_NE(it::gpEventPollThreadIT, nullptr);
+    EXPECT_EQ(exitLib(), 0);
+  });
+}
+
 TEST_F(ItAen, DriverEventsReachTheCallbackOnItsOwnThread) {
   fresh([&] {
     initIt();

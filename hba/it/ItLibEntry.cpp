@@ -1,11 +1,16 @@
 #include "hba/it/ItLibEntry.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "hba/common/HbaOs.h"
 #include "hba/common/HbaSync.h"
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/common/MptOsServices.h"
 #include "hba/it/ItCache.h"
 #include "hba/it/ItCtrlInfo.h"
@@ -118,7 +123,15 @@ void fillVersion(AB_LIB_VER_S *v) {
 void PrintVersions() {
   DebugLog(kItLogProgress, "Library version : %s.%s.%s.%s.%s\n", kExtVersion[0], kExtVersion[1], kExtVersion[2],
            kExtVersion[3], kExtVersion[4]);
-  DebugLog(kItLogStep, "ctrlCount = %d\n", CABSystem_GetCount());
+  const uint32_t count = std::min<uint32_t>(CABSystem_GetCount(), AB_MAX_CONTROLLERS);
+  DebugLog(kItLogStep, "ctrlCount = %d\n", count);
+  // A controller whose information cannot be read has no components.
+  std::unique_ptr<hba::ImageComponentTexts[]> images(new (std::nothrow) hba::ImageComponentTexts[count]);
+  for (uint32_t i = 0; images && i < count; ++i)
+    if (const CABCtrl *c = CABSystem_GetCtrlByPosition(static_cast<uint8_t>(i))) {
+      DebugLog(kItLogStep, "ctrlId = %d\n", c->ctrlId);
+      images[i] = hba::ReadImageComponentTexts(c->ctrlId, GetCtrlInfoFunc);
+    }
   AB_DRIVER_VERSION_S driver{};
   AB_LIB_CMD_PARAM_S rec{};
   rec.cmdType = AB_CTRL_CMD_TYPE;
@@ -130,6 +143,12 @@ void PrintVersions() {
   GetDriverVersion(&rec);
   DebugLog(kItLogProgress, "OS Name : %.16s   OS Version : %.12s\n", driver.osName, driver.osVersion);
   DebugLog(kItLogProgress, "Driver Name : %.20s   Driver Version : %.32s\n", driver.driverName, driver.driverVersion);
+  for (uint32_t i = 0; i < count; ++i) {
+    DebugLog(kItLogProgress, "%s: Controller %d", "PrintVersions", static_cast<int>(i));
+    for (uint32_t k = 0; images && k < images[i].count; ++k)
+      DebugLog(kItLogProgress, "%s: ImageComponent[%d] => Name : %s    Version : %s", "PrintVersions",
+               static_cast<int>(k), images[i].item[k].name, images[i].item[k].version);
+  }
 }
 
 uint32_t dispatchSystem(AB_LIB_CMD_PARAM_S *rec) {
@@ -235,6 +254,10 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
   CABDebug_Initialize();
   ResetEventState();
   uint32_t rc;
+  if ((rc = CreateRegistrationMutex()) != AB_SUCCESS) {
+    DebugLog(kItLogFail, "InitLib: ABInitMutex failed for AenRegIR m_mutex, retVal=0x%x", rc);
+    return rc;
+  }
   if (!sys.mutexCreated) {
     if ((rc = ABInitMutex(&sys.mutex)) != AB_SUCCESS) {
       DebugLog(kItLogFail, "InitLib: ABInitMutex failed retVal=0x%x\n", rc);
@@ -308,6 +331,10 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
       DebugLog(kItLogFail, "%s: GetIOCFacts failed rval 0x%x  ctrlId %d", "DiscoverCtrl", rc, ctrl->ctrlId);
       continue;
     }
+    DebugLog(kItLogProgress, "GetIOCFacts rval = %d\n", rc);
+    // The reply comes whatever the IOC answered: its status is the state
+    // the IOC reported.
+    ctrl->iocState = ctrl->m_iocFactsReply.IOCStatus;
     DebugLog(kItLogProgress, "DiscoverCtrl: pCtrl->iocState 0x%x\n", ctrl->iocState);
     // Firmware with integrated RAID is the IR library's.
     if (ctrl->m_iocFactsReply.IOCCapabilities & kMpi2IocCapIntegratedRaid) continue;
@@ -318,11 +345,17 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
     UpdateCtrlCache(ctrl);
     ctrl->sasConnectionCount = 0;
     GetPackageVersion(ctrl->ctrlId, ctrl->packageVersion);
-    Mpi2IocPage0 page0;
-    if (GetIOCPage0(ctrl->ctrlId, &page0) == AB_SUCCESS) {
-      ctrl->pciDeviceId = page0.DeviceID;
-      ctrl->pciRevision = page0.RevisionID;
+    auto *page0 = static_cast<Mpi2IocPage0 *>(std::calloc(1, sizeof(Mpi2IocPage0)));
+    if (!page0) {
+      DebugLog(kItLogFail, "GetCtrlInfoFunc: Memory alloc pIOCPage0 failed\n");
+      std::memset(list, 0, sizeof *list);
+      return AB_ERR_NO_MEMORY;
     }
+    if (GetIOCPage0(ctrl->ctrlId, page0) == AB_SUCCESS) {
+      ctrl->pciDeviceId = page0->DeviceID;
+      ctrl->pciRevision = page0->RevisionID;
+    }
+    std::free(page0);
     // The enclosure watch starts from what the enclosures say now.
     std::vector<QdxPdAddress> drives;
     rc = ReadDriveList(ctrl->ctrlId, &drives);

@@ -10,6 +10,7 @@
 
 #include "hba/common/MptCtrlInfo.h"
 #include "hba/it/ItDebug.h"
+#include "hba/it/ItEvents.h"
 #include "hwsim/Json.h"
 #include "hba/it/ItMpi.h"
 #include "hba/it/ItSystem.h"
@@ -260,6 +261,42 @@ TEST_F(ItLib, IntegratedRaidFirmwareIsListedButNotServed) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->protocolType, 0);
     EXPECT_EQ(c->pdInfo.m_count, 0u);
+  });
+}
+
+// The start-up reads each controller's information for its version
+// lines (which also keeps the controller's product name) and takes the
+// IOC state from the IOC facts reply.
+TEST_F(ItLib, StartUpReadsTheControllerInformationAndTheIocState) {
+  fresh([&] {
+    hook({{"adapter", 2}, {"function", "0x03"}, {"iocStatus", "0x0004"}, {"count", 1}});
+    initIt();
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    EXPECT_STRNE(c->productName, "") << "the controller information was read";
+    EXPECT_EQ(c->iocState, 4u);
+  });
+}
+
+// With no adapter to register for, InitLib has still made the registration
+// table's mutex; after ExitLib the controller count agrees with the slots,
+// which are all free.
+TEST_F(ItLib, RegistrationMutexAtInitLibAndNoControllerAfterExitLib) {
+  useFixture(withAdapters(nlohmann::json::array()));
+  fresh([&] {
+    EXPECT_EQ(initIt().count, 0);
+    EXPECT_TRUE(it::gAenRegIT.mutexCreated);
+  });
+  useFixture(irtest::defaultFixture());
+  fresh([&] {
+    ASSERT_EQ(initIt().count, 1);
+    Cmd exit(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB, 0, 0);
+    ASSERT_EQ(send(exit), 0);
+    EXPECT_EQ(it::CABSystem_GetCount(), 0u);
+    Cmd get(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_CTRL_LIST, 0, 260);
+    ASSERT_EQ(send(get), 0);
+    EXPECT_EQ(get.as<AB_CTRL_LIST_S>().count, 0);
+    EXPECT_EQ(get.as<AB_CTRL_LIST_S>().ctrlId[0], 0u);
   });
 }
 

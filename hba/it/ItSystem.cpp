@@ -152,6 +152,8 @@ void CABSystem_ReleaseAll() {
     }
     CtrlCleanUp(&c);
   }
+  // Every slot is free now: the count says so too.
+  s.m_count = 0;
   unlock();
   if (s.mutexCreated) {
     hba::ABDestroyMutex(&s.mutex);
@@ -307,8 +309,18 @@ bool GetPdInfoByPredicate(const CABITPDInfo *c, bool removed, const std::functio
   return removed ? findRemoved(c, out, match) : findPd(c, 0, out, match);
 }
 
+// Only an enclosure's own record (its device id is its enclosure's) names
+// an enclosure of the controller; a drive merely placed in one does not.
 uint16_t IsEnclIndexInCtrl(const CABITPDInfo *c, uint8_t enclIndex) {
-  bool found = findPd(c, 0, nullptr, [&](const AB_IT_PD_INFO_S &r) { return r.enclIndex == enclIndex; });
+  if (!c) return 0;
+  const uint32_t n = GetValidPdCount(c);
+  WaitAndGetReadAccess(0);
+  bool found = false;
+  for (uint32_t i = 0; i < n && i < kItMaxPds && !found; ++i) {
+    const AB_IT_PD_INFO_S &r = c->m_itPdInfo[i];
+    found = r.deviceId == r.enclDeviceId && r.enclIndex == enclIndex;
+  }
+  ReleaseReadAccess();
   return found ? enclIndex : 0;
 }
 

@@ -146,8 +146,12 @@ class PdData : public RaidElementData {
   virtual int getTemperature(std::uint8_t* out) = 0;
   virtual int getWidePortCapable(std::uint8_t* out) = 0;
   virtual std::uint8_t isEraseAllowed() = 0;
+  // The same with the status of the read: a failed read answers its status
+  // and leaves out untouched.
+  virtual int isEraseAllowed(std::uint8_t* out) = 0;
   virtual int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) = 0;
   virtual std::uint8_t isStopEraseAllowed() = 0;
+  virtual int isStopEraseAllowed(std::uint8_t* out) = 0;
   virtual int stopErase() = 0;
   virtual int isRebuildSuspendAllowed(std::uint8_t* out) = 0;
   virtual int isRebuildResumeAllowed(std::uint8_t* out) = 0;

@@ -179,8 +179,10 @@ int PhysicalDevice::getDpmResponseTimes(void* out152) { return pdData_->getDpmHi
 int PhysicalDevice::getWearLevel(std::uint8_t* out) { return pdData_->getTemperature(out); }
 int PhysicalDevice::getWidePortCapable(std::uint8_t* out) { return pdData_->getWidePortCapable(out); }
 std::uint8_t PhysicalDevice::isEraseAllowed() { return pdData_->isEraseAllowed(); }
+int PhysicalDevice::isEraseAllowed(std::uint8_t* out) { return pdData_->isEraseAllowed(out); }
 int PhysicalDevice::startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB) { return pdData_->startErase(mode, patternA, patternB); }
 std::uint8_t PhysicalDevice::isStopEraseAllowed() { return pdData_->isStopEraseAllowed(); }
+int PhysicalDevice::isStopEraseAllowed(std::uint8_t* out) { return pdData_->isStopEraseAllowed(out); }
 int PhysicalDevice::stopErase() { return pdData_->stopErase(); }
 int PhysicalDevice::isRebuildSuspendAllowed(std::uint8_t* out) { return pdData_->isRebuildSuspendAllowed(out); }
 int PhysicalDevice::isRebuildResumeAllowed(std::uint8_t* out) { return pdData_->isRebuildResumeAllowed(out); }

@@ -163,8 +163,10 @@ class PhysicalDevice : public RaidElement {
   int getWearLevel(std::uint8_t* out);
   int getWidePortCapable(std::uint8_t* out);
   std::uint8_t isEraseAllowed();
+  int isEraseAllowed(std::uint8_t* out);
   int startErase(std::uint8_t mode, std::uint8_t patternA, std::uint8_t patternB);
   std::uint8_t isStopEraseAllowed();
+  int isStopEraseAllowed(std::uint8_t* out);
   int stopErase();
   int isRebuildSuspendAllowed(std::uint8_t* out);
   int isRebuildResumeAllowed(std::uint8_t* out);

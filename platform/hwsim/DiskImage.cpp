@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/hwsim/StateJson.h"
 
 namespace hwsim {
 
@@ -25,14 +28,14 @@ constexpr GptType kGptTypes[] = {
     {"linux", "0FC63DAF-8483-4772-8E79-3D69D8477DE4"}, {"basic", "EBD0A0A2-B9E5-4433-87C0-68B6B72699C7"},
 };
 
-uint64_t numberOf(const json &j, const char *key, uint64_t def) {
-  if (!j.contains(key)) return def;
-  const json &v = j[key];
-  if (v.is_number_unsigned()) return v.get<uint64_t>();
-  if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
-  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  if (v.is_string()) return std::strtoull(v.get<std::string>().c_str(), nullptr, 0);
-  return def;
+// An entry's number, at most what the table's field holds; anything else
+// throws, naming the member.
+uint64_t numberOf(const json &j, const char *key, uint64_t def, uint64_t most) {
+  try {
+    return statejson::numUpTo(j, "partition entry", key, def, most);
+  } catch (const statejson::Error &e) {
+    throw std::runtime_error(e.text);
+  }
 }
 
 // GUID text to its on-disk form (first three groups little-endian).
@@ -100,9 +103,9 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
       const json &e = entries[i];
       uint8_t *p = mbr.data() + 446 + 16 * i;
       p[0] = e.value("boot", false) ? 0x80 : 0x00;
-      p[4] = static_cast<uint8_t>(numberOf(e, "type", 0x83));
-      put32(p + 8, static_cast<uint32_t>(numberOf(e, "start", 2048)));
-      put32(p + 12, static_cast<uint32_t>(numberOf(e, "blocks", 0)));
+      p[4] = static_cast<uint8_t>(numberOf(e, "type", 0x83, 0xFF));
+      put32(p + 8, static_cast<uint32_t>(numberOf(e, "start", 2048, UINT32_MAX)));
+      put32(p + 12, static_cast<uint32_t>(numberOf(e, "blocks", 0, UINT32_MAX)));
     }
     mbr[510] = 0x55;
     mbr[511] = 0xAA;
@@ -123,8 +126,8 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
     std::snprintf(unique, sizeof unique, "%08X-0000-4000-8000-%012llX", static_cast<unsigned>(i + 1),
                   static_cast<unsigned long long>(blocks & 0xFFFFFFFFFFFFull));
     guidBytes(unique, p + 16);
-    uint64_t start = numberOf(e, "start", 2048);
-    uint64_t n = numberOf(e, "blocks", 0);
+    const uint64_t start = numberOf(e, "start", 2048, UINT64_MAX);
+    const uint64_t n = numberOf(e, "blocks", 0, UINT64_MAX - start);
     put64(p + 32, start);
     put64(p + 40, n ? start + n - 1 : start);
     std::string name = e.value("name", std::string());

@@ -4,11 +4,13 @@
 // global hot spare 10 (a hard disk), unconfigured drives 11 and 15-19.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/hwsim/DriveFaults.h"
+#include "platform/hwsim/EventCatalogue.h"
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
@@ -71,6 +73,43 @@ TEST_F(DriveFaultsTest, AFailedMemberIsReplacedByTheHotSpare) {
   EXPECT_FALSE(fwFailDrive(s_, c(), 77, &error_));
   EXPECT_EQ(error_, "drive 77 is not attached");
   EXPECT_TRUE(events().empty());
+}
+
+// The firmware takes each event's class, locale, argument type and format
+// from the one Qdx catalogue that the controller libraries read too.
+TEST_F(DriveFaultsTest, EventsCarryTheirCatalogueRows) {
+  for (uint32_t code = 0; code < kQdxEventCodes; ++code) {
+    const QdxEventDescription *d = eventDesc(code);
+    if (code >= kQdxFirmwareEventCodes) {
+      EXPECT_EQ(d, nullptr) << code;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << code;
+    const QdxEventDescription &row = kQdxEventCatalogue[code];
+    EXPECT_EQ(d->code, code);
+    EXPECT_EQ(d->locale, row.locale) << code;
+    EXPECT_EQ(d->eventclass, row.eventclass) << code;
+    EXPECT_EQ(d->argtype, row.argtype) << code;
+    EXPECT_STREQ(d->description, row.description) << code;
+  }
+  EXPECT_EQ(eventDesc(0xFFFF), nullptr);
+  ASSERT_TRUE(fwFailDrive(s_, c(), 9, &error_)) << error_;
+  size_t seen = 0;
+  for (const VZ_EVT_DETAIL &e : c().eventLog.events) {
+    if (e.seqNum < seq_) continue;
+    ++seen;
+    ASSERT_LT(e.code, kQdxFirmwareEventCodes);
+    const QdxEventDescription &row = kQdxEventCatalogue[e.code];
+    EXPECT_EQ(e.locale, row.locale) << e.code;
+    EXPECT_EQ(e.eventClass, row.eventclass) << e.code;
+    EXPECT_EQ(e.argType, row.argtype) << e.code;
+    // The text is the format up to its first conversion, then the
+    // arguments' texts.
+    const std::string format = row.description;
+    const size_t fixed = std::min(format.find('%'), format.size());
+    EXPECT_EQ(std::string(e.description).substr(0, fixed), format.substr(0, fixed)) << e.code;
+  }
+  EXPECT_EQ(seen, 5u);
 }
 
 TEST_F(DriveFaultsTest, DrivesOutsideArraysFailUnconfiguredBad) {
@@ -161,6 +200,24 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
          c.pulled.push_back(p);
        },
        "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
+      {"two drives in one slot", [](SimController &c) { findDrive(c, 19)->slot = 9; },
+       "controller 0: drive 19: slot 9 of enclosure 252 holds drive 17 already"},
+      // Numbers of a partition layout are those of the partition table's fields.
+      {"MBR partition type beyond its byte",
+       [](SimController &c) {
+         findDrive(c, 8)->disk.layout = {{"style", "mbr"}, {"entries", {{{"type", 256 + 0x83}}}}};
+       },
+       "controller 0, drive 8: partition layout: partition entry type must be 0 to 255"},
+      {"MBR partition start beyond 32 bits",
+       [](SimController &c) {
+         findDrive(c, 8)->disk.layout = {{"style", "mbr"}, {"entries", {{{"start", 4294967296ull + 2048}}}}};
+       },
+       "controller 0, drive 8: partition layout: partition entry start must be 0 to 4294967295"},
+      {"negative GPT partition start",
+       [](SimController &c) {
+         c.lds[0].disk.layout = {{"style", "gpt"}, {"entries", {{{"start", -1}}}}};
+       },
+       "controller 0, virtual drive 0: partition layout: partition entry start must be 0 to 18446744073709551615"},
   };
   for (const Case &k : cases) {
     SetUp();

@@ -260,16 +260,16 @@ std::string progressText(uint16_t progress, uint16_t elapsed) {
 void postEventAt(SimSystemState &sys, SimController &c, uint32_t code, const EvtArgs &args, uint32_t when) {
   // The device models serve adapters too; an adapter logs in its own way.
   if (c.isAdapter) return mpiDeviceEvent(sys, static_cast<SimAdapter &>(c), code, args.bytes);
-  const EventDesc *desc = eventDesc(code);
+  const QdxEventDescription *desc = eventDesc(code);
   VZ_EVT_DETAIL e{};
   e.seqNum = c.eventLog.nextSeq++;
   e.timeStamp = when;
   e.code = code;
   if (desc) {
     e.locale = desc->locale;
-    e.eventClass = desc->eventClass;
-    e.argType = desc->argType;
-    std::string text = formatEventText(desc->format, args.texts);
+    e.eventClass = desc->eventclass;
+    e.argType = static_cast<uint8_t>(desc->argtype);
+    std::string text = formatEventText(desc->description, args.texts);
     std::memcpy(e.description, text.data(), std::min(text.size(), sizeof e.description - 1));
   }
   std::memcpy(e.args, args.bytes, sizeof e.args);

@@ -237,7 +237,17 @@ TEST_F(MpiConfigTest, GetNextWalksEndInInvalidPage) {
   EXPECT_EQ(v.VolumeType, kMpi2RaidVolTypeRaid1);
   EXPECT_EQ(v.VolumeState, kMpi2RaidVolStateOptimal);
   EXPECT_EQ(v.NumPhysDisks, 2);
-  EXPECT_EQ(uint64_t{v.MaxLBA}, 1172123568ull - 1048576 - 1);
+  // The firmware builds the mirror from its members' coerced space: the
+  // drive less the 512 MiB of metadata, down to a 128 MiB boundary.
+  const uint64_t usable = 1172123568ull - 1048576;
+  EXPECT_EQ(uint64_t{v.MaxLBA}, usable - usable % 262144 - 1);
+  for (uint8_t num : {0, 1}) {
+    x = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeRaidPhysDisk, 0, 0, kMpi2PgadForm1 | num, 120);
+    Mpi2RaidPhysDiskPage0 member;
+    std::memcpy(&member, x.dataIn.data(), sizeof member);
+    EXPECT_EQ(uint64_t{member.CoercedMaxLBA}, uint64_t{v.MaxLBA}) << int{num};
+    EXPECT_EQ(uint64_t{member.HostMaxLBA}, usable - 1) << int{num};
+  }
   x = page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeRaidConfig, kMpi2PgadForm2, 128);
   Mpi2RaidConfigPage0 c;
   std::memcpy(&c, x.dataIn.data(), sizeof c);
@@ -245,6 +255,18 @@ TEST_F(MpiConfigTest, GetNextWalksEndInInvalidPage) {
   EXPECT_EQ(c.NumPhysDisks, 2);
   EXPECT_EQ(c.NumHotSpares, 1);
   EXPECT_EQ(c.NumElements, 4);
+  // Its header answers whatever the page address asks (0: the configuration
+  // after number 0, which is none): the length of the largest
+  // configuration, here the active one with its four elements.
+  for (uint32_t address : {0u, 0x000000FFu, kMpi2PgadForm2, kMpi2PgadForm1 | 7}) {
+    MpiExchange h = page(kMpi2ConfigActionPageHeader, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeRaidConfig, address, 0);
+    EXPECT_EQ(h.iocStatus(), 0) << address;
+    EXPECT_EQ(h.replyAs<Mpi2ConfigReply>().ExtPageLength, (48 + 4 * 8) / 4) << address;
+  }
+  // The page itself still follows the address.
+  EXPECT_EQ(page(kMpi2ConfigActionPageReadCurrent, kMpi2PageTypeExtended, 0, kMpi2ExtPageTypeRaidConfig, 0, 128)
+                .iocStatus(),
+            kMpi2IocStatusConfigInvalidPage);
 }
 
 TEST_F(MpiConfigTest, AnNvramWriteIsSeenByTheNextProcessAndTakesEffectAtReset) {

@@ -78,7 +78,8 @@ TEST_F(MpiDevicesTest, ScsiIoReachesExposedDrivesAndVolumes) {
   x = scsi(0x1FF, {0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8);
   EXPECT_EQ(x.iocStatus(), 0);
   uint32_t last = static_cast<uint32_t>(x.dataIn[0] << 24 | x.dataIn[1] << 16 | x.dataIn[2] << 8 | x.dataIn[3]);
-  EXPECT_EQ(last, 1172123568u - 1048576 - 1);
+  const uint32_t usable = 1172123568u - 1048576;
+  EXPECT_EQ(last, usable - usable % 262144 - 1);
   // The SES device: its configuration page.
   x = scsi(20, {0x1C, 1, 0x01, 0x04, 0x00, 0}, 1024);
   EXPECT_EQ(x.replyAs<Mpi2ScsiIoReply>().SCSIStatus, 0);

@@ -126,6 +126,22 @@ void afterKeptWrite(MpiCall &c, const MpiPageSpec &desc) {
   (void)desc;
 }
 
+// The header of RAID configuration page 0 is given whatever the page
+// address asks: it tells the length of the largest configuration the
+// adapter holds (active or foreign), so that one buffer takes any of them.
+MpiPageAnswer raidConfigHeader(const MpiCall &c, const MpiPageSpec *desc) {
+  MpiPageAnswer largest = mpiReadPage(c.sys, c.a, desc, kMpi2PgadForm2);
+  for (uint32_t num = 0xFF;;) {
+    MpiPageAnswer next = mpiReadPage(c.sys, c.a, desc, kMpi2PgadFormGetNext | num);
+    if (next.iocStatus || next.page.size() <= offsetof(Mpi2RaidConfigPage0, ConfigNum)) break;
+    if (largest.iocStatus || next.page.size() > largest.page.size()) largest = next;
+    const uint8_t after = next.page[offsetof(Mpi2RaidConfigPage0, ConfigNum)];
+    if (num != 0xFF && after <= num) break;
+    num = after;
+  }
+  return largest;
+}
+
 void config(MpiCall &c) {
   Mpi2ConfigRequest q{};
   if (c.req.frame.size() < sizeof q) {
@@ -154,7 +170,10 @@ void config(MpiCall &c) {
   };
   if (!knownPageType(type, ext)) return finish(kMpi2IocStatusConfigInvalidType);
   const MpiPageSpec *desc = mpiPageSpec(type, ext, q.Header.PageNumber);
-  MpiPageAnswer cur = mpiReadPage(c.sys, c.a, desc, q.PageAddress);
+  const bool raidConfig = desc && type == kMpi2PageTypeExtended && ext == kMpi2ExtPageTypeRaidConfig;
+  MpiPageAnswer cur = raidConfig && q.Action == kMpi2ConfigActionPageHeader
+                          ? raidConfigHeader(c, desc)
+                          : mpiReadPage(c.sys, c.a, desc, q.PageAddress);
   if (!desc || cur.iocStatus) return finish(kMpi2IocStatusConfigInvalidPage);
   // The header of the page as it stands (its true length).
   auto header = [&](const Bytes &page) {

@@ -2,19 +2,23 @@
 // UPLOAD and FW DOWNLOAD of the flash regions (in the MPI 2.0 or 2.5 form
 // the adapter's generation takes; segments assembled by offset, the region
 // replaced after the last), TOOLBOX clean, IO unit control, and the hard
-// reset that brings NVRAM and flashed images into effect. The regions are
-// files beside the state, filled with images of the adapter's own versions
-// until something is flashed.
+// reset that brings NVRAM and flashed images into effect. A region holds
+// the image of the adapter's own versions until something is flashed or
+// erased; then the state names the file beside it that holds the region
+// (named by its content and never changed), so that a region changes with
+// the state that names it or not at all.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +32,7 @@
 #include "platform/hwsim/MpiFirmwareParts.h"
 #include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/MpiPages.h"
+#include "platform/hwsim/Sha256.h"
 #include "platform/hwsim/SimStore.h"
 
 namespace hwsim {
@@ -43,21 +48,20 @@ bool makeDirs(const std::string &dir) {
   return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-std::string flashDir(const SimAdapter &a) {
+std::string flashDirName(const SimAdapter &a) {
   char b[24];
   std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(a.mpi.flashId));
-  return SimStore::instance().runtimeDir() + "/flash/" + b;
+  return b;
 }
+
+std::string flashDir(const SimAdapter &a) { return SimStore::instance().runtimeDir() + "/flash/" + flashDirName(a); }
 
 // Upload image type 0: the firmware the adapter runs, which is the flash's
-// firmware only from the next reset on; kept beside the flash regions.
+// firmware only from the next reset on; it names the firmware region's
+// file of that reset.
 constexpr uint8_t kFwImageTypeRunning = 0x00;
 
-std::string regionPath(const SimAdapter &a, uint8_t type) {
-  char b[16];
-  std::snprintf(b, sizeof b, "/%02x.bin", type);
-  return flashDir(a) + b;
-}
+std::string contentPath(const SimAdapter &a, const std::string &name) { return flashDir(a) + "/" + name + ".bin"; }
 
 // False when the file cannot be opened; otherwise what could be read of it.
 bool readFile(const std::string &path, Bytes *out) {
@@ -69,32 +73,70 @@ bool readFile(const std::string &path, Bytes *out) {
   // end needs no second pass, and a file that grew meanwhile is read whole.
   out->resize(expected + 1);
   size_t have = 0;
+  bool ok = true;
   for (;;) {
     if (have == out->size()) out->resize(have + std::max<size_t>(have, 16384));
     const ssize_t n = read(fd, out->data() + have, out->size() - have);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
     if (n <= 0) break;
     have += static_cast<size_t>(n);
   }
   out->resize(have);
   close(fd);
+  return ok;
+}
+
+bool writeAll(int fd, const Bytes &data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
   return true;
 }
 
-// Flash regions lie beside the state: they are changed only under the
+// The file of a region's content, beside the state, made unless it is
+// there: written under another name and renamed whole, so that a content
+// name always holds its whole content. No state names it until the
+// caller's state is saved; one that never is removes it. Only under the
 // state's lock (a request that lost its state to another process's write
-// changes nothing and is run again).
-bool writeFile(const std::string &path, const Bytes &data) {
-  if (!SimStore::instance().exclusive()) return false;
-  makeDirs(path.substr(0, path.rfind('/')));
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) return false;
+// changes nothing and is run again). False, leaving nothing, when it
+// cannot be written whole (a full disk).
+bool storeContent(const SimAdapter &a, const Bytes &data, std::string *name) {
+  SimStore &store = SimStore::instance();
+  if (!store.exclusive()) return false;
+  const std::string content = sha256Hex(std::string(data.begin(), data.end()));
+  const std::string path = contentPath(a, content);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == data.size()) {
+    *name = content;
+    return true;
   }
-  return rename(tmp.c_str(), path.c_str()) == 0;
+  if (!makeDirs(flashDir(a))) return false;
+  const std::string tmp = path + ".tmp." + std::to_string(getpid());
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, data);
+  if (close(fd) != 0) ok = false;
+  if (ok) simKillPoint();
+  if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  store.created(path);
+  simKillPoint();
+  *name = content;
+  return true;
+}
+
+// The file a region names. One that is gone was removed by another process
+// after it saved a newer state: this request then runs again on that one.
+bool readContent(const SimAdapter &a, const std::string &name, Bytes *out) {
+  if (readFile(contentPath(a, name), out)) return true;
+  return SimStore::instance().exclusive() && readFile(contentPath(a, name), out);
 }
 
 // "%02u.%02u.%02u.%02u" of the version's bytes, high first.
@@ -195,12 +237,49 @@ Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type) {
     }
     return all;
   }
+  const auto named = a.mpi.flashRegions.find(type);
+  if (named == a.mpi.flashRegions.end()) return defaultRegion(a, type);
   Bytes b;
-  if (readFile(regionPath(a, type), &b)) return b;
-  return defaultRegion(a, type);
+  // A region whose file cannot be read holds nothing that can be trusted.
+  if (!named->second.empty() && !readContent(a, named->second, &b)) return {};
+  return type == kFwImageTypeRunning ? mpiFirmwareBehindBootBlock(b) : b;
 }
 
-void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data) { writeFile(regionPath(a, type), data); }
+bool mpiFlashContentName(const std::string &name) {
+  return name.size() == 64 &&
+         std::all_of(name.begin(), name.end(), [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); });
+}
+
+void mpiRemoveUnnamedFlashFiles(const std::string &runtimeDir, const SimSystemState &state) {
+  const std::string root = runtimeDir + "/flash";
+  auto entries = [](const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+      while (dirent *e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  };
+  for (const std::string &dirName : entries(root)) {
+    const std::string dir = root + "/" + dirName;
+    std::set<std::string> named;
+    bool adapterThere = false;
+    for (const SimAdapter &a : state.adapters) {
+      if (flashDirName(a) != dirName) continue;
+      adapterThere = true;
+      for (const auto &[type, name] : a.mpi.flashRegions)
+        if (!name.empty()) named.insert(name + ".bin");
+      if (!a.mpi.download.part.empty()) named.insert(a.mpi.download.part + ".bin");
+    }
+    for (const std::string &file : entries(dir)) {
+      if (named.count(file)) continue;
+      simKillPoint();
+      unlink((dir + "/" + file).c_str());
+    }
+    if (!adapterThere) rmdir(dir.c_str());
+  }
+}
 
 namespace {
 
@@ -280,46 +359,55 @@ void mpiFwDownload(MpiCall &c) {
   const uint8_t type = q.ImageType;
   if (type != kMpi2FwImageTypeFirmware && type != kMpi2FwImageTypeBios && type != kMpi2FwImageTypeManufacturing)
     return finish(kMpi2IocStatusInvalidField);
-  MpiDownload &dl = c.a.mpi.download;
+  const MpiDownload &session = c.a.mpi.download;
   if (!q.TotalImageSize || q.TotalImageSize > (64u << 20) || size > c.req.dataOut.size() ||
       offset > q.TotalImageSize || size > q.TotalImageSize - offset)
     return finish(kMpi2IocStatusInvalidField);
   // One download at a time: while another process's session is open (its
   // segments, then its image until the reset that runs it), the firmware
   // is busy with it.
-  if (dl.owner && dl.owner != c.req.caller && ownerRuns(dl.owner)) {
-    if (c.journal) c.entry["owner"] = dl.owner;
+  if (session.owner && session.owner != c.req.caller && ownerRuns(session.owner)) {
+    if (c.journal) c.entry["owner"] = session.owner;
     return finish(kMpi2IocStatusBusy);
   }
-  const std::string part = regionPath(c.a, type) + ".part";
+  // The session as this segment leaves it; the adapter's changes only when
+  // everything it needs beside the state was written.
+  MpiDownload dl = session;
   Bytes image;
   if (offset == 0) {
     // A download starts anew at offset 0.
-    dl = MpiDownload{true, type, q.TotalImageSize, 0, c.req.caller};
+    dl = MpiDownload{true, type, q.TotalImageSize, 0, c.req.caller, {}};
     image.assign(q.TotalImageSize, 0xFF);
   } else {
     if (!dl.active || dl.owner != c.req.caller || dl.imageType != type || dl.totalSize != q.TotalImageSize ||
-        offset > dl.received || !readFile(part, &image) || image.size() != dl.totalSize)
+        offset > dl.received || dl.part.empty() || !readContent(c.a, dl.part, &image) ||
+        image.size() != dl.totalSize)
       return finish(kMpi2IocStatusInvalidField);
   }
   if (size != 0) std::memcpy(image.data() + offset, c.req.dataOut.data(), size);
   dl.received = std::max(dl.received, offset + size);
-  c.rep.changed = true;
   if (!last) {
-    writeFile(part, image);
+    if (!storeContent(c.a, image, &dl.part)) return finish(kMpi2IocStatusInternalError);
+    c.a.mpi.download = dl;
+    c.rep.changed = true;
     return finish(kMpi2IocStatusSuccess);
   }
-  // The last segment: a whole and sound image replaces the region.
-  if (!SimStore::instance().exclusive()) return finish(kMpi2IocStatusBusy);
-  unlink(part.c_str());
-  dl = MpiDownload{};
+  // The last segment: a whole and sound image replaces the region; any
+  // other ends the session.
   if (offset + size != q.TotalImageSize || (type == kMpi2FwImageTypeFirmware && !firmwareImageValid(image)) ||
-      (type == kMpi2FwImageTypeBios && !optionRomValid(image)))
+      (type == kMpi2FwImageTypeBios && !optionRomValid(image))) {
+    c.a.mpi.download = MpiDownload{};
+    c.rep.changed = true;
     return finish(kMpi2IocStatusInvalidField);
-  mpiSetFlashRegion(c.a, type, image);
-  if (type == kMpi2FwImageTypeFirmware) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, image);
+  }
+  std::string name;
+  if (!storeContent(c.a, image, &name)) return finish(kMpi2IocStatusInternalError);
+  c.a.mpi.flashRegions[type] = name;
+  if (type == kMpi2FwImageTypeFirmware) c.a.mpi.flashRegions[kMpi2FwImageTypeFwBackup] = name;
   // The flashed image waits for its reset, its session for that reset.
-  dl.owner = c.req.caller;
+  c.a.mpi.download = MpiDownload{};
+  c.a.mpi.download.owner = c.req.caller;
+  c.rep.changed = true;
   mpiPostLog(c.sys, c.a, 4);
   finish(kMpi2IocStatusSuccess);
 }
@@ -363,8 +451,12 @@ void mpiToolbox(MpiCall &c) {
   char flags[16];
   std::snprintf(flags, sizeof flags, "0x%08X", q.Flags);
   if (c.journal) c.entry["flags"] = flags;
-  constexpr uint32_t kPages = kMpi2ToolCleanOtherPersistPages | kMpi2ToolCleanProductRegion;
-  constexpr uint32_t kKnown = kPages | kMpi2ToolCleanManufacturing | 0x10000000u | 0x08000000u;
+  // The flash (everything but the manufacturing parameter block) takes
+  // the persistent pages and every image region with it.
+  constexpr uint32_t kPages = kMpi2ToolCleanOtherPersistPages | kMpi2ToolCleanProductRegion | kMpi2ToolCleanFlash;
+  constexpr uint32_t kKnown = kPages | kMpi2ToolCleanManufacturing | kMpi2ToolCleanFwCurrent |
+                              kMpi2ToolCleanFwBackup | kMpi2ToolCleanBootServices | kMpi2ToolCleanNvsram |
+                              kMpi2ToolCleanVelmaraz;
   if (c.a.mpi.toolboxCleanRefused || !q.Flags || (q.Flags & ~kKnown)) return finish(kMpi2IocStatusInvalidField);
   // Cleaned persistent pages read their defaults from NVRAM; the pages in
   // effect change at the next reset.
@@ -375,8 +467,20 @@ void mpiToolbox(MpiCall &c) {
       copies.nvram = copies.defaults;
     }
   }
-  if (q.Flags & 0x10000000u) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFirmware, {});
-  if (q.Flags & 0x08000000u) mpiSetFlashRegion(c.a, kMpi2FwImageTypeFwBackup, {});
+  // An erased region holds nothing (the running firmware stays until a
+  // reset finds another). The adapter keeps nothing in NVSRAM and has no
+  // Velmaraz firmware: cleaning them leaves nothing to change.
+  struct ErasedRegion {
+    uint32_t flags;
+    uint8_t type;
+  };
+  static constexpr ErasedRegion kErased[] = {
+      {kMpi2ToolCleanFwCurrent | kMpi2ToolCleanFlash, kMpi2FwImageTypeFirmware},
+      {kMpi2ToolCleanFwBackup | kMpi2ToolCleanFlash, kMpi2FwImageTypeFwBackup},
+      {kMpi2ToolCleanBootServices | kMpi2ToolCleanFlash, kMpi2FwImageTypeBios},
+  };
+  for (const ErasedRegion &e : kErased)
+    if (q.Flags & e.flags) c.a.mpi.flashRegions[e.type].clear();
   c.rep.changed = true;
   finish(kMpi2IocStatusSuccess);
 }
@@ -456,10 +560,11 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
     m.fwVersion = v;
     m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
     m.productId = mpiFirmwareImageProductId(fw);
-    mpiSetFlashRegion(a, kFwImageTypeRunning, mpiFirmwareBehindBootBlock(fw));
+    const auto flashed = m.flashRegions.find(kMpi2FwImageTypeFirmware);
+    if (flashed != m.flashRegions.end()) m.flashRegions[kFwImageTypeRunning] = flashed->second;
   }
   m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
-  if (m.download.active && SimStore::instance().exclusive()) unlink((regionPath(a, m.download.imageType) + ".part").c_str());
+  // A session's segments go with it (their file with the next save).
   m.download = MpiDownload{};
   ++m.resetCount;
   uint16_t ids[4] = {m.deviceId, m.vendorId, m.subDeviceId, m.subVendorId};

@@ -94,6 +94,31 @@ uint32_t factsVersion(const MpiChannel &ch) {
   return ch.mpi(q, {}, 0, 68).replyAs<Mpi2IocFactsReply>().FWVersion;
 }
 
+// SAS IO unit page 1's ReportDeviceMissingDelay in NVRAM: a persistent
+// setting a clean of the persistent pages puts back to its default.
+uint8_t missingDelay(const MpiChannel &ch) {
+  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1,
+                                       kMpi2ExtPageTypeSasIoUnit);
+  return ch.mpi(f.data(), f.size(), {}, 116, 24).dataIn[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)];
+}
+
+uint16_t setMissingDelay(const MpiChannel &ch, uint8_t delay) {
+  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1,
+                                       kMpi2ExtPageTypeSasIoUnit);
+  std::vector<uint8_t> page = ch.mpi(f.data(), f.size(), {}, 116, 24).dataIn;
+  page[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)] = delay;
+  f = configFrame(kMpi2ConfigActionPageWriteNvram, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit);
+  return ch.mpi(f.data(), f.size(), page, 0, 24).iocStatus();
+}
+
+uint16_t clean(const MpiChannel &ch, uint32_t flags) {
+  Mpi2ToolboxCleanRequest t{};
+  t.Tool = kMpi2ToolClean;
+  t.Function = kMpi2FunctionToolbox;
+  t.Flags = flags;
+  return ch.mpi(t, {}, 0, 20).iocStatus();
+}
+
 class MpiFlashTest : public simtest::SimTest {
  protected:
   void SetUp() override {
@@ -339,24 +364,43 @@ TEST_F(MpiFlashTest, NvdataWordsOfBuiltAndFlashedImages) {
   EXPECT_EQ(word(flashed, 0), kCfgiDirSignature);
 }
 
+TEST_F(MpiFlashTest, ACleanEmptiesTheRegionsItNamesAndNoOther) {
+  struct Case {
+    uint32_t flags;
+    bool firmware, backup, bios;  // emptied
+    bool pages;                   // the other persistent pages back to their defaults
+  };
+  const Case cases[] = {
+      {kMpi2ToolCleanNvsram, false, false, false, false},
+      {kMpi2ToolCleanFwCurrent, true, false, false, false},
+      {kMpi2ToolCleanFwBackup, false, true, false, false},
+      {kMpi2ToolCleanBootServices, false, false, true, false},
+      {kMpi2ToolCleanVelmaraz, false, false, false, false},
+      {kMpi2ToolCleanOtherPersistPages, false, false, false, true},
+      {kMpi2ToolCleanFlash, true, true, true, true},
+      {kMpi2ToolCleanFlash | kMpi2ToolCleanManufacturing | kMpi2ToolCleanBootServices, true, true, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::string error;
+    ASSERT_TRUE(hwsim::control::reset("", &error)) << error;
+    ASSERT_EQ(setMissingDelay(ch(), 60), 0);
+    ASSERT_EQ(clean(ch(), c.flags), 0);
+    EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware).empty(), c.firmware);
+    EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFwBackup).empty(), c.backup);
+    EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeBios).empty(), c.bios);
+    EXPECT_EQ(missingDelay(ch()), c.pages ? 0 : 60);
+    // The firmware that runs stays until a reset finds another.
+    EXPECT_EQ(factsVersion(ch()), 0x10000000u);
+  }
+}
+
 TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {
   // An NVRAM setting, cleaned back to its default.
-  std::vector<uint8_t> f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1,
-                                       kMpi2ExtPageTypeSasIoUnit);
-  MpiExchange x = ch().mpi(f.data(), f.size(), {}, 116, 24);
-  std::vector<uint8_t> page = x.dataIn;
-  page[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)] = 60;
-  f = configFrame(kMpi2ConfigActionPageWriteNvram, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit);
-  ASSERT_EQ(ch().mpi(f.data(), f.size(), page, 0, 24).iocStatus(), 0);
-  Mpi2ToolboxCleanRequest t{};
-  t.Tool = kMpi2ToolClean;
-  t.Function = kMpi2FunctionToolbox;
-  t.Flags = kMpi2ToolCleanOtherPersistPages;
-  ASSERT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), 0);
-  f = configFrame(kMpi2ConfigActionPageReadNvram, kMpi2PageTypeExtended, 1, kMpi2ExtPageTypeSasIoUnit);
-  EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 116, 24).dataIn[offsetof(Mpi2SasIoUnitPage1, ReportDeviceMissingDelay)], 0);
-  t.Flags = 0x00000100;
-  EXPECT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  ASSERT_EQ(setMissingDelay(ch(), 60), 0);
+  ASSERT_EQ(clean(ch(), kMpi2ToolCleanOtherPersistPages), 0);
+  EXPECT_EQ(missingDelay(ch()), 0);
+  EXPECT_EQ(clean(ch(), 0x00000100), kMpi2IocStatusInvalidField);
   std::string error;
   ASSERT_TRUE(hwsim::control::editState(
       [](json &s) {
@@ -364,8 +408,7 @@ TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {
         return true;
       },
       &error));
-  t.Flags = kMpi2ToolCleanOtherPersistPages;
-  EXPECT_EQ(ch().mpi(t, {}, 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  EXPECT_EQ(clean(ch(), kMpi2ToolCleanOtherPersistPages), kMpi2IocStatusInvalidField);
 
   Mpi2SasIoUnitControlRequest q{};
   q.Function = kMpi2FunctionSasIoUnitControl;

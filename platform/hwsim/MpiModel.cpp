@@ -245,6 +245,12 @@ uint64_t mpiUsableBlocks(const SimAdapter &a, const SimDrive &d) {
   return d.rawBlocks > reserve ? d.rawBlocks - reserve : 0;
 }
 
+uint64_t mpiCoercedBlocks(const SimAdapter &a, const SimDrive &d) {
+  const uint64_t unit = (uint64_t{128} << 20) / (d.blockSize ? d.blockSize : 512);
+  const uint64_t usable = mpiUsableBlocks(a, d);
+  return usable - usable % unit;
+}
+
 uint64_t mpiVolumeBlocks(const MpiVolume &v) { return v.maxLba ? v.maxLba + 1 : 0; }
 
 uint64_t mpiMaxLbaFor(uint8_t type, size_t members, uint64_t perMember, uint32_t stripe) {
@@ -262,7 +268,7 @@ uint64_t mpiLargestMaxLba(const SimAdapter &a, const MpiVolume &v) {
     const MpiPhysDisk *pd = mpiPhysDisk(a, n);
     const SimDrive *d = pd ? mpiDrive(a, pd->deviceId) : nullptr;
     if (!d) return 0;
-    uint64_t b = mpiUsableBlocks(a, *d);
+    uint64_t b = mpiCoercedBlocks(a, *d);
     if (!smallest || b < smallest) smallest = b;
   }
   return mpiMaxLbaFor(v.type, v.members.size(), smallest, v.stripeSize);

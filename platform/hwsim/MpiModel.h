@@ -79,6 +79,9 @@ MpiPhysDisk *mpiPhysDiskOfDrive(SimAdapter &a, uint16_t handle);
 const MpiPhysDisk *mpiPhysDiskOfDrive(const SimAdapter &a, uint16_t handle);
 // Blocks of a member drive a volume may use (the drive less the metadata).
 uint64_t mpiUsableBlocks(const SimAdapter &a, const SimDrive &d);
+// The usable blocks coerced down to a 128 MiB boundary, so that drives of
+// nearly equal size offer the same space: what a volume is built from.
+uint64_t mpiCoercedBlocks(const SimAdapter &a, const SimDrive &d);
 // The volume's target id as the libraries number it.
 inline uint16_t mpiVolumeTargetId(const SimAdapter &a, const MpiVolume &v) {
   return static_cast<uint16_t>(a.mpi.maxDevHandle - v.handle);
@@ -96,8 +99,8 @@ Bytes mpiVolumeVpd83(const MpiVolume &v);
 std::string mpiVolumeUid(const SimAdapter &a, const MpiVolume &v);
 uint64_t mpiVolumeBlocks(const MpiVolume &v);
 // The largest MaxLBA a volume of that type on members of `perMember`
-// usable blocks has (whole stripes), and the one the volume's present
-// members allow (0 when a member is missing).
+// blocks has (whole stripes), and the one the coerced space of the
+// volume's present members allows (0 when a member is missing).
 uint64_t mpiMaxLbaFor(uint8_t type, size_t members, uint64_t perMember, uint32_t stripe);
 uint64_t mpiLargestMaxLba(const SimAdapter &a, const MpiVolume &v);
 
@@ -145,7 +148,13 @@ std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 // A flash region by FW UPLOAD image type (firmware, BIOS, backup,
 // manufacturing, complete); empty when erased.
 Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type);
-void mpiSetFlashRegion(const SimAdapter &a, uint8_t type, const Bytes &data);
+// What a state may name as a region's file: 64 lower-case hexadecimal
+// digits (the content's SHA-256).
+bool mpiFlashContentName(const std::string &name);
+// After the state was saved: the files beside it (in runtimeDir) that no
+// adapter of the state names, left by a write the state never took (a
+// request that failed or was killed), are removed.
+void mpiRemoveUnnamedFlashFiles(const std::string &runtimeDir, const SimSystemState &state);
 
 // The adapter's time stamp for its firmware log: milliseconds since 1970.
 uint64_t mpiTimeStampMs(const SimSystemState &sys);

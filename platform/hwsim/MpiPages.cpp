@@ -804,10 +804,7 @@ struct Composer {
         p.DeviceMaxLBA = drive->rawBlocks ? drive->rawBlocks - 1 : 0;
         uint64_t usable = mpiUsableBlocks(a, *drive);
         p.HostMaxLBA = usable ? usable - 1 : 0;
-        // The firmware coerces a drive's host space down to a 128 MiB
-        // boundary, so drives of nearly equal size offer the same space.
-        const uint64_t unit = (uint64_t{128} << 20) / (drive->blockSize ? drive->blockSize : 512);
-        const uint64_t coerced = usable - usable % unit;
+        const uint64_t coerced = mpiCoercedBlocks(a, *drive);
         p.CoercedMaxLBA = coerced ? coerced - 1 : 0;
         p.BlockSize = drive->blockSize;
       }

@@ -124,7 +124,7 @@ void createVolume(Action &x) {
       return x.answer(kMpi2IocStatusInvalidField);
     if ((x.q.ActionDataWord & kMpi2RaidActionAdataCreatePi) && !mpiDriveExtra(a, h).piCapable)
       return x.answer(kMpi2IocStatusInvalidField);
-    uint64_t b = mpiUsableBlocks(a, *d);
+    uint64_t b = mpiCoercedBlocks(a, *d);
     if (!smallest || b < smallest) smallest = b;
   }
   const uint32_t stripe = cr.VolumeType == kMpi2RaidVolTypeRaid1 ? 0 : (cr.StripeSize ? cr.StripeSize : 128);

@@ -120,7 +120,9 @@ TEST_F(MpiRaidTest, ACreatedVolumeIsSeenByTheNextProcessInEveryPage) {
   EXPECT_EQ(v0.NumPhysDisks, 2);
   EXPECT_TRUE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsBackgroundInit);
   EXPECT_FALSE(v0.VolumeStatusFlags & kMpi2RaidVolFlagsBgiComplete);
-  EXPECT_EQ(uint64_t{v0.MaxLBA}, 937703088ull - 1048576 - 1);  // the smaller member, less the metadata
+  // The smaller member, less the metadata, coerced to 128 MiB.
+  const uint64_t usable = 937703088ull - 1048576;
+  EXPECT_EQ(uint64_t{v0.MaxLBA}, usable - usable % 262144 - 1);
   auto v1 = readPage<Mpi2RaidVolPage1>(kMpi2PageTypeRaidVolume, 1, kMpi2PgadForm1 | 0x1FE);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(v1.Name), 4), "data");
   auto pd = readPage<Mpi2RaidPhysDiskPage0>(kMpi2PageTypeRaidPhysDisk, 0, kMpi2PgadForm2 | 26);
@@ -199,7 +201,7 @@ TEST_F(MpiRaidTest, BackgroundFunctionsMoveWithTheClock) {
                 .iocStatus(),
             0);
   Mpi2RaidVolIndicator i = indicator(0x1FE);
-  const uint64_t total = 937703088ull - 1048576;
+  const uint64_t usable = 937703088ull - 1048576, total = usable - usable % 262144;
   EXPECT_EQ(uint64_t{i.TotalBlocks}, total);
   EXPECT_EQ(uint64_t{i.BlocksRemaining}, total);
   EXPECT_EQ(i.Flags, kMpi2RaidOpBackgroundInit | kMpi2RaidVolIndicatorElapsedValid);

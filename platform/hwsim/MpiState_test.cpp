@@ -31,12 +31,13 @@ TEST_F(MpiStateTest, DefaultSystemHoldsTheAdapters) {
   EXPECT_EQ(s["adapters"][3]["generation"], 2);
   EXPECT_EQ(s["adapters"][3]["paths"][0]["node"], "/dev/zol2ctl");
   // Completed by the loader: the enclosure's handles, the volume's size
-  // (two 1172123568-block members less the 512 MiB of metadata), the
-  // product id of IR firmware of the third generation.
+  // (two 1172123568-block members less the 512 MiB of metadata, coerced to
+  // 128 MiB), the product id of IR firmware of the third generation.
   EXPECT_EQ(ir["enclosures"][0]["enclosureHandle"], 2);
   EXPECT_EQ(ir["enclosures"][0]["expanderHandle"], 9);
   EXPECT_EQ(s["adapters"][2]["enclosures"][0]["expanderHandle"], 17);
-  EXPECT_EQ(ir["volumes"][0]["maxLba"], 1172123568ull - 1048576 - 1);
+  const uint64_t usable = 1172123568ull - 1048576;
+  EXPECT_EQ(ir["volumes"][0]["maxLba"], usable - usable % 262144 - 1);
   EXPECT_EQ(ir["facts"]["productId"], "0x2721");
   EXPECT_EQ(s["adapters"][1]["facts"]["productId"], "0x2221");
   EXPECT_EQ(ir["physDisks"][0]["map"], 1);
@@ -127,7 +128,18 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
        "adapter 0: drive 510: handle 510 outside 9 to 509"},
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
       {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
-       "adapter pci.slot must be 0-255 (255: unknown)"},
+       "adapter pci slot must be 0 to 255"},
+      // The files beside the state are named by their content, never by a path.
+      {"flash region named by a path", [](json &s) { s["adapters"][2]["flashRegions"] = {{"01", "../../system.json"}}; },
+       "flashRegions 01: a file is named by 64 lower-case hexadecimal digits"},
+      {"flash region of no image type",
+       [](json &s) { s["adapters"][2]["flashRegions"] = {{"1", std::string(64, 'a')}}; },
+       "flashRegions: keys are image types of two lower-case hexadecimal digits"},
+      {"download segments named by a path",
+       [](json &s) {
+         s["adapters"][2]["download"] = {{"active", true}, {"imageType", 1}, {"totalSize", 8}, {"part", "/tmp/x"}};
+       },
+       "adapter download part: a file is named by 64 lower-case hexadecimal digits"},
   };
   const json base = json::parse(hwsim::control::defaultFixtureText());
   for (const Case &c : cases) {

@@ -111,6 +111,8 @@ int qzNodeMknod(SimSystemState &s, size_t index, mode_t mode, dev_t dev, bool *c
   QzController &c = s.qzControllers[index];
   if (c.node.kind != QzNodeKind::kMissing) return -EEXIST;
   if ((mode & S_IFMT) != S_IFCHR) return -EPERM;
+  // The kernel keeps no device number beyond its 12-bit majors and 20-bit minors.
+  if (major(dev) > kQzMostMajor || minor(dev) > kQzMostMinor) return -EINVAL;
   c.node.kind = QzNodeKind::kChar;
   c.node.devMajor = major(dev);
   c.node.devMinor = minor(dev);

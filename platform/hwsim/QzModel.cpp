@@ -120,6 +120,8 @@ Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &whe
     const std::string &s = v.get_ref<const std::string &>();
     b.assign(s.begin(), s.end());
   } else if (v.is_number() || v.is_boolean()) {
+    // A negative number would be kept as its two's complement.
+    if (isNegative(v)) throw Error{at() + ": value does not fit its size"};
     uint64_t n = numValue(v, "v", 0);
     if (!row.size) throw Error{at() + ": a number for a parameter whose size varies"};
     b.resize(row.size);
@@ -239,13 +241,11 @@ void readRecord(const json &j, QzRecord *r, int depth) {
   r->status = byteOf(j, "status", 0xFF);
   r->progress = word(j, "progress", 0);
   if (j.contains("started")) {
-    const uint64_t t = num(j, "started", 0);
-    if (t > UINT32_MAX) throw Error{"started beyond the clock's 32 bits"};
     r->stamped = true;
-    r->started = static_cast<uint32_t>(t);
+    r->started = numOf<uint32_t>(j, "unit record", "started", 0);
   }
-  r->initialized = num(j, "initialized", 1) != 0;
-  r->capacity = num(j, "capacity", 0);
+  r->initialized = flagOrBit(j, "unit record", "initialized", true);
+  r->capacity = numOf<uint64_t>(j, "unit record", "capacity", 0);
   for (const json &c : member(j, "children", kEmptyArray)) {
     QzRecord child;
     readRecord(c, &child, depth + 1);
@@ -290,9 +290,10 @@ void readUnit(const json &j, QzFamily f, const std::string &where, QzUnit *u) {
     x.progress = word(p, "progress", 0);
     u->parity.push_back(x);
   }
-  for (const json &l : member(j, "luns", kEmptyArray)) u->luns.push_back({num(l, "start", 0), num(l, "size", 0)});
-  u->capacity = num(j, "unitCapacity", 0);
-  u->destCapacity = num(j, "destinationCapacity", 0);
+  for (const json &l : member(j, "luns", kEmptyArray))
+    u->luns.push_back({numOf<uint64_t>(l, "unit LUN", "start", 0), numOf<uint64_t>(l, "unit LUN", "size", 0)});
+  u->capacity = numOf<uint64_t>(j, "unit", "unitCapacity", 0);
+  u->destCapacity = numOf<uint64_t>(j, "unit", "destinationCapacity", 0);
   u->statusFlags = byteOf(j, "statusFlags", 1);
   readParams(member(j, "params", kEmptyObject), f, QzObject::kUnit, at, &u->params);
 }
@@ -367,7 +368,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   e->product = str(j, "product", "");
   e->revision = str(j, "revision", e->revision);
   e->serial = str(j, "serial", "");
-  e->logicalId = num(j, "logicalId", 0);
+  e->logicalId = numOf<uint64_t>(j, "enclosure", "logicalId", 0);
   e->slots = byteOf(j, "slots", 0);
   for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
   if (e->enclosureElements.size() > 1) throw Error{where + ": one enclosure element at most"};
@@ -375,7 +376,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   const json &ctl = member(j, "slotControl", kEmptyArray);
   for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i)
     e->slotControl[i] = byteValue(numValue(ctl[i], "v", 0), "v");
-  e->generation = static_cast<uint32_t>(num(j, "generation", 0));
+  e->generation = numOf<uint32_t>(j, "enclosure", "generation", 0);
   e->helpText = str(j, "helpText", "");
   for (const json &x : member(j, "seps", kEmptyArray)) {
     QzSep sep;
@@ -390,25 +391,26 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
     sep.chipRevision = byteOf(x, "chipRevision", 0);
     const json &registers = member(x, "registers", kEmptyObject);
     for (auto it = registers.begin(); it != registers.end(); ++it)
-      sep.registers[static_cast<uint32_t>(numText(it.key(), "a"))] = static_cast<uint32_t>(numValue(it.value(), "v", 0));
+      sep.registers[numValueOf<uint32_t>(json(it.key()), "enclosure processor", "register", 0)] =
+          numValueOf<uint32_t>(it.value(), "enclosure processor", "registers", 0);
     std::string hex = str(x, "imageHeader", "");
     sep.imageHeader.resize(84);
     size_t n = 0;
     if (!fromHex(hex, sep.imageHeader.data(), 84, &n)) throw Error{where + ": bad SEP image header"};
     sep.imageHeader.resize(n);
-    sep.naa = num(x, "naa", 0);
-    sep.received = static_cast<uint32_t>(num(x, "received", 0));
+    sep.naa = numOf<uint64_t>(x, "enclosure processor", "naa", 0);
+    sep.received = numOf<uint32_t>(x, "enclosure processor", "received", 0);
     std::string pending = str(x, "pendingHeader", "");
     sep.pendingHeader.resize(512);
     if (!fromHex(pending, sep.pendingHeader.data(), sep.board ? 512 : 84, &n))
       throw Error{where + ": bad SEP pending header"};
     sep.pendingHeader.resize(n);
-    sep.staged = num(x, "staged", 0) != 0;
+    sep.staged = flagOrBit(x, "enclosure processor", "staged", false);
     sep.downloadStatus = byteOf(x, "downloadStatus", 0);
     e->seps.push_back(std::move(sep));
   }
-  e->door = num(j, "door", 0) != 0;
-  e->celsius = num(j, "celsius", 1) != 0;
+  e->door = flagOrBit(j, "enclosure", "door", false);
+  e->celsius = flagOrBit(j, "enclosure", "celsius", true);
   if (j.contains("enclosureBytes")) {
     size_t n = 0;
     if (!fromHex(str(j, "enclosureBytes", ""), e->enclosureBytes, 3, &n)) throw Error{where + ": bad enclosureBytes"};
@@ -466,16 +468,17 @@ void readController(const json &j, QzController *c) {
   c->family = familyNamed(str(j, "family", "besk"));
   const json &n = member(j, "node", kEmptyObject);
   c->node.name = str(n, "name", "");
-  c->node.major = static_cast<uint32_t>(num(n, "major", 0));
+  const char *const node = "second-family controller node";
+  c->node.major = static_cast<uint32_t>(numUpTo(n, node, "major", 0, kQzMostMajor));
   std::string state = str(n, "state", "present");
-  c->node.devMajor = static_cast<uint32_t>(num(n, "devMajor", c->node.major));
-  c->node.devMinor = static_cast<uint32_t>(num(n, "devMinor", 0));
+  c->node.devMajor = static_cast<uint32_t>(numUpTo(n, node, "devMajor", c->node.major, kQzMostMajor));
+  c->node.devMinor = static_cast<uint32_t>(numUpTo(n, node, "devMinor", 0, kQzMostMinor));
   if (state == "present") {
     c->node.kind = QzNodeKind::kChar;
   } else if (state == "stale") {
     // A node left from an earlier registration: another minor number.
     c->node.kind = QzNodeKind::kChar;
-    c->node.devMinor = static_cast<uint32_t>(num(n, "devMinor", 1));
+    c->node.devMinor = static_cast<uint32_t>(numUpTo(n, node, "devMinor", 1, kQzMostMinor));
   } else {
     bool known = false;
     for (const NodeKindName &k : kNodeKinds)
@@ -491,7 +494,7 @@ void readController(const json &j, QzController *c) {
   c->driver.srlLow = word(d, "srlLow", 0);
   const json &fv = member(d, "firmwareVersion", kEmptyArray);
   for (size_t i = 0; i < fv.size() && i < 3; ++i) c->driver.firmwareVersion[i] = wordValue(numValue(fv[i], "v", 0), "v");
-  c->driver.procFile = num(d, "procFile", 1) != 0;
+  c->driver.procFile = flagOrBit(d, "second-family controller driver", "procFile", true);
   readParams(member(j, "params", kEmptyObject), c->family, QzObject::kCtrl, where, &c->params);
   // Schedule slots are stored with the controller's tables.
   for (const json &p : member(j, "phys", kEmptyArray)) {
@@ -504,9 +507,9 @@ void readController(const json &j, QzController *c) {
   for (const json &x : drives) {
     QzDrive drv;
     drv.port = byteOf(x, "port", 0);
-    drv.sectors = num(x, "sectors", 0);
-    drv.usable = num(x, "usable", 1) != 0;
-    drv.present = num(x, "present", 1) != 0;
+    drv.sectors = numOf<uint64_t>(x, "drive", "sectors", 0);
+    drv.usable = flagOrBit(x, "drive", "usable", true);
+    drv.present = flagOrBit(x, "drive", "present", true);
     // Identity and link members are parameters of the port's table.
     readDriveParams(x, c->family, where + ", drive on port " + std::to_string(drv.port), &drv.params);
     c->drives.push_back(std::move(drv));
@@ -527,10 +530,10 @@ void readController(const json &j, QzController *c) {
     readEnclosure(x, where, &e);
     c->enclosures.push_back(std::move(e));
   }
-  c->bbu = num(j, "bbu", c->family == QzFamily::kArvo ? 0 : 1) != 0;
-  c->mediaScan = num(j, "mediaScan", 0) != 0;
-  c->bbuTestEnds = static_cast<uint32_t>(num(j, "bbuTestEnds", 0));
-  c->perfTick = static_cast<uint32_t>(num(j, "perfTick", 0));
+  c->bbu = flagOrBit(j, "second-family controller", "bbu", c->family != QzFamily::kArvo);
+  c->mediaScan = flagOrBit(j, "second-family controller", "mediaScan", false);
+  c->bbuTestEnds = numOf<uint32_t>(j, "second-family controller", "bbuTestEnds", 0);
+  c->perfTick = numOf<uint32_t>(j, "second-family controller", "perfTick", 0);
   for (const json &s : member(j, "captureSegments", kEmptyArray)) {
     if (!s.is_null() && !s.is_string()) throw Error{"text expected for v"};
     const std::string_view hex = s.is_string() ? std::string_view(s.get_ref<const std::string &>()) : "";
@@ -542,12 +545,13 @@ void readController(const json &j, QzController *c) {
   }
   c->errorLog = str(j, "errorLog", "");
   const json &ev = member(j, "events", kEmptyObject);
-  c->events.capacity = static_cast<uint32_t>(num(ev, "capacity", 256));
+  c->events.capacity = numOf<uint32_t>(ev, "second-family controller events", "capacity", 256);
   if (c->events.capacity == 0) throw Error{where + ": the event log holds no event"};
   for (const json &e : member(ev, "log", kEmptyArray)) {
     QzEvent x;
-    x.sequence = static_cast<uint32_t>(num(e, "sequence", c->events.events.empty() ? 1 : c->events.events.back().sequence + 1));
-    x.time = static_cast<uint32_t>(num(e, "time", 0));
+    x.sequence = numOf<uint32_t>(e, "second-family controller event", "sequence",
+                                 c->events.events.empty() ? 1 : c->events.events.back().sequence + 1);
+    x.time = numOf<uint32_t>(e, "second-family controller event", "time", 0);
     x.code = word(e, "code", 0);
     x.severity = byteOf(e, "severity", 3);
     x.byte11 = byteOf(e, "byte11", 0);
@@ -557,15 +561,16 @@ void readController(const json &j, QzController *c) {
     x.description = str(e, "description", "");
     c->events.events.push_back(std::move(x));
   }
-  c->events.nextSequence = static_cast<uint32_t>(
-      num(ev, "nextSequence", c->events.events.empty() ? 1 : c->events.events.back().sequence + 1));
+  c->events.nextSequence = numOf<uint32_t>(ev, "second-family controller events", "nextSequence",
+                                           c->events.events.empty() ? 1 : c->events.events.back().sequence + 1);
   const json &lock = member(j, "lock", kEmptyObject);
-  c->lock.holder = static_cast<int32_t>(num(lock, "holder", 0));
-  c->lock.until = static_cast<uint32_t>(num(lock, "until", 0));
+  // The holder is a process id (0: none).
+  c->lock.holder = static_cast<int32_t>(numUpTo(lock, "second-family controller lock", "holder", 0, INT32_MAX));
+  c->lock.until = numOf<uint32_t>(lock, "second-family controller lock", "until", 0);
   const json &img = member(j, "image", kEmptyObject);
-  c->image.expected = static_cast<uint32_t>(num(img, "expected", 0));
-  c->image.received = static_cast<uint32_t>(num(img, "received", 0));
-  c->image.complete = num(img, "complete", 0) != 0;
+  c->image.expected = numOf<uint32_t>(img, "second-family controller image", "expected", 0);
+  c->image.received = numOf<uint32_t>(img, "second-family controller image", "received", 0);
+  c->image.complete = flagOrBit(img, "second-family controller image", "complete", false);
   if (img.contains("header")) {
     std::string hex = str(img, "header", "");
     c->image.header.resize(64);
@@ -692,16 +697,23 @@ bool refuse(std::string *error, std::string text) {
   return false;
 }
 
-// The fewest members a redundant or striped record is built of.
+// The fewest members a redundant or striped record is built of (a RAID 0
+// may stripe over one).
 size_t fewestMembers(uint8_t kind) {
   switch (kind) {
+    case 0: return 1;
     case 1:
-    case 2: return 2;
+    case 2:
+    case 6:
+    case 8: return 2;
     case 5: return 3;
     case 7: return 4;
     default: return 0;
   }
 }
+
+// A RAID 10 or RAID 50 record stripes over sub-units, not drives.
+bool overSubunits(uint8_t kind) { return kind == 6 || kind == 8; }
 
 bool healthy(uint8_t status) { return status == 0xFF; }
 // Failed, degraded or rebuilding: a member a unit in order cannot have.
@@ -742,12 +754,16 @@ bool recordConsistent(const QzRecord &r, bool namesMember, const std::string &un
       if (!recordConsistent(ch, namesMember, unit, error)) return false;
     return true;
   }
-  if (r.kind == 12 || r.children.empty()) return true;
+  if (r.kind == 12 || (r.children.empty() && fewestMembers(r.kind) == 0)) return true;
   if (r.children.size() < fewestMembers(r.kind))
     return refuse(error, unit + "a unit of type " + std::to_string(r.kind) + " with " +
                              std::to_string(r.children.size()) + " member" + (r.children.size() == 1 ? "" : "s") +
                              " (at least " + std::to_string(fewestMembers(r.kind)) + ")");
   const bool drives = r.children.front().kind == 12;
+  if (overSubunits(r.kind))
+    for (const QzRecord &ch : r.children)
+      if (ch.kind == 12)
+        return refuse(error, unit + "a unit of type " + std::to_string(r.kind) + " over drives (it is built of sub-units)");
   if (namesMember && drives && (r.status == 0xEF || r.status == 0xDF)) {
     if (r.concerns >= r.children.size())
       return refuse(error, unit + "its state concerns member " + std::to_string(r.concerns) + ", which it does not have");

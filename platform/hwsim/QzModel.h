@@ -31,6 +31,9 @@ enum class QzObject : uint8_t { kCtrl, kPhy, kStats, kPort, kUnit, kSlot };
 using QzParamMap = std::map<uint32_t, Bytes>;
 constexpr uint32_t qzKey(uint16_t tableBase, uint16_t param) { return uint32_t{tableBase} << 16 | param; }
 
+// Device numbers as the kernel keeps them: majors of 12 bits, minors of 20.
+inline constexpr uint32_t kQzMostMajor = 0xFFF, kQzMostMinor = 0xFFFFF;
+
 // What the host's /dev holds at the controller's node path.
 enum class QzNodeKind : uint8_t { kChar, kMissing, kLink, kFile };
 

@@ -166,6 +166,19 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 2)}),
        "unit 0: its state concerns member 2, which it does not have"},
       {json::array({with(b0, "/units/0/children/1/status", 0)}), "unit 0: in order, but its member 1 is not"},
+      // Units built of members (a RAID 10 or 50 of sub-units) that have none.
+      {json::array({with(b0, "/units/0/children", json::array())}), "unit 0: a unit of type 1 with 0 members (at least 2)"},
+      {json::array({with(with(b0, "/units/0/kind", 0), "/units/0/children", json::array())}),
+       "unit 0: a unit of type 0 with 0 members (at least 1)"},
+      {json::array({with(with(b0, "/units/0/kind", 0), "/units/0/children",
+                         json::array({{{"kind", 2}, {"capacity", 500}}, {{"kind", 2}, {"capacity", 500}}}))}),
+       "unit 0: a unit of type 2 with 0 members (at least 2)"},
+      {json::array({with(with(b0, "/units/0/kind", 6), "/units/0/children", json::array())}),
+       "unit 0: a unit of type 6 with 0 members (at least 2)"},
+      {json::array({with(b0, "/units/0/kind", 6)}), "unit 0: a unit of type 6 over drives (it is built of sub-units)"},
+      {json::array({with(b0, "/units/0/kind", 8)}), "unit 0: a unit of type 8 over drives (it is built of sub-units)"},
+      {json::array({with(with(b0, "/units/0/kind", 5), "/units/0/children", json::array())}),
+       "unit 0: a unit of type 5 with 0 members (at least 3)"},
   };
   for (const Case &c : cases) {
     std::string error;

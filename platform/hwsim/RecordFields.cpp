@@ -4,6 +4,7 @@
 #include <map>
 #include <type_traits>
 
+#include "platform/hwsim/StateJson.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxBiosData.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -220,6 +221,16 @@ bool toUint(const nlohmann::json &v, uint64_t *out) {
   return false;
 }
 
+// A field's number as its bytes hold it: not negative, nothing beyond them.
+bool fieldNumber(const nlohmann::json &v, size_t width, uint64_t *out) {
+  const uint64_t most = width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1;
+  return !statejson::isNegative(v) && toUint(v, out) && *out <= most;
+}
+
+std::string fieldRange(size_t width) {
+  return "0 to " + std::to_string(width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1);
+}
+
 void putLe(uint8_t *p, size_t width, uint64_t v) {
   for (size_t i = 0; i < width; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -276,6 +287,10 @@ bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, ui
           *error = "bad number in " + kind + "." + it.key();
           return false;
         }
+        if (!fieldNumber(v[i], f->elemSize, &x)) {
+          *error = kind + "." + it.key() + " numbers must be " + fieldRange(f->elemSize);
+          return false;
+        }
         putLe(p + i * f->elemSize, f->elemSize, x);
       }
       continue;
@@ -283,6 +298,10 @@ bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, ui
     uint64_t x = 0;
     if (!toUint(v, &x)) {
       *error = "bad number for " + kind + "." + it.key();
+      return false;
+    }
+    if (!fieldNumber(v, f->elemSize, &x)) {
+      *error = kind + "." + it.key() + " must be " + fieldRange(f->elemSize);
       return false;
     }
     putLe(p, f->elemSize, x);

@@ -12,13 +12,13 @@ namespace {
 constexpr unsigned kUpstreamPhys = 4;    // expander PHYs 0-3 face the controller or the previous expander
 constexpr unsigned kDownstreamPhys = 4;  // four PHYs after the slots face the next expander
 
+// The SAS link rate of a drive's link speed code (1.5, 3, 6 or 12 Gb/s); a
+// drive that reports none is taken to run at 6 Gb/s.
 uint8_t sasRate(uint8_t speed) {
   switch (speed) {
     case 1: return 0x8;
     case 2: return 0x9;
-    case 3:
-    case 4: return 0xA;
-    case 5: return 0xB;
+    case 4: return 0xB;
     default: return 0xA;
   }
 }

@@ -147,6 +147,8 @@ struct MpiDownload {
   // from its first segment until the reset that runs what it flashed, or
   // until it ends: another process's download meanwhile is refused.
   int32_t owner = 0;
+  // The content name (mpiFlashContentName) of the image as received so far.
+  std::string part;
 };
 
 // The adapter-specific state. The devices live in the SimController base
@@ -219,6 +221,13 @@ struct SimMpi {
   std::map<uint32_t, uint32_t> slotStatus;
   MpiDownload download;
   uint64_t flashId = 0;          // names the adapter's flash regions beside the state
+  // The regions written or erased since the adapter was made, by upload
+  // image type (0: the firmware that runs): the content name of the file
+  // beside the state that holds each, empty for an erased region. A region
+  // not listed holds the image of the adapter's own versions. The files
+  // never change: a region takes another content by naming another file,
+  // so that what the flash holds is always what the saved state names.
+  std::map<uint8_t, std::string> flashRegions;
   uint32_t resetCount = 0;
   bool toolboxCleanRefused = false;
   bool dropSparesWithLastVolume = false;  // the firmware releases the hot spares with the last mirrored volume

@@ -28,6 +28,9 @@ constexpr Named kVolumeStates[] = {{"Missing", 0}, {"Failed", 1}, {"Initializing
 constexpr Named kDiskStates[] = {{"NotConfigured", 0}, {"NotCompatible", 1}, {"Offline", 2}, {"Online", 3},
                                  {"HotSpare", 4},      {"Degraded", 5},      {"Rebuilding", 6}, {"Optimal", 7}};
 constexpr Named kOps[] = {{"bgi", 0}, {"oce", 1}, {"cc", 2}, {"resync", 3}, {"mdc", 4}};
+// What the driver reports an adapter as: one of the integrated-RAID or of
+// the initiator-target library.
+constexpr Named kAdapterTypes[] = {{"IR", kMsgzolAdapterTypeIr}, {"IT", kMsgzolAdapterTypeIt}};
 
 template <size_t N>
 json nameOf(unsigned v, const Named (&table)[N]) {
@@ -61,9 +64,9 @@ void readPath(const json &p, MpiPath *out) {
   std::string kind = str(p, "kind", "mgmt");
   if (kind != "mgmt" && kind != "node") throw Error{"adapter path kind must be mgmt or node"};
   out->mgmt = kind == "mgmt";
-  out->instance = static_cast<uint32_t>(num(p, "instance", 0));
+  out->instance = numOf<uint32_t>(p, "adapter path", "instance", 0);
   out->node = str(p, "node", out->mgmt ? "" : kMsgzolNodes[3]);
-  out->iocNumber = static_cast<uint32_t>(num(p, "ioc", 0));
+  out->iocNumber = numOf<uint32_t>(p, "adapter path", "ioc", 0);
 }
 
 json writePath(const MpiPath &p) {
@@ -76,7 +79,7 @@ json writePath(const MpiPath &p) {
 Bytes readPageCopy(const json &v, const Bytes &base, const std::string &where) {
   Bytes out = base;
   auto patch = [&](const json &p) {
-    size_t offset = static_cast<size_t>(num(p, "offset", 0));
+    const uint64_t offset = numOf<uint32_t>(p, where.c_str(), "offset", 0);
     std::string hex = str(p, "hex", "");
     Bytes b(hex.size() / 2 + 1);
     size_t n = 0;
@@ -106,7 +109,7 @@ void readVolume(const json &j, MpiVolume *v) {
   v->handle = numOf<uint16_t>(j, "volume", "handle", 0);
   v->type = static_cast<uint8_t>(choice(j, "volume", "type", kVolumeTypes, 2));
   v->name = str(j, "name", "");
-  v->maxLba = num(j, "maxLba", 0);
+  v->maxLba = numOf<uint64_t>(j, "volume", "maxLba", 0);
   v->stripeSize = numOf<uint32_t>(j, "volume", "stripeSize", v->type == 2 ? 0 : 128);
   v->blockSize = numOf<uint16_t>(j, "volume", "blockSize", 512);
   v->state = static_cast<uint8_t>(choice(j, "volume", "state", kVolumeStates, 5));
@@ -114,14 +117,14 @@ void readVolume(const json &j, MpiVolume *v) {
   v->hotSparePool = numOf<uint8_t>(j, "volume", "hotSparePool", 0);
   v->resyncRate = numOf<uint8_t>(j, "volume", "resyncRate", 0);
   v->dataScrubDuration = numOf<uint16_t>(j, "volume", "dataScrubDuration", 0);
-  v->enabled = num(j, "enabled", 1) != 0;
-  v->inactive = num(j, "inactive", 0) != 0;
+  v->enabled = flagOrBit(j, "volume", "enabled", true);
+  v->inactive = flagOrBit(j, "volume", "inactive", false);
   v->inactiveStatus = numOf<uint8_t>(j, "volume", "inactiveStatus", 0);
-  v->consistent = num(j, "consistent", 1) != 0;
-  v->bgiComplete = num(j, "bgiComplete", 1) != 0;
-  v->ccPending = num(j, "ccPending", 0) != 0;
-  v->pi = num(j, "pi", 0) != 0;
-  v->wwid = num(j, "wwid", 0);
+  v->consistent = flagOrBit(j, "volume", "consistent", true);
+  v->bgiComplete = flagOrBit(j, "volume", "bgiComplete", true);
+  v->ccPending = flagOrBit(j, "volume", "ccPending", false);
+  v->pi = flagOrBit(j, "volume", "pi", false);
+  v->wwid = numOf<uint64_t>(j, "volume", "wwid", 0);
   v->createdAt = numOf<uint32_t>(j, "volume", "createdAt", 0);
   readDisk(member(j, "disk", kEmptyObject), &v->disk);
   for (uint16_t m : numList<uint16_t>(j, "volume", "members")) {
@@ -131,8 +134,8 @@ void readVolume(const json &j, MpiVolume *v) {
   if (j.contains("op")) {
     const json &o = j["op"];
     v->op.kind = static_cast<uint8_t>(choice(o, "volume op", "kind", kOps, 0xFF));
-    v->op.paused = num(o, "paused", 0) != 0;
-    v->op.total = num(o, "total", 0);
+    v->op.paused = flagOrBit(o, "volume op", "paused", false);
+    v->op.total = numOf<uint64_t>(o, "volume op", "total", 0);
     // Blocks done of the operation: never more than it has.
     v->op.done = numUpTo(o, "volume op", "done", 0, v->op.total);
     v->op.started = numOf<uint32_t>(o, "volume op", "started", 0);
@@ -176,7 +179,7 @@ void readPhysDisk(const json &j, MpiPhysDisk *d) {
   d->hotSparePool = numOf<uint8_t>(j, "physical disk", "hotSparePool", 0);
   d->volume = numOf<uint16_t>(j, "physical disk", "volume", 0);
   d->map = numOf<uint8_t>(j, "physical disk", "map", 0);
-  d->fwUpdateMode = num(j, "fwUpdateMode", 0) != 0;
+  d->fwUpdateMode = flagOrBit(j, "physical disk", "fwUpdateMode", false);
 }
 
 json writePhysDisk(const MpiPhysDisk &d) {
@@ -198,18 +201,15 @@ void readDriveExtra(const json &j, uint16_t id, SimMpi *m) {
       !j.contains("secondSasAddress") && !j.contains("secondHandle") && !j.contains("brokenPath"))
     return;
   MpiDriveExtra &x = m->driveExtras[id];
-  x.notReady = static_cast<uint32_t>(num(j, "notReady", 0));
-  x.piCapable = num(j, "piCapable", 0) != 0;
-  x.removable = num(j, "removable", 0) != 0;
-  const uint64_t access = num(j, "accessStatus", 0);
-  if (access > 0xFF) throw Error{"drive accessStatus: 0 to 255"};
-  x.accessStatus = static_cast<uint8_t>(access);
-  x.secondSasAddress = num(j, "secondSasAddress", 0);
-  const uint64_t handle = num(j, "secondHandle", 0);
-  if ((x.secondSasAddress == 0) != (handle == 0) || handle > 0xFFFF || handle == id)
+  x.notReady = numOf<uint32_t>(j, "drive", "notReady", 0);
+  x.piCapable = flagOrBit(j, "drive", "piCapable", false);
+  x.removable = flagOrBit(j, "drive", "removable", false);
+  x.accessStatus = numOf<uint8_t>(j, "drive", "accessStatus", 0);
+  x.secondSasAddress = numOf<uint64_t>(j, "drive", "secondSasAddress", 0);
+  x.secondHandle = numOf<uint16_t>(j, "drive", "secondHandle", 0);
+  if ((x.secondSasAddress == 0) != (x.secondHandle == 0) || x.secondHandle == id)
     throw Error{"secondSasAddress and secondHandle: both or neither, a handle of its own up to 0xFFFF"};
-  x.secondHandle = static_cast<uint16_t>(handle);
-  x.brokenPath = num(j, "brokenPath", 0);
+  x.brokenPath = numOf<uint64_t>(j, "drive", "brokenPath", 0);
 }
 
 void writeDriveExtra(const SimMpi &m, uint16_t id, json *j) {
@@ -234,7 +234,7 @@ void readEvents(const json &j, SimMpi *m) {
     const json &mask = j["mask"];
     if (!mask.is_array() || mask.size() != 4) throw Error{"events.mask: four words"};
     for (size_t i = 0; i < 4; ++i) {
-      m->eventMask[i] = static_cast<uint32_t>(numValueUpTo(mask[i], "adapter events", "mask", 0, UINT32_MAX));
+      m->eventMask[i] = numValueOf<uint32_t>(mask[i], "adapter events", "mask", 0);
     }
   }
   for (const json &e : member(j, "entries", kEmptyArray)) {
@@ -269,10 +269,10 @@ void readLog(const json &j, SimMpi *m) {
   if (j.is_null()) return;
   m->logCapacity = numOf<uint16_t>(j, "log", "capacity", m->logCapacity);
   m->logSequence = numOf<uint16_t>(j, "log", "sequence", 0);
-  m->logChangeable = num(j, "changeable", 1) != 0;
+  m->logChangeable = flagOrBit(j, "log", "changeable", true);
   for (const json &e : member(j, "entries", kEmptyArray)) {
     MpiLogEntry le;
-    le.timeStamp = num(e, "time", 0);
+    le.timeStamp = numOf<uint64_t>(e, "log entry", "time", 0);
     le.sequence = numOf<uint16_t>(e, "log entry", "seq", 0);
     le.qualifier = numOf<uint16_t>(e, "log entry", "qualifier", 1);
     const uint32_t code = numOf<uint32_t>(e, "log entry", "code", 0);
@@ -311,7 +311,7 @@ void readDiag(const json &j, SimMpi *m) {
     if (!b.size || b.size % 4 || b.size > kMpiMaxDataBytes)
       throw Error{"diagBuffers size must be a multiple of 4 from 4 to " + std::to_string(kMpiMaxDataBytes)};
     b.diagFlags = numOf<uint32_t>(d, "diagBuffers", "diagFlags", 0);
-    b.released = num(d, "released", 0) != 0;
+    b.released = flagOrBit(d, "diagBuffers", "released", false);
     if (!m->diagBuffers.emplace(b.type, b).second)
       throw Error{"diagBuffers type " + std::to_string(b.type) + " is given twice"};
   }
@@ -332,16 +332,40 @@ std::string mpiPathText(const MpiPath &p) {
   return p.node + " ioc " + std::to_string(p.iocNumber);
 }
 
+// The files beside the state that hold the flash regions written or
+// erased, by the image type's two hexadecimal digits, and the segments of
+// a download under way: content names, never paths.
+void readFlashFiles(const json &j, const json &download, SimMpi *m) {
+  auto contentName = [](const json &v, const std::string &what, bool emptyAllowed) {
+    const std::string name = v.is_string() ? statejson::textOf(v) : std::string("-");
+    if (!mpiFlashContentName(name) && !(emptyAllowed && name.empty()))
+      throw Error{what + ": a file is named by 64 lower-case hexadecimal digits"};
+    return name;
+  };
+  const json &regions = member(j, "flashRegions", kEmptyObject);
+  if (!regions.is_object()) throw Error{"flashRegions: an object of regions by image type"};
+  for (auto it = regions.begin(); it != regions.end(); ++it) {
+    const std::string &key = it.key();
+    auto digit = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); };
+    if (key.size() != 2 || !digit(key[0]) || !digit(key[1]))
+      throw Error{"flashRegions: keys are image types of two lower-case hexadecimal digits"};
+    const auto type = static_cast<uint8_t>(std::stoul(key, nullptr, 16));
+    m->flashRegions[type] = contentName(it.value(), "flashRegions " + key, true);
+  }
+  if (const json *part = statejson::find(download, "part"))
+    m->download.part = contentName(*part, "adapter download part", false);
+}
+
 void readAdapter(const json &j, SimAdapter *a) {
   SimMpi &m = a->mpi;
   m.label = str(j, "label", "");
   m.generation = numOf<uint8_t>(j, "adapter", "generation", 3);
   if (m.generation != 2 && m.generation != 3) throw Error{"adapter generation must be 2 or 3"};
-  m.adapterType = numOf<uint32_t>(j, "adapter", "adapterType", kMsgzolAdapterTypeIr);
+  m.adapterType = choice(j, "adapter", "adapterType", kAdapterTypes, kMsgzolAdapterTypeIr);
   std::string fw = str(j, "firmware", m.adapterType == kMsgzolAdapterTypeIt ? "IT" : "IR");
   if (fw != "IR" && fw != "IT") throw Error{"adapter firmware must be IR or IT"};
   m.irFirmware = fw == "IR";
-  m.irDisabled = num(j, "irDisabled", 0) != 0;
+  m.irDisabled = flagOrBit(j, "adapter", "irDisabled", false);
   const json &pci = member(j, "pci", kEmptyObject);
   applyKindDefaults(m, pci.contains("deviceId"));
   for (const json &p : member(j, "paths", kEmptyArray)) {
@@ -351,9 +375,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   }
   m.signatureBases = numList<uint32_t>(j, "adapter", "signatureBases");
   for (const json &v : member(j, "receptacleIds", kEmptyArray)) {
-    const uint64_t id = numValue(v, "v", 0);
-    if (id > 0xFF) throw Error{"receptacleIds: each is one byte"};
-    m.receptacleIds.push_back(static_cast<uint8_t>(id));
+    m.receptacleIds.push_back(numValueOf<uint8_t>(v, "adapter", "receptacleIds", 0));
   }
   a->hostNo = numOf<uint16_t>(j, "adapter", "hostNo", 0);
   a->adapterName = str(j, "adapterName", "");
@@ -361,9 +383,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   a->device = numOf<uint8_t>(pci, "adapter pci", "device", 0);
   a->function = numOf<uint8_t>(pci, "adapter pci", "function", 0);
   // The physical slot the board sits in: the device number unless given.
-  const uint64_t slot = num(pci, "slot", a->device);
-  if (slot > 0xFF) throw Error{"adapter pci.slot must be 0-255 (255: unknown)"};
-  m.pciSlot = static_cast<uint8_t>(slot);
+  m.pciSlot = numOf<uint8_t>(pci, "adapter pci", "slot", a->device);
   a->irq = numOf<uint8_t>(pci, "adapter pci", "irq", 0);
   a->pcieLanes = numOf<uint8_t>(pci, "adapter pci", "lanes", 8);
   m.segment = numOf<uint32_t>(pci, "adapter pci", "segment", 0);
@@ -375,7 +395,7 @@ void readAdapter(const json &j, SimAdapter *a) {
   const json &drv = member(j, "driver", kEmptyObject);
   a->driverVersion = str(drv, "version", m.generation == 2 ? "20.00.01.00-vmw" : "15.00.00.00-vmw");
   a->driverReleaseDate = str(drv, "releaseDate", "2018/05/04");
-  a->sasAddress = num(j, "sasAddress", 0);
+  a->sasAddress = numOf<uint64_t>(j, "adapter", "sasAddress", 0);
   const json &f = member(j, "facts", kEmptyObject);
   m.msgVersion = numOf<uint16_t>(f, "adapter facts", "msgVersion", m.msgVersion);
   m.headerVersion = numOf<uint16_t>(f, "adapter facts", "headerVersion", m.headerVersion);
@@ -390,18 +410,18 @@ void readAdapter(const json &j, SimAdapter *a) {
   m.maxEnclosures = numOf<uint16_t>(f, "adapter facts", "maxEnclosures", m.maxEnclosures);
   m.requestCredit = numOf<uint16_t>(f, "adapter facts", "requestCredit", m.requestCredit);
   m.replyFrameSize = numOf<uint8_t>(f, "adapter facts", "replyFrameSize", m.replyFrameSize);
-  m.factsFail = num(f, "fail", 0) != 0;
-  m.firmwareBodyBytes = static_cast<uint32_t>(
-      std::min<uint64_t>(static_cast<uint64_t>(num(j, "firmwareBodyBytes", m.firmwareBodyBytes)), 16u << 20));
-  const uint64_t boot = num(j, "bootBlockBytes", 0);
-  if (boot != 0 && (boot < 256 || boot > (1u << 20))) throw Error{"bootBlockBytes: 0, or 256 to 1 MiB"};
-  m.bootBlockBytes = static_cast<uint32_t>(boot);
+  m.factsFail = flagOrBit(f, "adapter facts", "fail", false);
+  // The running image's body: at most the largest image the tools make.
+  m.firmwareBodyBytes = static_cast<uint32_t>(numUpTo(j, "adapter", "firmwareBodyBytes", m.firmwareBodyBytes, 16u << 20));
+  m.bootBlockBytes = numOf<uint32_t>(j, "adapter", "bootBlockBytes", 0);
+  if (m.bootBlockBytes != 0 && (m.bootBlockBytes < 256 || m.bootBlockBytes > (1u << 20)))
+    throw Error{"bootBlockBytes: 0, or 256 to 1 MiB"};
   const json &raid = member(j, "raid", kEmptyObject);
   m.maxVolumes = numOf<uint8_t>(raid, "adapter raid", "maxVolumes", m.irFirmware ? m.maxVolumes : 0);
   m.maxPhysDisks = numOf<uint8_t>(raid, "adapter raid", "maxPhysDisks", m.irFirmware ? m.maxPhysDisks : 0);
   m.maxGlobalHotSpares = numOf<uint8_t>(raid, "adapter raid", "maxGlobalHotSpares", m.irFirmware ? m.maxGlobalHotSpares : 0);
   m.raidCapabilities = numOf<uint32_t>(raid, "adapter raid", "capabilities", m.irFirmware ? m.raidCapabilities : 0);
-  m.opBlocksPerSecond = num(raid, "blocksPerSecond", m.opBlocksPerSecond);
+  m.opBlocksPerSecond = numOf<uint64_t>(raid, "adapter raid", "blocksPerSecond", m.opBlocksPerSecond);
   m.metadataMb = numOf<uint16_t>(raid, "adapter raid", "metadataMb", m.metadataMb);
   m.phys = numOf<uint8_t>(j, "adapter", "phys", 8);
   for (const json &e : member(j, "enclosures", kEmptyArray)) {
@@ -411,7 +431,7 @@ void readAdapter(const json &j, SimAdapter *a) {
       MpiEnclosureIds &ids = m.enclosureIds[en.deviceId];
       ids.enclosureHandle = numOf<uint16_t>(e, "enclosure", "enclosureHandle", 0);
       ids.expanderHandle = numOf<uint16_t>(e, "enclosure", "expanderHandle", 0);
-      ids.secondExpanderAddress = num(e, "secondExpanderSasAddress", 0);
+      ids.secondExpanderAddress = numOf<uint64_t>(e, "enclosure", "secondExpanderSasAddress", 0);
       ids.secondExpanderHandle = numOf<uint16_t>(e, "enclosure", "secondExpanderHandle", 0);
     }
     a->enclosures.push_back(std::move(en));
@@ -467,11 +487,10 @@ void readAdapter(const json &j, SimAdapter *a) {
     char tail = 0;
     if (std::sscanf(it.key().c_str(), "%u:%u%c", &encl, &slot, &tail) != 2 || encl > 0xFFFF || slot > 0xFFFF)
       throw Error{"slotStatus: keys are enclosure handle:slot"};
-    m.slotStatus[encl << 16 | slot] =
-        static_cast<uint32_t>(numValueUpTo(it.value(), "adapter", "slotStatus", 0, UINT32_MAX));
+    m.slotStatus[encl << 16 | slot] = numValueOf<uint32_t>(it.value(), "adapter", "slotStatus", 0);
   }
   const json &dl = member(j, "download", kEmptyObject);
-  m.download.active = num(dl, "active", 0) != 0;
+  m.download.active = flagOrBit(dl, "adapter download", "active", false);
   m.download.imageType = numOf<uint8_t>(dl, "adapter download", "imageType", 0);
   m.download.totalSize = numOf<uint32_t>(dl, "adapter download", "totalSize", 0);
   // Bytes received of the image: never more than it holds.
@@ -479,10 +498,11 @@ void readAdapter(const json &j, SimAdapter *a) {
       static_cast<uint32_t>(numUpTo(dl, "adapter download", "received", 0, m.download.totalSize));
   // The owner is a process id (0: none).
   m.download.owner = static_cast<int32_t>(numUpTo(dl, "adapter download", "owner", 0, INT32_MAX));
+  readFlashFiles(j, dl, &m);
   m.resetCount = numOf<uint32_t>(j, "adapter", "resetCount", 0);
-  m.flashId = num(j, "flashId", 0);
-  m.toolboxCleanRefused = num(j, "toolboxCleanRefused", 0) != 0;
-  m.dropSparesWithLastVolume = num(j, "dropSparesWithLastVolume", 0) != 0;
+  m.flashId = numOf<uint64_t>(j, "adapter", "flashId", 0);
+  m.toolboxCleanRefused = flagOrBit(j, "adapter", "toolboxCleanRefused", false);
+  m.dropSparesWithLastVolume = flagOrBit(j, "adapter", "dropSparesWithLastVolume", false);
 }
 
 json writeAdapter(const SimAdapter &a) {
@@ -576,10 +596,21 @@ json writeAdapter(const SimAdapter &a) {
   }
   json diag = writeDiag(m);
   if (!diag.empty()) j["diagBuffers"] = diag;
-  if (m.download.active || m.download.owner)
+  if (m.download.active || m.download.owner) {
     j["download"] = {{"active", m.download.active}, {"imageType", m.download.imageType},
                      {"totalSize", m.download.totalSize}, {"received", m.download.received},
                      {"owner", m.download.owner}};
+    if (!m.download.part.empty()) j["download"]["part"] = m.download.part;
+  }
+  if (!m.flashRegions.empty()) {
+    json regions = json::object();
+    for (const auto &[type, name] : m.flashRegions) {
+      char key[4];
+      std::snprintf(key, sizeof key, "%02x", type);
+      regions[key] = name;
+    }
+    j["flashRegions"] = regions;
+  }
   j["resetCount"] = m.resetCount;
   j["flashId"] = hex64(m.flashId);
   if (m.toolboxCleanRefused) j["toolboxCleanRefused"] = true;

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/MpiModel.h"
@@ -12,6 +14,7 @@
 #include "platform/hwsim/QzDriver.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SesEnclosure.h"
+#include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 
@@ -41,19 +44,45 @@ std::string statePath() { return SimStore::instance().statePath(); }
 std::string rootDir() { return SimStore::instance().rootDir(); }
 std::string defaultFixtureText() { return defaultFixture(); }
 
+const char *fileKind(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFIFO: return "a named pipe";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    default: return "no regular file";
+  }
+}
+
 bool reset(const std::string &fixtureText, std::string *error) {
-  return SimStore::instance().reset(fixtureText, error);
+  return SimStore::instance().reset(fixtureText, "the fixture", error);
 }
 
 bool resetFromFile(const std::string &fixturePath, std::string *error) {
-  std::ifstream in(fixturePath);
-  if (!in) {
+  // Opened as named, without waiting on a pipe or a device; only a regular
+  // file with something in it replaces the system.
+  const int fd = open(fixturePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     *error = "cannot read " + fixturePath + ": " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return reset(text.str(), error);
+  struct stat st;
+  std::string text, fault;
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && !readAll(fd, &text, static_cast<size_t>(st.st_size))))
+    fault = "cannot read " + fixturePath + ": " + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    fault = fixturePath + " is " + fileKind(st.st_mode) + ", not a fixture file";
+  else if (text.empty())
+    fault = fixturePath + ": the file is empty";
+  close(fd);
+  if (!fault.empty()) {
+    *error = fault;
+    return false;
+  }
+  return SimStore::instance().reset(text, fixturePath, error);
 }
 
 bool readState(json *state, std::string *error) {
@@ -167,7 +196,10 @@ bool setJournal(bool enabled, std::string *error) {
 
 bool journal(json *entries, std::string *error) { return SimStore::instance().journal(entries, error); }
 
+bool checkHook(const json &hook, bool patch, std::string *fault) { return hwsim::checkHook(hook, patch, fault); }
+
 bool addStatusHook(const json &hook, std::string *error) {
+  if (!checkHook(hook, false, error)) return false;
   return editState(
       [&](json &s) {
         s["hooks"]["status"].push_back(hook);
@@ -177,6 +209,7 @@ bool addStatusHook(const json &hook, std::string *error) {
 }
 
 bool addPatch(const json &patch, std::string *error) {
+  if (!checkHook(patch, true, error)) return false;
   return editState(
       [&](json &s) {
         s["hooks"]["patches"].push_back(patch);

@@ -1,9 +1,12 @@
 #include "platform/hwsim/SimHooks.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "platform/hwsim/StateJson.h"
 
 namespace hwsim {
 
@@ -41,16 +44,131 @@ constexpr ErrnoName kErrnos[] = {{"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},   {"EIO",
                                  {"ENOTTY", ENOTTY}, {"ENOENT", ENOENT}, {"ETIMEDOUT", ETIMEDOUT},
                                  {"EPERM", EPERM},   {"ENOMEM", ENOMEM}, {"ENXIO", ENXIO}};
 
-}  // namespace
-
-int hookErrno(const json &v) {
+// An errno by its name in the table, or by its number (1 to 4095, the
+// range the kernel's error returns take); 0 for any other value.
+int errnoOf(const json &v) {
   if (v.is_string()) {
     const std::string &name = v.get_ref<const std::string &>();
     for (const ErrnoName &e : kErrnos)
       if (name == e.name) return e.value;
   }
-  uint64_t n = 0;
-  return hookNumber(v, &n) ? static_cast<int>(n) : EIO;
+  if (!v.is_number_unsigned()) return 0;
+  const uint64_t n = v.get<uint64_t>();
+  return n >= 1 && n <= 4095 ? static_cast<int>(n) : 0;
+}
+
+enum class HookValue { kNumber, kText, kHex, kErrno };
+// Lists a member belongs to.
+constexpr unsigned kStatusList = 1, kPatchList = 2, kBothLists = 3;
+
+struct HookMember {
+  const char *name;
+  HookValue value;
+  uint64_t most;  // numbers: the largest the field compared or answered holds
+  unsigned lists;
+  bool request;   // names the request the hook answers or patches
+};
+
+// Every member a driver reads from a hook, as the drivers read it.
+constexpr HookMember kHookMembers[] = {
+    {"controller", HookValue::kNumber, INT32_MAX, kBothLists, false},
+    {"adapter", HookValue::kNumber, 0xFFFF, kBothLists, false},
+    {"opcode", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
+    {"ioctl", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
+    {"callback", HookValue::kNumber, 0xFFFF, kBothLists, true},
+    {"frame", HookValue::kNumber, 0xFF, kBothLists, true},
+    {"function", HookValue::kNumber, 0xFF, kBothLists, true},
+    {"hostCall", HookValue::kText, 0, kStatusList, true},
+    {"page", HookValue::kText, 0, kBothLists, false},
+    {"action", HookValue::kNumber, 0xFF, kBothLists, false},
+    {"address", HookValue::kNumber, 0xFFFFFFFF, kBothLists, false},
+    {"command", HookValue::kNumber, 0xFF, kBothLists, false},
+    {"qz", HookValue::kNumber, 15, kBothLists, false},
+    {"qzControl", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
+    {"qzRequest", HookValue::kNumber, 0xFFFFFFFF, kBothLists, true},
+    {"qzOpcode", HookValue::kNumber, 0xFF, kBothLists, true},
+    {"qzParam", HookValue::kText, 0, kBothLists, true},
+    {"qzScsi", HookValue::kNumber, 0xFF, kBothLists, true},
+    {"qzAta", HookValue::kNumber, 0xFF, kBothLists, true},
+    {"status", HookValue::kNumber, 0xFF, kStatusList, false},
+    {"iocStatus", HookValue::kNumber, 0xFFFF, kStatusList, false},
+    {"errno", HookValue::kErrno, 0, kStatusList, false},
+    {"driverStatus", HookValue::kNumber, 0xFFFFFFFF, kStatusList, false},
+    {"fwError", HookValue::kNumber, 0xFFFF, kStatusList, false},
+    {"fwText", HookValue::kText, 0, kStatusList, false},
+    {"fwErrorText", HookValue::kText, 0, kStatusList, false},
+    {"count", HookValue::kNumber, UINT32_MAX, kStatusList, false},
+    {"after", HookValue::kNumber, UINT32_MAX, kStatusList, false},
+    {"offset", HookValue::kNumber, UINT32_MAX, kPatchList, false},
+    {"hex", HookValue::kHex, 0, kPatchList, false},
+    {"mask", HookValue::kHex, 0, kPatchList, false},
+};
+
+// Hex digits, two a byte; a mask may be empty (every bit patched).
+bool isHexText(const json &v, bool mayBeEmpty) {
+  if (!v.is_string()) return false;
+  const std::string &s = v.get_ref<const std::string &>();
+  if (s.empty()) return mayBeEmpty;
+  if (s.size() % 2) return false;
+  for (char ch : s)
+    if (!std::isxdigit(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+}  // namespace
+
+int hookErrno(const json &v) {
+  const int e = errnoOf(v);
+  return e ? e : EIO;  // only a hook written into the state by hand, unchecked, comes here
+}
+
+bool checkHook(const json &hook, bool patch, std::string *fault) {
+  const char *const kind = patch ? "a patch" : "a hook";
+  if (!hook.is_object()) return *fault = std::string(kind) + " is a JSON object", false;
+  bool request = false;
+  for (const auto &[name, v] : hook.items()) {
+    const HookMember *m = nullptr;
+    for (const HookMember &x : kHookMembers)
+      if (name == x.name && (x.lists & (patch ? kPatchList : kStatusList))) m = &x;
+    if (!m) return *fault = std::string(kind) + " has no member \"" + name + "\"", false;
+    request = request || m->request;
+    std::string bad;
+    switch (m->value) {
+      case HookValue::kNumber:
+        try {
+          statejson::numValueUpTo(v, "hook", m->name, 0, m->most);
+          if (v.is_boolean() || v.is_null()) bad = "must be 0 to " + std::to_string(m->most);
+        } catch (const statejson::Error &) {
+          bad = "must be 0 to " + std::to_string(m->most);
+        }
+        break;
+      case HookValue::kText:
+        if (!v.is_string()) bad = "must be a text";
+        break;
+      case HookValue::kHex:
+        if (!isHexText(v, name == "mask")) bad = "must be hex digits, two a byte";
+        break;
+      case HookValue::kErrno:
+        if (!errnoOf(v)) {
+          bad = "must be a number from 1 to 4095";
+          for (const ErrnoName &e : kErrnos) bad += std::string(&e == std::end(kErrnos) - 1 ? " or " : ", ") + e.name;
+        }
+        break;
+    }
+    if (!bad.empty()) return *fault = std::string(kind) + "'s " + name + " " + bad, false;
+  }
+  if (!request) {
+    std::string names;
+    for (const HookMember &x : kHookMembers)
+      if (x.request && (x.lists & (patch ? kPatchList : kStatusList))) names += std::string(names.empty() ? "" : ", ") + x.name;
+    return *fault = std::string(kind) + " names the request it " + (patch ? "patches" : "answers") + ": " + names, false;
+  }
+  if (patch && !hook.contains("hex")) return *fault = "a patch gives its bytes as hex", false;
+  // Bytes past the mask are patched whole; a mask past the bytes patches nothing.
+  if (patch && hook.contains("mask") &&
+      hook["mask"].get_ref<const std::string &>().size() > hook["hex"].get_ref<const std::string &>().size())
+    return *fault = "a patch's mask is longer than its hex", false;
+  return true;
 }
 
 namespace {

@@ -74,6 +74,11 @@ void applyPatchesWhere(const SimSystemState &sys, const std::function<bool(const
 // name ("EBUSY") or number.
 bool hookNumber(const nlohmann::json &v, uint64_t *out);
 int hookErrno(const nlohmann::json &v);
+// Whether a status hook (or a patch) as it is to be added serves: false,
+// with the reason in *fault, for a member no driver reads, a value beyond
+// its field or an errno the table does not know, or no member naming the
+// request.
+bool checkHook(const nlohmann::json &hook, bool patch, std::string *fault);
 
 // Whether the state holds any status hook or any patch: a request whose
 // key is costly to build (an MPI2 page's name) builds it only then.

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <exception>
+#include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/hwsim/DiskImage.h"
 #include "platform/hwsim/FwCore.h"
@@ -170,12 +172,19 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
   for (const SimEnclosure &e : c.enclosures)
     if (!ids.insert(e.deviceId).second)
       return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": device id used twice");
+  std::map<std::pair<uint16_t, uint8_t>, uint16_t> slots;  // enclosure and slot: the drive in it
   for (const SimDrive &d : c.drives) {
     const std::string drv = where + "drive " + std::to_string(d.deviceId);
     if (d.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
     if (!ids.insert(d.deviceId).second) return refuse(error, drv + ": device id used twice");
-    if (d.enclosureDeviceId != 0xFFFF && enclosureIndex(c, d.enclosureDeviceId) < 0)
+    if (d.enclosureDeviceId == 0xFFFF) continue;
+    if (enclosureIndex(c, d.enclosureDeviceId) < 0)
       return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
+    const auto [in, added] = slots.emplace(std::make_pair(d.enclosureDeviceId, d.slot), d.deviceId);
+    if (!added)
+      return refuse(error, drv + ": slot " + std::to_string(d.slot) + " of enclosure " +
+                               std::to_string(d.enclosureDeviceId) + " holds drive " + std::to_string(in->second) +
+                               " already");
   }
   // A pulled drive keeps its id for when it is put back; arrays and spares
   // cannot name it (its array row is missing).

@@ -59,6 +59,12 @@ constexpr Named kPdStates[] = {{"UGood", 0x00},     {"UBad", 0x01},      {"HotSp
                                {"UShielded", 0x80}, {"HotSpareShielded", 0x82}, {"ConfiguredShielded", 0x90}};
 constexpr Named kInterfaces[] = {{"SCSI", 1}, {"SAS", 2}, {"SATA", 3}, {"FC", 4}, {"PCIe", 5}};
 constexpr Named kMedia[] = {{"HDD", 0}, {"SSD", 1}, {"FLASH", 2}};
+// A drive's device and link speed codes as the drive records carry them
+// (0: none reported).
+constexpr Named kSpeeds[] = {{"none", 0},       {"1.5Gb/s", 1},   {"3.0Gb/s", 2},   {"6.0Gb/s", 3},
+                             {"12.0Gb/s", 4},   {"2.5GT/s", 128}, {"5.0GT/s", 129}, {"8.0GT/s", 130},
+                             {"16.0GT/s", 131}};
+constexpr Named kPowerStates[] = {{"SpunUp", 0}, {"SpunDown", 1}, {"Transition", 0xFF}};
 // A virtual drive's primary levels (17: an SSD cache).
 constexpr unsigned kRaidLevels[] = {0, 1, 5, 6, 17};
 
@@ -119,8 +125,8 @@ void readOps(const json &j, const char *owner, const char *const *names, unsigne
     op.active = true;
     op.paused = v.value("paused", false);
     op.mode = numOf<uint8_t>(v, what.c_str(), "mode", 0);
-    op.done = num(v, "done", 0);
-    op.total = num(v, "total", 0);
+    op.done = numOf<uint64_t>(v, what.c_str(), "done", 0);
+    op.total = numOf<uint64_t>(v, what.c_str(), "total", 0);
     op.started = numOf<uint32_t>(v, what.c_str(), "started", 0);
     op.lastTick = numOf<uint32_t>(v, what.c_str(), "lastTick", op.started);
     op.peer = numOf<uint16_t>(v, what.c_str(), "peer", 0xFFFF);
@@ -174,7 +180,8 @@ void readElements(const json &j, const char *key, std::vector<SesElement> *out) 
     size_t n = 0;
     const auto none = e.end(), status = e.find("status"), threshold = e.find("threshold");
     if (status != none && !fromHex(textOf(*status), el.status, 4, &n)) throw Error{std::string("bad status of ") + key};
-    if (e.contains("code")) el.status[0] = static_cast<uint8_t>((el.status[0] & 0xF0) | (num(e, "code", 1) & 0x0F));
+    // The element's status code is the low half of its first byte.
+    if (e.contains("code")) el.status[0] = static_cast<uint8_t>((el.status[0] & 0xF0) | numUpTo(e, key, "code", 1, 0x0F));
     if (threshold != none && !fromHex(textOf(*threshold), el.threshold, 4, &n))
       throw Error{std::string("bad threshold of ") + key};
     out->push_back(el);
@@ -200,7 +207,7 @@ void readArrays(const json &j, std::vector<SimArray> *out) {
   for (const json &a : member(j, "arrays", kEmptyArray)) {
     SimArray ar;
     ar.ref = numOf<uint16_t>(a, "array", "ref", 0);
-    ar.size = num(a, "size", 0);
+    ar.size = numOf<uint64_t>(a, "array", "size", 0);
     ar.members = numList<uint16_t>(a, "array", "drives");
     out->push_back(std::move(ar));
   }
@@ -291,17 +298,17 @@ void readDrive(const json &j, SimDrive *d) {
   d->product = str(m, "product", "");
   d->revision = str(m, "revision", "");
   d->serial = str(m, "serial", "");
-  d->sasAddress = num(m, "sasAddress", 0);
+  d->sasAddress = numOf<uint64_t>(m, "drive", "sasAddress", 0);
   d->temperature = numOf<uint8_t>(m, "drive", "temperature", 30);
-  d->deviceSpeed = numOf<uint8_t>(m, "drive", "deviceSpeed", 0);
-  d->linkSpeed = numOf<uint8_t>(m, "drive", "linkSpeed", 0);
-  d->powerState = numOf<uint8_t>(m, "drive", "powerState", 0);
+  d->deviceSpeed = static_cast<uint8_t>(named(m, "drive", "deviceSpeed", kSpeeds, 0));
+  d->linkSpeed = static_cast<uint8_t>(named(m, "drive", "linkSpeed", kSpeeds, 0));
+  d->powerState = static_cast<uint8_t>(named(m, "drive", "powerState", kPowerStates, 0));
   d->connectorIndex = numOf<uint8_t>(m, "drive", "connector", 0);
   d->mediaErrors = numOf<uint32_t>(m, "drive", "mediaErrors", 0);
   d->otherErrors = numOf<uint32_t>(m, "drive", "otherErrors", 0);
   d->predFailures = numOf<uint32_t>(m, "drive", "predFailures", 0);
-  d->foreign = num(m, "foreign", 0) != 0;
-  d->locate = num(m, "locate", 0) != 0;
+  d->foreign = flagOrBit(m, "drive", "foreign", false);
+  d->locate = flagOrBit(m, "drive", "locate", false);
   d->securityFlags = numOf<uint8_t>(m, "drive", "securityFlags", 0);
   d->foreignKeyDigest = str(m, "foreignKeyDigest", "");
   d->lifeLeft = numOf<uint8_t>(m, "drive", "lifeLeft", 100);
@@ -310,7 +317,7 @@ void readDrive(const json &j, SimDrive *d) {
     if (!pe.is_array() || pe.size() > 4) throw Error{"phyErrors: at most 4 counters"};
     for (size_t i = 0; i < pe.size(); ++i) {
       numValue(pe[i], "v", 0);  // a counter that is no number is refused as such first
-      d->phyErrors[i] = static_cast<uint32_t>(numValueUpTo(pe[i], "drive", "phyErrors", 0, UINT32_MAX));
+      d->phyErrors[i] = numValueOf<uint32_t>(pe[i], "drive", "phyErrors", 0);
     }
   }
   readOps(j, "drive", kPdOpNames, kPdOpCount, d->ops);
@@ -370,14 +377,12 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->port = numOf<uint8_t>(j, "enclosure", "port", 0);
   e->position = numOf<uint8_t>(j, "enclosure", "position", 1);
   e->connectorIndex = numOf<uint8_t>(j, "enclosure", "connector", 0);
-  e->sasAddress = num(j, "sasAddress", 0);
+  e->sasAddress = numOf<uint64_t>(j, "enclosure", "sasAddress", 0);
   e->vendor = str(j, "vendor", e->vendor);
   e->product = str(j, "product", e->product);
   e->revision = str(j, "revision", e->revision);
-  e->expanderSasAddress = num(j, "expanderSasAddress", 0);
-  const uint64_t cabledTo = num(j, "cabledTo", 0xFFFF);
-  if (cabledTo > 0xFFFF) throw Error{"cabledTo: an enclosure device id is at most 65535"};
-  e->cabledTo = static_cast<uint16_t>(cabledTo);
+  e->expanderSasAddress = numOf<uint64_t>(j, "enclosure", "expanderSasAddress", 0);
+  e->cabledTo = numOf<uint16_t>(j, "enclosure", "cabledTo", 0xFFFF);
   if (e->cabledTo == e->deviceId) throw Error{"cabledTo: an enclosure cannot be cabled to itself"};
   readElements(j, "powerSupplyElements", &e->psus);
   readElements(j, "fanElements", &e->fanElems);
@@ -385,7 +390,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   readElements(j, "alarmElements", &e->alarmElems);
   readElements(j, "simElements", &e->simElems);
   e->slotControl = numList<uint8_t>(j, "enclosure", "slotControl");
-  e->arraySlots = num(j, "arraySlots", 0) != 0;
+  e->arraySlots = flagOrBit(j, "enclosure", "arraySlots", false);
   e->extras.clear();
   for (const json &x : member(j, "extraElements", kEmptyArray)) {
     SimSesExtra extra;
@@ -395,7 +400,7 @@ void readEnclosure(const json &j, SimEnclosure *e) {
     e->extras.push_back(std::move(extra));
   }
   e->generation = numOf<uint32_t>(j, "enclosure", "generation", 0);
-  e->shutdown = num(j, "shutdown", 0) != 0;
+  e->shutdown = flagOrBit(j, "enclosure", "shutdown", false);
   readDownload(j, &e->download);
 }
 
@@ -439,7 +444,7 @@ void readLd(const json &j, SimLd *ld) {
       !fromHex(textOf(*parametersHex), reinterpret_cast<uint8_t *>(&ld->params), sizeof ld->params, &n))
     throw Error{"bad parametersHex"};
   ld->props.targetId = numOf<uint8_t>(j, "virtual drive", "targetId", ld->props.targetId);
-  ld->props.sequenceNumber = static_cast<uint16_t>(num(j, "sequence", ld->props.sequenceNumber));
+  ld->props.sequenceNumber = numOf<uint16_t>(j, "virtual drive", "sequence", ld->props.sequenceNumber);
   if (j.contains("name")) {
     std::string name = str(j, "name", "");
     std::memset(ld->props.name, 0, sizeof ld->props.name);
@@ -451,14 +456,13 @@ void readLd(const json &j, SimLd *ld) {
       throw Error{"virtual drive raidLevel must be 0, 1, 5, 6 or 17"};
     ld->params.primaryRaidLevel = static_cast<uint8_t>(n);
   }
-  ld->params.raidLevelQualifier =
-      static_cast<uint8_t>(num(j, "qualifier", ld->params.raidLevelQualifier));
-  ld->params.stripSizeCode = static_cast<uint8_t>(num(j, "stripSizeCode", ld->params.stripSizeCode));
+  ld->params.raidLevelQualifier = numOf<uint8_t>(j, "virtual drive", "qualifier", ld->params.raidLevelQualifier);
+  ld->params.stripSizeCode = numOf<uint8_t>(j, "virtual drive", "stripSizeCode", ld->params.stripSizeCode);
   // Offline, partially degraded, degraded or optimal.
   ld->params.state = static_cast<uint8_t>(numUpTo(j, "virtual drive", "state", ld->params.state, kQdxLdOptimal));
-  ld->createdAt = static_cast<uint32_t>(num(j, "createdAt", 0));
-  ld->trimCount = num(j, "trimCount", 0);
-  ld->fsHinting = static_cast<uint8_t>(num(j, "fsHinting", 0) != 0 ? 1 : 0);
+  ld->createdAt = numOf<uint32_t>(j, "virtual drive", "createdAt", 0);
+  ld->trimCount = numOf<uint64_t>(j, "virtual drive", "trimCount", 0);
+  ld->fsHinting = flagOrBit(j, "virtual drive", "fsHinting", false) ? 1 : 0;
   ld->vfAccess.clear();
   for (const json &code : member(j, "vfAccess", kEmptyArray)) {
     if (!code.is_number_unsigned() || ld->vfAccess.size() >= 256) throw Error{"bad vfAccess"};
@@ -480,8 +484,8 @@ void readLd(const json &j, SimLd *ld) {
     for (const json &s : j["spans"]) {
       SimSpan sp;
       sp.arrayRef = numOf<uint16_t>(s, "virtual drive span", "array", 0);
-      sp.start = num(s, "start", 0);
-      sp.blocks = num(s, "blocks", 0);
+      sp.start = numOf<uint64_t>(s, "virtual drive span", "start", 0);
+      sp.blocks = numOf<uint64_t>(s, "virtual drive span", "blocks", 0);
       ld->spans.push_back(std::move(sp));
     }
   }
@@ -491,7 +495,7 @@ void readLd(const json &j, SimLd *ld) {
   if (j.contains("spanDepth"))
     ld->params.spanDepth = static_cast<uint8_t>(
         numUpTo(j, "virtual drive", "spanDepth", 1, std::min<size_t>(ld->spans.size(), UINT8_MAX)));
-  ld->locate = num(j, "locate", 0) != 0;
+  ld->locate = flagOrBit(j, "virtual drive", "locate", false);
   if (!readLdCacheExtras(j, &ld->cache, &err)) throw Error{err};
   readOps(j, "virtual drive", kLdOpNames, kLdOpCount, ld->ops);
   std::memset(&ld->recon, 0, sizeof ld->recon);
@@ -578,7 +582,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   const json &drv = member(j, "driver", kEmptyObject);
   c->driverVersion = str(drv, "version", c->driverVersion);
   c->driverReleaseDate = str(drv, "releaseDate", c->driverReleaseDate);
-  c->naaBase = num(j, "naaBase", 0);
+  c->naaBase = numOf<uint64_t>(j, "controller", "naaBase", 0);
   for (const RecordKind &k : kRecordKinds) c->records[k.name].assign(k.size, 0);
   if (auto records = j.find("records"); records != j.end()) {
     for (auto it = records->begin(); it != records->end(); ++it) {
@@ -630,10 +634,10 @@ void readController(const json &j, uint32_t now, SimController *c) {
   }
   // The target ids of the virtual drives associated with the SSD cache.
   c->sscAssociations = numList<uint8_t>(j, "controller", "sscAssociations");
-  c->sasAddress = num(j, "sasAddress", 0);
+  c->sasAddress = numOf<uint64_t>(j, "controller", "sasAddress", 0);
   c->timeOffset = static_cast<int32_t>(intIn(j, "controller", "timeOffset", 0, INT32_MIN, INT32_MAX));
   const json &fl = member(j, "flash", kEmptyObject);
-  c->flash.open = num(fl, "open", 0) != 0;
+  c->flash.open = flagOrBit(fl, "controller flash", "open", false);
   c->flash.size = numOf<uint32_t>(fl, "controller flash", "size", 0);
   // Bytes received of the image: never more than it holds.
   c->flash.received = static_cast<uint32_t>(numUpTo(fl, "controller flash", "received", 0, c->flash.size));
@@ -643,14 +647,14 @@ void readController(const json &j, uint32_t now, SimController *c) {
   c->security.keyId = str(sec, "keyId", "");
   // 0: no key; 1 to 3: a key with a passphrase; 4: a key without.
   c->security.mode = static_cast<uint8_t>(numUpTo(sec, "controller security", "mode", 0, 4));
-  c->security.escrowVerified = num(sec, "escrowVerified", 0) != 0;
+  c->security.escrowVerified = flagOrBit(sec, "controller security", "escrowVerified", false);
   c->security.pendingKeyDigest = str(sec, "pendingKeyDigest", "");
   c->security.pendingPassphraseDigest = str(sec, "pendingPassphraseDigest", "");
   c->security.pendingKeyId = str(sec, "pendingKeyId", "");
   c->security.pendingMode = static_cast<uint8_t>(numUpTo(sec, "controller security", "pendingMode", 0, 4));
   c->learnStarted = numOf<uint32_t>(j, "controller", "learnStarted", 0);
   c->prStarted = numOf<uint32_t>(j, "controller", "patrolReadStarted", 0);
-  c->prPaused = num(j, "patrolReadPaused", 0) != 0;
+  c->prPaused = flagOrBit(j, "controller", "patrolReadPaused", false);
   std::string cacheError;
   if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
   c->termLogText = str(j, "termLogText", "");
@@ -786,7 +790,7 @@ struct ReadLists {
   ReadList<SimAdapter> adapters;
 };
 
-uint32_t clockNow(const json &doc) { return static_cast<uint32_t>(num(member(doc, "clock", kEmptyObject), "now", 0)); }
+uint32_t clockNow(const json &doc) { return numOf<uint32_t>(member(doc, "clock", kEmptyObject), "clock", "now", 0); }
 
 // The document into the state; the lists in `read` that were read while
 // parsing are taken from there (their members in the document are empty).
@@ -800,19 +804,20 @@ bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::str
     s.host.buildVersion = str(host, "buildVersion", s.host.buildVersion);
     s.host.buildDate = str(host, "buildDate", s.host.buildDate);
     s.host.buildTime = str(host, "buildTime", s.host.buildTime);
-    s.host.vmkernelBuild = static_cast<int32_t>(num(host, "vmkernelBuild", s.host.vmkernelBuild));
-    s.host.vmnixBuild = static_cast<int32_t>(num(host, "vmnixBuild", s.host.vmnixBuild));
-    s.host.inConsoleOs = num(host, "inConsoleOs", 0) != 0;
+    s.host.vmkernelBuild =
+        static_cast<int32_t>(intIn(host, "host", "vmkernelBuild", s.host.vmkernelBuild, INT32_MIN, INT32_MAX));
+    s.host.vmnixBuild = static_cast<int32_t>(intIn(host, "host", "vmnixBuild", s.host.vmnixBuild, INT32_MIN, INT32_MAX));
+    s.host.inConsoleOs = flagOrBit(host, "host", "inConsoleOs", false);
     s.host.osName = str(host, "osName", s.host.osName);
     s.host.osRelease = str(host, "osRelease", s.host.osRelease);
     s.host.hostName = str(host, "hostName", s.host.hostName);
     s.host.procVersion = str(host, "procVersion", s.host.procVersion);
-    s.host.memTotalKb = num(host, "memTotalKb", s.host.memTotalKb);
+    s.host.memTotalKb = numOf<uint64_t>(host, "host", "memTotalKb", s.host.memTotalKb);
     s.host.cpuModel = str(host, "cpuModel", s.host.cpuModel);
-    s.host.etcVmware = num(host, "etcVmware", 1) != 0;
+    s.host.etcVmware = flagOrBit(host, "host", "etcVmware", true);
     const json &clock = member(doc, "clock", kEmptyObject);
-    s.clock.now = static_cast<uint32_t>(num(clock, "now", 0));
-    s.clock.powerOn = static_cast<uint32_t>(num(clock, "powerOn", s.clock.now));
+    s.clock.now = numOf<uint32_t>(clock, "clock", "now", 0);
+    s.clock.powerOn = numOf<uint32_t>(clock, "clock", "powerOn", s.clock.now);
     if (read && read->controllers.streamed) {
       read->controllers.moveInto(&s.controllers);
     } else {

@@ -19,6 +19,7 @@ namespace hwsim::modeljson {
 
 // The state file's scalar readers and writers.
 using statejson::Error;
+using statejson::flagOrBit;
 using statejson::fromHex;
 using statejson::hex64;
 using statejson::kEmptyArray;
@@ -28,6 +29,7 @@ using statejson::num;
 using statejson::numOf;
 using statejson::numUpTo;
 using statejson::numValue;
+using statejson::numValueOf;
 using statejson::numValueUpTo;
 using statejson::str;
 using statejson::toHex;
@@ -57,7 +59,7 @@ std::vector<T> numList(const nlohmann::json &obj, const char *what, const char *
   if (!list->is_array()) throw Error{std::string(key) + " must be an array"};
   out.reserve(list->size());
   for (const nlohmann::json &v : *list)
-    out.push_back(static_cast<T>(numValueUpTo(v, what, key, 0, std::numeric_limits<T>::max())));
+    out.push_back(numValueOf<T>(v, what, key, 0));
   return out;
 }
 

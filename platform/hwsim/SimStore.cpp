@@ -22,6 +22,7 @@
 #include "platform/hwsim/DiskImage.h"
 #include "platform/hwsim/HostMemory.h"
 #include "platform/hwsim/HostDisks.h"
+#include "platform/hwsim/MpiModel.h"
 #include "platform/hwsim/QzHost.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimHooks.h"
@@ -91,11 +92,12 @@ bool writeFile(const std::string &path, const std::string &text) {
   return close(fd) == 0 && ok;
 }
 
-// Everything to the end. `sizeHint` (the file's size when known) sizes the
-// text at once, one byte over so that the end is seen by the next read; a
-// file that turns out longer, or one of unknown size, is read on in
-// growing steps.
-bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
+}  // namespace
+
+// `sizeHint` (the file's size when known) sizes the text at once, one byte
+// over so that the end is seen by the next read; a file that turns out
+// longer, or one of unknown size, is read on in growing steps.
+bool readAll(int fd, std::string *text, size_t sizeHint) {
   size_t used = 0;
   text->resize(sizeHint ? sizeHint + 1 : 4096);
   for (;;) {
@@ -109,6 +111,8 @@ bool readAll(int fd, std::string *text, size_t sizeHint = 0) {
     used += static_cast<size_t>(n);
   }
 }
+
+namespace {
 
 bool readFile(const std::string &path, std::string *text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -293,6 +297,21 @@ void SimStore::queueNotify(const std::string &key) {
   if (inRun_) pending_.push_back(key);
 }
 
+void SimStore::created(const std::string &path) {
+  if (inRun_) created_.push_back(path);
+}
+
+void SimStore::removeCreated() {
+  for (const std::string &path : created_) unlink(path.c_str());
+  created_.clear();
+}
+
+void simKillPoint() {
+  static long steps = 0;
+  const char *at = std::getenv("QOV_SIM_KILL_AT_STEP");
+  if (at && *at && ++steps == std::strtol(at, nullptr, 10)) std::raise(SIGKILL);
+}
+
 namespace {
 
 // Listeners of a notification key are datagram sockets in the abstract
@@ -436,12 +455,17 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   // previous state in place.
   if (const char *crash = std::getenv("QOV_SIM_CRASH_POINT"); crash && !std::strcmp(crash, "before-rename"))
     std::raise(SIGKILL);
+  simKillPoint();
   if (rename(tmp.c_str(), path.c_str()) != 0) {
     *error = "cannot replace " + path + ": " + std::strerror(errno);
     close(fd);
     unlink(tmp.c_str());
     return false;
   }
+  simKillPoint();
+  // The files beside the state are those it names: what a request that
+  // failed or was killed left there goes now.
+  mpiRemoveUnnamedFlashFiles(path + ".d", state);
   // The written file is the version now kept.
   keepFile(fd);
   struct stat st;
@@ -602,6 +626,7 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
     if (!keptNamed) named = statePath();
     const std::string &path = keptNamed ? loadedPath_ : named;
     held_ = lost_ = false;
+    created_.clear();
     // Without the lock only on a kept state that is still the file's; with
     // the journal on, every request is recorded and so takes the lock.
     const bool onKept = loaded_ && keptNamed && !journalEnabled(state_) && keptIsCurrent();
@@ -639,6 +664,7 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
       }
       known_ = loaded_ = false;
       lost_ = false;
+      removeCreated();
       if (!current(path, true, error)) {
         unlockFile();
         held_ = false;
@@ -652,12 +678,15 @@ bool SimStore::run(const std::function<bool(SimSystemState &)> &fn, std::string 
       fwCatchUp(state_);
       if (!saveLocked(path, state_, error)) {
         known_ = loaded_ = false;  // reread what is on disk next time
+        removeCreated();
         unlockFile();
         held_ = false;
         return false;
       }
       newVersion();
     }
+    if (!changed) removeCreated();
+    created_.clear();
     if (held_) unlockFile();
     held_ = false;
     posts.swap(pending_);
@@ -702,11 +731,11 @@ bool SimStore::read(const std::function<void(const SimSystemState &)> &fn, std::
   return true;
 }
 
-bool SimStore::reset(const std::string &fixtureText, std::string *error) {
+bool SimStore::reset(const std::string &fixtureText, const std::string &source, std::string *error) {
   SimSystemState s;
   std::string why;
   if (!loadStateText(fixtureText.empty() ? std::string(defaultFixture()) : fixtureText, &s, &why)) {
-    *error = "the fixture: " + why;
+    *error = source + ": " + why;
     return false;
   }
   std::lock_guard<StoreLock> guard(mutex_);

@@ -43,6 +43,10 @@ uint64_t stateTextHash(std::string_view text);
 // The stamp of a state text, kept with the tree generated from it.
 uint64_t stateStamp(std::string_view text);
 
+// Everything an open file holds from where it stands to its end; false
+// (errno set) when a read fails.
+bool readAll(int fd, std::string *text, size_t sizeHint = 0);
+
 class SimStore {
  public:
   static SimStore &instance();
@@ -67,8 +71,14 @@ class SimStore {
   // the state is written back. Only while run() executes.
   void queueNotify(const std::string &key);
 
-  // Replaces the state by a fixture text (empty: the bundled default).
-  bool reset(const std::string &fixtureText, std::string *error);
+  // For a request in run() that made a file beside the state (under
+  // exclusive()) for the state to name: the file is removed again when
+  // that state is not saved (the request failed or runs again).
+  void created(const std::string &path);
+
+  // Replaces the state by a fixture text (empty: the bundled default); a
+  // text that does not load is refused as `source`'s.
+  bool reset(const std::string &fixtureText, const std::string &source, std::string *error);
 
   // The journal of received commands, oldest first, and its removal.
   bool journal(nlohmann::json *entries, std::string *error);
@@ -149,10 +159,17 @@ class SimStore {
   bool held_ = false;        // run() holds the file lock
   bool lost_ = false;        // the request ran on a state written over meanwhile
   std::vector<std::string> pending_;
+  std::vector<std::string> created_;  // files beside the state this request made
+  void removeCreated();
 };
 
 // The bundled default system (JSON fixture text).
 const char *defaultFixture();
+
+// Each step that makes, renames or removes a file of the simulated system
+// passes here. For the tests of what a killed process leaves behind,
+// QOV_SIM_KILL_AT_STEP=N kills the process (SIGKILL) at its Nth step.
+void simKillPoint();
 
 }  // namespace hwsim
 

@@ -223,9 +223,29 @@ bool flagAt(const json *v, const char *what, const char *key, bool def) {
   return v->get<bool>();
 }
 
+bool flagOrBitAt(const json *v, const char *what, const char *key, bool def) {
+  if (!v || v->is_null() || v->is_boolean()) return flagAt(v, what, key, def);
+  const bool bit = (v->is_number_integer() || v->is_string()) && !isNegative(*v);
+  uint64_t n = 2;
+  try {
+    if (bit) n = numValue(*v, key, 0);
+  } catch (const Error &) {
+  }
+  if (n > 1) throw Error{std::string(what) + " " + key + " must be true or false"};
+  return n == 1;
+}
+
 }  // namespace
 
 bool flag(const json &obj, const char *what, const char *key, bool def) { return flagAt(find(obj, key), what, key, def); }
+
+bool flagOrBit(const json &obj, const char *what, const char *key, bool def) {
+  return flagOrBitAt(find(obj, key), what, key, def);
+}
+
+bool flagOrBit(const MemberIndex &obj, const char *what, const char *key, bool def) {
+  return flagOrBitAt(obj.find(key), what, key, def);
+}
 
 bool flag(const MemberIndex &obj, const char *what, const char *key, bool def) {
   return flagAt(obj.find(key), what, key, def);

@@ -85,6 +85,10 @@ template <class T, class Obj>
 T numOf(const Obj &obj, const char *what, const char *key, uint64_t def) {
   return static_cast<T>(numUpTo(obj, what, key, def, std::numeric_limits<T>::max()));
 }
+template <class T>
+T numValueOf(const json &v, const char *what, const char *key, uint64_t def) {
+  return static_cast<T>(numValueUpTo(v, what, key, def, std::numeric_limits<T>::max()));
+}
 // A signed number member from `min` to `max` (a JSON integer or number
 // text), def when absent; one outside throws, naming it as `what` `key`.
 int64_t intIn(const json &obj, const char *what, const char *key, int64_t def, int64_t min, int64_t max);
@@ -92,6 +96,10 @@ int64_t intIn(const json &obj, const char *what, const char *key, int64_t def, i
 // it as `what` `key`.
 bool flag(const json &obj, const char *what, const char *key, bool def);
 bool flag(const MemberIndex &obj, const char *what, const char *key, bool def);
+// A switch that states write as true or false or as 1 or 0 (also as number
+// text), def when absent; any other value throws, naming it as `what` `key`.
+bool flagOrBit(const json &obj, const char *what, const char *key, bool def);
+bool flagOrBit(const MemberIndex &obj, const char *what, const char *key, bool def);
 std::string str(const json &obj, const char *key, const std::string &def);
 std::string str(const MemberIndex &obj, const char *key, const std::string &def);
 std::string hex64(uint64_t v);

@@ -358,6 +358,21 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       "physical disk state must be NotConfigured (0), NotCompatible (1), Offline (2), Online (3), HotSpare (4), "
       "Degraded (5), Rebuilding (6) or Optimal (7)";
   const std::string raidLevels = "virtual drive raidLevel must be 0, 1, 5, 6 or 17";
+  auto speeds = [](const char *key) {
+    return std::string("drive ") + key +
+           " must be none (0), 1.5Gb/s (1), 3.0Gb/s (2), 6.0Gb/s (3), 12.0Gb/s (4), 2.5GT/s (128), 5.0GT/s (129), "
+           "8.0GT/s (130) or 16.0GT/s (131)";
+  };
+  const std::string powerStates = "drive powerState must be SpunUp (0), SpunDown (1) or Transition (255)";
+  const std::string adapterTypes = "adapter adapterType must be IR (6) or IT (7)";
+  const std::string u64 = " must be 0 to 18446744073709551615", u32 = " must be 0 to 4294967295";
+  const std::string major = "second-family controller node major must be 0 to 4095";
+  // A controller's image components, up to the eight its information holds.
+  auto components = [](size_t n) {
+    json list = json::array();
+    for (size_t i = 0; i < n; ++i) list.push_back({{"name", "PART" + std::to_string(i)}, {"version", "1.0"}});
+    return list;
+  };
   const Case cases[] = {
       {"/adapters/0/enclosures/0/slots", 255, ""},
       {"/adapters/0/enclosures/0/slots", -5, slots},
@@ -398,6 +413,29 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/drives/1/media", 2, ""},
       {"/controllers/0/drives/1/media", 3, media},
       {"/controllers/0/drives/1/media", 256, media},
+      // Speeds and power states are listed choices too, not bytes.
+      {"/controllers/0/drives/1/linkSpeed", 4, ""},
+      {"/controllers/0/drives/1/linkSpeed", "16.0GT/s", ""},
+      {"/controllers/0/drives/1/linkSpeed", 131, ""},
+      {"/controllers/0/drives/1/linkSpeed", 99, speeds("linkSpeed")},
+      {"/controllers/0/drives/1/linkSpeed", 5, speeds("linkSpeed")},
+      {"/controllers/0/drives/1/linkSpeed", 256 + 4, speeds("linkSpeed")},
+      {"/controllers/0/drives/1/linkSpeed", -1, speeds("linkSpeed")},
+      {"/adapters/2/drives/0/linkSpeed", 99, speeds("linkSpeed")},
+      {"/controllers/0/drives/1/deviceSpeed", 0, ""},
+      {"/controllers/0/drives/1/deviceSpeed", 99, speeds("deviceSpeed")},
+      {"/controllers/0/drives/1/deviceSpeed", 132, speeds("deviceSpeed")},
+      {"/controllers/0/drives/1/powerState", 255, ""},
+      {"/controllers/0/drives/1/powerState", "SpunDown", ""},
+      {"/controllers/0/drives/1/powerState", 7, powerStates},
+      {"/controllers/0/drives/1/powerState", 256, powerStates},
+      {"/adapters/2/adapterType", "IR", ""},
+      {"/adapters/2/adapterType", 7, ""},
+      {"/adapters/2/adapterType", 99, adapterTypes},
+      {"/adapters/2/adapterType", 4294967296ull + 7, adapterTypes},
+      // A drive's counters of its PHYs: four of them.
+      {"/controllers/0/drives/1/phyErrors", json::array({1, 2, 3, 4294967295ull}), ""},
+      {"/controllers/0/drives/1/phyErrors", json::array({1, 2, 3, 4, 5}), "phyErrors: at most 4 counters"},
       // Running operations of drives and virtual drives.
       {"/controllers/0/drives/1/ops/copyback", {{"mode", 255}, {"started", 4294967295ull}, {"peer", 65535}}, ""},
       {"/controllers/0/drives/1/ops/copyback/peer", 65536 + 9, "drive copyback peer must be 0 to 65535"},
@@ -589,6 +627,97 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/sscAssociations", json::array({0, 255}), ""},
       {"/controllers/0/sscAssociations", json::array({256}), "controller sscAssociations must be 0 to 255"},
       {"/controllers/0/sscAssociations", json::array({65536 + 1}), "controller sscAssociations must be 0 to 255"},
+      {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", 65535, ""},
+      {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", 65536 + 0x9461, "ctrlInfo.pciSubDeviceId must be 0 to 65535"},
+      {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", -1, "ctrlInfo.pciSubDeviceId must be 0 to 65535"},
+      {"/controllers/0/records/ctrlInfo/fields/raidLevels", json::array({256 + 247, 0, 0, 0}),
+       "ctrlInfo.raidLevels numbers must be 0 to 255"},
+      {"/controllers/0/records/ctrlInfo/components", components(8), ""},
+      {"/controllers/0/records/ctrlInfo/components", components(9), "ctrlInfo.components: at most 8"},
+      // Numbers that used to be cut to their fields.
+      {"/controllers/0/drives/1/sasAddress", -1, "drive sasAddress" + u64},
+      {"/controllers/0/drives/1/sasAddress", "0xffffffffffffffff", ""},
+      {"/controllers/0/drives/1/ops/rebuild/done", -1, "drive rebuild done" + u64},
+      {"/controllers/0/drives/1/ops/rebuild/total", "-2", "drive rebuild total" + u64},
+      {"/controllers/0/enclosures/0/sasAddress", -1, "enclosure sasAddress" + u64},
+      {"/controllers/0/enclosures/0/expanderSasAddress", -1, "enclosure expanderSasAddress" + u64},
+      {"/controllers/0/enclosures/0/cabledTo", 65536, "enclosure cabledTo must be 0 to 65535"},
+      {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 15}}}), ""},
+      {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 16 + 1}}}),
+       "powerSupplyElements code must be 0 to 15"},
+      {"/controllers/0/arrays/0/size", -1, "array size" + u64},
+      {"/controllers/0/lds/1/sequence", 65535, ""},
+      {"/controllers/0/lds/1/sequence", 65536 + 3, "virtual drive sequence must be 0 to 65535"},
+      {"/controllers/0/lds/1/qualifier", 256 + 3, "virtual drive qualifier must be 0 to 255"},
+      {"/controllers/0/lds/1/stripSizeCode", 256 + 7, "virtual drive stripSizeCode must be 0 to 255"},
+      {"/controllers/0/lds/1/createdAt", 4294967296ull + 1, "virtual drive createdAt" + u32},
+      {"/controllers/0/lds/1/trimCount", -1, "virtual drive trimCount" + u64},
+      {"/controllers/0/lds/1/spans/0/start", -1, "virtual drive span start" + u64},
+      {"/controllers/0/lds/1/spans/0/blocks", -1, "virtual drive span blocks" + u64},
+      {"/controllers/0/naaBase", -1, "controller naaBase" + u64},
+      {"/controllers/0/sasAddress", " -1", "controller sasAddress" + u64},
+      {"/host/vmkernelBuild", -5, ""},
+      {"/host/vmkernelBuild", 2147483648ll, "host vmkernelBuild must be -2147483648 to 2147483647"},
+      {"/host/vmnixBuild", 4294967296ll - 5, "host vmnixBuild must be -2147483648 to 2147483647"},
+      {"/host/memTotalKb", -1, "host memTotalKb" + u64},
+      {"/clock/now", 4294967295ull, ""},
+      {"/clock/now", 4294967296ull, "clock now" + u32},
+      {"/clock/powerOn", -1, "clock powerOn" + u32},
+      // Switches are true or false (or 1 or 0), not any number.
+      {"/controllers/0/drives/1/locate", 1, ""},
+      {"/controllers/0/drives/1/locate", true, ""},
+      {"/controllers/0/drives/1/locate", 2, "drive locate must be true or false"},
+      {"/controllers/0/drives/1/foreign", -1, "drive foreign must be true or false"},
+      {"/controllers/0/drives/1/foreign", "yes", "drive foreign must be true or false"},
+      {"/controllers/0/lds/1/fsHinting", 256 + 1, "virtual drive fsHinting must be true or false"},
+      {"/controllers/0/flash/open", 2, "controller flash open must be true or false"},
+      {"/adapters/0/volumes/0/enabled", 2, "volume enabled must be true or false"},
+      {"/qzControllers/0/drives/0/usable", 4294967296ull + 1, "drive usable must be true or false"},
+      // The adapters' other numbers.
+      {"/adapters/0/paths/0/instance", 4294967296ull, "adapter path instance" + u32},
+      {"/adapters/3/paths/0/ioc", 4294967296ull + 3, "adapter path ioc" + u32},
+      {"/adapters/0/drives/0/notReady", 4294967295ull, ""},
+      {"/adapters/0/drives/0/notReady", 4294967296ull + 1, "drive notReady" + u32},
+      {"/adapters/0/drives/0/accessStatus", 256, "drive accessStatus must be 0 to 255"},
+      {"/adapters/0/drives/0/brokenPath", -1, "drive brokenPath" + u64},
+      {"/adapters/0/drives/0/secondSasAddress", -1, "drive secondSasAddress" + u64},
+      {"/adapters/0/volumes/0/maxLba", -1, "volume maxLba" + u64},
+      {"/adapters/0/volumes/0/wwid", -1, "volume wwid" + u64},
+      {"/adapters/0/receptacleIds", json::array({255}), ""},
+      {"/adapters/0/receptacleIds", json::array({256}), "adapter receptacleIds must be 0 to 255"},
+      {"/adapters/0/pci/slot", 256, "adapter pci slot must be 0 to 255"},
+      {"/adapters/0/sasAddress", -1, "adapter sasAddress" + u64},
+      {"/adapters/0/flashId", -1, "adapter flashId" + u64},
+      {"/adapters/0/firmwareBodyBytes", 16777216, ""},
+      {"/adapters/0/firmwareBodyBytes", 16777217, "adapter firmwareBodyBytes must be 0 to 16777216"},
+      {"/adapters/0/raid/blocksPerSecond", -1, "adapter raid blocksPerSecond" + u64},
+      {"/adapters/0/log", {{"entries", json::array({{{"time", -1}}})}}, "log entry time" + u64},
+      // The second family's numbers: a node's major and minor numbers as the
+      // kernel keeps them, the event log, the lock, the image received.
+      {"/qzControllers/0/node/major", 4095, ""},
+      {"/qzControllers/0/node/major", 4096, major},
+      {"/qzControllers/0/node/major", 4294967296ull + 245, major},
+      {"/qzControllers/0/node/major", -11, major},
+      {"/qzControllers/0/node/major", 9223372036854775807ll, major},
+      {"/qzControllers/0/node/devMinor", 1048576, "second-family controller node devMinor must be 0 to 1048575"},
+      {"/qzControllers/0/events/capacity", 4294967296ull + 3, "second-family controller events capacity" + u32},
+      {"/qzControllers/0/events/nextSequence", -1, "second-family controller events nextSequence" + u32},
+      {"/qzControllers/0/events/log/0/sequence", 4294967296ull + 1, "second-family controller event sequence" + u32},
+      {"/qzControllers/0/events/log/0/time", -1, "second-family controller event time" + u32},
+      {"/qzControllers/0/lock", {{"holder", 2147483647}, {"until", 4294967295ull}}, ""},
+      {"/qzControllers/0/lock", {{"holder", 2147483648ull}}, "second-family controller lock holder must be 0 to 2147483647"},
+      {"/qzControllers/0/lock", {{"holder", -1}}, "second-family controller lock holder must be 0 to 2147483647"},
+      {"/qzControllers/0/image", {{"expected", 4294967296ull}}, "second-family controller image expected" + u32},
+      {"/qzControllers/0/image", {{"received", -1}}, "second-family controller image received" + u32},
+      {"/qzControllers/0/bbuTestEnds", 4294967296ull, "second-family controller bbuTestEnds" + u32},
+      {"/qzControllers/0/perfTick", -1, "second-family controller perfTick" + u32},
+      {"/qzControllers/0/drives/0/sectors", -1, "drive sectors" + u64},
+      {"/qzControllers/0/units/0/unitCapacity", -1, "unit unitCapacity" + u64},
+      {"/qzControllers/0/units/0/children/0/capacity", -1, "unit record capacity" + u64},
+      {"/qzControllers/0/units/0/started", 4294967296ull, "unit record started" + u32},
+      {"/qzControllers/0/units/0/luns/0/size", -1, "unit LUN size" + u64},
+      {"/qzControllers/0/enclosures/0/generation", 4294967296ull + 1, "enclosure generation" + u32},
+      {"/qzControllers/0/enclosures/0/logicalId", -1, "enclosure logicalId" + u64},
       // A drive's hex members and its flags.
       {"/controllers/0/drives/1/sct", {{"challenge", "00ff10"}, {"reply", "A1b2"}, {"unlocked", true}}, ""},
       {"/controllers/0/drives/1/sct/challenge", "0g", "drive sct challenge must be hex digits, two a byte"},

@@ -17,7 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/services/ReplacementFile.h"
 #include "hwsim/MpiImage.h"
+#include "hwsim/QdxImage.h"
 #include "hwsim/Json.h"
 #include "hwsim/QzImage.h"
 #include "hwsim/SimControl.h"
@@ -88,6 +90,10 @@ const char kUsage[] =
     "                                write a firmware image for a second-family controller\n"
     "                                (ombrix /cN update fw=FILE); the defaults suit the bundled\n"
     "                                generation-8 controller\n"
+    "  image controller-firmware [--signature TAG] [--version TEXT] [--package TEXT] [--blocks N] FILE\n"
+    "                                write a firmware image for a RAID controller (quendix /cN\n"
+    "                                download file=FILE): one APP component of N 64 KiB blocks\n"
+    "                                under the controller's check word TAG (four characters)\n"
     "Environment: QOV_SIM_STATE names the state file; unset, ${XDG_STATE_HOME:-$HOME/.local/state}/qov-sim/system.json.\n";
 
 int fail(const std::string &error) {
@@ -389,6 +395,7 @@ int adapterHook(const std::vector<std::string> &a) {
     if (h.contains("iocStatus") == h.contains("errno")) return fail("a hook answers with iocstatus= or errno=");
     if (h.contains("iocStatus") && !h.contains("function")) return fail("iocstatus= answers a function= hook");
   }
+  if (!ctl::checkHook(h, patch, &error)) return fail(error);
   // The adapter must exist: a hook of none would never fire.
   bool exists = false;
   ctl::editState(
@@ -445,34 +452,20 @@ int hook(const std::vector<std::string> &a) {
   return 2;
 }
 
-// Writes the bytes as a new file: first beside it under a name of its own,
-// then linked to the name given, which must not exist yet (nor as a link);
-// a failure leaves no file behind.
+// Writes the bytes as the file named: beside it under a name of its own,
+// renamed over it when whole, so that a regular file there is replaced
+// and a failure leaves it (or nothing) as it was. Anything else there (a
+// link, a folder, a pipe) is refused, saying what it is.
 int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
-  const size_t slash = file.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + ".qov-sim-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return fail("cannot create " + file + ": " + std::strerror(errno));
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+  ReplacementFile out;
+  if (!out.open(file)) {
+    struct stat there;
+    if (::lstat(file.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+      return fail("cannot write " + file + ": it is " + ctl::fileKind(there.st_mode) + ", not a regular file");
+    return fail("cannot write " + file + ": " + std::strerror(out.error()));
   }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail("cannot write " + file);
-  }
-  if (::link(temp.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    return fail("cannot create " + file + ": " + std::strerror(error));
-  }
-  ::unlink(temp.c_str());
+  if (!out.write(bytes.data(), bytes.size()) || !out.commit())
+    return fail("cannot write " + file + ": " + std::strerror(out.error()));
   return 0;
 }
 
@@ -498,9 +491,31 @@ int qzImage(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), hwsim::qzBuildControllerImage(shape));
 }
 
+// A RAID controller image: its check word and the version and package of
+// its controller firmware.
+int controllerImage(const std::vector<std::string> &a) {
+  hwsim::QdxImageComponentSpec app;
+  app.name = "APP ";
+  for (size_t i = 1; i + 1 < a.size(); ++i) {
+    const std::string &o = a[i];
+    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    const std::string &v = a[++i];
+    // The header keeps the version text below its key/value block.
+    const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
+    unsigned long long n = 0;
+    if (o == "--signature" && v.size() == 4) app.signature = v;
+    else if (o == "--version" && text) app.version = v;
+    else if (o == "--package" && text) app.keyValues = {"PACKAGE=" + v};
+    else if (o == "--blocks" && toUint(v, &n) && n >= 1 && n <= 256) app.length = static_cast<uint32_t>(n) << 16;
+    else return fail("bad option " + o + " " + v);
+  }
+  return writeNewFile(a.back(), hwsim::qdxBuildFirmwareImage({app}));
+}
+
 // Test images in the formats the flash tools check.
 int image(const std::vector<std::string> &a) {
   if (a.size() >= 2 && a[0] == "qz-firmware") return qzImage(a);
+  if (a.size() >= 2 && a[0] == "controller-firmware") return controllerImage(a);
   if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
     std::fputs(kUsage, stderr);
     return 2;

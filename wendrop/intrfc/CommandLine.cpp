@@ -1,5 +1,6 @@
 #include "wendrop/intrfc/CommandLine.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "wendrop/intrfc/Help.h"
@@ -50,7 +51,8 @@ bool openIntoSlot(COMMAND_NODE* node, U32 index, const CHAR* fname, const CHAR* 
     U32 size = 0;
     U32 handle = FileOpen(fname, mode, &size);
     if (handle == INVALID_FILE) {
-        PrintNow("\tERROR: Could not open file: %s:\n", fname);
+        const std::string reason = PalOpenFailure(fname, mode[0] == 'w', errno);
+        PrintNow("\tERROR: Could not open file: %s: %s\n", fname, reason.c_str());
         return false;
     }
     *slot.handle = handle;
@@ -64,12 +66,8 @@ bool openIntoSlot(COMMAND_NODE* node, U32 index, const CHAR* fname, const CHAR* 
 BOOLEAN setFile(U32 index, const CHAR* fname, const CHAR* mode) {
     COMMAND_NODE* node = currentCommand;
     if (node == nullptr || fname == nullptr || mode == nullptr) return FALSE;
-    if (mode[0] == 'w') {
-        // Created or emptied only when the command runs.
-        node->writeName[index] = trackedCopy(fname);
-        node->writeMode[index] = mode;
-        return node->writeName[index] != nullptr;
-    }
+    // A file named for writing is started here, beside its name, which it
+    // takes only once its command has written it whole.
     return openIntoSlot(node, index, fname, mode, index < 2) ? TRUE : FALSE;
 }
 
@@ -168,6 +166,8 @@ BOOLEAN CommandLineEntry(U32 argc, CHAR** argv) {
         }
     }
     if (!accepted) {
+        // Nothing runs: no file named for writing is touched.
+        PalResetFiles();
         PrintNow("\tExiting Program.\n");
         return FALSE;
     }
@@ -198,16 +198,6 @@ BOOLEAN SetString(const CHAR* strVal) {
     size_t length = std::strlen(strVal);
     if (length >= MAX_STR_SIZE) return FALSE;  // refused, never cut
     std::memcpy(currentCommand->stringOne, strVal, length + 1);
-    return TRUE;
-}
-
-BOOLEAN OpenWriteFiles(COMMAND_NODE* node) {
-    if (node == nullptr) return FALSE;
-    for (U32 i = 0; i < 3; ++i) {
-        if (node->writeName[i] == nullptr) continue;
-        if (!openIntoSlot(node, i, node->writeName[i], node->writeMode[i], false)) return FALSE;
-        node->writeName[i] = nullptr;
-    }
     return TRUE;
 }
 

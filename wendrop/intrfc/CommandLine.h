@@ -33,9 +33,6 @@ BOOLEAN SetIntTwo(const CHAR* intVal, U8 base);
 BOOLEAN SetIntThree(const CHAR* intVal, U8 base);
 // FALSE for a word longer than the 49 characters the slot holds.
 BOOLEAN SetString(const CHAR* strVal);
-// Opens the files a command named for writing; FALSE (with the open
-// error) when one cannot be opened.
-BOOLEAN OpenWriteFiles(struct COMMAND_NODE* node);
 
 // Command file: its words into parseList (from row 1 on).
 extern std::vector<std::string> parseList;

@@ -1,5 +1,6 @@
 #include "wendrop/intrfc/CommandLine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,8 +73,10 @@ TEST(CommandLineEntry, EveryRefusalStopsTheParseBeforeAnythingRuns) {
          "\tERROR: Input string is not a valid integer: zz\n" +
              usage(OP_CODE_CHOOSE_ADAP_NUM)},
         {{"-f", dir.path("missing")},
-         "\tERROR: Could not open file: " + dir.path("missing") + ":\n" + usage(OP_CODE_FW_FLASH)},
-        {{"-b", dir.root}, "\tERROR: Could not open file: " + dir.root + ":\n" + usage(OP_CODE_BIOS_FLASH)},
+         "\tERROR: Could not open file: " + dir.path("missing") + ": No such file or directory\n" +
+             usage(OP_CODE_FW_FLASH)},
+        {{"-b", dir.root},
+         "\tERROR: Could not open file: " + dir.root + ": it is a directory\n" + usage(OP_CODE_BIOS_FLASH)},
         // A string argument longer than its 49-character slot is refused,
         // never cut.
         {{"-l", fifty}, usage(OP_CODE_LOGGING_BUILD)},
@@ -91,6 +94,36 @@ TEST(CommandLineEntry, EveryRefusalStopsTheParseBeforeAnythingRuns) {
         EXPECT_EQ(fixture.output(), c.output) << c.words[0];
         // Nothing was selected, nothing ran.
         EXPECT_TRUE(fixture.adapter.journal.empty());
+    }
+}
+
+TEST(CommandLineEntry, EveryNumberIsReadWholeOrStopsTheLine) {
+    struct Option {
+        std::vector<std::string> before;  // the words in front of the number
+        U32 opcode;
+        bool decimal;
+    };
+    const Option options[] = {
+        {{"-c"}, OP_CODE_CHOOSE_ADAP_NUM, false},   {{"-e"}, OP_CODE_ERASE_FLASH, true},
+        {{"-testls"}, OP_CODE_TEST_LINK_STATE, false}, {{"-testls", "1"}, OP_CODE_TEST_LINK_STATE, false},
+        {{"-testprodid"}, OP_CODE_TEST_PRODUCTID, false}, {{"-testnvram"}, OP_CODE_TEST_NVRAM, false},
+    };
+    const std::string words[] = {"-1", "-4294967295", "+1", " 1", "1 ", "12x", "", "18446744073709551616",
+                                 "10000000000000000"};
+    for (const Option& option : options) {
+        for (const std::string& word : words) {
+            WendropFixture fixture;
+            fixture.addAdapter();
+            std::vector<std::string> line = option.before;
+            line.push_back(word);
+            if (option.opcode == OP_CODE_TEST_LINK_STATE && line.size() == 2) line.push_back("1");
+            EXPECT_FALSE(fixture.run(line)) << option.before[0] << " '" << word << "'";
+            const std::string notANumber = option.decimal ? "" : "\tERROR: String " + word + " is not a valid number\n";
+            EXPECT_EQ(fixture.output(), notANumber + "\tERROR: Input string is not a valid integer: " + word + "\n" +
+                                            usage(option.opcode))
+                << option.before[0] << " '" << word << "'";
+            EXPECT_TRUE(fixture.adapter.journal.empty());
+        }
     }
 }
 
@@ -148,15 +181,36 @@ TEST(CommandLineEntry, NumbersAreHexadecimalUnlessTheOptionSaysDecimal) {
     EXPECT_EQ(value, 12u);
 }
 
-TEST(CommandLineEntry, AFileNamedForWritingIsCreatedOnlyWhenItsCommandRuns) {
+// The names in the directory (what a run left there).
+std::vector<std::string> namesIn(const std::string& root) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(CommandLineEntry, AFileNamedForWritingIsStartedWhileParsingAndNamedOnceWritten) {
     ScratchDir dir;
+    std::string image = dir.write("fw.bin", std::string("firmware"));
     std::string out = dir.path("upload.bin");
     {
-        // Refused later on the line: never created.
+        // One that cannot be made stops the line before anything runs,
+        // the flash before it included.
+        WendropFixture fixture;
+        fixture.addAdapter();
+        std::string missing = dir.path("missing/up.bin");
+        EXPECT_FALSE(fixture.run({"-f", image, "-ufirmware", missing}));
+        EXPECT_EQ(fixture.output(), "\tERROR: Could not open file: " + missing +
+                                        ": No such file or directory\n" + usage(OP_CODE_UPLOAD_FW));
+        EXPECT_TRUE(fixture.adapter.journal.empty());
+    }
+    {
+        // Refused later on the line: never created, nothing left beside it.
         WendropFixture fixture;
         fixture.addAdapter();
         EXPECT_FALSE(fixture.run({"-ufirmware", out, "-bogus"}));
-        EXPECT_FALSE(dir.exists("upload.bin"));
+        EXPECT_EQ(namesIn(dir.root), std::vector<std::string>{"fw.bin"});
     }
     dir.write("upload.bin", std::string("previous upload"));
     {
@@ -165,9 +219,11 @@ TEST(CommandLineEntry, AFileNamedForWritingIsCreatedOnlyWhenItsCommandRuns) {
         fixture.addAdapter();
         EXPECT_FALSE(fixture.run({"-ufirmware", out, "-c", "7"}));
         EXPECT_EQ(dir.read("upload.bin"), "previous upload");
+        EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"fw.bin", "upload.bin"}));
     }
     {
-        // Its command runs: the handler finds it emptied and open.
+        // Its command runs: it writes the file begun while parsing, which
+        // then takes the name.
         WendropFixture fixture;
         fixture.addAdapter();
         const OP_FUNCTION_MAP table[] = {{OP_CODE_CHOOSE_ADAP_NUM, ChooseAdapterByNum},
@@ -176,6 +232,7 @@ TEST(CommandLineEntry, AFileNamedForWritingIsCreatedOnlyWhenItsCommandRuns) {
         opMapping = table;
         EXPECT_TRUE(fixture.run({"-ufirmware", out}));
         EXPECT_EQ(dir.read("upload.bin"), "new");
+        EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"fw.bin", "upload.bin"}));
         opMapping = basicTable;
     }
 }

@@ -88,16 +88,56 @@ BOOLEAN selectAdapter(ADAPTER_ENTRY* entry, bool showChipStatus) {
 
 bool isHex(CHAR c) { return CharToInt(c, 16) <= 15; }
 
-// One field of a PCI address: 1 to maxDigits hexadecimal digits.
-bool pciField(const std::string& text, size_t maxDigits, U32* value) {
-    if (text.empty() || text.size() > maxDigits) return false;
-    U32 v = 0;
-    for (CHAR c : text) {
-        if (!isHex(c)) return false;
-        v = v << 4 | CharToInt(c, 16);
+// A PCI address as typed: bus:dev:func or segment:bus:dev:func, each field
+// hexadecimal.
+struct PciAddress {
+    bool hasSegment = false;
+    U32 segment = 0, bus = 0, device = 0, function = 0;
+};
+
+// One field: 1 to maxDigits hexadecimal digits; says what is wrong with it
+// otherwise.
+bool pciField(const CHAR* text, const std::string& field, U32 maxDigits, U32* value) {
+    U64 v = 0;
+    if (field.size() > maxDigits || !ConvertDigits(field.data(), field.size(), 16, UINT32_MAX, &v)) {
+        PrintClass(OUTPUT_ERROR,
+                   "\tERROR: PCI address %s: field \"%s\" is not 1 to %u hexadecimal digits.\n", text,
+                   field.c_str(), maxDigits);
+        return false;
     }
-    *value = v;
+    *value = static_cast<U32>(v);
     return true;
+}
+
+// The address's fields; FALSE, having said why, for any other text. The
+// fields are read from places that exist whatever their count.
+bool parsePciAddress(const CHAR* text, PciAddress* address) {
+    constexpr size_t kMaxFields = 4;
+    const std::string whole(text);
+    std::string fields[kMaxFields];
+    size_t count = 0;
+    bool tooMany = false;
+    for (size_t start = 0;;) {
+        size_t colon = whole.find(':', start);
+        if (count == kMaxFields) {
+            tooMany = true;
+            break;
+        }
+        fields[count++] = whole.substr(start, colon == std::string::npos ? colon : colon - start);
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (tooMany || (count != 3 && count != 4)) {
+        PrintClass(OUTPUT_ERROR,
+                   "\tERROR: PCI address %s is not bus:dev:func or segment:bus:dev:func.\n", text);
+        return false;
+    }
+    address->hasSegment = count == kMaxFields;
+    const size_t first = address->hasSegment ? 1 : 0;
+    return (!address->hasSegment || pciField(text, fields[0], 2, &address->segment)) &&
+           pciField(text, fields[first], 2, &address->bus) &&
+           pciField(text, fields[first + 1], 2, &address->device) &&
+           pciField(text, fields[first + 2], 4, &address->function);
 }
 
 }  // namespace
@@ -145,32 +185,13 @@ BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
     clearStatus(status, logInfo);
     CHAR* text = nullptr;
     if (!GetString(&text)) return FALSE;
-    // segment:bus:dev:func or bus:dev:func, hexadecimal; anything else names
-    // no adapter.
-    std::string address(text);
-    std::string fields[5];
-    size_t count = 0;
-    size_t start = 0;
-    bool parsed = true;
-    for (;;) {
-        size_t colon = address.find(':', start);
-        if (count == 5) {
-            parsed = false;
-            break;
-        }
-        fields[count++] = address.substr(start, colon == std::string::npos ? colon : colon - start);
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    parsed = parsed && (count == 3 || count == 4);
-    size_t first = parsed ? count - 3 : 0;
-    U32 segment = 0, bus = 0, device = 0, function = 0;
-    parsed = parsed && (count != 4 || pciField(fields[0], 2, &segment)) &&
-             pciField(fields[first], 2, &bus) && pciField(fields[first + 1], 2, &device) &&
-             pciField(fields[first + 2], 4, &function);
-    for (ADAPTER_ENTRY* entry = adapterList; parsed && entry != nullptr; entry = entry->next) {
-        if (entry->busNum != bus || entry->devNum != device || entry->funcNum != function) continue;
-        if (count == 4 && segment != 0 && segment != entry->segNum) continue;
+    PciAddress address;
+    if (!parsePciAddress(text, &address)) return FALSE;
+    for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (entry->busNum != address.bus || entry->devNum != address.device ||
+            entry->funcNum != address.function)
+            continue;
+        if (address.hasSegment && address.segment != 0 && address.segment != entry->segNum) continue;
         BOOLEAN result = selectAdapter(entry, false);
         clearStatus(status, logInfo);
         return result;

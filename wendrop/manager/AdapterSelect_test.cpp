@@ -67,16 +67,35 @@ TEST(ChooseAdapterByNum, ANumberNamingNoAdapterFailsNamingTheNumber) {
 
 struct PciCase {
     const char* address;
-    int adapter;  // -1: none
+    int adapter;        // -1: none selected
+    const char* field;  // the field refused (null: the form, or no adapter)
+    unsigned digits;    // that field's limit
+    bool form;          // refused for the number of its fields
 };
 
 TEST(ChooseAdapterByPci, BusDeviceFunctionWithAnOptionalSegment) {
     const PciCase cases[] = {
-        {"3:0:0", 0},       {"03:00:0", 0},    {"0:03:00:0", 0},  {"4:1:2", 1},
-        {"04:01:0002", 1},  {"0:4:1:2", 1},    {"1:03:00:0", -1}, {"0000:03:00:0", -1},
-        {"4:1:12", -1},     {"4:1:102", -1},   {"3:0", -1},       {"3:0:0:0:0", -1},
-        {"3:0:g", -1},      {"003:0:0", -1},   {"3::0", -1},      {"", -1},
-        {"3:0:0 ", -1},
+        {"3:0:0", 0, nullptr, 0, false},
+        {"03:00:0", 0, nullptr, 0, false},
+        {"0:03:00:0", 0, nullptr, 0, false},  // four fields: the limit
+        {"4:1:2", 1, nullptr, 0, false},
+        {"04:01:0002", 1, nullptr, 0, false},  // a function of four digits: its limit
+        {"0:4:1:2", 1, nullptr, 0, false},
+        {"1:03:00:0", -1, nullptr, 0, false},
+        {"4:1:12", -1, nullptr, 0, false},
+        {"4:1:102", -1, nullptr, 0, false},
+        {"3:0", -1, nullptr, 0, true},        // two fields: one short
+        {"3:0:0:0:0", -1, nullptr, 0, true},  // five: one past
+        {"3", -1, nullptr, 0, true},
+        {"", -1, nullptr, 0, true},
+        {"0000:03:00:0", -1, "0000", 2, false},
+        {"4:1:00002", -1, "00002", 4, false},  // a function of five digits
+        {"003:0:0", -1, "003", 2, false},
+        {"3:0:g", -1, "g", 4, false},
+        {"3::0", -1, "", 2, false},
+        {"3:0:0 ", -1, "0 ", 4, false},
+        {"3:0:-0", -1, "-0", 4, false},
+        {"3:+0:0", -1, "+0", 2, false},
     };
     for (const PciCase& c : cases) {
         WendropFixture fixture;
@@ -84,13 +103,23 @@ TEST(ChooseAdapterByPci, BusDeviceFunctionWithAnOptionalSegment) {
         fixture.addAdapter(kDevice, 11, 0x1000, 0x3090, 4, 1, 2);
         bool ok = fixture.run({"-cpci", c.address});
         EXPECT_EQ(ok, c.adapter >= 0) << c.address;
+        std::string expected;
         if (c.adapter >= 0)
-            EXPECT_EQ(fixture.output(), selected(chipOfRevision(static_cast<U8>(10 + c.adapter))) + kDone)
-                << c.address;
+            expected = selected(chipOfRevision(static_cast<U8>(10 + c.adapter))) + kDone;
+        else if (c.form)
+            expected = std::string("\tERROR: PCI address ") + c.address +
+                       " is not bus:dev:func or segment:bus:dev:func.\n" + kStop + kFailed;
+        else if (c.field != nullptr)
+            expected = std::string("\tERROR: PCI address ") + c.address + ": field \"" + c.field +
+                       "\" is not 1 to " + std::to_string(c.digits) + " hexadecimal digits.\n" + kStop +
+                       kFailed;
         else
-            EXPECT_EQ(fixture.output(), std::string("\tERROR: No adapter at PCI address ") + c.address +
-                                            " found.\n" + kStop + kFailed)
-                << c.address;
+            expected = std::string("\tERROR: No adapter at PCI address ") + c.address + " found.\n" +
+                       kStop + kFailed;
+        EXPECT_EQ(fixture.output(), expected) << c.address;
+        if (c.adapter < 0) {
+            EXPECT_EQ(adapterSelected, nullptr) << c.address;
+        }
     }
 }
 

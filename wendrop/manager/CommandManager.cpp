@@ -236,13 +236,11 @@ BOOLEAN ExecuteCommand() {
         status = 0;
         logInfo = 0;
         BOOLEAN handled = FALSE;
-        if (OpenWriteFiles(node)) {
-            try {
-                handled = handler(adapterSelected != nullptr ? adapterSelected->adapterHandle : 0,
-                                  &status, &logInfo);
-            } catch (const std::exception&) {
-                handled = FALSE;
-            }
+        try {
+            handled = handler(adapterSelected != nullptr ? adapterSelected->adapterHandle : 0,
+                              &status, &logInfo);
+        } catch (const std::exception&) {
+            handled = FALSE;
         }
         closeFiles(node);
         if (!handled) {
@@ -268,6 +266,9 @@ BOOLEAN ExecuteCommand() {
         }
     }
     if (allocationFailed) result = FALSE;
+    // The files of commands that did not run: an output file not written
+    // leaves what its name held.
+    PalResetFiles();
     if (result)
         PrintClass(OUTPUT_SILENT, "\tFinished Processing Commands Successfully.\n");
     else
@@ -351,9 +352,11 @@ BOOLEAN GetFileThree(U32* file) {
     return currentCommand != nullptr && getFile(currentCommand->fileThree, file);
 }
 
-U32 GetFileSize(U32 fileHandle) {
+BOOLEAN GetFileSize(U32 fileHandle, U32* size) {
     SlotView slot{};
-    return findSlot(fileHandle, &slot) ? slot.size : FILE_INVALID_HANDLE;
+    if (size == nullptr || !findSlot(fileHandle, &slot)) return FALSE;
+    *size = slot.size;
+    return TRUE;
 }
 
 U8 GetFileBuf(U32 fileHandle, U8* fileBuf) {

@@ -28,10 +28,6 @@ struct COMMAND_NODE {
     U32 intthreeLow;
     U32 intFourLow;
     CHAR stringOne[MAX_STR_SIZE];
-    // A file named for writing is opened (created or emptied) only when its
-    // command runs: name and mode wait here until then, per file slot.
-    CHAR* writeName[3];
-    const CHAR* writeMode[3];
     // The name a file slot was opened by, for the messages about it.
     CHAR* fileName[3];
     COMMAND_NODE* next;
@@ -85,7 +81,9 @@ VOID CleanMemory();
 BOOLEAN GetFileOne(U32* file);
 BOOLEAN GetFileTwo(U32* file);
 BOOLEAN GetFileThree(U32* file);
-U32 GetFileSize(U32 fileHandle);
+// The size recorded for the slot holding the handle; FALSE when no slot
+// holds it (a size is never an error code).
+BOOLEAN GetFileSize(U32 fileHandle, U32* size);
 U8 GetFileBuf(U32 fileHandle, U8* fileBuf);
 // The slot's contents in place (null when no slot holds the handle).
 const U8* GetFileData(U32 fileHandle);

@@ -174,19 +174,6 @@ TEST(ExecuteCommand, AHandlerThatThrowsFailsTheRun) {
     EXPECT_EQ(getFileHandle(1)->FilePtr, nullptr);
 }
 
-TEST(ExecuteCommand, AFileThatCannotBeCreatedWhenItsCommandRunsStopsTheRun) {
-    WendropFixture fixture;
-    RecordingTables tables;
-    fixture.addAdapter();
-    ScratchDir dir;
-    std::string out = dir.path("missing/up.bin");
-    EXPECT_FALSE(fixture.run({"-ufirmware", out, "-list"}));
-    EXPECT_TRUE(calls.empty());
-    std::string text = fixture.output();
-    EXPECT_EQ(text.substr(text.find("\tERROR")),
-              "\tERROR: Could not open file: " + out + ":\n" + kStop + kFailed);
-}
-
 TEST(ExecuteCommand, ACommandWithoutAHandlerFailsTheRunButTheOthersRun) {
     WendropFixture fixture;
     fixture.addAdapter();

@@ -395,8 +395,8 @@ BOOLEAN FlashBiosImage(const U8* newFile, U32 pciHandle, U32 fileSize, U16* stat
 
 BOOLEAN FlashBios(U32 pciHandle, U16* status, U32* logInfo, BOOLEAN alternateBios) {
     U32 file = 0;
-    if (!GetFileOne(&file)) return FALSE;
-    U32 size = GetFileSize(file);
+    U32 size = 0;
+    if (!GetFileOne(&file) || !GetFileSize(file, &size)) return FALSE;
     const U8* data = GetFileData(file);
     if (size == 0) {
         PrintClass(OUTPUT_ERROR, "\t\tERROR: File %s is empty.\n", GetFileName(file));

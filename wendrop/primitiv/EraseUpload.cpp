@@ -71,7 +71,8 @@ bool writeWhole(U32 file, U32 size, const U8* data) {
     int error = 0;
     // A failed write keeps its error for the commit to report.
     if (FileCommit(file, &error) && written) return true;
-    PrintClass(OUTPUT_SILENT, "\t\tERROR: Could not write file: %s\n", std::strerror(error));
+    PrintClass(OUTPUT_SILENT, "\t\tERROR: Could not write file: %s: %s\n", GetFileName(file),
+               std::strerror(error));
     return false;
 }
 
@@ -167,12 +168,15 @@ BOOLEAN EraseFlash(U32 pciHandle, U16* status, U32* logInfo) {
         return FALSE;
     }
     PrintClass(OUTPUT_SILENT, "%s", region->message);
-    if (!SendToolBoxClean(pciHandle, region->flags, status, logInfo)) {
-        PrintClass(OUTPUT_SILENT, "\tERROR: Erase Flash Operation Failed!\n\n");
+    BOOLEAN sent = SendToolBoxClean(pciHandle, region->flags, status, logInfo);
+    if (sent && *status == kNotSupported) {
+        PrintClass(OUTPUT_SILENT, "\t\tErase Flash Command not Supported on this platform.\n\n");
         return FALSE;
     }
-    if (*status == kNotSupported) {
-        PrintClass(OUTPUT_SILENT, "\t\tErase Flash Command not Supported on this platform.\n\n");
+    // A region the firmware refused to erase was not erased: no reset
+    // follows and the run stops.
+    if (!sent || *status != 0) {
+        PrintClass(OUTPUT_SILENT, "\tERROR: Erase Flash Operation Failed!\n\n");
         return FALSE;
     }
     PrintClass(OUTPUT_SILENT, "\tErase Flash Operation Successful!\n\n");

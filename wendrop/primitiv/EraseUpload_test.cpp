@@ -62,6 +62,29 @@ TEST(EraseFlash, RegionsThatAreNoneSendNothing) {
     }
 }
 
+TEST(EraseFlash, AnEraseTheFirmwareRefusesFailsAndNothingFollows) {
+    struct Case {
+        U16 status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {4, "\tERROR: Erase Flash Operation Failed!\n\n"},
+        {7, "\tERROR: Erase Flash Operation Failed!\n\n"},
+        {1, "\t\tErase Flash Command not Supported on this platform.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        WendropFixture fixture;
+        fixture.addAdapter();
+        fixture.adapter.cleanIocStatus = c.status;
+        EXPECT_FALSE(fixture.run({"-o", "-e", "1", "-listsasadd"}));
+        EXPECT_TRUE(has(fixture, std::string("\tErasing NVSRAM Region...\n\n") + c.reason));
+        EXPECT_FALSE(has(fixture, "Successful"));
+        EXPECT_EQ(count(fixture, "reset"), 0);
+        EXPECT_FALSE(has(fixture, "The SAS Address for the controller"));
+    }
+}
+
 TEST(EraseFlash, NoResetIsReportedInsteadOfTheReset) {
     WendropFixture fixture;
     fixture.addAdapter();

@@ -324,10 +324,10 @@ BOOLEAN WriteEthernetPage1(U32 pciHandle, VOID* ptrPageBuf, U16* status, U32* lo
 BOOLEAN ProgramETHPage(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Program Ethernet Interface\n\n");
     U32 file = 0;
-    const U8* text = GetFileOne(&file) ? GetFileData(file) : nullptr;
-    EthOutcome outcome = text != nullptr
-                             ? programEth(pciHandle, text, GetFileSize(file), status, logInfo)
-                             : EthOutcome::NotWritten;
+    U32 size = 0;
+    const U8* text = GetFileOne(&file) && GetFileSize(file, &size) ? GetFileData(file) : nullptr;
+    EthOutcome outcome =
+        text != nullptr ? programEth(pciHandle, text, size, status, logInfo) : EthOutcome::NotWritten;
     if (outcome == EthOutcome::NotWritten)
         PrintClass(OUTPUT_SILENT, "\t\tERROR: Unable to program the ethernet page.\n");
     return outcome == EthOutcome::Programmed ? TRUE : FALSE;

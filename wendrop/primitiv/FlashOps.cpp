@@ -30,9 +30,9 @@ bool resetOrFault(U32 state) {
 // unreadable file.
 bool readCommandFile(U32 file, const CHAR* sizeText, const CHAR* readError,
                      std::vector<U8>* data) {
-    U32 size = GetFileSize(file);
+    U32 size = 0;
+    if (!GetFileSize(file, &size)) return false;
     const U8* bytes = GetFileData(file);
-    if (size == FILE_INVALID_HANDLE) return false;
     if (size == 0) {
         PrintClass(OUTPUT_ERROR, "\t\tERROR: File %s is empty.\n", GetFileName(file));
         return false;
@@ -215,12 +215,14 @@ BOOLEAN FlashFirmware(U32 pciHandle, const U8* fwImage, U32 size, U16* status, U
     if (gForceMode) {
         PrintClass(OUTPUT_SILENT, "\t\tErasing Persistent Configuration Pages Region...\n");
         BOOLEAN cleaned = SendToolBoxClean(pciHandle, 1u << 29, status, logInfo);
-        if (!cleaned) {
-            PrintClass(OUTPUT_SILENT, "\t\tERROR: Erase Flash Operation Failed!\n\n");
+        if (cleaned && *status == kNotSupported) {
+            PrintClass(OUTPUT_SILENT, "\t\tERROR: Erase Flash not Supported on this Platform!\n\n");
             return FALSE;
         }
-        if (*status == kNotSupported) {
-            PrintClass(OUTPUT_SILENT, "\t\tERROR: Erase Flash not Supported on this Platform!\n\n");
+        // An erase the firmware refused did not happen: nothing is flashed
+        // over what it should have cleaned.
+        if (!cleaned || *status != 0) {
+            PrintClass(OUTPUT_SILENT, "\t\tERROR: Erase Flash Operation Failed!\n\n");
             return FALSE;
         }
         PrintClass(OUTPUT_SILENT, "\t\tErase Flash Operation Successful.\n\n");
@@ -255,10 +257,12 @@ BOOLEAN DownloadCompleteFlash(U32 pciHandle, const U8* flashImage, U32 flashImag
         PrintClass(OUTPUT_SILENT, "\t\tAttempting Host Boot...\n");
         booted = hostBoot(pciHandle, fwImage, fwSize, status, logInfo, &notSupported);
     }
+    if (notSupported) {
+        PrintClass(OUTPUT_SILENT, "\t\tFirmware Host Boot is not Supported on this platform.\n\n");
+        return FALSE;
+    }
     if (!booted) {
         PrintClass(OUTPUT_SILENT, "\t\tERROR: Firmware Host Boot Failed !\n");
-        if (notSupported)
-            PrintClass(OUTPUT_SILENT, "\t\tFirmware Host Boot is not Supported on this platform.\n\n");
         return FALSE;
     }
     PrintClass(OUTPUT_SILENT, "\t\tFirmware Host Boot Successful !\n");

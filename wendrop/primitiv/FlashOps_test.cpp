@@ -110,6 +110,37 @@ TEST(FlashFirmware, ForceCleansThePersistentPagesFirst) {
                         "\t\tErase Flash Operation Successful.\n\n"));
 }
 
+TEST(FlashFirmware, AForcedEraseTheFirmwareRefusesStopsTheFlash) {
+    for (U16 status : {4, 7}) {
+        SCOPED_TRACE(status);
+        FlashRun run;
+        run.fixture.adapter.cleanIocStatus = status;
+        EXPECT_FALSE(run.fixture.run({"-force", "-f", run.file}));
+        EXPECT_TRUE(run.has("\t\tErasing Persistent Configuration Pages Region...\n"
+                            "\t\tERROR: Erase Flash Operation Failed!\n\n"));
+        EXPECT_FALSE(run.has("Erase Flash Operation Successful"));
+        EXPECT_EQ(run.count("download 1"), 0);
+        EXPECT_EQ(run.count("reset"), 0);
+    }
+}
+
+TEST(FlashOpEnter, AFileOfTwoBytesIsReadAndRefusedForItsContents) {
+    // Two bytes: the size of the file, never taken for a missing one.
+    FlashRun run;
+    std::string two = run.dir.write("two.bin", std::string("ab"));
+    EXPECT_FALSE(run.fixture.run({"-f", two}));
+    EXPECT_TRUE(run.has("\t\tERROR: Firmware Image does not have a Valid Signature.\n"));
+    EXPECT_EQ(run.count("download 1"), 0);
+    FlashRun complete;
+    std::string flash = complete.dir.write("two.bin", std::string("ab"));
+    EXPECT_FALSE(complete.fixture.run({"-o", "-dflash", flash, complete.file}));
+    EXPECT_TRUE(complete.has("\t\tAttempting Host Boot...\n"));
+    FlashRun firmware;
+    std::string small = firmware.dir.write("two.bin", std::string("ab"));
+    EXPECT_FALSE(firmware.fixture.run({"-o", "-dflash", firmware.file, small}));
+    EXPECT_TRUE(firmware.has("\t\tERROR: Firmware Image does not have a Valid Signature.\n"));
+}
+
 TEST(FlashFirmware, AHostBootThePlatformCannotMakeFailsTheFlash) {
     FlashRun run(false);
     EXPECT_FALSE(run.fixture.run({"-f", run.file}));
@@ -153,8 +184,10 @@ TEST(DownloadCompleteFlash, EndsWhereThePlatformCannotHostBoot) {
     FlashRun run;
     std::string flash = run.dir.write("flash.bin", Bytes(4096, 0x5A));
     EXPECT_FALSE(run.fixture.run({"-o", "-dflash", flash, run.file}));
-    EXPECT_TRUE(run.has("\t\tAttempting Host Boot...\n\t\tERROR: Firmware Host Boot Failed !\n"
+    // Not supported is the whole reason: no failure line before it.
+    EXPECT_TRUE(run.has("\t\tAttempting Host Boot...\n"
                         "\t\tFirmware Host Boot is not Supported on this platform.\n\n"));
+    EXPECT_FALSE(run.has("Firmware Host Boot Failed"));
     EXPECT_EQ(run.count("download 10"), 0);
     // An empty second file performs nothing.
     FlashRun empty;

@@ -23,15 +23,13 @@ void clearStatus(U16* status, U32* logInfo) {
     *logInfo = 0;
 }
 
-// The address programmed into every PHY of manufacturing page 5.
-bool programPhys(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo) {
-    std::vector<U8> ioUnit1;
-    if (gSAS_ADDRESS_PROGRAM_METHOD == SAS_ADDRESS_METHOD_PORT &&
-        !readSasIoUnit1(pciHandle, &ioUnit1, status, logInfo)) {
-        PrintClass(OUTPUT_SILENT, "\tError in getting port value from SAS IO Unit page!\n\n");
-        return false;
-    }
-    if (std::strlen(sasStr) != kSasAddressDigits) {
+// The address programmed into every PHY of manufacturing page 5; ioUnit1
+// holds SAS IO unit page 1 for the port method.
+bool programPhys(const CHAR* sasStr, const std::vector<U8>& ioUnit1, U32 pciHandle, U16* status,
+                 U32* logInfo) {
+    // Sixteen digits and nothing else: a "0x" in front would leave fewer.
+    const bool prefixed = sasStr[0] == '0' && (sasStr[1] == 'x' || sasStr[1] == 'X');
+    if (std::strlen(sasStr) != kSasAddressDigits || prefixed) {
         PrintClass(OUTPUT_SILENT,
                    "\tERROR: SAS Address: %s is invalid!\n\tSAS Address must be 16 numbers (0-F)\n\n",
                    sasStr);
@@ -109,7 +107,14 @@ BOOLEAN programBoardField(bool assembly, U16* status, U32* logInfo, U32 pciHandl
 }  // namespace
 
 BOOLEAN FinishProgSasAddr(CHAR* sasStr, U32 pciHandle, U16* status, U32* logInfo) {
-    if (sasStr != nullptr && programPhys(sasStr, pciHandle, status, logInfo)) {
+    std::vector<U8> ioUnit1;
+    if (gSAS_ADDRESS_PROGRAM_METHOD == SAS_ADDRESS_METHOD_PORT &&
+        !readSasIoUnit1(pciHandle, &ioUnit1, status, logInfo)) {
+        // Said in full: no failure line follows.
+        PrintClass(OUTPUT_SILENT, "\tError in getting port value from SAS IO Unit page!\n\n");
+        return FALSE;
+    }
+    if (sasStr != nullptr && programPhys(sasStr, ioUnit1, pciHandle, status, logInfo)) {
         PrintClass(OUTPUT_SILENT, "\tSAS Address Successfully Programmed!\n\n");
         return TRUE;
     }

@@ -372,10 +372,11 @@ BOOLEAN ProgramVpd(U32 pciHandle, U16* status, U32* logInfo) {
     PrintClass(OUTPUT_SILENT, "\tExecuting Operation: Parse VPD\n\n");
     bool done = false;
     U32 file = 0;
-    const U8* text = GetFileOne(&file) ? GetFileData(file) : nullptr;
+    U32 size = 0;
+    const U8* text = GetFileOne(&file) && GetFileSize(file, &size) ? GetFileData(file) : nullptr;
     U8* image = nullptr;
     U32 imageSize = 0;
-    if (text != nullptr && parseVpd(text, GetFileSize(file), &image, &imageSize)) {
+    if (text != nullptr && parseVpd(text, size, &image, &imageSize)) {
         MPI2_CONFIG_PAGE_MAN_1 page{};
         // The write sends as many bytes as the page's header says: never
         // more than the page read.

@@ -57,8 +57,9 @@ BOOLEAN FakeAdapter::FirmwareUpload(U32, U8 imageType, VOID* address, U32 length
     return TRUE;
 }
 
-BOOLEAN FakeAdapter::ToolBoxClean(U32, U32 flags, U16*, U32*) {
+BOOLEAN FakeAdapter::ToolBoxClean(U32, U32 flags, U16* iocStatus, U32*) {
     journal.push_back("clean " + std::to_string(flags));
+    *iocStatus = cleanIocStatus;
     return TRUE;
 }
 

@@ -63,6 +63,7 @@ public:
     bool downloadCorrupts = false;  // stores a changed copy
     U16 writeIocStatus = 0;         // answered to every page write
     U16 readIocStatus = 0;          // answered to every page read
+    U16 cleanIocStatus = 0;         // answered to every toolbox clean
     bool resetFails = false;
 };
 

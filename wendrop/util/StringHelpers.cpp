@@ -15,59 +15,40 @@ U32 stringLength(const CHAR* str) {
     return str != nullptr ? static_cast<U32>(std::strlen(str)) + 1 : 0;
 }
 
-namespace {
-
-bool hexWord(const CHAR* digits, size_t count, U32* word) {
-    U32 value = 0;
+BOOLEAN ConvertDigits(const CHAR* digits, size_t count, U8 base, U64 max, U64* value) {
+    if (digits == nullptr || count == 0) return FALSE;
+    const U64 radix = base == 16 ? 16 : 10;
+    U64 v = 0;
     for (size_t i = 0; i < count; ++i) {
-        U8 digit = CharToInt(digits[i], 16);
-        if (digit > 15) return false;
-        value = (value << 4) | digit;
+        U8 digit = CharToInt(digits[i], base);
+        if (digit >= radix || v > (max - digit) / radix) return FALSE;
+        v = v * radix + digit;
     }
-    *word = value;
-    return true;
+    if (value != nullptr) *value = v;
+    return TRUE;
 }
-
-}  // namespace
 
 BOOLEAN ConvertHex(const CHAR* str, U32* low, U32* high) {
     if (str == nullptr) return FALSE;
     const CHAR* digits = str;
     if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits += 2;
     size_t n = std::strlen(digits);
-    U32 lowWord = 0;
-    U32 highWord = 0;
-    bool valid;
-    if (n > 16)
-        valid = false;
-    else if (n <= 8)
-        valid = hexWord(digits, n, &lowWord);
-    else
-        valid = hexWord(digits, 8, &highWord) && hexWord(digits + 8, n - 8, &lowWord);
-    if (!valid) {
+    U64 value = 0;
+    if (n > 16 || !ConvertDigits(digits, n, 16, UINT64_MAX, &value)) {
         PrintClass(OUTPUT_SILENT, "\tERROR: String %s is not a valid number\n", str);
         return FALSE;
     }
-    if (low != nullptr) *low = lowWord;
-    if (n > 8 && high != nullptr) *high = highWord;
+    if (low != nullptr) *low = static_cast<U32>(value);
+    if (n > 8 && high != nullptr) *high = static_cast<U32>(value >> 32);
     return TRUE;
 }
 
 BOOLEAN ConvertDec(const CHAR* str, U32* low) {
     if (str == nullptr) return FALSE;
     U64 value = 0;
-    size_t read = 0;
-    for (; str[read] != '\0'; ++read) {
-        U8 digit = CharToInt(str[read], 10);
-        if (digit > 15) {
-            if (low != nullptr) *low = static_cast<U32>(value);
-            return FALSE;
-        }
-        value = value * 10 + digit;
-        if (value > 0xFFFFFFFFull) return FALSE;
-    }
+    if (!ConvertDigits(str, std::strlen(str), 10, UINT32_MAX, &value)) return FALSE;
     if (low != nullptr) *low = static_cast<U32>(value);
-    return read > 0 ? TRUE : FALSE;
+    return TRUE;
 }
 
 U32 GetVersionFromString(const CHAR* versionStr) {

@@ -176,10 +176,17 @@ QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adap
 QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                             uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
                             uint32_t *length) {
+  return ZolReadPageAllocFrom(state, adapter, pageAddress, pageAddress, pageType, pageNumber, extPageType, page,
+                              length);
+}
+
+QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
+                                uint32_t pageAddress, uint8_t pageType, uint8_t pageNumber, uint8_t extPageType,
+                                uint8_t **page, uint32_t *length) {
   *page = nullptr;
   *length = 0;
   uint32_t bytes = 0;
-  QOV_STATUS status = ReadConfigPage(state, adapter, pageAddress, pageType, pageNumber, extPageType,
+  QOV_STATUS status = ReadConfigPage(state, adapter, headerAddress, pageType, pageNumber, extPageType,
                                      ZolLib2ConfigActionHeader, nullptr, &bytes);
   if (status) return status;
   uint8_t *buffer = static_cast<uint8_t *>(ZOL_ALLOC(state, bytes ? bytes : 1));

@@ -3,6 +3,7 @@
 // runs integrated-RAID firmware, its BIOS version, the flash-card filter.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "msgzol/MsgzolIoctl.h"
 #include "zollib/src/ZolLib2Internal.h"
@@ -14,6 +15,9 @@ inline constexpr uint32_t kToolboxTimeout = 512;
 inline constexpr uint32_t kChunk = 65536;
 inline constexpr uint32_t kDiagIdBase = 0xABCDEF00u;
 inline constexpr uint32_t kIoUnit1IntegratedRaidDisabled = 0x00000040u;
+// The largest BIOS image an adapter can hold: an expansion ROM maps at
+// most 16 MiB. A larger size the firmware reports sizes no allocation.
+inline constexpr uint32_t kMaxBiosImage = 16u << 20;
 
 // The adapter entry, refused when its firmware speaks an MPI older than 2.0.
 QOV_STATUS mpi2Adapter(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE handle, ADAPTER_ENTRY **a) {
@@ -112,7 +116,8 @@ QOV_STATUS GetFlashBiosVersion(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HAN
   uint32_t replyLength = sizeof reply;
   QOV_STATUS status = transfer(state, handle, false, nullptr, 0, 0, kMpi2FwImageTypeBios, 0, &reply, &replyLength,
                                nullptr);
-  if (status || replyLength < sizeof reply || reply.ActualImageSize == 0) return QOV_STATUS_FAILED;
+  if (status || replyLength < sizeof reply || reply.ActualImageSize == 0 || reply.ActualImageSize > kMaxBiosImage)
+    return QOV_STATUS_FAILED;
   const uint32_t size = reply.ActualImageSize;
   uint8_t *image = static_cast<uint8_t *>(ZOL_ALLOC(state, size));
   if (!image) return QOV_STATUS_NO_MEMORY;
@@ -194,7 +199,20 @@ extern "C" QOV_STATUS ZolLib2ToolBoxClean(PTR_ZOLLIB2_HANDLE handle, uint32_t fl
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS result = mpi2Adapter(state, handle, &a);
   if (result) return result;
-  if (flags != kMpi2ToolCleanOtherPersistPages && flags != kMpi2ToolCleanProductRegion)
+  // The regions a clean may name: each erase region of the flash utility,
+  // and the product-specific region. Any other set is refused unsent.
+  static constexpr uint32_t kCleanable[] = {
+      kMpi2ToolCleanNvsram,
+      kMpi2ToolCleanFwBackup,
+      kMpi2ToolCleanOtherPersistPages,
+      kMpi2ToolCleanManufacturing,
+      kMpi2ToolCleanBootServices,
+      kMpi2ToolCleanFlash,
+      kMpi2ToolCleanFlash | kMpi2ToolCleanManufacturing | kMpi2ToolCleanBootServices,
+      kMpi2ToolCleanVelmaraz,
+      kMpi2ToolCleanProductRegion,
+  };
+  if (std::find(std::begin(kCleanable), std::end(kCleanable), flags) == std::end(kCleanable))
     return QOV_STATUS_MPI_OP_NOT_SUPPORTED;
   Mpi2ToolboxCleanRequest frame{};
   frame.Tool = kMpi2ToolClean;

@@ -1,6 +1,8 @@
 // Firmware transfer, toolbox and diagnostic buffers against the simulated
 // adapters, and the BIOS version taken from an option-ROM image.
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,28 @@ TEST_F(ZolFirmwareTest, ToolboxCleanHandsBackReplyAndStatusEvenOnFailure) {
   EXPECT_EQ(st.Size, 16u);
 }
 
+TEST_F(ZolFirmwareTest, ToolboxCleanSendsTheSetsOfTheEraseRegionsAlone) {
+  // Each erase region of the flash utility, and the product region, is
+  // sent as it is; a set that is none of them is refused unsent.
+  const uint32_t sent[] = {0x00000001, 0x08000000, 0x20000000, 0x40000000, 0x80000000,
+                           0x00000004, 0xC0000004, 0x02000000, 0x04000000};
+  const uint32_t refused[] = {0x24000000, 0x10000000, 0x00000002, 0xC0000000, 0x00000000};
+  startJournal();
+  for (uint32_t flags : sent) {
+    ZOLLIB2_IOC_STATUS st{};
+    EXPECT_EQ(ZolLib2ToolBoxClean(&gen2, flags, nullptr, &st), QOV_STATUS_SUCCESS) << flags;
+  }
+  for (uint32_t flags : refused)
+    EXPECT_EQ(ZolLib2ToolBoxClean(&gen2, flags, nullptr, nullptr), QOV_STATUS_MPI_OP_NOT_SUPPORTED) << flags;
+  auto reqs = mpiRequests();
+  ASSERT_EQ(reqs.size(), std::size(sent));
+  for (size_t i = 0; i < std::size(sent); ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", sent[i]);
+    EXPECT_EQ(reqs[i]["flags"], text);
+  }
+}
+
 TEST_F(ZolFirmwareTest, DiagnosticBuffersThroughTheNode) {
   EXPECT_EQ(ZolLib2DiagnosticBufferRegister(nullptr, 0, 0, 32768, 0, nullptr), QOV_STATUS_INVALID_HANDLE);
   EXPECT_EQ(ZolLib2DiagnosticBufferRegister(&mpi26, 0, 0, 16384, 0, nullptr), QOV_STATUS_DIAG_BUFFER_INVALID_PARAM);
@@ -147,6 +171,38 @@ TEST_F(ZolFirmwareTest, DiagnosticBuffersThroughTheNode) {
   EXPECT_EQ(ZolLib2DiagnosticBufferUnRegister(&mpi26, 0), QOV_STATUS_SUCCESS);
   // The management path has no diagnostic form.
   EXPECT_EQ(ZolLib2DiagnosticBufferQuery(&ir, 0, &flags, &size), QOV_STATUS_DISCOVERY_FAILURE);
+}
+
+// The BIOS image's size, as the firmware reports it, is bounded before it
+// sizes the buffer: an image is read in chunks of 64 KiB, one larger than
+// an expansion ROM maps (16 MiB) is refused after the size query alone.
+TEST_F(ZolFirmwareTest, BiosImagesBeyondAnExpansionRomAreNotRead) {
+  const struct Row {
+    uint32_t size;
+    QOV_STATUS answer;
+    size_t uploads;
+  } rows[] = {
+      {98304, QOV_STATUS_SUCCESS, 1 + 2},
+      {(16u << 20) + 512, QOV_STATUS_FAILED, 1},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.size);
+    std::vector<uint8_t> image(r.size, 0);
+    image[0] = 0x55;
+    image[1] = 0xAA;
+    uint8_t reply[24];
+    uint32_t len = sizeof reply;
+    ZOLLIB2_IOC_STATUS st{};
+    ASSERT_EQ(ZolLib2FirmwareDownload(&mpi26, image.data(), r.size, 0, kMpi2FwImageTypeBios, 1, reply, &len, &st),
+              QOV_STATUS_SUCCESS);
+    ASSERT_EQ(st.IocStatus, 0);
+    startJournal();
+    uint32_t version = 7;
+    EXPECT_EQ(GetFlashBiosVersion(state(), &mpi26, &version), r.answer);
+    size_t uploads = 0;
+    for (const json &e : mpiRequests()) uploads += e["function"] == "0x12";
+    EXPECT_EQ(uploads, r.uploads);
+  }
 }
 
 TEST(ZolBiosVersion, TakenFromTheOptionRomsDataStructure) {

@@ -93,9 +93,7 @@ QOV_STATUS getSpaceUsedPerPhysDisk(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2
   if (status) return status;
   if (!info.RaidConfig.NumPhysDisks) return QOV_STATUS_FAILED;
   uint64_t space = info.RaidConfig.MaxLBA * d->PhysDiskInfo.RaidPhysDiskConfig.BlockSize / info.RaidConfig.NumPhysDisks;
-  if (info.RaidConfig.VolumeType == ZolLib2RaidVolumeTypeRaid1 ||
-      info.RaidConfig.VolumeType == ZolLib2RaidVolumeTypeRaid1E)
-    space *= 2;
+  if (ZolIsMirroredVolumeType(info.RaidConfig.VolumeType)) space *= 2;
   *bytes = space;
   return QOV_STATUS_SUCCESS;
 }
@@ -171,21 +169,14 @@ QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
     }
   }
   if (going() && device) {
-    // Configured disks: recorded, but refusing nothing by itself.
-    uint8_t *raw = nullptr;
-    uint32_t length = 0;
-    uint32_t configured = 0;
-    const QOV_STATUS read = ZolReadPageAlloc(state, &ah, kMpi2PgadForm2, kMpi2PageTypeExtended, 0,
-                                             kMpi2ExtPageTypeRaidConfig, &raw, &length);
-    if (read == QOV_STATUS_SUCCESS) {
-      if (length > offsetof(Mpi2RaidConfigPage0, NumPhysDisks)) configured = raw[offsetof(Mpi2RaidConfigPage0, NumPhysDisks)];
-      ZOL_FREE(state, raw);
-    } else if (read != QOV_STATUS_CONFIG_INVALID_PAGE) {
-      status = read;
-    }
-    if (going() && configured + active >= ioc6.MaxPhysDisks) {
-      record(state, list, ZolLib2RCSExceedsMaxConfigurableDiskCount, 0);
-      status = QOV_STATUS_RAID_CREATE_FAILED;
+    // Configured disks: recorded for the caller, but the firmware has the
+    // last word on its own limit, so this refuses nothing by itself.
+    ZolRaidConfigCounts counts;
+    const QOV_STATUS read = ZolReadActiveConfigCounts(state, &ah, &counts);
+    if (read) status = read;
+    if (going() && counts.physDisks + active >= ioc6.MaxPhysDisks) {
+      const QOV_STATUS answer = record(state, list, ZolLib2RCSExceedsMaxConfigurableDiskCount, 0);
+      if (answer != QOV_STATUS_RAID_CREATE_FAILED) status = answer;
     }
   }
   if (going() && device) {
@@ -218,7 +209,10 @@ QOV_STATUS IsHotSpareAppropriate(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
   }
   if (status == QOV_STATUS_SUCCESS) status = getSpaceUsedPerPhysDisk(state, volume, &space);
   if (going() && largest < space) {
-    record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(space));
+    // The space in whole MiB, rounded up so that it never understates what
+    // a spare needs: a byte count of a member does not fit the sub-status.
+    const uint64_t mib = (space >> 20) + ((space & 0xFFFFF) != 0);
+    record(state, list, ZolLib2RCSHSTooSmall, static_cast<uint32_t>(std::min<uint64_t>(mib, UINT32_MAX)));
     status = QOV_STATUS_RAID_CREATE_FAILED;
   }
   if (status == QOV_STATUS_SUCCESS) {

@@ -338,6 +338,17 @@ QOV_STATUS SendRaidActionRequest(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_H
 QOV_STATUS ZolReadPageAlloc(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                             uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, uint8_t **page,
                             uint32_t *length);
+// The same with the header asked at its own page address.
+QOV_STATUS ZolReadPageAllocFrom(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t headerAddress,
+                                uint32_t pageAddress, uint8_t pageType, uint8_t pageNumber, uint8_t extPageType,
+                                uint8_t **page, uint32_t *length);
+// Counts of the active RAID configuration (RAID configuration page 0):
+// all 0 where the adapter has no configuration.
+struct ZolRaidConfigCounts {
+  uint32_t hotSpares = 0, physDisks = 0, volumes = 0;
+};
+QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                     ZolRaidConfigCounts *counts);
 // Reads the first `length` bytes of a page (current values).
 QOV_STATUS ZolReadPage(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, uint32_t pageAddress,
                        uint8_t pageType, uint8_t pageNumber, uint8_t extPageType, void *page, uint32_t length);
@@ -412,6 +423,12 @@ QOV_STATUS CalculateMaximumDiskSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB
                                     PTR_ZOLLIB2_HANDLE disk, ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
 QOV_STATUS CalculateMaximumDiskSizeForVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
                                              ZOLLIB2_RAID_CREATE_REQUEST *request, uint64_t *bytes);
+// The volume types whose members each hold a mirrored half: RAID 1,
+// RAID 1E and RAID 10.
+inline bool ZolIsMirroredVolumeType(uint32_t type) {
+  return type == ZolLib2RaidVolumeTypeRaid1 || type == ZolLib2RaidVolumeTypeRaid1E ||
+         type == ZolLib2RaidVolumeTypeRaid10;
+}
 QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CREATE_REQUEST *request,
                                uint64_t diskSize, uint64_t *bytes);
 QOV_STATUS DoDiskCoercion(ZOLLIB2_LIBRARY_EXTENSION *state, uint64_t bytes, uint64_t *coerced);

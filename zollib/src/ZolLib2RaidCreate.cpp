@@ -18,14 +18,12 @@ uint32_t members(const ZOLLIB2_RAID_CREATE_REQUEST *r) {
   return std::min<uint32_t>(r->NumPhysDisks, ZOLLIB2_MAX_PHYS_DISKS);
 }
 
+// Whole MiB of a size, within a reason's sub-status.
+uint32_t mebibytes(uint64_t bytes) { return static_cast<uint32_t>(std::min<uint64_t>(bytes >> 20, UINT32_MAX)); }
+
 uint32_t busTarget(const DEVICE_ENTRY *d) {
   return (d->Bus & 0xFF) << ZOLLIB2_RCS_SUB_IDF_BUS_SHIFT | (d->TargetId & 0xFF) << ZOLLIB2_RCS_SUB_IDF_TARGET_SHIFT;
 }
-
-// The counts of the active configuration; none when there is none.
-struct ConfigCounts {
-  uint32_t hotSpares = 0, physDisks = 0, volumes = 0;
-};
 
 QOV_STATUS readIoc6(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page) {
   *page = Mpi2IocPage6{};
@@ -38,27 +36,10 @@ QOV_STATUS readIoc6(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter
   return QOV_STATUS_SUCCESS;
 }
 
-QOV_STATUS readConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, ConfigCounts *counts) {
-  *counts = ConfigCounts{};
-  uint8_t *raw = nullptr;
-  uint32_t length = 0;
-  QOV_STATUS status = ZolReadPageAlloc(state, adapter, kActiveConfig, kMpi2PageTypeExtended, 0,
-                                       kMpi2ExtPageTypeRaidConfig, &raw, &length);
-  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
-  if (status) return status;
-  if (length > offsetof(Mpi2RaidConfigPage0, NumVolumes)) {
-    counts->hotSpares = raw[offsetof(Mpi2RaidConfigPage0, NumHotSpares)];
-    counts->physDisks = raw[offsetof(Mpi2RaidConfigPage0, NumPhysDisks)];
-    counts->volumes = raw[offsetof(Mpi2RaidConfigPage0, NumVolumes)];
-  }
-  ZOL_FREE(state, raw);
-  return QOV_STATUS_SUCCESS;
-}
-
 QOV_STATUS readLimits(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Mpi2IocPage6 *page,
-                      ConfigCounts *counts) {
+                      ZolRaidConfigCounts *counts) {
   QOV_STATUS status = readIoc6(state, adapter, page);
-  return status ? status : readConfigCounts(state, adapter, counts);
+  return status ? status : ZolReadActiveConfigCounts(state, adapter, counts);
 }
 
 // The request's reasons: the answer of the last recording, or 0.
@@ -75,7 +56,7 @@ struct Recorder {
 
 QOV_STATUS checkConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   Mpi2IocPage6 ioc6{};
-  ConfigCounts counts;
+  ZolRaidConfigCounts counts;
   QOV_STATUS status = readLimits(state, adapter, &ioc6, &counts);
   if (status) return status;
   if (counts.physDisks + counts.hotSpares >= ioc6.MaxPhysDisks)
@@ -85,20 +66,24 @@ QOV_STATUS checkConfiguredDisks(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HA
 
 QOV_STATUS checkVolumes(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec) {
   Mpi2IocPage6 ioc6{};
-  ConfigCounts counts;
+  ZolRaidConfigCounts counts;
   QOV_STATUS status = readLimits(state, adapter, &ioc6, &counts);
   if (status) return status;
   if (counts.volumes >= ioc6.MaxVolumes) return rec.add(ZolLib2RCSExceedsMaxVolumeCount, ioc6.MaxVolumes);
   return QOV_STATUS_SUCCESS;
 }
 
+// A member that names no device is recorded here and refused by the
+// first later check that looks it up (48); a member of another adapter is
+// refused here.
 QOV_STATUS checkSameAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *a, Recorder &rec) {
   QOV_STATUS status = QOV_STATUS_SUCCESS;
   for (uint32_t i = 0; i < members(rec.request) && !rec.full(); ++i) {
     DEVICE_ENTRY *d = nullptr;
     ADAPTER_ENTRY *owner = nullptr;
     if (GetDeviceEntry(state, &rec.request->PhysDisk[i].PhysDiskHandle, &d, &owner)) {
-      status = rec.add(ZolLib2RCSInvalidDiskFound, ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_FOUND);
+      const QOV_STATUS answer = rec.add(ZolLib2RCSInvalidDiskFound, ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_FOUND);
+      if (answer != QOV_STATUS_RAID_CREATE_FAILED) status = answer;
     } else if (owner != a) {
       status = rec.add(ZolLib2RCSInvalidDiskFound, ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_MATCH_ADAPTER | busTarget(d));
     }
@@ -179,7 +164,7 @@ QOV_STATUS checkCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adap
   QOV_STATUS status = GetExistingHotSpareCount(state, adapter, 0, &spares);
   if (status) return status;
   Mpi2IocPage6 ioc6{};
-  ConfigCounts counts;
+  ZolRaidConfigCounts counts;
   status = readLimits(state, adapter, &ioc6, &counts);
   if (status) return status;
   const uint32_t n = rec.request->NumPhysDisks, p = counts.physDisks, most = ioc6.MaxPhysDisks;
@@ -285,9 +270,12 @@ QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapte
     if (status) return status;
     CalculateVolumeSize(state, r, disk, &volume);
     if (r->VolumeMaxLba && r->VolumeMaxLba > volume) {
-      uint64_t coerced = 0;
+      // The largest volume of the request's level on its disks, each
+      // disk coerced.
+      uint64_t coerced = 0, largest = 0;
       DoDiskCoercion(state, disk, &coerced);
-      return rec.add(ZolLib2RCSMaxCapacityOutOfRange, static_cast<uint32_t>(coerced >> 20));
+      CalculateVolumeSize(state, r, coerced, &largest);
+      return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(largest));
     }
     return QOV_STATUS_SUCCESS;
   }
@@ -298,12 +286,32 @@ QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapte
     if (status == QOV_STATUS_SUCCESS) status = GetDeviceEntry(state, &r->PhysDisk[i].PhysDiskHandle, &d, nullptr);
     if (status) return status;
   }
-  if (r->VolumeMaxLba > size[0]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, static_cast<uint32_t>(size[0] >> 20));
-  if (r->VolumeMaxLba > size[1]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, static_cast<uint32_t>(size[1] >> 20));
+  if (r->VolumeMaxLba > size[0]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(size[0]));
+  if (r->VolumeMaxLba > size[1]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(size[1]));
   return QOV_STATUS_SUCCESS;
 }
 
 }  // namespace
+
+QOV_STATUS ZolReadActiveConfigCounts(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter,
+                                     ZolRaidConfigCounts *counts) {
+  *counts = ZolRaidConfigCounts{};
+  uint8_t *raw = nullptr;
+  uint32_t length = 0;
+  // The header is asked without a configuration number; its length holds
+  // the active configuration.
+  QOV_STATUS status = ZolReadPageAllocFrom(state, adapter, 0, kActiveConfig, kMpi2PageTypeExtended, 0,
+                                           kMpi2ExtPageTypeRaidConfig, &raw, &length);
+  if (status == QOV_STATUS_CONFIG_INVALID_PAGE) return QOV_STATUS_SUCCESS;
+  if (status) return status;
+  if (length > offsetof(Mpi2RaidConfigPage0, NumVolumes)) {
+    counts->hotSpares = raw[offsetof(Mpi2RaidConfigPage0, NumHotSpares)];
+    counts->physDisks = raw[offsetof(Mpi2RaidConfigPage0, NumPhysDisks)];
+    counts->volumes = raw[offsetof(Mpi2RaidConfigPage0, NumVolumes)];
+  }
+  ZOL_FREE(state, raw);
+  return QOV_STATUS_SUCCESS;
+}
 
 QOV_STATUS AddRaidCommandStatus(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_COMMAND_STATUS *list, uint32_t reason,
                                 uint32_t subStatus) {
@@ -455,8 +463,7 @@ QOV_STATUS CalculateVolumeSize(ZOLLIB2_LIBRARY_EXTENSION *state, ZOLLIB2_RAID_CR
                                uint64_t diskSize, uint64_t *bytes) {
   (void)state;
   uint64_t size = static_cast<uint64_t>(request->NumPhysDisks) * diskSize;
-  if (request->VolumeType == ZolLib2RaidVolumeTypeRaid1 || request->VolumeType == ZolLib2RaidVolumeTypeRaid1E)
-    size >>= 1;
+  if (ZolIsMirroredVolumeType(request->VolumeType)) size >>= 1;
   ZOLTRACE(DBG_INFO, "Volume size %llu", static_cast<unsigned long long>(size));
   *bytes = size;
   return QOV_STATUS_SUCCESS;

@@ -162,23 +162,57 @@ TEST_F(ZolRaidCreateTest, CheckOnlyRunsEveryCheckAndCommitStopsAtTheFirstRefusal
   EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 1u);
 }
 
-TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheCoercedSize) {
-  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
-  r.VolumeMaxLba = 4000ull * 1000 * 1000 * 1000;
-  startJournal();
-  ZOLLIB2_HANDLE volume = 0;
-  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
-  // The disk's usable size (1953525168 blocks less 512 MiB) coerced to
-  // whole gigabytes.
+// A size beyond the disks is refused with the largest volume of the
+// request's level on them: each disk's usable size (1953525168 blocks less
+// 512 MiB) coerced to whole gigabytes, times the members, halved for a
+// mirror. A volume of the size stated is then made.
+TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheLargestVolume) {
   const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
   const uint64_t coerced = usable - usable % 1000000000ull;
-  EXPECT_EQ(reasons(r.CommandStatus), (Reasons{{ZolLib2RCSMaxCapacityOutOfRange, static_cast<uint32_t>(coerced >> 20)}}));
-  EXPECT_TRUE(changes().empty());
+  const struct Row {
+    const char *what;
+    uint32_t type;
+    uint64_t asked;
+    uint32_t largestMib;
+  } rows[] = {
+      {"RAID 0 of two", ZolLib2RaidVolumeTypeRaid0, 4000ull * 1000 * 1000 * 1000,
+       static_cast<uint32_t>(2 * coerced >> 20)},
+      {"RAID 0 just past both disks", ZolLib2RaidVolumeTypeRaid0, 2 * usable + 1,
+       static_cast<uint32_t>(2 * coerced >> 20)},
+      {"RAID 1 of two", ZolLib2RaidVolumeTypeRaid1, 2000ull * 1000 * 1000 * 1000,
+       static_cast<uint32_t>(coerced >> 20)},
+      {"RAID 1 just past one disk", ZolLib2RaidVolumeTypeRaid1, usable + 1, static_cast<uint32_t>(coerced >> 20)},
+      // A RAID 10 holds half its disks, as RAID 1 does.
+      {"RAID 10 past one disk", ZolLib2RaidVolumeTypeRaid10, usable + 1, static_cast<uint32_t>(coerced >> 20)},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    ZOLLIB2_RAID_CREATE_REQUEST r = request(row.type, {25, 27}, row.type != ZolLib2RaidVolumeTypeRaid10);
+    r.VolumeMaxLba = row.asked;
+    startJournal();
+    ZOLLIB2_HANDLE volume = 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+    const Reasons got = reasons(r.CommandStatus);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
+    EXPECT_TRUE(changes().empty());
+  }
+  // The stated RAID 0 size, as the utility asks for it, is made.
+  ZOLLIB2_RAID_CREATE_REQUEST stated = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
+  const uint64_t mib = 2 * coerced >> 20;
+  stated.VolumeMaxLba = (mib << 20) - 512;
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &stated), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(reasons(stated.CommandStatus), Reasons{});
+  json st = SimTest::state()["adapters"][0];
+  EXPECT_EQ(st["volumes"][1]["maxLba"], mib * 2048 - 1);
   // A size within: 100 GiB on 512-byte disks.
+  ZOLLIB2_HANDLE gone = volume;
+  ASSERT_EQ(ZolLib2DeleteRaidVolume(&gone, 0), QOV_STATUS_SUCCESS);
   ZOLLIB2_RAID_CREATE_REQUEST ok = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
   ok.VolumeMaxLba = 100ull << 30;
   ASSERT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &ok), QOV_STATUS_SUCCESS);
-  json st = SimTest::state()["adapters"][0];
+  st = SimTest::state()["adapters"][0];
   EXPECT_EQ(st["volumes"][1]["maxLba"], 209715200u);
 }
 
@@ -412,7 +446,9 @@ TEST_F(ZolRaidCreateTest, CoercionAndVolumeSizes) {
     uint64_t out;
   } volumes[] = {{ZolLib2RaidVolumeTypeRaid0, 3 * 299463129088ull},
                  {ZolLib2RaidVolumeTypeRaid1E, 3 * 299463129088ull / 2},
-                 {ZolLib2RaidVolumeTypeRaid10, 3 * 299463129088ull}};
+                 {ZolLib2RaidVolumeTypeRaid1, 3 * 299463129088ull / 2},
+                 {ZolLib2RaidVolumeTypeRaid10, 3 * 299463129088ull / 2},
+                 {ZolLib2RaidVolumeTypeRaid1E10, 3 * 299463129088ull}};
   for (const auto &v : volumes) {
     ZOLLIB2_RAID_CREATE_REQUEST r{};
     r.VolumeType = v.type;
@@ -461,7 +497,8 @@ TEST_F(ZolRaidCreateTest, HotSparesAreCheckedMadeLimitedAndReleased) {
 // A hot spare must hold what each member of the mirror holds: the
 // volume's MaxLBA blocks of 512 bytes. A disk whose capacity less the
 // 512 MiB reserve is exactly that becomes a spare; one block less is
-// refused with the space the members hold.
+// refused with the space the members hold, in MiB rounded up (599 GB do
+// not fit the reason's 32 bits).
 TEST_F(ZolRaidCreateTest, AHotSpareExactlyAsLargeAsAMemberIsTaken) {
   constexpr uint64_t kMaxLba = 1171000000;
   constexpr uint64_t kReserveBlocks = 0x20000000 / 512;
@@ -473,7 +510,7 @@ TEST_F(ZolRaidCreateTest, AHotSpareExactlyAsLargeAsAMemberIsTaken) {
   } rows[] = {
       {kMaxLba + kReserveBlocks, QOV_STATUS_SUCCESS, {}},
       {kMaxLba + kReserveBlocks - 1, QOV_STATUS_RAID_CREATE_FAILED,
-       {{ZolLib2RCSHSTooSmall, static_cast<uint32_t>(space)}}},
+       {{ZolLib2RCSHSTooSmall, static_cast<uint32_t>((space + 0xFFFFF) >> 20)}}},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.blocks);
@@ -492,6 +529,96 @@ TEST_F(ZolRaidCreateTest, AHotSpareExactlyAsLargeAsAMemberIsTaken) {
     EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), made ? 2u : 1u);
     EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), made ? 4u : 3u);
   }
+}
+
+// Configured members and active spares that reach the adapter's disk
+// places are recorded (reason 28) but refuse no hot spare: the firmware
+// keeps its own limit and answers the request.
+TEST_F(ZolRaidCreateTest, AFullConfigurationIsRecordedAndLeftToTheFirmware) {
+  const struct Row {
+    unsigned maxPhysDisks;
+    Reasons reasons;
+    QOV_STATUS committed;
+  } rows[] = {
+      {3, {{ZolLib2RCSExceedsMaxConfigurableDiskCount, 0}}, QOV_STATUS_RAID_ACTION_FAILED},
+      {4, {}, QOV_STATUS_SUCCESS},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.maxPhysDisks);
+    discover([&](json &s) { s["adapters"][0]["raid"]["maxPhysDisks"] = r.maxPhysDisks; });
+    startJournal();
+    ZOLLIB2_RAID_COMMAND_STATUS list{};
+    list.Size = sizeof list;
+    ZOLLIB2_HANDLE sas = device(25);
+    EXPECT_EQ(ZolLib2CreateHotSpare(&sas, &list, 0), QOV_STATUS_SUCCESS);
+    EXPECT_EQ(reasons(list), r.reasons);
+    EXPECT_TRUE(changes().empty());
+    list.NumValidEntries = 0;
+    EXPECT_EQ(ZolLib2CreateHotSpare(&sas, &list, 1), r.committed);
+    EXPECT_EQ(reasons(list), r.reasons);
+    EXPECT_EQ(changes(), std::vector<std::string>{"0x1D 0x00190001"});
+    const bool made = r.committed == QOV_STATUS_SUCCESS;
+    EXPECT_EQ(count(ZolLib2GetRaidHotSpareCount), made ? 2u : 1u);
+    EXPECT_EQ(SimTest::state()["adapters"][0]["physDisks"].size(), made ? 4u : 3u);
+  }
+}
+
+// A member handle that names no device is recorded by the same-adapter
+// check and refused (48) by the first check that looks it up; nothing is
+// sent either way.
+TEST_F(ZolRaidCreateTest, AMemberThatNamesNoDeviceEndsWithInvalidHandle) {
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit);
+    ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, commit);
+    r.PhysDisk[1].PhysDiskHandle = ZOLLIB2_HANDLE_TYPE_DEVICE | 0x00FFFFFF;
+    startJournal();
+    ZOLLIB2_HANDLE volume = 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_INVALID_HANDLE);
+    const Reasons got = reasons(r.CommandStatus);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(),
+              std::make_pair(uint32_t{ZolLib2RCSInvalidDiskFound}, ZOLLIB2_RCS_SUB_IDF_CODE_DISK_NOT_FOUND));
+    if (commit) {
+      EXPECT_EQ(got.size(), 1u);
+    }
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(count(ZolLib2GetRaidVolumeCount), 1u);
+  }
+}
+
+// The counts of the active configuration: RAID configuration page 0's
+// length asked at page address 0, then the page read at the active form
+// (whose read asks its own header there); for a new volume and for a hot
+// spare.
+TEST_F(ZolRaidCreateTest, TheActiveConfigurationIsReadBehindAHeaderAtAddressZero) {
+  auto configReads = [&] {
+    std::vector<std::pair<int, std::string>> out;
+    for (const json &e : mpiRequests())
+      if (e.value("page", "").rfind("raidConfig", 0) == 0) out.emplace_back(e["action"].get<int>(), e["address"]);
+    return out;
+  };
+  const std::vector<std::pair<int, std::string>> once = {
+      {0, "0x00000000"}, {0, "0x20000000"}, {1, "0x20000000"}};
+  ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
+  startJournal();
+  ZOLLIB2_HANDLE volume = 0;
+  ASSERT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_SUCCESS);
+  // The disk places, the volumes, the counts.
+  std::vector<std::pair<int, std::string>> thrice;
+  for (int i = 0; i < 3; ++i) thrice.insert(thrice.end(), once.begin(), once.end());
+  EXPECT_EQ(configReads(), thrice);
+  ZOLLIB2_RAID_COMMAND_STATUS list{};
+  list.Size = sizeof list;
+  ZOLLIB2_HANDLE sas = device(25);
+  startJournal();
+  ASSERT_EQ(ZolLib2CreateHotSpare(&sas, &list, 0), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(configReads(), once);
+  // The counts themselves: one volume of two members and one hot spare.
+  ZolRaidConfigCounts counts;
+  ASSERT_EQ(ZolReadActiveConfigCounts(state(), &ir, &counts), QOV_STATUS_SUCCESS);
+  EXPECT_EQ(counts.volumes, 1u);
+  EXPECT_EQ(counts.physDisks, 2u);
+  EXPECT_EQ(counts.hotSpares, 1u);
 }
 
 TEST_F(ZolRaidCreateTest, AStripeOnlyAdapterHasNoVolumeForAHotSpare) {
@@ -706,7 +833,7 @@ TEST_F(ZolRaidCreateTest, SmpFramesReachTheExpanderAndTheirAnswersAreBounded) {
     EXPECT_EQ(reqs[0]["smpFunction"], c.frame[1]);
     EXPECT_EQ(reqs[0]["sasAddress"], c.address == expander ? std::string(expanderText) : "0x0000000000001234");
     EXPECT_EQ(reqs[0]["requestLength"], c.sent);
-    EXPECT_EQ(reqs[0]["requestDataLength"], c.sent);  // the frame says what it carries
+    EXPECT_EQ(reqs[0]["requestDataLength"], 0);  // the data element alone carries the length
   }
 }
 

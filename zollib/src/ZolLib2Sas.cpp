@@ -206,7 +206,8 @@ extern "C" QOV_STATUS ZolLib2SendSmpPassthrough(PTR_ZOLLIB2_HANDLE adapter, ZOLL
   // The request without its CRC, and the response, within their fields.
   const uint32_t out = r->RequestDataLength > 4 ? std::min<uint32_t>(r->RequestDataLength - 4u, kSmpFrameData) : 0;
   const uint32_t in = std::min<uint32_t>(r->ResponseDataLength, kSmpFrameData);
-  frame.RequestDataLength = static_cast<uint16_t>(out);
+  // The frame's own length field stays 0: the request travels as data, and
+  // its element gives the firmware the length.
   ZolRequestSpec call;
   call.frame = &frame;
   call.frameLength = sizeof frame;

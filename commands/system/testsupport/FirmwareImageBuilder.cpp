@@ -1,64 +1,13 @@
 #include "commands/system/testsupport/FirmwareImageBuilder.h"
 #include "hwsim/Json.h"
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace firmwareimage {
-namespace {
-
-void put32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void putText(std::vector<std::uint8_t>& image, std::size_t at, const std::string& text) {
-  std::copy(text.begin(), text.end(), image.begin() + static_cast<long>(at));
-  image[at + text.size()] = 0;
-}
-
-}  // namespace
-
-std::uint32_t tagWord(const std::string& tag) {
-  std::uint32_t word = 0;
-  for (std::size_t i = 0; i < 4 && i < tag.size(); ++i) {
-    word |= static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])) << (8 * i);
-  }
-  return word;
-}
 
 std::vector<std::uint8_t> build(const std::vector<Component>& components) {
-  std::vector<std::uint8_t> image;
-  for (const Component& c : components) {
-    const std::size_t start = image.size();
-    image.resize(start + c.length, 0);
-    const std::size_t h = start + c.headerAt;
-    if (h + 1084 > image.size()) throw std::runtime_error("component too short for its header");
-    put32(image, h, c.signatureWord != 0 ? c.signatureWord : tagWord(c.signature));
-    for (std::size_t i = 0; i < 4 && i < c.name.size(); ++i) image[h + 16 + i] = static_cast<std::uint8_t>(c.name[i]);
-    put32(image, h + 24, c.lengthField >= 0 ? static_cast<std::uint32_t>(c.lengthField) : c.length);
-    put32(image, h + 28, kVersionOffset);
-    putText(image, h + kVersionOffset, c.version);
-    if (!c.keyValues.empty()) {
-      put32(image, h + 40, kKeyValueOffset);
-      std::size_t at = h + kKeyValueOffset + 4;
-      for (const std::string& kv : c.keyValues) {
-        putText(image, at, kv);
-        at += kv.size() + 1;
-      }
-      put32(image, h + kKeyValueOffset, static_cast<std::uint32_t>(at - (h + kKeyValueOffset + 4)));
-    } else {
-      put32(image, h + 40, 0xFFFFFFFFu);
-    }
-    if (!c.driveImage.empty()) {
-      put32(image, h + 8, static_cast<std::uint32_t>(c.driveImage.size()));
-      put32(image, h + 52, kDriveImageOffset);
-      if (h + kDriveImageOffset + c.driveImage.size() > image.size()) {
-        throw std::runtime_error("drive image does not fit its component");
-      }
-      std::copy(c.driveImage.begin(), c.driveImage.end(), image.begin() + static_cast<long>(h + kDriveImageOffset));
-    }
-  }
+  std::vector<std::uint8_t> image = hwsim::qdxBuildFirmwareImage(components);
+  if (image.empty() && !components.empty()) throw std::runtime_error("a component cannot hold its header or drive image");
   return image;
 }
 

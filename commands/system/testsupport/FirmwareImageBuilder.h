@@ -1,6 +1,7 @@
 // Test helper: controller firmware images built from their parts
 // (components with their headers, check words, version texts, key/value
-// blocks and drive images), for unit tests and end-to-end cases.
+// blocks and drive images), for unit tests and end-to-end cases. The image
+// is the simulator's (qov-sim image controller-firmware writes the same).
 //
 // JSON form (end-to-end cases, "files" entries with "image"):
 //   {"components": [{"name": "APP ", "signature": "VZ94", "version": "5.101.00-3001",
@@ -18,26 +19,19 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "hwsim/QdxImage.h"
+
 namespace firmwareimage {
 
-struct Component {
-  std::string name;                  // four characters ("APP ", "BIOS", "FSP " ...)
-  std::string signature = "VZ94";    // four-character tag
-  std::uint32_t signatureWord = 0;   // used instead of the tag when not 0
-  std::string version;
-  std::vector<std::string> keyValues;
-  std::uint32_t length = 65536;      // bytes up to the next component
-  std::int64_t lengthField = -1;     // header length field (-1: length)
-  std::uint32_t headerAt = 0;        // 0, 0x20, 0x2020 or 0xFF80
-  std::vector<std::uint8_t> driveImage;  // "FSP " components
-};
+using Component = hwsim::QdxImageComponentSpec;
 
 // Offsets inside a header where the builder puts the texts.
-inline constexpr std::uint32_t kVersionOffset = 0x100;
-inline constexpr std::uint32_t kKeyValueOffset = 0x200;
-inline constexpr std::uint32_t kDriveImageOffset = 0x1000;
+inline constexpr std::uint32_t kVersionOffset = hwsim::kQdxImageVersionOffset;
+inline constexpr std::uint32_t kKeyValueOffset = hwsim::kQdxImageKeyValueOffset;
+inline constexpr std::uint32_t kDriveImageOffset = hwsim::kQdxImageDriveImageOffset;
 
-std::uint32_t tagWord(const std::string& tag);
+inline std::uint32_t tagWord(const std::string& tag) { return hwsim::qdxImageTagWord(tag); }
+// Throws when a component cannot hold its header or drive image.
 std::vector<std::uint8_t> build(const std::vector<Component>& components);
 std::vector<std::uint8_t> fromJson(const nlohmann::json& layout);
 

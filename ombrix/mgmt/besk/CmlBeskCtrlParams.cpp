@@ -31,13 +31,18 @@ int setTaskMode(CmlBeskCtx *c, CmlAddress a, uint16_t rateParam, uint16_t modePa
   return setCtrl(c, a, 0x840C, modeParam, rate <= 170 ? 1 : 2);
 }
 
+// The caller's buffer of an error log.
+constexpr uint32_t kErrorLogBuffer = 32768;
+
 int errorLog(CmlBeskCtx *c, CmlAddress a, uint16_t param, char *buffer) {
   uint16_t size = 0;
   // Without the size the log is read with 8192 bytes; the failure stays
   // recorded.
   if (CmlBeskGetParam(c, a, &size, sizeof size, 0x403, 15, 2) != 0) size = 8192;
-  CmlFillBytes(buffer, 0, 32768);
-  return CmlBeskGetParam(c, a, buffer, 32768, 0x403, param, size);
+  CmlFillBytes(buffer, 0, kErrorLogBuffer);
+  // A longer log is read as far as the buffer goes.
+  const uint32_t read = size < kErrorLogBuffer ? size : kErrorLogBuffer;
+  return CmlBeskGetParam(c, a, buffer, kErrorLogBuffer, 0x403, param, read);
 }
 
 }  // namespace

@@ -270,4 +270,22 @@ TEST_F(CmlBeskCtrlParams, ErrorLogsWithAndWithoutTheirSize) {
   EXPECT_EQ(buffer[0], 0);
 }
 
+// A log the controller says is longer than the caller's buffer is read as
+// far as the buffer goes.
+TEST_F(CmlBeskCtrlParams, ErrorLogLongerThanTheBuffer) {
+  for (uint32_t size : {32768u, 32769u, 40000u, 65535u}) {
+    SCOPED_TRACE(size);
+    std::string log;
+    for (uint32_t i = 0; log.size() < size; ++i) log += "E" + std::to_string(i) + " event\n";
+    log.resize(size);
+    useControllers(json::array({besk(0, 8, {{"errorLogSize", size}, {"errorLogA", log}})}));
+    std::vector<char> buffer(32768 + 16, 'x');
+    PortSpy::instance().ioctls.clear();
+    ASSERT_EQ(CmlBeskGetErrorLogA(&ctx_, c0_, buffer.data()), 0) << cmltest::lastErrorText();
+    EXPECT_EQ(PortSpy::instance().ioctls.back().header.dataLength, 32768u + 8);
+    EXPECT_EQ(std::string(buffer.data(), 32768), log.substr(0, 32768));
+    EXPECT_EQ(buffer[32768], 'x') << "nothing past the buffer";
+  }
+}
+
 }  // namespace

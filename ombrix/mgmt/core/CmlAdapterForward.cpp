@@ -44,6 +44,7 @@ int CmlSetCtrlParam402x22(CmlAddress c, uint16_t v) { return CmlCoreSetCtrlParam
 int CmlGetCtrlParam402x22(CmlAddress c, uint16_t *v) { return CmlCoreGetCtrlParam402x22(&gCmlApi, c, v); }
 int CmlSetCtrlParam402x23(CmlAddress c, uint8_t v) { return CmlCoreSetCtrlParam402x23(&gCmlApi, c, v); }
 int CmlGetCtrlParam402x23(CmlAddress c, uint8_t *v) { return CmlCoreGetCtrlParam402x23(&gCmlApi, c, v); }
+int CmlSetCtrlParam403x63(CmlAddress c, uint8_t v) { return CmlCoreSetCtrlParam403x63(&gCmlApi, c, v); }
 int CmlSetCtrlParam403x43(CmlAddress c, const uint64_t *v) { return CmlCoreSetCtrlParam403x43(&gCmlApi, c, *v); }
 int CmlGetCtrlParam403x43(CmlAddress c, uint64_t *v) { return CmlCoreGetCtrlParam403x43(&gCmlApi, c, v); }
 

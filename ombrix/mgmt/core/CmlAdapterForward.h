@@ -26,7 +26,8 @@ int CmlSetCtrlParam403x35On(CmlAddress controller);
 // Controller parameters by their table place: 0x403/16 (read), 0x403/35
 // (read), 0x403/45, 0x403/47 and 0x403/49 (a selector of 1 names the first
 // of a pair), the enclosure link-speed limits, and on generation 10 alone
-// 0x402/22, 0x402/23 and 0x403/43.
+// 0x402/22, 0x402/23, 0x403/43 and 0x403/63 (written as 1 whatever the
+// value).
 int CmlGetCtrlParam403x16(CmlAddress controller, uint16_t *value);
 int CmlGetCtrlParam403x35(CmlAddress controller, uint8_t *value);
 int CmlSetCtrlParam403x45(CmlAddress controller, uint32_t value);
@@ -42,6 +43,7 @@ int CmlGetCtrlParam402x22(CmlAddress controller, uint16_t *value);
 int CmlSetCtrlParam402x23(CmlAddress controller, uint8_t value);
 int CmlGetCtrlParam402x23(CmlAddress controller, uint8_t *value);
 int CmlSetCtrlParam403x43(CmlAddress controller, const uint64_t *value);
+int CmlSetCtrlParam403x63(CmlAddress controller, uint8_t value);
 int CmlGetCtrlParam403x43(CmlAddress controller, uint64_t *value);
 
 // The number of counters of the drive performance monitor (its data and

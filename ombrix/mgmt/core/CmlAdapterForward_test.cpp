@@ -159,6 +159,26 @@ TEST_F(CmlAdapterForward, ParameterForwardersOnTheirGenerations) {
       }
     }
   }
+  // 0x403/63 has no reader: generation 10 keeps 1 whatever was given,
+  // through the public operation and the core alike.
+  for (int id = 0; id < 4; ++id) {
+    SCOPED_TRACE("403/63 on controller " + std::to_string(id));
+    CmlClearLastError();
+    if (id == 3) {
+      ASSERT_EQ(0, CmlSetCtrlParam403x63(ctrl(id), 0)) << cmltest::lastErrorText();
+      EXPECT_EQ(controller(id)["params"]["0x403/63"], 1);
+      ASSERT_EQ(0, CmlCoreSetCtrlParam403x63(&gCmlApi, ctrl(id), 1)) << cmltest::lastErrorText();
+      EXPECT_EQ(controller(id)["params"]["0x403/63"], 1);
+    } else {
+      cmltest::SpyPort spy;
+      EXPECT_EQ(-1, CmlSetCtrlParam403x63(ctrl(id), 1));
+      EXPECT_EQ(2u, CmlGetLastApiError());
+      EXPECT_EQ(-1, CmlCoreSetCtrlParam403x63(&gCmlApi, ctrl(id), 1));
+      EXPECT_EQ(2u, CmlGetLastApiError());
+      EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent());
+      EXPECT_FALSE(controller(id)["params"].contains("0x403/63"));
+    }
+  }
   // The enclosure link limits, read back through the policy readers.
   ASSERT_EQ(0, CmlSetSasEnclosureLinkLimit(ctrl(2), 2)) << cmltest::lastErrorText();
   ASSERT_EQ(0, CmlSetSataEnclosureLinkLimit(ctrl(2), 1));

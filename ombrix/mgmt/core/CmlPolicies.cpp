@@ -177,6 +177,10 @@ int CmlCoreSetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t v) {
 int CmlCoreGetCtrlParam402x22(CmlApiContext *, CmlAddress a, uint16_t *out) {
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskGetCtrlParam402x22(c, a, out); });
 }
+// The byte takes one value: the back end writes 1, whatever is given.
+int CmlCoreSetCtrlParam403x63(CmlApiContext *, CmlAddress a, uint8_t) {
+  return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x63(c, a); });
+}
 int CmlCoreSetCtrlParam403x43(CmlApiContext *, CmlAddress a, uint64_t v) {
   const uint32_t lowHigh[2] = {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
   return tenOnly(a, [&](CmlBeskContext *c) { return CmlBeskSetCtrlParam403x43(c, a, lowHigh); });

@@ -33,6 +33,7 @@ CML_POLICY_PAIR(CtrlParam403x43, uint64_t)
 
 int CmlCoreSetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint32_t factor);
 int CmlCoreGetDriveCoercionFactor(CmlApiContext *api, CmlAddress a, uint64_t *out);
+int CmlCoreSetCtrlParam403x63(CmlApiContext *api, CmlAddress a, uint8_t v);
 int CmlCoreSetCtrlParam403x16(CmlApiContext *api, CmlAddress a, int32_t v);
 int CmlCoreGetCtrlParam403x16(CmlApiContext *api, CmlAddress a, uint16_t *out);
 int CmlCoreSetAutoExport(CmlApiContext *api, CmlAddress a, uint32_t selector, uint8_t v);

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/os/CmlOs.h"
@@ -141,12 +138,17 @@ uint8_t compare(const uint8_t *image, const uint8_t *running, int top) {
   return 3;
 }
 
-// The whole file (the OS layer's reader); API error 140 for a missing,
-// empty, unreadable or short file.
+
+// The whole file (the OS layer's reader). A file that cannot be opened or
+// read, or is no regular file, records the operating system's reason; an
+// empty one is API error 140, as a short one is.
 uint8_t *readFile(const char *path, uint32_t *size) {
   int reason = 0;
   uint8_t *buffer = CmlOsReadWholeFile(path, size, &reason);
-  if (!buffer && reason != ENOMEM) refuse(kCmlApiBadImage);
+  if (!buffer && reason == ENODATA)
+    refuse(kCmlApiBadImage);
+  else if (!buffer && reason != ENOMEM)
+    CmlRecordOsError(reason);
   return buffer;
 }
 

@@ -2,10 +2,12 @@
 // board and expander SEPs, image checks, downloads by WRITE BUFFER and by
 // the SES download page, and the expander probe that restores its register.
 // Test images are built here from the formats the library reads.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -142,8 +144,19 @@ TEST_F(CmlImage, ChecksAgainstTheRunningFirmware) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiImageNotCompatible) << "this expander takes format B";
   ASSERT_EQ(CmlImageCheck(sep(3), file("fw.bin", expanderImage(kFormatB, newer, 2000)).c_str(), &r), 0);
   EXPECT_EQ(r.bytes[0], 128);
-  EXPECT_EQ(CmlImageCheck(sep(1), (dir_ + "/missing.img").c_str(), &r), -1);
-  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadImage);
+  // A file that cannot be opened or is no regular file says the operating
+  // system's reason.
+  for (const auto& [name, reason] : {std::pair<std::string, int>{"/missing.img", ENOENT}, {"", EISDIR}}) {
+    SCOPED_TRACE(name);
+    CmlClearLastError();
+    EXPECT_EQ(CmlImageCheck(sep(1), (dir_ + name).c_str(), &r), -1);
+    EXPECT_EQ(gCmlLastError.flags, kCmlErrOs);
+    EXPECT_EQ(gCmlLastError.osErrno, static_cast<uint32_t>(reason));
+    EXPECT_EQ(CmlDownloadEnclosureFirmware(enclosures_.entry[0], 1, (dir_ + name).c_str(), 0), -1);
+    EXPECT_EQ(gCmlLastError.osErrno, static_cast<uint32_t>(reason));
+  }
+  EXPECT_EQ(CmlImageCheck(sep(1), file("empty.img", {}).c_str(), &r), -1);
+  EXPECT_EQ(CmlGetLastApiError(), kCmlApiBadImage) << "an empty file";
 }
 
 TEST_F(CmlImage, DownloadsByBothMethods) {

@@ -1,11 +1,11 @@
 #include "ombrix/model/controller/Alarm.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/model/controller/ElementSupport.h"
@@ -21,7 +21,7 @@ constexpr unsigned kInvalidAlarmCommand = 155;
 constexpr unsigned kInvalidStateChange = 156;
 constexpr unsigned kMuteNotSupported = 157;
 constexpr uint32_t kFeatureNotSupported = 2;
-constexpr long long kHighestTone = 4;
+constexpr uint64_t kHighestTone = 4;
 
 constexpr CodeName kAlarmStatusNames[] = {
     {0, "OK"}, {3, "OK"}, {1, "ACTIVATED"}, {5, "ACTIVATED"}, {2, "NOT-INSTALLED"}, {4, "FAIL"},
@@ -100,11 +100,10 @@ void Alarm::changeState(const std::string& word, std::stringstream& words) {
   if (value != "on") throw QZ_Exception(kInvalidAlarmCommand);
   if (!element::nextWord(words, more)) throw QZ_Exception(kInvalidStateChange);
   if (!element::contains(more, "tone")) throw QZ_Exception(kInvalidAlarmCommand);
-  // Read like atoi, but a number beyond the range stays beyond it.
-  const long long tone = std::strtoll(element::valueOf(more).c_str(), nullptr, 10);
-  if (tone < 1 || tone > kHighestTone) throw QZ_Exception(kInvalidStateChange);
-  if (CmlSetAlarmOn(address, static_cast<uint32_t>(tone)) != 0) raiseApiError();
-  std::cout << "Setting alarm state of " << target << " to [" << value << "] with tone=[" << tone
+  const auto tone = typed::number(element::valueOf(more), kHighestTone);
+  if (!tone || *tone < 1) throw QZ_Exception(kInvalidStateChange);
+  if (CmlSetAlarmOn(address, static_cast<uint32_t>(*tone)) != 0) raiseApiError();
+  std::cout << "Setting alarm state of " << target << " to [" << value << "] with tone=[" << *tone
             << "] ... Done.\n";
 }
 

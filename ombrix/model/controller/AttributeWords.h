@@ -1,5 +1,6 @@
 // How the controller's commands read their words: the value of an
-// attribute word, whether words remain, and numbers typed as digits.
+// attribute word, whether words remain, and whether a value is all digits
+// (the numbers themselves are read by typed::readNumber).
 #ifndef OMBRIX_MODEL_CONTROLLER_ATTRIBUTE_WORDS_H
 #define OMBRIX_MODEL_CONTROLLER_ATTRIBUTE_WORDS_H
 
@@ -26,18 +27,6 @@ inline bool allDigits(const std::string& text) {
   for (char c : text)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   return true;
-}
-
-// A number of digits only, read in full and at most `limit`; -1 for any
-// other text, however many digits it has.
-inline long boundedNumber(const std::string& text, long limit) {
-  if (!allDigits(text)) return -1;
-  long value = 0;
-  for (char c : text) {
-    value = value * 10 + (c - '0');
-    if (value > limit) return -1;
-  }
-  return value;
 }
 
 }  // namespace attrwords

@@ -223,8 +223,6 @@ class Controller : public Object {
   // The 32-bit value of the hex text after the first "=" of the word: an
   // optional leading "0x" or "x", then one to eight hexadecimal digits.
   static uint32_t parseHexMask(const std::string& attribute);
-  // The value of the first `count` characters of hexadecimal digits.
-  static uint32_t hexDigitsValue(int count, const std::string& text);
 
   // ---- the generation operations, in table order ----
   // Operations without a body here are supplied by every generation class;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/unit/QZ_Exception.h"
@@ -131,17 +132,11 @@ int Controller::enableCapture(std::stringstream& words) {
     words >> word;
     if (!contains(word, "numevents=")) throwCliError(kInvalidCaptureSet);
     if (!atEnd(words)) throwCliError(kInvalidCaptureSet);
-    // The leading digits count whole: a long number is out of range, never
-    // cut to fewer bits.
-    const std::string text = valueOf(word);
-    events = 0;
-    for (char c : text) {
-      if (c < '0' || c > '9') break;
-      events = events * 10 + static_cast<uint64_t>(c - '0');
-      if (events > kMostEvents) break;
-    }
+    const auto typedEvents = typed::number(valueOf(word), kMostEvents);
+    if (!typedEvents) throwCliError(kInvalidEventCount);
+    events = *typedEvents;
   }
-  if (events < kDefaultEvents || events > kMostEvents) throwCliError(kInvalidEventCount);
+  if (events < kDefaultEvents) throwCliError(kInvalidEventCount);
   const uint32_t sent = events == kDefaultEvents ? 1 : static_cast<uint32_t>(events);
   if (CmlEnableEventCapture(address, sent) != 0) throwLibraryError();
   std::cout << "Setting event capture on /" << name;
@@ -199,34 +194,19 @@ uint32_t Controller::parseHexMask(const std::string& attribute) {
   if (text.find_first_not_of("x0123456789abcedef") != std::string::npos) throwCliError(kSyntaxError);
   const bool hasX = contains(text, "x");
   if ((hasX && text.size() > 10) || (!hasX && text.size() > 8)) throwCliError(kInvalidHexMask);
-  // "0x" or "x" may only lead the digits; an "x" anywhere else, or no
-  // digit at all, is not a number.
   size_t digits = 0;
   if (text.compare(0, 2, "0x") == 0)
     digits = 2;
   else if (text.compare(0, 1, "x") == 0)
     digits = 1;
   const std::string rest = text.substr(digits);
-  if (rest.empty() || contains(rest, "x")) throwCliError(kSyntaxError);
-  if (rest.size() > 8) throwCliError(kInvalidHexMask);
-  return hexDigitsValue(static_cast<int>(rest.size()), rest);
-}
-
-uint32_t Controller::hexDigitsValue(int count, const std::string& text) {
-  uint32_t value = 0;
-  const int length = static_cast<int>(text.size()) < count ? static_cast<int>(text.size()) : count;
-  for (int i = 0; i < length; ++i) {
-    const char c = text[static_cast<size_t>(i)];
-    uint32_t digit = 0;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      digit = static_cast<uint32_t>(c - 'A' + 10);
-    value = value * 16 + digit;
-  }
-  return value;
+  uint64_t mask = 0;
+  const typed::Read read = typed::readNumber(rest, UINT32_MAX, &mask, 16);
+  // "0x" or "x" may only lead the digits; an "x" anywhere else, or no
+  // digit at all, is not a number. Eight digits at most, leading zeros too.
+  if (read == typed::Read::kNotNumber) throwCliError(kSyntaxError);
+  if (read == typed::Read::kTooLarge || rest.size() > 8) throwCliError(kInvalidHexMask);
+  return static_cast<uint32_t>(mask);
 }
 
 int Controller::setCaptureMode(std::stringstream& words, const std::string& attribute) {

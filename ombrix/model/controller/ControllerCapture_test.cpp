@@ -73,6 +73,10 @@ TEST_F(Capture, Refusals) {
       {"capture=enable", "numevents=1000001", 163},
       {"capture=enable", "numevents=abc", 163},
       {"capture=enable", "numevents=4294968320", 163},
+      // The whole value is the number: junk after it or a sign is refused.
+      {"capture=enable", "numevents=2048x", 163},
+      {"capture=enable", "numevents=+2048", 163},
+      {"capture=enable", "numevents=", 163},
       {"capture=enable", "events=2048", 161},
       {"capture=enable", "numevents=2048 more", 161},
       {"capture=stop", "more", 162},
@@ -113,6 +117,8 @@ TEST_F(Capture, Masks) {
       {"hostmask=0x", 2, nullptr, 0, ""},
       {"hostmask=", 2, nullptr, 0, ""},
       {"hostmask=xx1", 2, nullptr, 0, ""},
+      {"hostmask=x000000001", 147, nullptr, 0, ""},
+      {"hostmask=0x00000000f", 147, nullptr, 0, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);

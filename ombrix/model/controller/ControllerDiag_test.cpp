@@ -94,6 +94,7 @@ TEST_F(Triggers, SaveModeAndTriggerCount) {
       {"diagtrigcnt=1", 0, 1},          {"diagtrigcnt=65535", 0, 65535}, {"diagtrigcnt=00042", 0, 42},
       {"diagtrigcnt=0", 174, 42},       {"diagtrigcnt=65536", 174, 42},  {"diagtrigcnt=", 174, 42},
       {"diagtrigcnt=4294967297", 174, 42}, {"diagtrigcnt=-1", 2, 42},    {"diagtrigcnt=1x", 2, 42},
+      {"diagtrigcnt=+1", 2, 42},
   };
   for (const auto& row : counts) {
     SCOPED_TRACE(row.attribute);

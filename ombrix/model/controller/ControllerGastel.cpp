@@ -4,7 +4,6 @@
 #include "ombrix/model/controller/ControllerGastel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -16,6 +15,7 @@
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlAdapterPolicies.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
@@ -349,11 +349,11 @@ int ControllerGastel::setForceHaltTimer(std::stringstream& words, const std::str
   if (generation <= 6) throwCliError(kInvalidOperation);
   if (wordsRemain(words)) throwCliError(kInvalidCommand);
   const std::string value = valueOf(attribute);
-  long seconds = 0;
+  uint64_t seconds = 0;
   if (value != "off") {
-    // Digits only, read in full: a value past 65534 is refused, never cut.
-    seconds = attrwords::boundedNumber(value, 65534);
-    if (seconds < 0) throwCliError(kInvalidHaltTimerValue);
+    const auto typedSeconds = typed::number(value, 65534);
+    if (!typedSeconds) throwCliError(kInvalidHaltTimerValue);
+    seconds = *typedSeconds;
   }
   if (seconds == 0) {
     std::cout << "Setting Force Halt Timer of /" << name << " to [off]";
@@ -451,22 +451,13 @@ std::string ControllerGastel::getAutoRebuildText(const std::string& mode) {
 
 int ControllerGastel::setCarveSize(const std::string& attribute) {
   const std::string value = valueOf(attribute);
-  // A decimal number at the start of the value, read without overflow: any
-  // value beyond the range is refused as a whole.
-  size_t at = 0;
-  bool negative = false;
-  if (at < value.size() && (value[at] == '+' || value[at] == '-')) negative = value[at++] == '-';
-  if (at >= value.size() || !std::isdigit(static_cast<unsigned char>(value[at])))
-    throwCliError(kInvalidCarveSize);
-  long size = 0;
-  for (; at < value.size() && std::isdigit(static_cast<unsigned char>(value[at])); ++at) {
-    size = size * 10 + (value[at] - '0');
-    if (size > 32768) throwCliError(kInvalidCarveSize);
-  }
-  if (negative || size < 1024) throwCliError(kInvalidCarveSize);
+  // The whole value is the size: a sign or anything after the digits is
+  // refused with the range.
+  const auto size = typed::number(value, 32768);
+  if (!size || *size < 1024) throwCliError(kInvalidCarveSize);
   std::cout << "Setting Auto-Carving Size on /" << name << " to [" << value << " GB] ... "
             << std::flush;
-  writeCarveSize(static_cast<int>(size));
+  writeCarveSize(static_cast<int>(*size));
   std::cout << "Done." << std::endl;
   return 0;
 }

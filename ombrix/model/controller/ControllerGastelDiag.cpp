@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/ControllerGastel.h"
 
@@ -95,17 +96,15 @@ int ControllerGastel::setDiagTriggerCount(std::stringstream& words, const std::s
   if (generation <= kLastWithoutTriggers) throwCliError(kInvalidOperation);
   if (!atEnd(words)) throwCliError(kInvalidTriggerCommand);
   const std::string value = valueOf(attribute);
-  if (value.find_first_not_of("0123456789") != std::string::npos) throwCliError(kSyntaxError);
-  // The whole number counts: leading zeros are skipped, a long text is
-  // out of range however it ends.
-  const size_t first = value.find_first_not_of('0');
-  const std::string digits = first == std::string::npos ? std::string() : value.substr(first);
-  if (digits.empty() || digits.size() > 5) throwCliError(kInvalidTriggerCount);
-  const long count = std::stol(digits);
-  if (count < 1 || count > 65535) throwCliError(kInvalidTriggerCount);
+  uint64_t count = 0;
+  const typed::Read read = typed::readNumber(value, 65535, &count);
+  // Other characters than digits are a syntax error; no digits, or a number
+  // out of the range however long, are the count's own.
+  if (read == typed::Read::kNotNumber && !value.empty()) throwCliError(kSyntaxError);
+  if (read != typed::Read::kNumber || count < 1) throwCliError(kInvalidTriggerCount);
   char line[80];
-  std::snprintf(line, sizeof line, "Setting diagnostic trigger count on /c%d to [%ld]", number,
-                count);
+  std::snprintf(line, sizeof line, "Setting diagnostic trigger count on /c%d to [%u]", number,
+                static_cast<unsigned>(count));
   std::cout << line << std::flush;
   if (CmlSetDiagTriggerCount(address, static_cast<uint16_t>(count)) != 0) throwLibraryError();
   std::cout << " ... Done" << std::endl;

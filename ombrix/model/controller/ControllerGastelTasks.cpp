@@ -8,9 +8,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlEvents.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
@@ -21,7 +23,6 @@
 namespace {
 
 using attrwords::allDigits;
-using attrwords::boundedNumber;
 using attrwords::valueOf;
 using attrwords::wordsRemain;
 
@@ -274,7 +275,7 @@ void ControllerGastel::switchVerifySchedule(std::stringstream& words, bool enabl
 
 void ControllerGastel::setBasicVerify(std::stringstream& words) {
   int day = 6;
-  std::string hourText = "12";
+  uint64_t hour = 12;
   bool defaultStart = true;
   std::string word;
   if (words >> word) {
@@ -289,15 +290,14 @@ void ControllerGastel::setBasicVerify(std::stringstream& words) {
     parts >> dayWord;
     day = dayIndex(dayWord);
     std::string hourWord;
-    if (parts >> hourWord) hourText = hourWord;
+    if (parts >> hourWord && typed::readNumber(hourWord, 23, &hour) != typed::Read::kNumber)
+      throwCliError(kInvalidTime);
     defaultStart = false;
-    if (boundedNumber(hourText, 23) < 0) throwCliError(kInvalidTime);
     if (wordsRemain(parts)) throwCliError(kInvalidSchedArgument);
   }
-  const long hour = boundedNumber(hourText, 23);
   if (wordsRemain(words)) throwCliError(kInvalidSchedArgument);
   const uint16_t start =
-      defaultStart ? 8641 : static_cast<uint16_t>(day * kMinutesPerDay + hour * 60);
+      defaultStart ? 8641 : static_cast<uint16_t>(day * kMinutesPerDay + static_cast<int>(hour) * 60);
   if (theAuditLog->disableVerifySchedule(address) != 0) throwLibraryError();
   std::cout << "Setting /c" << number << " basic verify preferred" << " time to [";
   if (CmlSetVerifyPreferredStart(address, start) != 0) throwLibraryError();
@@ -496,12 +496,16 @@ int ControllerGastel::addTaskSchedule(const std::string& schedule, const std::st
   std::stringstream parts(text);
   std::string dayWord;
   parts >> dayWord;
-  int hour = -1;
-  if (!(parts >> hour) || hour < 0 || hour > 23) throwCliError(kInvalidTime);
-  int hours = 0;
-  if (task != "selftest") {
-    if (!(parts >> hours) || hours < 1 || hours > 24) throwCliError(kInvalidTime);
-  }
+  // The hour, and the duration of a window, as numbers of their own words.
+  auto numberWord = [&parts](uint64_t low, uint64_t high) {
+    std::string word;
+    parts >> word;
+    const auto value = typed::number(word, high);
+    if (!value || *value < low) throwCliError(kInvalidTime);
+    return static_cast<int>(*value);
+  };
+  const int hour = numberWord(0, 23);
+  const int hours = task != "selftest" ? numberWord(1, 24) : 0;
   if (wordsRemain(parts)) throwCliError(kInvalidSchedArgument);
   if (task == "rebuild") {
     addRebuildSlot(dayIndex(dayWord), hour, hours);
@@ -585,19 +589,19 @@ int letterNumber(std::stringstream& words, char letter, long low, long high) {
   if (!(words >> word) || word.size() < 2 || word[0] != letter ||
       !std::isdigit(static_cast<unsigned char>(word[1])))
     Controller::throwCliError(kInvalidTime);
-  const long value = boundedNumber(word.substr(1), high);
-  if (value < low) Controller::throwCliError(kInvalidTime);
-  return static_cast<int>(value);
+  const auto value = typed::number(std::string_view(word).substr(1), static_cast<uint64_t>(high));
+  if (!value || *value < static_cast<uint64_t>(low)) Controller::throwCliError(kInvalidTime);
+  return static_cast<int>(*value);
 }
 
 // The slot number of an older-syntax remove: 1..7, nothing after it.
 int olderSlot(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) Controller::throwCliError(kInvalidSlot);
-  const long slot = boundedNumber(word, kSlots);
-  if (slot < 1) Controller::throwCliError(kInvalidSlot);
+  const auto slot = typed::number(word, kSlots);
+  if (!slot || *slot < 1) Controller::throwCliError(kInvalidSlot);
   if (wordsRemain(words)) Controller::throwCliError(kInvalidSchedArgument);
-  return static_cast<int>(slot);
+  return static_cast<int>(*slot);
 }
 
 }  // namespace
@@ -653,10 +657,10 @@ void ControllerGastel::olderSelftestSwitch(std::stringstream& words, bool enable
   toLowerCase(word);
   if (word.size() < 2 || word[0] != 's' || !std::isdigit(static_cast<unsigned char>(word[1])))
     throwCliError(kInvalidSchedArgument);
-  const long kind = boundedNumber(word.substr(1), 1);
-  if (kind < 0) throwCliError(kInvalidSchedArgument);
-  std::cout << "Sending commands to " << action << " selftest task " << kind << "...";
-  changeSelftestTasks(words, static_cast<uint16_t>(1u << kind), enable);
+  const auto kind = typed::number(std::string_view(word).substr(1), 1);
+  if (!kind) throwCliError(kInvalidSchedArgument);
+  std::cout << "Sending commands to " << action << " selftest task " << *kind << "...";
+  changeSelftestTasks(words, static_cast<uint16_t>(1u << *kind), enable);
 }
 
 // task: 0 rebuild, 1 verify, 2 selftest.

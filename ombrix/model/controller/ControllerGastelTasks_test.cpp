@@ -108,6 +108,9 @@ TEST_F(GastelTasks, SchedulesOutsideTheirRangesAreRefusedBeforeAnythingIsSent) {
       {"mon:3", "rebuild", 49},     {"mon:x:1", "rebuild", 49},   {"mon:3:4:5", "rebuild", 17},
       {"sat:23:1", "selftest", 17}, {"xyz:3:4", "rebuild", 61},   {"xyz:3", "selftest", 61},
       {"mon:99999999999:1", "rebuild", 49},
+      // The hour and the duration are whole numbers: no sign, nothing after.
+      {"mon:+3:1", "rebuild", 49},  {"mon:3x:1", "rebuild", 49},  {"mon:3:1x", "rebuild", 49},
+      {"mon:3:+1", "verify", 49},   {"sat:23x", "selftest", 49},  {"mon:-0:1", "rebuild", 49},
   };
   for (const auto& row : rows) {
     cmltest::SpyPort spy;
@@ -416,6 +419,8 @@ TEST_F(GastelTasks, OlderSyntaxAddsAndRemoves) {
       {"rebuild", "add d h3 t4", 49},  {"rebuild", "add h3 d1 t4", 49},  {"rebuild", "add d1 h3 t4 x", 17},
       {"selftest", "add d1 h3 t4", 17}, {"verify", "remove", 48},        {"verify", "remove 0", 48},
       {"verify", "remove 8", 48},      {"verify", "remove x", 48},       {"rebuild", "remove 2 x", 17},
+      {"verify", "remove 1x", 48},     {"verify", "remove +1", 48},      {"rebuild", "add d1 h3x t4", 49},
+      {"rebuild", "add d+1 h3 t4", 49}, {"rebuild", "add d1 h3 t4x", 49}, {"selftest", "enable s1x", 17},
       {"verify", "pause", 17},
   };
   for (const auto& row : refusals) {

@@ -130,6 +130,16 @@ TEST_F(GastelTest, RatesOutsideOneToFiveAreRefusedBeforeAnythingIsSent) {
     EXPECT_EQ("", o.out) << words;
     EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent()) << words;
   }
+  // The older syntax's rate word, read whole.
+  for (const char* rate : {"3x", "+3", "", "-1", "18446744073709551619"}) {
+    cmltest::SpyPort spy;
+    const Outcome o = gastel::capture([&] {
+      std::stringstream words(rate);
+      current()->setRebuildRate(words);
+    });
+    EXPECT_EQ(150u, o.code) << rate;
+    EXPECT_TRUE(cmltest::PortSpy::instance().nothingSent()) << rate;
+  }
   EXPECT_EQ(14u, run("set rebuild=3 more").code);
   EXPECT_EQ(31u, run("set rebuildrate=3 more").code);
   EXPECT_EQ(json(120), controller(0)["params"]["rebuildRate"]);
@@ -209,6 +219,7 @@ TEST_F(GastelTest, PoliciesOfTheNewestGenerations) {
       {"set forcehalttimer=65535", 166, "", "0x403/56", 65534},
       {"set forcehalttimer=4294967326", 166, "", "0x403/56", 65534},
       {"set forcehalttimer=12s", 166, "", "0x403/56", 65534},
+      {"set forcehalttimer=+12", 166, "", "0x403/56", 65534},
       {"set forcehalttimer=", 166, "", nullptr, nullptr},
       {"set forcehalttimer=5 more", 31, "", nullptr, nullptr},
       {"set forcepeerread=on", 0, "Setting Force Peer Read of /c0 to [on] ... Done.\n",
@@ -342,9 +353,12 @@ TEST_F(GastelTest, AutoRebuildAndCarveSize) {
   EXPECT_EQ(json(1), params(0)["autoRebuild"]);
   EXPECT_EQ("Setting Auto-Rebuild Policy on /c0 to off ... Done.\n", run("set autorebuild=off").out);
   EXPECT_EQ(json(0), params(0)["autoRebuild"]);
+  // Only the whole value is a size: a sign or anything after the digits is
+  // refused as a size out of range would be.
   for (const char* words : {"set carvesize=1023", "set carvesize=32769", "set carvesize=gb",
                             "set carvesize=", "set carvesize=-2048",
-                            "set carvesize=99999999999999999999"}) {
+                            "set carvesize=99999999999999999999", "set carvesize=32768GB",
+                            "set carvesize=+2048", "set carvesize=2048x"}) {
     const Outcome o = run(words);
     EXPECT_EQ(134u, o.code) << words;
     EXPECT_EQ("", o.out) << words;
@@ -352,9 +366,7 @@ TEST_F(GastelTest, AutoRebuildAndCarveSize) {
   EXPECT_EQ("Setting Auto-Carving Size on /c0 to [1024 GB] ... Done.\n", run("set carvesize=1024").out);
   EXPECT_EQ(json(2147483647), params(0)["0x403/29"]);
   EXPECT_EQ("1024 GB", current()->getCarveSizeText("nomessage"));
-  // The value as typed, the number read from its start.
-  EXPECT_EQ("Setting Auto-Carving Size on /c0 to [32768GB GB] ... Done.\n",
-            run("set carvesize=32768GB").out);
+  EXPECT_EQ("Setting Auto-Carving Size on /c0 to [32768 GB] ... Done.\n", run("set carvesize=32768").out);
   EXPECT_EQ(json(68719476735ull), params(0)["0x403/29"]);
   EXPECT_EQ("32768 GB", current()->getCarveSizeText("nomessage"));
   EXPECT_EQ((std::vector<std::string>{

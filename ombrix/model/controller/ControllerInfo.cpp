@@ -4,9 +4,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -125,14 +127,13 @@ int Controller::portInfoCommand(const std::string& portWord, std::stringstream& 
 }
 
 int Controller::printPortInfo(const std::string& portWord) {
-  // The word holds "p" and digits only; a number too long for the port
-  // range is no port of the controller.
-  const std::string digits = portWord.substr(1);
+  // The word holds "p" and digits; a number past the ports is no port of
+  // the controller.
   uint32_t portCountNow = 0;
   if (CmlGetPortCount(address, &portCountNow) != 0) throwLibraryError();
-  if (digits.empty() || digits.size() > 9) throwCliError(9);
-  const uint32_t port = static_cast<uint32_t>(std::stoul(digits));
-  if (port >= portCountNow) throwCliError(9);
+  const auto typedPort = typed::number(std::string_view(portWord).substr(1), UINT32_MAX);
+  if (!typedPort || *typedPort >= portCountNow) throwCliError(9);
+  const uint32_t port = static_cast<uint32_t>(*typedPort);
 
   CmlAddress drive{};
   if (CmlMakeDriveAddress(static_cast<uint32_t>(number), port, &drive) != 0) throwLibraryError();

@@ -1,7 +1,6 @@
 // The controller's maintenance commands: "add" and "del" (schedule slots and
 // unit creation), "rescan", "commit"/"shutdown", "flush", and the media scan
 // of the older family ("start"/"stop" and the older syntax's command).
-#include <cctype>
 #include <climits>
 #include <exception>
 #include <iostream>
@@ -12,6 +11,7 @@
 
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlSettings.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
 #include "ombrix/model/controller/AttributeWords.h"
@@ -40,12 +40,11 @@ const char* scheduleTask(const std::string& word) {
   return nullptr;
 }
 
-// The decimal number a schedule slot word gives, held at the int range; no
-// digits give 0, which no schedule holds, so the removal refuses it with
-// its own range error.
+// The slot number a schedule word gives. A text that is no number, or one
+// past every slot, gives 0, which no schedule holds: the removal refuses
+// it with its own range error and removes nothing.
 int slotNumberOf(const std::string& text) {
-  const long value = ctrlwords::leadingNumber(text);
-  return static_cast<int>(value > INT_MAX ? INT_MAX : value < -INT_MAX ? -INT_MAX : value);
+  return static_cast<int>(typed::number(text, INT_MAX).value_or(0));
 }
 
 }  // namespace

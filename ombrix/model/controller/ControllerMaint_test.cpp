@@ -68,9 +68,14 @@ TEST_F(ControllerMaint, DelPassesTheSlotNumberAsTyped) {
   } rows[] = {
       {"del", 32, {}},
       {"del rebuild=9 selftest=3", 0, {"remove rebuild 9", "remove selftest 3"}},
+      // A value that is no whole number names no slot: the removal gets 0,
+      // which it refuses with its own range error.
       {"del verify=x", 0, {"remove verify 0"}},
-      {"del verify=99999999999", 0, {"remove verify " + std::to_string(INT_MAX)}},
-      {"del verify=-2", 0, {"remove verify -2"}},
+      {"del verify=99999999999", 0, {"remove verify 0"}},
+      {"del verify=-2", 0, {"remove verify 0"}},
+      {"del rebuild=1x", 0, {"remove rebuild 0"}},
+      {"del rebuild=+1", 0, {"remove rebuild 0"}},
+      {"del selftest=", 0, {"remove selftest 0"}},
       {"del rebuild=1 slot=2", 33, {"remove rebuild 1"}},
   };
   for (const auto& row : rows) {

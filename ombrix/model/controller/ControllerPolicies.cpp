@@ -3,13 +3,14 @@
 // export of drives outside units (JBOD export).
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ombrix/AuditLog.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
@@ -17,18 +18,16 @@
 #include "ombrix/mgmt/core/CmlPorts.h"
 #include "ombrix/model/controller/AttributeWords.h"
 #include "ombrix/model/controller/Controller.h"
-#include "ombrix/model/controller/ControllerWords.h"
 
 namespace {
 
 // The highest port number a port list may name; the library refuses the
 // addresses of 128 and above.
-constexpr long kPortLimit = 128;
+constexpr uint64_t kPortLimit = 128;
 constexpr size_t kMaxListPieces = 128;
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
 using attrwords::valueOf;
-using ctrlwords::leadingNumber;
 
 bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
@@ -46,13 +45,12 @@ std::string joined(const std::vector<int>& numbers) {
 int Controller::setDriveCoercionFactor(std::stringstream& words, const std::string& word) {
   if (generation <= 3) throwCliError(24);
   if (!atEnd(words)) throwCliError(31);
-  // Digits only, read in full; an empty value counts as 0.
-  const long factor = attrwords::boundedNumber(valueOf(word), 50);
-  if (factor < 1) throwCliError(151);
+  const auto factor = typed::number(valueOf(word), 50);
+  if (!factor || *factor < 1) throwCliError(151);
   std::cout << "Setting Drive Coercion Factor on /" << name << " to [";
   std::cout.flush();
-  if (CmlSetDriveCoercionFactor(address, static_cast<uint32_t>(factor)) != 0) throwLibraryError();
-  std::cout << factor << "] ... Done.\n";
+  if (CmlSetDriveCoercionFactor(address, static_cast<uint32_t>(*factor)) != 0) throwLibraryError();
+  std::cout << *factor << "] ... Done.\n";
   return 0;
 }
 
@@ -68,12 +66,11 @@ int Controller::showDriveCoercionFactor(std::stringstream& words) {
 
 int Controller::setSpinupsAllowed(const std::string& word) {
   if (generation <= 3) throwCliError(24);
-  const long drives = leadingNumber(valueOf(word));
-  const long most = generation <= 7 ? 128 : 16;
-  if (drives < 1 || drives > most) throwCliError(33);
-  std::cout << "Setting Disk Spinup Policy on /" << name << " to " << "[" << drives << "] ... ";
+  const auto drives = typed::number(valueOf(word), generation <= 7 ? 128 : 16);
+  if (!drives || *drives < 1) throwCliError(33);
+  std::cout << "Setting Disk Spinup Policy on /" << name << " to " << "[" << *drives << "] ... ";
   std::cout.flush();
-  if (theAuditLog->setSpinupsAllowed(address, static_cast<int32_t>(drives)) != 0) {
+  if (theAuditLog->setSpinupsAllowed(address, static_cast<int32_t>(*drives)) != 0) {
     std::cout << "Failed." << '\n';
     throwLibraryError();
   }
@@ -83,13 +80,13 @@ int Controller::setSpinupsAllowed(const std::string& word) {
 
 int Controller::setStaggerTime(const std::string& word) {
   if (generation <= 3) throwCliError(24);
-  const long seconds = leadingNumber(valueOf(word));
-  const long most = generation <= 7 ? 60 : 6;
-  if (seconds < 0 || seconds > most) throwCliError(33);
-  std::cout << "Setting Spinup Stagger Time Policy on /" << name << " to " << "[" << seconds
+  // An empty value is no time, not 0 seconds.
+  const auto seconds = typed::number(valueOf(word), generation <= 7 ? 60 : 6);
+  if (!seconds) throwCliError(33);
+  std::cout << "Setting Spinup Stagger Time Policy on /" << name << " to " << "[" << *seconds
             << "] ... ";
   std::cout.flush();
-  if (theAuditLog->setStaggerTime(address, static_cast<int32_t>(seconds)) != 0) {
+  if (theAuditLog->setStaggerTime(address, static_cast<int32_t>(*seconds)) != 0) {
     std::cout << "Failed." << '\n';
     throwLibraryError();
   }
@@ -200,12 +197,11 @@ bool Controller::parsePortList(const std::string& word) {
   size_t pieces = 0;
   size_t at = 0;
   auto number = [&]() {
-    long value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-      value = value * 10 + (text[at++] - '0');
-      if (value > kPortLimit) refuse(143);
-    }
-    return static_cast<int>(value);
+    const size_t end = std::min(text.find_first_not_of("0123456789", at), text.size());
+    const auto port = typed::number(std::string_view(text).substr(at, end - at), kPortLimit);
+    if (!port) refuse(143);
+    at = end;
+    return static_cast<int>(*port);
   };
   while (at < text.size()) {
     if (++pieces > kMaxListPieces) refuse(143);

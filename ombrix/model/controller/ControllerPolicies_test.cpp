@@ -87,7 +87,12 @@ TEST_F(ControllerPolicies, SpinupAndStaggerLimitsByGeneration) {
       {0, 7, "spinup=4294967297", false, 33},
       {0, 7, "stagger=0", true, 0},     {0, 7, "stagger=-1", true, 33},
       {0, 7, "stagger=60", true, 0},    {1, 8, "stagger=7", true, 33},
-      {1, 8, "stagger=6x", true, 0},    {1, 8, "stagger=4294967296", true, 33},
+      {1, 8, "stagger=6", true, 0},     {1, 8, "stagger=4294967296", true, 33},
+      // Only the whole value is a number: nothing is sent for any of these.
+      {1, 8, "stagger=6x", true, 33},   {1, 8, "stagger=2junk", true, 33},
+      {1, 8, "stagger=", true, 33},     {1, 8, "stagger=+1", true, 33},
+      {1, 8, "spinup=4x", false, 33},   {1, 8, "spinup=+4", false, 33},
+      {0, 7, "spinup=-4294967295", false, 33}, {1, 8, "spinup=", false, 33},
   };
   for (const auto& row : rows) {
     makeController(row.id, row.generation);

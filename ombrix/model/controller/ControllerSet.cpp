@@ -7,6 +7,7 @@
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlIdentity.h"
 #include "ombrix/model/controller/AttributeWords.h"
@@ -32,14 +33,14 @@ const char* const kRebuildRateTexts[] = {
     "[4] (Faster Rebuild)", "[5] (Fastest Rebuild)",
 };
 
-// The rate of a rate setter's stream: 1..5, else CLI error 150. A word
-// that is no unsigned number, a negative one and one too large for any
-// number are all refused.
+// The rate of a rate setter's stream: its next word, 1..5, else CLI error
+// 150 (also for no word, a sign or anything after the digits).
 int32_t rateOf(std::stringstream& words) {
-  unsigned long long rate = 0;
-  if (!(words >> rate)) rate = 0;
-  if (rate == 0 || rate > 5) Controller::throwCliError(kInvalidRate);
-  return static_cast<int32_t>(rate);
+  std::string word;
+  words >> word;
+  const auto rate = typed::number(word, 5);
+  if (!rate || *rate == 0) Controller::throwCliError(kInvalidRate);
+  return static_cast<int32_t>(*rate);
 }
 
 }  // namespace

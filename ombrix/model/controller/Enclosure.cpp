@@ -190,7 +190,12 @@ bool Enclosure::discoverAlarms() {
 
 // ---- lookups and texts ----
 
-Slot* Enclosure::getSlot(const std::string& name) const { return findInTable(slots, name, 113); }
+Slot* Enclosure::getSlot(const std::string& name) const {
+  // The drive port tables write a slot as "slt" and its number: that name
+  // is typed back too.
+  const bool shortName = name.compare(0, 3, "slt") == 0;
+  return findInTable(slots, shortName ? "slot" + name.substr(3) : name, 113);
+}
 Fan* Enclosure::getFan(const std::string& name) const { return findInTable(fans, name, 114); }
 TempSensor* Enclosure::getTempSensor(const std::string& name) const {
   return findInTable(tempSensors, name, 127);

@@ -41,9 +41,10 @@ class Enclosure : public Object {
   // "help", "?" and "show"; CLI error 115 without a word, 116 for another.
   int processCommand(std::stringstream& rest) override;
 
-  // Element lookups by the name as written in the path ("slot3"); a name
-  // not in the table raises CLI error 113 (slot), 114 (fan), 127
-  // (temperature sensor), 129 (power supply) or 111 (alarm, door).
+  // Element lookups by the name as written in the path ("slot3", for a
+  // slot also "slt3"); a name not in the table raises CLI error 113 (slot),
+  // 114 (fan), 127 (temperature sensor), 129 (power supply) or 111 (alarm,
+  // door).
   Slot* getSlot(const std::string& name) const;
   Fan* getFan(const std::string& name) const;
   TempSensor* getTempSensor(const std::string& name) const;

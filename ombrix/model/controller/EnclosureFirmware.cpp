@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 #include "ombrix/mgmt/enclfw/CmlImage.h"
 #include "ombrix/model/controller/Enclosure.h"
@@ -68,15 +70,11 @@ int Enclosure::updateCommand(std::stringstream& words) {
       throw QZ_Exception(kInvalidImageName);
     }
   }
-  // One digit, 0 to 9; the empty text means SEP 0.
-  if (sep.find_first_not_of("0123456789") != std::string::npos) throw QZ_Exception(kInvalidSep);
-  const size_t first = sep.find_first_not_of('0');
-  const std::string digits = first == std::string::npos ? std::string() : sep.substr(first);
-  if (digits.size() > 1) throw QZ_Exception(kInvalidSep);
-  const int index = digits.empty() ? 0 : digits[0] - '0';
-  if (index > kHighestSep) throw QZ_Exception(kInvalidSep);
+  // 0 to 9; the empty text means SEP 0.
+  const auto index = sep.empty() ? std::optional<uint64_t>(0) : typed::number(sep, kHighestSep);
+  if (!index) throw QZ_Exception(kInvalidSep);
   if (file.empty() || file.size() > kLongestImageName) throw QZ_Exception(kInvalidImageName);
-  return updateFirmware(file, index, force);
+  return updateFirmware(file, static_cast<int>(*index), force);
 }
 
 int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
@@ -92,7 +90,12 @@ int Enclosure::updateFirmware(const std::string& file, int sep, int force) {
               << "you can roll back, if necessary.\n\n"
               << "4) Make sure there is no I/O activity between the controller and\n"
               << "the target expander (see instructions in user documentation).\n";
-    if (examineFirmwareImage(file, sep) != 0) return 0;
+    if (examineFirmwareImage(file, sep) != 0) {
+      // The examination has said why; nothing was downloaded, so the run
+      // fails as a failed download does.
+      if (theShell != nullptr) theShell->noteFailure();
+      return 0;
+    }
     std::stringstream question;
     question << "\nGiven the above compatibility information ...";
     if (!theShell->confirm(question)) return 0;

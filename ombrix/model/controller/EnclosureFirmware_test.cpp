@@ -139,19 +139,33 @@ TEST_F(ExpanderUpdate, ForceSkipsTheExamination) {
 }
 
 // A check the library refuses shows its message and the table, and asks
-// nothing; a SEP beyond the list stops before the table.
+// nothing; a SEP beyond the list stops before the table. Nothing was
+// downloaded: the run fails.
 TEST_F(ExpanderUpdate, ExaminationStops) {
   write("exp.img", qzimage::build(qzimage::ExpanderImage{}));
   Outcome o = update("fw=exp.img sep=3");
   EXPECT_FALSE(o.raised) << o.message;
+  EXPECT_TRUE(shell->hasFailed());
   const size_t table = o.out.find(kTableHead);
   ASSERT_NE(std::string::npos, table) << o.out;
   EXPECT_EQ(0u, o.out.find(kWarning + kExamining + "\n"));
   EXPECT_NE(std::string::npos, o.out.find("Firmware image is not compatible with expander")) << o.out;
   EXPECT_EQ(o.out.substr(table), kTableHead + row(3, "Not Reportable", "1.02.03.004"));
+  shell = std::make_unique<Shell>(backend, platform);
+  theShell = shell.get();
   o = update("fw=exp.img sep=7");
   EXPECT_EQ(std::string::npos, o.out.find(kTableHead)) << o.out;
   EXPECT_EQ(std::string::npos, o.out.find("Given the above"));
+  EXPECT_TRUE(shell->hasFailed());
+  // A file that cannot be opened says the system's reason.
+  shell = std::make_unique<Shell>(backend, platform);
+  theShell = shell.get();
+  o = update("fw=missing.img sep=1", "y\n");
+  EXPECT_FALSE(o.raised) << o.message;
+  EXPECT_EQ(kWarning + kExamining + "\n(0x09:0x0002): No such file or directory\n\n" + kTableHead +
+                row(1, "Not Reportable", "1.02.03.004"),
+            o.out);
+  EXPECT_TRUE(shell->hasFailed());
   EXPECT_EQ(0u, received(1) + received(3));
 }
 

@@ -413,6 +413,9 @@ TEST_F(Enclosures, ElementCommandRefusalsChangeNothing) {
       {alarm, "set alarm=on tone=0", 156}, {alarm, "set alarm=on tone=5", 156},
       {alarm, "set alarm=on tone=-1", 156},
       {alarm, "set alarm=on tone=4294967298", 156},
+      // Only a whole number is a tone: nothing is sent for these.
+      {alarm, "set alarm=on tone=3x", 156}, {alarm, "set alarm=on tone=+3", 156},
+      {alarm, "set alarm=on tone=", 156},
   };
   for (const auto& c : cases) {
     Outcome o = run(*c.element, c.words);
@@ -432,6 +435,9 @@ TEST_F(Enclosures, FanSettingsThatDoNotHappenFailTheRun) {
       {"set speed=8", " Fan speed must be in range of {0..7}\n"},
       {"set speed=-1", " Fan speed must be in range of {0..7}\n"},
       {"set speed=4294967296", " Fan speed must be in range of {0..7}\n"},
+      {"set speed=3x", " Fan speed must be in range of {0..7}\n"},
+      {"set speed=+3", " Fan speed must be in range of {0..7}\n"},
+      {"set speed=", " Fan speed must be in range of {0..7}\n"},
       {"set speed=3", "Setting of fan speed not supported.\n"},
       {"set identify=on", "Fan Identify is not supported.\n\n"},
   };

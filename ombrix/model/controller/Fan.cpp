@@ -1,10 +1,10 @@
 #include "ombrix/model/controller/Fan.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "ombrix/CodeNames.h"
 #include "ombrix/Help.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlEnclosure.h"
 #include "ombrix/mgmt/core/CmlFirmware.h"
 #include "ombrix/model/controller/ElementSupport.h"
@@ -15,7 +15,7 @@ namespace {
 
 constexpr unsigned kSyntaxError = 122;
 constexpr unsigned kInvalidCommand = 123;
-constexpr long long kHighestSpeed = 7;
+constexpr int kHighestSpeed = 7;
 
 constexpr CodeName kFanStatusNames[] = {
     {0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {3, "OFF"}, {128, "NOT-REPORTABLE"},
@@ -90,10 +90,8 @@ void Fan::setCommand(std::stringstream& words) {
         element::noteFailure();
       }
     } else if (element::contains(word, "speed=")) {
-      const std::string value = element::valueOf(word);
-      // Read like atoi, but a number beyond the range stays beyond it.
-      const long long speed = std::strtoll(value.c_str(), nullptr, 10);
-      setSpeed(speed < 0 || speed > kHighestSpeed ? -1 : static_cast<int>(speed));
+      const auto speed = typed::number(element::valueOf(word), kHighestSpeed);
+      setSpeed(speed ? static_cast<int>(*speed) : -1);
     } else {
       throw QZ_Exception(kSyntaxError);
     }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kHelpArgument = 13;
 constexpr int kInvalidUnitOperation = 25;
 constexpr int kInvalidUnitCommand = 38;
 constexpr int kUnitCommandSyntax = 39;
@@ -28,9 +27,8 @@ int LogicalDisk::processCommand(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) throwCliError(kUnitCommandSyntax);
   if (word == "help" || word == "?") {
-    // "help" and "?" end a command line: anything after them is refused.
-    words >> std::ws;
-    if (!words.eof()) throwCliError(kHelpArgument);
+    // The whole help of the unit, whatever follows, as a port or phy gives
+    // its own.
     theShell->getHelp()->printUnitHelp("all");
   } else if (word == "migrate") {
     migrate(words);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "ombrix/AuditLog.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
@@ -26,23 +28,6 @@ constexpr int kMaxListedVolumes = 4;
 constexpr int kVolumeShift = 20;
 constexpr uint32_t kList128Capacity = sizeof(CmlAddressList128::entry) / sizeof(CmlAddress);
 
-bool allDigits(const std::string& text) {
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-// The value of a text of digits, or limit + 1 for any value above limit (a
-// long text of digits is never cut to its low bits).
-uint64_t boundedValue(const std::string& digits, uint64_t limit) {
-  uint64_t value = 0;
-  for (char c : digits) {
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-    if (value > limit) return limit + 1;
-  }
-  return value;
-}
-
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
 }  // namespace
@@ -58,10 +43,9 @@ int LogicalDisk::parseStripeWord(const std::string& word) {
   } kSizes[] = {{8, kStripe8K},     {16, kStripe16K},   {32, kStripe32K},   {64, kStripe64K},
                 {128, kStripe128K}, {256, kStripe256K}, {512, kStripe512K}, {1024, kStripe1024K}};
   const std::string size = word.empty() ? std::string() : word.substr(1);
-  if (!size.empty() && allDigits(size)) {
-    const uint64_t kb = boundedValue(size, 1024);
+  if (const auto kb = typed::number(size, 1024)) {
     for (const auto& choice : kSizes) {
-      if (choice.kb == kb) {
+      if (choice.kb == *kb) {
         stripeCode = choice.code;
         return 1;
       }
@@ -74,9 +58,11 @@ int LogicalDisk::parseVolumeSizes(const std::string& word, bool list) {
   const size_t equals = word.find('=');
   const std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
   if (!list) {
-    if (!allDigits(value)) throwCliError(2);
-    const uint64_t gb = boundedValue(value, kLargestVolumeGb);
-    if (gb == 0 || gb > kLargestVolumeGb) throwCliError(145);
+    uint64_t gb = 0;
+    // Other characters than digits are a syntax error; an empty size is 0.
+    if (typed::readNumber(value, kLargestVolumeGb, &gb) == typed::Read::kNotNumber && !value.empty())
+      throwCliError(2);
+    if (gb == 0) throwCliError(145);
     volumeSizes[0] = gb << kVolumeShift;
     return 1;
   }
@@ -90,9 +76,11 @@ int LogicalDisk::parseVolumeSizes(const std::string& word, bool list) {
     size_t end = value.find(':', start);
     if (end == std::string::npos) end = value.size();
     if (index >= kMaxListedVolumes) throwCliError(164);
-    const uint64_t gb = boundedValue(value.substr(start, end - start), kLargestVolumeGb);
-    if (gb == 0 || gb > kLargestVolumeGb) throwCliError(145);
-    volumeSizes[index++] = gb << kVolumeShift;
+    // The characters are digits already: an empty size (0) or one too large
+    // is the range's error.
+    const auto gb = typed::number(std::string_view(value).substr(start, end - start), kLargestVolumeGb);
+    if (!gb || *gb == 0) throwCliError(145);
+    volumeSizes[index++] = *gb << kVolumeShift;
     start = end + 1;
   }
   return 1;
@@ -164,11 +152,14 @@ int LogicalDisk::volumeDialogue() {
         if (answer == "n" || answer == "N") break;
         continue;
       }
-      if (!allDigits(line)) throwCliError(2);
-      // The size field takes what a volume can be; a size it cannot hold
-      // is refused rather than cut.
-      const uint64_t gb = boundedValue(line, kLargestVolumeGb);
-      if (gb > kLargestVolumeGb) throwCliError(145);
+      // An empty line is 0, which ends the list. The size field takes what
+      // a volume can be; a size it cannot hold is refused rather than cut.
+      uint64_t gb = 0;
+      if (!line.empty()) {
+        const typed::Read read = typed::readNumber(line, kLargestVolumeGb, &gb);
+        if (read == typed::Read::kNotNumber) throwCliError(2);
+        if (read == typed::Read::kTooLarge) throwCliError(145);
+      }
       volumeSizes[i] = gb << kVolumeShift;
     }
     if (create) return 1;

@@ -101,6 +101,8 @@ TEST(UnitCreationWords, VolumeSizes) {
       {"v0=x", false, 2, ""},
       {"v0=1:2", false, 2, ""},
       {"v0=18446744073709551617", false, 145, ""},
+      {"v0=+300", false, 2, ""},
+      {"v0=300x", false, 2, ""},
   };
   for (const auto& c : cases) {
     modeltest::BareUnit unit(&controller);
@@ -200,6 +202,10 @@ TEST(VolumeDialogue, AnswersGiveTheSizes) {
       // A size the unit's size field cannot hold is refused, not cut.
       {"y\n40000\n", 145, "", nullptr},
       {"y\n18446744073709551617\n", 145, "", nullptr},
+      // A size is digits only; an empty line is 0, which ends the list.
+      {"y\n+10\n", 2, "", nullptr},
+      {"y\n10x\n", 2, "", nullptr},
+      {"y\n10\n\n20\nq\ny\n", 0, "10", nullptr},
   };
   for (const auto& c : alive) {
     modeltest::BareUnit unit(&controller);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlControllerLimits.h"
 #include "ombrix/mgmt/core/CmlDriveOps.h"
 #include "ombrix/mgmt/core/CmlDriveStats.h"
@@ -30,23 +31,17 @@ constexpr int kInvalidDrives = 144;
 constexpr size_t kMaxItems = 128;
 // Port numbers are one byte of a drive address: a larger number names no
 // drive, and is refused while it is read, before any range is expanded.
-constexpr int kMaxPortNumber = 255;
+constexpr uint64_t kMaxPortNumber = 255;
 
 bool isListCharacter(char c) {
   return c == ':' || c == '-' || std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// A number of the list, digit by digit, refused as soon as it passes the
-// port numbers.
+// A number of the list, refused when it passes the port numbers.
 int portNumber(const std::string& digits) {
-  if (digits.empty()) LogicalDisk::throwCliError(kInvalidDrives);
-  int value = 0;
-  for (char c : digits) {
-    if (std::isdigit(static_cast<unsigned char>(c)) == 0) LogicalDisk::throwCliError(kInvalidDrives);
-    value = value * 10 + (c - '0');
-    if (value > kMaxPortNumber) LogicalDisk::throwCliError(kInvalidDrives);
-  }
-  return value;
+  const auto port = typed::number(digits, kMaxPortNumber);
+  if (!port) LogicalDisk::throwCliError(kInvalidDrives);
+  return static_cast<int>(*port);
 }
 
 std::list<int> unitDrives(CmlAddress unit) {

@@ -3,7 +3,6 @@
 // DPO, ignore-BBU-not-ready and the power-save standby timer. Each change
 // prints its progress line, goes through its audit wrapper (or the library
 // for the few that are not audited) and prints how it ended.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include "ombrix/AuditLog.h"
 #include "ombrix/Help.h"
 #include "ombrix/Shell.h"
+#include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlAdapter.h"
 #include "ombrix/mgmt/core/CmlIdentify.h"
 #include "ombrix/mgmt/core/CmlUnitOps.h"
@@ -348,14 +348,9 @@ int LogicalDisk::setIgnoreBbu(const std::string& value) {
 int LogicalDisk::setStandbyTimer(std::stringstream& words, const std::string& word) {
   if (!(words >> std::ws).eof()) throwCliError(14);
   if (controller->getGeneration() != 7) throwCliError(24);
-  const std::string value = valueOf(word);
-  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
-    throwCliError(171);
-  // Leading zeros aside, more than three digits is out of range.
-  const size_t first = std::min(value.find_first_not_of('0'), value.size());
-  if (value.size() - first > 3) throwCliError(171);
-  const int minutes = first == value.size() ? 0 : std::stoi(value.substr(first));
-  if (minutes != 0 && minutes < 5) throwCliError(171);
+  const auto typedMinutes = typed::number(valueOf(word), 999);
+  if (!typedMinutes || (*typedMinutes != 0 && *typedMinutes < 5)) throwCliError(171);
+  const int minutes = static_cast<int>(*typedMinutes);
   if (minutes == 0)
     std::cout << "Disabling Power Save on " << unitquery::unitPath(*this) << " ... " << std::flush;
   else

@@ -324,6 +324,8 @@ TEST_F(UnitSettings, PowerSaveStandbyTimer) {
       {.words = "set psstandbytimer=99999999999999999999", .generation = 7, .code = 171},
       {.words = "set psstandbytimer=-5", .generation = 7, .code = 171},
       {.words = "set psstandbytimer=", .generation = 7, .code = 171},
+      {.words = "set psstandbytimer=+30", .generation = 7, .code = 171},
+      {.words = "set psstandbytimer=30x", .generation = 7, .code = 171},
       {.words = "set psstandbytimer=30 name=x", .generation = 7, .code = 14},
       {.words = "set psstandbytimer=30", .generation = 8, .code = 24},
   };

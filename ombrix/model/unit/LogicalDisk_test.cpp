@@ -65,7 +65,8 @@ TEST_F(LogicalDiskDispatch, MissingUnknownAndAcceptedWords) {
   EXPECT_EQ(QZ_Exception(38u).getMessage(), "Error: (CLI:038) Invalid unit command.\n");
 }
 
-TEST_F(LogicalDiskDispatch, HelpIsTheLastWord) {
+// "help" and "?" print the unit's whole help, whatever words follow them.
+TEST_F(LogicalDiskDispatch, HelpPrintsTheWholeHelp) {
   std::string help;
   {
     CapturedStreams streams;
@@ -78,10 +79,10 @@ TEST_F(LogicalDiskDispatch, HelpIsTheLastWord) {
   EXPECT_EQ(out, help);
   EXPECT_EQ(run("?", &out), 0u);
   EXPECT_EQ(out, help);
-  EXPECT_EQ(run("help set", &out), 13u);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(run("? show", &out), 13u);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(run("help set", &out), 0u);
+  EXPECT_EQ(out, help);
+  EXPECT_EQ(run("? show all", &out), 0u);
+  EXPECT_EQ(out, help);
 }
 
 TEST_F(LogicalDiskDispatch, BaseAnswers) {

@@ -929,9 +929,15 @@ enum Mpi2Tool : uint8_t {
   kMpi2ToolDiagData = 0x02,
   kMpi2ToolIstwiReadWrite = 0x03,
 };
+inline constexpr uint32_t kMpi2ToolCleanBootServices = 0x80000000;
 inline constexpr uint32_t kMpi2ToolCleanManufacturing = 0x40000000;
 inline constexpr uint32_t kMpi2ToolCleanOtherPersistPages = 0x20000000;
+inline constexpr uint32_t kMpi2ToolCleanFwCurrent = 0x10000000;
+inline constexpr uint32_t kMpi2ToolCleanFwBackup = 0x08000000;
 inline constexpr uint32_t kMpi2ToolCleanProductRegion = 0x04000000;
+inline constexpr uint32_t kMpi2ToolCleanVelmaraz = 0x02000000;
+inline constexpr uint32_t kMpi2ToolCleanFlash = 0x00000004;
+inline constexpr uint32_t kMpi2ToolCleanNvsram = 0x00000001;
 
 struct Mpi2ToolboxCleanRequest {
   uint8_t Tool;

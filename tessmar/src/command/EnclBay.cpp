@@ -3,13 +3,8 @@
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
-// One part of the word: a number by the rule of PalStrtoU32, where a zero
-// must be written beginning with '0'.
-bool parsePart(const CHAR *text, U32 *value) {
-  if (!PalStrtoU32(text, value)) return false;
-  if (*value == 0 && text[0] != '0') return false;
-  return *value <= 0xFFFF;
-}
+// One part of the word: a whole number (no sign, no blank) of 16 bits.
+bool parsePart(const CHAR *text, U32 *value) { return PalStrtoU32(text, value) && *value <= 0xFFFF; }
 }  // namespace
 
 U32 GetEnclBayNum(CONTROLLER_INFO *, const CHAR *CmdArg, BOOLEAN optionTypeBay, U32 *Encl, U32 *Bay) {

@@ -153,11 +153,13 @@ CHAR *getMaxCapacityOutOfRangeError(U32 sub) {
       TESSMAR_BIG_VALUE(sub));
 }
 
+// The library gives the size in whole MiB (a byte count of a drive does
+// not fit the detail); shown in bytes, in full, by both builds.
 CHAR *getZolLibRCSHSTooSmallError(U32 sub) {
   return makeText(
       "Cannot add HotSpare as the size of the drive is smaller than the size of exising volumes. The minimum "
-      "required HotSpare drive size is " TESSMAR_BIG_NUMBER " Bytes.",
-      TESSMAR_BIG_VALUE(sub));
+      "required HotSpare drive size is %llu Bytes.",
+      static_cast<unsigned long long>(sub) << 20);
 }
 
 CHAR *getZolLibRCSHSMaxGlobalHotSparesLimitError(U32 sub) {

@@ -42,14 +42,20 @@ TEST(ErrorDescription, SentencesByReason) {
   }
 }
 
-TEST(ErrorDescription, LargeSizesByGeneration) {
-  // A size above 2^31 shows the difference between the builds' number forms.
-  const std::string text = getErrorDescription(17, 0x80000000u);
-#if defined(TESSMAR_GEN2)
-  EXPECT_NE(text.find("size is -2147483648 Bytes."), std::string::npos) << text;
-#else
-  EXPECT_NE(text.find("size is 2147483648 Bytes."), std::string::npos) << text;
-#endif
+TEST(ErrorDescription, HotSpareSizesShowInFullBytes) {
+  // The size comes in whole MiB and shows in bytes in both builds, beyond
+  // 32 bits as well.
+  const ReasonCase cases[] = {
+      {17, 571786, "599561076736"},
+      {17, 1, "1048576"},
+      {17, 0xFFFFFFFFu, "4503599626321920"},
+  };
+  for (const ReasonCase &c : cases) {
+    EXPECT_EQ(getErrorDescription(c.value, c.sub),
+              "Cannot add HotSpare as the size of the drive is smaller than the size of exising volumes. The minimum "
+              "required HotSpare drive size is " + c.text + " Bytes.")
+        << c.sub;
+  }
 }
 
 }  // namespace

@@ -79,10 +79,16 @@ int openUserFile(const CHAR* fileName, bool forWriting) {
     int fd = ::open(fileName, flags, 0666);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        (!forWriting && static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull) ||
-        (forWriting && ::ftruncate(fd, 0) != 0)) {
+    int error = 0;
+    if (::fstat(fd, &st) != 0 || (forWriting && ::ftruncate(fd, 0) != 0))
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (!forWriting && static_cast<unsigned long long>(st.st_size) > 0xFFFFFFFFull)
+        error = EFBIG;
+    if (error != 0) {
         ::close(fd);
+        errno = error;
         return -1;
     }
     // Reads and writes of a regular file block as usual from here on.
@@ -116,7 +122,10 @@ U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
             break;
         }
     }
-    if (slot == nullptr) return INVALID_FILE;
+    if (slot == nullptr) {
+        errno = EMFILE;
+        return INVALID_FILE;
+    }
     if (forWriting) {
         auto* output = new (std::nothrow) ReplacementFile;
         if (output == nullptr) return INVALID_FILE;
@@ -145,6 +154,19 @@ U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size) {
     slot->FilePtr = stream;
     if (size != nullptr) *size = forWriting ? 0 : static_cast<U32>(st.st_size);
     return slot->Handle;
+}
+
+std::string PalOpenFailure(const CHAR* fileName, bool forWriting, int error) {
+    // What the name holds when it is no regular file: an output file is
+    // never written through a link, an input file is read through one.
+    struct stat st {};
+    const int found = forWriting ? ::lstat(fileName, &st) : ::stat(fileName, &st);
+    if (found == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+        if (S_ISDIR(st.st_mode)) return "it is a directory";
+        return "it is not a regular file";
+    }
+    return std::strerror(error != 0 ? error : EIO);
 }
 
 VOID FileClose(U32 handle) {

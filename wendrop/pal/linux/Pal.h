@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "wendrop/util/WdTypes.h"
 
@@ -52,6 +53,9 @@ VOID PalResetFiles();
 // special file. size gets the file's size (0 when written). On failure
 // errno says why.
 U32 FileOpen(const CHAR* fileName, const CHAR* mode, U32* size);
+// Why FileOpen refused the name, in words: what the name holds when it is
+// no regular file, else the system's reason for error (FileOpen's errno).
+std::string PalOpenFailure(const CHAR* fileName, bool forWriting, int error);
 // Closes the file; one opened for writing and not committed is removed.
 VOID FileClose(U32 handle);
 // Puts a file opened for writing in place of its name once all of it is

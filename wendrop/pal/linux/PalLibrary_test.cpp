@@ -88,9 +88,14 @@ void cleaning(const std::vector<Found>& found) {
     U32 handle = found[0].handle;
     U16 status = 0;
     U32 logInfo = 0;
-    EXPECT_TRUE(SendToolBoxClean(handle, 1u << 29, &status, &logInfo));
-    EXPECT_EQ(status, 0);
-    EXPECT_FALSE(SendToolBoxClean(handle, 1u << 0, &status, &logInfo));
+    // Every erase region's flags reach the adapter; a set that is none of
+    // them is refused by the library.
+    for (U32 flags : {1u << 29, 1u << 0, 1u << 27, 1u << 30, 1u << 31, 1u << 2,
+                      (1u << 2) | (1u << 30) | (1u << 31), 1u << 25}) {
+        EXPECT_TRUE(SendToolBoxClean(handle, flags, &status, &logInfo)) << flags;
+        EXPECT_EQ(status, 0) << flags;
+    }
+    EXPECT_FALSE(SendToolBoxClean(handle, (1u << 29) | (1u << 0), &status, &logInfo));
 }
 
 class PalLibraryTest : public simtest::SimTest {

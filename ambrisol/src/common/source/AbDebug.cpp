@@ -1,10 +1,9 @@
 #include "ambrisol/src/common/source/AbDebug.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/TypedNumber.h"
 
 extern "C" {
 CABDebug gABDebug;
@@ -25,16 +25,23 @@ namespace {
 
 constexpr size_t kMaxWord = 1023;
 
-// Decimal with an optional sign, leading digits only; no digits give 0.
-long decimalValue(const char *text) { return std::strtol(text, nullptr, 10); }
+// The ini file's numbers are read whole as every typed number is: digits
+// only, no sign, nothing after them, and within the field they set, never
+// cut to its low bits. A value that is no such number sets nothing, and the
+// setting keeps the value it had.
+template <typename T>
+bool decimalValue(const char *text, T *value) {
+  return readTypedNumberAs<T>(text, std::numeric_limits<T>::max(), value);
+}
 
-// Decimal, 0x hexadecimal or 0 octal; no digits at all read as all ones.
-uint32_t notationValue(const char *text) {
-  char *end = nullptr;
-  errno = 0;
-  unsigned long v = std::strtoul(text, &end, 0);
-  if (end == text || errno == ERANGE) return 0xFFFFFFFFu;
-  return static_cast<uint32_t>(v);
+// A vendor or device identifier, written as C writes its constants (0x
+// hexadecimal, a leading 0 octal): 16 bits at most. False for anything
+// else, which each key answers as it answers an invalid identifier.
+bool identifierValue(const char *text, uint32_t *value) {
+  uint64_t v = 0;
+  if (!readTypedPrefixed(text, 0xFFFF, &v)) return false;
+  *value = static_cast<uint32_t>(v);
+  return true;
 }
 
 void copyText(char *dst, size_t size, const char *src) {
@@ -49,12 +56,12 @@ void readDeviceIds(CABDebug *d, const char *value) {
   while (pos <= list.size() && d->MCTPDeviceIDCount < 10) {
     size_t comma = list.find(',', pos);
     std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-    uint32_t id = notationValue(item.c_str());
-    if (id == 0xFFFFFFFFu) {
+    uint32_t id = 0;
+    if (!identifierValue(item.c_str(), &id)) {
       DebugLog("%s Invalid DeviceID:\"%s\"\n", "CABDebug_ReadIniFile", item.c_str());
       break;
     }
-    d->MCTPDeviceIDArray[d->MCTPDeviceIDCount++] = id & 0xFFFF;
+    d->MCTPDeviceIDArray[d->MCTPDeviceIDCount++] = id;
     if (comma == std::string::npos) break;
     pos = comma + 1;
   }
@@ -63,51 +70,51 @@ void readDeviceIds(CABDebug *d, const char *value) {
 
 void applyKey(CABDebug *d, const char *key, const char *value) {
   auto is = [&](const char *name) { return std::strcmp(key, name) == 0; };
-  auto u8 = [&] { return static_cast<uint8_t>(decimalValue(value)); };
+  uint8_t byte = 0;
   if (is("DEBUGLEVEL")) {
-    CABDebug_SetLevel(d, u8());
+    if (decimalValue(value, &byte)) CABDebug_SetLevel(d, byte);
   } else if (is("OVERWRITE")) {
-    CABDebug_SetAppend(d, u8());
+    if (decimalValue(value, &byte)) CABDebug_SetAppend(d, byte);
   } else if (is("DEBUGDIR")) {
     // accepted, not used
   } else if (is("LIBPATH")) {
     CABSystem_SetLibPath(&gABSystem, value);
   } else if (is("OOB")) {
-    CABSystem_SetOobFlag(&gABSystem, u8());
+    if (decimalValue(value, &byte)) CABSystem_SetOobFlag(&gABSystem, byte);
   } else if (is("OOBPOLLINTERVAL")) {
-    d->OobPollInterval = u8();
+    decimalValue(value, &d->OobPollInterval);
   } else if (is("OOBMAXWRITESIZE")) {
-    d->OobMaxWriteSize = u8();
+    decimalValue(value, &d->OobMaxWriteSize);
   } else if (is("OOBMAXREADSIZE")) {
-    d->OobMaxReadSize = u8();
+    decimalValue(value, &d->OobMaxReadSize);
   } else if (is("OOBMAXREADWRITESIZE")) {
-    d->OobMaxReadWriteSize = u8();
+    decimalValue(value, &d->OobMaxReadWriteSize);
   } else if (is("OOB_DRIVER_NAME")) {
     copyText(d->OobDriverName, sizeof d->OobDriverName, value);
   } else if (is("OOBAPPMSGTAGMISMATCHRETRYCOUNT")) {
-    d->OobAppMsgTagMismatchRetryCount = u8();
+    decimalValue(value, &d->OobAppMsgTagMismatchRetryCount);
   } else if (is("OOBSEQNOMISMATCHRETRYCOUNT")) {
-    d->OobSeqNoMismatchRetryCount = u8();
+    decimalValue(value, &d->OobSeqNoMismatchRetryCount);
   } else if (is("OOBCRCMISMATCHRETRYCOUNT")) {
-    d->OobCrcMismatchRetryCount = u8();
+    decimalValue(value, &d->OobCrcMismatchRetryCount);
   } else if (is("OOBI2CERRRETRYCOUNT")) {
-    d->OobI2cErrRetryCount = u8();
+    decimalValue(value, &d->OobI2cErrRetryCount);
   } else if (is("OOBCOMMANDRETRYCOUNT")) {
-    d->OobCommandRetryCount = static_cast<uint16_t>(decimalValue(value));
+    decimalValue(value, &d->OobCommandRetryCount);
   } else if (CABSystem_GetInterfaceType(&gABSystem) == 1) {
     if (is("MAXDRVRBUFSIZE")) {
-      d->MCTPMaxDrvrBufSize = static_cast<uint32_t>(decimalValue(value));
+      decimalValue(value, &d->MCTPMaxDrvrBufSize);
     } else if (is("VENDORID")) {
-      uint32_t v = notationValue(value);
-      d->MCTPVendorID = v == 0xFFFFFFFFu ? 0 : (v & 0xFFFF);
+      uint32_t v = 0;
+      d->MCTPVendorID = identifierValue(value, &v) ? v : 0;
     } else if (is("DEVICEIDS")) {
       readDeviceIds(d, value);
     } else if (is("RECVTIMEOUT")) {
-      gABReceiveTimeout = static_cast<uint32_t>(decimalValue(value));
+      decimalValue(value, &gABReceiveTimeout);
     } else if (is("RECVSLEEP")) {
-      gABReceiveSleep = static_cast<uint32_t>(decimalValue(value));
+      decimalValue(value, &gABReceiveSleep);
     } else if (is("FWDOWNLOADSIZE")) {
-      gABFwDownloadSize = static_cast<uint32_t>(decimalValue(value));
+      decimalValue(value, &gABFwDownloadSize);
     }
   }
 }

@@ -36,6 +36,8 @@ class IniTest : public ::testing::Test {
     CABSystem_SetInterfaceType(&gABSystem, 0);
     CABSystem_SetOobFlag(&gABSystem, 0);
     gABReceiveTimeout = 1;
+    gABReceiveSleep = 1;
+    gABFwDownloadSize = 32768;
   }
   void ini(const std::string &text) {
     std::ofstream(root_ + "/etc/qov/zadivadazeda.ini") << text;
@@ -55,7 +57,7 @@ TEST_F(IniTest, DebugLevelAndOverwriteWords) {
       {"DEBUGLEVEL=256", 0, 1},
       {"debuglevel=1", 0, 1},
       {"DEBUGLEVEL = 1", 0, 1},       // the lone '=' ends the reading
-      {"DEBUGLEVEL==2", 0, 1},        // the value "=2" reads as 0
+      {"DEBUGLEVEL==2", 0, 1},        // the value "=2" is no number: the level stays 0
       {"OVERWRITE=1", 0, 0},
       {"OVERWRITE=5", 0, 1},
       {"DEBUGLEVEL=1\tDEBUGLEVEL=2", 2, 1},
@@ -84,7 +86,7 @@ TEST_F(IniTest, OutOfBandKeysAndTheSystemObject) {
   EXPECT_EQ(CABSystem_GetOobFlag(&gABSystem), 1);
   EXPECT_STREQ(CABSystem_GetLibPath(&gABSystem), "/opt/qov");
   EXPECT_EQ(CABDebug_GetOobPollInterval(&gABDebug), 7);
-  EXPECT_EQ(CABDebug_GetOobCommandRetryCount(&gABDebug), 70000 & 0xFFFF);
+  EXPECT_EQ(CABDebug_GetOobCommandRetryCount(&gABDebug), 0);  // beyond 16 bits: not cut to 4464
   EXPECT_STREQ(CABDebug_GetOobDriverName(&gABDebug), "qovoob");
   EXPECT_EQ(gABReceiveTimeout, 1u);  // interface type 0: the transport keys are ignored
 }
@@ -104,6 +106,87 @@ TEST_F(IniTest, TransportKeysWithInterfaceTypeOne) {
   ini("DEVICEIDS=0x10,zz,0x12");
   CABDebug_Initialize(&gABDebug);
   EXPECT_EQ(CABDebug_GetMCTPDeviceIDCount(&gABDebug), 1u);
+}
+
+// Each number is read whole within its field, never cut to its low bits: a
+// value beyond the field, with a sign or with characters after its digits
+// sets nothing, and the setting keeps its value (an identifier takes the
+// answer of an invalid one).
+TEST_F(IniTest, NumbersAreReadWholeWithinTheirField) {
+  struct Row {
+    const char *text;
+    uint8_t interfaceType;
+    uint32_t (*field)();
+    uint32_t want;
+  };
+  const auto level = [] { return uint32_t{CABDebug_GetLevel(&gABDebug)}; };
+  const auto append = [] { return uint32_t{CABDebug_IsAppend(&gABDebug)}; };
+  const auto oob = [] { return uint32_t{CABSystem_GetOobFlag(&gABSystem)}; };
+  const auto poll = [] { return uint32_t{CABDebug_GetOobPollInterval(&gABDebug)}; };
+  const auto i2cRetries = [] { return uint32_t{CABDebug_GetOobI2cErrRetryCount(&gABDebug)}; };
+  const auto commandRetries = [] { return uint32_t{CABDebug_GetOobCommandRetryCount(&gABDebug)}; };
+  const auto bufSize = [] { return CABDebug_GetMCTPMaxDrvrBufSize(&gABDebug); };
+  const auto vendor = [] { return CABDebug_GetMCTPVendorID(&gABDebug); };
+  const auto ids = [] { return CABDebug_GetMCTPDeviceIDCount(&gABDebug); };
+  const auto lastId = [] {
+    const uint32_t n = CABDebug_GetMCTPDeviceIDCount(&gABDebug);
+    return n == 0 ? 0xEEEEu : CABDebug_GetMCTPDeviceIDArray(&gABDebug)[n - 1];
+  };
+  const auto timeout = [] { return gABReceiveTimeout; };
+  const auto sleep = [] { return gABReceiveSleep; };
+  const auto download = [] { return gABFwDownloadSize; };
+  const Row rows[] = {
+      {"DEBUGLEVEL=2", 0, level, 2},
+      {"DEBUGLEVEL=257", 0, level, 0},
+      {"DEBUGLEVEL=258", 0, level, 0},
+      {"DEBUGLEVEL=+1", 0, level, 0},
+      {"DEBUGLEVEL=1x", 0, level, 0},
+      {"DEBUGLEVEL=2 DEBUGLEVEL=-1", 0, level, 2},
+      {"OVERWRITE=257", 0, append, 1},
+      {"OVERWRITE=1 OVERWRITE=1x", 0, append, 0},
+      {"OOB=1 OOB=256", 0, oob, 1},
+      {"OOB=1 OOB=+0", 0, oob, 1},
+      {"OOBPOLLINTERVAL=255", 0, poll, 255},
+      {"OOBPOLLINTERVAL=7 OOBPOLLINTERVAL=263", 0, poll, 7},
+      {"OOBPOLLINTERVAL=7 OOBPOLLINTERVAL=-1", 0, poll, 7},
+      {"OOBI2CERRRETRYCOUNT=3 OOBI2CERRRETRYCOUNT=3x", 0, i2cRetries, 3},
+      {"OOBCOMMANDRETRYCOUNT=65535", 0, commandRetries, 65535},
+      {"OOBCOMMANDRETRYCOUNT=9 OOBCOMMANDRETRYCOUNT=65536", 0, commandRetries, 9},
+      {"OOBCOMMANDRETRYCOUNT=9 OOBCOMMANDRETRYCOUNT=18446744073709551625", 0, commandRetries, 9},
+      {"MAXDRVRBUFSIZE=4294967295", 1, bufSize, 4294967295u},
+      {"MAXDRVRBUFSIZE=4294967296", 1, bufSize, 0},
+      {"MAXDRVRBUFSIZE=4096x", 1, bufSize, 0},
+      {"RECVTIMEOUT=4294967301", 1, timeout, 1},
+      {"RECVTIMEOUT=-1", 1, timeout, 1},
+      {"RECVSLEEP=3", 1, sleep, 3},
+      {"RECVSLEEP=+3", 1, sleep, 1},
+      {"FWDOWNLOADSIZE=4294967296", 1, download, 32768},
+      {"FWDOWNLOADSIZE=0", 1, download, 0},
+      {"VENDORID=0xFFFF", 1, vendor, 0xFFFF},
+      {"VENDORID=017", 1, vendor, 15},
+      {"VENDORID=0x11E27", 1, vendor, 0},
+      {"VENDORID=65536", 1, vendor, 0},
+      {"VENDORID=0x1E27zz", 1, vendor, 0},
+      {"VENDORID=08", 1, vendor, 0},
+      {"VENDORID=-1", 1, vendor, 0},
+      {"DEVICEIDS=0x10,0xFFFF", 1, ids, 2},
+      {"DEVICEIDS=0x10,0xFFFF", 1, lastId, 0xFFFF},
+      {"DEVICEIDS=0x10,0x10011,0x12", 1, ids, 1},
+      {"DEVICEIDS=0x10,0x11x,0x12", 1, ids, 1},
+      {"DEVICEIDS=0x10,+0x11", 1, lastId, 0x10},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.text);
+    gABDebug = CABDebug{};
+    CABSystem_SetOobFlag(&gABSystem, 0);
+    gABReceiveTimeout = 1;
+    gABReceiveSleep = 1;
+    gABFwDownloadSize = 32768;
+    CABSystem_SetInterfaceType(&gABSystem, r.interfaceType);
+    ini(r.text);
+    CABDebug_Initialize(&gABDebug);
+    EXPECT_EQ(r.field(), r.want);
+  }
 }
 
 TEST(DebugLogTest, MessagesGoToTheSystemLogOnlyWhileTheLevelIsSet) {

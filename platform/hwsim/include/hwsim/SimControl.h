@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace hwsim::control {
@@ -20,7 +22,13 @@ std::string defaultFixtureText();
 
 // Replaces the state by a fixture (empty text: the bundled default system).
 bool reset(const std::string &fixtureText, std::string *error);
+// The same from a file, which must be a regular file holding a fixture (it
+// is opened without waiting on a pipe or a device); any other is refused,
+// naming the file, and the state stays as it was.
 bool resetFromFile(const std::string &fixturePath, std::string *error);
+
+// What a file of this mode is, for refusals: "a directory", "a named pipe" ...
+const char *fileKind(mode_t mode);
 
 // The state as the simulator holds it.
 bool readState(nlohmann::json *state, std::string *error);
@@ -45,9 +53,12 @@ bool qzDrive(DriveEvent what, uint32_t controllerId, uint8_t port, std::string *
 // Turns the journal on (emptied) or off.
 bool setJournal(bool enabled, std::string *error);
 bool journal(nlohmann::json *entries, std::string *error);
-// Appends to hooks.status / hooks.patches (formats in SimHooks.h).
+// Appends to hooks.status / hooks.patches (formats in SimHooks.h); a hook
+// with a member no driver reads, a value beyond its field or an unknown
+// errno is refused, as checkHook says.
 bool addStatusHook(const nlohmann::json &hook, std::string *error);
 bool addPatch(const nlohmann::json &patch, std::string *error);
+bool checkHook(const nlohmann::json &hook, bool patch, std::string *fault);
 bool clearHooks(std::string *error);
 
 // Message-passing adapters: drive `device` of adapter `adapter` fails, is

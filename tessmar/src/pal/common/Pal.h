@@ -131,9 +131,10 @@ BOOLEAN PalIsDigit(CHAR c);
 BOOLEAN PalIsAlphaNum(CHAR c);
 BOOLEAN PalIsAscii(CHAR c);
 CHAR PalTolower(CHAR c);
-// Unsigned number with base 0 (decimal, 0x hexadecimal, leading-0 octal);
-// TRUE only when the whole, non-empty text was consumed. The value is
-// written in every case.
+// Unsigned number with base 0 (decimal, 0x hexadecimal, leading-0 octal):
+// TRUE only for a text that begins with a digit, is a number to its end
+// and fits in 32 bits; otherwise FALSE and the value 0. Every number the
+// utility reads goes through it.
 BOOLEAN PalStrtoU32(const CHAR *text, U32 *value);
 
 // Input, environment, time.

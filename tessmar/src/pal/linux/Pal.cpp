@@ -286,29 +286,23 @@ BOOLEAN PalIsAscii(CHAR c) { return static_cast<unsigned char>(c) < 0x80 ? TRUE 
 CHAR PalTolower(CHAR c) { return c >= 'A' && c <= 'Z' ? static_cast<CHAR>(c - 'A' + 'a') : c; }
 
 BOOLEAN PalStrtoU32(const CHAR *text, U32 *value) {
+  // A number the user typed is taken whole or not at all: it begins with
+  // a digit (no blank, no sign that would wrap it), fits in 32 bits and
+  // has nothing after it.
+  *value = 0;
   CHAR *end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(text, &end, 0);
-  // Saturate like the 32-bit conversion: anything past 32 bits is all ones.
-  const bool negative = [&] {
-    const CHAR *p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    return *p == '-';
-  }();
-  U32 result;
-  if (errno == ERANGE || (!negative && v > 0xFFFFFFFFull)) {
-    result = 0xFFFFFFFFu;
-  } else if (negative) {
-    // A negated value wraps as the C-library conversion does; one that
-    // did not fit in 32 bits saturates.
-    const unsigned long long magnitude = 0 - v;
-    result = magnitude > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<U32>(v);
-  } else {
-    result = static_cast<U32>(v);
+  unsigned long long v = 0;
+  bool whole = PalIsDigit(text[0]);
+  if (whole) {
+    errno = 0;
+    v = std::strtoull(text, &end, 0);
+    whole = errno == 0 && v <= 0xFFFFFFFFull && end != text && *end == '\0';
   }
-  *value = result;
-  if (text[0] != '\0' && end != nullptr && *end == '\0' && end != text) return TRUE;
-  PalDebugPrint(3, "The string is %s %s and %d\n", text, end != nullptr ? end : "", static_cast<int>(result));
+  if (whole) {
+    *value = static_cast<U32>(v);
+    return TRUE;
+  }
+  PalDebugPrint(3, "The string is %s %s and %d\n", text, end != nullptr ? end : "", 0);
   return FALSE;
 }
 

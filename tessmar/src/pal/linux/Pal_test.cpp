@@ -13,12 +13,37 @@ struct NumberCase {
   U32 value;
 };
 
-TEST(PalStrtoU32, AcceptsWholeNumbersInEachBase) {
+// The one conversion of every number the utility reads: a number is
+// taken whole, in its full range, or refused with the value 0.
+TEST(PalStrtoU32, TakesWholeNumbersAndRefusesTheRest) {
   const NumberCase cases[] = {
-      {"12", true, 12},         {"0x1F", true, 31},       {"017", true, 15},       {"0", true, 0},
-      {"4294967295", true, 0xFFFFFFFFu},                  {"4294967296", true, 0xFFFFFFFFu},
-      {"99999999999999999999999", true, 0xFFFFFFFFu},     {"-1", true, 0xFFFFFFFFu},
-      {"12a", false, 12},       {"", false, 0},           {"08", false, 0},        {"0x", false, 0},
+      {"0", true, 0},
+      {"12", true, 12},
+      {"0x1F", true, 31},
+      {"0XfF", true, 255},
+      {"017", true, 15},
+      {"4294967295", true, 0xFFFFFFFFu},
+      {"0xFFFFFFFF", true, 0xFFFFFFFFu},
+      {"4294967296", false, 0},
+      {"0x100000000", false, 0},
+      {"18446744073709551616", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"-1", false, 0},
+      {"-4294967295", false, 0},
+      {"-4294966785", false, 0},
+      {"-0", false, 0},
+      {"+1", false, 0},
+      {"+511", false, 0},
+      {" 1", false, 0},
+      {"\t1", false, 0},
+      {"1 ", false, 0},
+      {"12x", false, 0},
+      {"12a", false, 0},
+      {"", false, 0},
+      {"08", false, 0},
+      {"0x", false, 0},
+      {"0x-1", false, 0},
+      {"x1", false, 0},
   };
   for (const NumberCase &c : cases) {
     U32 value = 12345;
