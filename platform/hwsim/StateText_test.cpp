@@ -718,6 +718,29 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/qzControllers/0/units/0/luns/0/size", -1, "unit LUN size" + u64},
       {"/qzControllers/0/enclosures/0/generation", 4294967296ull + 1, "enclosure generation" + u32},
       {"/qzControllers/0/enclosures/0/logicalId", -1, "enclosure logicalId" + u64},
+      // Hooks written into the state by hand are held to what qov-sim hook
+      // add takes: none that would never fire or fire otherwise than it says.
+      {"/hooks/status", json::array({{{"opcode", "0x01010000"}, {"errno", "EBUSY"}, {"count", 2}}}), ""},
+      {"/hooks/status", json::array({{{"opcode", "0x01010000"}, {"status", 3}}, {{"qz", 0}, {"qzOpcode", 3}, {"errno", "ENOSUCH"}}}),
+       "status hook 1: a hook's errno must be a number from 1 to 4095, EAGAIN, EBUSY, EIO, ENODEV, EFAULT, EINVAL, "
+       "ENOTTY, ENOENT, ETIMEDOUT, EPERM, ENOMEM or ENXIO"},
+      {"/hooks/status", json::array({{{"opcod", "0x01010000"}, {"status", 3}}}), "status hook 0: a hook has no member \"opcod\""},
+      {"/hooks/status", json::array({{{"opcode", "0x01010000"}, {"status", 256 + 3}}}),
+       "status hook 0: a hook's status must be 0 to 255"},
+      {"/hooks/status", json::array({{{"status", 3}}}),
+       "status hook 0: a hook names the request it answers: opcode, ioctl, callback, frame, function, hostCall, "
+       "qzControl, qzRequest, qzOpcode, qzParam, qzScsi, qzAta"},
+      {"/hooks/status", {{"opcode", "0x01010000"}}, "hooks status must be a list"},
+      {"/hooks/patches", json::array({{{"opcode", "0x01010000"}, {"offset", 4}, {"hex", "20"}, {"mask", "20"}}}), ""},
+      {"/hooks/patches", json::array({{{"opcode", "0x01010000"}, {"offset", 4}, {"hex", "2g"}}}),
+       "patch 0: a patch's hex must be hex digits, two a byte"},
+      {"/hooks/patches", json::array({{{"opcode", "0x01010000"}, {"errno", "EIO"}, {"hex", "20"}}}),
+       "patch 0: a patch has no member \"errno\""},
+      {"/hooks/journal", {{"enabled", false}, {"entries", json::array({{{"kind", "dcmd"}}})}}, ""},
+      {"/hooks/journal/enabled", "yes", "hooks journal enabled must be true or false"},
+      {"/hooks/journal/entries", 3, "hooks journal entries must be a list"},
+      {"/hooks/journal/enable", true, "hooks journal has no member \"enable\" (enabled or entries)"},
+      {"/hooks/statuses", json::array(), "hooks have no member \"statuses\" (status, patches or journal)"},
       // A drive's hex members and its flags.
       {"/controllers/0/drives/1/sct", {{"challenge", "00ff10"}, {"reply", "A1b2"}, {"unlocked", true}}, ""},
       {"/controllers/0/drives/1/sct/challenge", "0g", "drive sct challenge must be hex digits, two a byte"},
