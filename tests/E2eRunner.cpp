@@ -45,7 +45,8 @@
 //   "steps":    [step, ...]                      else the case is one step
 // A step runs quendix or moves the simulated clock:
 //   "args":     ["/call", "show", "J"]          the program's arguments;
-//                                                ${WORK} is the work directory
+//                                                ${WORK} is the work directory,
+//                                                ${STATE} the state file
 //   "program":  "qov-sim"                        run the simulator's tool
 //                                                (or another program of the
 //                                                build: "tessmar3" ...)
@@ -59,7 +60,9 @@
 //                                                from a folder that user can
 //                                                enter wherever the build lies
 //   "env":      {"NAME": "value"}                set for this run, over the
-//                                                case's "env"
+//                                                case's "env" (${WORK} and
+//                                                ${STATE} in values as in
+//                                                "args")
 //   "timeoutSeconds": 30                         the run is killed after that
 //                                                long (default 120)
 //   "fileSizeLimit": 2048                        no regular file grows past
@@ -78,6 +81,8 @@
 //   "stdoutLacks": ["text", ...]                 pieces the output does not
 //                                                hold
 //   "stderr":   ["line", ""]                     expected standard error
+//                                                (${WORK} and ${STATE} as
+//                                                in "args")
 //   "json":     {...}                            expected JSON output
 //   "jsonPaths": [{"path": "/Controllers/0/...", "equals": ...}]
 //                                                members of the JSON output;
@@ -707,6 +712,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     json runEnv = env;
     const json stepEnv = step.value("env", json::object());
     for (const auto& [name, value] : stepEnv.items()) runEnv[name] = value;
+    for (auto& [name, value] : runEnv.items()) value = substitute(value.get<std::string>(), work_);
     const RunResult run = runQuendix(args, work_, scratch_, runEnv, step.contains("stdin") ? &input : nullptr, program,
                                      step.value("timeoutSeconds", 120), unprivileged,
                                      step.value("fileSizeLimit", -1LL));
@@ -733,12 +739,8 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       if (at != std::string::npos) from = at + wanted.size();
     }
     if (step.contains("stderr")) {
-      // ${STATE} stands for the state file's path.
-      std::string expected = joinLines(step["stderr"]);
-      const std::string key = "${STATE}", state = (scratch_ / "system.json").string();
-      for (std::size_t at = expected.find(key); at != std::string::npos; at = expected.find(key, at + state.size()))
-        expected.replace(at, key.size(), state);
-      EXPECT_EQ(run.err, expected);
+      // ${STATE} stands for the state file's path, ${WORK} for the work directory.
+      EXPECT_EQ(run.err, substitute(joinLines(step["stderr"]), work_));
     }
     if (step.contains("json") || step.contains("jsonPaths")) {
       std::string document = run.out;

@@ -1,6 +1,7 @@
 #include "platform/hwsim/DiskImage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,10 @@ bool guidBytes(const std::string &text, uint8_t out[16]) {
   if (hex.size() != 32) return false;
   uint8_t b[16];
   for (int i = 0; i < 16; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(hex[2 * i])) || !std::isxdigit(static_cast<unsigned char>(hex[2 * i + 1])))
+      return false;
     char pair[3] = {hex[2 * i], hex[2 * i + 1], 0};
-    char *end = nullptr;
-    b[i] = static_cast<uint8_t>(std::strtoul(pair, &end, 16));
-    if (*end) return false;
+    b[i] = static_cast<uint8_t>(std::strtoul(pair, nullptr, 16));
   }
   const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
   for (int i = 0; i < 16; ++i) out[i] = b[order[i]];
@@ -94,12 +95,18 @@ uint32_t crc32(const uint8_t *p, size_t n, uint32_t crc) {
 
 void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSize, SimDisk *disk) {
   uint16_t bs = blockSize ? blockSize : 512;
-  if (!layout.is_object() || blocks < 64) return;
+  if (!layout.is_object()) return;
   std::string style = layout.value("style", "mbr");
   const json entries = layout.value("entries", json::array());
+  if (style != "mbr" && style != "gpt") throw std::runtime_error("style must be mbr or gpt");
+  const uint32_t count = style == "mbr" ? 4 : 128, entrySize = 128;
+  if (entries.size() > count)
+    throw std::runtime_error(std::to_string(entries.size()) + " partitions, " + (style == "mbr" ? "an MBR" : "a GPT") +
+                             " holds " + std::to_string(count));
+  if (blocks < 64) return;
   if (style == "mbr") {
     Bytes &mbr = block(disk, 0, bs);
-    for (size_t i = 0; i < entries.size() && i < 4; ++i) {
+    for (size_t i = 0; i < entries.size(); ++i) {
       const json &e = entries[i];
       uint8_t *p = mbr.data() + 446 + 16 * i;
       p[0] = e.value("boot", false) ? 0x80 : 0x00;
@@ -113,15 +120,18 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
   }
   // GUID partition table: protective MBR, header, 128 entries of 128 bytes,
   // and the backup copy at the end of the disk.
-  const uint32_t count = 128, entrySize = 128;
   Bytes array(count * entrySize, 0);
-  for (size_t i = 0; i < entries.size() && i < count; ++i) {
+  for (size_t i = 0; i < entries.size(); ++i) {
     const json &e = entries[i];
     uint8_t *p = array.data() + i * entrySize;
     std::string type = e.value("type", std::string("basic"));
     for (const GptType &t : kGptTypes)
       if (type == t.name) type = t.guid;
-    guidBytes(type, p);
+    if (!guidBytes(type, p)) {
+      std::string names;
+      for (const GptType &t : kGptTypes) names += std::string(names.empty() ? "" : ", ") + t.name;
+      throw std::runtime_error("partition entry type must be " + names + " or a GUID");
+    }
     char unique[40];
     std::snprintf(unique, sizeof unique, "%08X-0000-4000-8000-%012llX", static_cast<unsigned>(i + 1),
                   static_cast<unsigned long long>(blocks & 0xFFFFFFFFFFFFull));
@@ -164,6 +174,15 @@ void buildPartitionLayout(const json &layout, uint64_t blocks, uint16_t blockSiz
   for (auto it = disk->blocks.begin(); it != disk->blocks.end();) {
     bool zero = std::all_of(it->second.begin(), it->second.end(), [](uint8_t b) { return b == 0; });
     it = zero ? disk->blocks.erase(it) : std::next(it);
+  }
+}
+
+void buildPartitionLayoutAt(const std::string &where, const json &layout, uint64_t blocks, uint16_t blockSize,
+                            SimDisk *disk) {
+  try {
+    buildPartitionLayout(layout, blocks, blockSize, disk);
+  } catch (const std::exception &e) {
+    throw std::runtime_error(where + ": partition layout: " + statejson::plainMessage(e));
   }
 }
 

@@ -17,7 +17,15 @@ namespace hwsim {
 //   {"style": "mbr", "entries": [{"type": "0x07", "start": 2048, "blocks": 4096, "boot": true}]}
 //   {"style": "gpt", "entries": [{"type": "efi", "start": 2048, "blocks": 4096, "name": "ESP"}]}
 // GPT types are "efi", "msr", "vmfs", "vmkcore", "linux", "basic" or a GUID text.
+// A layout no table can be written of (more entries than the table holds,
+// a style or a type not listed, a member of the wrong kind or beyond its
+// field) throws, saying why. Where its partitions lie is the disk's
+// content, as a real disk's table may say anything.
 void buildPartitionLayout(const nlohmann::json &layout, uint64_t blocks, uint16_t blockSize, SimDisk *disk);
+// The same for the disk `where` names ("controller 0, drive 8"): what it
+// throws names the disk.
+void buildPartitionLayoutAt(const std::string &where, const nlohmann::json &layout, uint64_t blocks,
+                            uint16_t blockSize, SimDisk *disk);
 
 // Copies `count` blocks from `lba` on; blocks never written read as zeros.
 void readDiskBlocks(const SimDisk &disk, uint64_t lba, uint32_t count, uint16_t blockSize, uint8_t *out);

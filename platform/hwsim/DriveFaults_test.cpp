@@ -202,6 +202,42 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
        "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
       {"two drives in one slot", [](SimController &c) { findDrive(c, 19)->slot = 9; },
        "controller 0: drive 19: slot 9 of enclosure 252 holds drive 17 already"},
+      {"a slot beyond the enclosure's", [](SimController &c) { findDrive(c, 19)->slot = 12; },
+       "controller 0: drive 19: no slot 12 in enclosure 252 (it has 12)"},
+      {"an enclosure of fewer slots than its drives take", [](SimController &c) { c.enclosures[0].slots = 10; },
+       "controller 0: drive 18: no slot 10 in enclosure 252 (it has 10)"},
+      {"a pulled drive whose slot the enclosure does not have",
+       [](SimController &c) {
+         SimPulledDrive p{*findDrive(c, 19), 0xFFFF, 0};
+         p.drive.slot = 200;
+         c.drives.pop_back();
+         c.pulled.push_back(p);
+       },
+       "controller 0: pulled drive 19: no slot 200 in enclosure 252 (it has 12)"},
+      // A partition layout is written as a table of its style: one that
+      // cannot be is refused.
+      {"five MBR partitions",
+       [](SimController &c) {
+         nlohmann::json entries = nlohmann::json::array();
+         for (int i = 0; i < 5; ++i) entries.push_back({{"start", 2048 + 4096 * i}, {"blocks", 4096}});
+         findDrive(c, 8)->disk.layout = {{"style", "mbr"}, {"entries", entries}};
+       },
+       "controller 0, drive 8: partition layout: 5 partitions, an MBR holds 4"},
+      {"a style not listed",
+       [](SimController &c) { findDrive(c, 8)->disk.layout = {{"style", "apm"}, {"entries", nlohmann::json::array()}}; },
+       "controller 0, drive 8: partition layout: style must be mbr or gpt"},
+      {"a GPT type neither named nor a GUID",
+       [](SimController &c) {
+         findDrive(c, 8)->disk.layout = {{"style", "gpt"}, {"entries", {{{"type", "ntfs"}, {"start", 2048}, {"blocks", 8}}}}};
+       },
+       "controller 0, drive 8: partition layout: partition entry type must be efi, msr, vmfs, vmkcore, linux, basic or "
+       "a GUID"},
+      {"129 GPT partitions",
+       [](SimController &c) {
+         c.lds[0].disk.layout = {{"style", "gpt"}, {"entries", nlohmann::json::array()}};
+         for (int i = 0; i < 129; ++i) c.lds[0].disk.layout["entries"].push_back({{"start", 2048 + i}, {"blocks", 1}});
+       },
+       "controller 0, virtual drive 0: partition layout: 129 partitions, a GPT holds 128"},
       // Numbers of a partition layout are those of the partition table's fields.
       {"MBR partition type beyond its byte",
        [](SimController &c) {

@@ -3,11 +3,15 @@
 // system; every opcode of the main tool's vocabulary is known.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/tests/SimTestSupport.h"
@@ -278,6 +282,40 @@ TEST_F(FlashTest, TransactionRefusalsInOrder) {
   ASSERT_EQ(run(0x010F0400), kQdxStatOk);
   EXPECT_EQ(run(0x010F0400), kQdxStatFlashNotOpen);
   ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk) << "a closed transaction can be opened again";
+}
+
+// The image received is kept in a file beside the state. A named pipe put
+// there in its place is not waited on and a symbolic link is not written
+// through: the pieces sent fail, and what the link names keeps its bytes.
+TEST_F(FlashTest, AnImageFileThatIsNoRegularFileIsNeitherWaitedOnNorWrittenThrough) {
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+  std::string image;
+  for (const auto &entry : std::filesystem::directory_iterator(dir_ + "/system.json.d"))
+    if (entry.path().filename().string().rfind("flash-", 0) == 0) image = entry.path().string();
+  ASSERT_FALSE(image.empty()) << "the transaction keeps its image beside the state";
+  ASSERT_EQ(run(0x010F0400), kQdxStatOk);
+  const std::string victim = dir_ + "/victim";
+  std::ofstream(victim) << "keep";
+  struct Planted {
+    const char *what;
+    std::function<int()> plant;
+  };
+  const Planted cases[] = {
+      {"named pipe", [&] { return mkfifo(image.c_str(), 0600); }},
+      {"symbolic link", [&] { return symlink(victim.c_str(), image.c_str()); }},
+  };
+  for (const Planted &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(image);
+    ASSERT_EQ(c.plant(), 0);
+    alarm(60);  // a request that waits on the pipe ends the test instead
+    EXPECT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+    EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x5A), word(0)), kQdxStatFlashError);
+    EXPECT_EQ(run(0x010F0400), kQdxStatOk);
+    alarm(0);
+  }
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
 }
 
 TEST_F(FlashTest, ImageBecomesPendingThenRunsAfterRestart) {

@@ -3,10 +3,10 @@
 // = 1, else pending until the next restart) and closed. The image bytes
 // are kept in a file beside the state between the commands.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/hwsim/FwCore.h"
@@ -136,7 +136,8 @@ void hOpen(Fw &fw) {
   if (size == 0) return fw.fail(kQdxStatInvalidParameter);
   if (size > capacityMb * 1024u * 1024u) return fw.fail(kQdxStatFlashAllocFail);
   if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
-  std::ofstream(imagePath(fw.c), std::ios::binary | std::ios::trunc);
+  // A file that cannot be made here fails the first piece sent.
+  if (const int fd = openBeside(imagePath(fw.c), O_WRONLY | O_CREAT | O_TRUNC, 0600); fd >= 0) close(fd);
   f = SimFlash{true, size, 0};
   fw.changed();
 }
@@ -150,11 +151,16 @@ void hDownload(Fw &fw) {
   if (offset != f.received) return fw.fail(kQdxStatFlashSequence);
   if (n == 0 || static_cast<uint64_t>(offset) + n > f.size) return fw.fail(kQdxStatInvalidParameter);
   if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
-  std::fstream file(imagePath(fw.c), std::ios::binary | std::ios::in | std::ios::out);
-  if (!file) return fw.fail(kQdxStatFlashError);
-  file.seekp(offset);
-  file.write(reinterpret_cast<const char *>(fw.cmd.in.data()), n);
-  if (!file) return fw.fail(kQdxStatFlashError);
+  const int fd = openBeside(imagePath(fw.c), O_WRONLY);
+  if (fd < 0) return fw.fail(kQdxStatFlashError);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t w = pwrite(fd, fw.cmd.in.data() + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  if (close(fd) != 0 || done < n) return fw.fail(kQdxStatFlashError);
   f.received += n;
   fw.changed();
 }
@@ -166,8 +172,12 @@ void hFlash(Fw &fw) {
   if (!f.open) return fw.fail(kQdxStatFlashNotOpen);
   if (f.received < f.size) return fw.fail(kQdxStatImageIncomplete);
   if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
-  std::ifstream file(imagePath(fw.c), std::ios::binary);
-  Bytes img((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string kept;
+  if (const int fd = openBeside(imagePath(fw.c), O_RDONLY); fd >= 0) {
+    if (!readAll(fd, &kept, f.size)) kept.clear();
+    close(fd);
+  }
+  Bytes img(kept.begin(), kept.end());
   img.resize(f.size);
   if (isGaugeImage(img)) return flashGauge(fw, img);
   QdxCtrlInfo &ci = ctrlInfo(fw.c);

@@ -65,10 +65,10 @@ std::string contentPath(const SimAdapter &a, const std::string &name) { return f
 
 // False when the file cannot be opened; otherwise what could be read of it.
 bool readFile(const std::string &path, Bytes *out) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openBeside(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
-  const size_t expected = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  const size_t expected = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
   // Room for one byte more than the file holds: the read that finds its
   // end needs no second pass, and a file that grew meanwhile is read whole.
   out->resize(expected + 1);
@@ -111,13 +111,13 @@ bool storeContent(const SimAdapter &a, const Bytes &data, std::string *name) {
   const std::string content = sha256Hex(std::string(data.begin(), data.end()));
   const std::string path = contentPath(a, content);
   struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == data.size()) {
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == data.size()) {
     *name = content;
     return true;
   }
   if (!makeDirs(flashDir(a))) return false;
   const std::string tmp = path + ".tmp." + std::to_string(getpid());
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = openBeside(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
   bool ok = writeAll(fd, data);
   if (close(fd) != 0) ok = false;

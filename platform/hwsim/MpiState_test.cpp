@@ -129,6 +129,15 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
       {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
        "adapter pci slot must be 0 to 255"},
+      // The faults of the adapters' partition layouts name the disk.
+      {"volume partition table of no style",
+       [](json &s) { s["adapters"][0]["volumes"][0]["disk"]["partitions"]["style"] = "bsd"; },
+       "adapter 0, volume 511: partition layout: style must be mbr or gpt"},
+      {"drive partition of the wrong kind",
+       [](json &s) {
+         s["adapters"][2]["drives"][0]["disk"] = {{"partitions", {{"style", "gpt"}, {"entries", {{{"type", 5}}}}}}};
+       },
+       "adapter 2, drive 31: partition layout: type must be string, but is number"},
       // The files beside the state are named by their content, never by a path.
       {"flash region named by a path", [](json &s) { s["adapters"][2]["flashRegions"] = {{"01", "../../system.json"}}; },
        "flashRegions 01: a file is named by 64 lower-case hexadecimal digits"},

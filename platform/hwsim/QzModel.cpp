@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -218,28 +219,15 @@ json writeParams(const QzParamMap &m, QzFamily f, QzObject object) {
 
 // ---- units ----
 
-uint16_t wordValue(uint64_t v, const char *key) {
-  if (v > 0xFFFF) throw Error{std::string(key) + " beyond 16 bits"};
-  return static_cast<uint16_t>(v);
-}
-
-uint8_t byteValue(uint64_t v, const char *key) {
-  if (v > 0xFF) throw Error{std::string(key) + " beyond 8 bits"};
-  return static_cast<uint8_t>(v);
-}
-
-uint16_t word(const json &j, const char *key, uint16_t def) { return wordValue(num(j, key, def), key); }
-uint8_t byteOf(const json &j, const char *key, uint8_t def) { return byteValue(num(j, key, def), key); }
-
 void readRecord(const json &j, QzRecord *r, int depth) {
   if (!j.is_object()) throw Error{"a unit record must be an object"};
   if (depth > 4) throw Error{"unit records nested deeper than a descriptor holds"};
-  r->kind = byteOf(j, "kind", 12);
-  r->stripe = byteOf(j, "stripe", 0);
-  r->port = byteOf(j, "port", 0xFF);
-  r->concerns = byteOf(j, "concerns", 0);
-  r->status = byteOf(j, "status", 0xFF);
-  r->progress = word(j, "progress", 0);
+  r->kind = numOf<uint8_t>(j, "unit record", "kind", 12);
+  r->stripe = numOf<uint8_t>(j, "unit record", "stripe", 0);
+  r->port = numOf<uint8_t>(j, "unit record", "port", 0xFF);
+  r->concerns = numOf<uint8_t>(j, "unit record", "concerns", 0);
+  r->status = numOf<uint8_t>(j, "unit record", "status", 0xFF);
+  r->progress = numOf<uint16_t>(j, "unit record", "progress", 0);
   if (j.contains("started")) {
     r->stamped = true;
     r->started = numOf<uint32_t>(j, "unit record", "started", 0);
@@ -280,21 +268,21 @@ json writeRecord(const QzRecord &r) {
 }
 
 void readUnit(const json &j, QzFamily f, const std::string &where, QzUnit *u) {
-  u->number = byteOf(j, "number", 0);
+  u->number = numOf<uint8_t>(j, "unit", "number", 0);
   const std::string at = where + ", unit " + std::to_string(u->number);
   readRecord(j, &u->top, 1);
   for (const json &p : member(j, "parity", kEmptyArray)) {
     QzParity x;
-    x.status = byteOf(p, "status", 0xFF);
-    x.concerns = byteOf(p, "concerns", 0);
-    x.progress = word(p, "progress", 0);
+    x.status = numOf<uint8_t>(p, "unit parity", "status", 0xFF);
+    x.concerns = numOf<uint8_t>(p, "unit parity", "concerns", 0);
+    x.progress = numOf<uint16_t>(p, "unit parity", "progress", 0);
     u->parity.push_back(x);
   }
   for (const json &l : member(j, "luns", kEmptyArray))
     u->luns.push_back({numOf<uint64_t>(l, "unit LUN", "start", 0), numOf<uint64_t>(l, "unit LUN", "size", 0)});
   u->capacity = numOf<uint64_t>(j, "unit", "unitCapacity", 0);
   u->destCapacity = numOf<uint64_t>(j, "unit", "destinationCapacity", 0);
-  u->statusFlags = byteOf(j, "statusFlags", 1);
+  u->statusFlags = numOf<uint8_t>(j, "unit", "statusFlags", 1);
   readParams(member(j, "params", kEmptyObject), f, QzObject::kUnit, at, &u->params);
 }
 
@@ -358,8 +346,8 @@ constexpr ElementKind kElementKinds[] = {{"fans", &QzEnclosure::fans},
                                          {"enclosureElements", &QzEnclosure::enclosureElements}};
 
 void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e) {
-  e->position = byteOf(j, "position", 0);
-  e->lun = byteOf(j, "lun", 0);
+  e->position = numOf<uint8_t>(j, "enclosure", "position", 0);
+  e->lun = numOf<uint8_t>(j, "enclosure", "lun", 0);
   const std::string where = controller + ", enclosure " + std::to_string(e->position);
   std::string protocol = str(j, "protocol", "ses");
   if (protocol != "ses" && protocol != "safte") throw Error{where + ": protocol ses or safte"};
@@ -369,26 +357,26 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
   e->revision = str(j, "revision", e->revision);
   e->serial = str(j, "serial", "");
   e->logicalId = numOf<uint64_t>(j, "enclosure", "logicalId", 0);
-  e->slots = byteOf(j, "slots", 0);
+  e->slots = numOf<uint8_t>(j, "enclosure", "slots", 0);
   for (const ElementKind &k : kElementKinds) readElements(j, k.key, where, &(e->*k.list));
   if (e->enclosureElements.size() > 1) throw Error{where + ": one enclosure element at most"};
   e->slotControl.assign(e->slots, 0);
   const json &ctl = member(j, "slotControl", kEmptyArray);
   for (size_t i = 0; i < ctl.size() && i < e->slotControl.size(); ++i)
-    e->slotControl[i] = byteValue(numValue(ctl[i], "v", 0), "v");
+    e->slotControl[i] = numValueOf<uint8_t>(ctl[i], "enclosure", "slotControl", 0);
   e->generation = numOf<uint32_t>(j, "enclosure", "generation", 0);
   e->helpText = str(j, "helpText", "");
   for (const json &x : member(j, "seps", kEmptyArray)) {
     QzSep sep;
-    sep.lun = byteOf(x, "lun", 0);
+    sep.lun = numOf<uint8_t>(x, "enclosure processor", "lun", 0);
     sep.board = str(x, "kind", "expander") == "board";
     sep.vendor = str(x, "vendor", sep.vendor);
     sep.product = str(x, "product", "");
     sep.revision = str(x, "revision", sep.revision);
     sep.boardName = str(x, "boardName", "");
     sep.boardVersion = str(x, "boardVersion", "");
-    sep.chip = word(x, "chip", 0);
-    sep.chipRevision = byteOf(x, "chipRevision", 0);
+    sep.chip = numOf<uint16_t>(x, "enclosure processor", "chip", 0);
+    sep.chipRevision = numOf<uint8_t>(x, "enclosure processor", "chipRevision", 0);
     const json &registers = member(x, "registers", kEmptyObject);
     for (auto it = registers.begin(); it != registers.end(); ++it)
       sep.registers[numValueOf<uint32_t>(json(it.key()), "enclosure processor", "register", 0)] =
@@ -406,7 +394,7 @@ void readEnclosure(const json &j, const std::string &controller, QzEnclosure *e)
       throw Error{where + ": bad SEP pending header"};
     sep.pendingHeader.resize(n);
     sep.staged = flagOrBit(x, "enclosure processor", "staged", false);
-    sep.downloadStatus = byteOf(x, "downloadStatus", 0);
+    sep.downloadStatus = numOf<uint8_t>(x, "enclosure processor", "downloadStatus", 0);
     e->seps.push_back(std::move(sep));
   }
   e->door = flagOrBit(j, "enclosure", "door", false);
@@ -463,7 +451,7 @@ json writeEnclosure(const QzEnclosure &e) {
 
 void readController(const json &j, QzController *c) {
   if (!j.is_object()) throw Error{"a second-family controller must be an object"};
-  c->id = byteOf(j, "id", 0);
+  c->id = numOf<uint8_t>(j, "second-family controller", "id", 0);
   const std::string where = "second-family controller " + std::to_string(c->id);
   c->family = familyNamed(str(j, "family", "besk"));
   const json &n = member(j, "node", kEmptyObject);
@@ -490,10 +478,12 @@ void readController(const json &j, QzController *c) {
   }
   const json &d = member(j, "driver", kEmptyObject);
   c->driver.version = str(d, "version", "");
-  c->driver.srlHigh = word(d, "srlHigh", 0);
-  c->driver.srlLow = word(d, "srlLow", 0);
+  c->driver.srlHigh = numOf<uint16_t>(d, "second-family controller driver", "srlHigh", 0);
+  c->driver.srlLow = numOf<uint16_t>(d, "second-family controller driver", "srlLow", 0);
   const json &fv = member(d, "firmwareVersion", kEmptyArray);
-  for (size_t i = 0; i < fv.size() && i < 3; ++i) c->driver.firmwareVersion[i] = wordValue(numValue(fv[i], "v", 0), "v");
+  if (fv.size() > 3) throw Error{"second-family controller driver firmwareVersion: at most 3 numbers"};
+  for (size_t i = 0; i < fv.size(); ++i)
+    c->driver.firmwareVersion[i] = numValueOf<uint16_t>(fv[i], "second-family controller driver", "firmwareVersion", 0);
   c->driver.procFile = flagOrBit(d, "second-family controller driver", "procFile", true);
   readParams(member(j, "params", kEmptyObject), c->family, QzObject::kCtrl, where, &c->params);
   // Schedule slots are stored with the controller's tables.
@@ -506,7 +496,7 @@ void readController(const json &j, QzController *c) {
   c->drives.reserve(c->drives.size() + drives.size());  // no drive moved as the list grows
   for (const json &x : drives) {
     QzDrive drv;
-    drv.port = byteOf(x, "port", 0);
+    drv.port = numOf<uint8_t>(x, "drive", "port", 0);
     drv.sectors = numOf<uint64_t>(x, "drive", "sectors", 0);
     drv.usable = flagOrBit(x, "drive", "usable", true);
     drv.present = flagOrBit(x, "drive", "present", true);
@@ -524,7 +514,8 @@ void readController(const json &j, QzController *c) {
     readUnit(x, c->family, where + ", exported", &u);
     c->exported.push_back(std::move(u));
   }
-  for (const json &x : member(j, "autoDetect", kEmptyArray)) c->autoDetect.push_back(byteValue(numValue(x, "p", 0), "p"));
+  for (const json &x : member(j, "autoDetect", kEmptyArray))
+    c->autoDetect.push_back(numValueOf<uint8_t>(x, "second-family controller", "autoDetect", 0));
   for (const json &x : member(j, "enclosures", kEmptyArray)) {
     QzEnclosure e;
     readEnclosure(x, where, &e);
@@ -552,11 +543,11 @@ void readController(const json &j, QzController *c) {
     x.sequence = numOf<uint32_t>(e, "second-family controller event", "sequence",
                                  c->events.events.empty() ? 1 : c->events.events.back().sequence + 1);
     x.time = numOf<uint32_t>(e, "second-family controller event", "time", 0);
-    x.code = word(e, "code", 0);
-    x.severity = byteOf(e, "severity", 3);
-    x.byte11 = byteOf(e, "byte11", 0);
-    x.byte12 = byteOf(e, "byte12", 0);
-    x.byte13 = byteOf(e, "byte13", 0);
+    x.code = numOf<uint16_t>(e, "second-family controller event", "code", 0);
+    x.severity = numOf<uint8_t>(e, "second-family controller event", "severity", 3);
+    x.byte11 = numOf<uint8_t>(e, "second-family controller event", "byte11", 0);
+    x.byte12 = numOf<uint8_t>(e, "second-family controller event", "byte12", 0);
+    x.byte13 = numOf<uint8_t>(e, "second-family controller event", "byte13", 0);
     x.param = str(e, "param", "");
     x.description = str(e, "description", "");
     c->events.events.push_back(std::move(x));
@@ -581,7 +572,8 @@ void readController(const json &j, QzController *c) {
   if (j.contains("hostView")) {
     for (const json &v : member(j, "hostView", kEmptyArray)) {
       if (!v.is_array() || v.size() != 2) throw Error{where + ": hostView entries are [target, LUN]"};
-      c->hostView.emplace_back(byteValue(numValue(v[0], "t", 0), "t"), byteValue(numValue(v[1], "l", 0), "l"));
+      c->hostView.emplace_back(numValueOf<uint8_t>(v[0], "second-family controller", "hostView", 0),
+                               numValueOf<uint8_t>(v[1], "second-family controller", "hostView", 0));
     }
   } else {
     // A fixture without the host's view: the host sees every LUN of the
@@ -942,6 +934,30 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
         return refuse(error, where + "drive on port " + std::to_string(d.port) + ": the port is beyond " +
                                  std::to_string(maxPorts - 1) + " or holds two drives");
     if (c.phys.size() > 128) return refuse(error, where + "more than 128 phys");
+    // A drive in an enclosure the controller manages is in one of its slots
+    // (numbered over its sub-enclosures), and alone there.
+    std::map<std::pair<unsigned, unsigned>, unsigned> inSlot;
+    for (const QzDrive &d : c.drives) {
+      const Bytes *enclosure = qzStored(d.params, 0x200, 30), *slot = qzStored(d.params, 0x200, 31);
+      if (!enclosure || !slot || enclosure->empty() || slot->empty()) continue;
+      const unsigned position = (*enclosure)[0], at = (*slot)[0];
+      unsigned slots = 0;
+      bool managed = false;
+      for (const QzEnclosure &e : c.enclosures)
+        if (e.position == position) {
+          slots += e.slots;
+          managed = true;
+        }
+      if (!managed) continue;
+      const std::string drive = where + "drive on port " + std::to_string(d.port) + ": ";
+      if (at >= slots)
+        return refuse(error, drive + "no slot " + std::to_string(at) + " in enclosure " + std::to_string(position) +
+                                 " (it has " + std::to_string(slots) + ")");
+      const auto [in, added] = inSlot.emplace(std::make_pair(position, at), d.port);
+      if (!added)
+        return refuse(error, drive + "slot " + std::to_string(at) + " of enclosure " + std::to_string(position) +
+                                 " holds the drive on port " + std::to_string(in->second) + " already");
+    }
     for (const QzUnit &u : c.units) {
       const std::string unit = where + "unit " + std::to_string(u.number) + ": ";
       if (u.number >= maxUnits || !units.insert(u.number).second)

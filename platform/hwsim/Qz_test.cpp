@@ -134,10 +134,21 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
     return c;
   };
   json b0 = beskController(0, 245);
+  // Its two drives in slots 0 and 1 of an enclosure of two slots.
+  json enclosed = with(with(with(with(with(b0, "/enclosures", {{{"position", 0}, {"slots", 2}}}), "/drives/0/enclosure", 0),
+                                "/drives/0/slot", 0),
+                           "/drives/1/enclosure", 0),
+                      "/drives/1/slot", 1);
   struct Case {
     json qz;
     std::string error;
   } cases[] = {
+      // Drives in slots their enclosure does not have, or in one slot.
+      {json::array({with(enclosed, "/drives/1/slot", 2)}), "drive on port 1: no slot 2 in enclosure 0 (it has 2)"},
+      {json::array({with(enclosed, "/enclosures/0/slots", 1)}), "drive on port 1: no slot 1 in enclosure 0 (it has 1)"},
+      {json::array({with(with(enclosed, "/enclosures/1", {{"position", 0}, {"lun", 1}, {"slots", 3}}), "/drives/1/slot", 5)}),
+       "drive on port 1: no slot 5 in enclosure 0 (it has 5)"},
+      {json::array({with(enclosed, "/drives/1/slot", 0)}), "drive on port 1: slot 0 of enclosure 0 holds the drive on port 0 already"},
       {json::array({with(b0, "/id", 16)}), "controller ids run from 0 to 15"},
       {json::array({b0, with(b0, "/node/major", 246)}), "the id is used twice"},
       {json::array({b0, with(with(b0, "/id", 1), "/node/major", 246)}), "node qzavm0 is used twice"},
@@ -186,7 +197,15 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
     EXPECT_NE(error.find(c.error), std::string::npos) << error;
   }
   // The same faults set right load: a degraded mirror whose state names its
-  // failed member, a unit filling its drives exactly.
+  // failed member, a unit filling its drives exactly, drives in the slots of
+  // an enclosure's sub-enclosures or in an enclosure the controller does not
+  // manage.
+  for (const json &fine : {enclosed,
+                           with(with(enclosed, "/enclosures/1", {{"position", 0}, {"lun", 1}, {"slots", 3}}), "/drives/1/slot", 4),
+                           with(with(enclosed, "/drives/1/enclosure", 3), "/drives/1/slot", 0)}) {
+    std::string error;
+    EXPECT_TRUE(loads(json::array({fine}), &error)) << fine << ": " << error;
+  }
   {
     json degraded = with(with(with(b0, "/units/0/status", 0xEF), "/units/0/children/1/status", 0), "/units/0/concerns", 1);
     std::string error;

@@ -630,10 +630,12 @@ void mpiNormalize(SimSystemState &sys) {
     if (!m.flashId) m.flashId = a.sasAddress;
     if (a.adapterName.empty()) a.adapterName = "vmhba" + std::to_string(a.hostNo);
     for (SimEnclosure &e : a.enclosures) fwNormalizeEnclosure(e);
+    const std::string where = "adapter " + std::to_string(ai);
     for (std::vector<SimDrive> *list : {&a.drives, &a.pulled})
       for (SimDrive &d : *list) {
         if (!d.disk.layout.is_null() && d.disk.blocks.empty())
-          buildPartitionLayout(d.disk.layout, d.rawBlocks, d.blockSize, &d.disk);
+          buildPartitionLayoutAt(where + ", drive " + std::to_string(d.deviceId), d.disk.layout, d.rawBlocks,
+                                 d.blockSize, &d.disk);
         d.disk.layout = nullptr;
       }
     // Enclosure handles from 2 (1 is the adapter's own), expander handles
@@ -692,7 +694,8 @@ void mpiNormalize(SimSystemState &sys) {
       if (!v.wwid) v.wwid = (a.sasAddress & 0x0FFFFFFFFFFF0000ull) | 0x6000000000000000ull | v.handle;
       if (!v.maxLba && !v.members.empty()) v.maxLba = mpiLargestMaxLba(a, v);
       if (!v.disk.layout.is_null() && v.disk.blocks.empty())
-        buildPartitionLayout(v.disk.layout, mpiVolumeBlocks(v), v.blockSize, &v.disk);
+        buildPartitionLayoutAt(where + ", volume " + std::to_string(v.handle), v.disk.layout, mpiVolumeBlocks(v),
+                               v.blockSize, &v.disk);
       v.disk.layout = nullptr;
       for (size_t i = 0; i < v.members.size(); ++i)
         if (MpiPhysDisk *pd = mpiPhysDisk(a, v.members[i])) {

@@ -44,18 +44,7 @@ std::string statePath() { return SimStore::instance().statePath(); }
 std::string rootDir() { return SimStore::instance().rootDir(); }
 std::string defaultFixtureText() { return defaultFixture(); }
 
-const char *fileKind(mode_t mode) {
-  switch (mode & S_IFMT) {
-    case S_IFREG: return "a regular file";
-    case S_IFDIR: return "a directory";
-    case S_IFLNK: return "a symbolic link";
-    case S_IFIFO: return "a named pipe";
-    case S_IFSOCK: return "a socket";
-    case S_IFCHR: return "a character device";
-    case S_IFBLK: return "a block device";
-    default: return "no regular file";
-  }
-}
+const char *fileKind(mode_t mode) { return hwsim::fileKind(mode); }
 
 bool reset(const std::string &fixtureText, std::string *error) {
   return SimStore::instance().reset(fixtureText, "the fixture", error);

@@ -119,7 +119,7 @@ bool isHexText(const json &v, bool mayBeEmpty) {
 
 int hookErrno(const json &v) {
   const int e = errnoOf(v);
-  return e ? e : EIO;  // only a hook written into the state by hand, unchecked, comes here
+  return e ? e : EIO;  // none comes here: every stored hook is checked when the state loads
 }
 
 bool checkHook(const json &hook, bool patch, std::string *fault) {
@@ -168,6 +168,33 @@ bool checkHook(const json &hook, bool patch, std::string *fault) {
   if (patch && hook.contains("mask") &&
       hook["mask"].get_ref<const std::string &>().size() > hook["hex"].get_ref<const std::string &>().size())
     return *fault = "a patch's mask is longer than its hex", false;
+  return true;
+}
+
+bool storedHooksServe(const json &hooks, std::string *fault) {
+  if (!hooks.is_object()) return *fault = "hooks must be an object", false;
+  for (const auto &[name, v] : hooks.items()) {
+    if (name == "status" || name == "patches") {
+      const bool patch = name == "patches";
+      if (!v.is_array()) return *fault = "hooks " + name + " must be a list", false;
+      for (size_t i = 0; i < v.size(); ++i) {
+        std::string why;
+        if (!checkHook(v[i], patch, &why))
+          return *fault = std::string(patch ? "patch " : "status hook ") + std::to_string(i) + ": " + why, false;
+      }
+    } else if (name == "journal") {
+      if (!v.is_object()) return *fault = "hooks journal must be an object", false;
+      for (const auto &[key, x] : v.items()) {
+        if (key == "enabled" && !x.is_boolean()) return *fault = "hooks journal enabled must be true or false", false;
+        // Entries an older simulator kept in the state.
+        if (key == "entries" && !x.is_array()) return *fault = "hooks journal entries must be a list", false;
+        if (key != "enabled" && key != "entries")
+          return *fault = "hooks journal has no member \"" + key + "\" (enabled or entries)", false;
+      }
+    } else {
+      return *fault = "hooks have no member \"" + name + "\" (status, patches or journal)", false;
+    }
+  }
   return true;
 }
 

@@ -79,6 +79,11 @@ int hookErrno(const nlohmann::json &v);
 // its field or an errno the table does not know, or no member naming the
 // request.
 bool checkHook(const nlohmann::json &hook, bool patch, std::string *fault);
+// Whether the hooks a state holds serve, as checkHook says of each status
+// hook and patch, with a journal switch of true or false: false, with the
+// place and the reason in *fault, for a hook that would never fire or fire
+// otherwise than it says, and for a member the drivers do not read.
+bool storedHooksServe(const nlohmann::json &hooks, std::string *fault);
 
 // Whether the state holds any status hook or any patch: a request whose
 // key is costly to build (an MPI2 page's name) builds it only then.

@@ -12,10 +12,12 @@
 #include "platform/hwsim/FwLimits.h"
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimAdapterJson.h"
+#include "platform/hwsim/StateJson.h"
 
 namespace hwsim {
 
 using nlohmann::json;
+using statejson::plainMessage;
 
 namespace {
 
@@ -47,16 +49,6 @@ size_t nestingOf(const std::string &text, size_t limit) {
   return deepest;
 }
 
-// nlohmann's messages start with "[json.exception.kind.N] ".
-std::string plainMessage(const std::exception &e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0) {
-    size_t end = text.find("] ");
-    if (end != std::string::npos) text.erase(0, end + 2);
-  }
-  return text;
-}
-
 bool realBlockSize(uint16_t bs) { return bs == 512 || bs == 4096; }
 
 bool refuse(std::string *error, std::string text) {
@@ -72,9 +64,9 @@ bool layoutBuilds(const SimDisk &disk, uint64_t blocks, uint16_t blockSize, cons
   if (!disk.layout.is_object()) return refuse(error, where + ": the partition layout must be an object");
   try {
     SimDisk scratch;
-    buildPartitionLayout(disk.layout, blocks, blockSize, &scratch);
+    buildPartitionLayoutAt(where, disk.layout, blocks, blockSize, &scratch);
   } catch (const std::exception &e) {
-    return refuse(error, where + ": partition layout: " + plainMessage(e));
+    return refuse(error, e.what());
   }
   return true;
 }
@@ -167,6 +159,14 @@ bool configConsistent(const SimController &c, const std::vector<SimArray> &array
   return true;
 }
 
+// The drive's slot is one its enclosure has.
+bool slotExists(const SimController &c, int enclosure, const SimDrive &d, const std::string &drv, std::string *error) {
+  const SimEnclosure &e = c.enclosures[static_cast<size_t>(enclosure)];
+  if (d.slot < e.slots) return true;
+  return refuse(error, drv + ": no slot " + std::to_string(d.slot) + " in enclosure " + std::to_string(e.deviceId) +
+                           " (it has " + std::to_string(e.slots) + ")");
+}
+
 bool controllerConsistent(const SimController &c, const std::string &where, std::string *error) {
   std::set<uint16_t> ids;
   for (const SimEnclosure &e : c.enclosures)
@@ -178,8 +178,10 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
     if (d.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
     if (!ids.insert(d.deviceId).second) return refuse(error, drv + ": device id used twice");
     if (d.enclosureDeviceId == 0xFFFF) continue;
-    if (enclosureIndex(c, d.enclosureDeviceId) < 0)
+    const int enclosure = enclosureIndex(c, d.enclosureDeviceId);
+    if (enclosure < 0)
       return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
+    if (!slotExists(c, enclosure, d, drv, error)) return false;
     const auto [in, added] = slots.emplace(std::make_pair(d.enclosureDeviceId, d.slot), d.deviceId);
     if (!added)
       return refuse(error, drv + ": slot " + std::to_string(d.slot) + " of enclosure " +
@@ -194,6 +196,10 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
     if (!ids.insert(p.drive.deviceId).second) return refuse(error, drv + ": device id used twice");
     if (inAnyArray(c, p.drive.deviceId) || findSpare(c, p.drive.deviceId))
       return refuse(error, drv + ": a drive out of its slot cannot be in an array or a spare");
+    // Its enclosure may have gone meanwhile; if it is there, so is the slot
+    // the drive goes back to.
+    const int enclosure = p.drive.enclosureDeviceId == 0xFFFF ? -1 : enclosureIndex(c, p.drive.enclosureDeviceId);
+    if (enclosure >= 0 && !slotExists(c, enclosure, p.drive, drv, error)) return false;
   }
   if (!configConsistent(c, c.arrays, c.lds, c.spares, false, where, error)) return false;
   // A virtual drive cannot be optimal when one of its drives has failed or

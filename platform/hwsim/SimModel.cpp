@@ -12,6 +12,7 @@
 #include "platform/hwsim/RecordFields.h"
 #include "platform/hwsim/StateJson.h"
 #include "platform/hwsim/SimAdapterJson.h"
+#include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimModelJson.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxPdRecords.h"
@@ -847,7 +848,9 @@ bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::str
       }
     }
     s.hooks = doc.value("hooks", json::object());
-    if (!s.hooks.is_object()) throw Error{"hooks must be an object"};
+    // Hooks written into the state by hand serve as those qov-sim adds, or
+    // the state is refused.
+    if (std::string why; !storedHooksServe(s.hooks, &why)) throw Error{why};
     *state = std::move(s);
     return true;
   } catch (const Error &e) {

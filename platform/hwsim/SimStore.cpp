@@ -86,7 +86,7 @@ bool writeAll(int fd, const std::string &text) {
 
 bool writeFile(const std::string &path, const std::string &text) {
   makeDirs(dirName(path));
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = openBeside(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return false;
   bool ok = writeAll(fd, text);
   return close(fd) == 0 && ok;
@@ -112,10 +112,49 @@ bool readAll(int fd, std::string *text, size_t sizeHint) {
   }
 }
 
+int openBeside(const std::string &path, int flags, mode_t mode) {
+  // O_NONBLOCK keeps the open from waiting for a pipe's other end; it
+  // changes nothing for the regular file that is kept.
+  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  const int e = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  if (e == 0) return fd;
+  close(fd);
+  errno = e;
+  return -1;
+}
+
+const char *fileKind(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFLNK: return "a symbolic link";
+    case S_IFIFO: return "a named pipe";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    default: return "no regular file";
+  }
+}
+
+const char *nonRegularKind(const std::string &path, int error) {
+  struct stat st;
+  if ((error == ELOOP || error == EINVAL || error == EISDIR || error == ENXIO) && lstat(path.c_str(), &st) == 0 &&
+      !S_ISREG(st.st_mode))
+    return fileKind(st.st_mode);
+  return nullptr;
+}
+
 namespace {
 
+// The refusal of a state path that names no regular file.
+std::string notAState(const std::string &path, const char *kind) {
+  return "simulated system state " + path + ": it is " + kind + ", not a regular file";
+}
+
 bool readFile(const std::string &path, std::string *text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openBeside(path, O_RDONLY);
   if (fd < 0) return false;
   bool ok = readAll(fd, text);
   int saved = errno;
@@ -392,11 +431,13 @@ bool SimStore::lockFile(const std::string &path, std::string *error) {
       lockFd_ = -1;
     }
     if (lockFd_ < 0) {
-      lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-      if (lockFd_ < 0 && errno == ENOENT && makeDirs(dirName(path)))
-        lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      lockFd_ = openBeside(lockPath, O_RDWR | O_CREAT, 0644);
+      if (lockFd_ < 0 && errno == ENOENT && makeDirs(dirName(path))) lockFd_ = openBeside(lockPath, O_RDWR | O_CREAT, 0644);
       if (lockFd_ < 0) {
-        *error = "cannot lock " + lockPath + ": " + std::strerror(errno);
+        const int e = errno;
+        const char *kind = nonRegularKind(lockPath, e);
+        *error = "cannot lock " + lockPath + ": " +
+                 (kind ? std::string("it is ") + kind + ", not a regular file" : std::string(std::strerror(e)));
         return false;
       }
       lockPath_ = lockPath;
@@ -433,7 +474,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   // The state and the journal may hold what the tools sent: their owner
   // alone reads them.
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = openBeside(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0 || !writeAll(fd, text)) {
     *error = "cannot write " + tmp + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
@@ -507,8 +548,17 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
     return loaded_;
   }
   // Writers replace the file by a rename, so what one open reads is one
-  // whole version, and its identity is that of the descriptor.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // whole version, and its identity is that of the descriptor. Only a
+  // regular file is a state: a link, a folder or a pipe named instead is
+  // refused, and nothing is written over it.
+  int fd = openBeside(path, O_RDONLY);
+  if (const int opening = errno; fd < 0) {
+    if (const char *kind = nonRegularKind(path, opening)) {
+      *error = notAState(path, kind);
+      return false;
+    }
+    errno = opening;
+  }
   if (fd < 0 && errno == ENOENT) {
     // First use: the state starts as the bundled default system.
     if (locked) return createDefault(path, error);
@@ -581,9 +631,8 @@ void SimStore::appendJournal(const std::string &path, const std::vector<json> &e
   std::string text;
   for (const json &e : entries) text += e.dump() + "\n";
   const std::string file = journalPath(path);
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == ENOENT && makeDirs(dirName(file)))
-    fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = openBeside(file, O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0 && errno == ENOENT && makeDirs(dirName(file))) fd = openBeside(file, O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (fd < 0) return;
   // A journal an older simulator made for everyone to read is closed now.
   fchmod(fd, 0600);
@@ -741,6 +790,13 @@ bool SimStore::reset(const std::string &fixtureText, const std::string &source, 
   std::lock_guard<StoreLock> guard(mutex_);
   std::string path = statePath();
   if (!lockFile(path, error)) return false;
+  // What is named there and is no state file is left as it is.
+  struct stat there;
+  if (lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    *error = notAState(path, fileKind(there.st_mode));
+    unlockFile();
+    return false;
+  }
   bool ok = saveLocked(path, s, error);
   if (ok) {
     state_ = std::move(s);

@@ -47,6 +47,18 @@ uint64_t stateStamp(std::string_view text);
 // (errno set) when a read fails.
 bool readAll(int fd, std::string *text, size_t sizeHint = 0);
 
+// Opens the state file or a file beside it as open(2) does with `flags`
+// (close-on-exec), but never through a symbolic link at its last component
+// and never waiting on a pipe or a device: -1 with errno set when the open
+// fails, ELOOP for a link, EINVAL for anything else that is not a regular
+// file.
+int openBeside(const std::string &path, int flags, mode_t mode = 0);
+// What a file of this mode is, for refusals: "a directory", "a named pipe" ...
+const char *fileKind(mode_t mode);
+// What is at `path` when openBeside() failed with `error` because it is
+// no regular file ("a named pipe" ...); null when the open failed otherwise.
+const char *nonRegularKind(const std::string &path, int error);
+
 class SimStore {
  public:
   static SimStore &instance();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -530,6 +531,34 @@ TEST_F(StoreTest, JournalRecordsWhatTheDriversReceived) {
   ASSERT_EQ(setRebuildRate(36), 0);
   ASSERT_TRUE(hwsim::control::journal(&entries, &error));
   EXPECT_TRUE(entries.empty());
+}
+
+// The files kept beside the state are opened without waiting and never
+// through a symbolic link: a named pipe in the journal's place stops no
+// request, and a link in the lock file's place (here to a file not made
+// yet) fails the tool with one line instead of making what it names.
+TEST_F(StoreTest, FilesBesideTheStateThatAreNoRegularFilesStopNoRequest) {
+  std::string error;
+  const std::string state = hwsim::control::statePath();
+  ASSERT_TRUE(hwsim::control::setJournal(true, &error)) << error;
+  ASSERT_EQ(setRebuildRate(35), 0);
+  const std::string journal = state + ".d/journal";
+  ASSERT_EQ(unlink(journal.c_str()), 0);
+  ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+  alarm(60);  // a request that waits on the pipe ends the test instead
+  EXPECT_EQ(setRebuildRate(36), 0);
+  alarm(0);
+  ASSERT_EQ(unlink(journal.c_str()), 0);
+  ASSERT_TRUE(hwsim::control::setJournal(false, &error)) << error;
+
+  const std::string lock = state + ".lock", elsewhere = dir_ + "/elsewhere", err = dir_ + "/stderr";
+  ASSERT_EQ(unlink(lock.c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), lock.c_str()), 0);
+  const int status = std::system((std::string(QOV_SIM_TOOL) + " clock advance 1 2>" + err).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(fileText(err), "qov-sim: cannot lock " + lock + ": it is a symbolic link, not a regular file\n");
+  EXPECT_NE(access(elsewhere.c_str(), F_OK), 0) << "the lock was made through the link";
+  ASSERT_EQ(unlink(lock.c_str()), 0);
 }
 
 // A driver request on the classic node is journalled only while the

@@ -37,6 +37,16 @@ bool operator<(MemberName k, const std::string &name) { return order(k.text, nam
 
 }  // namespace
 
+// The library's messages start with "[json.exception.kind.N] ".
+std::string plainMessage(const std::exception &e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0) {
+    size_t end = text.find("] ");
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
 const json *find(const json &obj, std::string_view key) {
   if (!obj.is_object()) return nullptr;
   const json::object_t &members = obj.get_ref<const json::object_t &>();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct Error {
 
 extern const json kEmptyArray;
 extern const json kEmptyObject;
+
+// An exception's text without the JSON library's "[json.exception.kind.N] ".
+std::string plainMessage(const std::exception &e);
 
 // A member of an object by name; null when absent or `obj` is no object.
 const json *find(const json &obj, std::string_view key);

@@ -691,7 +691,8 @@ TEST_F(CmlEnclosures, ControllerIdsBeyondThreeHaveTheirRecords) {
 TEST_F(CmlEnclosures, SystemListStopsAtSixteen) {
   json a = sesController(0), b = sesController(1);
   json more = json::array();
-  for (int p = 0; p < 9; ++p) more.push_back({{"position", p}, {"product", "QZ-JBOD-2"}, {"slots", 1}});
+  // The first holds the slots of the controllers' drives (1 and 5).
+  for (int p = 0; p < 9; ++p) more.push_back({{"position", p}, {"product", "QZ-JBOD-2"}, {"slots", p == 0 ? 6 : 1}});
   a["enclosures"] = more;
   b["enclosures"] = more;
   a["params"]["attachmentCodes"] = {{"hex", "020202020202020202"}};
