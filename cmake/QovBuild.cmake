@@ -37,6 +37,13 @@ if(qov_source_from_build)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# CI builds with every warning an error, so a new one fails the run instead
+# of scrolling past; a build elsewhere (another compiler, a newer version
+# with new warnings) still completes by default.
+option(QOV_WERROR "Treat compiler warnings as errors" OFF)
+if(QOV_WERROR)
+  add_compile_options(-Werror)
+endif()
 # Allocation failure returns a null pointer in this code base; keep the
 # compiler from dropping the checks after operator new.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcheck-new>)

@@ -147,7 +147,9 @@ TEST_F(AdapterDataTest, WhatEachCommandSends) {
   };
   for (const auto& [name, lengths] : secrets) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (std::strcmp(cases[i].name, name) == 0) EXPECT_EQ(entries[i]["secrets"], lengths) << name;
+      if (std::strcmp(cases[i].name, name) == 0) {
+        EXPECT_EQ(entries[i]["secrets"], lengths) << name;
+      }
     }
   }
 }

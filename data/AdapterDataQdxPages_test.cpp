@@ -228,7 +228,7 @@ TEST_F(ScriptedTest, ListsWhoseSizeTheControllerGives) {
   struct Answer {
     std::uint32_t count;
     int secondStatus;
-    std::uint32_t secondCount;  // 0: the second answer repeats the count
+    std::uint32_t secondCount = 0;  // 0: the second answer repeats the count
   };
   static Answer gAnswer;
   const auto script = [](const Request& r, std::uint8_t* data, std::uint32_t size) {

@@ -502,7 +502,7 @@ int AdapterDataQdx::printHwConfig(json::Object* out) {
   const std::uint8_t* ci = info();
   ControllerId* id = getControllerId();
   const bool secondKind = id != nullptr && id->getType() == kIdTypeSecondKind;
-  setText(s, "ChipRevision", secondKind ? std::string("NA") : " " + fieldText(ci + 10, 2));
+  setText(s, "ChipRevision", secondKind ? std::string("NA") : ' ' + fieldText(ci + 10, 2));
   std::string fru = "N/A";
   if (bitOf(ci, 1504, 7)) {
     std::uint8_t answer[32] = {};

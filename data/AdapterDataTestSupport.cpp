@@ -60,6 +60,8 @@ void AdapterDataTest::failWith(std::uint32_t opcode, int status, int count) {
   hook(h);
 }
 
+std::size_t AdapterDataTest::sentCount(std::uint32_t opcode) { return sent(opcode).size(); }
+
 std::vector<nlohmann::json> AdapterDataTest::sent(std::uint32_t opcode) {
   std::vector<nlohmann::json> mine;
   for (const nlohmann::json& e : dcmds(opcode))

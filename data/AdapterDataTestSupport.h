@@ -54,7 +54,7 @@ class AdapterDataTest : public modeltest::RaidPathTest {
   void failWith(std::uint32_t opcode, int status, int count = 1);
   // The firmware commands with this opcode that the controller received.
   std::vector<nlohmann::json> sent(std::uint32_t opcode);
-  std::size_t sentCount(std::uint32_t opcode) { return sent(opcode).size(); }
+  std::size_t sentCount(std::uint32_t opcode);
   // A journal entry's mailbox and data as bytes.
   static Bytes mailboxOf(const nlohmann::json& entry);
   static Bytes dataOf(const nlohmann::json& entry);

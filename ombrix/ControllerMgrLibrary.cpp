@@ -37,7 +37,7 @@ ControllerMgr::ControllerMgr() {
         uint32_t generation = 0;
         if (CmlAddressGetController(address, &id) != 0) throwLibraryError();
         if (CmlGetControllerGeneration(address, &generation) != 0) throwLibraryError();
-        const std::string name = "c" + std::to_string(id);
+        const std::string name = objectName('c', id);
         Controller* controller = newGenerationController(static_cast<int>(generation), name,
                                                          static_cast<uint8_t>(id), address);
         if (controller == nullptr) throwError(21);
@@ -82,11 +82,11 @@ void ControllerMgr::discoverEnclosures(const CmlAddressList16& list) {
         throwLibraryError();
       if (numbered) {
         const int number = static_cast<int>(running + j);
-        const std::string name = "e" + std::to_string(number);
+        const std::string name = objectName('e', number);
         // The enclosure of a controller that was left out (its failure is
         // already reported) is left out with it; it keeps its number, so
         // the others keep their names.
-        if (controllers.count("c" + std::to_string(unsigned{controllerId})) == 0) continue;
+        if (controllers.count(objectName('c', controllerId)) == 0) continue;
         EnclosureDunro* enclosure =
             newNumberedEnclosure(this, name, number, controllerId, address);
         if (enclosure == nullptr) throwError(21);

@@ -378,7 +378,7 @@ inline constexpr const char* kEnclosureShow[] = {
     "  /cx/ex update fw=filename_with_path [sep=n] [force]  where sep={0..9}",
 };
 inline constexpr const char* kExShow[] = {
-    "  /ex show" "                                         (Cylo, Dunra)",
+    "  /ex show                                         (Cylo, Dunra)",
     "  /ex show Attribute [Attribute]               where Attribute is:",
     "           controllers|protocol|fans|slots|temp",
     "  /ex show all       where all means Attributes and configurations.",
@@ -388,14 +388,14 @@ inline constexpr const char* kSlotShow[] = {
     "  /cx/ex/slotx show identify                       (Elvik only)",
 };
 inline constexpr const char* kSlotSet[] = {
-    "  /cx/ex/slotx set identify=on|off" "                 (Elvik, Irvel)",
+    "  /cx/ex/slotx set identify=on|off                 (Elvik, Irvel)",
 };
 inline constexpr const char* kExSlotShow[] = {
     "  /ex/slotx show",
-    "  /ex/slotx show identify" "                          (Dunra only)",
+    "  /ex/slotx show identify                          (Dunra only)",
 };
 inline constexpr const char* kExSlotSet[] = {
-    "  /ex/slotx set identify=on|off" "                    (Dunra only)",
+    "  /ex/slotx set identify=on|off                    (Dunra only)",
 };
 inline constexpr const char* kFanShow[] = {
     "  /cx/ex/fanx show",

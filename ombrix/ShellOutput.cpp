@@ -80,7 +80,7 @@ bool Shell::confirm(const std::string& warning) const {
   while (answer != "y" && answer != "yes" && answer != "n" && answer != "no") {
     std::cout << warning << '\n' << "Do you want to continue ? Y|N [N]: " << std::flush;
     answer = readAnswer();
-    if (answer.empty()) answer = "n";
+    if (answer.empty()) answer.assign(1, 'n');
     lowerCaseWord(answer);
     if (answer == "n" || answer == "no") {
       std::cout << "The command is aborted.\n";

@@ -23,7 +23,10 @@ bounded() { # wanted, kB per job
 jobs=$(bounded "$cores" 1500000)
 test_jobs=$(bounded $((2 * cores)) 750000)
 started=$SECONDS
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOV_SANITIZE=ON -DQOV_TESTS=ON
+# Warnings fail the build (QOV_WERROR). The optimiser finds some kinds
+# (bounds, truncation, overlap) only above -O0, which this build does not
+# see: those are checked by building optimised (see the README).
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOV_SANITIZE=ON -DQOV_TESTS=ON -DQOV_WERROR=ON
 cmake --build "$build" -j "$jobs"
 built=$SECONDS
 cd "$build"

@@ -340,7 +340,7 @@ void AdpAlIInLogCp::printControllerProperties() {
   text("---------------------\n");
   bool first = true;
   auto label = [&first](const char* name) {
-    text(format("%-46s: ", (first ? std::string(name) : "\n" + std::string(name)).c_str()));
+    text(format("%-46s: ", (first ? std::string(name) : '\n' + std::string(name)).c_str()));
     first = false;
   };
   auto numberLine = [&](const char* name, long value) {

@@ -181,7 +181,7 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
 
   if (!parsed->isObjectSyntax()) {
     // Older syntax: the command word's parser builds the parsed objects.
-    if constexpr (kOlderBuild) toLegacyLayerCodes(*tokens);
+    if (kOlderBuild) toLegacyLayerCodes(*tokens);
     const std::uint16_t commandWord = tokens->empty() ? 0 : tokens->front()->getCode();
     LegacyCommandParser parse = getLegacyCommandParser();
     ParsedObjectList* objects = nullptr;
@@ -232,7 +232,7 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
     list->add(parsed);
     command.owned = false;  // the manager takes it with the list
   }
-  if constexpr (!kOlderBuild) noteVerb(*list);
+  if (!kOlderBuild) noteVerb(*list);
   command.release();
   // The general help shown for a line neither grammar accepts still fails
   // the run, so a script sees that nothing it asked for ran.

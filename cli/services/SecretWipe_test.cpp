@@ -11,9 +11,10 @@ namespace {
 // The region given is cleared to the last byte and nothing around it is
 // touched, for sizes below, at and above the widths a block clear works in.
 TEST(SecretWipeTest, ClearsExactlyTheRegionGiven) {
-  for (std::size_t size : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{33},
-                           std::size_t{16386}}) {
-    std::vector<unsigned char> memory(size + 2, 0xA5);
+  // Sizes of 32 bits: the size with its two guard bytes cannot wrap
+  // around to an empty buffer.
+  for (unsigned size : {1u, 7u, 16u, 33u, 16386u}) {
+    std::vector<unsigned char> memory(std::size_t{size} + 2, 0xA5);
     wipe(memory.data() + 1, size);
     EXPECT_EQ(memory.front(), 0xA5) << size;
     EXPECT_EQ(memory.back(), 0xA5) << size;

@@ -432,7 +432,7 @@ int ITStVpdCp::process(CpController* controller, ParsedObject* parsed) {
       return report(-1, "VPD write failed.\n");
     return report(0, "VPD Information Written successfully On the Controller.\n");
   }
-  if (page.size() <= itcmd::kVpdAt || page[itcmd::kVpdAt] != 0x82)
+  if (page.size() <= itcmd::kVpdAt || page[itcmd::kVpdAt] != itcmd::kIdStringTag)
     return report(0, "VPD information is not programmed on this controller");
   report(0, "");
   const std::size_t area = std::min(page.size() - itcmd::kVpdAt, itcmd::kVpdArea);

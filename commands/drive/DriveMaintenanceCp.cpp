@@ -63,7 +63,8 @@ int FrmtCtrlCp::process(CpController* controller, ParsedObject* parsed) {
       manager->sortVdList(vds);
       std::string names;
       for (std::uint16_t i = 0; i < vds->getCount(); ++i) {
-        names += (i == 0 ? "" : ",") + std::to_string(vdcmd::targetIdOf(vds->get(i)));
+        if (i > 0) names += ',';
+        names += std::to_string(vdcmd::targetIdOf(vds->get(i)));
       }
       return report(-1, "Format would delete VD " + names + "; delete them first (/c" +
                             std::to_string(getControllerIndex()) + "/vall del [force])");

@@ -170,7 +170,7 @@ int STpdDFFDiagCp::dumpSmartLogDirectory(Controller* controller, const std::stri
     text_ += "Success \n";
     flushText(path);
     for (std::uint32_t s = 0; s < sectors; ++s) {
-      text_ = "\n";
+      text_.assign(1, '\n');
       appendHexDump(log.get() + static_cast<std::size_t>(s) * kSector, 8, kSector);
       flushText(path);
     }

@@ -157,7 +157,7 @@ void STpdDFFDiagCp::flushText(const std::string& path, const char* consoleFormat
 void STpdDFFDiagCp::emitSectors(const std::uint8_t* buffer, std::uint8_t sectors, const std::string& path) {
   flushText(path);
   for (std::uint8_t s = 0; s < sectors; ++s) {
-    text_ = "\n";
+    text_.assign(1, '\n');
     appendHexDump(buffer + static_cast<std::size_t>(s) * kSector, 8, kSector);
     flushText(path);
   }

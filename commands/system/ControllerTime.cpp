@@ -87,8 +87,15 @@ void formatLearnTime(std::uint32_t firmwareTime, char* out) {
   civilFromDays(seconds / 86400, &year, &month, &day);
   if (relative) year = 9999;
   const unsigned inDay = seconds % 86400;
-  std::snprintf(out, 21, "%04d/%02d/%02d  %02u:%02u:%02u", year, month, day, inDay / 3600,
-                (inDay / 60) % 60, inDay % 60);
+  std::tm at{};
+  at.tm_year = year - 1900;
+  at.tm_mon = month - 1;
+  at.tm_mday = day;
+  at.tm_hour = static_cast<int>(inDay / 3600);
+  at.tm_min = static_cast<int>(inDay / 60 % 60);
+  at.tm_sec = static_cast<int>(inDay % 60);
+  // Twenty characters: 32 bits of seconds end in the year 2136.
+  if (std::strftime(out, 21, "%Y/%m/%d  %H:%M:%S", &at) == 0) out[0] = '\0';
 }
 
 }  // namespace controllertime

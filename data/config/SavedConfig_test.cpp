@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -72,8 +73,8 @@ Bytes image(const Bytes& record, const Bytes& list) {
 }
 
 Bytes associationList(std::initializer_list<std::uint8_t> ids) {
-  Bytes list(11, 0);
-  list.insert(list.end(), ids.begin(), ids.end());
+  Bytes list(11 + ids.size(), 0);
+  std::copy(ids.begin(), ids.end(), list.begin() + 11);
   put32(list, 0, static_cast<std::uint32_t>(list.size()));
   put32(list, 4, static_cast<std::uint32_t>(ids.size()));
   return list;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "model/element/Adapter.h"
@@ -611,9 +612,9 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
   if (fetchPdInfo() != 0) return 0;
   std::uint8_t connectorCount = 0;
   adapter->getConnectorCount(&connectorCount);
+  // The connectors seen, each once; 0xFF marks a free place.
   std::uint8_t distinct[8];
   std::memset(distinct, 0xFF, sizeof distinct);
-  std::uint8_t distinctCount = 0;
   std::uint32_t matches = 0;
   const std::uint8_t places = std::min<std::uint8_t>(connectorCount, 8);
   auto note = [&](std::uint8_t connector) {
@@ -622,7 +623,6 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
       if (distinct[i] == connector) return;
       if (distinct[i] == 0xFF) {
         distinct[i] = connector;
-        ++distinctCount;
         return;
       }
     }
@@ -651,10 +651,12 @@ int PdDataQdx::getConnectorNameText(std::uint8_t portNumber, std::string* text, 
         note(connector);
     }
   }
-  std::sort(distinct, distinct + distinctCount);
-  for (std::uint8_t i = 0; i < distinctCount; ++i) {
+  // Free places sort behind every connector seen.
+  std::sort(std::begin(distinct), std::end(distinct));
+  for (const std::uint8_t connector : distinct) {
+    if (connector == 0xFF) break;
     std::string* owned = nullptr;
-    if (adapter->getConnectorName(distinct[i], &owned) != 0 || owned == nullptr) {
+    if (adapter->getConnectorName(connector, &owned) != 0 || owned == nullptr) {
       delete owned;
       continue;
     }

@@ -66,7 +66,7 @@ int PdDataQdx::showDriveTableRow(json::Object& row) {
 
   const std::uint8_t interfaceCode = static_cast<std::uint8_t>(info.ddfInterface >> 4);
   std::string position = info.enclosureDeviceId == 0xFFFF ? std::string(" ") : std::to_string(info.enclosureDeviceId);
-  position += ":" + std::to_string(info.slotNumber);
+  position += ':' + std::to_string(info.slotNumber);
   row["EID:Slt"] = Text(position);
   row["DID"] = Number(info.deviceId);
   row["State"] = Text(stateWordOf(stateWord(), info));

@@ -71,7 +71,7 @@ struct CAenRegistration {
   uint32_t m_count = 0;
   CAenProcessor *m_proc[kMptMaxRegistrations] = {};
   uint32_t nextRegId = 0;
-  pthread_mutex_t m_mutex;
+  pthread_mutex_t m_mutex{};
   bool mutexCreated = false;
   uint32_t signalPathStarted = 0;
 

@@ -86,10 +86,20 @@ uint32_t CtrlInfoBoard(const CtrlInfoSource &src, QdxCtrlInfo *info) {
   return AB_SUCCESS;
 }
 
+// A text into a field of the record, terminated and NUL-padded: readers
+// take the field as a string. A version longer than its 31 characters (all
+// three option-ROM versions, or both NVDATA versions) keeps what fits.
+template <size_t N>
+static void putText(char (&field)[N], const char *text) {
+  const size_t n = strnlen(text, N - 1);
+  std::memcpy(field, text, n);
+  std::memset(field + n, 0, N - n);
+}
+
 static void addComponent(QdxCtrlInfo *info, uint32_t *n, const char *name, const char *version) {
   QdxImageComponent &c = info->imageComponents[*n];
-  std::strncpy(c.name, name, sizeof c.name);
-  std::strncpy(c.version, version, sizeof c.version - 1);
+  putText(c.name, name);
+  putText(c.version, version);
   ++*n;
 }
 

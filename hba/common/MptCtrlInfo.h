@@ -5,6 +5,7 @@
 #ifndef HBA_COMMON_MPT_CTRL_INFO_H
 #define HBA_COMMON_MPT_CTRL_INFO_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "hba/common/MptConfig.h"
@@ -18,6 +19,10 @@ struct CtrlInfoSource {
   PageSizeCache &cache;
   uint32_t ctrlId;
 };
+
+// Room for a version text "%.2d.%.2d.%.2d.%.2d" of four bytes: a byte over
+// 99 keeps its three digits, up to "255.255.255.255" and the terminator.
+inline constexpr size_t kMptVersionTextRoom = 16;
 
 using ChipNameFn = uint32_t (*)(uint16_t deviceId, uint8_t revision, char *out);
 using BiosVersionsFn = uint32_t (*)(uint32_t ctrlId, uint32_t *x86, uint32_t *efi, uint32_t *fcode);

@@ -146,10 +146,14 @@ int ab_get_kernel_version(const MptLib &lib, int *major, int *minor) {
 
 int GetOSVersion(const MptLib &lib, AB_DRIVER_VERSION_S *record) {
   struct utsname u;
-  if (OsPort().uname(&u) != 0)
+  if (OsPort().uname(&u) != 0) {
     MptLog(lib, kMptLogStep, "GetDriverVersion: uname failed, errno %d\n", errno);
-  else
-    std::strncpy(record->osName, u.sysname, sizeof record->osName);
+  } else {
+    // A field of fixed width, NUL-padded: a name of its full width has no
+    // terminator.
+    std::memset(record->osName, 0, sizeof record->osName);
+    std::memcpy(record->osName, u.sysname, strnlen(u.sysname, sizeof record->osName));
+  }
   int major = 0, minor = 0;
   if (ab_get_kernel_version(lib, &major, &minor) == 0)
     std::snprintf(record->osVersion, sizeof record->osVersion, "%d.%d", major, minor);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kSmpFrameSize = 32;
 constexpr uint32_t kSmpReplyHead = 24;
-constexpr uint32_t kStpHead = sizeof(AB_STP_PASSTHRU_S);
 constexpr uint8_t kStpWrite = 1, kStpRead = 2, kStpRefused = 3;
 
 }  // namespace

@@ -272,7 +272,7 @@ std::unique_ptr<AB_ENCL_CONFIG_S> readEnclConfig(const SesLib &ses, uint32_t ctr
   const MptLib &L = *ses.ops->lib;
   std::unique_ptr<AB_ENCL_CONFIG_S> config(new (std::nothrow) AB_ENCL_CONFIG_S);
   if (!config) {
-    MptLog(L, kMptLogFail, allocFailed);
+    MptLog(L, kMptLogFail, "%s", allocFailed);
     *rc = AB_ERR_NO_MEMORY;
     return nullptr;
   }

@@ -97,7 +97,9 @@ TEST(TopologyRecord, ReadsZeroWhereNothingWasWrittenNearAndFar) {
   mark(node + 8, 8);
   mark(node + 16 + 8 * 4, 2);
   for (uint32_t i = 0; i < fill; ++i)
-    if (!written[i]) ASSERT_EQ(b[i], 0) << "byte " << i;
+    if (!written[i]) {
+      ASSERT_EQ(b[i], 0) << "byte " << i;
+    }
 }
 
 // A pointer handed out early stays good while the walk reaches further

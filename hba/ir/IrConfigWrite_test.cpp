@@ -127,8 +127,9 @@ TEST_F(IrConfigWrite, MirrorAndSpareAddedThenVolumeDeletedThenAllCleared) {
     EXPECT_EQ(actions(j), (std::vector<std::string>{"0x02", "0x1D"}));
     EXPECT_EQ(rescans(j), 1u);
     for (const auto &e : j)
-      if (e.value("raidAction", std::string()) == "0x1D")
+      if (e.value("raidAction", std::string()) == "0x1D") {
         EXPECT_EQ(e.value("actionData", std::string()), "0x00190001") << "pool 1, the drive's handle 0x19";
+      }
     const nlohmann::json a = adapterState();
     ASSERT_EQ(a["volumes"].size(), 2u);
     const nlohmann::json &v = a["volumes"][1];

@@ -44,10 +44,6 @@ struct Page {
   const uint8_t *bytes() const { return static_cast<const uint8_t *>(data); }
 };
 
-void versionText(uint32_t v, char *out, size_t room) {
-  std::snprintf(out, room, "%.2d.%.2d.%.2d.%.2d", v >> 24 & 0xFF, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
-}
-
 uint16_t driveCounts(uint8_t minimum, uint8_t maximum) {
   return static_cast<uint16_t>((minimum & 0x0F) | maximum << 4);
 }

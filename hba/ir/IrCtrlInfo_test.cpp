@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/ir/IrCtrlInfo.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrFlash.h"
@@ -81,6 +82,25 @@ TEST_F(IrCtrlInfo, IntegratedRaidAdapterIsDescribedFromItsPagesAndFlash) {
       ASSERT_EQ(c.data[i], 0) << "byte " << i << " past the built record";
     EXPECT_EQ(logCount("GetCtrlInfoFunc: fwVersionMajor 16 \n"), 1u);
     EXPECT_TRUE(logged("GetCtrlInfoFunc: Exit \n"));
+  });
+}
+
+// A version byte over 99 keeps its three digits in every version text: the
+// firmware's, the package version kept at discovery and the record's.
+TEST_F(IrCtrlInfo, VersionBytesOver99KeepTheirThreeDigits) {
+  nlohmann::json f = defaultFixture();
+  f["adapters"][0]["facts"]["fwVersion"] = "0x0A6409FF";
+  useFixture(f);
+  fresh([&] {
+    init();
+    char text[hba::kMptVersionTextRoom] = {};
+    EXPECT_EQ(ir::GetFirmwareVersion(kIr, text), 0u);
+    EXPECT_STREQ(text, "10.100.09.255");
+    Cmd c(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIr, sizeof(QdxCtrlInfo));
+    ASSERT_EQ(c.send(), 0);
+    const auto &info = c.as<QdxCtrlInfo>();
+    EXPECT_STREQ(info.imageComponents[0].version, "10.100.09.255");
+    EXPECT_STREQ(info.packageVersion, "10.100.09.255") << "read at discovery";
   });
 }
 
@@ -212,7 +232,7 @@ TEST_F(IrCtrlInfo, UploadsReportTheImageSizeAndCopyTheImage) {
     EXPECT_EQ(uploads(journal(), start), (actual + 0x3FFF) / 0x4000);
     EXPECT_EQ(image[23], 0x10) << "the firmware header's major version";
     EXPECT_EQ(ir::UploadImage(0x04000009, 1, image.data(), 16, 0, nullptr), 0x800Au);
-    char text[12] = "untouched";
+    char text[hba::kMptVersionTextRoom] = "untouched";
     EXPECT_EQ(ir::GetFirmwareVersion(kIr, text), 0u);
     EXPECT_STREQ(text, "16.00.00.00");
   });

@@ -20,7 +20,7 @@ namespace ir {
 namespace {
 
 constexpr uint32_t kBlockHead = offsetof(VZ_SAS_CONFIG_PAGE, page);
-constexpr uint8_t kActionHeader = 0, kActionReadCurrent = 1, kActionWriteNvram = 4, kActionReadNvram = 6;
+constexpr uint8_t kActionReadCurrent = 1;
 
 AB_DCMD_INPUT_S *dcmdOf(AB_LIB_CMD_PARAM_S *rec) { return static_cast<AB_DCMD_INPUT_S *>(rec->pData); }
 

@@ -171,7 +171,9 @@ TEST_F(IrEvents, SequenceInfoAndDetailsComeFromTheFirmwareLog) {
       const VZ_EVT_DETAIL &r = record(all, i);
       if (r.code == 112) removed = &r;
       if (r.code == 91) inserted = &r;
-      if (i) EXPECT_GT(r.seqNum, record(all, i - 1).seqNum) << "in sequence order";
+      if (i) {
+        EXPECT_GT(r.seqNum, record(all, i - 1).seqNum) << "in sequence order";
+      }
     }
     ASSERT_NE(removed, nullptr);
     ASSERT_NE(inserted, nullptr);
@@ -259,7 +261,9 @@ TEST_F(IrEvents, TheFirmwareLogAcrossItsSequenceWrap) {
     auto place = [](uint32_t seq) { return (seq + 65536 - 65533) & 0xFFFF; };
     for (uint32_t i = 0; i < listCount(all); ++i) {
       EXPECT_LT(place(record(all, i).seqNum), n) << record(all, i).seqNum;
-      if (i) EXPECT_GT(place(record(all, i).seqNum), place(record(all, i - 1).seqNum)) << i;
+      if (i) {
+        EXPECT_GT(place(record(all, i).seqNum), place(record(all, i - 1).seqNum)) << i;
+      }
     }
     EXPECT_EQ(record(all, 0).seqNum, 65533u);
     EXPECT_EQ(record(all, 0).code, 112u) << "the removal first";
@@ -419,7 +423,9 @@ TEST_F(IrAen, APulledAndReinsertedDriveReachesTheCallbackOnItsOwnThread) {
     for (const Got &g : gGot) keys.emplace_back(evt(g).seqNum * 4 + 0, g.ed.reserved2);
     std::sort(keys.begin(), keys.end());
     for (size_t i = 1; i < keys.size(); ++i)
-      if (keys[i].second == 0) EXPECT_NE(keys[i], keys[i - 1]) << "firmware-log entry delivered twice";
+      if (keys[i].second == 0) {
+        EXPECT_NE(keys[i], keys[i - 1]) << "firmware-log entry delivered twice";
+      }
   });
 }
 

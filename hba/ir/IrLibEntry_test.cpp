@@ -118,13 +118,16 @@ TEST_F(IrLib, DispatcherGatesDefaultsAndExitLines) {
       clearLog();
       Cmd c(r.type, r.cmd, r.ctrl, 64);
       EXPECT_EQ(c.send(), r.status) << int(r.type) << "/" << int(r.cmd);
-      if (r.line) EXPECT_TRUE(logged(r.line)) << r.line;
+      if (r.line) {
+        EXPECT_TRUE(logged(r.line)) << r.line;
+      }
       char exit[128];
       std::snprintf(exit, sizeof exit, "ProcessLibCommandIR3 Exit: cmdType = 0x%X, cmd = 0x%X, retVal = 0x%X", r.type,
                     r.cmd, r.status);
       EXPECT_EQ(logged(exit), r.exitLine) << exit;
-      if (r.status == 0x800D || r.status == 0x800A)
+      if (r.status == 0x800D || r.status == 0x800A) {
         EXPECT_EQ(logCount("Trying to get ctrl Mutex"), 0u) << "no lock before the IT and id gates";
+      }
     }
     clearLog();
     Cmd locate(AB_ENCL_CMD_TYPE, 3, kIr, 64);

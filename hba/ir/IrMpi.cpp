@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ambrisol/AbLibCommand.h"
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrFlash.h"
 #include "hba/ir/IrOs.h"
@@ -140,7 +141,6 @@ uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint8_t number, uint32_t address
 }
 
 constexpr uint32_t kInitiatorBits = 0x70;  // SMP, STP and SSP initiator
-constexpr uint32_t kDevicePgadHandle = 0x20000000;
 
 }  // namespace
 
@@ -191,8 +191,8 @@ uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out) {
 namespace {
 
 // Formats the four bytes of the header word at `at` (highest first) after
-// uploading the first `length` bytes of the firmware in flash; a byte
-// over 99 shortens the text rather than passing the 12 bytes of room.
+// uploading the first `length` bytes of the firmware in flash; `text` has
+// hba::kMptVersionTextRoom bytes, room for three digits in every place.
 uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, size_t at, char *text) {
   auto *head = static_cast<uint8_t *>(std::calloc(1, length));
   if (!head) return AB_ERR_NO_MEMORY;
@@ -201,7 +201,8 @@ uint32_t flashVersionText(const char *who, uint32_t ctrlId, uint32_t length, siz
   if (rc != AB_SUCCESS) {
     DebugLog("%s: UploadImage failed, rval = 0x%x, bytesRead = %d", who, rc, actual);
   } else {
-    std::snprintf(text, 12, "%.2d.%.2d.%.2d.%.2d", head[at + 3], head[at + 2], head[at + 1], head[at]);
+    std::snprintf(text, hba::kMptVersionTextRoom, "%.2d.%.2d.%.2d.%.2d", head[at + 3], head[at + 2], head[at + 1],
+                  head[at]);
   }
   std::free(head);
   return rc;
@@ -213,6 +214,7 @@ uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
   return flashVersionText("GetFirmwareVersion", ctrlId, 512, offsetof(MPI2_FW_IMAGE_HEADER, FWVersion), text);
 }
 
+static_assert(sizeof(CABCtrl::packageVersion) == hba::kMptVersionTextRoom);
 uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
   return flashVersionText("GetPackageVersion", ctrlId, 256, offsetof(MPI2_FW_IMAGE_HEADER, PackageVersion), text);
 }

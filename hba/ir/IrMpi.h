@@ -97,8 +97,9 @@ uint32_t GetSASPhyConnection(CABCtrl *ctrl);
 uint32_t GetAdapterInfoCommon(uint32_t ctrlId, zol2_adapter_info *out);
 
 // "%.2d.%.2d.%.2d.%.2d" of the FWVersion or the PackageVersion of the
-// firmware in flash (from its uploaded header); `text` holds at least 12
-// bytes and is written only on success.
+// firmware in flash (from its uploaded header); `text` holds
+// hba::kMptVersionTextRoom bytes (a byte over 99 keeps its three digits)
+// and is written only on success.
 uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
 uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 

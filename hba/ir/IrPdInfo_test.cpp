@@ -322,8 +322,9 @@ TEST_F(IrPdInfo, MissingMemberIsNoLongerADevice) {
     // read the adapter's state).
     for (const auto &e : journal()) {
       const std::string action = e.value("raidAction", std::string());
-      if (e.value("function", std::string()) == "0x15")
+      if (e.value("function", std::string()) == "0x15") {
         EXPECT_TRUE(action == "0x01" || action == "0x23") << e.dump();
+      }
     }
   });
 }

@@ -77,7 +77,7 @@ struct CABCtrl {
   uint8_t sasConnectionCount;
   uint64_t sasConnections[8];
   uint32_t biosVersions[3];
-  char packageVersion[12];
+  char packageVersion[16];  // version text, hba::kMptVersionTextRoom
   Mpi2IocFactsReply m_iocFactsReply;
   CABIRPDInfo pdInfo;
   uint32_t raidCapabilities;

@@ -35,13 +35,7 @@ constexpr uint32_t kSmpResponseLen = 1032;
 constexpr uint8_t kSmpReportGeneral = 0x00;
 constexpr uint8_t kSmpDiscover = 0x10;
 
-// A page read into a buffer of at least `size` bytes (the read may enlarge
-// it); false when the read failed.
 const hba::ConfigOps &kOps = IrConfigOps();
-
-bool readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, uint32_t size, std::vector<uint8_t> *out) {
-  return hba::ReadExtPage(kOps, ctrlId, ext, address, size, out);
-}
 
 }  // namespace
 

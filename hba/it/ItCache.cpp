@@ -23,7 +23,6 @@ constexpr uint8_t kAccessBlocked = 7;
 constexpr uint32_t kNvmeDevice = 3;
 constexpr uint32_t kInquirySize = 96;
 constexpr uint32_t kWriterHeld = 0xFFFF;
-constexpr uint32_t kIocStatusInvalidPage = 0x22;
 
 template <class Page>
 uint32_t readPage(uint32_t ctrlId, uint8_t ext, uint32_t address, Page *out) {

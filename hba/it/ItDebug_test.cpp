@@ -201,7 +201,9 @@ TEST_F(ItDebug, HexDumpNameLinesFilteredByTheLevelTwoMask) {
       EXPECT_EQ(it::DebugHexDump(r.level, "Trigger Data Dump", data, sizeof data), 0u);
       it::DebugLog(0x2, "a message %d", 1);
       ASSERT_EQ(seen().log.size(), r.lines);
-      if (r.lines) EXPECT_EQ(seen().log[0], "Name: Trigger Data Dump; Length: 200\n");
+      if (r.lines) {
+        EXPECT_EQ(seen().log[0], "Name: Trigger Data Dump; Length: 200\n");
+      }
     });
   }
 }

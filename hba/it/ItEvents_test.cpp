@@ -374,8 +374,12 @@ TEST_F(ItEvents, DriverEventsByType) {
         EXPECT_EQ(id, drive.deviceId);
         EXPECT_EQ(got[0].args[3], drive.slot);
       }
-      if (!got.empty() && got[0].code == 120) EXPECT_STREQ(got[0].description, hba::EventDescription(it::ItEventTextStyle(), 120)->description);
-      if (!got.empty() && got[0].code == 223) EXPECT_STREQ(got[0].description, "SAS wide port 2 lost link on PHY 4");
+      if (!got.empty() && got[0].code == 120) {
+        EXPECT_STREQ(got[0].description, hba::EventDescription(it::ItEventTextStyle(), 120)->description);
+      }
+      if (!got.empty() && got[0].code == 223) {
+        EXPECT_STREQ(got[0].description, "SAS wide port 2 lost link on PHY 4");
+      }
       first += 10;
     }
   });
@@ -771,7 +775,10 @@ TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
   int n = 0;
   for (nlohmann::json &a : f["adapters"])
     for (nlohmann::json &d : a["drives"]) {
-      if (d["interface"] == "SAS") d["revision"] = "R" + std::string(n < 10 ? "0" : "") + std::to_string(n++) + "X";
+      if (d["interface"] == "SAS") {
+        const int k = n++;
+        d["revision"] = "R" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "X";
+      }
       revisionOf[std::stoull(d["sasAddress"].get<std::string>(), nullptr, 16)] = d["revision"];
     }
   useFixture(f);

@@ -565,7 +565,9 @@ TEST_F(ItFlash, OptionRomPiecesOfThisAdaptersFamily) {
     std::string error;
     ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
     for (const nlohmann::json &a : state["adapters"])
-      if (a["adapterType"] == 7) EXPECT_EQ(a["facts"]["biosVersion"], "0x09010203");
+      if (a["adapterType"] == 7) {
+        EXPECT_EQ(a["facts"]["biosVersion"], "0x09010203");
+      }
   });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItEvents.h"
 #include "hwsim/Json.h"
@@ -390,16 +391,36 @@ TEST_F(ItLib, KnownPageSizesSpareTheHeaderRequest) {
   });
 }
 
+// The package version discovery keeps, from the firmware in flash: a byte
+// over 99 keeps its three digits there and in the controller information.
+TEST_F(ItLib, PackageVersionBytesOver99KeepTheirThreeDigits) {
+  nlohmann::json f = irtest::defaultFixture();
+  f["adapters"][2]["facts"]["fwVersion"] = "0x0A6409FF";
+  useFixture(f);
+  fresh([&] {
+    initIt();
+    const it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->packageVersion, "10.100.09.255");
+    Cmd info(AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, kIt, sizeof(QdxCtrlInfo));
+    ASSERT_EQ(send(info), 0);
+    EXPECT_STREQ(info.as<QdxCtrlInfo>().packageVersion, "10.100.09.255");
+  });
+}
+
 TEST_F(ItLib, FirmwareVersionComesFromTheFactsWord) {
   fresh([&] {
     initIt();
     it::CABCtrl *c = it::CABSystem_GetCtrl(kIt);
     ASSERT_NE(c, nullptr);
     c->m_iocFactsReply.FWVersion = 0x0E000300;  // Major 14, Minor 0, Unit 3, Dev 0
-    char text[12] = "untouched";
+    char text[hba::kMptVersionTextRoom] = "untouched";
     EXPECT_EQ(it::GetFirmwareVersion(kIt, text), 0u);
     EXPECT_STREQ(text, "14.00.03.00");
-    char other[12] = "untouched";
+    c->m_iocFactsReply.FWVersion = 0x0A6409FF;
+    EXPECT_EQ(it::GetFirmwareVersion(kIt, text), 0u);
+    EXPECT_STREQ(text, "10.100.09.255") << "a byte over 99 keeps its three digits";
+    char other[hba::kMptVersionTextRoom] = "untouched";
     EXPECT_EQ(it::GetFirmwareVersion(kIt + 5, other), 0u);
     EXPECT_STREQ(other, "untouched");
   });

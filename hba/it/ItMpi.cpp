@@ -8,6 +8,7 @@
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
+#include "hba/common/MptCtrlInfo.h"
 #include "hba/common/MptFlash.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItSystem.h"
@@ -112,12 +113,13 @@ uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text) {
   }
   uint32_t v = ctrl->m_iocFactsReply.FWVersion;
   DebugLog(kItLogStep, "Firmware Vesion : 0x%x\n", v);
-  std::snprintf(text, 12, "%.2d.%.2d.%.2d.%.2d", static_cast<int>((v >> 24) & 0xFF), static_cast<int>((v >> 16) & 0xFF),
-                static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
+  std::snprintf(text, hba::kMptVersionTextRoom, "%.2d.%.2d.%.2d.%.2d", static_cast<int>((v >> 24) & 0xFF),
+                static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF));
   DebugLog(kItLogStep, "%s: GetFirmwareVersion: FW Package Ver %s", "GetFirmwareVersion", text);
   return AB_SUCCESS;
 }
 
+static_assert(sizeof(CABCtrl::packageVersion) == hba::kMptVersionTextRoom);
 uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
   if (!CABSystem_GetCtrl(ctrlId)) {
     DebugLog(kItLogFail, "%s: Invalid Controller \n", "GetPackageVersion");
@@ -131,7 +133,8 @@ uint32_t GetPackageVersion(uint32_t ctrlId, char *text) {
     DebugLog(kItLogFail, "%s: UploadImage failed, rval:0x%x, bytesRead = %d", "GetPackageVersion", rc, actual);
   } else if (text) {
     const size_t at = offsetof(MPI2_FW_IMAGE_HEADER, PackageVersion);
-    std::snprintf(text, 12, "%.2d.%.2d.%.2d.%.2d", head[at + 3], head[at + 2], head[at + 1], head[at]);
+    std::snprintf(text, hba::kMptVersionTextRoom, "%.2d.%.2d.%.2d.%.2d", head[at + 3], head[at + 2], head[at + 1],
+                  head[at]);
     DebugLog(kItLogProgress, "%s: FW Package Ver [%s]", "GetPackageVersion", text);
   }
   std::free(head);

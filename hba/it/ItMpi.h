@@ -37,8 +37,9 @@ uint32_t GetIOCFacts(uint32_t ctrlId, Mpi2IocFactsReply *out);
 uint32_t GetIOCPage0(uint32_t ctrlId, Mpi2IocPage0 *page);
 uint32_t UploadImage(uint32_t ctrlId, uint8_t type, void *buffer, uint32_t size, uint32_t offset, uint32_t *actual);
 
-// "%.2d.%.2d.%.2d.%.2d" texts (12 bytes of room); an unknown controller
-// gives 0 and leaves the text untouched.
+// "%.2d.%.2d.%.2d.%.2d" texts (hba::kMptVersionTextRoom bytes of room, a
+// byte over 99 keeps its three digits); an unknown controller gives 0 and
+// leaves the text untouched.
 uint32_t GetFirmwareVersion(uint32_t ctrlId, char *text);
 uint32_t GetPackageVersion(uint32_t ctrlId, char *text);
 uint8_t is64BitProcessorCapable(uint32_t ctrlId);

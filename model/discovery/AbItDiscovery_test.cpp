@@ -155,7 +155,9 @@ TEST_F(AbItDiscovery, DetectorTexts) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), r.printed) << std::hex << r.status;
     EXPECT_EQ(data != nullptr, r.built);
-    if (data) EXPECT_EQ(data->deviceId, 0x03);
+    if (data) {
+      EXPECT_EQ(data->deviceId, 0x03);
+    }
   }
   std::uint8_t record[8] = {};
   AbItCtrlId id(0x05000003, 0, 0, 0, 1, ControllerId::kUnnumbered);

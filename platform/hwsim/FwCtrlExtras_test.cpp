@@ -26,7 +26,7 @@ class CtrlExtrasTest : public FwTest {
   // Sets bits of a byte of a kept record (hex in the state).
   static void setRecordBits(nlohmann::json &c, const char *record, size_t byte, uint8_t bits) {
     std::string hex = c["records"][record]["hex"];
-    const unsigned value = std::stoul(hex.substr(2 * byte, 2), nullptr, 16) | bits;
+    const auto value = static_cast<uint8_t>(std::stoul(hex.substr(2 * byte, 2), nullptr, 16) | bits);
     char text[3];
     std::snprintf(text, sizeof text, "%02x", value);
     hex.replace(2 * byte, 2, text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Events.h"
@@ -296,8 +297,9 @@ uint32_t mpiVolumeStatusFlags(const SimAdapter &a, const MpiVolume &v) {
 }
 
 Bytes mpiVolumeVpd83(const MpiVolume &v) {
-  Bytes d = {0x00, 0x83, 0x00, 20, 0x01, 0x03, 0x00, 16};
-  d.resize(24, 0);
+  static constexpr uint8_t kHead[8] = {0x00, 0x83, 0x00, 20, 0x01, 0x03, 0x00, 16};
+  Bytes d(24, 0);
+  std::copy(std::begin(kHead), std::end(kHead), d.begin());
   for (int i = 0; i < 8; ++i) d[8 + i] = static_cast<uint8_t>(v.wwid >> (56 - 8 * i));
   std::memcpy(&d[16], &v.wwid, 8);
   return d;

@@ -133,13 +133,13 @@ Bytes vitalProductData(const SimAdapter &a) {
   v.push_back(0x82);
   v.push_back(static_cast<uint8_t>(id.size()));
   v.push_back(0);
-  v.insert(v.end(), id.begin(), id.end());
+  for (char ch : id) v.push_back(static_cast<uint8_t>(ch));
   Bytes r;
   auto keyword = [&](const char *k, const std::string &value) {
     r.push_back(static_cast<uint8_t>(k[0]));
     r.push_back(static_cast<uint8_t>(k[1]));
     r.push_back(static_cast<uint8_t>(value.size()));
-    r.insert(r.end(), value.begin(), value.end());
+    for (char ch : value) r.push_back(static_cast<uint8_t>(ch));
   };
   keyword("PN", a.mpi.generation == 2 ? "H2-25250-00" : "H3-25573-00");
   keyword("SN", serial);

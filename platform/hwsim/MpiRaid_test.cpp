@@ -60,7 +60,7 @@ class MpiRaidTest : public simtest::SimTest {
     c.NumPhysDisks = static_cast<uint8_t>(handles.size());
     c.VolumeType = type;
     c.VolumeCreationFlags = flags;
-    std::strncpy(reinterpret_cast<char *>(c.Name), name, sizeof c.Name);
+    std::memcpy(c.Name, name, strnlen(name, sizeof c.Name));  // a field, NUL-padded
     std::vector<uint8_t> d(sizeof c + 4 * handles.size());
     std::memcpy(d.data(), &c, sizeof c);
     for (size_t i = 0; i < handles.size(); ++i) {

@@ -252,11 +252,13 @@ struct BeskCommand {
   void settleBatteryTest() {
     if (!c.bbuTestEnds || sys.clock.now < c.bbuTestEnds) return;
     const time_t at = static_cast<time_t>(qzFirmwareTime(c.bbuTestEnds));
-    struct tm day;
+    struct tm day {};
     gmtime_r(&at, &day);
-    char text[16] = {};
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
-    qzStore(c.params, 0x8006, 9, Bytes(text, text + 12));
+    // The parameter's 12 bytes: "YYYY-MM-DD", NUL-padded (a 32-bit clock
+    // ends in the year 2136, so the date always has its ten characters).
+    char text[12] = {};
+    if (std::strftime(text, sizeof text, "%Y-%m-%d", &day) == 0) std::memset(text, 0, sizeof text);
+    qzStore(c.params, 0x8006, 9, Bytes(text, text + sizeof text));
     c.bbuTestEnds = 0;
     *changed = true;
   }

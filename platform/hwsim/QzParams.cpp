@@ -580,7 +580,10 @@ Bytes qzBeskDescriptor(const QzUnit &u) {
 Bytes qzArvoDescriptor(const QzUnit &u, const QzController *c) {
   const QzRecord &t = u.top;
   const bool single = t.kind == 12 || t.kind == 13 || t.kind == 15;
-  Bytes out(12, 0);
+  // The 12-byte head, then per sub-unit 36 bytes after 24 (kind 6) or per
+  // member 12 bytes.
+  const size_t n = t.children.size();
+  Bytes out(single ? 12 : t.kind == 6 ? 24 + 36 * n : 12 + 12 * n, 0);
   out[0] = single ? 0 : static_cast<uint8_t>(t.children.size());
   out[1] = t.kind;
   out[2] = single ? t.port : t.stripe;
@@ -588,7 +591,6 @@ Bytes qzArvoDescriptor(const QzUnit &u, const QzController *c) {
   if (single) return out;
   if (t.kind == 6) {
     uint16_t bits = 0;
-    out.resize(24 + 36 * t.children.size(), 0);
     out[12] = 0xFF;
     for (size_t s = 0; s < t.children.size(); ++s) {
       const QzRecord &sub = t.children[s];
@@ -607,7 +609,6 @@ Bytes qzArvoDescriptor(const QzUnit &u, const QzController *c) {
     putLe(out.data() + 3, bits, 2);
     return out;
   }
-  out.resize(12 + 12 * t.children.size(), 0);
   for (size_t m = 0; m < t.children.size(); ++m) putArvoMember(out.data() + 12 + 12 * m, t.children[m], m, c);
   putLe(out.data() + 3, bitmapOf(t), 2);
   return out;

@@ -110,11 +110,11 @@ bool vpdPage(const BlockDevice &b, uint8_t page, Bytes *out) {
       return true;
     }
     case 0x80: {
-      Bytes d(4, 0);
+      Bytes d(4 + b.serial.size(), 0);
       d[0] = b.peripheralType;
       d[1] = 0x80;
-      d.insert(d.end(), b.serial.begin(), b.serial.end());
       d[3] = static_cast<uint8_t>(b.serial.size());
+      std::copy(b.serial.begin(), b.serial.end(), d.begin() + 4);
       *out = d;
       return true;
     }

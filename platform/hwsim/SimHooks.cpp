@@ -47,9 +47,11 @@ constexpr ErrnoName kErrnos[] = {{"EAGAIN", EAGAIN}, {"EBUSY", EBUSY},   {"EIO",
 // An errno by its name in the table, or by its number (1 to 4095, the
 // range the kernel's error returns take); 0 for any other value.
 int errnoOf(const json &v) {
-  if (v.is_string())
+  if (v.is_string()) {
+    const std::string &name = v.get_ref<const std::string &>();
     for (const ErrnoName &e : kErrnos)
-      if (v == e.name) return e.value;
+      if (name == e.name) return e.value;
+  }
   if (!v.is_number_unsigned()) return 0;
   const uint64_t n = v.get<uint64_t>();
   return n >= 1 && n <= 4095 ? static_cast<int>(n) : 0;

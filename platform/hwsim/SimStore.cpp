@@ -388,7 +388,7 @@ int SimStore::listen(const std::string &key, bool closeOnExec) const {
 }
 
 void SimStore::post(const std::string &key) {
-  const std::string prefix = "@" + listenerPrefix(runtimeDir(), key);
+  const std::string prefix = '@' + listenerPrefix(runtimeDir(), key);
   std::string sockets;
   if (readFile("/proc/net/unix", &sockets)) {
     int out = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);

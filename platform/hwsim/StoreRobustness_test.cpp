@@ -178,7 +178,9 @@ TEST_F(StoreRobustnessTest, ARequestThatRanOnAStateWrittenMeanwhileRunsAgainOnTh
     std::string error;
     ASSERT_TRUE(store.run(
         [&](hwsim::SimSystemState &s) {
-          if (runs++ == 0) EXPECT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0);
+          if (runs++ == 0) {
+            EXPECT_EQ(std::system((std::string(QOV_SIM_TOOL) + " clock advance 5 >/dev/null").c_str()), 0);
+          }
           if (c.touchesFiles) {
             exclusive.push_back(store.exclusive());
             if (!exclusive.back()) return false;
@@ -189,7 +191,9 @@ TEST_F(StoreRobustnessTest, ARequestThatRanOnAStateWrittenMeanwhileRunsAgainOnTh
         &error))
         << error;
     EXPECT_EQ(runs, 2);
-    if (c.touchesFiles) EXPECT_EQ(exclusive, (std::vector<bool>{false, true}));
+    if (c.touchesFiles) {
+      EXPECT_EQ(exclusive, (std::vector<bool>{false, true}));
+    }
     EXPECT_EQ(clockNow(), before + 6);
   }
 }
@@ -481,9 +485,8 @@ TEST_F(ConfigLimitsTest, VirtualDrivesPerArrayAndGlobalSparesOverTheirLimits) {
       e.arrayCount = 1;
       e.arrayRef[0] = 5;
     }
-    std::vector<uint8_t> rec(sizeof e);
+    std::vector<uint8_t> rec(alone ? sizeof e : 32 + sizeof e);
     if (!alone) {  // inside a configuration record
-      rec.assign(32 + sizeof e, 0);
       QdxConfig h{};
       h.size = static_cast<uint32_t>(rec.size());
       h.spareCount = 1;

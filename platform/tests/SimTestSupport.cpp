@@ -183,8 +183,10 @@ uint8_t FwTest::run(uint32_t opcode, const std::vector<uint8_t> &mbox) {
 }
 
 std::vector<uint8_t> FwTest::dev(uint16_t id, std::vector<uint8_t> rest) {
-  std::vector<uint8_t> m = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
-  m.insert(m.end(), rest.begin(), rest.end());
+  std::vector<uint8_t> m(2 + rest.size());
+  m[0] = static_cast<uint8_t>(id);
+  m[1] = static_cast<uint8_t>(id >> 8);
+  std::copy(rest.begin(), rest.end(), m.begin() + 2);
   return m;
 }
 

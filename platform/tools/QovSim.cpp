@@ -152,7 +152,7 @@ std::string drivesOf(const json &arrays, int ref) {
   std::string out;
   for (const json &a : arrays)
     if (a["ref"].get<int>() == ref)
-      for (const json &d : a["drives"]) out += " " + std::to_string(d.get<int>());
+      for (const json &d : a["drives"]) out += ' ' + std::to_string(d.get<int>());
   return out;
 }
 
@@ -180,7 +180,7 @@ void showQz(const json &s) {
       while (!todo.empty()) {
         const json *r = todo.back();
         todo.pop_back();
-        if (r->contains("port")) ports += " " + std::to_string((*r)["port"].get<int>());
+        if (r->contains("port")) ports += ' ' + std::to_string((*r)["port"].get<int>());
         if (r->contains("children"))
           for (auto it = (*r)["children"].rbegin(); it != (*r)["children"].rend(); ++it) todo.push_back(&*it);
       }
@@ -236,7 +236,7 @@ void showAdapters(const json &adapters) {
       for (const json &d : a["pulledDrives"]) std::printf("%s\n", driveLine(d, "pulled").c_str());
     for (const json &v : a["volumes"]) {
       std::string members, op;
-      for (const json &m : v["members"]) members += " " + std::to_string(m.get<int>());
+      for (const json &m : v["members"]) members += ' ' + std::to_string(m.get<int>());
       if (v.contains("op")) {
         const json &o = v["op"];
         unsigned long long done = o["done"].get<unsigned long long>(), total = o["total"].get<unsigned long long>();

@@ -237,7 +237,9 @@ TEST_F(MgmtTest, ProbesFollowEveryChangeOfTheEnvironment) {
   auto expectNamed = [&](const std::string &what, uint32_t instance) {
     EXPECT_TRUE(opens(instance)) << what;
     for (uint32_t other : {0u, 5u, 7u})
-      if (other != instance) EXPECT_FALSE(opens(other)) << what << ": instance " << other;
+      if (other != instance) {
+        EXPECT_FALSE(opens(other)) << what << ": instance " << other;
+      }
   };
   // Strings handed to putenv stay part of the environment: they live here.
   std::string putA = "QOV_SIM_STATE=" + a;

@@ -1,5 +1,6 @@
 #include "wendrop/tests/ImageBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wdtest {
@@ -127,6 +128,10 @@ Bytes BuildFirmwareImage(const FirmwareSpec& params) { return BuildFirmwareLayou
 
 namespace {
 
+// An application image's header: the ROM signature, its PCI data
+// structure and the fields up to the image size at 96.
+constexpr std::uint32_t kAppHeaderBytes = 192;
+
 void sumToZero(std::uint8_t* piece, std::size_t size) {
     piece[size - 1] = 0;
     std::uint8_t sum = 0;
@@ -179,8 +184,9 @@ Bytes BuildBiosRegion(const std::vector<RomSpec>& roms, const std::vector<AppSpe
         region.insert(region.end(), rom.begin(), rom.end());
     }
     for (const AppSpec& params : apps) {
-        Bytes app(params.size, params.fill);
-        std::memset(app.data(), 0, 192);
+        // An image holds at least its header, cleared here.
+        Bytes app(std::max<std::uint32_t>(params.size, kAppHeaderBytes), params.fill);
+        std::fill_n(app.begin(), kAppHeaderBytes, 0);
         put16(app, 0, 0xAA55);
         put16(app, 24, 28);
         pcir(app, 28, 0x0097, 3, 1, 0, 0xFF, 0x80);

@@ -142,7 +142,9 @@ TEST_F(ZolRaidActionTest, ScsiCommandsReachDevicesAndMemberDisks) {
     ASSERT_EQ(SendScsiPassthru(state(), c.handle, &r), QOV_STATUS_SUCCESS) << c.what;
     EXPECT_EQ(r.ScsiStatus, 0) << c.what;
     EXPECT_EQ(data[0] & 0x1F, 0) << c.what;  // a disk
-    if (c.vendor) EXPECT_EQ(std::string(reinterpret_cast<char *>(&data[8]), 7), c.vendor) << c.what;
+    if (c.vendor) {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(&data[8]), 7), c.vendor) << c.what;
+    }
     auto reqs = mpiRequests();
     ASSERT_EQ(reqs.size(), 1u) << c.what;
     EXPECT_EQ(reqs[0]["function"], *c.handle >> 24 == 0x08 ? "0x16" : "0x00") << c.what;

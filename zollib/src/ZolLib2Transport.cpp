@@ -43,7 +43,13 @@ size_t round8(size_t n) { return (n + 7) & ~static_cast<size_t>(7); }
 // The adapter's channel, open for one request.
 class Channel {
  public:
+  // The static build reaches every adapter through its device node, so
+  // it keeps no library state.
+#if !defined(ZOLLIB2_STATIC)
   Channel(ZOLLIB2_LIBRARY_EXTENSION *state, ADAPTER_ENTRY *adapter) : state_(state), adapter_(adapter) {}
+#else
+  Channel(ZOLLIB2_LIBRARY_EXTENSION *, ADAPTER_ENTRY *adapter) : adapter_(adapter) {}
+#endif
   ~Channel() { close(); }
   Channel(const Channel &) = delete;
   Channel &operator=(const Channel &) = delete;
@@ -76,10 +82,12 @@ class Channel {
   }
 
  private:
+#if !defined(ZOLLIB2_STATIC)
   ZOLLIB2_LIBRARY_EXTENSION *state_;
+  void *mgmt_ = nullptr;  // a native driver's management instance
+#endif
   ADAPTER_ENTRY *adapter_;
   int fd_ = -1;
-  void *mgmt_ = nullptr;
 };
 
 QOV_STATUS ioctlResult(int rc) {

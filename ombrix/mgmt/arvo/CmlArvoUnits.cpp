@@ -18,7 +18,6 @@ constexpr uint32_t kApiDriveListNoUnit = 61;
 constexpr uint32_t kApiPortEmpty = 62;
 
 constexpr uint8_t kOpGetParam = 0x52, kOpSetParam = 0x53;
-constexpr uint8_t kMember = 12;
 
 int refuse(uint32_t api) {
   CmlRecordApiError(api);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kGen4to7 = 0xD0;   // 4, 6, 7: the limits are the port count
 constexpr uint32_t kGen8and10 = 0x500;
 
 // A limit: the port count on generations 4, 6 and 7, the dedicated

@@ -544,7 +544,7 @@ TEST_F(CmlEnclosures, SafteCelsius) {
 }
 
 TEST_F(CmlEnclosures, SlotsPortsAndPhys) {
-  CmlAddressList16 l = enclosures(0);
+  enclosures(0);
   CmlAddress slot;
   ASSERT_EQ(CmlBeskGetDriveSlot(&gCmlBesk1, port(0, 1), &slot), 0) << cmltest::lastErrorText();
   EXPECT_EQ(hexOf(slot), "09 00 05 01 40 01 01 01");

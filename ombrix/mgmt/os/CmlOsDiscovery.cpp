@@ -23,8 +23,12 @@ constexpr const CmlDriverKind *kProbed[] = {&kCmlBeskDriver, &kCmlSasDriver, &kC
 // /proc/devices is read up to this size; its lines are short.
 constexpr size_t kDevicesLimit = 64 * 1024;
 
+// A node's path is "/dev/", a driver's base name and the id: one that
+// did not fit its field would name another node, so it is not kept.
 void registerNode(CmlOsContext *ctx, unsigned id, const char *path) {
-  std::snprintf(ctx->nodes[id], sizeof ctx->nodes[id], "%s", path);
+  const size_t length = std::strlen(path);
+  if (length >= sizeof ctx->nodes[id]) return;
+  std::memcpy(ctx->nodes[id], path, length + 1);
   ++ctx->nodeCount;
 }
 

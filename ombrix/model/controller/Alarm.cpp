@@ -46,7 +46,7 @@ int Alarm::processCommand(std::stringstream& rest) {
   element::ElementCommands commands;
   commands.syntaxError = kSyntaxError;
   commands.invalidCommand = kInvalidCommand;
-  commands.printHelp = [this] {
+  commands.printHelp = [] {
     element::help().printEnclosureAlarmHelp("all");
   };
   commands.show = [this](std::stringstream& words) { showCommand(words); };

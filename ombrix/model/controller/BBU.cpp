@@ -163,7 +163,7 @@ bool BBU::confirm(const std::string& warning) const {
   while (answer != "y" && answer != "yes" && answer != "n" && answer != "no") {
     std::cout << warning << "Do you want to continue? Y|N [N]: " << std::flush;
     answer = Shell::readAnswer();
-    if (answer.empty()) answer = "n";
+    if (answer.empty()) answer.assign(1, 'n');
     Shell::lowerCaseWord(answer);
   }
   return answer == "y" || answer == "yes";

@@ -90,7 +90,7 @@ void Controller::loadUnits() {
     if (code == LogicalDisk::kTypeNone || code == LogicalDisk::kTypeDrive) continue;
     uint32_t unitNumber = 0;
     if (CmlAddressGetUnitNumber(unitAddress, &unitNumber) != 0) throwLibraryError();
-    const std::string key = "u" + std::to_string(unitNumber);
+    const std::string key = objectName('u', unitNumber);
     LogicalDisk* unit = newUnitOfType(code, this, key, static_cast<int>(unitNumber), unitAddress);
     if (unit == nullptr) {
       std::cerr << QZ_Exception(static_cast<unsigned>(kInvalidUnitConfiguration)).getMessage()
@@ -109,7 +109,7 @@ int Controller::loadPorts() {
     CmlAddress portAddress;
     if (CmlMakeDriveAddress(static_cast<uint32_t>(number), i, &portAddress) != 0)
       throwLibraryError();
-    const std::string key = "p" + std::to_string(i);
+    const std::string key = objectName('p', i);
     Port* port = newDrivePort(this, key, static_cast<int>(i), portAddress);
     if (port != nullptr) ports[key] = port;
   }
@@ -140,7 +140,7 @@ void Controller::loadEnclosures() {
     uint8_t controllerId = 0;
     uint8_t enclosureNumber = 0;
     if (CmlAdapterGetEnclosure(list.entry[i], &controllerId, &enclosureNumber) != 0) continue;
-    const std::string key = "e" + std::to_string(enclosureNumber);
+    const std::string key = objectName('e', enclosureNumber);
     if (enclosures.count(key) != 0) continue;
     Enclosure* enclosure = newControllerEnclosure(*this, key, enclosureNumber, list.entry[i]);
     if (enclosure != nullptr) enclosures[key] = enclosure;

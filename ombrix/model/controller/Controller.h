@@ -35,7 +35,7 @@ class Controller : public Object {
   CmlAddress getAddress() const { return address; }
   int getId() const { return number; }
   int getGeneration() const { return generation; }
-  std::string getName() const { return name; }
+  const std::string& getName() const { return name; }
   // The firmware compatibility level is above 35 (generations 6 to 10).
   bool isBasicVerifySupported() const { return basicVerifySupported == 1; }
 

@@ -125,7 +125,9 @@ TEST_F(Capture, Masks) {
     Outcome o = set("capture=debug", row.word);
     EXPECT_EQ(row.code, o.code) << o.message;
     EXPECT_EQ(row.out, o.out);
-    if (row.key != nullptr) EXPECT_EQ(row.value, param(row.key));
+    if (row.key != nullptr) {
+      EXPECT_EQ(row.value, param(row.key));
+    }
   }
   Outcome o = call([&](std::stringstream& w) { c().showCaptureMask(w); }, "hostmask");
   EXPECT_EQ("/c0 event capture host mask = 0x12345678\n", o.out);
@@ -138,7 +140,7 @@ TEST_F(Capture, Masks) {
 }
 
 TEST_F(Capture, ModeAndSettings) {
-  Outcome o = call([&](std::stringstream& w) { c().showCaptureSettings(); }, "");
+  Outcome o = call([&](std::stringstream&) { c().showCaptureSettings(); }, "");
   EXPECT_EQ(
       "Advanced Event Capture settings:\n  State = Disabled\n  Control = Stopped\n"
       "  Mode = undefined\n  #events to capture = 0\n",
@@ -152,7 +154,7 @@ TEST_F(Capture, ModeAndSettings) {
   EXPECT_EQ(14u, call([&](std::stringstream& w) { c().setCaptureMode(w, "capturemode=full"); }, "x").code);
   set("capture=enable");
   set("capture=start");
-  o = call([&](std::stringstream& w) { c().showCaptureSettings(); }, "");
+  o = call([&](std::stringstream&) { c().showCaptureSettings(); }, "");
   EXPECT_EQ(
       "Advanced Event Capture settings:\n  State = Enabled\n  Control = Started\n"
       "  Mode = capture until full\n  #events to capture = 1024\n",

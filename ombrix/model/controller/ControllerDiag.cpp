@@ -189,7 +189,7 @@ void Controller::printExtendedDriveStats() {
   std::cout << "Extended Drive Statistics for /c" << number << " ...\n";
   printExtendedTableHead();
   for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->showExtendedStats(false);
   }
 }
@@ -198,7 +198,7 @@ void Controller::printRunningAverageStats() {
   std::cout << "Requested data: Running Average Drive Statistics" << "\n";
   printStatisticsTableHead();
   for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->showRunningAverageStats(false, 0);
   }
 }
@@ -207,7 +207,7 @@ void Controller::printInstantaneousStats() {
   std::cout << "Requested data: Instantaneous Drive Statistics" << "\n";
   printStatisticsTableHead();
   for (size_t i = 0; i < ports.size(); ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->showInstantStats(false);
   }
 }
@@ -221,7 +221,7 @@ int Controller::showIoStat() {
             << theShell->padColumn("-", 7) << theShell->padColumn(static_cast<long>(u16(record)), 8)
             << "\n";
   for (size_t i = 0; i < ports.size() && i < 256; ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->printIoStatRow(u16(record + 2 + 2 * i));
   }
   return 0;

@@ -202,7 +202,7 @@ void ControllerGastel::listEvents(bool newestFirst) {
       // The text length byte can name no more than the record holds.
       const size_t length = std::min<size_t>(r[kCmlReportTextLength], sizeof report.bytes - kCmlReportText);
       const std::string text(reinterpret_cast<const char*>(r + kCmlReportText), length);
-      std::cout << padColumn(name, 5) << padColumn("[" + eventTime(readU32(r + kCmlReportTime)) + "]", 28)
+      std::cout << padColumn(name, 5) << padColumn('[' + eventTime(readU32(r + kCmlReportTime)) + "]", 28)
                 << padColumn(aenSeverityName(severity), 10) << text << std::endl;
     }
     const uint32_t sequence = readU32(r + kCmlReportSequence);

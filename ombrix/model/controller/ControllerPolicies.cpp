@@ -33,7 +33,10 @@ bool atEnd(std::stringstream& words) { return !attrwords::wordsRemain(words); }
 
 std::string joined(const std::vector<int>& numbers) {
   std::string text;
-  for (size_t i = 0; i < numbers.size(); ++i) text += (i > 0 ? "," : "") + std::to_string(numbers[i]);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += ',';
+    text += std::to_string(numbers[i]);
+  }
   return text;
 }
 

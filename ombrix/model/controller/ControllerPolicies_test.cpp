@@ -51,7 +51,9 @@ TEST_F(ControllerPolicies, CoercionFactorTakesOneToFifty) {
     const Outcome o =
         call([&](std::stringstream& w) { controller->setDriveCoercionFactor(w, row.word); });
     EXPECT_EQ(row.code, o.code) << row.word;
-    if (row.code != 0) EXPECT_EQ("", o.out) << row.word;
+    if (row.code != 0) {
+      EXPECT_EQ("", o.out) << row.word;
+    }
   }
   EXPECT_EQ(7000000000u, params(0)["coercion"].get<uint64_t>());
   EXPECT_EQ("Setting Drive Coercion Factor on /c0 to [7] ... Done.\n",
@@ -219,8 +221,9 @@ TEST_F(PortLists, MalformedAndRepeatedListsAreRefused) {
   for (const auto& row : rows) {
     const Outcome o = autoDetectCommand("autodetect=on", row.rest);
     EXPECT_EQ(row.code, o.code) << row.rest;
-    if (row.code != 31 || std::string(row.rest).empty() == false)
+    if (row.code != 31 || std::string(row.rest).empty() == false) {
       EXPECT_NE(std::string::npos, o.out.find(" ...Failed.\n")) << row.rest << o.out;
+    }
   }
   EXPECT_EQ(json::array(), autoDetect(0));
   EXPECT_EQ(31u, autoDetectCommand("autodetect=maybe", " disk=1").code);

@@ -240,7 +240,7 @@ void Controller::showPortTable() {
   uint32_t portTotal = 0;
   if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
   for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port != ports.end()) port->second->printTableRow(false);
   }
 }
@@ -257,7 +257,7 @@ void Controller::showPortTablePaged(int rowsPerPage) {
   if (CmlGetPortCount(address, &portTotal) != 0) portTotal = 0;
   int rows = 0;
   for (uint32_t i = 0; i < portTotal && i < kPortNumbers; ++i) {
-    auto port = ports.find("p" + std::to_string(i));
+    auto port = ports.find(objectName('p', i));
     if (port == ports.end()) continue;
     port->second->printTableRow(false);
     if (rowsPerPage <= 0 || ++rows % rowsPerPage != 0) continue;

@@ -2,6 +2,7 @@
 // older style's unit and drive lists, the older syntax's controller report,
 // the PHY table and the attribute list of "show all".
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ void Controller::showUnitTable() {
   // (unit numbers are one byte).
   size_t printed = 0;
   for (int unitNumber = 0; unitNumber <= 255 && printed < units.size(); ++unitNumber) {
-    auto it = units.find("u" + std::to_string(unitNumber));
+    auto it = units.find(objectName('u', unitNumber));
     if (it == units.end()) continue;
     it->second->printTableRow();
     ++printed;
@@ -215,28 +216,28 @@ void Controller::printInfoReport(CmlAddress controllerAddress) {
 
 void Controller::allAttributeNames(std::ostream& out) {
   const int g = generation;
-  std::vector<const char*> words = {"driver", "model",  "memory", "firmware", "bios",
-                                    "monitor", "serial", "pcb",    "pchip",    "achip"};
+  auto say = [&out](std::initializer_list<const char*> words) {
+    for (const char* word : words) out << word << " ";
+  };
+  say({"driver", "model", "memory", "firmware", "bios", "monitor", "serial", "pcb", "pchip", "achip"});
   if (g > 7) {
-    words.insert(words.end(), {"ctlrphys", "connectioncnt", "drvcnt", "unitcnt", "activedrvcnt",
-                               "activeunitcnt", "maxdrivesperunit"});
+    say({"ctlrphys", "connectioncnt", "drvcnt", "unitcnt", "activedrvcnt", "activeunitcnt", "maxdrivesperunit"});
   } else if (g >= 4) {
-    words.insert(words.end(), {"numports", "numdrives", "numunits"});
+    say({"numports", "numdrives", "numunits"});
   }
-  words.push_back("allunitstatus");
+  say({"allunitstatus"});
   if (g > 7) {
-    words.insert(words.end(), {"spinup", "stagger"});
+    say({"spinup", "stagger"});
   } else if (g >= 4) {
-    words.insert(words.end(), {"exportjbod", "spinup", "stagger"});
+    say({"exportjbod", "spinup", "stagger"});
   }
-  if (g == 4) words.push_back("ondegrade");
+  if (g == 4) say({"ondegrade"});
   if (g > 5) {
-    words.insert(words.end(), {"autocarve", "carvesize", "autorebuild", "rebuildmode", "rebuildrate",
-                               "verifymode", "verifyrate", "ctlbus"});
+    say({"autocarve", "carvesize", "autorebuild", "rebuildmode", "rebuildrate", "verifymode", "verifyrate",
+         "ctlbus"});
   }
-  words.insert(words.end(), {"unitstatus", "drivestatus"});
-  if (g > 3) words.push_back("bbustatus");
-  for (const char* word : words) out << word << " ";
+  say({"unitstatus", "drivestatus"});
+  if (g > 3) say({"bbustatus"});
 }
 
 int Controller::showAlarmsCommand(std::stringstream& words) {

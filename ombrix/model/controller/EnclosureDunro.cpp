@@ -6,7 +6,7 @@ EnclosureDunro::EnclosureDunro(ControllerMgr& mgr, const std::string& name, int 
                                int controllerId, CmlAddress address)
     : Enclosure(name, number, address) {
   controllerNumber = controllerId;
-  generation = mgr.getController("c" + std::to_string(controllerId))->getGeneration();
+  generation = mgr.getController(objectName('c', controllerId))->getGeneration();
 }
 
 EnclosureDunro::~EnclosureDunro() = default;

@@ -34,10 +34,10 @@ std::string speedText(uint8_t code, bool autoAllowed) {
 
 }  // namespace
 
-Phy::Phy(Controller* owner, const std::string& name, int number, CmlAddress address)
+// The number is in the name and the address; the PHY keeps no copy.
+Phy::Phy(Controller* owner, const std::string& name, int, CmlAddress address)
     : owner(owner),
       name(name),
-      number(number),
       address(address),
       path("/" + owner->getName() + "/" + name) {}
 

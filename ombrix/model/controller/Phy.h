@@ -39,7 +39,6 @@ class Phy : public Object {
 
   Controller* owner;
   std::string name;
-  int number;
   CmlAddress address;
   std::string path;
 };

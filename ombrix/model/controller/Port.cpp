@@ -426,7 +426,7 @@ void Port::printTableRow(bool withHeader) {
   } else if (unit == kNoUnit) {
     unitText = "-";
   } else {
-    unitText = "u" + std::to_string(unit);
+    unitText = objectName('u', unit);
     inUnit = true;
     if (CmlGetUnitStatus(unitAddress, &unitStatus) != 0) unitStatus = 0;
   }
@@ -594,7 +594,7 @@ Port::UnitTexts Port::getUnitTexts() {
   if (unit == kNoUnit) return {"-", "Unknown"};
   uint8_t status = 0;
   if (CmlGetUnitStatus(unitAddress, &status) != 0) raiseApiError();
-  return {"u" + std::to_string(unit), Controller::unitStatusName(status)};
+  return {objectName('u', unit), Controller::unitStatusName(status)};
 }
 
 std::string Port::getUnitText() {

@@ -37,7 +37,7 @@ int PowerSupply::processCommand(std::stringstream& rest) {
   element::ElementCommands commands;
   commands.syntaxError = kSyntaxError;
   commands.invalidCommand = kInvalidCommand;
-  commands.printHelp = [this] {
+  commands.printHelp = [] {
     element::help().printPowerSupplyHelp("all");
   };
   // Only an SES enclosure shows or changes its power supplies.

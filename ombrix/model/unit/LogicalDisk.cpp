@@ -58,7 +58,7 @@ int LogicalDisk::processCommand(std::stringstream& words) {
   return 0;
 }
 
-std::string LogicalDisk::getControllerName() const { return controller->getName(); }
+const std::string& LogicalDisk::getControllerName() const { return controller->getName(); }
 
 std::string LogicalDisk::stripeText() { return stripeTextOf(address); }
 

@@ -148,7 +148,7 @@ class LogicalDisk : public Object {
   // ---- plain getters ----
   int getKindCode() const { return unitType; }
   int getRescanFlag() const { return rescan; }
-  std::string getControllerName() const;
+  const std::string& getControllerName() const;
   std::string getName() const { return name; }
   CmlAddress getAddress() const { return address; }
 

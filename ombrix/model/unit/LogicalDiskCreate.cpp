@@ -337,7 +337,7 @@ int LogicalDisk::createUnit(std::stringstream& words, const std::string& style) 
   if (CmlAddressGetUnit(address, &ctl, &level3, &number, &level1, &level2) != 0)
     throwLibraryError();
   unitNumber = static_cast<int32_t>(number);
-  name = "u" + std::to_string(number);
+  name = objectName('u', number);
   std::cout << "Done. " << "The new unit is /c" << controllerNumber << "/" << name << ".\n";
 
   try {

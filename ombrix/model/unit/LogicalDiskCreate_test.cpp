@@ -212,7 +212,9 @@ TEST(VolumeDialogue, AnswersGiveTheSizes) {
     CapturedStreams streams(c.input);
     EXPECT_EQ(refusal([&] { unit.askVolumeDialogue(); }), c.code) << c.input;
     EXPECT_EQ(volumes(unit), c.sizes) << c.input;
-    if (c.out != nullptr) EXPECT_EQ(streams.out(), c.out) << c.input;
+    if (c.out != nullptr) {
+      EXPECT_EQ(streams.out(), c.out) << c.input;
+    }
   }
   for (const char* input : {"n\n", "\n", "yes\n"}) {
     modeltest::BareUnit unit(&controller);

@@ -31,11 +31,11 @@ struct SetCase {
   bool battery = true;
   const char* input = "";
   unsigned code = 0;
-  std::string out;
-  std::vector<std::string> audit;
+  std::string out{};
+  std::vector<std::string> audit{};
   // A parameter of the unit afterwards (its name in the state) and its value.
   const char* param = nullptr;
-  json value;
+  json value{};
   bool failureNoted = false;
   int compatLevel = 37;
 };

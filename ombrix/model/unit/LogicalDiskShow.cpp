@@ -73,7 +73,7 @@ uint8_t firstPortOf(CmlAddress at) {
 }
 
 std::string portText(uint8_t port) {
-  return port == kNoPort ? std::string("-") : "p" + std::to_string(port);
+  return port == kNoPort ? std::string("-") : objectName('p', port);
 }
 
 // One row of the unit report: Unit, UnitType, Status, %RCmpl, %V/I/M,

@@ -182,7 +182,7 @@ int LogicalDisk::startRebuildCommand(std::stringstream& words) {
   std::string word;
   while (words >> word) {
     if (word.find("disk=") != std::string::npos) {
-      parseDriveList("p" + word.substr(word.find('=') + 1));
+      parseDriveList('p' + word.substr(word.find('=') + 1));
     } else if (word == "ignoreecc") {
       ignoreEccErrors = true;
     } else if (isHelp(word)) {

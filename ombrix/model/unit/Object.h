@@ -4,6 +4,7 @@
 #define OMBRIX_MODEL_UNIT_OBJECT_H
 
 #include <sstream>
+#include <string>
 
 class Object {
  public:
@@ -16,5 +17,13 @@ class Object {
   // refusal and failure is thrown as QZ_Exception; the result is 0.
   virtual int processCommand(std::stringstream& rest) = 0;
 };
+
+// The name an object goes by in a command path and in its owner's tables:
+// its letter and number ("c0", "u1", "p3", "e2").
+inline std::string objectName(char letter, long long number) {
+  std::string name(1, letter);
+  name += std::to_string(number);
+  return name;
+}
 
 #endif

@@ -285,7 +285,9 @@ TEST_F(UnitKinds, CreationAttributesAndChecks) {
       EXPECT_EQ(unit->checkCreateParameters(), 1);
     });
     EXPECT_EQ(code, c.code);
-    if (c.code == 0) EXPECT_EQ(fields(*unit), c.fields);
+    if (c.code == 0) {
+      EXPECT_EQ(fields(*unit), c.fields);
+    }
     EXPECT_EQ(streams.out(), c.out);
     // Parsing and checking change nothing on the controller.
     EXPECT_EQ(controller(byGeneration(c.generation)->getId())["units"].size(), unitsBefore);

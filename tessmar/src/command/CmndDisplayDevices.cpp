@@ -20,9 +20,11 @@ constexpr U32 kSasDevicePage0Size = sizeof(Mpi2SasDevicePage0);
 constexpr U32 kEnclosurePage0Size = sizeof(Mpi2SasEnclosurePage0);
 constexpr U32 kSasDevicePageHandleForm = 0x20000000u;
 constexpr U32 kSataDevice = 0x80;
-constexpr U32 kStpTarget = 0x200;
 constexpr U8 kEnclosureServices = 13;
+#if !defined(TESSMAR_GEN2)
+constexpr U32 kStpTarget = 0x200;  // tessmar3 counts STP targets as SATA
 constexpr U8 kZonedDisk = 20;
+#endif
 constexpr U32 kGuidCapacity = 32;
 
 constexpr const CHAR *kDeviceId[] = {"Hard disk",

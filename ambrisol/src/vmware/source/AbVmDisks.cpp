@@ -345,7 +345,9 @@ extern "C" uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32
         pe->blocks = last + 1 - first;
         pe->sizeMiB = pe->blocks >> 11;
         std::memcpy(pe->typeGuid, e, 16);
-        std::strncpy(pe->path, path, sizeof pe->path);
+        // A field of fixed width, not a string: the path's first bytes,
+        // NUL-padded (the entry was cleared) when the path is shorter.
+        std::memcpy(pe->path, path, strnlen(path, sizeof pe->path));
       }
     }
   }
