@@ -6,7 +6,9 @@
 # not hold the checkout's folder, or a clone elsewhere compiles everything
 # again: paths under the source root are rewritten relative to the build
 # folder (base directory), the working folder is left out of the key, and
-# debug information names the source root ".". The settings live in a
+# debug information names the source root ".". The test programs'
+# precompiled header is taken by the cache only when it may disregard macros
+# and time stamps in it (they have none that matter). The settings live in a
 # launcher script in the build folder, so every build (CI's too) has them.
 find_program(QOV_CCACHE ccache)
 if(QOV_CCACHE)
@@ -14,7 +16,8 @@ if(QOV_CCACHE)
   file(CONFIGURE OUTPUT ${launcher} @ONLY CONTENT [=[#!/bin/sh
 CCACHE_BASEDIR='@PROJECT_SOURCE_DIR@'
 CCACHE_NOHASHDIR=1
-export CCACHE_BASEDIR CCACHE_NOHASHDIR
+CCACHE_SLOPPINESS=pch_defines,time_macros
+export CCACHE_BASEDIR CCACHE_NOHASHDIR CCACHE_SLOPPINESS
 exec '@QOV_CCACHE@' "$@"
 ]=])
   file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
@@ -92,6 +95,21 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# The test framework and the JSON library make up about a third of a test
+# source's compile time in the sanitized build; the test programs share one
+# precompiled header of them (and of the standard headers most tests use).
+# A program of its own makes it, so that it is compiled exactly as the test
+# programs are. Called once the test packages are found.
+function(qov_test_pch)
+  add_executable(qov_test_pch ${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp)
+  target_link_libraries(qov_test_pch PRIVATE GTest::gtest GTest::gtest_main
+                        nlohmann_json::nlohmann_json Threads::Threads)
+  target_precompile_headers(qov_test_pch PRIVATE
+    <gtest/gtest.h> <nlohmann/json.hpp>
+    <algorithm> <cstdint> <cstring> <functional> <map> <memory> <set>
+    <sstream> <string> <vector>)
+endfunction()
+
 # qov_unit_test(<name> SOURCES <files...> LIBS <targets...>)
 # One test program per call, registered with CTest as one test.
 function(qov_unit_test name)
@@ -100,6 +118,7 @@ function(qov_unit_test name)
   endif()
   cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_precompile_headers(${name} REUSE_FROM qov_test_pch)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
