@@ -108,6 +108,8 @@ function(qov_test_pch)
     <gtest/gtest.h> <nlohmann/json.hpp>
     <algorithm> <cstdint> <cstring> <functional> <map> <memory> <set>
     <sstream> <string> <vector>)
+  set_target_properties(qov_test_pch PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                        ${CMAKE_BINARY_DIR}/tests)
 endfunction()
 
 # qov_unit_test(<name> SOURCES <files...> LIBS <targets...>)
