@@ -221,14 +221,13 @@ bool toUint(const nlohmann::json &v, uint64_t *out) {
   return false;
 }
 
-// A field's number as its bytes hold it: not negative, nothing beyond them.
-bool fieldNumber(const nlohmann::json &v, size_t width, uint64_t *out) {
-  const uint64_t most = width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1;
-  return !statejson::isNegative(v) && toUint(v, out) && *out <= most;
-}
+// The largest number a field of `width` bytes holds.
+uint64_t fieldMost(size_t width) { return width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1; }
 
-std::string fieldRange(size_t width) {
-  return "0 to " + std::to_string(width >= 8 ? UINT64_MAX : (uint64_t{1} << (8 * width)) - 1);
+// A number read for a field fits it as its bytes hold it: not negative,
+// nothing beyond them.
+bool fitsField(const nlohmann::json &v, uint64_t x, size_t width) {
+  return !statejson::isNegative(v) && x <= fieldMost(width);
 }
 
 void putLe(uint8_t *p, size_t width, uint64_t v) {
@@ -287,8 +286,8 @@ bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, ui
           *error = "bad number in " + kind + "." + it.key();
           return false;
         }
-        if (!fieldNumber(v[i], f->elemSize, &x)) {
-          *error = kind + "." + it.key() + " numbers must be " + fieldRange(f->elemSize);
+        if (!fitsField(v[i], x, f->elemSize)) {
+          *error = kind + "." + it.key() + " numbers must be 0 to " + std::to_string(fieldMost(f->elemSize));
           return false;
         }
         putLe(p + i * f->elemSize, f->elemSize, x);
@@ -300,8 +299,8 @@ bool applyRecordFields(const std::string &kind, const nlohmann::json &fields, ui
       *error = "bad number for " + kind + "." + it.key();
       return false;
     }
-    if (!fieldNumber(v, f->elemSize, &x)) {
-      *error = kind + "." + it.key() + " must be " + fieldRange(f->elemSize);
+    if (!fitsField(v, x, f->elemSize)) {
+      *error = kind + "." + it.key() + " must be 0 to " + std::to_string(fieldMost(f->elemSize));
       return false;
     }
     putLe(p, f->elemSize, x);
