@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <syslog.h>
 
@@ -30,10 +31,13 @@ constexpr size_t kDeviceIds = 2065;
 constexpr size_t kEnclosurePolling = 2085;
 constexpr size_t kUploadSize = 2087;
 
-// The ini file's numbers are read whole as every typed number is (no sign,
-// nothing after the digits) and within their field, never cut to its low
-// bits: a decimal setting that is no such number keeps its value.
-bool decimal(const char *text, uint64_t max, uint64_t *value) { return readTypedNumber(text, max, value); }
+// The ini file's decimal numbers are read whole as every typed number is
+// (no sign, nothing after the digits) and within their field, never cut to
+// its low bits: a setting that is no such number keeps its value.
+template <typename T>
+void decimal(const char *text, T *field) {
+  readTypedNumberAs<T>(text, std::numeric_limits<T>::max(), field);
+}
 
 // A number as C writes its constants (0x hexadecimal, a leading 0 octal)
 // within a 16-bit field; 0xFFFFFFFF, the invalid value the keys answer as
@@ -139,18 +143,18 @@ void iniKey(const char *key, const char *value) {
     }
     putParam16(kVendorId, v);
   } else if (std::strcmp(key, "SCSI_COMMAND_RETRY_COUNT") == 0) {
-    if (decimal(value, 0xFF, &wide)) d.scsiCommandRetryCount = static_cast<uint8_t>(wide);
+    decimal(value, &d.scsiCommandRetryCount);
   } else if (std::strcmp(key, "FWDOWNLOADTIMEOUT") == 0) {
-    if (decimal(value, 0xFF, &wide)) d.fwDownloadTimeout = static_cast<uint8_t>(wide);
+    decimal(value, &d.fwDownloadTimeout);
   } else if (std::strcmp(key, "ROTATELOGSIZE") == 0) {
-    if (decimal(value, 0xFFFFFFFFu, &wide)) d.rotateLogSize = static_cast<uint32_t>(wide);
+    decimal(value, &d.rotateLogSize);
   } else if (std::strcmp(key, "I2C_DRIVER_NAME") == 0) {
     copyText(d.i2cDriverName, value);
   } else if (std::strcmp(key, "MAXMANPAGECOUNT") == 0) {
     if (hba::IniByte(value, &byte)) gMaxManPageIT = byte > 64 ? 64 : byte;
   } else {
     for (const U16Key &k : kU16Keys)
-      if (std::strcmp(key, k.key) == 0 && decimal(value, 0xFFFF, &wide)) d.*k.field = static_cast<uint16_t>(wide);
+      if (std::strcmp(key, k.key) == 0) decimal(value, &(d.*k.field));
   }
 }
 
