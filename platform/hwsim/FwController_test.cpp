@@ -2,6 +2,7 @@
 // drive-security keys and the battery against controller 0 of the default
 // system; every opcode of the main tool's vocabulary is known.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,6 +318,33 @@ TEST_F(FlashTest, AnImageFileThatIsNoRegularFileIsNeitherWaitedOnNorWrittenThrou
   }
   std::ifstream kept(victim);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
+}
+
+// A piece the disk takes only in part (the image file reaches the largest
+// size a file may have) fails and is not counted as received: the same
+// piece is taken again once there is room, and none after it before.
+TEST_F(FlashTest, APieceTheDiskTakesOnlyInPartIsNotReceived) {
+  const uint64_t stateSize = std::filesystem::file_size(dir_ + "/system.json");
+  // Room for the saved state, then the image file fills up half way into a
+  // piece.
+  const uint32_t full = static_cast<uint32_t>((stateSize * 2 / 16384 + 16) * 16384);
+  const uint32_t limit = full + 8192;
+  ASSERT_EQ(run(0x010F0100, word(full + 65536)), kQdxStatOk);
+  for (uint32_t off = 0; off < full; off += 16384)
+    ASSERT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x11), word(off)), kQdxStatOk) << off;
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const rlimit small{limit, before.rlim_max};
+  void (*const signalled)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto tooLarge = write(0x010F0200, std::vector<uint8_t>(16384, 0x22), word(full));
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  signal(SIGXFSZ, signalled);
+  EXPECT_EQ(tooLarge, kQdxStatFlashError);
+  EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x22), word(full + 16384)), kQdxStatFlashSequence)
+      << "the piece that failed was not received";
+  EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x22), word(full)), kQdxStatOk);
+  ASSERT_EQ(run(0x010F0400), kQdxStatOk);
 }
 
 TEST_F(FlashTest, ImageBecomesPendingThenRunsAfterRestart) {
