@@ -425,6 +425,27 @@ TEST_F(IrFlash, ASaveFileThatCannotBeWrittenWholeLeavesTheOldOne) {
   });
 }
 
+// Without the SAS address the save file takes the dummy name. One run
+// writes it once: a second save under that name (another adapter's, or
+// the same one's again) is refused and the file keeps the first save.
+TEST_F(IrFlash, TheDummyNamedSaveFileIsWrittenOncePerRun) {
+  fresh([&] {
+    init();
+    hook({{"adapter", 0}, {"function", "0x04"}, {"page", "manufacturing.5"}, {"iocStatus", "0x0004"}});
+    changeNvram(2, 8, 0x5E);
+    ir::ResetSaveState();
+    ASSERT_EQ(ir::SaveManPages(kIr), 1);
+    ASSERT_STREQ(ir::gsaveFileName, ir::kIrDummySaveFile);
+    const std::string path = cwd_ + "/" + ir::kIrDummySaveFile;
+    const std::string first = slurp(path);
+    ASSERT_FALSE(first.empty());
+    changeNvram(2, 8, 0x6F);
+    ir::ResetSaveState();
+    EXPECT_EQ(ir::SaveManPages(kIr), 0);
+    EXPECT_EQ(slurp(path), first) << "the first save stays";
+  });
+}
+
 TEST_F(IrFlash, AFailedDowngradeKeepsTheSaveFile) {
   std::string error;
   ASSERT_TRUE(hwsim::control::editState(
