@@ -99,8 +99,15 @@ find_package(Threads REQUIRED)
 # source's compile time in the sanitized build; the test programs share one
 # precompiled header of them (and of the standard headers most tests use).
 # A program of its own makes it, so that it is compiled exactly as the test
-# programs are. Called once the test packages are found.
+# programs are. Called once the test packages are found. Only the sanitized
+# build (CI's) takes it: in an optimised build GCC 12 reports out-of-bounds
+# copies inside the standard string headers when they come from the
+# precompiled header (it suppresses them otherwise, as false reports of the
+# system headers).
 function(qov_test_pch)
+  if(NOT QOV_SANITIZE)
+    return()
+  endif()
   add_executable(qov_test_pch ${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp)
   target_link_libraries(qov_test_pch PRIVATE GTest::gtest GTest::gtest_main
                         nlohmann_json::nlohmann_json Threads::Threads)
@@ -120,7 +127,9 @@ function(qov_unit_test name)
   endif()
   cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_precompile_headers(${name} REUSE_FROM qov_test_pch)
+  if(TARGET qov_test_pch)
+    target_precompile_headers(${name} REUSE_FROM qov_test_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main
                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
