@@ -398,6 +398,34 @@ TEST_F(ScheduleTest, StartTimesTravelAsSecondsSince2000LocalTime) {
   EXPECT_EQ(data->setCcScStartTime(nullptr), -1);
 }
 
+// The field holds 32-bit seconds from 1 January 2000: a time past its last
+// second (or before 2000) fails, and neither record is written, where it
+// would otherwise wrap to an earlier date.
+TEST_F(ScheduleTest, StartTimesBeyondTheFieldAreRefused) {
+  auto data = fresh();
+  std::tm last = calendar(2136, 2, 7, 6, 28);
+  last.tm_sec = 15;
+  ASSERT_EQ(data->setPrStartTime(&last), 0);
+  EXPECT_EQ(u32At(dataOf(sent(kPrWrite).back()), 104), 0xFFFFFFFFu);
+  ASSERT_EQ(data->setCcScStartTime(&last), 0);
+  EXPECT_EQ(u32At(dataOf(sent(kCcWrite).back()), 104), 0xFFFFFFFFu);
+
+  struct Refused {
+    int year, month, day, hour, minute, second;
+  } cases[] = {{2136, 2, 7, 6, 28, 16}, {2136, 12, 31, 23, 0, 0}, {20000, 1, 1, 0, 0, 0}, {1999, 12, 31, 23, 59, 59}};
+  for (const Refused& c : cases) {
+    std::tm start = calendar(c.year, c.month, c.day, c.hour, c.minute);
+    start.tm_sec = c.second;
+    const std::size_t prWrites = sentCount(kPrWrite);
+    const std::size_t ccWrites = sentCount(kCcWrite);
+    EXPECT_EQ(data->setPrStartTime(&start), -1) << c.year;
+    EXPECT_EQ(data->setCcScStartTime(&start), -1) << c.year;
+    EXPECT_EQ(data->setCcSchedMode(1, nullptr, &start, 0xFFFFFFFFu), -1) << c.year;
+    EXPECT_EQ(sentCount(kPrWrite), prWrites) << c.year;
+    EXPECT_EQ(sentCount(kCcWrite), ccWrites) << c.year;
+  }
+}
+
 TEST_F(ScheduleTest, ConsistencyCheckModeExclusionsStartAndDelay) {
   auto data = fresh();
   ArrayList<unsigned short> excluded;

@@ -1,6 +1,7 @@
 // AdapterDataQdx: patrol-read settings (QdxPrProperties) and the
 // consistency-check schedule (QdxCcSchedule), each in its standard or
 // compact form. Setters write the held form back at once.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -64,13 +65,17 @@ void controllerTimeToCalendar(std::uint32_t seconds, std::tm* out) {
 }
 
 // The caller's calendar time as seconds since 1 January 2000 (its
-// daylight-saving flag is ignored); false when mktime refuses it.
+// daylight-saving flag is ignored); false when mktime refuses it or the
+// controller's 32-bit field cannot hold it (a later time is not wrapped to
+// an earlier one).
 bool calendarToControllerTime(const std::tm* in, std::uint32_t* seconds) {
   std::tm copy = *in;
   copy.tm_isdst = 0;
   std::time_t t = std::mktime(&copy);
   if (t == static_cast<std::time_t>(-1)) return false;
-  *seconds = static_cast<std::uint32_t>(t - localTimeOf2000());
+  const std::time_t since2000 = t - localTimeOf2000();
+  if (since2000 < 0 || static_cast<std::uint64_t>(since2000) > UINT32_MAX) return false;
+  *seconds = static_cast<std::uint32_t>(since2000);
   return true;
 }
 
@@ -169,22 +174,24 @@ int AdapterDataQdx::startTime(bool patrolRead, struct tm* out) {
 int AdapterDataQdx::getPatrolReadSchedStartTime(struct tm* out) { return startTime(true, out); }
 int AdapterDataQdx::getCcSchedStartTime(struct tm* out) { return startTime(false, out); }
 
+// A start time the field cannot hold fails, and nothing is written.
 int AdapterDataQdx::setPrStartTime(const struct tm* start) {
-  if (fetchPrProperties() != 0 || start == nullptr) return -1;
+  if (start == nullptr) return -1;
   std::uint32_t seconds = 0;
-  if (calendarToControllerTime(start, &seconds))
-    storeU32(prPropertiesBytes() + heldOffset(kPrStart, prPropertiesCompact_ != nullptr), seconds);
+  if (!calendarToControllerTime(start, &seconds)) return -1;
+  if (fetchPrProperties() != 0) return -1;
+  storeU32(prPropertiesBytes() + heldOffset(kPrStart, prPropertiesCompact_ != nullptr), seconds);
   return commitPrProperties();
 }
 
 // Consistency-check schedule.
 
 int AdapterDataQdx::setCcScStartTime(const struct tm* start) {
-  if (int status = fetchCcSchedule()) return status;
   if (start == nullptr) return -1;
   std::uint32_t seconds = 0;
-  if (calendarToControllerTime(start, &seconds))
-    storeU32(ccScheduleBytes() + heldOffset(kCcStart, ccScheduleCompact_ != nullptr), seconds);
+  if (!calendarToControllerTime(start, &seconds)) return -1;
+  if (int status = fetchCcSchedule()) return status;
+  storeU32(ccScheduleBytes() + heldOffset(kCcStart, ccScheduleCompact_ != nullptr), seconds);
   return commitCcSchedule();
 }
 
@@ -238,6 +245,9 @@ int AdapterDataQdx::getCcSchedExcludedLdList(ArrayList<unsigned short>* list) {
 // before anything changes.
 int AdapterDataQdx::setCcSchedMode(std::uint8_t mode, ArrayList<unsigned short>* excluded, const struct tm* start,
                                    std::uint32_t delay) {
+  const bool startGiven = start != nullptr && (start->tm_mday != 0 || start->tm_year != 0);
+  std::uint32_t startSeconds = 0;
+  if (startGiven && !calendarToControllerTime(start, &startSeconds)) return -1;
   if (int status = fetchCcSchedule()) return status;
   if (int status = fetchCtrlInfo()) return status;
   const bool compact = ccScheduleCompact_ != nullptr;
@@ -258,10 +268,7 @@ int AdapterDataQdx::setCcSchedMode(std::uint8_t mode, ArrayList<unsigned short>*
       for (std::uint16_t i = 0; i < count; ++i) storeU16(record + kCcIds + 2 * i, excluded->get(i));
     }
   }
-  if (start != nullptr && (start->tm_mday != 0 || start->tm_year != 0)) {
-    std::uint32_t seconds = 0;
-    if (calendarToControllerTime(start, &seconds)) storeU32(record + heldOffset(kCcStart, compact), seconds);
-  }
+  if (startGiven) storeU32(record + heldOffset(kCcStart, compact), startSeconds);
   if (delay != kNoDelay) storeU32(record + heldOffset(kCcDelay, compact), delay == 0 ? kNoDelay : delay);
   return commitCcSchedule();
 }

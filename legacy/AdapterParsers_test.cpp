@@ -49,6 +49,13 @@ TEST(AdapterParsers, ShutdownConnectorMappingAndSchedules) {
       {"-AdpCcSched -SetStartTime 20000229 0 -a0", true, "", nullptr},
       {"-AdpCcSched -SetStartTime 20171231 24 -a0", false, "Invalid value 24 for -SetStartTime\n", nullptr},
       {"-AdpCcSched -SetStartTime 19991231 5 -a0", false, "", nullptr},
+      // The controller's start time is 32-bit seconds from 2000: 2135 is
+      // the last whole year it holds, a later one would wrap.
+      {"-AdpCcSched -SetStartTime 21351231 23 -a0", true, "", [](P p) {
+         EXPECT_EQ(p.at<AdpCCSchedParsedObject>(0)->getStartTime()->tm_year, 235);
+       }},
+      {"-AdpCcSched -SetStartTime 21360101 0 -a0", false, "", nullptr},
+      {"-AdpCcSched -ModeSeq -SetStartTime 200000101 0 -a0", false, "", nullptr},
       {"-AdpPR -SetDelay 65535 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getNumber(), 65535); }},
       {"-AdpPR -SetDelay 65536 -a0", false, "Invalid value provided! Valid values are 0 ~ 65535.\n", nullptr},
       {"-AdpPR -MaxConcurrentPD 256 -a0", false, "Invalid value provided! Valid values are 0-255.\n", nullptr},
@@ -280,6 +287,11 @@ TEST(AdapterParsers, ScheduleTimeAndPatrolReadBoundaries) {
          EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getNumber(), 255);
        }},
       {"-AdpPR -SetStartTime 21000229 0 -a0", false, "", nullptr},
+      {"-AdpPR -SetStartTime 21351231 23 -a0", true, "", [](P p) {
+         EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getStartTime()->tm_year, 235);
+       }},
+      {"-AdpPR -SetStartTime 21360101 0 -a0", false, "", nullptr},
+      {"-AdpPR -SetStartTime 200000101 0 -a0", false, "", nullptr},
       {"-AdpPR -SetStartTime 20170101 24 -a0", false, "Invalid value 24 for -SetStartTime\n", nullptr},
       {"-AdpPR -SetStartTime 20171231 23 -a0", true, "", [](P p) { EXPECT_EQ(p.at<AdpPrParsedObject>(0)->getStartTime()->tm_hour, 23); }},
   });

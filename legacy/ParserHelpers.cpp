@@ -17,6 +17,14 @@ int daylightSavingNow() {
   return local.tm_isdst > 0 ? local.tm_isdst : 0;
 }
 
+namespace {
+
+// The controller keeps a start time as 32-bit seconds from 2000 on: the
+// last whole year it holds.
+constexpr unsigned kLastStartYear = 2135;
+
+}  // namespace
+
 bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTime) {
   long long date = 0;
   if (!takeNumber(tokens, datePosition, 0, 0x7FFFFFFF, &date)) return false;
@@ -24,7 +32,7 @@ bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTi
   const unsigned year = value / 10000u;
   const unsigned month = (value % 10000u) / 100u;
   const unsigned day = value % 100u;
-  if (year < 2000 || !isCalendarDate(year, month, day)) return false;
+  if (year < 2000 || year > kLastStartYear || !isCalendarDate(year, month, day)) return false;
   long long hour = 0;
   if (!takeNumber(tokens, datePosition + 1, 0, 23, &hour)) return false;
   std::tm time{};

@@ -27,6 +27,8 @@
 namespace {
 
 constexpr std::uint32_t kMsgParseFailed = 0x80001;
+// Catalogue message 1 prints its argument unchanged.
+constexpr std::uint32_t kMsgPlainText = 1;
 
 using ParsedObjectList = ArrayList<ParsedObject*>;
 
@@ -172,11 +174,30 @@ int DavUruvManager::execute(const std::string& line, CmdObject* cmd) {
   CmdObject* parsed = command.object;
 
   if (!parsed->isObjectSyntax()) enableCopyFile();
-  if (tokens != nullptr) applyGlobalOptions(*tokens);
+  std::string refusal;
+  const int options = tokens != nullptr ? applyGlobalOptions(*tokens, &refusal) : 0;
   if (tokens == nullptr) {
     delete tokenizer;
     command.release();
     return -1;
+  }
+  // A page length or debug level beyond its field stops the line before
+  // anything is sent, as a refused value of a command does.
+  if (options == kGlobalOptionRefused) {
+    const bool objectSyntax = parsed->isObjectSyntax();
+    delete tokenizer;
+    command.release();
+    if (!objectSyntax) {
+      printMessage(kMsgPlainText, (refusal + "\n").c_str());
+      printMessage(kMsgParseFailed);
+      return -1;
+    }
+    objectSyntax_ = true;
+    beginOutputRun();
+    printStatus(-1, refusal, kNoController);
+    reportLostOutput();
+    endOutputRun();
+    return RunStatus::getInstance().settle(-1);
   }
 
   if (!parsed->isObjectSyntax()) {

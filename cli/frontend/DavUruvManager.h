@@ -37,8 +37,11 @@ class DavUruvManager {
 
   // Applies the global options found in the token list and marks them and
   // their operands consumed. Answers 0, or -1 when an option was followed by
-  // an operand of the wrong kind (that option then changes nothing).
-  int applyGlobalOptions(const TokenList& tokens);
+  // an operand of the wrong kind (that option then changes nothing), or
+  // kGlobalOptionRefused when a number is beyond the setting's field (the
+  // line must not run; *refusal, when given, says which, for the first).
+  static constexpr int kGlobalOptionRefused = -2;
+  int applyGlobalOptions(const TokenList& tokens, std::string* refusal = nullptr);
 
   // True when the object grammar parsed the line of the last execute.
   bool isObjectSyntax() const;

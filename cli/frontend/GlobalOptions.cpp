@@ -26,28 +26,58 @@ void enableCopyFile() {
 
 namespace {
 
-// The value of a number token; false for any other token.
-bool numberValue(const Token* token, int* value) {
-  if (token->getCode() != TOKEN_NUMBER) return false;
+// The page length and the debug level are kept in one byte each: a larger
+// number is refused rather than taken by its low byte (300 is no page of 44
+// lines, 256 no page length 0 nor debug level 0).
+constexpr std::uint64_t kLargestByteSetting = 0xFF;
+
+// What an operand is to an option that takes a number.
+enum class Operand { kWrongKind, kBeyondField, kTaken };
+
+Operand byteOperand(std::uint64_t number, int* value) {
+  if (number > kLargestByteSetting) return Operand::kBeyondField;
+  *value = static_cast<int>(number);
+  return Operand::kTaken;
+}
+
+// The value of a number token.
+Operand numberValue(const Token* token, int* value) {
+  if (token->getCode() != TOKEN_NUMBER) return Operand::kWrongKind;
   const auto* number = dynamic_cast<const TokenValueInt*>(token->getValue());
-  if (number == nullptr) return false;
-  *value = number->getValue();
-  return true;
+  if (number == nullptr || number->getValue() < 0) return Operand::kWrongKind;
+  return byteOperand(static_cast<std::uint64_t>(number->getValue()), value);
 }
 
 // The value of the token after "PAGE =": a number token, or a free word made
 // of digits (the scanner reads the word after a sign as a free word once a
 // file-name option has been seen on the line).
-bool pageValue(const Token* token, int* value) {
-  if (numberValue(token, value)) return true;
-  if (token->getCode() != TOKEN_ALPHANUM_CONSTANT) return false;
-  return readTypedNumberAs<int>(token->getValue()->toString(), 999999999, value);
+Operand pageValue(const Token* token, int* value) {
+  if (token->getCode() != TOKEN_ALPHANUM_CONSTANT) return numberValue(token, value);
+  const std::string text = token->getValue()->toString();
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return Operand::kWrongKind;
+  std::uint64_t number = 0;
+  if (!readTypedNumber(text, kLargestByteSetting, &number)) return Operand::kBeyondField;
+  return byteOperand(number, value);
+}
+
+// The option as typed, for the refusal.
+std::string optionWord(const Token* token) {
+  return (token->isTypedWithDash() ? "-" : "") + token->getValue()->toString();
 }
 
 }  // namespace
 
-int DavUruvManager::applyGlobalOptions(const TokenList& tokens) {
+int DavUruvManager::applyGlobalOptions(const TokenList& tokens, std::string* refusal) {
   int result = 0;
+  // The first number beyond its field: the line does not run.
+  auto refuse = [&](const Token* option, const Token* operand) {
+    if (result != kGlobalOptionRefused && refusal != nullptr)
+      *refusal = "Invalid value " + operand->getValue()->toString() + " for " + optionWord(option);
+    result = kGlobalOptionRefused;
+  };
+  auto wrongKind = [&]() {
+    if (result != kGlobalOptionRefused) result = -1;
+  };
   CtPrint* printer = CtPrint::getInstance();
   const std::size_t count = tokens.size();
   // Each option takes its operands from the tokens after it; `next` hands
@@ -75,17 +105,19 @@ int DavUruvManager::applyGlobalOptions(const TokenList& tokens) {
           break;
         }
         int lines = 0;
-        bool valid = false;
+        Operand read = Operand::kWrongKind;
         if (operand->getCode() == TOKEN_EQUAL) {
           operand = next();
-          valid = operand != nullptr && pageValue(operand, &lines);
+          if (operand != nullptr) read = pageValue(operand, &lines);
         } else {
-          valid = numberValue(operand, &lines);
+          read = numberValue(operand, &lines);
         }
-        if (valid) {
+        if (read == Operand::kTaken) {
           printer->setPageLines(static_cast<std::uint8_t>(lines));
+        } else if (read == Operand::kBeyondField) {
+          refuse(token, operand);
         } else {
-          result = -1;
+          wrongKind();
         }
         break;
       }
@@ -93,10 +125,13 @@ int DavUruvManager::applyGlobalOptions(const TokenList& tokens) {
         token->setConsumed(true);
         Token* operand = next();
         int level = 0;
-        if (operand != nullptr && numberValue(operand, &level)) {
+        const Operand read = operand != nullptr ? numberValue(operand, &level) : Operand::kWrongKind;
+        if (read == Operand::kTaken) {
           setDebugLogLevel(static_cast<std::uint8_t>(level));
+        } else if (read == Operand::kBeyondField) {
+          refuse(token, operand);
         } else {
-          result = -1;
+          wrongKind();
         }
         break;
       }
@@ -106,7 +141,7 @@ int DavUruvManager::applyGlobalOptions(const TokenList& tokens) {
         Token* operand = next();
         if (operand != nullptr) {
           if (operand->getCode() != TOKEN_ALPHANUM_CONSTANT) {
-            result = -1;
+            wrongKind();
             break;
           }
           printer->setCopyFileName(operand->getValue()->toString());

@@ -65,10 +65,11 @@ TEST_F(GlobalOptions, AppliesEveryOptionOfTheScannedLine) {
       {"-AdpAllInfo -aALL PAGE ", L, 0, 24, 3, "VelmSAS.log", 0, 0, 0, "..x"},
       {"-AdpAllInfo -aALL PAGE 30 ", L, 0, 30, 3, "VelmSAS.log", 0, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL PAGE=30 ", L, 0, 30, 3, "VelmSAS.log", 0, 0, 0, "..xxx"},
-      {"-AdpAllInfo -aALL PAGE=300 ", L, 0, 44, 3, "VelmSAS.log", 0, 0, 0, "..xxx"},
+      {"-AdpAllInfo -aALL PAGE=255 ", L, 0, 255, 3, "VelmSAS.log", 0, 0, 0, "..xxx"},
       {"-AdpAllInfo -aALL SILENT ", L, 0, 0, 2, "VelmSAS.log", 0, 0, 0, "..x"},
       {"-AdpAllInfo -aALL SETDBGLEVEL 3 ", L, 0, 0, 3, "VelmSAS.log", 3, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL SETDBGLEVEL 9 ", L, 0, 0, 3, "VelmSAS.log", 4, 0, 0, "..xx"},
+      {"-AdpAllInfo -aALL SETDBGLEVEL 255 ", L, 0, 0, 3, "VelmSAS.log", 4, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL LOGFILE out.txt ", L, 0, 0, 2, "out.txt", 0, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL APPLOGFILE out.txt ", L, 0, 0, 2, "out.txt", 0, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL NOLOG ", L, 0, 0, 1, "VelmSAS.log", 0, 2, 2, "..x"},
@@ -82,10 +83,17 @@ TEST_F(GlobalOptions, AppliesEveryOptionOfTheScannedLine) {
       {"-AdpAllInfo -aALL SETDBGLEVEL NOLOG ", L, -1, 0, 3, "VelmSAS.log", 0, 0, 0, "..xx"},
       {"-AdpAllInfo -aALL SETDBGLEVEL ", L, -1, 0, 3, "VelmSAS.log", 0, 0, 0, "..x"},
       {"-AdpAllInfo -aALL PAGE= ", L, -1, 0, 3, "VelmSAS.log", 0, 0, 0, "..xx"},
+      // A number beyond the byte the setting is kept in is refused, not cut
+      // to its low byte; the other options still apply.
+      {"-AdpAllInfo -aALL PAGE=300 ", L, -2, 0, 3, "VelmSAS.log", 0, 0, 0, "..xxx"},
+      {"-AdpAllInfo -aALL PAGE 256 SILENT ", L, -2, 0, 2, "VelmSAS.log", 0, 0, 0, "..xxx"},
+      {"-AdpAllInfo -aALL SETDBGLEVEL 256 ", L, -2, 0, 3, "VelmSAS.log", 0, 0, 0, "..xx"},
+      {"-AdpAllInfo -aALL PAGE SILENT SETDBGLEVEL 256 ", L, -2, 0, 3, "VelmSAS.log", 0, 0, 0, "..xxxx"},
       // Object syntax: PAGE and LOGFILE among the output options.
       {"/ c 0 show J ", O, 0, 0, 3, "VelmSAS.log", 0, 0, 0, "....."},
       {"/ c 0 show PAGE ", O, 0, 24, 3, "VelmSAS.log", 0, 0, 0, "....x"},
       {"/ c 0 show PAGE=45 ", O, 0, 45, 3, "VelmSAS.log", 0, 0, 0, "....xxx"},
+      {"/ c 0 show PAGE=300 ", O, -2, 0, 3, "VelmSAS.log", 0, 0, 0, "....xxx"},
       {"/ c 0 show LOGFILE ", O, 0, 0, 2, "VelmSAS.log", 0, 0, 0, "....x"},
       // The file name comes from the command's option bag instead.
       {"/ c 0 show LOGFILE=run.log ", O, -1, 0, 3, "VelmSAS.log", 0, 0, 0, "....xx."},
@@ -105,6 +113,30 @@ TEST_F(GlobalOptions, AppliesEveryOptionOfTheScannedLine) {
     EXPECT_EQ(getDebugLogMode(), c.debugLogMode) << c.line;
     EXPECT_EQ(appLogger().getNewFile(), c.appLogMode == 1 ? 1 : 0) << c.line;
     EXPECT_EQ(consumedMarks(*tokens), c.consumed) << c.line;
+    deleteTokenList(tokens);
+  }
+}
+
+TEST_F(GlobalOptions, RefusalNamesTheFirstNumberBeyondItsField) {
+  const struct {
+    const char* line;
+    ScanMode mode;
+    const char* refusal;
+  } cases[] = {
+      {"-AdpAllInfo -aALL PAGE 300 ", L, "Invalid value 300 for PAGE"},
+      {"-AdpAllInfo -aALL -page=256 SETDBGLEVEL 999 ", L, "Invalid value 256 for -page"},
+      {"-AdpAllInfo -aALL SETDBGLEVEL 256 ", L, "Invalid value 256 for SETDBGLEVEL"},
+      {"/ c 0 show page=2147483646 ", O, "Invalid value 2147483646 for page"},
+      {"-AdpAllInfo -aALL PAGE 255 SETDBGLEVEL 255 ", L, ""},
+  };
+  for (const auto& c : cases) {
+    reset();
+    TokenList* tokens = scan(c.line, c.mode);
+    ASSERT_NE(tokens, nullptr);
+    std::string refusal;
+    const int result = DavUruvManager::getInstance()->applyGlobalOptions(*tokens, &refusal);
+    EXPECT_EQ(refusal, c.refusal) << c.line;
+    EXPECT_EQ(result, *c.refusal != '\0' ? DavUruvManager::kGlobalOptionRefused : 0) << c.line;
     deleteTokenList(tokens);
   }
 }

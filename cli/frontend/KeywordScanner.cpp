@@ -295,7 +295,40 @@ int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
   return static_cast<int>(n);
 }
 
+namespace {
+
+bool isNumberRule(ScanRule rule) {
+  return rule == ScanRule::Range || rule == ScanRule::NegativeNumber || rule == ScanRule::DecimalNumber ||
+         rule == ScanRule::Number;
+}
+
+int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length);
+
+}  // namespace
+
+// The older syntax skips runs of special characters; one glued to a number
+// ("+1", "1%", "~1", "#1") is refused instead, as an unknown word, so that
+// "-L+1" is not read as "-L1" and "30%" not as 30. The object syntax reads
+// every special run as an unknown word already.
 int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
+  const ScanSession::Glue before = s.glue;
+  const bool special = rule == ScanRule::SpecialRun && !trimmed(text, length).empty();
+  const bool endsGlued = length > 0 && !isBlankChar(text[length - 1]);
+  s.glue = !endsGlued             ? ScanSession::Glue::kNone
+           : isNumberRule(rule)   ? ScanSession::Glue::kNumber
+           : special              ? ScanSession::Glue::kSpecial
+                                  : ScanSession::Glue::kNone;
+  if (s.mode == ScanMode::Legacy && ((isNumberRule(rule) && before == ScanSession::Glue::kSpecial) ||
+                                     (special && before == ScanSession::Glue::kNumber))) {
+    s.value = trimmed(text, length);
+    return TOKEN_UNKNOWN;
+  }
+  return runScanRule(s, rule, text, length);
+}
+
+namespace {
+
+int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
   const bool object = s.mode == ScanMode::Object;
   switch (rule) {
     case ScanRule::FirstWord:
@@ -361,6 +394,8 @@ int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t l
   }
   return kNothing;
 }
+
+}  // namespace
 
 KeywordScanner::KeywordScanner(const char* line, ScanMode mode)
     : session_(new (std::nothrow) ScanSession) {

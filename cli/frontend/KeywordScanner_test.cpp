@@ -112,9 +112,26 @@ const ScanCase kLegacyScans[] = {
     {"number list", L, "-PdInfo [1,2] ",
      {{33, "-PdInfo"}, {411, "[1,2"}},
      {{33, "PdInfo"}, {411, "1,2"}}},
+    // No list: scanned piece by piece, and the brackets glued to its
+    // numbers refuse them.
     {"mixed list is scanned piece by piece", L, "-PdInfo [1,2:3] ",
-     {{33, "-PdInfo"}, {352, "1"}, {352, "2"}, {478, ":"}, {352, "3"}},
-     {{33, "PdInfo"}, {352, "1"}, {352, "2"}, {478, ":"}, {352, "3"}}},
+     {{33, "-PdInfo"}, {532, "1"}, {352, "2"}, {478, ":"}, {352, "3"}, {532, "]"}},
+     {{33, "PdInfo"}, {352, "2"}, {478, ":"}, {352, "3"}}},
+    // A special run glued to a number, before or after it, is an unknown
+    // word: "-L+1" is not VD 1, "30%" not 30. Apart from numbers it is
+    // still skipped.
+    {"special characters glued before a number", L, "-CfgLdDel -L+1 -Force -a#1 ",
+     {{53, "-CfgLdDel"}, {331, "-L"}, {532, "1"}, {388, "-Force"}, {350, "-a"}, {532, "1"}},
+     {{53, "CfgLdDel"}, {331, "L"}, {388, "Force"}, {350, "a"}}},
+    {"special characters glued after a number", L, "-CfgLdDel -L1% -a0~ ",
+     {{53, "-CfgLdDel"}, {331, "-L"}, {352, "1"}, {532, "%"}, {350, "-a"}, {352, "0"}, {532, "~"}},
+     {{53, "CfgLdDel"}, {331, "L"}, {352, "1"}, {350, "a"}, {352, "0"}}},
+    {"glued to a range or a decimal", L, "-AdpSetProp RebuildRate ~1-3 1.5; ",
+     {{8, "-AdpSetProp"}, {479, "RebuildRate"}, {532, "1-3"}, {354, "1.5"}, {532, ";"}},
+     {{8, "AdpSetProp"}, {479, "RebuildRate"}, {354, "1.5"}}},
+    {"special characters apart from numbers are skipped", L, "-AdpSetProp RebuildRate + 45 % -a1 ",
+     {{8, "-AdpSetProp"}, {479, "RebuildRate"}, {352, "45"}, {350, "-a"}, {352, "1"}},
+     {{8, "AdpSetProp"}, {479, "RebuildRate"}, {352, "45"}, {350, "a"}, {352, "1"}}},
     {"ranges, negative number", L, "-AdpCount 1-3 1-22-3 1-2-3 ",
      {{3, "-AdpCount"}, {644, "1-3"}, {644, "1-22-3"}, {644, "1-2"}, {808, "-3"}},
      {{3, "AdpCount"}, {644, "1-3"}, {644, "1-22-3"}, {644, "1-2"}, {808, "-3"}}},
@@ -251,6 +268,9 @@ const ScanCase kObjectScans[] = {
     {"special characters are unknown words", O, "show * \"\" ",
      {{134, "show"}, {532, "*"}, {532, "\"\""}},
      {{134, "show"}, {808, "*"}, {808, "\"\""}}},
+    {"special characters glued to numbers are unknown words alone", O, "show +1 30% ",
+     {{134, "show"}, {532, "+"}, {352, "1"}, {352, "30"}, {532, "%"}},
+     {{134, "show"}, {808, "+"}, {352, "1"}, {352, "30"}, {808, "%"}}},
     {"a lone dash is dropped, the blank run after it is unknown", O, "show 1- ",
      {{134, "show"}, {352, "1"}, {532, ""}},
      {{134, "show"}, {352, "1"}, {808, ""}}},

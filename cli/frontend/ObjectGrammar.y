@@ -284,7 +284,7 @@ LaneNumList /*quendix only*/
 
 LaneNum /*quendix only*/
   : CtrlNum TOKEN_SLASH TOKEN_OBJ_LANE LaneNumList /*quendix only*/
-  | CtrlNum TOKEN_SLASH TOKEN_LNALL { ADD(TOKEN_OBJ_LANE, CODETEXT(TOKEN_OBJ_ALL)); } /*quendix only*/
+  | CtrlNum TOKEN_SLASH TOKEN_LNALL { ADD(TOKEN_OBJ_LANE, CODETEXT(TOKEN_OBJ_ALL)); ADDE(TOKEN_LNALL); } /*quendix only*/
   ; /*quendix only*/
 
 EnclNumRange

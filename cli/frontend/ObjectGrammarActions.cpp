@@ -29,6 +29,8 @@ constexpr int kMaxVdItems = 254;
 constexpr int kMaxVdNumber = 254;
 
 constexpr int kNoEnclosure = 65535;
+// Enclosure ids of a drive list go up to the one of no enclosure.
+constexpr std::uint64_t kMaxEnclosureId = 65535;
 
 // The bag bound by the start action; every append goes here.
 OptionBag* gCurrentOptionBag = nullptr;
@@ -98,11 +100,18 @@ ActionResult append(std::uint16_t key, std::string_view value) {
   return appendOption(key, value) ? ActionResult::Ok : ActionResult::NoMemory;
 }
 
+// A drive list's slot is held to the object range and its enclosure to the
+// 16 bits of an enclosure id: the item of "drives=all" is a slot number
+// above every slot, and a larger enclosure would be read by its low bits.
 ActionResult appendDrive(const std::string& slot, const std::string& enclosure) {
   if (!appendOption(TOKEN_OBJ_PD, slot) || !appendOption(TOKEN_OBJ_ENCLOSURE, enclosure)) {
     return ActionResult::NoMemory;
   }
   ++gDriveCounter;
+  std::uint64_t n = 0;
+  if (!readTypedNumber(slot, kMaxObjectNumber, &n) || !readTypedNumber(enclosure, kMaxEnclosureId, &n)) {
+    return ActionResult::RangeOrCount;
+  }
   if (countOptions(TOKEN_OBJ_PD) > kMaxItems || countOptions(TOKEN_OBJ_ENCLOSURE) > kMaxItems) {
     return ActionResult::RangeOrCount;
   }
@@ -331,9 +340,12 @@ ActionResult addVdNumber(const char* text) {
                                                       : ActionResult::Ok;
 }
 
+// Every number of a range is held to the object range too: the item of
+// "/vall" carries a number above it.
 ActionResult addVdRange(const char* text) {
   return forEachInRange(text, [](long long n) {
     if (!appendOption(TOKEN_OBJ_VD, formatDecimal(n))) return ActionResult::NoMemory;
+    if (n > kMaxObjectNumber) return ActionResult::RangeOrCount;
     return countOptions(TOKEN_OBJ_VD) > kMaxVdItems ? ActionResult::RangeOrCount
                                                     : ActionResult::Ok;
   });
@@ -363,6 +375,7 @@ ActionResult addEpdNumber(const char* text) {
 ActionResult addEpdRange(const char* text) {
   return forEachInRange(text, [](long long n) {
     if (!appendOption(TOKEN_OBJ_EPD, formatDecimal(n))) return ActionResult::NoMemory;
+    if (n > kMaxObjectNumber) return ActionResult::RangeOrCount;
     return countOptions(TOKEN_OBJ_EPD) > kMaxItems ? ActionResult::RangeOrCount : ActionResult::Ok;
   });
 }
@@ -380,8 +393,11 @@ ActionResult checkVdValues() {
                                                         : ActionResult::Ok;
 }
 
+// A connector-mode number past the object range is refused, alone or in a
+// range, as in a list: the item of "/mall" carries a number above it.
 ActionResult addModeNumber(const char* text) {
   if (!appendOption(TOKEN_OBJ_CONNECTORMODE, text)) return ActionResult::NoMemory;
+  if (anyOptionAbove(TOKEN_OBJ_CONNECTORMODE, kMaxObjectNumber)) return ActionResult::RangeOrCount;
   return countOptions(TOKEN_OBJ_CONNECTORMODE) > kMaxItems ? ActionResult::RangeOrCount
                                                            : ActionResult::Ok;
 }
@@ -416,6 +432,7 @@ ActionResult addForeignNumber(const char* text) {
 ActionResult addForeignRange(const char* text) {
   return forEachInRange(text, [](long long n) {
     if (!appendOption(TOKEN_OBJ_FOREIGN, formatDecimal(n))) return ActionResult::NoMemory;
+    if (n > kMaxObjectNumber) return ActionResult::RangeOrCount;
     return countOptions(TOKEN_OBJ_FOREIGN) > kMaxItems ? ActionResult::RangeOrCount
                                                        : ActionResult::Ok;
   });

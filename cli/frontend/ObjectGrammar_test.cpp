@@ -579,6 +579,10 @@ INSTANTIATE_TEST_SUITE_P(ControllerCommands, Accepted, testing::ValuesIn(std::ve
      cat(kC0, {{TOKEN_OBJ_PHY, "0"}, {TOKEN_OBJ_PHY, "1"}, {TOKEN_COMPARE, ""}, {TOKEN_PHY_LINK_SPEED, "6"}})},
     {"/c0/ln0 show", TOKEN_SHOW, TOKEN_CPID_CTRL_LANEINFO, cat(kC0, {{TOKEN_OBJ_LANE, "0"}, {TOKEN_LANE_SHOW, ""}})},
     {"/c0/lnall set lanespeed=8", TOKEN_SET, TOKEN_CPID_CTRL_LANEINFO,
+     cat(kC0, {{TOKEN_OBJ_LANE, "697"}, {TOKEN_LNALL, ""}, {TOKEN_PCI_LANE_SPEED, "8"}})},
+    // A typed lane number is one lane, even the number of "all": only the
+    // word carries the lane-all item.
+    {"/c0/ln697 set lanespeed=8", TOKEN_SET, TOKEN_CPID_CTRL_LANEINFO,
      cat(kC0, {{TOKEN_OBJ_LANE, "697"}, {TOKEN_PCI_LANE_SPEED, "8"}})},
 }));
 
@@ -923,6 +927,34 @@ INSTANTIATE_TEST_SUITE_P(RefusedNumbers, Rejections, testing::ValuesIn(std::vect
     {"/c0/f0,256 show", "Invalid object range or count "},
     {"/c0 add vd r1 drives=0-255", "Invalid object range or count "},
     {"/c0 add vd r1 drives=0-200 drives=201-255", "Invalid object range or count "},
+    // The number that stands for "all" (697), typed in every place that
+    // has an "all" word, is refused: no reader of the items can take it
+    // for the word (controllers, enclosures, slots, virtual drives, drive
+    // groups, foreign configurations, connector modes, drive lists).
+    {"/c697 show", "Invalid object range or count "},
+    {"/c0/e697 show", "Invalid object range or count "},
+    {"/c0/e697-697 show", "Invalid object range or count"},
+    {"/c0/e252/s697 show", "Invalid object range or count "},
+    {"/c0/s697 show", "Invalid object range or count "},
+    {"/c0/e252/s697-697 start locate", "Invalid object range or count"},
+    {"/c0/v697 del force", "Invalid object range or count "},
+    {"/c0/v697-697 del force", "Invalid object range or count "},
+    {"/c0/v0-1,697 show", "Invalid object range or count "},
+    {"/c0/v256-256 show", "Invalid object range or count "},
+    {"/c0/d697-697 show", "Invalid object range or count "},
+    {"/c0/f697 show", "Invalid object range or count "},
+    {"/c0/f697-697 import", "Invalid object range or count "},
+    {"/c0/m697 set mode=external", "Invalid object range or count "},
+    {"/c0/m697-697 show", "Invalid object range or count "},
+    {"/c0/m256 show", "Invalid object range or count "},
+    {"/c0 add vd each r0 drives=252:697", "Invalid object range or count "},
+    {"/c0 add vd r1 drives=252:0,697", "Invalid object range or count "},
+    {"/c0 add vd r1 drives=252:255-256", "Invalid object range or count "},
+    {"/c0 add vd r1 drives=697", "Invalid object range or count "},
+    {"/c0 add vd r1 drives=252:0-1 hsp=252:697", "Invalid object range or count "},
+    // An enclosure id is read in 16 bits: 66233 would be 697.
+    {"/c0 add vd r1 drives=66233:0-1", "Invalid object range or count "},
+    {"/c0/v0 start migrate type=raid5 option=add drives=252:697", "Invalid object range or count "},
     {"/c0 set autopdcache=wbr 1 immediate", "Invalid type"},
 }));
 

@@ -212,6 +212,14 @@ TEST(OlderBuildGrammar, RefusedLines) {
       {"/c0/jbod1,1 show", "Duplicate objects not accepted "},
       {"/c0/jbod256 show", "Invalid object range or count "},
       {"/c0/p256 show", "Invalid object range or count "},
+      // quendixkl's number for "all" (682), typed, is refused wherever a
+      // word stands for all: JBOD and virtual-drive ranges, drive lists.
+      {"/c0/jbod682 show", "Invalid object range or count "},
+      {"/c0/jbod682-682 del", "Invalid object range or count "},
+      {"/c0/v682-682 del force", "Invalid object range or count "},
+      {"/c0 add jbod drives=682", "Invalid object range or count "},
+      {"/c0 add jbod drives=252:682", "Invalid object range or count "},
+      {"/c0/p682 show", "Invalid object range or count "},
       {"/c0/ln1 show", nullptr},
       {"/c0 get bios file=b.rom", nullptr},
       {"/c0 show sasaddress", nullptr},

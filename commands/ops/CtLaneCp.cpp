@@ -120,7 +120,9 @@ int CtLaneCp::process(CpController* controller, ParsedObject* parsed) {
   const std::uint16_t verb = command != nullptr ? command->getCommandId() : 0;
   if (const KeyValue* item = ops::firstItem(command, TOKEN_OBJ_LANE)) {
     laneGiven_ = true;
-    if (item->getText() == tokenCodeText(TOKEN_OBJ_ALL)) allLanes_ = true;
+    // Every lane only by the path word /lnall: a typed number is one lane,
+    // whatever its value (one past a byte is refused below).
+    if (ops::hasKey(command, TOKEN_LNALL)) allLanes_ = true;
     else if (!ctrlcmd::parseWhole(item->getText(), &lane_)) lane_ = -1;
   }
   if (ops::hasKey(command, TOKEN_PCI_LANE_SPEED)) speed_ = normaliseSpeed(ops::keyText(command, TOKEN_PCI_LANE_SPEED));

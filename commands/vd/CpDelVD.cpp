@@ -19,6 +19,7 @@ using namespace vdcmd;
 namespace {
 
 constexpr unsigned short kCpidDeleteVd = 4;
+constexpr int kLastTargetId = 255;
 // A deletion refused because the drive holds partitions.
 constexpr int kHasPartitions = 3333;
 constexpr int kCachedDataPresent = 102;
@@ -54,6 +55,8 @@ int CpDelVD::setCommandStatus(int status, const std::string& message, std::uint8
   setStatus(status, description);
   return status;
 }
+
+bool CpDelVD::namesTargetId(int number) { return number >= 0 && number <= kLastTargetId; }
 
 int CpDelVD::deleteAllVds(KeyValueLookup& options) {
   RaidManager* manager = currentRaidManager;
@@ -134,8 +137,7 @@ int CpDelVD::process(CpController* controller, ParsedObject* command) {
       for (int seen : handled) repeat = repeat || seen == number16;
       if (repeat) continue;
       handled.push_back(number16);
-      // A number beyond a target id names no drive whatever its low byte.
-      if (value < 0 || value > 255 || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
+      if (!namesTargetId(value) || manager->isVdPresent(static_cast<std::uint8_t>(value), 0) != 1) continue;
       VdIdQdx id(static_cast<std::uint16_t>(value), VdIdQdx::kUnresolvedSequence);
       VirtualDisk* vd = nullptr;
       json::Object row;

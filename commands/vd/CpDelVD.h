@@ -15,6 +15,10 @@ class CpDelVD : public RVCliRootCp {
   static CommandProcessor* create(unsigned short controllerType);
   static ArrayList<unsigned short>* getRegistrationIds();
 
+  // A number names a target id only from 0 to 255: the low byte of a larger
+  // one would name another drive (256 is no name of VD 0).
+  static bool namesTargetId(int number);
+
   int process(CpController* controller, ParsedObject* command) override;
   int deleteAllVds(KeyValueLookup& options);
   int setCommandStatus(int status, const std::string& text, std::uint8_t disassociating);

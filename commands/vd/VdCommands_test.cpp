@@ -1,6 +1,6 @@
 // The small rules of the virtual-drive processors: time left and progress
 // rows, the result setters and their rows, the status map of the new-array
-// check.
+// check, the delete's bound on target ids.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +111,17 @@ template <class Processor>
 struct Described : Processor {
   std::string description() const { return *this->statusText; }
 };
+
+// The delete's own bound on the numbers it sends: the parser and the
+// existence check refuse a larger one first, and this holds where they
+// would not.
+TEST(CpDelVDTest, OnlyTargetIdsNameADrive) {
+  const struct {
+    int number;
+    bool names;
+  } cases[] = {{-1, false}, {0, true}, {254, true}, {255, true}, {256, false}, {257, false}, {65536, false}};
+  for (const auto& c : cases) EXPECT_EQ(CpDelVD::namesTargetId(c.number), c.names) << c.number;
+}
 
 TEST(ResultTextsTest, SettersWordTheirDescriptions) {
   Described<AddVDCp> add;
