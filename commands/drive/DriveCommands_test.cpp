@@ -86,6 +86,42 @@ TEST(DriveCommandTexts, SataPhyEventCounterNames) {
   EXPECT_EQ(ShowDrvOpStatus::findPhyEventCounterName(0x00C), nullptr);
 }
 
+// Each counter is read whole, whatever its length (2 to 14 bytes), and
+// shown as the unsigned number it is.
+TEST(DriveCommandTexts, SataPhyEventCountersAreReadWhole) {
+  std::uint8_t log[512] = {};
+  std::size_t at = 4;
+  auto put = [&](std::uint16_t word, std::vector<std::uint8_t> value) {
+    log[at] = static_cast<std::uint8_t>(word);
+    log[at + 1] = static_cast<std::uint8_t>(word >> 8);
+    std::memcpy(log + at + 2, value.data(), value.size());
+    at += 2 + value.size();
+  };
+  put(0x200B, {0xFF, 0xFF, 0xFF, 0xFF});                 // a named 4-byte counter at its largest
+  put(0x400D, {0x01, 0, 0, 0, 0, 0, 0x01, 0});          // a named 8-byte counter past 32 bits
+  put(0xDC01, {0x01, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0});    // vendor, 10 bytes: byte 8 is bit 64
+  put(0x700E, std::vector<std::uint8_t>(14, 0xFF));      // unnamed, 14 bytes: 2^112 - 1
+  put(0x1C02, {0x07, 0x00});                             // a named 2-byte counter
+  json::Object counters;
+  ShowDrvOpStatus::addSataPhyCounters(log, counters);
+  EXPECT_EQ(text(counters, "CRC errors within host-to-device FIS"), "4294967295");
+  EXPECT_EQ(text(counters, ShowDrvOpStatus::findPhyEventCounterName(0x00D)), "281474976710657");
+  EXPECT_EQ(text(counters, "PM: corrupts CRC propagation of device-to-host FISes"), "7");
+  ASSERT_NE(counters.find("Details"), counters.end());
+  const json::Array& details = static_cast<const json::Array&>(counters.find("Details")->element);
+  ASSERT_EQ(details.size(), 2);
+  const json::Object& vendor = static_cast<const json::Object&>(details[0]);
+  EXPECT_EQ(text(vendor, "ID"), "0xc01");
+  EXPECT_EQ(number(vendor, "Vendor"), 1);
+  EXPECT_EQ(number(vendor, "Data Length"), 10);
+  EXPECT_EQ(text(vendor, "Value"), "4703919738795935662081");  // 255 * 2^64 + 1
+  const json::Object& wide = static_cast<const json::Object&>(details[1]);
+  EXPECT_EQ(text(wide, "ID"), "0xe");
+  EXPECT_EQ(number(wide, "Vendor"), 0);
+  EXPECT_EQ(number(wide, "Data Length"), 14);
+  EXPECT_EQ(text(wide, "Value"), "5192296858534827628530496329220095");
+}
+
 // ---- enclosure texts and tables ----
 
 TEST(EnclosureTexts, TrimsNumbersAndJoins) {
