@@ -327,6 +327,16 @@ TEST(VpdText, FilesAndImages) {
       {std::string(kIdGroup) + "LR_VPD_TAG = 0x91 LR_VPD_LENGTH = 0x0200 VPD_KEYWORD = V2 VPD_LENGTH = 0xFF "
                                "VPD_DATA = RESERVED VPD_KEYWORD = V3 VPD_LENGTH = 0x10 VPD_DATA = RESERVED",
        false, {}},
+      // Each number fills its field at most: a tag is one byte, a length two
+      // (one for a keyword's); a value beyond is refused, never cut.
+      {"LR_ID_STRING_TAG = 0xFF LR_ID_STRING_LENGTH = 0xFFFF LR_ID_STRING = Z", true, {0xFF, 0xFF, 0xFF, 'Z'}},
+      {"LR_ID_STRING_TAG = 0x182 LR_ID_STRING_LENGTH = 0x0001 LR_ID_STRING = Z", false, {}},
+      {"LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0x10001 LR_ID_STRING = Z", false, {}},
+      {std::string(kIdGroup) + "LR_VPD_TAG = 0xFF LR_VPD_LENGTH = 0xFFFF SR_END_TAG", true,
+       {0x82, 0x03, 0x00, 'A', 'B', 'C', 0xFF, 0xFF, 0xFF, 0x78}},
+      {std::string(kIdGroup) + "LR_VPD_TAG = 0x190 LR_VPD_LENGTH = 0x0007 SR_END_TAG", false, {}},
+      {std::string(kIdGroup) + "LR_VPD_TAG = 0x90 LR_VPD_LENGTH = 0x10007 SR_END_TAG", false, {}},
+      {std::string(kIdGroup) + "VPD_KEYWORD = RV VPD_LENGTH = 0x101 VPD_DATA = CHECKSUM", false, {}},
       // A token longer than 99 characters.
       {"LR_ID_STRING_TAG = 0x82 LR_ID_STRING_LENGTH = 0x0064 LR_ID_STRING = " + std::string(100, 'x'), false, {}},
   };
@@ -388,7 +398,10 @@ TEST(EthernetSettings, FilesAndPages) {
     bool ok;
     std::vector<Field> fields;  // what the page holds afterwards
   } cases[] = {
-      {"EP_FLAGS = 0x1 EP_MEDIASTATE_FLAGS = 0x183", true, {{12, {1, 0, 0, 0}}, {16, {0x83}}}},
+      {"EP_FLAGS = 0x1 EP_MEDIASTATE_FLAGS = 0xFF", true, {{12, {1, 0, 0, 0}}, {16, {0xFF}}}},
+      // The media state is one byte: a value beyond it is refused, not cut.
+      {"EP_FLAGS = 0x1 EP_MEDIASTATE_FLAGS = 0x100", false, {{12, {0x77}}, {16, {0x77}}}},
+      {"EP_MEDIASTATE_FLAGS = 0x181", false, {{16, {0x77}}}},
       // Unquoted host names keep their last character.
       {"EP_HOST_NAME = host1", true, {{124, {'h', 'o', 's', 't', '1', 0}}}},
       {"EP_HOST_NAME = \"my host\"", true, {{124, {'m', 'y', ' ', 'h', 'o', 's', 't', 0}}}},
@@ -398,6 +411,10 @@ TEST(EthernetSettings, FilesAndPages) {
       {"EP_STATIC_IP_ADDRESS = 10.1.2.3 EP_IPV6 = 1 EP_STATIC_DNS1_ADDRESS = 1:2:3:4:5:6:7:8",
        true,
        {{28, {3, 2, 1, 10}}, {76, {8, 0, 7, 0, 6, 0, 5, 0, 4, 0, 3, 0, 2, 0, 1, 0}}}},
+      {"EP_IPV6 = 0 EP_STATIC_IP_ADDRESS = 10.1.2.3", true, {{28, {3, 2, 1, 10, 0x77}}}},
+      // The form is 0 or 1; any other value is no choice at all.
+      {"EP_IPV6 = 2 EP_STATIC_IP_ADDRESS = 10.1.2.3", false, {{28, {0x77}}}},
+      {"EP_IPV6 = 01x EP_STATIC_IP_ADDRESS = 10.1.2.3", false, {{28, {0x77}}}},
       // Comments only: the page as it was.
       {"; nothing here\n", true, {{12, {0x77, 0x77}}}},
       // Malformed values write nothing.

@@ -29,12 +29,19 @@ constexpr std::uint8_t kIdStringTag = 0x82, kEndTag = 0x78;
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '=' || c == '\r' || c == '\n'; }
 bool endsToken(char c) { return c == ' ' || c == '=' || c == '\r' || c == '\n'; }
 
-// A number: its first two characters (normally "0x") skipped, the rest hex.
-bool readNumber(const std::string& token, std::uint32_t* value) {
-  std::uint32_t high = 0;
+// A number: its first two characters (normally "0x") skipped, the rest hex,
+// no larger than the field it goes into holds. A value beyond the field is
+// read as no number at all, so the image never holds part of what the file
+// says.
+bool readNumber(const std::string& token, std::uint32_t max, std::uint32_t* value) {
   const std::string digits = token.size() > 2 ? token.substr(2) : std::string();
-  return parseHex64(digits.c_str(), value, &high) == 1 && high == 0;
+  std::uint64_t wide = 0;
+  if (!readTypedHex(digits, max, &wide)) return false;
+  *value = static_cast<std::uint32_t>(wide);
+  return true;
 }
+
+constexpr std::uint32_t kByteField = 0xFF, kWordField = 0xFFFF;
 
 bool equalsName(const std::string& token, const char* name) { return strcasecmp(token.c_str(), name) == 0; }
 
@@ -115,7 +122,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
       fits = out.addText(value) && fits;
     } else {
       std::uint32_t number = 0;
-      if (!readNumber(value, &number)) {
+      if (!readNumber(value, step == 0 ? kByteField : kWordField, &number)) {
         say("\t\tERROR: Failed to convert to a number " + (value.size() > 2 ? value.substr(2) : std::string()) + "\n");
         continue;
       }
@@ -133,7 +140,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
     }
     if (equalsName(token, "LR_VPD_TAG")) {
       std::uint32_t tag = 0, length = 0;
-      if (!tokens.next(&value) || !readNumber(value, &tag)) {
+      if (!tokens.next(&value) || !readNumber(value, kByteField, &tag)) {
         say("\t\tERROR: Failed to VPD tag token.");
         failed = true;
         continue;
@@ -144,7 +151,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
           say("\t\tERROR: Failed to match String 1.\n");
           continue;
         }
-        done = tokens.next(&value) && readNumber(value, &length);
+        done = tokens.next(&value) && readNumber(value, kWordField, &length);
         if (!done) break;
       }
       if (!done) {
@@ -178,7 +185,7 @@ bool parseVpdText(const std::string& text, std::vector<std::uint8_t>* image) {
           break;
         }
         if (part == 0) {
-          ok = readNumber(value, &length);
+          ok = readNumber(value, kByteField, &length);
           if (ok) {
             fits = out.addText(keyword) && fits;
             fits = out.add(static_cast<std::uint8_t>(length)) && fits;
@@ -314,8 +321,12 @@ bool applyEthernetSettings(const std::string& text, std::vector<std::uint8_t>* p
     } else if (key == "EP_FLAGS" || key == "EP_MEDIASTATE_FLAGS") {
       std::uint32_t v = 0;
       if (!parseU32Hex(value, &v)) return false;
-      if (key == "EP_FLAGS") putU32(page, 12, v);
-      else page[16] = static_cast<std::uint8_t>(v);
+      if (key == "EP_FLAGS") {
+        putU32(page, 12, v);
+      } else {
+        if (v > 0xFF) return false;  // the media state is one byte
+        page[16] = static_cast<std::uint8_t>(v);
+      }
     } else if (key == "EP_MAC_ADDRESS") {
       std::vector<std::string> parts;
       if (!splitParts(value, ':', 6, &parts)) return false;
@@ -325,7 +336,10 @@ bool applyEthernetSettings(const std::string& text, std::vector<std::uint8_t>* p
         page[20 + 5 - i] = static_cast<std::uint8_t>(g);
       }
     } else if (key == "EP_IPV6") {
-      ipv6 = value == "1";
+      // 0 or 1; any other value would pick a form the user did not ask for.
+      std::uint32_t form = 0;
+      if (!readTypedNumberAs<std::uint32_t>(value, 1, &form)) return false;
+      ipv6 = form == 1;
     } else {
       for (const Address& a : kAddresses)
         if (key == a.key && !putAddress(value, ipv6, page, a.at)) return false;

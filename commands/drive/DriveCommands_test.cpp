@@ -86,6 +86,42 @@ TEST(DriveCommandTexts, SataPhyEventCounterNames) {
   EXPECT_EQ(ShowDrvOpStatus::findPhyEventCounterName(0x00C), nullptr);
 }
 
+// Each counter is read whole, whatever its length (2 to 14 bytes), and
+// shown as the unsigned number it is.
+TEST(DriveCommandTexts, SataPhyEventCountersAreReadWhole) {
+  std::uint8_t log[512] = {};
+  std::size_t at = 4;
+  auto put = [&](std::uint16_t word, std::vector<std::uint8_t> value) {
+    log[at] = static_cast<std::uint8_t>(word);
+    log[at + 1] = static_cast<std::uint8_t>(word >> 8);
+    std::memcpy(log + at + 2, value.data(), value.size());
+    at += 2 + value.size();
+  };
+  put(0x200B, {0xFF, 0xFF, 0xFF, 0xFF});                 // a named 4-byte counter at its largest
+  put(0x400D, {0x01, 0, 0, 0, 0, 0, 0x01, 0});          // a named 8-byte counter past 32 bits
+  put(0xDC01, {0x01, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0});    // vendor, 10 bytes: byte 8 is bit 64
+  put(0x700E, std::vector<std::uint8_t>(14, 0xFF));      // unnamed, 14 bytes: 2^112 - 1
+  put(0x1C02, {0x07, 0x00});                             // a named 2-byte counter
+  json::Object counters;
+  ShowDrvOpStatus::addSataPhyCounters(log, counters);
+  EXPECT_EQ(text(counters, "CRC errors within host-to-device FIS"), "4294967295");
+  EXPECT_EQ(text(counters, ShowDrvOpStatus::findPhyEventCounterName(0x00D)), "281474976710657");
+  EXPECT_EQ(text(counters, "PM: corrupts CRC propagation of device-to-host FISes"), "7");
+  ASSERT_NE(counters.find("Details"), counters.end());
+  const json::Array& details = static_cast<const json::Array&>(counters.find("Details")->element);
+  ASSERT_EQ(details.size(), 2);
+  const json::Object& vendor = static_cast<const json::Object&>(details[0]);
+  EXPECT_EQ(text(vendor, "ID"), "0xc01");
+  EXPECT_EQ(number(vendor, "Vendor"), 1);
+  EXPECT_EQ(number(vendor, "Data Length"), 10);
+  EXPECT_EQ(text(vendor, "Value"), "4703919738795935662081");  // 255 * 2^64 + 1
+  const json::Object& wide = static_cast<const json::Object&>(details[1]);
+  EXPECT_EQ(text(wide, "ID"), "0xe");
+  EXPECT_EQ(number(wide, "Vendor"), 0);
+  EXPECT_EQ(number(wide, "Data Length"), 14);
+  EXPECT_EQ(text(wide, "Value"), "5192296858534827628530496329220095");
+}
+
 // ---- enclosure texts and tables ----
 
 TEST(EnclosureTexts, TrimsNumbersAndJoins) {
@@ -223,6 +259,9 @@ TEST(EnclosureStatusTables, AnElementPastTheStatusPageIsNotTaken) {
   const SESConfigPage config = configPage({{2, 1}, {1, 255}, {23, 255}, {3, 1}}, 4);
   ASSERT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(config, 3, 0), 2068);
   std::vector<std::uint8_t> page(2048, 0);
+  page[0] = 0x02;
+  page[2] = 0x07;  // the page's length field: the whole 2048 bytes
+  page[3] = 0xFC;
   page[12] = 0x01;
   ShowEncInfoCp cp;
 
@@ -247,6 +286,51 @@ TEST(EnclosureStatusTables, AnElementPastTheStatusPageIsNotTaken) {
   EXPECT_EQ(extended[kEnclExStatusHead + 4], 0x01);
   EXPECT_EQ(std::vector<std::uint8_t>(extended.begin() + kEnclExStatusHead + 8, extended.end()),
             std::vector<std::uint8_t>(8, 0xEE));
+}
+
+// An element is taken only where the status page holds it: within the
+// bytes the page's own length field gives, and at its position in full.
+TEST(EnclosureStatusTables, ElementsOnlyFromWithinThePageReceived) {
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> vendorTypes;
+  for (std::uint8_t t = 0; t < 65; ++t) vendorTypes.push_back({static_cast<std::uint8_t>(0x80 + t), 255});
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> thenAVoltageSensor = vendorTypes;
+  thenAVoltageSensor.push_back({18, 1});
+  const std::vector<std::pair<std::uint8_t, std::uint8_t>> supplyAndFan = {{2, 1}, {3, 1}};
+  struct Case {
+    const char* what;
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>>& headers;
+    std::uint16_t pageLength;  // the status page's length field
+    std::uint8_t type;         // the one type counted, with one element
+    std::uint32_t offset;      // where its status element lies
+    bool taken;
+  } cases[] = {
+      {"a fan well inside the page", supplyAndFan, 2044, 3, 20, true},
+      {"a fan ending at the page's last byte", supplyAndFan, 20, 3, 20, true},
+      {"a fan one byte past the page's length", supplyAndFan, 19, 3, 20, false},
+      // 65 vendor types of 255 elements: the sensor lies 66572 bytes in,
+      // which cut to 16 bits would be 1036, inside the page.
+      {"a voltage sensor past 16 bits", thenAVoltageSensor, 2044, 18, 12 + 4 * (65 + 65 * 255), false},
+  };
+  for (const Case& c : cases) {
+    const SESConfigPage config = configPage(c.headers, static_cast<std::uint8_t>(c.headers.size()));
+    EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(config, c.type, 0), c.offset) << c.what;
+    // Every byte of the buffer looks like an OK element.
+    std::vector<std::uint8_t> page(2048, 0x21);
+    page[0] = 0x02;
+    page[1] = 0;
+    page[2] = static_cast<std::uint8_t>(c.pageLength >> 8);
+    page[3] = static_cast<std::uint8_t>(c.pageLength);
+    std::vector<std::uint8_t> record(kEnclExStatusHead + 8, 0xEE);
+    EnclExStatus head = {};
+    head.count[c.type] = 1;
+    std::memcpy(record.data(), &head, sizeof head);
+    ShowEncInfoCp cp;
+    cp.FillEnclStatus(config, record.data(), static_cast<std::uint32_t>(record.size()), page.data());
+    const std::vector<std::uint8_t> entry(record.begin() + kEnclExStatusHead, record.end());
+    const std::vector<std::uint8_t> expected =
+        c.taken ? std::vector<std::uint8_t>{0x21, 0x21, 0x21, 0x21, 0x01, 0, 0, 0} : std::vector<std::uint8_t>(8, 0xEE);
+    EXPECT_EQ(entry, expected) << c.what;
+  }
 }
 
 // ---- drive firmware images ----

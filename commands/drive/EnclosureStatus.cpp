@@ -36,10 +36,18 @@ const ElemStatusEntry* entryAt(const std::uint8_t* record, std::uint32_t size, s
   return entryAt(const_cast<std::uint8_t*>(record), size, head, index);
 }
 
+// The bytes of a status page that count: as far as its own length field
+// reaches within the bytes read. The rest of the buffer holds nothing the
+// enclosure said.
+std::uint32_t statusPageExtent(const std::uint8_t* page) {
+  const std::uint32_t declared = 4u + (static_cast<std::uint32_t>(page[2]) << 8 | page[3]);
+  return declared < kStatusPageLength ? declared : kStatusPageLength;
+}
+
 // Puts the status element at `offset` of the status page into the entry;
-// false when the element does not lie within the page read.
-bool putEntry(ElemStatusEntry* entry, const std::uint8_t* page, std::uint16_t offset) {
-  if (entry == nullptr || offset == 0 || offset + 4u > kStatusPageLength) return false;
+// false when the element does not lie within the page's `extent` bytes.
+bool putEntry(ElemStatusEntry* entry, const std::uint8_t* page, std::uint32_t extent, std::uint32_t offset) {
+  if (entry == nullptr || offset == 0 || offset > extent || extent - offset < 4) return false;
   std::memcpy(entry->raw, page + offset, 4);
   entry->code = page[offset] & 0x0F;
   return true;
@@ -90,7 +98,7 @@ int ShowEncInfoCp::SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* c
   return 0;
 }
 
-std::uint16_t ShowEncInfoCp::SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type,
+std::uint32_t ShowEncInfoCp::SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type,
                                                   std::uint8_t index) {
   if (config.page[0] != 0x01) return 0;
   std::uint32_t headers = 0;
@@ -98,7 +106,9 @@ std::uint16_t ShowEncInfoCp::SESEnclGetElemOffset(const SESConfigPage& config, s
   for (std::uint8_t h = 0; h < config.headerCount; ++h) {
     const std::uint32_t at = config.headerOffset + 4u * h;
     if (at + 4 > kConfigPageLength) return 0;
-    if (config.page[at] == type) return static_cast<std::uint16_t>(12 + 4 * (headers + elements + index));
+    // In full: cut to 16 bits, a position past the page would wrap back
+    // into it and name another element's bytes.
+    if (config.page[at] == type) return 12 + 4 * (headers + elements + index);
     ++headers;
     elements += config.page[at + 1];
   }
@@ -109,6 +119,7 @@ int ShowEncInfoCp::FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t
                                        const std::uint8_t* page) {
   EnclStatus head;
   std::memcpy(&head, record, sizeof head);
+  const std::uint32_t extent = statusPageExtent(page);
   const struct {
     std::uint8_t type;
     std::uint32_t count;
@@ -125,16 +136,16 @@ int ShowEncInfoCp::FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t
   };
   for (const auto& kind : kinds) {
     for (std::uint32_t i = 0; i < kind.count && i < 256; ++i) {
-      const std::uint16_t offset = SESEnclGetElemOffset(config, kind.type, static_cast<std::uint8_t>(i));
-      if (!putEntry(entryAt(record, size, kEnclStatusHead, kind.base + i), page, offset)) break;
+      const std::uint32_t offset = SESEnclGetElemOffset(config, kind.type, static_cast<std::uint8_t>(i));
+      if (!putEntry(entryAt(record, size, kEnclStatusHead, kind.base + i), page, extent, offset)) break;
     }
   }
   // Device slots fill after array device slots, so that they win where an
   // enclosure announces both.
   for (std::uint8_t type : {std::uint8_t{23}, std::uint8_t{1}}) {
     for (std::uint32_t i = 0; i < head.slotCount && i < 256; ++i) {
-      const std::uint16_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
-      if (!putEntry(entryAt(record, size, kEnclStatusHead, i), page, offset)) break;
+      const std::uint32_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
+      if (!putEntry(entryAt(record, size, kEnclStatusHead, i), page, extent, offset)) break;
     }
   }
   return 0;
@@ -198,13 +209,14 @@ int ShowEncInfoCp::FillEnclStatus(const SESConfigPage& config, std::uint8_t* rec
                                   const std::uint8_t* page) {
   EnclExStatus head;
   std::memcpy(&head, record, sizeof head);
+  const std::uint32_t extent = statusPageExtent(page);
   static constexpr std::uint8_t kOrder[] = {2, 3, 4, 18, 14, 5, 6, 7, 8};
   for (std::uint8_t type : kOrder) {
     std::uint64_t base = 0;
     for (std::uint8_t t = 1; t < type; ++t) base += head.count[t];
     for (std::uint32_t i = 0; i < head.count[type]; ++i) {
-      const std::uint16_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
-      if (putEntry(entryAt(record, size, kEnclExStatusHead, base + i), page, offset)) continue;
+      const std::uint32_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
+      if (putEntry(entryAt(record, size, kEnclExStatusHead, base + i), page, extent, offset)) continue;
       const char* what = nullptr;
       switch (type) {
         case 2: what = "PowerSupply"; break;

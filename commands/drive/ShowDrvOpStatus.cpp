@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
@@ -70,6 +71,19 @@ std::uint32_t be32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
+// A counter of up to 14 bytes, little-endian, as unsigned decimal text:
+// the whole value, so that no counter shows as negative or as its low bits.
+std::string counterText(const std::uint8_t* bytes, std::size_t length) {
+  unsigned __int128 value = 0;
+  for (std::size_t i = length; i-- > 0;) value = value << 8 | bytes[i];
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
+
 }  // namespace
 
 ShowDrvOpStatus::ShowDrvOpStatus() = default;
@@ -126,18 +140,16 @@ void ShowDrvOpStatus::addSataPhyCounters(const std::uint8_t* log, json::Object& 
     const bool vendor = (word & 0x8000) != 0;
     const std::uint32_t id = word & 0xFFF;
     if (at + 2 + length > 512) break;
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < length; ++i) value |= static_cast<std::uint64_t>(log[at + 2 + i]) << (8 * i);
-    const long low = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    const std::string value = counterText(log + at + 2, length);
     const char* name = findPhyEventCounterName(id);
     if (!vendor && name != nullptr) {
-      counters[name] = Text(format("%ld", low));
+      counters[name] = Text(value);
     } else if (id != 1) {
       json::Object detail;
       detail["ID"] = Text(format("0x%x", id));
       detail["Vendor"] = Number(vendor ? 1 : 0);
       detail["Data Length"] = Number(static_cast<long>(length));
-      detail["Value"] = Text(format("%4ld", low));
+      detail["Value"] = Text(format("%4s", value.c_str()));
       details.insert(detail);
     }
     at += length + 2;

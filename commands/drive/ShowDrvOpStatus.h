@@ -29,10 +29,11 @@ class ShowDrvOpStatus : public RVCliRootCp {
   // Estimated seconds left of an operation at `progress` (0..0xFFFF) whose
   // last per cent took `secondsPerPercent`.
   static std::uint64_t secondsLeft(std::uint16_t progress, std::uint16_t secondsPerPercent);
+  // The counters of a SATA drive's PHY event log as one object, each
+  // counter's whole value as unsigned decimal text.
+  static void addSataPhyCounters(const std::uint8_t* log512, json::Object& counters);
 
  private:
-  // The counters of a SATA drive's PHY event log as one object.
-  static void addSataPhyCounters(const std::uint8_t* log512, json::Object& counters);
   // One row per PHY of a SAS drive's protocol-specific port page; false
   // when there is none.
   bool addSasPhyRows(const std::uint8_t* page512, json::Object& row, json::Array& rows);

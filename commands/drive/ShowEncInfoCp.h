@@ -98,7 +98,9 @@ class ShowEncInfoCp : public RVCliRootCp {
   int SESEnclRecvDiag(std::uint16_t deviceId, std::uint8_t pageCode, std::uint16_t length, std::uint8_t* out,
                       CpController* controller);
   int SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* config, CpController* controller);
-  static std::uint16_t SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type, std::uint8_t index);
+  // The position of an element's status element in the Enclosure Status
+  // page, in full; 0 when the type is not announced.
+  static std::uint32_t SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type, std::uint8_t index);
   int GetEnclStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size, std::uint8_t* record,
                         CpController* controller);
   int GetEnclExStatusFunc(std::uint8_t controllerIndex, std::uint16_t deviceId, std::uint32_t size,

@@ -9,6 +9,7 @@
 #include "model/element/RaidElementId.h"
 #include "model/manager/RaidManager.h"
 #include "commands/vd/VdCommandSupport.h"
+#include "commands/drive/ShowDrvOpStatus.h"
 #include "model/element/VirtualDisk.h"
 #include "cli/frontend/TokenCodes.h"
 
@@ -74,19 +75,9 @@ void ShowVdInfoCp::formatTimeLeft(std::uint16_t progress, std::uint32_t elapsed,
   const float estimate = pointInTime != 0 ? static_cast<float>(remaining * elapsed)
                                           : static_cast<float>(remaining * (elapsed / done));
   const auto wide = estimate >= 1.8e19F ? 0 : static_cast<std::uint64_t>(estimate);
-  const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
-  if (s <= 59) {
-    std::snprintf(out, 128, "%d Seconds", s);
-    return;
-  }
-  const std::int32_t m = s / 60;
-  if (m <= 59) {
-    std::snprintf(out, 128, "%d Minutes", m);
-  } else if (m <= 1439) {
-    std::snprintf(out, 128, "%d Hours %d Minutes", m / 60, m % 60);
-  } else {
-    std::snprintf(out, 128, "%d Days %d Hours %d Minutes", m / 1440, (m % 1440) / 60, (m % 1440) % 60);
-  }
+  // The whole estimate: a long one kept in 32 signed bits would print as
+  // a negative time.
+  std::snprintf(out, 128, "%s", ShowDrvOpStatus::timeText(wide).c_str());
 }
 
 void ShowVdInfoCp::fillVdProgressRow(std::uint8_t vd, const QdxVdProgress& progress, std::uint8_t operation,

@@ -40,6 +40,8 @@ TEST(ShowVdInfoCpTest, TimeLeftForms) {
       {0xFFFE, 30000, 0, "0 Seconds"},
       {0, 120, 0, "-"},                         // nothing done: nothing to extrapolate from
       {0, 30, 1, "50 Minutes"},
+      // An estimate past 32 bits (4294770688 s) is shown whole, not negative.
+      {1, 65535, 0, "49707 Days 23 Hours 51 Minutes"},
   };
   for (const Case& c : cases) EXPECT_EQ(timeLeft(c.progress, c.elapsed, c.pointInTime), c.expected) << c.progress;
   // Exactly one hour and one day, from point-in-time figures.

@@ -223,7 +223,12 @@ TEST_F(IrConfigWrite, RefusalsComeBeforeAnyAction) {
   row("span depth 3", 0x8101, [](Request &r) { r.spanDepth = 3; });
   row("spanned mirror", 0x821E, [](Request &r) { r.spanDepth = 2; });
   row("array reference unknown", 0x8019, [](Request &r) { r.spanRef = 4; });
-  row("mirror of three", 0x8019, [](Request &r) { r.drives = {4, 5, 6}; });
+  // Three free drives and no spare, so that only the mirror's two-drive
+  // limit refuses it (the two-drive mirror is made below).
+  row("mirror of three", 0x8019, [](Request &r) {
+    r.drives = {4, 5, 6};
+    r.spares = {};
+  });
   row("RAID level 5", 0x821E, [](Request &r) { r.prl = 5; });
   row("member of a volume", 0x8232, [](Request &r) { r.drives = {1, 4}; });
   row("drive not in the cache", 0x820C, [](Request &r) { r.drives = {4, 40}; });

@@ -193,8 +193,9 @@ BOOLEAN ParseEthernetSettings(const U8* data, U32 dataSize, MPI2_CONFIG_PAGE_ETH
                 failed = true;
             }
         } else if (keyword == "EP_IPV6") {
+            // 0 or 1: another value would pick a form nobody asked for.
             U32 value = 0;
-            if (!ConvertDec(ethString, &value)) {
+            if (!ConvertDec(ethString, &value) || value > 1) {
                 refuse(keyword.c_str());
                 failed = true;
             }

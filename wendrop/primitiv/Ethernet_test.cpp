@@ -117,6 +117,7 @@ TEST(ParseEthernetSettings, EachRefusal) {
         {"EP_IPV6 1 EP_STATIC_SUBNET_MASK 1:2:3:4:5:6:7:10000",
          "\t\tERROR: Invalid value 1:2:3:4:5:6:7:10000 for EP_STATIC_SUBNET_MASK.\n"},
         {"EP_IPV6 yes", "\t\tERROR: Invalid value yes for EP_IPV6.\n"},
+        {"EP_IPV6 2", "\t\tERROR: Invalid value 2 for EP_IPV6.\n"},
     };
     for (const Refusal& c : cases) {
         Parsed parsed = parse(c.file);

@@ -136,6 +136,15 @@ TEST(ValidateFirmware, EachRefusal) {
              wdtest::FixFirmwareChecksum(l.image);
          },
          layoutError},
+        // The one device fills the image's data to its last byte (the good
+        // image); a second is past it, though within the image's size
+        // counted with its header.
+        {"device count one past its image",
+         [](FirmwareLayout& l) {
+             l.image[l.extOffsets[0] + 64 + 2] = 2;
+             wdtest::FixFirmwareChecksum(l.image);
+         },
+         layoutError},
         {"header size far past the file",
          [](FirmwareLayout& l) {
              wdtest::Patch32(l.image, 44, 0xFFFFFFF0);

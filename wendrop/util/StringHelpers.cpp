@@ -65,7 +65,9 @@ U32 GetVersionFromString(const CHAR* versionStr) {
         CHAR group[3] = {};
         std::memcpy(group, p, length);
         U32 value = 0;
-        if (!ConvertDec(group, &value)) break;
+        // Every group converts: a version is its four groups and nothing
+        // after them, so "17.00.00.00.x" or a trailing '.' is no version.
+        if (!ConvertDec(group, &value)) return kInvalid;
         if (groups == 4) return kInvalid;  // a fifth group
         bytes[groups++] = value;
         if (*end == '\0') break;

@@ -140,8 +140,15 @@ TEST(GetVersionFromString, FourGroupsOfOneOrTwoDigits) {
         {"15.0.0.0", 0x0F000000},
         {"1.2.3.4", 0x01020304},
         {"07.15.03.10", 0x070F030A},
-        {"1.2.3.4.", 0x01020304},       // an empty fifth group ends the text
+        {"99.99.99.99", 0x63636363},
+        // Nothing after the fourth group: an empty or unconverted fifth
+        // group makes no version.
+        {"1.2.3.4.", 0xFFFFFFFF},
+        {"17.00.00.00.x", 0xFFFFFFFF},
+        {"17.00.00.00.zz", 0xFFFFFFFF},
         {"1.2.3", 0xFFFFFFFF},
+        {"1.2.3.", 0xFFFFFFFF},
+        {"1..3.4", 0xFFFFFFFF},
         {"1.2.3.4.5", 0xFFFFFFFF},      // a fifth group that converts
         {"1.2.300.4", 0xFFFFFFFF},      // a group of three digits is refused
         {"123.2.3.4", 0xFFFFFFFF},

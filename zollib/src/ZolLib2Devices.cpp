@@ -280,6 +280,7 @@ QOV_STATUS DiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
     status = FilterPhysDisks(state, a);
     ZOLTRACE(DBG_INFO, "Filter devices Done 0x%x", status);
   }
+  a->DeviceDiscoveryStatus = status;
   return status;
 }
 
@@ -383,7 +384,11 @@ QOV_STATUS GetDeviceAssociatedToVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOL
 
 QOV_STATUS ReDiscoverDevices(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter) {
   QOV_STATUS status = CleanAdapterDeviceLists(state, adapter);
-  if (status) return status;
+  if (status) {
+    ADAPTER_ENTRY *a = nullptr;
+    if (GetAdapterEntry(state, adapter, &a) == QOV_STATUS_SUCCESS) a->DeviceDiscoveryStatus = status;
+    return status;
+  }
   return DiscoverDevices(state, adapter);
 }
 

@@ -315,23 +315,38 @@ QOV_STATUS DeleteRaidVolume(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE
   QOV_STATUS status = GetRaidVolumeEntry(state, volume, &v, &a);
   if (status) return status;
   ZOLLIB2_HANDLE ah = a->Header.HandleNumber;
+  ZOLLIB2_HANDLE vh = *volume;
+  // The hot spares the volume leaves without use are found in the
+  // adapter's lists. Lists whose discovery broke off may lack some, and
+  // those would stay behind the deleted volume: they are built again from
+  // the firmware before anything is sent, and the volume is found anew by
+  // its firmware handle.
+  if (a->DeviceDiscoveryStatus) {
+    const uint16_t devHandle = v->VolDevHandle;
+    status = ReDiscoverDevices(state, &ah);
+    if (status) return status;
+    v = a->PtrRaidVolumeList;
+    while (v && v->VolDevHandle != devHandle) v = v->PtrNext;
+    if (!v) return QOV_STATUS_INVALID_HANDLE;
+    vh = v->Header.HandleNumber;
+  }
   ZOLLIB2_RAID_VOLUME_INFO last{};
   uint32_t size = sizeof last;
-  status = GetRaidVolumeInfo(state, volume, 0, nullptr, 0, &last, &size);
+  status = GetRaidVolumeInfo(state, &vh, 0, nullptr, 0, &last, &size);
   if (status) return status;
   if (!gone(last)) {
     DEVICE_ENTRY *seen = nullptr;
-    if (GetDeviceAssociatedToVolume(state, volume, &seen) == QOV_STATUS_SUCCESS && seen) RemoveDeviceFromOS(state, seen);
+    if (GetDeviceAssociatedToVolume(state, &vh, &seen) == QOV_STATUS_SUCCESS && seen) RemoveDeviceFromOS(state, seen);
   }
-  status = SendRaidActionRequest(state, volume, kMpi2RaidActionDeleteVolume, clearLbaZero ? kMpi2RaidActionAdataZeroLba0 : 0,
+  status = SendRaidActionRequest(state, &vh, kMpi2RaidActionDeleteVolume, clearLbaZero ? kMpi2RaidActionAdataZeroLba0 : 0,
                                  nullptr, nullptr, nullptr);
   if (status) return status;
-  ZOLLIB2_HANDLE vh = *volume;
   status = ZolLib2DeviceListRemoveRaidVolume(state, &vh);
   if (status) return status;
   uint32_t spares = 0, volumes = 0;
-  GetHotSpareCount(state, &ah, &spares);
-  GetRaidVolumeCount(state, &ah, &volumes);
+  status = GetHotSpareCount(state, &ah, &spares);
+  if (status == QOV_STATUS_SUCCESS) status = GetRaidVolumeCount(state, &ah, &volumes);
+  if (status) return status;
   for (uint32_t i = spares; i-- > 0;) {
     ZOLLIB2_RAID_PHYSDISK_INFO spare{};
     size = sizeof spare;

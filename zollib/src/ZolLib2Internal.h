@@ -91,6 +91,9 @@ struct ADAPTER_ENTRY {
   BOOLEAN MPI26SupportedAdapter;
 #endif
   BOOLEAN SSSDiscoveryFlag;
+  // How the last discovery of the adapter's devices, volumes and hot spares
+  // ended: not 0 when the lists may miss what the firmware holds.
+  QOV_STATUS DeviceDiscoveryStatus;
   ADAPTER_ENTRY *PtrNext;
 };
 

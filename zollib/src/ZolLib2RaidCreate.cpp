@@ -21,6 +21,11 @@ uint32_t members(const ZOLLIB2_RAID_CREATE_REQUEST *r) {
 // Whole MiB of a size, within a reason's sub-status.
 uint32_t mebibytes(uint64_t bytes) { return static_cast<uint32_t>(std::min<uint64_t>(bytes >> 20, UINT32_MAX)); }
 
+// The largest size in whole MiB that a request may name when `limit` is the
+// largest VolumeMaxLba it may carry: a size of S MiB is asked for as the
+// offset of its last 512-byte block, S MiB less 512.
+uint32_t largestRequestMib(uint64_t limit) { return mebibytes(limit + 512); }
+
 uint32_t busTarget(const DEVICE_ENTRY *d) {
   return (d->Bus & 0xFF) << ZOLLIB2_RCS_SUB_IDF_BUS_SHIFT | (d->TargetId & 0xFF) << ZOLLIB2_RCS_SUB_IDF_TARGET_SHIFT;
 }
@@ -265,18 +270,17 @@ QOV_STATUS checkMultiPath(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE a
 QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapter, Recorder &rec, bool refused) {
   ZOLLIB2_RAID_CREATE_REQUEST *r = rec.request;
   if (!r->MigrateData || refused) {
-    uint64_t disk = 0, volume = 0;
+    uint64_t disk = 0;
     QOV_STATUS status = CalculateMaximumDiskSizeForVolume(state, adapter, r, &disk);
     if (status) return status;
-    CalculateVolumeSize(state, r, disk, &volume);
-    if (r->VolumeMaxLba && r->VolumeMaxLba > volume) {
-      // The largest volume of the request's level on its disks, each
-      // disk coerced.
-      uint64_t coerced = 0, largest = 0;
-      DoDiskCoercion(state, disk, &coerced);
-      CalculateVolumeSize(state, r, coerced, &largest);
-      return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(largest));
-    }
+    // The largest volume of the request's level on its disks, each disk
+    // coerced: the size stated on a refusal, and the one the check holds
+    // to, so that the size stated is made and one a MiB larger is not.
+    uint64_t coerced = 0, largest = 0;
+    DoDiskCoercion(state, disk, &coerced);
+    CalculateVolumeSize(state, r, coerced, &largest);
+    if (r->VolumeMaxLba && r->VolumeMaxLba > largest)
+      return rec.add(ZolLib2RCSMaxCapacityOutOfRange, largestRequestMib(largest));
     return QOV_STATUS_SUCCESS;
   }
   uint64_t size[2] = {};
@@ -286,8 +290,8 @@ QOV_STATUS checkSize(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE adapte
     if (status == QOV_STATUS_SUCCESS) status = GetDeviceEntry(state, &r->PhysDisk[i].PhysDiskHandle, &d, nullptr);
     if (status) return status;
   }
-  if (r->VolumeMaxLba > size[0]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(size[0]));
-  if (r->VolumeMaxLba > size[1]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, mebibytes(size[1]));
+  if (r->VolumeMaxLba > size[0]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, largestRequestMib(size[0]));
+  if (r->VolumeMaxLba > size[1]) return rec.add(ZolLib2RCSMaxCapacityOutOfRange, largestRequestMib(size[1]));
   return QOV_STATUS_SUCCESS;
 }
 

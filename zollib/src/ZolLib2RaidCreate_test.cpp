@@ -169,12 +169,23 @@ TEST_F(ZolRaidCreateTest, CheckOnlyRunsEveryCheckAndCommitStopsAtTheFirstRefusal
 TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheLargestVolume) {
   const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
   const uint64_t coerced = usable - usable % 1000000000ull;
+  const uint64_t statedRaid0 = 2 * coerced >> 20;
   const struct Row {
     const char *what;
     uint32_t type;
     uint64_t asked;
-    uint32_t largestMib;
+    uint32_t largestMib;  // 0: the size passes
   } rows[] = {
+      // The largest volume itself passes; a byte more is refused, and so is
+      // a MiB more than the size stated, as the utility asks for it.
+      {"RAID 0 of exactly the largest", ZolLib2RaidVolumeTypeRaid0, 2 * coerced, 0},
+      {"RAID 0 a byte past the largest", ZolLib2RaidVolumeTypeRaid0, 2 * coerced + 1,
+       static_cast<uint32_t>(statedRaid0)},
+      {"RAID 0 a MiB past the size stated", ZolLib2RaidVolumeTypeRaid0, ((statedRaid0 + 1) << 20) - 512,
+       static_cast<uint32_t>(statedRaid0)},
+      {"RAID 1 of exactly the largest", ZolLib2RaidVolumeTypeRaid1, coerced, 0},
+      {"RAID 1 a byte past the largest", ZolLib2RaidVolumeTypeRaid1, coerced + 1,
+       static_cast<uint32_t>(coerced >> 20)},
       {"RAID 0 of two", ZolLib2RaidVolumeTypeRaid0, 4000ull * 1000 * 1000 * 1000,
        static_cast<uint32_t>(2 * coerced >> 20)},
       {"RAID 0 just past both disks", ZolLib2RaidVolumeTypeRaid0, 2 * usable + 1,
@@ -187,14 +198,23 @@ TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheLargestVolume) {
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
-    ZOLLIB2_RAID_CREATE_REQUEST r = request(row.type, {25, 27}, row.type != ZolLib2RaidVolumeTypeRaid10);
+    // A size that passes is only checked, so that the disks stay free.
+    const bool passes = row.largestMib == 0;
+    ZOLLIB2_RAID_CREATE_REQUEST r =
+        request(row.type, {25, 27}, !passes && row.type != ZolLib2RaidVolumeTypeRaid10);
     r.VolumeMaxLba = row.asked;
     startJournal();
     ZOLLIB2_HANDLE volume = 0;
-    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), QOV_STATUS_RAID_CREATE_FAILED);
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), passes ? QOV_STATUS_SUCCESS : QOV_STATUS_RAID_CREATE_FAILED);
+    // A refused size is the last reason (a RAID 10 of two is refused for
+    // its type first).
     const Reasons got = reasons(r.CommandStatus);
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
+    if (passes) {
+      EXPECT_EQ(got, Reasons{});
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
+    }
     EXPECT_TRUE(changes().empty());
   }
   // The stated RAID 0 size, as the utility asks for it, is made.
