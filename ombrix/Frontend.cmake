@@ -28,7 +28,7 @@ add_library(ombrix_cli STATIC
   ShellOutput.cpp
   ShellPlatform.cpp
   ${ombrix_model_sources})
-target_link_libraries(ombrix_cli PUBLIC ombrix_mgmt qovplatformio)
+target_link_libraries(ombrix_cli PUBLIC ombrix_mgmt qovplatformio qov_replacement_file)
 
 # The program.
 add_executable(ombrix OmbrixMain.cpp)

@@ -25,7 +25,10 @@
 //                {"path": "p", "fifo": true} (a named pipe) |
 //                {"path": "fw.rom", "image": {...}} |
 //                {"path": "fw.img", "qzImage": {...}}]; "padTo": N after
-//                "hex" fills the file with zeros up to N bytes
+//                "hex" fills the file with zeros up to N bytes; "mode":
+//                "0600" its permission bits; a path starting ${STATE}
+//                names a file beside the state (its host tree
+//                "${STATE}.d/root/etc/...")
 //                                                made in the work directory;
 //                                                "image": a controller firmware
 //                                                image (FirmwareImageBuilder.h);
@@ -604,7 +607,9 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       ASSERT_EQ(kind, "empty");
     }
     for (const json& file : caseData.value("files", json::array())) {
-      const fs::path path = work_ / file["path"].get<std::string>();
+      // A path from ${STATE} is absolute and names a file of the simulated
+      // system (its host tree beside the state).
+      const fs::path path = work_ / substitute(file["path"].get<std::string>(), work_);
       fs::create_directories(path.parent_path());
       if (file.contains("symlink")) {
         fs::create_symlink(substitute(file["symlink"].get<std::string>(), work_), path);
@@ -623,6 +628,10 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
             file.contains("hex") ? fromHex(file["hex"].get<std::string>()) : joinLines(file["text"]);
         if (file.contains("padTo")) bytes.resize(std::max(bytes.size(), file["padTo"].get<std::size_t>()), '\0');
         std::ofstream(path, std::ios::binary) << bytes;
+      }
+      if (file.contains("mode")) {
+        ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(std::stoul(file["mode"].get<std::string>(), nullptr, 8))), 0)
+            << path;
       }
     }
   }

@@ -137,12 +137,27 @@ TEST_F(DiscoveryTest, PciInformationFromTheDriverOrTheHostTool) {
   ASSERT_EQ(mgmt.send(), 0);
   EXPECT_EQ(mgmt.as<AB_PCI_INFO_S>().interruptLine, 11);
 
-  // The driver does not answer: the host tool does, with the same values.
+  // The driver does not answer: the host tool does, with the same values,
+  // run through the platform in the console OS as outside it (no shell).
   hook({{"ioctl", "0x80744D07"}, {"errno", "EIO"}});
-  Command fromTool(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kClassic, sizeof(AB_PCI_INFO_S));
-  ASSERT_EQ(fromTool.send(), 0);
-  EXPECT_EQ(fromTool.as<AB_PCI_INFO_S>().interruptLine, 10);
-  EXPECT_EQ(std::memcmp(fromTool.as<AB_PCI_INFO_S>().configSpace, p.configSpace, 72), 0);
+  hook({{"callback", 17}, {"errno", "EIO"}});
+  for (const bool console : {false, true}) {
+    SCOPED_TRACE(console ? "console OS" : "VMkernel");
+    edit([&](json &s) {
+      s["host"]["inConsoleOs"] = console;
+      return true;
+    });
+    Command *fromDriverRows[] = {&fromDriver, &mgmt};
+    const uint32_t ids[] = {kClassic, kMgmt};
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(ids[i]);
+      Command fromTool(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, ids[i], sizeof(AB_PCI_INFO_S));
+      ASSERT_EQ(fromTool.send(), 0);
+      const auto &driver = fromDriverRows[i]->as<AB_PCI_INFO_S>();
+      EXPECT_EQ(fromTool.as<AB_PCI_INFO_S>().interruptLine, driver.interruptLine);
+      EXPECT_EQ(std::memcmp(fromTool.as<AB_PCI_INFO_S>().configSpace, driver.configSpace, 72), 0);
+    }
+  }
 }
 
 TEST_F(DiscoveryTest, ExtendedVirtualDriveSupportRewritesTheMailbox) {

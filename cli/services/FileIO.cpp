@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/services/RegularFile.h"
+
 namespace {
 
 class FileHandleLibStdC : public FileHandle {
@@ -72,8 +74,7 @@ FileHandle* openRegularFile(const char* path, const char* mode, bool neverFollow
     if (fd < 0)
         return nullptr;
     // What was opened is judged, not what the name showed a moment before.
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (!keepRegularFile(fd)) {
         ::close(fd);
         errno = EINVAL;
         return nullptr;

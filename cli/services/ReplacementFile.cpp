@@ -5,6 +5,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/services/RegularFile.h"
+
+namespace {
+
+// The new file keeps who may use the old one: its owner and group where the
+// process may give them, and its permission bits. The permissions asked
+// for only narrow who may read or write it (a file written for its owner
+// alone stays so whatever the old one allowed); set-id bits never pass to
+// new content. When the old group cannot be given, the group the file
+// gets is, to the old file, "others": it is allowed no more than they were.
+void takeOwnerAndMode(int fd, const struct stat& old, unsigned permissions) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    mode_t mode = old.st_mode & 0777 & static_cast<mode_t>(permissions | 0111);
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || made.st_gid != old.st_gid)
+        mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
+    ::fchmod(fd, mode);
+}
+
+}  // namespace
+
 ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::fail(int error) {
@@ -22,7 +44,8 @@ bool ReplacementFile::open(const std::string& path, unsigned permissions) {
     // What is there already must be a regular file: a symbolic link is
     // replaced by nothing, it is left as it is.
     struct stat existing {};
-    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
         fail(S_ISLNK(existing.st_mode) ? ELOOP : S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
         return false;
     }
@@ -33,10 +56,14 @@ bool ReplacementFile::open(const std::string& path, unsigned permissions) {
         temp_.clear();
         return false;
     }
-    // The permissions a plain creation would give the file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, static_cast<mode_t>(permissions & 0777) & ~mask);
+    if (replacing) {
+        takeOwnerAndMode(fd, existing, permissions);
+    } else {
+        // The permissions a plain creation would give the file.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, static_cast<mode_t>(permissions & 0777) & ~mask);
+    }
     stream_ = ::fdopen(fd, "w");
     if (stream_ == nullptr) {
         fail(errno);
@@ -68,8 +95,7 @@ bool ReplacementFile::copyExisting() {
         fail(errno);
         return false;
     }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (!keepRegularFile(fd)) {
         fail(EINVAL);
         ::close(fd);
         return false;
@@ -87,7 +113,9 @@ bool ReplacementFile::copyExisting() {
             break;
     }
     ::close(fd);
-    return !failed();
+    // The old text is known to be in the new file before anything is
+    // added: what the buffer still holds goes out now.
+    return flush();
 }
 
 bool ReplacementFile::write(const void* data, std::size_t length) {

@@ -16,11 +16,14 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    // Starts the file that is to become path, with the permissions given
-    // (less the process's umask, as a creation would give them). False,
-    // with error() saying why, when path names something other than a
-    // regular file (a symbolic link: ELOOP, a directory: EISDIR, anything
-    // else: EINVAL) or no temporary file can be made beside it.
+    // Starts the file that is to become path. A new file gets the
+    // permissions given, less the process's umask, as a creation would
+    // give them; a file replaced passes on its owner and group (where the
+    // process may give them) and its permission bits, the read and write
+    // bits narrowed to those given. False, with error() saying why, when
+    // path names something other than a regular file (a symbolic link:
+    // ELOOP, a directory: EISDIR, anything else: EINVAL) or no temporary
+    // file can be made beside it.
     bool open(const std::string& path, unsigned permissions = 0666);
     // The same for a file that grows: the temporary file starts as a copy
     // of what path holds (nothing when there is no file yet), so the text

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,12 +52,13 @@ TEST_F(ReplacementFileTest, ReplacesTheOldFileOnlyWhenCommitted) {
     EXPECT_TRUE(othersThan({"out.bin"}).empty());
 }
 
-// A file written for its owner alone is made so from its start: the
+// A new file written for its owner alone is made so from its start: the
 // temporary file already has the permissions given, less the umask.
 TEST_F(ReplacementFileTest, TakesThePermissionsGiven) {
     const mode_t mask = ::umask(022);
     for (const unsigned permissions : {0600u, 0644u, 0666u}) {
         SCOPED_TRACE(permissions);
+        std::filesystem::remove("owned.bin");  // made, not replaced
         ReplacementFile file;
         ASSERT_TRUE(permissions == 0666u ? file.open("owned.bin") : file.open("owned.bin", permissions));
         const std::vector<std::string> temporary = othersThan({"owned.bin"});
@@ -66,6 +71,127 @@ TEST_F(ReplacementFileTest, TakesThePermissionsGiven) {
         EXPECT_EQ(status.st_mode & 0777, permissions & ~0022u);
     }
     ::umask(mask);
+}
+
+// A file replaced keeps who may use it: its permission bits pass to the new
+// file from its start, whatever the umask, the read and write bits narrowed
+// to the permissions asked for; set-id bits do not pass to new content.
+// An appending replacement keeps them the same way.
+TEST_F(ReplacementFileTest, ReplacedFileKeepsItsMode) {
+    struct Row {
+        unsigned old;
+        unsigned asked;  // 0: the default
+        mode_t umask;
+        unsigned made;
+    };
+    const Row rows[] = {
+        {0600, 0, 022, 0600}, {0640, 0, 022, 0640}, {0604, 0, 022, 0604}, {0755, 0, 022, 0755},
+        {0666, 0, 077, 0666}, {0644, 0600, 022, 0600}, {04755, 0, 022, 0755}, {02640, 0, 022, 0640},
+    };
+    for (const Row& row : rows) {
+        for (const bool appending : {false, true}) {
+            SCOPED_TRACE(std::to_string(row.old) + (appending ? " appending" : ""));
+            writeFile("private.bin", "old");
+            ASSERT_EQ(::chmod("private.bin", row.old), 0);
+            const mode_t mask = ::umask(row.umask);
+            ReplacementFile file;
+            ASSERT_TRUE(appending ? file.openAppending("private.bin")
+                                  : row.asked != 0 ? file.open("private.bin", row.asked) : file.open("private.bin"));
+            ::umask(mask);
+            const std::vector<std::string> temporary = othersThan({"private.bin"});
+            ASSERT_EQ(temporary.size(), 1u);
+            struct stat status {};
+            ASSERT_EQ(::stat(temporary[0].c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, appending ? row.old & 0777 : row.made) << "while written";
+            ASSERT_TRUE(file.printf("new"));
+            ASSERT_TRUE(file.commit());
+            ASSERT_EQ(::stat("private.bin", &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, appending ? row.old & 0777 : row.made);
+            EXPECT_EQ(readFile("private.bin"), appending ? "oldnew" : "new");
+        }
+    }
+}
+
+// The owner and group pass too where the process may give them; where it
+// may not give the group, the group the file gets is allowed no more than
+// the old file allowed others. Changing owners takes the super-user.
+TEST_F(ReplacementFileTest, ReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "owners can be given by the super-user only";
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(".", 0777), 0);
+    struct Row {
+        const char* what;
+        bool asNobody;  // replaced by a process of user and group 65534
+        gid_t oldGroup;
+        unsigned old;
+        gid_t group;
+        unsigned made;
+    };
+    const Row rows[] = {
+        {"the super-user gives both", false, kNobody, 0640, kNobody, 0640},
+        {"a group the process is no member of", true, 0, 0640, kNobody, 0600},
+        {"the group narrowed to the others' bits", true, 0, 0664, kNobody, 0644},
+        {"the process's own group", true, kNobody, 0660, kNobody, 0660},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeFile("owned.bin", "old");
+        ASSERT_EQ(::chown("owned.bin", kNobody, row.oldGroup), 0);
+        ASSERT_EQ(::chmod("owned.bin", row.old), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (row.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                ::_exit(2);
+            ReplacementFile file;
+            ::_exit(file.open("owned.bin") && file.write("new", 3) && file.commit() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        struct stat made {};
+        ASSERT_EQ(::stat("owned.bin", &made), 0);
+        EXPECT_EQ(made.st_uid, kNobody);
+        EXPECT_EQ(made.st_gid, row.group);
+        EXPECT_EQ(made.st_mode & 07777, row.made);
+        EXPECT_EQ(readFile("owned.bin"), "new");
+    }
+}
+
+// An appending replacement starts with a copy of the old text: at the
+// largest file the process may write the copy is whole; one byte past it
+// the copy fails, and so does the opening, with nothing left behind and
+// the old file as it was.
+TEST_F(ReplacementFileTest, FailedCopyOfTheOldTextFailsTheOpening) {
+    constexpr rlim_t kLimit = 16384;
+    struct Row {
+        std::size_t old;
+        bool opened;
+    };
+    for (const Row row : {Row{kLimit, true}, Row{kLimit + 1, false}}) {
+        SCOPED_TRACE(row.old);
+        const std::string text(row.old, 'x');
+        writeFile("log.txt", text);
+        rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const rlimit limited{kLimit, saved.rlim_max};
+        void (*const oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        ReplacementFile file;
+        const bool opened = file.openAppending("log.txt");
+        const bool committed = opened && file.commit();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(opened, row.opened);
+        EXPECT_EQ(committed, row.opened);
+        EXPECT_EQ(file.error(), row.opened ? 0 : EFBIG);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(readFile("log.txt"), text);
+        EXPECT_TRUE(othersThan({"log.txt"}).empty());
+    }
 }
 
 // The last step of a commit is the rename over the target: with the target

@@ -14,6 +14,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include "cli/services/RegularFile.h"
 #include "qov_platform_io.h"
 #include "vmkuser.h"
 
@@ -32,10 +33,24 @@ int realStat(const char *path, struct stat *st) {
   if (!hostPath(path, host, sizeof host)) return -1;
   return ::stat(host, st);
 }
+// Files are read only: opened without waiting, and kept only when they
+// are regular files (a pipe or a device is no settings file).
 FILE *realFopen(const char *path, const char *mode) {
   char host[4096];
   if (!hostPath(path, host, sizeof host)) return nullptr;
-  return ::fopen(host, mode);
+  if (mode[0] != 'r') {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = ::open(host, (std::strchr(mode, '+') ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE *file = keepRegularFile(fd) ? ::fdopen(fd, mode) : nullptr;
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
 }
 ssize_t realRead(int fd, void *buf, size_t len) { return ::read(fd, buf, len); }
 int notDots(const struct dirent *e) { return std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0; }

@@ -25,6 +25,8 @@ struct HBA_OS_PORT {
   int (*close)(int fd);
   int (*ioctl)(int fd, unsigned long request, void *arg);
   int (*stat)(const char *path, struct stat *st);
+  // A file for reading ("r" or "r+"): opened without waiting, and null
+  // unless it is a regular file.
   FILE *(*fopen)(const char *path, const char *mode);
   ssize_t (*read)(int fd, void *buf, size_t len);
   // The names in a directory in alphabetical order ("." and ".." left

@@ -6,14 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ambrisol/AbLibCommand.h"
 #include "hba/common/HbaOs.h"
 #include "msgzol/MsgzolIoctl.h"
+#include "qov_platform_io.h"
 #include "vmkuser.h"
 
 namespace hba {
@@ -22,9 +21,10 @@ namespace {
 
 constexpr const char *kPciInfoTool = "/usr/libexec/pci-info";
 
-// Runs the host utility by its argument vector (no shell, no PATH lookup)
-// and reads once up to 256 bytes of its output into `out`; false when it
-// could not be run.
+// Runs the host utility by its argument vector (no shell, no PATH lookup;
+// in the console OS through the platform's host-command seam) and reads
+// once up to 256 bytes of its output into `out`; false when it could not be
+// run.
 bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t function, uint8_t *out, size_t *got) {
   std::string b = std::to_string(bus), d = std::to_string(device), f = std::to_string(function);
   *got = 0;
@@ -50,37 +50,23 @@ bool runPciInfo(const MptLib &lib, uint32_t bus, uint32_t device, uint32_t funct
       MptLog(lib, kMptLogStep, "GetConfigSpaceFromBSF: Failed to close %s (%d)\n", kPciInfoTool, status);
     return true;
   }
-  int fds[2];
-  if (pipe(fds) != 0) {
-    MptLog(lib, kMptLogStep, "GetConfigSpaceFromBSF: popen call failed\n");
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
   std::string tool = kPciInfoTool;
   std::string flagB = "-b", flagS = "-s", flagF = "-f", flagC = "-c";
   char *argv[] = {tool.data(), flagB.data(), b.data(), flagS.data(), d.data(), flagF.data(), f.data(), flagC.data(),
                   nullptr};
-  char *envp[] = {nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, kPciInfoTool, &actions, nullptr, argv, envp);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (rc != 0) {
-    close(fds[0]);
+  int output = -1;
+  pid_t pid = -1;
+  if (qov_host_command_start(argv, &output, &pid) != 0) {
     MptLog(lib, kMptLogStep, "GetConfigSpaceFromBSF: popen call failed\n");
     return false;
   }
-  ssize_t n = read(fds[0], out, 256);
+  ssize_t n = read(output, out, 256);
   if (n <= 0)
     MptLog(lib, kMptLogStep, "GetConfigSpaceFromBSF: Failed to read from %s", kPciInfoTool);
   else
     *got = static_cast<size_t>(n);
-  close(fds[0]);
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid && status != 0)
+  if (qov_host_command_end(output, pid, &status) == 0 && status != 0)
     MptLog(lib, kMptLogStep, "GetConfigSpaceFromBSF: Failed to close %s (%d)\n", kPciInfoTool, status);
   return true;
 }

@@ -1,9 +1,13 @@
 // The debug channel: the ini file's words and where it is read from, the
 // level gate, messages as data, hex dumps.
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "hba/ir/IrDebug.h"
 #include "hba/ir/IrTestSupport.h"
@@ -72,6 +76,31 @@ TEST_F(IrDebug, AnUntrustedCopyInTheCurrentDirectoryIsPassedOver) {
     ir::gABDebugIR.Initialize();
     EXPECT_EQ(ir::gABDebugIR.level, 2);
   });
+}
+
+// A named pipe where the ini file is looked for (the current directory's
+// copy, or the one in /var/log) is no ini file: it is neither waited on nor
+// read, though a writer holds it open with a setting in it.
+TEST_F(IrDebug, ANamedPipeIsNoIniFile) {
+  const std::string varLog = dir_ + "/varlog";
+  ASSERT_EQ(mkdir(varLog.c_str(), 0755), 0);
+  for (const std::string &path : {cwd_ + "/zadivadazeda.ini", varLog + "/zadivadazeda.ini"}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    fresh([&] {
+      seen().varLogDir = varLog;
+      const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK);
+      ASSERT_GE(writer, 0);
+      ASSERT_EQ(write(writer, "DEBUGLEVEL=2\n", 13), 13);
+      auto reading = std::async(std::launch::async, [] { ir::gABDebugIR.Initialize(); });
+      const bool returned = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      close(writer);  // ends a reader's wait
+      reading.wait();
+      EXPECT_TRUE(returned) << "the pipe was waited on";
+      EXPECT_EQ(ir::gABDebugIR.level, 0);
+    });
+    EXPECT_EQ(unlink(path.c_str()), 0);
+  }
 }
 
 TEST_F(IrDebug, MessagesReachTheSystemLogAsDataAndOnlyWhenEnabled) {

@@ -1,6 +1,6 @@
 /*
- * The one seam through which the tools' OS layers reach device nodes and the
- * host's /proc, /sys, /dev and /etc trees, and /var/log.
+ * The one seam through which the tools' OS layers reach device nodes, the
+ * host's /proc, /sys, /dev and /etc trees, /var/log, and the host's tools.
  *
  * Paths are resolved under the platform root ("/" unless the platform is
  * configured otherwise). A node served by a driver of the platform answers
@@ -54,6 +54,17 @@ int qov_unlink(const char *path);
 
 /* Descriptors from qov_open can be polled with poll(2) directly: a node of a
  * platform driver reports POLLIN while it has a notification pending. */
+
+/* Starts a host command from its argument vector (the program first, a null
+ * entry last); no shell is involved. A host tool of the platform answers as
+ * that tool; any other program runs as named (looked for in PATH when the
+ * name holds no "/"). *output reads the command's standard output; *pid
+ * names it for qov_host_command_end. 0, or -1 with errno. */
+int qov_host_command_start(char *const argv[], int *output, pid_t *pid);
+/* Closes the command's output and waits for its end; *exitStatus (when not
+ * null) its exit status, 128 + the signal's number after a signal. 0, or
+ * -1 with errno. */
+int qov_host_command_end(int output, pid_t pid, int *exitStatus);
 
 #ifdef __cplusplus
 }

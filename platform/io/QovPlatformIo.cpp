@@ -2,7 +2,8 @@
 // under the platform root; nodes of simulated drivers are descriptors that
 // the driver's notifications make readable (so poll(2), F_SETOWN and
 // O_ASYNC behave as on a character device) whose ioctls reach the
-// simulated driver.
+// simulated driver. Host commands run from their argument vector, the
+// host tools the simulator models answered by it.
 #include "qov_platform_io.h"
 
 #include <algorithm>
@@ -14,11 +15,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "hwsim/SimBackend.h"
@@ -290,4 +293,59 @@ extern "C" int qov_close(int fd) {
     nodes().erase(fd);
   }
   return close(fd);
+}
+
+extern "C" int qov_host_command_start(char *const argv[], int *output, pid_t *pid) {
+  if (!argv || !argv[0] || !output || !pid) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::vector<std::string> words;
+  for (char *const *a = argv; *a; ++a) words.emplace_back(*a);
+  bool known = false;
+  std::string answer;
+  int exitStatus = 0;
+  if (int rc = hwsim::hostTool(words, &known, &answer, &exitStatus)) {
+    errno = -rc;
+    return -1;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    errno = error;
+    return -1;
+  }
+  if (child == 0) {
+    if (known) {
+      size_t done = 0;
+      while (done < answer.size()) {
+        const ssize_t n = write(fds[1], answer.data() + done, answer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) _exit(1);
+        done += static_cast<size_t>(n);
+      }
+      _exit(exitStatus);
+    }
+    if (dup2(fds[1], STDOUT_FILENO) < 0) _exit(127);
+    execvp(argv[0], argv);
+    _exit(127);
+  }
+  close(fds[1]);
+  *output = fds[0];
+  *pid = child;
+  return 0;
+}
+
+extern "C" int qov_host_command_end(int output, pid_t pid, int *exitStatus) {
+  close(output);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return 0;
 }

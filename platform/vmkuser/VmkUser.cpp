@@ -1,6 +1,7 @@
 // User-space support library stand-in: host version, console-OS test,
-// host commands (the PCI-information tool is answered here), adapter and
-// device identifiers and rescans of the simulated host.
+// host commands (split into words and run by the platform's host-command
+// seam, which answers the host tools it models), adapter and device
+// identifiers and rescans of the simulated host.
 #include "vmkuser.h"
 
 #include <cerrno>
@@ -10,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "hwsim/SimBackend.h"
+#include "qov_platform_io.h"
 
 namespace {
 
@@ -73,51 +71,22 @@ extern "C" VMK_ReturnStatus VmkuserCompat_POpen(const char *command, const char 
   if (!command || !mode || !handle || std::strcmp(mode, "r") != 0) return statusOf(-EINVAL);
   std::vector<std::string> argv = words(command);
   if (argv.empty()) return statusOf(-EINVAL);
-  bool known = false;
-  std::string output;
-  int exitStatus = 0;
-  if (int rc = hwsim::hostTool(argv, &known, &output, &exitStatus)) return statusOf(rc);
   std::vector<char *> args;
   for (std::string &a : argv) args.push_back(a.data());
   args.push_back(nullptr);
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return statusOf(-errno);
-  pid_t pid = fork();
-  if (pid < 0) {
-    int e = errno;
-    close(fds[0]);
-    close(fds[1]);
-    return statusOf(-e);
-  }
-  if (pid == 0) {
-    if (known) {
-      size_t done = 0;
-      while (done < output.size()) {
-        ssize_t n = write(fds[1], output.data() + done, output.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
-      _exit(exitStatus);
-    }
-    dup2(fds[1], STDOUT_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  handle->fd = fds[0];
+  int output = -1;
+  pid_t pid = -1;
+  if (qov_host_command_start(args.data(), &output, &pid) != 0) return statusOf(-errno);
+  handle->fd = output;
   handle->pid = pid;
   return VMK_OK;
 }
 
 extern "C" VMK_ReturnStatus VmkuserCompat_PClose(VmkuserCompat_ProcHandle *handle, int *exitStatus) {
   if (!handle) return statusOf(-EINVAL);
-  close(handle->fd);
-  int status = 0;
-  while (waitpid(handle->pid, &status, 0) < 0) {
-    if (errno != EINTR) return statusOf(-errno);
-  }
-  if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int output = handle->fd;
   handle->fd = -1;
+  if (qov_host_command_end(output, handle->pid, exitStatus) != 0) return statusOf(-errno);
   return VMK_OK;
 }
 

@@ -1,10 +1,6 @@
 // Advanced event capture of the newer generations: the capture switches,
 // its mode and filter masks, the settings report and the capture file
 // "evtcapture_cN.dat" in the working directory.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/services/ReplacementFile.h"
 #include "ombrix/TypedNumber.h"
 #include "ombrix/mgmt/core/CmlCapture.h"
 #include "ombrix/model/controller/Controller.h"
@@ -61,52 +58,25 @@ std::string hex8(uint32_t value) {
 
 [[noreturn]] void throwOsError(int error) { throw QZ_Exception(std::strerror(error)); }
 
-// The capture file under construction: a temporary file beside the final
-// name, renamed over it when complete and removed otherwise.
+// The capture file under construction, replaced whole when complete (a
+// file it replaces keeps its owner and mode) and removed otherwise.
 class CaptureFile {
  public:
-  explicit CaptureFile(const std::string& name) : name_(name), temp_(name + ".XXXXXX") {
-    // An existing name must be a regular file: a symbolic link (or anything
-    // else) there is left as it is.
-    struct stat st;
-    if (lstat(name_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      throwOsError(S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
-    fd_ = mkstemp(&temp_[0]);
-    if (fd_ < 0) throwOsError(errno);
-    // The permissions a newly created file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+  explicit CaptureFile(const std::string& name) {
+    // Something other than a regular file at the name is left as it is; a
+    // pipe or a device there is told as a name that exists.
+    if (!file_.open(name)) throwOsError(file_.error() == EINVAL ? EEXIST : file_.error());
   }
-  ~CaptureFile() {
-    if (fd_ >= 0) close(fd_);
-    if (!done_) unlink(temp_.c_str());
-  }
-  CaptureFile(const CaptureFile&) = delete;
-  CaptureFile& operator=(const CaptureFile&) = delete;
 
   void write(const uint8_t* data, size_t length) {
-    size_t at = 0;
-    while (at < length) {
-      const ssize_t n = ::write(fd_, data + at, length - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throwOsError(n < 0 ? errno : EIO);
-      at += static_cast<size_t>(n);
-    }
+    if (!file_.write(data, length)) throwOsError(file_.error());
   }
   void commit() {
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0) throwOsError(errno);
-    if (rename(temp_.c_str(), name_.c_str()) != 0) throwOsError(errno);
-    done_ = true;
+    if (!file_.commit()) throwOsError(file_.error());
   }
 
  private:
-  std::string name_;
-  std::string temp_;
-  int fd_ = -1;
-  bool done_ = false;
+  ReplacementFile file_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/src/common/source/AbSystem.h"
 #include "ambrisol/AbLibCommand.h"
+#include "cli/services/RegularFile.h"
 #include "cli/services/TypedNumber.h"
 
 extern "C" {
@@ -223,8 +224,14 @@ extern "C" void CABDebug_ReadIniFile(CABDebug *d) {
   d->append = 1;
   char path[256];
   GetDebugFileName(path, sizeof path);
-  int fd = ABOsPort().open(path, O_RDONLY | O_CLOEXEC);
+  // Without waiting, and only a regular file: a pipe or a device there
+  // counts as no file, as one that cannot be opened does.
+  int fd = ABOsPort().open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
+  if (!keepRegularFile(fd)) {
+    ABOsPort().close(fd);
+    return;
+  }
   FILE *f = fdopen(fd, "r");
   if (!f) {
     ABOsPort().close(fd);

@@ -1,7 +1,9 @@
 #include "ambrisol/src/common/source/AbDebug.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include <fcntl.h>
@@ -78,6 +80,30 @@ TEST_F(IniTest, OverlongWordsAreDroppedWhole) {
   ini(std::string(1100, 'X') + "DEBUGLEVEL=2 DEBUGLEVEL=1");
   CABDebug_Initialize(&gABDebug);
   EXPECT_EQ(CABDebug_GetLevel(&gABDebug), 1);
+}
+
+// Something other than a regular file at the ini path is no ini file: a
+// named pipe is neither waited on nor read, though a writer holds it open
+// with a setting in it, and a folder is passed over.
+TEST_F(IniTest, OnlyARegularFileIsRead) {
+  const std::string path = root_ + "/etc/qov/zadivadazeda.ini";
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+    gABDebug = CABDebug{};
+    ASSERT_EQ(pipe ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+    const int writer = pipe ? open(path.c_str(), O_RDWR | O_NONBLOCK) : -1;
+    ASSERT_EQ(writer >= 0, pipe);
+    if (pipe) {
+      ASSERT_EQ(write(writer, "DEBUGLEVEL=2\n", 13), 13);
+    }
+    auto reading = std::async(std::launch::async, [] { CABDebug_Initialize(&gABDebug); });
+    const bool returned = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (writer >= 0) close(writer);  // ends a reader's wait
+    reading.wait();
+    EXPECT_TRUE(returned) << "the ini path was waited on";
+    EXPECT_EQ(CABDebug_GetLevel(&gABDebug), 0);
+    EXPECT_EQ(pipe ? unlink(path.c_str()) : rmdir(path.c_str()), 0);
+  }
 }
 
 TEST_F(IniTest, OutOfBandKeysAndTheSystemObject) {

@@ -345,9 +345,12 @@ extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, 
   uint32_t total = 0;
   for (int t = 1; t <= 25; ++t) total += counts[t];
   rec->Size = AB_ENCL_STATUS_EX_HDR_SIZE + 8 * total;
-  // The count bytes reach offset 30: never past the caller's buffer.
+  // The count bytes reach offset 30: never past the caller's buffer. A type
+  // the enclosure does not report counts 0, as in the status record, so
+  // that the counts, Size and the entries' positions agree whatever the
+  // caller's buffer held.
   for (uint32_t t = 1; t <= 25; ++t)
-    if (counts[t] && 5 + t < size) rec->typeCount[t - 1] = counts[t];
+    if (5 + t < size) rec->typeCount[t - 1] = counts[t];
   if (size < rec->Size) {
     std::free(cfg);
     return AB_SUCCESS;

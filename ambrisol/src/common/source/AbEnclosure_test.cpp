@@ -1,5 +1,6 @@
 #include "ambrisol/src/common/source/AbEnclosure.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -238,25 +239,35 @@ TEST_F(EnclosureTest, ExtendedStatusCountsEveryTypeAndNeverWritesPastTheBuffer) 
   driver_.onRequest = [&](Request &r) { wide.answer(r); };
   wide.elements[{18, 0}] = 0x01 | (0x12 << 16) | (0x34 << 24);  // 0x1234 volts, big-endian
   wide.elements[{10, 1}] = 0x04;
+  // The counts of the types the enclosure reports (a key-pad header leaves
+  // the slot count alone; type 24 is counted in Size, never filled); every
+  // other type's count byte is 0 whatever the caller's buffer held.
+  const std::map<int, uint8_t> reported = {{1, 2}, {10, 2}, {13, 1}, {18, 1}, {24, 1}};
+  const auto countOf = [&](int type) {
+    auto it = reported.find(type);
+    return it == reported.end() ? uint8_t{0} : it->second;
+  };
   std::vector<uint8_t> header(28, 0xEE);
   AB_LIB_CMD_PARAM_S r = record(AB_ENCL_GET_STATUS_EX, header);
   EXPECT_EQ(GetEnclStatusEx(&r), 0u);
   EXPECT_EQ(r.dataSize, 132u + 8 * 7);
-  EXPECT_EQ(header[6], 2);   // slots
-  EXPECT_EQ(header[15], 2);  // type 10
-  EXPECT_EQ(header[18], 1);  // type 13
-  EXPECT_EQ(header[23], 1);  // type 18
+  for (int type = 1; 5 + type < 28; ++type) EXPECT_EQ(header[5 + type], countOf(type)) << "type " << type;
   EXPECT_EQ(header.size(), 28u);  // type 24's byte (29) lies beyond the buffer and is not written
 
-  std::vector<uint8_t> full(132 + 8 * 7, 0);
-  r = record(AB_ENCL_GET_STATUS_EX, full);
-  EXPECT_EQ(GetEnclStatusEx(&r), 0u);
-  EXPECT_EQ(full[6], 2);  // a key-pad header leaves the slot count alone
-  const auto *e = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(full.data() + 132);
-  // Positions: slots 0-1, type 10 at 2-3, type 13 at 4, type 18 at 5.
-  EXPECT_EQ(e[3].statusCode, 4u);
-  EXPECT_EQ(e[5].raw, 0x12340001u);
-  EXPECT_EQ(full[29], 1);  // counted, not filled
+  // A buffer left with counts of another enclosure in it: the entries land
+  // at the places of this one's counts.
+  for (const uint8_t leftover : {uint8_t{0}, uint8_t{3}}) {
+    SCOPED_TRACE(int{leftover});
+    std::vector<uint8_t> full(132 + 8 * 7, 0);
+    std::fill(full.begin() + 6, full.begin() + 31, leftover);
+    r = record(AB_ENCL_GET_STATUS_EX, full);
+    EXPECT_EQ(GetEnclStatusEx(&r), 0u);
+    for (int type = 1; type <= 25; ++type) EXPECT_EQ(full[5 + type], countOf(type)) << "type " << type;
+    const auto *e = reinterpret_cast<const AB_ENCL_ELEMENT_S *>(full.data() + 132);
+    // Positions: slots 0-1, type 10 at 2-3, type 13 at 4, type 18 at 5.
+    EXPECT_EQ(e[3].statusCode, 4u);
+    EXPECT_EQ(e[5].raw, 0x12340001u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "ambrisol/src/common/source/AbDiscovery.h"
 #include "ambrisol/AbLibRecords.h"
 #include "qdx/QdxDriverIoctl.h"
+#include "qov_platform_io.h"
 #include "vmkuser.h"
 
 namespace {
@@ -20,44 +22,46 @@ namespace {
 constexpr const char *kPciInfoTool = "/usr/libexec/pci-info";
 
 // Runs the tool with numeric arguments only and reads up to `max` bytes of
-// its output; false when it could not be run.
+// its output; false when it could not be run. In the console OS too it runs
+// from its argument vector through the platform, never through a shell.
 bool runTool(const char *who, char mode, uint32_t bus, uint32_t dev, uint32_t func, char *out, size_t max,
              size_t *got) {
-  char cmd[1024];
-  std::snprintf(cmd, sizeof cmd, "%s -b %d -s %d -f %d -%c", kPciInfoTool, bus, dev, func, mode);
+  std::string b = std::to_string(bus), d = std::to_string(dev), f = std::to_string(func);
+  std::string tool = kPciInfoTool, flagB = "-b", flagS = "-s", flagF = "-f", flagMode = std::string("-") + mode;
   *got = 0;
   int inConsole = 0;
   if (VmkuserCompat_InCOS(&inConsole) != VMK_OK) {
     DebugLog("%s: VmkuserCompat_InCOS failed!%s", who, mode == 'i' ? "\n" : "");
     return false;
   }
+  int output = -1;
+  pid_t pid = -1;
+  VmkuserCompat_ProcHandle h{};
   if (inConsole) {
-    FILE *f = popen(cmd, "r");
-    if (!f) {
+    char *argv[] = {tool.data(), flagB.data(), b.data(), flagS.data(), d.data(), flagF.data(), f.data(),
+                    flagMode.data(), nullptr};
+    if (qov_host_command_start(argv, &output, &pid) != 0) {
       DebugLog("%s: popen call failed\n", who);
       return false;
     }
-    ssize_t n = read(fileno(f), out, max);
-    if (n <= 0)
-      DebugLog("%s: Failed to read from %s", who, kPciInfoTool);
-    else
-      *got = static_cast<size_t>(n);
-    int st = pclose(f);
-    if (st != 0) DebugLog("%s: Failed to close %s (%d)\n", who, kPciInfoTool, st);
-    return true;
+  } else {
+    const std::string command = tool + " -b " + b + " -s " + d + " -f " + f + " " + flagMode;
+    if (VmkuserCompat_POpen(command.c_str(), "r", &h) != VMK_OK) {
+      DebugLog("%s: popen call failed\n", who);
+      return false;
+    }
+    output = h.fd;
   }
-  VmkuserCompat_ProcHandle h{};
-  if (VmkuserCompat_POpen(cmd, "r", &h) != VMK_OK) {
-    DebugLog("%s: popen call failed\n", who);
-    return false;
-  }
-  ssize_t n = read(h.fd, out, max);
+  ssize_t n = read(output, out, max);
   if (n <= 0)
     DebugLog("%s: Failed to read from %s", who, kPciInfoTool);
   else
     *got = static_cast<size_t>(n);
   int st = 0;
-  VmkuserCompat_PClose(&h, &st);
+  if (inConsole)
+    qov_host_command_end(output, pid, &st);
+  else
+    VmkuserCompat_PClose(&h, &st);
   if (st != 0) DebugLog("%s: Failed to close %s (%d)\n", who, kPciInfoTool, st);
   return true;
 }

@@ -318,6 +318,9 @@ extern "C" uint32_t ProcessGPTPartition(int fd, AB_PARTITION_INFO_T *out, uint32
       numEntries = 0;
     }
     if (numEntries > kMaxGptEntries) numEntries = kMaxGptEntries;
+    // Every entry the header lists is looked at, as many as a block holds:
+    // a table whose number is no multiple of four, or whose entries are
+    // larger than 128 bytes, keeps partitions in its last block too.
     const uint32_t perBlock = entrySize ? bs / entrySize : 0;
     const uint32_t blocks = perBlock ? (numEntries + perBlock - 1) / perBlock : 0;
     uint32_t seen = 0;

@@ -82,6 +82,33 @@ TEST_F(ImageTest, LargeBlocksHoldMoreEntries) {
   EXPECT_EQ(count(), 2u);
 }
 
+// Every entry the header lists is examined, however many there are and
+// whatever their size within the block: a table of three entries, or one
+// whose last block is not full, counts the partitions it holds; an entry
+// past the listed number is not looked at.
+TEST_F(ImageTest, GptEntriesCountedWhateverTheirNumber) {
+  struct Row {
+    uint32_t entries, entrySize;
+    std::vector<uint32_t> used;
+    uint32_t count;
+  };
+  const Row rows[] = {
+      {3, 128, {0, 2}, 2}, {6, 128, {1, 5}, 2}, {4, 256, {1, 3}, 2}, {5, 128, {4, 5}, 1}, {4, 128, {4}, 0},
+  };
+  auto *info = reinterpret_cast<AB_PARTITION_INFO_T *>(out_.data());
+  for (const Row &row : rows) {
+    SCOPED_TRACE(std::to_string(row.entries) + " entries of " + std::to_string(row.entrySize) + " bytes");
+    image(gpt(512, row.entries, row.entrySize, row.used));
+    EXPECT_EQ(ProcessGPTPartition(fd_, info, static_cast<uint32_t>(out_.size()), "p", 512), 0u);
+    EXPECT_EQ(info->style, 1u);
+    EXPECT_EQ(count(), row.count);
+    close(fd_);
+    unlink(path_.c_str());
+    fd_ = -1;
+    path_.clear();
+  }
+}
+
 TEST_F(ImageTest, EntrySizesOutsideTheBlockAreRefused) {
   auto *info = reinterpret_cast<AB_PARTITION_INFO_T *>(out_.data());
   for (uint32_t size : {0u, 16u, 1024u}) {
