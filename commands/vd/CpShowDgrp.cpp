@@ -270,7 +270,12 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     ArrayList<Array*>* arrays = nullptr;
     if ((group->getArrays(&arrays) & 0xFF) != 0 || arrays == nullptr) return -1;
     VirtualDisk* vd = firstVdOf(group);
-    if (vd == nullptr || vd->isJoinMirrorAllowed() != 1) {
+    std::uint8_t mirrored = 0;
+    // A group whose permission word cannot be read is not shown as one
+    // without a mirror.
+    const int asked = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
+    if (asked != 0) return setCommandStatus(asked, "");
+    if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
     }
