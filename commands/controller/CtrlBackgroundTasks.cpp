@@ -166,8 +166,9 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
   for (int i = 0; i < numbers; ++i) {
     const std::string typed = run.lookup->getKeyValue(TOKEN_OBJ_VD, i)->getText();
     long long n = -1;
-    ctrlcmd::parseWhole(typed, &n);
-    const std::string name = "CC ExcludeVD(" + typed + ")";
+    // The row names the number, not its spelling: excludevd=01 is drive 1.
+    const bool whole = ctrlcmd::parseWhole(typed, &n);
+    const std::string name = "CC ExcludeVD(" + (whole ? std::to_string(n) : typed) + ")";
     if (n < 0 || n > 255 || run.manager->isVdPresent(static_cast<std::uint8_t>(n), 0) != 1) {
       run.refuse(name, "Invalid Vd Number");
       continue;
