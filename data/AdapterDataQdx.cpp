@@ -257,6 +257,12 @@ int AdapterDataQdx::commitCtrlProperties() {
   return status;
 }
 
+int AdapterDataQdx::getCtrlPropertiesChangeCount(std::uint32_t* out) {
+  if (out == nullptr) return -1;
+  *out = propertyChanges_;
+  return 0;
+}
+
 int AdapterDataQdx::discardCtrlProperties() {
   if (!propertiesChanged_) return 0;
   propertiesChanged_ = false;

@@ -76,6 +76,11 @@ class AdapterDataQdx : public AdapterData {
   // buffer holds sizeof(QdxCtrlInfo) bytes and is zeroed first.
   int copyCurrentCtrlInfo(void* buffer);
   int fetchCtrlProperties();
+  // Marks the kept properties record changed, for the next commit.
+  void markPropertiesChanged() {
+    propertiesChanged_ = true;
+    ++propertyChanges_;
+  }
   int fetchBiosData();
   int fetchMfcDefaults();
   int fetchBbuStatus();
@@ -170,6 +175,8 @@ class AdapterDataQdx : public AdapterData {
   QdxPhyInfo* phyInfo_ = nullptr;
   char batteryFru_[32] = {};
   bool propertiesChanged_ = false;
+  // Every change of the kept properties record counts up, written or not.
+  std::uint32_t propertyChanges_ = 0;
   bool connectorModesChanged_ = false;
   bool biosDataChanged_ = false;
 };

@@ -58,14 +58,14 @@ template int AdapterDataQdx::propBit<std::uint8_t>(std::size_t, unsigned, std::u
 int AdapterDataQdx::setPropByte(std::size_t offset, std::uint8_t value) {
   if (int status = fetchCtrlProperties()) return status;
   props()[offset] = value;
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }
 
 int AdapterDataQdx::setPropWord(std::size_t offset, std::uint16_t value) {
   if (int status = fetchCtrlProperties()) return status;
   storeU16(props() + offset, value);
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }
 
@@ -75,7 +75,7 @@ int AdapterDataQdx::setPropBits(std::size_t offset, std::uint8_t mask, std::uint
   if (int status = fetchCtrlProperties()) return status;
   std::uint8_t& byte = props()[offset];
   byte = static_cast<std::uint8_t>((byte & ~mask) | ((value << std::countr_zero(mask)) & mask));
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }
 
@@ -210,18 +210,18 @@ int AdapterDataQdx::getReservedCtrlProperty4(std::uint8_t*) { return fetchCtrlPr
 
 namespace {
 
-int markOnly(AdapterDataQdx* data, bool* changed) {
+int markOnly(AdapterDataQdx* data) {
   if (int status = data->fetchCtrlProperties()) return status;
-  *changed = true;
+  data->markPropertiesChanged();
   return 0;
 }
 
 }  // namespace
 
-int AdapterDataQdx::setReservedCtrlProperty1(std::uint8_t) { return markOnly(this, &propertiesChanged_); }
-int AdapterDataQdx::setReservedCtrlProperty2(std::uint8_t) { return markOnly(this, &propertiesChanged_); }
-int AdapterDataQdx::setReservedCtrlProperty3(std::uint8_t) { return markOnly(this, &propertiesChanged_); }
-int AdapterDataQdx::setReservedCtrlProperty4(std::uint8_t) { return markOnly(this, &propertiesChanged_); }
+int AdapterDataQdx::setReservedCtrlProperty1(std::uint8_t) { return markOnly(this); }
+int AdapterDataQdx::setReservedCtrlProperty2(std::uint8_t) { return markOnly(this); }
+int AdapterDataQdx::setReservedCtrlProperty3(std::uint8_t) { return markOnly(this); }
+int AdapterDataQdx::setReservedCtrlProperty4(std::uint8_t) { return markOnly(this); }
 
 int AdapterDataQdx::beginCtlrPropUpdate() { return fetchCtrlProperties(); }
 
@@ -331,7 +331,7 @@ int AdapterDataQdx::setLoadBalanceMode(int* value) {
   if (int status = fetchCtrlProperties()) return status;
   if (*value == 1) props()[PROP(loadBalanceMode)] = 0;
   else if (*value == 0) props()[PROP(loadBalanceMode)] = 1;
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }
 
@@ -344,7 +344,7 @@ int AdapterDataQdx::setCopyBackState(int* value) {
   std::uint8_t& byte = props()[kOnOff0];
   byte = static_cast<std::uint8_t>(byte & ~(kQdxPropCopyBackDisabled | on));
   byte = static_cast<std::uint8_t>(byte | (*value == 0 ? kQdxPropCopyBackDisabled : on));
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }
 
@@ -357,6 +357,6 @@ int AdapterDataQdx::setPerfTunerValue(std::uint8_t mode, std::uint8_t first, std
   if (int status = fetchCtrlProperties()) return status;
   props()[PROP(perfTunerValues) + 2 * mode] = first;
   props()[PROP(perfTunerValues) + 2 * mode + 1] = second;
-  propertiesChanged_ = true;
+  markPropertiesChanged();
   return 0;
 }

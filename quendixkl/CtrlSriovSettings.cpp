@@ -49,7 +49,7 @@ void showSriov(CtrlCommand& run) {
 void setSriov(CtrlCommand& run) {
   if (!sriovSupported(run)) return run.unsupported("SRIOV", kNoSriov);
   const int on = run.choice("SRIOV", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   run.addResult("SRIOV", run.adapter->setSriovEnabled(static_cast<std::uint8_t>(on)), run.text,
                 "set SRIOVEnable failed");
 }
@@ -65,7 +65,7 @@ void setVfQueueDepthMode(CtrlCommand& run) {
   const char* name = "SRIOV VF QueueDepth Mode";
   if (!sriovSupported(run)) return run.unsupported(name, kNoSriov);
   long long mode = 0;
-  if (!run.number(name, 0, kQueueDepthModeCustom, "range 0<=val<=2", &mode)) return;
+  if (!run.number(name, 0, kQueueDepthModeCustom, "range 0<=val<=2", &mode) || run.checking) return;
   run.addResult(name, run.adapter->setVfQueueDepthMode(static_cast<std::uint8_t>(mode)), run.text,
                 "set setVFQDMode failed");
 }
@@ -81,7 +81,7 @@ void setSesMultipathConfig(CtrlCommand& run) {
   if (!sesMultipathSupported(run))
     return run.unsupported("SesMultiPathCfg", "Controller does not support SesMultiPathCfg config");
   const int on = run.choice("SesMultiPathCfg", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   run.addResult("SesMultiPathCfg", run.adapter->setSesMultipathConfig(static_cast<std::uint8_t>(on)), run.text,
                 "setMultiPathConfig failed");
 }
@@ -118,6 +118,7 @@ void setVfQueueDepth(CtrlCommand& run) {
   long long depth = 0;
   if (!run.numberOf(typed, name, min, max, ctrlcmd::format("range %d<=val<=%d", min, max), &depth)) return;
   if (mode != kQueueDepthModeCustom) return run.refuse(name, "QD mode is not Custom");
+  if (run.checking) return;
   status = run.adapter->setVfQueueDepth(static_cast<std::uint16_t>(depth), function);
   if (status == kHostRebootNeeded) {
     run.description = "Reboot the Host for the change to take effect";

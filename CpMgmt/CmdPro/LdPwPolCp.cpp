@@ -222,7 +222,13 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       case kViewMirror: {
-        if (vd->isJoinMirrorAllowed() == 0) {
+        std::uint8_t mirrored = 0;
+        const int asked = vd->isJoinMirrorAllowed(&mirrored);
+        if (asked != 0) {
+          result.note(asked);
+          return result.get();
+        }
+        if (mirrored == 0) {
           printText("VD does not have mirror");
           result.note(-1);
           return result.get();
@@ -238,7 +244,15 @@ int LdMirrorCp::process(CpController* controller, ParsedObject* command) {
         break;
       }
       case kJoinMirror: {
-        if (vd->isJoinMirrorAllowed() == 0) {
+        // A permission word that cannot be read joins nothing.
+        std::uint8_t mirrored = 0;
+        const int asked = vd->isJoinMirrorAllowed(&mirrored);
+        if (asked != 0) {
+          printText("Failed to Join the mirror\n");
+          result.note(asked);
+          return result.get();
+        }
+        if (mirrored == 0) {
           printText("VD does not have mirror");
           result.note(-1);
           return result.get();

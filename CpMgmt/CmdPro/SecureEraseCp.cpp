@@ -113,7 +113,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           printMessage(0x3360B, index, place, slot);
           return -1;
         }
-        if (drive->isEraseAllowed() != 1) {
+        std::uint8_t allowed = 0;
+        status = drive->isEraseAllowed(&allowed);
+        if (status != 0) {
+          printMessage(0x3360D, index, place, slot);
+          return status;
+        }
+        if (allowed != 1) {
           printMessage(0x3360C, index, place, slot);
           return -1;
         }
@@ -131,7 +137,13 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           printMessage(0x33612, place, slot);
           return -1;
         }
-        if (drive->isStopEraseAllowed() != 1) {
+        std::uint8_t allowed = 0;
+        status = drive->isStopEraseAllowed(&allowed);
+        if (status != 0) {
+          printMessage(0x3360E, index, place, slot);
+          return status;
+        }
+        if (allowed != 1) {
           printMessage(0x33614, index, place, slot);
           return -1;
         }
@@ -193,12 +205,19 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      if (vd->isEraseAllowed() != 1) {
+      std::uint8_t allowed = 0;
+      int status = vd->isEraseAllowed(&allowed);
+      if (status != 0) {
+        printMessage(0x3700C, index, number);
+        result.note(status);
+        return result.get();
+      }
+      if (allowed != 1) {
         printMessage(0x3700B, index, number);
         result.note(-1);
         return result.get();
       }
-      const int status = startVdErase(target, vd, record);
+      status = startVdErase(target, vd, record);
       if (status != 0) {
         printMessage(0x3700C, index, number);
         result.note(status);
@@ -213,12 +232,19 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      if (vd->isStopEraseAllowed() != 1) {
+      std::uint8_t allowed = 0;
+      int status = vd->isStopEraseAllowed(&allowed);
+      if (status != 0) {
+        printMessage(0x3700F, index, number);
+        result.note(status);
+        return result.get();
+      }
+      if (allowed != 1) {
         printMessage(0x3700E, index, number);
         result.note(-1);
         return result.get();
       }
-      const int status = vd->stopErase();
+      status = vd->stopErase();
       if (status != 0) {
         printMessage(0x3700F, index, number);
         result.note(status);

@@ -92,11 +92,13 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
 
   std::string statusText;
   bool failed = false;
+  int firstFailure = 0;
   json::Object row;
   auto addRow = [&](int group, int status, const std::string& message) {
     statusText = message;
     fillStatusRow(group, status, message, row);
     detailedStatus->insert(row);
+    if (status != 0 && !failed) firstFailure = status;
     if (status != 0) failed = true;
   };
   for (int index : targets) {
@@ -116,11 +118,19 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     if (arrays->getCount() > 0 && arrays->get(0) != nullptr && arrays->get(0)->getVirtualDisks(&vds) == 0 &&
         vds != nullptr && vds->getCount() > 0)
       vd = vds->get(0);
-    if (vd == nullptr || vd->isJoinMirrorAllowed() != 1) {
+    std::uint8_t mirrored = 0;
+    int status = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
+    if (status != 0) {
+      // A permission word that cannot be read joins nothing.
+      const std::string errorText = getErrorText(status);
+      addRow(index, status, errorText.empty() ? "Failed to Join the mirror" : errorText);
+      continue;
+    }
+    if (vd == nullptr || mirrored != 1) {
       addRow(index, -1, "DG does not have mirror or join mirror is not supported");
       continue;
     }
-    const int status = vd->joinMirror(mode);
+    status = vd->joinMirror(mode);
     if (status != 0) {
       const std::string errorText = getErrorText(status);
       addRow(index, status, errorText.empty() ? "Failed to Join the mirror" : errorText);
@@ -129,6 +139,10 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
     }
   }
   report(failed ? 1 : 0, statusText);
-  if (failed) return setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
+  if (failed) {
+    // The run's first failure is its exit status.
+    setResult(-1, "Some of the mentioned drive groups doesn't support specified property");
+    return firstFailure;
+  }
   return setResult(0, "");
 }

@@ -159,7 +159,12 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
 
   const std::uint8_t controller = getControllerIndex();
   bool failed = false, cleared = false, deleted = false;
-  int lastStatus = 0;
+  // The first failure of the run is its exit status.
+  int firstFailure = 0;
+  auto keep = [&firstFailure](int status) {
+    if (firstFailure == 0) firstFailure = status;
+    return status;
+  };
   json::Object row;
   auto refuse = [&](int target, int status, const char* why) {
     fillStatusRow(controller, target, status, why, row);
@@ -183,12 +188,21 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     VirtualDisk* vd = findByTarget(vds, t);
     std::uint8_t access = 0, cacheOffline = 0, state = 0;
     if (vd != nullptr) {
-      vd->getCurrentAccessPolicy(&access);
-      vd->isAssociatedCacheVdOffline(&cacheOffline);
-      vd->getState(&state);
+      // A drive whose access, cache state or own state cannot be read is
+      // neither taken for an offline one (which the discard deletes) nor
+      // for one whose data the cache no longer holds.
+      int read = vd->getCurrentAccessPolicy(&access);
+      if (read == 0) read = vd->isAssociatedCacheVdOffline(&cacheOffline);
+      if (read == 0) read = vd->getState(&state);
+      if (read != 0) {
+        keep(read);
+        const std::string errorText = getErrorText(read);
+        refuse(static_cast<int>(t), read,
+               errorText.empty() ? "Failed to get Virtual Drive information." : errorText.c_str());
+        continue;
+      }
       if (access == kAccessBlocked && cacheOffline == 1) {
-        lastStatus = vd->removeBlockedAccess(all ? 1 : 0);
-        if (lastStatus != 0) {
+        if (keep(vd->removeBlockedAccess(all ? 1 : 0)) != 0) {
           refuse(static_cast<int>(t), -1, "Remove Blocked access failed");
           continue;
         }
@@ -202,15 +216,14 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
     // keeps its data: the cache is what would bring it back.
     const bool discardable = vd == nullptr || (access != kAccessBlocked && cacheOffline != 1);
     if (!discardable) continue;
-    lastStatus = adapter->discardPreservedCache(static_cast<std::uint8_t>(t));
-    if (lastStatus != 0) {
+    if (keep(adapter->discardPreservedCache(static_cast<std::uint8_t>(t))) != 0) {
       refuse(static_cast<int>(t), -1, "Virtual Drive preserved Cache Data Not Cleared.");
       continue;
     }
     cleared = true;
     if (vd != nullptr && state == 0) {
       VdIdQdx id(static_cast<std::uint16_t>(t), VdIdQdx::kUnresolvedSequence);
-      const int status = manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0);
+      const int status = keep(manager->deleteVd(&id, vd->isSsdCacheVd(), 0, 0));
       if (status != 0) {
         refuse(static_cast<int>(t), status, "Deletion of offline virtual drive failed.");
       } else {
@@ -224,5 +237,5 @@ int PreservedCacheCp::discard(RaidManager* manager, Adapter* adapter, KeyValueLo
   const std::string description = deleted ? kClearedAndDeleted : cleared ? kCleared : "";
   const int reported = failed ? 1 : 0;
   report(reported, description);
-  return exitStatusOf(reported, lastStatus);
+  return exitStatusOf(reported, firstFailure);
 }

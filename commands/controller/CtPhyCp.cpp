@@ -156,11 +156,14 @@ int CtPhyCp::process(CpController* controller, ParsedObject* parsed) {
   Controller* ctrl = controller != nullptr ? controller->getController() : nullptr;
   if (ctrl != nullptr && ctrl->getControllerId() != nullptr)
     ctrlIndex_ = static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex());
-  int status = ctrlcmd::sendDcmd(ctrl, kPhyInfoRead, 0, phyInfo_, 0);
-  if (status != 0) return report(status, "Failed to get phy information !!");
-
   auto* command = dynamic_cast<CmdObject*>(parsed);
   KeyValueLookup options(command != nullptr ? command->getKeyValues() : nullptr);
+  // Nothing here compares a PHY with the value given: the compare form is
+  // refused rather than answered by a plain show that says Success.
+  if (options.getKeyCount(TOKEN_COMPARE) > 0) return report(-1, "Unsupported Command.");
+
+  int status = ctrlcmd::sendDcmd(ctrl, kPhyInfoRead, 0, phyInfo_, 0);
+  if (status != 0) return report(status, "Failed to get phy information !!");
   // "all" is the path word /pall, not the number of TOKEN_OBJ_ALL.
   const KeyValue* first = options.getKeyValue(TOKEN_OBJ_PHY, 0);
   allPhys_ = first != nullptr && first->getText() == tokenCodeText(TOKEN_OBJ_ALL) && options.getKeyCount(TOKEN_PALL) > 0;

@@ -41,7 +41,7 @@ void showRate(CtrlCommand& run, const char* name, int (Adapter::*get)(std::uint8
 void setRate(CtrlCommand& run, const char* name, const char* rangeText,
              int (Adapter::*set)(std::uint8_t*), const char* failure, bool shownAsTyped) {
   long long value = 0;
-  if (!run.number(name, 0, 100, rangeText, &value)) return;
+  if (!run.number(name, 0, 100, rangeText, &value) || run.checking) return;
   std::uint8_t byte = static_cast<std::uint8_t>(value);
   const int status = (run.adapter->*set)(&byte);
   run.addResult(name, status,
@@ -88,7 +88,7 @@ void setReconRate(CtrlCommand& run) {
 
 void setAbortCcOnError(CtrlCommand& run) {
   const int on = run.choice("AbortCCOnError", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setAbortCCOnError(static_cast<std::uint8_t>(on));
   run.addResult("AbortCCOnError", status, run.text, "setAbortCCOnError failed");
 }
@@ -154,6 +154,7 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
     return run.refuse("CC ExcludeVD", "Controller doesn't have any VD");
 
   if (ctrlcmd::upper(item->getText()) == "NONE") {
+    if (run.checking) return;
     ArrayList<unsigned short> none(4);
     std::uint32_t delay = kContinuous;
     run.adapter->getCcSchedExecDelay(&delay);
@@ -166,8 +167,9 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
   for (int i = 0; i < numbers; ++i) {
     const std::string typed = run.lookup->getKeyValue(TOKEN_OBJ_VD, i)->getText();
     long long n = -1;
-    ctrlcmd::parseWhole(typed, &n);
-    const std::string name = "CC ExcludeVD(" + typed + ")";
+    // The row names the number, not its spelling: excludevd=01 is drive 1.
+    const bool whole = ctrlcmd::parseWhole(typed, &n);
+    const std::string name = "CC ExcludeVD(" + (whole ? std::to_string(n) : typed) + ")";
     if (n < 0 || n > 255 || run.manager->isVdPresent(static_cast<std::uint8_t>(n), 0) != 1) {
       run.refuse(name, "Invalid Vd Number");
       continue;
@@ -179,6 +181,7 @@ void ccExclude(CtrlCommand& run, std::uint8_t mode, const KeyValue* item) {
       if (id != nullptr && id->getNumber() == n) found = vd;
     }
     if (found == nullptr) return run.refuse(name, "Invalid Vd Number");
+    if (run.checking) continue;
     excluded.add(static_cast<VdId*>(found->getId())->getTargetId());
     std::uint32_t delay = kContinuous;
     run.adapter->getCcSchedExecDelay(&delay);
@@ -211,6 +214,11 @@ void setCc(CtrlCommand& run) {
             break;
           }
         }
+        if (run.checking) {
+          // The options after it are checked against the mode it sets.
+          mode = static_cast<std::uint8_t>(word);
+          break;
+        }
         status = run.adapter->setCcSchedMode(static_cast<std::uint8_t>(word), nullptr, nullptr, kContinuous);
         run.addResult("CC Mode", status, ctrlcmd::upper(item->getText()), "setCcSchedMode failed");
         if (status == 0) run.adapter->getCcSchedMode(&mode);
@@ -231,6 +239,7 @@ void setCc(CtrlCommand& run) {
           run.refuse("CC Starttime", "Invalid Time");
           break;
         }
+        if (run.checking) break;
         std::tm tm{};
         tm.tm_year = static_cast<int>(year - 1900);
         tm.tm_mon = static_cast<int>(month - 1);
@@ -253,7 +262,8 @@ void setCc(CtrlCommand& run) {
           break;
         }
         long long hours = 0;
-        if (!run.numberOf(item->getText(), "CC delay", 0, kMaxDelayHours, "Invalid Delay", &hours)) break;
+        if (!run.numberOf(item->getText(), "CC delay", 0, kMaxDelayHours, "Invalid Delay", &hours) || run.checking)
+          break;
         const std::uint32_t seconds = hours == 0 ? 0 : static_cast<std::uint32_t>(hours * 3600);
         status = run.adapter->setCcScExecDelay(seconds);
         run.addResult("CC delay", status, format("%d", static_cast<int>(hours)), "setCcScExecDelay failed");

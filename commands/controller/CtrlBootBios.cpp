@@ -72,7 +72,7 @@ void showBios(CtrlCommand& run) {
 
 void setBiosState(CtrlCommand& run) {
   const int on = run.choice("BIOS", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   biosResult(run, "BIOS", run.adapter->setbiosStatus(static_cast<std::uint8_t>(on)), run.text, "setbiosStatus failed");
 }
 
@@ -88,15 +88,17 @@ void setBiosMode(CtrlCommand& run) {
                                 {TOKEN_BYPASSERROR, 1, "PE"},
                                 {TOKEN_HEADLESSCONTINUEONERROR, 2, "IE"},
                                 {TOKEN_HEADLESSAFEMODE, 3, "SME"}};
-  for (const Mode& m : kModes)
-    if (m.code == code)
-      return biosResult(run, "BIOS Mode", run.adapter->setBiosBootMode(m.mode), m.text, "Set BIOS Boot Mode failed");
+  for (const Mode& m : kModes) {
+    if (m.code != code) continue;
+    if (run.checking) return;
+    return biosResult(run, "BIOS Mode", run.adapter->setBiosBootMode(m.mode), m.text, "Set BIOS Boot Mode failed");
+  }
   run.refuse("BIOS Mode", "Invalid BIOS mode, valid values are SOE|PE|IE|SME");
 }
 
 void setBiosAbs(CtrlCommand& run) {
   const int on = run.choice("Auto Select Boot Logical Drive", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   // The model turns automatic selection on for 0.
   biosResult(run, "Auto Select Boot Logical Drive", run.adapter->setAutoBootSelect(on == 1 ? 0 : 1), run.text,
              "setbiosABS failed");
@@ -107,27 +109,28 @@ void setBiosDeviceExposure(CtrlCommand& run) {
   if (!run.number("Device Exposure", 0, 255, "Valid range for  Maximum device is from 0 to 255", &value)) return;
   const int maxLds = run.infoByte(1343);
   if (maxLds < value) return run.refuse("Device Exposure", format("MaxLDs supported by the Controller is %d", maxLds));
+  if (run.checking) return;
   biosResult(run, "Device Exposure", run.adapter->setBiosDeviceExposure(static_cast<std::uint8_t>(value)),
              format("%d", static_cast<int>(value)), "setbios Device exposure failed");
 }
 
 void setStopOnError(CtrlCommand& run) {
   const int on = run.choice("Stop On Error", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   biosResult(run, "Stop On Error", run.adapter->setbiosSOEStatus(on == 1 ? 1 : 0), run.text,
              "setbiosSOEStatus failed");
 }
 
 void setContinueOnError(CtrlCommand& run) {
   const int on = run.choice("Head Less Continue On Error", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   biosResult(run, "Head Less Continue On Error", run.adapter->setbiosIEStatus(on == 1 ? 2 : 0), run.text,
              "setbiosIEStatus failed");
 }
 
 void setSafeMode(CtrlCommand& run) {
   const int on = run.choice("HeadLess Safe Mode", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   biosResult(run, "HeadLess Safe Mode", run.adapter->setbiosSMEStatus(on == 1 ? 3 : 0), run.text,
              "setbiosSMEStatus failed");
 }
@@ -176,6 +179,7 @@ void setPersonality(CtrlCommand& run) {
   for (int e = 0; e < 8; ++e) offered = offered || record[8 + 2 * e] == target;
   // A personality the controller does not list is not asked for.
   if (!offered) return run.refuse("Set Personality", "Controller does not support setting personality");
+  if (run.checking) return;
 
   status = run.adapter->setPersonality(target);
   if (status == 0) {
@@ -189,8 +193,8 @@ void setPersonality(CtrlCommand& run) {
   } else {
     run.addRow("Set Personality", status, "setPersonality failed");
   }
-  // A personality change ends the command; what earlier options staged is
-  // still written by the frame.
+  // A personality change ends the command; what the options before it
+  // staged is still written by the frame.
   run.endCommand(status, run.description);
 }
 

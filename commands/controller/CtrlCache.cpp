@@ -24,7 +24,8 @@ void showCacheFlushInterval(CtrlCommand& run) {
 
 void setCacheFlushInterval(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("Cache Flush Interval", 0, 255, "Valid range for Cache flush interval is from 0 to 255", &value))
+  if (!run.number("Cache Flush Interval", 0, 255, "Valid range for Cache flush interval is from 0 to 255", &value) ||
+      run.checking)
     return;
   std::uint8_t byte = static_cast<std::uint8_t>(value);
   const int status = run.adapter->setcacheFlushInterval(&byte);
@@ -45,7 +46,7 @@ void showCacheFlush(CtrlCommand& run) {
 
 void setCacheBypass(CtrlCommand& run) {
   const int on = run.choice("Cache By Pass", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   int disabled = on == 1 ? 0 : 1;
   const int status = run.adapter->setCacheBypassState(&disabled);
   run.addResult("Cache By Pass", status, run.text, "setCacheBypassState failed");
@@ -63,7 +64,7 @@ void setFlushWriteVerify(CtrlCommand& run) {
   if (!run.infoBit(2027, 3))
     return run.unsupported("Flush write verify", "Controller does not support write verify during cache flush");
   const int on = run.choice("Flush write verify", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setFlushWriteVerify(static_cast<std::uint8_t>(on));
   run.addResult("Flush write verify", status, run.text, "set FlushWriteVerify failed");
 }
@@ -78,7 +79,7 @@ void showLdLimit(CtrlCommand& run) {
 void setLdLimit(CtrlCommand& run) {
   if (!run.adapter->isExtendedLdSupported()) return run.unsupported("LDLimit", "Unsupported");
   const int word = run.choice("LDLimit", {"DEFAULT", "MAX"});
-  if (word < 0) return;
+  if (word < 0 || run.checking) return;
   const int status = run.adapter->setLdLimit(word == 1 ? 0 : 1);
   run.addResult("LDLimit", status, run.text, "setLDLimit failed");
 }
@@ -92,7 +93,7 @@ void showBootWithPinnedCache(CtrlCommand& run) {
 
 void setBootWithPinnedCache(CtrlCommand& run) {
   const int on = run.choice("Boot With Pinned Cache", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setBootWithPinnedCacheState(static_cast<std::uint8_t>(on));
   run.addResult("Boot With Pinned Cache", status, run.text, "setBootWithPinnedCacheState failed");
 }

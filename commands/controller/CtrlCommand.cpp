@@ -102,6 +102,20 @@ void appendAll(json::Array& to, const json::Array& from) {
 }  // namespace ctrlcmd
 
 
+void CtrlCommand::startApplying() {
+  checking = false;
+  status = 0;
+  failed = false;
+  firstFailure = 0;
+  failures = json::Array();
+  properties = json::Array();
+  power = json::Object();
+  description.clear();
+  ended = false;
+  reported = false;
+  ccDisabledRowAdded = false;
+}
+
 bool CtrlCommand::infoBit(std::size_t byte, unsigned bit) const {
   return info != nullptr && byte < kCtrlInfoSize && ((info[byte] >> bit) & 1u) != 0;
 }

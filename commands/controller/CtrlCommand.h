@@ -41,6 +41,12 @@ struct CtrlCommand {
   KeyValueLookup* lookup = nullptr;
   json::Object* response = nullptr;  // the report's response data
   bool isSet = false;
+  // The settings command runs every option's branch twice. In the first run
+  // this is set: a branch checks its value (against the controller
+  // information and what it reads) and returns before it changes or sends
+  // anything, so that a refused option leaves the controller as it was.
+  // Only when no option was refused do the branches run again to apply.
+  bool checking = false;
 
   // --- the option being handled ---
   int position = 0;
@@ -65,6 +71,9 @@ struct CtrlCommand {
   bool ccDisabledRowAdded = false;
 
   // --- helpers ---
+  // Forgets the rows and results of the checking run and leaves it, for
+  // the run that applies the options.
+  void startApplying();
   bool infoBit(std::size_t byte, unsigned bit) const;
   std::uint8_t infoByte(std::size_t byte) const;
 

@@ -44,13 +44,12 @@ void setJbod(CtrlCommand& run) {
       if (pd == nullptr) continue;
       std::uint16_t state = 0;
       const int read = pd->getFirmwareState(&state);
-      if ((read != 0 || state == kPdJbod) && pd->hasPartitions() != 0) {
-        run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
-        break;
-      }
+      // A drive with partitions keeps the controller in JBOD mode.
+      if ((read != 0 || state == kPdJbod) && pd->hasPartitions() != 0)
+        return run.refuse("JBOD", "Drive has OS/FS! Use -force option to confirm");
     }
   }
-  if (on == 0 && run.failed) return;  // nothing leaves JBOD mode after a failure of this command
+  if (run.checking) return;
   int state = on;
   const int status = run.adapter->setJBODState(&state);
   run.addResult("JBOD", status, run.text, "setJBODState failed");
@@ -69,7 +68,7 @@ void setJbodWriteCache(CtrlCommand& run) {
   if (!run.infoBit(2026, 6))
     return run.unsupported("JBOD Write Cache", "Controller does not support write cache for JBODs");
   const int word = run.choice("JBOD Write Cache", {"DEFAULT", "ON", "OFF"});
-  if (word < 0) return;
+  if (word < 0 || run.checking) return;
   std::uint8_t value = static_cast<std::uint8_t>(word);  // 0 default, 1 enabled, 2 disabled
   const int status = run.adapter->setJbodWriteCache(&value);
   run.addResult("JBOD Write Cache", status, run.text, "set JBOD write cache failed");
@@ -105,6 +104,7 @@ void setAutoPdCache(CtrlCommand& run) {
       }
     if (!chosen) return run.refuse("AutoPDCache", "Invalid value, valid values are OFF|ON|SSCR0|R0|ALLR0|WBR0");
   }
+  if (run.checking) return;
   const bool immediate = run.lookup->getKeyCount(TOKEN_IMMEDIATE) > 0;
   const int status = run.adapter->setautoPDCache(&mode, immediate ? 1 : 0);
   run.status = status;
@@ -123,7 +123,7 @@ void showDirectPdMapping(CtrlCommand& run) {
 
 void setDirectPdMapping(CtrlCommand& run) {
   const int on = run.choice("Directpdmapping", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t mfc[kMfcDefaultsSize] = {};
   int status = ctrlcmd::sendDcmd(run.controller, kMfcDefaultsRead, 0, mfc, 0);
   if (status != 0) return run.addResult("Directpdmapping", status, "", "Directpdmapping failed for get cmd");
@@ -141,7 +141,7 @@ void showCoercion(CtrlCommand& run) {
 
 void setCoercion(CtrlCommand& run) {
   long long mode = 0;
-  if (!run.number("Coercion Mode", 0, 2, "Valid range for Coercion mode is from 0 to 2", &mode)) return;
+  if (!run.number("Coercion Mode", 0, 2, "Valid range for Coercion mode is from 0 to 2", &mode) || run.checking) return;
   std::uint8_t byte = static_cast<std::uint8_t>(mode);
   const int status = run.adapter->setcoercionMode(&byte);
   run.addResult("Coercion Mode", status, run.text, "setcoercionMode failed");
@@ -155,7 +155,7 @@ void showNcq(CtrlCommand& run) {
 
 void setNcq(CtrlCommand& run) {
   const int on = run.choice("NCQ", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setNCQState(on == 1 ? 0 : 1);
   run.addResult("NCQ", status, run.text, "setNCQState failed");
 }

@@ -25,7 +25,7 @@ void setSesMonitoring(CtrlCommand& run) {
   if (run.adapter->isSesMonitoringSupported() != 1)
     return run.unsupported("SesMonitoring", "Controller does not support sesMonitoring");
   const int on = run.choice("SesMonitoring", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setSesMonitoring(on == 1 ? 0 : 1);
   run.addResult("SesMonitoring", status, run.text, "set SesMonitoring failed");
 }
@@ -48,7 +48,7 @@ void showBackplane(CtrlCommand& run) {
 
 void setBackplaneMode(CtrlCommand& run) {
   long long mode = 0;
-  if (!run.number("BackPlaneState", 0, 3, "Accetped value are 0,1,2 and 3", &mode)) return;
+  if (!run.number("BackPlaneState", 0, 3, "Accetped value are 0,1,2 and 3", &mode) || run.checking) return;
   std::uint8_t byte = static_cast<std::uint8_t>(mode);
   const int status = run.adapter->setautoDetectBackPlaneState(&byte);
   run.addResult("BackPlaneState", status, backplaneText(byte), "setautoDetectBackPlaneState failed");
@@ -56,7 +56,7 @@ void setBackplaneMode(CtrlCommand& run) {
 
 void setBackplaneExpose(CtrlCommand& run) {
   const int on = run.choice("ExposeEnclDevice", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t byte = static_cast<std::uint8_t>(on);
   const int status = run.adapter->setExposeEnclDevicesState(&byte);
   run.addResult("ExposeEnclDevice", status, run.text, "setExposeEnclDevicesState failed");
@@ -75,7 +75,7 @@ void showAlarm(CtrlCommand& run) {
 
 void setAlarm(CtrlCommand& run) {
   const int state = run.choice("Alarm", {"OFF", "ON", "SILENCE"});
-  if (state < 0) return;
+  if (state < 0 || run.checking) return;
   const int status = run.adapter->setalarmState(static_cast<std::uint8_t>(state));
   run.addResult("Alarm", status, run.text, "setalarmState failed");
 }
@@ -92,7 +92,7 @@ void setDriveActivityLed(CtrlCommand& run) {
   if (!run.infoBit(2025, 5))
     return run.unsupported("Drive Activity LED", "Controller does not support Drive activity LED setting");
   const int on = run.choice("Drive Activity LED", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setDriveActivityLED(static_cast<std::uint8_t>(on));
   run.addResult("Drive Activity LED", status, run.text, "setDriveActivityLED failed");
 }
@@ -105,7 +105,7 @@ void showActivityForLocate(CtrlCommand& run) {
 
 void setActivityForLocate(CtrlCommand& run) {
   const int on = run.choice("Activity For Locate", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setUseDiskActivityForLocate(static_cast<std::uint8_t>(on));
   run.addResult("Activity For Locate", status, run.text, "setUseDiskActivityForLocate failed");
 }
@@ -118,7 +118,7 @@ void showBatteryWarning(CtrlCommand& run) {
 
 void setBatteryWarning(CtrlCommand& run) {
   const int on = run.choice("BatteryWarning", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setBatteryWarningState(on == 1 ? 0 : 1);
   run.addResult("BatteryWarning", status, run.text, "setBatteryWarningState failed");
 }

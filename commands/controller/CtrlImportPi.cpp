@@ -22,7 +22,7 @@ void showForeignAutoImport(CtrlCommand& run) {
 
 void setForeignAutoImport(CtrlCommand& run) {
   const int on = run.choice("ForeignAutoImport", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setAutoEnhancedImportState(static_cast<std::uint8_t>(on));
   run.addResult("ForeignAutoImport", status, run.text, "setAutoEnhancedImportState failed");
 }
@@ -39,7 +39,7 @@ void setConfigAutoBalance(CtrlCommand& run) {
   if (!run.infoBit(1959, 0))
     return run.unsupported("CONFIGAUTOBALANCE", "Configuration autobalance is not supported ");
   const int on = run.choice("CONFIGAUTOBALANCE", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setConfigAutoBalance(static_cast<std::uint8_t>(on));
   run.addResult("CONFIGAUTOBALANCE", status, run.text, "setConfigAutoBalance failed");
 }
@@ -64,7 +64,7 @@ void setPiState(CtrlCommand& run) {
   run.adapter->isPiSupported(&supported);
   if (supported != 1) return run.unsupported("Enable PI", "Controller does not support data protection");
   const int on = run.choice("Enable PI", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t value = static_cast<std::uint8_t>(on);
   const int status = run.adapter->setPreventEnablePI(&value);
   run.addResult("Enable PI", status, run.text, "setPreventEnablePI failed");
@@ -72,7 +72,7 @@ void setPiState(CtrlCommand& run) {
 
 void setPiImport(CtrlCommand& run) {
   const int on = run.choice("PI Import", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t prevented = on == 1 ? 0 : 1;
   const int status = run.adapter->setPreventPIImport(&prevented);
   run.addResult("PI Import", status, run.text, "Data Protection Import failed");
@@ -84,7 +84,7 @@ void showUseFdeOnlyEncrypt(CtrlCommand& run) {
 
 void setUseFdeOnlyEncrypt(CtrlCommand& run) {
   const int on = run.choice("Use FDE Only Encrypt", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   int value = on;
   const int status = run.adapter->setUseFDEOnlyEncrypt(&value);
   run.addResult("Use FDE Only Encrypt", status, run.text, "setUseFDEOnlyEncrypt failed");
@@ -107,7 +107,7 @@ void showLoadBalance(CtrlCommand& run) {
 
 void setLoadBalance(CtrlCommand& run) {
   const int on = run.choice("Load Balance", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   int value = on;  // the model writes 1 as automatic (mode 0)
   const int status = run.adapter->setLoadBalanceState(&value);
   run.addResult("Load Balance", status, run.text, "setLoadBalanceState failed");

@@ -155,32 +155,37 @@ int connectorNumber(const std::string& name) {
   return static_cast<int>(n);
 }
 
-int applyLinkConfig(CtrlCommand& run, std::uint8_t configId, int connA, int connB, int mode, std::string* message) {
+// The link group the named connectors share (255 for every group): 0, or
+// the status of a failed read or -1 for connectors of two groups, with the
+// row's message.
+int findLinkGroup(CtrlCommand& run, int connA, int connB, int mode, std::uint8_t* group, std::string* message) {
   Lanes lanes;
-  int status = run.adapter->getLaneInfo(lanes.bytes);
+  const int status = run.adapter->getLaneInfo(lanes.bytes);
   if (status != 0) {
     *message = "Failed to get Lane Information";
     return status;
   }
-  std::uint8_t group = kNone;
-  if (mode != 1) {
-    for (std::size_t i = 0; i < lanes.count(); ++i) {
-      const int c = lanes.connector(i);
-      if (c != connA && c != connB) continue;
-      const std::uint8_t g = static_cast<std::uint8_t>(i / 8);
-      if (group == kNone) {
-        group = g;
-      } else if (group != g) {
-        *message = "Invalid connector index specified";
-        return -1;
-      }
+  *group = kNone;
+  if (mode == 1) return 0;
+  for (std::size_t i = 0; i < lanes.count(); ++i) {
+    const int c = lanes.connector(i);
+    if (c != connA && c != connB) continue;
+    const std::uint8_t g = static_cast<std::uint8_t>(i / 8);
+    if (*group == kNone) {
+      *group = g;
+    } else if (*group != g) {
+      *message = "Invalid connector index specified";
+      return -1;
     }
   }
-  // The command carries no data; the request path needs a buffer for the
-  // direction the opcode table gives it, so an empty word goes along.
-  std::uint8_t none[4] = {};
-  status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet, group | (static_cast<std::uint32_t>(configId) << 8), none,
-                             sizeof none);
+  return 0;
+}
+
+int applyLinkConfig(CtrlCommand& run, std::uint8_t configId, std::uint8_t group, std::string* message) {
+  // The group and the configuration id travel in the mailbox; the command
+  // carries no data.
+  const int status = ctrlcmd::sendDcmd(run.controller, kLinkConfigSet,
+                                       group | (static_cast<std::uint32_t>(configId) << 8), nullptr, 0);
   if (status == kRebootRequired) *message = RVCliRootCp::getErrorText(kRebootRequired);
   return status;
 }
@@ -234,7 +239,10 @@ void setLinkConfig(CtrlCommand& run) {
   if (!known || configId < 0 || configId > 254) return run.endCommand(-1, "Invalid config index");
 
   std::string message;
-  status = applyLinkConfig(run, static_cast<std::uint8_t>(configId), connA, connB, mode, &message);
+  std::uint8_t group = kNone;
+  status = findLinkGroup(run, connA, connB, mode, &group, &message);
+  if (status == 0 && run.checking) return;
+  if (status == 0) status = applyLinkConfig(run, static_cast<std::uint8_t>(configId), group, &message);
   if (status == kRebootRequired) {
     run.status = 0;
     linkConfigResultRow(run, 0, static_cast<int>(configId), names, message);
@@ -257,7 +265,7 @@ void showDpm(CtrlCommand& run) {
 
 void setDpm(CtrlCommand& run) {
   const int on = run.choice("DPMENABLE ", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setDpmConfig(static_cast<std::uint8_t>(on), 0);
   run.addResult("DPMENABLE ", status, run.text, " DPMENABLE failed");
 }
@@ -270,7 +278,7 @@ void showSgpioForce(CtrlCommand& run) {
 
 void setSgpioForce(CtrlCommand& run) {
   const int on = run.choice("SGPIOFORCE ", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t flag = static_cast<std::uint8_t>(on);
   const int status = run.adapter->setForceSgpioState(&flag);
   run.addResult("SGPIOFORCE ", status, run.text, "SGPIOFORCE failed");
@@ -288,7 +296,7 @@ void setLimitSata3g(CtrlCommand& run) {
   if (run.adapter->isMaxRateSataSupported() == 0)
     return run.unsupported("LimitMaxRateSATAto3G", "Controller does not support LimitMaxRateSATAto3G");
   const int on = run.choice("LimitMaxRateSATAto3G", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setLimitMaxRateSATAto3G(static_cast<std::uint8_t>(on));
   run.addResult("LimitMaxRateSATAto3G", status, run.text, "set LimitMaxRateSATAto3G failed");
 }

@@ -99,7 +99,7 @@ void showPrRate(CtrlCommand& run) {
 
 void setPrCorrectUncfgAreas(CtrlCommand& run) {
   const int on = run.choice("PR Correct UnConfigured Areas", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   int value = on;
   const int status = run.adapter->setPrCorrectUncfgdAreas(&value);
   run.addResult("PR Correct UnConfigured Areas", status, run.text, "setPrCorrectUncfgdAreas failed");
@@ -107,7 +107,9 @@ void setPrCorrectUncfgAreas(CtrlCommand& run) {
 
 void setPrRate(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("Patrol Read Rate", 0, 100, "Valid range for Patrol read rate is from 0 to 100", &value)) return;
+  if (!run.number("Patrol Read Rate", 0, 100, "Valid range for Patrol read rate is from 0 to 100", &value) ||
+      run.checking)
+    return;
   std::uint8_t byte = static_cast<std::uint8_t>(value);
   const int status = run.adapter->setpatrolReadRate(&byte);
   run.addResult("Patrol Read Rate", status, format("%s%%", run.text.c_str()), "setpatrolReadRate failed");
@@ -115,7 +117,7 @@ void setPrRate(CtrlCommand& run) {
 
 void setSupportSsdPatrolRead(CtrlCommand& run) {
   const int on = run.choice("SUPPORTSSDPATROLREAD ", {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setSSDPatrolReadState(static_cast<std::uint8_t>(on));
   run.addResult("SUPPORTSSDPATROLREAD ", status, run.text, "SUPPORTSSDPATROLREAD failed");
 }
@@ -126,6 +128,7 @@ void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
   const long long year = parts[0], month = parts[1], day = parts[2], hour = parts[3];
   if (year < 2000 || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23)
     return run.refuse("PR Starttime", "Invalid Time");
+  if (run.checking) return;
   std::tm tm{};
   tm.tm_year = static_cast<int>(year - 1900);
   tm.tm_mon = static_cast<int>(month - 1);
@@ -140,7 +143,7 @@ void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
 
 void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
   const int word = run.choiceOf(typed, "PR IncludeSSDs", {"OFF", "ON", "ONLYMIXED"});
-  if (word < 0) return;
+  if (word < 0 || run.checking) return;
   int status = 0;
   if (word != 0) {
     // The SSD mode is kept only while patrol read on SSDs is on in the
@@ -164,6 +167,7 @@ void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
 
 void setPatrolRead(CtrlCommand& run) {
   if (run.text == "OFF") {
+    if (run.checking) return;
     const int status = run.adapter->setPrMode(2);
     run.addResult("patrolread mode", status, "disabled", "setPrMode failed");
     return;
@@ -185,7 +189,7 @@ void setPatrolRead(CtrlCommand& run) {
       }
       case TOKEN_UNCFGAREAS: {
         const int on = run.choiceOf(typed, "PR UnCfgAreas", {"OFF", "ON"});
-        if (on < 0) break;
+        if (on < 0 || run.checking) break;
         int value = on;
         const int status = run.adapter->setPrCorrectUncfgdAreas(&value);
         run.addResult("PR UnCfgAreas", status, ctrlcmd::upper(typed), "setPrCorrectUncfgdAreas failed");
@@ -201,6 +205,7 @@ void setPatrolRead(CtrlCommand& run) {
           run.refuse("PR delay", "Invalid value provided! Valid range is from 0 to 65535");
           break;
         }
+        if (run.checking) break;
         const int delay = hours == 0 ? -1 : static_cast<int>(hours * 3600);
         const int status = run.adapter->setPrExecDelay(delay);
         run.addResult("PR delay", status, format("%d hours", delay / 3600), "setPrExecDelay failed");
@@ -212,7 +217,8 @@ void setPatrolRead(CtrlCommand& run) {
       case TOKEN_MAXCONCURRENT_PD: {
         long long count = 0;
         if (!run.numberOf(typed, "PR MaxConcurrentPd", 0, 255,
-                          "Valid range for Concurrent Physical drive is from 0 to 255", &count))
+                          "Valid range for Concurrent Physical drive is from 0 to 255", &count) ||
+            run.checking)
           break;
         const int status = run.adapter->setMaxConcurrentPD(static_cast<int>(count));
         run.addResult("PR MaxConcurrentPd", status, format("%d", static_cast<int>(count)),
@@ -223,7 +229,7 @@ void setPatrolRead(CtrlCommand& run) {
         if (modeDone) break;  // the first mode counts
         modeDone = true;
         const int word = run.choiceOf(typed, "Patrol Read Mode", {"AUTO", "MANUAL"});
-        if (word < 0) break;
+        if (word < 0 || run.checking) break;
         const int status = run.adapter->setPrMode(word);
         run.addResult("Patrol Read Mode", status, word == 0 ? "auto" : "manual", "setPrMode failed");
         break;

@@ -46,36 +46,53 @@ void setPerfMode(CtrlCommand& run) {
   const KeyValue* first = run.lookup->getKeyValue(TOKEN_PERFMODE, 0);
   long long mode = 0;
   if (first == nullptr || !run.numberOf(first->getText(), "Perf Mode", 0, 1, kModeRange, &mode)) return;
-  run.status = run.adapter->setPerfMode(static_cast<std::uint8_t>(mode));
-  if (run.lookup->getKeyCount(TOKEN_MAXFLUSHLINES) == 0) {
-    run.addResult("Perf Mode", run.status, format("%d", static_cast<int>(mode)), "setPerfMode failed");
-    return;
-  }
+  const bool tuning = run.lookup->getKeyCount(TOKEN_MAXFLUSHLINES) > 0;
   const bool latency = run.oem == kLatencyOem;
   long long flushLines = 0, orderIos = 0, latencyMs = 0;
+  // The tuning values are all checked before the mode or any of them is
+  // changed: a refused one changes nothing.
+  bool refused = false;
   const int total = static_cast<int>(run.lookup->size());
-  for (int i = 0; i < total; ++i) {
+  for (int i = 0; tuning && i < total; ++i) {
     const KeyValue* item = run.lookup->itemAt(i);
     const std::string typed = item->getText();
     switch (item->getKey()) {
       case TOKEN_MAXFLUSHLINES:
-        run.numberOf(typed, "Max Flush Lines", 0, 255, "Valid range for Max Flush Lines is from 0 to 255",
-                     &flushLines);
+        refused |= !run.numberOf(typed, "Max Flush Lines", 0, 255, "Valid range for Max Flush Lines is from 0 to 255",
+                                 &flushLines);
         break;
       case TOKEN_NUMIOSTOORDER:
-        if (latency) run.refuse("Number Order IOs", "numOrderIOs is an Invalid option");
-        else run.numberOf(typed, "Number Order IOs", 0, 259, "Valid range for Number Order IOs is from 0 to 259", &orderIos);
+        if (latency) {
+          run.refuse("Number Order IOs", "numOrderIOs is an Invalid option");
+          refused = true;
+        } else {
+          refused |= !run.numberOf(typed, "Number Order IOs", 0, 259,
+                                   "Valid range for Number Order IOs is from 0 to 259", &orderIos);
+        }
         break;
       case TOKEN_MAXPDLATENCYMS:
-        if (!latency) run.refuse("Max PD I/O Latency(ms)", "maxPDLatency is an Invalid option");
-        else run.numberOf(typed, "Max PD I/O Latency(ms)", 0, 255 * 25,
-                          "Valid range for Max PD I/O Latency(ms) is from 0 to 6375", &latencyMs);
+        if (!latency) {
+          run.refuse("Max PD I/O Latency(ms)", "maxPDLatency is an Invalid option");
+          refused = true;
+        } else {
+          refused |= !run.numberOf(typed, "Max PD I/O Latency(ms)", 0, 255 * 25,
+                                   "Valid range for Max PD I/O Latency(ms) is from 0 to 6375", &latencyMs);
+        }
         break;
       default:
         break;
     }
   }
-  if (run.failed) return;  // nothing of the tuning values is written after a refusal
+  if (refused || run.checking) return;
+  run.status = run.adapter->setPerfMode(static_cast<std::uint8_t>(mode));
+  if (!tuning) {
+    run.addResult("Perf Mode", run.status, format("%d", static_cast<int>(mode)), "setPerfMode failed");
+    return;
+  }
+  if (run.status != 0) {
+    run.addRow("Perf Mode", run.status, "setPerfMode failed");
+    return;
+  }
   const std::uint8_t secondValue = static_cast<std::uint8_t>(latency ? latencyMs / 25 : orderIos / 10);
   run.status = run.adapter->setPerfTunerValue(static_cast<std::uint8_t>(mode),
                                               static_cast<std::uint8_t>(flushLines), secondValue);

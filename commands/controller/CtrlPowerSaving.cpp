@@ -129,6 +129,8 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
     marked = true;
     run.refuse(name, text);
   };
+  // Each change goes through `call`, its setter run only when the options
+  // are applied (the checking run answers 0 for it).
   auto call = [&](int result, const char* failName, const char* failText, const char* okName,
                   const std::string& okText) {
     status = result;
@@ -152,17 +154,17 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
   if (o.state == 1 || o.state == 0) {
     const bool on = o.state == 1;
     if (unconf)
-      call(run.adapter->setEnableSpinDnUnconfState(on ? 1 : 0), "EnblSpnUpUncDrv",
+      call(run.checking ? 0 : run.adapter->setEnableSpinDnUnconfState(on ? 1 : 0), "EnblSpnUpUncDrv",
            "setEnableSpinDnUnconfState failed", "SpnDwnUncDrv", on ? "Enabled" : "Disabled");
     if (hotSpares)
-      call(run.adapter->setDisableSpinDnHSState(on ? 0 : 1), "DsblSpnDnHS", "setDisableSpinDnHSState failed",
-           "SpnDwnHS", on ? "Enabled" : "Disabled");
+      call(run.checking ? 0 : run.adapter->setDisableSpinDnHSState(on ? 0 : 1), "DsblSpnDnHS",
+           "setDisableSpinDnHSState failed", "SpnDwnHS", on ? "Enabled" : "Disabled");
     if (vds) {
       if (!vdPowerSaving(run)) {
         refuse("DfltLdPSPol", "LD Power savings is unsupported.");
       } else if (!on) {
-        call(run.adapter->setDefaultLDPSPolicy(kPolicyNone), "DefaultLdType", "setDefaultLDPSPolicy failed",
-             "DfltLdPSPol", "NONE");
+        call(run.checking ? 0 : run.adapter->setDefaultLDPSPolicy(kPolicyNone), "DefaultLdType",
+             "setDefaultLDPSPolicy failed", "DfltLdPSPol", "NONE");
       } else if (o.defaultType.empty()) {
         refuse("DefaultLdType", "DefaultLdType should be auto | max | maxnocache | none for type=3|4");
       } else if (o.defaultType != "AUTO" && o.defaultType != "NONE" && o.defaultType != "MAX" &&
@@ -175,8 +177,8 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
           if (o.defaultType == "MAXNOCACHE") return reportNow(run, "Invalid power savings level input.");
           if (policy == 2) policy = 6;
         }
-        call(run.adapter->setDefaultLDPSPolicy(policy), "DefaultLdType", "setDefaultLDPSPolicy failed",
-             "DfltLdPSPol", o.defaultType);
+        call(run.checking ? 0 : run.adapter->setDefaultLDPSPolicy(policy), "DefaultLdType",
+             "setDefaultLDPSPolicy failed", "DfltLdPSPol", o.defaultType);
       }
     }
     if (o.type < 1 || o.type > 4) refuse("-", "Parm type should be 1(UncDrv),2(HS),3(VD) and 4(all)");
@@ -189,8 +191,8 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
       status = -1;
       marked = true;
     } else {
-      call(run.adapter->setSpinDownTime(static_cast<std::uint16_t>(minutes)), "SpnDwnTm", "setSpinDownTime failed",
-           "SpnDwnTm", format("%d minutes", static_cast<int>(minutes)));
+      call(run.checking ? 0 : run.adapter->setSpinDownTime(static_cast<std::uint16_t>(minutes)), "SpnDwnTm",
+           "setSpinDownTime failed", "SpnDwnTm", format("%d minutes", static_cast<int>(minutes)));
     }
   }
 
@@ -214,12 +216,13 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
         } else if (!ctrlcmd::parseWhole(o.interval, &interval) || interval < 0 || interval > 255) {
           refuse("DsblLdPsInterval", "Valid range for interval is from 0 to 255");
         } else {
-          status = run.adapter->setDisableLDPSInterval(static_cast<std::uint8_t>(interval));
+          status = run.checking ? 0 : run.adapter->setDisableLDPSInterval(static_cast<std::uint8_t>(interval));
           if (status != 0) {
             marked = true;
             run.addRow("DsblLdPsInterval", status, "setDisableLDPSInterval");
           } else {
-            call(run.adapter->setDisableLdPsTime(static_cast<std::uint16_t>(hours * 60 + minutes)), "DsblLdPsTime",
+            const auto start = static_cast<std::uint16_t>(hours * 60 + minutes);
+            call(run.checking ? 0 : run.adapter->setDisableLdPsTime(start), "DsblLdPsTime",
                  "setDisableLdPsTime failed", "DisableLdPS hh:mm",
                  format("%d hours and %d minutes", static_cast<int>(hours), static_cast<int>(minutes)));
           }
@@ -232,7 +235,7 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
           status = -1;
           marked = true;
         } else {
-          call(run.adapter->setSpinUpEncDelay(static_cast<std::uint8_t>(delay)), "SpnUpEncDly",
+          call(run.checking ? 0 : run.adapter->setSpinUpEncDelay(static_cast<std::uint8_t>(delay)), "SpnUpEncDly",
                "setSpinUpEncDelay failed", "SpnUpEncDly", format("%d", static_cast<int>(delay)));
         }
       }
@@ -243,7 +246,7 @@ int applyPowerSavingOptions(CtrlCommand& run, const PowerSavingOptions& o) {
           status = -1;
           marked = true;
         } else {
-          call(run.adapter->setSpinUpEncDrvCnt(static_cast<std::uint8_t>(count)), "SpnUpEncDrvCnt",
+          call(run.checking ? 0 : run.adapter->setSpinUpEncDrvCnt(static_cast<std::uint8_t>(count)), "SpnUpEncDrvCnt",
                "setSpinUpEncDrvCnt failed", "SpinUpEncDrvCnt", format("%d", static_cast<int>(count)));
         }
       }

@@ -30,7 +30,7 @@ void showRestoreHotSpare(CtrlCommand& run) {
 
 void setRestoreHotSpare(CtrlCommand& run) {
   const int on = onOff(run, "restoreHotSpareOnInsertion");
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const int status = run.adapter->setRestoreHotSpareOnInsertState(static_cast<std::uint8_t>(on));
   run.addResult("restoreHotSpareOnInsertion", status, run.text, "setRestoreHotSpareOnInsertState failed");
 }
@@ -41,7 +41,7 @@ void showFailPdOnSmartError(CtrlCommand& run) {
 
 void setFailPdOnSmartError(CtrlCommand& run) {
   const int on = onOff(run, "failPdOnSmartError");
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t value = static_cast<std::uint8_t>(on);
   const int status = run.adapter->setFailPdOnSmartError(&value);
   run.addResult("failPdOnSmartError", status, run.text, "failPdOnSmartError failed");
@@ -53,7 +53,7 @@ void showMaintainPdFailHistory(CtrlCommand& run) {
 
 void setMaintainPdFailHistory(CtrlCommand& run) {
   const int on = onOff(run, "maintainPdFailHistory");
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t value = static_cast<std::uint8_t>(on);
   const int status = run.adapter->setMaintPDFailHistState(&value);
   run.addResult("maintainPdFailHistory", status, run.text, "setMaintPDFailHistState failed");
@@ -67,7 +67,7 @@ void showAutoRebuild(CtrlCommand& run) {
 
 void setAutoRebuild(CtrlCommand& run) {
   const int on = onOff(run, "AutoRebuild");
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t disabled = on == 1 ? 0 : 1;
   const int status = run.adapter->setautoRbldState(&disabled);
   run.addResult("AutoRebuild", status, run.text, "setautoRbldState failed");
@@ -81,7 +81,8 @@ void showSmartPollInterval(CtrlCommand& run) {
 
 void setSmartPollInterval(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("SmartPollInterval", 0, 65535, "Valid range for SmartPollInterval is from 0 to 65535", &value))
+  if (!run.number("SmartPollInterval", 0, 65535, "Valid range for SmartPollInterval is from 0 to 65535", &value) ||
+      run.checking)
     return;
   std::uint16_t seconds = static_cast<std::uint16_t>(value);
   const int status = run.adapter->setpredFailPollInterval(&seconds);
@@ -96,7 +97,8 @@ void showEccBucketSize(CtrlCommand& run) {
 
 void setEccBucketSize(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("EccBucketSize", 0, 255, "Valid range for ECC Bucket size is from 0 to 255", &value)) return;
+  if (!run.number("EccBucketSize", 0, 255, "Valid range for ECC Bucket size is from 0 to 255", &value) || run.checking)
+    return;
   const int status = run.adapter->setEccBucketSize(static_cast<std::uint8_t>(value));
   run.addResult("EccBucketSize", status, run.text, "Failed to set EccBucketSize");
 }
@@ -109,7 +111,8 @@ void showEccBucketLeakRate(CtrlCommand& run) {
 
 void setEccBucketLeakRate(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("EccBucketLeakRate", 0, 65535, "Valid range for ECC Bucket Leake is from 0 to 65535", &value))
+  if (!run.number("EccBucketLeakRate", 0, 65535, "Valid range for ECC Bucket Leake is from 0 to 65535", &value) ||
+      run.checking)
     return;
   const int status = run.adapter->setEccBucketLeakRate(static_cast<std::uint16_t>(value));
   run.addResult("EccBucketLeakRate", status, format("%d minutes", static_cast<int>(value)),
@@ -182,7 +185,7 @@ void setPdFailEventOptions(CtrlCommand& run) {
     const KeyValue* item = run.lookup->getKeyValue(o.key, 0);
     if (item == nullptr) continue;
     long long value = 0;
-    if (!run.numberOf(item->getText(), kEventOptions, 0, o.highest, o.rangeText, &value)) continue;
+    if (!run.numberOf(item->getText(), kEventOptions, 0, o.highest, o.rangeText, &value) || run.checking) continue;
     const int status = (run.adapter->*o.set)(static_cast<std::uint8_t>(value));
     run.addResult(o.name, status, format("%d", static_cast<int>(value)), o.failure);
   }
@@ -201,7 +204,7 @@ namespace {
 
 void setSpareFlag(CtrlCommand& run, const char* name, int (Adapter::*set)(std::uint8_t*), const char* failure) {
   const int on = onOff(run, name);
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   std::uint8_t value = static_cast<std::uint8_t>(on);
   const int status = (run.adapter->*set)(&value);
   run.addResult(name, status, run.text, failure);
@@ -249,7 +252,7 @@ void setCopyBack(CtrlCommand& run) {
   if (typeItem == nullptr || typeItem->getKey() != TOKEN_RAID_TYPE)
     return run.refuse("Copy Back", "Invalid value, valid types are ALL|SMARTSSD|SMARTHDD");
   const int type = run.choiceOf(typeItem->getText(), "Copy Back", {"ALL", "SMARTSSD", "SMARTHDD"});
-  if (type < 0) return;
+  if (type < 0 || run.checking) return;
   int value = on;
   int status = 0;
   const char* failure = "";

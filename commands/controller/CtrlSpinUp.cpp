@@ -26,7 +26,7 @@ void setThermal(CtrlCommand& run, const char* name, const char* rangeText, int (
   if (run.adapter->isThermalPollIntervalSupported() == 0)
     return run.unsupported(name, "Controller does not support ThermalPollInterval");
   long long value = 0;
-  if (!run.number(name, 1, 65535, rangeText, &value)) return;
+  if (!run.number(name, 1, 65535, rangeText, &value) || run.checking) return;
   std::uint16_t seconds = static_cast<std::uint16_t>(value);
   const int status = (run.adapter->*set)(&seconds);
   run.addResult(name, status, format("%d second(s)", seconds), failure);
@@ -42,7 +42,9 @@ void showSpinupDriveCount(CtrlCommand& run) {
 
 void setSpinupDriveCount(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("Spin Up Drive Count", 0, 255, "Valid range for spinup drive count is from 0 to 255", &value)) return;
+  if (!run.number("Spin Up Drive Count", 0, 255, "Valid range for spinup drive count is from 0 to 255", &value) ||
+      run.checking)
+    return;
   std::uint8_t byte = static_cast<std::uint8_t>(value);
   const int status = run.adapter->setspinupDriveCount(&byte);
   run.addResult("Spin Up Drive Count", status, run.text, "setspinupDriveCount failed");
@@ -56,7 +58,8 @@ void showSpinupDelay(CtrlCommand& run) {
 
 void setSpinupDelay(CtrlCommand& run) {
   long long value = 0;
-  if (!run.number("Spin Up Delay", 0, 255, "Valid range for Spin up delay is from 0 to 255", &value)) return;
+  if (!run.number("Spin Up Delay", 0, 255, "Valid range for Spin up delay is from 0 to 255", &value) || run.checking)
+    return;
   std::uint8_t byte = static_cast<std::uint8_t>(value);
   const int status = run.adapter->setspinupDelay(&byte);
   run.addResult("Spin Up Delay", status, format("%s second(s)", run.text.c_str()), "setspinupDelay failed");

@@ -49,7 +49,7 @@ void setOnOffBit(CtrlCommand& run, const char* name, bool supported, const char*
                  int (Adapter::*set)(std::uint8_t), bool setMeansOff, const char* failure) {
   if (!supported) return run.unsupported(name, unsupportedText);
   const int on = run.choice(name, {"OFF", "ON"});
-  if (on < 0) return;
+  if (on < 0 || run.checking) return;
   const std::uint8_t bit = static_cast<std::uint8_t>(setMeansOff ? !on : on);
   const int status = (run.adapter->*set)(bit);
   run.addResult(name, status, run.text, failure);
@@ -99,6 +99,7 @@ void setTime(CtrlCommand& run) {
   if (!valid || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59)
     return run.refuse(name, "Invalid Time");
+  if (run.checking) return;
   t.year = static_cast<std::uint16_t>(year);
   t.month = static_cast<std::uint8_t>(month);
   t.day = static_cast<std::uint8_t>(day);
@@ -178,7 +179,7 @@ void setMaintenance(CtrlCommand& run) {
   run.adapter->isMaintenanceModeSupported(&supported);
   if (supported != 1) return run.unsupported("Maintenance Mode", "Controller don't support Maintenance mode");
   const int word = run.choice("Maintenance Mode", {"NORMAL", "NODEVICES"});
-  if (word < 0) return;
+  if (word < 0 || run.checking) return;
   const int status = run.adapter->setMaintenanceMode(static_cast<std::uint8_t>(word));
   run.addResult("Maintenance Mode", status, run.text, "setMaintenanceMode failed");
 }
@@ -261,12 +262,14 @@ void setDebug(CtrlCommand& run) {
         return;
       }
     }
+    if (run.checking) return;
     const int status = run.adapter->setCtrlCmd01190500(static_cast<std::uint16_t>(typeValue),
                                                        static_cast<std::uint8_t>(optionValue), level);
     static const char* const kValues[] = {"", "SET", "CLEAR", "", "DUMP"};
     return debugResult(run, status, kValues[optionValue]);
   }
   if (bag.getKeyCount(TOKEN_RESET) > 0) {
+    if (run.checking) return;
     const int status = run.adapter->setCtrlCmd01190500(0, kClearAll, 0);
     debugResult(run, status, "RESET");
   }

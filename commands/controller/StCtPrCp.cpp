@@ -1,6 +1,7 @@
 #include "commands/controller/StCtPrCp.h"
 
 #include <new>
+#include <vector>
 
 #include "model/element/Adapter.h"
 #include "cli/frontend/CmdObject.h"
@@ -21,6 +22,33 @@ CtrlBranch findBranch(std::uint16_t key) {
   for (const CtrlBranchRow& row : ctrlSetBranches())
     if (row.key == key) return row.branch;
   return nullptr;
+}
+
+// One run over the options, in bag order. With `staged`, each property row
+// added is marked by whether its option changed the kept properties record
+// (and so waits for the record's write).
+void runOptions(CtrlCommand& run, std::vector<bool>* staged = nullptr) {
+  const int total = static_cast<int>(run.lookup->size());
+  for (run.position = 0; run.position < total && !run.ended; ++run.position) {
+    const KeyValue* item = run.lookup->itemAt(run.position);
+    run.key = item->getKey();
+    run.item = item;
+    run.typed = item->getText();
+    run.text = ctrlcmd::upper(run.typed);
+    CtrlBranch branch = findBranch(run.key);
+    std::uint32_t before = 0, after = 0;
+    const auto rows = static_cast<std::size_t>(run.properties.size());
+    if (staged != nullptr) run.adapter->getCtlrPropChangeCount(&before);
+    if (branch != nullptr) {
+      branch(run);
+    } else if (!isCtrlSetValueKey(run.key)) {
+      run.refuse("-", "Invalid Option");
+    }
+    if (staged == nullptr) continue;
+    run.adapter->getCtlrPropChangeCount(&after);
+    staged->resize(rows);
+    staged->resize(static_cast<std::size_t>(run.properties.size()), after != before);
+  }
 }
 
 }  // namespace
@@ -76,39 +104,42 @@ int StCtPrCp::process(CpController* controller, ParsedObject* parsed) {
   status = run.adapter->beginCtlrPropUpdate();
   if (status != 0) return report(status, "beginCtlrPropUpdate failed with error code ");
 
-  const int total = static_cast<int>(lookup.size());
-  for (run.position = 0; run.position < total && !run.ended; ++run.position) {
-    const KeyValue* item = lookup.itemAt(run.position);
-    run.key = item->getKey();
-    run.item = item;
-    run.typed = item->getText();
-    run.text = ctrlcmd::upper(run.typed);
-    CtrlBranch branch = findBranch(run.key);
-    if (branch != nullptr) {
-      branch(run);
-    } else if (!isCtrlSetValueKey(run.key)) {
-      run.refuse("-", "Invalid Option");
-    }
+  // Every option's value is checked before anything is sent: the branches
+  // first run only to check, and only when none refused its option do they
+  // run again to apply them. An option the controller then fails leaves the
+  // others going, and the report shows the rows of all of them.
+  run.checking = true;
+  runOptions(run);
+  if (run.failed) {
+    if (!run.failures.isEmpty()) *detailedStatus = run.failures;
+    report(1, run.description);
+    return run.result(0);
   }
+  run.startApplying();
+  std::vector<bool> staged;
+  runOptions(run, &staged);
 
-  // A branch that ended the command keeps its own result. A command with a
-  // failed option writes none of the properties its options staged: the
-  // report says Failure, so the controller keeps what it had.
+  // The record takes the changes of every option that made one, also after
+  // a failed or ending option: their rows say they were set.
   const bool ended = run.ended;
   const int branchResult = run.status;
-  const bool dropped = run.failed && run.adapter->discardCtlrPropUpdate() != 0;
-  const int written = run.failed ? 0 : run.adapter->endCtlrPropUpdate();
+  const int written = run.adapter->endCtlrPropUpdate();
   if (written == kRebootRequired) {
     run.description = "Please reboot the system for the changes to take effect";
   } else if (written != 0) {
+    // The record was not written: only the settings sent on their own
+    // were made.
+    json::Array made;
+    std::size_t i = 0;
+    for (const json::UnknownElement& row : run.properties) {
+      if (i >= staged.size() || !staged[i]) made.insert(row);
+      ++i;
+    }
+    run.properties = made;
     run.addRow("-", written, "endCtlrPropUpdate failed");
   }
   if (!run.failures.isEmpty()) *detailedStatus = run.failures;
-  // Rows of a failed command whose staged values were dropped would show
-  // values the controller did not take; settings written at once (the
-  // consistency-check schedule) keep their rows.
-  if (!dropped && !run.properties.isEmpty() && (written == 0 || written == kRebootRequired))
-    (*responseObject)["Controller Properties"] = run.properties;
+  if (!run.properties.isEmpty()) (*responseObject)["Controller Properties"] = run.properties;
   report(run.failed ? 1 : 0, run.description);
   if (ended && branchResult != 0) return branchResult;
   return run.result(written);

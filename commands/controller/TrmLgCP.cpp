@@ -163,7 +163,7 @@ int TrmLgCP::process(CpController* controller, ParsedObject* parsed) {
     if (verb == TOKEN_SHOW) {
       result = state == 0 ? "OFF" : state == 1 ? "ON" : state == 2 ? "temporarily off for this boot" : "Unknown";
     }
-    if (status == kRebootRequired) result += ", Reboot required";
+    if (status == kRebootRequired && verb == TOKEN_SET) result += ", Reboot required";
     methodRow(ctrlIndex, status, method, result, row);
     successes.insert(row);
   }

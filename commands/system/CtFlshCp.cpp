@@ -219,9 +219,10 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
       sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
       return report(-1, "Online FW update not supported");
     }
+    // A failed online activation is the last command sent: no close
+    // follows it, whatever it answered.
     status = sendFlashDcmd(kFlashFlash, 1u | (force ? 0x100u : 0u), nullptr, 0, controller);
     if (status != 0) {
-      sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
       if (status == kStatusImageNotSupported) return report(status, "flash image is not supported\n");
       if (status == kStatusOnlineNotPossible) {
         return report(status,
@@ -231,10 +232,12 @@ int CtFlshCp::process(CpController* controller, ParsedObject* parsed) {
       return report(status, getErrorText(status));
     }
   } else {
+    // Only an image the controller does not take leaves the session to
+    // be closed; after any other failed activation nothing more is sent.
     status = sendFlashDcmd(kFlashFlash, force ? 0x100u : 0u, nullptr, 0, controller);
     if (status != 0) {
-      sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
       if (status == kStatusImageNotSupported) {
+        sendFlashDcmd(kFlashClose, 0, nullptr, 0, controller);
         return report(status, systemtext::format("Flash image is not supported %s\n",
                                                  force ? "" : ", Try force."));
       }

@@ -80,7 +80,7 @@ void SwEvtCp::addResultRow(int status, const std::string& method, const std::str
   row["Status"] = text(status != 0 ? "Failed" : "Success");
   row["Method"] = text(method);
   if (status != 0) {
-    row["Value"] = text(failureText);
+    row["Value"] = text(fileFailure_.empty() ? failureText : fileFailure_);
   } else {
     row["ErrMsg"] = text(successText);
   }
@@ -115,6 +115,7 @@ int SwEvtCp::process(CpController* controller, ParsedObject* parsed) {
   successRows_.clear();
   eventTexts_.clear();
   failed_ = false;
+  fileFailure_.clear();
   if (command == nullptr) return -1;
 
   if (command->getCommandId() == TOKEN_DELETE) {
@@ -258,6 +259,7 @@ ReplacementFile* SwEvtCp::openAppend(const std::string& path, ReplacementFile* f
   if (path.empty()) return nullptr;
   if (!file->openAppending(path)) {
     *failed = true;
+    fileFailure_ = "Failed to open file " + path + ": " + fileOpenFailureText(file->error()) + ".";
     return nullptr;
   }
   return file;
@@ -418,6 +420,14 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
   RaidManager* manager = ctrl != nullptr ? RaidManager::getInstance(ctrl) : nullptr;
   Adapter* adapter = adapterOf(controller, true);
   if (manager == nullptr || adapter == nullptr) return -1;
+  // An event file that cannot be opened fails the command, as for the
+  // other forms, before anything is read: the events are never shown on
+  // the console in its place. Left uncommitted, it stays as it was.
+  const std::string path = valueOf(command, TOKEN_FILEPATH);
+  bool openFailed = false;
+  ReplacementFile output;
+  ReplacementFile* file = openAppend(path, &output, &openFailed);
+  if (openFailed) return -1;
   VZ_EVT_LOG_INFO* info = nullptr;
   int status = adapter->getEventLogInfo(&info);
   if (status != 0) return status;
@@ -431,7 +441,6 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
 
   KeyValueLookup lookup(command->getKeyValues());
   const bool all = lookup.getKeyCount(TOKEN_OBJ_ALL) > 0;
-  const std::string path = valueOf(command, TOKEN_FILEPATH);
 
   std::uint32_t count = 0;
   status = adapter->getEventCount(&count, log.bootSeqNum, qdxClassLocale(kQdxClassInfo, kQdxLocaleLd));
@@ -454,10 +463,6 @@ int SwEvtCp::handleGetCCInconSuboption(CpController* controller, CmdObject* comm
   if (manager->getVirtualDisks(&vds) != 0 || vds == nullptr) return -1;
   manager->sortVdList(vds);
 
-  // An event file that cannot be opened leaves the events on the console.
-  bool openFailed = false;
-  ReplacementFile output;
-  ReplacementFile* file = openAppend(path, &output, &openFailed);
   int writeStatus = 0;
   say(file, message(0x12, getControllerIndex()), &writeStatus);
 

@@ -78,8 +78,8 @@ class SwEvtCp : public RVCliRootCp {
   // Starts a named event file that grows: written as a copy of the old one
   // with the new text behind it, renamed over it when the command commits
   // it. Null when none was named or it cannot be started (*failed set in
-  // that case).
-  static ReplacementFile* openAppend(const std::string& path, ReplacementFile* file, bool* failed);
+  // that case, and the file and the reason kept for the result row).
+  ReplacementFile* openAppend(const std::string& path, ReplacementFile* file, bool* failed);
   // A text the command prints outside its report; joins the report's
   // "Event Text" with JSON output.
   void say(ReplacementFile* file, const std::string& text, int* status);
@@ -100,4 +100,6 @@ class SwEvtCp : public RVCliRootCp {
   json::Array successRows_;
   json::Array eventTexts_;
   bool failed_ = false;
+  // Why a named event file could not be started; the failed row says so.
+  std::string fileFailure_;
 };

@@ -73,7 +73,12 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
 
   ArrayList<DiskGroup*>* groups = nullptr;
   ArrayList<DiskGroup*> usable(4);
-  const bool haveGroups = manager->getDiskGroups(&groups) == 0 && groups != nullptr;
+  // A controller without drive groups has no list whose numbers a typed
+  // group could miss; one whose groups cannot be read is not shown as one
+  // without any.
+  const int read = manager->getDiskGroups(&groups);
+  if (read != 0) return setCommandStatus(read, "");
+  const bool haveGroups = groups != nullptr && groups->getCount() > 0;
   if (haveGroups) {
     for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
       ArrayList<Array*>* arrays = nullptr;
@@ -270,7 +275,12 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     ArrayList<Array*>* arrays = nullptr;
     if ((group->getArrays(&arrays) & 0xFF) != 0 || arrays == nullptr) return -1;
     VirtualDisk* vd = firstVdOf(group);
-    if (vd == nullptr || vd->isJoinMirrorAllowed() != 1) {
+    std::uint8_t mirrored = 0;
+    // A group whose permission word cannot be read is not shown as one
+    // without a mirror.
+    const int asked = vd != nullptr ? vd->isJoinMirrorAllowed(&mirrored) : 0;
+    if (asked != 0) return setCommandStatus(asked, "");
+    if (vd == nullptr || mirrored != 1) {
       missing = true;
       continue;
     }

@@ -221,7 +221,11 @@ SetVdPropCp::Next SetVdPropCp::setSsdCaching(Step& step) {
 
 SetVdPropCp::Next SetVdPropCp::setSecurity(Step& step) {
   std::uint8_t allowed = 0;
-  step.vd->isSecureAllowed(&allowed);
+  const int asked = kept(step.vd->isSecureAllowed(&allowed));
+  if (asked != 0) {
+    failedRow(step, "Security", "On", asked, "Failed to enable security");
+    return Next::kNextProperty;
+  }
   if (allowed != 1) {
     refuse(step, "Security", "", "Not allowed");
     return Next::kNextProperty;
@@ -241,8 +245,14 @@ SetVdPropCp::Next SetVdPropCp::setHidden(Step& step) {
   const int value = valueOf(step, TOKEN_HIDE);
   if (value != kValueOn && value != kValueOff) return Next::kNextProperty;
   const bool hide = value == kValueOn;
-  const bool allowed = (hide ? step.vd->isHideAllowed() : step.vd->isUnhideAllowed()) != 0;
-  if (!allowed) {
+  std::uint8_t allowed = 0;
+  // A permission word that cannot be read changes nothing.
+  const int asked = kept(hide ? step.vd->isHideAllowed(&allowed) : step.vd->isUnhideAllowed(&allowed));
+  if (asked != 0) {
+    failedRow(step, "Hidden", hide ? "On" : "Off", asked, hide ? "Failed to hide" : "Failed to unhide");
+    return Next::kNextProperty;
+  }
+  if (allowed == 0) {
     // A refused hide fails the command's status too.
     kept(-1);
     failedRow(step, "Hidden", hide ? "on" : "off", -1, hide ? "Hide Vd not Supported" : "UnHide Vd not Supported");

@@ -271,16 +271,27 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
   static constexpr const char* kOp = "ERASE";
   operationName_ = kOp;
   VirtualDisk* vd = step.vd;
+  // Neither a progress record nor a permission word that cannot be read
+  // lets an erase start.
   std::uint8_t progress[36] = {};
-  // A failed read counts as no erase running.
-  kept(vd->getProgress(progress));
+  int status = kept(vd->getProgress(progress));
+  if (status != 0) {
+    failedCallRow(step, kOp, status, "Failed to start ERASE");
+    return Next::kContinue;
+  }
   std::uint32_t running = 0;
   std::memcpy(&running, progress, sizeof running);
   if ((running & kRunningErase) != 0) {
     refuseRow(step, kOp, "Erase in progress");
     return Next::kContinue;
   }
-  if (vd->isEraseAllowed() == 0) {
+  std::uint8_t allowed = 0;
+  status = kept(vd->isEraseAllowed(&allowed));
+  if (status != 0) {
+    failedCallRow(step, kOp, status, "Failed to start ERASE");
+    return Next::kContinue;
+  }
+  if (allowed == 0) {
     refuseRow(step, kOp, "Start ERASE not possible");
     return Next::kContinue;
   }
@@ -313,7 +324,7 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
     refuseRow(step, kOp, "VD has OS/FS, use force");
     return Next::kContinue;
   }
-  const int status = kept(vd->startErase(type, 0, patterns[0], patterns[1]));
+  status = kept(vd->startErase(type, 0, patterns[0], patterns[1]));
   if (status != 0) failedCallRow(step, kOp, status, "Failed to start ERASE");
   else successRow(step, kOp);
   return Next::kContinue;
@@ -344,7 +355,7 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
     int (VirtualDisk::*running)(std::uint8_t*);
     const char* failedText;
     const char* notRunning;
-    int (VirtualDisk::*allowed)(std::uint8_t*);  // null: no allowed test
+    int (VirtualDisk::*allowed)(std::uint8_t*);  // null: no allowed test (BGI)
     const char* allowedFailedText;
     const char* notAllowed;
     int (VirtualDisk::*stop)();
@@ -359,8 +370,9 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
        &VirtualDisk::stopConsistencyCheck, "Failed to stop CC"},
       {kKeyBgi, "BGI", &VirtualDisk::isBgiInProgress, "Failed to stop BGI", "BGI not in progress", nullptr, nullptr,
        nullptr, &VirtualDisk::stopConsistencyCheck, "Failed to stop BGI"},
-      {kKeyErase, "ERASE", &VirtualDisk::isEraseInProgress, "Failed to stop ERASE", "ERASE not in progress", nullptr,
-       nullptr, nullptr, &VirtualDisk::stopErase, "Failed to stop ERASE"},
+      {kKeyErase, "ERASE", &VirtualDisk::isEraseInProgress, "Failed to stop ERASE", "ERASE not in progress",
+       &VirtualDisk::isStopEraseAllowed, "Failed to stop ERASE", "Stop ERASE not possible", &VirtualDisk::stopErase,
+       "Failed to stop ERASE"},
   };
   for (const Branch& b : kBranches) {
     if (!has(options, b.key)) continue;
@@ -386,9 +398,6 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
         refuseRow(step, b.op, b.notAllowed);
         return Next::kContinue;
       }
-    } else if (b.key == kKeyErase && vd->isStopEraseAllowed() == 0) {
-      refuseRow(step, b.op, "Stop ERASE not possible");
-      return Next::kContinue;
     }
     status = kept((vd->*b.stop)());
     if (status != 0) failedCallRow(step, b.op, status, b.stopFailedText);

@@ -385,7 +385,9 @@ int RmDataQdx::buildFreeSpaceConfig(UnCfgdVdOnFreeSpOnPd* plan, QdxConfig** out)
   }
   std::uint8_t target = 0;
   std::uint8_t maximum = 0;
-  adapter->getMaxLdCount(&maximum);
+  // Without the largest count no id can be told to be the last one free.
+  status = adapter->getMaxLdCount(&maximum);
+  if (status != 0) return status;
   if (findFreeTargetId(&target) != 0) return target == maximum ? 26 : -1;
   plan->setVdId(new (std::nothrow) VdIdQdx(target, 0xFFFF));
   std::uint8_t cachePolicy = 0, unevenSpans = 0;

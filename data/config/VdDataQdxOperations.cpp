@@ -232,9 +232,10 @@ int VdDataQdx::allowedBit(std::uint8_t* out, int bit, bool inverted) {
   return 0;
 }
 
+// A word that cannot be read allows nothing.
 std::uint8_t VdDataQdx::allowedAnswer(int bit) {
   std::uint8_t supported = 0;
-  if (queryAllowedOperations(&supported) != 0) return 1;
+  if (queryAllowedOperations(&supported) != 0) return 0;
   return supported != 0 ? (allowedOps_ >> bit) & 1 : 1;
 }
 
@@ -252,24 +253,19 @@ int VdDataQdx::isResumeCcBgiAllowed(std::uint8_t* out) { return allowedBit(out, 
 int VdDataQdx::isSuspendReconstructionAllowed(std::uint8_t* out) { return allowedBit(out, 19, false); }
 int VdDataQdx::isResumeReconstructionAllowed(std::uint8_t* out) { return allowedBit(out, 20, false); }
 int VdDataQdx::isSsdCachingAllowed(std::uint8_t* out) { return allowedBit(out, 14, false); }
+int VdDataQdx::isJoinMirrorAllowed(std::uint8_t* out) { return allowedBit(out, 16, false); }
+int VdDataQdx::isEraseAllowed(std::uint8_t* out) { return allowedBit(out, 21, false); }
+int VdDataQdx::isStopEraseAllowed(std::uint8_t* out) { return allowedBit(out, 22, false); }
+int VdDataQdx::isHideAllowed(std::uint8_t* out) { return allowedBit(out, 29, false); }
+int VdDataQdx::isUnhideAllowed(std::uint8_t* out) { return allowedBit(out, 30, false); }
 std::uint8_t VdDataQdx::isAllowedOpBit7() { return allowedAnswer(7); }
 std::uint8_t VdDataQdx::isAllowedOpBit8() { return allowedAnswer(8); }
 std::uint8_t VdDataQdx::isAllowedOpBit9() { return allowedAnswer(9); }
 std::uint8_t VdDataQdx::isAllowedOpBit15() { return allowedAnswer(15); }
-std::uint8_t VdDataQdx::isJoinMirrorAllowed() { return allowedAnswer(16); }
-std::uint8_t VdDataQdx::isEraseAllowed() { return allowedAnswer(21); }
-std::uint8_t VdDataQdx::isHideAllowed() { return allowedAnswer(29); }
-std::uint8_t VdDataQdx::isUnhideAllowed() { return allowedAnswer(30); }
-
-std::uint8_t VdDataQdx::isStopEraseAllowed() {
-  std::uint8_t supported = 0;
-  queryAllowedOperations(&supported);
-  return supported != 0 ? (allowedOps_ >> 22) & 1 : 1;
-}
 
 std::uint8_t VdDataQdx::isAllowedOpBit26() {
   std::uint8_t supported = 0;
-  if (queryAllowedOperations(&supported) != 0) return 1;
+  if (queryAllowedOperations(&supported) != 0) return 0;
   return supported != 0 ? (allowedOps_ >> 26) & 1 : 0;
 }
 

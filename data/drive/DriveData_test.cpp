@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "model/element/Array.h"
+#include "data/ArrayDataQdx.h"
+#include "model/element/RaidElementFactory.h"
 #include "hwsim/Json.h"
 #include "cli/services/DocumentTree.h"
 #include "data/drive/ExtEnclList.h"
@@ -191,6 +194,27 @@ TEST_F(DriveDataTest, DedicatedHotSpareReachesArrayVirtualDriveAndReports) {
   rm->getPdByDeviceId(12)->getArray(&dataArray);
   dataArray->getDedicatedSpares(&dedicated);
   EXPECT_EQ(dedicated, nullptr);
+}
+
+TEST_F(DriveDataTest, ASpareForAnArrayWhoseReferenceCannotBeReadIsNotSent) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  Array* dataArray = nullptr;
+  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_NE(dataArray, nullptr);
+  // An array the configuration holds no record of: its reference is unknown,
+  // and no other array's (reference 0, say) may stand in for it.
+  std::unique_ptr<RaidElement> missing(RaidElementFactory::getInstance()->create(
+      kElementArray, new ArrayDataQdx(mgmt(), new ArrayIdQdx(7)), mgmt()));
+  ASSERT_NE(missing, nullptr);
+  std::uint16_t ref = 0;
+  ASSERT_NE(static_cast<Array*>(missing.get())->getArrayRef(&ref), 0);
+  ArrayList<Array*> arrays;
+  arrays.add(dataArray);
+  arrays.add(static_cast<Array*>(missing.get()));
+  journalOn();
+  EXPECT_NE(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0), 0);
+  EXPECT_TRUE(dcmds(0x04040000).empty());
 }
 
 TEST_F(DriveDataTest, SpinUpRetriesABusyControllerABoundedNumberOfTimes) {

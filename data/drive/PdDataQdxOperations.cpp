@@ -171,9 +171,13 @@ int PdDataQdx::makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, 
   if (arrays != nullptr) {
     const std::uint16_t count = arrays->getCount() < 16 ? arrays->getCount() : 16;
     entry.arrayCount = static_cast<std::uint8_t>(count);
+    // An array whose reference cannot be read is not named by another's:
+    // nothing is sent then.
     for (std::uint16_t i = 0; i < count; ++i) {
       std::uint16_t ref = 0;
-      arrays->get(i)->getArrayRef(&ref);
+      if (arrays->get(i) == nullptr) return -1;
+      status = arrays->get(i)->getArrayRef(&ref);
+      if (status != 0) return status;
       entry.arrayRef[i] = ref;
     }
   }

@@ -48,6 +48,11 @@ std::uint32_t DcmdQdxDpParams::getTransferLength() const {
 
 std::uint16_t DcmdQdxDpParams::getFlags() const {
   const QdxOpcodeRow* row = findQdxCommonOpcode(opcode_);
+  // A command that moves as many bytes as its caller gives moves none when
+  // given no buffer: it goes without a direction, its arguments in the
+  // mailbox alone (the link configuration, say).
+  if (row != nullptr && row->length.kind == QdxLength::kSize && getData() == nullptr && dataSize_ == 0)
+    return qdxFlagsFor(static_cast<std::uint8_t>(QdxDirection::kNone));
   return qdxFlagsFor(static_cast<std::uint8_t>(row != nullptr ? row->direction : QdxDirection::kRead));
 }
 

@@ -113,6 +113,12 @@ TEST(QdxOpcodeTableTest, EveryCommonOpcodeBuildsItsFrame) {
         EXPECT_EQ(frame[28 + b], want) << "frame mailbox byte " << b;
       }
     }
+    // Given no buffer, a command whose length is the caller's moves nothing
+    // and goes without a direction; every other keeps the table's.
+    DcmdQdxDpParams bare(row.opcode, 0, 0, 0, nullptr, 0);
+    const std::uint16_t bareFlags = row.lengthKind == TableRow::kSize ? 0x0001 : row.flags;
+    EXPECT_EQ(bare.getFlags(), bareFlags) << text;
+    EXPECT_EQ(u16(bare.getFrame()->getBuffer(), 16), bareFlags) << text;
   }
 }
 
