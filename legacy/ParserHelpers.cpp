@@ -1,14 +1,5 @@
 #include "legacy/ParserHelpers.h"
 
-bool isCalendarDate(unsigned year, unsigned month, unsigned day) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  unsigned days = kDays[month - 1];
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month == 2 && leap) days = 29;
-  return day <= days;
-}
-
 int daylightSavingNow() {
   const std::time_t now = std::time(nullptr);
   if (now == static_cast<std::time_t>(-1)) return 0;
@@ -17,14 +8,6 @@ int daylightSavingNow() {
   return local.tm_isdst > 0 ? local.tm_isdst : 0;
 }
 
-namespace {
-
-// The controller keeps a start time as 32-bit seconds from 2000 on: the
-// last whole year it holds.
-constexpr unsigned kLastStartYear = 2135;
-
-}  // namespace
-
 bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTime) {
   long long date = 0;
   if (!takeNumber(tokens, datePosition, 0, 0x7FFFFFFF, &date)) return false;
@@ -32,7 +15,7 @@ bool readStartTime(TokenList* tokens, std::size_t datePosition, std::tm* startTi
   const unsigned year = value / 10000u;
   const unsigned month = (value % 10000u) / 100u;
   const unsigned day = value % 100u;
-  if (year < 2000 || year > kLastStartYear || !isCalendarDate(year, month, day)) return false;
+  if (year < 2000 || year > kLastControllerYear || !isCalendarDate(year, month, day)) return false;
   long long hour = 0;
   if (!takeNumber(tokens, datePosition + 1, 0, 23, &hour)) return false;
   std::tm time{};

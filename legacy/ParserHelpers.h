@@ -5,6 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "cli/services/CalendarDate.h"
 #include "legacy/Parser.h"
 
 inline bool codeIn(const Token* token, std::initializer_list<std::uint16_t> codes) {
@@ -35,7 +36,6 @@ inline bool takeNumber(TokenList* tokens, std::size_t position, long long min, l
 
 // A date of the calendar: month 1-12, day within the month, leap years by
 // the Gregorian rule.
-bool isCalendarDate(unsigned year, unsigned month, unsigned day);
 // The daylight-saving flag of the current local time; 0 when the clock
 // cannot be read.
 int daylightSavingNow();

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "model/element/Adapter.h"
+#include "cli/services/CalendarDate.h"
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/KeyValue.h"
 #include "model/element/RaidElementId.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr std::uint32_t kContinuous = 0xFFFFFFFF;
 // The largest number of hours whose seconds fit in 32 bits.
 constexpr long long kMaxDelayHours = 1193046;
-// The controller keeps start times as 32-bit seconds from 2000 on.
-constexpr long long kLastYear = 2135;
 
 const char* ccModeName(std::uint8_t mode) {
   static const char* const kNames[] = {"Disabled", "Sequential", "Concurrent", "Invalid"};
@@ -235,7 +234,7 @@ void setCc(CtrlCommand& run) {
         if (parts < 4) start[parts] = value;
         if (++parts != 4) break;
         const long long year = start[0], month = start[1], day = start[2], hour = start[3];
-        if (year < 2000 || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23) {
+        if (year < 2000 || year > kLastControllerYear || !isCalendarDate(year, month, day) || hour < 0 || hour > 23) {
           run.refuse("CC Starttime", "Invalid Time");
           break;
         }

@@ -59,14 +59,6 @@ void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std:
   row["ErrCd"] = number(code);
 }
 
-bool isValidDate(long long year, long long month, long long day) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int length = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return day <= length;
-}
-
 int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
              std::uint32_t size) {
   return sendDcmd(controller, opcode, mbox0, 0, 0, data, size);

@@ -135,8 +135,6 @@ bool parseWhole(const std::string& value, long long* out);
 // "Value" "-", "ErrMsg", "ErrCd".
 void fillFailedPropertyRow(json::Object& row, std::uint8_t ctrlIndex, const std::string& name,
                            const std::string& message, long code);
-// A real calendar date (Gregorian leap years).
-bool isValidDate(long long year, long long month, long long day);
 // One firmware command through the request path; its status.
 int sendDcmd(Controller* controller, std::uint32_t opcode, std::uint32_t mbox0, void* data,
              std::uint32_t size);

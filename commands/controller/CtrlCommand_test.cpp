@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/controller/CtrlCommand.h"
+#include "cli/services/CalendarDate.h"
 
 namespace {
 
@@ -32,15 +33,15 @@ TEST(CtrlCommandTest, WholeNumbersOnly) {
 }
 
 TEST(CtrlCommandTest, DatesFollowTheCalendar) {
-  EXPECT_TRUE(ctrlcmd::isValidDate(2024, 2, 29));
-  EXPECT_TRUE(ctrlcmd::isValidDate(2000, 2, 29));
-  EXPECT_FALSE(ctrlcmd::isValidDate(2100, 2, 29)) << "2100 is no leap year";
-  EXPECT_FALSE(ctrlcmd::isValidDate(2023, 2, 29));
-  EXPECT_FALSE(ctrlcmd::isValidDate(2024, 4, 31));
-  EXPECT_FALSE(ctrlcmd::isValidDate(2024, 13, 1));
-  EXPECT_FALSE(ctrlcmd::isValidDate(2024, 0, 1));
-  EXPECT_FALSE(ctrlcmd::isValidDate(2024, 1, 0));
-  EXPECT_TRUE(ctrlcmd::isValidDate(2024, 12, 31));
+  EXPECT_TRUE(isCalendarDate(2024, 2, 29));
+  EXPECT_TRUE(isCalendarDate(2000, 2, 29));
+  EXPECT_FALSE(isCalendarDate(2100, 2, 29)) << "2100 is no leap year";
+  EXPECT_FALSE(isCalendarDate(2023, 2, 29));
+  EXPECT_FALSE(isCalendarDate(2024, 4, 31));
+  EXPECT_FALSE(isCalendarDate(2024, 13, 1));
+  EXPECT_FALSE(isCalendarDate(2024, 0, 1));
+  EXPECT_FALSE(isCalendarDate(2024, 1, 0));
+  EXPECT_TRUE(isCalendarDate(2024, 12, 31));
 }
 
 TEST(CtrlCommandTest, RefusalsAddTheirRowAndNothingElse) {

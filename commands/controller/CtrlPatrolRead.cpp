@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "model/element/Adapter.h"
+#include "cli/services/CalendarDate.h"
 #include "cli/services/ArrayList.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/services/MessageCatalogue.h"
@@ -15,7 +16,6 @@ using ctrlcmd::format;
 namespace {
 
 constexpr std::uint16_t kPdOnline = 24;
-constexpr long long kLastYear = 2135;
 
 std::string prStateText(CtrlCommand& run, int state, int* rowStatus) {
   switch (state) {
@@ -126,7 +126,7 @@ namespace {
 
 void prStartTime(CtrlCommand& run, const long long (&parts)[4]) {
   const long long year = parts[0], month = parts[1], day = parts[2], hour = parts[3];
-  if (year < 2000 || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23)
+  if (year < 2000 || year > kLastControllerYear || !isCalendarDate(year, month, day) || hour < 0 || hour > 23)
     return run.refuse("PR Starttime", "Invalid Time");
   if (run.checking) return;
   std::tm tm{};

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "model/element/Adapter.h"
+#include "cli/services/CalendarDate.h"
 #include "model/controller/Controller.h"
 #include "cli/frontend/KeyValue.h"
 #include "cli/framework/RVCliRootCp.h"
@@ -23,8 +24,6 @@ constexpr std::uint32_t kTimeSet = 0x01080102;
 constexpr std::uint32_t kSbrRead = 0x010EE100;
 constexpr std::size_t kSbrHeader = 7;
 constexpr std::size_t kSbrData = 256;
-// The controller keeps its clock as 32-bit seconds from 2000 on.
-constexpr long long kLastYear = 2135;
 
 struct ControllerTime {
   std::uint16_t year;
@@ -96,7 +95,7 @@ void setTime(CtrlCommand& run) {
     run.refuse(name, "CTRL_TIME_SET failed");
     return;
   }
-  if (!valid || year > kLastYear || !ctrlcmd::isValidDate(year, month, day) || hour < 0 || hour > 23 ||
+  if (!valid || year > kLastControllerYear || !isCalendarDate(year, month, day) || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59)
     return run.refuse(name, "Invalid Time");
   if (run.checking) return;
