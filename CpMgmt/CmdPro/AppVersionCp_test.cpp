@@ -290,6 +290,33 @@ TEST_F(AppVersionCpTest, UsageTextByEditionAndWording) {
   EXPECT_NE(f.find("quendixf -AdpNameRtn -aN|-a0,1,2|-aALL \n"), std::string::npos);
 }
 
+struct ExpectedPage {
+  const char* keyword;
+  const char* page;      // for any OEM identifier but 2
+  const char* oem2Page;  // null: the same page
+};
+
+constexpr ExpectedPage kExpectedPages[] = {
+#include "CpMgmt/CmdPro/LegacyHelpPages_test.inc"
+};
+
+// Every page byte for byte, in both wordings.
+TEST_F(AppVersionCpTest, EveryPageAsItPrints) {
+  edition(true, true);
+  std::set<std::string> keywords;
+  for (const ExpectedPage& expected : kExpectedPages) {
+    SCOPED_TRACE(expected.keyword);
+    keywords.insert(expected.keyword);
+    EXPECT_EQ(help(expected.keyword, 1), expected.page);
+    EXPECT_EQ(help(expected.keyword, 2), expected.oem2Page != nullptr ? expected.oem2Page : expected.page);
+  }
+  std::set<std::string> rows;
+  for (const LegacyHelpRow& row : legacyHelpRows()) {
+    if (row.first != LegacyHelpRow::kUsage) rows.insert(row.keyword);
+  }
+  EXPECT_EQ(keywords, rows);
+}
+
 TEST_F(AppVersionCpTest, EveryKeywordPrintsItsPage) {
   edition(true, true);
   std::set<std::string> seen;

@@ -246,6 +246,11 @@ int bracketList(ScanSession& s, std::uint16_t code, const char* text, std::size_
   return code;
 }
 
+// The free word being read is the one right after LEGACY.
+bool followsLegacy(const ScanSession& s) {
+  return s.tokens != nullptr && !s.tokens->empty() && s.tokens->back()->getCode() == TOKEN_LEGACY;
+}
+
 int freeWord(ScanSession& s, const char* text, std::size_t length) {
   s.value = trimmed(text, length);
   ScanFlags& f = s.flags;
@@ -259,7 +264,11 @@ int freeWord(ScanSession& s, const char* text, std::size_t length) {
     lookupKeyword(s.table, f.lookupContext, word.c_str(), &found, nullptr);
     if (codeIn(found, {TOKEN_PAGE, TOKEN_PAGEBRK, TOKEN_SILENT, TOKEN_NOLOG, TOKEN_JSON})) {
       code = f.signedValue ? std::uint16_t{TOKEN_ALPHANUM_CONSTANT} : found;
-    } else if (codeIn(found, {TOKEN_HELP, TOKEN_HELP_SHT, TOKEN_Q_MARK, TOKEN_KEYID})) {
+    } else if (codeIn(found, {TOKEN_HELP, TOKEN_HELP_SHT, TOKEN_Q_MARK})) {
+      // The word after LEGACY names the older-syntax help page, and the
+      // help words name the page of the help option itself.
+      if (!followsLegacy(s)) code = found;
+    } else if (found == TOKEN_KEYID) {
       code = found;
     } else if (found == TOKEN_APP_LOG_FILE_NAME) {
       code = found;

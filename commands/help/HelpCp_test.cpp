@@ -154,18 +154,119 @@ TEST_F(HelpTableTest, EditionValuesOfTheTable) {
   EXPECT_EQ(detailOem, (std::set<int>{4, 6, 9, 95}));
 }
 
-// The detailed entry of a command carries its short entry's CPID, so the
-// detail switch finds it whenever the short one is shown.
-TEST_F(HelpTableTest, DetailedEntriesTakeTheirShortEntrysCpid) {
-  const struct {
-    int shortNumber;
-    int detailedNumber;
-  } pairs[] = {{44, 40}, {45, 41}, {69, 66}, {136, 137}, {266, 269}, {323, 338}, {324, 339},
-               {328, 341}, {327, 342}};
-  for (const auto& pair : pairs) {
-    EXPECT_EQ(shortEntry(pair.shortNumber).getCpid(), detailedEntry(pair.detailedNumber).getCpid())
-        << pair.shortNumber;
+// Every entry's CPID and edition value; entries not listed carry 0 and 0.
+// A detailed entry need not share its short entry's CPID: the detailed
+// entries of vfmap, for one, stay eligible without the vfmap processor.
+TEST_F(HelpTableTest, EveryEntryCarriesItsCpidAndEdition) {
+  constexpr bool kShort = false, kDetailed = true;
+  struct Ids {
+    bool detailed;
+    int number;
+    unsigned cpid;
+    unsigned edition;
+  };
+  const Ids listed[] = {
+    {kShort, 6, TOKEN_CPID_ADD_VD, 255}, {kShort, 7, TOKEN_CPID_ADD_VD, 2},
+    {kShort, 8, TOKEN_CPID_ADD_VD, 255}, {kShort, 9, TOKEN_CPID_ADD_VD, 2},
+    {kShort, 10, TOKEN_CPID_ADD_VD, 255}, {kShort, 11, TOKEN_CPID_ADD_VD, 255},
+    {kShort, 12, TOKEN_CPID_ADD_VD, 2}, {kShort, 17, TOKEN_CPID_DEL_VD, 0},
+    {kShort, 21, TOKEN_CPID_CTRL_INFO, 255}, {kShort, 24, TOKEN_CPID_SET_SASADDRESS, 0},
+    {kShort, 25, TOKEN_CPID_CTRL_START_DIAG, 0},
+    {kShort, 31, TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0},
+    {kShort, 32, TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0},
+    {kShort, 33, TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0},
+    {kShort, 34, TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0}, {kShort, 40, TOKEN_CPID_SHOW_DG, 0},
+    {kShort, 41, TOKEN_CPID_SHOW_DG, 0}, {kShort, 42, TOKEN_CPID_SHOW_DG, 0},
+    {kShort, 43, TOKEN_CPID_SHOW_DG, 0}, {kShort, 44, TOKEN_CPID_DG_MIRROR, 0},
+    {kShort, 45, TOKEN_CPID_DG_MIRROR, 0}, {kShort, 46, TOKEN_CPID_SHOW_FREESPACE, 0},
+    {kShort, 47, TOKEN_CPID_FOREIGN, 0}, {kShort, 48, TOKEN_CPID_FOREIGN, 0},
+    {kShort, 49, TOKEN_CPID_FOREIGN, 0}, {kShort, 50, TOKEN_CPID_SET_VD_PROPERTY, 0},
+    {kShort, 55, TOKEN_CPID_FSHINT, 255}, {kShort, 56, TOKEN_CPID_FSHINT, 255},
+    {kShort, 57, TOKEN_CPID_VD_EXPANSION, 0}, {kShort, 58, TOKEN_CPID_SET_VPD, 0},
+    {kShort, 59, TOKEN_CPID_GET_VPD, 0}, {kShort, 60, TOKEN_CPID_SET_PERSISTENTPAGE, 0},
+    {kShort, 68, TOKEN_CPID_SHOW_DRIVE_INFO, 255}, {kShort, 69, TOKEN_CPID_SHOW_DRV_OPER_STAT, 0},
+    {kShort, 97, TOKEN_CPID_SET_VD_PROPERTY, 255}, {kShort, 98, TOKEN_CPID_SET_VD_PROPERTY, 2},
+    {kShort, 136, TOKEN_CPID_PRESERVED_CACHE, 0}, {kShort, 143, TOKEN_CPID_RAWDATA, 255},
+    {kShort, 238, TOKEN_CPID_SET_FACTORY_DEFAULTS, 0},
+    {kShort, 239, TOKEN_CPID_SET_FACTORY_SETTINGS, 0},
+    {kShort, 240, TOKEN_CPID_SET_FACTORY_SETTINGS, 0}, {kShort, 243, TOKEN_CPID_CTRL_FWPAKFLASH, 0},
+    {kShort, 245, TOKEN_CPID_FLUSH_CACHE, 255}, {kShort, 246, TOKEN_CPID_FLUSH_CACHE, 255},
+    {kShort, 247, TOKEN_CPID_FLUSH_CACHE, 255},
+    {kShort, 248, TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0},
+    {kShort, 263, TOKEN_CPID_BBU_RETENTIONTEST, 0}, {kShort, 267, TOKEN_CPID_CTRL_BBUMFG, 0},
+    {kShort, 268, TOKEN_CPID_CTRL_SCAPVPD, 255}, {kShort, 273, TOKEN_CPID_CTRL_SCAPVPD, 255},
+    {kShort, 275, TOKEN_CPID_BBU_RETENTIONTEST, 0}, {kShort, 285, TOKEN_CPID_DFFDIAG, 255},
+    {kShort, 286, TOKEN_CPID_DFFDIAG, 255}, {kShort, 287, TOKEN_CPID_DFFDIAG, 255},
+    {kShort, 288, TOKEN_CPID_DELZAVAZIDERU, 255}, {kShort, 291, TOKEN_CPID_CTRL_SHUTDOWN, 0},
+    {kShort, 292, TOKEN_CPID_CTRL_CONNECTORMODE, 0},
+    {kShort, 293, TOKEN_CPID_CTRL_CONNECTORMODE, 0}, {kShort, 296, TOKEN_CPID_SUBOEMID, 0},
+    {kShort, 297, TOKEN_CPID_SUBOEMID, 0}, {kShort, 298, TOKEN_CPID_MFGSETTINGS, 0},
+    {kShort, 299, TOKEN_CPID_BBMT, 0}, {kShort, 300, TOKEN_CPID_BBMT, 0},
+    {kShort, 301, TOKEN_CPID_NVRAM, 0}, {kShort, 302, TOKEN_CPID_CTRL_FORMAT, 255},
+    {kShort, 303, TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0},
+    {kShort, 304, TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0}, {kShort, 306, TOKEN_CPID_CTRL_MEM_SCRUB, 0},
+    {kShort, 307, TOKEN_CPID_CTRL_MEM_SCRUB, 0}, {kShort, 323, TOKEN_CPID_LD_VFMAP, 0},
+    {kShort, 324, TOKEN_CPID_LD_VFMAP, 0}, {kDetailed, 3, TOKEN_CPID_ADD_VD, 255},
+    {kDetailed, 4, TOKEN_CPID_ADD_VD, 2}, {kDetailed, 5, TOKEN_CPID_ADD_VD, 255},
+    {kDetailed, 6, TOKEN_CPID_ADD_VD, 2}, {kDetailed, 7, TOKEN_CPID_ADD_VD, 255},
+    {kDetailed, 8, TOKEN_CPID_ADD_VD, 255}, {kDetailed, 9, TOKEN_CPID_ADD_VD, 2},
+    {kDetailed, 17, TOKEN_CPID_CTRL_INFO, 255}, {kDetailed, 20, TOKEN_CPID_SET_SASADDRESS, 0},
+    {kDetailed, 21, TOKEN_CPID_CTRL_START_DIAG, 0},
+    {kDetailed, 27, TOKEN_CPID_CTRL_GET_FACTORY_SETTINGS, 0},
+    {kDetailed, 28, TOKEN_CPID_CTRL_SET_FACTORY_SETTINGS, 0},
+    {kDetailed, 29, TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0},
+    {kDetailed, 30, TOKEN_CPID_CTRL_COMPARE_FACTORY_SETTINGS, 0},
+    {kDetailed, 36, TOKEN_CPID_DEL_VD, 0}, {kDetailed, 37, TOKEN_CPID_SHOW_DG, 0},
+    {kDetailed, 38, TOKEN_CPID_SHOW_DG, 0}, {kDetailed, 39, TOKEN_CPID_SHOW_DG, 0},
+    {kDetailed, 40, TOKEN_CPID_SHOW_DG, 0}, {kDetailed, 41, TOKEN_CPID_SHOW_DG, 0},
+    {kDetailed, 42, TOKEN_CPID_SHOW_DG, 0}, {kDetailed, 43, TOKEN_CPID_SHOW_FREESPACE, 0},
+    {kDetailed, 44, TOKEN_CPID_FOREIGN, 0}, {kDetailed, 45, TOKEN_CPID_FOREIGN, 0},
+    {kDetailed, 46, TOKEN_CPID_FOREIGN, 0}, {kDetailed, 47, TOKEN_CPID_SET_VD_PROPERTY, 0},
+    {kDetailed, 52, TOKEN_CPID_FSHINT, 255}, {kDetailed, 53, TOKEN_CPID_FSHINT, 255},
+    {kDetailed, 54, TOKEN_CPID_VD_EXPANSION, 0}, {kDetailed, 55, TOKEN_CPID_SET_VPD, 0},
+    {kDetailed, 56, TOKEN_CPID_GET_VPD, 0}, {kDetailed, 57, TOKEN_CPID_SET_PERSISTENTPAGE, 0},
+    {kDetailed, 65, TOKEN_CPID_SHOW_DRIVE_INFO, 255},
+    {kDetailed, 66, TOKEN_CPID_SHOW_DRIVE_INFO, 0},
+    {kDetailed, 94, TOKEN_CPID_SET_VD_PROPERTY, 255},
+    {kDetailed, 95, TOKEN_CPID_SET_VD_PROPERTY, 2}, {kDetailed, 144, TOKEN_CPID_RAWDATA, 255},
+    {kDetailed, 249, TOKEN_CPID_SET_FACTORY_DEFAULTS, 0},
+    {kDetailed, 250, TOKEN_CPID_SET_FACTORY_SETTINGS, 0},
+    {kDetailed, 251, TOKEN_CPID_SET_FACTORY_SETTINGS, 0},
+    {kDetailed, 254, TOKEN_CPID_CTRL_FWPAKFLASH, 0}, {kDetailed, 256, TOKEN_CPID_FLUSH_CACHE, 255},
+    {kDetailed, 257, TOKEN_CPID_FLUSH_CACHE, 255}, {kDetailed, 258, TOKEN_CPID_FLUSH_CACHE, 255},
+    {kDetailed, 262, TOKEN_CPID_FACTORY_SET_PCILINKSPPED, 0},
+    {kDetailed, 269, TOKEN_CPID_CTRL_BBUSET, 0}, {kDetailed, 273, TOKEN_CPID_BBU_RETENTIONTEST, 0},
+    {kDetailed, 279, TOKEN_CPID_CTRL_BBUMFG, 0}, {kDetailed, 280, TOKEN_CPID_CTRL_SCAPVPD, 255},
+    {kDetailed, 282, TOKEN_CPID_BBU_RETENTIONTEST, 0},
+    {kDetailed, 287, TOKEN_CPID_CTRL_SCAPVPD, 255}, {kDetailed, 298, TOKEN_CPID_DFFDIAG, 255},
+    {kDetailed, 299, TOKEN_CPID_DFFDIAG, 255}, {kDetailed, 300, TOKEN_CPID_DFFDIAG, 255},
+    {kDetailed, 301, TOKEN_CPID_DELZAVAZIDERU, 255}, {kDetailed, 305, TOKEN_CPID_CTRL_SHUTDOWN, 0},
+    {kDetailed, 306, TOKEN_CPID_CTRL_CONNECTORMODE, 0},
+    {kDetailed, 307, TOKEN_CPID_CTRL_CONNECTORMODE, 0}, {kDetailed, 310, TOKEN_CPID_SUBOEMID, 0},
+    {kDetailed, 311, TOKEN_CPID_SUBOEMID, 0}, {kDetailed, 312, TOKEN_CPID_MFGSETTINGS, 0},
+    {kDetailed, 313, TOKEN_CPID_BBMT, 0}, {kDetailed, 314, TOKEN_CPID_BBMT, 0},
+    {kDetailed, 315, TOKEN_CPID_NVRAM, 0}, {kDetailed, 316, TOKEN_CPID_CTRL_FORMAT, 255},
+    {kDetailed, 317, TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0},
+    {kDetailed, 318, TOKEN_CPID_FACTORY_HWDEVICE_PAGE, 0},
+    {kDetailed, 320, TOKEN_CPID_CTRL_MEM_SCRUB, 0}, {kDetailed, 321, TOKEN_CPID_CTRL_MEM_SCRUB, 0},
+    {kDetailed, 339, TOKEN_CPID_SET_VD_PROPERTY, 0}, {kDetailed, 341, TOKEN_CPID_SET_GET_CONFIG, 0},
+    {kDetailed, 342, TOKEN_CPID_SET_GET_CONFIG, 0},
+  };
+  std::vector<Ids> expected;
+  for (int n = 1; n <= static_cast<int>(kHelpShortEntryCount); ++n) expected.push_back({kShort, n, 0, 0});
+  for (int n = 1; n <= static_cast<int>(kHelpDetailedEntryCount); ++n) expected.push_back({kDetailed, n, 0, 0});
+  for (const Ids& ids : listed) {
+    const std::size_t at = (ids.detailed ? kHelpShortEntryCount : 0) + static_cast<std::size_t>(ids.number - 1);
+    ASSERT_LT(at, expected.size());
+    expected[at] = ids;
   }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Ids& ids = expected[i];
+    EXPECT_EQ(table[i].getCpid(), ids.cpid) << (ids.detailed ? "detailed " : "short ") << ids.number;
+    EXPECT_EQ(table[i].getEdition(), ids.edition) << (ids.detailed ? "detailed " : "short ") << ids.number;
+  }
+  EXPECT_EQ(table.back().getCpid(), 0u);
+  EXPECT_EQ(table.back().getEdition(), 0u);
 }
 
 // Runs HelpCp on a command line as the front end parses it.
@@ -309,6 +410,22 @@ TEST_F(HelpCpTest, HiddenEntriesDoNotCountForTheDetailSwitch) {
   EXPECT_EQ(run("/c0/v0 set wrcache help"), banner() + ostrind(shortText(97) + shortText(98)));
   restoreBuildToolEdition();
   EXPECT_EQ(run("/c0/v0 set wrcache help"), banner() + detailedText(94) + "\n\n");
+}
+
+// The vfmap processor is not registered, so its short entries are hidden;
+// its detailed entries follow their own CPIDs (none, and the VD property
+// processor's).
+TEST_F(HelpCpTest, DetailedEntriesFollowTheirOwnCpid) {
+  const std::string nothing =
+      banner() + "\nCould not find help for the given combination of commands\n\n" + generalHelp();
+  EXPECT_EQ(run("/c0/v0 show vfmap verbose help"), banner() + detailedText(338) + "\n\n");
+  EXPECT_EQ(run("/c0/v0 set vfmap verbose help"), nothing);
+  registeredCpidsMutable().push_back(TOKEN_CPID_SET_VD_PROPERTY);
+  EXPECT_EQ(run("/c0/v0 set vfmap verbose help"), banner() + detailedText(339) + "\n\n");
+  EXPECT_EQ(run("/c0/dall split mirror verbose help"), banner() + detailedText(40) + "\n\n");
+  registeredCpidsMutable().clear();
+  EXPECT_EQ(run("/c0/v0 show vfmap verbose help"), banner() + detailedText(338) + "\n\n");
+  EXPECT_EQ(run("/c0/dall split mirror verbose help"), nothing);
 }
 
 TEST_F(HelpCpTest, JsonRunIsOneDocumentCarryingTheText) {

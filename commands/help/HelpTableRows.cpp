@@ -1734,7 +1734,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_SPLIT, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_SPLIT, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
     // detailed 41: /cx/dall add mirror src
     {"NAME: Add mirror\n"
      "\n"
@@ -1751,7 +1751,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/dall - specifies all the drive groups.\n",
-     TOKEN_CPID_DG_MIRROR, 0, 5, {TOKEN_TAG_ADD, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SHOW_DG, 0, 5, {TOKEN_TAG_ADD, TOKEN_DGALL, TOKEN_TAG_DG, TOKEN_MIRROR, TOKEN_TAG_DETAILED}},
     // detailed 42: /cx/dx show all
     {"NAME: Show drive group details\n"
      "\n"
@@ -2057,7 +2057,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "/cx - specifies the controller where X is the controller index.\n"
      "/ex - specifies the enclosure where X is the enclosure id (optional).\n"
      "/sx - specifies the slot where X is the slot number.\n",
-     TOKEN_CPID_SHOW_DRV_OPER_STAT, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_SMART, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SHOW_DRIVE_INFO, 0, 4, {TOKEN_TAG_SLOT, TOKEN_TAG_SHOW, TOKEN_SMART, TOKEN_TAG_DETAILED}},
     // detailed 67: /cx[/ex]/sx show patrolRead
     {"NAME: Show patrol read\n"
      "\n"
@@ -2946,7 +2946,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_PRESERVED_CACHE, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_PRESERVED_CACHE, TOKEN_TAG_DETAILED}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_DEL, TOKEN_PRESERVED_CACHE, TOKEN_TAG_DETAILED}},
     // detailed 138: /cx[/ex]/sx download src
     {"NAME: Download drive firmware\n"
      "\n"
@@ -4418,7 +4418,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/bbu - specifies the battery backup unit.\n",
-     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TAG_BBU, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_CTRL_BBUSET, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_TAG_BBU, TOKEN_TAG_DETAILED}},
     // detailed 270: /cx/bbu show modes
     {"NAME: Show BBU modes\n"
      "\n"
@@ -5192,7 +5192,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
+     0, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SHOW, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
     // detailed 339: /cx/vx set vfmap
     {"NAME: Set VF map\n"
      "\n"
@@ -5203,7 +5203,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n"
      "/vx - specifies the virtual drive where X is the virtual drive number.\n",
-     TOKEN_CPID_LD_VFMAP, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SET_VD_PROPERTY, 0, 4, {TOKEN_TAG_VD, TOKEN_TAG_SET, TOKEN_VFMAP, TOKEN_TAG_DETAILED}},
     // detailed 340: /cx show AliLog
     {"NAME: show every information of the controller \n"
      "\n"
@@ -5225,7 +5225,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SET_GET_CONFIG, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_SET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
     // detailed 342: /cx get config file
     {"NAME: Get config\n"
      "\n"
@@ -5236,7 +5236,7 @@ constexpr HelpEntry kHelpEntryRows[] = {
      "\n"
      "CONVENTION:\n"
      "/cx - specifies the controller where X is the controller index.\n",
-     0, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
+     TOKEN_CPID_SET_GET_CONFIG, 0, 4, {TOKEN_TAG_CTRL, TOKEN_TAG_GET, TOKEN_CONFIG, TOKEN_TAG_DETAILED}},
     // detailed 343: /cx/dx set transport
     {"NAME: Set transport\n"
      "\n"
