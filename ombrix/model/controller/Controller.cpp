@@ -202,6 +202,11 @@ void Controller::throwCliError(int code) { raiseCliError(nullptr, static_cast<un
 
 void Controller::throwLibraryError() { raiseApiError(); }
 
+void Controller::showFailure(const QZ_Exception& failure) {
+  std::cerr << failure.getMessage() << std::endl;
+  if (theShell != nullptr) theShell->noteFailure();
+}
+
 int Controller::intPower(int base, int exponent) {
   // Wraps like the 32-bit multiplication it stands for, without overflow.
   uint32_t result = 1;
