@@ -145,21 +145,27 @@ TEST_F(CmlBeskMaintain, RebuildOntoAFreeDriveASpareAndRefusals) {
     std::vector<int> drives;
     uint32_t api;
     std::vector<std::string> commands;
+    json hook = nullptr;  // a reading that fails: its own error, nothing sent
   } cases[] = {
       {"a unit in order", 0, {12}, 49, {}},
       {"onto a member of another unit", 1, {0}, 53, {}},
       {"onto a single disk", 1, {10}, 53, {}},
+      {"onto a spare whose kind cannot be read", 1, {11}, 0, {},
+       {{"qzParam", "0x304/9"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}}},
       {"onto a free drive: a CBOD first", 1, {12}, 0, {"74 u0 14 00", "09 u1 05 00", "17 u1 80 00"}},
       {"while it rebuilds", 1, {13}, 50, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.hook.is_null()) addHook(c.hook);
     PortSpy::instance().reset();
     CmlClearLastError();
     CmlAddressList128 drives = list({});
     for (int p : c.drives) drives.entry[drives.count++] = port(0, p);
-    EXPECT_EQ(CmlBeskRebuildUnit(&ctx_, unit(0, c.unit), &drives), c.api ? -1 : 0) << cmltest::lastErrorText();
-    EXPECT_EQ(CmlGetLastApiError(), c.api);
+    const bool fails = c.api != 0 || !c.hook.is_null();
+    EXPECT_EQ(CmlBeskRebuildUnit(&ctx_, unit(0, c.unit), &drives), fails ? -1 : 0) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlGetLastApiError(), c.api) << cmltest::lastErrorText();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C") != std::string::npos, !c.hook.is_null());
     EXPECT_EQ(commands(), c.commands);
   }
   // The rebuilt member is the new drive; its CBOD is gone.
