@@ -23,14 +23,6 @@ constexpr int kInvalidOperation = 24;
 constexpr int kInvalidCommand = 31;
 constexpr int kCommandSyntax = 32;
 constexpr int kInvalidUnitConfiguration = 18;
-constexpr int kHelpArgument = 13;
-
-// "help" and "?" end a command line: anything after them is refused.
-void requireNothingAfterHelp(std::stringstream& words) {
-  words >> std::ws;
-  if (!words.eof()) Controller::throwCliError(kHelpArgument);
-}
-
 }  // namespace
 
 Controller::Controller(const std::string& name, int number, CmlAddress address)
@@ -153,7 +145,8 @@ int Controller::processCommand(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) throwCliError(kCommandSyntax);
   if (word == "help" || word == "?") {
-    requireNothingAfterHelp(words);
+    // The whole help of the controller, whatever follows, as a unit, port
+    // or phy gives its own.
     theShell->getHelp()->printControllerHelp("all");
   } else if (word == "set") {
     setCommand(words);
