@@ -59,6 +59,8 @@ void ControllerMgr::addNumberedEnclosure(const std::string& key, EnclosureDunro*
 }
 
 Controller* ControllerMgr::getController(const std::string& name) const {
+  if (auto failure = leftOut.find(name); failure != leftOut.end() && controllers.count(name) == 0)
+    throw failure->second;
   return findInTable(controllers, name, 3);
 }
 

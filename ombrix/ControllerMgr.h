@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "ombrix/model/unit/QZ_Exception.h"
+
 struct CmlAddressList16;
 class Controller;
 class Enclosure;
@@ -25,7 +27,8 @@ class ControllerMgr {
   ControllerMgr(const ControllerMgr&) = delete;
   ControllerMgr& operator=(const ControllerMgr&) = delete;
 
-  // "c0" ...; CLI error 3 when absent.
+  // "c0" ...; CLI error 3 when absent. A controller that is there but was
+  // left out raises the failure that left it out.
   Controller* getController(const std::string& name) const;
   // The /eN enclosures ("e0" ...) of generation 6 and 7 controllers; CLI
   // error 112 when absent.
@@ -76,6 +79,8 @@ class ControllerMgr {
   void discoverEnclosures(const CmlAddressList16& list);
 
   std::map<std::string, Controller*> controllers;
+  // The controllers listed whose objects could not be built, by name.
+  std::map<std::string, QZ_Exception> leftOut;
   std::map<std::string, Enclosure*> enclosuresByPath;
   std::map<std::string, EnclosureDunro*> enclosuresByNumber;
 };

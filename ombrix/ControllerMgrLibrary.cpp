@@ -32,19 +32,22 @@ ControllerMgr::ControllerMgr() {
   try {
     for (uint32_t i = 0; i < entriesOf(list); ++i) {
       const CmlAddress address = list.entry[i];
+      std::string name;
       try {
         uint32_t id = 0;
         uint32_t generation = 0;
         if (CmlAddressGetController(address, &id) != 0) throwLibraryError();
+        name = objectName('c', id);
         if (CmlGetControllerGeneration(address, &generation) != 0) throwLibraryError();
-        const std::string name = objectName('c', id);
         Controller* controller = newGenerationController(static_cast<int>(generation), name,
                                                          static_cast<uint8_t>(id), address);
         if (controller == nullptr) throwError(21);
         addController(name, controller);
       } catch (const QZ_Exception& error) {
         // That controller is left out and the others work: the run's status
-        // follows the commands that run (one naming it fails as absent).
+        // follows the commands that run (one naming it fails with this
+        // failure: the controller is there).
+        if (!name.empty()) leftOut[name] = error;
         const std::string report = error.getMessage();
         const std::string key(reinterpret_cast<const char*>(address.b), sizeof address.b);
         if (theShell == nullptr || theShell->firstLeftOutReport(key + report))

@@ -36,34 +36,59 @@ class ControllerMgrLibrary : public CmlSimTest {
   }
 };
 
-unsigned lookupError(const ControllerMgr& mgr, const std::string& name) {
+// The message of the lookup's failure, "" when it finds the controller.
+std::string lookupError(const ControllerMgr& mgr, const std::string& name) {
   try {
     mgr.getController(name);
   } catch (const QZ_Exception& error) {
-    return error.getCode();
+    return error.getMessage();
   }
-  return 0;
+  return "";
 }
+
+const char kAbsent[] = "Error: (CLI:003) Specified controller does not exist.\n";
 
 TEST_F(ControllerMgrLibrary, NoControllersGivesAnEmptyManager) {
   useControllers(json::array());
   testing::internal::CaptureStderr();
   std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
-  EXPECT_EQ(3u, lookupError(*mgr, "c0"));
+  EXPECT_EQ(kAbsent, lookupError(*mgr, "c0"));
 }
 
-// A generation without a controller class: CLI error 4 on standard error,
-// that controller left out, the manager built.
-TEST_F(ControllerMgrLibrary, UnknownGenerationIsReportedAndLeftOut) {
-  useControllers(json::array({besk(0, 9)}));
-  testing::internal::CaptureStderr();
-  std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
-  EXPECT_EQ(
+// A controller whose object cannot be built (a generation without a
+// controller class, a failed first reading) is reported on standard error
+// and left out, the manager built; naming it raises that failure, not
+// absence: the controller is there.
+TEST_F(ControllerMgrLibrary, LeftOutControllerIsNamedByItsFailure) {
+  const std::string incompatible =
       "Error: (CLI:004) Firmware not compatible, please make sure you are running corresponding "
-      "firmware & software.\n\n\n",
-      testing::internal::GetCapturedStderr());
-  EXPECT_EQ(3u, lookupError(*mgr, "c0"));
+      "firmware & software.\n";
+  const std::string unreadable = "(0x03:0x010C): Parameter index does not exist \n";
+  json mirrored = besk(0, 8);
+  mirrored["drives"] = {drive(0), drive(1)};
+  mirrored["units"] = {unitOf(0, 2, {member(0), member(1)})};
+  struct Case {
+    const char* name;
+    json controller;
+    json hook;
+    std::string failure;
+  } cases[] = {
+      {"generation 9", besk(0, 9), nullptr, incompatible},
+      {"a unit's first reading fails", mirrored, {{"qzParam", "0x300/9"}, {"fwError", "0x010C"}, {"count", 1}},
+       unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useControllers(json::array({c.controller, besk(1, 8)}));
+    if (!c.hook.is_null()) addHook(c.hook);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<ControllerMgr> mgr(new ControllerMgr());
+    EXPECT_EQ(c.failure + "\n\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(c.failure, lookupError(*mgr, "c0"));
+    EXPECT_EQ("", lookupError(*mgr, "c1"));
+    EXPECT_EQ(kAbsent, lookupError(*mgr, "c2"));
+  }
 }
 
 // A controller whose object cannot be built is left out with its
@@ -86,8 +111,8 @@ TEST_F(ControllerMgrLibrary, EnclosuresOfALeftOutControllerAreLeftOut) {
   EXPECT_EQ("I can not have more than 2 subunits for a migrator\n\n\n",
             testing::internal::GetCapturedStderr());
   ASSERT_TRUE(mgr) << "CLI error " << code;
-  EXPECT_EQ(3u, lookupError(*mgr, "c0"));
-  EXPECT_EQ(0u, lookupError(*mgr, "c1"));
+  EXPECT_EQ("I can not have more than 2 subunits for a migrator\n", lookupError(*mgr, "c0"));
+  EXPECT_EQ("", lookupError(*mgr, "c1"));
   unsigned missing = 0;
   try {
     mgr->getEnclosure("e0");

@@ -83,9 +83,10 @@ class Shell : public Object {
   std::string padColumn(unsigned long value, int width) const;
   std::string padColumn(long value, int width) const;
   // Prints the warning and asks "Do you want to continue ? Y|N [N]: " until
-  // the answer is y, yes, n or no; n, no and an empty answer abort.
-  bool confirm(const std::string& warning) const;
-  bool confirm(std::stringstream& warning) const;
+  // the answer is y, yes, n or no; n, no and an empty answer abort, and an
+  // aborted command fails the run.
+  bool confirm(const std::string& warning);
+  bool confirm(std::stringstream& warning);
   // One answer line from standard input, at most 254 characters; a longer
   // answer is read to its end and comes back as a text no question accepts.
   static std::string readAnswer();

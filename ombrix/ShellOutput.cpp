@@ -75,7 +75,7 @@ std::string Shell::padColumn(long value, int width) const {
   return padded(std::to_string(value), width);
 }
 
-bool Shell::confirm(const std::string& warning) const {
+bool Shell::confirm(const std::string& warning) {
   std::string answer = "any";
   while (answer != "y" && answer != "yes" && answer != "n" && answer != "no") {
     std::cout << warning << '\n' << "Do you want to continue ? Y|N [N]: " << std::flush;
@@ -83,14 +83,16 @@ bool Shell::confirm(const std::string& warning) const {
     if (answer.empty()) answer.assign(1, 'n');
     lowerCaseWord(answer);
     if (answer == "n" || answer == "no") {
+      // Nothing the command was asked to do is done: the run fails.
       std::cout << "The command is aborted.\n";
+      noteFailure();
       return false;
     }
   }
   return true;
 }
 
-bool Shell::confirm(std::stringstream& warning) const { return confirm(warning.str()); }
+bool Shell::confirm(std::stringstream& warning) { return confirm(warning.str()); }
 
 void Shell::lowerCaseWord(std::string& word) {
   auto lower = [](char c) {

@@ -84,33 +84,33 @@ TEST_F(ShellOutput, NamesUnitModesAndTypes) {
   EXPECT_EQ(shell.unitTypeName(0, nullptr), -1);
 }
 
+// An aborted command did nothing the user asked for: the run fails, so a
+// script that gave no answer does not take it for success.
 TEST_F(ShellOutput, ConfirmsOnlyYesAndAbortsOnNo) {
-  const char kQuestion[] = "Delete it?\nDo you want to continue ? Y|N [N]: ";
-  {
-    CapturedStreams streams("maybe\nYES\n");
-    EXPECT_TRUE(shell.confirm(std::string("Delete it?")));
-    EXPECT_EQ(streams.out(), std::string(kQuestion) + kQuestion);
-  }
-  {
-    CapturedStreams streams("\n");
-    EXPECT_FALSE(shell.confirm(std::string("Delete it?")));
-    EXPECT_EQ(streams.out(), std::string(kQuestion) + "The command is aborted.\n");
-  }
-  {
-    // The end of the input counts as no.
-    CapturedStreams streams("");
+  const std::string kQuestion = "Delete it?\nDo you want to continue ? Y|N [N]: ";
+  const std::string kAborted = "The command is aborted.\n";
+  const struct {
+    const char* name;
+    std::string input;
+    bool confirmed;
+    std::string out;
+  } cases[] = {
+      {"asked again, then yes", "maybe\nYES\n", true, kQuestion + kQuestion},
+      {"Y", "Y\n", true, kQuestion},
+      {"empty answer", "\n", false, kQuestion + kAborted},
+      {"no", "no\n", false, kQuestion + kAborted},
+      {"end of the input", "", false, kQuestion + kAborted},
+      // An answer longer than the buffer is asked again, never cut to "y".
+      {"too long, then n", "y" + std::string(300, ' ') + "\nn\n", false, kQuestion + kQuestion + kAborted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell asking{backend, platform};
+    CapturedStreams streams(c.input);
     std::stringstream warning("Delete it?");
-    EXPECT_FALSE(shell.confirm(warning));
-  }
-  {
-    // An answer longer than the buffer is asked again, never cut to "y".
-    CapturedStreams streams("y" + std::string(300, ' ') + "\nn\n");
-    EXPECT_FALSE(shell.confirm(std::string("Delete it?")));
-    EXPECT_EQ(streams.out(), std::string(kQuestion) + kQuestion + "The command is aborted.\n");
-  }
-  {
-    CapturedStreams streams("Y\n");
-    EXPECT_TRUE(shell.confirm(std::string("Delete it?")));
+    EXPECT_EQ(asking.confirm(warning), c.confirmed);
+    EXPECT_EQ(streams.out(), c.out);
+    EXPECT_EQ(asking.hasFailed(), !c.confirmed);
   }
 }
 

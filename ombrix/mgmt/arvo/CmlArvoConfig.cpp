@@ -338,8 +338,10 @@ int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32
   for (uint32_t i = 0; i < drives->count; ++i) {
     const CmlAddress d = drives->entry[i];
     if (d.b[1] != controller.b[1]) return refuse(kApiNotSameController);
-    for (uint32_t j = 0; j < i; ++j)
-      if (drives->entry[j].b[2] == d.b[2]) return refuse(kApiDuplicateDrive);
+    // A drive listed twice is refused at its first entry, before anything
+    // about it is read.
+    for (uint32_t j = 0; j < drives->count; ++j)
+      if (j != i && drives->entry[j].b[2] == d.b[2]) return refuse(kApiDuplicateDrive);
     uint8_t status = 0;
     if (CmlArvoGetPortStatus(c, d, &status) != 0) return -1;
     if (status != 0xFF) return refuse(kApiCreatePortEmpty);
@@ -347,9 +349,10 @@ int CmlArvoCreateUnit(CmlArvoContext *c, const CmlAddressList128 *drives, uint32
     CmlFillBytes(holder.b, 0xFF, sizeof holder.b);
     if (CmlArvoGetDriveUnitAddress(c, d, &holder) != 0) return -1;
     if (holder.b[4] == 0xFF) continue;
+    if (holder.b[3] != 1) return refuse(kApiDriveInOtherUnit);
     uint32_t holderType = 0;
-    if (holder.b[3] != 1 || CmlArvoGetUnitType(c, holder, &holderType) != 0 || holderType != 12)
-      return refuse(kApiDriveInOtherUnit);
+    if (CmlArvoGetUnitType(c, holder, &holderType) != 0) return -1;
+    if (holderType != 12) return refuse(kApiDriveInOtherUnit);
     cbods[cbodCount++] = holder;
   }
   uint8_t buf[kCmlArvoDescriptorMax] = {};
@@ -467,11 +470,19 @@ int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress u, const CmlAddressList128 
     default:
       return refuse(kApiRebuildInvalid);
   }
-  // The replacement: a free drive becomes a CBOD first.
+  // The replacement: a drive of a unit must be a whole CBOD or spare; a
+  // free drive becomes a CBOD, but only once it is known to be large
+  // enough, so that a refused rebuild leaves it free.
   const CmlAddress replacementDrive = drives->entry[0];
   CmlAddress replacement;
   CmlFillBytes(replacement.b, 0xFF, sizeof replacement.b);
   if (CmlArvoGetDriveUnitAddress(c, replacementDrive, &replacement) != 0) return -1;
+  if (replacement.b[4] != 0xFF) {
+    if (replacement.b[3] != 1) return refuse(kApiReplacementInvalid);
+    uint32_t type = 0;
+    if (CmlArvoGetUnitType(c, replacement, &type) != 0) return -1;
+    if (type != 12 && type != 13) return refuse(kApiReplacementInvalid);
+  }
   uint64_t have = 0;
   if (CmlArvoGetDriveCapacity(c, replacementDrive, &have) != 0) return -1;
   CmlAddressList128 members;
@@ -490,10 +501,6 @@ int CmlArvoRebuildUnit(CmlArvoContext *c, CmlAddress u, const CmlAddressList128 
     CmlAddressList128 one = emptyList();
     one.entry[one.count++] = replacementDrive;
     if (CmlArvoCreateUnit(c, &one, 12, 0, 0, &replacement) != 0) return -1;
-  } else {
-    uint32_t type = 0;
-    if (replacement.b[3] != 1 || CmlArvoGetUnitType(c, replacement, &type) != 0 || (type != 12 && type != 13))
-      return refuse(kApiReplacementInvalid);
   }
   CmlArvoPacket p = packet(0x09, 2, u.b[4]);
   p.count = static_cast<uint16_t>(replacement.b[4] | memberIndex << 8);
@@ -512,8 +519,8 @@ int CmlArvoImportUnit(CmlArvoContext *c, const CmlAddressList128 *drives, int os
   for (uint32_t i = 0; i < drives->count; ++i) {
     const CmlAddress d = drives->entry[i];
     if (d.b[1] != controller.b[1]) return refuse(kApiImportNotSame);
-    for (uint32_t j = 0; j < i; ++j)
-      if (drives->entry[j].b[2] == d.b[2]) return refuse(kApiImportDuplicate);
+    for (uint32_t j = 0; j < drives->count; ++j)
+      if (j != i && drives->entry[j].b[2] == d.b[2]) return refuse(kApiImportDuplicate);
     uint8_t status = 0;
     if (CmlArvoGetPortStatus(c, d, &status) != 0) return -1;
     if (!(status & 0x80)) return refuse(kApiImportPortEmpty);

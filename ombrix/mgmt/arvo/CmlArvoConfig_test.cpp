@@ -88,7 +88,8 @@ TEST_F(CmlArvoConfig, CreateRefusalsSendNothingAndKeepCbodUnits) {
     const char *name;
     uint32_t type, stripe;
     CmlAddressList128 drives;
-    uint32_t api;
+    uint32_t api;  // 0: the failed reading's own error
+    json hook = nullptr;
   };
   CmlAddressList128 mixed = list({8, 9});
   mixed.entry[1] = port(0, 0);
@@ -100,14 +101,21 @@ TEST_F(CmlArvoConfig, CreateRefusalsSendNothingAndKeepCbodUnits) {
       {"RAID 0 stripe 12", 0, 12, list({8, 9}), 27},
       {"two controllers", 2, 0, mixed, 28},
       {"port twice", 2, 0, list({8, 8}), 29},
+      // At its first entry, before the unit it belongs to is looked at.
+      {"a RAID 5 member twice around another", 0, 7, list({1, 8, 1}), 29},
       {"CBOD then a RAID 5 member", 2, 0, list({3, 1}), 31},
+      {"a CBOD whose kind cannot be read", 2, 0, list({3, 8}), 0,
+       {{"qzParam", "0x301/5"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.hook.is_null()) addHook(c.hook);
     PortSpy::instance().reset();
+    CmlClearLastError();
     CmlAddress made;
     EXPECT_EQ(CmlCreateUnit(&c.drives, c.type, c.stripe, 0, &made), -1);
-    EXPECT_EQ(CmlGetLastApiError(), c.api);
+    EXPECT_EQ(CmlGetLastApiError(), c.api) << cmltest::lastErrorText();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C") != std::string::npos, c.api == 0) << cmltest::lastErrorText();
     EXPECT_TRUE(commands().empty());
   }
   // The CBOD on port 3 is still there after the refusal.
@@ -248,7 +256,9 @@ TEST_F(CmlArvoConfig, DeleteExportImportAndRemoveDrives) {
   struct Case {
     CmlAddressList128 drives;
     uint32_t api;
-  } cases[] = {{list({}), 36}, {list({8, 8}), 65}, {list({0}), 41}};
+  } cases[] = {{list({}), 36}, {list({8, 8}), 65}, {list({0}), 41},
+               // At its first entry, before its unit is looked at.
+               {list({0, 8, 0}), 65}};
   for (const Case &c : cases) {
     PortSpy::instance().reset();
     EXPECT_EQ(CmlImportUnit(&c.drives, 0, &found), -1);
@@ -277,12 +287,38 @@ TEST_F(CmlArvoConfig, DeleteExportImportAndRemoveDrives) {
 }
 
 TEST_F(CmlArvoConfig, RebuildPauseAndResume) {
-  // A replacement too small: refused before anything is sent.
-  CmlAddressList128 small = list({11});
-  PortSpy::instance().reset();
-  EXPECT_EQ(CmlRebuildUnit(unit(2, 0), &small, 0), -1);
-  EXPECT_EQ(CmlGetLastApiError(), 54u);
-  EXPECT_TRUE(commands().empty());
+  // Refused before anything is sent: a replacement too small; one of a unit
+  // that is no CBOD or spare (its kind is asked before its size); a CBOD
+  // whose kind cannot be read (that reading's error).
+  struct Refusal {
+    const char *name;
+    int drive;
+    uint32_t api;  // 0: the failed reading's own error
+    json hook = nullptr;
+  };
+  const Refusal refusals[] = {
+      {"too small", 11, 54},
+      {"a member of the RAID 5", 0, 53},
+      {"a small JBOD", 11, 53},
+      {"a CBOD whose kind cannot be read", 3, 0, {{"qzParam", "0x301/5"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}}},
+  };
+  for (const Refusal &c : refusals) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "a small JBOD") {
+      json a = controller(2);
+      a["units"].push_back({{"number", 3}, {"kind", 15}, {"port", 11}, {"unitCapacity", 50000}});
+      useControllers(json::array({controller(0), a}));
+    }
+    if (!c.hook.is_null()) addHook(c.hook);
+    CmlAddressList128 replacement = list({c.drive});
+    PortSpy::instance().reset();
+    CmlClearLastError();
+    EXPECT_EQ(CmlRebuildUnit(unit(2, 0), &replacement, 0), -1);
+    EXPECT_EQ(CmlGetLastApiError(), c.api) << cmltest::lastErrorText();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C") != std::string::npos, c.api == 0) << cmltest::lastErrorText();
+    EXPECT_TRUE(commands().empty());
+  }
+
   // The RAID 10's sub-unit 1, member 1: member index 3.
   CmlAddressList128 r = list({8});
   ASSERT_EQ(CmlRebuildUnit(unit(2, 2), &r, 1), 0) << cmltest::lastErrorText();

@@ -242,7 +242,7 @@ TEST_F(CmlBeskCreate, ADescriptorHoldsWhatFitsAndRefusesTheRest) {
   for (int p = 0; p < 128; ++p) b["drives"].push_back(drive(p, 1000000));
   // A CBOD on the last drive: a refused request leaves it in place.
   b["units"] = {{{"number", 0}, {"kind", 12}, {"port", 127}, {"unitCapacity", 1000000}, {"statusFlags", 0}}};
-  const std::vector<uint64_t> volumes(64, 8);
+  const std::vector<uint64_t> volumes(65, 8);
   struct Case {
     const char *what;
     uint32_t type, drives, volumes;
@@ -256,6 +256,9 @@ TEST_F(CmlBeskCreate, ADescriptorHoldsWhatFitsAndRefusesTheRest) {
       {"RAID 10 of 128 with 10 volumes fills it", 6, 128, 10, true, 203},
       {"RAID 10 of 128 with 11 volumes", 6, 128, 11, true, 0},
       {"RAID 6 of 128 with 64 volumes", 7, 128, 64, true, 194},
+      // A unit takes 64 volumes at most, however few records its drives use.
+      {"RAID 0 of 2 with 64 volumes", 0, 2, 64, false, 67},
+      {"RAID 0 of 2 with 65 volumes", 0, 2, 65, false, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -220,10 +220,10 @@ int rebuild(CmlBeskContext *c, CmlAddress unit, const CmlAddressList128 *drives)
     one.entry[one.count++] = replacementDrive;
     if (CmlBeskCreateUnit(c, &one, kCmlUnitCbod, 0, 0, &replacement, 0, 0, nullptr, 0) != 0) return -1;
   } else {
+    if (replacement.b[3] != 1) return refuse(kApiBadReplacement);
     uint32_t type = 0;
-    if (replacement.b[3] != 1 || CmlBeskGetUnitType(c, replacement, &type) != 0 ||
-        (type != kCmlUnitCbod && type != kCmlUnitSpare))
-      return refuse(kApiBadReplacement);
+    if (CmlBeskGetUnitType(c, replacement, &type) != 0) return -1;
+    if (type != kCmlUnitCbod && type != kCmlUnitSpare) return refuse(kApiBadReplacement);
   }
   int fd = -1;
   if (CmlOsOpenDevice(&gCmlOs, &unit, &fd) != 0) return -1;

@@ -145,21 +145,27 @@ TEST_F(CmlBeskMaintain, RebuildOntoAFreeDriveASpareAndRefusals) {
     std::vector<int> drives;
     uint32_t api;
     std::vector<std::string> commands;
+    json hook = nullptr;  // a reading that fails: its own error, nothing sent
   } cases[] = {
       {"a unit in order", 0, {12}, 49, {}},
       {"onto a member of another unit", 1, {0}, 53, {}},
       {"onto a single disk", 1, {10}, 53, {}},
+      {"onto a spare whose kind cannot be read", 1, {11}, 0, {},
+       {{"qzParam", "0x304/9"}, {"after", 1}, {"fwError", "0x010C"}, {"count", 1}}},
       {"onto a free drive: a CBOD first", 1, {12}, 0, {"74 u0 14 00", "09 u1 05 00", "17 u1 80 00"}},
       {"while it rebuilds", 1, {13}, 50, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    if (!c.hook.is_null()) addHook(c.hook);
     PortSpy::instance().reset();
     CmlClearLastError();
     CmlAddressList128 drives = list({});
     for (int p : c.drives) drives.entry[drives.count++] = port(0, p);
-    EXPECT_EQ(CmlBeskRebuildUnit(&ctx_, unit(0, c.unit), &drives), c.api ? -1 : 0) << cmltest::lastErrorText();
-    EXPECT_EQ(CmlGetLastApiError(), c.api);
+    const bool fails = c.api != 0 || !c.hook.is_null();
+    EXPECT_EQ(CmlBeskRebuildUnit(&ctx_, unit(0, c.unit), &drives), fails ? -1 : 0) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlGetLastApiError(), c.api) << cmltest::lastErrorText();
+    EXPECT_EQ(cmltest::lastErrorText().find("0x010C") != std::string::npos, !c.hook.is_null());
     EXPECT_EQ(commands(), c.commands);
   }
   // The rebuilt member is the new drive; its CBOD is gone.
@@ -181,22 +187,30 @@ TEST_F(CmlBeskMaintain, RebuildOntoASpareAndTheDriveAParityRecordNames) {
   EXPECT_EQ(commands(), (std::vector<std::string>{"09 u1 04 00", "17 u1 80 00"}));
   EXPECT_EQ(unitNumbers(), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(unitState(1)["children"][0]["port"], 11);
-  // A RAID 6 unit whose header and parity records concern members 1 and 3.
+  // A RAID 6 unit whose header and parity records concern members 1 and 3;
+  // the member a record names lies in the descriptor's 195 records: a
+  // recovering header (record 0, one parity record after it) concerning
+  // member 192 names the last record, 194 (unused, so no port), one more
+  // lies past it.
   json b = controller(0);
-  b["units"][2]["status"] = 0xEF;
-  b["units"][2]["concerns"] = 1;
   b["units"][2]["parity"] = {{{"status", 0xDF}, {"concerns", 3}}};
   b["units"][2]["children"][1]["status"] = 0;
-  useControllers(json::array({b}));
   struct Case {
+    int status;
+    int concerns;
     int index;
     int rc;
     const char *drive;    // the answer; left alone on failure
-  } cases[] = {{0, 0, "03 00 06 FF FF FF FF FF"},
-               {1, 0, "03 00 08 FF FF FF FF FF"},
-               {2, -1, "00 00 00 00 00 00 00 00"}};
+  } cases[] = {{0xEF, 1, 0, 0, "03 00 06 FF FF FF FF FF"},
+               {0xEF, 1, 1, 0, "03 00 08 FF FF FF FF FF"},
+               {0xEF, 1, 2, -1, "00 00 00 00 00 00 00 00"},
+               {0xBF, 192, 0, 0, "03 00 FF FF FF FF FF FF"},
+               {0xBF, 193, 0, -1, "00 00 00 00 00 00 00 00"}};
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.index);
+    SCOPED_TRACE(std::to_string(c.concerns) + "/" + std::to_string(c.index));
+    b["units"][2]["status"] = c.status;
+    b["units"][2]["concerns"] = c.concerns;
+    useControllers(json::array({b}));
     CmlAddress parity = unit(0, 2);
     parity.b[0] = kCmlAddrParity;
     parity.b[2] = static_cast<uint8_t>(c.index);

@@ -237,6 +237,10 @@ TEST_F(CmlDrivePassThrough, RefusedRequestsSendNothing) {
       {"MAINTENANCE IN 0x06", {0xA3, 0x06}, false, 12, 0x81, false, 16, 123},
       {"0xAB action 2", {0xAB, 0x02}, false, 16, 0x81, false, 16, 123},
       {"FORMAT UNIT", {0x04}, false, 6, 0x80, true, 0, 123},
+      // One byte long: the byte after it, an admitted action, is not the
+      // command's.
+      {"SERVICE ACTION IN of one byte", {0x9E, 0x10}, false, 1, 0x81, false, 16, 123},
+      {"MAINTENANCE IN of one byte", {0xA3, 0x05}, false, 1, 0x81, false, 16, 123},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,10 +255,12 @@ TEST_F(CmlDrivePassThrough, RefusedRequestsSendNothing) {
     EXPECT_TRUE(PortSpy::instance().ioctls.empty());
   }
   // The allow-list's service actions that pass.
-  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x05}.data()));
-  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x0F}.data()));
-  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xAB, 0x21}.data()));  // service action in the low 5 bits
-  EXPECT_FALSE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x09}.data()));
+  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x05}.data(), 2));
+  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x0F}.data(), 2));
+  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xAB, 0x21}.data(), 2));  // service action in the low 5 bits
+  EXPECT_FALSE(CmlScsiCommandAllowed(std::vector<uint8_t>{0xA3, 0x09}.data(), 2));
+  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0x9E, 0x10}.data(), 2)) << "the action byte is the command's";
+  EXPECT_TRUE(CmlScsiCommandAllowed(std::vector<uint8_t>{0x12}.data(), 1)) << "admitted by its operation code";
   // Not a drive address: API error 10 before anything.
   PortSpy::instance().ioctls.clear();
   EXPECT_EQ(CmlSendDriveScsiCommand(unit(0, 0), 0, 0x80, tur, 6, &status, nullptr, 0, nullptr, 0, 0), -1);

@@ -5,6 +5,7 @@
 
 #include "ombrix/mgmt/besk/CmlBeskAccess.h"
 #include "ombrix/mgmt/besk/CmlBeskTransport.h"
+#include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/mgmt/core/CmlFrame.h"
 
 namespace {
@@ -127,10 +128,9 @@ void CmlBeskRunningAverage(const uint8_t *samples, uint32_t count, uint32_t tick
     const uint32_t start = u32(s + 12), end = u32(s + 16);
     if (start < first) first = start;
     if (end > last) last = end;
-    // A stamp that wrapped counts the way round.
-    latency += end > start ? end - start : static_cast<uint32_t>(end - start - 1);
+    latency += CmlTicksBetween(start, end);
   }
-  const uint32_t span = last > first ? last - first : static_cast<uint32_t>(last - first - 1);
+  const uint32_t span = CmlTicksBetween(first, last);
   if (c == 0 || span == 0 || k == 0) return;
   out4[3] = sumA / c;
   out4[0] = static_cast<uint32_t>(static_cast<uint32_t>(c * k) / span);

@@ -147,8 +147,9 @@ int CmlSendAtaCommand(CmlAddress d, uint8_t protocol, uint16_t *features, uint16
                                       capacity, 0);
 }
 
-bool CmlScsiCommandAllowed(const uint8_t *cdb) {
-  const uint8_t action = cdb[1] & 0x1F;
+bool CmlScsiCommandAllowed(const uint8_t *cdb, int32_t cdbLength) {
+  // A command named by its service action needs the byte that carries it.
+  const int action = cdbLength >= 2 ? cdb[1] & 0x1F : -1;
   switch (cdb[0]) {
     case 0x00: case 0x08: case 0x12: case 0x1A: case 0x1C: case 0x25: case 0x28: case 0x2F: case 0x37: case 0x3C:
     case 0x4D: case 0x5A: case 0x88: case 0x8F: case 0xA0: case 0xA8: case 0xAF: case 0xB7:
@@ -180,7 +181,7 @@ int CmlSendDriveScsiCommand(CmlAddress d, uint8_t unused, uint8_t direction, con
     CmlRecordApiError(kCmlApiBadArgument);
     return -1;
   }
-  if (!CmlScsiCommandAllowed(cdb)) {
+  if (!CmlScsiCommandAllowed(cdb, cdbLength)) {
     CmlRecordApiError(kApiScsiCommand);
     return -1;
   }

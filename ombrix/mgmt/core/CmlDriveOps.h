@@ -59,8 +59,9 @@ int CmlSendAtaCommand(CmlAddress drive, uint8_t protocol, uint16_t *features, ui
                       uint16_t *lbaLow, uint16_t *lbaMid, uint16_t *lbaHigh, uint8_t *device, uint8_t *command,
                       void *data, uint32_t capacity);
 
-// 1 when the public SCSI operation admits the command block.
-bool CmlScsiCommandAllowed(const uint8_t *cdb);
+// 1 when the public SCSI operation admits the command block of that many
+// bytes (at least one).
+bool CmlScsiCommandAllowed(const uint8_t *cdb, int32_t cdbLength);
 int CmlCoreSendDriveScsiCommand(CmlApiContext *api, CmlAddress drive, uint8_t unused, uint8_t direction,
                                 const uint8_t *cdb, int32_t cdbLength, uint8_t *status, uint8_t *sense,
                                 int32_t senseLength, void *data, int32_t dataLength, uint32_t timeoutSeconds);

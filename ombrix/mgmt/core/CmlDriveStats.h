@@ -7,6 +7,12 @@
 
 #include "ombrix/mgmt/core/CmlTypes.h"
 
+// The ticks of a drive's 32-bit tick counter from `start` to `end`; an end
+// below the start wrapped past zero, and the difference modulo 2^32 counts
+// the ticks the whole way round (equal stamps: none). The running averages
+// and the long-command times both count this way.
+inline uint32_t CmlTicksBetween(uint32_t start, uint32_t end) { return end - start; }
+
 int CmlGetDriveWwn(CmlAddress drive, uint8_t *out8);
 int CmlGetDriveSpindleSpeed(CmlAddress drive, uint32_t *out);
 int CmlGetDriveTemperature(CmlAddress drive, uint16_t *out);

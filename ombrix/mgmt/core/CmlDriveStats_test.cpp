@@ -37,11 +37,19 @@ TEST(CmlRunningAverage, SamplesWrappedAndEmpty) {
   uint32_t r[4];
   CmlBeskRunningAverage(s.data(), 3, 1000, r);
   EXPECT_EQ(std::vector<uint32_t>(r, r + 4), (std::vector<uint32_t>{5000, 20000, 0, 12}));
-  // A stamp that wrapped: 0xFFFFFF00 to 0x100 is 0x1FF ticks the long way.
-  std::vector<uint8_t> w = sample(true, 4, 1024, 0xFFFFFF00u, 0x100);
-  CmlBeskRunningAverage(w.data(), 1, 1000000, r);
-  EXPECT_EQ(r[2], static_cast<uint32_t>(0x1FFull * 1000 / 1000));
-  EXPECT_EQ(r[3], 4u);
+  // The duration of one sample (ticks of 1 ms: the latency in ms): a stamp
+  // that wrapped counts the whole way round, as the long-command times do
+  // (0xFFFFFF00 to 0x100 is 0x200 ticks).
+  const struct {
+    uint32_t start, end, latency;
+  } durations[] = {{100, 101, 1}, {0xFFFFFF00u, 0x100, 0x200}, {0xFFFFFFFFu, 0, 1}};
+  for (const auto &d : durations) {
+    SCOPED_TRACE(std::to_string(d.start) + " to " + std::to_string(d.end));
+    std::vector<uint8_t> w = sample(true, 4, 1024, d.start, d.end);
+    CmlBeskRunningAverage(w.data(), 1, 1000000, r);
+    EXPECT_EQ(r[2], d.latency);
+    EXPECT_EQ(r[3], 4u);
+  }
   CmlBeskRunningAverage(invalid.data(), 1, 1000, r);
   EXPECT_EQ(std::vector<uint32_t>(r, r + 4), (std::vector<uint32_t>{0, 0, 0, 0}));
 }

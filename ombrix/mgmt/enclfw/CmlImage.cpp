@@ -170,7 +170,12 @@ bool markerOf(const uint8_t *image, uint32_t size, uint8_t *marker) {
   return false;
 }
 
+// WRITE BUFFER carries a chunk's offset in three bytes: the last chunk of an
+// image longer than that reaches would land over the image's start.
+constexpr uint32_t kWriteBufferReach = 1u << 24;
+
 int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *image, uint32_t size) {
+  if (size > kWriteBufferReach) return refuse(kCmlApiBadImageSize);
   uint8_t chunk[1024];
   for (uint32_t at = 0; at < size; at += sizeof chunk) {
     const uint32_t n = size - at < sizeof chunk ? size - at : sizeof chunk;

@@ -214,6 +214,45 @@ TEST_F(CmlImage, DownloadsByBothMethods) {
   EXPECT_EQ(CmlGetLastApiError(), kCmlApiEnclosureFwNotSupported);
 }
 
+// WRITE BUFFER carries a chunk's offset in three bytes: an image it reaches
+// to its last byte is written (here the first chunk fails, which keeps the
+// row quick: the chunk going out shows the image was taken); one byte more,
+// to an expander or to a board, is refused before any of it is written.
+TEST_F(CmlImage, WriteBufferImagesEndWhereTheOffsetReaches) {
+  constexpr size_t kReach = size_t{1} << 24;
+  const uint8_t newer[4] = {7, 3, 2, 1};
+  struct Case {
+    const char *name;
+    int sep;
+    std::vector<uint8_t> image;
+    std::vector<uint32_t> offsetsSent;
+    uint32_t api;
+  } cases[] = {
+      {"expander, at the reach", 1, expanderImage(kFormatA, newer, kReach), {0}, 0},
+      {"expander, one byte past", 1, expanderImage(kFormatA, newer, kReach + 1), {}, kCmlApiBadImageSize},
+      {"board, one byte past", 2, boardImage("01020306"), {}, kCmlApiBadImageSize},
+  };
+  cases[2].image.resize(kReach + 1, 0x5A);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    addHook({{"qzScsi", "0x3B"}, {"fwError", "0x0102"}, {"count", 1}});
+    PortSpy::instance().ioctls.clear();
+    CmlClearLastError();
+    EXPECT_EQ(CmlImageDownload(sep(c.sep), file("big.img", c.image).c_str(), 0), -1);
+    EXPECT_EQ(CmlGetLastApiError(), c.api);
+    std::vector<uint32_t> offsets;
+    for (const SentIoctl &s : PortSpy::instance().ioctls) {
+      const uint8_t *cdb = s.packet.command;
+      if (s.packet.opcode == kCmlOpScsi && cdb[0] == 0x3B)
+        offsets.push_back(static_cast<uint32_t>(cdb[3] << 16 | cdb[4] << 8 | cdb[5]));
+    }
+    EXPECT_EQ(offsets, c.offsetsSent);
+    EXPECT_EQ(sepState(c.sep)["received"], nullptr) << "nothing of the image arrived";
+    std::string error;
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 TEST_F(CmlImage, ExpanderProbeRestoresItsRegister) {
   json c = controller(0);
   for (json &s : c["enclosures"][0]["seps"])

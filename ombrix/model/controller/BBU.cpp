@@ -166,7 +166,10 @@ bool BBU::confirm(const std::string& warning) const {
     if (answer.empty()) answer.assign(1, 'n');
     Shell::lowerCaseWord(answer);
   }
-  return answer == "y" || answer == "yes";
+  if (answer == "y" || answer == "yes") return true;
+  // An aborted command fails the run, as the shell's question makes it.
+  if (theShell != nullptr) theShell->noteFailure();
+  return false;
 }
 
 // The module-present flag is read at construction only while the module is

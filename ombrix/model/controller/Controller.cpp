@@ -23,14 +23,6 @@ constexpr int kInvalidOperation = 24;
 constexpr int kInvalidCommand = 31;
 constexpr int kCommandSyntax = 32;
 constexpr int kInvalidUnitConfiguration = 18;
-constexpr int kHelpArgument = 13;
-
-// "help" and "?" end a command line: anything after them is refused.
-void requireNothingAfterHelp(std::stringstream& words) {
-  words >> std::ws;
-  if (!words.eof()) Controller::throwCliError(kHelpArgument);
-}
-
 }  // namespace
 
 Controller::Controller(const std::string& name, int number, CmlAddress address)
@@ -153,7 +145,8 @@ int Controller::processCommand(std::stringstream& words) {
   std::string word;
   if (!(words >> word)) throwCliError(kCommandSyntax);
   if (word == "help" || word == "?") {
-    requireNothingAfterHelp(words);
+    // The whole help of the controller, whatever follows, as a unit, port
+    // or phy gives its own.
     theShell->getHelp()->printControllerHelp("all");
   } else if (word == "set") {
     setCommand(words);
@@ -201,6 +194,11 @@ Enclosure* Controller::getEnclosure(const std::string& key) const {
 void Controller::throwCliError(int code) { raiseCliError(nullptr, static_cast<unsigned>(code)); }
 
 void Controller::throwLibraryError() { raiseApiError(); }
+
+void Controller::showFailure(const QZ_Exception& failure) {
+  std::cerr << failure.getMessage() << std::endl;
+  if (theShell != nullptr) theShell->noteFailure();
+}
 
 int Controller::intPower(int base, int exponent) {
   // Wraps like the 32-bit multiplication it stands for, without overflow.

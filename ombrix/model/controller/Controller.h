@@ -20,6 +20,7 @@
 #include "ombrix/model/controller/Port.h"
 #include "ombrix/model/unit/LogicalDisk.h"
 #include "ombrix/model/unit/Object.h"
+#include "ombrix/model/unit/QZ_Exception.h"
 
 class Controller : public Object {
  public:
@@ -50,6 +51,9 @@ class Controller : public Object {
   [[noreturn]] static void throwCliError(int code);
   // Throws the message text of the library's last-error record.
   [[noreturn]] static void throwLibraryError();
+  // A reading that failed while a value was being shown: its message on
+  // standard error, and the run fails.
+  static void showFailure(const QZ_Exception& failure);
   // base multiplied exponent times in 32-bit arithmetic (1 for an exponent
   // below 1).
   static int intPower(int base, int exponent);

@@ -11,6 +11,7 @@
 #include "ombrix/mgmt/core/CmlDriveStats.h"
 #include "ombrix/model/controller/Controller.h"
 #include "ombrix/model/controller/Port.h"
+#include "ombrix/model/unit/ModelErrors.h"
 
 namespace {
 
@@ -61,13 +62,19 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 
 void Controller::printEventTriggers(bool listOnly) {
   TriggerState state[3];
+  bool failed = false;
   for (int i = 0; i < 3; ++i) {
     uint8_t bit = 0;
-    // A bit that cannot be read is shown as such, never as "on".
-    if (kTriggers[i].read(address, &bit) != 0)
+    // A bit that cannot be read is shown as such, never as "on"; the
+    // reading's reason is told once (the three bits are one parameter)
+    // and the run fails.
+    if (kTriggers[i].read(address, &bit) != 0) {
       state[i] = TriggerState::kUnknown;
-    else
+      if (!failed) showFailure(lastApiError());
+      failed = true;
+    } else {
       state[i] = bit != 0 ? TriggerState::kOn : TriggerState::kOff;
+    }
   }
   const std::string prefix = "/" + name + " ";
   if (!listOnly) {

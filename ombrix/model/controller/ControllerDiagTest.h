@@ -37,6 +37,7 @@ struct Outcome {
   unsigned code = 0;
   std::string message;
   std::string out;
+  std::string err;
 };
 
 inline Outcome capture(const std::function<void()>& call, const std::string& input = "") {
@@ -50,6 +51,7 @@ inline Outcome capture(const std::function<void()>& call, const std::string& inp
     o.message = e.getMessage();
   }
   o.out = streams.out();
+  o.err = streams.err();
   return o;
 }
 

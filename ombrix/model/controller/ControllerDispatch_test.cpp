@@ -120,7 +120,7 @@ TEST_F(ControllerDispatch, MissingAndUnknownWordsAreRefused) {
   EXPECT_EQ(QZ_Exception(31u).getMessage(), "Error: (CLI:031) Invalid controller command.\n");
 }
 
-TEST_F(ControllerDispatch, HelpIsTheLastWord) {
+TEST_F(ControllerDispatch, HelpIgnoresTheWordsAfterIt) {
   const std::string help = controllerHelp();
   ASSERT_NE(help, "");
   std::string out;
@@ -130,11 +130,11 @@ TEST_F(ControllerDispatch, HelpIsTheLastWord) {
   EXPECT_EQ(out, help);
   EXPECT_EQ(run("help   ", &out), 0u);
   EXPECT_EQ(out, help);
-  // A word after it is refused before anything is printed.
-  EXPECT_EQ(run("help show", &out), 13u);
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(run("? all", &out), 13u);
-  EXPECT_EQ(out, "");
+  // The words after it are not looked at: the whole help, nothing run.
+  EXPECT_EQ(run("help show", &out), 0u);
+  EXPECT_EQ(out, help);
+  EXPECT_EQ(run("? all", &out), 0u);
+  EXPECT_EQ(out, help);
   EXPECT_TRUE(controller.calls.empty());
 }
 

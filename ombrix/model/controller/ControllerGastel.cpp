@@ -444,7 +444,7 @@ std::string ControllerGastel::getAutoRebuildText(const std::string& mode) {
     readAutoRebuildPolicy(&policy);
     return policy != 0 ? "on" : "off";
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") std::cerr << e.getMessage() << std::endl;
+    if (mode == "showmessage") showFailure(e);
     return std::string();
   }
 }
@@ -468,7 +468,7 @@ std::string ControllerGastel::getCarveSizeText(const std::string& mode) {
     readCarveSize(&lastSector);
     return std::to_string((lastSector + 1) >> 21) + " GB";
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") std::cerr << e.getMessage() << std::endl;
+    if (mode == "showmessage") showFailure(e);
     return std::string();
   }
 }

@@ -108,6 +108,7 @@ TEST_F(Firmware, DeclinedWarningOnceAndForce) {
   EXPECT_FALSE(o.raised);
   EXPECT_EQ(0u, o.out.find(examining())) << "no warning without the flag";
   EXPECT_NE(std::string::npos, o.out.find("The command is aborted.\n"));
+  EXPECT_TRUE(shell->hasFailed()) << "an aborted command fails the run";
   EXPECT_EQ(std::string::npos, o.out.find("Downloading"));
   EXPECT_FALSE(downloaded());
   EXPECT_TRUE(auditTexts().empty());

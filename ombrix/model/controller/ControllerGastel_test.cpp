@@ -396,6 +396,42 @@ TEST_F(GastelTest, FailedPolicyTextsAreEmpty) {
   EXPECT_EQ('\n', streams.err().back());
 }
 
+// A value whose reading fails while it is shown: the line with an empty
+// value, the reading's message, and the run fails; read, the same show
+// leaves the run's status alone.
+TEST_F(GastelTest, AShownValueWhoseReadingFailsFailsTheRun) {
+  const struct {
+    const char* words;
+    const char* param;
+    const char* line;  // printed before the value
+    const char* value;
+    bool messageOnStandardError;
+  } cases[] = {
+      {"show firmware", "0x402/3", "/c0 Firmware Version = ", "FQ8X 4.10.00.027", false},
+      {"show model", "0x402/8", "/c0 Model = ", "QZ-8", false},
+      {"show carvesize", "0x403/29", "/c0 Auto-Carving Size = ", "2048 GB", true},
+      {"show autorebuild", "0x403/28", "/c0 Auto-Rebuild Policy = ", "off", true},
+      {"show autocarve", "0x403/24", "/c0 Auto-Carving Policy = ", "off", true},
+      {"show memory", "0x402/10", "/c0 Available Memory = ", "256MB", true},
+  };
+  for (const auto& c : cases) {
+    for (const bool failing : {false, true}) {
+      SCOPED_TRACE(std::string(c.words) + (failing ? ", failing" : ""));
+      build(besk(0, 8, {{"model", "QZ-8"}, {"memory", 256u << 20}, {"0x403/29", 4294967295u}}));
+      shell = std::make_unique<Shell>(backend, platform);
+      theShell = shell.get();
+      if (failing) hook({{"qzParam", c.param}, {"fwError", "0x010C"}});
+      const Outcome o = run(c.words);
+      EXPECT_EQ(0u, o.code);
+      const std::string message = failing ? "(0x03:0x010C): Parameter index does not exist \n\n" : "";
+      const std::string shown = std::string(c.line) + (failing ? "" : c.value) + "\n";
+      EXPECT_EQ(c.messageOnStandardError ? shown : message + shown, o.out);
+      EXPECT_EQ(c.messageOnStandardError ? message : "", o.err);
+      EXPECT_EQ(failing, shell->hasFailed());
+    }
+  }
+}
+
 // ---- limits ----
 
 TEST_F(GastelTest, LimitsOfTheNewestGenerations) {

@@ -85,6 +85,9 @@ int Controller::infoCommand(std::stringstream& words) {
   } else if (namesObject(word, 'p')) {
     if (!ctrlwords::digitsAfterFirst(word)) throwCliError(9);
     portInfoCommand(word, words);
+  } else if (word == "diag") {
+    // The diagnostic report takes no further word and looks at none.
+    showDiag();
   } else if (atEnd(words)) {
     showAttribute(word, 0);
   } else {

@@ -106,6 +106,10 @@ TEST_F(ControllerInfo, WordsAfterTheController) {
       {"p3x", 9, {}},
       {"p9", 9, {}},
       {"driver model", 12, {}},
+      // The diagnostic report (which this test controller refuses with CLI
+      // error 24), the words after it not looked at.
+      {"diag", 24, {}},
+      {"diag now", 24, {}},
   };
   for (const auto& row : rows) {
     calls().clear();

@@ -48,6 +48,7 @@ int Controller::getPortCount() {
     portCount = static_cast<int>(count);
   } catch (const QZ_Exception& e) {
     std::cout << e.getMessage() << '\n';
+    if (theShell != nullptr) theShell->noteFailure();
   }
   return portCount;
 }
@@ -77,7 +78,7 @@ std::string Controller::getAvailableMemoryText() {
   try {
     if (memorySizeKb == 0) getMemorySizeKb();
   } catch (const QZ_Exception& e) {
-    std::cerr << e.getMessage() << '\n';
+    showFailure(e);
     return "";
   }
   const int mb = memorySizeKb / 1024;
@@ -101,7 +102,7 @@ std::string Controller::getAutoCarveText(const std::string& mode) {
     autoCarveText = policy == 1 ? "on" : policy == 0 ? "off" : "";
     return autoCarveText;
   } catch (const QZ_Exception& e) {
-    if (mode == "showmessage") std::cerr << e.getMessage() << '\n';
+    if (mode == "showmessage") showFailure(e);
     return "";
   }
 }

@@ -57,7 +57,9 @@ TEST_F(ControllerReadings, PortCountIsReadOnceAndAFailureReportsZero) {
   EXPECT_EQ(12, controller->getPortCount());
 
   fetest::CapturedStreams streams;
+  EXPECT_FALSE(shell->hasFailed());
   EXPECT_EQ(0, second->getPortCount());
+  EXPECT_TRUE(shell->hasFailed()) << "a count shown as 0 for a failed reading fails the run";
   EXPECT_NE(std::string::npos, streams.out().find("0x010C")) << streams.out();
   EXPECT_EQ("\n\n", streams.out().substr(streams.out().size() - 2));
   // The failure was not kept: the next call reads again.

@@ -104,6 +104,7 @@ TEST_F(UnitRemoval, DeletionAsksFirst) {
     EXPECT_EQ(0, controller->deleteUnit("u1", 1, 0));
     EXPECT_EQ(question + "The command is aborted.\n", streams.out());
   }
+  EXPECT_TRUE(shell->hasFailed()) << "an aborted command fails the run";
   EXPECT_EQ((std::vector<int>{0, 1, 2}), simulatedUnits());
   EXPECT_TRUE(hasUnitObject("u1"));
   {

@@ -127,6 +127,7 @@ TEST_F(ExpanderUpdate, DeclinedOlderExpanderImage) {
   EXPECT_EQ(kWarning + kExamining + "Done.\n\nDownload version is older than current.\n\n" + kTableHead +
                 row(1, "1.02.03.001", "1.02.03.004") + kQuestion + "The command is aborted.\n",
             o.out);
+  EXPECT_TRUE(shell->hasFailed()) << "an aborted command fails the run";
   EXPECT_EQ(0u, received(1));
 }
 

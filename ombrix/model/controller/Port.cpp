@@ -509,7 +509,7 @@ void Port::removeCommand(std::stringstream& words) {
 }
 
 void Port::remove(int quiet) {
-  if (quiet != 1 && !shell().confirm("Removing " + path + " will take the disk offline.")) return;
+  if (quiet != 1 && !theShell->confirm("Removing " + path + " will take the disk offline.")) return;
   std::cout << "Removing port " << path << " ... " << std::flush;
   CmlAddress unitAddress{};
   uint32_t unit = kNoUnit;

@@ -191,8 +191,7 @@ void Port::showLongCommandTimes(bool withHeader, int saved) {
     const uint8_t* entry = table.data() + i * kLongCommandBytes;
     std::cout << col(stamp(u32(entry + 20)), 21);
     if (inUnit) {
-      // Ticks of a 32-bit counter: a wrapped end still gives the time taken.
-      const uint32_t ticks = u32(entry + 16) - u32(entry + 12);
+      const uint32_t ticks = CmlTicksBetween(u32(entry + 12), u32(entry + 16));
       std::cout << col(printed("%06.3f", static_cast<float>(ticks) / 1000), 9);
       char hex[4];
       for (int b = 0; b < 16; ++b) {

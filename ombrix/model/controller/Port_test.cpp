@@ -374,6 +374,7 @@ TEST_F(PortTest, RemoveAnsweredAndQuiet) {
   const std::string question =
       "Removing /c0/p1 will take the disk offline.\nDo you want to continue ? Y|N [N]: ";
   EXPECT_EQ(question + "The command is aborted.\n", run(port("p1"), "remove", "n\n").out);
+  EXPECT_TRUE(shell->hasFailed()) << "an aborted command fails the run";
   EXPECT_TRUE(controller(0)["drives"][1].value("present", true));
 
   Outcome removed = run(port("p1"), "remove", "y\n");

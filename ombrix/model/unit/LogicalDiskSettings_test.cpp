@@ -103,7 +103,8 @@ TEST_F(UnitSettings, Caches) {
       {.words = "set cache=on",
        .battery = false,
        .input = "n\n",
-       .out = std::string(kNoBattery) + kPrompt + kAborted},
+       .out = std::string(kNoBattery) + kPrompt + kAborted,
+       .failureNoted = true},
       {.words = "set cache=on",
        .battery = false,
        .input = "maybe\nyes\n",
@@ -227,7 +228,8 @@ TEST_F(UnitSettings, NameDizuduzuAndIdentify) {
        .input = "no\n",
        .out = "Warning: Unit /c0/u0 dizuduzu policy is set to Performance which may cause data "
               "loss in the event of power failure.\n" +
-              std::string(kPrompt) + kAborted},
+              std::string(kPrompt) + kAborted,
+       .failureNoted = true},
       {.words = "set dizuduzu=performance",
        .input = "Y\n",
        .out = "Warning: Unit /c0/u0 dizuduzu policy is set to Performance which may cause data "
@@ -273,7 +275,7 @@ TEST_F(UnitSettings, RapidRecovery) {
        .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Disable): Success"},
        .param = "0x300/28",
        .value = 0},
-      {.words = "set rrr=disable", .input = "\n", .out = warning + kPrompt + kAborted},
+      {.words = "set rrr=disable", .input = "\n", .out = warning + kPrompt + kAborted, .failureNoted = true},
       {.words = "set rrr=disable q",
        .out = "Setting Rapid RAID Recovery policy on /c0/u0 to [4] ... Done.\n",
        .audit = {"Set Rapid RAID Recovery(controller=0, unit=0, rr_recovery=Disable): Success"},
