@@ -495,13 +495,17 @@ int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
   return 0;
 }
 
+// The words of an image command are options ("--size") and their values,
+// then the FILE to write, which is never an option.
+bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
+
 // A second-family controller image: its architecture, SRL and version text.
 int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
@@ -524,7 +528,7 @@ int controllerImage(const std::vector<std::string> &a) {
   app.name = "APP ";
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     // The header keeps the version text below its key/value block.
     const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
@@ -540,12 +544,16 @@ int controllerImage(const std::vector<std::string> &a) {
 
 // Test images in the formats the flash tools check.
 int image(const std::vector<std::string> &a) {
-  if (a.size() >= 2 && a[0] == "qz-firmware") return qzImage(a);
-  if (a.size() >= 2 && a[0] == "controller-firmware") return controllerImage(a);
-  if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
+  const bool known =
+      !a.empty() && (a[0] == "firmware" || a[0] == "bios" || a[0] == "qz-firmware" || a[0] == "controller-firmware");
+  if (a.size() < 2 || !known) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (isOption(a.back()))
+    return fail("image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is an option)");
+  if (a[0] == "qz-firmware") return qzImage(a);
+  if (a[0] == "controller-firmware") return controllerImage(a);
   hwsim::MpiFirmwareImageSpec fw;
   hwsim::MpiRomPieceSpec x86;
   bool efi = false;
@@ -561,7 +569,7 @@ int image(const std::vector<std::string> &a) {
       efi = true;
       continue;
     }
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     if (o == "--name") {
       fw.versionName = v;
