@@ -565,8 +565,8 @@ TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
 
 // Texts the simulator keeps as bytes (a parameter holding a control
 // character or a NUL before its end is kept as {"hex": ...}) are shown as
-// they are kept: qov-sim shows every state the loader takes, or refuses it
-// in one line.
+// they are kept: qov-sim shows every state the loader takes, and refuses
+// what it cannot do in one line.
 TEST_F(QzSim, QovSimShowsTextsKeptAsBytes) {
   const struct {
     const char *path;
@@ -602,6 +602,16 @@ TEST_F(QzSim, QovSimShowsTextsKeptAsBytes) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << err;
     EXPECT_TRUE(dumped.contains("qzControllers")) << err;
   }
+  // A text that cannot be kept at all (not UTF-8) is refused in one line
+  // and changes nothing.
+  const json host = state()["host"];
+  int status = -1;
+  std::string err;
+  EXPECT_EQ(run({"host-version", "6.\xff"}, &status, &err), "");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "qov-sim: invalid UTF-8 byte at index 2: 0xFF\n");
+  EXPECT_EQ(state()["host"], host);
 }
 
 }  // namespace

@@ -101,6 +101,14 @@ int fail(const std::string &error) {
   return 1;
 }
 
+// An exception's text without the JSON library's "[json.exception.kind.N] ".
+std::string plainText(const std::exception &e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0 && text.find("] ") != std::string::npos)
+    text.erase(0, text.find("] ") + 2);
+  return text;
+}
+
 // A number without sign in its whole range: strtoull would take "-5" as
 // its negation and cut what overflows to its largest value.
 bool toUint(const std::string &s, unsigned long long *v) {
@@ -339,10 +347,7 @@ int show() {
   try {
     showState(out, s);
   } catch (const json::exception &e) {
-    // Without the library's "[json.exception.kind.N] ".
-    error = e.what();
-    if (error.rfind("[json.exception.", 0) == 0 && error.find("] ") != std::string::npos)
-      error.erase(0, error.find("] ") + 2);
+    error = plainText(e);
   }
   const bool whole = std::fclose(out) == 0 && error.empty();
   if (whole) std::fwrite(shown, 1, size, stdout);
@@ -620,10 +625,7 @@ int image(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), bytes);
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int runCommand(const std::vector<std::string> &args) {
   if (args.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -765,4 +767,16 @@ int main(int argc, char **argv) {
   }
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // A verb answers whatever it meets in a state the loader took in one
+  // line, rather than aborting.
+  try {
+    return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception &e) {
+    return fail(plainText(e));
+  }
 }
