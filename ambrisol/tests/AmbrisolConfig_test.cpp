@@ -576,7 +576,7 @@ TEST_F(PartitionTest, TablesOfTheSimulatedDisks) {
     std::vector<Expected> parts;
   } cases[] = {
       {kMgmt, 0, 0, 1, {{1, 0xEE, 8128, 3}, {0, 0xEE, 2000000, 976}}},
-      {kMgmt, 1, 1, 1, {{0, 0xEE, 4000000000ull, 1953125}}},
+      {kMgmt, 1, 1, 1, {{0, 0xEE, 1870655488, 913406}}},
       {kClassic, 0, 0, 0, {}},  // "scratch" holds no partition table
   };
   for (const Case &k : cases) {

@@ -308,11 +308,30 @@ TEST_F(ConfigChangesTest, PartitionsOfTheFirstBlocks) {
   ASSERT_NE(vd(0), nullptr);
   EXPECT_EQ(vd(0)->hasOsPartitions(), 1);    // GPT: EFI system and VMFS
   EXPECT_EQ(vd(0)->hasBootPartition(), 1);
-  // "data" holds a GPT whose one partition reaches past the drive's end:
-  // it is not counted.
-  EXPECT_EQ(vd(1)->hasPartitions(), 0);
+  EXPECT_EQ(vd(1)->hasPartitions(), 1);  // "data": GPT with one VMFS partition
   EXPECT_EQ(vd(1)->hasBootPartition(), 0);
   EXPECT_EQ(rm()->hasOsVds(), 1);
+  // A partition of "data" ending on the drive's last block counts; one
+  // reaching a block past the end, or far beyond it, is not counted.
+  const std::uint64_t size = 1870659584, start = 2048;
+  const struct {
+    std::uint64_t blocks;
+    int counted;
+  } cases[] = {{size - start, 1}, {size - start + 1, 0}, {4000000000ull, 0}};
+  for (const auto& c : cases) {
+    nlohmann::json fixture = defaultFixture();
+    nlohmann::json& entry = fixture["controllers"][kMgmtSimIndex]["lds"][1]["disk"]["partitions"]["entries"][0];
+    ASSERT_EQ(entry["start"], start);
+    entry["blocks"] = c.blocks;
+    resetTo(fixture.dump());
+    discover();
+    ASSERT_NE(vd(1), nullptr);
+    std::uint64_t blocks = 0;
+    vd(1)->getSize(&blocks);
+    EXPECT_EQ(blocks, size);
+    EXPECT_EQ(vd(1)->hasPartitions(), c.counted) << c.blocks;
+    EXPECT_EQ(vd(1)->hasBootPartition(), 0) << c.blocks;
+  }
 }
 
 TEST_F(ConfigChangesTest, UnreadableFirstBlocksCountAsHoldingData) {

@@ -202,6 +202,13 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
        "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
       {"two drives in one slot", [](SimController &c) { findDrive(c, 19)->slot = 9; },
        "controller 0: drive 19: slot 9 of enclosure 252 holds drive 17 already"},
+      {"two direct-attached drives in one slot",
+       [](SimController &c) {
+         findDrive(c, 18)->enclosureDeviceId = 0xFFFF;
+         findDrive(c, 19)->enclosureDeviceId = 0xFFFF;
+         findDrive(c, 19)->slot = 10;
+       },
+       "controller 0: drive 19: slot 10 of the controller holds drive 18 already"},
       {"a slot beyond the enclosure's", [](SimController &c) { findDrive(c, 19)->slot = 12; },
        "controller 0: drive 19: no slot 12 in enclosure 252 (it has 12)"},
       {"an enclosure of fewer slots than its drives take", [](SimController &c) { c.enclosures[0].slots = 10; },
@@ -265,6 +272,13 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
   // firmware's business of the moment, not a contradiction.
   SetUp();
   findDrive(c(), 9)->state = kQdxPdRebuild;
+  EXPECT_TRUE(reloads(&error_)) << error_;
+  // Direct-attached drives in slots of their own, one of them the number
+  // an enclosure's drive has.
+  SetUp();
+  findDrive(c(), 18)->enclosureDeviceId = 0xFFFF;
+  findDrive(c(), 19)->enclosureDeviceId = 0xFFFF;
+  findDrive(c(), 19)->slot = 0;
   EXPECT_TRUE(reloads(&error_)) << error_;
 }
 

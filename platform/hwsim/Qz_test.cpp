@@ -563,6 +563,57 @@ TEST_F(QzSim, QovSimShowsAndHooksTheSecondFamily) {
   EXPECT_NE(status, 0);
 }
 
+// Texts the simulator keeps as bytes (a parameter holding a control
+// character or a NUL before its end is kept as {"hex": ...}) are shown as
+// they are kept: qov-sim shows every state the loader takes, and refuses
+// what it cannot do in one line.
+TEST_F(QzSim, QovSimShowsTextsKeptAsBytes) {
+  const struct {
+    const char *path;
+    json value;
+    std::string line;
+  } cases[] = {
+      {"/params/model", "QZ-1", "  model QZ-1, firmware FQ8X 4.10.00.027, architecture 8\n"},
+      {"/params/model", "QZ\x01X",
+       "  model {\"hex\":\"515a0158000000000000000000000000\"}, firmware FQ8X 4.10.00.027, architecture 8\n"},
+      {"/params/firmware", std::string("FQ\0X", 4),
+       "  model ?, firmware {\"hex\":\"46510058000000000000000000000000\"}, architecture 8\n"},
+      {"/drives/1/model", "M\x7f", "  port   1 {\"hex\":\"4d7f" + std::string(76, '0') + "\"} 1000 sectors\n"},
+      {"/units/0/params",
+       {{"name", "da\tta"}},
+       "  unit 0: kind 1, status 0xFF, 1000 sectors, \"{\"hex\":\"6461097461" + std::string(32, '0') +
+           "\"}\" on ports 0 1\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
+    json b0 = beskController(0, 245);
+    b0[json::json_pointer(c.path)] = c.value;
+    ASSERT_NO_FATAL_FAILURE(use(json::array({b0})));
+    int status = -1;
+    std::string err;
+    const std::string out = run({"show"}, &status, &err);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find("second-family controller 0: besk, /dev/qzavm0 (present, major 245)"), std::string::npos) << out;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    const json dumped = json::parse(run({"dump"}, &status, &err), nullptr, false);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(dumped.contains("qzControllers")) << err;
+  }
+  // A text that cannot be kept at all (not UTF-8) is refused in one line
+  // and changes nothing.
+  const json host = state()["host"];
+  int status = -1;
+  std::string err;
+  EXPECT_EQ(run({"host-version", "6.\xff"}, &status, &err), "");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(err, "qov-sim: invalid UTF-8 byte at index 2: 0xFF\n");
+  EXPECT_EQ(state()["host"], host);
+}
+
 }  // namespace
 
 namespace {

@@ -177,16 +177,20 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
     const std::string drv = where + "drive " + std::to_string(d.deviceId);
     if (d.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
     if (!ids.insert(d.deviceId).second) return refuse(error, drv + ": device id used twice");
-    if (d.enclosureDeviceId == 0xFFFF) continue;
-    const int enclosure = enclosureIndex(c, d.enclosureDeviceId);
-    if (enclosure < 0)
-      return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
-    if (!slotExists(c, enclosure, d, drv, error)) return false;
+    // A drive without an enclosure is attached to the controller's own
+    // slot of that number, which holds one drive as an enclosure's does.
+    const bool direct = d.enclosureDeviceId == 0xFFFF;
+    if (!direct) {
+      const int enclosure = enclosureIndex(c, d.enclosureDeviceId);
+      if (enclosure < 0)
+        return refuse(error, drv + ": enclosure " + std::to_string(d.enclosureDeviceId) + " does not exist");
+      if (!slotExists(c, enclosure, d, drv, error)) return false;
+    }
     const auto [in, added] = slots.emplace(std::make_pair(d.enclosureDeviceId, d.slot), d.deviceId);
     if (!added)
-      return refuse(error, drv + ": slot " + std::to_string(d.slot) + " of enclosure " +
-                               std::to_string(d.enclosureDeviceId) + " holds drive " + std::to_string(in->second) +
-                               " already");
+      return refuse(error, drv + ": slot " + std::to_string(d.slot) +
+                               (direct ? " of the controller" : " of enclosure " + std::to_string(d.enclosureDeviceId)) +
+                               " holds drive " + std::to_string(in->second) + " already");
   }
   // A pulled drive keeps its id for when it is put back; arrays and spares
   // cannot name it (its array row is missing).

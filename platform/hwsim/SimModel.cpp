@@ -793,11 +793,44 @@ struct ReadLists {
 
 uint32_t clockNow(const json &doc) { return numOf<uint32_t>(member(doc, "clock", kEmptyObject), "clock", "now", 0); }
 
+// The one version of the state this simulator writes and reads.
+constexpr int kStateVersion = 1;
+
+// The top-level members are those the simulator writes, and a note for
+// whoever reads the file ("description", as the example fixtures carry).
+// A misspelt member would otherwise be dropped unread and the system it
+// meant replaced by an empty one, so one is refused, as is a state that
+// holds no member of a system at all. A version this build does not write
+// is refused rather than read as its own.
+void checkTopLevel(const json &doc) {
+  static const char *const kSystem[] = {"version", "host", "clock", "controllers", "qzControllers", "adapters",
+                                        "hooks"};
+  bool some = false;
+  for (const auto &[name, value] : doc.items()) {
+    bool known = false;
+    for (const char *k : kSystem) known = known || name == k;
+    some = some || known;
+    if (name == "description") {
+      if (!value.is_string()) throw Error{"the state's description must be a text"};
+    } else if (!known) {
+      throw Error{"the state has no member \"" + name +
+                  "\" (version, host, clock, controllers, qzControllers, adapters, hooks or description)"};
+    }
+  }
+  if (!some)
+    throw Error{"the state holds no system: none of version, host, clock, controllers, qzControllers, adapters or "
+                "hooks"};
+  if (const json *v = find(doc, "version"); v && !(v->is_number_integer() && v->get<int64_t>() == kStateVersion))
+    throw Error{"version " + v->dump() + " is not one this simulator reads: it writes version " +
+                std::to_string(kStateVersion)};
+}
+
 // The document into the state; the lists in `read` that were read while
 // parsing are taken from there (their members in the document are empty).
 bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::string *error) {
   try {
     if (!doc.is_object()) throw Error{"the state must be a JSON object"};
+    checkTopLevel(doc);
     SimSystemState s;
     const json &host = member(doc, "host", kEmptyObject);
     s.host.productName = str(host, "productName", s.host.productName);
@@ -1060,7 +1093,7 @@ bool stateFromText(const std::string &text, SimSystemState *state, std::string *
 
 void stateToJson(const SimSystemState &s, json *doc) {
   json j;
-  j["version"] = 1;
+  j["version"] = kStateVersion;
   j["host"] = {{"productName", s.host.productName},   {"productVersion", s.host.productVersion},
                {"buildVersion", s.host.buildVersion}, {"buildDate", s.host.buildDate},
                {"buildTime", s.host.buildTime},       {"vmkernelBuild", s.host.vmkernelBuild},

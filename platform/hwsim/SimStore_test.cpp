@@ -147,18 +147,19 @@ TEST(StateStamp, EveryByteAndTheLengthCount) {
 
 TEST(StateNesting, DeepTextsAreRefusedAndBracketsInStringsAreNot) {
   const std::string deep(hwsim::kMaxStateNesting + 1, '['), close(hwsim::kMaxStateNesting + 1, ']');
-  const std::string limit(hwsim::kMaxStateNesting - 1, '['), closeLimit(hwsim::kMaxStateNesting - 1, ']');
+  // At the limit inside the host's object (whose other members are not read).
+  const std::string limit(hwsim::kMaxStateNesting - 2, '['), closeLimit(hwsim::kMaxStateNesting - 2, ']');
   struct Case {
     std::string text;
     bool loads, refusedAsDeep;
   };
   const Case cases[] = {
       {"{\"x\": " + deep + close + "}", false, true},
-      {"{\"x\": " + limit + closeLimit + "}", true, false},
-      {"{\"x\": \"" + deep + "\"}", true, false},
-      {"{\"x\": \"a\\\"" + deep + "\"}", true, false},           // "a\"[[[..."
+      {"{\"host\": {\"x\": " + limit + closeLimit + "}}", true, false},
+      {"{\"host\": {\"x\": \"" + deep + "\"}}", true, false},
+      {"{\"host\": {\"x\": \"a\\\"" + deep + "\"}}", true, false},  // "a\"[[[..."
       {"{\"x\": \"a\\\\\", \"y\": " + deep + close + "}", false, true},  // "a\\" ends the string
-      {"{\"x\": \"\\\\\\\"" + deep + "\"}", true, false},       // "\\\"[[[..."
+      {"{\"host\": {\"x\": \"\\\\\\\"" + deep + "\"}}", true, false},  // "\\\"[[[..."
       {"{\"x\": \"" + deep, false, false},                               // unterminated
   };
   for (const Case &c : cases) {

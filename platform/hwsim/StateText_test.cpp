@@ -192,9 +192,9 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
       {"controllers without a clock", bare.dump(), true},
       {"empty lists", inOrder({{"controllers", json::array()}, {"qzControllers", json::array()},
                                {"adapters", json::array()}, {"clock", f["clock"]}}), true},
-      {"nothing", "{}", true},
+      {"a version and nothing else", "{\"version\": 1}", true},
       {"members of elements out of order and named twice", mixed, true},
-      {"the lists inside another member", inOrder({{"clock", f["clock"]}, {"x", {{"controllers", {1, 2}}}}}), true},
+      {"the lists inside another member", inOrder({{"clock", f["clock"]}, {"host", {{"controllers", {1, 2}}}}}), true},
   };
   for (const Case &c : cases) expectSame(c);
 }
@@ -254,6 +254,13 @@ TEST(StateText, BrokenStatesAreRefusedAsTheWholeDocument) {
       {"a bad adapter, then a bad character", badAdapter.dump() + "x", false},
       {"a bad controller, then a bad number", inOrder({{"controllers", badController["controllers"]}}) + "1e99999",
        false},
+      {"nothing", "{}", false},
+      {"a description and nothing else", "{\"description\": \"empty\"}", false},
+      {"a misspelt list alone", "{\"controlers\": []}", false},
+      {"a misspelt list after the lists",
+       inOrder({{"clock", f["clock"]}, {"controllers", f["controllers"]}, {"controlers", f["controllers"]}}), false},
+      {"a misspelt list before a bad controller",
+       inOrder({{"controlers", json::array()}, {"controllers", badController["controllers"]}}), false},
       {"a list as the document", "[1, 2]", false},
       {"a number as the document", "42", false},
       {"no JSON", "not json", false},
@@ -310,7 +317,7 @@ TEST(StateText, TooDeepIsReportedBeforeAnyOtherFault) {
     std::string text, error;  // error: the whole refusal, or its start for texts not JSON
   };
   const Nest cases[] = {
-      {"at the limit", "{\"x\": " + open(limit - 1) + close(limit - 1) + "}", ""},
+      {"at the limit", "{\"host\": {\"x\": " + open(limit - 2) + close(limit - 2) + "}}", ""},
       {"one level over", "{\"x\": " + open(limit) + close(limit) + "}", deep},
       {"over, inside a controller",
        "{\"clock\": {}, \"controllers\": [{\"x\": " + open(limit - 2) + close(limit - 2) + "}]}", deep},
@@ -630,6 +637,9 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", 65535, ""},
       {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", 65536 + 0x9461, "ctrlInfo.pciSubDeviceId must be 0 to 65535"},
       {"/controllers/0/records/ctrlInfo/fields/pciSubDeviceId", -1, "ctrlInfo.pciSubDeviceId must be 0 to 65535"},
+      {"/controllers/0/records/ctrlInfo/fields/maxRequestSize", 4294967295ull, ""},
+      {"/controllers/0/records/ctrlInfo/fields/maxRequestSize", 4294967296ull,
+       "ctrlInfo.maxRequestSize must be 0 to 4294967295"},
       {"/controllers/0/records/ctrlInfo/fields/raidLevels", json::array({256 + 247, 0, 0, 0}),
        "ctrlInfo.raidLevels numbers must be 0 to 255"},
       {"/controllers/0/records/ctrlInfo/components", components(8), ""},
@@ -656,6 +666,18 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/lds/1/spans/0/blocks", -1, "virtual drive span blocks" + u64},
       {"/controllers/0/naaBase", -1, "controller naaBase" + u64},
       {"/controllers/0/sasAddress", " -1", "controller sasAddress" + u64},
+      // The state's own members: the one version written, no member unknown.
+      {"/version", 1, ""},
+      {"/version", 2, "version 2 is not one this simulator reads: it writes version 1"},
+      {"/version", -1, "version -1 is not one this simulator reads: it writes version 1"},
+      {"/version", 4294967297ull, "version 4294967297 is not one this simulator reads: it writes version 1"},
+      {"/version", "x", "version \"x\" is not one this simulator reads: it writes version 1"},
+      {"/version", 1.5, "version 1.5 is not one this simulator reads: it writes version 1"},
+      {"/description", "the bundled system", ""},
+      {"/description", 7, "the state's description must be a text"},
+      {"/controlers", json::array(),
+       "the state has no member \"controlers\" (version, host, clock, controllers, qzControllers, adapters, hooks or "
+       "description)"},
       {"/host/vmkernelBuild", -5, ""},
       {"/host/vmkernelBuild", 2147483648ll, "host vmkernelBuild must be -2147483648 to 2147483647"},
       {"/host/vmnixBuild", 4294967296ll - 5, "host vmnixBuild must be -2147483648 to 2147483647"},

@@ -37,7 +37,8 @@ int qov_fcntl(int fd, int cmd, long arg);
 /* close(2) of a descriptor from qov_open. */
 int qov_close(int fd);
 /* uname(2) of the platform's host: its node name, system name and release
- * are those of the platform. */
+ * are those of the platform; -1 (errno EIO) when the platform cannot tell
+ * them. */
 int qov_uname(struct utsname *names);
 
 /* write(2); a write to a file through which the host's SCSI layer takes

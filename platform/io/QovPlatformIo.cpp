@@ -164,7 +164,13 @@ extern "C" int qov_uname(struct utsname *names) {
   }
   if (uname(names) != 0) return -1;
   std::string node, system, release;
-  if (hwsim::hostNames(&node, &system, &release) != 0) return 0;
+  // The names are the simulated host's. A host whose state cannot be read
+  // has none to give: the names of the machine running the simulator would
+  // let a tool report a broken host as a working one without controllers.
+  if (int rc = hwsim::hostNames(&node, &system, &release)) {
+    errno = -rc;
+    return -1;
+  }
   auto put = [](char *field, size_t size, const std::string &text) {
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));

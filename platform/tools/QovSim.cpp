@@ -101,6 +101,14 @@ int fail(const std::string &error) {
   return 1;
 }
 
+// An exception's text without the JSON library's "[json.exception.kind.N] ".
+std::string plainText(const std::exception &e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0 && text.find("] ") != std::string::npos)
+    text.erase(0, text.find("] ") + 2);
+  return text;
+}
+
 // A number without sign in its whole range: strtoull would take "-5" as
 // its negation and cut what overflows to its largest value.
 bool toUint(const std::string &s, unsigned long long *v) {
@@ -122,6 +130,15 @@ std::string stateName(unsigned s) {
     case 0x18: return "Online";
     default: return std::to_string(s);
   }
+}
+
+// A text of the state as shown: one the simulator keeps as bytes (a
+// second-family parameter holding a control character is kept as
+// {"hex": ...}) is shown as it is kept.
+std::string text(const json &v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string textOr(const json &object, const char *key, const char *absent) {
+  const auto it = object.find(key);
+  return it == object.end() ? absent : text(*it);
 }
 
 // Running operations of a drive or virtual drive: " rebuild 37%" ...
@@ -157,23 +174,21 @@ std::string drivesOf(const json &arrays, int ref) {
 }
 
 // Second-family controllers: node, driver, drives by port and units.
-void showQz(const json &s) {
+void showQz(FILE *out, const json &s) {
   if (!s.contains("qzControllers")) return;
   for (const json &c : s["qzControllers"]) {
     const json &n = c["node"];
     const json &p = c["params"];
-    std::printf("second-family controller %d: %s, /dev/%s (%s, major %d), driver %s\n", c["id"].get<int>(),
-                c["family"].get<std::string>().c_str(), n["name"].get<std::string>().c_str(),
-                n["state"].get<std::string>().c_str(), n["major"].get<int>(),
-                c["driver"]["version"].get<std::string>().c_str());
-    std::printf("  model %s, firmware %s", p.value("model", std::string("?")).c_str(),
-                p.value("firmware", std::string("?")).c_str());
-    if (p.contains("archId")) std::printf(", architecture %d", p["archId"].get<int>());
-    std::printf("\n");
+    std::fprintf(out, "second-family controller %d: %s, /dev/%s (%s, major %d), driver %s\n", c["id"].get<int>(),
+                 text(c["family"]).c_str(), text(n["name"]).c_str(), text(n["state"]).c_str(), n["major"].get<int>(),
+                 text(c["driver"]["version"]).c_str());
+    std::fprintf(out, "  model %s, firmware %s", textOr(p, "model", "?").c_str(), textOr(p, "firmware", "?").c_str());
+    if (p.contains("archId")) std::fprintf(out, ", architecture %d", p["archId"].get<int>());
+    std::fprintf(out, "\n");
     for (const json &d : c["drives"])
-      std::printf("  port %3d %-16s %llu sectors%s%s\n", d["port"].get<int>(),
-                  d.value("model", std::string()).c_str(), d["sectors"].get<unsigned long long>(),
-                  d.value("usable", true) ? "" : " (not usable)", d.value("present", true) ? "" : " (pulled)");
+      std::fprintf(out, "  port %3d %-16s %llu sectors%s%s\n", d["port"].get<int>(), textOr(d, "model", "").c_str(),
+                   d["sectors"].get<unsigned long long>(), d.value("usable", true) ? "" : " (not usable)",
+                   d.value("present", true) ? "" : " (pulled)");
     for (const json &u : c["units"]) {
       std::string ports;
       std::vector<const json *> todo{&u};
@@ -184,24 +199,23 @@ void showQz(const json &s) {
         if (r->contains("children"))
           for (auto it = (*r)["children"].rbegin(); it != (*r)["children"].rend(); ++it) todo.push_back(&*it);
       }
-      std::string name = u.contains("params") ? u["params"].value("name", std::string()) : std::string();
-      std::printf("  unit %d: kind %d, status 0x%02X, %llu sectors, \"%s\" on ports%s\n", u["number"].get<int>(),
-                  u["kind"].get<int>(), u.value("status", 255), u["unitCapacity"].get<unsigned long long>(),
-                  name.c_str(), ports.c_str());
+      std::string name = u.contains("params") ? textOr(u["params"], "name", "") : std::string();
+      std::fprintf(out, "  unit %d: kind %d, status 0x%02X, %llu sectors, \"%s\" on ports%s\n", u["number"].get<int>(),
+                   u["kind"].get<int>(), u.value("status", 255), u["unitCapacity"].get<unsigned long long>(),
+                   name.c_str(), ports.c_str());
     }
     if (c.contains("enclosures"))
       for (const json &e : c["enclosures"])
-        std::printf("  enclosure %d: %s %s, %d slots\n", e["position"].get<int>(),
-                    e["protocol"] == "ses" ? "SES" : "SAF-TE", e["product"].get<std::string>().c_str(),
-                    e["slots"].get<int>());
-    std::printf("  events: %zu, next sequence %u\n", c["events"]["log"].size(),
-                c["events"]["nextSequence"].get<unsigned>());
+        std::fprintf(out, "  enclosure %d: %s %s, %d slots\n", e["position"].get<int>(),
+                     e["protocol"] == "ses" ? "SES" : "SAF-TE", text(e["product"]).c_str(), e["slots"].get<int>());
+    std::fprintf(out, "  events: %zu, next sequence %u\n", c["events"]["log"].size(),
+                 c["events"]["nextSequence"].get<unsigned>());
   }
 }
 
 std::string pathText(const json &p) {
   if (p["kind"] == "mgmt") return "msgzolIoctlInterface" + std::to_string(p["instance"].get<int>());
-  return p["node"].get<std::string>() + " ioc " + std::to_string(p["ioc"].get<int>());
+  return text(p["node"]) + " ioc " + std::to_string(p["ioc"].get<int>());
 }
 
 std::string driveLine(const json &d, const char *where) {
@@ -210,85 +224,80 @@ std::string driveLine(const json &d, const char *where) {
                                                    std::to_string(d["slot"].get<int>())
                                              : "direct";
   std::snprintf(line, sizeof line, "  %s %3d %-8s %-4s %-4s %-8s %llu blocks of %d", where, d["deviceId"].get<int>(),
-                slot.c_str(), d["interface"].get<std::string>().c_str(), d["media"].get<std::string>().c_str(),
-                (d["state"].is_string() ? d["state"].get<std::string>() : stateName(d["state"].get<unsigned>())).c_str(),
+                slot.c_str(), text(d["interface"]).c_str(), text(d["media"]).c_str(),
+                (d["state"].is_string() ? text(d["state"]) : stateName(d["state"].get<unsigned>())).c_str(),
                 d["sizeBlocks"].get<unsigned long long>(), d["blockSize"].get<int>());
   return line;
 }
 
 // Adapters: paths, devices, volumes with their background operation,
 // physical disks, and the driver's and firmware's logs.
-void showAdapters(const json &adapters) {
+void showAdapters(FILE *out, const json &adapters) {
   size_t index = 0;
   for (const json &a : adapters) {
     std::string paths;
     for (const json &p : a["paths"]) paths += (paths.empty() ? "" : ", ") + pathText(p);
-    std::printf("adapter %zu: %s %s firmware, type %d, generation %d, %s, host %d, pci %02x:%02x.%d, %s\n", index++,
-                a.value("label", std::string("MPI2 adapter")).c_str(), a["firmware"].get<std::string>().c_str(),
-                a["adapterType"].get<int>(), a["generation"].get<int>(), paths.c_str(), a["hostNo"].get<int>(),
-                a["pci"]["bus"].get<int>(), a["pci"]["device"].get<int>(), a["pci"]["function"].get<int>(),
-                a["adapterName"].get<std::string>().c_str());
+    std::fprintf(out, "adapter %zu: %s %s firmware, type %d, generation %d, %s, host %d, pci %02x:%02x.%d, %s\n",
+                 index++, textOr(a, "label", "MPI2 adapter").c_str(), text(a["firmware"]).c_str(),
+                 a["adapterType"].get<int>(), a["generation"].get<int>(), paths.c_str(), a["hostNo"].get<int>(),
+                 a["pci"]["bus"].get<int>(), a["pci"]["device"].get<int>(), a["pci"]["function"].get<int>(),
+                 text(a["adapterName"]).c_str());
     for (const json &e : a["enclosures"])
-      std::printf("  enclosure %d: %d slots, enclosure handle %d, expander handle %d\n", e["deviceId"].get<int>(),
-                  e["slots"].get<int>(), e["enclosureHandle"].get<int>(), e["expanderHandle"].get<int>());
-    for (const json &d : a["drives"]) std::printf("%s\n", driveLine(d, "drive").c_str());
+      std::fprintf(out, "  enclosure %d: %d slots, enclosure handle %d, expander handle %d\n", e["deviceId"].get<int>(),
+                   e["slots"].get<int>(), e["enclosureHandle"].get<int>(), e["expanderHandle"].get<int>());
+    for (const json &d : a["drives"]) std::fprintf(out, "%s\n", driveLine(d, "drive").c_str());
     if (a.contains("pulledDrives"))
-      for (const json &d : a["pulledDrives"]) std::printf("%s\n", driveLine(d, "pulled").c_str());
+      for (const json &d : a["pulledDrives"]) std::fprintf(out, "%s\n", driveLine(d, "pulled").c_str());
     for (const json &v : a["volumes"]) {
       std::string members, op;
       for (const json &m : v["members"]) members += ' ' + std::to_string(m.get<int>());
       if (v.contains("op")) {
         const json &o = v["op"];
         unsigned long long done = o["done"].get<unsigned long long>(), total = o["total"].get<unsigned long long>();
-        op = ", " + o["kind"].get<std::string>() + " " + std::to_string(total ? done * 100 / total : 0) + "%";
+        op = ", " + text(o["kind"]) + " " + std::to_string(total ? done * 100 / total : 0) + "%";
         if (o.value("paused", false)) op += " (paused)";
       }
-      std::printf("  volume %s \"%s\": %s, %s%s, physical disks%s%s\n", v["handle"].get<std::string>().c_str(),
-                  v["name"].get<std::string>().c_str(), v["type"].is_string() ? v["type"].get<std::string>().c_str() : "?",
-                  v["state"].is_string() ? v["state"].get<std::string>().c_str() : "?",
-                  v.value("inactive", false) ? " (inactive)" : "", members.c_str(), op.c_str());
+      std::fprintf(out, "  volume %s \"%s\": %s, %s%s, physical disks%s%s\n", text(v["handle"]).c_str(),
+                   text(v["name"]).c_str(), v["type"].is_string() ? text(v["type"]).c_str() : "?",
+                   v["state"].is_string() ? text(v["state"]).c_str() : "?",
+                   v.value("inactive", false) ? " (inactive)" : "", members.c_str(), op.c_str());
     }
     for (const json &d : a["physDisks"])
-      std::printf("  physical disk %d: drive %d, %s\n", d["num"].get<int>(), d["drive"].get<int>(),
-                  d["state"].is_string() ? d["state"].get<std::string>().c_str() : "?");
-    std::printf("  driver events: %zu, newest context %u; firmware log: %zu entries, newest sequence %u\n",
-                a["events"]["entries"].size(), a["events"]["context"].get<unsigned>(), a["log"]["entries"].size(),
-                a["log"]["sequence"].get<unsigned>());
+      std::fprintf(out, "  physical disk %d: drive %d, %s\n", d["num"].get<int>(), d["drive"].get<int>(),
+                   d["state"].is_string() ? text(d["state"]).c_str() : "?");
+    std::fprintf(out, "  driver events: %zu, newest context %u; firmware log: %zu entries, newest sequence %u\n",
+                 a["events"]["entries"].size(), a["events"]["context"].get<unsigned>(), a["log"]["entries"].size(),
+                 a["log"]["sequence"].get<unsigned>());
   }
 }
 
-int show() {
-  json s;
-  std::string error;
-  if (!ctl::readState(&s, &error)) return fail(error);
-  std::printf("state: %s\nhost: %s %s\nclock: %u\n", ctl::statePath().c_str(),
-              s["host"]["productName"].get<std::string>().c_str(),
-              s["host"]["productVersion"].get<std::string>().c_str(), s["clock"]["now"].get<unsigned>());
+void showState(FILE *out, const json &s) {
+  std::fprintf(out, "state: %s\nhost: %s %s\nclock: %u\n", ctl::statePath().c_str(),
+               text(s["host"]["productName"]).c_str(), text(s["host"]["productVersion"]).c_str(),
+               s["clock"]["now"].get<unsigned>());
   size_t index = 0;
   for (const json &c : s["controllers"]) {
     const json &p = c["path"];
     std::string path = p["kind"] == "mgmt" ? "qdxIoctlInterface" + std::to_string(p["instance"].get<int>())
                                            : "classic family " + std::to_string(p["family"].get<int>());
-    std::printf("controller %zu: %s, host %d, pci %02x:%02x.%d, %s\n", index++, path.c_str(),
-                c["hostNo"].get<int>(), c["pci"]["bus"].get<int>(), c["pci"]["device"].get<int>(),
-                c["pci"]["function"].get<int>(), c["adapterName"].get<std::string>().c_str());
+    std::fprintf(out, "controller %zu: %s, host %d, pci %02x:%02x.%d, %s\n", index++, path.c_str(),
+                 c["hostNo"].get<int>(), c["pci"]["bus"].get<int>(), c["pci"]["device"].get<int>(),
+                 c["pci"]["function"].get<int>(), text(c["adapterName"]).c_str());
     for (const json &e : c["enclosures"])
-      std::printf("  enclosure %d: %d slots\n", e["deviceId"].get<int>(), e["slots"].get<int>());
+      std::fprintf(out, "  enclosure %d: %d slots\n", e["deviceId"].get<int>(), e["slots"].get<int>());
     for (const json &d : c["drives"]) {
       std::string where = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
                                                          std::to_string(d["slot"].get<int>())
                                                    : "direct";
-      std::printf("  drive %3d %-8s %-4s %-4s %-8s %llu blocks\n", d["deviceId"].get<int>(),
-                  where.c_str(), d["interface"].get<std::string>().c_str(),
-                  d["media"].get<std::string>().c_str(),
-                  (d["state"].is_string() ? d["state"].get<std::string>()
-                                          : stateName(d["state"].get<unsigned>())).c_str(),
-                  d["sizeBlocks"].get<unsigned long long>());
+      std::fprintf(out, "  drive %3d %-8s %-4s %-4s %-8s %llu blocks\n", d["deviceId"].get<int>(), where.c_str(),
+                   text(d["interface"]).c_str(), text(d["media"]).c_str(),
+                   (d["state"].is_string() ? text(d["state"]) : stateName(d["state"].get<unsigned>())).c_str(),
+                   d["sizeBlocks"].get<unsigned long long>());
       std::string extra = opsText(d);
       if (d.value("locate", false)) extra += " locate";
       if (d.value("foreign", false)) extra += " foreign";
       if (d.value("powerState", 0) != 0) extra += " spun-down";
-      if (!extra.empty()) std::printf("              %s\n", extra.c_str());
+      if (!extra.empty()) std::fprintf(out, "              %s\n", extra.c_str());
     }
     if (c.contains("pulledDrives"))
       for (const json &p : c["pulledDrives"]) {
@@ -296,32 +305,54 @@ int show() {
         std::string where = d.contains("enclosure") ? std::to_string(d["enclosure"].get<int>()) + ":" +
                                                            std::to_string(d["slot"].get<int>())
                                                      : "direct";
-        std::printf("  drive %3d %-8s pulled\n", d["deviceId"].get<int>(), where.c_str());
+        std::fprintf(out, "  drive %3d %-8s pulled\n", d["deviceId"].get<int>(), where.c_str());
       }
     for (const json &l : c["lds"]) {
       std::string spans;
       for (const json &sp : l["spans"]) spans += " array " + std::to_string(sp["array"].get<int>());
-      std::printf("  virtual drive %d \"%s\": RAID%d, %s,%s%s\n", l["targetId"].get<int>(),
-                  l["name"].get<std::string>().c_str(), l["raidLevel"].get<int>(),
-                  ldStateName(l["state"].get<int>()).c_str(), spans.c_str(), opsText(l).c_str());
+      std::fprintf(out, "  virtual drive %d \"%s\": RAID%d, %s,%s%s\n", l["targetId"].get<int>(),
+                   text(l["name"]).c_str(), l["raidLevel"].get<int>(), ldStateName(l["state"].get<int>()).c_str(),
+                   spans.c_str(), opsText(l).c_str());
     }
     for (const json &sp : c["spares"])
-      std::printf("  spare %d%s\n", sp["deviceId"].get<int>(), sp.value("dedicated", false) ? " (dedicated)" : "");
+      std::fprintf(out, "  spare %d%s\n", sp["deviceId"].get<int>(),
+                   sp.value("dedicated", false) ? " (dedicated)" : "");
     if (c.contains("foreignConfigs"))
       for (const json &f : c["foreignConfigs"]) {
-        std::printf("  foreign configuration \"%s\":\n", f.value("name", std::string()).c_str());
+        std::fprintf(out, "  foreign configuration \"%s\":\n", textOr(f, "name", "").c_str());
         for (const json &l : f["lds"]) {
           std::string drives;
           for (const json &sp : l["spans"]) drives += drivesOf(f["arrays"], sp["array"].get<int>());
-          std::printf("    virtual drive \"%s\": RAID%d on drives%s\n", l["name"].get<std::string>().c_str(),
-                      l["raidLevel"].get<int>(), drives.c_str());
+          std::fprintf(out, "    virtual drive \"%s\": RAID%d on drives%s\n", text(l["name"]).c_str(),
+                       l["raidLevel"].get<int>(), drives.c_str());
         }
       }
-    std::printf("  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
-                c["eventLog"]["nextSeq"].get<unsigned>());
+    std::fprintf(out, "  events: %zu, next sequence %u\n", c["eventLog"]["events"].size(),
+                 c["eventLog"]["nextSeq"].get<unsigned>());
   }
-  if (s.contains("adapters")) showAdapters(s["adapters"]);
-  showQz(s);
+  if (s.contains("adapters")) showAdapters(out, s["adapters"]);
+  showQz(out, s);
+}
+
+// The summary is printed whole or not at all: a state it cannot show is
+// refused in one line, with nothing of it printed before.
+int show() {
+  json s;
+  std::string error;
+  if (!ctl::readState(&s, &error)) return fail(error);
+  char *shown = nullptr;
+  size_t size = 0;
+  FILE *out = open_memstream(&shown, &size);
+  if (!out) return fail(std::string("cannot show the state: ") + std::strerror(errno));
+  try {
+    showState(out, s);
+  } catch (const json::exception &e) {
+    error = plainText(e);
+  }
+  const bool whole = std::fclose(out) == 0 && error.empty();
+  if (whole) std::fwrite(shown, 1, size, stdout);
+  std::free(shown);
+  if (!whole) return fail("cannot show the state: " + (error.empty() ? std::string(std::strerror(errno)) : error));
   return 0;
 }
 
@@ -469,13 +500,17 @@ int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
   return 0;
 }
 
+// The words of an image command are options ("--size") and their values,
+// then the FILE to write, which is never an option.
+bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
+
 // A second-family controller image: its architecture, SRL and version text.
 int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
@@ -498,7 +533,7 @@ int controllerImage(const std::vector<std::string> &a) {
   app.name = "APP ";
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     // The header keeps the version text below its key/value block.
     const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
@@ -514,12 +549,16 @@ int controllerImage(const std::vector<std::string> &a) {
 
 // Test images in the formats the flash tools check.
 int image(const std::vector<std::string> &a) {
-  if (a.size() >= 2 && a[0] == "qz-firmware") return qzImage(a);
-  if (a.size() >= 2 && a[0] == "controller-firmware") return controllerImage(a);
-  if (a.size() < 2 || (a[0] != "firmware" && a[0] != "bios")) {
+  const bool known =
+      !a.empty() && (a[0] == "firmware" || a[0] == "bios" || a[0] == "qz-firmware" || a[0] == "controller-firmware");
+  if (a.size() < 2 || !known) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  if (isOption(a.back()))
+    return fail("image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is an option)");
+  if (a[0] == "qz-firmware") return qzImage(a);
+  if (a[0] == "controller-firmware") return controllerImage(a);
   hwsim::MpiFirmwareImageSpec fw;
   hwsim::MpiRomPieceSpec x86;
   bool efi = false;
@@ -535,7 +574,7 @@ int image(const std::vector<std::string> &a) {
       efi = true;
       continue;
     }
-    if (i + 2 >= a.size()) return fail("option " + o + " needs a value");
+    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
     const std::string &v = a[++i];
     if (o == "--name") {
       fw.versionName = v;
@@ -586,10 +625,7 @@ int image(const std::vector<std::string> &a) {
   return writeNewFile(a.back(), bytes);
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+int runCommand(const std::vector<std::string> &args) {
   if (args.empty()) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -731,4 +767,16 @@ int main(int argc, char **argv) {
   }
   std::fputs(kUsage, stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // A verb answers whatever it meets in a state the loader took in one
+  // line, rather than aborting.
+  try {
+    return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception &e) {
+    return fail(plainText(e));
+  }
 }
