@@ -38,7 +38,6 @@ AdapterDataQdx::AdapterDataQdx(Controller* controller, RaidElementId* id) : Adap
 
 AdapterDataQdx::~AdapterDataQdx() {
   delete properties_;
-  delete propertiesAsWritten_;
   delete eventInfo_;
   delete biosData_;
   delete ctrlInfo_;
@@ -111,12 +110,7 @@ int AdapterDataQdx::copyCurrentCtrlInfo(void* buffer) {
   return send(0x01010000, mailbox, buffer, sizeof(QdxCtrlInfo));
 }
 int AdapterDataQdx::fetchCtrlProperties() {
-  const bool held = properties_ != nullptr;
-  const int status = fetchRecord(properties_, 0x01020100);
-  if (status != 0 || held) return status;
-  if (propertiesAsWritten_ == nullptr) propertiesAsWritten_ = new (std::nothrow) VZ_CTLR_PROP();
-  if (propertiesAsWritten_ != nullptr) *propertiesAsWritten_ = *properties_;
-  return status;
+  return fetchRecord(properties_, 0x01020100);
 }
 int AdapterDataQdx::fetchBiosData() { return fetchRecord(biosData_, 0x010C0100); }
 int AdapterDataQdx::fetchMfcDefaults() { return fetchRecord(mfcDefaults_, 0x010E0201); }
@@ -252,7 +246,6 @@ int AdapterDataQdx::commitCtrlProperties() {
     // it holds and counts it up with the change: the kept record follows, so
     // that a second commit in the same run is not refused as stale.
     properties_->seqNum = static_cast<std::uint16_t>(properties_->seqNum + 1);
-    if (propertiesAsWritten_ != nullptr) *propertiesAsWritten_ = *properties_;
   }
   return status;
 }
@@ -261,20 +254,6 @@ int AdapterDataQdx::getCtrlPropertiesChangeCount(std::uint32_t* out) {
   if (out == nullptr) return -1;
   *out = propertyChanges_;
   return 0;
-}
-
-int AdapterDataQdx::discardCtrlProperties() {
-  if (!propertiesChanged_) return 0;
-  propertiesChanged_ = false;
-  if (properties_ == nullptr) return 1;
-  if (propertiesAsWritten_ != nullptr) {
-    *properties_ = *propertiesAsWritten_;
-  } else {
-    // Without the copy the staged record is dropped; the next use reads it.
-    delete properties_;
-    properties_ = nullptr;
-  }
-  return 1;
 }
 
 int AdapterDataQdx::commitBiosData() {

@@ -155,7 +155,6 @@ class AdapterDataQdx : public AdapterData {
 
   // Kept records, in this order; null until fetched.
   VZ_CTLR_PROP* properties_ = nullptr;
-  VZ_CTLR_PROP* propertiesAsWritten_ = nullptr;   // the record as the firmware holds it
   VZ_EVT_LOG_INFO* eventInfo_ = nullptr;
   QdxBiosData* biosData_ = nullptr;
   QdxCtrlInfo* ctrlInfo_ = nullptr;
