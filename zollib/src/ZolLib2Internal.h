@@ -91,6 +91,10 @@ struct ADAPTER_ENTRY {
   BOOLEAN MPI26SupportedAdapter;
 #endif
   BOOLEAN SSSDiscoveryFlag;
+  // Not 0 when the driver could not tell of the adapter at discovery: it
+  // keeps its place in the list, so the adapters after it keep their
+  // numbers, and every request naming it fails with this status.
+  QOV_STATUS UnreadableStatus;
   ADAPTER_ENTRY *PtrNext;
 };
 
