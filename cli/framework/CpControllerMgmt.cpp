@@ -103,13 +103,18 @@ bool answersCount(std::uint16_t commandId) {
 
 // IR and IT adapters are always kept. A RAID controller is kept when the
 // vendor filter accepts its OEM id, or when the query finds it busy.
+// A controller whose query fails otherwise keeps its number too, marked
+// as not read: dropping it would hand its number to the next controller.
 bool keepController(Controller* controller) {
   if (isAdapter(controller)) return true;
+  ControllerId* id = controller->getControllerId();
+  if (id != nullptr && id->getReadStatus() != 0) return true;
   std::uint8_t oemInfo[kOemInfoSize] = {};
   DcmdQdxDpParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof(oemInfo));
   const int status = controller->execute(&query);
   if (status == 0) return acceptsOemId(oemInfo[0]);
-  return status == kStatusBusy;
+  if (status != kStatusBusy && id != nullptr) id->setReadStatus(status);
+  return true;
 }
 
 // Whether a command over all controllers reaches the controller. The older
