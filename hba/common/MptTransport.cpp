@@ -19,6 +19,14 @@ constexpr const char *kControlNode = "/dev/zol3ctl";
 constexpr const char *kHostDir = "/proc/scsi/zolscsih";
 constexpr uint32_t kControlNodeIocs = 128;
 
+// The errno of this thread's last failed driver request: discovery tells
+// "no adapter there" from an adapter that could not be read by it.
+thread_local int gLastDriverErrno = 0;
+
+// No adapter has the number, or the node or instance does not take the
+// request at all: only then is a number free.
+bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
+
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
   std::memset(callbacks, 0, sizeof(vmk_MgmtCallbackInfo) * kMsgzolCallbackCountWithNotify);
@@ -224,7 +232,8 @@ uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId
   }
   uint32_t status = AB_SUCCESS;
   if (rc != 0) {
-    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: IOCTL Failed, rval = %d, errno = %d\n", rc, errno);
+    gLastDriverErrno = errno;
+    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: IOCTL Failed, rval = %d, errno = %d\n", rc, gLastDriverErrno);
     status = AB_ERR_IOCTL_FAILED;
   } else {
     if (length) std::memcpy(buffer, packet + sizeof hdr, length);
@@ -315,7 +324,7 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
       // Only an instance without an adapter frees its place; an adapter
       // whose driver fails to tell of it keeps it, unreadable, so that the
       // adapters after it keep their numbers.
-      if (err == ENODEV || err == ENXIO) continue;
+      if (noAdapterThere(err)) continue;
       MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: adapter of instance %d could not be read, errno = %d\n",
              static_cast<int>(n), err);
       MptNewCtrl unreadable{n, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
@@ -384,7 +393,24 @@ uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
       return m;
     }
     zol2_adapter_info info{};
+    gLastDriverErrno = 0;
     uint32_t rc = GetAdapterInfoCommon(lib, id, &info);
+    const int err = gLastDriverErrno;
+    if (rc == AB_ERR_IOCTL_FAILED && err != 0 && !noAdapterThere(err)) {
+      // An adapter on this IOC number that the driver fails to tell of
+      // keeps its place, unread, so that the adapters after it keep their
+      // numbers (its type is unknown: it may be the other library's).
+      lib.remove(id);
+      MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: adapter on IOC %d could not be read, errno = %d\n",
+             static_cast<int>(i), err);
+      MptNewCtrl unreadable{i, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
+      m = lib.add(unreadable, &id);
+      if (m != 0) {
+        MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
+        return m;
+      }
+      continue;
+    }
     if (rc == AB_SUCCESS) lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
     if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
       lib.remove(id);

@@ -240,15 +240,25 @@ TEST_F(ItLib, NativePassStopsAtAnAdapterOfAnotherType) {
 // adapters after it keep their numbers, and every command naming it answers
 // the read's status without reaching the driver.
 TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
+  // By management instances (the adapter information callback), or on the
+  // control node (its ioctl) when no instance answers.
+  const nlohmann::json instances = nlohmann::json::array({itAdapter(0, -1, 7, 20), itAdapter(1, -1, 7, 21)});
+  const nlohmann::json node = nlohmann::json::array({itAdapter(-1, 0, 7, 20), itAdapter(-1, 1, 7, 21)});
+  const nlohmann::json callback = {{"adapter", 0}, {"callback", 16}, {"count", 1}};
+  const nlohmann::json ioctl = {{"adapter", 0}, {"ioctl", "0xC05C4C11"}, {"count", 1}};
   struct Row {
+    const nlohmann::json &adapters, &hook;
     const char *err;
     uint16_t count;
-  } rows[] = {{"EIO", 2}, {"EBUSY", 2}, {"ENODEV", 1}};
+  } rows[] = {{instances, callback, "EIO", 2}, {instances, callback, "EBUSY", 2}, {instances, callback, "ENODEV", 1},
+              {node, ioctl, "EIO", 2},         {node, ioctl, "ENODEV", 1}};
   for (const Row &r : rows) {
-    SCOPED_TRACE(r.err);
-    useFixture(withAdapters(nlohmann::json::array({itAdapter(0, -1, 7, 20), itAdapter(1, -1, 7, 21)})));
+    SCOPED_TRACE(r.hook.dump() + r.err);
+    useFixture(withAdapters(r.adapters));
     fresh([&] {
-      hook({{"adapter", 0}, {"callback", 16}, {"errno", r.err}, {"count", 1}});
+      nlohmann::json h = r.hook;
+      h["errno"] = r.err;
+      hook(h);
       AB_CTRL_LIST_S list = initIt();
       ASSERT_EQ(list.count, r.count);
       const uint32_t readable = list.ctrlId[r.count - 1];

@@ -183,9 +183,10 @@ void fillDriverFields(ZOLLIB2_DRIVER_ADAPTER_INFO &info, const DriverInfo &d, bo
 }
 
 // Whether a failed IOC-information request says that no adapter answers
-// there. Only then is the number free: any other failure (a busy or
-// failing driver) leaves an adapter that merely could not be read.
-bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO; }
+// there (none has the number, or the node does not take the request at
+// all). Only then is the number free: any other failure (a busy or failing
+// driver) leaves an adapter that merely could not be read.
+bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
 // Keeps the place of an adapter whose driver could not tell of it, with
 // the channel that reaches it, so that the adapters after it keep their

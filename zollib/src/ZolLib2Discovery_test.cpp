@@ -198,6 +198,8 @@ TEST_F(ZolDiscoveryTest, AnAdapterThatCannotBeReadKeepsItsPlace) {
       {"node, EIO", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EIO"}, {"count", 1}}, {0, 0x0097, 0x0097}},
       {"node, EBUSY", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EBUSY"}, {"count", 1}}, {0, 0x0097, 0x0097}},
       {"node, no adapter", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "ENODEV"}, {"count", 1}}, {0x0097, 0x0097}},
+      {"node, request not taken", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "ENOTTY"}, {"count", 1}},
+       {0x0097, 0x0097}},
       {"instance, EIO", {{"adapter", 0}, {"callback", 16}, {"errno", "EIO"}, {"count", 1}}, {0x00C4, 0, 0x0097}},
       {"instance, no adapter", {{"adapter", 0}, {"callback", 16}, {"errno", "ENODEV"}, {"count", 1}}, {0x00C4, 0x0097}},
   };

@@ -63,7 +63,7 @@ extern "C" void InitCtrlGroups() {
   }
 }
 
-bool ABNoAdapterThere(int err) { return err == ENODEV || err == ENXIO; }
+bool ABNoAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
                              uint32_t readStatus) {

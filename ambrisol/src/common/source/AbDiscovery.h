@@ -59,7 +59,8 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
                              bool native, uint32_t readStatus = 0);
 // Whether a failed driver request for an adapter's information says that
-// no adapter is there (its number is then free).
+// no adapter is there (none has the number, or the node does not take the
+// request at all): its number is then free.
 bool ABNoAdapterThere(int err);
 
 #endif
