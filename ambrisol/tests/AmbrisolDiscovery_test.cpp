@@ -70,11 +70,48 @@ TEST_F(DiscoveryTest, ManagementInstancesWithGapsKeepHandleAdapterAndIdTogether)
   EXPECT_EQ(sent[0]["path"], "mgmt2");
 }
 
-TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCallbackFailsIsNotCounted) {
-  hook({{"callback", 18}, {"errno", "EIO"}});
-  ASSERT_EQ(init(), 0);
-  ASSERT_EQ(list_.count, 1);
-  EXPECT_EQ(driverName(list_.ctrlId[0]), "velmraid_sas");
+TEST_F(DiscoveryTest, AnInstanceWhoseAdapterCannotBeReadKeepsItsPlaceUnread) {
+  // Only "no adapter there" frees the place: otherwise the controllers
+  // after it would take its number.
+  // The management instance's adapter information (callback 18), and the
+  // control node's for adapter index 0 (the next index answers "no
+  // adapter").
+  const json instance = {{"callback", 18}, {"count", 1}};
+  const json node = {{"ioctl", "0xC0104D05"}, {"count", 1}};
+  struct Row {
+    json hook;
+    const char *err;
+    uint16_t count;
+    uint32_t unread, readable;  // ids
+    const char *driver;         // of the readable one
+  } rows[] = {
+      {instance, "EIO", 2, kMgmt, kClassic, "velmraid_sas"},
+      {instance, "EBUSY", 2, kMgmt, kClassic, "velmraid_sas"},
+      {instance, "ENODEV", 1, 0, kClassic, "velmraid_sas"},
+      {node, "EIO", 2, kClassic, kMgmt, "qov-vz3"},
+      {node, "ENODEV", 1, 0, 0, "qov-vz3"},  // the instance's adapter takes the first id
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.hook.dump() + r.err);
+    resetTo(abtest::defaultFixture().dump());
+    json h = r.hook;
+    h["errno"] = r.err;
+    hook(h);
+    ASSERT_EQ(init(), 0);
+    ASSERT_EQ(list_.count, r.count);
+    EXPECT_EQ(driverName(r.readable), r.driver);
+    if (r.count == 2) {
+      // Every command naming it answers the read's status; none is sent.
+      journalOn();
+      for (uint8_t cmd : {AB_CTRL_GET_INFO, AB_CTRL_GET_PCI_INFO, AB_CTRL_GET_ALARM}) {
+        Command c(AB_CTRL_CMD_TYPE, cmd, r.unread, 2384);
+        EXPECT_EQ(c.send(), AB_ERR_IOCTL_FAILED) << int(cmd);
+      }
+      EXPECT_TRUE(journal().empty());
+    }
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
 }
 
 TEST_F(DiscoveryTest, HostVersionSelectsTheAdapterSource) {

@@ -1,17 +1,38 @@
 #include "cli/framework/CpController.h"
 
+#include <cstdio>
 #include <new>
 
 #include "cli/framework/CommandProcessor.h"
+#include "cli/framework/CpControllerMgmt.h"
 #include "cli/framework/CpFactory.h"
+#include "cli/frontend/FrontEndState.h"
 #include "cli/services/BuildVariant.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/controller/Controller.h"
+#include "model/controller/ControllerId.h"
 #include "cli/frontend/ParsedObject.h"
 
 namespace {
 
 constexpr std::uint32_t kMsgText = 1;  // "%s"
+
+// A controller that its library lists but could not read at discovery: the
+// command fails with the library's status and sends nothing. The report
+// names the controller, as any controller's report does.
+int refuseUnreadable(int readStatus, std::uint8_t index) {
+  char text[96];
+  if (gObjectSyntaxMode) {
+    std::snprintf(text, sizeof text, "Controller could not be read (status 0x%X)",
+                  static_cast<unsigned>(readStatus));
+    CpControllerMgmt::getInstance()->printStatus(-1, text, index);
+  } else {
+    std::snprintf(text, sizeof text, "Adapter %u could not be read (status 0x%X).\n",
+                  static_cast<unsigned>(index), static_cast<unsigned>(readStatus));
+    printMessage(kMsgText, text);
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -34,6 +55,9 @@ bool CpController::isFinished() const {
 int CpController::execute() {
   if (command_ == nullptr) return -1;
   if (controller_ != nullptr) {
+    const ControllerId* id = controller_->getControllerId();
+    if (id != nullptr && id->getReadStatus() != 0)
+      return refuseUnreadable(id->getReadStatus(), static_cast<std::uint8_t>(id->getIndex()));
     const int check = checkRaidController();
     if (check != 0) return check;
   }

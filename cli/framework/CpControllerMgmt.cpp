@@ -103,14 +103,25 @@ bool answersCount(std::uint16_t commandId) {
 
 // IR and IT adapters are always kept. A RAID controller is kept when the
 // vendor filter accepts its OEM id, or when the query finds it busy.
+// A controller whose query fails otherwise keeps its number too, marked
+// as not read: dropping it would hand its number to the next controller.
 bool keepController(Controller* controller) {
   if (isAdapter(controller)) return true;
+  ControllerId* id = controller->getControllerId();
+  if (id != nullptr && id->getReadStatus() != 0) return true;
   std::uint8_t oemInfo[kOemInfoSize] = {};
   DcmdQdxDpParams query(kOpcodeOemInfo, 0, 0, 0, oemInfo, sizeof(oemInfo));
   const int status = controller->execute(&query);
   if (status == 0) return acceptsOemId(oemInfo[0]);
-  return status == kStatusBusy;
+  if (status != kStatusBusy && id != nullptr) id->setReadStatus(status);
+  return true;
 }
+
+// Whether a command over all controllers reaches the controller. The older
+// syntax's commands are those of the RAID controllers: its "all adapters"
+// leaves the IR and IT adapters out (named by number, an adapter still
+// runs the command and reports its own failure).
+bool reachedByAll(const Controller* controller) { return gObjectSyntaxMode || !isAdapter(controller); }
 
 void setIndex(Controller* controller, std::uint32_t index) {
   controller->getControllerId()->setIndex(index & 0xFF);
@@ -227,10 +238,7 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
   auto* objectCommand = dynamic_cast<CmdObject*>(command);
   for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
     Controller* controller = controllers_->get(static_cast<std::uint16_t>(i));
-    // The older syntax's commands are those of the RAID controllers: its
-    // "all adapters" leaves the IR and IT adapters out (named by number,
-    // an adapter still runs the command and reports its own failure).
-    if (!gObjectSyntaxMode && isAdapter(controller)) continue;
+    if (!reachedByAll(controller)) continue;
     ParsedObject* copy = gObjectSyntaxMode && objectCommand != nullptr
                              ? new (std::nothrow) CmdObject(*objectCommand, 0)
                              : command->create();
@@ -367,14 +375,18 @@ void CpControllerMgmt::releaseControllers() {
 }
 
 int CpControllerMgmt::countControllers(ParsedObject* command) {
-  // The count record has no copy for a controller: the controllers kept
-  // are counted, no processor is made.
+  // The count record has no copy for a controller: the controllers that a
+  // command over all of them reaches are counted, no processor is made.
   adapterCountCommandSeen = true;
-  const int count =
-      command != nullptr && loadControllers(command->getCommandId()) ? static_cast<int>(controllers_->getCount()) : 0;
+  int count = 0;
   bool adapters = false;
-  for (std::uint32_t i = 0; controllers_ != nullptr && i < controllers_->getCount() && !adapters; ++i)
-    adapters = isAdapter(controllers_->get(static_cast<std::uint16_t>(i)));
+  if (command != nullptr && loadControllers(command->getCommandId())) {
+    for (std::uint32_t i = 0; i < controllers_->getCount(); ++i) {
+      const Controller* controller = controllers_->get(static_cast<std::uint16_t>(i));
+      if (reachedByAll(controller)) ++count;
+      adapters = adapters || isAdapter(controller);
+    }
+  }
   if (adapters && !exitLibraries(true, "Failed to Exit From Library.\n", "Failed to Exit From Library.\n")) {
     releaseControllers();
     return -1;

@@ -42,8 +42,11 @@ class Adapters : public frameworktest::ManagerTest {
 TEST_F(Adapters, CountExitsBothLibrariesAfterAnAdapter) {
   int status = 0;
   const std::string text = runText({new CountCommand}, &status, false);
-  EXPECT_EQ(text, "\nController Count: 3.\n");
-  EXPECT_EQ(status, 3);
+  // The adapter is discovered, so both libraries are left, but not counted:
+  // the count is what a command over all adapters reaches, and in the
+  // older syntax that is the two RAID controllers.
+  EXPECT_EQ(text, "\nController Count: 2.\n");
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(fakeItLibrary().exits, 1);
   EXPECT_EQ(fakeIrLibrary().exits, 1);
 }

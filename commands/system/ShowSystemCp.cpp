@@ -245,6 +245,15 @@ int ShowSystemCp::fillItControllerRow(CpController* controller, json::Object& ro
 
 int ShowSystemCp::addControllerRow(int type, CpController* controller, json::Array& rows) {
   json::Object row;
+  // A controller its library could not read at discovery keeps its row,
+  // with its number alone, and fails the report.
+  const Controller* ctrl = controller->getController();
+  const ControllerId* id = ctrl != nullptr ? ctrl->getControllerId() : nullptr;
+  if (id != nullptr && id->getReadStatus() != 0) {
+    row["Ctl"] = number(static_cast<std::uint8_t>(id->getIndex()));
+    rows.insert(row);
+    return id->getReadStatus();
+  }
   int status = 0;
   if (type == kCpTypeRaid) status = fillRaidControllerRow(controller, row);
   else if (type == kIdTypeItLibrary || type == kIdTypeIrLibrary) status = fillItControllerRow(controller, row);

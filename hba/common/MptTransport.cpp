@@ -19,6 +19,14 @@ constexpr const char *kControlNode = "/dev/zol3ctl";
 constexpr const char *kHostDir = "/proc/scsi/zolscsih";
 constexpr uint32_t kControlNodeIocs = 128;
 
+// The errno of this thread's last failed driver request: discovery tells
+// "no adapter there" from an adapter that could not be read by it.
+thread_local int gLastDriverErrno = 0;
+
+// No adapter has the number, or the node or instance does not take the
+// request at all: only then is a number free.
+bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
+
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
   std::memset(callbacks, 0, sizeof(vmk_MgmtCallbackInfo) * kMsgzolCallbackCountWithNotify);
@@ -119,6 +127,7 @@ int SendMpiIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   if (*lib.nativeSupport) return SendMsgzolIoctl(lib, mpi);
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  if (ctrl.readStatus) return static_cast<int>(ctrl.readStatus);
   int rc = 0;
   for (uint32_t tries = 0;;) {
     size_t size = mpi->messageFrameSize + 55;
@@ -147,6 +156,7 @@ int SendMsgzolIoctl(const MptLib &lib, AB_MPI_IOCTL_S *mpi) {
   MptLog(lib, kMptLogStep, "SendMsgzolIoctl Entry\n");
   MptCtrlView ctrl{};
   if (!lib.find(mpi->ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  if (ctrl.readStatus) return static_cast<int>(ctrl.readStatus);
   // The command itself is handed over by pointer: only the buffers it names
   // need the low addresses.
   msgzol_ioctl_command cmd;
@@ -187,6 +197,8 @@ uint32_t DriverPassThru(const MptLib &lib, uint32_t ctrlId, unsigned long reques
                         uint32_t *out) {
   MptCtrlView ctrl{};
   if (!lib.find(ctrlId, &ctrl)) return AB_ERR_INVALID_CTRL;
+  // An adapter that could not be read at discovery is never asked.
+  if (ctrl.readStatus) return ctrl.readStatus;
   unsigned long infoRequest = *lib.nativeSupport ? MSGZOL_IOCINFO : ZOL2IOCINFO;
   if (ctrl.adapterType == 0 && request == infoRequest && *lib.ghVelmDev == -1) {
     MptLog(lib, kMptLogFail, "DriverPassThru: Invalid device handle for Gen2 controller scan.\n");
@@ -220,7 +232,8 @@ uint32_t vmwareDriverPassThru(const MptLib &lib, int descriptor, uint32_t ctrlId
   }
   uint32_t status = AB_SUCCESS;
   if (rc != 0) {
-    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: IOCTL Failed, rval = %d, errno = %d\n", rc, errno);
+    gLastDriverErrno = errno;
+    MptLog(lib, kMptLogFail, "vmwareDriverPassThru: IOCTL Failed, rval = %d, errno = %d\n", rc, gLastDriverErrno);
     status = AB_ERR_IOCTL_FAILED;
   } else {
     if (length) std::memcpy(buffer, packet + sizeof hdr, length);
@@ -253,6 +266,33 @@ int ResetControllerFunc(const MptLib &lib, uint32_t ctrlId) {
   return rc;
 }
 
+namespace {
+
+// The table holds no further controller: discovery ends, not a failure.
+constexpr uint32_t kMptTableFull = 0xFFFFFFFFu;
+
+// Records an adapter of a management instance in the next place: 0,
+// kMptTableFull when the table is full, or the mutex status.
+uint32_t addNativeCtrl(const MptLib &lib, vmk_MgmtUserHandle handle, const MptNewCtrl &ctrl) {
+  uint32_t count = lib.count();
+  if (count >= AB_MAX_CONTROLLERS) {
+    MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: controller count has reached AB_MAX_CONTROLLERS");
+    return kMptTableFull;
+  }
+  lib.mgmtHandle[count] = handle;
+  uint32_t id = 0;
+  uint32_t m = lib.add(ctrl, &id);
+  if (m != 0) {
+    MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
+    return m;
+  }
+  MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: GetPortNo = %d, id = 0x%X, handle = 0x%x\n", ctrl.portNum,
+         id, ctrl.handle);
+  return AB_SUCCESS;
+}
+
+}  // namespace
+
 uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
   MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: Entry");
   fillCallbacks(lib);
@@ -279,7 +319,19 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
     MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: vmk_MgmtUserInit sucessfull");
     *lib.nativeSupport = 1;
     std::memset(info, 0, sizeof *info);
-    if (os.mgmtInvoke(handle, MSGZOL_IOCINFO, info) != 0) continue;
+    if (os.mgmtInvoke(handle, MSGZOL_IOCINFO, info) != 0) {
+      const int err = errno;
+      // Only an instance without an adapter frees its place; an adapter
+      // whose driver fails to tell of it keeps it, unreadable, so that the
+      // adapters after it keep their numbers.
+      if (noAdapterThere(err)) continue;
+      MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: adapter of instance %d could not be read, errno = %d\n",
+             static_cast<int>(n), err);
+      MptNewCtrl unreadable{n, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
+      status = addNativeCtrl(lib, handle, unreadable);
+      if (status != AB_SUCCESS) break;
+      continue;
+    }
     MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: vmk_MgmtUserCallbackInvoke sucessfull");
     MptLog(lib, kMptLogStep, "hdr_ioc num = %x, hdr_port num = %x, hdr_max data size = %x\n", info->hdr.ioc_number,
            info->hdr.port_number, info->hdr.max_data_size);
@@ -295,23 +347,11 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
       MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: UNMANAGED controller");
       break;
     }
-    uint32_t count = lib.count();
-    if (count >= AB_MAX_CONTROLLERS) {
-      MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: controller count has reached AB_MAX_CONTROLLERS");
-      break;
-    }
-    lib.mgmtHandle[count] = handle;
     MptNewCtrl ctrl{n, info->port_number, info->hdr.ioc_number, static_cast<uint8_t>(info->adapter_type)};
-    uint32_t id = 0;
-    uint32_t m = lib.add(ctrl, &id);
-    if (m != 0) {
-      MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
-      status = m;
-      break;
-    }
-    MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: GetPortNo = %d, id = 0x%X, handle = 0x%x\n",
-           ctrl.portNum, id, ctrl.handle);
+    status = addNativeCtrl(lib, handle, ctrl);
+    if (status != AB_SUCCESS) break;
   }
+  if (status == kMptTableFull) status = AB_SUCCESS;
   FreeLow(info);
   if (status == AB_SUCCESS) MptLog(lib, kMptLogStep, "vmwareNativeDriverDiscovery: EXIT");
   return status;
@@ -353,7 +393,24 @@ uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
       return m;
     }
     zol2_adapter_info info{};
+    gLastDriverErrno = 0;
     uint32_t rc = GetAdapterInfoCommon(lib, id, &info);
+    const int err = gLastDriverErrno;
+    if (rc == AB_ERR_IOCTL_FAILED && err != 0 && !noAdapterThere(err)) {
+      // An adapter on this IOC number that the driver fails to tell of
+      // keeps its place, unread, so that the adapters after it keep their
+      // numbers (its type is unknown: it may be the other library's).
+      lib.remove(id);
+      MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: adapter on IOC %d could not be read, errno = %d\n",
+             static_cast<int>(i), err);
+      MptNewCtrl unreadable{i, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
+      m = lib.add(unreadable, &id);
+      if (m != 0) {
+        MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
+        return m;
+      }
+      continue;
+    }
     if (rc == AB_SUCCESS) lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
     if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
       lib.remove(id);

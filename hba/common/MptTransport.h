@@ -53,6 +53,7 @@ struct MptCtrlView {
   uint8_t adapterType;
   uint8_t bus, device, function;  // PCI location
   uint8_t replyFrameSize;         // IOC facts, in 32-bit words
+  uint32_t readStatus;            // not 0: could not be read at discovery
 };
 
 // A controller found by a discovery pass.
@@ -61,6 +62,9 @@ struct MptNewCtrl {
   uint32_t portNum;
   uint32_t iocNumber;
   uint8_t adapterType;
+  // Not 0: the driver could not tell of the adapter (the status every
+  // request naming it then answers); it keeps its place in the list.
+  uint32_t readStatus = 0;
 };
 
 // One library's view of its own state.

@@ -82,7 +82,7 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   uint32_t count = gABSystemIR.m_count;
   for (uint32_t i = 0; i < count; ++i) {
     CABCtrl *ctrl = gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(i));
-    if (!ctrl) continue;
+    if (!ctrl || ctrl->readStatus != 0) continue;
     adapterInformation(ctrl, i);
     std::memset(&ctrl->m_iocFactsReply, 0, sizeof ctrl->m_iocFactsReply);
     rc = GetIOCFacts(ctrl->ctrlId, &ctrl->m_iocFactsReply);

@@ -250,6 +250,10 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec, uint32_t *status, pthread_mutex_t **h
   }
 
   const CABCtrl *found = gABSystemIR.GetCtrl(rec->ctrlId);
+  if (found && found->readStatus != 0) {
+    DebugLog("ProcessLibCommandIR3: ctrlId 0x%x could not be read at discovery\n", rec->ctrlId);
+    return found->readStatus;
+  }
   if (found && found->IsItType() && (type == AB_LD_CMD_TYPE || type == AB_CONFIG_CMD_TYPE))
     return kIrErrItController;
   CABCtrl *ctrl = gABSystemIR.GetCtrl(rec->ctrlId);

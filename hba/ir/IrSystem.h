@@ -87,6 +87,9 @@ struct CABCtrl {
   uint16_t foreignConfigs[8][8];
   uint32_t iocNumber;
   uint32_t iocState;
+  // Not 0: the driver could not tell of the adapter at discovery; every
+  // command naming it answers this status and sends nothing.
+  uint32_t readStatus;
 
   // The constructor's values: a free slot with personality 2. `zero`: the
   // slot is known to be all zero already and is not cleared first.

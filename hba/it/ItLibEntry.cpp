@@ -196,6 +196,10 @@ uint32_t dispatch(AB_LIB_CMD_PARAM_S *rec) {
 
   CABCtrl *ctrl = CABSystem_GetCtrl(rec->ctrlId);
   if (!ctrl) return AB_ERR_INVALID_CTRL;
+  if (ctrl->readStatus != 0) {
+    DebugLog(kItLogFail, "%s: ctrlId 0x%x could not be read at discovery", "ProcessLibCommandIT", rec->ctrlId);
+    return ctrl->readStatus;
+  }
   DebugLog(kItLogStep, "%s: pCtrl->iocState 0x%x ", "ProcessLibCommandIT", ctrl->iocState);
   uint32_t rc = hba::ABAcquireMutex(&ctrl->mutex);
   if (rc != AB_SUCCESS) {
@@ -315,7 +319,7 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   const uint32_t count = CABSystem_GetCount();
   for (uint32_t i = 0; i < count; ++i) {
     CABCtrl *ctrl = CABSystem_GetCtrlByPosition(static_cast<uint8_t>(i));
-    if (!ctrl) continue;
+    if (!ctrl || ctrl->readStatus != 0) continue;
     DebugLog(kItLogStep, "\nDiscoverCtrl = %d\n", i);
     zol2_adapter_info info;
     if (GetAdapterInfoCommon(ctrl->ctrlId, &info) == AB_SUCCESS && info.AdapterType == kMsgzolAdapterTypeIt) {

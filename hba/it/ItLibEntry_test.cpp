@@ -235,6 +235,49 @@ TEST_F(ItLib, NativePassStopsAtAnAdapterOfAnotherType) {
   });
 }
 
+// Only "no adapter there" frees an instance's place: an adapter whose
+// information the driver fails to give keeps it, unread, so that the
+// adapters after it keep their numbers, and every command naming it answers
+// the read's status without reaching the driver.
+TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
+  // By management instances (the adapter information callback), or on the
+  // control node (its ioctl) when no instance answers.
+  const nlohmann::json instances = nlohmann::json::array({itAdapter(0, -1, 7, 20), itAdapter(1, -1, 7, 21)});
+  const nlohmann::json node = nlohmann::json::array({itAdapter(-1, 0, 7, 20), itAdapter(-1, 1, 7, 21)});
+  const nlohmann::json callback = {{"adapter", 0}, {"callback", 16}, {"count", 1}};
+  const nlohmann::json ioctl = {{"adapter", 0}, {"ioctl", "0xC05C4C11"}, {"count", 1}};
+  struct Row {
+    const nlohmann::json &adapters, &hook;
+    const char *err;
+    uint16_t count;
+  } rows[] = {{instances, callback, "EIO", 2}, {instances, callback, "EBUSY", 2}, {instances, callback, "ENODEV", 1},
+              {node, ioctl, "EIO", 2},         {node, ioctl, "ENODEV", 1}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.hook.dump() + r.err);
+    useFixture(withAdapters(r.adapters));
+    fresh([&] {
+      nlohmann::json h = r.hook;
+      h["errno"] = r.err;
+      hook(h);
+      AB_CTRL_LIST_S list = initIt();
+      ASSERT_EQ(list.count, r.count);
+      const uint32_t readable = list.ctrlId[r.count - 1];
+      EXPECT_EQ(it::GetCtrlBus(readable), 21u);
+      if (r.count == 1) return;
+      EXPECT_EQ(list.ctrlId[0], kIt);
+      journalOn();
+      for (uint8_t cmd : {AB_CTRL_GET_INFO, AB_CTRL_GET_PCI_INFO, AB_CTRL_GET_PD_LIST}) {
+        Cmd c(AB_CTRL_CMD_TYPE, cmd, kIt, 2384);
+        EXPECT_EQ(send(c), 0x8017) << int(cmd);
+      }
+      EXPECT_TRUE(journal().empty());
+      Cmd pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, readable, 112);
+      ASSERT_EQ(send(pci), 0);
+      EXPECT_EQ(pci.as<AB_PCI_INFO_S>().bus, 21u);
+    });
+  }
+}
+
 TEST_F(ItLib, ControlNodePathKeepsOnlyTypeSeven) {
   useFixture(withAdapters(nlohmann::json::array({itAdapter(-1, 0, 6, 30), itAdapter(-1, 1, 7, 31)})));
   fresh([&] {

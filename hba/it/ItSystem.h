@@ -91,6 +91,9 @@ struct CABCtrl {
   uint8_t is64BitCapable;
   uint32_t iocNumber;  // reported by the management interface
   bool mutexCreated;
+  // Not 0: the driver could not tell of the adapter at discovery; every
+  // command naming it answers this status and sends nothing.
+  uint32_t readStatus;
 };
 
 struct CABSystem {

@@ -24,7 +24,7 @@ bool findCtrl(uint32_t id, hba::MptCtrlView *out) {
   const CABCtrl *c = CABSystem_GetCtrl(id);
   if (!c) return false;
   *out = {c->ctrlId, c->m_handle, c->iocNumber, c->adapterType, c->bus, c->device, c->function,
-          c->m_iocFactsReply.ReplyFrameSize};
+          c->m_iocFactsReply.ReplyFrameSize, c->readStatus};
   return true;
 }
 
@@ -61,6 +61,7 @@ uint32_t addCtrl(const hba::MptNewCtrl &n, uint32_t *id) {
     ctrl.adapterType = n.adapterType;
     ctrl.m_portNum = n.portNum;
     ctrl.iocNumber = n.iocNumber;
+    ctrl.readStatus = n.readStatus;
     return AB_SUCCESS;
   });
   if (m != 0) return m;

@@ -27,10 +27,16 @@ class ControllerId {
   void setIndex(std::uint32_t index) { index_ = index; }
   std::uint8_t getType() const { return type_; }
   void setType(std::uint8_t type) { type_ = type; }
+  // Not 0: its library lists the controller but could not read it at
+  // discovery (the library's status). It keeps its number, so that no other
+  // controller takes it, and every command on it fails with that status.
+  int getReadStatus() const { return readStatus_; }
+  void setReadStatus(int status) { readStatus_ = status; }
 
  private:
   std::uint32_t index_;
   std::uint8_t type_ = kIdTypeRaidLibrary;
+  int readStatus_ = 0;
 };
 
 // A controller of libambrisol; libCtrlId goes into every command record sent

@@ -50,11 +50,18 @@ ArrayList<Controller*>* AbQdxControllerMgmt::createControllers(ArrayList<Control
 }
 
 Controller* AbQdxControllerMgmt::createController(ControllerId* id) {
-  if (kind_ != kKindQdx) return nullptr;
-  CddpData* data = AbCddp::getInstance()->detect(id);
-  if (data == nullptr) return nullptr;
-  const unsigned short type = Controller::detect(data);
-  delete data;
+  if (kind_ != kKindQdx || id == nullptr) return nullptr;
+  unsigned short type = kCtrlTypeVorUriHwr;
+  if (id->getReadStatus() == 0) {
+    CddpData* data = AbCddp::getInstance()->detect(id);
+    // A controller whose information cannot be read keeps its number (as a
+    // RAID controller of the library); the detector marked its id.
+    if (data == nullptr && id->getReadStatus() == 0) return nullptr;
+    if (data != nullptr) {
+      type = Controller::detect(data);
+      delete data;
+    }
+  }
   if (type == kCtrlTypeNone) return nullptr;
   Controller* controller = ControllerFactory::getInstance()->create(type, id);
   if (controller != nullptr)
@@ -114,11 +121,13 @@ CddpData* AbCddp::detect(ControllerId* id) {
   record.pData = info;
   const int status = sendToLibrary(&record);
   if (status == 0) return new CddpData(u16At(info, 2), u16At(info, 6), u16At(info, 0), u16At(info, 4));
-  if (status == AB_ERR_INVALID_CTRL)
+  if (status == AB_ERR_INVALID_CTRL) {
     printLine("Invalid controller");
-  else
+  } else {
     std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
                  static_cast<unsigned>(status));
+    id->setReadStatus(status);
+  }
   return nullptr;
 }
 

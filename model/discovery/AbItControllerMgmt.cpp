@@ -66,25 +66,39 @@ int pciInformation(AmbrisolItDp* provider, std::uint32_t ctrlId, AB_PCI_INFO_S* 
   return provider->processCommand(&record);
 }
 
+// A read of a listed adapter that failed otherwise than "no such adapter".
+bool unreadable(int status) { return status != 0 && status != AB_ERR_INVALID_CTRL; }
+
 // Appends the adapter as its PCI information allows; false only when no
-// id could be made.
+// id could be made. `infoStatus` is its information read (the IR library's
+// test of its volumes): an adapter that could not be read keeps its place
+// whatever it would have answered, so that the adapters after it keep
+// their numbers.
 bool appendAdapter(ArrayList<ControllerId*>* list, AmbrisolItDp* provider, std::uint32_t ctrlId, std::uint8_t type,
-                   bool candidate) {
+                   bool candidate, int infoStatus) {
   AB_PCI_INFO_S pci;
   const int status = pciInformation(provider, ctrlId, &pci);
   AbItCtrlId* id = nullptr;
-  if (status == 0) {
+  int readStatus = 0;
+  if (status == 0 && unreadable(infoStatus)) {
+    readStatus = infoStatus;
+    id = new (std::nothrow) AbItCtrlId(ctrlId, pci.bus, pci.device, pci.function, 1, ControllerId::kUnnumbered);
+  } else if (status == 0) {
     if (!candidate) return true;
     id = new (std::nothrow) AbItCtrlId(ctrlId, pci.bus, pci.device, pci.function, 1, ControllerId::kUnnumbered);
   } else if (status == kResetFailed) {
     id = tolerantCommand()
              ? new (std::nothrow) AbItCtrlId(ctrlId, pci.bus, pci.device, pci.function, 1, ControllerId::kUnnumbered)
              : new (std::nothrow) AbItCtrlId(ctrlId, 0, 0, 0, 0, ControllerId::kUnnumbered);
+  } else if (unreadable(status)) {
+    readStatus = status;
+    id = new (std::nothrow) AbItCtrlId(ctrlId, 0, 0, 0, 0, ControllerId::kUnnumbered);
   } else {
     return true;
   }
   if (id == nullptr) return false;
   id->setType(type);
+  id->setReadStatus(readStatus);
   list->add(id);
   return true;
 }
@@ -112,10 +126,17 @@ ArrayList<Controller*>* AbItControllerMgmt::createControllers(ArrayList<Controll
 
 Controller* AbItControllerMgmt::createController(ControllerId* id) {
   if (kind_ != 0 || id == nullptr) return nullptr;
-  CddpData* data = AbItCddp::getInstance()->detect(id);
-  if (data == nullptr) return nullptr;
-  const unsigned short type = AbItController::detect(data);
-  delete data;
+  unsigned short type = kCtrlTypeAbIt;
+  if (id->getReadStatus() == 0) {
+    CddpData* data = AbItCddp::getInstance()->detect(id);
+    // An adapter whose information cannot be read keeps its number (as
+    // one of this back end's adapters); the detector marked its id.
+    if (data == nullptr && id->getReadStatus() == 0) return nullptr;
+    if (data != nullptr) {
+      type = AbItController::detect(data);
+      delete data;
+    }
+  }
   if (type == kCtrlTypeNone) return nullptr;
   Controller* controller = ControllerFactory::getInstance()->create(type, id);
   if (controller != nullptr) controller->addDataProvider(AmbrisolItDp::create(id->getType()));
@@ -138,6 +159,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
   if (irIds == nullptr) return nullptr;
   if (irList.count > 0) {
     bool candidate[AB_MAX_CONTROLLERS] = {};
+    int infoStatus[AB_MAX_CONTROLLERS] = {};
     for (std::uint16_t i = 0; i < irList.count; ++i) {
       std::uint8_t info[kCtrlInfoSize] = {};
       AB_LIB_CMD_PARAM_S record{};
@@ -147,10 +169,11 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
       record.dataSize = sizeof info;
       record.pData = info;
       // An adapter whose firmware offers volumes is the RAID tools'.
-      candidate[i] = ir->processCommand(&record) == 0 && info[kMaxVirtualDrives] == 0;
+      infoStatus[i] = ir->processCommand(&record);
+      candidate[i] = infoStatus[i] == 0 && info[kMaxVirtualDrives] == 0;
     }
     for (std::uint16_t i = 0; i < irList.count; ++i) {
-      if (!appendAdapter(irIds, ir, irList.ctrlId[i], kIdTypeIrLibrary, candidate[i])) {
+      if (!appendAdapter(irIds, ir, irList.ctrlId[i], kIdTypeIrLibrary, candidate[i], infoStatus[i])) {
         freeIds(irIds);
         return nullptr;
       }
@@ -171,7 +194,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
       return nullptr;
     }
     for (std::uint16_t i = 0; i < itList.count; ++i) {
-      if (!appendAdapter(itIds, it, itList.ctrlId[i], kIdTypeItLibrary, true)) {
+      if (!appendAdapter(itIds, it, itList.ctrlId[i], kIdTypeItLibrary, true, 0)) {
         freeIds(irIds);
         freeIds(itIds);
         return nullptr;
@@ -222,6 +245,7 @@ CddpData* AbItCddp::detect(ControllerId* id) {
   else if (status != kResetFailed)
     std::fprintf(consoleTextStream(), "GetCtrlInfo : ProcessLibCommand failed; retCode = 0x%X\n",
                  static_cast<unsigned>(status));
+  if (unreadable(status)) id->setReadStatus(status);
   return nullptr;
 }
 

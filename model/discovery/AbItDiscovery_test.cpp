@@ -49,14 +49,14 @@ class AbItDiscovery : public ::testing::Test {
 TEST_F(AbItDiscovery, ItAdaptersFirstThenIrAdaptersWithoutVolumeSupport) {
   gIr.ids = {0x04000000, 0x04000001, 0x04000002};
   gIr.maxVirtualDrives[0x04000000] = 3;  // volumes: not an adapter
-  gIr.infoStatus[0x04000002] = 0x4022;   // information not readable: skipped
+  gIr.infoStatus[0x04000002] = 0x4022;   // information not readable: kept in its place, unread
   gIr.bus[0x04000001] = 7;
   gIt.ids = {0x05000000, 0x05000001};
   gIt.maxVirtualDrives[0x05000001] = 3;  // not consulted for the IT library
   gIt.bus[0x05000000] = 8;
   gIt.bus[0x05000001] = 9;
   auto ids = explore();
-  ASSERT_EQ(ids.size(), 3u);
+  ASSERT_EQ(ids.size(), 4u);
   EXPECT_EQ(ids[0]->getLibCtrlId(), 0x05000000u);
   EXPECT_EQ(ids[0]->getType(), 15);
   EXPECT_EQ(ids[0]->getPciBus(), 8u);
@@ -67,6 +67,10 @@ TEST_F(AbItDiscovery, ItAdaptersFirstThenIrAdaptersWithoutVolumeSupport) {
   EXPECT_EQ(ids[2]->getLibCtrlId(), 0x04000001u);
   EXPECT_EQ(ids[2]->getType(), 16);
   EXPECT_EQ(ids[2]->getPciBus(), 7u);
+  EXPECT_EQ(ids[3]->getLibCtrlId(), 0x04000002u);
+  EXPECT_EQ(ids[3]->getType(), 16);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ids[i]->getReadStatus(), 0) << i;
+  EXPECT_EQ(ids[3]->getReadStatus(), 0x4022);
   EXPECT_EQ(AmbrisolItDp::create(16)->getCtrlId(), 0x04000000u) << "the provider keeps the first listed id";
   EXPECT_EQ(AmbrisolItDp::create(15)->getCtrlId(), 0x05000000u);
 }
@@ -114,12 +118,37 @@ TEST_F(AbItDiscovery, ResetFailureIsToleratedOnlyForTolerantCommands) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(data != nullptr, r.flag != nullptr);
+    // Not tolerated, the adapter keeps its number, unread.
+    EXPECT_EQ(ids[0]->getReadStatus(), r.flag != nullptr ? 0 : 0x8135);
   }
 }
 
-TEST_F(AbItDiscovery, OtherPciFailuresSkipTheAdapterAndAnEmptyListIsNotNull) {
+TEST_F(AbItDiscovery, OtherPciFailuresKeepTheAdapterUnreadAnUnknownIdIsSkipped) {
+  // Only "no such controller" leaves an adapter out: one whose read fails
+  // otherwise keeps its place, so that the adapters after it keep theirs.
   gIr.ids = {0x04000000};
   gIr.pciStatus[0x04000000] = 0x800E;
+  gIt.ids = {0x05000000, 0x05000001};
+  gIt.pciStatus[0x05000000] = 0x800A;
+  gIt.pciStatus[0x05000001] = 0x8017;
+  bool isNull = true;
+  auto ids = explore(&isNull);
+  EXPECT_FALSE(isNull);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_EQ(ids[0]->getLibCtrlId(), 0x05000001u);
+  EXPECT_EQ(ids[0]->getReadStatus(), 0x8017);
+  EXPECT_EQ(ids[1]->getLibCtrlId(), 0x04000000u);
+  EXPECT_EQ(ids[1]->getReadStatus(), 0x800E);
+  for (const auto &id : ids) EXPECT_EQ(id->getPciBus(), 0u);
+  // Made into controllers without asking their library again.
+  for (const auto &id : ids) {
+    std::unique_ptr<Controller> made(AbItControllerMgmt::getInstance()->createController(id.get()));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getControllerId(), id.get());
+  }
+}
+
+TEST_F(AbItDiscovery, AnEmptyListIsNotNull) {
   gIt.ids = {0x05000000};
   gIt.pciStatus[0x05000000] = 0x800A;
   bool isNull = true;

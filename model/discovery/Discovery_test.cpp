@@ -157,7 +157,8 @@ TEST_F(DiscoveryTest, TheRaidBackEndListsAndBuildsTheLibrarysControllers) {
   }
 }
 
-TEST_F(DiscoveryTest, AControllerWhoseInformationFailsIsLeftOutWithOneLine) {
+TEST_F(DiscoveryTest, AControllerWhoseInformationFailsKeepsItsPlaceUnreadWithOneLine) {
+  // Dropping it would give its number to the controller after it.
   hook({{"opcode", "0x01010000"}, {"status", 3}, {"controller", kClassicSimIndex}, {"count", 1}});
   testing::internal::CaptureStdout();
   discover();
@@ -166,8 +167,10 @@ TEST_F(DiscoveryTest, AControllerWhoseInformationFailsIsLeftOutWithOneLine) {
   ASSERT_NE(ids_, nullptr);
   EXPECT_EQ(ids_->getCount(), 2);
   ASSERT_NE(controllers_, nullptr);
-  ASSERT_EQ(controllers_->getCount(), 1);
-  EXPECT_EQ(controllers_->get(0)->getControllerId(), ids_->get(1));
+  ASSERT_EQ(controllers_->getCount(), 2);
+  for (std::uint16_t i = 0; i < 2; ++i) EXPECT_EQ(controllers_->get(i)->getControllerId(), ids_->get(i));
+  EXPECT_EQ(ids_->get(0)->getReadStatus(), 3);
+  EXPECT_EQ(ids_->get(1)->getReadStatus(), 0);
 }
 
 TEST_F(DiscoveryTest, AnIdTheLibraryDoesNotKnowIsAnInvalidController) {

@@ -22,11 +22,13 @@ BOOLEAN GetAdapters() {
         U32 handle = 0;
         U16 vendor = 0, device = 0, ssvid = 0, ssid = 0, segment = 0;
         U8 revision = 0, bus = 0, dev = 0, func = 0;
+        U32 readStatus = 0;
         if (!FindNextPciChip(&handle, &vendor, &device, &ssvid, &ssid, &revision, &segment, &bus,
-                             &dev, &func))
+                             &dev, &func, &readStatus))
             break;
+        if (readStatus != 0) handle = 0;
         CreateAdapter(handle, found, vendor, device, ssvid, ssid, revision, dev, func, bus,
-                      segment);
+                      segment, readStatus);
         ++found;
     }
     return found != 0 ? TRUE : FALSE;

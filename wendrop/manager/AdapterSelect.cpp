@@ -143,15 +143,23 @@ bool parsePciAddress(const CHAR* text, PciAddress* address) {
 }  // namespace
 
 BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
-                      U8 revID, U8 dev, U8 func, U8 bus, U16 segment) {
+                      U8 revID, U8 dev, U8 func, U8 bus, U16 segment, U32 readStatus) {
     auto* entry = static_cast<ADAPTER_ENTRY*>(TrackMem(sizeof(ADAPTER_ENTRY)));
     if (entry == nullptr) return FALSE;
     *entry = {handle, index, deviceID, vendorID, ssvID, ssID, revID, bus, dev, func, segment,
-              nullptr};
+              readStatus, nullptr};
     ADAPTER_ENTRY** tail = &adapterList;
     while (*tail != nullptr) tail = &(*tail)->next;
     *tail = entry;
     return TRUE;
+}
+
+BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry) {
+    if (entry->readStatus == 0) return TRUE;
+    PrintClass(OUTPUT_ERROR, "\tERROR: Adapter number %lX could not be read (library status %lu).\n",
+               static_cast<unsigned long>(entry->adapterNum),
+               static_cast<unsigned long>(entry->readStatus));
+    return FALSE;
 }
 
 VOID ResetAdapters() {
@@ -169,6 +177,7 @@ BOOLEAN ChooseAdapterByNum(U32, U16* status, U32* logInfo) {
     // A number past 32 bits names no adapter.
     for (ADAPTER_ENTRY* entry = adapterList; high == 0 && entry != nullptr; entry = entry->next) {
         if (entry->adapterNum != number) continue;
+        if (!AdapterReadable(entry)) return FALSE;
         BOOLEAN result = selectAdapter(entry, true);
         clearStatus(status, logInfo);
         return result;
@@ -188,6 +197,8 @@ BOOLEAN ChooseAdapterByPci(U32, U16* status, U32* logInfo) {
     PciAddress address;
     if (!parsePciAddress(text, &address)) return FALSE;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        // An adapter that could not be read has no known address.
+        if (entry->readStatus != 0) continue;
         if (entry->busNum != address.bus || entry->devNum != address.device ||
             entry->funcNum != address.function)
             continue;

@@ -17,6 +17,9 @@ struct ADAPTER_ENTRY {
     U8 devNum;
     U8 funcNum;
     U16 segNum;
+    // Not 0: the library lists the adapter but could not read it (its
+    // status). It keeps its number, has no handle, and is never selected.
+    U32 readStatus;
     ADAPTER_ENTRY* next;
 };
 
@@ -26,7 +29,9 @@ extern ADAPTER_ENTRY* adapterSelected;
 // Appends an entry (a tracked allocation) at the end of adapterList; FALSE
 // when it cannot be allocated.
 BOOLEAN CreateAdapter(U32 handle, U32 index, U16 vendorID, U16 deviceID, U16 ssvID, U16 ssID,
-                      U8 revID, U8 dev, U8 func, U8 bus, U16 segment);
+                      U8 revID, U8 dev, U8 func, U8 bus, U16 segment, U32 readStatus = 0);
+// Says that the entry could not be read; FALSE for such an entry.
+BOOLEAN AdapterReadable(const ADAPTER_ENTRY* entry);
 // Forgets the list and the selection (the entries go with CleanMemory).
 VOID ResetAdapters();
 

@@ -68,6 +68,13 @@ void selectEntry(ADAPTER_ENTRY* entry) {
     if (entry != nullptr) ConnectDisconnectController(entry->adapterHandle);
 }
 
+// The row of an adapter the library lists but could not read, in place
+// of its columns.
+void printUnreadableRow(const ADAPTER_ENTRY* entry) {
+    PrintClass(OUTPUT_SILENT, "\tController could not be read (library status %lu)!\n",
+               static_cast<unsigned long>(entry->readStatus));
+}
+
 // One column of the table: left-justified in 13 characters, a blank on
 // either side.
 void column(const std::string& text) { PrintClass(OUTPUT_SILENT, " %-13s ", text.c_str()); }
@@ -193,7 +200,14 @@ BOOLEAN ListAllAdapters(U32, U16* status, U32* logInfo) {
         PrintClass(OUTPUT_SILENT,
                    "----------------------------------------------------------------------------\n\n");
     }
+    bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (entry->readStatus != 0) {
+            PrintClass(OUTPUT_SILENT, "%d  ", static_cast<int>(entry->adapterNum));
+            printUnreadableRow(entry);
+            all = false;
+            continue;
+        }
         selectEntry(entry);
         U32 handle = entry->adapterHandle;
         U16 st = 0;
@@ -249,7 +263,7 @@ BOOLEAN ListAllAdapters(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     selectEntry(before);
-    return TRUE;
+    return all ? TRUE : FALSE;
 }
 
 BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo) {
@@ -269,6 +283,10 @@ BOOLEAN ListSasAddress(U32 pciHandle, U16* status, U32* logInfo) {
 BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (!AdapterReadable(entry)) {
+            all = false;
+            continue;
+        }
         selectEntry(entry);
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to flash firmware to " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
@@ -282,6 +300,10 @@ BOOLEAN FlashFwAllAdapters(U32, U16* status, U32* logInfo) {
 BOOLEAN FlashBiosAllAdapters(U32, U16* status, U32* logInfo) {
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (!AdapterReadable(entry)) {
+            all = false;
+            continue;
+        }
         selectEntry(entry);
         BOOLEAN operational = EnsureIOCOperational(TRUE);
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to flash Boot Service to " WD_MAKER " SAS %s:\n\n",
@@ -304,6 +326,10 @@ BOOLEAN ResetAllAdapters(U32, U16* status, U32* logInfo) {
     *logInfo = 0;
     bool all = true;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (!AdapterReadable(entry)) {
+            all = false;
+            continue;
+        }
         selectEntry(entry);
         PrintClass(OUTPUT_SILENT, "\n\tAttempting to Reset adapter " WD_MAKER " SAS %s:\n\n",
                    GetChipName());
@@ -358,6 +384,7 @@ BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
     bool kxForm = false;
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next)
         if (entry->ssvID == KX_SUB_SYSTEM_VENDOR_ID) kxForm = true;
+    bool unreadable = false;
     if (kxForm) {
         PrintClass(OUTPUT_SILENT, " Num   Board Name   Serial Number        \n");
         PrintClass(OUTPUT_SILENT, "-----------------------------------------\n\n");
@@ -366,6 +393,12 @@ BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
         PrintClass(OUTPUT_SILENT, "----------------------------------------------------\n\n");
     }
     for (ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next) {
+        if (entry->readStatus != 0) {
+            PrintClass(OUTPUT_SILENT, " %d  ", static_cast<int>(entry->adapterNum));
+            printUnreadableRow(entry);
+            unreadable = true;
+            continue;
+        }
         selectEntry(entry);
         U32 handle = entry->adapterHandle;
         PrintClass(OUTPUT_SILENT, " %d  ", static_cast<int>(entry->adapterNum));
@@ -399,6 +432,6 @@ BOOLEAN ListAllBoards(U32, U16* status, U32* logInfo) {
     *status = 0;
     *logInfo = 0;
     selectEntry(before);
-    return TRUE;
+    return unreadable ? FALSE : TRUE;
 }
 #endif

@@ -2,6 +2,7 @@
 // the management instances 0-1022, filtered by family, each accepted
 // adapter recorded with its IOC FACTS. And the adapter record it returns.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -181,6 +182,35 @@ void fillDriverFields(ZOLLIB2_DRIVER_ADAPTER_INFO &info, const DriverInfo &d, bo
   info.PciAddress.Location = d.location;
 }
 
+// Whether a failed IOC-information request says that no adapter answers
+// there (none has the number, or the node does not take the request at
+// all). Only then is the number free: any other failure (a busy or failing
+// driver) leaves an adapter that merely could not be read.
+bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
+
+// Keeps the place of an adapter whose driver could not tell of it, with
+// the channel that reaches it, so that the adapters after it keep their
+// numbers and a command naming it fails instead of reaching another.
+void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, const char *node, bool management,
+                          int err) {
+  ADAPTER_ENTRY *a = nullptr;
+  QOV_STATUS status = ZolLib2DeviceListAddAdapterEntry(state, &a);
+  if (status) {
+    ZOLTRACE(DBG_ERROR, "Failure to add Adapter Entry status 0x%x", status);
+    return;
+  }
+  ZOLTRACE(DBG_ERROR, "SAS Host %d could not be read (errno %d); it keeps its place unreadable",
+           static_cast<int>(index), err);
+  ZolLib2CreateEntryHeaderWithLun1(state, &a->Header, kZolTypeAdapter, index, 0, 0, 0);
+  std::snprintf(a->AdapterInfo.SystemAdapterInfo.DeviceDescription,
+                sizeof a->AdapterInfo.SystemAdapterInfo.DeviceDescription, "SAS Host %d", static_cast<int>(index));
+  a->AdapterInfo.Handle = a->Header.HandleNumber;
+  if (node) std::snprintf(a->ioctlDeviceNode, sizeof a->ioctlDeviceNode, "%s", node);
+  a->minorNumer = management ? static_cast<uint16_t>(index) : 0;
+  a->NativeDriverCall = management ? 1 : 0;
+  a->UnreadableStatus = QOV_STATUS_IOCTL_ERROR;
+}
+
 bool isMpi25(uint32_t id) { return id >= 0x0090 && id <= 0x0097; }
 bool isMpi26(uint32_t id) { return id >= 0x00C0 && id <= 0x00C9; }
 
@@ -251,7 +281,9 @@ void probeNodes(ZOLLIB2_LIBRARY_EXTENSION *state) {
       r.hdr.max_data_size = sizeof r;
       int rc = qov_ioctl(fd, ZOL2IOCINFO, &r);
       if (rc != 0) {
+        const int err = errno;
         ZOLTRACE(DBG_EXTRA, "Error %d ZOL2IOCINFO IOCTL for %d.", rc, ioc);
+        if (!noAdapterThere(err)) addUnreadableAdapter(state, ioc, node, false, err);
         continue;
       }
       if (!nodeAccepts(state->DiscoveryFlags, r.info.PciDeviceId)) continue;
@@ -271,9 +303,11 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     void *h = ZolOpenManagementInstance(state, instance);
     if (!h) continue;
     int rc = ZolInvokeManagement(h, MSGZOL_IOCINFO, &r);
+    const int err = errno;
     ZolCloseManagementInstance(h);
     if (rc != 0) {
       ZOLTRACE(DBG_EXTRA, "Error %d ZOL2IOCINFO IOCTL for %d.", rc, instance);
+      if (!noAdapterThere(err)) addUnreadableAdapter(state, instance, nullptr, true, err);
       continue;
     }
     if (!managementAccepts(state->DiscoveryFlags, r.pci_id)) continue;
@@ -296,6 +330,7 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
 #endif
   if (has(state->DiscoveryFlags, ZOLLIB2_DISC_FLAG_PCIESSD)) status = DravonellFilterAdapter(state);
   for (ADAPTER_ENTRY *a = state->PtrAdapterList; a; a = a->PtrNext) {
+    if (a->UnreadableStatus) continue;
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
     status = DiscoverDevices(state, &h);
   }
@@ -316,6 +351,10 @@ QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_
     a = state->PtrAdapterList;
     for (uint32_t i = 0; a && i < index; ++i) a = a->PtrNext;
     if (!a) return QOV_STATUS_FAILED;
+    if (a->UnreadableStatus) {
+      ZOLTRACE(DBG_ERROR, "Adapter 0x%x could not be read at discovery", index);
+      return a->UnreadableStatus;
+    }
   }
   ZOLLIB2_HANDLE h = a->Header.HandleNumber;
   QOV_STATUS status = QOV_STATUS_SUCCESS;

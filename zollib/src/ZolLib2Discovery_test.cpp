@@ -1,6 +1,7 @@
 // Adapter discovery against simulated systems: node order and family
 // filter, management instances, handle numbering, refreshed records, the
 // flash-card filter.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -185,3 +186,54 @@ TEST_F(ZolDiscoveryTest, FlashCardFilterDropsForeignFlashControllers) {
 }
 
 }  // namespace
+
+TEST_F(ZolDiscoveryTest, AnAdapterThatCannotBeReadKeepsItsPlace) {
+  // Only "no adapter there" frees a number; any other failure of the IOC
+  // information request leaves the adapter in its place, unreadable.
+  struct Case {
+    const char *what;
+    nlohmann::json hook;
+    std::vector<uint32_t> devices;  // PCI device ids in list order; 0: unreadable
+  } cases[] = {
+      {"node, EIO", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EIO"}, {"count", 1}}, {0, 0x0097, 0x0097}},
+      {"node, EBUSY", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EBUSY"}, {"count", 1}}, {0, 0x0097, 0x0097}},
+      {"node, no adapter", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "ENODEV"}, {"count", 1}}, {0x0097, 0x0097}},
+      {"node, request not taken", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "ENOTTY"}, {"count", 1}},
+       {0x0097, 0x0097}},
+      {"instance, EIO", {{"adapter", 0}, {"callback", 16}, {"errno", "EIO"}, {"count", 1}}, {0x00C4, 0, 0x0097}},
+      {"instance, no adapter", {{"adapter", 0}, {"callback", 16}, {"errno", "ENODEV"}, {"count", 1}}, {0x00C4, 0x0097}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetTo(hwsim::control::defaultFixtureText());
+    zoltest::releaseLibrary();
+    ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
+    hook(c.hook);
+    uint32_t count = 0;
+    ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000202), QOV_STATUS_SUCCESS);
+    ASSERT_EQ(count, c.devices.size());
+    startJournal();
+    for (uint32_t i = 0; i < count; ++i) {
+      ZOLLIB2_ADAPTER_INFO info{};
+      uint32_t size = sizeof info;
+      const QOV_STATUS read = ZolLib2GetAdapterInfo(i, nullptr, &info, &size);
+      if (c.devices[i] == 0) {
+        EXPECT_EQ(read, QOV_STATUS_IOCTL_ERROR) << i;
+        // By its handle too, and no request reaches its driver.
+        ZOLLIB2_HANDLE h = 0x01000001u + i;
+        EXPECT_EQ(ZolLib2GetAdapterInfo(0, &h, &info, &size), QOV_STATUS_IOCTL_ERROR) << i;
+        uint8_t facts[sizeof(Mpi2IocFactsReply)] = {};
+        uint32_t length = sizeof facts;
+        EXPECT_EQ(ZolLib2GetIocFacts(&h, facts, &length, nullptr), QOV_STATUS_IOCTL_ERROR) << i;
+      } else {
+        EXPECT_EQ(read, QOV_STATUS_SUCCESS) << i;
+        EXPECT_EQ(info.DriverAdapterInfo.PciDeviceId, c.devices[i]) << i;
+      }
+    }
+    const bool unreadable = std::find(c.devices.begin(), c.devices.end(), 0u) != c.devices.end();
+    size_t reached = 0;
+    for (const json &e : journal()) reached += e.value("adapter", -1) == c.hook["adapter"].get<int>();
+    // The adapter freed by "no adapter there" is not asked either.
+    EXPECT_EQ(reached, 0u) << unreadable;
+  }
+}

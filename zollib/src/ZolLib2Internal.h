@@ -94,6 +94,10 @@ struct ADAPTER_ENTRY {
   // How the last discovery of the adapter's devices, volumes and hot spares
   // ended: not 0 when the lists may miss what the firmware holds.
   QOV_STATUS DeviceDiscoveryStatus;
+  // Not 0 when the driver could not tell of the adapter at discovery: it
+  // keeps its place in the list, so the adapters after it keep their
+  // numbers, and every request naming it fails with this status.
+  QOV_STATUS UnreadableStatus;
   ADAPTER_ENTRY *PtrNext;
 };
 

@@ -46,6 +46,10 @@ QOV_STATUS GetAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, PTR_ZOLLIB2_HANDLE 
   for (ADAPTER_ENTRY *a = state ? state->PtrAdapterList : nullptr; a; a = a->PtrNext) {
     if (a->Header.HandleNumber != *handle) continue;
     *out = a;
+    if (a->UnreadableStatus) {
+      ZOLTRACE(DBG_ERROR, "Adapter 0x%x could not be read at discovery", *handle);
+      return a->UnreadableStatus;
+    }
     return QOV_STATUS_SUCCESS;
   }
   *out = nullptr;

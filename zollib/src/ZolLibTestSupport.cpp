@@ -29,7 +29,12 @@ void releaseLibrary() {
   if (!s) return;
   while (s->PtrAdapterList) {
     ZOLLIB2_HANDLE h = s->PtrAdapterList->Header.HandleNumber;
-    EXPECT_EQ(CleanAdapterDeviceLists(s, &h), QOV_STATUS_SUCCESS);
+    // An adapter that could not be read at discovery has no lists, and
+    // refuses every request.
+    if (s->PtrAdapterList->UnreadableStatus)
+      EXPECT_EQ(s->PtrAdapterList->PtrDeviceList, nullptr);
+    else
+      EXPECT_EQ(CleanAdapterDeviceLists(s, &h), QOV_STATUS_SUCCESS);
     // Queued items stay with the adapter entry; take them.
     ZOLLIB2_EVENT_ITEM event{};
     event.Size = sizeof event;

@@ -64,6 +64,11 @@ void PrintZolLibStatusError(QOV_STATUS status) {
   }
 }
 
+void PrintUnreadableController(U32 index, QOV_STATUS status) {
+  PalPrintToConsole(TESSMAR_PREFIX "Controller with index %d could not be read (ZOLLib2 Error %d).\n",
+                    static_cast<int>(index), static_cast<int>(status));
+}
+
 U32 CmndList() {
   U32 count = 0;
   const QOV_STATUS status = PalMpiGetAdapterCount(&count);
@@ -80,13 +85,18 @@ U32 CmndList() {
     PalPrintToConsole(TESSMAR_PREFIX "No Controllers Found.\n");
     return 0;
   }
+  U32 result = 1;
   for (U32 index = 0; index < count; ++index) {
     ZOLLIB2_ADAPTER_INFO info{};
     U32 size = sizeof info;
-    if (PalMpiGetAdapterInfo(index, nullptr, &info, &size) != QOV_STATUS_SUCCESS) {
-      PalPrintToConsole(TESSMAR_PREFIX "Failed getting controller information.\n");
+    const QOV_STATUS read = PalMpiGetAdapterInfo(index, nullptr, &info, &size);
+    if (read != QOV_STATUS_SUCCESS) {
+      // The adapter keeps its row, so the indices below stay those that
+      // the other commands take.
+      PrintUnreadableController(index, read);
       printLastError();
-      return 0;
+      result = 0;
+      continue;
     }
     if (info.SystemAdapterInfo.ReturnsAdapterNotExist) {
       PalPrintToConsole(TESSMAR_PREFIX "Unable to issue IOCTL calls in the absence of " TESSMAR_DRIVER_NAME
@@ -103,5 +113,5 @@ U32 CmndList() {
                       d.PciDeviceId, 0u, location >> 8, location & 0x1F, (location >> 5) & 0x7, d.PciSSVendorId,
                       d.PciSSDeviceId);
   }
-  return 1;
+  return result;
 }

@@ -54,6 +54,9 @@ BOOLEAN HotSpareReasonShown(const ZOLLIB2_RAID_COMMAND_STATUS_ENTRY &entry, cons
 
 // Text of a failed adapter count.
 void PrintZolLibStatusError(QOV_STATUS status);
+// The line for an adapter the library lists but could not read: its number
+// stays its own, and what failed is told by the library's status.
+void PrintUnreadableController(U32 index, QOV_STATUS status);
 // Name of the controller chip of a PCI device id, kept until the program
 // ends.
 const CHAR *GetAdapterTypeStr(U32 PciDevId);

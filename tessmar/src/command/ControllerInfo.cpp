@@ -1,6 +1,7 @@
 #include "tessmar/src/command/ControllerInfo.h"
 
 #include "mpi2/Mpi2ConfigPages.h"
+#include "tessmar/src/command/Commands.h"
 #include "tessmar/src/command/TessmarBuild.h"
 
 namespace {
@@ -36,8 +37,13 @@ U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerIn
   status = PalMpiGetAdapterInfo(ControllerNumber, nullptr, &adapter, &size);
   if (status != QOV_STATUS_SUCCESS) {
     PalDebugPrint(3, "%s: Failed getting controller info; ZOLLIB status = %#010x\n", TESSMAR_PROGRAM_NAME_ERR, status);
-    PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,
-                      static_cast<int>(ControllerNumber));
+    // An index the library lists is an adapter that is there: it is not
+    // "not found", and no other adapter answers for it.
+    if (ControllerNumber < count)
+      PrintUnreadableController(ControllerNumber, status);
+    else
+      PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,
+                        static_cast<int>(ControllerNumber));
     return 0;
   }
   if (adapter.SystemAdapterInfo.ReturnsAdapterNotExist) {

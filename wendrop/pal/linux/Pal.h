@@ -18,9 +18,13 @@ BOOLEAN PalInit();
 // The library's report of its allocations still live.
 VOID PalExit();
 // The next adapter of the library's discovery, recorded operational;
-// FALSE when discovery fails or no adapter is left.
+// FALSE when discovery fails or no adapter is left. An adapter the library
+// lists but could not read is reported too, so that the adapters after it
+// keep their numbers: *readStatus is then the library's status (else 0)
+// and the handle stays 0xFFFFFFFF.
 BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
-                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function);
+                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function,
+                        U32* readStatus);
 
 // ---- memory ----
 VOID* MemAlloc(U32 size);  // zero-filled; null on failure

@@ -141,12 +141,18 @@ BOOLEAN PalInit() {
 VOID PalExit() { wdlib::CheckLeaks(); }
 
 BOOLEAN FindNextPciChip(U32* handle, U16* vendorID, U16* deviceID, U16* ssvID, U16* ssID,
-                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function) {
+                        U8* revID, U16* segmentNum, U8* busNum, U8* deviceNum, U8* function,
+                        U32* readStatus) {
     *handle = 0xFFFFFFFF;
+    *readStatus = 0;
     if (!wdlib::Discover(kDiscoveryFlags)) return FALSE;
     U32 index = gNextAdapterIndex++;
     wdlib::AdapterIds ids;
     if (!wdlib::AdapterAt(index, &ids)) return FALSE;
+    if (ids.readStatus != 0) {
+        *readStatus = ids.readStatus;
+        return TRUE;
+    }
     *handle = ids.handle;
     *vendorID = 0x1000;
     *deviceID = ids.deviceId;

@@ -107,9 +107,11 @@ protected:
             U32 handle = 0;
             U16 vendor = 0, device = 0, ssvid = 0, ssid = 0, segment = 0;
             U8 revision = 0, bus = 0, dev = 0, func = 0;
+            U32 readStatus = 0;
             if (!FindNextPciChip(&handle, &vendor, &device, &ssvid, &ssid, &revision, &segment, &bus,
-                                 &dev, &func))
+                                 &dev, &func, &readStatus))
                 break;
+            EXPECT_EQ(readStatus, 0u);
             EXPECT_EQ(vendor, 0x1000);
             EXPECT_EQ(segment, 0);
             found.push_back({handle, device, bus});

@@ -60,7 +60,13 @@ bool Discover(std::uint32_t flags) {
 bool AdapterAt(std::uint32_t index, AdapterIds* ids) {
     ZOLLIB2_ADAPTER_INFO info{};
     std::uint32_t size = sizeof info;
-    if (ZolLib2GetAdapterInfo(index, nullptr, &info, &size) != QOV_STATUS_SUCCESS) return false;
+    *ids = {};
+    const QOV_STATUS read = ZolLib2GetAdapterInfo(index, nullptr, &info, &size);
+    if (read == QOV_STATUS_ADAPTER_OUT_OF_RANGE) return false;
+    if (read != QOV_STATUS_SUCCESS) {
+        ids->readStatus = read;
+        return true;
+    }
     const ZOLLIB2_DRIVER_ADAPTER_INFO& d = info.DriverAdapterInfo;
     ids->handle = info.Handle;
     ids->deviceId = static_cast<std::uint16_t>(d.PciDeviceId);

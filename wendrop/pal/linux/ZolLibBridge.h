@@ -27,6 +27,9 @@ struct AdapterIds {
     std::uint8_t bus = 0;
     std::uint8_t device = 0;
     std::uint8_t function = 0;
+    // Not 0: the library lists the adapter but could not read it (its
+    // status); the other fields are then unknown.
+    std::uint32_t readStatus = 0;
 };
 
 // Configuration actions the bridge asks the library for.
@@ -38,7 +41,8 @@ bool Start();
 void CheckLeaks();
 // Runs discovery with the flags; false when it fails.
 bool Discover(std::uint32_t flags);
-// The index-th adapter of the last discovery; false past the last.
+// The index-th adapter of the last discovery; false past the last. An
+// adapter that could not be read is there all the same, with its status.
 bool AdapterAt(std::uint32_t index, AdapterIds* ids);
 
 // Each returns the library's own result (0 success) and fills status.

@@ -63,10 +63,14 @@ extern "C" void InitCtrlGroups() {
   }
 }
 
-uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native) {
+bool ABNoAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
+
+uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
+                             uint32_t readStatus) {
   CABCtrl rec;
   std::memset(&rec, 0, sizeof rec);
   rec.id = static_cast<int32_t>(id);
+  rec.readStatus = readStatus;
   rec.family = &ctrlGroups[family];
   CABCtrl_SetBus(&rec, a.bus);
   CABCtrl_SetDev(&rec, a.device);
@@ -84,6 +88,10 @@ uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, cons
   if (!CABSystemAddCtrlChecked(&gABSystem, &rec)) {
     ABDestroyMutex(rec.mutex);
     delete rec.mutex;
+    return AB_SUCCESS;
+  }
+  if (readStatus != 0) {
+    DebugLog("%s: controller %u could not be read; it keeps its place\n", who, id);
     return AB_SUCCESS;
   }
   auto *info = new (std::nothrow) QdxCtrlInfo;
@@ -112,6 +120,7 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
   }
   AB_ADAPTER_REC table[AB_MAX_CONTROLLERS];
   std::memset(table, 0, sizeof table);
+  uint32_t unread[AB_MAX_CONTROLLERS] = {};
   uint32_t count = 0;
   if (vmw_isEsx40Plus()) {
     for (uint32_t index = 0; index < AB_MAX_CONTROLLERS; ++index) {
@@ -120,8 +129,14 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
       info.adapterIndex = static_cast<uint8_t>(index);
       DebugLog("vz- send the ioc VELMSAS_IOC_GET_DRV_INFO %d", index);
       if (ABOsPort().ioctl(*g.handle, kQdxIocGetDriverInfo, &info) != 0) {
+        const int err = errno;
         DebugLog("VZ -  Failed to send  VELMSAS_IOC_GET_DRV_INFO %s\n", g.deviceNode);
-        break;
+        // The adapters are numbered densely: "no adapter" ends the list; an
+        // adapter that could not be read keeps its place, unread.
+        if (ABNoAdapterThere(err)) break;
+        unread[index] = AB_ERR_IOCTL_FAILED;
+        ++count;
+        continue;
       }
       table[index] = {info.hostNo, info.pciFunction, info.pciDevice, info.pciBus, 0};
       ++count;
@@ -137,7 +152,7 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
     uint32_t id = list->count + i;
     // The controller table holds 64 controllers; ids index tables of 64.
     if (id >= AB_MAX_CONTROLLERS || CABSystem_GetCount(&gABSystem) >= AB_MAX_CONTROLLERS) break;
-    if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrl", id, family, table[i], false)) return rc;
+    if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrl", id, family, table[i], false, unread[i])) return rc;
   }
   SortCtrlListBasedOnBDF(list);
   if (family == kQdxFamilySoftwareRaid) {

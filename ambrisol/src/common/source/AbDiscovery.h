@@ -52,8 +52,15 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 
 // Adds one discovered controller with id `id` (mutex, list entry, 256
 // virtual-drive flag from the controller information). `who` names the
-// step in the log lines. Returns 0 or the mutex failure.
+// step in the log lines. Returns 0 or the mutex failure. A controller the
+// driver could not tell of (`readStatus` not 0) keeps its place all the
+// same, so that the controllers after it keep their numbers, and is
+// never asked.
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
-                             bool native);
+                             bool native, uint32_t readStatus = 0);
+// Whether a failed driver request for an adapter's information says that
+// no adapter is there (none has the number, or the node does not take the
+// request at all): its number is then free.
+bool ABNoAdapterThere(int err);
 
 #endif

@@ -258,6 +258,10 @@ extern "C" int ProcessLibCommand(AB_LIB_CMD_PARAM_S *p) {
 
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, p->ctrlId);
   if (!c) return AB_ERR_NOT_INITIALIZED;
+  if (c->readStatus) {
+    DebugLog("ProcessLibCommand: ctrl %d could not be read at discovery\n", p->ctrlId);
+    return static_cast<int>(c->readStatus);
+  }
   DebugLog("ProcessLibCommand: Trying to acquire ctrl %d mutex\n", p->ctrlId);
   if (uint32_t rc = ABAcquireMutex(CABCtrl_GetMutex(c))) {
     DebugLog("ProcessLibCommand: ABAcquireMutex Failed %d\n", rc);

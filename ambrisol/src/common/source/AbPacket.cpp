@@ -125,6 +125,7 @@ extern "C" uint32_t SendIoctl(uint32_t ctrlId, QDX_IOCTL *packet, uint32_t) {
   packet->hostNo = static_cast<uint16_t>(GetCtrlHandle(ctrlId));
   CABCtrl *c = CABSystem_GetCtrl(&gABSystem, ctrlId);
   if (!c || !c->family) return AB_ERR_INVALID_CTRL;
+  if (c->readStatus) return c->readStatus;
   const bool viaMgmt = CABCtrl_GetNativeDriverSupportFlag(c) == 1;
   AB_IOC_PACKET *sent = viaMgmt ? &native : &classic;
   uint32_t rc = viaMgmt ? mapIOPacketNative(packet, &native) : mapIOPacket(packet, &classic);

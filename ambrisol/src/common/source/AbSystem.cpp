@@ -340,7 +340,10 @@ extern "C" void SortCtrlListBasedOnBDF(AB_CTRL_LIST_S *list) {
     for (uint32_t a = start; a < count; ++a)
       for (uint32_t b = a + 1; b < count; ++b) {
         CABCtrl &x = gABSystem.ctrl[a], &y = gABSystem.ctrl[b];
-        if (x.id != -1 && y.id != -1 && greaterBdf(x, y)) {
+        // A controller that could not be read has no address to be ordered
+        // by: it stays where discovery found it, the others are ordered
+        // around it.
+        if (x.id != -1 && y.id != -1 && !x.readStatus && !y.readStatus && greaterBdf(x, y)) {
           CABCtrl t = x;
           x = y;
           y = t;

@@ -31,6 +31,10 @@ struct CABCtrl {
   uint8_t oobResetFlag;
   uint8_t eid;
   uint8_t currAppMsgTag;
+  // Not 0: the driver could not tell of the controller at discovery (its
+  // address and host number are unknown); every command naming it answers
+  // this status and nothing is sent.
+  uint32_t readStatus;
 };
 
 struct MCTPCTRLELEM {

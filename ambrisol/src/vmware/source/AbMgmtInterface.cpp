@@ -1,6 +1,7 @@
 #include "ambrisol/src/vmware/source/AbMgmtInterface.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "ambrisol/src/common/source/AbDebug.h"
@@ -33,6 +34,7 @@ void RetrieveNewAensCallback(vmk_uint64, vmk_uint64, ...) {
 struct Found {
   vmk_MgmtUserHandle handle;
   AB_ADAPTER_REC adapter;
+  uint32_t readStatus;  // not 0: the adapter could not be read
 };
 
 // The library's callback table `qdxIoctl`: the same rows for every
@@ -89,11 +91,22 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
     std::memset(&info, 0, sizeof info);
     info.adapterIndex = static_cast<uint8_t>(inst);
     if (ABOsPort().mgmtInvoke(h, kQdxCbAdapterInfo, &info) != 0) {
-      vmk_MgmtUserDestroy(h);
+      const int err = errno;
+      // An instance whose adapter could not be read keeps its place,
+      // unread; only "no adapter" frees it.
+      if (ABNoAdapterThere(err)) {
+        vmk_MgmtUserDestroy(h);
+        continue;
+      }
+      found[n].handle = h;
+      found[n].adapter = {};
+      found[n].readStatus = AB_ERR_IOCTL_FAILED;
+      ++n;
       continue;
     }
     found[n].handle = h;
     found[n].adapter = {info.hostNo, info.pciFunction, info.pciDevice, info.pciBus, 0};
+    found[n].readStatus = 0;
     ++n;
   }
   if (n == 0) {
@@ -103,7 +116,8 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t id = list->count + i;
     mgmtNativeDriverHandle[id] = found[i].handle;
-    if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrlViaNativeDriver", id, family, found[i].adapter, true)) {
+    if (uint32_t rc = ABAddDiscoveredCtrl("DiscoverCtrlViaNativeDriver", id, family, found[i].adapter, true,
+                                          found[i].readStatus)) {
       for (uint32_t k = i; k < n; ++k) {
         vmk_MgmtUserDestroy(found[k].handle);
         mgmtNativeDriverHandle[list->count + k] = nullptr;
