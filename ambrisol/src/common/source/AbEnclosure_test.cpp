@@ -108,6 +108,13 @@ TEST_F(EnclosureTest, ElementOffsetsFollowTheTypeHeaders) {
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 3, 0), 24u);  // behind two power supplies
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 4, 3), 4u * (2 + 3 + 5 + 3));
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 6, 0), 0u);  // no alarm
+  // Headers lie within the page's length: the last one just inside, then
+  // a byte outside.
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 23, 0), 4u * (4 + 10 + 3));
+  cfg.page[3] = static_cast<uint8_t>(cfg.page[3] - 1);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 23, 0), 0u);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 7, 0), 4u * (3 + 9 + 3));
+  cfg.page[3] = static_cast<uint8_t>(cfg.page[3] + 1);
   // The request was a RECEIVE DIAGNOSTIC RESULTS for page 1 to the enclosure.
   const AB_IOC_PACKET &p = driver_.sent.back();
   EXPECT_EQ(p.frame.command, 4);
