@@ -10,7 +10,7 @@ namespace sespage {
 
 // The bytes of a page that hold what the enclosure said: as far as its own
 // length field reaches (plus the 4 bytes before the field's end), never
-// more than the `held` bytes read. What lies beyond is no part of the page.
+// more than the `held` bytes read. What lies beyond is not the page.
 std::uint32_t extent(const std::uint8_t* page, std::uint32_t held);
 
 struct TypeHeader {

@@ -35,7 +35,7 @@ uint16_t bigEndian16(const uint8_t *p) {
 
 // The bytes of a diagnostic page that hold what the enclosure said: those
 // received, as far as the page's own length field reaches. The rest of a
-// buffer is no part of the page, whatever lies there.
+// buffer holds nothing the enclosure said, whatever lies there.
 uint32_t pageExtent(const uint8_t *page, uint32_t received) {
   if (received < 4) return received;
   const uint32_t declared = 4u + bigEndian16(page + 2);
