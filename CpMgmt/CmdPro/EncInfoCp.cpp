@@ -1,6 +1,7 @@
 #include "CpMgmt/CmdPro/EncInfoCp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
+#include "data/drive/SesPages.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
@@ -41,15 +43,22 @@ void putU32(std::vector<std::uint8_t>* record, std::size_t at, std::uint32_t val
 }
 
 // Copies the status element at `offset` of page 2 into entry `index`;
-// false when the element does not lie in the page or the entry not in the
-// record.
+// false when the element does not lie within the page's `extent` bytes or
+// the entry not in the record.
 bool putEntry(std::vector<std::uint8_t>* record, std::size_t head, std::uint64_t index, const std::uint8_t* page,
-              std::size_t pageSize, std::uint16_t offset) {
+              std::uint32_t extent, std::uint16_t offset) {
   const std::uint64_t at = head + index * 8;
-  if (offset == 0 || offset + 4u > pageSize || at + 8 > record->size()) return false;
-  std::memcpy(record->data() + at, page + offset, 4);
-  putU32(record, at + 4, page[offset] & 0x0Fu);
+  const std::uint8_t* element = sespage::element(page, extent, offset);
+  if (element == nullptr || at + 8 > record->size()) return false;
+  std::memcpy(record->data() + at, element, 4);
+  putU32(record, at + 4, element[0] & 0x0Fu);
   return true;
+}
+
+// The bytes of page 2 that count: as far as its length field reaches
+// within the buffer read, never the rest of the buffer.
+std::uint32_t statusExtent(const std::uint8_t* page, std::size_t pageSize) {
+  return sespage::extent(page, static_cast<std::uint32_t>(std::min<std::size_t>(pageSize, UINT32_MAX)));
 }
 
 // The four status bytes and the code of entry `index`.
@@ -177,16 +186,13 @@ std::uint16_t EncInfoCp::SESEnclGetElemOffset(const std::uint8_t* context, std::
 
 namespace {
 
-// The type descriptor headers of the primary subenclosure: (type, count).
+// The type descriptor headers of the primary subenclosure, as far as the
+// configuration page reaches: (type, count).
 template <class Visit>
 void forEachHeader(const std::uint8_t* context, Visit visit) {
-  std::int32_t base = 0;
-  std::memcpy(&base, context + 4, sizeof base);
-  for (std::uint32_t h = 0; h < context[26]; ++h) {
-    const std::int64_t at = 64 + static_cast<std::int64_t>(base) + 4 * static_cast<std::int64_t>(h);
-    if (at < 0 || at + 4 > static_cast<std::int64_t>(kContextSize)) return;
-    visit(context[at], context[at + 1]);
-  }
+  const std::uint8_t* page = context + 16;
+  for (const sespage::TypeHeader& h : sespage::typeHeaders(page, sespage::extent(page, kConfigPageLength)))
+    visit(h.type, h.possible);
 }
 
 }  // namespace
@@ -240,18 +246,19 @@ int EncInfoCp::FillEnclStatus(const std::uint8_t* context, std::vector<std::uint
   std::uint32_t counts[6];
   for (int i = 0; i < 6; ++i) counts[i] = u32At(*record, 4 + 4 * i);
   const std::uint8_t types[] = {2, 3, 4, 6, 7};
+  const std::uint32_t extent = statusExtent(page, pageSize);
   std::uint64_t base = counts[0];
   for (int g = 0; g < 5; ++g) {
     for (std::uint32_t i = 0; i < counts[g + 1]; ++i) {
       const std::uint16_t offset = SESEnclGetElemOffset(context, types[g], static_cast<std::uint8_t>(i));
-      if (!putEntry(record, kEntries, base + i, page, pageSize, offset)) break;
+      if (!putEntry(record, kEntries, base + i, page, extent, offset)) break;
     }
     base += counts[g + 1];
   }
   for (std::uint8_t type : {std::uint8_t{23}, std::uint8_t{1}}) {
     for (std::uint32_t i = 0; i < counts[0]; ++i) {
       const std::uint16_t offset = SESEnclGetElemOffset(context, type, static_cast<std::uint8_t>(i));
-      if (!putEntry(record, kEntries, i, page, pageSize, offset)) break;
+      if (!putEntry(record, kEntries, i, page, extent, offset)) break;
     }
   }
   return 0;
@@ -300,6 +307,7 @@ int EncInfoCp::FillEnclStatusEx(const std::uint8_t* context, std::vector<std::ui
       {18, nullptr},
       {14, "FillEnclStatus: SESEnclGetElemOffset returned 0 for SES Ctrl Electronics %d!!!\n"},
   };
+  const std::uint32_t extent = statusExtent(page, pageSize);
   for (const auto& g : groups) {
     std::uint64_t base = 0;
     for (std::uint8_t t = 1; t < g.type; ++t) base += (*record)[5 + t];
@@ -307,7 +315,7 @@ int EncInfoCp::FillEnclStatusEx(const std::uint8_t* context, std::vector<std::ui
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint16_t offset = SESEnclGetElemOffset(context, g.type, static_cast<std::uint8_t>(i));
       if (offset == 0 && g.missing != nullptr) std::printf(g.missing, static_cast<int>(i));
-      if (!putEntry(record, kExEntries, base + i, page, pageSize, offset)) break;
+      if (!putEntry(record, kExEntries, base + i, page, extent, offset)) break;
     }
   }
   return 0;

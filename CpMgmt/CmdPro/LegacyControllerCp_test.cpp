@@ -4,6 +4,7 @@
 // results, report texts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +314,16 @@ class SesRecords : public ::testing::Test {
       context_[64 + 4 * i] = headers_[i].first;
       context_[64 + 4 * i + 1] = headers_[i].second;
     }
+    // Each page's length covers what it holds: the headers, the whole
+    // status buffer.
+    const std::size_t length = 48 + 4 * headers_.size() - 4;
+    context_[16 + 2] = static_cast<std::uint8_t>(length >> 8);
+    context_[16 + 3] = static_cast<std::uint8_t>(length);
+    statusLength(static_cast<std::uint16_t>(page_.size() - 4));
+  }
+  void statusLength(std::uint16_t length) {
+    page_[2] = static_cast<std::uint8_t>(length >> 8);
+    page_[3] = static_cast<std::uint8_t>(length);
   }
   // Puts the status bytes of element `index` of `type` into the page.
   void setElement(std::uint8_t type, std::uint8_t index, std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
@@ -338,6 +349,53 @@ TEST_F(SesRecords, OffsetsCountEveryElementBeforeTheType) {
   // 3 headers, 400 elements, then index 1 of the sensors: past 255 elements.
   EXPECT_EQ(EncInfoCp::SESEnclGetElemOffset(context_, 4, 1), (2 + 400 + 1) * 4 + 12);
   EXPECT_EQ(EncInfoCp::SESEnclGetElemOffset(context_, 9, 0), 0);
+}
+
+// An element is taken only from the bytes the status page's own length
+// gives, within the buffer read, and a type only from the headers the
+// configuration page's length holds.
+TEST_F(SesRecords, ElementsOnlyFromWithinThePagesLength) {
+  addType(2, 1);
+  addType(4, 1);
+  build();
+  // The sensor's element: page bytes 20-23.
+  ASSERT_EQ(EncInfoCp::SESEnclGetElemOffset(context_, 4, 0), 20);
+  setElement(4, 0, 0x01, 0, 45, 0);
+  struct Case {
+    const char* what;
+    std::uint16_t statusLength;
+    std::size_t buffer;       // bytes read
+    std::uint8_t configCut;   // bytes taken off the configuration page's length
+    bool taken;
+  } cases[] = {
+      {"the whole buffer", 2044, 1024, 0, true},
+      {"the sensor ends the page", 20, 1024, 0, true},
+      {"the page's length a byte short of the sensor", 19, 1024, 0, false},
+      {"the buffer a byte short of the sensor", 2044, 23, 0, false},
+      {"the sensor's header a byte past the configuration page", 2044, 1024, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    statusLength(c.statusLength);
+    context_[16 + 3] = static_cast<std::uint8_t>(context_[16 + 3] - c.configCut);
+    std::vector<std::uint8_t> record(EncInfoCp::kStatusRecordSize, 0xEE);
+    const std::uint32_t counts[6] = {0, 1, 0, 1, 0, 0};
+    std::memcpy(record.data() + 4, counts, sizeof counts);
+    EncInfoCp::FillEnclStatus(context_, &record, page_.data(), c.buffer);
+    const std::vector<std::uint8_t> entry(record.begin() + 28 + 8, record.begin() + 28 + 16);
+    const std::vector<std::uint8_t> expected =
+        c.taken ? std::vector<std::uint8_t>{0x01, 0, 45, 0, 0x01, 0, 0, 0} : std::vector<std::uint8_t>(8, 0xEE);
+    EXPECT_EQ(entry, expected);
+
+    std::vector<std::uint8_t> ex(EncInfoCp::kStatusExRecordSize, 0xEE);
+    std::fill(ex.begin() + 6, ex.begin() + 31, 0);
+    ex[5 + 2] = 1;
+    ex[5 + 4] = 1;
+    EncInfoCp::FillEnclStatusEx(context_, &ex, page_.data(), c.buffer);
+    const std::vector<std::uint8_t> exEntry(ex.begin() + 132 + 8, ex.begin() + 132 + 16);
+    EXPECT_EQ(exEntry, expected);
+    context_[16 + 3] = static_cast<std::uint8_t>(context_[16 + 3] + c.configCut);
+  }
 }
 
 TEST_F(SesRecords, StatusRecordsPrintSignedTemperaturesAndDeviceSlots) {

@@ -1,7 +1,10 @@
 #include "CpMgmt/CmdPro/LegacyProcessorFrame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "data/drive/SesPages.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"
@@ -77,25 +80,10 @@ int ConfigurationCp::freeSpaceInfoList(ArrayList<ArraySpaceInfo*>* list) const {
 
 std::uint16_t encElementStatusOffset(const std::uint8_t* record, std::size_t size, std::uint8_t elementType,
                                      std::uint8_t elementIndex) {
-  if (record == nullptr || size <= 26 || record[16] != 1) return 0;
-  const std::uint8_t headers = record[26];
-  // The descriptor length less 36: negative for descriptors shorter than 36
-  // bytes.
-  std::int32_t base = 0;
-  if (size >= 8) std::memcpy(&base, record + 4, sizeof(base));
-  // The elements before the type are counted in full: a sum kept in a byte
-  // would point into another type's elements past 255 of them.
-  std::uint32_t sum = 0;
-  std::uint32_t passed = 0;
-  for (std::uint32_t i = 0; i < headers; ++i) {
-    const std::int64_t at = 64 + static_cast<std::int64_t>(base) + 4 * static_cast<std::int64_t>(i);
-    if (at < 0 || static_cast<std::uint64_t>(at) + 4 > size) return 0;
-    if (record[at] == elementType) {
-      const std::uint64_t offset = (static_cast<std::uint64_t>(passed) + sum + elementIndex) * 4u + 12u;
-      return offset <= 0xFFFFu ? static_cast<std::uint16_t>(offset) : 0;
-    }
-    sum += record[at + 1];
-    ++passed;
-  }
-  return 0;
+  constexpr std::size_t kHead = 16;
+  if (record == nullptr || size <= kHead) return 0;
+  const std::uint8_t* page = record + kHead;
+  const std::uint32_t held = static_cast<std::uint32_t>(std::min<std::size_t>(size - kHead, UINT32_MAX));
+  const std::uint32_t offset = sespage::elementOffset(page, sespage::extent(page, held), elementType, elementIndex);
+  return offset <= 0xFFFFu ? static_cast<std::uint16_t>(offset) : 0;
 }

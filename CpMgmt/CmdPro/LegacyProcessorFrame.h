@@ -73,8 +73,9 @@ class ConfigurationCp : public CommandProcessor {
 };
 
 // Offset of an element's status in the enclosure status page, from an SES
-// configuration page as the enclosure report stores it; 0 when the page
-// is not one or has no such element type (or the offset does not fit in
-// 16 bits). `size` bounds every read; element counts are summed in full.
+// configuration page as the enclosure report stores it (behind a 16-byte
+// head); 0 when the page is not one or lists no such element type within
+// its length (or the offset does not fit in 16 bits). `size` bounds every
+// read; element counts are summed in full.
 std::uint16_t encElementStatusOffset(const std::uint8_t* record, std::size_t size, std::uint8_t elementType,
                                      std::uint8_t elementIndex);

@@ -72,8 +72,10 @@ TEST(LegacyProcessorFrame, ConfigurationBaseReadsTheRecord) {
 
 TEST(LegacyProcessorFrame, ElementStatusOffsets) {
   std::vector<std::uint8_t> page(128, 0);
-  page[16] = 1;  // configuration page
-  page[26] = 3;  // three type headers
+  page[16] = 1;   // configuration page
+  page[26] = 3;   // three type headers
+  page[27] = 36;  // behind a descriptor of 36 bytes: at record byte 64
+  page[19] = 44 + 12;  // the page's length: the headers
   const std::uint8_t headers[3][4] = {{0x01, 12, 0, 0}, {0x02, 2, 0, 0}, {0x04, 3, 0, 0}};
   std::memcpy(&page[64], headers, sizeof(headers));
   EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x01, 0), 12);
@@ -92,7 +94,13 @@ TEST(LegacyProcessorFrame, ElementStatusOffsets) {
   // A header count beyond the record ends the walk without reading past it.
   page[16] = 1;
   page[26] = 200;
+  page[19] = 0xFF;
   EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x09, 0), 0);
+  // A header the page's length leaves out is not read.
+  page[26] = 3;
+  page[19] = 44 + 11;
+  EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x04, 2), 0);
+  EXPECT_EQ(encElementStatusOffset(page.data(), page.size(), 0x17, 0), (1 + 200) * 4 + 12);
 }
 
 }  // namespace

@@ -174,6 +174,10 @@ SESConfigPage configPage(const std::vector<std::pair<std::uint8_t, std::uint8_t>
     page.page[page.headerOffset + 4 * i] = headers[i].first;
     page.page[page.headerOffset + 4 * i + 1] = headers[i].second;
   }
+  // The page's length covers every header written.
+  const std::size_t length = page.headerOffset + 4 * headers.size() - 4;
+  page.page[2] = static_cast<std::uint8_t>(length >> 8);
+  page.page[3] = static_cast<std::uint8_t>(length);
   return page;
 }
 
@@ -186,6 +190,12 @@ TEST(EnclosureStatusTables, ElementOffsetsOfThePrimarySubenclosure) {
   SESConfigPage wrong = page;
   wrong.page[0] = 0x02;
   EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(wrong, 1, 0), 0);
+  // A header the page's length leaves out by a byte is not located; the
+  // one before it is.
+  SESConfigPage cut = page;
+  cut.page[3] = static_cast<std::uint8_t>(cut.page[3] - 5);
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(cut, 2, 1), 0);
+  EXPECT_EQ(ShowEncInfoCp::SESEnclGetElemOffset(cut, 1, 3), 12 + 4 * 3);
 }
 
 TEST(EnclosureStatusTables, BasicTablesFromARecord) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/Controller.h"
@@ -13,6 +14,7 @@
 #include "cli/services/DocumentTree.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
+#include "data/drive/SesPages.h"
 #include "commands/drive/ShowEncInfoCp.h"
 
 namespace {
@@ -39,17 +41,20 @@ const ElemStatusEntry* entryAt(const std::uint8_t* record, std::uint32_t size, s
 // The bytes of a status page that count: as far as its own length field
 // reaches within the bytes read. The rest of the buffer holds nothing the
 // enclosure said.
-std::uint32_t statusPageExtent(const std::uint8_t* page) {
-  const std::uint32_t declared = 4u + (static_cast<std::uint32_t>(page[2]) << 8 | page[3]);
-  return declared < kStatusPageLength ? declared : kStatusPageLength;
+std::uint32_t statusPageExtent(const std::uint8_t* page) { return sespage::extent(page, kStatusPageLength); }
+
+// The configuration page's headers, as far as the page reaches.
+std::vector<sespage::TypeHeader> typeHeaders(const SESConfigPage& config) {
+  return sespage::typeHeaders(config.page, sespage::extent(config.page, kConfigPageLength));
 }
 
 // Puts the status element at `offset` of the status page into the entry;
 // false when the element does not lie within the page's `extent` bytes.
 bool putEntry(ElemStatusEntry* entry, const std::uint8_t* page, std::uint32_t extent, std::uint32_t offset) {
-  if (entry == nullptr || offset == 0 || offset > extent || extent - offset < 4) return false;
-  std::memcpy(entry->raw, page + offset, 4);
-  entry->code = page[offset] & 0x0F;
+  const std::uint8_t* element = sespage::element(page, extent, offset);
+  if (entry == nullptr || element == nullptr) return false;
+  std::memcpy(entry->raw, element, 4);
+  entry->code = element[0] & 0x0F;
   return true;
 }
 
@@ -100,19 +105,7 @@ int ShowEncInfoCp::SESEnclGetConfigPage(std::uint16_t deviceId, SESConfigPage* c
 
 std::uint32_t ShowEncInfoCp::SESEnclGetElemOffset(const SESConfigPage& config, std::uint8_t type,
                                                   std::uint8_t index) {
-  if (config.page[0] != 0x01) return 0;
-  std::uint32_t headers = 0;
-  std::uint32_t elements = 0;
-  for (std::uint8_t h = 0; h < config.headerCount; ++h) {
-    const std::uint32_t at = config.headerOffset + 4u * h;
-    if (at + 4 > kConfigPageLength) return 0;
-    // In full: cut to 16 bits, a position past the page would wrap back
-    // into it and name another element's bytes.
-    if (config.page[at] == type) return 12 + 4 * (headers + elements + index);
-    ++headers;
-    elements += config.page[at + 1];
-  }
-  return 0;
+  return sespage::elementOffset(config.page, sespage::extent(config.page, kConfigPageLength), type, index);
 }
 
 int ShowEncInfoCp::FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t* record, std::uint32_t size,
@@ -163,11 +156,9 @@ int ShowEncInfoCp::GetEnclStatusFunc(std::uint8_t /*controllerIndex*/, std::uint
   EnclStatus head = {};
   bool deviceSlots = false;
   bool arraySlots = false;
-  for (std::uint8_t h = 0; h < config.headerCount; ++h) {
-    const std::uint32_t at = config.headerOffset + 4u * h;
-    if (at + 4 > kConfigPageLength) break;
-    const std::uint8_t possible = config.page[at + 1];
-    switch (config.page[at]) {
+  for (const sespage::TypeHeader& h : typeHeaders(config)) {
+    const std::uint8_t possible = h.possible;
+    switch (h.type) {
       case 1:
         head.slotCount = possible;
         deviceSlots = true;
@@ -245,12 +236,9 @@ int ShowEncInfoCp::GetEnclExStatusFunc(std::uint8_t /*controllerIndex*/, std::ui
   }
   EnclExStatus head = {};
   std::uint32_t sum = 0;
-  for (std::uint8_t h = 0; h < config.headerCount; ++h) {
-    const std::uint32_t at = config.headerOffset + 4u * h;
-    if (at + 4 > kConfigPageLength) break;
-    const std::uint8_t type = config.page[at];
-    if (type == 0 || type > kMaxElementType) continue;
-    head.count[type] = config.page[at + 1];
+  for (const sespage::TypeHeader& h : typeHeaders(config)) {
+    if (h.type == 0 || h.type > kMaxElementType) continue;
+    head.count[h.type] = h.possible;
   }
   for (std::uint8_t t = 1; t <= kMaxElementType; ++t) sum += head.count[t];
   head.neededSize = 132 + 8 * sum;

@@ -464,9 +464,12 @@ void CmlBeskDecodeSesConfig(const uint8_t *page, uint32_t length, uint8_t *sub) 
     const uint8_t type = page[at], n = page[at + 1];
     const int slot = CmlBeskSesTypeSlot(type);
     if (slot >= 0 && !((type == 1 || type == 23) && n == 0)) {
+      // The offset word names this header's elements, so the count is
+      // this header's too: an earlier header's elements of the kind do not
+      // follow it, and counted on they would name the next type's bytes
+      // (and wrap in the count byte past 255).
       CmlCopyBytes(sub + kCmlSubOffsets + 4 * slot, &k, 4);
-      uint8_t &count = sub[kCmlSubCounts + slot];
-      count = type == 2 ? n : static_cast<uint8_t>(count + n);
+      sub[kCmlSubCounts + slot] = n;
     }
     k += n + 1u;
   }

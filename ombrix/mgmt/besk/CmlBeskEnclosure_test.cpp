@@ -58,6 +58,29 @@ TEST(CmlBeskSesConfig, WalkOfTheTypeHeaders) {
   EXPECT_EQ(headers, 6u);
 }
 
+// A kind listed by two headers: its offset word names the later one, and
+// so does its count, whatever the two add up to.
+TEST(CmlBeskSesConfig, AKindListedTwiceCountsTheHeaderItsOffsetNames) {
+  struct Case {
+    std::vector<std::pair<uint8_t, uint8_t>> headers;
+    int slot;
+    uint8_t count;
+    uint32_t offset;
+  } cases[] = {
+      {{{3, 4}, {2, 2}, {3, 2}}, 1, 2, 5 + 3},         // fans: elements 0-1 of the second header
+      {{{1, 200}, {23, 100}}, 0, 100, 201},            // slots: 300 in all, past a byte
+      {{{1, 255}, {23, 1}}, 0, 1, 256},
+      {{{23, 12}, {1, 0}}, 0, 12, 0},                   // an empty slot header changes nothing
+  };
+  for (const Case &c : cases) {
+    uint8_t sub[kCmlSubEnclosureSize] = {};
+    std::vector<uint8_t> p = configPage(c.headers, "QOV     ");
+    CmlBeskDecodeSesConfig(p.data(), static_cast<uint32_t>(p.size()), sub);
+    EXPECT_EQ(sub[kCmlSubCounts + c.slot], c.count) << int(c.headers[0].second);
+    EXPECT_EQ(offsetOf(sub, c.slot), c.offset) << int(c.headers[0].second);
+  }
+}
+
 TEST(CmlBeskSesConfig, HeadersBeyondThePageAreNotRead) {
   uint8_t sub[kCmlSubEnclosureSize] = {};
   std::vector<uint8_t> p = configPage({{3, 4}, {2, 2}}, "QOV     ");

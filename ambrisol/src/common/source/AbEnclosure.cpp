@@ -25,16 +25,6 @@ struct TypeHeader {
   uint8_t textLength;
 };
 
-// The type descriptor headers of a configuration buffer, as many as lie
-// inside it.
-const TypeHeader *typeHeaders(const AB_ENCL_CONFIG_S *cfg, uint32_t *count) {
-  const uint32_t start = 12 + cfg->page[11];  // page offset
-  uint32_t n = cfg->page[10];
-  uint32_t fit = start < sizeof cfg->page ? (sizeof cfg->page - start) / 4 : 0;
-  *count = n < fit ? n : fit;
-  return reinterpret_cast<const TypeHeader *>(cfg->page + start);
-}
-
 uint16_t bigEndian16(const uint8_t *p) {
   uint8_t swapped[2];
   SwapBytes(p, swapped, 2);
@@ -43,11 +33,30 @@ uint16_t bigEndian16(const uint8_t *p) {
   return v;
 }
 
-// Element bytes of a page of `pageSize` bytes, null when the offset is 0 or
-// outside the page.
-const uint8_t *elementAt(const uint8_t *page, uint32_t pageSize, uint32_t offset) {
-  offset &= 0xFFFF;
-  if (offset == 0 || offset + 4 > pageSize) return nullptr;
+// The bytes of a diagnostic page that hold what the enclosure said: those
+// received, as far as the page's own length field reaches. The rest of a
+// buffer holds nothing the enclosure said, whatever lies there.
+uint32_t pageExtent(const uint8_t *page, uint32_t received) {
+  if (received < 4) return received;
+  const uint32_t declared = 4u + bigEndian16(page + 2);
+  return declared < received ? declared : received;
+}
+
+// The type descriptor headers of a configuration buffer, as many as lie
+// inside the configuration page.
+const TypeHeader *typeHeaders(const AB_ENCL_CONFIG_S *cfg, uint32_t *count) {
+  const uint32_t start = 12 + cfg->page[11];  // page offset
+  const uint32_t extent = pageExtent(cfg->page, sizeof cfg->page);
+  uint32_t n = cfg->page[10];
+  uint32_t fit = start < extent ? (extent - start) / 4 : 0;
+  *count = n < fit ? n : fit;
+  return reinterpret_cast<const TypeHeader *>(cfg->page + start);
+}
+
+// Element bytes at `offset` of a page of `extent` bytes, null when the
+// offset is 0 or the element does not lie whole within the page.
+const uint8_t *elementAt(const uint8_t *page, uint32_t extent, uint32_t offset) {
+  if (offset == 0 || offset > extent || extent - offset < 4) return nullptr;
   return page + offset;
 }
 
@@ -114,8 +123,12 @@ extern "C" void FillEnclElemHealth(uint32_t statusCode, uint16_t counters[8]) {
   if (statusCode >= 1 && statusCode <= 7) ++counters[statusCode - 1];
 }
 
-extern "C" uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length,
-                                      void *dst) {
+namespace {
+
+// One RECEIVE DIAGNOSTIC RESULTS; *received: the bytes the enclosure sent.
+uint32_t receivePage(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length, void *dst,
+                     uint32_t *received) {
+  *received = 0;
   auto *req = static_cast<AB_SCSI_PASSTHRU_S *>(std::calloc(1, sizeof(AB_SCSI_PASSTHRU_S) + length));
   if (!req) {
     DebugLog("GetEnclosurePages : Memory Alloc Failed\n");
@@ -131,9 +144,20 @@ extern "C" uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, ui
   std::memcpy(req->cdb, cdb, sizeof cdb);
   req->dataSize = length;
   uint32_t rc = SendDCDB(ctrlId, req);
-  if (rc == AB_SUCCESS) std::memcpy(dst, AB_ScsiPassthruData(req), req->dataSize < length ? req->dataSize : length);
+  if (rc == AB_SUCCESS) {
+    *received = req->dataSize < length ? req->dataSize : length;
+    std::memcpy(dst, AB_ScsiPassthruData(req), *received);
+  }
   std::free(req);
   return rc;
+}
+
+}  // namespace
+
+extern "C" uint32_t GetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint8_t pageCode, uint16_t length,
+                                      void *dst) {
+  uint32_t received = 0;
+  return receivePage(ctrlId, enclDeviceId, pageCode, length, dst, &received);
 }
 
 extern "C" uint32_t SetEnclosurePages(uint32_t ctrlId, uint16_t enclDeviceId, uint16_t length, const void *src) {
@@ -181,20 +205,25 @@ extern "C" uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *cfg, uint8_t ty
   }
   uint32_t n = 0;
   const TypeHeader *h = typeHeaders(cfg, &n);
-  uint8_t sum = 0;
+  // In full: a sum kept in a byte wraps past 255 elements and names an
+  // element of an earlier type.
+  uint32_t sum = 0;
   for (uint32_t i = 0; i < n; ++i) {
     if (h[i].type == type) {
       uint32_t offset = 4 * (i + index + sum + 3);
       DebugLog("SESEnclGetElemOffset: SES element Offset %d", offset);
       return offset;
     }
-    sum = static_cast<uint8_t>(sum + h[i].possible);
+    sum += h[i].possible;
   }
   DebugLog("SESEnclGetElemOffset: Could not find Element type element type %d\n", type);
   return 0;
 }
 
-extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
+namespace {
+
+// The fills of the status records from a status page of `extent` bytes.
+void fillStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page, uint32_t extent) {
   struct Group {
     uint8_t type;
     uint32_t count;
@@ -207,7 +236,7 @@ extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S
   uint64_t base = rec->slotCount;
   for (const Group &g : groups) {
     for (uint32_t i = 0; i < g.count && i < 256; ++i) {
-      const uint8_t *e = elementAt(page, kPageBuffer, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
+      const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
       if (!e) {
         DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", g.name, i);
         break;
@@ -219,7 +248,7 @@ extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S
   if (rec->slotCount) {
     for (uint8_t type : {AB_SES_ELMT_ARRAY_DEVICE, AB_SES_ELMT_DEVICE}) {
       for (uint32_t i = 0; i < rec->slotCount && i < 256; ++i) {
-        const uint8_t *e = elementAt(page, kPageBuffer, SESEnclGetElemOffset(cfg, type, static_cast<uint8_t>(i)));
+        const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, type, static_cast<uint8_t>(i)));
         if (!e) {
           DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for slot %d!!!\n", i);
           break;
@@ -228,10 +257,9 @@ extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S
       }
     }
   }
-  return AB_SUCCESS;
 }
 
-extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
+void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page, uint32_t extent) {
   struct Group {
     uint8_t type;
     const char *name;
@@ -253,7 +281,7 @@ extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS
     uint32_t base = 0;
     for (uint8_t t = 1; t < g.type; ++t) base += count(t);
     for (uint32_t i = 0; i < count(g.type); ++i) {
-      const uint8_t *e = elementAt(page, kExPageBuffer, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
+      const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
       if (!e) {
         DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", g.name, i);
         break;
@@ -267,13 +295,26 @@ extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS
     }
   }
   for (uint32_t i = 0; i < count(AB_SES_ELMT_DEVICE); ++i) {
-    const uint8_t *e = elementAt(page, kExPageBuffer, SESEnclGetElemOffset(cfg, AB_SES_ELMT_DEVICE, static_cast<uint8_t>(i)));
+    const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, AB_SES_ELMT_DEVICE, static_cast<uint8_t>(i)));
     if (!e) {
       DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for slot %d!!!\n", i);
       break;
     }
     putEntry(rec, AB_ENCL_STATUS_EX_HDR_SIZE, rec->Size, i, entryOf(e));
   }
+}
+
+}  // namespace
+
+// A page handed in without its received length counts as far as its
+// length field reaches within the buffer the library reads it into.
+extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
+  fillStatus(cfg, rec, page, pageExtent(page, kPageBuffer));
+  return AB_SUCCESS;
+}
+
+extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
+  fillStatusEx(cfg, rec, page, pageExtent(page, kExPageBuffer));
   return AB_SUCCESS;
 }
 
@@ -304,12 +345,13 @@ extern "C" uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDeviceId, ui
     std::free(cfg);
     return AB_ERR_NO_MEMORY;
   }
-  rc = GetEnclosurePages(ctrlId, enclDeviceId, 0x02, kPageBuffer, page);
+  uint32_t received = 0;
+  rc = receivePage(ctrlId, enclDeviceId, 0x02, kPageBuffer, page, &received);
   if (rc)
     DebugLog("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              enclDeviceId, rc);
   else
-    FillEnclStatus(cfg, rec, page);
+    fillStatus(cfg, rec, page, pageExtent(page, received));
   std::free(page);
   std::free(cfg);
   return rc;
@@ -361,12 +403,13 @@ extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, 
     std::free(cfg);
     return AB_ERR_NO_MEMORY;
   }
-  rc = GetEnclosurePages(ctrlId, enclDeviceId, 0x02, kExPageBuffer, page);
+  uint32_t received = 0;
+  rc = receivePage(ctrlId, enclDeviceId, 0x02, kExPageBuffer, page, &received);
   if (rc)
     DebugLog("GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              enclDeviceId, rc);
   else
-    FillEnclStatusEx(cfg, rec, page);
+    fillStatusEx(cfg, rec, page, pageExtent(page, received));
   std::free(page);
   std::free(cfg);
   return rc;
@@ -386,19 +429,29 @@ extern "C" uint32_t ShutdownEnclFunc(uint32_t ctrlId, uint16_t enclDeviceId) {
     std::free(buf);
     return rc;
   }
-  uint32_t offset = SESEnclGetElemOffset(cfg, AB_SES_ELMT_POWER_SUPPLY, 0) & 0xFFFF;
-  if (offset == 0 || offset + 4 > kPageBuffer) {
+  // The overall power-supply element (4 bytes before element 0) is the one
+  // changed.
+  const uint32_t offset = SESEnclGetElemOffset(cfg, AB_SES_ELMT_POWER_SUPPLY, 0);
+  if (offset == 0 || offset > kPageBuffer) {
     DebugLog("ShutdownEnclFunc: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", enclDeviceId, 0);
     std::free(buf);
     return AB_ERR_INVALID_PARAM;
   }
   std::memset(buf, 0, kPageBuffer);
-  rc = GetEnclosurePages(ctrlId, enclDeviceId, 0x02, kPageBuffer, buf);
+  uint32_t received = 0;
+  rc = receivePage(ctrlId, enclDeviceId, 0x02, kPageBuffer, buf, &received);
   if (rc) {
     DebugLog("ShutdownEnclFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              enclDeviceId, rc);
     std::free(buf);
     return rc;
+  }
+  // An element the status page does not hold would be selected in no page
+  // the enclosure reads: nothing is sent.
+  if (offset > pageExtent(buf, received)) {
+    DebugLog("ShutdownEnclFunc: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", enclDeviceId, 0);
+    std::free(buf);
+    return AB_ERR_INVALID_PARAM;
   }
   uint8_t length[2] = {buf[2], buf[3]};
   std::memset(buf, 0, kPageBuffer);
@@ -491,18 +544,21 @@ extern "C" uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
     std::free(cfg);
     return AB_ERR_NO_MEMORY;
   }
-  rc = GetEnclosurePages(p->ctrlId, p->pdDeviceId, 0x05, kPageBuffer, page);
+  uint32_t received = 0;
+  rc = receivePage(p->ctrlId, p->pdDeviceId, 0x05, kPageBuffer, page, &received);
   if (rc) {
     DebugLog("GetEnclStatus: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 5,
              p->pdDeviceId, rc);
   } else if (index >= possible) {
     rc = AB_ERR_INVALID_PARAM;
-  } else if (const uint8_t *e = elementAt(page, kPageBuffer, SESEnclGetElemOffset(cfg, type, index))) {
+  } else if (const uint8_t *e = elementAt(page, pageExtent(page, received), SESEnclGetElemOffset(cfg, type, index))) {
     AB_ENCL_THRESHOLD_S t{e[1], e[2], e[0], e[3]};
     std::memcpy(p->pData, &t, sizeof t);
   } else {
+    // No thresholds were read: the caller's buffer holds none.
     DebugLog("GetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", p->pdDeviceId,
              index);
+    rc = AB_ERR_INVALID_PARAM;
   }
   std::free(page);
   std::free(cfg);
@@ -527,14 +583,15 @@ extern "C" uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *p) {
   }
   auto *in = static_cast<uint8_t *>(std::calloc(1, kPageBuffer));
   auto *out = static_cast<uint8_t *>(std::calloc(1, kPageBuffer));
+  uint32_t received = 0;
   if (!in || !out) {
     DebugLog("SetEnclElement : Memory Alloc failed\n");
     rc = AB_ERR_NO_MEMORY;
-  } else if ((rc = GetEnclosurePages(p->ctrlId, encl, 0x05, kPageBuffer, in)) != AB_SUCCESS) {
+  } else if ((rc = receivePage(p->ctrlId, encl, 0x05, kPageBuffer, in, &received)) != AB_SUCCESS) {
     DebugLog("GetEnclStatus: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 5, encl, rc);
   } else {
-    uint32_t offset = SESEnclGetElemOffset(cfg, AB_SES_ELMT_TEMP_SENSOR, 0) & 0xFFFF;
-    const uint8_t *e = elementAt(in, kPageBuffer, offset);
+    const uint32_t offset = SESEnclGetElemOffset(cfg, AB_SES_ELMT_TEMP_SENSOR, 0);
+    const uint8_t *e = elementAt(in, pageExtent(in, received), offset);
     const auto *d = static_cast<const AB_ENCL_SET_ELEM_DATA_S *>(p->pData);
     if (!e) {
       DebugLog("SetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", encl, 0);

@@ -50,7 +50,7 @@ class FakeEnclosure {
         for (int b = 0; b < 4; ++b) p.push_back(static_cast<uint8_t>(e >> (8 * b)));
       }
     }
-    abfake::putBe16(&p[2], static_cast<uint16_t>(p.size() - 4));
+    abfake::putBe16(&p[2], static_cast<uint16_t>(p.size() - 4 - lengthCut));
     return p;
   }
   void answer(Request &r) {
@@ -58,6 +58,7 @@ class FakeEnclosure {
     const uint8_t *cdb = r.cdb();
     if (cdb[0] == 0x1C) {
       std::vector<uint8_t> page = cdb[2] == 1 ? configPage() : elementPage(cdb[2]);
+      if (cdb[2] != 1) page.resize(page.size() - transferCut);
       r.reply(page.data(), static_cast<uint32_t>(page.size()));
     } else if (cdb[0] == 0x1D) {
       sent.emplace_back(r.sge(0), r.sge(0) + r.sgeLength(0));
@@ -68,6 +69,10 @@ class FakeEnclosure {
   std::map<std::pair<uint8_t, int>, uint32_t> elements;
   std::vector<std::vector<uint8_t>> sent;
   bool badPageCode = false;
+  // Status and threshold pages: bytes their length field leaves out, and
+  // bytes of their end that are not sent.
+  uint16_t lengthCut = 0;
+  size_t transferCut = 0;
 
  private:
   std::vector<Type> types_;
@@ -103,6 +108,13 @@ TEST_F(EnclosureTest, ElementOffsetsFollowTheTypeHeaders) {
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 3, 0), 24u);  // behind two power supplies
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 4, 3), 4u * (2 + 3 + 5 + 3));
   EXPECT_EQ(SESEnclGetElemOffset(&cfg, 6, 0), 0u);  // no alarm
+  // Headers lie within the page's length: the last one just inside, then
+  // a byte outside.
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 23, 0), 4u * (4 + 10 + 3));
+  cfg.page[3] = static_cast<uint8_t>(cfg.page[3] - 1);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 23, 0), 0u);
+  EXPECT_EQ(SESEnclGetElemOffset(&cfg, 7, 0), 4u * (3 + 9 + 3));
+  cfg.page[3] = static_cast<uint8_t>(cfg.page[3] + 1);
   // The request was a RECEIVE DIAGNOSTIC RESULTS for page 1 to the enclosure.
   const AB_IOC_PACKET &p = driver_.sent.back();
   EXPECT_EQ(p.frame.command, 4);
@@ -267,6 +279,115 @@ TEST_F(EnclosureTest, ExtendedStatusCountsEveryTypeAndNeverWritesPastTheBuffer) 
     // Positions: slots 0-1, type 10 at 2-3, type 13 at 4, type 18 at 5.
     EXPECT_EQ(e[3].statusCode, 4u);
     EXPECT_EQ(e[5].raw, 0x12340001u);
+  }
+}
+
+// An element is read where the status page holds it: its place counted
+// in full past 255 elements, and within the bytes that came as far as the
+// page's own length field reaches.
+TEST_F(EnclosureTest, ElementsOnlyFromWithinThePageReceived) {
+  using Type = FakeEnclosure::Type;
+  const std::vector<Type> behind255 = {{0x80, 255}, {4, 1}};
+  const std::vector<Type> behind256 = {{0x80, 255}, {0x81, 1}, {4, 1}};
+  const std::vector<Type> small = {{0x80, 1}, {4, 1}};  // a 24-byte page, the sensor in its last 4 bytes
+  struct Case {
+    const char *what;
+    const std::vector<Type> &types;  // one temperature sensor among them
+    uint16_t lengthCut;
+    size_t transferCut;
+    uint32_t offset;  // of the sensor's element
+    bool taken;
+  } cases[] = {
+      {"255 elements before the sensor", behind255, 0, 0, 4 * (1 + 255 + 3), true},
+      // Summed in a byte the 256 would be 0: the sensor at offset 20, inside
+      // the first type's elements.
+      {"256 elements before the sensor", behind256, 0, 0, 4 * (2 + 256 + 3), true},
+      {"the sensor ends at the page's last byte", small, 0, 0, 20, true},
+      {"the page's length ends a byte short of the sensor", small, 1, 0, 20, false},
+      {"the transfer ends a byte short of the sensor", small, 0, 1, 20, false},
+  };
+  const uint32_t sensor = 0x11223301;
+  const uint32_t thresholds = 60 | (50 << 8) | (10 << 16) | (5 << 24);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeEnclosure encl(c.types);
+    encl.lengthCut = c.lengthCut;
+    encl.transferCut = c.transferCut;
+    // Every other element looks like a critical one.
+    for (const Type &t : c.types)
+      for (int i = -1; i < t.possible; ++i) encl.elements[{t.type, i}] = 0x02;
+    driver_.onRequest = [&](Request &r) { encl.answer(r); };
+    AB_ENCL_CONFIG_S cfg;
+    ASSERT_EQ(FireEnclConfig(0, 252, &cfg), 0u);
+    EXPECT_EQ(SESEnclGetElemOffset(&cfg, 4, 0), c.offset);
+
+    encl.elements[{4, 0}] = sensor;
+    std::vector<uint8_t> status(28 + 8, 0xEE);
+    AB_LIB_CMD_PARAM_S r = record(AB_ENCL_GET_STATUS, status);
+    ASSERT_EQ(GetEnclStatus(&r), 0u);
+    ASSERT_EQ(reinterpret_cast<const AB_ENCL_STATUS_S *>(status.data())->tempSensorCount, 1u);
+    const std::vector<uint8_t> entry(status.begin() + 28, status.end());
+    const std::vector<uint8_t> expected =
+        c.taken ? std::vector<uint8_t>{0x01, 0x33, 0x22, 0x11, 0x01, 0, 0, 0} : std::vector<uint8_t>(8, 0xEE);
+    EXPECT_EQ(entry, expected);
+
+    encl.elements[{4, 0}] = thresholds;
+    std::vector<uint8_t> got(32, 0xEE);
+    r = record(AB_ENCL_GET_ELEMENT, got, 4, 0);
+    EXPECT_EQ(GetEnclElement(&r), c.taken ? 0u : 0x8019u);
+    const std::vector<uint8_t> read(got.begin(), got.begin() + 4);
+    const std::vector<uint8_t> readExpected = c.taken ? std::vector<uint8_t>{50, 10, 60, 5} : std::vector<uint8_t>(4, 0xEE);
+    EXPECT_EQ(read, readExpected);
+  }
+}
+
+// A change goes out only for an element the page that came holds; the
+// element is found past 255 elements where it lies.
+TEST_F(EnclosureTest, ChangesOnlyToElementsThePageHolds) {
+  using Type = FakeEnclosure::Type;
+  // A 1056-byte page: the overall power-supply element at 1040, the
+  // temperature sensor's overall element at 1048, its element at 1052.
+  const std::vector<Type> types = {{0x80, 255}, {0x81, 1}, {2, 1}, {4, 1}};
+  struct Case {
+    const char *what;
+    uint16_t lengthCut;
+    uint32_t shutdown, thresholds;  // statuses
+  } cases[] = {
+      {"the whole page", 0, 0, 0},
+      {"the sensor a byte past the page's length", 1, 0, 0x8019},
+      {"the overall power-supply element ends the page", 12, 0, 0x8019},
+      {"the overall power-supply element a byte past the page's length", 13, 0x8019, 0x8019},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeEnclosure encl(types);
+    encl.lengthCut = c.lengthCut;
+    encl.elements[{4, 0}] = 60 | (50 << 8) | (10 << 16) | (5 << 24);
+    driver_.onRequest = [&](Request &r) { encl.answer(r); };
+
+    EXPECT_EQ(ShutdownEnclFunc(0, 252), c.shutdown);
+    ASSERT_EQ(encl.sent.size(), c.shutdown == 0 ? 1u : 0u);
+    if (c.shutdown == 0) {
+      const std::vector<uint8_t> &page = encl.sent[0];
+      ASSERT_EQ(page.size(), 1056u - c.lengthCut);
+      for (size_t i = 8; i < page.size(); ++i) EXPECT_EQ(page[i], i == 1040 ? 0x80 : 0) << i;
+    }
+    encl.sent.clear();
+
+    std::vector<uint8_t> set(32, 0);
+    set[0] = 55;
+    set[1] = 8;
+    AB_LIB_CMD_PARAM_S r = record(AB_ENCL_SET_ELEMENT, set, 4);
+    EXPECT_EQ(SetEnclElement(&r), c.thresholds);
+    ASSERT_EQ(encl.sent.size(), c.thresholds == 0 ? 1u : 0u);
+    if (c.thresholds == 0) {
+      const std::vector<uint8_t> &out = encl.sent[0];
+      ASSERT_EQ(out.size(), 1056u);
+      EXPECT_EQ(out[1048], 60);
+      EXPECT_EQ(out[1049], 55);
+      EXPECT_EQ(out[1050], 8);
+      EXPECT_EQ(out[1051], 5);
+    }
   }
 }
 

@@ -1,0 +1,44 @@
+#include "data/drive/SesPages.h"
+
+namespace sespage {
+
+std::uint32_t extent(const std::uint8_t* page, std::uint32_t held) {
+  if (held < 4) return held;
+  const std::uint32_t declared = 4u + (static_cast<std::uint32_t>(page[2]) << 8 | page[3]);
+  return declared < held ? declared : held;
+}
+
+std::vector<TypeHeader> typeHeaders(const std::uint8_t* config, std::uint32_t extent) {
+  std::vector<TypeHeader> out;
+  if (extent < 12) return out;
+  // The headers follow the first enclosure descriptor, whose length is
+  // page byte 11; page byte 10 counts them.
+  const std::uint32_t start = 12u + config[11];
+  for (std::uint32_t h = 0; h < config[10]; ++h) {
+    const std::uint32_t at = start + 4 * h;
+    if (at > extent || extent - at < 4) break;
+    out.push_back({config[at], config[at + 1]});
+  }
+  return out;
+}
+
+std::uint32_t elementOffset(const std::uint8_t* config, std::uint32_t extent, std::uint8_t type, std::uint8_t index) {
+  if (config[0] != 0x01) return 0;
+  // In full: kept in fewer bits, a position past the page would wrap back
+  // into it and name another element's bytes.
+  std::uint32_t passed = 0;
+  std::uint32_t elements = 0;
+  for (const TypeHeader& h : typeHeaders(config, extent)) {
+    if (h.type == type) return 12 + 4 * (passed + elements + index);
+    ++passed;
+    elements += h.possible;
+  }
+  return 0;
+}
+
+const std::uint8_t* element(const std::uint8_t* page, std::uint32_t extent, std::uint32_t offset) {
+  if (offset == 0 || offset > extent || extent - offset < 4) return nullptr;
+  return page + offset;
+}
+
+}  // namespace sespage
