@@ -392,7 +392,40 @@ TEST_F(MpiFlashTest, ACleanEmptiesTheRegionsItNamesAndNoOther) {
     EXPECT_EQ(missingDelay(ch()), c.pages ? 0 : 60);
     // The firmware that runs stays until a reset finds another.
     EXPECT_EQ(factsVersion(ch()), 0x10000000u);
+    // A reset over an emptied firmware region finds nothing to run.
+    simtest::LowBuffer reset(12);
+    std::memset(reset.data(), 0, 12);
+    ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+    EXPECT_EQ(factsVersion(ch()), c.firmware ? 0u : 0x10000000u);
+    EXPECT_EQ(upload(ch(), true, 0x00).empty(), c.firmware);
   }
+}
+
+// A region whose file is gone is no erased region: its upload fails, and
+// a reset keeps the firmware that runs.
+TEST_F(MpiFlashTest, ARegionThatCannotBeReadIsNeitherEmptyNorErased) {
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = 0x11020304;
+  const std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
+  ASSERT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, image, 16384), 0);
+  simtest::LowBuffer reset(12);
+  std::memset(reset.data(), 0, 12);
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  ASSERT_EQ(factsVersion(ch()), 0x11020304u);
+  json state;
+  std::string error;
+  ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+  const json &a = state["adapters"][0];
+  const std::string file = hwsim::control::statePath() + ".d/flash/" + a["flashId"].get<std::string>().substr(2) +
+                           "/" + a["flashRegions"]["01"].get<std::string>() + ".bin";
+  ASSERT_EQ(unlink(file.c_str()), 0) << file;
+  for (uint8_t type : {uint8_t{kMpi2FwImageTypeFirmware}, uint8_t{0x00}, uint8_t{kMpi2FwImageTypeComplete}}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwUpload, type, 0, 0, 0, false);
+    EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusInternalError);
+  }
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  EXPECT_EQ(factsVersion(ch()), 0x11020304u);
 }
 
 TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {
