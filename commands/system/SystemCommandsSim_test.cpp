@@ -4,11 +4,14 @@
 // sending anything, and what they report.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "cli/frontend/CmdObject.h"
@@ -271,6 +274,76 @@ TEST_F(SystemCommands, ABusyFlashOpenIsTriedThreeTimesWithPauses) {
       << out;
   EXPECT_NE(out.find("Description = Flash download is already in progress. Stop!!!"), std::string::npos) << out;
   EXPECT_EQ(system_.pauses, (std::vector<std::uint32_t>{30, 30, 30}));
+}
+
+// No file this process writes grows past `bytes` while it lives (a full
+// disk: such writes fail with EFBIG).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*signal_)(int) = nullptr;
+};
+
+// The files beside the simulated system that hold a controller's image.
+std::vector<std::string> imageFilesBesideState() {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(hwsim::control::statePath() + ".d", ignored))
+    if (entry.path().filename().string().rfind("flash-", 0) == 0) names.push_back(entry.path().filename());
+  return names;
+}
+
+// The controller's flash memory is a file beside the simulated system: with
+// room for exactly the image the download goes through; with a byte less
+// the firmware refuses the open as it refuses an image its flash cannot
+// hold (each attempt answered at once), and nothing is left beside the
+// state.
+TEST_F(SystemCommands, AnImageTheDiskCannotHoldIsRefusedAtTheOpenAndLeavesNothing) {
+  firmwareimage::Component large = app("5.101.00-3001", "51.11.0-3001");
+  large.length = 4u << 16;
+  const std::string image = imageFile({large});
+  const auto room = static_cast<rlim_t>(std::filesystem::file_size(image));
+  const auto stateSize = static_cast<rlim_t>(std::filesystem::file_size(hwsim::control::statePath()));
+  ASSERT_LT(stateSize, room);
+  struct Row {
+    rlim_t limit;
+    int status;
+    std::string description;
+    std::vector<std::uint32_t> pauses;
+  };
+  const Row rows[] = {
+      {room, 0, "F/W Flash Completed. Please reboot the system for the changes to take effect", {}},
+      {room - 1, 14, "Firmware Failed to Allocate Memory for Flash. Stop!!!", {30, 30, 30}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.limit);
+    resetTo("");
+    system_.pauses.clear();
+    int status = 0;
+    ordered_json doc;
+    {
+      const FileSizeLimit limit(r.limit);
+      doc = runOne(command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}),
+                   &status);
+    }
+    EXPECT_EQ(status, r.status);
+    EXPECT_EQ(doc["Command Status"]["Description"], r.description);
+    EXPECT_EQ(system_.pauses, r.pauses);
+    EXPECT_EQ(state()["controllers"][0]["flash"]["open"], false);
+    EXPECT_EQ(imageFilesBesideState(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(SystemCommands, AFailedPieceOrFlashClosesTheFlashSession) {

@@ -288,7 +288,8 @@ TEST_F(FlashTest, TransactionRefusalsInOrder) {
 
 // The image received is kept in a file beside the state. A named pipe put
 // there in its place is not waited on and a symbolic link is not written
-// through: the pieces sent fail, and what the link names keeps its bytes.
+// through: the open that would make the file fails, so no transaction is
+// open for pieces, and what the link names keeps its bytes.
 TEST_F(FlashTest, AnImageFileThatIsNoRegularFileIsNeitherWaitedOnNorWrittenThrough) {
   ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
   std::string image;
@@ -311,9 +312,9 @@ TEST_F(FlashTest, AnImageFileThatIsNoRegularFileIsNeitherWaitedOnNorWrittenThrou
     std::filesystem::remove(image);
     ASSERT_EQ(c.plant(), 0);
     alarm(60);  // a request that waits on the pipe ends the test instead
-    EXPECT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
-    EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x5A), word(0)), kQdxStatFlashError);
-    EXPECT_EQ(run(0x010F0400), kQdxStatOk);
+    EXPECT_EQ(run(0x010F0100, word(65536)), kQdxStatFlashError);
+    EXPECT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x5A), word(0)), kQdxStatFlashNotOpen);
+    EXPECT_EQ(run(0x010F0400), kQdxStatFlashNotOpen);
     alarm(0);
   }
   std::ifstream kept(victim);

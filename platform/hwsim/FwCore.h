@@ -80,7 +80,7 @@ T *recordAs(SimController &c, const char *name) {
 }
 template <class T>
 const T *recordAs(const SimController &c, const char *name) {
-  static const Bytes zeros(4096, 0);
+  static const Bytes &zeros = *new Bytes(4096, 0);  // kept until the process ends: threads may read at exit
   auto it = c.records.find(name);
   if (it == c.records.end() || it->second.size() < sizeof(T)) return reinterpret_cast<const T *>(zeros.data());
   return reinterpret_cast<const T *>(it->second.data());

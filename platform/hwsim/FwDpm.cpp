@@ -35,7 +35,7 @@ constexpr uint8_t kClearLongest = 0x02, kClearHistogram = 0x04, kClearRunningAve
 constexpr uint8_t kClearAll = kClearLongest | kClearHistogram | kClearRunningAverage | kClearCounters;
 
 const Bytes &settings(const SimController &c) {
-  static const Bytes zeros(16, 0);
+  static const Bytes &zeros = *new Bytes(16, 0);  // kept until the process ends: threads may read at exit
   auto it = c.records.find("dpmSettings");
   return it == c.records.end() || it->second.size() < 16 ? zeros : it->second;
 }

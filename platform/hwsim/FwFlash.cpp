@@ -1,11 +1,16 @@
 // Controller firmware download: a transaction opened with the image size,
 // pieces sent in order, then flashed (active at once with mailbox byte 0
 // = 1, else pending until the next restart) and closed. The image bytes
-// are kept in a file beside the state between the commands.
+// are kept in a file beside the state between the commands; the state
+// names it while its transaction is open, and after each save the image
+// files that no open transaction names go, as the adapters' flash files do.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,19 +24,21 @@ constexpr uint32_t kImageMagic = 0x0003A6B2;
 constexpr uint32_t kHeaderPositions[] = {0x0000, 0x0020, 0x2020, 0xFF80};
 constexpr size_t kHeaderSize = 1084;
 
-std::string imagePath(const SimController &c) {
-  return SimStore::instance().runtimeDir() + "/flash-" + fwNotifyKey(c) + ".img";
-}
+constexpr char kImagePrefix[] = "flash-";
+constexpr char kImageSuffix[] = ".img";
+
+std::string imageName(const SimController &c) { return kImagePrefix + fwNotifyKey(c) + kImageSuffix; }
+
+std::string imagePath(const SimController &c) { return SimStore::instance().runtimeDir() + "/" + imageName(c); }
 
 // The image file lies beside the state: it is touched only under the
 // state's lock (a request that lost its state to another process's write
 // changes nothing and is run again).
 bool imageFileOurs() { return SimStore::instance().exclusive(); }
 
-void closeTransaction(SimController &c) {
-  c.flash = SimFlash{};
-  if (imageFileOurs()) unlink(imagePath(c).c_str());
-}
+// The file goes with the next save: until the closed transaction is
+// saved, the state on disk still names it.
+void closeTransaction(SimController &c) { c.flash = SimFlash{}; }
 
 uint32_t u32At(const Bytes &b, size_t at) {
   uint32_t v = 0;
@@ -136,8 +143,17 @@ void hOpen(Fw &fw) {
   if (size == 0) return fw.fail(kQdxStatInvalidParameter);
   if (size > capacityMb * 1024u * 1024u) return fw.fail(kQdxStatFlashAllocFail);
   if (!imageFileOurs()) return fw.fail(kQdxStatFlashBusy);
-  // A file that cannot be made here fails the first piece sent.
-  if (const int fd = openBeside(imagePath(fw.c), O_WRONLY | O_CREAT | O_TRUNC, 0600); fd >= 0) close(fd);
+  // The image's room is taken here: the controller's flash memory is this
+  // file, so a disk that cannot hold the image refuses the open at once,
+  // and no piece fails later for want of room. A request whose state is
+  // not saved removes the file again.
+  const std::string path = imagePath(fw.c);
+  const int fd = openBeside(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return fw.fail(kQdxStatFlashError);
+  SimStore::instance().created(path);
+  simKillPoint();
+  const int reserved = posix_fallocate(fd, 0, size);
+  if (close(fd) != 0 || reserved != 0) return fw.fail(kQdxStatFlashAllocFail);
   f = SimFlash{true, size, 0};
   fw.changed();
 }
@@ -239,4 +255,26 @@ const FwOpcodeRows kRows = {
 };
 
 }  // namespace
+
+void fwRemoveUnnamedImageFiles(const std::string &runtimeDir, const SimSystemState &state) {
+  std::set<std::string> named;
+  for (const SimController &c : state.controllers)
+    if (c.flash.open) named.insert(imageName(c));
+  std::vector<std::string> unnamed;
+  if (DIR *d = opendir(runtimeDir.c_str())) {
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name;
+      const size_t prefix = sizeof kImagePrefix - 1, suffix = sizeof kImageSuffix - 1;
+      if (name.size() > prefix + suffix && name.compare(0, prefix, kImagePrefix) == 0 &&
+          name.compare(name.size() - suffix, suffix, kImageSuffix) == 0 && !named.count(name))
+        unnamed.push_back(name);
+    }
+    closedir(d);
+  }
+  for (const std::string &name : unnamed) {
+    simKillPoint();
+    unlink((runtimeDir + "/" + name).c_str());
+  }
+}
+
 }  // namespace hwsim

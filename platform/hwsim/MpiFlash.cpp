@@ -228,21 +228,27 @@ Bytes defaultRegion(const SimAdapter &a, uint8_t type) {
 
 }  // namespace
 
-Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type) {
+bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out) {
+  out->clear();
   if (type == kMpi2FwImageTypeComplete) {
-    Bytes all;
     for (uint8_t t : {kMpi2FwImageTypeFirmware, kMpi2FwImageTypeBios, kMpi2FwImageTypeManufacturing}) {
-      Bytes r = mpiFlashRegion(a, t);
-      all.insert(all.end(), r.begin(), r.end());
+      Bytes r;
+      if (!mpiFlashRegion(a, t, &r)) return false;
+      out->insert(out->end(), r.begin(), r.end());
     }
-    return all;
+    return true;
   }
   const auto named = a.mpi.flashRegions.find(type);
-  if (named == a.mpi.flashRegions.end()) return defaultRegion(a, type);
+  if (named == a.mpi.flashRegions.end()) {
+    *out = defaultRegion(a, type);
+    return true;
+  }
   Bytes b;
-  // A region whose file cannot be read holds nothing that can be trusted.
-  if (!named->second.empty() && !readContent(a, named->second, &b)) return {};
-  return type == kFwImageTypeRunning ? mpiFirmwareBehindBootBlock(b) : b;
+  // A region whose file cannot be read is not an erased one: nobody may
+  // take it for empty.
+  if (!named->second.empty() && !readContent(a, named->second, &b)) return false;
+  *out = type == kFwImageTypeRunning ? mpiFirmwareBehindBootBlock(b) : b;
+  return true;
 }
 
 bool mpiFlashContentName(const std::string &name) {
@@ -427,7 +433,8 @@ void mpiFwUpload(MpiCall &c) {
   if (c.journal) c.entry["offset"] = offset;
   if (c.journal) c.entry["size"] = size;
   if (!knownRegion(q.ImageType)) return finish(kMpi2IocStatusInvalidField);
-  Bytes region = mpiFlashRegion(c.a, q.ImageType);
+  Bytes region;
+  if (!mpiFlashRegion(c.a, q.ImageType, &region)) return finish(kMpi2IocStatusInternalError);
   r.ActualImageSize = static_cast<uint32_t>(region.size());
   // Size 0 asks for the image's size alone.
   if (size == 0) return finish(kMpi2IocStatusSuccess);
@@ -554,16 +561,25 @@ void mpiReset(SimSystemState &sys, SimAdapter &a) {
     if (wwid) a.sasAddress = wwid;
   }
   // The flashed images run: the firmware (without a boot block in front)
-  // and its identity.
-  Bytes fw = mpiFlashRegion(a, kMpi2FwImageTypeFirmware);
-  if (uint32_t v = mpiFirmwareImageVersion(fw)) {
-    m.fwVersion = v;
-    m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
-    m.productId = mpiFirmwareImageProductId(fw);
-    const auto flashed = m.flashRegions.find(kMpi2FwImageTypeFirmware);
-    if (flashed != m.flashRegions.end()) m.flashRegions[kFwImageTypeRunning] = flashed->second;
+  // and its identity. A region that cannot be read changes nothing.
+  Bytes fw;
+  if (mpiFlashRegion(a, kMpi2FwImageTypeFirmware, &fw)) {
+    if (uint32_t v = mpiFirmwareImageVersion(fw)) {
+      m.fwVersion = v;
+      m.nvdataVersion = mpiFirmwareImageNvdataVersion(fw);
+      m.productId = mpiFirmwareImageProductId(fw);
+      const auto flashed = m.flashRegions.find(kMpi2FwImageTypeFirmware);
+      if (flashed != m.flashRegions.end()) m.flashRegions[kFwImageTypeRunning] = flashed->second;
+    } else {
+      // An erased firmware region: the adapter comes up without firmware
+      // (versions 0, nothing running to upload) and takes the next
+      // download as an adapter in its reset state does.
+      m.fwVersion = 0;
+      m.nvdataVersion = 0;
+      m.flashRegions[kFwImageTypeRunning].clear();
+    }
   }
-  m.biosVersion = mpiOptionRomVersion(mpiFlashRegion(a, kMpi2FwImageTypeBios));
+  if (Bytes bios; mpiFlashRegion(a, kMpi2FwImageTypeBios, &bios)) m.biosVersion = mpiOptionRomVersion(bios);
   // A session's segments go with it (their file with the next save).
   m.download = MpiDownload{};
   ++m.resetCount;

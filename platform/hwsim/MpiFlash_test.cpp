@@ -4,10 +4,13 @@
 // and that a reset brings into IOC FACTS, refusals of broken images and
 // segments, TOOLBOX clean and IO unit control.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -300,6 +303,20 @@ TEST_F(MpiFlashTest, SegmentsAndImagesThatAreRefused) {
   std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, 4096, 1024,
                                          static_cast<uint32_t>(image.size()), false);
   EXPECT_EQ(ch().mpi(f.data(), f.size(), std::vector<uint8_t>(1024, 0), 0, 20).iocStatus(), kMpi2IocStatusInvalidField);
+  // After a first segment, one that starts where the received bytes end is
+  // taken, one that leaves a gap of a byte is refused and changes nothing.
+  auto segment = [&](uint32_t at, uint32_t n) {
+    std::vector<uint8_t> q = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, at, n,
+                                           static_cast<uint32_t>(image.size()), at + n == image.size());
+    return ch().mpi(q.data(), q.size(), std::vector<uint8_t>(image.begin() + at, image.begin() + at + n), 0, 20)
+        .iocStatus();
+  };
+  ASSERT_EQ(segment(0, 1024), 0);
+  EXPECT_EQ(segment(1025, 1024), kMpi2IocStatusInvalidField);
+  EXPECT_EQ(state()["adapters"][0]["download"]["received"], 1024);
+  EXPECT_EQ(segment(1024, 1024), 0);
+  EXPECT_EQ(segment(2048, static_cast<uint32_t>(image.size()) - 2048), 0);
+  EXPECT_EQ(upload(ch(), true, kMpi2FwImageTypeFirmware), image);
   // The MPI 2.0 form on a third-generation adapter; an unknown region.
   f = transferFrame(false, kMpi2FunctionFwUpload, kMpi2FwImageTypeFirmware, 0, 0, 0, false);
   EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusInvalidSgl);
@@ -392,7 +409,92 @@ TEST_F(MpiFlashTest, ACleanEmptiesTheRegionsItNamesAndNoOther) {
     EXPECT_EQ(missingDelay(ch()), c.pages ? 0 : 60);
     // The firmware that runs stays until a reset finds another.
     EXPECT_EQ(factsVersion(ch()), 0x10000000u);
+    // A reset over an emptied firmware region finds nothing to run.
+    simtest::LowBuffer reset(12);
+    std::memset(reset.data(), 0, 12);
+    ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+    EXPECT_EQ(factsVersion(ch()), c.firmware ? 0u : 0x10000000u);
+    EXPECT_EQ(upload(ch(), true, 0x00).empty(), c.firmware);
   }
+}
+
+// A segment before the last is taken only when the disk holds the image
+// it leaves: with room for exactly that file it is, with a byte less it is
+// answered with an internal error and no session is left.
+TEST_F(MpiFlashTest, ASegmentIsTakenOnlyWhenItsImageFitsTheDisk) {
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.bodyBytes = 200000;
+  const std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
+  const long room = static_cast<long>(image.size());
+  ASSERT_LT(static_cast<long>(std::filesystem::file_size(hwsim::control::statePath())), room);
+  struct Row {
+    long limit;
+    uint16_t status;
+  };
+  for (const Row &r : {Row{room, 0}, Row{room - 1, kMpi2IocStatusInternalError}}) {
+    SCOPED_TRACE(r.limit);
+    resetTo("");
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(pipefd[0]);
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(r.limit), static_cast<rlim_t>(r.limit)};
+      uint16_t status = 0xFFFF;
+      vmk_MgmtUserHandle h = setrlimit(RLIMIT_FSIZE, &limit) == 0 ? simtest::openMsgzol(0, kMsgzolVersionIr) : nullptr;
+      if (h) {
+        std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwDownload, kMpi2FwImageTypeFirmware, 0, 16384,
+                                               static_cast<uint32_t>(image.size()), false);
+        status = MpiChannel::mgmt(h)
+                     .mpi(f.data(), f.size(), std::vector<uint8_t>(image.begin(), image.begin() + 16384), 0, 20)
+                     .iocStatus();
+      }
+      const ssize_t n = write(pipefd[1], &status, sizeof status);
+      _exit(n == sizeof status ? 0 : 1);
+    }
+    close(pipefd[1]);
+    uint16_t status = 0xFFFF;
+    EXPECT_EQ(read(pipefd[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+    close(pipefd[0]);
+    int exitStatus = 0;
+    waitpid(pid, &exitStatus, 0);
+    EXPECT_EQ(status, r.status);
+    const json a = state()["adapters"][0];
+    if (r.status == 0) {
+      EXPECT_EQ(a["download"]["received"], 16384);
+    } else {
+      EXPECT_FALSE(a.contains("download"));
+    }
+  }
+}
+
+// A region whose file is gone is no erased region: its upload fails, and
+// a reset keeps the firmware that runs.
+TEST_F(MpiFlashTest, ARegionThatCannotBeReadIsNeitherEmptyNorErased) {
+  hwsim::MpiFirmwareImageSpec imageParams;
+  imageParams.fwVersion = 0x11020304;
+  const std::vector<uint8_t> image = hwsim::mpiBuildFirmwareImage(imageParams);
+  ASSERT_EQ(download(ch(), true, kMpi2FwImageTypeFirmware, image, 16384), 0);
+  simtest::LowBuffer reset(12);
+  std::memset(reset.data(), 0, 12);
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  ASSERT_EQ(factsVersion(ch()), 0x11020304u);
+  json state;
+  std::string error;
+  ASSERT_TRUE(hwsim::control::readState(&state, &error)) << error;
+  const json &a = state["adapters"][0];
+  const std::string file = hwsim::control::statePath() + ".d/flash/" + a["flashId"].get<std::string>().substr(2) +
+                           "/" + a["flashRegions"]["01"].get<std::string>() + ".bin";
+  ASSERT_EQ(unlink(file.c_str()), 0) << file;
+  for (uint8_t type : {uint8_t{kMpi2FwImageTypeFirmware}, uint8_t{0x00}, uint8_t{kMpi2FwImageTypeComplete}}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    std::vector<uint8_t> f = transferFrame(true, kMpi2FunctionFwUpload, type, 0, 0, 0, false);
+    EXPECT_EQ(ch().mpi(f.data(), f.size(), {}, 0, 24).iocStatus(), kMpi2IocStatusInternalError);
+  }
+  ASSERT_EQ(ch().driver(MSGZOL_HARDRESET, ZOL2HARDRESET, &reset), 0);
+  EXPECT_EQ(factsVersion(ch()), 0x11020304u);
 }
 
 TEST_F(MpiFlashTest, ToolboxCleanAndIoUnitControl) {

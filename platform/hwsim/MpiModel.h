@@ -146,8 +146,9 @@ std::string mpiInsertDrive(SimSystemState &sys, SimAdapter &a, uint16_t handle);
 // ---- flash ----
 
 // A flash region by FW UPLOAD image type (firmware, BIOS, backup,
-// manufacturing, complete); empty when erased.
-Bytes mpiFlashRegion(const SimAdapter &a, uint8_t type);
+// manufacturing, complete) into *out, empty when erased; false when a file
+// the region names cannot be read.
+bool mpiFlashRegion(const SimAdapter &a, uint8_t type, Bytes *out);
 // What a state may name as a region's file: 64 lower-case hexadecimal
 // digits (the content's SHA-256).
 bool mpiFlashContentName(const std::string &name);

@@ -255,8 +255,10 @@ uint16_t qzDeleteUnit(QzController &c, CmlFirmwarePacket *packet, std::string *d
     *detail = "no unit " + std::to_string(packet->unit);
     return kErrNoUnit;
   }
-  // Exported: the drives keep the unit's configuration for an import.
-  if (mode == 0x40) c.exported.push_back(*it);
+  // Exported (0x40), or dropped by a rescan or a drive's removal (0): the
+  // drives keep the unit's configuration, and an import brings it back.
+  // Only a delete (0x80) erases it.
+  if (mode != 0x80) c.exported.push_back(*it);
   c.units.erase(it);
   *changed = true;
   return 0;

@@ -57,6 +57,12 @@ uint64_t fwLdSizeBlocks(const SimController &c, const SimLd &ld);
 // The notification key of the path that reaches a controller.
 std::string fwNotifyKey(const SimController &c);
 
+// After the state was saved: the controllers' firmware image files beside
+// it (in runtimeDir) whose transaction the state does not hold open, left
+// by a closed transaction or by a request that failed or was killed, are
+// removed.
+void fwRemoveUnnamedImageFiles(const std::string &runtimeDir, const SimSystemState &state);
+
 // First 256 bytes of the PCI configuration space of a controller.
 void fwPciConfigSpace(const SimController &c, uint8_t out[256]);
 

@@ -35,7 +35,9 @@ constexpr bool isText() {
   }
 
 const std::map<std::string, std::vector<RecordField>> &tables() {
-  static const std::map<std::string, std::vector<RecordField>> t = {
+  // Kept until the process ends: a thread still running at exit may load
+  // the state.
+  static const auto &t = *new std::map<std::string, std::vector<RecordField>>{
       {"ctrlInfo",
        {FLD(QdxCtrlInfo, pciVendorId), FLD(QdxCtrlInfo, pciDeviceId),
         FLD(QdxCtrlInfo, pciSubVendorId), FLD(QdxCtrlInfo, pciSubDeviceId),

@@ -476,7 +476,7 @@ void readAdapter(const json &j, SimAdapter *a) {
     c.nvram = copies.contains("nvram") ? readPageCopy(copies["nvram"], c.defaults, where) : c.defaults;
     c.current = copies.contains("current") ? readPageCopy(copies["current"], c.nvram, where) : c.nvram;
   }
-  static const json kAbsent;
+  static const json &kAbsent = *new json;  // kept until the process ends, as kEmptyObject
   const auto events = j.find("events"), log = j.find("log");
   readEvents(events == j.end() ? kAbsent : *events, &m);
   readLog(log == j.end() ? kAbsent : *log, &m);

@@ -36,7 +36,7 @@ namespace {
 // name of the program that was run, and turns every request into EIO.
 void reportStateError(const std::string &error) {
   static std::mutex mutex;
-  static std::string reported;
+  static std::string &reported = *new std::string;  // kept until the process ends: threads may report at exit
   std::lock_guard<std::mutex> guard(mutex);
   if (error == reported) return;
   reported = error;

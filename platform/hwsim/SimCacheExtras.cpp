@@ -21,7 +21,7 @@ uint64_t unsignedMember(const json &j, const char *key, uint64_t def, uint64_t m
 }
 
 const json &objectMember(const json &j, const char *key) {
-  static const json empty = json::object();
+  static const json &empty = *new json(json::object());  // kept until the process ends, as kEmptyObject
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return empty;
   if (!it->is_object()) throw Bad{std::string("object expected for ") + key};

@@ -25,7 +25,7 @@ uint32_t u32Member(const json &j, const char *key) {
 }
 
 const json &objectMember(const json &j, const char *key) {
-  static const json empty = json::object();
+  static const json &empty = *new json(json::object());  // kept until the process ends, as kEmptyObject
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return empty;
   if (!it->is_object()) throw Bad{std::string("dpm: object expected for ") + key};
@@ -33,7 +33,7 @@ const json &objectMember(const json &j, const char *key) {
 }
 
 const json &arrayMember(const json &j, const char *key, size_t most) {
-  static const json empty = json::array();
+  static const json &empty = *new json(json::array());  // kept until the process ends, as kEmptyArray
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return empty;
   if (!it->is_array()) throw Bad{std::string("dpm: list expected for ") + key};

@@ -507,6 +507,7 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   // The files beside the state are those it names: what a request that
   // failed or was killed left there goes now.
   mpiRemoveUnnamedFlashFiles(path + ".d", state);
+  fwRemoveUnnamedImageFiles(path + ".d", state);
   // The written file is the version now kept.
   keepFile(fd);
   struct stat st;

@@ -11,8 +11,8 @@
 
 namespace hwsim::statejson {
 
-const json kEmptyArray = json::array();
-const json kEmptyObject = json::object();
+const json &kEmptyArray = *new json(json::array());
+const json &kEmptyObject = *new json(json::object());
 
 namespace {
 

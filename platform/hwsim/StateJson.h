@@ -22,8 +22,11 @@ struct Error {
   std::string text;
 };
 
-extern const json kEmptyArray;
-extern const json kEmptyObject;
+// Never destroyed, as nothing the state's loader reaches is: a thread still
+// running when the process exits may load the state while static objects
+// are destroyed.
+extern const json &kEmptyArray;
+extern const json &kEmptyObject;
 
 // An exception's text without the JSON library's "[json.exception.kind.N] ".
 std::string plainMessage(const std::exception &e);

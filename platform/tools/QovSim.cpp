@@ -507,6 +507,10 @@ bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
 // A second-family controller image: its architecture, SRL and version text.
 int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
+  // 2,048 bytes in all by default: the download holds the configuration
+  // lock a second per whole 2,048 bytes, and a generation-10 controller
+  // takes a lock time of 0 as its release.
+  shape.bodyBytes = 2048 - hwsim::kQzImageHeaderBytes;
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];

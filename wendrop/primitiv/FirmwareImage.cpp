@@ -531,6 +531,13 @@ BOOLEAN ValidateFirmware(const U8* fwImageFile, U32 imageSize, U32 pciHandle, BO
             !HandleFirmwareUpload(pciHandle, MPI2_FW_UPLOAD_ITYPE_FW_FLASH, &flash, &flashSize, 0,
                                   status, logInfo))
             valid = false;
+        // The platform's adapters always read as running. An erased firmware
+        // region is the one sign of an adapter without firmware: as in the
+        // reset state, there is no flash image to compare the file with.
+        if (valid && flash != nullptr && flashSize == 0) {
+            MemFree(flash);
+            flash = nullptr;
+        }
     }
     if (valid && !hostBoot)
         valid = CheckNVDATACompatibility(fwImageFile, imageSize, flash, flashSize);
