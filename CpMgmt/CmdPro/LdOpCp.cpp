@@ -61,11 +61,13 @@ int LdOperationCp::handleDrive(LdOperationParsedObject* record, Adapter* adapter
     case kStart: {
       int status = 0;
       if (command == kCommandCc) {
+        // A permission word that cannot be read starts nothing; the drive
+        // ends with the read's status.
         std::uint8_t allowed = 0;
-        vd->isConsistencyCheckAllowed(&allowed);
-        if (allowed == 0) {
+        const int asked = vd->isConsistencyCheckAllowed(&allowed);
+        if (asked != 0 || allowed == 0) {
           printMessage(0x36042, index, vdNumber);
-          return -1;
+          return asked != 0 ? asked : -1;
         }
         std::uint8_t consistent = 0;
         vd->isConsistent(&consistent);

@@ -365,9 +365,12 @@ int LdMakeSecureCp::process(CpController* controller, ParsedObject* command) {
     }
     printMessage(kMsgVdLine, "", static_cast<int>(number), static_cast<int>(vdTargetIdOf(vd)));
     std::uint8_t allowed = 0;
-    if (vd->isSecureAllowed(&allowed) != 0 || allowed == 0) {
+    // A permission word that cannot be read secures nothing and keeps its
+    // status as the result.
+    const int asked = vd->isSecureAllowed(&allowed);
+    if (asked != 0 || allowed == 0) {
       printMessage(0x3610B);
-      result.note(-1);
+      result.note(asked != 0 ? asked : -1);
       continue;
     }
     const int status = vd->makeSecure();

@@ -12,6 +12,7 @@
 #include "model/element/PhysicalDevice.h"
 #include "data/config/QdxData.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/Spare.h"
 #include "qdx/QdxConfig.h"
 #include "qdx/QdxPdRecords.h"
 
@@ -24,7 +25,6 @@ constexpr std::uint32_t kOpcodeMakeSpare = 0x04040000;
 constexpr std::size_t kCtrlInfoSize = 2384;
 constexpr std::size_t kRevertibleSpareByte = 1505;
 constexpr std::uint8_t kRevertibleSpareBit = 0x04;
-constexpr std::size_t kMaxSpareArrays = 16;
 
 constexpr std::uint32_t kMsgSpareOutcome = 0x33405;
 constexpr const char* kOperation = "PD hotspare";
@@ -83,7 +83,7 @@ int PdHspCp::process(CpController* controller, ParsedObject* command) {
   ArrayList<unsigned char*>* arrays = record->arrays.get();
   const std::uint16_t arrayCount = arrays != nullptr ? arrays->getCount() : 0;
   // A spare record holds sixteen arrays: more are refused, not cut.
-  if (set && record->dedicated != 0 && arrayCount > kMaxSpareArrays) {
+  if (set && record->dedicated != 0 && arrayCount > Spare::kMaxDedicatedArrays) {
     printMessage(kMsgOperationFailed, index, kOperation);
     return -1;
   }

@@ -305,9 +305,9 @@ bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* opt
     if (group < 0 || group >= groups->getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
     DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
-    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) {
-      return false;
-    }
+    // A group that cannot be read ends no search: the other groups named
+    // are still asked.
+    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
     ArrayList<VirtualDisk*>* vds = nullptr;
     Array* first = arrays->get(0);
     if (first != nullptr && first->getVirtualDisks(&vds) == 0 && listContainsVdNumber(vds, number)) {
@@ -333,9 +333,8 @@ bool RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLooku
     if (group < 0 || group >= groups->getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
     DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
-    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) {
-      return false;
-    }
+    // As for the virtual drives: the other groups are still asked.
+    if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
     for (std::uint32_t a = 0; a < arrays->getCount(); ++a) {
       ArrayList<PhysicalDevice*>* drives = nullptr;
       Array* array = arrays->get(static_cast<std::uint16_t>(a));

@@ -15,6 +15,7 @@
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"
+#include "model/element/Spare.h"
 #include "cli/frontend/TokenCodes.h"
 
 namespace {
@@ -75,6 +76,13 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
       return;
     }
     for (std::uint16_t a = 0; a < groupArrays->getCount(); ++a) arrays->add(groupArrays->get(a));
+  }
+  // A spare for more arrays than its record holds is refused before any
+  // drive is asked, not made for fewer than the groups named.
+  if (arrays->getCount() > Spare::kMaxDedicatedArrays) {
+    delete arrays;
+    report(-1, "A dedicated hot spare serves at most " + std::to_string(Spare::kMaxDedicatedArrays) + " arrays.");
+    return;
   }
   *out = arrays;
 }

@@ -9,6 +9,7 @@
 #include "model/controller/Controller.h"
 #include "cli/framework/CpController.h"
 #include "cli/framework/CpRegistration.h"
+#include "cli/services/BuildVariant.h"
 #include "cli/services/FileIO.h"
 #include "cli/services/ReplacementFile.h"
 #include "cli/frontend/KeyValue.h"
@@ -31,6 +32,10 @@ constexpr std::uint32_t kOneRecordBytes = 264;
 constexpr int kStatusNoEvents = 35;
 constexpr std::uint32_t kCcInconsistencyCode = 0x3F;
 constexpr std::uint8_t kStripArgs = 9;
+
+// The older build names the two texts of a result row the other way round.
+constexpr const char* kFailureTextMember = kOlderBuild ? "ErrMsg" : "Value";
+constexpr const char* kSuccessTextMember = kOlderBuild ? "Value" : "ErrMsg";
 
 enum Kind { kSinceReboot = 1, kSinceShutdown = 2, kIncludeDeleted = 3, kGetEvents = 4 };
 
@@ -80,9 +85,9 @@ void SwEvtCp::addResultRow(int status, const std::string& method, const std::str
   row["Status"] = text(status != 0 ? "Failed" : "Success");
   row["Method"] = text(method);
   if (status != 0) {
-    row["Value"] = text(fileFailure_.empty() ? failureText : fileFailure_);
+    row[kFailureTextMember] = text(fileFailure_.empty() ? failureText : fileFailure_);
   } else {
-    row["ErrMsg"] = text(successText);
+    row[kSuccessTextMember] = text(successText);
   }
   row["ErrCd"] = number(status);
   if (status != 0) {
@@ -321,10 +326,11 @@ int SwEvtCp::handleSuboption(CpController* controller, CmdObject* command, int k
   const std::uint32_t allClass0 = qdxClassLocale(kQdxClassInfo, kQdxLocaleAll);
   std::uint32_t count = 0;
   status = adapter->getEventCount(&count, start, allClass0);
+  // A count that cannot be read ends the show with the read's status.
   if (status == kStatusNoEvents) {
     count = 0;
   } else if (status != 0) {
-    return -1;
+    return status;
   }
 
   // The events join the file only when all of them were written: a failed

@@ -23,3 +23,15 @@ target_sources(qov_commands PRIVATE
 qov_unit_test(qov_vd_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/VdCommands_test.cpp
   LIBS qov_commands qov_cli_framework qov_json)
+
+# The drive-group show on the simulated default system, through libambrisol
+# in the test's working directory.
+qov_unit_test(qov_vd_commands_sim_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/VdCommandsSim_test.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
+  LIBS qov_commands qov_cli_framework qov_data qov_model_test_support)
+if(TARGET qov_vd_commands_sim_test)
+  add_dependencies(qov_vd_commands_sim_test ambrisol)
+endif()

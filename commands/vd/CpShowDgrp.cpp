@@ -33,6 +33,15 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
   return vds->get(0);
 }
 
+// 0 when the group's arrays can be read; otherwise the read's status as a
+// report status (its low byte, 255 where that is 0).
+int arraysStatus(DiskGroup* group) {
+  ArrayList<Array*>* arrays = nullptr;
+  const int status = group != nullptr ? group->getArrays(&arrays) : -1;
+  if (status == 0 && arrays != nullptr) return 0;
+  return (status & 0xFF) != 0 ? status & 0xFF : 255;
+}
+
 }  // namespace
 
 CommandProcessor* CpShowDgrp::create(unsigned short /*controllerType*/) { return new (std::nothrow) CpShowDgrp; }
@@ -72,7 +81,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   if ((tervalune && !allGroups) || (tervalune && all)) return setCommandStatus(255, "");
 
   ArrayList<DiskGroup*>* groups = nullptr;
-  ArrayList<DiskGroup*> usable(4);
+  ArrayList<DiskGroup*> numbered(4);
   // A controller without drive groups has no list whose numbers a typed
   // group could miss; one whose groups cannot be read is not shown as one
   // without any.
@@ -81,11 +90,10 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   const bool haveGroups = groups != nullptr && groups->getCount() > 0;
   if (haveGroups) {
     for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
-      ArrayList<Array*>* arrays = nullptr;
 #if QOV_OLDER_BUILD
       if (groups->get(i) != nullptr && groups->get(i)->holdsNotConfigurableDrive()) continue;
 #endif
-      if (groups->get(i) != nullptr && (groups->get(i)->getArrays(&arrays) & 0xFF) == 0) usable.add(groups->get(i));
+      numbered.add(groups->get(i));
     }
   }
   if (tervalune) return showTervaluneDgs(controller);
@@ -93,15 +101,31 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
 
   json::Object document;
   json::Array topology;
-  for (std::uint16_t j = 0; j < usable.getCount(); ++j) {
-    if (allGroups || isDriveGroupSelected(j, &options))
-      usable.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0);
+  // A group whose arrays cannot be read keeps its number, so that the
+  // groups after it are not shown under another's: it gets a failed row
+  // and the show fails with the read's status.
+  int unreadable = 0;
+  for (std::uint16_t j = 0; j < numbered.getCount(); ++j) {
+    if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
+    const int arrays = arraysStatus(numbered.get(j));
+    if (arrays == 0) {
+      numbered.get(j)->showTopology(topology, static_cast<std::uint8_t>(j), 0, 0);
+      continue;
+    }
+    json::Object row;
+    row["DG"] = number(j);
+    row["Status"] = text("Failed");
+    row["ErrCd"] = number(arrays);
+    const std::string errorText = getErrorText(arrays);
+    row["ErrMsg"] = text(errorText.empty() ? "Failed to read the drive group" : errorText);
+    detailedStatus->insert(row);
+    if (unreadable == 0) unreadable = arrays;
   }
   bool notFound = false;
   if (!allGroups && haveGroups) {
     for (int i = 0; i < options.getKeyCount(kKeyObjDg); ++i) {
       const int value = intValue(options, kKeyObjDg, i);
-      if (value >= 0 && value < usable.getCount()) continue;
+      if (value >= 0 && value < numbered.getCount()) continue;
       json::Object row;
       row["DG"] = number(value);
       row["Status"] = text("Not found");
@@ -197,6 +221,7 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
     delete created;
   }
   (*responseObject)["Response Data"] = document;
+  if (unreadable != 0) return setCommandStatus(unreadable, "");
   if (notFound) return setCommandStatus(-1, "Some of the mentioned drive groups doesn't exist");
   return setCommandStatus(0, "");
 }

@@ -2,6 +2,7 @@
 // default system.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -215,6 +216,37 @@ TEST_F(DriveDataTest, ASpareForAnArrayWhoseReferenceCannotBeReadIsNotSent) {
   journalOn();
   EXPECT_NE(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0), 0);
   EXPECT_TRUE(dcmds(0x04040000).empty());
+}
+
+// The spare record has room for sixteen arrays: a spare for seventeen is
+// refused and nothing is sent (it was made for the first sixteen); one for
+// sixteen is sent with all of them.
+TEST_F(DriveDataTest, ADedicatedSpareForMoreArraysThanItsRecordHoldsIsNotSent) {
+  RaidManager* rm = manager(mgmt());
+  ASSERT_EQ(rm->refresh(), 0);
+  Array* dataArray = nullptr;
+  rm->getPdByDeviceId(12)->getArray(&dataArray);
+  ASSERT_NE(dataArray, nullptr);
+  ArrayList<Array*> arrays;
+  for (int i = 0; i < 17; ++i) arrays.add(dataArray);
+  journalOn();
+  EXPECT_EQ(rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0), -1);
+  EXPECT_TRUE(dcmds(0x04040000).empty());
+
+  arrays.remove(16);
+  rm->getPdByDeviceId(15)->makeHotSpare(&arrays, 0, 0);
+  const auto sent = dcmds(0x04040000);
+  ASSERT_EQ(sent.size(), 1u);
+  // The count at byte 7, then sixteen references (bytes 8-39), the last
+  // one the array's as well.
+  std::uint16_t ref = 0;
+  ASSERT_EQ(dataArray->getArrayRef(&ref), 0);
+  char last[5];
+  std::snprintf(last, sizeof last, "%02x%02x", ref & 0xFF, ref >> 8);
+  const std::string data = sent[0]["data"].get<std::string>();
+  ASSERT_EQ(data.size(), 80u);
+  EXPECT_EQ(data.substr(14, 2), "10");
+  EXPECT_EQ(data.substr(76, 4), last);
 }
 
 TEST_F(DriveDataTest, SpinUpRetriesABusyControllerABoundedNumberOfTimes) {

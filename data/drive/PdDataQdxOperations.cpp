@@ -16,6 +16,7 @@
 #include "model/request/DcmdQdxDpParams.h"
 #include "data/drive/PdDataQdx.h"
 #include "model/element/PhysicalDevice.h"
+#include "model/element/Spare.h"
 #include "model/request/SMPQdxDpParams.h"
 #include "model/request/StpQdxDpParams.h"
 #include "model/system/SystemVmware.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr std::uint8_t kBusyA = 0x55;
 constexpr std::uint8_t kBusyB = 0x56;
 constexpr std::size_t kCtrlInfoSize = 2384;
+static_assert(Spare::kMaxDedicatedArrays == sizeof(QdxSpare::arrayRef) / sizeof(QdxSpare::arrayRef[0]));
 
 void systemPause(std::uint32_t seconds) { SystemVmware::getInstance()->sleep(seconds); }
 
@@ -152,6 +154,9 @@ int PdDataQdx::spinUpForConfiguration() {
 }
 
 int PdDataQdx::makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, std::uint8_t enclosureAffinity) {
+  // The spare record names at most as many arrays as it has room for: a
+  // spare for more is refused, not made for fewer than asked.
+  if (arrays != nullptr && arrays->getCount() > Spare::kMaxDedicatedArrays) return -1;
   Adapter* adapter = nullptr;
   int status = getAdapter(&adapter);
   if (status != 0) return status;
@@ -169,7 +174,7 @@ int PdDataQdx::makeHotSpare(ArrayList<Array*>* arrays, std::uint8_t revertible, 
   if (enclosureAffinity != 0) type |= kQdxSpareEnclAffinity;
   entry.spareType = type;
   if (arrays != nullptr) {
-    const std::uint16_t count = arrays->getCount() < 16 ? arrays->getCount() : 16;
+    const std::uint16_t count = arrays->getCount();
     entry.arrayCount = static_cast<std::uint8_t>(count);
     // An array whose reference cannot be read is not named by another's:
     // nothing is sent then.

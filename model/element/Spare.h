@@ -22,6 +22,10 @@ class Spare : public RaidElement {
   // Frees the array list (not the arrays).
   ~Spare() override;
 
+  // The most arrays one dedicated spare serves: the room of the spare
+  // record the controller takes.
+  static constexpr std::uint16_t kMaxDedicatedArrays = 16;
+
   // Element creator of kind 5: null for a null data object.
   static RaidElement* create(RaidElementData* data, Controller* controller);
 

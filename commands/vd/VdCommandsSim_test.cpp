@@ -1,0 +1,183 @@
+// The drive-group show on the simulated default system, run through the
+// root processor as quendix runs it: the numbers the drive groups are
+// shown under when one of them cannot be read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "hwsim/Json.h"
+
+#include "cli/frontend/CmdObject.h"
+#include "cli/frontend/KeyValue.h"
+#include "cli/frontend/TokenCodes.h"
+#include "cli/framework/CpController.h"
+#include "cli/framework/CpFactory.h"
+#include "cli/framework/RVCliRootCp.h"
+#include "cli/services/ReportOutput.h"
+#include "cli/services/ServicesTestSupport.h"
+#include "commands/vd/CpShowDgrp.h"
+#include "model/element/DiskGroup.h"
+#include "model/element/RaidElementData.h"
+#include "model/element/RaidElementFactory.h"
+#include "model/element/RaidElementId.h"
+#include "model/manager/RaidManager.h"
+#include "model/testsupport/RaidModelFixture.h"
+
+namespace {
+
+using modeltest::RaidModelTest;
+using ordered_json = nlohmann::ordered_json;
+
+constexpr int kAllGroups = -1;
+
+class DriveGroupShowTest : public RaidModelTest {
+ protected:
+  void SetUp() override {
+    RaidModelTest::SetUp();
+    static const bool registered = [] {
+      CpSubFactory::getInstance()->registerCreator(
+          TOKEN_CPID_SHOW_DG, makeFunctor(static_cast<CpCreator*>(nullptr), &CpShowDgrp::create));
+      return true;
+    }();
+    (void)registered;
+    // The management controller's two drive groups, with a group whose
+    // arrays cannot be read put before them: the controller's list as
+    // the snapshot would hold it with its first group unreadable.
+    RaidManager* rm = manager(mgmt());
+    ASSERT_EQ(rm->refresh(), 0);
+    ArrayList<DiskGroup*>* groups = nullptr;
+    ASSERT_EQ(rm->getDiskGroups(&groups), 0);
+    ASSERT_EQ(groups->getCount(), 2);
+    auto* unreadable = static_cast<DiskGroup*>(RaidElementFactory::getInstance()->create(
+        kElementDiskGroup, new DgData(mgmt(), new DiskGroupId(9)), mgmt()));
+    ASSERT_NE(unreadable, nullptr);
+    ArrayList<Array*>* none = nullptr;
+    ASSERT_NE(unreadable->getArrays(&none), 0);
+    DiskGroup* first = groups->get(0);
+    DiskGroup* second = groups->get(1);
+    groups->remove(1);
+    groups->remove(0);
+    groups->add(unreadable);
+    groups->add(first);
+    groups->add(second);
+  }
+
+  // The show of the given drive groups (kAllGroups for /dall), with "all"
+  // when asked; the printed document and the status in *status.
+  ordered_json show(std::initializer_list<int> numbers, bool all, int* status) {
+    auto* command = new CmdObject;
+    command->setCommandId(TOKEN_SHOW);
+    command->setCpid(TOKEN_CPID_SHOW_DG);
+    command->setObjectSyntax(1);
+    for (int n : numbers) {
+      command->getKeyValues()->push_back(
+          makeKeyValue(TOKEN_OBJ_DG, std::to_string(n == kAllGroups ? TOKEN_OBJ_ALL : n)));
+    }
+    if (all) command->getKeyValues()->push_back(makeKeyValue(TOKEN_ALL, ""));
+    CpController cp(mgmt(), command);
+    RVCliRootCp root;
+    setOutputMode(kOutputModeJson);
+    StdoutCapture out;
+    *status = root.process(&cp, command);
+    const std::string text = out.finish();
+    setOutputMode(kOutputModeText);
+    const ordered_json parsed = ordered_json::parse(text, nullptr, false);
+    EXPECT_TRUE(parsed.is_object()) << text;
+    const ordered_json controllers = parsed.is_object() ? parsed.value("Controllers", ordered_json::array())
+                                                         : ordered_json::array();
+    EXPECT_EQ(controllers.size(), 1u) << text;
+    return controllers.empty() ? ordered_json::object() : controllers[0];
+  }
+};
+
+// The show's own document (the report nests it under "Response Data"
+// twice); empty when absent.
+ordered_json responseData(const ordered_json& document) {
+  return document.value("Response Data", ordered_json::object()).value("Response Data", ordered_json::object());
+}
+
+// The numbers of the topology's group rows, in order, once each.
+std::vector<int> groupNumbers(const ordered_json& document) {
+  std::vector<int> numbers;
+  for (const auto& row : responseData(document).value("TOPOLOGY", ordered_json::array())) {
+    const ordered_json number = row.value("DG", ordered_json());
+    if (!number.is_number() || row.value("Arr", ordered_json()) != "-") continue;
+    numbers.push_back(number.get<int>());
+  }
+  return numbers;
+}
+
+// One member of every row of a list of the response; none without the
+// list.
+std::vector<std::string> column(const ordered_json& data, const char* list, const char* member) {
+  std::vector<std::string> values;
+  if (!data.contains(list)) return values;
+  for (const auto& row : data[list]) values.push_back(row.value(member, std::string("<absent>")));
+  return values;
+}
+
+const ordered_json kUnreadableRow = {
+    {"DG", 0}, {"Status", "Failed"}, {"ErrCd", 255}, {"ErrMsg", "Failed to read the drive group"}};
+
+TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadKeepsItsNumber) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> numbers;
+    int status;
+    std::vector<int> shown;
+    ordered_json detailed;
+  } cases[] = {
+      // Every group: the unreadable one fails under its number 0, the
+      // others are 1 and 2 as in the controller's list (they were shown
+      // as 0 and 1, so /c1/d0 named another group than the one shown).
+      {"all", {kAllGroups}, 255, {1, 2}, ordered_json::array({kUnreadableRow})},
+      {"the unreadable one", {0}, 255, {}, ordered_json::array({kUnreadableRow})},
+      // A group the show does not name does not fail it.
+      {"the one after it", {1}, 0, {1}, nullptr},
+      {"the last one", {2}, 0, {2}, nullptr},
+      // Past the list: not found, after the unreadable row, whose status
+      // the show keeps.
+      {"the unreadable one and one past the list", {0, 3}, 255, {},
+       ordered_json::array({kUnreadableRow, {{"DG", 3}, {"Status", "Not found"}}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = 0;
+    const ordered_json document = show(c.numbers, false, &status);
+    EXPECT_EQ(status, c.status);
+    const ordered_json summary = document.value("Command Status", ordered_json::object());
+    EXPECT_EQ(summary.value("Status", std::string()), c.status == 0 ? "Success" : "Failure");
+    EXPECT_EQ(summary.value("Description", std::string()),
+              c.status == 0 ? "Show Diskgroup Succeeded" : "Show Diskgroup Failed");
+    EXPECT_EQ(summary.value("Detailed Status", ordered_json()), c.detailed);
+    EXPECT_EQ(groupNumbers(document), c.shown);
+  }
+}
+
+// With "all", the drives and virtual drives of the readable groups are
+// still theirs: a group that cannot be read does not end the search of the
+// groups named after it.
+TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadHidesNoOtherGroupsDrives) {
+  int status = 0;
+  const ordered_json everything = show({kAllGroups}, true, &status);
+  EXPECT_EQ(status, 255);
+  const ordered_json data = responseData(everything);
+  EXPECT_EQ(column(data, "DG Drive LIST", "EID:Slt"),
+            (std::vector<std::string>{"252:0", "252:1", "252:4", "252:5", "252:6"}));
+  // Outside every group only drives that are in none (no online drive).
+  const std::vector<std::string> outside = column(data, "UN-CONFIGURED DRIVE LIST", "State");
+  EXPECT_FALSE(outside.empty());
+  EXPECT_EQ(std::count(outside.begin(), outside.end(), "Onln"), 0);
+  EXPECT_EQ(column(data, "VD LIST", "DG/VD"), (std::vector<std::string>{"1/0", "2/1"}));
+
+  const ordered_json named = show({0, 1}, true, &status);
+  EXPECT_EQ(status, 255);
+  const ordered_json namedData = responseData(named);
+  EXPECT_EQ(column(namedData, "DG Drive LIST", "EID:Slt"), (std::vector<std::string>{"252:0", "252:1"}));
+  EXPECT_EQ(column(namedData, "VD LIST", "DG/VD"), (std::vector<std::string>{"1/0"}));
+}
+
+}  // namespace
