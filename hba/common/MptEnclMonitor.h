@@ -1,8 +1,8 @@
 // The enclosure watch of the IR and IT libraries: the kept extended status
-// of each enclosure (filled at discovery, replaced by every scan), the
-// library events a change of it raises, and the monitor thread that scans
-// every controller every 300 seconds or so. Each library hands in its
-// registrations, SES requests, controller table and drive list.
+// of each enclosure (filled at discovery, replaced by every scan that reads
+// it), the library events a change of it raises, and the monitor thread
+// that scans every controller every 300 seconds or so. Each library hands
+// in its registrations, SES requests, controller table and drive list.
 #ifndef HBA_COMMON_MPT_ENCL_MONITOR_H
 #define HBA_COMMON_MPT_ENCL_MONITOR_H
 
