@@ -16,16 +16,22 @@ constexpr uint32_t kStatusRecordSize = kMptEnclStatusRecord;
 constexpr uint32_t kEnclosureSlots = kMptEnclStatusSlots;
 constexpr uint8_t kTypeCommPort = 0x11;
 
-// Element j of type t in an extended status record, by the record's own
-// counts; null when the record has no room for it.
-const uint8_t *elementOf(const uint8_t *record, uint8_t type, uint32_t j) {
+// Where element j of type t lies in an extended status record, by the
+// record's own counts; 0 when the record has no room for it.
+size_t entryOffset(const uint8_t *record, uint8_t type, uint32_t j) {
   const auto *r = reinterpret_cast<const AB_ENCL_STATUS_EX_S *>(record);
-  if (j >= r->typeCount[type - 1]) return nullptr;
+  if (j >= r->typeCount[type - 1]) return 0;
   uint32_t position = j;
   for (uint8_t t = 1; t < type; ++t) position += r->typeCount[t - 1];
   const size_t at = AB_ENCL_STATUS_EX_HDR_SIZE + static_cast<size_t>(position) * sizeof(AB_ENCL_ELEMENT_S);
-  if (at + sizeof(AB_ENCL_ELEMENT_S) > kStatusRecordSize) return nullptr;
-  return record + at;  // the element's four bytes as the page had them
+  return at + sizeof(AB_ENCL_ELEMENT_S) > kStatusRecordSize ? 0 : at;
+}
+
+// The element's four bytes as the page had them; null when the record has
+// no room for it.
+const uint8_t *elementOf(const uint8_t *record, uint8_t type, uint32_t j) {
+  const size_t at = entryOffset(record, type, j);
+  return at ? record + at : nullptr;
 }
 
 uint8_t byte3(const uint8_t *record, uint8_t type, uint32_t j) {
@@ -73,19 +79,28 @@ struct Raiser {
   }
 };
 
-void countChange(const Raiser &raise, uint8_t before, uint8_t now, uint32_t added, int8_t addedClass,
-                 uint32_t removed, int8_t removedClass) {
-  for (uint32_t i = before; i < now; ++i) raise(added, addedClass, i);
-  for (uint32_t i = now; i < before; ++i) raise(removed, removedClass, i);
-}
+}  // namespace
 
-void compare(const Raiser &raise, const uint8_t *prev, const uint8_t *cur) {
+std::vector<EnclChange> TakeEnclosureStatus(KeptEnclStatus *kept, const uint8_t *cur, const EnclStatusHeld &held) {
+  std::vector<EnclChange> out;
+  auto raise = [&](uint32_t code, int8_t eventClass, uint32_t element) { out.push_back({code, eventClass, element}); };
+  const uint8_t *prev = kept->record;
+  const bool known = kept->known;
+  // Element j of a type tells of a change only where both reads held it.
+  auto both = [&](uint8_t type, uint32_t j) {
+    return known && j < kept->held.count[type - 1] && j < held.count[type - 1];
+  };
+  auto countChange = [&](uint8_t type, uint32_t added, int8_t addedClass, uint32_t removed, int8_t removedClass) {
+    const uint8_t before = countOf(prev, type), now = countOf(cur, type);
+    if (!known || before == now) return false;
+    for (uint32_t i = before; i < now; ++i) raise(added, addedClass, i);
+    for (uint32_t i = now; i < before; ++i) raise(removed, removedClass, i);
+    return true;
+  };
   // Power supplies.
-  const uint8_t psPrev = countOf(prev, AB_SES_ELMT_POWER_SUPPLY), psNow = countOf(cur, AB_SES_ELMT_POWER_SUPPLY);
-  if (psPrev != psNow) {
-    countChange(raise, psPrev, psNow, 172, 0, 173, 1);
-  } else {
-    for (uint32_t j = 0; j < psNow; ++j) {
+  if (!countChange(AB_SES_ELMT_POWER_SUPPLY, 172, 0, 173, 1)) {
+    for (uint32_t j = 0; j < countOf(cur, AB_SES_ELMT_POWER_SUPPLY); ++j) {
+      if (!both(AB_SES_ELMT_POWER_SUPPLY, j)) continue;
       const uint8_t b = byte3(prev, AB_SES_ELMT_POWER_SUPPLY, j), n = byte3(cur, AB_SES_ELMT_POWER_SUPPLY, j);
       if (!(b & 0x40) && (n & 0x40)) raise(171, 2, j);
       if ((b & 0x10) && !(n & 0x10)) raise(205, 0, j);
@@ -95,11 +110,9 @@ void compare(const Raiser &raise, const uint8_t *prev, const uint8_t *cur) {
     }
   }
   // Fans.
-  const uint8_t fanPrev = countOf(prev, AB_SES_ELMT_COOLING), fanNow = countOf(cur, AB_SES_ELMT_COOLING);
-  if (fanPrev != fanNow) {
-    countChange(raise, fanPrev, fanNow, 169, 0, 170, 1);
-  } else {
-    for (uint32_t j = 0; j < fanNow; ++j) {
+  if (!countChange(AB_SES_ELMT_COOLING, 169, 0, 170, 1)) {
+    for (uint32_t j = 0; j < countOf(cur, AB_SES_ELMT_COOLING); ++j) {
+      if (!both(AB_SES_ELMT_COOLING, j)) continue;
       const uint8_t b = byte3(prev, AB_SES_ELMT_COOLING, j), n = byte3(cur, AB_SES_ELMT_COOLING, j);
       if (!(b & 0x40) && (n & 0x40)) raise(168, 2, j);
       if ((b & 0x10) && !(n & 0x10)) raise(208, 0, j);
@@ -107,21 +120,44 @@ void compare(const Raiser &raise, const uint8_t *prev, const uint8_t *cur) {
     }
   }
   // Temperature sensors: a condition is reported at every scan it lasts.
-  for (uint32_t j = 0; j < countOf(cur, AB_SES_ELMT_TEMP_SENSOR); ++j) {
+  for (uint32_t j = 0; j < countOf(cur, AB_SES_ELMT_TEMP_SENSOR) && j < held.count[AB_SES_ELMT_TEMP_SENSOR - 1]; ++j) {
     const uint8_t n = byte3(cur, AB_SES_ELMT_TEMP_SENSOR, j), b = byte3(prev, AB_SES_ELMT_TEMP_SENSOR, j);
     if (n & 0x01) raise(177, 1, j);
     if (n & 0x02) raise(178, 2, j);
     if (n & 0x04) raise(179, 1, j);
     if (n & 0x08) raise(180, 2, j);
-    if ((b & 0x0F) && !(n & 0x0F)) raise(233, 0, j);
+    if (both(AB_SES_ELMT_TEMP_SENSOR, j) && (b & 0x0F) && !(n & 0x0F)) raise(233, 0, j);
   }
   // Communication ports.
   for (uint32_t j = 0; j < countOf(cur, kTypeCommPort); ++j) {
+    if (!both(kTypeCommPort, j)) continue;
     const uint8_t n = byte3(cur, kTypeCommPort, j), b = byte3(prev, kTypeCommPort, j);
     if ((b & 0x01) && !(n & 0x01)) raise(167, 0, j);
     if (!(b & 0x01) && (n & 0x01)) raise(166, 2, j);
   }
+
+  // The read is kept; an element it did not hold keeps what the earlier
+  // one had of it, while its type's count is the same (the same elements).
+  KeptEnclStatus next;
+  std::memcpy(next.record, cur, sizeof next.record);
+  next.held = held;
+  next.known = true;
+  constexpr uint8_t kTypes = sizeof held.count;
+  for (uint8_t type = 1; known && type <= kTypes; ++type) {
+    const uint8_t count = countOf(cur, type);
+    if (countOf(prev, type) != count) continue;
+    uint8_t &have = next.held.count[type - 1];
+    for (uint32_t j = have; j < count && j < kept->held.count[type - 1]; ++j, ++have) {
+      const size_t from = entryOffset(prev, type, j), to = entryOffset(next.record, type, j);
+      if (!from || !to) break;
+      std::memcpy(next.record + to, prev + from, sizeof(AB_ENCL_ELEMENT_S));
+    }
+  }
+  *kept = next;
+  return out;
 }
+
+namespace {
 
 void scanController(const EnclMonitorLib &M, uint32_t ctrlId) {
   const AenLib &L = M.aen();
@@ -224,16 +260,23 @@ uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t 
     Log(M, "initEnclosureStatus: Memory allocation of ptrCurEnclStatus failed.");
     return AB_ERR_NO_MEMORY;
   }
-  auto *previous = static_cast<uint8_t *>(std::calloc(1, kStatusRecordSize));
-  if (!previous) {
+  auto *kept = static_cast<KeptEnclStatus *>(std::calloc(1, sizeof(KeptEnclStatus)));
+  if (!kept) {
     Log(M, "initEnclosureStatus: Null pointer for previous enclosure status");
     std::free(work);
     return AB_ERR_NULL_POINTER;
   }
   std::free(slots[enclIndex]);
-  slots[enclIndex] = previous;
-  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work);
-  if (rc == AB_SUCCESS) std::memcpy(previous, work, kStatusRecordSize);
+  slots[enclIndex] = reinterpret_cast<uint8_t *>(kept);
+  // A failed read leaves the status unknown (not an enclosure of nothing,
+  // whose elements the next scan would all find inserted).
+  EnclStatusHeld held{};
+  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work, &held);
+  if (rc == AB_SUCCESS) {
+    std::memcpy(kept->record, work, kStatusRecordSize);
+    kept->held = held;
+    kept->known = true;
+  }
   std::free(work);
   return rc;
 }
@@ -258,15 +301,21 @@ uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t en
     Log(M, "getEnclosureFault: Memory allocation of ptrCurEnclStatus failed.");
     return AB_ERR_NO_MEMORY;
   }
-  uint8_t *previous = slots[enclIndex];
-  if (!previous) {
+  auto *kept = reinterpret_cast<KeptEnclStatus *>(slots[enclIndex]);
+  if (!kept) {
     Log(M, "getEnclosureFault: Null pointer for previous enclosure status");
     std::free(work);
     return AB_ERR_NULL_POINTER;
   }
-  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work);
-  if (rc == AB_SUCCESS) compare(Raiser{M, position, enclDeviceId, enclIndex}, previous, work);
-  std::memcpy(previous, work, kStatusRecordSize);
+  // A failed read keeps the earlier status: what it left in the work
+  // record is no status, and kept it would make the next good scan report
+  // every element as changed.
+  EnclStatusHeld held{};
+  uint32_t rc = GetEnclStatusExFunc(M.ses(), ctrlId, enclDeviceId, kStatusRecordSize, work, &held);
+  if (rc == AB_SUCCESS) {
+    const Raiser raise{M, position, enclDeviceId, enclIndex};
+    for (const EnclChange &c : TakeEnclosureStatus(kept, work, held)) raise(c.code, c.eventClass, c.element);
+  }
   std::free(work);
   return rc;
 }

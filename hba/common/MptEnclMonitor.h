@@ -1,8 +1,8 @@
 // The enclosure watch of the IR and IT libraries: the kept extended status
-// of each enclosure (filled at discovery, replaced by every scan), the
-// library events a change of it raises, and the monitor thread that scans
-// every controller every 300 seconds or so. Each library hands in its
-// registrations, SES requests, controller table and drive list.
+// of each enclosure (filled at discovery, replaced by every scan that reads
+// it), the library events a change of it raises, and the monitor thread
+// that scans every controller every 300 seconds or so. Each library hands
+// in its registrations, SES requests, controller table and drive list.
 #ifndef HBA_COMMON_MPT_ENCL_MONITOR_H
 #define HBA_COMMON_MPT_ENCL_MONITOR_H
 
@@ -24,6 +24,28 @@ inline constexpr uint32_t kMptMonitorScanAfterMs = 300000;
 inline constexpr uint32_t kMptEnclStatusRecord = 4096;
 inline constexpr uint32_t kMptEnclStatusSlots = 32;
 
+// What the watch keeps of one enclosure between scans; each status slot
+// holds one, allocated with calloc (so not yet known) and freed with free.
+struct KeptEnclStatus {
+  uint8_t record[kMptEnclStatusRecord];  // the last extended status read
+  EnclStatusHeld held;                   // the elements of it the page held
+  bool known;                            // a read has succeeded
+};
+
+// An event a scan raises: its code, class and element index.
+struct EnclChange {
+  uint32_t code;
+  int8_t eventClass;
+  uint32_t element;
+};
+
+// Compares a successful read with what is kept and keeps the read in its
+// place. Elements are compared only where both hold them, and an element
+// the read did not hold keeps its earlier status; before the first known
+// status only the temperature conditions, which need no earlier status,
+// are raised.
+std::vector<EnclChange> TakeEnclosureStatus(KeptEnclStatus *kept, const uint8_t *record, const EnclStatusHeld &held);
+
 struct EnclMonitorLib {
   const AenLib &(*aen)();
   const EventTextStyle &(*text)();
@@ -32,7 +54,8 @@ struct EnclMonitorLib {
   // The controller at a table position; false when none.
   bool (*at)(uint32_t position, uint32_t *ctrlId);
   pthread_mutex_t *(*mutexOf)(uint32_t ctrlId);
-  // The controller's 32 kept-status slots; null for an unknown controller.
+  // The controller's 32 kept-status slots (each null or a KeptEnclStatus);
+  // null for an unknown controller.
   uint8_t **(*statusSlots)(uint32_t ctrlId);
   uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
   // Run with every drive list a scan reads (may be null).

@@ -174,7 +174,7 @@ void fillEnclStatus(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t 
 }
 
 void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t configLength, AB_ENCL_STATUS_EX_S *record,
-                      uint8_t *page, uint32_t extent) {
+                      uint8_t *page, uint32_t extent, EnclStatusHeld *held) {
   const MptLib &L = *ses.ops->lib;
   static const StatusKind kKinds[] = {
       {2, "PowerSupply"},        {3, "Cooling fans"},       {4, "temp sensor"},
@@ -187,7 +187,8 @@ void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_
   for (const StatusKind &k : kKinds) {
     uint32_t before = 0;
     for (uint8_t t = 1; t < k.type; ++t) before += record->typeCount[t - 1];
-    for (uint32_t i = 0; i < record->typeCount[k.type - 1]; ++i) {
+    uint32_t i = 0;
+    for (; i < record->typeCount[k.type - 1]; ++i) {
       const uint32_t offset = SesElementOffset(ses, config, configLength, k.type, i);
       const uint8_t *element = elementAt(page, extent, offset);
       if (!element) {
@@ -199,6 +200,7 @@ void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_
       if (k.type == AB_SES_ELMT_VOLTAGE_SENSOR) std::swap(copy[2], copy[3]);  // the voltage, little-endian
       putEntry(record, AB_ENCL_STATUS_EX_HDR_SIZE, before + i, copy);
     }
+    if (held) held->count[k.type - 1] = static_cast<uint8_t>(i);
   }
 }
 
@@ -336,8 +338,10 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   return rc;
 }
 
-uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out) {
+uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *out,
+                             EnclStatusHeld *held) {
   const MptLib &L = *ses.ops->lib;
+  if (held) *held = EnclStatusHeld{};
   uint32_t configLength = 0;
   uint32_t rc = AB_SUCCESS;
   auto config = readEnclConfig(ses, ctrlId, deviceId, "GetEnclExStatusFunc : Memory Alloc failed\n",
@@ -374,7 +378,7 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
     MptLog(L, kMptLogFail, "GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
   } else {
-    fillEnclStatusEx(ses, config.get(), configLength, record, page, SesPageExtent(page, got));
+    fillEnclStatusEx(ses, config.get(), configLength, record, page, SesPageExtent(page, got), held);
   }
   std::free(page);
   return rc;

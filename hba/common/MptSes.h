@@ -75,7 +75,15 @@ uint32_t SESEnclGetElemOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config,
 uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t extent, uint8_t type,
                           uint32_t index);
 uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
-uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record);
+// How many elements of each type (index type - 1) an extended status read
+// took from the page, from element 0 on: the record's entries past them
+// are zero because the page did not hold them, not because the elements
+// say so. A record of counts alone holds none.
+struct EnclStatusHeld {
+  uint8_t count[sizeof(AB_ENCL_STATUS_EX_S::typeCount)];
+};
+uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t size, void *record,
+                             EnclStatusHeld *held = nullptr);
 // The temperature thresholds of sensor 0 (ENCL/2).
 uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const AB_ENCL_SET_ELEM_DATA_S &in);
 uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId);

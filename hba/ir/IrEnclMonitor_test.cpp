@@ -14,6 +14,7 @@
 
 #include "ambrisol/AbLibRecords.h"
 #include "hwsim/Json.h"
+#include "hba/common/MptEnclMonitor.h"
 #include "hba/ir/IrAen.h"
 #include "hba/ir/IrCacheUpdate.h"
 #include "hba/ir/IrSystem.h"
@@ -262,19 +263,51 @@ TEST_F(IrEnclMonitor, TemperatureFansAndCounts) {
   });
 }
 
-TEST_F(IrEnclMonitor, AnUnreadableEnclosureComesBackWithEverythingInserted) {
+// The kept status of the enclosure (index `index`) of the first adapter.
+const hba::KeptEnclStatus *keptStatus(uint8_t index) {
+  ir::CABCtrl *ctrl = ir::gABSystemIR.GetCtrl(kIr);
+  return ctrl ? reinterpret_cast<const hba::KeptEnclStatus *>(ctrl->pdInfo.enclosureStatus[index]) : nullptr;
+}
+
+// A scan whose read fails keeps the status it had: the next good scan
+// reports what changed meanwhile, and nothing else.
+TEST_F(IrEnclMonitor, AnUnreadableEnclosureKeepsItsStatus) {
   fresh([&] {
     init();
     registerAll();
-    // The scan's configuration read fails once.
+    // The scan's configuration read fails once; a power supply fails then.
     hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}, {"count", 1}});
+    element("psu", 1, "fail");
     ASSERT_TRUE(monitorScans(1));
     settle();
     EXPECT_TRUE(take().empty()) << "a failed read raises nothing";
     ASSERT_TRUE(monitorScans(1));
-    ASSERT_TRUE(waitForLibraryEvents(4));
+    ASSERT_TRUE(waitForLibraryEvents(1));
     settle();
-    EXPECT_EQ(codes(take()), (std::vector<uint32_t>{172, 172, 169, 169}));
+    EXPECT_EQ(codes(take()), std::vector<uint32_t>{171}) << "only the failure";
+  });
+}
+
+// Discovery that cannot read the enclosure keeps no status of it: the
+// first good scan learns it and raises no event of elements found there.
+TEST_F(IrEnclMonitor, AnEnclosureUnreadAtDiscoveryIsLearntWithoutEvents) {
+  fresh([&] {
+    hook({{"adapter", 0}, {"function", "0x00"}, {"command", "0x1c"}, {"iocStatus", "0x43"}, {"count", 1}});
+    init();
+    registerAll();
+    const uint8_t index = enclosureEntry().enclosureIndex;
+    const hba::KeptEnclStatus *kept = keptStatus(index);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->known) << "the discovery's read failed";
+    ASSERT_TRUE(monitorScans(1));
+    settle();
+    EXPECT_TRUE(take().empty()) << "power supplies and fans were there before";
+    EXPECT_TRUE(kept->known);
+    element("psu", 0, "fail");
+    ASSERT_TRUE(monitorScans(1));
+    ASSERT_TRUE(waitForLibraryEvents(1));
+    settle();
+    EXPECT_EQ(codes(take()), std::vector<uint32_t>{171});
   });
 }
 

@@ -401,6 +401,8 @@ struct BeskCommand {
       sense = a.sense;
     } else if (a.fwError) {
       refuse(a.fwError, a.detail);
+    } else if (request) {
+      applyPatchesWhere(sys, [&](const json &p) { return hookMatches(p, *request); }, &data);
     }
   }
   uint8_t scsiStatus = 0;

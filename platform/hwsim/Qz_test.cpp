@@ -695,6 +695,15 @@ TEST_F(QzScsiTargets, SesEnclosureOfTheDefaultSystem) {
   // No enclosure at another position.
   s = scsi(65, 0, {0x12, 0, 0, 0, 255}, std::vector<uint8_t>(255));
   EXPECT_EQ(s.error, 0x010A);
+  // A patch changes the answers of its command only.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::addPatch({{"qzScsi", "0x1C"}, {"offset", 3}, {"hex", "02"}}, &error)) << error;
+  s = scsi(64, 0, {0x1C, 1, 0x03, 0x08, 0x00}, std::vector<uint8_t>(2048));
+  ASSERT_EQ(s.status, 0);
+  EXPECT_EQ(s.data[3], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(&s.data[4]), 9), "QZ-EXP-12") << "the rest as answered";
+  s = scsi(64, 0, {0x12, 1, 0x80, 0, 255}, std::vector<uint8_t>(255));
+  EXPECT_EQ(s.data[3], 12);
 }
 
 TEST_F(QzScsiTargets, SafteEnclosure) {

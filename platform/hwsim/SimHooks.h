@@ -24,7 +24,7 @@
 // driver request), "qzOpcode", "qzParam" ("0x402/14"), "qzScsi" (CDB
 // operation code) and "qzAta" (ATA command register); they answer "errno", "driverStatus" or "fwError"
 // (with "fwText" and "fwErrorText"), and their patches change parameter
-// values as the firmware answers them.
+// values and the data of SCSI commands as the firmware answers them.
 // A status hook answers matching requests instead of the firmware (or
 // fails the driver request with errno); "count" limits how often. Patches
 // change the bytes of an answer. The journal records every request.

@@ -188,6 +188,20 @@ int writeBuffer(CmlAddress a, uint8_t mode, uint8_t bufferId, const uint8_t *ima
   return 0;
 }
 
+// The download microcode page goes out with each chunk and comes back
+// with the download's status in byte 10.
+constexpr uint8_t kDownloadPage = 0x0E;
+constexpr uint32_t kDownloadStatusByte = 10;
+
+// An answer that names another page, or whose length ends before the
+// status byte, says nothing of the download; read as zero it would pass
+// for success.
+bool holdsDownloadStatus(const uint8_t *page, uint32_t received) {
+  const uint32_t length = 4u + (static_cast<uint32_t>(page[2]) << 8 | page[3]);
+  const uint32_t extent = length < received ? length : received;
+  return page[0] == kDownloadPage && extent > kDownloadStatusByte;
+}
+
 int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t size) {
   constexpr uint32_t kChunk = 768;
   bool failed = false;
@@ -195,7 +209,7 @@ int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t s
     const uint32_t n = size - at < kChunk ? size - at : kChunk;
     const uint32_t total = (24 + n + 3) & ~3u;
     uint8_t page[24 + kChunk] = {};
-    page[0] = 0x0E;
+    page[0] = kDownloadPage;
     be(page + 2, total - 4, 2);
     page[8] = 7;
     page[11] = bufferId;
@@ -208,9 +222,10 @@ int sesDownload(CmlAddress a, uint8_t bufferId, const uint8_t *image, uint32_t s
   }
   // The download status is read back whether or not every chunk went.
   uint8_t status[1024] = {};
-  const uint8_t cdb[6] = {0x1C, 1, 0x0E, 0x04, 0x00, 0};
+  const uint8_t cdb[6] = {0x1C, 1, kDownloadPage, 0x04, 0x00, 0};
   if (scsi(a, cdb, sizeof cdb, status, sizeof status) != 0) return -1;
-  if (status[10] == 0x80) return refuse(kCmlApiSesDownloadError);
+  if (!holdsDownloadStatus(status, sizeof status)) return failed ? -1 : refuse(kCmlApiWrongPage);
+  if (status[kDownloadStatusByte] == 0x80) return refuse(kCmlApiSesDownloadError);
   return failed ? -1 : 0;
 }
 

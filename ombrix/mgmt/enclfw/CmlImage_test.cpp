@@ -253,6 +253,44 @@ TEST_F(CmlImage, WriteBufferImagesEndWhereTheOffsetReaches) {
   }
 }
 
+// The status an SES download reads back lies in byte 10 of page 0x0E: a
+// page whose length reaches that byte tells it; one whose length ends a
+// byte earlier, or an answer naming another page, fails the download,
+// though every chunk went. (The expander answers a page of length 8.)
+TEST_F(CmlImage, SesDownloadTrustsOnlyAStatusThePageHolds) {
+  const uint8_t newer[4] = {7, 3, 2, 1};
+  struct Case {
+    const char *name;
+    std::vector<json> patches;
+    int rc;
+    uint32_t api;
+  } cases[] = {
+      {"as the expander answers", {}, 0, 0},
+      {"length reaching the status byte", {{{"offset", 2}, {"hex", "0007"}}}, 0, 0},
+      {"length ending before it", {{{"offset", 2}, {"hex", "0006"}}}, -1, kCmlApiWrongPage},
+      {"no length", {{{"offset", 2}, {"hex", "0000"}}}, -1, kCmlApiWrongPage},
+      {"another page", {{{"offset", 0}, {"hex", "0f"}}}, -1, kCmlApiWrongPage},
+      {"an error within the page", {{{"offset", 2}, {"hex", "0007"}}, {{"offset", 10}, {"hex", "80"}}}, -1,
+       kCmlApiSesDownloadError},
+      {"an error past the page", {{{"offset", 2}, {"hex", "0006"}}, {{"offset", 10}, {"hex", "80"}}}, -1,
+       kCmlApiWrongPage},
+  };
+  const std::string path = file("b.img", expanderImage(kFormatB, newer, 1000));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    for (json patch : c.patches) {
+      patch["qzScsi"] = "0x1C";
+      ASSERT_TRUE(hwsim::control::addPatch(patch, &error)) << error;
+    }
+    CmlClearLastError();
+    EXPECT_EQ(CmlImageDownload(sep(3), path.c_str(), 0), c.rc) << cmltest::lastErrorText();
+    EXPECT_EQ(CmlGetLastApiError(), c.api);
+    EXPECT_EQ(sepState(3)["received"], 1000) << "every chunk went";
+    ASSERT_TRUE(hwsim::control::clearHooks(&error)) << error;
+  }
+}
+
 TEST_F(CmlImage, ExpanderProbeRestoresItsRegister) {
   json c = controller(0);
   for (json &s : c["enclosures"][0]["seps"])
