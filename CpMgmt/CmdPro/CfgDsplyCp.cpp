@@ -198,19 +198,21 @@ int CfgDsplyCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgRefreshFailed, index);
     return -1;
   }
-  ArrayList<DiskGroup*>* groups = nullptr;
-  int status = manager->getDiskGroups(&groups);
+  // The groups as this build numbers them, as every drive-group number
+  // the tool shows or takes.
+  ArrayList<DiskGroup*> groups(4);
+  int status = manager->getNumberedDiskGroups(&groups);
   if (status != 0) {
     printMessage(kMsgNoDiskGroups);
     return status;
   }
-  if (command->getCommandId() != 130) return printDiskGroups(groups, DiskGroupWalkStyle{});
+  if (command->getCommandId() != 130) return printDiskGroups(&groups, DiskGroupWalkStyle{});
 
   // The SSD-cache groups only.
   std::uint16_t cacheGroups = 0;
   std::uint16_t vdNumber = 0;
-  for (std::uint16_t g = 0; groups != nullptr && g < groups->getCount(); ++g) {
-    DiskGroup* group = groups->get(g);
+  for (std::uint16_t g = 0; g < groups.getCount(); ++g) {
+    DiskGroup* group = groups.get(g);
     ArrayList<Array*>* arrays = nullptr;
     int kind = 0;
     status = classifyGroup(group, &arrays, &kind);

@@ -198,17 +198,17 @@ int FreeSpaceInfoCp::process(CpController* controller, ParsedObject* command) {
     printMessage(kMsgRefreshFailed, index);
     return status;
   }
-  ArrayList<DiskGroup*>* groups = nullptr;
-  status = manager->getDiskGroups(&groups);
+  ArrayList<DiskGroup*> groups(4);
+  status = manager->getNumberedDiskGroups(&groups);
   if (status != 0) {
     printMessage(kMsgNoDiskGroups);
     return status;
   }
-  const std::uint16_t groupCount = groups != nullptr ? groups->getCount() : 0;
+  const std::uint16_t groupCount = groups.getCount();
   printMessage(0x35011, static_cast<int>(groupCount));
   for (std::uint16_t i = 0; i < groupCount; ++i) {
     ArrayList<Array*>* arrays = nullptr;
-    if (groups->get(i)->getArrays(&arrays) != 0 || arrays == nullptr) {
+    if (groups.get(i)->getArrays(&arrays) != 0 || arrays == nullptr) {
       printMessage(kMsgFailedToGet, "Array list");
       return -1;
     }

@@ -292,19 +292,32 @@ bool RVCliRootCp::isDriveGroupSelected(int driveGroup, KeyValueLookup* options) 
 
 bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* options) {
   if (options == nullptr) return false;
-  if (firstValueIsAll(*options, TOKEN_OBJ_DG)) return true;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (currentRaidManager == nullptr || currentRaidManager->getDiskGroups(&groups) != 0 ||
-      groups == nullptr) {
-    return false;
-  }
+  ArrayList<DiskGroup*> groups(4);
+  const bool all = firstValueIsAll(*options, TOKEN_OBJ_DG);
+  if (currentRaidManager == nullptr || currentRaidManager->getNumberedDiskGroups(&groups) != 0) return all;
   const int number = vdNumber(vd);
+  // "all" names every group with a number: a virtual drive is left out
+  // only when the group carrying it has none.
+  if (all) {
+    ArrayList<DiskGroup*>* every = nullptr;
+    if (currentRaidManager->getDiskGroups(&every) != 0 || every == nullptr) return true;
+    for (std::uint16_t g = 0; g < every->getCount(); ++g) {
+      ArrayList<Array*>* arrays = nullptr;
+      DiskGroup* dg = every->get(g);
+      if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      Array* first = arrays->get(0);
+      if (first != nullptr && first->getVirtualDisks(&vds) == 0 && listContainsVdNumber(vds, number))
+        return RaidManager::diskGroupNumber(groups, dg) >= 0;
+    }
+    return true;
+  }
   const int count = options->countKey(TOKEN_OBJ_DG);
   for (int n = 0; n < count; ++n) {
     const int group = keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
-    if (group < 0 || group >= groups->getCount()) continue;
+    if (group < 0 || group >= groups.getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
-    DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
+    DiskGroup* dg = groups.get(static_cast<std::uint16_t>(group));
     // A group that cannot be read ends no search: the other groups named
     // are still asked.
     if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
@@ -321,18 +334,15 @@ bool RVCliRootCp::isDriveInSelectedDriveGroups(PhysicalDevice* pd, KeyValueLooku
   if (options == nullptr || pd == nullptr) return false;
   std::uint16_t device = 0;
   if (pd->getDeviceId(&device) != 0) return false;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (currentRaidManager == nullptr || currentRaidManager->getDiskGroups(&groups) != 0 ||
-      groups == nullptr) {
-    return false;
-  }
+  ArrayList<DiskGroup*> groups(4);
+  if (currentRaidManager == nullptr || currentRaidManager->getNumberedDiskGroups(&groups) != 0) return false;
   const bool all = firstValueIsAll(*options, TOKEN_OBJ_DG);
-  const int count = all ? groups->getCount() : options->countKey(TOKEN_OBJ_DG);
+  const int count = all ? groups.getCount() : options->countKey(TOKEN_OBJ_DG);
   for (int n = 0; n < count; ++n) {
     const int group = all ? n : keyValueToInt(options->findKey(TOKEN_OBJ_DG, n));
-    if (group < 0 || group >= groups->getCount()) continue;
+    if (group < 0 || group >= groups.getCount()) continue;
     ArrayList<Array*>* arrays = nullptr;
-    DiskGroup* dg = groups->get(static_cast<std::uint16_t>(group));
+    DiskGroup* dg = groups.get(static_cast<std::uint16_t>(group));
     // As for the virtual drives: the other groups are still asked.
     if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
     for (std::uint32_t a = 0; a < arrays->getCount(); ++a) {

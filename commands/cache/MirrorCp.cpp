@@ -65,9 +65,11 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isBreakMirrorSupported(&supported) != 0 ||
       supported != 1)
     return setResult(-1, "Break Mirror feature is not supported");
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
-  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+  // Groups that cannot be read leave the list empty: each number named is
+  // then a group not found.
+  ArrayList<DiskGroup*> groups(4);
+  manager->getNumberedDiskGroups(&groups);
+  const int groupCount = groups.getCount();
 
   const bool join = cmd->getCommandId() == kVerbAdd;
   std::uint8_t mode = 0;
@@ -107,7 +109,7 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     ArrayList<Array*>* arrays = nullptr;
-    DiskGroup* group = groups->get(static_cast<std::uint16_t>(index));
+    DiskGroup* group = groups.get(static_cast<std::uint16_t>(index));
     if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr) return -1;
     if (!join) {
       addRow(index, -1, "Inavlid Operation. Break mirror is an offline operation.");

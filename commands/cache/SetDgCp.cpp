@@ -108,9 +108,11 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return setResult(-1, "Failed to communicate with the Controller.");
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
-  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+  // Groups that cannot be read leave the list empty: each number named is
+  // then a group not found.
+  ArrayList<DiskGroup*> groups(4);
+  manager->getNumberedDiskGroups(&groups);
+  const int groupCount = groups.getCount();
 
   // The targets: every group for "all", else the numbers as typed; a
   // number that is no group index (past 255 too) names no group.
@@ -147,7 +149,7 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     Array* firstArray = nullptr;
-    VirtualDisk* vd = firstVdOf(groups->get(static_cast<std::uint16_t>(index)), &firstArray);
+    VirtualDisk* vd = firstVdOf(groups.get(static_cast<std::uint16_t>(index)), &firstArray);
     if (vd == nullptr) continue;
     // Exclusive spares count for the group they belong to only.
     const bool exclusiveSpares = hasExclusiveSpare(firstArray);

@@ -45,14 +45,16 @@ void SectionOutcome::finish() {
 
 int addTopology(RaidManager* manager, json::Object& response) {
   if (manager == nullptr) return -1;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  const int status = manager->getDiskGroups(&groups);
-  if (status != 0 || groups == nullptr || groups->getCount() == 0) return status;
+  // The groups as the drive-group commands number them, so that a number
+  // shown here names the group it is shown with.
+  ArrayList<DiskGroup*> groups(4);
+  const int status = manager->getNumberedDiskGroups(&groups);
+  if (status != 0 || groups.getCount() == 0) return status;
   json::Array rows;
-  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
-    if (DiskGroup* group = groups->get(i)) group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0);
+  for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
+    if (DiskGroup* group = groups.get(i)) group->showTopology(rows, static_cast<std::uint8_t>(i), 0, 0);
   }
-  response["Drive Groups"] = number(groups->getCount());
+  response["Drive Groups"] = number(groups.getCount());
   response["TOPOLOGY"] = std::move(rows);
   response[json::kLegacyMessage] = text(DiskGroup::getTopologyLegend());
   return status;

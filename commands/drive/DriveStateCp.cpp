@@ -214,12 +214,12 @@ int InsertDrvCp::process(CpController* controller, ParsedObject* parsed) {
   const bool groupValid = drivecmd::keyNumber(command, TOKEN_DG, 0, 0xFF, &group);
   const bool arrayValid = drivecmd::keyNumber(command, TOKEN_ARRAY, 0, 0xFFFF, &array);
   const bool rowValid = drivecmd::keyNumber(command, TOKEN_ROWNUM, 0, 0xFF, &row);
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0 || groups == nullptr || !groupValid || group >= groups->getCount()) {
+  ArrayList<DiskGroup*> groups(4);
+  if (manager->getNumberedDiskGroups(&groups) != 0 || !groupValid || group >= groups.getCount()) {
     return report(-1, "Invalid Drive Group number.\n");
   }
   ArrayList<Array*>* arrays = nullptr;
-  const int arraysStatus = groups->get(static_cast<std::uint16_t>(group))->getArrays(&arrays);
+  const int arraysStatus = groups.get(static_cast<std::uint16_t>(group))->getArrays(&arrays);
   if (arraysStatus != 0 || arrays == nullptr) return arraysStatus != 0 ? arraysStatus : -1;
   if (!arrayValid || array >= arrays->getCount()) return report(-1, "Invalid Array number.\n");
   std::uint16_t arrayRef = 0;

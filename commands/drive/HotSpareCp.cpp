@@ -43,12 +43,12 @@ CommandProcessor* AddHSPCp::create(unsigned short /*controllerType*/) { return n
 CommandProcessor* DeleteHSPCp::create(unsigned short /*controllerType*/) { return new (std::nothrow) DeleteHSPCp; }
 [[gnu::hot]] ArrayList<unsigned short>* DeleteHSPCp::getRegistrationIds() { return idList(TOKEN_CPID_DELETE_HSP_DRIVE); }
 
-// Drive-group numbers are positions in the configuration's drive-group
-// list; a number is taken in its full range.
+// Drive-group numbers are positions in the drive groups as this build
+// numbers them; a number is taken in its full range.
 void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** out) {
   *out = nullptr;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (currentRaidManager->getDiskGroups(&groups) != 0 || groups == nullptr || groups->getCount() == 0) {
+  ArrayList<DiskGroup*> groups(4);
+  if (currentRaidManager->getNumberedDiskGroups(&groups) != 0 || groups.getCount() == 0) {
     report(-1, "No Drive Group found.");
     return;
   }
@@ -62,14 +62,14 @@ void AddHSPCp::collectDedicatedArrays(CmdObject* command, ArrayList<Array*>** ou
   for (int n = 0; n < count; ++n) {
     std::uint32_t number = 0;
     const bool valid = drivecmd::keyNumber(command, TOKEN_ARRAYS, n, 0xFFFFFFFFu, &number);
-    if (!valid || number >= groups->getCount()) {
+    if (!valid || number >= groups.getCount()) {
       delete arrays;
       const KeyValue* item = options.findKey(TOKEN_ARRAYS, n);
       report(-1, "Drive Group " + (valid ? std::to_string(number) : item->getValue()) + " not found.");
       return;
     }
     ArrayList<Array*>* groupArrays = nullptr;
-    DiskGroup* group = groups->get(static_cast<std::uint16_t>(number));
+    DiskGroup* group = groups.get(static_cast<std::uint16_t>(number));
     if (group == nullptr || group->getArrays(&groupArrays) != 0 || groupArrays == nullptr) {
       delete arrays;
       report(-1, drivetext::format("ArrayList not found for Drive Group %u.", number));

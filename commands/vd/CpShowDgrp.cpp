@@ -80,22 +80,13 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
   const bool all = has(options, kKeyAll);
   if ((tervalune && !allGroups) || (tervalune && all)) return setCommandStatus(255, "");
 
-  ArrayList<DiskGroup*>* groups = nullptr;
   ArrayList<DiskGroup*> numbered(4);
   // A controller without drive groups has no list whose numbers a typed
   // group could miss; one whose groups cannot be read is not shown as one
   // without any.
-  const int read = manager->getDiskGroups(&groups);
+  const int read = manager->getNumberedDiskGroups(&numbered);
   if (read != 0) return setCommandStatus(read, "");
-  const bool haveGroups = groups != nullptr && groups->getCount() > 0;
-  if (haveGroups) {
-    for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
-#if QOV_OLDER_BUILD
-      if (groups->get(i) != nullptr && groups->get(i)->holdsNotConfigurableDrive()) continue;
-#endif
-      numbered.add(groups->get(i));
-    }
-  }
+  const bool haveGroups = numbered.getCount() > 0;
   if (tervalune) return showTervaluneDgs(controller);
   if (has(options, kKeyMirror)) return showMirrors(controller, options);
 
@@ -229,17 +220,17 @@ int CpShowDgrp::process(CpController* controller, ParsedObject* command) {
 int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   RaidManager* manager = RaidManager::getInstance(controller->getController());
   if (manager == nullptr) return setCommandStatus(255, "");
-  ArrayList<DiskGroup*>* groups = nullptr;
+  ArrayList<DiskGroup*> groups(4);
   json::Array cacheRows;
   int count = 0;
-  if (manager->getDiskGroups(&groups) == 0 && groups != nullptr) {
-    for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+  if (manager->getNumberedDiskGroups(&groups) == 0) {
+    for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
       ArrayList<Array*>* arrays = nullptr;
-      const int status = groups->get(i)->getArrays(&arrays) & 0xFF;
+      const int status = groups.get(i)->getArrays(&arrays) & 0xFF;
       if (status != 0) return status;
-      VirtualDisk* vd = firstVdOf(groups->get(i));
+      VirtualDisk* vd = firstVdOf(groups.get(i));
       if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
-      groups->get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
+      groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
       ++count;
     }
   }
@@ -275,9 +266,11 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   std::uint8_t supported = 0;
   if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isBreakMirrorSupported(&supported);
   if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0) groups = nullptr;
-  const std::uint16_t groupCount = groups != nullptr ? groups->getCount() : 0;
+  // Groups that cannot be read leave the list empty: each number typed is
+  // then one not found.
+  ArrayList<DiskGroup*> groups(4);
+  manager->getNumberedDiskGroups(&groups);
+  const std::uint16_t groupCount = groups.getCount();
   bool missing = false;
   const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
   if (!allGroups) {
@@ -293,7 +286,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   }
   json::Array mirrorRows;
   for (std::uint16_t j = 0; j < groupCount; ++j) {
-    DiskGroup* group = groups->get(j);
+    DiskGroup* group = groups.get(j);
     std::uint8_t foreign = 0;
     group->hasForeignDrive(&foreign);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;

@@ -55,12 +55,12 @@ int CpShowFreeSpc::setCommandStatus(int status, const std::string& message) {
 }
 
 int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, unsigned dgIndex) {
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0 || groups == nullptr || dgIndex >= groups->getCount() ||
-      groups->get(static_cast<std::uint16_t>(dgIndex)) == nullptr)
+  ArrayList<DiskGroup*> groups(4);
+  if (manager->getNumberedDiskGroups(&groups) != 0 || dgIndex >= groups.getCount() ||
+      groups.get(static_cast<std::uint16_t>(dgIndex)) == nullptr)
     return -1;
   ArrayList<Array*>* arrays = nullptr;
-  if (groups->get(static_cast<std::uint16_t>(dgIndex))->getArrays(&arrays) != 0 || arrays == nullptr ||
+  if (groups.get(static_cast<std::uint16_t>(dgIndex))->getArrays(&arrays) != 0 || arrays == nullptr ||
       arrays->getCount() == 0 || arrays->get(0) == nullptr)
     return -1;
   json::Object row;
@@ -104,9 +104,9 @@ int CpShowFreeSpc::addDgFreeSpaceRows(RaidManager* manager, json::Array& rows, u
 
 int CpShowFreeSpc::addAllFreeSpaceRows(RaidManager* manager, json::Array& rows) {
   int next = 1;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0 || groups == nullptr) return 0;
-  for (unsigned i = 0; i < groups->getCount(); ++i) {
+  ArrayList<DiskGroup*> groups(4);
+  if (manager->getNumberedDiskGroups(&groups) != 0) return 0;
+  for (unsigned i = 0; i < groups.getCount(); ++i) {
     json::Array collected;
     if (addDgFreeSpaceRows(manager, collected, i) > 0) renumber(collected, rows, &next);
   }

@@ -96,8 +96,11 @@ class VdDataQdx : public VdData {
   // The next fetch makes a new information record: read again, or copied
   // from the one last read while nothing since could have changed it.
   void forgetVdInfo();
-  // The drive-group index of a target id (stays as given without a match).
-  int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index);
+  // The number of the drive group holding a target id, as this build
+  // numbers the groups (RaidManager::getNumberedDiskGroups). index stays
+  // as given without a match, and also when the group holding it has no
+  // number, which unnumbered then tells.
+  int findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered);
   // "RW", "R" or "-": the SSD-cache association mode of a target id.
   int getSscModeText(std::uint8_t targetId, char* out3);
   int isScheduledCcOn(std::uint8_t* out);

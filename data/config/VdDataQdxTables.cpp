@@ -55,12 +55,19 @@ const char* accessWord(std::uint8_t access) {
 
 }  // namespace
 
-int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index) {
+int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, bool* unnumbered) {
+  *unnumbered = false;
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
   ArrayList<DiskGroup*>* groups = nullptr;
   int status = manager->getDiskGroups(&groups);
   if (status != 0) return status;
+  ArrayList<DiskGroup*> numbered(4);
+  status = manager->getNumberedDiskGroups(&numbered);
+  if (status != 0) return status;
+  // Every group is searched, numbered or not: a virtual drive in a group
+  // without a number must not take the number another group shows.
+  const DiskGroup* holder = nullptr;
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     ArrayList<Array*>* arrays = nullptr;
     if (groups->get(i) == nullptr || groups->get(i)->getArrays(&arrays) != 0) continue;
@@ -71,10 +78,14 @@ int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index) {
       if (status != 0) return status;
       for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
         const auto* id = dynamic_cast<const VdId*>(vds->get(v)->getId());
-        if (id != nullptr && (id->getTargetId() & 0xFF) == targetId) *index = static_cast<std::uint8_t>(i);
+        if (id != nullptr && (id->getTargetId() & 0xFF) == targetId) holder = groups->get(i);
       }
     }
   }
+  if (holder == nullptr) return 0;
+  const int number = RaidManager::diskGroupNumber(numbered, holder);
+  if (number < 0) *unnumbered = true;
+  else *index = static_cast<std::uint8_t>(number);
   return 0;
 }
 
@@ -108,19 +119,22 @@ int VdDataQdx::buildTableRow(json::Object& row, bool alternative) {
   const std::uint8_t target = targetByte();
   std::uint32_t oem = 0;
   std::uint8_t group = 0;
+  bool unnumbered = false;
   int status = 0;
   char digits[3] = {};
   if (!alternative) {
     status = adapter->getOem(&oem);
     if (status != 0) return status & 0xFF;
-    status = findDriveGroupIndex(target, &group);
+    status = findDriveGroupIndex(target, &group, &unnumbered);
     if (status != 0) return status & 0xFF;
   } else {
-    status = findDriveGroupIndex(target, &group);
+    status = findDriveGroupIndex(target, &group, &unnumbered);
     if (status != 0) return status & 0xFF;
   }
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
+  // A group without a number shows none: "0" would name another group.
+  if (unnumbered) std::snprintf(buffer, sizeof buffer, "-/%d", target);
+  else std::snprintf(buffer, sizeof buffer, "%d/%d", group, target);
   row["DG/VD"] = text(buffer);
   status = getRaidLevelDigits(digits);
   if (status != 0) return status & 0xFF;

@@ -544,10 +544,11 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
   if (manager == nullptr || getAdapter(&adapter) != 0 || fetchPdInfo() != 0) return 255;
   std::uint8_t uneven = 0;
   if (adapter->isUnevenSpanSupported(&uneven) != 0) uneven = 0;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  int status = manager->getDiskGroups(&groups);
+  // Positions count the groups as this build numbers them.
+  ArrayList<DiskGroup*> numbered(4);
+  int status = manager->getNumberedDiskGroups(&numbered);
   if (status != 0) return static_cast<std::uint8_t>(status);
-  if (groups == nullptr) return 255;
+  ArrayList<DiskGroup*>* groups = &numbered;
   std::uint8_t exactFlag = 1;
   std::uint16_t vdDriveCount = 0;
   std::uint8_t raidLevel = 0;
@@ -555,14 +556,7 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
   std::uint16_t j = 0;
   std::uint16_t k = 0;
   bool found = false;
-  std::uint16_t uncounted = 0;
   for (i = 0; i < groups->getCount() && !found; ++i) {
-#if QOV_OLDER_BUILD
-    if (groups->get(i) != nullptr && groups->get(i)->holdsNotConfigurableDrive()) {
-      ++uncounted;
-      continue;
-    }
-#endif
     ArrayList<Array*>* arrays = nullptr;
     status = groups->get(i)->getArrays(&arrays);
     if (status != 0) return static_cast<std::uint8_t>(status);
@@ -596,7 +590,7 @@ std::uint8_t PdDataQdx::findDrivePosition(std::uint8_t* driveGroup, std::uint8_t
     }
     if (found) break;
   }
-  *driveGroup = static_cast<std::uint8_t>(i - uncounted);
+  *driveGroup = static_cast<std::uint8_t>(i);
   if (exactFlag == 1) {
     *span = static_cast<std::uint8_t>(j);
     *arm = static_cast<std::uint8_t>(k);

@@ -145,9 +145,9 @@ int PdDataQdx::getDedicatedSpareGroups(ArrayList<std::uint8_t>* out) {
   QdxConfig* config = nullptr;
   int status = cache->readConfig(&config, 0);
   if (status != 0) return static_cast<std::uint8_t>(status);
-  ArrayList<DiskGroup*>* groups = nullptr;
-  status = manager->getDiskGroups(&groups);
-  if (status != 0 || groups == nullptr) return static_cast<std::uint8_t>(status != 0 ? status : -1);
+  ArrayList<DiskGroup*> groups(4);
+  status = manager->getNumberedDiskGroups(&groups);
+  if (status != 0) return static_cast<std::uint8_t>(status);
   status = fetchPdInfo();
   if (status != 0) return static_cast<std::uint8_t>(status);
 
@@ -161,9 +161,9 @@ int PdDataQdx::getDedicatedSpareGroups(ArrayList<std::uint8_t>* out) {
   }
   if (served.getCount() == 0) return 0;
 
-  for (std::uint16_t k = 0; k < groups->getCount(); ++k) {
+  for (std::uint16_t k = 0; k < groups.getCount(); ++k) {
     ArrayList<Array*>* arrays = nullptr;
-    status = groups->get(k)->getArrays(&arrays);
+    status = groups.get(k)->getArrays(&arrays);
     if (status != 0 || arrays == nullptr) return static_cast<std::uint8_t>(status != 0 ? status : -1);
     bool qualifies = true;
     for (std::uint16_t a = 0; a < arrays->getCount() && qualifies; ++a) {

@@ -268,6 +268,30 @@ int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
   return 0;
 }
 
+int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out) {
+  if (out == nullptr) return -1;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  const int status = getDiskGroups(&groups);
+  if (status != 0) return status;
+  if (groups == nullptr) return -1;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    DiskGroup* group = groups->get(i);
+#if QOV_OLDER_BUILD
+    if (group != nullptr && group->holdsNotConfigurableDrive()) continue;
+#endif
+    out->add(group);
+  }
+  return 0;
+}
+
+int RaidManager::diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group) {
+  if (group == nullptr) return -1;
+  for (std::uint16_t i = 0; i < numbered.getCount(); ++i) {
+    if (numbered.get(i) == group) return i;
+  }
+  return -1;
+}
+
 int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {
   if (id == nullptr) return -1;
   if (config_ != nullptr && config_->getVirtualDisks() != nullptr) {

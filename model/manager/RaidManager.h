@@ -109,6 +109,16 @@ class RaidManager {
   virtual int getRawConfig(QdxConfig** out) = 0;
   virtual int getEnclosureSummary(void** out) = 0;
 
+  // The drive groups in the order this build numbers them: drive group n,
+  // wherever a command takes or shows a group number, is entry n of out
+  // (appended). quendixkl gives no number to a group holding a drive the
+  // firmware takes into no configuration (an emulated drive's group);
+  // quendix numbers every group. Returns the status of the group list's
+  // read, with nothing appended when it fails.
+  int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
+  // The number of group in such a list; -1 when it has none.
+  static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
+
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
   int clearConfig(std::uint8_t force);
