@@ -24,32 +24,43 @@ namespace {
 
 constexpr unsigned short kCpidSetDgProperty = TOKEN_CPID_SET_DG_PROPERTY;
 
-// The first virtual drive of the group's first array and that array;
-// null when the group has none.
-VirtualDisk* firstVdOf(DiskGroup* group, Array** firstArray) {
+// The first virtual drive of the group's first array and that array, in
+// *vd and *firstArray (*vd null when the group has none); the status of a
+// read that fails.
+int firstVdOf(DiskGroup* group, Array** firstArray, VirtualDisk** vd) {
+  *vd = nullptr;
+  if (group == nullptr) return -1;
   ArrayList<Array*>* arrays = nullptr;
-  if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0 ||
-      arrays->get(0) == nullptr)
-    return nullptr;
+  if (int status = group->getArrays(&arrays)) return status;
+  if (arrays == nullptr || arrays->getCount() == 0 || arrays->get(0) == nullptr) return 0;
   ArrayList<VirtualDisk*>* vds = nullptr;
-  if (arrays->get(0)->getVirtualDisks(&vds) != 0 || vds == nullptr || vds->getCount() == 0) return nullptr;
+  if (int status = arrays->get(0)->getVirtualDisks(&vds)) return status;
+  if (vds == nullptr || vds->getCount() == 0) return 0;
   *firstArray = arrays->get(0);
-  return vds->get(0);
+  *vd = vds->get(0);
+  return 0;
 }
 
-// A dedicated spare of the array kept for its enclosure only.
-bool hasExclusiveSpare(Array* array) {
+// Whether the array has a dedicated spare kept for its enclosure only, in
+// *out; the status of a read that fails (the transport mode depends on it).
+int hasExclusiveSpare(Array* array, bool* out) {
+  *out = false;
   ArrayList<Spare*>* spares = nullptr;
-  array->getDedicatedSpares(&spares);
+  if (int status = array->getDedicatedSpares(&spares)) return status;
   for (std::uint16_t i = 0; spares != nullptr && i < spares->getCount(); ++i) {
     Spare* spare = spares->get(i);
+    if (spare == nullptr) continue;
     PhysicalDevice* drive = nullptr;
+    if (int status = spare->getPhysicalDevice(&drive)) return status;
+    if (drive == nullptr) continue;
     std::uint8_t affinity = 0;
-    if (spare != nullptr && spare->getPhysicalDevice(&drive) == 0 && drive != nullptr &&
-        spare->hasEnclosureAffinity(&affinity) == 0 && affinity != 0)
-      return true;
+    if (int status = spare->hasEnclosureAffinity(&affinity)) return status;
+    if (affinity != 0) {
+      *out = true;
+      return 0;
+    }
   }
-  return false;
+  return 0;
 }
 
 std::string failureText(int status, const char* fallback) {
@@ -108,10 +119,10 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr)
     return setResult(-1, "Failed to communicate with the Controller.");
-  // Groups that cannot be read leave the list empty: each number named is
-  // then a group not found.
+  // Groups that cannot be read are no controller without groups: nothing
+  // is set, and the read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
-  manager->getNumberedDiskGroups(&groups);
+  if (int status = manager->getNumberedDiskGroups(&groups)) return setResult(status, "Failed to read the drive groups");
   const int groupCount = groups.getCount();
 
   // The targets: every group for "all", else the numbers as typed; a
@@ -149,10 +160,13 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
       continue;
     }
     Array* firstArray = nullptr;
-    VirtualDisk* vd = firstVdOf(groups.get(static_cast<std::uint16_t>(index)), &firstArray);
+    VirtualDisk* vd = nullptr;
+    if (int status = firstVdOf(groups.get(static_cast<std::uint16_t>(index)), &firstArray, &vd)) {
+      addRow(index, "Property", "-", status, failureText(status, "Failed to read the drive group"));
+      statusText.clear();
+      continue;
+    }
     if (vd == nullptr) continue;
-    // Exclusive spares count for the group they belong to only.
-    const bool exclusiveSpares = hasExclusiveSpare(firstArray);
 
     if (security == kValueOn) {
       const int status = vd->makeSecure();
@@ -190,8 +204,13 @@ int SetDgCp::process(CpController* controller, ParsedObject* command) {
       if (adapter->isDriveGroupTransportSupported() == 0) {
         addRow(index, "Transport", "-", -1, "Transport of Disk group is not Supported");
       } else if (transport == kValueOn) {
+        // Exclusive spares count for the group they belong to only.
+        bool exclusiveSpares = false;
+        const int spareRead = hasExclusiveSpare(firstArray, &exclusiveSpares);
         const int mode = transportMode(exclusiveOption, sharedOption, exclusiveSpares);
-        if (mode < 0) {
+        if (spareRead != 0) {
+          addRow(index, "Transport", "ON", spareRead, failureText(spareRead, "Failed to read the hot spares"));
+        } else if (mode < 0) {
           addRow(index, "Transport", "ON", -1, "Invalid option given, Exclusive hotspares present.");
         } else {
           const int status = vd->setTransportReady(static_cast<std::uint8_t>(mode));

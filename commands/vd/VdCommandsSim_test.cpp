@@ -1,6 +1,6 @@
-// The drive-group show on the simulated default system, run through the
-// root processor as quendix runs it: the numbers the drive groups are
-// shown under when one of them cannot be read.
+// The drive-group show and settings on the simulated default system, run
+// through the root processor as quendix runs them: the numbers the drive
+// groups are shown and set under when one of them cannot be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "cli/framework/RVCliRootCp.h"
 #include "cli/services/ReportOutput.h"
 #include "cli/services/ServicesTestSupport.h"
+#include "commands/cache/SetDgCp.h"
 #include "commands/vd/CpShowDgrp.h"
 #include "model/element/DiskGroup.h"
 #include "model/element/RaidElementData.h"
@@ -40,6 +41,8 @@ class DriveGroupShowTest : public RaidModelTest {
     static const bool registered = [] {
       CpSubFactory::getInstance()->registerCreator(
           TOKEN_CPID_SHOW_DG, makeFunctor(static_cast<CpCreator*>(nullptr), &CpShowDgrp::create));
+      CpSubFactory::getInstance()->registerCreator(
+          TOKEN_CPID_SET_DG_PROPERTY, makeFunctor(static_cast<CpCreator*>(nullptr), &SetDgCp::create));
       return true;
     }();
     (void)registered;
@@ -68,15 +71,27 @@ class DriveGroupShowTest : public RaidModelTest {
   // The show of the given drive groups (kAllGroups for /dall), with "all"
   // when asked; the printed document and the status in *status.
   ordered_json show(std::initializer_list<int> numbers, bool all, int* status) {
+    return run(TOKEN_SHOW, TOKEN_CPID_SHOW_DG, numbers, all ? TOKEN_ALL : 0, "", status);
+  }
+
+  // The given drive groups' transport setting cleared.
+  ordered_json clearTransport(std::initializer_list<int> numbers, int* status) {
+    return run(TOKEN_SET, TOKEN_CPID_SET_DG_PROPERTY, numbers, TOKEN_TRANSPORT, std::to_string(TOKEN_OFF), status);
+  }
+
+  // The command of the given verb and processor on the drive groups, with
+  // one option (none when 0).
+  ordered_json run(int verb, int cpid, std::initializer_list<int> numbers, int option, const std::string& value,
+                   int* status) {
     auto* command = new CmdObject;
-    command->setCommandId(TOKEN_SHOW);
-    command->setCpid(TOKEN_CPID_SHOW_DG);
+    command->setCommandId(static_cast<unsigned short>(verb));
+    command->setCpid(static_cast<unsigned short>(cpid));
     command->setObjectSyntax(1);
     for (int n : numbers) {
       command->getKeyValues()->push_back(
           makeKeyValue(TOKEN_OBJ_DG, std::to_string(n == kAllGroups ? TOKEN_OBJ_ALL : n)));
     }
-    if (all) command->getKeyValues()->push_back(makeKeyValue(TOKEN_ALL, ""));
+    if (option != 0) command->getKeyValues()->push_back(makeKeyValue(static_cast<unsigned short>(option), value));
     CpController cp(mgmt(), command);
     RVCliRootCp root;
     setOutputMode(kOutputModeJson);
@@ -178,6 +193,24 @@ TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadHidesNoOtherGroupsDrives) {
   const ordered_json namedData = responseData(named);
   EXPECT_EQ(column(namedData, "DG Drive LIST", "EID:Slt"), (std::vector<std::string>{"252:0", "252:1"}));
   EXPECT_EQ(column(namedData, "VD LIST", "DG/VD"), (std::vector<std::string>{"1/0"}));
+}
+
+// A setting of every group names the unreadable one under its number with
+// a failed row (it was passed over without one) and goes on to the others,
+// under their own numbers (this controller cannot transport a group, which
+// each row says); the command fails.
+TEST_F(DriveGroupShowTest, AGroupThatCannotBeReadIsASettingsFailureUnderItsNumber) {
+  int status = 0;
+  const ordered_json document = clearTransport({kAllGroups}, &status);
+  EXPECT_NE(status, 0);
+  const ordered_json summary = document.value("Command Status", ordered_json::object());
+  EXPECT_EQ(summary.value("Status", std::string()), "Failure");
+  std::vector<std::string> rows;
+  for (const auto& row : summary.value("Detailed Status", ordered_json::array()))
+    rows.push_back(row.value("DG", ordered_json()).dump() + " " + row.value("Status", std::string()) + " " +
+                   row.value("Description", std::string()));
+  EXPECT_EQ(rows, (std::vector<std::string>{"0 Failed Failed to read the drive group", "1 Failed Transport of Disk group is not Supported",
+                                            "2 Failed Transport of Disk group is not Supported"}));
 }
 
 }  // namespace
