@@ -174,8 +174,10 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   if (manager == nullptr) return -1;
   Adapter* adapter = nullptr;
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr) return -1;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  if (manager->getDiskGroups(&groups) != 0) return -1;
+  // The groups as this build numbers them, so that the count agrees with
+  // the drive-group list.
+  ArrayList<DiskGroup*> numbered(4);
+  if (int status = manager->getNumberedDiskGroups(&numbered)) return status;
 
   row["Ctl"] = number(static_cast<std::uint8_t>(ctrl->getControllerId()->getIndex()));
   std::string product;
@@ -187,13 +189,13 @@ int ShowSystemCp::fillRaidControllerRow(CpController* controller, json::Object& 
   std::uint16_t drives = 0;
   if (int status = adapter->getPdDiskPresentCount(&drives)) return status;
   row["PDs"] = number(drives);
-  const int groupCount = groups != nullptr ? groups->getCount() : 0;
+  const int groupCount = numbered.getCount();
   row["DGs"] = number(groupCount);
   int notOptimal = 0;
   for (int i = 0; i < groupCount; ++i) {
     std::uint8_t optimal = 0;
     // A drive group whose state cannot be read is not counted as optimal.
-    if (groups->get(static_cast<std::uint16_t>(i))->isOptimal(&optimal) != 0 || optimal == 0) ++notOptimal;
+    if (numbered.get(static_cast<std::uint16_t>(i))->isOptimal(&optimal) != 0 || optimal == 0) ++notOptimal;
   }
   row["DNOpt"] = number(notOptimal);
   std::uint16_t vds = 0;
