@@ -148,7 +148,7 @@ json valueToJson(const Bytes &b, const QzParamRow *row) {
     if (clean) return std::string(b.begin(), b.begin() + static_cast<long>(end));
   }
   if (row && row->size && row->size <= 8 && b.size() == row->size) return littleEndian(b);
-  return json{{"hex", toHex(b.data(), b.size())}};
+  return bytesValue(b.data(), b.size());
 }
 
 // One stored parameter: `key` names it (an alias or "0x403/21").
@@ -548,8 +548,8 @@ void readController(const json &j, QzController *c) {
     x.byte11 = numOf<uint8_t>(e, "second-family controller event", "byte11", 0);
     x.byte12 = numOf<uint8_t>(e, "second-family controller event", "byte12", 0);
     x.byte13 = numOf<uint8_t>(e, "second-family controller event", "byte13", 0);
-    x.param = str(e, "param", "");
-    x.description = str(e, "description", "");
+    x.param = keptText(e, "param", "");
+    x.description = keptText(e, "description", "");
     c->events.events.push_back(std::move(x));
   }
   c->events.nextSequence = numOf<uint32_t>(ev, "second-family controller events", "nextSequence",
@@ -648,8 +648,9 @@ json writeController(const QzController &c) {
     if (e.byte11) x["byte11"] = e.byte11;
     if (e.byte12) x["byte12"] = e.byte12;
     if (e.byte13) x["byte13"] = e.byte13;
-    if (!e.param.empty()) x["param"] = e.param;
-    if (!e.description.empty()) x["description"] = e.description;
+    // The host posts these texts: any bytes.
+    if (!e.param.empty()) x["param"] = textValue(e.param);
+    if (!e.description.empty()) x["description"] = textValue(e.description);
     ev["log"].push_back(x);
   }
   j["events"] = ev;
