@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/hwsim/QzParams.h"
+#include "platform/hwsim/QzScsi.h"
 #include "platform/hwsim/StateJson.h"
 
 namespace hwsim {
@@ -994,8 +995,21 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
       if (!e.lun) positions.insert(e.position);
     }
     for (const QzEnclosure &e : c.enclosures) {
-      if (!positions.count(e.position))
-        return refuse(error, where + "enclosure " + std::to_string(e.position) + ": no sub-enclosure on LUN 0");
+      const std::string enclosure = where + "enclosure " + std::to_string(e.position) + ": ";
+      if (!positions.count(e.position)) return refuse(error, enclosure + "no sub-enclosure on LUN 0");
+      // The counts of the configuration page and buffer are bytes, as is
+      // the help text page's length field a 16-bit one.
+      for (const ElementKind &k : kElementKinds)
+        if ((e.*k.list).size() > 255)
+          return refuse(error, enclosure + std::to_string((e.*k.list).size()) + " " + k.key +
+                                   ", an enclosure counts at most 255 of a kind");
+      if (e.ses && e.helpText.size() > 0xFFFF)
+        return refuse(error, enclosure + "a help text of " + std::to_string(e.helpText.size()) +
+                                 " bytes, its page holds at most 65535");
+      if (e.ses) {
+        const std::string why = qzSesPagesFault(c, e);
+        if (!why.empty()) return refuse(error, enclosure + why);
+      }
       for (const QzSep &sep : e.seps)
         if (sep.lun != 0 && subs.count({e.position, sep.lun}))
           return refuse(error, where + "enclosure " + std::to_string(e.position) + ": a processor on LUN " +

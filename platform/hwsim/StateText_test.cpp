@@ -733,6 +733,14 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/enclosures/0/sasAddress", -1, "enclosure sasAddress" + u64},
       {"/controllers/0/enclosures/0/expanderSasAddress", -1, "enclosure expanderSasAddress" + u64},
       {"/controllers/0/enclosures/0/cabledTo", 65536, "enclosure cabledTo must be 0 to 65535"},
+      // An enclosure's counts of elements of a type are bytes of its SES pages.
+      {"/controllers/0/enclosures/0/extraElements",
+       json::array({{{"type", 0x80}, {"elements", json(std::vector<json>(255, json::object()))}}}), ""},
+      {"/controllers/0/enclosures/0/extraElements",
+       json::array({{{"type", 0x80}, {"elements", json(std::vector<json>(256, json::object()))}}}),
+       "extraElements: at most 255 elements of a type"},
+      {"/controllers/0/enclosures/0/powerSupplies", 255, ""},
+      {"/controllers/0/enclosures/0/powerSupplies", 256, "enclosure powerSupplies must be 0 to 255"},
       {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 15}}}), ""},
       {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 16 + 1}}}),
        "powerSupplyElements code must be 0 to 15"},
@@ -885,7 +893,7 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
        "download pendingActivation must be true or false"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump().substr(0, 300));
     json f = json::parse(defaultFixture());
     f[json::json_pointer(c.path)] = c.value;
     const std::string text = f.dump();
