@@ -49,7 +49,11 @@
 // A step runs quendix or moves the simulated clock:
 //   "args":     ["/call", "show", "J"]          the program's arguments;
 //                                                ${WORK} is the work directory,
-//                                                ${STATE} the state file
+//                                                ${STATE} the state file;
+//                                                {"hex": "..."} for bytes that
+//                                                are no UTF-8 (so too a line
+//                                                of "stdout", "stdin" ... or a
+//                                                piece of "stdoutContains")
 //   "program":  "qov-sim"                        run the simulator's tool
 //                                                (or another program of the
 //                                                build: "tessmar3" ...)
@@ -408,22 +412,29 @@ RunResult runQuendix(const std::vector<std::string>& args, const fs::path& dir, 
   return run;
 }
 
-std::string joinLines(const json& lines) {
-  if (lines.is_string()) return lines.get<std::string>();
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i].get<std::string>();
-  }
-  return text;
-}
-
 std::string fromHex(const std::string& hex) {
   std::string bytes;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
     bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return bytes;
+}
+
+// A text of the case: a JSON text, or {"hex": "fffe"} for bytes that are no
+// UTF-8 (an argument, an output line).
+std::string bytesOf(const json& text) {
+  if (text.is_object()) return fromHex(text.at("hex").get<std::string>());
+  return text.get<std::string>();
+}
+
+std::string joinLines(const json& lines) {
+  if (!lines.is_array()) return bytesOf(lines);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += bytesOf(lines[i]);
+  }
+  return text;
 }
 
 // A state file text from its pieces: texts, and {"repeat": text, "times": n}.
@@ -711,7 +722,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
     }
 
     std::vector<std::string> args;
-    for (const json& arg : step["args"]) args.push_back(substitute(arg.get<std::string>(), work_));
+    for (const json& arg : step["args"]) args.push_back(substitute(bytesOf(arg), work_));
     std::string input;
     if (step.contains("stdin")) input = joinLines(step["stdin"]);
     const bool unprivileged = step.value("unprivileged", false);
@@ -735,7 +746,7 @@ class EndToEnd : public ::testing::TestWithParam<fs::path> {
       EXPECT_EQ(run.out, joinLines(step["stdout"]));
     }
     for (const json& piece : step.value("stdoutContains", json::array())) {
-      EXPECT_NE(run.out.find(piece.get<std::string>()), std::string::npos) << piece;
+      EXPECT_NE(run.out.find(bytesOf(piece)), std::string::npos) << piece;
     }
     for (const json& piece : step.value("stdoutLacks", json::array())) {
       EXPECT_EQ(run.out.find(piece.get<std::string>()), std::string::npos) << piece;

@@ -12,6 +12,7 @@
 #include "platform/hwsim/DriveFaults.h"
 #include "platform/hwsim/EventCatalogue.h"
 #include "platform/hwsim/FwCore.h"
+#include "platform/hwsim/SesEnclosure.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
 
@@ -178,6 +179,26 @@ TEST_F(DriveFaultsTest, ADriveWhoseRowWasTakenComesBackUnconfigured) {
   EXPECT_EQ(stateOf(10), kQdxPdUnconfiguredGood);
 }
 
+// Further SES element types of an enclosure: `full` types of 255 elements
+// and one of `last`, with codes none of the standard types has.
+std::vector<SimSesExtra> sesExtras(size_t full, size_t last) {
+  std::vector<SimSesExtra> extras;
+  uint8_t type = 0x10;
+  for (size_t i = 0; i <= full; ++i)
+    extras.push_back(SimSesExtra{type++, std::vector<SesElement>(i < full ? 255 : last)});
+  return extras;
+}
+
+// Every element type no standard one has, once (with the six standard
+// ones, the 255 types a configuration page lists).
+std::vector<SimSesExtra> everySesType() {
+  std::vector<SimSesExtra> extras;
+  for (unsigned type = 0; type < 256; ++type)
+    if (type != 1 && type != 2 && type != 3 && type != 4 && type != 6 && type != 7 && type != 0x0E)
+      extras.push_back(SimSesExtra{static_cast<uint8_t>(type), {}});
+  return extras;
+}
+
 TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
   struct Case {
     const char *what;
@@ -185,6 +206,21 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
     const char *error;
   };
   const Case cases[] = {
+      // SES pages the enclosure services could not build whole: the
+      // standard types of enclosure 252 take 112 bytes of its status page,
+      // 63 further types of 255 elements and one of 228 four bytes more
+      // than its 16-bit length field tells.
+      {"an SES page past its length field", [](SimController &c) { c.enclosures[0].extras = sesExtras(63, 228); },
+       "controller 0: enclosure 252: a page of 65540 bytes, a page holds at most 65539"},
+      {"an SES element type twice",
+       [](SimController &c) {
+         c.enclosures[0].extras = everySesType();
+         c.enclosures[0].extras.push_back(SimSesExtra{0x80, {}});
+       },
+       "controller 0: enclosure 252: element type 0x80 is listed twice"},
+      {"a standard SES element type among the further ones",
+       [](SimController &c) { c.enclosures[0].extras = {SimSesExtra{0x02, std::vector<SesElement>(1)}}; },
+       "controller 0: enclosure 252: element type 0x02 is listed among the standard ones"},
       {"failed member of an optimal virtual drive", [](SimController &c) { findDrive(c, 9)->state = kQdxPdFailed; },
        "controller 0: virtual drive 0 is OPTIMAL(3) while its drive 9 is FAILED(11)"},
       {"missing row of an optimal virtual drive",
@@ -268,6 +304,27 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
     EXPECT_FALSE(reloads(&error_)) << k.what;
     EXPECT_EQ(error_, k.error) << k.what;
   }
+  // SES pages at their limits: the longest page its length field tells,
+  // and all 255 types.
+  // Their pages are built whole: each length field tells the page's size.
+  auto length = [](const Bytes &page) { return page.size() < 4 ? 0u : 4u + (page[2] << 8 | page[3]); };
+  SetUp();
+  c().enclosures[0].extras = sesExtras(63, 227);
+  EXPECT_TRUE(reloads(&error_)) << error_;
+  for (uint8_t code : {0x02, 0x05}) {
+    Bytes page;
+    ASSERT_TRUE(sesReadPage(c(), c().enclosures[0], code, &page));
+    EXPECT_EQ(page.size(), 65536u) << int{code};
+    EXPECT_EQ(length(page), page.size()) << int{code};
+  }
+  SetUp();
+  c().enclosures[0].extras = everySesType();
+  EXPECT_TRUE(reloads(&error_)) << error_;
+  Bytes configuration;
+  ASSERT_TRUE(sesReadPage(c(), c().enclosures[0], 0x01, &configuration));
+  ASSERT_GT(configuration.size(), 10u);
+  EXPECT_EQ(configuration[10], 255);  // types listed
+  EXPECT_EQ(length(configuration), configuration.size());
   // A member offline or rebuilding under an optimal virtual drive is the
   // firmware's business of the moment, not a contradiction.
   SetUp();

@@ -127,6 +127,16 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
       {"handle in the volumes' range", [](json &s) { s["adapters"][0]["drives"][4]["deviceId"] = 510; },
        "adapter 0: drive 510: handle 510 outside 9 to 509"},
       {"host twice", [](json &s) { s["adapters"][2]["hostNo"] = 2; }, "adapter 2: SCSI host 2 is used twice"},
+      // 64 further SES element types of 255 elements: the status page of
+      // enclosure 20 would be longer than its length field tells.
+      {"SES page past its length field",
+       [](json &s) {
+         json extras = json::array();
+         for (unsigned type = 0x10; type < 0x10 + 64; ++type)
+           extras.push_back({{"type", type}, {"elements", json(std::vector<json>(255, json::object()))}});
+         s["adapters"][0]["enclosures"][0]["extraElements"] = extras;
+       },
+       "adapter 0: enclosure 20: a page of 65644 bytes, a page holds at most 65539"},
       {"slot above 255", [](json &s) { s["adapters"][0]["pci"]["slot"] = 256; },
        "adapter pci slot must be 0 to 255"},
       // The faults of the adapters' partition layouts name the disk.

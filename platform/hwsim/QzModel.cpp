@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/hwsim/QzParams.h"
+#include "platform/hwsim/QzScsi.h"
 #include "platform/hwsim/StateJson.h"
 
 namespace hwsim {
@@ -148,7 +149,7 @@ json valueToJson(const Bytes &b, const QzParamRow *row) {
     if (clean) return std::string(b.begin(), b.begin() + static_cast<long>(end));
   }
   if (row && row->size && row->size <= 8 && b.size() == row->size) return littleEndian(b);
-  return json{{"hex", toHex(b.data(), b.size())}};
+  return bytesValue(b.data(), b.size());
 }
 
 // One stored parameter: `key` names it (an alias or "0x403/21").
@@ -548,8 +549,8 @@ void readController(const json &j, QzController *c) {
     x.byte11 = numOf<uint8_t>(e, "second-family controller event", "byte11", 0);
     x.byte12 = numOf<uint8_t>(e, "second-family controller event", "byte12", 0);
     x.byte13 = numOf<uint8_t>(e, "second-family controller event", "byte13", 0);
-    x.param = str(e, "param", "");
-    x.description = str(e, "description", "");
+    x.param = keptText(e, "param", "");
+    x.description = keptText(e, "description", "");
     c->events.events.push_back(std::move(x));
   }
   c->events.nextSequence = numOf<uint32_t>(ev, "second-family controller events", "nextSequence",
@@ -648,8 +649,9 @@ json writeController(const QzController &c) {
     if (e.byte11) x["byte11"] = e.byte11;
     if (e.byte12) x["byte12"] = e.byte12;
     if (e.byte13) x["byte13"] = e.byte13;
-    if (!e.param.empty()) x["param"] = e.param;
-    if (!e.description.empty()) x["description"] = e.description;
+    // The host posts these texts: any bytes.
+    if (!e.param.empty()) x["param"] = textValue(e.param);
+    if (!e.description.empty()) x["description"] = textValue(e.description);
     ev["log"].push_back(x);
   }
   j["events"] = ev;
@@ -993,8 +995,21 @@ bool qzValidate(const std::vector<QzController> &list, const std::vector<uint16_
       if (!e.lun) positions.insert(e.position);
     }
     for (const QzEnclosure &e : c.enclosures) {
-      if (!positions.count(e.position))
-        return refuse(error, where + "enclosure " + std::to_string(e.position) + ": no sub-enclosure on LUN 0");
+      const std::string enclosure = where + "enclosure " + std::to_string(e.position) + ": ";
+      if (!positions.count(e.position)) return refuse(error, enclosure + "no sub-enclosure on LUN 0");
+      // The counts of the configuration page and buffer are bytes, as is
+      // the help text page's length field a 16-bit one.
+      for (const ElementKind &k : kElementKinds)
+        if ((e.*k.list).size() > 255)
+          return refuse(error, enclosure + std::to_string((e.*k.list).size()) + " " + k.key +
+                                   ", an enclosure counts at most 255 of a kind");
+      if (e.ses && e.helpText.size() > 0xFFFF)
+        return refuse(error, enclosure + "a help text of " + std::to_string(e.helpText.size()) +
+                                 " bytes, its page holds at most 65535");
+      if (e.ses) {
+        const std::string why = qzSesPagesFault(c, e);
+        if (!why.empty()) return refuse(error, enclosure + why);
+      }
       for (const QzSep &sep : e.seps)
         if (sep.lun != 0 && subs.count({e.position, sep.lun}))
           return refuse(error, where + "enclosure " + std::to_string(e.position) + ": a processor on LUN " +

@@ -220,6 +220,14 @@ SesView sesView(const QzController &c, const QzEnclosure &e) {
   return v;
 }
 
+}  // namespace
+
+std::string qzSesPagesFault(const QzController &c, const QzEnclosure &e) {
+  return sesPagesFault(sesView(c, e).controller.enclosures[0]);
+}
+
+namespace {
+
 void keepSes(const SesView &v, QzEnclosure *e) {
   const SimEnclosure &s = v.controller.enclosures[0];
   auto convert = [](const std::vector<SesElement> &from, std::vector<QzElement> *to) {

@@ -27,6 +27,10 @@ struct QzScsiAnswer {
 void qzScsiCommand(SimSystemState &sys, QzController &c, uint8_t unit, uint8_t lun, const uint8_t *cdb,
                    Bytes *data, QzScsiAnswer *a);
 
+// Why the SES pages of an enclosure (as the simulator's enclosure services
+// see it) cannot be built whole; empty when they can.
+std::string qzSesPagesFault(const QzController &c, const QzEnclosure &e);
+
 // A SCSI command the controller passes to the drive on a port (the drive
 // pass-through of generations 8 and 10): TEST UNIT READY, INQUIRY (the
 // standard data and VPD pages 0x00 and 0x80), READ CAPACITY (10) and (16),

@@ -149,6 +149,15 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(with(enclosed, "/enclosures/1", {{"position", 0}, {"lun", 1}, {"slots", 3}}), "/drives/1/slot", 5)}),
        "drive on port 1: no slot 5 in enclosure 0 (it has 5)"},
       {json::array({with(enclosed, "/drives/1/slot", 0)}), "drive on port 1: slot 0 of enclosure 0 holds the drive on port 0 already"},
+      // Counts of an enclosure's elements are bytes of its SES and SAF-TE
+      // pages, the help text page's length 16 bits.
+      {json::array({with(enclosed, "/enclosures/0/fans", json(std::vector<json>(256, json::object())))}),
+       "enclosure 0: 256 fans, an enclosure counts at most 255 of a kind"},
+      {json::array({with(with(enclosed, "/enclosures/0/protocol", "safte"), "/enclosures/0/tempSensors",
+                         json(std::vector<json>(300, json::object())))}),
+       "enclosure 0: 300 tempSensors, an enclosure counts at most 255 of a kind"},
+      {json::array({with(enclosed, "/enclosures/0/helpText", std::string(65536, 'h'))}),
+       "enclosure 0: a help text of 65536 bytes, its page holds at most 65535"},
       {json::array({with(b0, "/id", 16)}), "controller ids run from 0 to 15"},
       {json::array({b0, with(b0, "/node/major", 246)}), "the id is used twice"},
       {json::array({b0, with(with(b0, "/id", 1), "/node/major", 246)}), "node qzavm0 is used twice"},
@@ -201,6 +210,8 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
   // an enclosure's sub-enclosures or in an enclosure the controller does not
   // manage.
   for (const json &fine : {enclosed,
+                           with(with(enclosed, "/enclosures/0/fans", json(std::vector<json>(255, json::object()))),
+                                "/enclosures/0/helpText", std::string(65535, 'h')),
                            with(with(enclosed, "/enclosures/1", {{"position", 0}, {"lun", 1}, {"slots", 3}}), "/drives/1/slot", 4),
                            with(with(enclosed, "/drives/1/enclosure", 3), "/drives/1/slot", 0)}) {
     std::string error;

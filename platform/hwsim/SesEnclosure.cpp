@@ -1,6 +1,7 @@
 #include "platform/hwsim/SesEnclosure.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -231,6 +232,41 @@ Bytes additionalStatusPage(const SimController &c, const SimEnclosure &e) {
 }
 
 }  // namespace
+
+std::string sesPagesFault(const SimEnclosure &e) {
+  for (size_t i = 0; i < e.extras.size(); ++i) {
+    const uint8_t type = e.extras[i].type;
+    bool twice = false;
+    for (size_t k = 0; k < i; ++k) twice = twice || e.extras[k].type == type;
+    if (standardType(type) || type == kSesEnclosure || twice) {
+      char b[96];
+      std::snprintf(b, sizeof b, "element type 0x%02X is listed %s", type, twice ? "twice" : "among the standard ones");
+      return b;
+    }
+  }
+  const std::vector<PageType> types = pageTypes(e);
+  if (types.size() > 255)
+    return std::to_string(types.size()) + " element types, a configuration page lists at most 255";
+  // The status and threshold pages: 8 bytes of header, then per type an
+  // overall element and the individual ones; the configuration page: 8 bytes
+  // of header, the enclosure descriptor and per type a header and its text.
+  size_t elements = 8, configuration = 48;
+  for (const PageType &t : types) {
+    const size_t n = countOf(e, t.type);
+    if (n > 255) {
+      char b[96];
+      std::snprintf(b, sizeof b, "%zu elements of type 0x%02X, a type lists at most 255", n, t.code);
+      return b;
+    }
+    elements += 4 * (n + 1);
+    configuration += 4 + t.text.size();
+  }
+  const size_t additional = 8 + 36 * size_t{e.slots};
+  const size_t longest = std::max({elements, configuration, additional});
+  if (longest - 4 > 0xFFFF)
+    return "a page of " + std::to_string(longest) + " bytes, a page holds at most " + std::to_string(0xFFFF + 4);
+  return "";
+}
 
 bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out) {
   switch (page) {

@@ -23,6 +23,12 @@ enum SesElementType : uint8_t {
   kSesEnclosure = 0x0E,   // listed only when the enclosure has one
 };
 
+// Why the pages of the enclosure cannot be built whole (empty when they
+// can): an element type listed twice or among the standard ones, more than
+// 255 elements of a type or more than 255 types (their counts are bytes), or
+// a page longer than its 16-bit length field tells.
+std::string sesPagesFault(const SimEnclosure &e);
+
 // A page for RECEIVE DIAGNOSTIC RESULTS; false for a page the device does not have.
 bool sesReadPage(const SimController &c, const SimEnclosure &e, uint8_t page, Bytes *out);
 // A page of SEND DIAGNOSTIC; false (nothing changed) for a page or a value

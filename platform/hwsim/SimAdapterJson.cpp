@@ -108,7 +108,7 @@ Bytes readPageCopy(const json &v, const Bytes &base, const std::string &where) {
 void readVolume(const json &j, MpiVolume *v) {
   v->handle = numOf<uint16_t>(j, "volume", "handle", 0);
   v->type = static_cast<uint8_t>(choice(j, "volume", "type", kVolumeTypes, 2));
-  v->name = str(j, "name", "");
+  v->name = keptText(j, "name", "");
   v->maxLba = numOf<uint64_t>(j, "volume", "maxLba", 0);
   v->stripeSize = numOf<uint32_t>(j, "volume", "stripeSize", v->type == 2 ? 0 : 128);
   v->blockSize = numOf<uint16_t>(j, "volume", "blockSize", 512);
@@ -147,7 +147,7 @@ void readVolume(const json &j, MpiVolume *v) {
 
 json writeVolume(const MpiVolume &v) {
   json j = {{"handle", hex16(v.handle)},  {"type", nameOf(v.type, kVolumeTypes)},
-            {"name", v.name},             {"maxLba", v.maxLba},
+            {"name", textValue(v.name)},  {"maxLba", v.maxLba},
             {"stripeSize", v.stripeSize}, {"blockSize", v.blockSize},
             {"state", nameOf(v.state, kVolumeStates)},
             {"settings", v.settings},     {"hotSparePool", v.hotSparePool},

@@ -127,7 +127,10 @@ std::string mgmtNotifyKey(uint32_t instance) {
 }
 std::string notifyDir(const std::string &key) { return SimStore::instance().notifyDir(key); }
 int notifyListen(const std::string &key, bool closeOnExec) { return SimStore::instance().listen(key, closeOnExec); }
-std::string rootDir() { return SimStore::instance().rootDir(); }
+std::string rootDir() {
+  if (lookAtState([](const SimSystemState &) { return 0; }) != 0) return std::string();
+  return SimStore::instance().rootDir();
+}
 
 int mgmtOpen(const MgmtSignatureDesc &signature, uint32_t *instance) {
   return lookAtState([&](const SimSystemState &s) {

@@ -17,6 +17,7 @@
 #include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimStore.h"
+#include "platform/hwsim/StateJson.h"
 
 namespace hwsim::control {
 
@@ -86,6 +87,14 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
         json doc;
         stateToJson(s, &doc);
         if (!fn(doc)) return false;
+        // A text given here is written as typed; one that a state file
+        // cannot hold (no UTF-8) is refused before anything is read.
+        try {
+          (void)doc.dump();
+        } catch (const json::type_error &e) {
+          inner = statejson::plainMessage(e);
+          return false;
+        }
         // The journal's entries are kept beside the state: an edit that
         // empties them (as tests did when they lived in the state) empties
         // the journal.

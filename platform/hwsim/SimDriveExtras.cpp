@@ -58,16 +58,16 @@ void readDriveExtras(const statejson::MemberIndex &j, SimDriveExtras *x) {
     if (type != "tape" && type != "zoned") throw statejson::Error{"drive deviceType must be tape or zoned (a disk has none)"};
     x->scsiType = type == "tape" ? 1 : 0x14;
   }
-  x->diagFamily = field<std::string>(j, "diagFamily", "");
+  x->diagFamily = statejson::keptText(j, "diagFamily", "");
   if (const json *customer = j.find("customerIds")) {
     const json &c = *customer;
     x->customerMain = numOf<uint32_t>(c, "drive customerIds", "main", 0);
     x->customerSub = numOf<uint32_t>(c, "drive customerIds", "sub", 0);
-    x->configId = field<std::string>(c, "configId", "");
+    x->configId = statejson::keptText(c, "configId", "");
   }
   x->properties = numOf<uint8_t>(j, "drive", "properties", 0);
-  x->ataModel = field<std::string>(j, "ataModel", "");
-  x->fru = field<std::string>(j, "fru", "");
+  x->ataModel = statejson::keptText(j, "ataModel", "");
+  x->fru = statejson::keptText(j, "fru", "");
   if (const json *sct = j.find("sct")) {
     const json &s = *sct;
     x->sct.action = numOf<uint16_t>(s, "drive sct", "action", 0);
@@ -125,13 +125,13 @@ void writeDownload(const SimDownload &d, json *j) {
 void writeDriveExtras(const SimDriveExtras &x, json *j) {
   if (x.scsiType == 1) (*j)["deviceType"] = "tape";
   if (x.scsiType == 0x14) (*j)["deviceType"] = "zoned";
-  if (!x.diagFamily.empty()) (*j)["diagFamily"] = x.diagFamily;
+  if (!x.diagFamily.empty()) (*j)["diagFamily"] = statejson::textValue(x.diagFamily);
   if (x.customerMain || x.customerSub || !x.configId.empty())
-    (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", x.configId}};
+    (*j)["customerIds"] = {{"main", x.customerMain}, {"sub", x.customerSub}, {"configId", statejson::textValue(x.configId)}};
   if (x.properties) (*j)["properties"] = x.properties;
   if (x.notConfigurable) (*j)["notConfigurable"] = true;
-  if (!x.ataModel.empty()) (*j)["ataModel"] = x.ataModel;
-  if (!x.fru.empty()) (*j)["fru"] = x.fru;
+  if (!x.ataModel.empty()) (*j)["ataModel"] = statejson::textValue(x.ataModel);
+  if (!x.fru.empty()) (*j)["fru"] = statejson::textValue(x.fru);
   const SimSctState &s = x.sct;
   if (s.action || s.unlocked || s.challenges || !s.reply.empty() || s.lastStatus || s.failedUnlocks)
     (*j)["sct"] = {{"action", s.action},         {"function", s.function},         {"lastStatus", s.lastStatus},

@@ -11,6 +11,7 @@
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/FwLimits.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SesEnclosure.h"
 #include "platform/hwsim/SimAdapterJson.h"
 #include "platform/hwsim/StateJson.h"
 
@@ -167,11 +168,21 @@ bool slotExists(const SimController &c, int enclosure, const SimDrive &d, const 
                            " (it has " + std::to_string(e.slots) + ")");
 }
 
+// Every enclosure's SES pages can be built whole.
+bool enclosuresDescribed(const SimController &c, const std::string &where, std::string *error) {
+  for (const SimEnclosure &e : c.enclosures) {
+    const std::string why = sesPagesFault(e);
+    if (!why.empty()) return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": " + why);
+  }
+  return true;
+}
+
 bool controllerConsistent(const SimController &c, const std::string &where, std::string *error) {
   std::set<uint16_t> ids;
   for (const SimEnclosure &e : c.enclosures)
     if (!ids.insert(e.deviceId).second)
       return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": device id used twice");
+  if (!enclosuresDescribed(c, where, error)) return false;
   std::map<std::pair<uint16_t, uint8_t>, uint16_t> slots;  // enclosure and slot: the drive in it
   for (const SimDrive &d : c.drives) {
     const std::string drv = where + "drive " + std::to_string(d.deviceId);
@@ -250,6 +261,8 @@ bool validateState(const SimSystemState &s, std::string *error) {
     if (!controllerConsistent(c, where, error)) return false;
   }
   if (!mpiValidate(s, error)) return false;
+  for (size_t i = 0; i < s.adapters.size(); ++i)
+    if (!enclosuresDescribed(s.adapters[i], "adapter " + std::to_string(i) + ": ", error)) return false;
   for (const SimAdapter &a : s.adapters) hosts.insert(a.hostNo);
   return qzValidate(s.qzControllers, std::vector<uint16_t>(hosts.begin(), hosts.end()), error);
 }

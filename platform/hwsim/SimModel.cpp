@@ -295,10 +295,10 @@ void readDrive(const json &j, SimDrive *d) {
   // The drive's bytes are counted in 64 bits, signed where they are printed.
   d->blockSize = numOf<uint16_t>(m, "drive", "blockSize", 512);
   d->rawBlocks = numUpTo(m, "drive", "sizeBlocks", 0, INT64_MAX / std::max<uint16_t>(d->blockSize, 1));
-  d->vendor = str(m, "vendor", "");
-  d->product = str(m, "product", "");
-  d->revision = str(m, "revision", "");
-  d->serial = str(m, "serial", "");
+  d->vendor = keptText(m, "vendor", "");
+  d->product = keptText(m, "product", "");
+  d->revision = keptText(m, "revision", "");
+  d->serial = keptText(m, "serial", "");
   d->sasAddress = numOf<uint64_t>(m, "drive", "sasAddress", 0);
   d->temperature = numOf<uint8_t>(m, "drive", "temperature", 30);
   d->deviceSpeed = static_cast<uint8_t>(named(m, "drive", "deviceSpeed", kSpeeds, 0));
@@ -337,10 +337,10 @@ json writeDrive(const SimDrive &d) {
             {"media", nameOf(d.media, kMedia)},
             {"sizeBlocks", d.rawBlocks},
             {"blockSize", d.blockSize},
-            {"vendor", d.vendor},
-            {"product", d.product},
-            {"revision", d.revision},
-            {"serial", d.serial},
+            {"vendor", textValue(d.vendor)},
+            {"product", textValue(d.product)},
+            {"revision", textValue(d.revision)},
+            {"serial", textValue(d.serial)},
             {"sasAddress", hex64(d.sasAddress)},
             {"temperature", d.temperature},
             {"deviceSpeed", d.deviceSpeed},
@@ -379,9 +379,9 @@ void readEnclosure(const json &j, SimEnclosure *e) {
   e->position = numOf<uint8_t>(j, "enclosure", "position", 1);
   e->connectorIndex = numOf<uint8_t>(j, "enclosure", "connector", 0);
   e->sasAddress = numOf<uint64_t>(j, "enclosure", "sasAddress", 0);
-  e->vendor = str(j, "vendor", e->vendor);
-  e->product = str(j, "product", e->product);
-  e->revision = str(j, "revision", e->revision);
+  e->vendor = keptText(j, "vendor", e->vendor);
+  e->product = keptText(j, "product", e->product);
+  e->revision = keptText(j, "revision", e->revision);
   e->expanderSasAddress = numOf<uint64_t>(j, "enclosure", "expanderSasAddress", 0);
   e->cabledTo = numOf<uint16_t>(j, "enclosure", "cabledTo", 0xFFFF);
   if (e->cabledTo == e->deviceId) throw Error{"cabledTo: an enclosure cannot be cabled to itself"};
@@ -412,8 +412,8 @@ json writeEnclosure(const SimEnclosure &e) {
           {"sims", e.sims},              {"type", e.type},
           {"port", e.port},              {"position", e.position},
           {"connector", e.connectorIndex}, {"sasAddress", hex64(e.sasAddress)},
-          {"vendor", e.vendor},          {"product", e.product},
-          {"revision", e.revision},      {"expanderSasAddress", hex64(e.expanderSasAddress)},
+          {"vendor", textValue(e.vendor)}, {"product", textValue(e.product)},
+          {"revision", textValue(e.revision)},      {"expanderSasAddress", hex64(e.expanderSasAddress)},
           {"powerSupplyElements", writeElements(e.psus)},
           {"fanElements", writeElements(e.fanElems)},
           {"tempSensorElements", writeElements(e.temps)},
@@ -447,7 +447,7 @@ void readLd(const json &j, SimLd *ld) {
   ld->props.targetId = numOf<uint8_t>(j, "virtual drive", "targetId", ld->props.targetId);
   ld->props.sequenceNumber = numOf<uint16_t>(j, "virtual drive", "sequence", ld->props.sequenceNumber);
   if (j.contains("name")) {
-    std::string name = str(j, "name", "");
+    std::string name = keptText(j, "name", "");
     std::memset(ld->props.name, 0, sizeof ld->props.name);
     std::memcpy(ld->props.name, name.data(), std::min(name.size(), sizeof ld->props.name - 1));
   }
@@ -513,7 +513,7 @@ json writeLd(const SimLd &ld) {
   size_t n = 0;
   while (n < sizeof ld.props.name && ld.props.name[n]) ++n;
   json j = {{"targetId", ld.props.targetId},
-            {"name", std::string(ld.props.name, n)},
+            {"name", textValue(std::string_view(ld.props.name, n))},
             {"raidLevel", ld.params.primaryRaidLevel},
             {"stripSizeCode", ld.params.stripSizeCode},
             {"state", ld.params.state},
@@ -546,7 +546,7 @@ void readEvent(const json &j, SimEventLog *log, uint32_t now) {
   size_t n = 0;
   if (auto args = j.find("args"); args != j.end() && !fromHex(textOf(*args), e.args, sizeof e.args, &n))
     throw Error{"bad event args"};
-  std::string d = str(j, "description", "");
+  std::string d = keptText(j, "description", "");
   std::memcpy(e.description, d.data(), std::min(d.size(), sizeof e.description - 1));
   log->events.push_back(e);
   if (e.seqNum >= log->nextSeq) log->nextSeq = e.seqNum + 1;
@@ -559,7 +559,7 @@ json writeEvent(const VZ_EVT_DETAIL &e) {
   while (a > 0 && e.args[a - 1] == 0) --a;
   json j = {{"seq", e.seqNum},       {"time", e.timeStamp},       {"code", e.code},
             {"locale", e.locale},    {"class", e.eventClass},     {"argType", e.argType},
-            {"description", std::string(e.description, n)}};
+            {"description", textValue(std::string_view(e.description, n))}};
   if (a) j["args"] = toHex(e.args, a);
   return j;
 }
@@ -623,7 +623,7 @@ void readController(const json &j, uint32_t now, SimController *c) {
   readSpares(j, &c->spares);
   for (const json &f : member(j, "foreignConfigs", kEmptyArray)) {
     SimForeignConfig fc;
-    fc.name = str(f, "name", "");
+    fc.name = keptText(f, "name", "");
     readArrays(f, &fc.arrays);
     for (const json &l : member(f, "lds", kEmptyArray)) {
       SimLd ld;
@@ -645,20 +645,20 @@ void readController(const json &j, uint32_t now, SimController *c) {
   const json &sec = member(j, "security", kEmptyObject);
   c->security.keyDigest = str(sec, "keyDigest", "");
   c->security.passphraseDigest = str(sec, "passphraseDigest", "");
-  c->security.keyId = str(sec, "keyId", "");
+  c->security.keyId = keptText(sec, "keyId", "");
   // 0: no key; 1 to 3: a key with a passphrase; 4: a key without.
   c->security.mode = static_cast<uint8_t>(numUpTo(sec, "controller security", "mode", 0, 4));
   c->security.escrowVerified = flagOrBit(sec, "controller security", "escrowVerified", false);
   c->security.pendingKeyDigest = str(sec, "pendingKeyDigest", "");
   c->security.pendingPassphraseDigest = str(sec, "pendingPassphraseDigest", "");
-  c->security.pendingKeyId = str(sec, "pendingKeyId", "");
+  c->security.pendingKeyId = keptText(sec, "pendingKeyId", "");
   c->security.pendingMode = static_cast<uint8_t>(numUpTo(sec, "controller security", "pendingMode", 0, 4));
   c->learnStarted = numOf<uint32_t>(j, "controller", "learnStarted", 0);
   c->prStarted = numOf<uint32_t>(j, "controller", "patrolReadStarted", 0);
   c->prPaused = flagOrBit(j, "controller", "patrolReadPaused", false);
   std::string cacheError;
   if (!readCtrlCacheExtras(j, &c->cache, &cacheError)) throw Error{cacheError};
-  c->termLogText = str(j, "termLogText", "");
+  c->termLogText = keptText(j, "termLogText", "");
   const json &ev = member(j, "eventLog", kEmptyObject);
   c->eventLog.nextSeq = numOf<uint32_t>(ev, "controller eventLog", "nextSeq", 1);
   c->eventLog.clearSeq = numOf<uint32_t>(ev, "controller eventLog", "clearSeq", 0);
@@ -697,7 +697,7 @@ json writeController(const SimController &c) {
   j["spares"] = writeSpares(c.spares);
   j["foreignConfigs"] = json::array();
   for (const SimForeignConfig &f : c.foreign) {
-    json fj = {{"name", f.name}, {"arrays", writeArrays(f.arrays)}, {"lds", json::array()},
+    json fj = {{"name", textValue(f.name)}, {"arrays", writeArrays(f.arrays)}, {"lds", json::array()},
                {"spares", writeSpares(f.spares)}};
     for (const SimLd &l : f.lds) fj["lds"].push_back(writeLd(l));
     j["foreignConfigs"].push_back(fj);
@@ -708,17 +708,17 @@ json writeController(const SimController &c) {
   j["flash"] = {{"open", c.flash.open}, {"size", c.flash.size}, {"received", c.flash.received}};
   j["security"] = {{"keyDigest", c.security.keyDigest},
                    {"passphraseDigest", c.security.passphraseDigest},
-                   {"keyId", c.security.keyId},
+                   {"keyId", textValue(c.security.keyId)},
                    {"mode", c.security.mode},
                    {"escrowVerified", c.security.escrowVerified},
                    {"pendingKeyDigest", c.security.pendingKeyDigest},
                    {"pendingPassphraseDigest", c.security.pendingPassphraseDigest},
-                   {"pendingKeyId", c.security.pendingKeyId},
+                   {"pendingKeyId", textValue(c.security.pendingKeyId)},
                    {"pendingMode", c.security.pendingMode}};
   j["learnStarted"] = c.learnStarted;
   j["patrolReadStarted"] = c.prStarted;
   j["patrolReadPaused"] = c.prPaused;
-  if (!c.termLogText.empty()) j["termLogText"] = c.termLogText;
+  if (!c.termLogText.empty()) j["termLogText"] = textValue(c.termLogText);
   json events = json::array();
   for (const VZ_EVT_DETAIL &e : c.eventLog.events) events.push_back(writeEvent(e));
   j["eventLog"] = {{"nextSeq", c.eventLog.nextSeq},

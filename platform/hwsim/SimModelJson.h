@@ -24,6 +24,7 @@ using statejson::fromHex;
 using statejson::hex64;
 using statejson::kEmptyArray;
 using statejson::kEmptyObject;
+using statejson::keptText;
 using statejson::member;
 using statejson::num;
 using statejson::numOf;
@@ -32,6 +33,7 @@ using statejson::numValue;
 using statejson::numValueOf;
 using statejson::numValueUpTo;
 using statejson::str;
+using statejson::textValue;
 using statejson::toHex;
 
 // A listed choice of a member: its name, and the number it is kept as.

@@ -27,6 +27,7 @@
 #include "platform/hwsim/RaidFirmware.h"
 #include "platform/hwsim/SimHooks.h"
 #include "platform/hwsim/SimLoader.h"
+#include "platform/hwsim/StateJson.h"
 #include "qdx/QdxDriverIoctl.h"
 
 namespace hwsim {
@@ -470,7 +471,16 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   removeStaleTemporaries(path);
   nlohmann::json doc;
   stateToJson(state, &doc);
-  std::string text = doc.dump() + "\n";
+  std::string text;
+  try {
+    text = doc.dump() + "\n";
+  } catch (const nlohmann::json::type_error &e) {
+    // A text kept as it was sent that is not UTF-8 cannot be written as
+    // such (every text a tool writes is kept as its bytes where need be):
+    // the change is refused whole, the state stays as it was.
+    *error = "cannot write " + path + ": " + statejson::plainMessage(e);
+    return false;
+  }
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   // The state and the journal may hold what the tools sent: their owner
   // alone reads them.
@@ -630,7 +640,7 @@ void SimStore::syncRoot(const std::string &path, bool locked) {
 void SimStore::appendJournal(const std::string &path, const std::vector<json> &entries) {
   if (entries.empty()) return;
   std::string text;
-  for (const json &e : entries) text += e.dump() + "\n";
+  for (const json &e : entries) text += statejson::dumpKeepingBytes(e) + "\n";
   const std::string file = journalPath(path);
   int fd = openBeside(file, O_WRONLY | O_CREAT | O_APPEND, 0600);
   if (fd < 0 && errno == ENOENT && makeDirs(dirName(file))) fd = openBeside(file, O_WRONLY | O_CREAT | O_APPEND, 0600);

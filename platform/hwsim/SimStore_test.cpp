@@ -209,6 +209,89 @@ TEST(StateHex, DigitsInPairsOrSplitBySeparators) {
   }
 }
 
+// A text is kept as a JSON text exactly when the JSON library writes it as
+// one: the edges of every length of sequence, overlong forms, surrogates,
+// code points past U+10FFFF and sequences cut short. Either form reads back
+// as the bytes; anything else a text member holds is refused.
+TEST(StateTexts, KeptAsTextsExactlyWhenTheyAreUtf8) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain", true},
+      {std::string("a\0b", 3), true},
+      {"\x7f", true},
+      {"\x80", false},                     // a continuation byte alone
+      {"\xc1\xbf", false},                 // overlong two bytes
+      {"\xc2\x80", true},
+      {"\xc2", false},                     // cut short
+      {"\xc2\x7f", false},
+      {"\xdf\xbf", true},
+      {"\xe0\x9f\xbf", false},             // overlong three bytes
+      {"\xe0\xa0\x80", true},
+      {"\xe0\xa0", false},
+      {"\xed\x9f\xbf", true},
+      {"\xed\xa0\x80", false},             // a surrogate
+      {"\xef\xbf\xbf", true},
+      {"\xef\xbf\xc0", false},
+      {"\xf0\x8f\xbf\xbf", false},         // overlong four bytes
+      {"\xf0\x90\x80\x80", true},
+      {"\xf4\x8f\xbf\xbf", true},
+      {"\xf4\x90\x80\x80", false},         // past U+10FFFF
+      {"\xf5\x80\x80\x80", false},
+      {"\xf0\x90\x80", false},
+      {"x\xf0\x90\x80\x80\xff", false},
+      {"\xff\xfe", false},
+      {"caf\xc3\xa9", true},
+  };
+  using hwsim::statejson::keptText;
+  using hwsim::statejson::textValue;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(hwsim::statejson::toHex(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size()));
+    EXPECT_EQ(hwsim::statejson::isUtf8(c.bytes), c.utf8);
+    bool dumps = true;
+    try {
+      (void)json(c.bytes).dump();
+    } catch (const json::type_error &) {
+      dumps = false;
+    }
+    EXPECT_EQ(dumps, c.utf8) << "the JSON library judges otherwise";
+    const json kept = textValue(c.bytes);
+    EXPECT_EQ(kept.is_string(), c.utf8);
+    const json back = json::parse(kept.dump());
+    EXPECT_EQ(keptText(json{{"name", back}}, "name", "?"), c.bytes);
+    // A record that holds such a text is written whole, the text as kept.
+    const json entry = json::parse(hwsim::statejson::dumpKeepingBytes({{"kind", "host"}, {"text", c.bytes}}));
+    EXPECT_EQ(entry, json({{"kind", "host"}, {"text", kept}}));
+  }
+  EXPECT_EQ(keptText(json::object(), "name", "none"), "none");
+  EXPECT_EQ(keptText(json{{"name", nullptr}}, "name", "none"), "none");
+  EXPECT_EQ(keptText(json{{"name", {{"hex", "00 ff"}}}}, "name", ""), std::string("\0\xff", 2));
+  const struct {
+    json value;
+    std::string error;
+  } refused[] = {
+      {7, "a text or {\"hex\": ...} expected for name"},
+      {json::array({"a"}), "a text or {\"hex\": ...} expected for name"},
+      {{{"hex", 7}}, "a text or {\"hex\": ...} expected for name"},
+      {{{"hex", "ff"}, {"text", "x"}}, "a text or {\"hex\": ...} expected for name"},
+      {{{"bytes", "ff"}}, "a text or {\"hex\": ...} expected for name"},
+      {{{"hex", "fff"}}, "name must be hex digits, two a byte"},
+      {{{"hex", "fg"}}, "name must be hex digits, two a byte"},
+  };
+  for (const auto &r : refused) {
+    std::string error;
+    try {
+      (void)keptText(json{{"name", r.value}}, "name", "");
+    } catch (const hwsim::statejson::Error &e) {
+      error = e.text;
+    }
+    EXPECT_EQ(error, r.error) << r.value.dump();
+  }
+}
+
 // A member is found by name exactly as the object's own look-up finds it,
 // directly or through an index of the object's members:
 // names that are prefixes of others, that differ only in a late byte, in a

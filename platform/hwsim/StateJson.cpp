@@ -297,6 +297,102 @@ std::string str(const MemberIndex &obj, const char *key, const std::string &def)
   return textAt(obj.find(key), key, def);
 }
 
+bool isUtf8(std::string_view bytes) {
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data()), *const end = p + bytes.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      ++p;
+      continue;
+    }
+    // The bytes that may follow each lead byte: the second one's range
+    // excludes overlong forms, surrogates and code points past U+10FFFF;
+    // every further one is 80 to BF.
+    size_t more = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(end - p) <= more || p[1] < low || p[1] > high) return false;
+    for (size_t i = 2; i <= more; ++i)
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+json bytesValue(const uint8_t *p, size_t n) { return json{{"hex", toHex(p, n)}}; }
+
+json textValue(std::string_view bytes) {
+  if (isUtf8(bytes)) return json(bytes);
+  return bytesValue(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+}
+
+namespace {
+
+std::string keptTextAt(const json *v, const char *key, const std::string &def) {
+  if (!v || v->is_null()) return def;
+  if (v->is_string()) return v->get_ref<const std::string &>();
+  const json *hex = v->is_object() && v->size() == 1 ? find(*v, "hex") : nullptr;
+  if (!hex || !hex->is_string())
+    throw Error{std::string("a text or {\"hex\": ...} expected for ") + key};
+  const std::string &digits = hex->get_ref<const std::string &>();
+  std::string bytes(digits.size() / 2, '\0');
+  size_t n = 0;
+  if (!fromHex(digits, reinterpret_cast<uint8_t *>(bytes.data()), bytes.size(), &n))
+    throw Error{std::string(key) + " must be hex digits, two a byte"};
+  bytes.resize(n);
+  return bytes;
+}
+
+// A copy of the document with every text that is not UTF-8 replaced by its
+// bytes (names of members are left: the simulator makes them).
+json keepingBytes(const json &v) {
+  switch (v.type()) {
+    case json::value_t::string: return textValue(v.get_ref<const std::string &>());
+    case json::value_t::array: {
+      json out = json::array();
+      for (const json &e : v) out.push_back(keepingBytes(e));
+      return out;
+    }
+    case json::value_t::object: {
+      json out = json::object();
+      for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = keepingBytes(it.value());
+      return out;
+    }
+    default: return v;
+  }
+}
+
+}  // namespace
+
+std::string keptText(const json &obj, const char *key, const std::string &def) {
+  return keptTextAt(find(obj, key), key, def);
+}
+
+std::string keptText(const MemberIndex &obj, const char *key, const std::string &def) {
+  return keptTextAt(obj.find(key), key, def);
+}
+
+std::string dumpKeepingBytes(const json &doc) {
+  try {
+    return doc.dump();
+  } catch (const json::type_error &) {
+    // A text that is not UTF-8 (the only fault a dump has): the copy holds none.
+    return keepingBytes(doc).dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+}
+
 std::string hex64(uint64_t v) {
   char b[24];
   std::snprintf(b, sizeof b, "0x%016llx", static_cast<unsigned long long>(v));

@@ -109,6 +109,25 @@ bool flagOrBit(const json &obj, const char *what, const char *key, bool def);
 bool flagOrBit(const MemberIndex &obj, const char *what, const char *key, bool def);
 std::string str(const json &obj, const char *key, const std::string &def);
 std::string str(const MemberIndex &obj, const char *key, const std::string &def);
+
+// Whether bytes are UTF-8 as a JSON text takes it: no overlong form, no
+// surrogate, nothing past U+10FFFF, no sequence cut short.
+bool isUtf8(std::string_view bytes);
+// Bytes as the state keeps them: {"hex": ...}.
+json bytesValue(const uint8_t *p, size_t n);
+// A text a tool may have written (a name, a key id, an event text ...) as
+// the state keeps it: a JSON text when its bytes are UTF-8, else its bytes
+// as {"hex": ...}, so that whatever bytes were written are saved and read
+// back as they were (a JSON document holds no other text).
+json textValue(std::string_view bytes);
+// Such a text member in either form, def when absent; any other value
+// (or bad hex digits) throws, naming the member `key`.
+std::string keptText(const json &obj, const char *key, const std::string &def);
+std::string keptText(const MemberIndex &obj, const char *key, const std::string &def);
+// The document as one line of text, texts that are not UTF-8 written as
+// their bytes ({"hex": ...}); for records read back as JSON only (the
+// journal), which no reader takes member by member.
+std::string dumpKeepingBytes(const json &doc);
 std::string hex64(uint64_t v);
 
 }  // namespace hwsim::statejson

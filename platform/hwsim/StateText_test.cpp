@@ -2,6 +2,8 @@
 // time) against parsing the whole document first and reading that: the
 // same state for every valid text, the same refusal for every broken one,
 // whatever the order or repetition of the top-level members.
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "platform/hwsim/SimLoader.h"
 #include "platform/hwsim/SimModel.h"
 #include "platform/hwsim/SimStore.h"
+#include "platform/hwsim/StateJson.h"
 
 namespace {
 
@@ -341,6 +344,84 @@ TEST(StateText, TooDeepIsReportedBeforeAnyOtherFault) {
   }
 }
 
+// Every text a tool can write into the simulated firmware (or that the
+// firmware makes of what a tool sent: an event text naming an image's
+// component) is saved and read back as the bytes it holds, UTF-8 or not;
+// the state written is one JSON document.
+TEST(StateText, TextsAToolWritesKeepTheirBytes) {
+  using Text = std::string &(*)(SimSystemState &);
+  struct Field {
+    const char *what;
+    std::function<void(SimSystemState &, const std::string &)> set;
+    std::function<std::string(SimSystemState &)> get;
+  };
+  auto text = [](Text at) -> Field {
+    return {"", [at](SimSystemState &s, const std::string &v) { at(s) = v; }, [at](SimSystemState &s) { return at(s); }};
+  };
+  auto named = [](const char *what, Field f) {
+    f.what = what;
+    return f;
+  };
+  const Field fields[] = {
+      {"virtual drive name",
+       [](SimSystemState &s, const std::string &v) {
+         char *name = s.controllers[0].lds[0].props.name;
+         std::memset(name, 0, sizeof s.controllers[0].lds[0].props.name);
+         std::memcpy(name, v.data(), v.size());
+       },
+       [](SimSystemState &s) {
+         const char *name = s.controllers[0].lds[0].props.name;
+         return std::string(name, strnlen(name, sizeof s.controllers[0].lds[0].props.name));
+       }},
+      {"event description",
+       [](SimSystemState &s, const std::string &v) {
+         char *d = s.controllers[0].eventLog.events[0].description;
+         std::memset(d, 0, sizeof s.controllers[0].eventLog.events[0].description);
+         std::memcpy(d, v.data(), v.size());
+       },
+       [](SimSystemState &s) { return std::string(s.controllers[0].eventLog.events[0].description); }},
+      named("foreign configuration name", text([](SimSystemState &s) -> std::string & { return s.controllers[0].foreign[0].name; })),
+      named("security key id", text([](SimSystemState &s) -> std::string & { return s.controllers[0].security.keyId; })),
+      named("pending key id", text([](SimSystemState &s) -> std::string & { return s.controllers[0].security.pendingKeyId; })),
+      named("term log", text([](SimSystemState &s) -> std::string & { return s.controllers[0].termLogText; })),
+      named("drive vendor", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].vendor; })),
+      named("drive product", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].product; })),
+      named("drive revision", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].revision; })),
+      named("drive serial", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].serial; })),
+      named("drive configuration id", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].ext.configId; })),
+      named("drive FRU", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].ext.fru; })),
+      named("drive ATA model", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].ext.ataModel; })),
+      named("drive diagnostic family", text([](SimSystemState &s) -> std::string & { return s.controllers[0].drives[0].ext.diagFamily; })),
+      named("enclosure vendor", text([](SimSystemState &s) -> std::string & { return s.controllers[0].enclosures[0].vendor; })),
+      named("enclosure product", text([](SimSystemState &s) -> std::string & { return s.controllers[0].enclosures[0].product; })),
+      named("enclosure revision", text([](SimSystemState &s) -> std::string & { return s.controllers[0].enclosures[0].revision; })),
+      named("adapter drive serial", text([](SimSystemState &s) -> std::string & { return s.adapters[0].drives[0].serial; })),
+      named("volume name", text([](SimSystemState &s) -> std::string & { return s.adapters[0].mpi.volumes[0].name; })),
+      named("second-family event parameter", text([](SimSystemState &s) -> std::string & { return s.qzControllers[0].events.events[0].param; })),
+      named("second-family event description",
+            text([](SimSystemState &s) -> std::string & { return s.qzControllers[0].events.events[0].description; })),
+  };
+  SimSystemState loaded;
+  std::string error;
+  ASSERT_TRUE(loadStateText(defaultFixture(), &loaded, &error)) << error;
+  const std::string values[] = {"\xff\xfe", "n\xc3\xa9"};
+  for (const Field &f : fields) {
+    for (const std::string &v : values) {
+      SCOPED_TRACE(std::string(f.what) + " = " + statejson::toHex(reinterpret_cast<const uint8_t *>(v.data()), v.size()));
+      SimSystemState s = loaded;
+      f.set(s, v);
+      json doc;
+      stateToJson(s, &doc);
+      std::string written;
+      ASSERT_NO_THROW(written = doc.dump());
+      SimSystemState back;
+      ASSERT_TRUE(loadStateText(written, &back, &error)) << error;
+      EXPECT_EQ(f.get(back), v);
+      EXPECT_EQ(stateText(back), written) << "read back otherwise than written";
+    }
+  }
+}
+
 // Numbers of drives, enclosures and adapters that their fields cannot hold
 // are refused when the state is loaded, with the field; the largest value a
 // field holds (and 0) loads. Both readings of a text refuse them alike.
@@ -652,6 +733,14 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
       {"/controllers/0/enclosures/0/sasAddress", -1, "enclosure sasAddress" + u64},
       {"/controllers/0/enclosures/0/expanderSasAddress", -1, "enclosure expanderSasAddress" + u64},
       {"/controllers/0/enclosures/0/cabledTo", 65536, "enclosure cabledTo must be 0 to 65535"},
+      // An enclosure's counts of elements of a type are bytes of its SES pages.
+      {"/controllers/0/enclosures/0/extraElements",
+       json::array({{{"type", 0x80}, {"elements", json(std::vector<json>(255, json::object()))}}}), ""},
+      {"/controllers/0/enclosures/0/extraElements",
+       json::array({{{"type", 0x80}, {"elements", json(std::vector<json>(256, json::object()))}}}),
+       "extraElements: at most 255 elements of a type"},
+      {"/controllers/0/enclosures/0/powerSupplies", 255, ""},
+      {"/controllers/0/enclosures/0/powerSupplies", 256, "enclosure powerSupplies must be 0 to 255"},
       {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 15}}}), ""},
       {"/controllers/0/enclosures/0/powerSupplyElements", json::array({{{"code", 16 + 1}}}),
        "powerSupplyElements code must be 0 to 15"},
@@ -804,7 +893,7 @@ TEST(StateText, OutOfRangeDeviceValuesAreRefusedWithTheirField) {
        "download pendingActivation must be true or false"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump());
+    SCOPED_TRACE(std::string(c.path) + " = " + c.value.dump().substr(0, 300));
     json f = json::parse(defaultFixture());
     f[json::json_pointer(c.path)] = c.value;
     const std::string text = f.dump();

@@ -23,7 +23,9 @@ extern "C" {
 #endif
 
 /* Writes the host path for an absolute path into out (size bytes);
- * returns out, or null when it does not fit. */
+ * returns out, or null with errno set: ENAMETOOLONG when it does not fit,
+ * EIO for a path under the platform root when the platform cannot serve
+ * its tree (the simulated host's state cannot be loaded). */
 char *qov_host_path(const char *path, char *out, size_t size);
 
 /* open(2) of a node or file under the platform root. */

@@ -70,14 +70,26 @@ void drain(int fd) {
 }  // namespace
 
 extern "C" char *qov_host_path(const char *path, char *out, size_t size) {
-  if (!path || !out || size == 0) return nullptr;
+  if (!path || !out || size == 0) {
+    errno = EFAULT;
+    return nullptr;
+  }
   std::string result = path;
   if (path[0] == '/' && underRoot(path)) {
     std::string root = platformRoot();
+    // A host whose state cannot be loaded has no tree to serve: the path is
+    // not taken for one that is not there.
+    if (root.empty()) {
+      errno = EIO;
+      return nullptr;
+    }
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (root != "/") result = root + path;
   }
-  if (result.size() + 1 > size) return nullptr;
+  if (result.size() + 1 > size) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
   std::memcpy(out, result.c_str(), result.size() + 1);
   return out;
 }
@@ -143,10 +155,7 @@ extern "C" int qov_open(const char *path, int flags, ...) {
     return fd;
   }
   char host[PATH_MAX];
-  if (!qov_host_path(path, host, sizeof host)) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+  if (!qov_host_path(path, host, sizeof host)) return -1;
   int fd = open(host, flags, mode);
   if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && hwsim::hostControlFile(path)) {
     std::lock_guard<std::mutex> guard(gNodesMutex);
@@ -246,10 +255,7 @@ int underRootCall(const char *path, F call) {
     return -1;
   }
   char host[PATH_MAX];
-  if (!qov_host_path(path, host, sizeof host)) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
+  if (!qov_host_path(path, host, sizeof host)) return -1;
   return call(host);
 }
 

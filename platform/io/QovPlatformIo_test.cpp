@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,32 @@ TEST_F(NodeTest, HostPathsResolveUnderTheRoot) {
   qov_close(fd);
   // The tools' logs have their directory in the tree.
   EXPECT_EQ(access((root + "/var/log").c_str(), W_OK), 0);
+  // A state that cannot be loaded has no tree: the one left beside it from
+  // the state before is not served (its adapter map would count that
+  // state's controllers), and nothing under the root is taken for absent.
+  ASSERT_EQ(truncate(hwsim::control::statePath().c_str(), 40), 0);
+  errno = 0;
+  EXPECT_EQ(qov_host_path("/proc/scsi/velmraid_sas/hba_map/3/bus_devfn", out, sizeof out), nullptr);
+  EXPECT_EQ(errno, EIO);
+  errno = 0;
+  EXPECT_EQ(qov_open("/proc/scsi/velmraid_sas/hba_map/3/bus_devfn", O_RDONLY), -1);
+  EXPECT_EQ(errno, EIO);
+  struct stat st;
+  errno = 0;
+  EXPECT_EQ(qov_stat("/proc/scsi/velmraid_sas/hba_map", &st), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(access((root + "/proc/scsi/velmraid_sas/hba_map/3/bus_devfn").c_str(), R_OK), 0) << "left as it was";
+  // Paths outside the root, and a fixture tree the platform is given, are
+  // no files of the state.
+  ASSERT_NE(qov_host_path("/var/lib/x", out, sizeof out), nullptr);
+  EXPECT_STREQ(out, "/var/lib/x");
+  setenv("QOV_PLATFORM_ROOT", "/srv/fixture/", 1);
+  ASSERT_NE(qov_host_path("/sys/bus/pci", out, sizeof out), nullptr);
+  EXPECT_STREQ(out, "/srv/fixture/sys/bus/pci");
+  unsetenv("QOV_PLATFORM_ROOT");
+  resetTo("");
+  ASSERT_NE(qov_host_path("/proc/vmware/version", out, sizeof out), nullptr);
+  EXPECT_EQ(std::string(out), root + "/proc/vmware/version");
 }
 
 TEST_F(NodeTest, ClassicNodeAnswersDiscoveryAndPackets) {

@@ -111,7 +111,11 @@ int notifyListen(const std::string &key, bool closeOnExec);
 // (watched with inotify, whose descriptors take milliseconds to close).
 std::string notifyDir(const std::string &key);
 
-// Root under which /proc, /sys, /dev and /etc paths are resolved.
+// Root under which /proc, /sys, /dev and /etc paths are resolved: the tree
+// generated beside the state from it. Empty when the state cannot be
+// loaded: what is left beside it belongs to no state there is (a tree of an
+// earlier state would show controllers that a broken host cannot be said
+// to have).
 std::string rootDir();
 
 // ---- host ----
