@@ -77,7 +77,9 @@ AbControllerExplorer* AbControllerExplorer::getInstance() {
 }
 
 ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
-  if (AmbrisolQdxDp::getInstance() == nullptr) return nullptr;
+  AmbrisolQdxDp* provider = AmbrisolQdxDp::getInstance();
+  // Without the library there are no controllers of it.
+  if (provider == nullptr || !provider->isBound()) return nullptr;
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
   AB_LIB_CMD_PARAM_S record{};
@@ -86,7 +88,14 @@ ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDevice
   record.ctrlId = 0;
   record.dataSize = sizeof list;
   record.pData = &list;
-  if (sendToLibrary(&record) != 0 || list.count == 0) return nullptr;
+  if (const int status = provider->processCommand(&record)) {
+    // A library that found no controller refuses the list as well; any
+    // other refusal leaves the host's controllers unknown.
+    if (provider->getInitStatus() != AB_ERR_NO_CONTROLLER)
+      ControllerMgmt::noteListingFailure(provider->getInitStatus() != 0 ? provider->getInitStatus() : status);
+    return nullptr;
+  }
+  if (list.count == 0) return nullptr;
   // The list has room for 64 ids; a larger count cannot be read.
   const std::uint16_t count =
       list.count > AB_MAX_CONTROLLERS ? static_cast<std::uint16_t>(AB_MAX_CONTROLLERS) : list.count;

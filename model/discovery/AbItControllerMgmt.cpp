@@ -38,7 +38,8 @@ void freeIds(ArrayList<ControllerId*>* ids) {
 }
 
 // The library's controller list (count 0 when the request fails); the
-// provider keeps the first id.
+// provider keeps the first id. A library that found no adapter refuses the
+// list as well; any other refusal is the listing's failure.
 AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
@@ -47,7 +48,11 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
   record.cmd = AB_SYSTEM_GET_CTRL_LIST;
   record.dataSize = sizeof list;
   record.pData = &list;
-  if (provider->processCommand(&record) != 0) std::memset(&list, 0, sizeof list);
+  if (const int status = provider->processCommand(&record)) {
+    std::memset(&list, 0, sizeof list);
+    const int init = provider->getInitStatus();
+    if (init != AB_ERR_NO_CONTROLLER) ControllerMgmt::noteListingFailure(init != 0 ? init : status);
+  }
   provider->setCtrlId(list.ctrlId[0]);
   // The list has room for 64 ids.
   if (list.count > AB_MAX_CONTROLLERS) list.count = AB_MAX_CONTROLLERS;

@@ -11,6 +11,7 @@ namespace {
 
 ArrayList<CtVendorDeviceId*>* gVendorDeviceIds = nullptr;
 bool gClassesRegistered = false;
+int gListingFailure = 0;
 
 // The back ends are singletons; the list does not own them.
 ArrayList<ControllerMgmt*>& backEnds() {
@@ -49,7 +50,15 @@ void ControllerMgmt::registerBackEnds() {
 }
 
 void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
-  if (backEnd != nullptr) backEnds().add(backEnd);
+  if (backEnd == nullptr) return;
+  backEnds().add(backEnd);
+  gListingFailure = 0;
+}
+
+int ControllerMgmt::getListingFailure() { return gListingFailure; }
+
+void ControllerMgmt::noteListingFailure(int status) {
+  if (gListingFailure == 0) gListingFailure = status != 0 ? status : -1;
 }
 
 std::uint16_t ControllerMgmt::getBackEndCount() { return backEnds().getCount(); }

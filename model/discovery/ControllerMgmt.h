@@ -41,8 +41,19 @@ class ControllerMgmt {
   // Appends the back ends in their order (the RAID back end first). Called
   // once, by the controller-processor manager when it is built.
   static void registerBackEnds();
+  // A back end added (again) is asked again: a listing failure noted
+  // before no longer stands.
   static void addBackEnd(ControllerMgmt* backEnd);
   static std::uint16_t getBackEndCount();
+
+  // The status of the first back end that could not list its controllers
+  // (its library or the host's drivers could not be asked), 0 while none
+  // failed. Such a back end lists nothing and is dropped like one without
+  // controllers; this is what tells a host whose controllers cannot be
+  // known from one without any.
+  static int getListingFailure();
+  // Noted by a back end's explorer; the first failure stays.
+  static void noteListingFailure(int status);
 
   // Appends the ids to the supported-device list, which takes them over
   // (not the list object).
