@@ -485,8 +485,11 @@ uint32_t OSSpecificInitialize(const MptLib &lib) {
   *lib.parentPid = OsPort().getpid();
   struct stat st;
   if (OsPort().stat("/etc/vmware", &st) != 0) {
+    const int err = errno;
     MptLog(lib, kMptLogFail, "\n VmWare Library on Non VmWare System Exiting..");
-    return AB_ERR_NO_CONTROLLER;
+    // Only a host without it is no ESXi host; one that cannot be looked at
+    // may be one, with adapters.
+    return err == ENOENT ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
   }
   return AB_SUCCESS;
 }

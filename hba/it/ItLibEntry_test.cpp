@@ -278,6 +278,20 @@ TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
   }
 }
 
+// A host whose drivers cannot be asked is not one without adapters: the
+// library stays uninitialised and refuses its list.
+TEST_F(ItLib, AHostWhoseStateCannotBeLoadedFailsInitLib) {
+  replaceStateText("{ not json");
+  fresh([&] {
+    int status = 0;
+    const AB_CTRL_LIST_S list = initIt(&status);
+    EXPECT_EQ(status, 0x8023);
+    EXPECT_EQ(list.count, 0);
+    Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_CTRL_LIST, 0, 260);
+    EXPECT_EQ(send(c), 0x801A);
+  });
+}
+
 TEST_F(ItLib, ControlNodePathKeepsOnlyTypeSeven) {
   useFixture(withAdapters(nlohmann::json::array({itAdapter(-1, 0, 6, 30), itAdapter(-1, 1, 7, 31)})));
   fresh([&] {

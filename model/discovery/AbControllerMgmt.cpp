@@ -39,7 +39,12 @@ AbControllerMgmt* AbControllerMgmt::getInstance(std::uint8_t kind) {
 }
 
 ArrayList<ControllerId*>* AbQdxControllerMgmt::getControllerIds(std::uint16_t) {
-  if (kind_ == kKindQdx) return AbControllerExplorer::getInstance()->explore(getVendorDeviceIds());
+  if (kind_ == kKindQdx) {
+    AbControllerExplorer* explorer = AbControllerExplorer::getInstance();
+    ArrayList<ControllerId*>* ids = explorer->explore(getVendorDeviceIds());
+    if (explorer->getListingStatus() != 0) noteListingFailure(explorer->getListingStatus());
+    return ids;
+  }
   printLine(kind_ == kKindSecond ? "Error getting AbControllerMgmt instance"
                                  : "Error getting abctrlexpl instance");
   return nullptr;
@@ -77,6 +82,7 @@ AbControllerExplorer* AbControllerExplorer::getInstance() {
 }
 
 ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
+  listingStatus_ = 0;
   AmbrisolQdxDp* provider = AmbrisolQdxDp::getInstance();
   // Without the library there are no controllers of it.
   if (provider == nullptr || !provider->isBound()) return nullptr;
@@ -92,7 +98,7 @@ ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDevice
     // A library that found no controller refuses the list as well; any
     // other refusal leaves the host's controllers unknown.
     if (provider->getInitStatus() != AB_ERR_NO_CONTROLLER)
-      ControllerMgmt::noteListingFailure(provider->getInitStatus() != 0 ? provider->getInitStatus() : status);
+      listingStatus_ = provider->getInitStatus() != 0 ? provider->getInitStatus() : status;
     return nullptr;
   }
   if (list.count == 0) return nullptr;

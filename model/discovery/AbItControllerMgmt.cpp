@@ -39,8 +39,8 @@ void freeIds(ArrayList<ControllerId*>* ids) {
 
 // The library's controller list (count 0 when the request fails); the
 // provider keeps the first id. A library that found no adapter refuses the
-// list as well; any other refusal is the listing's failure.
-AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
+// list as well; any other refusal is the listing's failure, into `failure`.
+AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
   AB_LIB_CMD_PARAM_S record{};
@@ -51,7 +51,7 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
   if (const int status = provider->processCommand(&record)) {
     std::memset(&list, 0, sizeof list);
     const int init = provider->getInitStatus();
-    if (init != AB_ERR_NO_CONTROLLER) ControllerMgmt::noteListingFailure(init != 0 ? init : status);
+    if (init != AB_ERR_NO_CONTROLLER && *failure == 0) *failure = init != 0 ? init : status;
   }
   provider->setCtrlId(list.ctrlId[0]);
   // The list has room for 64 ids.
@@ -122,7 +122,10 @@ AbItControllerMgmt::AbItControllerMgmt(std::uint8_t kind) : kind_(kind) {
 
 ArrayList<ControllerId*>* AbItControllerMgmt::getControllerIds(std::uint16_t) {
   if (kind_ != 0) return nullptr;
-  return AbItControllerExplorer::getInstance()->explore(getVendorDeviceIds());
+  AbItControllerExplorer* explorer = AbItControllerExplorer::getInstance();
+  ArrayList<ControllerId*>* ids = explorer->explore(getVendorDeviceIds());
+  if (explorer->getListingStatus() != 0) noteListingFailure(explorer->getListingStatus());
+  return ids;
 }
 
 ArrayList<Controller*>* AbItControllerMgmt::createControllers(ArrayList<ControllerId*>* ids) {
@@ -156,10 +159,11 @@ AbItControllerExplorer* AbItControllerExplorer::getInstance() {
 }
 
 ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
+  listingStatus_ = 0;
   // The IR library first.
   AmbrisolItDp* ir = AmbrisolItDp::create(kIdTypeIrLibrary);
   if (ir == nullptr) return nullptr;
-  const AB_CTRL_LIST_S irList = controllerList(ir);
+  const AB_CTRL_LIST_S irList = controllerList(ir, &listingStatus_);
   auto* irIds = new (std::nothrow) ArrayList<ControllerId*>(irList.count);
   if (irIds == nullptr) return nullptr;
   if (irList.count > 0) {
@@ -190,7 +194,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
     freeIds(irIds);
     return nullptr;
   }
-  const AB_CTRL_LIST_S itList = controllerList(it);
+  const AB_CTRL_LIST_S itList = controllerList(it, &listingStatus_);
   ArrayList<ControllerId*>* itIds = nullptr;
   if (itList.count > 0) {
     itIds = new (std::nothrow) ArrayList<ControllerId*>(itList.count);

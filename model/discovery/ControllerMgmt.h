@@ -52,7 +52,8 @@ class ControllerMgmt {
   // controllers; this is what tells a host whose controllers cannot be
   // known from one without any.
   static int getListingFailure();
-  // Noted by a back end's explorer; the first failure stays.
+  // Noted by a back end whose explorer could not list; the first failure
+  // stays.
   static void noteListingFailure(int status);
 
   // Appends the ids to the supported-device list, which takes them over

@@ -85,7 +85,7 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
     vmk_MgmtApiSignature sig;
     ABFillQdxSignature(inst, &sig);
     vmk_MgmtUserHandle h = nullptr;
-    if (vmk_MgmtUserInit(&sig, 0, &h) != 0) {
+    if (ABOsPort().mgmtInit(&sig, 0, &h) != 0) {
       const int err = errno;
       // Only "no such instance" leaves the number free; a management
       // library that cannot be asked leaves the controllers unknown.
