@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrSystem.h"
@@ -173,11 +174,17 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
       const uint32_t native = ir::vmwareNativeDriverDiscovery();
       const size_t probes = gProbes;
       const uint32_t node = ir::OsSpecificInit();
+      const bool opened = ir::ghVelmDev >= 0;
+      // Discovery ends at the first of them that failed: the control node
+      // stands in for no instance that could not be asked.
+      AB_CTRL_LIST_S list{};
+      const uint32_t discovery = ir::DiscoverCtrl(&list);
       ir::IrSetOsPort(fixture);
       EXPECT_EQ(native, r.native);
       EXPECT_EQ(probes, r.probes);
       EXPECT_EQ(node, r.node);
-      EXPECT_EQ(ir::ghVelmDev >= 0, r.opened);
+      EXPECT_EQ(opened, r.opened);
+      EXPECT_EQ(discovery, r.native != 0 ? r.native : r.node);
     });
   }
 }
