@@ -27,6 +27,9 @@ thread_local int gLastDriverErrno = 0;
 // request at all: only then is a number free.
 bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
+// A node that is not there, or has no device behind it.
+bool noNodeThere(int err) { return err == ENOENT || err == ENODEV || err == ENXIO; }
+
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
   std::memset(callbacks, 0, sizeof(vmk_MgmtCallbackInfo) * kMsgzolCallbackCountWithNotify);
@@ -389,7 +392,7 @@ uint32_t init_ioctl_handler(const MptLib &lib) {
   if (*lib.ghVelmDev != -1) return AB_SUCCESS;
   const int err = errno;
   MptLog(lib, kMptLogFail, "init_ioctl_handler: Couldn't open or create /dev/zolctl! errno: %d\n", err);
-  return err == ENOENT || err == ENODEV || err == ENXIO ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
+  return noNodeThere(err) ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
 }
 
 uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {

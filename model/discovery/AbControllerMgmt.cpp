@@ -95,10 +95,7 @@ ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDevice
   record.dataSize = sizeof list;
   record.pData = &list;
   if (const int status = provider->processCommand(&record)) {
-    // A library that found no controller refuses the list as well; any
-    // other refusal leaves the host's controllers unknown.
-    if (provider->getInitStatus() != AB_ERR_NO_CONTROLLER)
-      listingStatus_ = provider->getInitStatus() != 0 ? provider->getInitStatus() : status;
+    listingStatus_ = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
     return nullptr;
   }
   if (list.count == 0) return nullptr;

@@ -50,8 +50,7 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
   record.pData = &list;
   if (const int status = provider->processCommand(&record)) {
     std::memset(&list, 0, sizeof list);
-    const int init = provider->getInitStatus();
-    if (init != AB_ERR_NO_CONTROLLER && *failure == 0) *failure = init != 0 ? init : status;
+    if (*failure == 0) *failure = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
   }
   provider->setCtrlId(list.ctrlId[0]);
   // The list has room for 64 ids.

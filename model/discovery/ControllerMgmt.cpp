@@ -1,5 +1,7 @@
 #include "model/discovery/ControllerMgmt.h"
 
+#include "ambrisol/AbLibCommand.h"
+
 #include "model/discovery/AbControllerMgmt.h"
 #include "model/discovery/AbItControllerMgmt.h"
 #include "model/controller/ControllerClasses.h"
@@ -56,6 +58,11 @@ void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
 }
 
 int ControllerMgmt::getListingFailure() { return gListingFailure; }
+
+int ControllerMgmt::refusedListFailure(int listStatus, int initStatus) {
+  if (initStatus == AB_ERR_NO_CONTROLLER) return 0;
+  return initStatus != 0 ? initStatus : listStatus;
+}
 
 void ControllerMgmt::noteListingFailure(int status) {
   if (gListingFailure == 0) gListingFailure = status != 0 ? status : -1;

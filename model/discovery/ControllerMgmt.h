@@ -55,6 +55,10 @@ class ControllerMgmt {
   // Noted by a back end whose explorer could not list; the first failure
   // stays.
   static void noteListingFailure(int status);
+  // What a library's refusal of its controller list means for the listing:
+  // 0 when its initialisation found no controller (0x8002; it refuses its
+  // list then as well), else the initialisation's failure or the refusal.
+  static int refusedListFailure(int listStatus, int initStatus);
 
   // Appends the ids to the supported-device list, which takes them over
   // (not the list object).
