@@ -1,7 +1,6 @@
 #include "model/discovery/ControllerMgmt.h"
 
 #include "ambrisol/AbLibCommand.h"
-
 #include "model/discovery/AbControllerMgmt.h"
 #include "model/discovery/AbItControllerMgmt.h"
 #include "model/controller/ControllerClasses.h"

@@ -48,9 +48,9 @@ class ControllerMgmt {
 
   // The status of the first back end that could not list its controllers
   // (its library or the host's drivers could not be asked), 0 while none
-  // failed. Such a back end lists nothing and is dropped like one without
-  // controllers; this is what tells a host whose controllers cannot be
-  // known from one without any.
+  // failed. Such a back end lists what it could, often nothing, and is
+  // then dropped like one without controllers; this is what tells a host
+  // whose controllers cannot be known from one without any.
   static int getListingFailure();
   // Noted by a back end whose explorer could not list; the first failure
   // stays.
