@@ -1,10 +1,14 @@
 // Discovery through the classic driver nodes and the management interface,
 // host-version branches, and the driver's own answers (driver version,
 // PCI information).
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "ambrisol/src/common/source/AbDiscovery.h"
+#include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/tests/LibSession.h"
 #include "hwsim/Json.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -195,6 +199,108 @@ TEST_F(DiscoveryTest, PciInformationFromTheDriverOrTheHostTool) {
       EXPECT_EQ(std::memcmp(fromTool.as<AB_PCI_INFO_S>().configSpace, driver.configSpace, 72), 0);
     }
   }
+}
+
+// The library's port with one fault: the open of one node, or the opening
+// of the management instances from the n-th probe on, fails with an errno.
+struct PortFault {
+  std::string node;
+  int openErr = 0;
+  int mgmtErr = 0;
+  int mgmtFrom = 0;
+  int probes = 0;
+};
+PortFault gFault;
+const AB_OS_PORT *gPortBefore = nullptr;
+AB_OS_PORT gFaultyPort;
+
+int faultyOpen(const char *path, int flags) {
+  if (gFault.openErr != 0 && gFault.node == path) {
+    errno = gFault.openErr;
+    return -1;
+  }
+  return gPortBefore->open(path, flags);
+}
+
+int faultyMgmtInit(vmk_MgmtApiSignature *sig, vmk_uint64 cookie, vmk_MgmtUserHandle *handle) {
+  if (gFault.mgmtErr != 0 && gFault.probes++ >= gFault.mgmtFrom) {
+    errno = gFault.mgmtErr;
+    return -1;
+  }
+  return gPortBefore->mgmtInit(sig, cookie, handle);
+}
+
+TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
+  using GetPortFn = const AB_OS_PORT *(*)();
+  using SetPortFn = void (*)(const AB_OS_PORT *);
+  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
+  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
+  ASSERT_TRUE(get && set);
+  gPortBefore = get();
+  gFaultyPort = *gPortBefore;
+  gFaultyPort.open = faultyOpen;
+  gFaultyPort.mgmtInit = faultyMgmtInit;
+  const char *node = "/dev/velmraid_sas_ioctl";
+  // Only a node or instance that is not there is absent; any other failure
+  // fails the initialisation, which keeps nothing of the attempt.
+  struct Row {
+    PortFault fault;
+    uint32_t status;
+    uint16_t count;
+  } rows[] = {
+      {{node, ENOENT}, 0, 1},
+      {{node, ENXIO}, 0, 1},
+      {{node, ENODEV}, 0, 1},
+      {{node, EACCES}, 0x8023, 0},
+      {{node, EIO}, 0x8023, 0},
+      {{"", 0, ENOENT}, 0, 1},
+      {{"", 0, EIO}, 0x8023, 0},
+      {{"", 0, EINVAL}, 0x8023, 0},
+      {{"", 0, EIO, 1}, 0x8023, 0},  // after instance 0 was opened
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.fault.node + " " + std::to_string(r.fault.openErr) + " " + std::to_string(r.fault.mgmtErr) +
+                 " from " + std::to_string(r.fault.mgmtFrom));
+    gFault = r.fault;
+    set(&gFaultyPort);
+    const int status = init();
+    set(gPortBefore);
+    EXPECT_EQ(static_cast<uint32_t>(status), r.status);
+    EXPECT_EQ(list_.count, r.count);
+    if (status == 0) {
+      EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+      initialised_ = false;
+    } else {
+      EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, 0, 1).send(), 0x801A);
+    }
+    // Without the fault the next initialisation finds both controllers,
+    // each once.
+    ASSERT_EQ(init(), 0);
+    ASSERT_EQ(list_.count, 2);
+    EXPECT_EQ(busOf(kClassic), 5u);
+    EXPECT_EQ(busOf(kMgmt), 3u);
+    EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+    initialised_ = false;
+  }
+}
+
+TEST_F(DiscoveryTest, AnAdapterMapThatCannotBeReadIsNotAnEmptyOne) {
+  using MapFn = uint32_t (*)(AB_ADAPTER_REC *, uint32_t *, uint32_t);
+  auto map = reinterpret_cast<MapFn>(abtest::Library::instance().symbol("ab_proc_get_adapter_map"));
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(init(), 0);  // the family records
+  AB_ADAPTER_REC table[AB_MAX_CONTROLLERS] = {};
+  uint32_t count = 99;
+  EXPECT_EQ(map(table, &count, 0), 0u);
+  EXPECT_EQ(count, 1u);
+  count = 99;
+  EXPECT_EQ(map(table, &count, 1), 0u) << "no map of the family: no adapter";
+  EXPECT_EQ(count, 0u);
+  // A state that cannot be loaded has no host tree to read.
+  replaceStateText("{ not json");
+  count = 99;
+  EXPECT_EQ(map(table, &count, 0), 0x8023u);
+  EXPECT_EQ(count, 0u);
 }
 
 TEST_F(DiscoveryTest, ExtendedVirtualDriveSupportRewritesTheMailbox) {

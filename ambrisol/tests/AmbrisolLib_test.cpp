@@ -197,13 +197,20 @@ std::string systemOf(const std::function<void(json &)> &change) {
   return f.dump();
 }
 
-TEST_F(GateTest, InitFailsOnlyWhenNoStepFindsAController) {
+TEST_F(GateTest, InitFailsWhenADriverCannotBeAskedOrNoStepFindsAController) {
   // No driver at all: the classic steps find no node, which is no failure.
   resetTo(systemOf([](json &f) { f["controllers"] = json::array(); }));
   ASSERT_EQ(init(), 0);
   EXPECT_EQ(list_.count, 0);
   EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
   initialised_ = false;
+
+  // A host whose state cannot be loaded: its drivers cannot be asked, which
+  // is no host without controllers.
+  replaceStateText("{ not json");
+  EXPECT_EQ(init(), 0x8023);
+  EXPECT_EQ(list_.count, 0);
+  EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, 0, 1).send(), 0x801A);
 
   // Hardware- and software-RAID nodes whose drivers list no adapter.
   auto classicOnly = [](json &f) {

@@ -101,8 +101,8 @@ ssize_t fakePread(int fd, void *buf, size_t len, off_t off) { return ::pread(fd,
 void fakeSleep(uint32_t ms) { FakeDriver::current->sleeps.push_back(ms); }
 void fakeSyslog(const char *text) { FakeDriver::current->syslog.push_back(text); }
 
-const AB_OS_PORT kFakePort = {fakeOpen, fakeClose, fakeIoctl, fakeFcntl, fakeRead,
-                              fakePread, fakeMgmtInvoke, fakeSleep, fakeSyslog};
+const AB_OS_PORT kFakePort = {fakeOpen,  fakeClose,      fakeIoctl, fakeFcntl,  fakeRead,
+                              fakePread, fakeMgmtInvoke, fakeSleep, fakeSyslog, vmk_MgmtUserInit};
 
 bool gSystemMutex = false;
 

@@ -52,6 +52,9 @@ constexpr std::uint16_t kCmdHelpH = 158;
 constexpr std::uint16_t kCmdHelpQuestion = 167;
 
 constexpr int kStatusBusy = 99;
+// The controller count's result when the controllers could not be listed:
+// the count is the run's status, so a failure must be no possible count.
+constexpr int kCountFailed = 255;
 constexpr int kStatusUnsupported = -9;
 constexpr int kStatusSkipped = -2;
 
@@ -392,9 +395,16 @@ int CpControllerMgmt::countControllers(ParsedObject* command) {
     return -1;
   }
   releaseControllers();
+  if (listingFailed()) {
+    std::puts("ERROR:Could not detect controller.");
+    printMessage(kMsgNoControllerIds);
+    return kCountFailed;
+  }
   printMessage(kMsgControllerCount, count);
   return count;
 }
+
+bool CpControllerMgmt::listingFailed() const { return ControllerMgmt::getListingFailure() != 0; }
 
 int CpControllerMgmt::compareWithFile(CpList* list) {
   const std::uint32_t total = list->getCount();

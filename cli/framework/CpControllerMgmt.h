@@ -56,6 +56,10 @@ class CpControllerMgmt {
   // The first controller of the list whose id has that index, or null.
   Controller* findListedController(std::uint8_t index, ArrayList<Controller*>* controllers);
 
+  // Whether a back end could not list its controllers in this run: the
+  // host's controllers are then unknown, not absent.
+  bool listingFailed() const;
+
   // One "Command Status" document with an "ErrCd" member; answers 0.
   int printStatus(int status, const std::string& text, std::uint8_t controllerIndex);
 
@@ -63,7 +67,8 @@ class CpControllerMgmt {
   CpControllerMgmt();
 
   // The older syntax's controller count: discovers, releases everything
-  // and prints the count, which is the result.
+  // and prints the count, which is the result; 255, a number no count
+  // reaches, when the controllers could not be listed.
   int countControllers(ParsedObject* command);
   // The older syntax's compare-against-file command on every processor of
   // the list (deleted with the list): one verdict for all of them.

@@ -126,6 +126,7 @@ int ShowSystemCp::process(CpController*, ParsedObject* parsed) {
   if (manager_ != nullptr && empty != nullptr) controllers_ = manager_->discoverControllers(empty);
   delete empty;
   const int count = controllers_ != nullptr ? controllers_->getCount() : 0;
+  listingFailed_ = manager_ != nullptr && manager_->listingFailed();
 
   KeyValueLookup lookup(command != nullptr ? command->getKeyValues() : nullptr);
   if (lookup.getKeyCount(TOKEN_CTRL_CNT) > 0) return showControllerCount(count);
@@ -142,6 +143,11 @@ void ShowSystemCp::noteStatus(int status, const std::string& fallback) {
   description_ = known.empty() ? fallback : known;
 }
 
+void ShowSystemCp::noteListingFailure() {
+  // A host whose controllers cannot be listed is not one without them.
+  if (listingFailed_) noteStatus(-1, "Failed to get Information from Host");
+}
+
 json::Object ShowSystemCp::statusObject() const {
   json::Object status;
   CtError::getInstance()->buildStatus(status_, description_, json::Object(), status);
@@ -149,10 +155,11 @@ json::Object ShowSystemCp::statusObject() const {
 }
 
 int ShowSystemCp::showControllerCount(int count) {
+  noteListingFailure();
   json::Object response;
   response["Controller Count"] = number(count);
   printReport(statusObject(), response);
-  return 0;
+  return status_;
 }
 
 int ShowSystemCp::addHostInfo(json::Object& out, int count) {
@@ -289,9 +296,10 @@ int ShowSystemCp::showSystemSummary(int count) {
   json::Object host;
   const int hostStatus = addHostInfo(host, count);
   noteStatus(hostStatus, "Failed to get Information from Host");
+  noteListingFailure();
   if (hostStatus == 0 && count == 0) {
     printReport(statusObject(), host);
-    return 0;
+    return status_;
   }
   json::Object response;
   response.appendMembers(host);
@@ -306,6 +314,7 @@ int ShowSystemCp::showSystemDetails(int count) {
   json::Object host;
   const int hostStatus = addHostInfo(host, count);
   noteStatus(hostStatus, "Failed to get Host Info");
+  noteListingFailure();
   if ((hostStatus == 0 && count == 0) || controllers_ == nullptr) {
     printReport(statusObject(), host);
     return status_;

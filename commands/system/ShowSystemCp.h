@@ -73,6 +73,8 @@ class ShowSystemCp : public RVCliRootCp {
   void controllerPass(json::Object& response, json::Array& raidRows, json::Array& itRows,
                       const char* fallback);
   void noteStatus(int status, const std::string& fallback);
+  // Notes the failure of a discovery that could not list the controllers.
+  void noteListingFailure();
   json::Object statusObject() const;
 
   CpControllerMgmt* manager_ = nullptr;
@@ -80,6 +82,8 @@ class ShowSystemCp : public RVCliRootCp {
   System* system_ = nullptr;
   PhysicalDevice* lastNeedAttentionDrive_ = nullptr;
   bool raidSeen_ = false;
+  // A back end could not list its controllers: the count is not the host's.
+  bool listingFailed_ = false;
   // The adapter of the last listed drive, for the legend when no RAID
   // drive needs attention.
   Controller* lastItAttentionController_ = nullptr;

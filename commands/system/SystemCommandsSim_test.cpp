@@ -26,6 +26,11 @@
 #include "commands/system/ScrtyCp.h"
 #include "commands/system/SinglePushDriveOps.h"
 #include "commands/system/testsupport/FirmwareImageBuilder.h"
+#include "model/discovery/AbControllerMgmt.h"
+#include "model/discovery/ControllerMgmt.h"
+#include "model/provider/AmbrisolDp.h"
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
 
 namespace {
 
@@ -538,6 +543,46 @@ TEST_F(SystemCommands, AnEarlierControllersFailureIsNotHiddenByALaterSuccess) {
   EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
   ASSERT_EQ(doc["Response Data"]["System Overview"].size(), 1u);
   EXPECT_EQ(doc["Response Data"]["System Overview"][0]["Ctl"], 1);
+}
+
+// The library's initialisation could not ask the drivers (the state could
+// not be loaded then); the host's names answer again. The summary, the
+// details and the count fail instead of showing a host without controllers.
+TEST_F(SystemCommands, AHostWhoseControllersCannotBeListedIsNotOneWithoutThem) {
+  auto library = [](std::uint8_t cmd) {
+    AB_CTRL_LIST_S list{};
+    AB_LIB_CMD_PARAM_S record{};
+    record.cmdType = AB_SYSTEM_CMD_TYPE;
+    record.cmd = cmd;
+    record.dataSize = cmd == AB_SYSTEM_INIT_LIB ? sizeof list : 0;
+    record.pData = cmd == AB_SYSTEM_INIT_LIB ? &list : nullptr;
+    return AmbrisolQdxDp::getInstance()->processCommand(&record);
+  };
+  ASSERT_EQ(library(AB_SYSTEM_EXIT_LIB), 0);
+  replaceStateText("{ not json");
+  ASSERT_EQ(library(AB_SYSTEM_INIT_LIB), 0x8023);
+  resetTo(defaultFixture().dump());
+  struct Row {
+    std::initializer_list<std::pair<std::uint16_t, std::string>> options;
+    const char* member;
+  } rows[] = {
+      {{}, "Host Name"},
+      {{{TOKEN_ALL, ""}}, "Host Name"},
+      {{{TOKEN_CTRL_CNT, ""}}, "Controller Count"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.member);
+    int status = 0;
+    ordered_json doc = runOne(command(TOKEN_SHOW, TOKEN_CPID_SYSTEM_SHOW, 255, r.options), &status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(doc["Command Status"]["Status Code"], 255);
+    EXPECT_EQ(doc["Command Status"]["Status"], "Failure");
+    EXPECT_EQ(doc["Command Status"]["Description"], "Failed to get Information from Host");
+    EXPECT_TRUE(doc["Response Data"].contains(r.member)) << doc.dump(1);
+  }
+  // The next case finds the library initialised, and its back end asked.
+  ASSERT_EQ(library(AB_SYSTEM_INIT_LIB), 0);
+  if (ControllerMgmt::getBackEndCount() == 0) ControllerMgmt::addBackEnd(AbControllerMgmt::getInstance());
 }
 
 TEST_F(SystemCommands, DetailsListTheDrivesThatNeedAttention) {

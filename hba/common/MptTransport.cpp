@@ -27,6 +27,9 @@ thread_local int gLastDriverErrno = 0;
 // request at all: only then is a number free.
 bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
+// A node that is not there, or has no device behind it.
+bool noNodeThere(int err) { return err == ENOENT || err == ENODEV || err == ENXIO; }
+
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
   std::memset(callbacks, 0, sizeof(vmk_MgmtCallbackInfo) * kMsgzolCallbackCountWithNotify);
@@ -307,6 +310,15 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
     vmk_MgmtUserHandle handle = nullptr;
     int rc = os.mgmtInit(&sig, 0, &handle);
     if (rc != 0) {
+      const int err = errno;
+      // Only "no such instance" leaves the number free: a management
+      // library that cannot be asked leaves the adapters unknown.
+      if (err != ENOENT) {
+        MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: instance %d could not be opened, errno = %d\n",
+               static_cast<int>(n), err);
+        status = AB_ERR_OS_DEVICE;
+        break;
+      }
       MptLog(lib, kMptLogStep, "nativeDriverDiscovery: No Adapter with minor version %d rc %d\n", static_cast<int>(n),
              rc);
       continue;
@@ -370,13 +382,17 @@ uint32_t init_ioctl_handler(const MptLib &lib) {
   MptLog(lib, kMptLogStep, "init_ioctl_handler: in vmware\n");
   struct stat st;
   if (OsPort().stat(kControlNode, &st) != 0) {
-    MptLog(lib, kMptLogFail, "init_ioctl_handler: %s does not exist, errno %d\n", kControlNode, errno);
-    return AB_SUCCESS;
+    const int err = errno;
+    MptLog(lib, kMptLogFail, "init_ioctl_handler: %s does not exist, errno %d\n", kControlNode, err);
+    // A node that is not there serves no adapter; one that cannot be looked
+    // at may serve some.
+    return err == ENOENT ? AB_SUCCESS : AB_ERR_OS_DEVICE;
   }
   *lib.ghVelmDev = OsPort().open(kControlNode, O_RDWR);
-  if (*lib.ghVelmDev == -1)
-    MptLog(lib, kMptLogFail, "init_ioctl_handler: Couldn't open or create /dev/zolctl! errno: %d\n", errno);
-  return *lib.ghVelmDev == -1 ? AB_ERR_NO_CONTROLLER : AB_SUCCESS;
+  if (*lib.ghVelmDev != -1) return AB_SUCCESS;
+  const int err = errno;
+  MptLog(lib, kMptLogFail, "init_ioctl_handler: Couldn't open or create /dev/zolctl! errno: %d\n", err);
+  return noNodeThere(err) ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
 }
 
 uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
@@ -472,8 +488,11 @@ uint32_t OSSpecificInitialize(const MptLib &lib) {
   *lib.parentPid = OsPort().getpid();
   struct stat st;
   if (OsPort().stat("/etc/vmware", &st) != 0) {
+    const int err = errno;
     MptLog(lib, kMptLogFail, "\n VmWare Library on Non VmWare System Exiting..");
-    return AB_ERR_NO_CONTROLLER;
+    // Only a host without it is no ESXi host; one that cannot be looked at
+    // may be one, with adapters.
+    return err == ENOENT ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
   }
   return AB_SUCCESS;
 }

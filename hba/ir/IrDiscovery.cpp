@@ -66,6 +66,9 @@ uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   DebugLog("DiscoverCtrl: Entry \n");
   uint32_t rc = vmwareNativeDriverDiscovery();
   if (rc != AB_SUCCESS) DebugLog("nativeDriverDiscovery failed with rval = 0x%x\n", rc);
+  // The management library could not be asked: the control node is no
+  // stand-in for the adapters it may serve.
+  if (rc == AB_ERR_OS_DEVICE) return rc;
   DebugLog("DiscoverCtrl :NativeDriverDiscovery Flag = %d\n", VMWARE_NATIVE_DRV_SUPPORT);
   if (!VMWARE_NATIVE_DRV_SUPPORT) {
     rc = OsSpecificInit();

@@ -271,6 +271,20 @@ TEST_F(IrLib, NoAdapterAtAllGivesAnEmptyList) {
   });
 }
 
+// A host whose drivers cannot be asked is not one without adapters: the
+// library stays uninitialised and refuses its list.
+TEST_F(IrLib, AHostWhoseStateCannotBeLoadedFailsInitLib) {
+  replaceStateText("{ not json");
+  fresh([&] {
+    int status = 0;
+    const AB_CTRL_LIST_S list = init(&status);
+    EXPECT_EQ(status, 0x8023);
+    EXPECT_EQ(list.count, 0);
+    Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_CTRL_LIST, 0, 260);
+    EXPECT_EQ(c.send(), 0x801A);
+  });
+}
+
 TEST_F(IrLib, LibraryParametersAreCheckedBeforeTheyAreSaved) {
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1 OVERWRITE=1\n");
   fresh([&] {

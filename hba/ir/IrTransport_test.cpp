@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "hba/ir/IrDiscovery.h"
 #include "hba/ir/IrMpi.h"
 #include "hwsim/Json.h"
 #include "hba/ir/IrSystem.h"
@@ -90,6 +92,7 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
       // What a library may leave behind the name's end.
       const size_t end = strnlen(sig->name.string, sizeof sig->name.string);
       std::memset(sig->name.string + end, 0xEE, sizeof sig->name.string - end);
+      errno = ENOENT;  // the management library's "no such instance"
       return -1;
     };
     ir::IrSetOsPort(&port);
@@ -109,6 +112,81 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
     }
     EXPECT_NE(probes[0].callbacks, nullptr);
   });
+}
+
+// The port's faults: the opening of every management instance, the look at
+// the control node and its open fail with these errnos (0: as the system
+// answers).
+int gMgmtErr = 0;
+int gStatErr = 0;
+int gOpenErr = 0;
+size_t gProbes = 0;
+
+// Only an instance or a node that is not there is absent; any other failure
+// leaves the adapters unknown and fails discovery (0x8023).
+TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
+  useFixture(nodeOnly());
+  struct Row {
+    int mgmtErr, statErr, openErr;
+    uint32_t native;   // native discovery's status
+    size_t probes;
+    uint32_t node;     // the control node's set-up (OsSpecificInit)
+    bool opened;
+  } rows[] = {
+      {ENOENT, 0, 0, 0, 1024, 0, true},
+      {EIO, 0, 0, 0x8023, 1, 0, true},
+      {EINVAL, 0, 0, 0x8023, 1, 0, true},
+      {ENOENT, ENOENT, 0, 0, 1024, 0, false},
+      {ENOENT, EIO, 0, 0, 1024, 0x8023, false},
+      {ENOENT, EACCES, 0, 0, 1024, 0x8023, false},
+      {ENOENT, 0, ENOENT, 0, 1024, 0x8002, false},
+      {ENOENT, 0, ENXIO, 0, 1024, 0x8002, false},
+      {ENOENT, 0, EACCES, 0, 1024, 0x8023, false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(std::to_string(r.mgmtErr) + " " + std::to_string(r.statErr) + " " + std::to_string(r.openErr));
+    gMgmtErr = r.mgmtErr;
+    gStatErr = r.statErr;
+    gOpenErr = r.openErr;
+    fresh([&] {
+      const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
+      static ir::IR_OS_PORT port;
+      static const ir::IR_OS_PORT *real;
+      real = fixture;
+      port = *fixture;
+      gProbes = 0;
+      port.mgmtInit = [](vmk_MgmtApiSignature *, uint64_t, vmk_MgmtUserHandle *) {
+        ++gProbes;
+        errno = gMgmtErr;
+        return -1;
+      };
+      port.stat = [](const char *path, struct stat *st) {
+        if (gStatErr == 0) return real->stat(path, st);
+        errno = gStatErr;
+        return -1;
+      };
+      port.open = [](const char *path, int flags) {
+        if (gOpenErr == 0) return real->open(path, flags);
+        errno = gOpenErr;
+        return -1;
+      };
+      ir::IrSetOsPort(&port);
+      const uint32_t native = ir::vmwareNativeDriverDiscovery();
+      const size_t probes = gProbes;
+      const uint32_t node = ir::OsSpecificInit();
+      const bool opened = ir::ghVelmDev >= 0;
+      // Discovery ends at the first of them that failed: the control node
+      // stands in for no instance that could not be asked.
+      AB_CTRL_LIST_S list{};
+      const uint32_t discovery = ir::DiscoverCtrl(&list);
+      ir::IrSetOsPort(fixture);
+      EXPECT_EQ(native, r.native);
+      EXPECT_EQ(probes, r.probes);
+      EXPECT_EQ(node, r.node);
+      EXPECT_EQ(opened, r.opened);
+      EXPECT_EQ(discovery, r.native != 0 ? r.native : r.node);
+    });
+  }
 }
 
 TEST_F(IrTransport, ControllerSlotsAreBuiltInPlaceAndRefilledAsNew) {

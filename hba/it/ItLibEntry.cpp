@@ -305,6 +305,9 @@ uint32_t InitLib(AB_LIB_CMD_PARAM_S *rec) {
 uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list) {
   uint32_t rc = vmwareNativeDriverDiscovery();
   if (rc != AB_SUCCESS) DebugLog(kItLogStep, "nativeDriverDiscovery failed with rval = 0x%x\n", rc);
+  // The management library could not be asked: the control node is no
+  // stand-in for the adapters it may serve.
+  if (rc == AB_ERR_OS_DEVICE) return rc;
   DebugLog(kItLogStep, "DiscoverCtrl :NativeDriverDiscovery Flag = %d\n", VMWARE_NATIVE_DRV_SUPPORT);
   if (!VMWARE_NATIVE_DRV_SUPPORT) {
     if ((rc = OsSpecificInit()) != AB_SUCCESS) {

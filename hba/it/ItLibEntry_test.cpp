@@ -1,5 +1,6 @@
 // The IT entry point's gates and tables, InitLib with the discovery of
 // type-7 adapters on both driver paths, and the library-level commands.
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "hba/common/HbaOs.h"
 #include "hba/common/MptCtrlInfo.h"
 #include "hba/it/ItDebug.h"
 #include "hba/it/ItEvents.h"
@@ -274,6 +276,46 @@ TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
       Cmd pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, readable, 112);
       ASSERT_EQ(send(pci), 0);
       EXPECT_EQ(pci.as<AB_PCI_INFO_S>().bus, 21u);
+    });
+  }
+}
+
+// A host whose drivers cannot be asked is not one without adapters: the
+// library stays uninitialised and refuses its list.
+TEST_F(ItLib, AHostWhoseStateCannotBeLoadedFailsInitLib) {
+  replaceStateText("{ not json");
+  fresh([&] {
+    int status = 0;
+    const AB_CTRL_LIST_S list = initIt(&status);
+    EXPECT_EQ(status, 0x8023);
+    EXPECT_EQ(list.count, 0);
+    Cmd c(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_GET_CTRL_LIST, 0, 260);
+    EXPECT_EQ(send(c), 0x801A);
+  });
+}
+
+// A management library that cannot be asked fails discovery: the control
+// node is no stand-in for the instances it may have.
+TEST_F(ItLib, AManagementLibraryThatCannotBeAskedFailsInitLib) {
+  useFixture(withAdapters(nlohmann::json::array({itAdapter(-1, 1, 7, 31)})));
+  for (int err : {ENOENT, EIO}) {
+    SCOPED_TRACE(err);
+    static int gErr;
+    gErr = err;
+    fresh([&] {
+      const hba::HBA_OS_PORT *fixture = &hba::OsPort();
+      static hba::HBA_OS_PORT port;
+      port = *fixture;
+      port.mgmtInit = [](vmk_MgmtApiSignature *, uint64_t, vmk_MgmtUserHandle *) {
+        errno = gErr;
+        return -1;
+      };
+      hba::SetOsPort(&port);
+      int status = -1;
+      const AB_CTRL_LIST_S list = initIt(&status);
+      hba::SetOsPort(fixture);
+      EXPECT_EQ(status, err == ENOENT ? 0 : 0x8023);
+      EXPECT_EQ(list.count, err == ENOENT ? 1 : 0) << "the control node's adapter";
     });
   }
 }

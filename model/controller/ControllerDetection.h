@@ -46,4 +46,11 @@ class ControllerExplorer {
   // A new list of new ids (the caller owns both), or null when the library
   // lists none.
   virtual ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supportedDevices) = 0;
+  // Not 0 when the last explore could not list the controllers (the library,
+  // or the host's drivers behind it, could not be asked): a null list alone
+  // does not tell such a host from one without controllers.
+  int getListingStatus() const { return listingStatus_; }
+
+ protected:
+  int listingStatus_ = 0;
 };

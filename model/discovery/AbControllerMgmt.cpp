@@ -39,7 +39,12 @@ AbControllerMgmt* AbControllerMgmt::getInstance(std::uint8_t kind) {
 }
 
 ArrayList<ControllerId*>* AbQdxControllerMgmt::getControllerIds(std::uint16_t) {
-  if (kind_ == kKindQdx) return AbControllerExplorer::getInstance()->explore(getVendorDeviceIds());
+  if (kind_ == kKindQdx) {
+    AbControllerExplorer* explorer = AbControllerExplorer::getInstance();
+    ArrayList<ControllerId*>* ids = explorer->explore(getVendorDeviceIds());
+    if (explorer->getListingStatus() != 0) noteListingFailure(explorer->getListingStatus());
+    return ids;
+  }
   printLine(kind_ == kKindSecond ? "Error getting AbControllerMgmt instance"
                                  : "Error getting abctrlexpl instance");
   return nullptr;
@@ -77,7 +82,10 @@ AbControllerExplorer* AbControllerExplorer::getInstance() {
 }
 
 ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
-  if (AmbrisolQdxDp::getInstance() == nullptr) return nullptr;
+  listingStatus_ = 0;
+  AmbrisolQdxDp* provider = AmbrisolQdxDp::getInstance();
+  // Without the library there are no controllers of it.
+  if (provider == nullptr || !provider->isBound()) return nullptr;
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
   AB_LIB_CMD_PARAM_S record{};
@@ -86,7 +94,11 @@ ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDevice
   record.ctrlId = 0;
   record.dataSize = sizeof list;
   record.pData = &list;
-  if (sendToLibrary(&record) != 0 || list.count == 0) return nullptr;
+  if (const int status = provider->processCommand(&record)) {
+    listingStatus_ = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
+    return nullptr;
+  }
+  if (list.count == 0) return nullptr;
   // The list has room for 64 ids; a larger count cannot be read.
   const std::uint16_t count =
       list.count > AB_MAX_CONTROLLERS ? static_cast<std::uint16_t>(AB_MAX_CONTROLLERS) : list.count;

@@ -45,7 +45,9 @@ class AbControllerExplorer : public ControllerExplorer {
  public:
   static AbControllerExplorer* getInstance();
   // New AbCtrlIds (index 255, type 0) in the library's order; null when the
-  // library is missing, refuses the list or lists no controller.
+  // library is missing, refuses the list or lists no controller. A refusal
+  // is the listing's failure (getListingStatus) unless the library's
+  // initialisation found no controller.
   ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supportedDevices) override;
 };
 

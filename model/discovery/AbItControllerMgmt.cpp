@@ -38,8 +38,9 @@ void freeIds(ArrayList<ControllerId*>* ids) {
 }
 
 // The library's controller list (count 0 when the request fails); the
-// provider keeps the first id.
-AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
+// provider keeps the first id. A library that found no adapter refuses the
+// list as well; any other refusal is the listing's failure, into `failure`.
+AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
   AB_LIB_CMD_PARAM_S record{};
@@ -47,7 +48,10 @@ AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider) {
   record.cmd = AB_SYSTEM_GET_CTRL_LIST;
   record.dataSize = sizeof list;
   record.pData = &list;
-  if (provider->processCommand(&record) != 0) std::memset(&list, 0, sizeof list);
+  if (const int status = provider->processCommand(&record)) {
+    std::memset(&list, 0, sizeof list);
+    if (*failure == 0) *failure = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
+  }
   provider->setCtrlId(list.ctrlId[0]);
   // The list has room for 64 ids.
   if (list.count > AB_MAX_CONTROLLERS) list.count = AB_MAX_CONTROLLERS;
@@ -117,7 +121,10 @@ AbItControllerMgmt::AbItControllerMgmt(std::uint8_t kind) : kind_(kind) {
 
 ArrayList<ControllerId*>* AbItControllerMgmt::getControllerIds(std::uint16_t) {
   if (kind_ != 0) return nullptr;
-  return AbItControllerExplorer::getInstance()->explore(getVendorDeviceIds());
+  AbItControllerExplorer* explorer = AbItControllerExplorer::getInstance();
+  ArrayList<ControllerId*>* ids = explorer->explore(getVendorDeviceIds());
+  if (explorer->getListingStatus() != 0) noteListingFailure(explorer->getListingStatus());
+  return ids;
 }
 
 ArrayList<Controller*>* AbItControllerMgmt::createControllers(ArrayList<ControllerId*>* ids) {
@@ -151,10 +158,11 @@ AbItControllerExplorer* AbItControllerExplorer::getInstance() {
 }
 
 ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDeviceId*>*) {
+  listingStatus_ = 0;
   // The IR library first.
   AmbrisolItDp* ir = AmbrisolItDp::create(kIdTypeIrLibrary);
   if (ir == nullptr) return nullptr;
-  const AB_CTRL_LIST_S irList = controllerList(ir);
+  const AB_CTRL_LIST_S irList = controllerList(ir, &listingStatus_);
   auto* irIds = new (std::nothrow) ArrayList<ControllerId*>(irList.count);
   if (irIds == nullptr) return nullptr;
   if (irList.count > 0) {
@@ -185,7 +193,7 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
     freeIds(irIds);
     return nullptr;
   }
-  const AB_CTRL_LIST_S itList = controllerList(it);
+  const AB_CTRL_LIST_S itList = controllerList(it, &listingStatus_);
   ArrayList<ControllerId*>* itIds = nullptr;
   if (itList.count > 0) {
     itIds = new (std::nothrow) ArrayList<ControllerId*>(itList.count);

@@ -32,7 +32,9 @@ class AbItControllerExplorer : public ControllerExplorer {
   static AbItControllerExplorer* getInstance();
   // IT adapters (type 15) first, then the IR library's adapters without
   // volume support (type 16); an empty list when every adapter was
-  // skipped; null when neither library lists an adapter.
+  // skipped; null when neither library lists an adapter. A library that
+  // refuses its list is the listing's failure (getListingStatus) unless its
+  // initialisation found no adapter.
   ArrayList<ControllerId*>* explore(ArrayList<CtVendorDeviceId*>* supportedDevices) override;
 };
 

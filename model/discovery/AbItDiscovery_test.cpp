@@ -164,6 +164,53 @@ TEST_F(AbItDiscovery, NoAdapterAnywhereGivesNull) {
   EXPECT_TRUE(isNull);
 }
 
+// A library that refuses its controller list leaves its adapters unknown,
+// unless its initialisation found no adapter; the other library's adapters
+// are still listed.
+TEST_F(AbItDiscovery, ARefusedListIsAFailureUnlessTheLibraryFoundNoAdapter) {
+  auto initialise = [](std::uint8_t type, int status) {
+    FakeAdapterLibrary &lib = type == 16 ? gIr : gIt;
+    lib.initStatus = status;
+    AB_CTRL_LIST_S list{};
+    AB_LIB_CMD_PARAM_S record{};
+    record.cmdType = AB_SYSTEM_CMD_TYPE;
+    record.cmd = AB_SYSTEM_INIT_LIB;
+    record.dataSize = sizeof list;
+    record.pData = &list;
+    EXPECT_EQ(AmbrisolItDp::create(type)->processCommand(&record), status);
+    EXPECT_EQ(AmbrisolItDp::create(type)->getInitStatus(), status);
+  };
+  struct Row {
+    int irInit, irList, itInit, itList;
+    std::size_t adapters;  // of the IT library's one
+    int status;
+  } rows[] = {
+      {0, 0, 0, 0, 1, 0},
+      {0x8002, 0x801A, 0, 0, 1, 0},       // the IR library found no adapter
+      {0x8023, 0x801A, 0, 0, 1, 0x8023},  // its drivers could not be asked
+      {0, 0x8017, 0, 0, 1, 0x8017},       // initialised, and refuses its list
+      {0, 0, 0x8002, 0x801A, 0, 0},
+      {0, 0, 0x8023, 0x801A, 0, 0x8023},
+      {0x8023, 0x801A, 0x8015, 0x801A, 0, 0x8023},  // the first failure
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(::testing::Message() << std::hex << r.irInit << " " << r.irList << " " << r.itInit << " "
+                                      << r.itList);
+    SetUp();
+    initialise(16, r.irInit);
+    initialise(15, r.itInit);
+    gIr.listStatus = r.irList;
+    gIt.listStatus = r.itList;
+    gIt.ids = {0x05000000};
+    auto ids = explore();
+    EXPECT_EQ(ids.size(), r.adapters);
+    EXPECT_EQ(AbItControllerExplorer::getInstance()->getListingStatus(), r.status);
+  }
+  // Later cases find libraries that initialised.
+  initialise(16, 0);
+  initialise(15, 0);
+}
+
 TEST_F(AbItDiscovery, DetectorTexts) {
   struct Row {
     int status;

@@ -1,5 +1,6 @@
 #include "model/discovery/ControllerMgmt.h"
 
+#include "ambrisol/AbLibCommand.h"
 #include "model/discovery/AbControllerMgmt.h"
 #include "model/discovery/AbItControllerMgmt.h"
 #include "model/controller/ControllerClasses.h"
@@ -11,6 +12,7 @@ namespace {
 
 ArrayList<CtVendorDeviceId*>* gVendorDeviceIds = nullptr;
 bool gClassesRegistered = false;
+int gListingFailure = 0;
 
 // The back ends are singletons; the list does not own them.
 ArrayList<ControllerMgmt*>& backEnds() {
@@ -49,7 +51,20 @@ void ControllerMgmt::registerBackEnds() {
 }
 
 void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
-  if (backEnd != nullptr) backEnds().add(backEnd);
+  if (backEnd == nullptr) return;
+  backEnds().add(backEnd);
+  gListingFailure = 0;
+}
+
+int ControllerMgmt::getListingFailure() { return gListingFailure; }
+
+int ControllerMgmt::refusedListFailure(int listStatus, int initStatus) {
+  if (initStatus == AB_ERR_NO_CONTROLLER) return 0;
+  return initStatus != 0 ? initStatus : listStatus;
+}
+
+void ControllerMgmt::noteListingFailure(int status) {
+  if (gListingFailure == 0) gListingFailure = status != 0 ? status : -1;
 }
 
 std::uint16_t ControllerMgmt::getBackEndCount() { return backEnds().getCount(); }

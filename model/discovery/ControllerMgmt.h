@@ -41,8 +41,24 @@ class ControllerMgmt {
   // Appends the back ends in their order (the RAID back end first). Called
   // once, by the controller-processor manager when it is built.
   static void registerBackEnds();
+  // A back end added (again) is asked again: a listing failure noted
+  // before no longer stands.
   static void addBackEnd(ControllerMgmt* backEnd);
   static std::uint16_t getBackEndCount();
+
+  // The status of the first back end that could not list its controllers
+  // (its library or the host's drivers could not be asked), 0 while none
+  // failed. Such a back end lists what it could, often nothing, and is
+  // then dropped like one without controllers; this is what tells a host
+  // whose controllers cannot be known from one without any.
+  static int getListingFailure();
+  // Noted by a back end whose explorer could not list; the first failure
+  // stays.
+  static void noteListingFailure(int status);
+  // What a library's refusal of its controller list means for the listing:
+  // 0 when its initialisation found no controller (0x8002; it refuses its
+  // list then as well), else the initialisation's failure or the refusal.
+  static int refusedListFailure(int listStatus, int initStatus);
 
   // Appends the ids to the supported-device list, which takes them over
   // (not the list object).

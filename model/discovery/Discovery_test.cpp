@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "model/discovery/AbControllerMgmt.h"
+#include "ambrisol/AbLibCommand.h"
+#include "ambrisol/AbLibRecords.h"
 #include "hwsim/Json.h"
 #include "model/provider/AmbrisolDp.h"
 #include "model/controller/ControllerClasses.h"
@@ -107,6 +109,17 @@ class DiscoveryTest : public modeltest::RaidPathTest {
       delete ids_;
       ids_ = nullptr;
     }
+  }
+  // SYSTEM/0 through the provider; its status.
+  static int initialiseLibrary() {
+    AB_CTRL_LIST_S list{};
+    AB_LIB_CMD_PARAM_S record{};
+    record.cmdType = AB_SYSTEM_CMD_TYPE;
+    record.cmd = AB_SYSTEM_INIT_LIB;
+    record.flag = 1;
+    record.dataSize = sizeof list;
+    record.pData = &list;
+    return AmbrisolQdxDp::getInstance()->processCommand(&record);
   }
   std::uint32_t libId(std::uint16_t i) { return dynamic_cast<AbCtrlId*>(ids_->get(i))->getLibCtrlId(); }
 
@@ -211,6 +224,56 @@ TEST_F(DiscoveryTest, WithoutControllersNoBackEndIsAskedTwice) {
   EXPECT_EQ(mgmt_->getControllerIds(0), nullptr);
   EXPECT_EQ(ControllerMgmt::getBackEndCount(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  // None is no failure.
+  EXPECT_EQ(AbControllerExplorer::getInstance()->getListingStatus(), 0);
+  EXPECT_EQ(ControllerMgmt::getListingFailure(), 0);
+}
+
+// A library that cannot list its controllers is a failure of the listing
+// (the host's controllers are unknown), not a host without controllers;
+// one whose drivers list no controller is none.
+TEST_F(DiscoveryTest, ALibraryThatCannotListIsNotOneWithoutControllers) {
+  // The library is initialised; the first row leaves it, each row
+  // initialises it again through the provider, as the tool does.
+  AB_LIB_CMD_PARAM_S exit{};
+  exit.cmdType = AB_SYSTEM_CMD_TYPE;
+  exit.cmd = AB_SYSTEM_EXIT_LIB;
+  ASSERT_EQ(AmbrisolQdxDp::getInstance()->processCommand(&exit), 0);
+  struct Row {
+    const char* what;
+    int init;
+    int failure;
+  } rows[] = {
+      {"a state that cannot be loaded", 0x8023, 0x8023},
+      {"driver nodes without adapters", 0x8002, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (ControllerMgmt::getBackEndCount() == 0) ControllerMgmt::addBackEnd(AbControllerMgmt::getInstance());
+    EXPECT_EQ(ControllerMgmt::getListingFailure(), 0) << "a back end added again is asked again";
+    if (r.init == 0x8023) {
+      replaceStateText("{ not json");
+    } else {
+      nlohmann::json fixture = defaultFixture();
+      nlohmann::json swr = fixture["controllers"][1];
+      swr["path"] = {{"kind", "classic"}, {"family", 1}};
+      swr["hostNo"] = 7;
+      swr["pci"]["bus"] = 9;
+      fixture["controllers"] = nlohmann::json::array({fixture["controllers"][1], swr});
+      fixture["controllers"][0]["path"] = {{"kind", "classic"}, {"family", 0}};
+      resetTo(fixture.dump());
+      hook({{"ioctl", "0xC0104D05"}, {"errno", "ENODEV"}});
+    }
+    EXPECT_EQ(initialiseLibrary(), r.init);
+    discover();
+    EXPECT_EQ(ids_, nullptr);
+    EXPECT_EQ(AbControllerExplorer::getInstance()->getListingStatus(), r.failure);
+    EXPECT_EQ(ControllerMgmt::getListingFailure(), r.failure);
+    EXPECT_EQ(ControllerMgmt::getBackEndCount(), 0);
+  }
+  // The case ends with the library initialised on the default system.
+  resetTo(defaultFixture().dump());
+  EXPECT_EQ(initialiseLibrary(), 0);
 }
 
 TEST_F(DiscoveryTest, AnIdOfTheAdapterLibrariesGoesToTheirBackEnd) {

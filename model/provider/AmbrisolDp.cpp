@@ -87,7 +87,7 @@ AmbrisolDp::AmbrisolDp(const char* libraryName, const char* entryPointName, Syst
   entry_ = reinterpret_cast<int (*)(AB_LIB_CMD_PARAM_S*)>(system_->getSymbol(handle_, entryPointName));
   if (entry_ == nullptr) return;
   // The caller handles up to 240 virtual drives; the library keeps the
-  // controller list in our buffer. The status is not examined.
+  // controller list in our buffer. The status is kept (see getInitStatus).
   std::uint8_t list[kInitBufferSize] = {};
   AB_LIB_CMD_PARAM_S init{};
   init.cmdType = AB_SYSTEM_CMD_TYPE;
@@ -104,7 +104,10 @@ AmbrisolDp::~AmbrisolDp() {
 
 int AmbrisolDp::processCommand(AB_LIB_CMD_PARAM_S* record) {
   if (entry_ == nullptr) return kNotSent;
-  return entry_(record);
+  const int status = entry_(record);
+  if (record != nullptr && record->cmdType == AB_SYSTEM_CMD_TYPE && record->cmd == AB_SYSTEM_INIT_LIB)
+    initStatus_ = status;
+  return status;
 }
 
 int AmbrisolDp::handleDcmd(DpParams* request) { return handle(request, false); }

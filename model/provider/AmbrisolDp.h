@@ -33,6 +33,10 @@ class AmbrisolDp : public QdxDataProvider {
   // The entry point's status for the record, or 1 when none is bound.
   int processCommand(AB_LIB_CMD_PARAM_S* record);
   bool isBound() const { return entry_ != nullptr; }
+  // The status of the library's last initialisation (0 before any): a
+  // library that found no controller (0x8002) refuses its list as one that
+  // failed to initialise does, and only the status tells them apart.
+  int getInitStatus() const { return initStatus_; }
 
   int handleDcmd(DpParams* request) override;
   int handleScsi(DpParams* request) override;
@@ -50,6 +54,7 @@ class AmbrisolDp : public QdxDataProvider {
   System* system_;
   void* handle_ = nullptr;
   int (*entry_)(AB_LIB_CMD_PARAM_S*) = nullptr;
+  int initStatus_ = 0;
 };
 
 class AmbrisolQdxDp : public AmbrisolDp {

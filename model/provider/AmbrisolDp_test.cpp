@@ -117,6 +117,30 @@ TEST(AmbrisolDpLoadTest, ConstructionLoadsBindsAndInitialisesTheLibrary) {
   EXPECT_TRUE(system.closed);
 }
 
+// The library's initialisation status is kept, the construction's and
+// that of any later initialisation; no other record changes it.
+TEST(AmbrisolDpLoadTest, TheStatusOfTheLastInitialisationIsKept) {
+  for (int answer : {0, 0x8002, 0x8023}) {
+    gEntry = EntryLog();
+    gEntry.answer = answer;
+    TestSystem system(true);
+    AmbrisolDp provider("ambrisol", "ProcessLibCommand", &system);
+    EXPECT_EQ(provider.getInitStatus(), answer);
+    gEntry.answer = 0x801A;
+    AB_LIB_CMD_PARAM_S list{};
+    list.cmdType = AB_SYSTEM_CMD_TYPE;
+    list.cmd = AB_SYSTEM_GET_CTRL_LIST;
+    EXPECT_EQ(provider.processCommand(&list), 0x801A);
+    EXPECT_EQ(provider.getInitStatus(), answer);
+    AB_LIB_CMD_PARAM_S init{};
+    init.cmdType = AB_SYSTEM_CMD_TYPE;
+    init.cmd = AB_SYSTEM_INIT_LIB;
+    gEntry.answer = answer + 1;
+    EXPECT_EQ(provider.processCommand(&init), answer + 1);
+    EXPECT_EQ(provider.getInitStatus(), answer + 1);
+  }
+}
+
 TEST(AmbrisolDpLoadTest, WithoutLibraryOrEntryEveryRecordAnswersOne) {
   for (bool loads : {false, true}) {
     gEntry = EntryLog();

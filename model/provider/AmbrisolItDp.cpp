@@ -68,7 +68,13 @@ AmbrisolItDp::AmbrisolItDp(const char* libraryName) {
     ctrlId_ = 0;
 }
 
-int AmbrisolItDp::processCommand(AB_LIB_CMD_PARAM_S* record) { return entry_ != nullptr ? entry_(record) : 1; }
+int AmbrisolItDp::processCommand(AB_LIB_CMD_PARAM_S* record) {
+  if (entry_ == nullptr) return 1;
+  const int status = entry_(record);
+  if (record != nullptr && record->cmdType == AB_SYSTEM_CMD_TYPE && record->cmd == AB_SYSTEM_INIT_LIB)
+    initStatus_ = status;
+  return status;
+}
 
 bool AmbrisolItDp::canHandle(std::uint16_t requestType) { return requestType == kDpTypeLibRecord; }
 

@@ -23,6 +23,10 @@ class AmbrisolItDp : public DataProvider {
   // The entry point's status, or 1 when none is bound.
   int processCommand(AB_LIB_CMD_PARAM_S* record);
   std::uint8_t isInitialised() const { return initialised_; }
+  // The status of the library's last initialisation (0 before any): one
+  // that found no adapter (0x8002) refuses the controller list as one that
+  // failed does, and only the status tells them apart.
+  int getInitStatus() const { return initStatus_; }
   void setCtrlId(std::uint32_t ctrlId) { ctrlId_ = ctrlId; }
   std::uint32_t getCtrlId() const { return ctrlId_; }
 
@@ -39,4 +43,5 @@ class AmbrisolItDp : public DataProvider {
   EntryPoint entry_ = nullptr;
   std::uint32_t ctrlId_ = 0;
   std::uint8_t initialised_ = 0;
+  int initStatus_ = 0;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 int answer(FakeAdapterLibrary& lib, AB_LIB_CMD_PARAM_S* r) {
-  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_INIT_LIB) return 0;
+  if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_INIT_LIB) return lib.initStatus;
   if (r->cmdType == AB_SYSTEM_CMD_TYPE && r->cmd == AB_SYSTEM_EXIT_LIB) {
     ++lib.exits;
     return lib.exitStatus;

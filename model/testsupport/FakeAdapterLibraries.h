@@ -14,6 +14,7 @@ struct FakeAdapterLibrary {
   std::map<std::uint32_t, int> infoStatus;
   std::map<std::uint32_t, int> pciStatus;
   std::map<std::uint32_t, std::uint8_t> bus;
+  int initStatus = 0;  // InitLib's answer
   int listStatus = 0;
   int exitStatus = 0;
   int exits = 0;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +47,15 @@ void SimTest::TearDown() {
 void SimTest::resetTo(const std::string &fixture) {
   std::string error;
   ASSERT_TRUE(hwsim::control::reset(fixture, &error)) << error;
+}
+
+void SimTest::replaceStateText(const std::string &text) {
+  const std::string fresh = dir_ + "/system.json.new";
+  FILE *f = std::fopen(fresh.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(std::fputs(text.c_str(), f), 0);
+  ASSERT_EQ(std::fclose(f), 0);
+  ASSERT_EQ(std::rename(fresh.c_str(), (dir_ + "/system.json").c_str()), 0);
 }
 
 nlohmann::json SimTest::state() {

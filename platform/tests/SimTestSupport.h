@@ -40,6 +40,10 @@ class SimTest : public ::testing::Test {
   void TearDown() override;
   // Resets the state to `fixture` (JSON text; empty: the default system).
   void resetTo(const std::string &fixture);
+  // Puts `text` in place of the state file as a writer does (by a rename),
+  // so that the next look at the state reads it (a text that cannot be
+  // loaded, say).
+  void replaceStateText(const std::string &text);
   nlohmann::json state();
   std::string dir_;
 };

@@ -65,6 +65,8 @@ extern "C" void InitCtrlGroups() {
 
 bool ABNoAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
+bool ABNoNodeThere(int err) { return err == ENOENT || err == ENODEV || err == ENXIO; }
+
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
                              uint32_t readStatus) {
   CABCtrl rec;
@@ -115,8 +117,11 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
   if (SetupDevNode(family) != 0) return AB_ERR_NO_CONTROLLER;
   if (*g.handle < 0) *g.handle = ABOsPort().open(g.deviceNode, O_RDONLY | O_CLOEXEC);
   if (*g.handle < 0) {
+    const int err = errno;
     DebugLog("DiscoverCtrl: Failed to open device node %s\n", g.deviceNode);
-    return AB_SUCCESS;
+    // A family without its node is not there; a node that is there but
+    // cannot be opened may hold controllers, which would go uncounted.
+    return ABNoNodeThere(err) ? AB_SUCCESS : AB_ERR_OS_DEVICE;
   }
   AB_ADAPTER_REC table[AB_MAX_CONTROLLERS];
   std::memset(table, 0, sizeof table);

@@ -62,5 +62,9 @@ uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, cons
 // no adapter is there (none has the number, or the node does not take the
 // request at all): its number is then free.
 bool ABNoAdapterThere(int err);
+// Whether a failed open of a driver node or /proc directory says that it is
+// not there (or has no device behind it): any other failure leaves the
+// host's controllers unknown, which is not the same as having none.
+bool ABNoNodeThere(int err);
 
 #endif

@@ -324,11 +324,21 @@ extern "C" uint32_t InitLib(void *ctrlList) {
   std::memset(list, 0, sizeof *list);
   uint32_t hwr = DiscoverCtrl(list, 0);
   if (hwr) DebugLog("InitLib: HWR DiscoverCtrl failed!! rval = 0x%X", hwr);
-  if (uint32_t rc = DiscoverCtrl(list, 2)) DebugLog("InitLib: YUDA9 DiscoverCtrl failed!! rval = 0x%X", rc);
-  if (uint32_t rc = DiscoverCtrlViaNativeDriver(list, 0))
-    DebugLog("InitLib: HWR DiscoverCtrl Via Native Driver failed!! rval = 0x%X", rc);
+  const uint32_t oem = DiscoverCtrl(list, 2);
+  if (oem) DebugLog("InitLib: YUDA9 DiscoverCtrl failed!! rval = 0x%X", oem);
+  const uint32_t native = DiscoverCtrlViaNativeDriver(list, 0);
+  if (native) DebugLog("InitLib: HWR DiscoverCtrl Via Native Driver failed!! rval = 0x%X", native);
   uint32_t swr = DiscoverCtrl(list, 1);
   if (swr) DebugLog("InitLib: SWR DiscoverCtrl failed!! rval = 0x%X", swr);
+  // A driver that could not be asked may hold controllers: the host is not
+  // one without them, and those found elsewhere would take their numbers.
+  // Nothing of the attempt is kept.
+  for (uint32_t rc : {hwr, oem, native, swr}) {
+    if (rc != AB_ERR_OS_DEVICE) continue;
+    ExitLib();
+    std::memset(list, 0, sizeof *list);
+    return rc;
+  }
   // A step that finds nothing does not fail the initialisation when
   // another step found controllers.
   if (hwr && swr && CABSystem_GetCount(&gABSystem) == 0) return hwr;

@@ -91,8 +91,8 @@ bool keepBlock(void *base, size_t total) {
 
 }  // namespace
 
-const AB_OS_PORT kABRealOsPort = {realOpen,  realClose,      realIoctl, realFcntl, realRead,
-                                  realPread, realMgmtInvoke, realSleep, realSyslog};
+const AB_OS_PORT kABRealOsPort = {realOpen,  realClose,      realIoctl, realFcntl,  realRead,
+                                  realPread, realMgmtInvoke, realSleep, realSyslog, vmk_MgmtUserInit};
 
 const AB_OS_PORT &ABOsPort() { return *gPort; }
 extern "C" void ABSetOsPort(const AB_OS_PORT *port) { gPort = port ? port : &kABRealOsPort; }

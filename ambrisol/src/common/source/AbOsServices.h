@@ -44,6 +44,8 @@ struct AB_OS_PORT {
   int (*mgmtInvoke)(vmk_MgmtUserHandle handle, uint64_t callbackId, void *param);
   void (*sleepMs)(uint32_t milliseconds);
   void (*syslog)(const char *text);  // informational priority
+  // Opens a management instance (-1 with errno when it cannot be had).
+  int (*mgmtInit)(vmk_MgmtApiSignature *signature, vmk_uint64 cookie, vmk_MgmtUserHandle *handle);
 };
 
 // The real implementation.

@@ -84,7 +84,13 @@ extern "C" uint32_t ab_proc_get_adapter_map(AB_ADAPTER_REC *table, uint32_t *cou
   int n = ABScanDir(dir.c_str(), &list, filter);
   uint32_t found = 0;
   if (n < 0) {
-    DebugLog("ab_proc_get_adapter_map: scandir failed, errno %d\n", errno);
+    const int err = errno;
+    DebugLog("ab_proc_get_adapter_map: scandir failed, errno %d\n", err);
+    // Only a map that is not there lists no adapter.
+    if (err != ENOENT) {
+      *count = 0;
+      return AB_ERR_OS_DEVICE;
+    }
     n = 0;
     list = nullptr;
   }

@@ -85,7 +85,15 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
     vmk_MgmtApiSignature sig;
     ABFillQdxSignature(inst, &sig);
     vmk_MgmtUserHandle h = nullptr;
-    if (vmk_MgmtUserInit(&sig, 0, &h) != 0) continue;
+    if (ABOsPort().mgmtInit(&sig, 0, &h) != 0) {
+      const int err = errno;
+      // Only "no such instance" leaves the number free; a management
+      // library that cannot be asked leaves the controllers unknown.
+      if (err == ENOENT) continue;
+      DebugLog("DiscoverCtrlViaNativeDriver: instance %u could not be opened, errno %d\n", inst, err);
+      for (uint32_t k = 0; k < n; ++k) vmk_MgmtUserDestroy(found[k].handle);
+      return AB_ERR_OS_DEVICE;
+    }
     vmk_MgmtUserBegin(h);
     QdxDriverAdapterInfo info;
     std::memset(&info, 0, sizeof info);
