@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto kDuration = std::chrono::seconds(3);
+// Enough exits to land at many points of the thread's reading; counted,
+// not timed, so that a busy machine runs as many as an idle one.
+constexpr int kRuns = 24;
 constexpr auto kReaderLimit = std::chrono::seconds(10);
 
 std::atomic<bool> gAsked{false};
@@ -76,10 +78,9 @@ TEST_F(ExitBesideReaders, AProcessEndsCleanlyWhileItsThreadReadsTheChangingHost)
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) writeForever();
-  const auto deadline = std::chrono::steady_clock::now() + kDuration;
   int runs = 0, failed = 0;
   std::string first;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (runs < kRuns) {
     const fs::path err = scratch_ / ("reader-" + std::to_string(runs) + ".err");
     const int delayUs = (runs * 997) % 20000;
     std::fflush(nullptr);
@@ -107,7 +108,6 @@ TEST_F(ExitBesideReaders, AProcessEndsCleanlyWhileItsThreadReadsTheChangingHost)
   }
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
-  EXPECT_GE(runs, 10);
   EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs; first: " << first;
 }
 
