@@ -173,6 +173,9 @@ class AdapterDataQdx : public AdapterData {
   QdxCcScheduleCompact* ccScheduleCompact_ = nullptr;
   QdxPhyInfo* phyInfo_ = nullptr;
   char batteryFru_[32] = {};
+  // The kept properties record took a change since it was read or last
+  // written: only then does the commit write it, so that a settings command
+  // whose options all send commands of their own writes no record.
   bool propertiesChanged_ = false;
   // Every change of the kept properties record counts up, written or not.
   std::uint32_t propertyChanges_ = 0;

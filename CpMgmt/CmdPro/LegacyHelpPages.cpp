@@ -3,11 +3,16 @@
 // and the usage text. The texts are printed byte for byte; edit with care.
 #include "CpMgmt/CmdPro/LegacyHelpPages.h"
 
+#include <array>
+#include <cstddef>
+
 namespace {
 
-// The pieces of every page, page after page.
-constexpr LegacyHelpPiece kPagePieces[] = {
-    // ADPDOWNGRADE
+// The pages, each its own run of pieces. The table below lays them out one
+// after another; every keyword row names its page, and its place among the
+// laid-out pieces is counted from the pages before it, so that no row can
+// start inside another page or run past its own.
+constexpr LegacyHelpPiece kPageAdpDowngrade[] = {
     {"\n        \tAdpDowngrade command\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpDowngrade -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -16,7 +21,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // DPMSTAT
+};
+constexpr LegacyHelpPiece kPageDpmStat[] = {
     {"\n                     DPMStat   \n", nullptr, false, LegacyHelpEdition::All},
     {"                    ------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"%s -DpmStat -Dsply {lct | hist | ra | ext } [-physdrv[E0:S0]] -aN|-a0,1,2|-aALL  \n", nullptr, true, LegacyHelpEdition::All},
@@ -26,21 +32,24 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETVPD
+};
+constexpr LegacyHelpPiece kPageAdpSetVPD[] = {
     {"\n            AdpSetVPD   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetVPD -f <filename> -aN \n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"          Set the VPD data.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPGETVPD
+};
+constexpr LegacyHelpPiece kPageAdpGetVPD[] = {
     {"\n            AdpGetVPD   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpGetVPD [-f <filename>] -aN \n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"          Get the VPD data.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // PERFMON
+};
+constexpr LegacyHelpPiece kPagePerfmon[] = {
     {"\n        \tPerfmon\n", nullptr, false, LegacyHelpEdition::All},
     {"               ----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -Perfmon {-start -interval <val>} | {stop} | {-getresults -f <Filename>} -aN \n", nullptr, true, LegacyHelpEdition::All},
@@ -48,7 +57,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        This command show the performance data.\n", nullptr, false, LegacyHelpEdition::All},
     {"interval: Interval is perfomance data capture time in minutes. \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // TERVALUNE
+};
+constexpr LegacyHelpPiece kPageTervalune[] = {
     {"\n        \tTervalune\n", nullptr, false, LegacyHelpEdition::All},
     {"               ----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -Tervalune -assign|-remove -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -58,7 +68,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPHWDEVICE
+};
+constexpr LegacyHelpPiece kPageAdpHwDevice[] = {
     {"\n            AdpHwDevice   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"%s -AdpHwDevice -read deviceType <val> [bus <val> slaveAddr <val>] [[start offset] sz size] -f <filename> -aN \n", nullptr, true, LegacyHelpEdition::All},
@@ -73,7 +84,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          <val> : integer value for device type. The values are:\n\t\tTMM-EEPROM - 3 \n\t\tSBR - 4 \n\t\tGeneric EEPROM device - 5 \n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // GETBBTENTRIES
+};
+constexpr LegacyHelpPiece kPageGetBbtEntries[] = {
     {"\n        \tGetBbtEntries\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -GetBbtEntries -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -83,7 +95,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDSETPOWERPOLICY
+};
+constexpr LegacyHelpPiece kPageLDSetPowerPolicy[] = {
     {"\n            LdSetPowerPolicy   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDSetPowerPolicy -Default| -Automatic| -None| -Maximum| -MaximumWithoutCaching\n", nullptr, true, LegacyHelpEdition::All},
@@ -95,7 +108,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDJOINMIRROR
+};
+constexpr LegacyHelpPiece kPageLDJoinMirror[] = {
     {"\n        \tLDJoinMirror\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDJoinMirror -DataSrc <val>[-force] -Lx|-L0,1,2,...|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -107,7 +121,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDVIEWMIRROR
+};
+constexpr LegacyHelpPiece kPageLDViewMirror[] = {
     {"\n        \tLDViewMirror\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDViewMirror -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -117,7 +132,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PREVENTPIIMPORT
+};
+constexpr LegacyHelpPiece kPagePreventPIImport[] = {
     {"\n         PreventPIImport   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PreventPIImport 1 -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -145,14 +161,16 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -szxxxx specifies size of the configuration.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -E0,E1... specifies the enclosure number.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -S0,S1... specifies the slot number number.\n", nullptr, false, LegacyHelpEdition::All},
-    // VERSION
+};
+constexpr LegacyHelpPiece kPageVersion[] = {
     {"\n            Version   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -Version -Cli|-Ctrl|-Driver|-Pd -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"         Displays the version corresponding to tne option\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Note: -Driver option is not supported for BrevloxKL application.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPEVENTLOG
+};
+constexpr LegacyHelpPiece kPageAdpEventLog[] = {
     {"\n        \tAdpEventLog\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpEventLog -GetEventLogInfo -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -181,7 +199,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -warning   :Some component may be close to a failure point.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -critical     :A component has failed, but the system has not lost data.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -fatal        :A component has failed, and data loss has occurred or will occur.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPBBUCMD
+};
+constexpr LegacyHelpPiece kPageAdpBbuCmd[] = {
     {"\n        \tAdpBbuCmd \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpBbuCmd -aN|-a0,1,2|-aALL  \n", nullptr, true, LegacyHelpEdition::All},
@@ -232,7 +251,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. \n", nullptr, false, LegacyHelpEdition::All},
     {"                        More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPFACDEFSET
+};
+constexpr LegacyHelpPiece kPageAdpFacDefSet[] = {
     {"\n        \tAdpFacDefSet\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpFacDefSet -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -240,13 +260,15 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Sets the factory defaults on the adapter.\n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPM0FLASH
+};
+constexpr LegacyHelpPiece kPageAdpM0Flash[] = {
     {"\n        \tAdpM0Flash \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpM0Flash -f filename\n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"        Flashes the firmware of the given ROM file in Mode 0.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPGETCONNECTORMODE
+};
+constexpr LegacyHelpPiece kPageAdpGetConnectorMode[] = {
     {"\n        \tAdpGetConnectorMode\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpGetConnectorMode -ConnectorN|-Connector0,1|-ConnectorAll -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -256,7 +278,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETCONNECTORMODE
+};
+constexpr LegacyHelpPiece kPageAdpSetConnectorMode[] = {
     {"\n        \tAdpSetConnectorMode\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetConnectorMode -Internal|-External|-Auto -ConnectorN|-Connector0,1|-ConnectorAll -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -269,7 +292,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPINFOCOMPARE
+};
+constexpr LegacyHelpPiece kPageAdpInfoCompare[] = {
     {"\n        \tAdpInfoCompare\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpInfoCompare {-checkFw <string> | -checkID -hex | -checkBatt -val | -checkDimm -val} -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -280,25 +304,29 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: Sub-Vendor Id shall be hex value.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPFWDUMP
+};
+constexpr LegacyHelpPiece kPageAdpFwDump[] = {
     {"\n        \tAdpFwDump \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -adpFwDump -f filename\n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"        Writes the firmware crash dump of the adapter to the given file.\n", nullptr, false, LegacyHelpEdition::All},
-    // V
+};
+constexpr LegacyHelpPiece kPageV[] = {
     {"\n        \tVersion \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -v\n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"        Command displays the version number of the Brevlox utility.\n", nullptr, false, LegacyHelpEdition::All},
-    // HELP
+};
+constexpr LegacyHelpPiece kPageHelp[] = {
     {"\n        \thelp\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -help|-h|?\n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"        Displays help for the Brevlox utility.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPFWFLASH
+};
+constexpr LegacyHelpPiece kPageAdpFwFlash[] = {
     {"\n        \tAdpFwFlash\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpFwFlash -f filename [-ResetNow] [-NoSigChk] [-NoVerChk] [-FWTYPE n]-aN| -a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -317,7 +345,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETSASA
+};
+constexpr LegacyHelpPiece kPageAdpSetSASA[] = {
     {"\n        \tAdpSetSASA\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s  -AdpSetSASA xxxxxxxxxxxxxxxx -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -326,7 +355,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: The SAS address must be given as a string of 16 hexadecimal digits.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETSUBOEMID
+};
+constexpr LegacyHelpPiece kPageAdpSetSubOEMId[] = {
     {"\n        \tAdpSetSubOEMId\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetSubOEMId XX -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -337,7 +367,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Note: \n", nullptr, false, LegacyHelpEdition::All},
     {"        -\tThis command is available only in the Ostrind and QuendixO tools.\n", nullptr, false, LegacyHelpEdition::All},
     {"        -\tXX - sub-OEM ID in Hexadecimal\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPGETSUBOEMID
+};
+constexpr LegacyHelpPiece kPageAdpGetSubOEMId[] = {
     {"\n        \tAdpGetSubOEMId  \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpGetSubOEMId  -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -346,7 +377,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: This command is available only in the Ostrind and QuendixO tools.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETTINGS
+};
+constexpr LegacyHelpPiece kPageAdpSettings[] = {
     {"\n        \tAdpSettings\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSettings Read | Write -f FileName -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -358,7 +390,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: Read works only on the first controller generation; the second generation uses -adpUpdatePersistentPage instead.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPUPDATEPERSISTENTPAGE
+};
+constexpr LegacyHelpPiece kPageAdpUpdatePersistentPage[] = {
     {"\n        \tAdpUpdatePersistentPage\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -adpUpdatePersistentPage -f filename - aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -366,7 +399,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Reads the given file and updates the persistent pages of the adapter with it.\n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPFACTORYSETTINGS
+};
+constexpr LegacyHelpPiece kPageAdpFactorySettings[] = {
     {"\n        \tAdpFactorySettings\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpFactorySettings [-SetPciData|-SetMfgData|-SetMfcData|-SetSasAddress] -f FileName -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -380,7 +414,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: The options may be combined; when none is given the whole INI file is sent to the firmware.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPALILOG
+};
+constexpr LegacyHelpPiece kPageAdpAlILog[] = {
     {"\n        \tAdpAlILog   \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpAlILog -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -390,7 +425,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // DIRECTPDMAPPING
+};
+constexpr LegacyHelpPiece kPageDirectPdMapping[] = {
     {"\n        \tDirectPdMapping   \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -DirectPdMapping -Enbl|-Dsbl|-Dsply -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -404,7 +440,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // GETPRESERVEDCACHELIST
+};
+constexpr LegacyHelpPiece kPageGetPreservedCacheList[] = {
     {"\n        \tGetPreservedCacheList    \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -GetPreservedCacheList -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -414,7 +451,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // DISCARDPRESERVEDCACHE
+};
+constexpr LegacyHelpPiece kPageDiscardPreservedCache[] = {
     {"\n        \tDiscardPreservedCache    \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -DiscardPreservedCache -Lx|-L0,1,2|-Lall -force -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -426,7 +464,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PHYERRORCOUNTERS
+};
+constexpr LegacyHelpPiece kPagePhyErrorCounters[] = {
     {"\n        \tPhyErrorCounters    \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PhyErrorCounters -aN|-a0,1,2|-aALL   \n", nullptr, true, LegacyHelpEdition::All},
@@ -436,7 +475,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // SHOWSUMMARY
+};
+constexpr LegacyHelpPiece kPageShowSummary[] = {
     {"\n            ShowSummary   \n", nullptr, false, LegacyHelpEdition::All},
     {"          ----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -ShowSummary [-f filename] -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -444,7 +484,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Displays a summary of the system, the adapter, its drives, enclosures and virtual disks, or writes it to the file.\n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // SHOWENCLLIST
+};
+constexpr LegacyHelpPiece kPageShowEnclList[] = {
     {"\n        \tShowEnclList\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -ShowEnclList -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -454,7 +495,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ENCLLOCATE
+};
+constexpr LegacyHelpPiece kPageEnclLocate[] = {
     {"\n        \tEnclLocate\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -EnclLocate -Start|-Stop -Encl N -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -467,7 +509,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PDFWDOWNLOAD
+};
+constexpr LegacyHelpPiece kPagePdFwDownload[] = {
     {"\n        \tPdFwDownload\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdFwDownload [offline] [ForceActivate] {[-SataBridge] -PhysDrv[0:1] }|{-EncdevId[devId1]} -f <filename> -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -484,7 +527,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -PhysDrv[E0:S0]  Physical drive, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
     {"            EncdevId[devId1] deviceId of the enclosure.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDCPYBK
+};
+constexpr LegacyHelpPiece kPagePDCpyBk[] = {
     {"\n        \tPDCpyBk\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDCpyBk -Start -PhysDrv[E0:S0,E1:S1] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -504,7 +548,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"           E0:S0 - Specifies the source Physical drive \n", nullptr, false, LegacyHelpEdition::All},
     {"           E1:S1 - Specifies the Destination Physical drive \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDINSTANTSECUREERASE
+};
+constexpr LegacyHelpPiece kPagePdInstantSecureErase[] = {
     {"\n        \tPDInstantSecureErase\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s - PDInstantSecureErase -PhysDrv[E0:S0,E1:S1,...] | [-Force] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -516,7 +561,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // CREATESECURITYKEY
+};
+constexpr LegacyHelpPiece kPageCreateSecurityKey[] = {
     {"\n        \tCreateSecurityKey\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CreateSecurityKey -SecurityKey sssssssssss | [-Passphrase sssssssssss] |[-KeyID kkkkkkkkkkk] -aN \n", "Syntax: %s -CreateSecurityKey -Passphrase sssssssssss [-KeyID kkkkkkkkkkk] -aN \n", true, LegacyHelpEdition::All},
@@ -533,7 +579,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        -\tSecurity key and pass phrase have special requirements.\n", "        Security key should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n", false, LegacyHelpEdition::All},
     {"        Security key & pass phrase should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n", "       - In case of Unix based systems, if the character '!' is used as one of the input characters in the value of  Passphrase , it must be preceded by a back slash character('\\'). \n", false, LegacyHelpEdition::All},
     {"       - In case of Unix based systems, if the character '!' is used as one of the input characters in the value of Security key or pass phrase, it must be preceded by a back slash character('\\'). \n", "", false, LegacyHelpEdition::All},
-    // CHANGESECURITYKEY
+};
+constexpr LegacyHelpPiece kPageChangeSecurityKey[] = {
     {"\n        \tChangeSecurityKey\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -ChangeSecurityKey -OldSecurityKey sssssssssss | -SecurityKey sssssssssss| [-Passphrase sssssssssss] | [-KeyID kkkkkkkkkkk] -aN\n", "Syntax: %s -ChangeSecurityKey -OldPassphrase sssssssssss | -Passphrase sssssssssss | [-KeyID kkkkkkkkkkk] -aN\n", true, LegacyHelpEdition::All},
@@ -551,7 +598,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        -\tSecurity key and pass phrase have special requirements.\n", "       - In case of Unix based systems, if the character '!' is used as one of the input characters in the value of  Passphrase , it must be preceded by a back slash character('\\'). \n", false, LegacyHelpEdition::All},
     {"        Security key & pass phrase should have 8 - 32 chars, case-sensitive; 1 number, 1 lowercase letter, 1 uppercase letter, 1 non-alphanumeric character (no spaces).\n", "", false, LegacyHelpEdition::All},
     {"       - In case of Unix based systems, if the character '!' is used as one of the input characters in the value of Security key or pass phrase, it must be preceded by a back slash character('\\'). \n", "", false, LegacyHelpEdition::All},
-    // DESTROYSECURITYKEY
+};
+constexpr LegacyHelpPiece kPageDestroySecurityKey[] = {
     {"\n        \tDestroySecurityKey\n", "\n\t\t\tDeleteSecurityKey\n", false, LegacyHelpEdition::All},
     {"        \t------------------\n\n", "\t\t\t------------------\n\n", false, LegacyHelpEdition::All},
     {"Syntax: %s -DestroySecurityKey | [-Force] -aN\n", "Syntax: %s -DeleteSecurityKey | [-Force] -aN\n", true, LegacyHelpEdition::All},
@@ -560,7 +608,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Force:  This option will force the destroying of the security key otherwise the CLI will give a warning that destroying key will result in data corruption and quit.\n", nullptr, false, LegacyHelpEdition::All},
-    // GETKEYID
+};
+constexpr LegacyHelpPiece kPageGetKeyID[] = {
     {"\n        \tGetKeyID\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -GetKeyID [-PhysDrv[E0:S0]] -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -570,7 +619,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // SETKEYID
+};
+constexpr LegacyHelpPiece kPageSetKeyID[] = {
     {"\n        \tSetKeyID\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -SetKeyID -KeyID kkkkkkkkkkk -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -580,7 +630,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        KeyID: Security key Id of given controller.\n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // VERIFYSECURITYKEY
+};
+constexpr LegacyHelpPiece kPageVerifySecurityKey[] = {
     {"\n        \tVerifySecurityKey\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -VerifySecurityKey -SecurityKey sssssssssss -aN\n", "Syntax: %s -VerifySecurityKey -Passphrase sssssssssss -aN\n", true, LegacyHelpEdition::All},
@@ -590,7 +641,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        SecurityKey: Security key need to be verified. \n", "        Passphrase: Passphrase need to be verified. \n", false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDGETNUM
+};
+constexpr LegacyHelpPiece kPageLDGetNum[] = {
     {"\n        \tLDGetNum\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDGetNum -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -600,7 +652,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDBBMCLR
+};
+constexpr LegacyHelpPiece kPageLDBBMClr[] = {
     {"\n        \tLDBBMClr\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDBBMClr -Lx|-L0,1,2,...|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -610,7 +663,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGLDADD
+};
+constexpr LegacyHelpPiece kPageCfgLdAdd[] = {
     {"\n        \tCfgLdAdd\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgLdAdd -rX[E0:S0,E1:S1,...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-szXXX [-szYYY ...]] [-strpszM] [-Hsp[E0:S0,...]] [-AfterLdX] [-Force] ", nullptr, true, LegacyHelpEdition::All},
@@ -641,7 +695,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGTERVALUNEADD
+};
+constexpr LegacyHelpPiece kPageCfgTervaluneAdd[] = {
     {"\n\t\t\tCfgTervaluneAdd\n", nullptr, false, LegacyHelpEdition::All},
     {"\t\t\t-----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgTervaluneAdd [-rX] -Physdrv[E0:S0,...] {-Name LdNamestring} [WT|WB|ForcedWB] [-assign -LX|L0,2,5..|LALL] [-BootVol -szXXX[MB|GB|TB]] -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -657,7 +712,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGEACHDSKRAID0
+};
+constexpr LegacyHelpPiece kPageCfgEachDskRaid0[] = {
     {"\n        \tCfgEachDskRaid0\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgEachDskRaid0 [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-strpszM] ", nullptr, true, LegacyHelpEdition::All},
@@ -671,7 +727,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGCLR
+};
+constexpr LegacyHelpPiece kPageCfgClr[] = {
     {"\n        \tCfgClr\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgClr [-Force] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -682,7 +739,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGDSPLY
+};
+constexpr LegacyHelpPiece kPageCfgDsply[] = {
     {"\n        \tCfgDsply\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgDsply -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -692,7 +750,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGTERVALUNEDSPLY
+};
+constexpr LegacyHelpPiece kPageCfgTervaluneDsply[] = {
     {"\n        \tCfgTervaluneDsply\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgTervaluneDsply -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -702,7 +761,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGLDDEL
+};
+constexpr LegacyHelpPiece kPageCfgLdDel[] = {
     {"\n        \tCfgLdDel\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgLdDel -LX|-L0,2,5...|-LALL [-Force] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -714,7 +774,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGTERVALUNEDEL
+};
+constexpr LegacyHelpPiece kPageCfgTervaluneDel[] = {
     {"\n        \tCfgTervaluneDel\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgTervaluneDel -LX|-L0,2,5...|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -725,7 +786,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGFREESPACEINFO
+};
+constexpr LegacyHelpPiece kPageCfgFreeSpaceinfo[] = {
     {"\n        \tCfgFreeSpaceinfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgFreeSpaceinfo -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -735,7 +797,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGSPANADD
+};
+constexpr LegacyHelpPiece kPageCfgSpanAdd[] = {
     {"\n        \tCfgSpanAdd\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgSpanAdd -r10 -Array0[E0:S0,E1:S1] -Array1[E0:S0,E1:S1] [-ArrayX[E0:S0,E1:S1] ...] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU][-strpszM][-szXXX[-szYYY ...]][-AfterLdX][-Force]| ", nullptr, true, LegacyHelpEdition::All},
@@ -773,7 +836,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        -\tAll of the arrays must have the same number of physical drives.\n", nullptr, false, LegacyHelpEdition::All},
     {"        -\tAt least two arrays must be provided. The order of options {WT |WB} {NORA | RA} {Direct | Cached} is flexible.\n", nullptr, false, LegacyHelpEdition::All},
     {"        -\tCommand exits and does not create a configuration if the size(-szXXXXXXXX) or the AfterLd option is specified but the controller does not support slicing in the spanned arrays.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGALLFREEDRV
+};
+constexpr LegacyHelpPiece kPageCfgAllFreeDrv[] = {
     {"\n        \tCfgAllFreeDrv\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgAllFreeDrv -rX [-SATAOnly] [-SpanCount XXX] [WT|WB] [NORA|RA] [Direct|Cached] [CachedBadBBU|NoCachedBadBBU] [-strpszM] [-HspCount XX [-HspType -Dedicated|-EnclAffinity|-nonRevertible]] | ", nullptr, true, LegacyHelpEdition::All},
@@ -802,7 +866,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGSAVE
+};
+constexpr LegacyHelpPiece kPageCfgSave[] = {
     {"\n        \tCfgSave\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgSave -f filename -aN  \n", nullptr, true, LegacyHelpEdition::All},
@@ -810,7 +875,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Saves the configuration of the adapter to the given file.\n", nullptr, false, LegacyHelpEdition::All},
     {"\nConvention:   \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGRESTORE
+};
+constexpr LegacyHelpPiece kPageCfgRestore[] = {
     {"\n        \tCfgRestore\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgRestore -f filename -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -823,7 +889,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Note:\n", nullptr, false, LegacyHelpEdition::All},
     {"        - The tool does not validate the setup when it restores a RAID configuration.\n", nullptr, false, LegacyHelpEdition::All},
     {"        - The configuration saved by CfgSave holds only the device ID and sequence number of the physical drives, so a restore fails when drives with the same device IDs are not present.\n", nullptr, false, LegacyHelpEdition::All},
-    // CFGFOREIGN
+};
+constexpr LegacyHelpPiece kPageCfgForeign[] = {
     {"\n        \tCfgForeign\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -CfgForeign -Scan | [-SecurityKey sssssssssss] -aN|-a0,1,2|-aALL\n", "Syntax: %s -CfgForeign -Scan | [-Passphrase sssssssssss] -aN|-a0,1,2|-aALL\n", true, LegacyHelpEdition::All},
@@ -847,7 +914,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // JASKOFLASHPROV
+};
+constexpr LegacyHelpPiece kPageJaskoFlashProv[] = {
     {"\n        \tJaskoFlashProv \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -JaskoFlashProv newLBA x -PhysDrv[E0:S0,E1:S1,...] -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -862,7 +930,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"      -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"      -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDREMANUFACTURE
+};
+constexpr LegacyHelpPiece kPagePdReManufacture[] = {
     {"\n        \tPdReManufacture\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"%s -PdReManufacture -mfb <MF filename> -dfw <FW filename> -dformat <Format filename> -did <ID filename> -dcdu  <CDU filename> -PhySDrv[0:1] -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -880,7 +949,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -PhysDrv[E0:S0]  Physical drive, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
     {"            EncdevId[devId1] deviceId of the enclosure.  \n", nullptr, false, LegacyHelpEdition::All},
-    // JASKOREMANUFACTURE
+};
+constexpr LegacyHelpPiece kPageJaskoReManufacture[] = {
     {"\n        \tJaskoReManufacture\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"%s -JaskoReManufacture -mfb <MF filename> -dfw <FW filename> -dcf  <.drvieConfig filename> -PhySDrv[0:1] -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -896,7 +966,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -PhysDrv[E0:S0]  Physical drive, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
     {"            EncdevId[devId1] deviceId of the enclosure.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDLIST
+};
+constexpr LegacyHelpPiece kPagePDList[] = {
     {"\n        \tPDList\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDList -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -908,7 +979,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PDGETNUM
+};
+constexpr LegacyHelpPiece kPagePDGetNum[] = {
     {"\n        \tPDGetNum\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDGetNum -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -919,7 +991,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PDINFO
+};
+constexpr LegacyHelpPiece kPagePdInfo[] = {
     {"\n        \tpdInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -pdInfo -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -933,7 +1006,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDONLINE
+};
+constexpr LegacyHelpPiece kPagePDOnline[] = {
     {"\n        \tPDOnline  \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDOnline  -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -946,7 +1020,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDOFFLINE
+};
+constexpr LegacyHelpPiece kPagePDOffline[] = {
     {"\n        \tPDOffline\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDOffline -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -959,7 +1034,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDMAKEGOOD
+};
+constexpr LegacyHelpPiece kPagePDMakeGood[] = {
     {"\n        \tPDMakeGood\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDMakeGood -PhysDrv[E0:S0,E1:S1,...] | [-Force] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -972,7 +1048,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
     {"        Force:  This option will force PD state to be Unconfigured Good and is applicable only if the previous state is SYSTEM.\n", nullptr, false, LegacyHelpEdition::All},
-    // PDMAKEJBOD
+};
+constexpr LegacyHelpPiece kPagePDMakeJBOD[] = {
     {"\n        \tPDMakeJBOD\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDMakeJBOD -PhysDrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -984,7 +1061,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDHSP
+};
+constexpr LegacyHelpPiece kPagePDHSP[] = {
     {"\n        \tPDHSP\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDHSP {-Set [-Dedicated [-ArrayN|-Array0,1,2...]] [-EnclAffinity] \n", nullptr, true, LegacyHelpEdition::All},
@@ -1002,7 +1080,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDRBLD
+};
+constexpr LegacyHelpPiece kPagePDRbld[] = {
     {"\n        \tPDRbld\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDRbld -Start|-Stop|-Suspend|-Resume|-ShowProg |-ProgDsply -PhysDrv [E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1022,7 +1101,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: Physical disk must meet the size requirements before it can be rebuilt, and it must be part of an array:\n", nullptr, false, LegacyHelpEdition::All},
-    // PDCLEAR
+};
+constexpr LegacyHelpPiece kPagePDClear[] = {
     {"\n        \tPDClear\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PDClear -Start|-Stop|-ShowProg |-ProgDsply -PhysDrv [E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1039,7 +1119,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"         \n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDLOCATE
+};
+constexpr LegacyHelpPiece kPagePdLocate[] = {
     {"\n        \tPdLocate\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdLocate {[-Start] | -stop } -physdrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1054,7 +1135,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDMARKMISSING
+};
+constexpr LegacyHelpPiece kPagePdMarkMissing[] = {
     {"\n        \tPdMarkMissing\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdMarkMissing -physdrv[E0:S0,E1:S1,...] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1066,7 +1148,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDGETMISSING
+};
+constexpr LegacyHelpPiece kPagePdGetMissing[] = {
     {"\n        \tPdGetMissing\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdGetMissing -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1076,7 +1159,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PDREPLACEMISSING
+};
+constexpr LegacyHelpPiece kPagePdReplaceMissing[] = {
     {"\n        \tPdReplaceMissing\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdReplaceMissing -physdrv[E0:S0] -arrayA, -rowB -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -1089,7 +1173,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"        Note: Specified array Index/row must be a missing drive. Automatic rebuild will start.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // PDPRPRMV
+};
+constexpr LegacyHelpPiece kPagePdPrpRmv[] = {
     {"\n        \tPdPrpRmv\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PdPrpRmv [-UnDo] -physdrv[E0:S0] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1103,7 +1188,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // ENCINFO
+};
+constexpr LegacyHelpPiece kPageEncInfo[] = {
     {"\n        \tEncInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -EncInfo -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1113,7 +1199,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PHYINFO
+};
+constexpr LegacyHelpPiece kPagePhyInfo[] = {
     {"\n        \tPhyInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PhyInfo -phyM -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1123,7 +1210,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // PHYSETLINKSPEED
+};
+constexpr LegacyHelpPiece kPagePhySetLinkSpeed[] = {
     {"\n        \tPhySetLinkSpeed\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -PhySetLinkSpeed -phyM speed -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1135,7 +1223,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDINFO
+};
+constexpr LegacyHelpPiece kPageLDInfo[] = {
     {"\n        \tLDInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDInfo -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1145,7 +1234,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // GETLDEXPANSIONINFO
+};
+constexpr LegacyHelpPiece kPageGetLdExpansionInfo[] = {
     {"\n        \tgetLdExpansionInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -getLdExpansionInfo -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -1158,7 +1248,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDEXPANSION
+};
+constexpr LegacyHelpPiece kPageLdExpansion[] = {
     {"\n        \tLDExpansion\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LdExpansion -pN [-dontExpandArray] -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -1172,7 +1263,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDSETPROP
+};
+constexpr LegacyHelpPiece kPageLDSetProp[] = {
     {"\n        \tLDSetProp \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDSetProp  {-Name LdNamestring} | -RW|RO|Blocked|RemoveBlocked | WT|WB|RA|NORA | DsblPI | Cached|Direct | -EnDskCache|DisDskCache | CachedBadBBU|NoCachedBadBBU| [-ExclusiveAccess|SharedAccess] -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1192,7 +1284,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDGETPROP
+};
+constexpr LegacyHelpPiece kPageLDGetProp[] = {
     {"\n        \tLDGetProp \n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDGetProp  -Cache | -Access | -Name | -DskCache | -PSPolicy | Consistency | [ExclusiveAccess] -Lx|-L0,1,2|-LALL  \n", nullptr, true, LegacyHelpEdition::All},
@@ -1212,7 +1305,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDINIT
+};
+constexpr LegacyHelpPiece kPageLDInit[] = {
     {"\n        \tLDInit\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDInit {-Start [-full]}|-Abort|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1227,7 +1321,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDCC
+};
+constexpr LegacyHelpPiece kPageLDCC[] = {
     {"\n        \tLDCC\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDCC {-Start [-force]}|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1244,7 +1339,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDBI
+};
+constexpr LegacyHelpPiece kPageLDBI[] = {
     {"\n        \tLDBI\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDBI -Enbl|-Dsbl|-getSetting|-Abort|-Suspend|-Resume|-ShowProg|-ProgDsply -Lx|-L0,1,2|-LALL -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1261,7 +1357,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDRECON
+};
+constexpr LegacyHelpPiece kPageLDRecon[] = {
     {"\n        \tLDRecon\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDRecon {-Start -rX [{-Add | -Rmv} -Physdrv[E0:S0,...]]}|-ShowProg|-ProgDsply -Lx -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -1280,7 +1377,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // LDPDINFO
+};
+constexpr LegacyHelpPiece kPageLdPdInfo[] = {
     {"\n        \tLdPdInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LdPdInfo -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1290,7 +1388,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // LDMAKESECURE
+};
+constexpr LegacyHelpPiece kPageLDMakeSecure[] = {
     {"\n        \tLDMakeSecure\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -LDMakeSecure -Lx|-L0,1,2|-Lall -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1300,7 +1399,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ENCSTATUS
+};
+constexpr LegacyHelpPiece kPageEncStatus[] = {
     {"\n        \tEncStatus\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -EncStatus -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1310,7 +1410,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aN         N specifies the adapter number for the command.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. More than one adapter can be selected.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPALLINFO
+};
+constexpr LegacyHelpPiece kPageAdpAllInfo[] = {
     {"\n        \tAdpAllInfo\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpAllInfo -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1325,14 +1426,16 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"              \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL      Specifies the command is for all adapters. \n", nullptr, false, LegacyHelpEdition::All},
-    // ADPCOUNT
+};
+constexpr LegacyHelpPiece kPageAdpCount[] = {
     {"\n        \tAdpCount\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t--------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpCount \n", nullptr, true, LegacyHelpEdition::All},
     {"\nDescription: \n", nullptr, false, LegacyHelpEdition::All},
     {"        Displays the number of controllers supported on the system and returns \n", nullptr, false, LegacyHelpEdition::All},
     {"        the number to the operating system.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPGETTIME
+};
+constexpr LegacyHelpPiece kPageAdpGetTime[] = {
     {"\n        \tAdpGetTime\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpGetTime -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1344,7 +1447,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETTIME
+};
+constexpr LegacyHelpPiece kPageAdpSetTime[] = {
     {"\n        \tAdpSetTime\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetTime yyyymmdd hh:mm:ss -aN\n", nullptr, true, LegacyHelpEdition::All},
@@ -1356,7 +1460,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETVERIFY
+};
+constexpr LegacyHelpPiece kPageAdpSetVerify[] = {
     {"\n        \tAdpSetVerify\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetVerify -f fileName -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1368,7 +1473,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"         \n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETVERIFYRAW
+};
+constexpr LegacyHelpPiece kPageAdpSetVerifyRaw[] = {
     {"\n        \tAdpSetVerifyRaw\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetVerifyRaw -f fileName -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1380,7 +1486,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"         \n", nullptr, false, LegacyHelpEdition::All},
-    // ADPBIOS
+};
+constexpr LegacyHelpPiece kPageAdpBIOS[] = {
     {"\n        \tAdpBIOS\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpBIOS -Enbl |-Dsbl | -SOE | -PE | -IE | -SME | EnblAutoSelectBootLd | DsblAutoSelectBootLd | -Dsply -aN|-a0,1,2|-aALL \n", nullptr, true, LegacyHelpEdition::All},
@@ -1398,7 +1505,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPBOOTDRIVE
+};
+constexpr LegacyHelpPiece kPageAdpBootDrive[] = {
     {"\n        \tAdpBootDrive\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpBootDrive {-Set {-Lx | -physdrv[E0:S0]}}|-Get -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1414,7 +1522,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -PhysDrv[E0:S0,E1:S1....]  List of physical drives, E specifies enclosure \n", nullptr, false, LegacyHelpEdition::All},
     {"                     id and S specifies Slot number of physical drive.  \n", nullptr, false, LegacyHelpEdition::All},
-    // ADPAUTORBLD
+};
+constexpr LegacyHelpPiece kPageAdpAutoRbld[] = {
     {"\n        \tAdpAutoRbld\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpAutoRbld -Enbl|-Dsbl|-Dsply -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1426,7 +1535,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPCACHEFLUSH
+};
+constexpr LegacyHelpPiece kPageAdpCacheFlush[] = {
     {"\n        \tAdpCacheFlush\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpCacheFlush -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1437,7 +1547,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPPR
+};
+constexpr LegacyHelpPiece kPageAdpPR[] = {
     {"\n        \tAdpPR\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-----\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpPR -Dsbl|EnblAuto|EnblMan|Start|Stop|-Suspend|-Resume|Info|SSDPatrolReadEnbl |SSDPatrolReadDsbl |{SetDelay Val}| -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1464,7 +1575,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPCCSCHED
+};
+constexpr LegacyHelpPiece kPageAdpCcSched[] = {
     {"\n        \tAdpCcSched\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpCcSched -Dsbl|-Info|{-ModeConc | -ModeSeq [-ExcludeLD -LN|-L0,1,2]\n", nullptr, true, LegacyHelpEdition::All},
@@ -1485,7 +1597,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // FWTERMLOG
+};
+constexpr LegacyHelpPiece kPageFwTermLog[] = {
     {"\n        \tFwTermLog\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t---------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -FwTermLog -BBUoff|BBUoffTemp|BBUon|BBUGet|Dsply|Clear -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1503,7 +1616,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPDIAG
+};
+constexpr LegacyHelpPiece kPageAdpDiag[] = {
     {"\n        \tAdpDiag\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t-------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpDiag [val] -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1515,7 +1629,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPBATTEST
+};
+constexpr LegacyHelpPiece kPageAdpBatTest[] = {
     {"\n        \tAdpBatTest\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpBatTest -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1527,7 +1642,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
     {"        Note: Command requires power off to system, power on and than reboot the system.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSHUTDOWN
+};
+constexpr LegacyHelpPiece kPageAdpShutDown[] = {
     {"\n\t\t\tAdpShutDown\t\t\n", nullptr, false, LegacyHelpEdition::All},
     {"\t\t\t------------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpShutDown -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1543,7 +1659,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"              \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL      Specifies the command is for all adapters. \n", nullptr, false, LegacyHelpEdition::All},
-    // BBUMFGSET
+};
+constexpr LegacyHelpPiece kPageBBUMfgSet[] = {
     {"\n        \tBBUMfgSet\n", nullptr, false, LegacyHelpEdition::All},
     {"        \t----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -BBUMfgSet -f filename -aN|-a0,1,2|-aALL\n", nullptr, true, LegacyHelpEdition::All},
@@ -1555,7 +1672,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You can \n", nullptr, false, LegacyHelpEdition::All},
     {"             \t      select two or more adapters in this manner.\n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters.\n", nullptr, false, LegacyHelpEdition::All},
-    // ADPSETPROP
+};
+constexpr LegacyHelpPiece kPageAdpSetProp[] = {
     {"\n            AdpSetProp\n", nullptr, false, LegacyHelpEdition::All},
     {"            ----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpSetProp {CacheFlushInterval -val} | { RebuildRate -val} \n", nullptr, true, LegacyHelpEdition::All},
@@ -1723,7 +1841,8 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -a0,1,2     Specifies the command is for adapters 0, 1, and 2. You \n", nullptr, false, LegacyHelpEdition::All},
     {"                      can select two or more adapters in this manner. \n", nullptr, false, LegacyHelpEdition::All},
     {"          -aALL       Specifies the command is for all adapters. \n", nullptr, false, LegacyHelpEdition::All},
-    // ADPGETPROP
+};
+constexpr LegacyHelpPiece kPageAdpGetProp[] = {
     {"\n            AdpGetProp\n", nullptr, false, LegacyHelpEdition::All},
     {"            ----------\n\n", nullptr, false, LegacyHelpEdition::All},
     {"Syntax: %s -AdpGetProp  CacheFlushInterval | ForceSGPIO | RebuildRate \n", nullptr, true, LegacyHelpEdition::All},
@@ -1895,123 +2014,279 @@ constexpr LegacyHelpPiece kPagePieces[] = {
     {"          -aALL       Specifies the command is for all adapters. \n", nullptr, false, LegacyHelpEdition::All},
 };
 
+// Every page once, in the order its pieces are laid out.
+constexpr std::span<const LegacyHelpPiece> kPages[] = {
+    kPageAdpDowngrade,
+    kPageDpmStat,
+    kPageAdpSetVPD,
+    kPageAdpGetVPD,
+    kPagePerfmon,
+    kPageTervalune,
+    kPageAdpHwDevice,
+    kPageGetBbtEntries,
+    kPageLDSetPowerPolicy,
+    kPageLDJoinMirror,
+    kPageLDViewMirror,
+    kPagePreventPIImport,
+    kPageVersion,
+    kPageAdpEventLog,
+    kPageAdpBbuCmd,
+    kPageAdpFacDefSet,
+    kPageAdpM0Flash,
+    kPageAdpGetConnectorMode,
+    kPageAdpSetConnectorMode,
+    kPageAdpInfoCompare,
+    kPageAdpFwDump,
+    kPageV,
+    kPageHelp,
+    kPageAdpFwFlash,
+    kPageAdpSetSASA,
+    kPageAdpSetSubOEMId,
+    kPageAdpGetSubOEMId,
+    kPageAdpSettings,
+    kPageAdpUpdatePersistentPage,
+    kPageAdpFactorySettings,
+    kPageAdpAlILog,
+    kPageDirectPdMapping,
+    kPageGetPreservedCacheList,
+    kPageDiscardPreservedCache,
+    kPagePhyErrorCounters,
+    kPageShowSummary,
+    kPageShowEnclList,
+    kPageEnclLocate,
+    kPagePdFwDownload,
+    kPagePDCpyBk,
+    kPagePdInstantSecureErase,
+    kPageCreateSecurityKey,
+    kPageChangeSecurityKey,
+    kPageDestroySecurityKey,
+    kPageGetKeyID,
+    kPageSetKeyID,
+    kPageVerifySecurityKey,
+    kPageLDGetNum,
+    kPageLDBBMClr,
+    kPageCfgLdAdd,
+    kPageCfgTervaluneAdd,
+    kPageCfgEachDskRaid0,
+    kPageCfgClr,
+    kPageCfgDsply,
+    kPageCfgTervaluneDsply,
+    kPageCfgLdDel,
+    kPageCfgTervaluneDel,
+    kPageCfgFreeSpaceinfo,
+    kPageCfgSpanAdd,
+    kPageCfgAllFreeDrv,
+    kPageCfgSave,
+    kPageCfgRestore,
+    kPageCfgForeign,
+    kPageJaskoFlashProv,
+    kPagePdReManufacture,
+    kPageJaskoReManufacture,
+    kPagePDList,
+    kPagePDGetNum,
+    kPagePdInfo,
+    kPagePDOnline,
+    kPagePDOffline,
+    kPagePDMakeGood,
+    kPagePDMakeJBOD,
+    kPagePDHSP,
+    kPagePDRbld,
+    kPagePDClear,
+    kPagePdLocate,
+    kPagePdMarkMissing,
+    kPagePdGetMissing,
+    kPagePdReplaceMissing,
+    kPagePdPrpRmv,
+    kPageEncInfo,
+    kPagePhyInfo,
+    kPagePhySetLinkSpeed,
+    kPageLDInfo,
+    kPageGetLdExpansionInfo,
+    kPageLdExpansion,
+    kPageLDSetProp,
+    kPageLDGetProp,
+    kPageLDInit,
+    kPageLDCC,
+    kPageLDBI,
+    kPageLDRecon,
+    kPageLdPdInfo,
+    kPageLDMakeSecure,
+    kPageEncStatus,
+    kPageAdpAllInfo,
+    kPageAdpCount,
+    kPageAdpGetTime,
+    kPageAdpSetTime,
+    kPageAdpSetVerify,
+    kPageAdpSetVerifyRaw,
+    kPageAdpBIOS,
+    kPageAdpBootDrive,
+    kPageAdpAutoRbld,
+    kPageAdpCacheFlush,
+    kPageAdpPR,
+    kPageAdpCcSched,
+    kPageFwTermLog,
+    kPageAdpDiag,
+    kPageAdpBatTest,
+    kPageAdpShutDown,
+    kPageBBUMfgSet,
+    kPageAdpSetProp,
+    kPageAdpGetProp,
+};
+
+constexpr std::size_t kPieceCount = [] {
+  std::size_t count = 0;
+  for (std::span<const LegacyHelpPiece> page : kPages) count += page.size();
+  return count;
+}();
+static_assert(kPieceCount < LegacyHelpRow::kUsage, "a page's start must be told from the usage row");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(kPages); ++i)
+        for (std::size_t j = i + 1; j < std::size(kPages); ++j)
+          if (kPages[i].data() == kPages[j].data()) return false;
+      return true;
+    }(),
+    "every page is laid out once");
+
+// The pieces of every page, page after page.
+constexpr std::array<LegacyHelpPiece, kPieceCount> kPagePieces = [] {
+  std::array<LegacyHelpPiece, kPieceCount> all{};
+  std::size_t at = 0;
+  for (std::span<const LegacyHelpPiece> page : kPages)
+    for (const LegacyHelpPiece& piece : page) all[at++] = piece;
+  return all;
+}();
+
+// The row of a keyword that prints `page`. A page that is not laid out
+// above stops the build (the throw is no constant).
+constexpr LegacyHelpRow pageRow(const char* keyword, LegacyHelpCondition condition,
+                                std::span<const LegacyHelpPiece> page) {
+  std::size_t first = 0;
+  for (std::span<const LegacyHelpPiece> laid : kPages) {
+    if (laid.data() == page.data())
+      return {keyword, condition, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(page.size())};
+    first += laid.size();
+  }
+  throw "the page is not laid out in kPages";
+}
+
 constexpr LegacyHelpRow kRows[] = {
-    {"ADPDOWNGRADE", LegacyHelpCondition::None, 0, 8},
-    {"DPMSTAT", LegacyHelpCondition::None, 8, 9},
-    {"ADPSETVPD", LegacyHelpCondition::EditionFOrO, 17, 6},
-    {"ADPGETVPD", LegacyHelpCondition::EditionFOrO, 23, 6},
-    {"PERFMON", LegacyHelpCondition::None, 29, 7},
-    {"TERVALUNE", LegacyHelpCondition::None, 36, 9},
-    {"ADPHWDEVICE", LegacyHelpCondition::EditionFOrO, 45, 14},
-    {"GETBBTENTRIES", LegacyHelpCondition::None, 59, 9},
-    {"LDSETPOWERPOLICY", LegacyHelpCondition::None, 68, 11},
-    {"LDJOINMIRROR", LegacyHelpCondition::None, 79, 11},
-    {"LDVIEWMIRROR", LegacyHelpCondition::None, 90, 9},
-    {"PREVENTPIIMPORT", LegacyHelpCondition::None, 99, 27},
-    {"VERSION", LegacyHelpCondition::None, 126, 6},
-    {"ADPEVENTLOG", LegacyHelpCondition::None, 132, 28},
-    {"ADPBBUCMD", LegacyHelpCondition::None, 160, 50},
-    {"ADPFACDEFSET", LegacyHelpCondition::None, 210, 7},
-    {"ADPM0FLASH", LegacyHelpCondition::None, 217, 5},
-    {"ADPGETCONNECTORMODE", LegacyHelpCondition::None, 222, 9},
-    {"ADPSETCONNECTORMODE", LegacyHelpCondition::None, 231, 12},
-    {"ADPINFOCOMPARE", LegacyHelpCondition::EditionF, 243, 10},
-    {"ADPFWDUMP", LegacyHelpCondition::None, 253, 5},
-    {"V", LegacyHelpCondition::None, 258, 5},
-    {"HELP", LegacyHelpCondition::None, 263, 5},
-    {"ADPFWFLASH", LegacyHelpCondition::None, 268, 18},
-    {"ADPSETSASA", LegacyHelpCondition::EditionFOrO, 286, 8},
-    {"ADPSETSUBOEMID", LegacyHelpCondition::EditionFOrO, 294, 10},
-    {"ADPGETSUBOEMID", LegacyHelpCondition::EditionFOrO, 304, 8},
-    {"ADPSETTINGS", LegacyHelpCondition::EditionFOrO, 312, 11},
-    {"ADPUPDATEPERSISTENTPAGE", LegacyHelpCondition::EditionFOrO, 323, 7},
-    {"ADPFACTORYSETTINGS", LegacyHelpCondition::EditionF, 330, 13},
-    {"ADPALILOG", LegacyHelpCondition::None, 343, 9},
-    {"DIRECTPDMAPPING", LegacyHelpCondition::None, 352, 13},
-    {"GETPRESERVEDCACHELIST", LegacyHelpCondition::None, 365, 9},
-    {"DISCARDPRESERVEDCACHE", LegacyHelpCondition::None, 374, 11},
-    {"PHYERRORCOUNTERS", LegacyHelpCondition::None, 385, 9},
-    {"SHOWSUMMARY", LegacyHelpCondition::None, 394, 7},
-    {"SHOWENCLLIST", LegacyHelpCondition::None, 401, 9},
-    {"ENCLLOCATE", LegacyHelpCondition::None, 410, 12},
-    {"PDFWDOWNLOAD", LegacyHelpCondition::None, 422, 16},
-    {"PDCPYBK", LegacyHelpCondition::None, 438, 19},
-    {"PDINSTANTSECUREERASE", LegacyHelpCondition::None, 457, 11},
-    {"CREATESECURITYKEY", LegacyHelpCondition::None, 468, 16},
-    {"CHANGESECURITYKEY", LegacyHelpCondition::None, 484, 17},
-    {"DESTROYSECURITYKEY", LegacyHelpCondition::None, 501, 8},
-    {"DELETESECURITYKEY", LegacyHelpCondition::Oem2, 501, 8},
-    {"GETKEYID", LegacyHelpCondition::None, 509, 9},
-    {"SETKEYID", LegacyHelpCondition::None, 518, 9},
-    {"VERIFYSECURITYKEY", LegacyHelpCondition::None, 527, 9},
-    {"LDGETNUM", LegacyHelpCondition::None, 536, 9},
-    {"LDBBMCLR", LegacyHelpCondition::None, 545, 9},
-    {"CFGLDADD", LegacyHelpCondition::None, 554, 30},
-    {"CFGTERVALUNEADD", LegacyHelpCondition::None, 584, 15},
-    {"CFGEACHDSKRAID0", LegacyHelpCondition::None, 599, 13},
-    {"CFGCLR", LegacyHelpCondition::None, 612, 10},
-    {"CFGDSPLY", LegacyHelpCondition::None, 622, 9},
-    {"CFGTERVALUNEDSPLY", LegacyHelpCondition::None, 631, 9},
-    {"CFGLDDEL", LegacyHelpCondition::None, 640, 11},
-    {"CFGTERVALUNEDEL", LegacyHelpCondition::None, 651, 10},
-    {"CFGFREESPACEINFO", LegacyHelpCondition::None, 661, 9},
-    {"CFGSPANADD", LegacyHelpCondition::None, 670, 37},
-    {"CFGALLFREEDRV", LegacyHelpCondition::None, 707, 28},
-    {"CFGSAVE", LegacyHelpCondition::None, 735, 7},
-    {"CFGRESTORE", LegacyHelpCondition::None, 742, 12},
-    {"CFGFOREIGN", LegacyHelpCondition::None, 754, 23},
-    {"JASKOFLASHPROV", LegacyHelpCondition::EditionFOrO, 777, 14},
-    {"PDREMANUFACTURE", LegacyHelpCondition::None, 791, 17},
-    {"JASKOREMANUFACTURE", LegacyHelpCondition::None, 808, 15},
-    {"PDLIST", LegacyHelpCondition::None, 823, 11},
-    {"PDGETNUM", LegacyHelpCondition::None, 834, 10},
-    {"PDINFO", LegacyHelpCondition::None, 844, 13},
-    {"PDONLINE", LegacyHelpCondition::None, 857, 12},
-    {"PDOFFLINE", LegacyHelpCondition::None, 869, 12},
-    {"PDMAKEGOOD", LegacyHelpCondition::None, 881, 12},
-    {"PDMAKEJBOD", LegacyHelpCondition::None, 893, 11},
-    {"PDHSP", LegacyHelpCondition::None, 904, 17},
-    {"PDRBLD", LegacyHelpCondition::None, 921, 19},
-    {"PDCLEAR", LegacyHelpCondition::None, 940, 16},
-    {"PDLOCATE", LegacyHelpCondition::None, 956, 14},
-    {"PDMARKMISSING", LegacyHelpCondition::None, 970, 11},
-    {"PDGETMISSING", LegacyHelpCondition::None, 981, 9},
-    {"PDREPLACEMISSING", LegacyHelpCondition::None, 990, 12},
-    {"PDPRPRMV", LegacyHelpCondition::None, 1002, 13},
-    {"ENCINFO", LegacyHelpCondition::None, 1015, 9},
-    {"PHYINFO", LegacyHelpCondition::None, 1024, 9},
-    {"PHYSETLINKSPEED", LegacyHelpCondition::None, 1033, 11},
-    {"LDINFO", LegacyHelpCondition::None, 1044, 9},
-    {"GETLDEXPANSIONINFO", LegacyHelpCondition::None, 1053, 12},
-    {"LDEXPANSION", LegacyHelpCondition::None, 1065, 13},
-    {"LDSETPROP", LegacyHelpCondition::None, 1078, 19},
-    {"LDGETPROP", LegacyHelpCondition::None, 1097, 19},
-    {"LDINIT", LegacyHelpCondition::None, 1116, 14},
-    {"LDCC", LegacyHelpCondition::None, 1130, 16},
-    {"LDBI", LegacyHelpCondition::None, 1146, 16},
-    {"LDRECON", LegacyHelpCondition::None, 1162, 18},
-    {"LDPDINFO", LegacyHelpCondition::None, 1180, 9},
-    {"LDMAKESECURE", LegacyHelpCondition::None, 1189, 9},
-    {"ENCSTATUS", LegacyHelpCondition::None, 1198, 9},
-    {"ADPALLINFO", LegacyHelpCondition::None, 1207, 14},
-    {"ADPCOUNT", LegacyHelpCondition::None, 1221, 6},
-    {"ADPGETTIME", LegacyHelpCondition::None, 1227, 11},
-    {"ADPSETTIME", LegacyHelpCondition::None, 1238, 11},
-    {"ADPSETVERIFY", LegacyHelpCondition::None, 1249, 11},
-    {"ADPSETVERIFYRAW", LegacyHelpCondition::EditionF, 1260, 11},
-    {"ADPBIOS", LegacyHelpCondition::None, 1271, 17},
-    {"ADPBOOTDRIVE", LegacyHelpCondition::None, 1288, 15},
-    {"ADPAUTORBLD", LegacyHelpCondition::None, 1303, 11},
-    {"ADPCACHEFLUSH", LegacyHelpCondition::None, 1314, 10},
-    {"ADPPR", LegacyHelpCondition::None, 1324, 26},
-    {"ADPCCSCHED", LegacyHelpCondition::None, 1350, 20},
-    {"FWTERMLOG", LegacyHelpCondition::None, 1370, 17},
-    {"ADPDIAG", LegacyHelpCondition::None, 1387, 11},
-    {"ADPBATTEST", LegacyHelpCondition::EditionF, 1398, 11},
-    {"ADPSHUTDOWN", LegacyHelpCondition::None, 1409, 15},
-    {"BBUMFGSET", LegacyHelpCondition::EditionF, 1424, 11},
-    {"ADPSETPROP", LegacyHelpCondition::None, 1435, 167},
-    {"ADPGETPROP", LegacyHelpCondition::None, 1602, 169},
+    pageRow("ADPDOWNGRADE", LegacyHelpCondition::None, kPageAdpDowngrade),
+    pageRow("DPMSTAT", LegacyHelpCondition::None, kPageDpmStat),
+    pageRow("ADPSETVPD", LegacyHelpCondition::EditionFOrO, kPageAdpSetVPD),
+    pageRow("ADPGETVPD", LegacyHelpCondition::EditionFOrO, kPageAdpGetVPD),
+    pageRow("PERFMON", LegacyHelpCondition::None, kPagePerfmon),
+    pageRow("TERVALUNE", LegacyHelpCondition::None, kPageTervalune),
+    pageRow("ADPHWDEVICE", LegacyHelpCondition::EditionFOrO, kPageAdpHwDevice),
+    pageRow("GETBBTENTRIES", LegacyHelpCondition::None, kPageGetBbtEntries),
+    pageRow("LDSETPOWERPOLICY", LegacyHelpCondition::None, kPageLDSetPowerPolicy),
+    pageRow("LDJOINMIRROR", LegacyHelpCondition::None, kPageLDJoinMirror),
+    pageRow("LDVIEWMIRROR", LegacyHelpCondition::None, kPageLDViewMirror),
+    pageRow("PREVENTPIIMPORT", LegacyHelpCondition::None, kPagePreventPIImport),
+    pageRow("VERSION", LegacyHelpCondition::None, kPageVersion),
+    pageRow("ADPEVENTLOG", LegacyHelpCondition::None, kPageAdpEventLog),
+    pageRow("ADPBBUCMD", LegacyHelpCondition::None, kPageAdpBbuCmd),
+    pageRow("ADPFACDEFSET", LegacyHelpCondition::None, kPageAdpFacDefSet),
+    pageRow("ADPM0FLASH", LegacyHelpCondition::None, kPageAdpM0Flash),
+    pageRow("ADPGETCONNECTORMODE", LegacyHelpCondition::None, kPageAdpGetConnectorMode),
+    pageRow("ADPSETCONNECTORMODE", LegacyHelpCondition::None, kPageAdpSetConnectorMode),
+    pageRow("ADPINFOCOMPARE", LegacyHelpCondition::EditionF, kPageAdpInfoCompare),
+    pageRow("ADPFWDUMP", LegacyHelpCondition::None, kPageAdpFwDump),
+    pageRow("V", LegacyHelpCondition::None, kPageV),
+    pageRow("HELP", LegacyHelpCondition::None, kPageHelp),
+    pageRow("ADPFWFLASH", LegacyHelpCondition::None, kPageAdpFwFlash),
+    pageRow("ADPSETSASA", LegacyHelpCondition::EditionFOrO, kPageAdpSetSASA),
+    pageRow("ADPSETSUBOEMID", LegacyHelpCondition::EditionFOrO, kPageAdpSetSubOEMId),
+    pageRow("ADPGETSUBOEMID", LegacyHelpCondition::EditionFOrO, kPageAdpGetSubOEMId),
+    pageRow("ADPSETTINGS", LegacyHelpCondition::EditionFOrO, kPageAdpSettings),
+    pageRow("ADPUPDATEPERSISTENTPAGE", LegacyHelpCondition::EditionFOrO, kPageAdpUpdatePersistentPage),
+    pageRow("ADPFACTORYSETTINGS", LegacyHelpCondition::EditionF, kPageAdpFactorySettings),
+    pageRow("ADPALILOG", LegacyHelpCondition::None, kPageAdpAlILog),
+    pageRow("DIRECTPDMAPPING", LegacyHelpCondition::None, kPageDirectPdMapping),
+    pageRow("GETPRESERVEDCACHELIST", LegacyHelpCondition::None, kPageGetPreservedCacheList),
+    pageRow("DISCARDPRESERVEDCACHE", LegacyHelpCondition::None, kPageDiscardPreservedCache),
+    pageRow("PHYERRORCOUNTERS", LegacyHelpCondition::None, kPagePhyErrorCounters),
+    pageRow("SHOWSUMMARY", LegacyHelpCondition::None, kPageShowSummary),
+    pageRow("SHOWENCLLIST", LegacyHelpCondition::None, kPageShowEnclList),
+    pageRow("ENCLLOCATE", LegacyHelpCondition::None, kPageEnclLocate),
+    pageRow("PDFWDOWNLOAD", LegacyHelpCondition::None, kPagePdFwDownload),
+    pageRow("PDCPYBK", LegacyHelpCondition::None, kPagePDCpyBk),
+    pageRow("PDINSTANTSECUREERASE", LegacyHelpCondition::None, kPagePdInstantSecureErase),
+    pageRow("CREATESECURITYKEY", LegacyHelpCondition::None, kPageCreateSecurityKey),
+    pageRow("CHANGESECURITYKEY", LegacyHelpCondition::None, kPageChangeSecurityKey),
+    pageRow("DESTROYSECURITYKEY", LegacyHelpCondition::None, kPageDestroySecurityKey),
+    pageRow("DELETESECURITYKEY", LegacyHelpCondition::Oem2, kPageDestroySecurityKey),
+    pageRow("GETKEYID", LegacyHelpCondition::None, kPageGetKeyID),
+    pageRow("SETKEYID", LegacyHelpCondition::None, kPageSetKeyID),
+    pageRow("VERIFYSECURITYKEY", LegacyHelpCondition::None, kPageVerifySecurityKey),
+    pageRow("LDGETNUM", LegacyHelpCondition::None, kPageLDGetNum),
+    pageRow("LDBBMCLR", LegacyHelpCondition::None, kPageLDBBMClr),
+    pageRow("CFGLDADD", LegacyHelpCondition::None, kPageCfgLdAdd),
+    pageRow("CFGTERVALUNEADD", LegacyHelpCondition::None, kPageCfgTervaluneAdd),
+    pageRow("CFGEACHDSKRAID0", LegacyHelpCondition::None, kPageCfgEachDskRaid0),
+    pageRow("CFGCLR", LegacyHelpCondition::None, kPageCfgClr),
+    pageRow("CFGDSPLY", LegacyHelpCondition::None, kPageCfgDsply),
+    pageRow("CFGTERVALUNEDSPLY", LegacyHelpCondition::None, kPageCfgTervaluneDsply),
+    pageRow("CFGLDDEL", LegacyHelpCondition::None, kPageCfgLdDel),
+    pageRow("CFGTERVALUNEDEL", LegacyHelpCondition::None, kPageCfgTervaluneDel),
+    pageRow("CFGFREESPACEINFO", LegacyHelpCondition::None, kPageCfgFreeSpaceinfo),
+    pageRow("CFGSPANADD", LegacyHelpCondition::None, kPageCfgSpanAdd),
+    pageRow("CFGALLFREEDRV", LegacyHelpCondition::None, kPageCfgAllFreeDrv),
+    pageRow("CFGSAVE", LegacyHelpCondition::None, kPageCfgSave),
+    pageRow("CFGRESTORE", LegacyHelpCondition::None, kPageCfgRestore),
+    pageRow("CFGFOREIGN", LegacyHelpCondition::None, kPageCfgForeign),
+    pageRow("JASKOFLASHPROV", LegacyHelpCondition::EditionFOrO, kPageJaskoFlashProv),
+    pageRow("PDREMANUFACTURE", LegacyHelpCondition::None, kPagePdReManufacture),
+    pageRow("JASKOREMANUFACTURE", LegacyHelpCondition::None, kPageJaskoReManufacture),
+    pageRow("PDLIST", LegacyHelpCondition::None, kPagePDList),
+    pageRow("PDGETNUM", LegacyHelpCondition::None, kPagePDGetNum),
+    pageRow("PDINFO", LegacyHelpCondition::None, kPagePdInfo),
+    pageRow("PDONLINE", LegacyHelpCondition::None, kPagePDOnline),
+    pageRow("PDOFFLINE", LegacyHelpCondition::None, kPagePDOffline),
+    pageRow("PDMAKEGOOD", LegacyHelpCondition::None, kPagePDMakeGood),
+    pageRow("PDMAKEJBOD", LegacyHelpCondition::None, kPagePDMakeJBOD),
+    pageRow("PDHSP", LegacyHelpCondition::None, kPagePDHSP),
+    pageRow("PDRBLD", LegacyHelpCondition::None, kPagePDRbld),
+    pageRow("PDCLEAR", LegacyHelpCondition::None, kPagePDClear),
+    pageRow("PDLOCATE", LegacyHelpCondition::None, kPagePdLocate),
+    pageRow("PDMARKMISSING", LegacyHelpCondition::None, kPagePdMarkMissing),
+    pageRow("PDGETMISSING", LegacyHelpCondition::None, kPagePdGetMissing),
+    pageRow("PDREPLACEMISSING", LegacyHelpCondition::None, kPagePdReplaceMissing),
+    pageRow("PDPRPRMV", LegacyHelpCondition::None, kPagePdPrpRmv),
+    pageRow("ENCINFO", LegacyHelpCondition::None, kPageEncInfo),
+    pageRow("PHYINFO", LegacyHelpCondition::None, kPagePhyInfo),
+    pageRow("PHYSETLINKSPEED", LegacyHelpCondition::None, kPagePhySetLinkSpeed),
+    pageRow("LDINFO", LegacyHelpCondition::None, kPageLDInfo),
+    pageRow("GETLDEXPANSIONINFO", LegacyHelpCondition::None, kPageGetLdExpansionInfo),
+    pageRow("LDEXPANSION", LegacyHelpCondition::None, kPageLdExpansion),
+    pageRow("LDSETPROP", LegacyHelpCondition::None, kPageLDSetProp),
+    pageRow("LDGETPROP", LegacyHelpCondition::None, kPageLDGetProp),
+    pageRow("LDINIT", LegacyHelpCondition::None, kPageLDInit),
+    pageRow("LDCC", LegacyHelpCondition::None, kPageLDCC),
+    pageRow("LDBI", LegacyHelpCondition::None, kPageLDBI),
+    pageRow("LDRECON", LegacyHelpCondition::None, kPageLDRecon),
+    pageRow("LDPDINFO", LegacyHelpCondition::None, kPageLdPdInfo),
+    pageRow("LDMAKESECURE", LegacyHelpCondition::None, kPageLDMakeSecure),
+    pageRow("ENCSTATUS", LegacyHelpCondition::None, kPageEncStatus),
+    pageRow("ADPALLINFO", LegacyHelpCondition::None, kPageAdpAllInfo),
+    pageRow("ADPCOUNT", LegacyHelpCondition::None, kPageAdpCount),
+    pageRow("ADPGETTIME", LegacyHelpCondition::None, kPageAdpGetTime),
+    pageRow("ADPSETTIME", LegacyHelpCondition::None, kPageAdpSetTime),
+    pageRow("ADPSETVERIFY", LegacyHelpCondition::None, kPageAdpSetVerify),
+    pageRow("ADPSETVERIFYRAW", LegacyHelpCondition::EditionF, kPageAdpSetVerifyRaw),
+    pageRow("ADPBIOS", LegacyHelpCondition::None, kPageAdpBIOS),
+    pageRow("ADPBOOTDRIVE", LegacyHelpCondition::None, kPageAdpBootDrive),
+    pageRow("ADPAUTORBLD", LegacyHelpCondition::None, kPageAdpAutoRbld),
+    pageRow("ADPCACHEFLUSH", LegacyHelpCondition::None, kPageAdpCacheFlush),
+    pageRow("ADPPR", LegacyHelpCondition::None, kPageAdpPR),
+    pageRow("ADPCCSCHED", LegacyHelpCondition::None, kPageAdpCcSched),
+    pageRow("FWTERMLOG", LegacyHelpCondition::None, kPageFwTermLog),
+    pageRow("ADPDIAG", LegacyHelpCondition::None, kPageAdpDiag),
+    pageRow("ADPBATTEST", LegacyHelpCondition::EditionF, kPageAdpBatTest),
+    pageRow("ADPSHUTDOWN", LegacyHelpCondition::None, kPageAdpShutDown),
+    pageRow("BBUMFGSET", LegacyHelpCondition::EditionF, kPageBBUMfgSet),
+    pageRow("ADPSETPROP", LegacyHelpCondition::None, kPageAdpSetProp),
+    pageRow("ADPGETPROP", LegacyHelpCondition::None, kPageAdpGetProp),
     {"DEFAULT", LegacyHelpCondition::None, LegacyHelpRow::kUsage, 0},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == 117);

@@ -69,6 +69,25 @@ int startVdErase(Controller* controller, VirtualDisk* vd, const SecureErasePo* r
   return controller->execute(&command);
 }
 
+// Whether the drive or virtual drive lets its erase be started or stopped,
+// as `ask` answers: the read's status when the answer cannot be read (said
+// with message `unreadable`), -1 when the answer is no (said with
+// `refused`), else 0. Both messages take the same arguments.
+template <typename Ask, typename... Arguments>
+int eraseAllowed(Ask ask, std::uint32_t unreadable, std::uint32_t refused, Arguments... arguments) {
+  std::uint8_t allowed = 0;
+  const int status = ask(&allowed);
+  if (status != 0) {
+    printMessage(unreadable, arguments...);
+    return status;
+  }
+  if (allowed != 1) {
+    printMessage(refused, arguments...);
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
@@ -113,16 +132,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           printMessage(0x3360B, index, place, slot);
           return -1;
         }
-        std::uint8_t allowed = 0;
-        status = drive->isEraseAllowed(&allowed);
-        if (status != 0) {
-          printMessage(0x3360D, index, place, slot);
-          return status;
-        }
-        if (allowed != 1) {
-          printMessage(0x3360C, index, place, slot);
-          return -1;
-        }
+        status = eraseAllowed([drive](std::uint8_t* out) { return drive->isEraseAllowed(out); }, 0x3360D, 0x3360C,
+                              index, place, slot);
+        if (status != 0) return status;
         status = startDriveErase(target, drive, record);
         if (status != 0) {
           printMessage(0x3360D, index, place, slot);
@@ -137,16 +149,9 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
           printMessage(0x33612, place, slot);
           return -1;
         }
-        std::uint8_t allowed = 0;
-        status = drive->isStopEraseAllowed(&allowed);
-        if (status != 0) {
-          printMessage(0x3360E, index, place, slot);
-          return status;
-        }
-        if (allowed != 1) {
-          printMessage(0x33614, index, place, slot);
-          return -1;
-        }
+        status = eraseAllowed([drive](std::uint8_t* out) { return drive->isStopEraseAllowed(out); }, 0x3360E,
+                              0x33614, index, place, slot);
+        if (status != 0) return status;
         status = drive->stopErase();
         if (status != 0) {
           printMessage(0x3360E, index, place, slot);
@@ -205,16 +210,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      std::uint8_t allowed = 0;
-      int status = vd->isEraseAllowed(&allowed);
+      int status =
+          eraseAllowed([vd](std::uint8_t* out) { return vd->isEraseAllowed(out); }, 0x3700C, 0x3700B, index, number);
       if (status != 0) {
-        printMessage(0x3700C, index, number);
         result.note(status);
-        return result.get();
-      }
-      if (allowed != 1) {
-        printMessage(0x3700B, index, number);
-        result.note(-1);
         return result.get();
       }
       status = startVdErase(target, vd, record);
@@ -232,16 +231,10 @@ int SecureEraseCp::process(CpController* controller, ParsedObject* command) {
         result.note(-1);
         return result.get();
       }
-      std::uint8_t allowed = 0;
-      int status = vd->isStopEraseAllowed(&allowed);
+      int status = eraseAllowed([vd](std::uint8_t* out) { return vd->isStopEraseAllowed(out); }, 0x3700F, 0x3700E,
+                                index, number);
       if (status != 0) {
-        printMessage(0x3700F, index, number);
         result.note(status);
-        return result.get();
-      }
-      if (allowed != 1) {
-        printMessage(0x3700E, index, number);
-        result.note(-1);
         return result.get();
       }
       status = vd->stopErase();

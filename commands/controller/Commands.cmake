@@ -29,3 +29,18 @@ qov_unit_test(qov_controller_commands_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CtrlCommand_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CtrlReportSections_test.cpp
   LIBS qov_commands)
+
+# The settings command on a simulated controller with every optional
+# feature, its lines parsed by the object grammar and run through
+# libambrisol in the test's working directory.
+qov_unit_test(qov_controller_settings_sim_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CtrlSettingsChecking_test.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
+    ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
+  LIBS qov_commands qov_cli_framework qov_cli_frontend qov_data qov_model_test_support)
+if(TARGET qov_controller_settings_sim_test)
+  target_compile_definitions(qov_controller_settings_sim_test PRIVATE
+    QOV_CTRL_FIXTURES="${PROJECT_SOURCE_DIR}/tests/e2e/fixtures")
+  add_dependencies(qov_controller_settings_sim_test ambrisol)
+endif()

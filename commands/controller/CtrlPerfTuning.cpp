@@ -49,41 +49,30 @@ void setPerfMode(CtrlCommand& run) {
   const bool tuning = run.lookup->getKeyCount(TOKEN_MAXFLUSHLINES) > 0;
   const bool latency = run.oem == kLatencyOem;
   long long flushLines = 0, orderIos = 0, latencyMs = 0;
-  // The tuning values are all checked before the mode or any of them is
-  // changed: a refused one changes nothing.
-  bool refused = false;
+  // The tuning values are all checked in the checking run, before the mode
+  // or any of them is changed, so that a refused one changes nothing.
   const int total = static_cast<int>(run.lookup->size());
   for (int i = 0; tuning && i < total; ++i) {
     const KeyValue* item = run.lookup->itemAt(i);
     const std::string typed = item->getText();
     switch (item->getKey()) {
       case TOKEN_MAXFLUSHLINES:
-        refused |= !run.numberOf(typed, "Max Flush Lines", 0, 255, "Valid range for Max Flush Lines is from 0 to 255",
-                                 &flushLines);
+        run.numberOf(typed, "Max Flush Lines", 0, 255, "Valid range for Max Flush Lines is from 0 to 255", &flushLines);
         break;
       case TOKEN_NUMIOSTOORDER:
-        if (latency) {
-          run.refuse("Number Order IOs", "numOrderIOs is an Invalid option");
-          refused = true;
-        } else {
-          refused |= !run.numberOf(typed, "Number Order IOs", 0, 259,
-                                   "Valid range for Number Order IOs is from 0 to 259", &orderIos);
-        }
+        if (latency) run.refuse("Number Order IOs", "numOrderIOs is an Invalid option");
+        else run.numberOf(typed, "Number Order IOs", 0, 259, "Valid range for Number Order IOs is from 0 to 259", &orderIos);
         break;
       case TOKEN_MAXPDLATENCYMS:
-        if (!latency) {
-          run.refuse("Max PD I/O Latency(ms)", "maxPDLatency is an Invalid option");
-          refused = true;
-        } else {
-          refused |= !run.numberOf(typed, "Max PD I/O Latency(ms)", 0, 255 * 25,
-                                   "Valid range for Max PD I/O Latency(ms) is from 0 to 6375", &latencyMs);
-        }
+        if (!latency) run.refuse("Max PD I/O Latency(ms)", "maxPDLatency is an Invalid option");
+        else run.numberOf(typed, "Max PD I/O Latency(ms)", 0, 255 * 25,
+                          "Valid range for Max PD I/O Latency(ms) is from 0 to 6375", &latencyMs);
         break;
       default:
         break;
     }
   }
-  if (refused || run.checking) return;
+  if (run.checking) return;
   run.status = run.adapter->setPerfMode(static_cast<std::uint8_t>(mode));
   if (!tuning) {
     run.addResult("Perf Mode", run.status, format("%d", static_cast<int>(mode)), "setPerfMode failed");
