@@ -12,8 +12,8 @@ target_sources(qov_data PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxPartitions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxSsdDiag.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxTable.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/drive/SesPages.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/drive/PdDataQdxTable.cpp)
+target_link_libraries(qov_data PUBLIC qov_ses_pages)
 
 # The drive reports and drive commands over simulated systems, through the
 # real path (libambrisol loaded from the working directory).
@@ -22,7 +22,6 @@ qov_unit_test(qov_drive_data_test
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveReports_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveReportsTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drive/DriveTexts_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/drive/SesPages_test.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/LibraryInWorkingDirectory.cpp
     ${PROJECT_SOURCE_DIR}/model/testsupport/RaidModelFixture.cpp
   LIBS qov_data qov_model_test_support)
