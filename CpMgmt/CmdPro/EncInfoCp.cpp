@@ -13,7 +13,7 @@
 #include "model/controller/Controller.h"
 #include "model/request/DcdbQdxDpParams.h"
 #include "CpMgmt/CmdPro/LegacyCpSupport.h"
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 #include "cli/services/MessageCatalogue.h"
 #include "model/element/PhysicalDevice.h"
 #include "model/manager/RaidManager.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 #include "model/element/ArraySpaceInfo.h"
 #include "model/controller/Controller.h"
 #include "model/controller/ControllerId.h"

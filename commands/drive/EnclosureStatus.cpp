@@ -15,7 +15,7 @@
 #include "cli/services/DocumentTree.h"
 #include "commands/drive/DriveCommandSupport.h"
 #include "data/drive/DriveTexts.h"
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 #include "commands/drive/ShowEncInfoCp.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "hba/common/MptScsi.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 
 namespace hba {
 

@@ -9,7 +9,7 @@
 #include "ambrisol/src/common/source/AbPacket.h"
 #include "ambrisol/src/common/source/AbSingleCommand.h"
 #include "qdx/QdxEnclosure.h"
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 
 namespace {
 

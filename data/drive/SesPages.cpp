@@ -1,4 +1,4 @@
-#include "ses/SesPages.h"
+#include "data/drive/SesPages.h"
 
 #include <cstring>
 
