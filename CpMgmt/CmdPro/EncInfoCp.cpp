@@ -47,12 +47,7 @@ void putU32(std::vector<std::uint8_t>* record, std::size_t at, std::uint32_t val
 // the entry not in the record.
 bool putEntry(std::vector<std::uint8_t>* record, std::size_t head, std::uint64_t index, const std::uint8_t* page,
               std::uint32_t extent, std::uint16_t offset) {
-  const std::uint64_t at = head + index * 8;
-  const std::uint8_t* element = sespage::element(page, extent, offset);
-  if (element == nullptr || at + 8 > record->size()) return false;
-  std::memcpy(record->data() + at, element, 4);
-  putU32(record, at + 4, element[0] & 0x0Fu);
-  return true;
+  return sespage::putEntry(record->data(), record->size(), head, index, page, extent, offset);
 }
 
 // The bytes of page 2 that count: as far as its length field reaches

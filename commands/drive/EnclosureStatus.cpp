@@ -2,6 +2,7 @@
 // Configuration page tells where each element's status element lies in the
 // Enclosure Status page; the elements of the reported kinds are kept in a
 // status record and shown as one table per kind.
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,14 +29,10 @@ constexpr std::uint32_t kStatusPageLength = 2048;
 constexpr std::uint8_t kMaxElementType = 25;
 
 // The entry at `index` of a record, when the record holds it.
-ElemStatusEntry* entryAt(std::uint8_t* record, std::uint32_t size, std::uint32_t head, std::uint64_t index) {
+const ElemStatusEntry* entryAt(const std::uint8_t* record, std::uint32_t size, std::uint32_t head, std::uint64_t index) {
   const std::uint64_t at = head + index * sizeof(ElemStatusEntry);
   if (at + sizeof(ElemStatusEntry) > size) return nullptr;
-  return reinterpret_cast<ElemStatusEntry*>(record + at);
-}
-
-const ElemStatusEntry* entryAt(const std::uint8_t* record, std::uint32_t size, std::uint32_t head, std::uint64_t index) {
-  return entryAt(const_cast<std::uint8_t*>(record), size, head, index);
+  return reinterpret_cast<const ElemStatusEntry*>(record + at);
 }
 
 // The bytes of a status page that count: as far as its own length field
@@ -48,15 +45,9 @@ std::vector<sespage::TypeHeader> typeHeaders(const SESConfigPage& config) {
   return sespage::typeHeaders(config.page, sespage::extent(config.page, kConfigPageLength));
 }
 
-// Puts the status element at `offset` of the status page into the entry;
-// false when the element does not lie within the page's `extent` bytes.
-bool putEntry(ElemStatusEntry* entry, const std::uint8_t* page, std::uint32_t extent, std::uint32_t offset) {
-  const std::uint8_t* element = sespage::element(page, extent, offset);
-  if (entry == nullptr || element == nullptr) return false;
-  std::memcpy(entry->raw, element, 4);
-  entry->code = element[0] & 0x0F;
-  return true;
-}
+// The records' entries are made by sespage::putEntry.
+static_assert(sizeof(ElemStatusEntry) == 8 && offsetof(ElemStatusEntry, code) == 4,
+              "an entry: the element's 4 bytes, then its status code");
 
 void setOnce(json::Object& row, const char* name, bool condition, const char* text) {
   if (condition) row[name] = Text(text);
@@ -130,7 +121,7 @@ int ShowEncInfoCp::FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t
   for (const auto& kind : kinds) {
     for (std::uint32_t i = 0; i < kind.count && i < 256; ++i) {
       const std::uint32_t offset = SESEnclGetElemOffset(config, kind.type, static_cast<std::uint8_t>(i));
-      if (!putEntry(entryAt(record, size, kEnclStatusHead, kind.base + i), page, extent, offset)) break;
+      if (!sespage::putEntry(record, size, kEnclStatusHead, kind.base + i, page, extent, offset)) break;
     }
   }
   // Device slots fill after array device slots, so that they win where an
@@ -138,7 +129,7 @@ int ShowEncInfoCp::FillEnclBasicStatus(const SESConfigPage& config, std::uint8_t
   for (std::uint8_t type : {std::uint8_t{23}, std::uint8_t{1}}) {
     for (std::uint32_t i = 0; i < head.slotCount && i < 256; ++i) {
       const std::uint32_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
-      if (!putEntry(entryAt(record, size, kEnclStatusHead, i), page, extent, offset)) break;
+      if (!sespage::putEntry(record, size, kEnclStatusHead, i, page, extent, offset)) break;
     }
   }
   return 0;
@@ -207,7 +198,7 @@ int ShowEncInfoCp::FillEnclStatus(const SESConfigPage& config, std::uint8_t* rec
     for (std::uint8_t t = 1; t < type; ++t) base += head.count[t];
     for (std::uint32_t i = 0; i < head.count[type]; ++i) {
       const std::uint32_t offset = SESEnclGetElemOffset(config, type, static_cast<std::uint8_t>(i));
-      if (putEntry(entryAt(record, size, kEnclExStatusHead, base + i), page, extent, offset)) continue;
+      if (sespage::putEntry(record, size, kEnclExStatusHead, base + i, page, extent, offset)) continue;
       const char* what = nullptr;
       switch (type) {
         case 2: what = "PowerSupply"; break;

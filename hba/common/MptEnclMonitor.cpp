@@ -246,7 +246,7 @@ uint32_t SetupEnclosureFaultMonitor(const EnclMonitorLib &M) {
 }
 
 uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
-  uint8_t **slots = M.statusSlots(ctrlId);
+  KeptEnclStatus **slots = M.statusSlots(ctrlId);
   if (!slots) {
     Log(M, "initEnclosureStatus: Null controller pointer.");
     return AB_ERR_NULL_POINTER;
@@ -267,7 +267,7 @@ uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t 
     return AB_ERR_NULL_POINTER;
   }
   std::free(slots[enclIndex]);
-  slots[enclIndex] = reinterpret_cast<uint8_t *>(kept);
+  slots[enclIndex] = kept;
   // A failed read leaves the status unknown (not an enclosure of nothing,
   // whose elements the next scan would all find inserted).
   EnclStatusHeld held{};
@@ -282,7 +282,7 @@ uint32_t InitEnclosureStatus(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t 
 }
 
 uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t enclDeviceId, uint8_t enclIndex) {
-  uint8_t **slots = M.statusSlots(ctrlId);
+  KeptEnclStatus **slots = M.statusSlots(ctrlId);
   if (!slots) {
     Log(M, "getEnclosureFault: Null controller pointer.");
     return AB_ERR_NULL_POINTER;
@@ -301,7 +301,7 @@ uint32_t GetEnclosureFault(const EnclMonitorLib &M, uint32_t ctrlId, uint16_t en
     Log(M, "getEnclosureFault: Memory allocation of ptrCurEnclStatus failed.");
     return AB_ERR_NO_MEMORY;
   }
-  auto *kept = reinterpret_cast<KeptEnclStatus *>(slots[enclIndex]);
+  KeptEnclStatus *kept = slots[enclIndex];
   if (!kept) {
     Log(M, "getEnclosureFault: Null pointer for previous enclosure status");
     std::free(work);

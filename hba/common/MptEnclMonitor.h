@@ -9,11 +9,13 @@
 #include <pthread.h>
 #include <stdint.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "hba/common/MptAen.h"
 #include "hba/common/MptEventText.h"
 #include "hba/common/MptSes.h"
+#include "qdx/QdxEvents.h"
 #include "qdx/QdxPdRecords.h"
 
 namespace hba {
@@ -31,13 +33,22 @@ struct KeptEnclStatus {
   EnclStatusHeld held;                   // the elements of it the page held
   bool known;                            // a read has succeeded
 };
+// calloc makes it and free ends it: no constructor or destructor may be
+// needed, and zero bytes must mean "not yet known".
+static_assert(std::is_trivial_v<KeptEnclStatus>);
+static_assert(sizeof(KeptEnclStatus::record) >= AB_ENCL_STATUS_EX_HDR_SIZE, "the record holds the extended status head");
+static_assert(sizeof(EnclStatusHeld::count) == sizeof(AB_ENCL_STATUS_EX_S::typeCount));
 
-// An event a scan raises: its code, class and element index.
+// An event a scan raises: its code, class and element index, of the widths
+// of the event record's code, class and element argument.
 struct EnclChange {
   uint32_t code;
   int8_t eventClass;
   uint32_t element;
 };
+static_assert(std::is_same_v<decltype(EnclChange::code), decltype(VZ_EVT_DETAIL::code)>);
+static_assert(std::is_same_v<decltype(EnclChange::eventClass), decltype(VZ_EVT_DETAIL::eventClass)>);
+static_assert(sizeof(EnclChange::element) == 4, "the element argument fills event bytes 36-39");
 
 // Compares a successful read with what is kept and keeps the read in its
 // place. Elements are compared only where both hold them, and an element
@@ -56,7 +67,7 @@ struct EnclMonitorLib {
   pthread_mutex_t *(*mutexOf)(uint32_t ctrlId);
   // The controller's 32 kept-status slots (each null or a KeptEnclStatus);
   // null for an unknown controller.
-  uint8_t **(*statusSlots)(uint32_t ctrlId);
+  KeptEnclStatus **(*statusSlots)(uint32_t ctrlId);
   uint32_t (*driveList)(uint32_t ctrlId, std::vector<QdxPdAddress> *out);
   // Run with every drive list a scan reads (may be null).
   void (*withDriveList)(uint32_t ctrlId, const std::vector<QdxPdAddress> &list);

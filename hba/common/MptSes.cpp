@@ -12,6 +12,7 @@
 #include "hba/common/MptScsi.h"
 #include "mpi2/Mpi2ConfigPages.h"
 #include "mpi2/Mpi2Messages.h"
+#include "data/drive/SesPages.h"
 
 namespace hba {
 
@@ -43,18 +44,8 @@ constexpr uint32_t kConfigPageRoom = sizeof(AB_ENCL_CONFIG_S::page);  // 2032
 
 uint16_t be16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-// The bytes of a page that count: what came, as far as its own length
-// field reaches.
-}  // namespace
-
-uint32_t SesPageExtent(const uint8_t *page, uint32_t received) {
-  if (received < 4) return received;
-  return std::min<uint32_t>(received, 4u + be16(page + 2));
-}
-
 // One command of the page exchange; `data` holds `length` bytes in both
 // directions.
-namespace {
 
 uint32_t sesCommand(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const uint8_t cdb[6], uint8_t direction, uint8_t *data,
                     uint32_t length, uint32_t *received, const char *allocFailure) {
@@ -88,27 +79,15 @@ uint32_t sesCommand(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, const
   return rc;
 }
 
-}  // namespace
-
-std::vector<SesTypeHeader> SesTypeHeaders(const AB_ENCL_CONFIG_S *config, uint32_t extent) {
-  std::vector<SesTypeHeader> out;
-  const uint8_t *page = config->page;
-  if (extent < 12) return out;
-  const uint32_t vendor = page[11] >= 36 ? page[11] - 36u : 0;
-  const uint32_t start = 48 + vendor;
-  for (uint32_t i = 0; i < page[10]; ++i) {
-    const uint32_t at = start + 4 * i;
-    if (at + 4 > extent) break;
-    out.push_back({page[at], page[at + 1]});
-  }
-  return out;
+// The type descriptor headers of the primary subenclosure, as far as the
+// page's trusted bytes hold them.
+std::vector<sespage::TypeHeader> typeHeaders(const AB_ENCL_CONFIG_S *config, uint32_t extent) {
+  return sespage::typeHeaders(config->page, extent);
 }
 
-namespace {
-
-uint32_t configExtent(const AB_ENCL_CONFIG_S *config) {
-  return std::min<uint32_t>(kConfigPageRoom, 4u + be16(config->page + 2));
-}
+// A configuration record handed in without its received length counts as
+// far as its length field reaches within the record.
+uint32_t configExtent(const AB_ENCL_CONFIG_S *config) { return sespage::extent(config->page, kConfigPageRoom); }
 
 }  // namespace
 
@@ -119,15 +98,9 @@ uint32_t SesElementOffset(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uin
     MptLog(L, kMptLogFail, "SESEnclGetElemOffset: Unknown page code PgCode = 0x%X\n", config->page[0]);
     return 0;
   }
-  // Element counts are summed in full (an 8-bit sum would wrap past 255
-  // elements and point into an earlier type).
-  uint32_t i = 0, sum = 0;
-  for (const SesTypeHeader &h : SesTypeHeaders(config, extent)) {
-    if (h.type == type) break;
-    sum += h.possible;
-    ++i;
-  }
-  const uint32_t offset = 12 + 4 * (sum + i + index);
+  // A type the page does not list has no element (0): nothing past the
+  // listed elements is taken or written for it.
+  const uint32_t offset = sespage::elementOffset(config->page, extent, type, index);
   MptLog(L, kMptLogStep, "SESEnclGetElemOffset: SES element Offset %d", static_cast<int>(offset));
   return offset;
 }
@@ -141,13 +114,6 @@ void putEntry(void *record, uint32_t head, uint32_t position, const uint8_t *ele
     e.statusCode = element[0] & 0x0F;
   }
   std::memcpy(static_cast<uint8_t *>(record) + head + static_cast<size_t>(position) * sizeof e, &e, sizeof e);
-}
-
-// The element at `offset` of a status page of `extent` trusted bytes;
-// null when the page does not hold it.
-const uint8_t *elementAt(const uint8_t *page, uint32_t extent, uint32_t offset) {
-  if (offset == 0 || offset + 4 > extent) return nullptr;
-  return page + offset;
 }
 
 struct StatusKind {
@@ -168,7 +134,7 @@ void fillEnclStatus(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_t 
       if (offset == 0)
         MptLog(L, kMptLogFail, "FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", kinds[k].name, static_cast<int>(i));
       // An element the page does not hold leaves a zero entry.
-      putEntry(record, AB_ENCL_STATUS_HDR_SIZE, position, elementAt(page, extent, offset));
+      putEntry(record, AB_ENCL_STATUS_HDR_SIZE, position, sespage::element(page, extent, offset));
     }
   }
 }
@@ -190,7 +156,7 @@ void fillEnclStatusEx(const SesLib &ses, const AB_ENCL_CONFIG_S *config, uint32_
     uint32_t i = 0;
     for (; i < record->typeCount[k.type - 1]; ++i) {
       const uint32_t offset = SesElementOffset(ses, config, configLength, k.type, i);
-      const uint8_t *element = elementAt(page, extent, offset);
+      const uint8_t *element = sespage::element(page, extent, offset);
       if (!element) {
         MptLog(L, kMptLogFail, "FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", k.name, static_cast<int>(i));
         break;
@@ -242,15 +208,14 @@ uint32_t GetEnclConfig(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, AB
     return rc;
   }
   const uint8_t *page = config->page;
-  const uint32_t extent = SesPageExtent(page, got);
+  const uint32_t extent = sespage::extent(page, got);
   // SES gives the page length big-endian.
   config->pageLength = static_cast<uint32_t>(be16(page + 2)) + 19;
   config->enclDescLength = page[11] >= 36 ? page[11] - 36u : 0;
-  const std::vector<SesTypeHeader> headers = SesTypeHeaders(config, extent);
+  const std::vector<sespage::TypeHeader> headers = typeHeaders(config, extent);
   config->typeHeaderBytes = 4u * static_cast<uint32_t>(headers.size());
   uint32_t text = 0;
-  const uint32_t start = 48 + config->enclDescLength;
-  for (uint32_t i = 0; i < headers.size(); ++i) text += page[start + 4 * i + 3];
+  for (const sespage::TypeHeader &h : headers) text += h.textLength;
   config->typeTextLength = text;
   if (received) *received = extent;
   return AB_SUCCESS;
@@ -299,7 +264,7 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
   auto *record = static_cast<AB_ENCL_STATUS_S *>(out);
   uint32_t counts[6] = {};
   uint8_t slotType = kSesDevice;
-  for (const SesTypeHeader &h : SesTypeHeaders(config.get(), configLength)) {
+  for (const sespage::TypeHeader &h : typeHeaders(config.get(), configLength)) {
     switch (h.type) {
       case kSesDevice:
       case kSesArrayDevice: counts[0] = h.possible, slotType = h.type; break;
@@ -332,7 +297,7 @@ uint32_t GetEnclStatusFunc(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
     MptLog(L, kMptLogFail, "GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
   } else {
-    fillEnclStatus(ses, config.get(), configLength, record, slotType, page, SesPageExtent(page, got));
+    fillEnclStatus(ses, config.get(), configLength, record, slotType, page, sespage::extent(page, got));
   }
   std::free(page);
   return rc;
@@ -351,7 +316,7 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
   auto *record = static_cast<AB_ENCL_STATUS_EX_S *>(out);
   std::memset(record->typeCount, 0, sizeof record->typeCount);
   bool device = false, arrayDevice = false;
-  for (const SesTypeHeader &h : SesTypeHeaders(config.get(), configLength)) {
+  for (const sespage::TypeHeader &h : typeHeaders(config.get(), configLength)) {
     if (h.type >= 1 && h.type <= 25) {
       record->typeCount[h.type - 1] = h.possible;
       device = device || h.type == kSesDevice;
@@ -378,7 +343,7 @@ uint32_t GetEnclStatusExFunc(const SesLib &ses, uint32_t ctrlId, uint16_t device
     MptLog(L, kMptLogFail, "GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              deviceId, rc);
   } else {
-    fillEnclStatusEx(ses, config.get(), configLength, record, page, SesPageExtent(page, got), held);
+    fillEnclStatusEx(ses, config.get(), configLength, record, page, sespage::extent(page, got), held);
   }
   std::free(page);
   return rc;
@@ -409,10 +374,10 @@ uint32_t SetEnclThresholds(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId
     return rc;
   }
   if (ses.dumpsThresholdIn) L.hexDump(kMptLogFail, "Threshold In", thresholdIn.data(), kMptSesPageBuffer);
-  const uint32_t extent = SesPageExtent(thresholdIn.data(), got);
+  const uint32_t extent = sespage::extent(thresholdIn.data(), got);
   const uint32_t offset = SesElementOffset(ses, config.get(), configLength, kSesTempSensor, 0);
   // The sensor's thresholds must lie in the page that came.
-  if (offset == 0 || offset + 4 > extent) {
+  if (!sespage::element(thresholdIn.data(), extent, offset)) {
     MptLog(L, kMptLogFail, "SetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", deviceId, 0);
     return AB_ERR_INVALID_PARAM;
   }
@@ -465,9 +430,9 @@ uint32_t ShutdownEncl(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId) {
              rc);
     return rc;
   }
-  const uint32_t extent = SesPageExtent(page.data(), got);
+  const uint32_t extent = sespage::extent(page.data(), got);
   // The overall power-supply element must lie in the page that came.
-  if (offset + 4 > extent) {
+  if (!sespage::element(page.data(), extent, offset)) {
     MptLog(L, kMptLogFail, "ShutdownEncl: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", deviceId,
              AB_ERR_INVALID_PARAM);
     return AB_ERR_INVALID_PARAM;
@@ -569,7 +534,7 @@ uint32_t GetEnclListFunc(const SesLib &ses, uint32_t ctrlId, QdxEnclList *list) 
     auto *cfg = reinterpret_cast<AB_ENCL_CONFIG_S *>(config.data());
     uint32_t configLength = 0;
     if (GetEnclConfig(ses, ctrlId, e.deviceId, cfg, &configLength) == AB_SUCCESS) {
-      for (const SesTypeHeader &h : SesTypeHeaders(cfg, configLength)) {
+      for (const sespage::TypeHeader &h : typeHeaders(cfg, configLength)) {
         switch (h.type) {
           case kSesDevice:
           case kSesArrayDevice: out.numSlots = h.possible; break;

@@ -54,18 +54,6 @@ struct SesLib {
 inline constexpr uint8_t kSesDevice = 0x01, kSesPowerSupply = 0x02, kSesCooling = 0x03, kSesTempSensor = 0x04,
                          kSesAlarm = 0x06, kSesElectronics = 0x07, kSesArrayDevice = 0x17;
 
-// The bytes of a page that count: what came, as far as its own length
-// field reaches.
-uint32_t SesPageExtent(const uint8_t *page, uint32_t received);
-
-struct SesTypeHeader {
-  uint8_t type;
-  uint8_t possible;
-};
-// The type descriptor headers of the primary subenclosure, as far as the
-// page's trusted bytes hold them.
-std::vector<SesTypeHeader> SesTypeHeaders(const AB_ENCL_CONFIG_S *config, uint32_t extent);
-
 uint32_t GetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint8_t pageCode, uint32_t length,
                            void *out, uint32_t *received);
 uint32_t SetEnclosurePages(const SesLib &ses, uint32_t ctrlId, uint16_t deviceId, uint32_t length, const void *page);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "hba/common/MptEnclMonitor.h"
@@ -35,7 +36,9 @@ pthread_mutex_t *mutexOf(uint32_t ctrlId) {
   return ctrl ? &ctrl->mutex : nullptr;
 }
 
-uint8_t **statusSlots(uint32_t ctrlId) {
+// The watch takes enclosure indexes below its slot count; each has a slot here.
+static_assert(std::extent_v<decltype(CABIRPDInfo::enclosureStatus)> == hba::kMptEnclStatusSlots);
+hba::KeptEnclStatus **statusSlots(uint32_t ctrlId) {
   CABCtrl *ctrl = gABSystemIR.GetCtrl(ctrlId);
   return ctrl ? ctrl->pdInfo.enclosureStatus : nullptr;
 }

@@ -98,14 +98,14 @@ void enclosureEdit(const std::function<void(nlohmann::json &)> &fn) {
 
 
 // A configuration record built by hand: page header, enclosure descriptor
-// with `vendor` bytes after its 36, then the type headers.
+// of `descLength` bytes after its own 4, then the type headers.
 AB_ENCL_CONFIG_S configWith(std::initializer_list<std::pair<uint8_t, uint8_t>> types, uint8_t descLength = 36) {
   AB_ENCL_CONFIG_S c{};
   uint8_t *p = c.page;
   p[0] = 1;
   p[10] = static_cast<uint8_t>(types.size());
   p[11] = descLength;
-  const uint32_t start = 48 + (descLength >= 36 ? descLength - 36u : 0u);
+  const uint32_t start = 12u + descLength;
   uint32_t at = start;
   for (const auto &t : types) {
     p[at] = t.first;
@@ -129,27 +129,29 @@ TEST(IrSesOffsets, ElementOffsetsFromTheTypeHeaders) {
       {0x01, 11, 12 + 4 * 11},
       {0x02, 0, 12 + 4 * (12 + 1)},    // 12 slots, one overall element each type before
       {0x03, 3, 12 + 4 * (14 + 2 + 3)},
-      {0x04, 0, 12 + 4 * (18 + 3)},    // not listed: after everything listed
+      {0x04, 0, 0},                    // not listed: no element of it in any page
   };
   for (const Case &k : cases) EXPECT_EQ(ir::SESEnclGetElemOffset(&c, k.type, k.index), k.offset) << int(k.type);
 
   // Counts add up past 255 without wrapping.
   const AB_ENCL_CONFIG_S big = configWith({{0x0A, 250}, {0x0B, 250}, {0x12, 1}});
   EXPECT_EQ(ir::SESEnclGetElemOffset(&big, 0x12, 0), 12u + 4 * (500 + 2));
-  // A descriptor shorter than its fixed part: its vendor length is 0, not
-  // a wrapped number.
+  // A descriptor shorter than its fixed part: the headers are read where
+  // its length places them, not at a wrapped or a made-up position.
   const AB_ENCL_CONFIG_S shortDesc = configWith({{0x01, 3}, {0x02, 2}}, 20);
   EXPECT_EQ(ir::SESEnclGetElemOffset(&shortDesc, 0x02, 1), 12u + 4 * (3 + 1 + 1));
   // A record holding no configuration page.
   AB_ENCL_CONFIG_S other = c;
   other.page[0] = 2;
   EXPECT_EQ(ir::SESEnclGetElemOffset(&other, 0x01, 0), 0u);
-  // More headers announced than the page holds: those past its length are not read.
+  // More headers announced than the page holds: those past its length are
+  // not read, so the type behind them is not listed.
   AB_ENCL_CONFIG_S claims = configWith({{0x01, 12}});
   claims.page[10] = 200;
   claims.page[52] = 0x02;  // beyond the page length
   claims.page[53] = 9;
-  EXPECT_EQ(ir::SESEnclGetElemOffset(&claims, 0x02, 0), 12u + 4 * (12 + 1));
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&claims, 0x02, 0), 0u);
+  EXPECT_EQ(ir::SESEnclGetElemOffset(&claims, 0x01, 11), 12u + 4 * 11);
 }
 
 using IrSes = IrLibTest;

@@ -12,6 +12,10 @@
 #include "ambrisol/AbLibRecords.h"
 #include "mpi2/Mpi2Messages.h"
 
+namespace hba {
+struct KeptEnclStatus;
+}
+
 namespace ir {
 
 inline constexpr uint32_t kIrCtrlIdBase = 0x04000000;
@@ -57,7 +61,7 @@ struct CABIRPDInfo {
   uint32_t m_count;
   AB_IR_PD_INFO_S m_irPdInfo[kIrMaxPds];
   AB_IR_PD_INFO_S m_removed_pdInfo[kIrMaxPds];
-  uint8_t *enclosureStatus[32];
+  hba::KeptEnclStatus *enclosureStatus[32];  // the enclosure watch's, by enclosure index
   AB_IR_PD_FW_REV_S fwRevisions[kIrMaxPds];
   uint32_t m_pdRmvdCount;
   uint32_t fwRevisionCount;

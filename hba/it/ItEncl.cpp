@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "hba/common/HbaSync.h"
@@ -241,7 +242,9 @@ pthread_mutex_t *mutexOf(uint32_t ctrlId) {
   return ctrl ? &ctrl->mutex : nullptr;
 }
 
-uint8_t **statusSlots(uint32_t ctrlId) {
+// The watch takes enclosure indexes below its slot count; each has a slot here.
+static_assert(std::extent_v<decltype(CABITPDInfo::enclosureStatus)> == hba::kMptEnclStatusSlots);
+hba::KeptEnclStatus **statusSlots(uint32_t ctrlId) {
   CABCtrl *ctrl = CABSystem_GetCtrl(ctrlId);
   return ctrl ? ctrl->pdInfo.enclosureStatus : nullptr;
 }

@@ -15,6 +15,10 @@
 #include "hba/common/MptConfig.h"
 #include "mpi2/Mpi2Messages.h"
 
+namespace hba {
+struct KeptEnclStatus;
+}
+
 namespace it {
 
 inline constexpr uint32_t kItCtrlIdBase = 0x05000000;
@@ -65,7 +69,7 @@ struct CABITPDInfo {
   uint32_t fwRevisionCount;
   AB_IT_PD_INFO_S m_itPdInfo[kItMaxPds];
   AB_IT_PD_INFO_S m_removed_pdInfo[kItMaxPds];
-  uint8_t *enclosureStatus[32];
+  hba::KeptEnclStatus *enclosureStatus[32];  // the enclosure watch's, by enclosure index
   AB_IT_PD_FW_REV_S fwRevisions[kItMaxPds];
 };
 

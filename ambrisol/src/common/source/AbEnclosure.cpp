@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "ambrisol/src/common/source/AbDebug.h"
 #include "ambrisol/src/common/source/AbPacket.h"
 #include "ambrisol/src/common/source/AbSingleCommand.h"
 #include "qdx/QdxEnclosure.h"
+#include "data/drive/SesPages.h"
 
 namespace {
 
@@ -18,13 +20,6 @@ constexpr uint16_t kScsiTimeout = 180;
 
 constexpr ABSingleCommandRow kLocateEncl{0x09020000, 0, {{0, 2, kMbU16At8}}, kDataNone, 0, 0};
 
-struct TypeHeader {
-  uint8_t type;
-  uint8_t possible;
-  uint8_t subenclosure;
-  uint8_t textLength;
-};
-
 uint16_t bigEndian16(const uint8_t *p) {
   uint8_t swapped[2];
   SwapBytes(p, swapped, 2);
@@ -33,31 +28,14 @@ uint16_t bigEndian16(const uint8_t *p) {
   return v;
 }
 
-// The bytes of a diagnostic page that hold what the enclosure said: those
-// received, as far as the page's own length field reaches. The rest of a
-// buffer holds nothing the enclosure said, whatever lies there.
-uint32_t pageExtent(const uint8_t *page, uint32_t received) {
-  if (received < 4) return received;
-  const uint32_t declared = 4u + bigEndian16(page + 2);
-  return declared < received ? declared : received;
-}
+// The bytes of a configuration buffer's page: as far as its length field
+// reaches within the buffer (the received length is not kept with it).
+uint32_t configExtent(const AB_ENCL_CONFIG_S *cfg) { return sespage::extent(cfg->page, sizeof cfg->page); }
 
 // The type descriptor headers of a configuration buffer, as many as lie
 // inside the configuration page.
-const TypeHeader *typeHeaders(const AB_ENCL_CONFIG_S *cfg, uint32_t *count) {
-  const uint32_t start = 12 + cfg->page[11];  // page offset
-  const uint32_t extent = pageExtent(cfg->page, sizeof cfg->page);
-  uint32_t n = cfg->page[10];
-  uint32_t fit = start < extent ? (extent - start) / 4 : 0;
-  *count = n < fit ? n : fit;
-  return reinterpret_cast<const TypeHeader *>(cfg->page + start);
-}
-
-// Element bytes at `offset` of a page of `extent` bytes, null when the
-// offset is 0 or the element does not lie whole within the page.
-const uint8_t *elementAt(const uint8_t *page, uint32_t extent, uint32_t offset) {
-  if (offset == 0 || offset > extent || extent - offset < 4) return nullptr;
-  return page + offset;
+std::vector<sespage::TypeHeader> typeHeaders(const AB_ENCL_CONFIG_S *cfg) {
+  return sespage::typeHeaders(cfg->page, configExtent(cfg));
 }
 
 AB_ENCL_ELEMENT_S entryOf(const uint8_t *e) {
@@ -84,21 +62,19 @@ struct StatusCounts {
 // not report are 0, so that the record's counts, Size and entry positions
 // agree whatever the caller's buffer held.
 void countStatusTypes(const AB_ENCL_CONFIG_S *cfg, StatusCounts *c, AB_ENCL_STATUS_S *rec) {
-  uint32_t n = 0;
-  const TypeHeader *h = typeHeaders(cfg, &n);
-  for (uint32_t i = 0; i < n; ++i) {
-    switch (h[i].type) {
+  for (const sespage::TypeHeader &h : typeHeaders(cfg)) {
+    switch (h.type) {
       case AB_SES_ELMT_DEVICE:
       case AB_SES_ELMT_ARRAY_DEVICE:
-        c->slots = h[i].possible;
-        (h[i].type == AB_SES_ELMT_DEVICE ? c->sawDevice : c->sawArrayDevice) = true;
+        c->slots = h.possible;
+        (h.type == AB_SES_ELMT_DEVICE ? c->sawDevice : c->sawArrayDevice) = true;
         break;
-      case AB_SES_ELMT_POWER_SUPPLY: c->powerSupplies = h[i].possible; break;
-      case AB_SES_ELMT_COOLING: c->fans = h[i].possible; break;
-      case AB_SES_ELMT_TEMP_SENSOR: c->temps = h[i].possible; break;
-      case AB_SES_ELMT_ALARM: c->alarms = h[i].possible; break;
-      case AB_SES_ELMT_SES_ELECTRONICS: c->sims = h[i].possible; break;
-      default: DebugLog("GetEnclStatusFunc: Unknown SES element type %d", h[i].type); break;
+      case AB_SES_ELMT_POWER_SUPPLY: c->powerSupplies = h.possible; break;
+      case AB_SES_ELMT_COOLING: c->fans = h.possible; break;
+      case AB_SES_ELMT_TEMP_SENSOR: c->temps = h.possible; break;
+      case AB_SES_ELMT_ALARM: c->alarms = h.possible; break;
+      case AB_SES_ELMT_SES_ELECTRONICS: c->sims = h.possible; break;
+      default: DebugLog("GetEnclStatusFunc: Unknown SES element type %d", h.type); break;
     }
   }
   rec->slotCount = c->slots;
@@ -191,10 +167,8 @@ extern "C" uint32_t FireEnclConfig(uint32_t ctrlId, uint16_t enclDeviceId, AB_EN
   cfg->pageLength = static_cast<uint32_t>(cfg->page[2] | (cfg->page[3] << 8)) + 19;
   cfg->enclDescLength = static_cast<uint32_t>(cfg->page[11]) - 36;
   cfg->typeHeaderBytes = 4u * cfg->page[10];
-  uint32_t n = 0;
-  const TypeHeader *h = typeHeaders(cfg, &n);
   cfg->typeTextLength = 0;
-  for (uint32_t i = 0; i < n; ++i) cfg->typeTextLength += h[i].textLength;
+  for (const sespage::TypeHeader &h : typeHeaders(cfg)) cfg->typeTextLength += h.textLength;
   return AB_SUCCESS;
 }
 
@@ -203,21 +177,13 @@ extern "C" uint32_t SESEnclGetElemOffset(const AB_ENCL_CONFIG_S *cfg, uint8_t ty
     DebugLog("SESEnclGetElemOffset: Unknown page code PgCode = 0x%X\n", cfg->page[0]);
     return 0;
   }
-  uint32_t n = 0;
-  const TypeHeader *h = typeHeaders(cfg, &n);
-  // In full: a sum kept in a byte wraps past 255 elements and names an
-  // element of an earlier type.
-  uint32_t sum = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (h[i].type == type) {
-      uint32_t offset = 4 * (i + index + sum + 3);
-      DebugLog("SESEnclGetElemOffset: SES element Offset %d", offset);
-      return offset;
-    }
-    sum += h[i].possible;
+  const uint32_t offset = sespage::elementOffset(cfg->page, configExtent(cfg), type, index);
+  if (offset == 0) {
+    DebugLog("SESEnclGetElemOffset: Could not find Element type element type %d\n", type);
+    return 0;
   }
-  DebugLog("SESEnclGetElemOffset: Could not find Element type element type %d\n", type);
-  return 0;
+  DebugLog("SESEnclGetElemOffset: SES element Offset %d", offset);
+  return offset;
 }
 
 namespace {
@@ -236,7 +202,7 @@ void fillStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_
   uint64_t base = rec->slotCount;
   for (const Group &g : groups) {
     for (uint32_t i = 0; i < g.count && i < 256; ++i) {
-      const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
+      const uint8_t *e = sespage::element(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
       if (!e) {
         DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", g.name, i);
         break;
@@ -248,7 +214,7 @@ void fillStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_
   if (rec->slotCount) {
     for (uint8_t type : {AB_SES_ELMT_ARRAY_DEVICE, AB_SES_ELMT_DEVICE}) {
       for (uint32_t i = 0; i < rec->slotCount && i < 256; ++i) {
-        const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, type, static_cast<uint8_t>(i)));
+        const uint8_t *e = sespage::element(page, extent, SESEnclGetElemOffset(cfg, type, static_cast<uint8_t>(i)));
         if (!e) {
           DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for slot %d!!!\n", i);
           break;
@@ -281,7 +247,7 @@ void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const u
     uint32_t base = 0;
     for (uint8_t t = 1; t < g.type; ++t) base += count(t);
     for (uint32_t i = 0; i < count(g.type); ++i) {
-      const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
+      const uint8_t *e = sespage::element(page, extent, SESEnclGetElemOffset(cfg, g.type, static_cast<uint8_t>(i)));
       if (!e) {
         DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for %s %d!!!\n", g.name, i);
         break;
@@ -295,7 +261,7 @@ void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const u
     }
   }
   for (uint32_t i = 0; i < count(AB_SES_ELMT_DEVICE); ++i) {
-    const uint8_t *e = elementAt(page, extent, SESEnclGetElemOffset(cfg, AB_SES_ELMT_DEVICE, static_cast<uint8_t>(i)));
+    const uint8_t *e = sespage::element(page, extent, SESEnclGetElemOffset(cfg, AB_SES_ELMT_DEVICE, static_cast<uint8_t>(i)));
     if (!e) {
       DebugLog("FillEnclStatus: SESEnclGetElemOffset returned 0 for slot %d!!!\n", i);
       break;
@@ -309,12 +275,12 @@ void fillStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const u
 // A page handed in without its received length counts as far as its
 // length field reaches within the buffer the library reads it into.
 extern "C" uint32_t FillEnclStatus(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_S *rec, const uint8_t *page) {
-  fillStatus(cfg, rec, page, pageExtent(page, kPageBuffer));
+  fillStatus(cfg, rec, page, sespage::extent(page, kPageBuffer));
   return AB_SUCCESS;
 }
 
 extern "C" uint32_t FillEnclStatusEx(const AB_ENCL_CONFIG_S *cfg, AB_ENCL_STATUS_EX_S *rec, const uint8_t *page) {
-  fillStatusEx(cfg, rec, page, pageExtent(page, kExPageBuffer));
+  fillStatusEx(cfg, rec, page, sespage::extent(page, kExPageBuffer));
   return AB_SUCCESS;
 }
 
@@ -351,7 +317,7 @@ extern "C" uint32_t GetEnclStatusFunc(uint32_t ctrlId, uint16_t enclDeviceId, ui
     DebugLog("GetEnclStatusFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              enclDeviceId, rc);
   else
-    fillStatus(cfg, rec, page, pageExtent(page, received));
+    fillStatus(cfg, rec, page, sespage::extent(page, received));
   std::free(page);
   std::free(cfg);
   return rc;
@@ -370,15 +336,13 @@ extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, 
   auto *rec = static_cast<AB_ENCL_STATUS_EX_S *>(recBuf);
   uint8_t counts[26] = {};
   bool sawDevice = false, sawArrayDevice = false;
-  uint32_t n = 0;
-  const TypeHeader *h = typeHeaders(cfg, &n);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (h[i].type >= 1 && h[i].type <= 25) {
-      counts[h[i].type] = h[i].possible;
-      if (h[i].type == AB_SES_ELMT_DEVICE) sawDevice = true;
-      if (h[i].type == AB_SES_ELMT_ARRAY_DEVICE) sawArrayDevice = true;
+  for (const sespage::TypeHeader &h : typeHeaders(cfg)) {
+    if (h.type >= 1 && h.type <= 25) {
+      counts[h.type] = h.possible;
+      if (h.type == AB_SES_ELMT_DEVICE) sawDevice = true;
+      if (h.type == AB_SES_ELMT_ARRAY_DEVICE) sawArrayDevice = true;
     } else {
-      DebugLog("GetEnclStatusExFunc: Unknown SES element type %d", h[i].type);
+      DebugLog("GetEnclStatusExFunc: Unknown SES element type %d", h.type);
     }
   }
   if (sawDevice && sawArrayDevice)
@@ -409,7 +373,7 @@ extern "C" uint32_t GetEnclStatusExFunc(uint32_t ctrlId, uint16_t enclDeviceId, 
     DebugLog("GetEnclStatusExFunc: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 2,
              enclDeviceId, rc);
   else
-    fillStatusEx(cfg, rec, page, pageExtent(page, received));
+    fillStatusEx(cfg, rec, page, sespage::extent(page, received));
   std::free(page);
   std::free(cfg);
   return rc;
@@ -448,7 +412,7 @@ extern "C" uint32_t ShutdownEnclFunc(uint32_t ctrlId, uint16_t enclDeviceId) {
   }
   // An element the status page does not hold would be selected in no page
   // the enclosure reads: nothing is sent.
-  if (offset > pageExtent(buf, received)) {
+  if (offset > sespage::extent(buf, received)) {
     DebugLog("ShutdownEnclFunc: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, rval 0x%X\n", enclDeviceId, 0);
     std::free(buf);
     return AB_ERR_INVALID_PARAM;
@@ -534,10 +498,9 @@ extern "C" uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
     std::free(cfg);
     return rc;
   }
-  uint32_t possible = 0, n = 0;
-  const TypeHeader *h = typeHeaders(cfg, &n);
-  for (uint32_t i = 0; i < n; ++i)
-    if (h[i].type == type) possible = h[i].possible;
+  uint32_t possible = 0;
+  for (const sespage::TypeHeader &h : typeHeaders(cfg))
+    if (h.type == type) possible = h.possible;
   auto *page = static_cast<uint8_t *>(std::calloc(1, kPageBuffer));
   if (!page) {
     DebugLog("GetEnclElement : Memory Alloc failed\n");
@@ -551,7 +514,7 @@ extern "C" uint32_t GetEnclElement(AB_LIB_CMD_PARAM_S *p) {
              p->pdDeviceId, rc);
   } else if (index >= possible) {
     rc = AB_ERR_INVALID_PARAM;
-  } else if (const uint8_t *e = elementAt(page, pageExtent(page, received), SESEnclGetElemOffset(cfg, type, index))) {
+  } else if (const uint8_t *e = sespage::element(page, sespage::extent(page, received), SESEnclGetElemOffset(cfg, type, index))) {
     AB_ENCL_THRESHOLD_S t{e[1], e[2], e[0], e[3]};
     std::memcpy(p->pData, &t, sizeof t);
   } else {
@@ -591,7 +554,7 @@ extern "C" uint32_t SetEnclElement(AB_LIB_CMD_PARAM_S *p) {
     DebugLog("GetEnclStatus: Receive Diagnostic for page code %d failed!!! Encl Dev Id %d, rval 0x%X\n", 5, encl, rc);
   } else {
     const uint32_t offset = SESEnclGetElemOffset(cfg, AB_SES_ELMT_TEMP_SENSOR, 0);
-    const uint8_t *e = elementAt(in, pageExtent(in, received), offset);
+    const uint8_t *e = sespage::element(in, sespage::extent(in, received), offset);
     const auto *d = static_cast<const AB_ENCL_SET_ELEM_DATA_S *>(p->pData);
     if (!e) {
       DebugLog("SetEnclElement: SESEnclGetElemOffset returned 0!!! Encl Dev Id %d, element index %d\n", encl, 0);
