@@ -272,9 +272,10 @@ TEST(CommandFile, AFileThatCannotBeOpenedIsAnInvalidEmptyCommand) {
     WendropFixture fixture;
     fixture.addAdapter();
     ScratchDir dir;
-    EXPECT_FALSE(fixture.run({"@" + dir.path("none")}));
-    EXPECT_EQ(fixture.output(), "ERROR: Could not open file " + dir.path("none") +
-                                    "\n\tERROR:  Invalid command \n\n" + kExitProgram);
+    const std::string missing = dir.path("none");
+    EXPECT_FALSE(fixture.run({"@" + missing}));
+    EXPECT_EQ(fixture.output(),
+              "ERROR: Could not open file " + missing + "\n\tERROR:  Invalid command \n\n" + kExitProgram);
 }
 
 TEST(CommandFile, AfterAnotherOptionTheWordIsAnInvalidCommand) {

@@ -109,6 +109,19 @@ OP_HANDLER handlerOf(U32 opcode) {
     return nullptr;
 }
 
+// The listings that go through every adapter themselves.
+bool listsEveryAdapter(U32 opcode) {
+    return opcode == OP_CODE_LIST_ALL_CNTRLS || opcode == OP_CODE_LIST_ALL_BOARDS;
+}
+
+// Whether the adapter the implicit choice names is listed but could not
+// be read.
+bool adapterZeroUnreadable() {
+    for (const ADAPTER_ENTRY* entry = adapterList; entry != nullptr; entry = entry->next)
+        if (entry->adapterNum == 0) return entry->readStatus != 0;
+    return false;
+}
+
 void closeFiles(COMMAND_NODE* node) {
     for (U32 file : {node->fileOne, node->fileTwo, node->fileThree})
         if (file != INVALID_FILE) FileClose(file);
@@ -190,6 +203,13 @@ BOOLEAN GetNextCommand() {
     for (COMMAND_NODE** list : {&tertiaryOps, &quaternaryOps, &quinaryOps, &lastOps}) {
         if (*list == nullptr) continue;
         if (adapterSelected == nullptr) {
+            // A listing of every adapter shows an adapter 0 that could not
+            // be read in its row: choosing it first would end the run
+            // before any adapter is listed.
+            if (listsEveryAdapter((*list)->opcode) && adapterZeroUnreadable()) {
+                currentCommand = takeHead(list);
+                return TRUE;
+            }
             // An implicit "-c 0" runs first; the list's head follows it.
             if (implicitChoiceTried) return FALSE;
             auto* choice = static_cast<COMMAND_NODE*>(TrackMem(sizeof(COMMAND_NODE)));
@@ -245,7 +265,8 @@ BOOLEAN ExecuteCommand() {
         closeFiles(node);
         if (!handled) {
             result = FALSE;
-            if (adapterSelected != nullptr) {
+            // An adapter that could not be read has no state to tell.
+            if (adapterSelected != nullptr && adapterSelected->readStatus == 0) {
                 U32 state = GetIOCState(adapterSelected->adapterHandle);
                 if ((state & MPI2_IOC_STATE_MASK) == MPI2_IOC_STATE_FAULT)
                     PrintClass(OUTPUT_SILENT, "\tFirmware fault occurred. Fault code: %02x\n",

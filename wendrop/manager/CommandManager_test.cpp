@@ -222,6 +222,50 @@ TEST(ExecuteCommand, AFailureOnAFaultedAdapterReportsTheFaultCode) {
     EXPECT_EQ(fixture.output(), "\tFirmware fault occurred. Fault code: 00\n" + kStop + kFailed);
 }
 
+TEST(ExecuteCommand, AnUnreadableAdapterZeroIsChosenByNoListingOfEveryAdapter) {
+    // Adapter 0 listed but not read (no handle), adapter 1 readable: a
+    // listing of every adapter runs without the implicit choice and with
+    // no adapter selected; a command of one adapter still fails on it.
+    const std::string unreadable = "\tERROR: Adapter number 0 could not be read (library status 52).\n";
+    const struct Case {
+        std::vector<std::string> words;
+        bool result;
+        std::vector<U32> run;
+        std::string output;
+    } cases[] = {
+        {{"-listall"}, true, {OP_CODE_LIST_ALL_CNTRLS}, kDone},
+        {{"-list"}, false, {}, unreadable + kStop + kFailed},
+        {{"-listall", "-list"}, false, {OP_CODE_LIST_ALL_CNTRLS}, unreadable + kStop + kFailed},
+        {{"-list", "-listall"}, false, {}, unreadable + kStop + kFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : ""));
+        WendropFixture fixture;
+        RecordingTables tables;
+        CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52);
+        fixture.adapterCount = 1;
+        fixture.addAdapter();
+        EXPECT_EQ(fixture.run(c.words), c.result);
+        EXPECT_EQ(opcodesRun(), c.run);
+        for (const Call& call : calls) EXPECT_EQ(call.handle, 0u);
+        EXPECT_EQ(fixture.output(), c.output);
+    }
+}
+
+TEST(ExecuteCommand, AFailureOnAnUnreadableAdapterReportsNoFault) {
+    // The all-adapter commands start from adapter 0, here one that could
+    // not be read: it has no state, so no fault is told of it.
+    WendropFixture fixture;
+    RecordingTables tables;
+    CreateAdapter(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 52);
+    ScratchDir dir;
+    std::string fw = dir.write("fw", std::string("fw"));
+    failOpcode = OP_CODE_FW_FLASH_ALL;
+    EXPECT_FALSE(fixture.run({"-fwall", fw}));
+    EXPECT_EQ(opcodesRun(), std::vector<U32>{OP_CODE_FW_FLASH_ALL});
+    EXPECT_EQ(fixture.output(), "\tIgnoring All other commands except for output flags\n" + kStop + kFailed);
+}
+
 TEST(ExecuteCommand, WithoutAnAdapterOnlyTheNoAdapterCommandsAreTaken) {
     {
         WendropFixture fixture;

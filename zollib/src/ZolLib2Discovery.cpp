@@ -188,19 +188,17 @@ void fillDriverFields(ZOLLIB2_DRIVER_ADAPTER_INFO &info, const DriverInfo &d, bo
 // driver) leaves an adapter that merely could not be read.
 bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
 
-// Keeps the place of an adapter whose driver could not tell of it, with
-// the channel that reaches it, so that the adapters after it keep their
-// numbers and a command naming it fails instead of reaching another.
-void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, const char *node, bool management,
-                          int err) {
+// Adds the entry of one adapter in its place: the header, the host
+// description and the channel that reaches it, whatever the driver could
+// tell of it. Null when it could not be added.
+ADAPTER_ENTRY *newAdapterEntry(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, const char *node,
+                               bool management) {
   ADAPTER_ENTRY *a = nullptr;
   QOV_STATUS status = ZolLib2DeviceListAddAdapterEntry(state, &a);
   if (status) {
     ZOLTRACE(DBG_ERROR, "Failure to add Adapter Entry status 0x%x", status);
-    return;
+    return nullptr;
   }
-  ZOLTRACE(DBG_ERROR, "SAS Host %d could not be read (errno %d); it keeps its place unreadable",
-           static_cast<int>(index), err);
   ZolLib2CreateEntryHeaderWithLun1(state, &a->Header, kZolTypeAdapter, index, 0, 0, 0);
   std::snprintf(a->AdapterInfo.SystemAdapterInfo.DeviceDescription,
                 sizeof a->AdapterInfo.SystemAdapterInfo.DeviceDescription, "SAS Host %d", static_cast<int>(index));
@@ -208,28 +206,32 @@ void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, cons
   if (node) std::snprintf(a->ioctlDeviceNode, sizeof a->ioctlDeviceNode, "%s", node);
   a->minorNumer = management ? static_cast<uint16_t>(index) : 0;
   a->NativeDriverCall = management ? 1 : 0;
+  return a;
+}
+
+// Keeps the place of an adapter whose driver could not tell of it, with
+// the channel that reaches it, so that the adapters after it keep their
+// numbers and a command naming it fails instead of reaching another.
+void addUnreadableAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, const char *node, bool management,
+                          int err) {
+  ADAPTER_ENTRY *a = newAdapterEntry(state, index, node, management);
+  if (!a) return;
+  ZOLTRACE(DBG_ERROR, "SAS Host %d could not be read (errno %d); it keeps its place unreadable",
+           static_cast<int>(index), err);
   a->UnreadableStatus = QOV_STATUS_IOCTL_ERROR;
 }
 
 bool isMpi25(uint32_t id) { return id >= 0x0090 && id <= 0x0097; }
 bool isMpi26(uint32_t id) { return id >= 0x00C0 && id <= 0x00C9; }
 
-// Adds and fills one adapter entry; false when it could not be added.
+// Adds and fills one adapter entry; nothing when it could not be added.
 void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t index, const char *node,
                 bool management) {
-  ADAPTER_ENTRY *a = nullptr;
-  QOV_STATUS status = ZolLib2DeviceListAddAdapterEntry(state, &a);
-  if (status) {
-    ZOLTRACE(DBG_ERROR, "Failure to add Adapter Entry status 0x%x", status);
-    return;
-  }
-  ZolLib2CreateEntryHeaderWithLun1(state, &a->Header, kZolTypeAdapter, index, 0, 0, 0);
+  ADAPTER_ENTRY *a = newAdapterEntry(state, index, node, management);
+  if (!a) return;
   ZOLLIB2_ADAPTER_INFO &info = a->AdapterInfo;
-  std::snprintf(info.SystemAdapterInfo.DeviceDescription, sizeof info.SystemAdapterInfo.DeviceDescription,
-                "SAS Host %d", static_cast<int>(index));
   friendlyName(d.deviceId, management, info.SystemAdapterInfo.FriendlyName,
                sizeof info.SystemAdapterInfo.FriendlyName);
-  info.Handle = a->Header.HandleNumber;
   fillDriverFields(info.DriverAdapterInfo, d, !management);
   info.DriverAdapterInfo.MpiVersion = d.firmwareVersion;
   a->Address.DeviceId = static_cast<uint16_t>(d.deviceId);
@@ -237,16 +239,13 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
   a->Address.SubSysDevId = static_cast<uint16_t>(d.subDevice);
   a->Address.Location = d.location;
   a->Address.VendorId = has(state->DiscoveryFlags, ZOLLIB2_DISC_FLAG_FAMILY_OEM_RAIDMODE) ? 0x1590 : 0x1000;
-  if (node) std::snprintf(a->ioctlDeviceNode, sizeof a->ioctlDeviceNode, "%s", node);
-  a->minorNumer = management ? static_cast<uint16_t>(index) : 0;
-  a->NativeDriverCall = management ? 1 : 0;
   a->SSSDiscoveryFlag = d.deviceId == 0x007E;
 
   ZOLLIB2_HANDLE h = a->Header.HandleNumber;
   ZOLTRACE(DBG_INFO, "GET IOC FACTS.");
   uint8_t facts[sizeof(Mpi2IocFactsReply)] = {};
   uint32_t length = kZolIocFactsKept;
-  status = GetIocFacts(state, &h, facts, &length, nullptr);
+  QOV_STATUS status = GetIocFacts(state, &h, facts, &length, nullptr);
   ZOLTRACE(DBG_INFO, "GET IOC FACTS 0x%x.", status);
   if (status) {
     ZOLTRACE(DBG_INFO, "GET IOC FACTS Failure.");
@@ -329,11 +328,17 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
   probeManagement(state);
 #endif
   if (has(state->DiscoveryFlags, ZOLLIB2_DISC_FLAG_PCIESSD)) status = DravonellFilterAdapter(state);
+  bool anyReadable = false;
   for (ADAPTER_ENTRY *a = state->PtrAdapterList; a; a = a->PtrNext) {
     if (a->UnreadableStatus) continue;
+    anyReadable = true;
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
     status = DiscoverDevices(state, &h);
   }
+  // Adapters that could not be read are adapters all the same: a failed
+  // discovery would make the callers see none and say nothing of them.
+  // Each request naming one fails with its own status.
+  if (!anyReadable && state->PtrAdapterList) status = QOV_STATUS_SUCCESS;
   return status;
 }
 

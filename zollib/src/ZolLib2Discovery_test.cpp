@@ -194,6 +194,7 @@ TEST_F(ZolDiscoveryTest, AnAdapterThatCannotBeReadKeepsItsPlace) {
     const char *what;
     nlohmann::json hook;
     std::vector<uint32_t> devices;  // PCI device ids in list order; 0: unreadable
+    uint32_t flags = 0x84000202;
   } cases[] = {
       {"node, EIO", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EIO"}, {"count", 1}}, {0, 0x0097, 0x0097}},
       {"node, EBUSY", {{"adapter", 2}, {"ioctl", "0xC05C4C11"}, {"errno", "EBUSY"}, {"count", 1}}, {0, 0x0097, 0x0097}},
@@ -202,6 +203,14 @@ TEST_F(ZolDiscoveryTest, AnAdapterThatCannotBeReadKeepsItsPlace) {
        {0x0097, 0x0097}},
       {"instance, EIO", {{"adapter", 0}, {"callback", 16}, {"errno", "EIO"}, {"count", 1}}, {0x00C4, 0, 0x0097}},
       {"instance, no adapter", {{"adapter", 0}, {"callback", 16}, {"errno", "ENODEV"}, {"count", 1}}, {0x00C4, 0x0097}},
+      // The last adapter, and the only one the second generation's flags
+      // reach: a list of unreadable adapters alone is no "no adapter".
+      {"last instance, EIO", {{"adapter", 1}, {"callback", 16}, {"errno", "EIO"}, {"count", 1}}, {0x00C4, 0x0097, 0}},
+      {"only adapter, EIO", {{"adapter", 3}, {"ioctl", "0xC05C4C11"}, {"errno", "EIO"}, {"count", 1}}, {0}, 0x82000000},
+      {"only adapter, flash-card filter on",
+       {{"adapter", 3}, {"ioctl", "0xC05C4C11"}, {"errno", "EBUSY"}, {"count", 1}},
+       {0},
+       0xA2000000},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,7 +219,7 @@ TEST_F(ZolDiscoveryTest, AnAdapterThatCannotBeReadKeepsItsPlace) {
     ASSERT_EQ(ZolLib2Init(), QOV_STATUS_SUCCESS);
     hook(c.hook);
     uint32_t count = 0;
-    ASSERT_EQ(ZolLib2GetAdapterCount(&count, 0x84000202), QOV_STATUS_SUCCESS);
+    ASSERT_EQ(ZolLib2GetAdapterCount(&count, c.flags), QOV_STATUS_SUCCESS);
     ASSERT_EQ(count, c.devices.size());
     startJournal();
     for (uint32_t i = 0; i < count; ++i) {

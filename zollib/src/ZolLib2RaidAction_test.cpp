@@ -197,8 +197,13 @@ TEST(ZolPage83, NaaWinsOnlyLogicalUnitDesignatorsCount) {
   std::vector<uint8_t> t10 = {0x02, 0x01, 0, 4, 'Q', 'O', 'V', ' '};
   std::vector<uint8_t> naa = {0x01, 0x03, 0, 8, 0x50, 1, 2, 3, 4, 5, 6, 7};
   std::vector<uint8_t> port = {0x01, 0x13, 0, 8, 0x50, 9, 9, 9, 9, 9, 9, 9};
-  std::vector<uint8_t> longOne = {0x01, 0x02, 0, 33};
-  longOne.resize(37, 0xAB);
+  // A designator of 33 bytes, its header then its bytes (made at its full
+  // size: growing a four-byte vector misleads the optimiser's bounds check).
+  std::vector<uint8_t> longOne(37, 0xAB);
+  longOne[0] = 0x01;
+  longOne[1] = 0x02;
+  longOne[2] = 0;
+  longOne[3] = 33;
   struct Case {
     const char *what;
     std::vector<uint8_t> page;

@@ -387,16 +387,44 @@ TEST_F(ZolRaidCreateTest, TwoPathsToOneSlotAreRefused) {
 
 TEST_F(ZolRaidCreateTest, AMigrationIsSizedByEachOfItsTwoDisks) {
   const uint64_t usable = 1953525168ull * 512 - 0x20000000ull;
-  ZOLLIB2_HANDLE volume = 0;
-  startJournal();
-  ZOLLIB2_RAID_CREATE_REQUEST big = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
-  big.MigrateData = 1;
-  big.VolumeMaxLba = 4000ull * 1000 * 1000 * 1000;
-  EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &big), QOV_STATUS_RAID_CREATE_FAILED);
-  const Reasons got = reasons(big.CommandStatus);
-  ASSERT_FALSE(got.empty());
-  EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, static_cast<uint32_t>(usable >> 20)));
-  EXPECT_TRUE(changes().empty());
+  // The second disk made smaller by this many blocks holds the limit.
+  constexpr uint64_t kShorter = 4096;
+  const uint64_t usableSecond = usable - kShorter * 512;
+  const struct Row {
+    const char *what;
+    bool secondSmaller;
+    uint64_t asked;
+    uint32_t largestMib;  // 0: the size passes
+  } rows[] = {
+      {"far past both disks", false, 4000ull * 1000 * 1000 * 1000, static_cast<uint32_t>(usable >> 20)},
+      {"exactly the first disk", false, usable, 0},
+      {"a byte past the first disk", false, usable + 1, static_cast<uint32_t>((usable + 512) >> 20)},
+      {"exactly the smaller second disk", true, usableSecond, 0},
+      {"a byte past the smaller second disk", true, usableSecond + 1,
+       static_cast<uint32_t>((usableSecond + 512) >> 20)},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    discover([&row](json &s) {
+      if (row.secondSmaller) s["adapters"][0]["drives"].back()["sizeBlocks"] = 1953525168ull - kShorter;
+    });
+    ZOLLIB2_HANDLE volume = 0;
+    startJournal();
+    // Checked only, so that a size that passes leaves the disks free.
+    ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
+    r.MigrateData = 1;
+    r.VolumeMaxLba = row.asked;
+    const bool passes = row.largestMib == 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), passes ? QOV_STATUS_SUCCESS : QOV_STATUS_RAID_CREATE_FAILED);
+    const Reasons got = reasons(r.CommandStatus);
+    if (passes) {
+      EXPECT_EQ(got, Reasons{});
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
+    }
+    EXPECT_TRUE(changes().empty());
+  }
 }
 
 TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings) {
@@ -446,7 +474,7 @@ TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings
     EXPECT_EQ(AddRaidIncompatStatus(state(), &ir, &source, &candidate, &list, c.piCheckNeeded),
               QOV_STATUS_RAID_CREATE_FAILED);
     EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSIncompatibleDriveFound, c.bits}}));
-    for (const json &e : mpiRequests()) EXPECT_EQ(e["function"], "0x04");  // page reads alone
+    for (const json &e : mpiRequests()) EXPECT_EQ(e.value("function", ""), "0x04");  // page reads alone
   }
 }
 
