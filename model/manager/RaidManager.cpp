@@ -274,13 +274,20 @@ int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out) {
   const int status = getDiskGroups(&groups);
   if (status != 0) return status;
   if (groups == nullptr) return -1;
+  // A group that cannot be told numbered or not leaves every number after
+  // it unknown: the list fails, with nothing appended.
+  ArrayList<DiskGroup*> numbered(groups->getCount() > 0 ? groups->getCount() : 4);
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
 #if QOV_OLDER_BUILD
-    if (group != nullptr && group->holdsNotConfigurableDrive()) continue;
+    bool unnumbered = false;
+    if (group == nullptr) return -1;
+    if (int read = group->holdsNotConfigurableDrive(&unnumbered)) return read;
+    if (unnumbered) continue;
 #endif
-    out->add(group);
+    numbered.add(group);
   }
+  for (std::uint16_t i = 0; i < numbered.getCount(); ++i) out->add(numbered.get(i));
   return 0;
 }
 

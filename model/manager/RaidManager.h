@@ -114,7 +114,8 @@ class RaidManager {
   // (appended). quendixkl gives no number to a group holding a drive the
   // firmware takes into no configuration (an emulated drive's group);
   // quendix numbers every group. Returns the status of the group list's
-  // read, with nothing appended when it fails.
+  // read, or of a read that tells whether a group gets a number, with
+  // nothing appended when one fails.
   int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
   // The number of group in such a list; -1 when it has none.
   static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
