@@ -119,6 +119,16 @@ class RaidManager {
   int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
   // The number of group in such a list; -1 when it has none.
   static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
+  // The number, as above, of the drive group holding the virtual drive of
+  // target id targetId in *out; kInNoGroup when no group holds it and
+  // kUnnumberedGroup when the group holding it has no number. Every group
+  // is searched, numbered or not, so that a drive of a group without a
+  // number never takes the number another group shows; a group whose
+  // arrays cannot be read is passed over. The status of a list's read that
+  // fails.
+  static constexpr int kInNoGroup = -1;
+  static constexpr int kUnnumberedGroup = -2;
+  int findNumberedGroupOfVd(std::uint8_t targetId, int* out);
 
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
