@@ -327,8 +327,8 @@ TEST_F(DriveGroupChangeTest, ASpareThatCannotBeReadMakesNoGroupTransportReady) {
 // The management controller's offline drive "data" (target 1) with
 // preserved cache, as the discard would find it with its information
 // record unreadable: a drive of target 1 without a configuration entry
-// (its information is read from the controller) is put before the
-// snapshot's.
+// (its information is read from the controller, and that read fails)
+// takes the place of the snapshot's.
 class PreservedCacheDiscardTest : public RaidModelTest {
  protected:
   void SetUp() override {
