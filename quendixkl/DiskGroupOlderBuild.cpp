@@ -4,18 +4,33 @@
 #include "model/element/DiskGroup.h"
 #include "model/element/PhysicalDevice.h"
 
-bool DiskGroup::holdsNotConfigurableDrive() const {
+int DiskGroup::holdsNotConfigurableDrive(bool* out) const {
+  if (out == nullptr) return -1;
+  *out = false;
   ArrayList<Array*>* arrays = nullptr;
-  if (getArrays(&arrays) != 0 || arrays == nullptr) return false;
+  if (int status = getArrays(&arrays)) return status;
+  if (arrays == nullptr) return -1;
   for (std::uint16_t j = 0; j < arrays->getCount(); ++j) {
-    ArrayList<PhysicalDevice*>* drives = nullptr;
     Array* array = arrays->get(j);
-    if (array == nullptr || array->getPhysicalDevices(&drives) != 0 || drives == nullptr) continue;
+    if (array == nullptr) return -1;
+    // A missing array has no drives to ask; an array without a drive list
+    // is one whose drives could not be found.
+    std::uint8_t missing = 0;
+    if (int status = array->isMissing(&missing)) return status;
+    if (missing != 0) continue;
+    ArrayList<PhysicalDevice*>* drives = nullptr;
+    if (int status = array->getPhysicalDevices(&drives)) return status;
+    if (drives == nullptr) return -1;
     for (std::uint16_t k = 0; k < drives->getCount(); ++k) {
-      std::uint8_t flag = 0;
       PhysicalDevice* drive = drives->get(k);
-      if (drive != nullptr && drive->isNotConfigurable(&flag) == 0 && flag != 0) return true;
+      if (drive == nullptr) return -1;
+      std::uint8_t flag = 0;
+      if (int status = drive->isNotConfigurable(&flag)) return status;
+      if (flag != 0) {
+        *out = true;
+        return 0;
+      }
     }
   }
-  return false;
+  return 0;
 }

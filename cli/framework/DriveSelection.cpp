@@ -299,18 +299,10 @@ bool RVCliRootCp::isVdInSelectedDriveGroups(VirtualDisk* vd, KeyValueLookup* opt
   // "all" names every group with a number: a virtual drive is left out
   // only when the group carrying it has none.
   if (all) {
-    ArrayList<DiskGroup*>* every = nullptr;
-    if (currentRaidManager->getDiskGroups(&every) != 0 || every == nullptr) return true;
-    for (std::uint16_t g = 0; g < every->getCount(); ++g) {
-      ArrayList<Array*>* arrays = nullptr;
-      DiskGroup* dg = every->get(g);
-      if (dg == nullptr || dg->getArrays(&arrays) != 0 || arrays == nullptr || arrays->getCount() == 0) continue;
-      ArrayList<VirtualDisk*>* vds = nullptr;
-      Array* first = arrays->get(0);
-      if (first != nullptr && first->getVirtualDisks(&vds) == 0 && listContainsVdNumber(vds, number))
-        return RaidManager::diskGroupNumber(groups, dg) >= 0;
-    }
-    return true;
+    int group = RaidManager::kInNoGroup;
+    if (number < 0 || currentRaidManager->findNumberedGroupOfVd(static_cast<std::uint8_t>(number), &group) != 0)
+      return true;
+    return group != RaidManager::kUnnumberedGroup;
   }
   const int count = options->countKey(TOKEN_OBJ_DG);
   for (int n = 0; n < count; ++n) {

@@ -65,10 +65,11 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
   if (manager->getAdapter(&adapter) != 0 || adapter == nullptr || adapter->isBreakMirrorSupported(&supported) != 0 ||
       supported != 1)
     return setResult(-1, "Break Mirror feature is not supported");
-  // Groups that cannot be read leave the list empty: each number named is
-  // then a group not found.
+  // Groups that cannot be read are no controller without groups: each
+  // number named would be a group not found. Nothing is joined, and the
+  // read's status ends the command.
   ArrayList<DiskGroup*> groups(4);
-  manager->getNumberedDiskGroups(&groups);
+  if (int status = manager->getNumberedDiskGroups(&groups)) return setResult(status, "Failed to read the drive groups");
   const int groupCount = groups.getCount();
 
   const bool join = cmd->getCommandId() == kVerbAdd;
@@ -108,9 +109,17 @@ int MirrorCp::process(CpController* controller, ParsedObject* command) {
       addRow(index, -1, "Drive group not Found");
       continue;
     }
+    // A group that cannot be read is a failed row under its number; the
+    // others named are still asked.
     ArrayList<Array*>* arrays = nullptr;
     DiskGroup* group = groups.get(static_cast<std::uint16_t>(index));
-    if (group == nullptr || group->getArrays(&arrays) != 0 || arrays == nullptr) return -1;
+    const int read = group != nullptr ? group->getArrays(&arrays) : -1;
+    if (read != 0 || arrays == nullptr) {
+      const int status = read != 0 ? read : -1;
+      const std::string errorText = getErrorText(status);
+      addRow(index, status, errorText.empty() ? "Failed to read the drive group" : errorText);
+      continue;
+    }
     if (!join) {
       addRow(index, -1, "Inavlid Operation. Break mirror is an offline operation.");
       continue;

@@ -223,16 +223,15 @@ int CpShowDgrp::showTervaluneDgs(CpController* controller) {
   ArrayList<DiskGroup*> groups(4);
   json::Array cacheRows;
   int count = 0;
-  if (manager->getNumberedDiskGroups(&groups) == 0) {
-    for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
-      ArrayList<Array*>* arrays = nullptr;
-      const int status = groups.get(i)->getArrays(&arrays) & 0xFF;
-      if (status != 0) return status;
-      VirtualDisk* vd = firstVdOf(groups.get(i));
-      if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
-      groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
-      ++count;
-    }
+  // Groups that cannot be read are not shown as a controller without
+  // cache groups.
+  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
+  for (std::uint16_t i = 0; i < groups.getCount(); ++i) {
+    if (int status = arraysStatus(groups.get(i))) return setCommandStatus(status, "");
+    VirtualDisk* vd = firstVdOf(groups.get(i));
+    if (vd == nullptr || vd->isSsdCacheVd() == 0) continue;
+    groups.get(i)->showTopology(cacheRows, static_cast<std::uint8_t>(i), 1, 0);
+    ++count;
   }
   json::Array cachedRows;
   ArrayList<VirtualDisk*>* vds = nullptr;
@@ -266,10 +265,10 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
   std::uint8_t supported = 0;
   if (manager->getAdapter(&adapter) == 0 && adapter != nullptr) adapter->isBreakMirrorSupported(&supported);
   if (supported != 1) return setCommandStatus(-1, "Mirroring feature is not supported");
-  // Groups that cannot be read leave the list empty: each number typed is
-  // then one not found.
+  // Groups that cannot be read are no controller without groups: each
+  // number typed would be one not found.
   ArrayList<DiskGroup*> groups(4);
-  manager->getNumberedDiskGroups(&groups);
+  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
   const std::uint16_t groupCount = groups.getCount();
   bool missing = false;
   const bool allGroups = intValue(options, kKeyObjDg, 0, -1) == kAll;
@@ -291,7 +290,8 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     group->hasForeignDrive(&foreign);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
     ArrayList<Array*>* arrays = nullptr;
-    if ((group->getArrays(&arrays) & 0xFF) != 0 || arrays == nullptr) return -1;
+    if (int status = arraysStatus(group)) return setCommandStatus(status, "");
+    group->getArrays(&arrays);
     VirtualDisk* vd = firstVdOf(group);
     std::uint8_t mirrored = 0;
     // A group whose permission word cannot be read is not shown as one

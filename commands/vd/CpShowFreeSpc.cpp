@@ -131,6 +131,9 @@ int CpShowFreeSpc::process(CpController* controller, ParsedObject* command) {
       controller != nullptr && command != nullptr ? RaidManager::getInstance(controller->getController()) : nullptr;
   if (manager == nullptr) return setCommandStatus(255, "");
   currentRaidManager = manager;
+  // Drive groups that cannot be read are not shown as no free space.
+  ArrayList<DiskGroup*> groups(4);
+  if (int status = manager->getNumberedDiskGroups(&groups)) return setCommandStatus(status, "");
   json::Array rows;
   const int total = addAllFreeSpaceRows(manager, rows);
   json::Object document;

@@ -64,6 +64,21 @@ void VdOperationCp::failedCallRow(VdStep& step, const char* operation, int statu
   addRow(step, operation, texts().rowShowsStatus ? status : -1, errorText.empty() ? message : errorText);
 }
 
+bool VdOperationCp::isAllowed(VdStep& step, const char* operation, int (VirtualDisk::*allowed)(std::uint8_t*),
+                              const char* failedText, const char* refusedText) {
+  std::uint8_t answer = 0;
+  const int status = kept((step.vd->*allowed)(&answer));
+  if (status != 0) {
+    failedCallRow(step, operation, status, failedText);
+    return false;
+  }
+  if (answer == 0) {
+    refuseRow(step, operation, refusedText);
+    return false;
+  }
+  return true;
+}
+
 int VdOperationCp::process(CpController* controller, ParsedObject* command) {
   auto* cmd = dynamic_cast<CmdObject*>(command);
   if (cmd == nullptr || controller == nullptr) {
@@ -199,31 +214,16 @@ VdOperationCp::Next StartVdOpCp::startInit(KeyValueLookup& options, VdStep& step
   static constexpr const char* kOp = "INIT";
   operationName_ = kOp;
   VirtualDisk* vd = step.vd;
-  std::uint8_t allowed = 0;
-  int status = kept(vd->isInitAllowed(&allowed));
-  if (status != 0) {
-    failedCallRow(step, kOp, status, "Failed to start INIT");
+  if (!isAllowed(step, kOp, &VirtualDisk::isInitAllowed, "Failed to start INIT", "Start FGI not possible"))
     return Next::kContinue;
-  }
-  if (allowed == 0) {
-    refuseRow(step, kOp, "Start FGI not possible");
-    return Next::kContinue;
-  }
   if (vd->hasOsPartitions() != 0 && !has(options, kKeyForce)) {
     refuseRow(step, kOp, "VD has OS/FS, use force");
     return Next::kContinue;
   }
+  int status = 0;
   if (has(options, TOKEN_FULL)) {
-    std::uint8_t fullAllowed = 0;
-    status = kept(vd->isFullInitAllowed(&fullAllowed));
-    if (status != 0) {
-      failedCallRow(step, kOp, status, "Failed to start Full INIT");
+    if (!isAllowed(step, kOp, &VirtualDisk::isFullInitAllowed, "Failed to start Full INIT", "Start FGI not possible"))
       return Next::kContinue;
-    }
-    if (fullAllowed == 0) {
-      refuseRow(step, kOp, "Start FGI not possible");
-      return Next::kContinue;
-    }
     status = kept(vd->startFullInit());
   } else {
     status = kept(vd->startFastInit());
@@ -237,18 +237,10 @@ VdOperationCp::Next StartVdOpCp::startCc(KeyValueLookup& options, VdStep& step) 
   static constexpr const char* kOp = "CC";
   operationName_ = kOp;
   VirtualDisk* vd = step.vd;
-  std::uint8_t allowed = 0;
-  int status = kept(vd->isConsistencyCheckAllowed(&allowed));
-  if (status != 0) {
-    failedCallRow(step, kOp, status, "Failed to start CC");
+  if (!isAllowed(step, kOp, &VirtualDisk::isConsistencyCheckAllowed, "Failed to start CC", "Start CC not possible"))
     return Next::kContinue;
-  }
-  if (allowed == 0) {
-    refuseRow(step, kOp, "Start CC not possible");
-    return Next::kContinue;
-  }
   std::uint8_t consistent = 0;
-  status = kept(vd->isConsistent(&consistent));
+  int status = kept(vd->isConsistent(&consistent));
   if (status != 0) {
     failedCallRow(step, kOp, status, "Failed to start CC");
     return Next::kContinue;
@@ -285,16 +277,8 @@ VdOperationCp::Next StartVdOpCp::startErase(KeyValueLookup& options, VdStep& ste
     refuseRow(step, kOp, "Erase in progress");
     return Next::kContinue;
   }
-  std::uint8_t allowed = 0;
-  status = kept(vd->isEraseAllowed(&allowed));
-  if (status != 0) {
-    failedCallRow(step, kOp, status, "Failed to start ERASE");
+  if (!isAllowed(step, kOp, &VirtualDisk::isEraseAllowed, "Failed to start ERASE", "Start ERASE not possible"))
     return Next::kContinue;
-  }
-  if (allowed == 0) {
-    refuseRow(step, kOp, "Start ERASE not possible");
-    return Next::kContinue;
-  }
   std::uint8_t state = 0;
   vd->getState(&state);
   if (state == 0) {
@@ -387,18 +371,8 @@ VdOperationCp::Next StopVdOpCp::runBranch(CpController* /*controller*/, KeyValue
       refuseRow(step, b.op, b.notRunning);
       return Next::kContinue;
     }
-    if (b.allowed != nullptr) {
-      std::uint8_t allowed = 0;
-      status = kept((vd->*b.allowed)(&allowed));
-      if (status != 0) {
-        failedCallRow(step, b.op, status, b.allowedFailedText);
-        return Next::kContinue;
-      }
-      if (allowed == 0) {
-        refuseRow(step, b.op, b.notAllowed);
-        return Next::kContinue;
-      }
-    }
+    if (b.allowed != nullptr && !isAllowed(step, b.op, b.allowed, b.allowedFailedText, b.notAllowed))
+      return Next::kContinue;
     status = kept((vd->*b.stop)());
     if (status != 0) failedCallRow(step, b.op, status, b.stopFailedText);
     else successRow(step, b.op);
@@ -452,17 +426,8 @@ VdOperationCp::Next SuspendResumeVdOpCp::runBranch(CpController* /*controller*/,
   for (const Branch& b : resume_ ? kResume : kPause) {
     if (!has(options, b.key)) continue;
     operationName_ = b.name;
-    std::uint8_t allowed = 0;
-    int status = kept((step.vd->*b.allowed)(&allowed));
-    if (status != 0) {
-      failedCallRow(step, b.op, status, b.failedText);
-      return Next::kContinue;
-    }
-    if (allowed == 0) {
-      refuseRow(step, b.op, b.notPossible);
-      return Next::kContinue;
-    }
-    status = kept((step.vd->*b.operation)());
+    if (!isAllowed(step, b.op, b.allowed, b.failedText, b.notPossible)) return Next::kContinue;
+    const int status = kept((step.vd->*b.operation)());
     if (status != 0) failedCallRow(step, b.op, status, b.failedText);
     else successRow(step, b.op);
     return Next::kContinue;

@@ -65,6 +65,12 @@ class VdOperationCp : public RVCliRootCp {
   void failedCallRow(VdStep& step, const char* operation, int status, const char* message);
   // Keeps a model call's status as the last status and answers it.
   int kept(int status);
+  // Asks the step's drive whether the operation may run (an allowed-
+  // operations query); false after its row: a failed read's (failedText
+  // without an error text) or a refusal's. A word that cannot be read lets
+  // nothing run.
+  bool isAllowed(VdStep& step, const char* operation, int (VirtualDisk::*allowed)(std::uint8_t*),
+                 const char* failedText, const char* refusedText);
 
   std::string description_;
   std::string operationName_;

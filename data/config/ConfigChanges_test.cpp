@@ -252,6 +252,56 @@ TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
   delete plan;
 }
 
+// Without the largest virtual-drive count no target id can be told to be
+// the last one free: a virtual drive on free space whose count cannot be
+// read ends with the read's status (it was answered 26, no free target
+// id), and nothing is sent.
+TEST_F(ConfigChangesTest, FreeSpaceDriveWithoutTheLargestCount) {
+  nlohmann::json fixture = defaultFixture();
+  fixture["controllers"][0]["lds"][1]["spans"][0]["blocks"] = 1000000;
+  fixture["controllers"][0]["lds"][1]["disk"] = nlohmann::json::object();
+  resetTo(fixture.dump());
+  discover();
+  ASSERT_NE(vd(1), nullptr);
+  Array* array = nullptr;
+  drive(12)->getArray(&array);
+  DiskGroup* group = nullptr;
+  ASSERT_EQ(array->getDiskGroup(&group), 0);
+  UnCfgdVdOnFreeSpOnPd* plan = UnCfgdVdOnFreeSpOnPd::create(mgmt(), group);
+  ASSERT_NE(plan, nullptr);
+  ArrayList<ArraySpaceInfo*>* segments = nullptr;
+  ASSERT_EQ(plan->getFreeSpaceList(&segments), 0);
+  ASSERT_EQ(segments->getCount(), 1);
+  ArrayList<unsigned char>* levels = nullptr;
+  ASSERT_EQ(plan->getSupportedRaidLevels(&levels, 0), 0);
+  delete levels;
+  plan->setStripSize(7);
+  plan->setFreeSpace(segments->get(0));
+  std::uint64_t maximum = 0;
+  ASSERT_EQ(plan->getMaxSize(&maximum), 0);
+  plan->setSize(10485760);
+  std::uint8_t valid = 0;
+  ASSERT_EQ(plan->validate(&valid), 0);
+  ASSERT_EQ(valid, 1);
+  // The controller information read afresh fails: something sent since it
+  // was read (the alarm set as it is) leaves the kept copy out of date, and
+  // a check that needs it current drops it.
+  Adapter* adapter = nullptr;
+  ASSERT_EQ(rm()->getAdapter(&adapter), 0);
+  std::uint8_t alarm = 0;
+  ASSERT_EQ(adapter->getalarmState(&alarm), 0);
+  ASSERT_EQ(adapter->setalarmState(alarm), 0);
+  hook({{"opcode", "0x01010000"}, {"status", 3}});
+  std::uint8_t reboot = 0;
+  ASSERT_EQ(adapter->isRebootRequiredForSecurity(&reboot), 3);
+  journalOn();
+  EXPECT_EQ(rm()->addVdOnFreeSpace(plan), 3);
+  EXPECT_TRUE(dcmds(0x04020000).empty());
+  for (std::uint16_t i = 0; i < segments->getCount(); ++i) delete segments->get(i);
+  delete segments;
+  delete plan;
+}
+
 TEST_F(ConfigChangesTest, DeletesAndAssociationsSendOnlyWhatChanges) {
   auto* data = dynamic_cast<RmDataQdx*>(rm()->getData());
   ASSERT_NE(data, nullptr);

@@ -131,7 +131,6 @@ class VdDataQdx : public VdData {
   int markedSetter(std::uint8_t QdxVdProperties::*field, std::uint8_t value);
   int hostAccessBit(int bit, std::uint8_t value);
   int allowedBit(std::uint8_t* out, int bit, bool inverted);
-  std::uint8_t allowedAnswer(int bit);
   int readVdInfo(std::uint32_t target, QdxLdInfo* record);
   int twoPhaseRead(std::uint32_t opcode, std::uint32_t mailbox0, std::uint32_t firstLength,
                    std::uint32_t (*fullLength)(const std::uint8_t*), std::uint8_t** out,

@@ -232,22 +232,13 @@ int VdDataQdx::allowedBit(std::uint8_t* out, int bit, bool inverted) {
   return 0;
 }
 
-// A word that cannot be read allows nothing.
-std::uint8_t VdDataQdx::allowedAnswer(int bit) {
-  std::uint8_t supported = 0;
-  if (queryAllowedOperations(&supported) != 0) return 0;
-  return supported != 0 ? (allowedOps_ >> bit) & 1 : 1;
-}
-
 int VdDataQdx::isInitAllowed(std::uint8_t* out) { return allowedBit(out, 0, false); }
 int VdDataQdx::isFullInitAllowed(std::uint8_t* out) { return allowedBit(out, 24, true); }
 int VdDataQdx::isStopInitAllowed(std::uint8_t* out) { return allowedBit(out, 1, false); }
 int VdDataQdx::isConsistencyCheckAllowed(std::uint8_t* out) { return allowedBit(out, 2, false); }
 int VdDataQdx::isStopConsistencyCheckAllowed(std::uint8_t* out) { return allowedBit(out, 3, false); }
 int VdDataQdx::isExpansionAllowed(std::uint8_t* out) { return allowedBit(out, 4, false); }
-int VdDataQdx::isAllowedOpBit5(std::uint8_t* out) { return allowedBit(out, 5, false); }
 int VdDataQdx::isSecureAllowed(std::uint8_t* out) { return allowedBit(out, 6, false); }
-int VdDataQdx::isAllowedOpBit25(std::uint8_t* out) { return allowedBit(out, 25, false); }
 int VdDataQdx::isSuspendCcBgiAllowed(std::uint8_t* out) { return allowedBit(out, 17, false); }
 int VdDataQdx::isResumeCcBgiAllowed(std::uint8_t* out) { return allowedBit(out, 18, false); }
 int VdDataQdx::isSuspendReconstructionAllowed(std::uint8_t* out) { return allowedBit(out, 19, false); }
@@ -258,16 +249,6 @@ int VdDataQdx::isEraseAllowed(std::uint8_t* out) { return allowedBit(out, 21, fa
 int VdDataQdx::isStopEraseAllowed(std::uint8_t* out) { return allowedBit(out, 22, false); }
 int VdDataQdx::isHideAllowed(std::uint8_t* out) { return allowedBit(out, 29, false); }
 int VdDataQdx::isUnhideAllowed(std::uint8_t* out) { return allowedBit(out, 30, false); }
-std::uint8_t VdDataQdx::isAllowedOpBit7() { return allowedAnswer(7); }
-std::uint8_t VdDataQdx::isAllowedOpBit8() { return allowedAnswer(8); }
-std::uint8_t VdDataQdx::isAllowedOpBit9() { return allowedAnswer(9); }
-std::uint8_t VdDataQdx::isAllowedOpBit15() { return allowedAnswer(15); }
-
-std::uint8_t VdDataQdx::isAllowedOpBit26() {
-  std::uint8_t supported = 0;
-  if (queryAllowedOperations(&supported) != 0) return 0;
-  return supported != 0 ? (allowedOps_ >> 26) & 1 : 0;
-}
 
 // ---- records read in two steps ----
 

@@ -59,33 +59,10 @@ int VdDataQdx::findDriveGroupIndex(std::uint8_t targetId, std::uint8_t* index, b
   *unnumbered = false;
   RaidManager* manager = RaidManager::getInstance(controller_);
   if (manager == nullptr) return -1;
-  ArrayList<DiskGroup*>* groups = nullptr;
-  int status = manager->getDiskGroups(&groups);
-  if (status != 0) return status;
-  ArrayList<DiskGroup*> numbered(4);
-  status = manager->getNumberedDiskGroups(&numbered);
-  if (status != 0) return status;
-  // Every group is searched, numbered or not: a virtual drive in a group
-  // without a number must not take the number another group shows.
-  const DiskGroup* holder = nullptr;
-  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
-    ArrayList<Array*>* arrays = nullptr;
-    if (groups->get(i) == nullptr || groups->get(i)->getArrays(&arrays) != 0) continue;
-    for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
-      if (arrays->get(a) == nullptr) return 255;
-      ArrayList<VirtualDisk*>* vds = nullptr;
-      status = arrays->get(a)->getVirtualDisks(&vds);
-      if (status != 0) return status;
-      for (std::uint16_t v = 0; v < vds->getCount(); ++v) {
-        const auto* id = dynamic_cast<const VdId*>(vds->get(v)->getId());
-        if (id != nullptr && (id->getTargetId() & 0xFF) == targetId) holder = groups->get(i);
-      }
-    }
-  }
-  if (holder == nullptr) return 0;
-  const int number = RaidManager::diskGroupNumber(numbered, holder);
-  if (number < 0) *unnumbered = true;
-  else *index = static_cast<std::uint8_t>(number);
+  int number = RaidManager::kInNoGroup;
+  if (int status = manager->findNumberedGroupOfVd(targetId, &number)) return status;
+  if (number == RaidManager::kUnnumberedGroup) *unnumbered = true;
+  else if (number >= 0) *index = static_cast<std::uint8_t>(number);
   return 0;
 }
 

@@ -32,9 +32,11 @@ class DiskGroup : public RaidElement {
   int isOptimal(std::uint8_t* out);
   int hasForeignDrive(std::uint8_t* out);
 #if QOV_OLDER_BUILD
-  // A drive of the group is one the firmware takes into no configuration;
-  // such a group is not counted when drive groups are numbered.
-  bool holdsNotConfigurableDrive() const;
+  // Whether a drive of the group is one the firmware takes into no
+  // configuration, in *out; such a group is not counted when drive groups
+  // are numbered. The status of a read that fails: the group can then be
+  // told neither numbered nor not.
+  int holdsNotConfigurableDrive(bool* out) const;
 #endif
 
   // Block counts. A failing read of the array list or a size comes back as

@@ -274,13 +274,20 @@ int RaidManager::getNumberedDiskGroups(ArrayList<DiskGroup*>* out) {
   const int status = getDiskGroups(&groups);
   if (status != 0) return status;
   if (groups == nullptr) return -1;
+  // A group that cannot be told numbered or not leaves every number after
+  // it unknown: the list fails, with nothing appended.
+  ArrayList<DiskGroup*> numbered(groups->getCount() > 0 ? groups->getCount() : 4);
   for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
     DiskGroup* group = groups->get(i);
 #if QOV_OLDER_BUILD
-    if (group != nullptr && group->holdsNotConfigurableDrive()) continue;
+    bool unnumbered = false;
+    if (group == nullptr) return -1;
+    if (int read = group->holdsNotConfigurableDrive(&unnumbered)) return read;
+    if (unnumbered) continue;
 #endif
-    out->add(group);
+    numbered.add(group);
   }
+  for (std::uint16_t i = 0; i < numbered.getCount(); ++i) out->add(numbered.get(i));
   return 0;
 }
 
@@ -290,6 +297,37 @@ int RaidManager::diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const Di
     if (numbered.get(i) == group) return i;
   }
   return -1;
+}
+
+int RaidManager::findNumberedGroupOfVd(std::uint8_t targetId, int* out) {
+  if (out == nullptr) return -1;
+  *out = kInNoGroup;
+  ArrayList<DiskGroup*>* groups = nullptr;
+  int status = getDiskGroups(&groups);
+  if (status != 0) return status;
+  if (groups == nullptr) return -1;
+  ArrayList<DiskGroup*> numbered(4);
+  status = getNumberedDiskGroups(&numbered);
+  if (status != 0) return status;
+  const DiskGroup* holder = nullptr;
+  for (std::uint16_t i = 0; i < groups->getCount(); ++i) {
+    ArrayList<Array*>* arrays = nullptr;
+    if (groups->get(i) == nullptr || groups->get(i)->getArrays(&arrays) != 0 || arrays == nullptr) continue;
+    for (std::uint16_t a = 0; a < arrays->getCount(); ++a) {
+      if (arrays->get(a) == nullptr) return 255;
+      ArrayList<VirtualDisk*>* vds = nullptr;
+      status = arrays->get(a)->getVirtualDisks(&vds);
+      if (status != 0) return status;
+      for (std::uint16_t v = 0; vds != nullptr && v < vds->getCount(); ++v) {
+        const auto* id = vds->get(v) != nullptr ? dynamic_cast<const VdId*>(vds->get(v)->getId()) : nullptr;
+        if (id != nullptr && (id->getTargetId() & 0xFF) == targetId) holder = groups->get(i);
+      }
+    }
+  }
+  if (holder == nullptr) return 0;
+  const int number = diskGroupNumber(numbered, holder);
+  *out = number >= 0 ? number : kUnnumberedGroup;
+  return 0;
 }
 
 int SnapShotRaidManager::getVd(VdIdQdx* id, VirtualDisk** out) {

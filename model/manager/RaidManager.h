@@ -114,10 +114,21 @@ class RaidManager {
   // (appended). quendixkl gives no number to a group holding a drive the
   // firmware takes into no configuration (an emulated drive's group);
   // quendix numbers every group. Returns the status of the group list's
-  // read, with nothing appended when it fails.
+  // read, or of a read that tells whether a group gets a number, with
+  // nothing appended when one fails.
   int getNumberedDiskGroups(ArrayList<DiskGroup*>* out);
   // The number of group in such a list; -1 when it has none.
   static int diskGroupNumber(const ArrayList<DiskGroup*>& numbered, const DiskGroup* group);
+  // The number, as above, of the drive group holding the virtual drive of
+  // target id targetId in *out; kInNoGroup when no group holds it and
+  // kUnnumberedGroup when the group holding it has no number. Every group
+  // is searched, numbered or not, so that a drive of a group without a
+  // number never takes the number another group shows; a group whose
+  // arrays cannot be read is passed over. The status of a list's read that
+  // fails.
+  static constexpr int kInNoGroup = -1;
+  static constexpr int kUnnumberedGroup = -2;
+  int findNumberedGroupOfVd(std::uint8_t targetId, int* out);
 
   // Configuration changes, forwarded to the configuration data; none of
   // them refreshes the snapshot.
