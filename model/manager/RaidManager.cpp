@@ -164,7 +164,7 @@ int SnapShotRaidManager::fillSnapshot() {
     allPds_ = new ArrayList<PhysicalDevice*>(4);
     appendAll(allPds_, unconfiguredPds_);
     if (data_->getJbodPdList(&jbodPds_) == 0) appendAll(allPds_, jbodPds_);
-    if ((config_ != nullptr || data_->getConfig(&config_) == 0) && config_->getArrays() != nullptr) {
+    if ((config_ != nullptr || readConfig() == 0) && config_->getArrays() != nullptr) {
       ArrayList<Array*>* arrays = config_->getArrays();
       for (std::uint16_t i = 0; i < arrays->getCount(); ++i) {
         ArrayList<PhysicalDevice*>* drives = nullptr;
@@ -172,10 +172,15 @@ int SnapShotRaidManager::fillSnapshot() {
       }
     }
   } else if (config_ == nullptr) {
-    data_->getConfig(&config_);
+    readConfig();
   }
   fillMixRules();
   return 0;
+}
+
+int SnapShotRaidManager::readConfig() {
+  configStatus_ = data_->getConfig(&config_);
+  return configStatus_;
 }
 
 void SnapShotRaidManager::fillMixRules() {
@@ -263,7 +268,9 @@ int SnapShotRaidManager::getAdapter(Adapter** out) {
 
 int SnapShotRaidManager::getDiskGroups(ArrayList<DiskGroup*>** out) {
   if (config_ == nullptr) fillSnapshot();
-  if (config_ == nullptr || config_->getDiskGroups() == nullptr) return -1;
+  // The configuration read's own status tells why there are no groups.
+  if (config_ == nullptr) return configStatus_ != 0 ? configStatus_ : -1;
+  if (config_->getDiskGroups() == nullptr) return -1;
   *out = config_->getDiskGroups();
   return 0;
 }

@@ -230,6 +230,7 @@ class SnapShotRaidManager : public RaidManager {
  private:
   void dropSnapshot();
   int fillSnapshot();
+  int readConfig();  // into config_, keeping its status
   // Reads the controller's three drive-mix bits into the rules once.
   void fillMixRules();
   // The drive lists of the snapshot, built by a refresh when a configuration
@@ -241,6 +242,7 @@ class SnapShotRaidManager : public RaidManager {
   Adapter* adapter_ = nullptr;
   ArrayList<PhysicalDevice*>* allPds_ = nullptr;
   RmCfg* config_ = nullptr;
+  int configStatus_ = 0;  // of the last configuration read
   ArrayList<PhysicalDevice*>* unconfiguredPds_ = nullptr;
   ArrayList<PhysicalDevice*>* jbodPds_ = nullptr;
   std::int32_t foreignConfigCount_ = -1;
