@@ -284,6 +284,55 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
   }
 }
 
+// The driver's adapter information (on every node) fails with EIO for the
+// adapter indexes from gInfoFailFrom on.
+uint32_t gInfoFailFrom = 0;
+
+int failingInfoIoctl(int fd, unsigned long request, void *arg) {
+  if (request == kQdxIocGetDriverInfo && static_cast<const QdxDriverAdapterInfo *>(arg)->adapterIndex >= gInfoFailFrom) {
+    errno = EIO;
+    return -1;
+  }
+  return gPortBefore->ioctl(fd, request, arg);
+}
+
+// An adapter index that cannot be read keeps its place only before one the
+// driver answered: a driver failing every index past its controllers lists
+// no further controller (not 64 unread ones), and one that answers no index
+// at all cannot list its controllers, which fails the initialisation.
+TEST_F(DiscoveryTest, UnreadAdapterIndexesCountOnlyBeforeTheDriversLastAnswer) {
+  using GetPortFn = const AB_OS_PORT *(*)();
+  using SetPortFn = void (*)(const AB_OS_PORT *);
+  auto get = reinterpret_cast<GetPortFn>(abtest::Library::instance().symbol("ABGetOsPort"));
+  auto set = reinterpret_cast<SetPortFn>(abtest::Library::instance().symbol("ABSetOsPort"));
+  ASSERT_TRUE(get && set);
+  gPortBefore = get();
+  gFaultyPort = *gPortBefore;
+  gFaultyPort.ioctl = failingInfoIoctl;
+  struct Row {
+    uint32_t failFrom;
+    uint32_t status;
+    uint16_t count;
+  } rows[] = {{1, 0, 2}, {0, 0x8023, 0}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.failFrom);
+    gInfoFailFrom = r.failFrom;
+    set(&gFaultyPort);
+    const int status = init();
+    set(gPortBefore);
+    EXPECT_EQ(static_cast<uint32_t>(status), r.status);
+    ASSERT_EQ(list_.count, r.count);
+    if (status == 0) {
+      EXPECT_EQ(busOf(kClassic), 5u);
+      EXPECT_EQ(busOf(kMgmt), 3u);
+      EXPECT_EQ(Command(AB_SYSTEM_CMD_TYPE, AB_SYSTEM_EXIT_LIB).send(), 0);
+      initialised_ = false;
+    } else {
+      EXPECT_EQ(Command(AB_CTRL_CMD_TYPE, AB_CTRL_GET_ALARM, 0, 1).send(), 0x801A);
+    }
+  }
+}
+
 TEST_F(DiscoveryTest, AnAdapterMapThatCannotBeReadIsNotAnEmptyOne) {
   using MapFn = uint32_t (*)(AB_ADAPTER_REC *, uint32_t *, uint32_t);
   auto map = reinterpret_cast<MapFn>(abtest::Library::instance().symbol("ab_proc_get_adapter_map"));

@@ -223,7 +223,13 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
       return nullptr;
     }
   }
-  for (std::uint16_t i = 0; i < irIds->getCount(); ++i) result->add(irIds->get(i));
+  // The IR library's adapters that could not be read come after all
+  // others: whether such an adapter offers volumes (and is left out) is
+  // unknown, as is, on the control node, its type, so it takes no number
+  // that a readable adapter has when it is read.
+  for (const bool unread : {false, true})
+    for (std::uint16_t i = 0; i < irIds->getCount(); ++i)
+      if ((irIds->get(i)->getReadStatus() != 0) == unread) result->add(irIds->get(i));
   delete irIds;
   return result;
 }
