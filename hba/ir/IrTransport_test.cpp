@@ -117,6 +117,17 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
   });
 }
 
+// The port in use, and a copy of it to put faults into (faultyPort()
+// makes the copy afresh).
+const ir::IR_OS_PORT *gRealPort = nullptr;
+ir::IR_OS_PORT gFaultyPort;
+
+ir::IR_OS_PORT &faultyPort() {
+  gRealPort = &ir::IrOsPort();
+  gFaultyPort = *gRealPort;
+  return gFaultyPort;
+}
+
 // The port's faults: the opening of every management instance, the look at
 // the control node and its open fail with these errnos (0: as the system
 // answers).
@@ -153,10 +164,7 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
     gOpenErr = r.openErr;
     fresh([&] {
       const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
-      static ir::IR_OS_PORT port;
-      static const ir::IR_OS_PORT *real;
-      real = fixture;
-      port = *fixture;
+      ir::IR_OS_PORT &port = faultyPort();
       gProbes = 0;
       port.mgmtInit = [](vmk_MgmtApiSignature *, uint64_t, vmk_MgmtUserHandle *) {
         ++gProbes;
@@ -164,12 +172,12 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
         return -1;
       };
       port.stat = [](const char *path, struct stat *st) {
-        if (gStatErr == 0) return real->stat(path, st);
+        if (gStatErr == 0) return gRealPort->stat(path, st);
         errno = gStatErr;
         return -1;
       };
       port.open = [](const char *path, int flags) {
-        if (gOpenErr == 0) return real->open(path, flags);
+        if (gOpenErr == 0) return gRealPort->open(path, flags);
         errno = gOpenErr;
         return -1;
       };
@@ -223,10 +231,7 @@ TEST_F(IrTransport, UnreadIocNumbersCountOnlyBeforeTheNodesLastAnswer) {
     gFailOne = r.failOne;
     fresh([&] {
       const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
-      static ir::IR_OS_PORT port;
-      static const ir::IR_OS_PORT *real;
-      real = fixture;
-      port = *fixture;
+      ir::IR_OS_PORT &port = faultyPort();
       port.ioctl = [](int fd, unsigned long request, void *arg) {
         if (request == ZOL2IOCINFO) {
           const uint32_t ioc = static_cast<const zol2_ioctl_header *>(arg)->ioc_number;
@@ -235,7 +240,7 @@ TEST_F(IrTransport, UnreadIocNumbersCountOnlyBeforeTheNodesLastAnswer) {
             return -1;
           }
         }
-        return real->ioctl(fd, request, arg);
+        return gRealPort->ioctl(fd, request, arg);
       };
       ir::IrSetOsPort(&port);
       AB_CTRL_LIST_S list{};
