@@ -263,15 +263,21 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
   ZOLTRACE(DBG_INFO, "FW on this Adapter %d", ir);
 }
 
-// False when a node that opened answered no IOC number at all: its adapters
-// could not be listed.
+// False when a node could not be asked: it is there but cannot be opened,
+// or it answered no IOC number at all; its adapters could not be listed.
 bool probeNodes(ZOLLIB2_LIBRARY_EXTENSION *state) {
   bool listed = true;
   for (size_t position = 0; position < std::size(kMsgzolNodes); ++position) {
     if (!nodeProbed(position, state->DiscoveryFlags)) continue;
     const char *node = kMsgzolNodes[position];
     int fd = qov_open(node, O_RDWR);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      const int err = errno;
+      if (qovNoNodeThere(err)) continue;
+      ZOLTRACE(DBG_ERROR, "%s could not be opened (errno %d); its adapters could not be listed", node, err);
+      listed = false;
+      continue;
+    }
     ZOLTRACE(DBG_INFO, "Device Path Name = %s", node);
     // An IOC number whose adapter could not be read keeps its place only
     // before one the driver answered (an adapter, or none there): failures
@@ -350,7 +356,7 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
     status = DiscoverDevices(state, &h);
   }
-  return nodesListed ? status : QOV_STATUS_IOCTL_ERROR;
+  return nodesListed ? status : QOV_STATUS_DISCOVERY_FAILURE;
 }
 
 QOV_STATUS GetAdapterInfo(ZOLLIB2_LIBRARY_EXTENSION *state, uint32_t index, PTR_ZOLLIB2_HANDLE handle,
