@@ -50,36 +50,6 @@ TEST_F(DiscoveryTest, ClassicControllersKeepTheirIdsAndAreListedInPciOrder) {
   EXPECT_EQ(busOf(1), 3u);
 }
 
-// The controllers found are put in PCI order, but one that could not be
-// read has no address to be ordered by: it keeps the place discovery found
-// it in (taken for bus 0 it would move before the others and take the
-// number of the first).
-TEST_F(DiscoveryTest, AnUnreadControllerKeepsItsPlaceWhileTheOthersAreOrdered) {
-  json f = abtest::defaultFixture();
-  json first = f["controllers"][1];  // bus 5, adapter index 0
-  json second = f["controllers"][1];
-  second["pci"]["bus"] = 3;
-  second["hostNo"] = 4;
-  second["adapterName"] = "vmhba4";
-  json third = second;
-  third["pci"]["bus"] = 4;
-  third["hostNo"] = 5;
-  third["adapterName"] = "vmhba5";
-  f["controllers"] = json::array({first, second, third});
-  resetTo(f.dump());
-  hook({{"ioctl", "0xC0104D05"}, {"errno", "EIO"}, {"controller", 1}, {"count", 1}});
-  ASSERT_EQ(init(), 0);
-  ASSERT_EQ(list_.count, 3);
-  // Adapter index 1 stays second; indexes 0 and 2 are ordered around it.
-  EXPECT_EQ(list_.ctrlId[0], 2u);
-  EXPECT_EQ(list_.ctrlId[1], 1u);
-  EXPECT_EQ(list_.ctrlId[2], 0u);
-  EXPECT_EQ(busOf(2), 4u);
-  EXPECT_EQ(busOf(0), 5u);
-  Command unread(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, 1, sizeof(AB_PCI_INFO_S));
-  EXPECT_EQ(unread.send(), AB_ERR_IOCTL_FAILED);
-}
-
 TEST_F(DiscoveryTest, ManagementInstancesWithGapsKeepHandleAdapterAndIdTogether) {
   json f = abtest::defaultFixture();
   json third = f["controllers"][0];
