@@ -202,13 +202,16 @@ TEST_F(DiscoveryTest, PciInformationFromTheDriverOrTheHostTool) {
 }
 
 // The library's port with one fault: the open of one node, or the opening
-// of the management instances from the n-th probe on, fails with an errno.
+// of the management instances from the n-th probe on, fails with an errno,
+// or the driver's adapter information fails with EIO on every node for the
+// adapter indexes from infoFailFrom on.
 struct PortFault {
   std::string node;
   int openErr = 0;
   int mgmtErr = 0;
   int mgmtFrom = 0;
   int probes = 0;
+  int infoFailFrom = -1;  // none
 };
 PortFault gFault;
 const AB_OS_PORT *gPortBefore = nullptr;
@@ -220,6 +223,15 @@ int faultyOpen(const char *path, int flags) {
     return -1;
   }
   return gPortBefore->open(path, flags);
+}
+
+int faultyIoctl(int fd, unsigned long request, void *arg) {
+  if (gFault.infoFailFrom >= 0 && request == kQdxIocGetDriverInfo &&
+      static_cast<const QdxDriverAdapterInfo *>(arg)->adapterIndex >= gFault.infoFailFrom) {
+    errno = EIO;
+    return -1;
+  }
+  return gPortBefore->ioctl(fd, request, arg);
 }
 
 int faultyMgmtInit(vmk_MgmtApiSignature *sig, vmk_uint64 cookie, vmk_MgmtUserHandle *handle) {
@@ -240,9 +252,14 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
   gFaultyPort = *gPortBefore;
   gFaultyPort.open = faultyOpen;
   gFaultyPort.mgmtInit = faultyMgmtInit;
+  gFaultyPort.ioctl = faultyIoctl;
   const char *node = "/dev/velmraid_sas_ioctl";
   // Only a node or instance that is not there is absent; any other failure
-  // fails the initialisation, which keeps nothing of the attempt.
+  // fails the initialisation, which keeps nothing of the attempt. An adapter
+  // index that cannot be read keeps its place only before one the driver
+  // answered: a driver failing every index past its controllers lists no
+  // further controller (not 64 unread ones), and one that answers no index
+  // at all cannot list its controllers.
   struct Row {
     PortFault fault;
     uint32_t status;
@@ -257,10 +274,12 @@ TEST_F(DiscoveryTest, ADriverThatCannotBeAskedIsNotOneWithoutControllers) {
       {{"", 0, EIO}, 0x8023, 0},
       {{"", 0, EINVAL}, 0x8023, 0},
       {{"", 0, EIO, 1}, 0x8023, 0},  // after instance 0 was opened
+      {{"", 0, 0, 0, 0, 1}, 0, 2},
+      {{"", 0, 0, 0, 0, 0}, 0x8023, 0},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.fault.node + " " + std::to_string(r.fault.openErr) + " " + std::to_string(r.fault.mgmtErr) +
-                 " from " + std::to_string(r.fault.mgmtFrom));
+                 " from " + std::to_string(r.fault.mgmtFrom) + " info from " + std::to_string(r.fault.infoFailFrom));
     gFault = r.fault;
     set(&gFaultyPort);
     const int status = init();

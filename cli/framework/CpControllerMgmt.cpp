@@ -266,15 +266,16 @@ ArrayList<CpController*>* CpControllerMgmt::discoverControllers(ParsedObject* co
 
 Controller* CpControllerMgmt::lookUpController(std::uint8_t index, std::uint16_t commandId, bool* idsMissing) {
   *idsMissing = false;
+  if (controllerIds_ == nullptr) loadControllerIds(commandId);
+  // A back end that could not list its controllers leaves every number
+  // unknown: the controllers listed would take the numbers of those it
+  // holds, so no number names a controller.
+  if (controllerIds_ == nullptr || listingFailed()) {
+    *idsMissing = true;
+    return nullptr;
+  }
   Controller* found = findListedController(index, controllers_);
   if (found == nullptr) {
-    if (controllerIds_ == nullptr) {
-      loadControllerIds(commandId);
-      if (controllerIds_ == nullptr) {
-        *idsMissing = true;
-        return nullptr;
-      }
-    }
     // Numbering goes on after the last controller numbered so far.
     std::uint32_t position = 0;
     std::uint32_t next = 0;
@@ -509,7 +510,10 @@ int CpControllerMgmt::execute(ArrayList<ParsedObject*>* parsedObjects) {
         delete command;
         if (gObjectSyntaxMode) {
           char text[48];
-          std::snprintf(text, sizeof(text), "Controller %d not found", index);
+          if (listingFailed())
+            std::snprintf(text, sizeof(text), "Failed to get Information from Host");
+          else
+            std::snprintf(text, sizeof(text), "Controller %d not found", index);
           DavUruvManager::getInstance()->printStatus(-1, text, index);
           continue;
         }

@@ -10,6 +10,7 @@
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
 #include "hba/common/HbaOs.h"
+#include "qov_driver_errno.h"
 
 namespace hba {
 
@@ -22,13 +23,6 @@ constexpr uint32_t kControlNodeIocs = 128;
 // The errno of this thread's last failed driver request: discovery tells
 // "no adapter there" from an adapter that could not be read by it.
 thread_local int gLastDriverErrno = 0;
-
-// No adapter has the number, or the node or instance does not take the
-// request at all: only then is a number free.
-bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
-
-// A node that is not there, or has no device behind it.
-bool noNodeThere(int err) { return err == ENOENT || err == ENODEV || err == ENXIO; }
 
 void fillCallbacks(const MptLib &lib) {
   vmk_MgmtCallbackInfo *callbacks = lib.callbacks;
@@ -336,7 +330,7 @@ uint32_t vmwareNativeDriverDiscovery(const MptLib &lib) {
       // Only an instance without an adapter frees its place; an adapter
       // whose driver fails to tell of it keeps it, unreadable, so that the
       // adapters after it keep their numbers.
-      if (noAdapterThere(err)) continue;
+      if (qovNoAdapterThere(err)) continue;
       MptLog(lib, kMptLogFail, "vmwareNativeDriverDiscovery: adapter of instance %d could not be read, errno = %d\n",
              static_cast<int>(n), err);
       MptNewCtrl unreadable{n, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
@@ -392,10 +386,18 @@ uint32_t init_ioctl_handler(const MptLib &lib) {
   if (*lib.ghVelmDev != -1) return AB_SUCCESS;
   const int err = errno;
   MptLog(lib, kMptLogFail, "init_ioctl_handler: Couldn't open or create /dev/zolctl! errno: %d\n", err);
-  return noNodeThere(err) ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
+  return qovNoNodeThere(err) ? AB_ERR_NO_CONTROLLER : AB_ERR_OS_DEVICE;
 }
 
 uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
+  // The unread adapters added since the last IOC number the driver
+  // answered (an adapter, or none there): failures past the last answer
+  // bound nothing and are dropped again at the end (a driver failing every
+  // request would otherwise make 64 adapters), and a node that answers no
+  // IOC number at all cannot list its adapters.
+  uint32_t trailing[AB_MAX_CONTROLLERS];
+  uint32_t trailingCount = 0;
+  bool answered = false;
   for (uint32_t i = 0; i < kControlNodeIocs; ++i) {
     if (lib.count() >= AB_MAX_CONTROLLERS) {
       MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: controller count has reached AB_MAX_CONTROLLERS");
@@ -412,21 +414,26 @@ uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
     gLastDriverErrno = 0;
     uint32_t rc = GetAdapterInfoCommon(lib, id, &info);
     const int err = gLastDriverErrno;
-    if (rc == AB_ERR_IOCTL_FAILED && err != 0 && !noAdapterThere(err)) {
+    if (rc == AB_ERR_IOCTL_FAILED && err != 0 && !qovNoAdapterThere(err)) {
       // An adapter on this IOC number that the driver fails to tell of
       // keeps its place, unread, so that the adapters after it keep their
-      // numbers (its type is unknown: it may be the other library's).
+      // numbers. Its type is unknown: of the two libraries one lists it,
+      // so that it is listed once.
       lib.remove(id);
       MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: adapter on IOC %d could not be read, errno = %d\n",
              static_cast<int>(i), err);
+      if (!lib.listsUnreadOnNode) continue;
       MptNewCtrl unreadable{i, 0, 0, lib.adapterType, AB_ERR_IOCTL_FAILED};
       m = lib.add(unreadable, &id);
       if (m != 0) {
         MptLog(lib, kMptLogFail, "DiscoverCtrl: InitMutex Failed Return Value 0x%x!! \n", m);
         return m;
       }
+      trailing[trailingCount++] = id;
       continue;
     }
+    answered = true;
+    trailingCount = 0;
     if (rc == AB_SUCCESS) lib.setAdapterType(id, static_cast<uint8_t>(info.AdapterType));
     if (rc != AB_SUCCESS || info.AdapterType != lib.adapterType) {
       lib.remove(id);
@@ -437,6 +444,11 @@ uint32_t OSSpecificDiscoverCtrl(const MptLib &lib) {
     uint32_t host = 0;
     if (ab_proc_get_host_no(lib, id, &host) == AB_SUCCESS) lib.setPortNum(id, host);
     MptLog(lib, kMptLogStep, "OSSpecificDiscoverCtrl: GetPortNo = %d, id = 0x%X, handle = %d\n", host, id, i);
+  }
+  while (trailingCount > 0) lib.remove(trailing[--trailingCount]);
+  if (!answered) {
+    MptLog(lib, kMptLogFail, "OSSpecificDiscoverCtrl: the control node answered no IOC number\n");
+    return AB_ERR_OS_DEVICE;
   }
   MptLog(lib, kMptLogStep, "OSSpecificDiscoverCtrl: Controller count = %d\n", lib.count());
   return AB_SUCCESS;

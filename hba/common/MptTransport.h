@@ -74,6 +74,11 @@ struct MptLib {
   uint8_t adapterType;       // the adapter type the library serves
   bool nativeStopsAtOther;   // the native pass ends at an adapter of another type
   bool dumpsPayload;         // a management request's payload goes to the hex dump
+  // Both libraries ask every IOC number of the control node and keep the
+  // adapters of their type; one whose information cannot be read is of no
+  // known type, and only the library with this flag lists it (unread), so
+  // that it is listed once.
+  bool listsUnreadOnNode;
   // The library's own transport state.
   uint32_t *nativeSupport;
   vmk_MgmtUserHandle *mgmtHandle;  // kMptMaxInstances entries

@@ -86,6 +86,36 @@ TEST_F(IrLib, InitLibListsTheAdaptersOnceAndRefillsTheListLater) {
   });
 }
 
+// An adapter the driver could not tell of at discovery keeps its place; a
+// command naming it answers the read's status before anything else is
+// asked of it (its address and firmware were never read, so even what the
+// library keeps of an adapter is not answered with the zeros it holds), an
+// adapter command as a volume command, and nothing reaches the driver.
+TEST_F(IrLib, ACommandNamingAnUnreadAdapterAnswersTheReadsStatus) {
+  fresh([&] {
+    hook({{"adapter", 1}, {"callback", 16}, {"errno", "EIO"}, {"count", 1}});
+    AB_CTRL_LIST_S list = init();
+    ASSERT_EQ(list.count, 2);
+    ASSERT_EQ(list.ctrlId[1], kItFw);
+    journalOn();
+    struct Row {
+      uint8_t type, cmd;
+      uint32_t size;
+    } rows[] = {{AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, sizeof(AB_PCI_INFO_S)},
+                {AB_CTRL_CMD_TYPE, AB_CTRL_GET_INFO, 2384},
+                {AB_LD_CMD_TYPE, AB_LD_GET_INFO, 4096},
+                {AB_CONFIG_CMD_TYPE, AB_CONFIG_READ, 8192}};
+    for (const Row &r : rows) {
+      Cmd c(r.type, r.cmd, kItFw, r.size);
+      EXPECT_EQ(c.send(), 0x8017) << int(r.type) << "/" << int(r.cmd);
+    }
+    EXPECT_TRUE(journal().empty());
+    Cmd pci(AB_CTRL_CMD_TYPE, AB_CTRL_GET_PCI_INFO, kIr, sizeof(AB_PCI_INFO_S));
+    ASSERT_EQ(pci.send(), 0);
+    EXPECT_EQ(pci.as<AB_PCI_INFO_S>().bus, 6u);
+  });
+}
+
 TEST_F(IrLib, DispatcherGatesDefaultsAndExitLines) {
   writeCwdFile("zadivadazeda.ini", "DEBUGLEVEL=1\n");
   fresh([&] {

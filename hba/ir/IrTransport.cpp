@@ -74,7 +74,7 @@ uint32_t hexDump(uint32_t, const char *name, const void *data, uint32_t length) 
 }
 
 const hba::MptLib kLib = {
-    kIrCtrlIdBase, kMsgzolVersionIr, static_cast<uint8_t>(kMsgzolAdapterTypeIr), false, false,
+    kIrCtrlIdBase, kMsgzolVersionIr, static_cast<uint8_t>(kMsgzolAdapterTypeIr), false, false, true,
     &VMWARE_NATIVE_DRV_SUPPORT, mgmtHandle, &ghVelmDev, &gParentPid, gCallbacks, RetrieveNewAens,
     findCtrl, countCtrls, addCtrl, removeCtrl, setAdapterType, setPortNum, &gABSystemIR.flags,
     vlog, hexDump, GetIocStatusString,

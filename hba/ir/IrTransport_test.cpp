@@ -25,6 +25,9 @@ constexpr uint32_t kItFw = 0x04000001;
 
 using IrTransport = IrLibTest;
 
+// The IOC numbers the control-node discovery asks.
+constexpr uint32_t kControlNodeIocsForTest = 128;
+
 // Adapters 0 and 1 reachable on the control node only (IOC numbers 0 and
 // 1); adapter 2, a type-7 adapter, keeps its IT-only instance and sits on
 // the node at IOC 1 in the default system, so adapter 1 takes IOC 3.
@@ -114,6 +117,17 @@ TEST_F(IrTransport, EachProbeCarriesTheSignatureOfItsInstance) {
   });
 }
 
+// The port in use, and a copy of it to put faults into (faultyPort()
+// makes the copy afresh).
+const ir::IR_OS_PORT *gRealPort = nullptr;
+ir::IR_OS_PORT gFaultyPort;
+
+ir::IR_OS_PORT &faultyPort() {
+  gRealPort = &ir::IrOsPort();
+  gFaultyPort = *gRealPort;
+  return gFaultyPort;
+}
+
 // The port's faults: the opening of every management instance, the look at
 // the control node and its open fail with these errnos (0: as the system
 // answers).
@@ -150,10 +164,7 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
     gOpenErr = r.openErr;
     fresh([&] {
       const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
-      static ir::IR_OS_PORT port;
-      static const ir::IR_OS_PORT *real;
-      real = fixture;
-      port = *fixture;
+      ir::IR_OS_PORT &port = faultyPort();
       gProbes = 0;
       port.mgmtInit = [](vmk_MgmtApiSignature *, uint64_t, vmk_MgmtUserHandle *) {
         ++gProbes;
@@ -161,12 +172,12 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
         return -1;
       };
       port.stat = [](const char *path, struct stat *st) {
-        if (gStatErr == 0) return real->stat(path, st);
+        if (gStatErr == 0) return gRealPort->stat(path, st);
         errno = gStatErr;
         return -1;
       };
       port.open = [](const char *path, int flags) {
-        if (gOpenErr == 0) return real->open(path, flags);
+        if (gOpenErr == 0) return gRealPort->open(path, flags);
         errno = gOpenErr;
         return -1;
       };
@@ -185,6 +196,69 @@ TEST_F(IrTransport, AnInstanceOrNodeThatCannotBeAskedIsNotAbsent) {
       EXPECT_EQ(node, r.node);
       EXPECT_EQ(opened, r.opened);
       EXPECT_EQ(discovery, r.native != 0 ? r.native : r.node);
+    });
+  }
+}
+
+// The IOC numbers of the control node whose information request fails with
+// EIO: from gFailFrom on, and gFailOne (-1: none).
+uint32_t gFailFrom = 0;
+int gFailOne = -1;
+
+// An IOC number whose adapter cannot be read keeps its place only before
+// one the node answered (an adapter, or none there): a driver that fails
+// every request past its adapters lists no further adapter, and one that
+// answers no IOC number at all cannot list its adapters (0x8023). Of the
+// two libraries the IR library lists such an IOC (its type is unknown).
+TEST_F(IrTransport, UnreadIocNumbersCountOnlyBeforeTheNodesLastAnswer) {
+  useFixture(nodeOnly());
+  struct Row {
+    const char *what;
+    uint32_t failFrom;
+    int failOne;
+    uint32_t status;
+    std::vector<uint32_t> handles;  // in list order
+    std::vector<uint32_t> unread;   // the handles kept unread
+  } rows[] = {
+      {"every IOC number past the adapters fails", 4, -1, 0, {0, 3}, {}},
+      {"every IOC number fails", 0, -1, 0x8023, {}, {}},
+      {"an IOC number between adapters fails", kControlNodeIocsForTest, 2, 0, {0, 2, 3}, {2}},
+      {"the IT library's adapter fails", kControlNodeIocsForTest, 1, 0, {0, 1, 3}, {1}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    gFailFrom = r.failFrom;
+    gFailOne = r.failOne;
+    fresh([&] {
+      const ir::IR_OS_PORT *fixture = &ir::IrOsPort();
+      ir::IR_OS_PORT &port = faultyPort();
+      port.ioctl = [](int fd, unsigned long request, void *arg) {
+        if (request == ZOL2IOCINFO) {
+          const uint32_t ioc = static_cast<const zol2_ioctl_header *>(arg)->ioc_number;
+          if (ioc >= gFailFrom || static_cast<int>(ioc) == gFailOne) {
+            errno = EIO;
+            return -1;
+          }
+        }
+        return gRealPort->ioctl(fd, request, arg);
+      };
+      ir::IrSetOsPort(&port);
+      AB_CTRL_LIST_S list{};
+      const uint32_t status = ir::DiscoverCtrl(&list);
+      ir::IrSetOsPort(fixture);
+      EXPECT_EQ(status, r.status);
+      std::vector<uint32_t> handles, unread;
+      for (uint32_t i = 0; i < ir::gABSystemIR.m_count; ++i) {
+        const ir::CABCtrl *c = ir::gABSystemIR.GetCtrlByPosition(static_cast<uint8_t>(i));
+        ASSERT_NE(c, nullptr);
+        handles.push_back(c->m_handle);
+        if (c->readStatus != 0) {
+          EXPECT_EQ(c->readStatus, 0x8017u);
+          unread.push_back(c->m_handle);
+        }
+      }
+      EXPECT_EQ(handles, r.handles);
+      EXPECT_EQ(unread, r.unread);
     });
   }
 }

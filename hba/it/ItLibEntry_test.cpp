@@ -243,7 +243,9 @@ TEST_F(ItLib, NativePassStopsAtAnAdapterOfAnotherType) {
 // the read's status without reaching the driver.
 TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
   // By management instances (the adapter information callback), or on the
-  // control node (its ioctl) when no instance answers.
+  // control node (its ioctl) when no instance answers. An IOC number of the
+  // control node whose adapter cannot be read is of no known type: the IR
+  // library lists it, this one leaves it out, so that it is listed once.
   const nlohmann::json instances = nlohmann::json::array({itAdapter(0, -1, 7, 20), itAdapter(1, -1, 7, 21)});
   const nlohmann::json node = nlohmann::json::array({itAdapter(-1, 0, 7, 20), itAdapter(-1, 1, 7, 21)});
   const nlohmann::json callback = {{"adapter", 0}, {"callback", 16}, {"count", 1}};
@@ -253,7 +255,7 @@ TEST_F(ItLib, AnAdapterThatCannotBeReadKeepsItsPlace) {
     const char *err;
     uint16_t count;
   } rows[] = {{instances, callback, "EIO", 2}, {instances, callback, "EBUSY", 2}, {instances, callback, "ENODEV", 1},
-              {node, ioctl, "EIO", 2},         {node, ioctl, "ENODEV", 1}};
+              {node, ioctl, "EIO", 1},         {node, ioctl, "ENODEV", 1}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.hook.dump() + r.err);
     useFixture(withAdapters(r.adapters));

@@ -43,7 +43,7 @@ void setPortNum(uint32_t id, uint32_t port) {
 }
 
 const hba::MptLib kLib = {
-    kItCtrlIdBase, kMsgzolVersionIt, static_cast<uint8_t>(kMsgzolAdapterTypeIt), true, true,
+    kItCtrlIdBase, kMsgzolVersionIt, static_cast<uint8_t>(kMsgzolAdapterTypeIt), true, true, false,
     &VMWARE_NATIVE_DRV_SUPPORT, mgmtHandle, &ghVelmDev, &gParentPid, gCallbacks, RetrieveNewAensIT,
     findCtrl, countCtrls, addCtrl, removeCtrl, setAdapterType, setPortNum, &gABSystemIT.flags,
     DebugLogV, DebugHexDump, nullptr,

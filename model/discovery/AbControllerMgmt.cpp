@@ -10,6 +10,7 @@
 #include "cli/services/ReportOutput.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "model/provider/LibraryRecords.h"
 
 namespace {
 
@@ -56,17 +57,7 @@ ArrayList<Controller*>* AbQdxControllerMgmt::createControllers(ArrayList<Control
 
 Controller* AbQdxControllerMgmt::createController(ControllerId* id) {
   if (kind_ != kKindQdx || id == nullptr) return nullptr;
-  unsigned short type = kCtrlTypeVorUriHwr;
-  if (id->getReadStatus() == 0) {
-    CddpData* data = AbCddp::getInstance()->detect(id);
-    // A controller whose information cannot be read keeps its number (as a
-    // RAID controller of the library); the detector marked its id.
-    if (data == nullptr && id->getReadStatus() == 0) return nullptr;
-    if (data != nullptr) {
-      type = Controller::detect(data);
-      delete data;
-    }
-  }
+  const unsigned short type = detectedType(id, AbCddp::getInstance(), &Controller::detect, kCtrlTypeVorUriHwr);
   if (type == kCtrlTypeNone) return nullptr;
   Controller* controller = ControllerFactory::getInstance()->create(type, id);
   if (controller != nullptr)
@@ -88,12 +79,7 @@ ArrayList<ControllerId*>* AbControllerExplorer::explore(ArrayList<CtVendorDevice
   if (provider == nullptr || !provider->isBound()) return nullptr;
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
-  AB_LIB_CMD_PARAM_S record{};
-  record.cmdType = AB_SYSTEM_CMD_TYPE;
-  record.cmd = AB_SYSTEM_GET_CTRL_LIST;
-  record.ctrlId = 0;
-  record.dataSize = sizeof list;
-  record.pData = &list;
+  AB_LIB_CMD_PARAM_S record = systemRecord(AB_SYSTEM_GET_CTRL_LIST, &list, sizeof list);
   if (const int status = provider->processCommand(&record)) {
     listingStatus_ = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
     return nullptr;

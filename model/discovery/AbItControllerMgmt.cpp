@@ -11,6 +11,7 @@
 #include "model/controller/ControllerId.h"
 #include "model/discovery/ControllerFactory.h"
 #include "model/provider/AmbrisolItDp.h"
+#include "model/provider/LibraryRecords.h"
 
 bool downloadCommandSeen = false;
 bool eraseCommandSeen = false;
@@ -43,11 +44,7 @@ void freeIds(ArrayList<ControllerId*>* ids) {
 AB_CTRL_LIST_S controllerList(AmbrisolItDp* provider, int* failure) {
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
-  AB_LIB_CMD_PARAM_S record{};
-  record.cmdType = AB_SYSTEM_CMD_TYPE;
-  record.cmd = AB_SYSTEM_GET_CTRL_LIST;
-  record.dataSize = sizeof list;
-  record.pData = &list;
+  AB_LIB_CMD_PARAM_S record = systemRecord(AB_SYSTEM_GET_CTRL_LIST, &list, sizeof list);
   if (const int status = provider->processCommand(&record)) {
     std::memset(&list, 0, sizeof list);
     if (*failure == 0) *failure = ControllerMgmt::refusedListFailure(status, provider->getInitStatus());
@@ -133,17 +130,7 @@ ArrayList<Controller*>* AbItControllerMgmt::createControllers(ArrayList<Controll
 
 Controller* AbItControllerMgmt::createController(ControllerId* id) {
   if (kind_ != 0 || id == nullptr) return nullptr;
-  unsigned short type = kCtrlTypeAbIt;
-  if (id->getReadStatus() == 0) {
-    CddpData* data = AbItCddp::getInstance()->detect(id);
-    // An adapter whose information cannot be read keeps its number (as
-    // one of this back end's adapters); the detector marked its id.
-    if (data == nullptr && id->getReadStatus() == 0) return nullptr;
-    if (data != nullptr) {
-      type = AbItController::detect(data);
-      delete data;
-    }
-  }
+  const unsigned short type = detectedType(id, AbItCddp::getInstance(), &AbItController::detect, kCtrlTypeAbIt);
   if (type == kCtrlTypeNone) return nullptr;
   Controller* controller = ControllerFactory::getInstance()->create(type, id);
   if (controller != nullptr) controller->addDataProvider(AmbrisolItDp::create(id->getType()));
@@ -223,7 +210,13 @@ ArrayList<ControllerId*>* AbItControllerExplorer::explore(ArrayList<CtVendorDevi
       return nullptr;
     }
   }
-  for (std::uint16_t i = 0; i < irIds->getCount(); ++i) result->add(irIds->get(i));
+  // The IR library's adapters that could not be read come after all
+  // others: whether such an adapter offers volumes (and is left out) is
+  // unknown, as is, on the control node, its type, so it takes no number
+  // that a readable adapter has when it is read.
+  for (const bool unread : {false, true})
+    for (std::uint16_t i = 0; i < irIds->getCount(); ++i)
+      if ((irIds->get(i)->getReadStatus() != 0) == unread) result->add(irIds->get(i));
   delete irIds;
   return result;
 }

@@ -18,6 +18,7 @@
 #include "model/discovery/ControllerMgmt.h"
 #include "model/provider/AmbrisolItDp.h"
 #include "model/testsupport/FakeAdapterLibraries.h"
+#include "model/provider/LibraryRecords.h"
 
 namespace {
 
@@ -172,11 +173,7 @@ TEST_F(AbItDiscovery, ARefusedListIsAFailureUnlessTheLibraryFoundNoAdapter) {
     FakeAdapterLibrary &lib = type == 16 ? gIr : gIt;
     lib.initStatus = status;
     AB_CTRL_LIST_S list{};
-    AB_LIB_CMD_PARAM_S record{};
-    record.cmdType = AB_SYSTEM_CMD_TYPE;
-    record.cmd = AB_SYSTEM_INIT_LIB;
-    record.dataSize = sizeof list;
-    record.pData = &list;
+    AB_LIB_CMD_PARAM_S record = systemRecord(AB_SYSTEM_INIT_LIB, &list, sizeof list);
     EXPECT_EQ(AmbrisolItDp::create(type)->processCommand(&record), status);
     EXPECT_EQ(AmbrisolItDp::create(type)->getInitStatus(), status);
   };

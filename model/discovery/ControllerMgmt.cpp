@@ -4,6 +4,7 @@
 #include "model/discovery/AbControllerMgmt.h"
 #include "model/discovery/AbItControllerMgmt.h"
 #include "model/controller/ControllerClasses.h"
+#include "model/controller/ControllerDetection.h"
 #include "model/controller/ControllerId.h"
 #include "model/discovery/ControllerRegistrations.h"
 #include "cli/services/BuildVariant.h"
@@ -57,6 +58,16 @@ void ControllerMgmt::addBackEnd(ControllerMgmt* backEnd) {
 }
 
 int ControllerMgmt::getListingFailure() { return gListingFailure; }
+
+unsigned short ControllerMgmt::detectedType(ControllerId* id, ControllerDetectorDataProvider* detector,
+                                            unsigned short (*detect)(CddpData*), unsigned short unreadType) {
+  if (id->getReadStatus() != 0) return unreadType;
+  CddpData* data = detector->detect(id);
+  if (data == nullptr) return id->getReadStatus() != 0 ? unreadType : static_cast<unsigned short>(kCtrlTypeNone);
+  const unsigned short type = detect(data);
+  delete data;
+  return type;
+}
 
 int ControllerMgmt::refusedListFailure(int listStatus, int initStatus) {
   if (initStatus == AB_ERR_NO_CONTROLLER) return 0;

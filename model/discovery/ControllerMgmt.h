@@ -15,6 +15,7 @@
 #include "cli/services/ArrayList.h"
 
 class Controller;
+class CddpData;
 class ControllerDetectorDataProvider;
 class ControllerId;
 
@@ -93,6 +94,12 @@ class ControllerMgmt {
   virtual ControllerDetectorDataProvider* getDetector() { return nullptr; }
 
  protected:
+  // The controller type of a library's id: what the detector's data tells
+  // (kCtrlTypeNone when it reads nothing), or `unreadType` for a controller
+  // the library lists but could not read, at discovery or in the detector
+  // (which marks its id): it keeps its number as one of the back end's.
+  static unsigned short detectedType(ControllerId* id, ControllerDetectorDataProvider* detector,
+                                     unsigned short (*detect)(CddpData*), unsigned short unreadType);
   ControllerMgmt();
 
  private:

@@ -17,6 +17,7 @@
 #include "model/discovery/ControllerMgmt.h"
 #include "model/request/DcmdQdxDpParams.h"
 #include "model/testsupport/ModelTestSupport.h"
+#include "model/provider/LibraryRecords.h"
 
 namespace {
 
@@ -113,12 +114,7 @@ class DiscoveryTest : public modeltest::RaidPathTest {
   // SYSTEM/0 through the provider; its status.
   static int initialiseLibrary() {
     AB_CTRL_LIST_S list{};
-    AB_LIB_CMD_PARAM_S record{};
-    record.cmdType = AB_SYSTEM_CMD_TYPE;
-    record.cmd = AB_SYSTEM_INIT_LIB;
-    record.flag = 1;
-    record.dataSize = sizeof list;
-    record.pData = &list;
+    AB_LIB_CMD_PARAM_S record = initLibRecord(&list, sizeof list);
     return AmbrisolQdxDp::getInstance()->processCommand(&record);
   }
   std::uint32_t libId(std::uint16_t i) { return dynamic_cast<AbCtrlId*>(ids_->get(i))->getLibCtrlId(); }

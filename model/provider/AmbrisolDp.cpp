@@ -15,6 +15,7 @@
 #include "model/system/SystemVmware.h"
 #include "ambrisol/AbLibCommand.h"
 #include "ambrisol/AbLibRecords.h"
+#include "model/provider/LibraryRecords.h"
 
 namespace {
 
@@ -89,12 +90,7 @@ AmbrisolDp::AmbrisolDp(const char* libraryName, const char* entryPointName, Syst
   // The caller handles up to 240 virtual drives; the library keeps the
   // controller list in our buffer. The status is kept (see getInitStatus).
   std::uint8_t list[kInitBufferSize] = {};
-  AB_LIB_CMD_PARAM_S init{};
-  init.cmdType = AB_SYSTEM_CMD_TYPE;
-  init.cmd = AB_SYSTEM_INIT_LIB;
-  init.flag = 1;
-  init.dataSize = sizeof list;
-  init.pData = list;
+  AB_LIB_CMD_PARAM_S init = initLibRecord(list, sizeof list);
   processCommand(&init);
 }
 

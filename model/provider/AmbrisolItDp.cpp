@@ -6,6 +6,7 @@
 #include "ambrisol/AbLibRecords.h"
 #include "model/request/AmbrisolItDpParams.h"
 #include "model/request/DpParams.h"
+#include "model/provider/LibraryRecords.h"
 
 extern "C" int ProcessLibCommandIR3(AB_LIB_CMD_PARAM_S* record);
 extern "C" int ProcessLibCommandIT(AB_LIB_CMD_PARAM_S* record);
@@ -56,12 +57,7 @@ AmbrisolItDp::AmbrisolItDp(const char* libraryName) {
   initialised_ = 1;
   AB_CTRL_LIST_S list;
   std::memset(&list, 0, sizeof list);
-  AB_LIB_CMD_PARAM_S record{};
-  record.cmdType = AB_SYSTEM_CMD_TYPE;
-  record.cmd = AB_SYSTEM_INIT_LIB;
-  record.flag = 1;
-  record.dataSize = sizeof list;
-  record.pData = &list;
+  AB_LIB_CMD_PARAM_S record = initLibRecord(&list, sizeof list);
   if (processCommand(&record) != 0)
     initialised_ = 0;
   else

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include "msgzol/MsgzolIoctl.h"
+#include "qov_driver_errno.h"
 #include "qov_platform_io.h"
 #include "zollib/src/ZolLib2Internal.h"
 
@@ -182,12 +183,6 @@ void fillDriverFields(ZOLLIB2_DRIVER_ADAPTER_INFO &info, const DriverInfo &d, bo
   info.PciAddress.Location = d.location;
 }
 
-// Whether a failed IOC-information request says that no adapter answers
-// there (none has the number, or the node does not take the request at
-// all). Only then is the number free: any other failure (a busy or failing
-// driver) leaves an adapter that merely could not be read.
-bool noAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
-
 // Adds the entry of one adapter in its place: the header, the host
 // description and the channel that reaches it, whatever the driver could
 // tell of it. Null when it could not be added.
@@ -267,29 +262,56 @@ void addAdapter(ZOLLIB2_LIBRARY_EXTENSION *state, const DriverInfo &d, uint32_t 
   ZOLTRACE(DBG_INFO, "FW on this Adapter %d", ir);
 }
 
-void probeNodes(ZOLLIB2_LIBRARY_EXTENSION *state) {
+// False when a node could not be asked: it is there but cannot be opened,
+// or it answered no IOC number at all; its adapters could not be listed.
+bool probeNodes(ZOLLIB2_LIBRARY_EXTENSION *state) {
+  bool listed = true;
   for (size_t position = 0; position < std::size(kMsgzolNodes); ++position) {
     if (!nodeProbed(position, state->DiscoveryFlags)) continue;
     const char *node = kMsgzolNodes[position];
     int fd = qov_open(node, O_RDWR);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      const int err = errno;
+      if (qovNoNodeThere(err)) continue;
+      ZOLTRACE(DBG_ERROR, "%s could not be opened (errno %d); its adapters could not be listed", node, err);
+      listed = false;
+      continue;
+    }
     ZOLTRACE(DBG_INFO, "Device Path Name = %s", node);
+    // An IOC number whose adapter could not be read keeps its place only
+    // before one the driver answered (an adapter, or none there): failures
+    // past the last answer bound nothing (a driver failing every request
+    // would otherwise make an adapter of every IOC number).
+    struct Unread {
+      uint32_t ioc;
+      int err;
+    } unread[kMsgzolMaxIocNumber + 1];
+    uint32_t unreadCount = 0;
+    bool answered = false;
     for (uint32_t ioc = 0; ioc <= kMsgzolMaxIocNumber; ++ioc) {
       zol2_ioctl_iocinfo r{};
       r.hdr.ioc_number = ioc;
       r.hdr.max_data_size = sizeof r;
       int rc = qov_ioctl(fd, ZOL2IOCINFO, &r);
-      if (rc != 0) {
-        const int err = errno;
-        ZOLTRACE(DBG_EXTRA, "Error %d ZOL2IOCINFO IOCTL for %d.", rc, ioc);
-        if (!noAdapterThere(err)) addUnreadableAdapter(state, ioc, node, false, err);
+      const int err = errno;
+      if (rc != 0) ZOLTRACE(DBG_EXTRA, "Error %d ZOL2IOCINFO IOCTL for %d.", rc, ioc);
+      if (rc != 0 && !qovNoAdapterThere(err)) {
+        unread[unreadCount++] = {ioc, err};
         continue;
       }
-      if (!nodeAccepts(state->DiscoveryFlags, r.info.PciDeviceId)) continue;
+      answered = true;
+      for (uint32_t k = 0; k < unreadCount; ++k) addUnreadableAdapter(state, unread[k].ioc, node, false, unread[k].err);
+      unreadCount = 0;
+      if (rc != 0 || !nodeAccepts(state->DiscoveryFlags, r.info.PciDeviceId)) continue;
       addAdapter(state, fromNode(r), ioc, node, false);
     }
     qov_close(fd);
+    if (!answered) {
+      ZOLTRACE(DBG_ERROR, "%s answered no IOC number; its adapters could not be listed", node);
+      listed = false;
+    }
   }
+  return listed;
 }
 
 #if !defined(ZOLLIB2_STATIC)
@@ -306,7 +328,7 @@ void probeManagement(ZOLLIB2_LIBRARY_EXTENSION *state) {
     ZolCloseManagementInstance(h);
     if (rc != 0) {
       ZOLTRACE(DBG_EXTRA, "Error %d ZOL2IOCINFO IOCTL for %d.", rc, instance);
-      if (!noAdapterThere(err)) addUnreadableAdapter(state, instance, nullptr, true, err);
+      if (!qovNoAdapterThere(err)) addUnreadableAdapter(state, instance, nullptr, true, err);
       continue;
     }
     if (!managementAccepts(state->DiscoveryFlags, r.pci_id)) continue;
@@ -323,7 +345,7 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
   state->CurrentHandle = 1;
   QOV_STATUS status = QOV_STATUS_FAILED;
   ZOLTRACE(DBG_OUTPUT, "Starting Adapter Discovery");
-  probeNodes(state);
+  const bool nodesListed = probeNodes(state);
 #if !defined(ZOLLIB2_STATIC)
   probeManagement(state);
 #endif
@@ -335,6 +357,7 @@ QOV_STATUS DiscoverAdapters(ZOLLIB2_LIBRARY_EXTENSION *state) {
     ZOLLIB2_HANDLE h = a->Header.HandleNumber;
     status = DiscoverDevices(state, &h);
   }
+  if (!nodesListed) return QOV_STATUS_DISCOVERY_FAILURE;
   // Adapters that could not be read are adapters all the same: a failed
   // discovery would make the callers see none and say nothing of them.
   // Each request naming one fails with its own status.

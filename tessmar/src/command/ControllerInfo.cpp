@@ -21,6 +21,7 @@ U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerIn
     PalDebugPrint(3, "Failed getting adapter count; ZOLLIB status = %#010x\n", status);
     if (status == QOV_STATUS_DISCOVERY_FAILURE) {
       PalPrintToConsole(TESSMAR_PREFIX "Discovery Error.\n");
+      return kControllerListingFailed;
     } else if (status == QOV_STATUS_ADAPTER_OUT_OF_RANGE) {
       PalPrintToConsole("%s: Controller specified is out of range!\n", TESSMAR_PROGRAM_NAME_ERR);
     } else if (status == QOV_STATUS_ADAPTER_NOT_FOUND) {

@@ -61,7 +61,10 @@ struct CONTROLLER_INFO {
 static_assert(offsetof(CONTROLLER_INFO, Pi_Support) == 4);
 
 // 1 when the context was built (*PtrPtrControllerInfo then points to it;
-// the caller frees it), 0 otherwise.
+// the caller frees it), kControllerListingFailed when the adapters could not
+// be listed (said already: no index names an adapter then, not even an
+// absent one), 0 otherwise.
+inline constexpr U32 kControllerListingFailed = 2;
 U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo);
 
 #endif

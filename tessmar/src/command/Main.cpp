@@ -95,8 +95,10 @@ U32 ExecuteCommand(U32 argc, CHAR **argv) {
   const U32 flags = CheckForPromptFlag(argc, argv) ? CMD_FLAG_PROMPTREQUIRED : 0;
 
   CONTROLLER_INFO *info = nullptr;
-  if (GetControllerInfo(index, &info) != 1) {
-    PalPrintToConsole(TESSMAR_PREFIX "No Controller Found at index %d.\n", static_cast<int>(index));
+  const U32 found = GetControllerInfo(index, &info);
+  if (found != 1) {
+    if (found != kControllerListingFailed)
+      PalPrintToConsole(TESSMAR_PREFIX "No Controller Found at index %d.\n", static_cast<int>(index));
     return 2;
   }
   if (!info->Raid_Support && !runsWithoutRaid(row->CmndName)) {

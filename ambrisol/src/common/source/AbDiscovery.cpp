@@ -19,6 +19,7 @@
 #include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxCtrlInfo.h"
 #include "qdx/QdxDriverIoctl.h"
+#include "qov_driver_errno.h"
 
 extern "C" {
 int ghVelmDev = -1;
@@ -62,10 +63,6 @@ extern "C" void InitCtrlGroups() {
     g.driverSupportPollForEvent = 0;
   }
 }
-
-bool ABNoAdapterThere(int err) { return err == ENODEV || err == ENXIO || err == ENOTTY; }
-
-bool ABNoNodeThere(int err) { return err == ENOENT || err == ENODEV || err == ENXIO; }
 
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a, bool native,
                              uint32_t readStatus) {
@@ -121,13 +118,20 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
     DebugLog("DiscoverCtrl: Failed to open device node %s\n", g.deviceNode);
     // A family without its node is not there; a node that is there but
     // cannot be opened may hold controllers, which would go uncounted.
-    return ABNoNodeThere(err) ? AB_SUCCESS : AB_ERR_OS_DEVICE;
+    return qovNoNodeThere(err) ? AB_SUCCESS : AB_ERR_OS_DEVICE;
   }
   AB_ADAPTER_REC table[AB_MAX_CONTROLLERS];
   std::memset(table, 0, sizeof table);
   uint32_t unread[AB_MAX_CONTROLLERS] = {};
   uint32_t count = 0;
   if (vmw_isEsx40Plus()) {
+    // The adapters are numbered densely: "no adapter" ends the list; an
+    // adapter that could not be read keeps its place, unread, but only
+    // before an index the driver answered: failures past the last answer
+    // bound nothing (a driver failing every request would otherwise make
+    // 64 controllers), and a driver that answers no index at all cannot
+    // list its controllers.
+    bool answered = false;
     for (uint32_t index = 0; index < AB_MAX_CONTROLLERS; ++index) {
       QdxDriverAdapterInfo info;
       std::memset(&info, 0, sizeof info);
@@ -136,15 +140,21 @@ extern "C" uint32_t DiscoverCtrl(AB_CTRL_LIST_S *list, uint32_t family) {
       if (ABOsPort().ioctl(*g.handle, kQdxIocGetDriverInfo, &info) != 0) {
         const int err = errno;
         DebugLog("VZ -  Failed to send  VELMSAS_IOC_GET_DRV_INFO %s\n", g.deviceNode);
-        // The adapters are numbered densely: "no adapter" ends the list; an
-        // adapter that could not be read keeps its place, unread.
-        if (ABNoAdapterThere(err)) break;
+        if (qovNoAdapterThere(err)) {
+          answered = true;
+          count = index;
+          break;
+        }
         unread[index] = AB_ERR_IOCTL_FAILED;
-        ++count;
         continue;
       }
       table[index] = {info.hostNo, info.pciFunction, info.pciDevice, info.pciBus, 0};
-      ++count;
+      answered = true;
+      count = index + 1;
+    }
+    if (!answered) {
+      DebugLog("DiscoverCtrl: the driver of %s answered no adapter index\n", g.deviceNode);
+      return AB_ERR_OS_DEVICE;
     }
   } else if (uint32_t rc = GetCtrlMap(table, &count, family)) {
     return rc;

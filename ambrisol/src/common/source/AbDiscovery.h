@@ -58,13 +58,5 @@ uint32_t GetDriverVersion(AB_LIB_CMD_PARAM_S *p);  // CTRL/19
 // never asked.
 uint32_t ABAddDiscoveredCtrl(const char *who, uint32_t id, uint32_t family, const AB_ADAPTER_REC &a,
                              bool native, uint32_t readStatus = 0);
-// Whether a failed driver request for an adapter's information says that
-// no adapter is there (none has the number, or the node does not take the
-// request at all): its number is then free.
-bool ABNoAdapterThere(int err);
-// Whether a failed open of a driver node or /proc directory says that it is
-// not there (or has no device behind it): any other failure leaves the
-// host's controllers unknown, which is not the same as having none.
-bool ABNoNodeThere(int err);
 
 #endif

@@ -40,6 +40,33 @@ TEST_F(SystemTest, ANewStepIsOrderedByBusDeviceAndFunctionAndIdsTravelWithTheirR
   EXPECT_EQ(std::memcmp(&filled, &list, sizeof list), 0);
 }
 
+// A controller that could not be read has no address to be ordered by: it
+// keeps the place discovery found it in, the others are ordered around it
+// (taken for bus 0 it would move before them and take the first number).
+TEST_F(SystemTest, AnUnreadControllerKeepsItsPlaceWhileTheOthersAreOrdered) {
+  struct Row {
+    const char *what;
+    uint8_t buses[3];
+    uint32_t unread;       // the id discovery could not read
+    uint32_t listed[3];    // the ids in list order
+  } rows[] = {
+      {"unread between", {5, 0, 4}, 1, {2, 1, 0}},
+      {"unread last", {5, 3, 0}, 2, {1, 0, 2}},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    abfake::FakeDriver driver;
+    for (uint32_t id = 0; id < 3; ++id) driver.addController(id, false, r.buses[id], 0, 0);
+    CABCtrl *unread = CABSystem_GetCtrl(&gABSystem, r.unread);
+    ASSERT_NE(unread, nullptr);
+    unread->readStatus = AB_ERR_IOCTL_FAILED;
+    AB_CTRL_LIST_S list{};
+    SortCtrlListBasedOnBDF(&list);
+    ASSERT_EQ(list.count, 3);
+    for (uint32_t p = 0; p < 3; ++p) EXPECT_EQ(list.ctrlId[p], r.listed[p]) << p;
+  }
+}
+
 TEST_F(SystemTest, ListOperations) {
   add(0, 5, 0, 0);
   CABCtrl dup;

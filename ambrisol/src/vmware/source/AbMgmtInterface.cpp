@@ -10,6 +10,7 @@
 #include "ambrisol/src/common/source/AbOsServices.h"
 #include "ambrisol/src/common/source/AbSystem.h"
 #include "qdx/QdxDriverIoctl.h"
+#include "qov_driver_errno.h"
 
 extern "C" {
 vmk_MgmtUserHandle mgmtNativeDriverHandle[AB_MAX_CONTROLLERS];
@@ -102,7 +103,7 @@ extern "C" uint32_t DiscoverCtrlViaNativeDriver(AB_CTRL_LIST_S *list, uint32_t f
       const int err = errno;
       // An instance whose adapter could not be read keeps its place,
       // unread; only "no adapter" frees it.
-      if (ABNoAdapterThere(err)) {
+      if (qovNoAdapterThere(err)) {
         vmk_MgmtUserDestroy(h);
         continue;
       }
