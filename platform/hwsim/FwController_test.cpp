@@ -56,9 +56,9 @@ class ControllerTest : public FwTest {
     return std::vector<uint8_t>(p, p + sizeof t);
   }
   static std::vector<uint8_t> word(uint32_t v, std::vector<uint8_t> rest = {}) {
-    std::vector<uint8_t> m(4);
+    std::vector<uint8_t> m(4 + rest.size());
     std::memcpy(m.data(), &v, 4);
-    m.insert(m.end(), rest.begin(), rest.end());
+    std::copy(rest.begin(), rest.end(), m.begin() + 4);
     return m;
   }
   std::string stateText() {
