@@ -198,6 +198,7 @@ TEST(ZolPage83, NaaWinsOnlyLogicalUnitDesignatorsCount) {
   std::vector<uint8_t> naa = {0x01, 0x03, 0, 8, 0x50, 1, 2, 3, 4, 5, 6, 7};
   std::vector<uint8_t> port = {0x01, 0x13, 0, 8, 0x50, 9, 9, 9, 9, 9, 9, 9};
   std::vector<uint8_t> longOne = {0x01, 0x02, 0, 33};
+  longOne.reserve(37);
   longOne.resize(37, 0xAB);
   struct Case {
     const char *what;

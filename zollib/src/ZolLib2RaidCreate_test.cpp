@@ -446,7 +446,7 @@ TEST_F(ZolRaidCreateTest, SectorSizeAndProtectionMixingFollowTheAdaptersSettings
     EXPECT_EQ(AddRaidIncompatStatus(state(), &ir, &source, &candidate, &list, c.piCheckNeeded),
               QOV_STATUS_RAID_CREATE_FAILED);
     EXPECT_EQ(reasons(list), (Reasons{{ZolLib2RCSIncompatibleDriveFound, c.bits}}));
-    for (const json &e : mpiRequests()) EXPECT_EQ(e["function"], "0x04");  // page reads alone
+    for (const json &e : mpiRequests()) EXPECT_EQ(e.value("function", ""), "0x04");  // page reads alone
   }
 }
 
