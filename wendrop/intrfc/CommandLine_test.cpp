@@ -272,7 +272,7 @@ TEST(CommandFile, AFileThatCannotBeOpenedIsAnInvalidEmptyCommand) {
     WendropFixture fixture;
     fixture.addAdapter();
     ScratchDir dir;
-    EXPECT_FALSE(fixture.run({"@" + dir.path("none")}));
+    EXPECT_FALSE(fixture.run({'@' + dir.path("none")}));
     EXPECT_EQ(fixture.output(), "ERROR: Could not open file " + dir.path("none") +
                                     "\n\tERROR:  Invalid command \n\n" + kExitProgram);
 }
