@@ -62,7 +62,9 @@ Operand pageValue(const Token* token, int* value) {
 
 // The option as typed, for the refusal.
 std::string optionWord(const Token* token) {
-  return (token->isTypedWithDash() ? "-" : "") + token->getValue()->toString();
+  std::string word = token->isTypedWithDash() ? "-" : "";
+  word += token->getValue()->toString();
+  return word;
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST(LegacyGrammarTest, ListsStayShallow) {
   // Lists are left-recursive: a line far longer than the program lets
   // through never fills the 200-entry stacks.
   std::string line = "ADPALLINFO A";
-  for (int i = 0; i < 400; ++i) line += " " + std::to_string(i % 10);
+  for (int i = 0; i < 400; ++i) line += ' ' + std::to_string(i % 10);
   EXPECT_EQ(parseLine(line), kAccepted);
 }
 

@@ -498,7 +498,7 @@ TEST_F(WriterTest, DeepDocumentsIndentOneTabALevel) {
     Object root;
     UnknownElement* level = &root["L0"];
     for (int i = 1; i < kLevels; ++i)
-        level = &(*level)["L" + std::to_string(i)];
+        level = &(*level)['L' + std::to_string(i)];
     *level = Text("end \"q\" tail");
     const std::string out = printJsonDocument(root);
     const std::string innermost = std::string(kLevels, '\t') + "\"L" + std::to_string(kLevels - 1) +
@@ -509,7 +509,7 @@ TEST_F(WriterTest, DeepDocumentsIndentOneTabALevel) {
     nlohmann::json parsed = nlohmann::json::parse(out);
     const nlohmann::json* walk = &parsed;
     for (int i = 0; i < kLevels; ++i)
-        walk = &(*walk)["L" + std::to_string(i)];
+        walk = &(*walk)['L' + std::to_string(i)];
     EXPECT_EQ(*walk, "end \"q\" tail");
 }
 
@@ -542,10 +542,10 @@ TEST_F(WriterTest, EveryByteAtEveryPlaceOfALongTextIsEscapedAlike) {
             for (std::size_t i = 0; i < kLength; ++i)
                 text[i] = static_cast<char>('a' + i % 26);
             text[place] = static_cast<char>(value);
-            const std::string quoted = "\"" + text.substr(0, place) + escaped(static_cast<unsigned char>(value)) +
+            const std::string quoted = '"' + text.substr(0, place) + escaped(static_cast<unsigned char>(value)) +
                                        text.substr(place + 1) + "\"";
             // A name's last "&" is not printed.
-            const std::string quotedName = text.back() == '&' ? "\"" + text.substr(0, kLength - 1) + "\"" : quoted;
+            const std::string quotedName = text.back() == '&' ? '"' + text.substr(0, kLength - 1) + "\"" : quoted;
             Object document;
             document[text] = Text(text);
             EXPECT_EQ(printJsonDocument(document), "{\n\t" + quotedName + " : " + quoted + "\n}")
@@ -562,8 +562,8 @@ TEST_F(WriterTest, VeryDeepDocumentsIndentEveryLine) {
     UnknownElement* level = &root["L0"];
     for (int i = 1; i < kLevels; ++i) {
         Object& holder = *level;
-        holder["A" + std::to_string(i)] = Integer(i);
-        level = &holder["L" + std::to_string(i)];
+        holder['A' + std::to_string(i)] = Integer(i);
+        level = &holder['L' + std::to_string(i)];
     }
     Array last;
     last.insert(Text("x"));

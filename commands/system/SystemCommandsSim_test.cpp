@@ -431,7 +431,7 @@ TEST_F(SystemCommands, ProgressOfAHundredPieces) {
       textOf(command(TOKEN_DOWNLOAD, TOKEN_CPID_CTRL_FWFLASH, kBatteryController, {{TOKEN_FILEPATH, image}}), &status);
   EXPECT_EQ(status, 0) << out;
   std::string expected;
-  for (int p = 5; p <= 95; p += 5) expected += "\r" + std::to_string(p) + " %  Download Completed";
+  for (int p = 5; p <= 95; p += 5) expected += '\r' + std::to_string(p) + " %  Download Completed";
   expected += "\rDownload Completed.     \nFlashing image to adapter...\n";
   EXPECT_EQ(out.substr(0, expected.size()), expected);
 }

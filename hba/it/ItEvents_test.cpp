@@ -11,6 +11,7 @@
 #include <thread>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hba/common/MptEventLog.h"
@@ -330,6 +331,9 @@ TEST_F(ItEvents, DriverEventsByType) {
       const char *name;
       DriverEvent event;
       std::vector<uint32_t> codes;
+      // A constructor, not member-wise building: GCC 12 at -O3 takes the table's
+      // cleanup after a failed row to read events that were never built.
+      Case(const char *n, DriverEvent e, std::vector<uint32_t> c) : name(n), event(std::move(e)), codes(std::move(c)) {}
     };
     std::vector<uint8_t> smart(8, 0), reset(8, 0);
     smart[2] = 5;
@@ -777,7 +781,7 @@ TEST_F(ItEnclMonitor, DiscoveryPrimesTheWatch) {
     for (nlohmann::json &d : a["drives"]) {
       if (d["interface"] == "SAS") {
         const int k = n++;
-        d["revision"] = "R" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "X";
+        d["revision"] = 'R' + std::string(k < 10 ? "0" : "") + std::to_string(k) + "X";
       }
       revisionOf[std::stoull(d["sasAddress"].get<std::string>(), nullptr, 16)] = d["revision"];
     }

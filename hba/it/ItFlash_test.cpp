@@ -309,8 +309,9 @@ std::vector<uint8_t> validImage(const Mpi2IocPage0 &ioc, uint8_t low, uint8_t hi
   def.productId = 0x2221;
   std::vector<uint8_t> fw = hwsim::mpiBuildFirmwareImage(def);
   BootedImage b = bootedImage(ioc);
-  std::vector<uint8_t> img(b.bytes.begin(), b.bytes.begin() + 256);
-  img.insert(img.end(), fw.begin(), fw.end());
+  std::vector<uint8_t> img(256 + fw.size());
+  std::copy(b.bytes.begin(), b.bytes.begin() + 256, img.begin());
+  std::copy(fw.begin(), fw.end(), img.begin() + 256);
   img[b.identity + 0x30] = ioc.RevisionID;
   img[b.identity + 0x32] = 0;
   if (edit) edit(img, 256);

@@ -244,7 +244,7 @@ int RecordingController::rescan(int makeOsAware) {
 
 RecordingMgr::RecordingMgr(const SystemLayout& layout) : ControllerMgr(Empty{}) {
   for (const ControllerLayout& controller : layout.controllers)
-    addController("c" + std::to_string(controller.id), new RecordingController(controller));
+    addController('c' + std::to_string(controller.id), new RecordingController(controller));
   int number = 0;
   for (const auto& [name, elements] : layout.numberedEnclosures)
     addNumberedEnclosure(name, new RecordingEnclosure(name, number++, elements));

@@ -56,10 +56,9 @@ class ControllerTest : public FwTest {
     return std::vector<uint8_t>(p, p + sizeof t);
   }
   static std::vector<uint8_t> word(uint32_t v, std::vector<uint8_t> rest = {}) {
-    std::vector<uint8_t> m(4);
-    std::memcpy(m.data(), &v, 4);
-    m.insert(m.end(), rest.begin(), rest.end());
-    return m;
+    const auto *p = reinterpret_cast<const uint8_t *>(&v);
+    rest.insert(rest.begin(), p, p + 4);
+    return rest;
   }
   std::string stateText() {
     std::ifstream f(dir_ + "/system.json");

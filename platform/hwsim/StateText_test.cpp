@@ -122,7 +122,7 @@ std::string backwards(const json &o, const std::string &name, const json &earlie
     std::string value = m->second->dump();
     for (const auto &[k, t] : raw)
       if (k == m->first) value = t;
-    text += "," + json(m->first).dump() + ":" + value;
+    text += ',' + json(m->first).dump() + ":" + value;
   }
   return text + "}";
 }
@@ -165,10 +165,10 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
   // of order and one named twice: the later value counts.
   const json &c0 = f["controllers"][0];
   std::string drives = "[" + backwards(c0["drives"][0], "serial", "EARLIER");
-  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += "," + c0["drives"][i].dump();
+  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += ',' + c0["drives"][i].dump();
   drives += "]";
   std::string mixedControllers = "[" + backwards(c0, "hostNo", 9, {{"drives", drives}});
-  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers += "," + f["controllers"][i].dump();
+  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers += ',' + f["controllers"][i].dump();
   mixedControllers += "]";
   std::string mixedQz = "[" + backwards(f["qzControllers"][0], "id", 77) + "]";
   std::string mixedAdapters = "[" + backwards(f["adapters"][0], "adapterName", "earlier") + "]";
@@ -297,7 +297,7 @@ TEST(StateText, DeeplyNestedElementsAreFreedAsTheWholeDocument) {
   const std::string nest = std::string(depth, '[') + std::string(depth, ']');
   auto deepFirst = [&](const char *list) {
     std::string text = "[{\"zzDeep\":" + nest + "," + f[list][0].dump().substr(1);
-    for (size_t i = 1; i < f[list].size(); ++i) text += "," + f[list][i].dump();
+    for (size_t i = 1; i < f[list].size(); ++i) text += ',' + f[list][i].dump();
     return text + "]";
   };
   const std::string text = "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + deepFirst("controllers") +

@@ -276,7 +276,7 @@ TEST_F(CmlBeskCtrlParams, ErrorLogLongerThanTheBuffer) {
   for (uint32_t size : {32768u, 32769u, 40000u, 65535u}) {
     SCOPED_TRACE(size);
     std::string log;
-    for (uint32_t i = 0; log.size() < size; ++i) log += "E" + std::to_string(i) + " event\n";
+    for (uint32_t i = 0; log.size() < size; ++i) log += 'E' + std::to_string(i) + " event\n";
     log.resize(size);
     useControllers(json::array({besk(0, 8, {{"errorLogSize", size}, {"errorLogA", log}})}));
     std::vector<char> buffer(32768 + 16, 'x');

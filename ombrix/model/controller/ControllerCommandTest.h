@@ -111,7 +111,7 @@ class TestUnit : public modeltest::BareUnit {
 class TestController : public modeltest::BareController {
  public:
   TestController(int id, int generationCode)
-      : BareController("c" + std::to_string(id), id, controllerAddress(id),
+      : BareController('c' + std::to_string(id), id, controllerAddress(id),
                        generationCode) {}
 
   int addTaskSchedule(const std::string& schedule, const std::string& task, int fromAdd) override {
@@ -155,12 +155,12 @@ class TestController : public modeltest::BareController {
   }
 
   void addPort(int number) {
-    const std::string key = "p" + std::to_string(number);
+    const std::string key = 'p' + std::to_string(number);
     delete portMap()[key];
     portMap()[key] = new TestPort(this, key, number);
   }
   TestUnit* addUnit(int number, int type) {
-    const std::string key = "u" + std::to_string(number);
+    const std::string key = 'u' + std::to_string(number);
     auto* unit = new TestUnit(this, key, number, unitAddress(id(), number), type);
     delete unitMap()[key];
     unitMap()[key] = unit;

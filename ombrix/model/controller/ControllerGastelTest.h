@@ -90,7 +90,7 @@ class GastelTest : public cmltest::CmlSimTest {
     uint32_t generation = 0;
     ASSERT_EQ(0, CmlGetControllerGeneration(address, &generation));
     fetest::CapturedStreams quiet;
-    object.reset(newGenerationController(static_cast<int>(generation), "c" + std::to_string(id),
+    object.reset(newGenerationController(static_cast<int>(generation), 'c' + std::to_string(id),
                                          static_cast<uint8_t>(id), address));
     ASSERT_NE(object, nullptr);
   }

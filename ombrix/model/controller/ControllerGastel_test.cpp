@@ -33,7 +33,7 @@ TEST_F(GastelTest, TheFactoryBuildsTheClassOfEachGenerationWithItsExactCode) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.id);
     fetest::CapturedStreams quiet;
-    std::unique_ptr<Controller> c(newGenerationController(row.code, "c" + std::to_string(row.id),
+    std::unique_ptr<Controller> c(newGenerationController(row.code, 'c' + std::to_string(row.id),
                                                           static_cast<uint8_t>(row.id), ctrl(row.id)));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(row.code, c->getGeneration());

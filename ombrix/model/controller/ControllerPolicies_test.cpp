@@ -231,7 +231,7 @@ TEST_F(PortLists, MalformedAndRepeatedListsAreRefused) {
 
 TEST_F(PortLists, ListsLongerThanTheControllerHoldsAreRefused) {
   std::string list = "1";
-  for (int i = 0; i < 127; ++i) list += ":" + std::to_string(i % 2 == 0 ? 2 : 1);
+  for (int i = 0; i < 127; ++i) list += ':' + std::to_string(i % 2 == 0 ? 2 : 1);
   // 128 pieces: the repeated ports are what is refused.
   EXPECT_EQ(8u, autoDetectCommand("autodetect=on", " disk=" + list).code);
   EXPECT_EQ(143u, autoDetectCommand("autodetect=on", " disk=" + list + ":3").code);

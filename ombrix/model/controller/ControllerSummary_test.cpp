@@ -24,7 +24,7 @@ using nlohmann::json;
 class RowUnit : public modeltest::BareUnit {
  public:
   RowUnit(Controller* owner, int number)
-      : BareUnit(owner, "u" + std::to_string(number), number, CmlAddress{}, LogicalDisk::kTypeRaid0) {}
+      : BareUnit(owner, 'u' + std::to_string(number), number, CmlAddress{}, LogicalDisk::kTypeRaid0) {}
   int printTableRow() override {
     std::cout << "[row " << name << "]\n";
     return 0;
@@ -33,7 +33,7 @@ class RowUnit : public modeltest::BareUnit {
 
 TEST(UnitTable, RowsInUnitNumberOrder) {
   modeltest::BareController controller("c0", 0, 8);
-  for (int number : {10, 2, 0}) controller.unitMap()["u" + std::to_string(number)] = new RowUnit(&controller, number);
+  for (int number : {10, 2, 0}) controller.unitMap()['u' + std::to_string(number)] = new RowUnit(&controller, number);
   CapturedStreams streams;
   controller.showUnitTable();
   EXPECT_EQ(streams.out(),
@@ -196,8 +196,8 @@ TEST_F(SummaryReports, AllUnitStatus) {
   for (const auto& c : cases) {
     modeltest::BareController owner("c0", 0, 8);
     for (int n = 0; n < c.count; ++n)
-      owner.unitMap()["u" + std::to_string(n)] =
-          newUnitOfType(LogicalDisk::kTypeRaid0, &owner, "u" + std::to_string(n), n, unit(0, n));
+      owner.unitMap()['u' + std::to_string(n)] =
+          newUnitOfType(LogicalDisk::kTypeRaid0, &owner, 'u' + std::to_string(n), n, unit(0, n));
     CapturedStreams streams;
     owner.showAllUnitStatus();
     EXPECT_EQ(streams.out(), c.out) << c.count;

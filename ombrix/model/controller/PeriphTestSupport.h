@@ -49,7 +49,7 @@ class PeriphTest : public cmltest::CmlSimTest {
   modeltest::BareController& build(const json& controllers, int generation, int id = 0) {
     useControllers(controllers);
     built.reset();
-    built = std::make_unique<modeltest::BareController>("c" + std::to_string(id), id,
+    built = std::make_unique<modeltest::BareController>('c' + std::to_string(id), id,
                                                              ctrl(id), generation);
     built->setBattery(new BBU(built.get()));
     return *built;

@@ -101,7 +101,7 @@ TEST(DriveListParsing, AppendsToWhatTheListHolds) {
 TEST(DriveListParsing, AListOfMoreThan128ItemsIsRefusedNotCut) {
   modeltest::BareController controller("c0", 0, 8);
   std::string word = "p0";
-  for (int i = 1; i < 128; ++i) word += ":" + std::to_string(i);
+  for (int i = 1; i < 128; ++i) word += ':' + std::to_string(i);
   modeltest::BareUnit fits(&controller);
   EXPECT_EQ(fits.parseDriveList(word), 1);
   EXPECT_EQ(fits.driveList.size(), 128u);

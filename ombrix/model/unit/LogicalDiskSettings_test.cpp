@@ -70,7 +70,7 @@ class UnitSettings : public unittest::UnitSimTest {
     owner.setBattery(battery);
     const int types[] = {LogicalDisk::kTypeRaid5, LogicalDisk::kTypeRaid0, 0,
                          LogicalDisk::kTypeSpare};
-    PlainUnit u(&owner, "u" + std::to_string(c.unit), c.unit, unit(0, c.unit), types[c.unit],
+    PlainUnit u(&owner, 'u' + std::to_string(c.unit), c.unit, unit(0, c.unit), types[c.unit],
                 c.unit == 0);
     const json before = controller(0)["units"];
     const Outcome done = run(u, c.words, c.input);
