@@ -333,6 +333,18 @@ bool isUtf8(std::string_view bytes) {
 
 json bytesValue(const uint8_t *p, size_t n) { return json{{"hex", toHex(p, n)}}; }
 
+bool keptBytes(const json &v, const std::string &what, std::string *bytes) {
+  const json *hex = v.is_object() && v.size() == 1 ? find(v, "hex") : nullptr;
+  if (!hex || !hex->is_string()) return false;
+  const std::string &digits = hex->get_ref<const std::string &>();
+  bytes->assign(digits.size() / 2, '\0');
+  size_t n = 0;
+  if (!fromHex(digits, reinterpret_cast<uint8_t *>(bytes->data()), bytes->size(), &n))
+    throw Error{what + " must be hex digits, two a byte"};
+  bytes->resize(n);
+  return true;
+}
+
 json textValue(std::string_view bytes) {
   if (isUtf8(bytes)) return json(bytes);
   return bytesValue(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
@@ -343,15 +355,8 @@ namespace {
 std::string keptTextAt(const json *v, const char *key, const std::string &def) {
   if (!v || v->is_null()) return def;
   if (v->is_string()) return v->get_ref<const std::string &>();
-  const json *hex = v->is_object() && v->size() == 1 ? find(*v, "hex") : nullptr;
-  if (!hex || !hex->is_string())
-    throw Error{std::string("a text or {\"hex\": ...} expected for ") + key};
-  const std::string &digits = hex->get_ref<const std::string &>();
-  std::string bytes(digits.size() / 2, '\0');
-  size_t n = 0;
-  if (!fromHex(digits, reinterpret_cast<uint8_t *>(bytes.data()), bytes.size(), &n))
-    throw Error{std::string(key) + " must be hex digits, two a byte"};
-  bytes.resize(n);
+  std::string bytes;
+  if (!keptBytes(*v, key, &bytes)) throw Error{std::string("a text or {\"hex\": ...} expected for ") + key};
   return bytes;
 }
 

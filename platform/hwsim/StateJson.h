@@ -115,6 +115,10 @@ std::string str(const MemberIndex &obj, const char *key, const std::string &def)
 bool isUtf8(std::string_view bytes);
 // Bytes as the state keeps them: {"hex": ...}.
 json bytesValue(const uint8_t *p, size_t n);
+// The bytes a value in that form holds, into *bytes; false when `v` is not
+// of that form (hex digits its one member). Bad digits throw, naming the
+// value `what`.
+bool keptBytes(const json &v, const std::string &what, std::string *bytes);
 // A text a tool may have written (a name, a key id, an event text ...) as
 // the state keeps it: a JSON text when its bytes are UTF-8, else its bytes
 // as {"hex": ...}, so that whatever bytes were written are saved and read
