@@ -258,6 +258,11 @@ TEST(StateTexts, KeptAsTextsExactlyWhenTheyAreUtf8) {
       dumps = false;
     }
     EXPECT_EQ(dumps, c.utf8) << "the JSON library judges otherwise";
+    // The state's writers refuse such a text with the library's reason.
+    std::string text, why;
+    EXPECT_EQ(hwsim::statejson::dumpText(json{{"name", c.bytes}}, &text, &why), c.utf8);
+    EXPECT_EQ(why.find("UTF-8") != std::string::npos && why.find("[json.exception") == std::string::npos, !c.utf8)
+        << why;
     const json kept = textValue(c.bytes);
     EXPECT_EQ(kept.is_string(), c.utf8);
     const json back = json::parse(kept.dump());

@@ -389,13 +389,22 @@ std::string keptText(const MemberIndex &obj, const char *key, const std::string 
   return keptTextAt(obj.find(key), key, def);
 }
 
-std::string dumpKeepingBytes(const json &doc) {
+bool dumpText(const json &doc, std::string *text, std::string *why) {
   try {
-    return doc.dump();
-  } catch (const json::type_error &) {
-    // A text that is not UTF-8 (the only fault a dump has): the copy holds none.
-    return keepingBytes(doc).dump(-1, ' ', false, json::error_handler_t::replace);
+    *text = doc.dump();
+    return true;
+  } catch (const json::type_error &e) {
+    // A text that is not UTF-8: the only fault a dump has.
+    *why = plainMessage(e);
+    return false;
   }
+}
+
+std::string dumpKeepingBytes(const json &doc) {
+  std::string text, unused;
+  if (dumpText(doc, &text, &unused)) return text;
+  // The copy holds no such text.
+  return keepingBytes(doc).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string hex64(uint64_t v) {

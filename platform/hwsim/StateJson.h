@@ -128,6 +128,10 @@ json textValue(std::string_view bytes);
 // (or bad hex digits) throws, naming the member `key`.
 std::string keptText(const json &obj, const char *key, const std::string &def);
 std::string keptText(const MemberIndex &obj, const char *key, const std::string &def);
+// The document as one line of text, into *text; false with the reason in
+// *why when it holds a text that is no UTF-8, which a JSON document cannot
+// hold (every text a tool writes is kept as textValue() has it).
+bool dumpText(const json &doc, std::string *text, std::string *why);
 // The document as one line of text, texts that are not UTF-8 written as
 // their bytes ({"hex": ...}); for records read back as JSON only (the
 // journal), which no reader takes member by member.
