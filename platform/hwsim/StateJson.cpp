@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "cli/services/Utf8Text.h"
+
 namespace hwsim::statejson {
 
 const json &kEmptyArray = *new json(json::array());
@@ -298,35 +300,14 @@ std::string str(const MemberIndex &obj, const char *key, const std::string &def)
 }
 
 bool isUtf8(std::string_view bytes) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data()), *const end = p + bytes.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
+  for (size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
       continue;
     }
-    // The bytes that may follow each lead byte: the second one's range
-    // excludes overlong forms, surrogates and code points past U+10FFFF;
-    // every further one is 80 to BF.
-    size_t more = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (static_cast<size_t>(end - p) <= more || p[1] < low || p[1] > high) return false;
-    for (size_t i = 2; i <= more; ++i)
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    p += more + 1;
+    const size_t length = utf8SequenceLength(bytes, at);
+    if (length == 0) return false;
+    at += length;
   }
   return true;
 }
