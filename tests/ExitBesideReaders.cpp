@@ -28,7 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The readers run for this long and at least this many times, however
+// slowly a loaded machine starts them.
 constexpr auto kDuration = std::chrono::seconds(3);
+constexpr int kLeastRuns = 10;
 constexpr auto kReaderLimit = std::chrono::seconds(10);
 
 std::atomic<bool> gAsked{false};
@@ -79,7 +82,7 @@ TEST_F(ExitBesideReaders, AProcessEndsCleanlyWhileItsThreadReadsTheChangingHost)
   const auto deadline = std::chrono::steady_clock::now() + kDuration;
   int runs = 0, failed = 0;
   std::string first;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (runs < kLeastRuns || std::chrono::steady_clock::now() < deadline) {
     const fs::path err = scratch_ / ("reader-" + std::to_string(runs) + ".err");
     const int delayUs = (runs * 997) % 20000;
     std::fflush(nullptr);
@@ -107,7 +110,6 @@ TEST_F(ExitBesideReaders, AProcessEndsCleanlyWhileItsThreadReadsTheChangingHost)
   }
   kill(writer, SIGKILL);
   waitpid(writer, nullptr, 0);
-  EXPECT_GE(runs, 10);
   EXPECT_EQ(failed, 0) << failed << " of " << runs << " runs; first: " << first;
 }
 
