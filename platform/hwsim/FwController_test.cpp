@@ -58,9 +58,12 @@ class ControllerTest : public FwTest {
     return std::vector<uint8_t>(p, p + sizeof t);
   }
   static std::vector<uint8_t> word(uint32_t v, std::vector<uint8_t> rest = {}) {
-    std::vector<uint8_t> m(4);
-    std::memcpy(m.data(), &v, 4);
-    m.insert(m.end(), rest.begin(), rest.end());
+    // Byte by byte: g++ 12 at -O2 and -O3 takes a block copy after the
+    // word for one beyond it.
+    std::vector<uint8_t> m;
+    m.reserve(4 + rest.size());
+    for (int i = 0; i < 4; ++i) m.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (uint8_t b : rest) m.push_back(b);
     return m;
   }
   std::string stateText() {

@@ -326,14 +326,21 @@ TEST(StateMembers, FoundAsTheObjectFindsThem) {
   }
   // An object of many members (more than are indexed): every one of them
   // and none other is found.
+  // (Built by appending: g++ 12 at -O3 takes "m" + std::to_string(i) for
+  // an overlapping copy.)
+  auto member = [](int i) {
+    std::string name = "m";
+    name += std::to_string(i);
+    return name;
+  };
   json many = json::object();
-  for (int i = 0; i < 90; ++i) many["m" + std::to_string(i * 7)] = i;
+  for (int i = 0; i < 90; ++i) many[member(i * 7)] = i;
   for (size_t size : {size_t{30}, size_t{41}, size_t{90}}) {
     json obj = json::object();
     for (auto it = many.begin(); obj.size() < size; ++it) obj[it.key()] = it.value();
     const hwsim::statejson::MemberIndex index(obj);
     for (int i = 0; i < 90 * 7; ++i) {
-      const std::string name = "m" + std::to_string(i);
+      const std::string name = member(i);
       auto it = obj.find(name);
       EXPECT_EQ(index.find(name), it == obj.end() ? nullptr : &*it) << name << " of " << size;
     }
