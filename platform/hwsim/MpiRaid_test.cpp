@@ -382,7 +382,7 @@ TEST_F(MpiRaidDrivesTest, TheVolumeDegradesTheSpareResyncsTheDriveComesBack) {
       for (const json &pd : a["physDisks"])
         if (pd["num"] == num) {
           std::string st = pd["state"];
-          if (st == "Offline") st += " " + std::to_string(pd["offlineReason"].get<int>());
+          if (st == "Offline") st.append(" ").append(std::to_string(pd["offlineReason"].get<int>()));
           states.push_back(st);
           outOfSync.push_back(pd["flags"].get<uint32_t>() & kMpi2PhysDiskFlagsOutOfSync);
           // The pool is a hot spare's: a member, a spare that joined

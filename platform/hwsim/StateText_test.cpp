@@ -115,14 +115,17 @@ json withDrives(size_t total) {
 // named in `raw` is written as that text.
 std::string backwards(const json &o, const std::string &name, const json &earlier,
                       const std::vector<std::pair<std::string, std::string>> &raw = {}) {
-  std::string text = "{" + json(name).dump() + ":" + earlier.dump();
+  // Built by appending: g++ 12 at -O3 takes "," + a new text for an
+  // overlapping copy.
+  std::string text = "{";
+  text.append(json(name).dump()).append(":").append(earlier.dump());
   std::vector<std::pair<std::string, const json *>> members;
   for (const auto &[k, v] : o.items()) members.emplace_back(k, &v);
   for (auto m = members.rbegin(); m != members.rend(); ++m) {
     std::string value = m->second->dump();
     for (const auto &[k, t] : raw)
       if (k == m->first) value = t;
-    text += "," + json(m->first).dump() + ":" + value;
+    text.append(",").append(json(m->first).dump()).append(":").append(value);
   }
   return text + "}";
 }
@@ -165,10 +168,10 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
   // of order and one named twice: the later value counts.
   const json &c0 = f["controllers"][0];
   std::string drives = "[" + backwards(c0["drives"][0], "serial", "EARLIER");
-  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += "," + c0["drives"][i].dump();
+  for (size_t i = 1; i < c0["drives"].size(); ++i) drives.append(",").append(c0["drives"][i].dump());
   drives += "]";
   std::string mixedControllers = "[" + backwards(c0, "hostNo", 9, {{"drives", drives}});
-  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers += "," + f["controllers"][i].dump();
+  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers.append(",").append(f["controllers"][i].dump());
   mixedControllers += "]";
   std::string mixedQz = "[" + backwards(f["qzControllers"][0], "id", 77) + "]";
   std::string mixedAdapters = "[" + backwards(f["adapters"][0], "adapterName", "earlier") + "]";
@@ -297,7 +300,7 @@ TEST(StateText, DeeplyNestedElementsAreFreedAsTheWholeDocument) {
   const std::string nest = std::string(depth, '[') + std::string(depth, ']');
   auto deepFirst = [&](const char *list) {
     std::string text = "[{\"zzDeep\":" + nest + "," + f[list][0].dump().substr(1);
-    for (size_t i = 1; i < f[list].size(); ++i) text += "," + f[list][i].dump();
+    for (size_t i = 1; i < f[list].size(); ++i) text.append(",").append(f[list][i].dump());
     return text + "]";
   };
   const std::string text = "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + deepFirst("controllers") +
