@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/services/ReportOutput.h"
+#include "cli/services/Utf8Text.h"
 
 namespace json {
 
@@ -160,39 +161,6 @@ void JWriter::putLineStart(std::size_t leadLength) {
 }
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence that starts at `at` (RFC 3629:
-// no overlong forms, no surrogates, nothing above U+10FFFF), or 0 when the
-// bytes there form none.
-std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length)
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    }
-    return length;
-}
 
 // The bytes a quoted text carries unchanged: printable ASCII other than the
 // quote and the backslash.

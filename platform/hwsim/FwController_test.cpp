@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SimStore.h"
 #include "platform/tests/SimTestSupport.h"
 #include "qdx/QdxBattery.h"
 #include "qdx/QdxCtrlInfo.h"
@@ -56,9 +58,13 @@ class ControllerTest : public FwTest {
     return std::vector<uint8_t>(p, p + sizeof t);
   }
   static std::vector<uint8_t> word(uint32_t v, std::vector<uint8_t> rest = {}) {
-    const auto *p = reinterpret_cast<const uint8_t *>(&v);
-    rest.insert(rest.begin(), p, p + 4);
-    return rest;
+    // Byte by byte: g++ 12 at -O2 and -O3 takes a block copy after the
+    // word for one beyond it.
+    std::vector<uint8_t> m;
+    m.reserve(4 + rest.size());
+    for (int i = 0; i < 4; ++i) m.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (uint8_t b : rest) m.push_back(b);
+    return m;
   }
   std::string stateText() {
     std::ifstream f(dir_ + "/system.json");
@@ -318,6 +324,117 @@ TEST_F(FlashTest, AnImageFileThatIsNoRegularFileIsNeitherWaitedOnNorWrittenThrou
   }
   std::ifstream kept(victim);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "keep");
+}
+
+// The image file of controller 0's transaction and another controller's,
+// beside the state.
+class ImageFileTest : public FlashTest {
+ protected:
+  void SetUp() override {
+    FlashTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(hwsim::SimStore::instance().read(
+        [&](const hwsim::SimSystemState &s) {
+          ASSERT_GE(s.controllers.size(), 2u);
+          own_ = dir_ + "/system.json.d/flash-" + hwsim::fwNotifyKey(s.controllers[0]) + ".img";
+          other_ = dir_ + "/system.json.d/flash-" + hwsim::fwNotifyKey(s.controllers[1]) + ".img";
+        },
+        &error))
+        << error;
+  }
+  // Runs fn in a child killed at the simulator's kill step `step`; whether
+  // it was killed there.
+  bool killedAt(int step, const std::function<void()> &fn) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QOV_SIM_KILL_AT_STEP", std::to_string(step).c_str(), 1);
+      fn();
+      _exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+  bool open() { return state()["controllers"][0]["flash"]["open"].get<bool>(); }
+  std::string own_, other_;
+};
+
+// A controller's image file is the state's only while the state holds its
+// transaction open: what an open or a close that was killed or failed left
+// beside the state goes with the next save (or never stays), and that save
+// keeps the file of a transaction the state holds open.
+TEST_F(ImageFileTest, AnImageFileStaysOnlyWhileTheStateNamesIt) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char *how;
+    std::function<void()> leave;
+    bool left;  // the file is there until the next save
+  };
+  const Row rows[] = {
+      {"an open killed once its file was made",
+       [&] { EXPECT_TRUE(killedAt(1, [&] { run(0x010F0100, word(65536)); })); }, true},
+      {"an open killed before its state was saved",
+       [&] { EXPECT_TRUE(killedAt(2, [&] { run(0x010F0100, word(65536)); })); }, true},
+      {"a close killed before its file went",
+       [&] {
+         ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+         EXPECT_TRUE(killedAt(3, [&] { run(0x010F0400); }));
+       },
+       true},
+      {"a close",
+       [&] {
+         ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+         ASSERT_EQ(run(0x010F0400), kQdxStatOk);
+       },
+       false},
+      {"an open the disk cannot hold",
+       [&] {
+         const uint64_t stateSize = fs::file_size(dir_ + "/system.json");
+         rlimit before{};
+         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+         const rlimit small{stateSize * 2, before.rlim_max};
+         void (*const signalled)(int) = signal(SIGXFSZ, SIG_IGN);
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+         const uint8_t status = run(0x010F0100, word(static_cast<uint32_t>(stateSize * 4)));
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+         signal(SIGXFSZ, signalled);
+         EXPECT_EQ(status, kQdxStatFlashAllocFail);
+       },
+       false},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.how);
+    resetTo("");
+    // A row starts with no file, whatever the one before left.
+    EXPECT_FALSE(fs::exists(own_));
+    fs::remove(own_);
+    r.leave();
+    EXPECT_FALSE(open());
+    EXPECT_EQ(fs::exists(own_), r.left);
+    advance(1);
+    EXPECT_FALSE(fs::exists(own_)) << "the save left a file no state names";
+    EXPECT_EQ(run(0x010F0100, word(65536)), kQdxStatOk) << "a new transaction opens";
+    EXPECT_EQ(run(0x010F0400), kQdxStatOk);
+  }
+  // With a transaction open, a save removes another controller's file and
+  // keeps this one's, the piece it holds and what is no image file.
+  resetTo("");
+  ASSERT_EQ(run(0x010F0100, word(65536)), kQdxStatOk);
+  ASSERT_EQ(write(0x010F0200, std::vector<uint8_t>(16384, 0x5A), word(0)), kQdxStatOk);
+  const std::string notes = dir_ + "/system.json.d/flash-notes.txt";
+  std::ofstream(other_) << "left";
+  std::ofstream(notes) << "keep";
+  advance(1);
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(fs::exists(own_));
+  EXPECT_EQ(fs::file_size(own_), 65536u);
+  std::ifstream image(own_, std::ios::binary);
+  std::vector<char> piece(16384);
+  image.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+  EXPECT_EQ(std::count(piece.begin(), piece.end(), 0x5A), 16384);
+  EXPECT_FALSE(fs::exists(other_));
+  EXPECT_TRUE(fs::exists(notes));
+  EXPECT_EQ(run(0x010F0400), kQdxStatOk);
 }
 
 // A piece the disk takes only in part (the image file reaches the largest

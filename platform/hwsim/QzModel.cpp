@@ -112,12 +112,9 @@ const QzParamRow *rowOfKey(QzFamily f, uint16_t table, uint16_t param) {
 Bytes valueFromJson(const json &v, const QzParamRow &row, const std::string &where, const std::string &key) {
   auto at = [&] { return where + ", parameter " + key; };
   Bytes b;
-  if (const json *hex = statejson::find(v, "hex")) {
-    const std::string_view text = hex->is_string() ? std::string_view(hex->get_ref<const std::string &>()) : "?";
-    b.resize(text.size() / 2 + 1);
-    size_t n = 0;
-    if (!fromHex(text, b.data(), b.size(), &n)) throw Error{at() + ": bad hex"};
-    b.resize(n);
+  // Bytes valueToJson() keeps as such ({"hex": ...}).
+  if (std::string kept; keptBytes(v, at(), &kept)) {
+    b.assign(kept.begin(), kept.end());
   } else if (v.is_string()) {
     const std::string &s = v.get_ref<const std::string &>();
     b.assign(s.begin(), s.end());

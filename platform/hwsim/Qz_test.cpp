@@ -173,6 +173,9 @@ TEST_F(QzSim, StatesThatContradictThemselvesAreRefused) {
       {json::array({with(b0, "/params/0x403~151", 1)}), "not a parameter of this firmware"},
       {json::array({with(b0, "/params/model", std::string(17, 'm'))}), "longer than its 16 bytes"},
       {json::array({with(b0, "/params/ports", 256)}), "value does not fit its size"},
+      {json::array({with(b0, "/params/model", {{"hex", "515g"}})}), "parameter model must be hex digits, two a byte"},
+      {json::array({with(b0, "/params/model", {{"hex", "51"}, {"text", "Q"}})}),
+       "parameter model: a number, a text or {\"hex\": ...} expected"},
       {json::array({with(b0, "/params/errorLogA", 5)}), "a number for a parameter whose size varies"},
       // Units that contradict their drives or themselves.
       {json::array({with(b0, "/drives/1/usable", 0)}), "unit 0: in order, but the drive on port 1 is not usable"},
@@ -326,6 +329,7 @@ TEST_F(QzSim, DriveMembersBesideParamsWinAndOddParamsAreRefused) {
   } cases[] = {
       {{{"port", 0}, {"sectors", 1000}, {"serial", "BESIDE"}, {"params", {{"serial", "UNDER"}}}}, "BESIDE", ""},
       {{{"port", 0}, {"sectors", 1000}, {"params", {{"serial", "UNDER"}, {"model", "M"}}}}, "UNDER", ""},
+      {{{"port", 0}, {"sectors", 1000}, {"params", {{"serial", {{"hex", "41 42 43"}}}}}}, "ABC", ""},
       // The entry a member beside it replaces is not read at all.
       {{{"port", 0}, {"sectors", 1000}, {"serial", "BESIDE"}, {"params", {{"serial", {{"hex", "zz"}}}}}}, "BESIDE", ""},
       // Another spelling of the same parameter: read in the order of the names.

@@ -89,12 +89,7 @@ bool editState(const std::function<bool(json &)> &fn, std::string *error) {
         if (!fn(doc)) return false;
         // A text given here is written as typed; one that a state file
         // cannot hold (no UTF-8) is refused before anything is read.
-        try {
-          (void)doc.dump();
-        } catch (const json::type_error &e) {
-          inner = statejson::plainMessage(e);
-          return false;
-        }
+        if (std::string text; !statejson::dumpText(doc, &text, &inner)) return false;
         // The journal's entries are kept beside the state: an edit that
         // empties them (as tests did when they lived in the state) empties
         // the journal.

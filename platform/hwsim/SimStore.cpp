@@ -471,16 +471,15 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   removeStaleTemporaries(path);
   nlohmann::json doc;
   stateToJson(state, &doc);
-  std::string text;
-  try {
-    text = doc.dump() + "\n";
-  } catch (const nlohmann::json::type_error &e) {
+  std::string text, why;
+  if (!statejson::dumpText(doc, &text, &why)) {
     // A text kept as it was sent that is not UTF-8 cannot be written as
     // such (every text a tool writes is kept as its bytes where need be):
     // the change is refused whole, the state stays as it was.
-    *error = "cannot write " + path + ": " + statejson::plainMessage(e);
+    *error = "cannot write " + path + ": " + why;
     return false;
   }
+  text += "\n";
   std::string tmp = path + ".tmp." + std::to_string(getpid());
   // The state and the journal may hold what the tools sent: their owner
   // alone reads them.

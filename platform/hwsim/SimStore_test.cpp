@@ -258,6 +258,11 @@ TEST(StateTexts, KeptAsTextsExactlyWhenTheyAreUtf8) {
       dumps = false;
     }
     EXPECT_EQ(dumps, c.utf8) << "the JSON library judges otherwise";
+    // The state's writers refuse such a text with the library's reason.
+    std::string text, why;
+    EXPECT_EQ(hwsim::statejson::dumpText(json{{"name", c.bytes}}, &text, &why), c.utf8);
+    EXPECT_EQ(why.find("UTF-8") != std::string::npos && why.find("[json.exception") == std::string::npos, !c.utf8)
+        << why;
     const json kept = textValue(c.bytes);
     EXPECT_EQ(kept.is_string(), c.utf8);
     const json back = json::parse(kept.dump());
@@ -321,14 +326,21 @@ TEST(StateMembers, FoundAsTheObjectFindsThem) {
   }
   // An object of many members (more than are indexed): every one of them
   // and none other is found.
+  // (Built by appending: g++ 12 at -O3 takes "m" + std::to_string(i) for
+  // an overlapping copy.)
+  auto member = [](int i) {
+    std::string name = "m";
+    name += std::to_string(i);
+    return name;
+  };
   json many = json::object();
-  for (int i = 0; i < 90; ++i) many['m' + std::to_string(i * 7)] = i;
+  for (int i = 0; i < 90; ++i) many[member(i * 7)] = i;
   for (size_t size : {size_t{30}, size_t{41}, size_t{90}}) {
     json obj = json::object();
     for (auto it = many.begin(); obj.size() < size; ++it) obj[it.key()] = it.value();
     const hwsim::statejson::MemberIndex index(obj);
     for (int i = 0; i < 90 * 7; ++i) {
-      const std::string name = 'm' + std::to_string(i);
+      const std::string name = member(i);
       auto it = obj.find(name);
       EXPECT_EQ(index.find(name), it == obj.end() ? nullptr : &*it) << name << " of " << size;
     }

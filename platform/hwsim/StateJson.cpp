@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "cli/services/Utf8Text.h"
+
 namespace hwsim::statejson {
 
 const json &kEmptyArray = *new json(json::array());
@@ -298,40 +300,31 @@ std::string str(const MemberIndex &obj, const char *key, const std::string &def)
 }
 
 bool isUtf8(std::string_view bytes) {
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes.data()), *const end = p + bytes.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      ++p;
+  for (size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
       continue;
     }
-    // The bytes that may follow each lead byte: the second one's range
-    // excludes overlong forms, surrogates and code points past U+10FFFF;
-    // every further one is 80 to BF.
-    size_t more = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (static_cast<size_t>(end - p) <= more || p[1] < low || p[1] > high) return false;
-    for (size_t i = 2; i <= more; ++i)
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    p += more + 1;
+    const size_t length = utf8SequenceLength(bytes, at);
+    if (length == 0) return false;
+    at += length;
   }
   return true;
 }
 
 json bytesValue(const uint8_t *p, size_t n) { return json{{"hex", toHex(p, n)}}; }
+
+bool keptBytes(const json &v, const std::string &what, std::string *bytes) {
+  const json *hex = v.is_object() && v.size() == 1 ? find(v, "hex") : nullptr;
+  if (!hex || !hex->is_string()) return false;
+  const std::string &digits = hex->get_ref<const std::string &>();
+  bytes->assign(digits.size() / 2, '\0');
+  size_t n = 0;
+  if (!fromHex(digits, reinterpret_cast<uint8_t *>(bytes->data()), bytes->size(), &n))
+    throw Error{what + " must be hex digits, two a byte"};
+  bytes->resize(n);
+  return true;
+}
 
 json textValue(std::string_view bytes) {
   if (isUtf8(bytes)) return json(bytes);
@@ -343,15 +336,8 @@ namespace {
 std::string keptTextAt(const json *v, const char *key, const std::string &def) {
   if (!v || v->is_null()) return def;
   if (v->is_string()) return v->get_ref<const std::string &>();
-  const json *hex = v->is_object() && v->size() == 1 ? find(*v, "hex") : nullptr;
-  if (!hex || !hex->is_string())
-    throw Error{std::string("a text or {\"hex\": ...} expected for ") + key};
-  const std::string &digits = hex->get_ref<const std::string &>();
-  std::string bytes(digits.size() / 2, '\0');
-  size_t n = 0;
-  if (!fromHex(digits, reinterpret_cast<uint8_t *>(bytes.data()), bytes.size(), &n))
-    throw Error{std::string(key) + " must be hex digits, two a byte"};
-  bytes.resize(n);
+  std::string bytes;
+  if (!keptBytes(*v, key, &bytes)) throw Error{std::string("a text or {\"hex\": ...} expected for ") + key};
   return bytes;
 }
 
@@ -384,13 +370,22 @@ std::string keptText(const MemberIndex &obj, const char *key, const std::string 
   return keptTextAt(obj.find(key), key, def);
 }
 
-std::string dumpKeepingBytes(const json &doc) {
+bool dumpText(const json &doc, std::string *text, std::string *why) {
   try {
-    return doc.dump();
-  } catch (const json::type_error &) {
-    // A text that is not UTF-8 (the only fault a dump has): the copy holds none.
-    return keepingBytes(doc).dump(-1, ' ', false, json::error_handler_t::replace);
+    *text = doc.dump();
+    return true;
+  } catch (const json::type_error &e) {
+    // A text that is not UTF-8: the only fault a dump has.
+    *why = plainMessage(e);
+    return false;
   }
+}
+
+std::string dumpKeepingBytes(const json &doc) {
+  std::string text, unused;
+  if (dumpText(doc, &text, &unused)) return text;
+  // The copy holds no such text.
+  return keepingBytes(doc).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string hex64(uint64_t v) {

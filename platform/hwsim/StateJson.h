@@ -115,6 +115,10 @@ std::string str(const MemberIndex &obj, const char *key, const std::string &def)
 bool isUtf8(std::string_view bytes);
 // Bytes as the state keeps them: {"hex": ...}.
 json bytesValue(const uint8_t *p, size_t n);
+// The bytes a value in that form holds, into *bytes; false when `v` is not
+// of that form (hex digits its one member). Bad digits throw, naming the
+// value `what`.
+bool keptBytes(const json &v, const std::string &what, std::string *bytes);
 // A text a tool may have written (a name, a key id, an event text ...) as
 // the state keeps it: a JSON text when its bytes are UTF-8, else its bytes
 // as {"hex": ...}, so that whatever bytes were written are saved and read
@@ -124,6 +128,10 @@ json textValue(std::string_view bytes);
 // (or bad hex digits) throws, naming the member `key`.
 std::string keptText(const json &obj, const char *key, const std::string &def);
 std::string keptText(const MemberIndex &obj, const char *key, const std::string &def);
+// The document as one line of text, into *text; false with the reason in
+// *why when it holds a text that is no UTF-8, which a JSON document cannot
+// hold (every text a tool writes is kept as textValue() has it).
+bool dumpText(const json &doc, std::string *text, std::string *why);
 // The document as one line of text, texts that are not UTF-8 written as
 // their bytes ({"hex": ...}); for records read back as JSON only (the
 // journal), which no reader takes member by member.

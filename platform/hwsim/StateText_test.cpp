@@ -115,7 +115,10 @@ json withDrives(size_t total) {
 // named in `raw` is written as that text.
 std::string backwards(const json &o, const std::string &name, const json &earlier,
                       const std::vector<std::pair<std::string, std::string>> &raw = {}) {
-  std::string text = "{" + json(name).dump() + ":" + earlier.dump();
+  // Built by appending: g++ 12 at -O3 takes "," + a new text for an
+  // overlapping copy.
+  std::string text = "{";
+  text.append(json(name).dump()).append(":").append(earlier.dump());
   std::vector<std::pair<std::string, const json *>> members;
   for (const auto &[k, v] : o.items()) members.emplace_back(k, &v);
   for (auto m = members.rbegin(); m != members.rend(); ++m) {

@@ -23,6 +23,7 @@
 #include "hwsim/Json.h"
 #include "hwsim/QzImage.h"
 #include "hwsim/SimControl.h"
+#include "platform/hwsim/StateJson.h"
 
 using nlohmann::json;
 namespace ctl = hwsim::control;
@@ -99,14 +100,6 @@ const char kUsage[] =
 int fail(const std::string &error) {
   std::fprintf(stderr, "qov-sim: %s\n", error.c_str());
   return 1;
-}
-
-// An exception's text without the JSON library's "[json.exception.kind.N] ".
-std::string plainText(const std::exception &e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0 && text.find("] ") != std::string::npos)
-    text.erase(0, text.find("] ") + 2);
-  return text;
 }
 
 // A number without sign in its whole range: strtoull would take "-5" as
@@ -347,7 +340,7 @@ int show() {
   try {
     showState(out, s);
   } catch (const json::exception &e) {
-    error = plainText(e);
+    error = hwsim::statejson::plainMessage(e);
   }
   const bool whole = std::fclose(out) == 0 && error.empty();
   if (whole) std::fwrite(shown, 1, size, stdout);
@@ -781,6 +774,6 @@ int main(int argc, char **argv) {
   try {
     return runCommand(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception &e) {
-    return fail(plainText(e));
+    return fail(hwsim::statejson::plainMessage(e));
   }
 }
