@@ -135,7 +135,10 @@ BOOLEAN PalInit() {
     gNextAdapterIndex = 0;
     DisableLogging();
     PalSetAdapterRequests(&gLibraryRequests);
-    return wdlib::Start() ? TRUE : FALSE;
+    if (!wdlib::Start()) return FALSE;
+    // A driver that cannot be asked leaves the adapters unknown: the tool
+    // must not go on as on a host without adapters.
+    return wdlib::ListingFailed(kDiscoveryFlags) ? FALSE : TRUE;
 }
 
 VOID PalExit() { wdlib::CheckLeaks(); }

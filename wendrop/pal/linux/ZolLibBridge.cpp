@@ -57,6 +57,11 @@ bool Discover(std::uint32_t flags) {
     return ZolLib2GetAdapterCount(&count, flags) == QOV_STATUS_SUCCESS;
 }
 
+bool ListingFailed(std::uint32_t flags) {
+    std::uint32_t count = 0;
+    return ZolLib2GetAdapterCount(&count, flags) == QOV_STATUS_DISCOVERY_FAILURE;
+}
+
 bool AdapterAt(std::uint32_t index, AdapterIds* ids) {
     ZOLLIB2_ADAPTER_INFO info{};
     std::uint32_t size = sizeof info;

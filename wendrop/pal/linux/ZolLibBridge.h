@@ -41,6 +41,9 @@ bool Start();
 void CheckLeaks();
 // Runs discovery with the flags; false when it fails.
 bool Discover(std::uint32_t flags);
+// Whether discovery could not ask the driver at all (a host whose adapters
+// are unknown, which is not one without adapters).
+bool ListingFailed(std::uint32_t flags);
 // The index-th adapter of the last discovery; false past the last. An
 // adapter that could not be read is there all the same, with its status.
 bool AdapterAt(std::uint32_t index, AdapterIds* ids);
