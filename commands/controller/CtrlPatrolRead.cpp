@@ -149,16 +149,19 @@ void prIncludeSsds(CtrlCommand& run, const std::string& typed) {
     // The SSD mode is kept only while patrol read on SSDs is on in the
     // controller's own properties, so that bit is written first.
     status = run.adapter->setSSDPatrolReadState(1);
-    run.adapter->endCtlrPropUpdate();
+    const int written = run.adapter->endCtlrPropUpdate();
+    if (status == 0) status = written;
     run.adapter->beginCtlrPropUpdate();
     if (status == 0) status = run.adapter->setPrSsdMode(word == 1 ? 1 : 0);
   } else {
-    run.adapter->endCtlrPropUpdate();
+    const int written = run.adapter->endCtlrPropUpdate();
     run.adapter->beginCtlrPropUpdate();
     const int modeStatus = run.adapter->setPrSsdMode(0);
     status = run.adapter->setSSDPatrolReadState(0);
     // Patrol read on SSDs already off: there is no SSD mode to clear.
     (void)modeStatus;
+    // The write of what was staged before fails the row as well.
+    if (written != 0) status = written;
   }
   run.addResult("PR IncludeSSDs", status, ctrlcmd::upper(typed), "IncludeSSDs failed");
 }
