@@ -40,11 +40,12 @@ U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerIn
     PalDebugPrint(3, "%s: Failed getting controller info; ZOLLIB status = %#010x\n", TESSMAR_PROGRAM_NAME_ERR, status);
     // An index the library lists is an adapter that is there: it is not
     // "not found", and no other adapter answers for it.
-    if (ControllerNumber < count)
+    if (ControllerNumber < count) {
       PrintUnreadableController(ControllerNumber, status);
-    else
-      PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,
-                        static_cast<int>(ControllerNumber));
+      return kControllerUnreadable;
+    }
+    PalPrintToConsole("%s: Controller with index %d not found!\n", TESSMAR_PROGRAM_NAME_ERR,
+                      static_cast<int>(ControllerNumber));
     return 0;
   }
   if (adapter.SystemAdapterInfo.ReturnsAdapterNotExist) {

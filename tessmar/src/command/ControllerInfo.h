@@ -63,8 +63,11 @@ static_assert(offsetof(CONTROLLER_INFO, Pi_Support) == 4);
 // 1 when the context was built (*PtrPtrControllerInfo then points to it;
 // the caller frees it), kControllerListingFailed when the adapters could not
 // be listed (said already: no index names an adapter then, not even an
-// absent one), 0 otherwise.
+// absent one), kControllerUnreadable when the index names an adapter that
+// could not be read (said already: it is there, so it is not "not found"),
+// 0 otherwise.
 inline constexpr U32 kControllerListingFailed = 2;
+inline constexpr U32 kControllerUnreadable = 3;
 U32 GetControllerInfo(U32 ControllerNumber, CONTROLLER_INFO **PtrPtrControllerInfo);
 
 #endif

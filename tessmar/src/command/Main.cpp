@@ -97,7 +97,7 @@ U32 ExecuteCommand(U32 argc, CHAR **argv) {
   CONTROLLER_INFO *info = nullptr;
   const U32 found = GetControllerInfo(index, &info);
   if (found != 1) {
-    if (found != kControllerListingFailed)
+    if (found != kControllerListingFailed && found != kControllerUnreadable)
       PalPrintToConsole(TESSMAR_PREFIX "No Controller Found at index %d.\n", static_cast<int>(index));
     return 2;
   }
