@@ -55,6 +55,22 @@ class ConfigChangesTest : public RaidModelTest {
     }
     return nullptr;
   }
+  // A plan on the free space of the group of "data" (RAID 5 over three
+  // drives) when that drive keeps only its first million blocks; null when
+  // the system or the plan cannot be made.
+  UnCfgdVdOnFreeSpOnPd* freeSpacePlanAfterData() {
+    nlohmann::json fixture = defaultFixture();
+    fixture["controllers"][0]["lds"][1]["spans"][0]["blocks"] = 1000000;
+    fixture["controllers"][0]["lds"][1]["disk"] = nlohmann::json::object();
+    resetTo(fixture.dump());
+    discover();
+    Array* array = nullptr;
+    DiskGroup* group = nullptr;
+    if (vd(1) == nullptr || drive(12) == nullptr || drive(12)->getArray(&array) != 0 || array == nullptr ||
+        array->getDiskGroup(&group) != 0)
+      return nullptr;
+    return UnCfgdVdOnFreeSpOnPd::create(mgmt(), group);
+  }
   // One planned array of the given drives, installed in the plan.
   static void install(UnCfgdVdOnFreshPd* plan, std::initializer_list<PhysicalDevice*> drives) {
     auto* lists = *plan->getArrays();
@@ -203,18 +219,7 @@ TEST_F(ConfigChangesTest, FreshDrivesBecomeOneConfigurationRecord) {
 }
 
 TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
-  // "data" (RAID 5 over three drives) keeps only the first million blocks.
-  nlohmann::json fixture = defaultFixture();
-  fixture["controllers"][0]["lds"][1]["spans"][0]["blocks"] = 1000000;
-  fixture["controllers"][0]["lds"][1]["disk"] = nlohmann::json::object();
-  resetTo(fixture.dump());
-  discover();
-  ASSERT_NE(vd(1), nullptr);
-  Array* array = nullptr;
-  drive(12)->getArray(&array);
-  DiskGroup* group = nullptr;
-  ASSERT_EQ(array->getDiskGroup(&group), 0);
-  UnCfgdVdOnFreeSpOnPd* plan = UnCfgdVdOnFreeSpOnPd::create(mgmt(), group);
+  UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlanAfterData();
   ASSERT_NE(plan, nullptr);
   ArrayList<ArraySpaceInfo*>* segments = nullptr;
   ASSERT_EQ(plan->getFreeSpaceList(&segments), 0);
@@ -257,17 +262,7 @@ TEST_F(ConfigChangesTest, FreeSpacePlanTakesTheGroupsLevelAndSegment) {
 // read ends with the read's status (it was answered 26, no free target
 // id), and nothing is sent.
 TEST_F(ConfigChangesTest, FreeSpaceDriveWithoutTheLargestCount) {
-  nlohmann::json fixture = defaultFixture();
-  fixture["controllers"][0]["lds"][1]["spans"][0]["blocks"] = 1000000;
-  fixture["controllers"][0]["lds"][1]["disk"] = nlohmann::json::object();
-  resetTo(fixture.dump());
-  discover();
-  ASSERT_NE(vd(1), nullptr);
-  Array* array = nullptr;
-  drive(12)->getArray(&array);
-  DiskGroup* group = nullptr;
-  ASSERT_EQ(array->getDiskGroup(&group), 0);
-  UnCfgdVdOnFreeSpOnPd* plan = UnCfgdVdOnFreeSpOnPd::create(mgmt(), group);
+  UnCfgdVdOnFreeSpOnPd* plan = freeSpacePlanAfterData();
   ASSERT_NE(plan, nullptr);
   ArrayList<ArraySpaceInfo*>* segments = nullptr;
   ASSERT_EQ(plan->getFreeSpaceList(&segments), 0);

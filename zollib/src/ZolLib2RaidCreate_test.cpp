@@ -89,6 +89,22 @@ class ZolRaidCreateTest : public zoltest::ZolTest {
     EXPECT_EQ(f(&ir, &n), QOV_STATUS_SUCCESS);
     return n;
   }
+  // A size request that is only checked: one that passes states no reason,
+  // one refused names its largest size (in MiB) in its last reason; either
+  // way nothing is changed.
+  void expectSizeChecked(ZOLLIB2_RAID_CREATE_REQUEST *r, uint32_t largestMib) {
+    const bool passes = largestMib == 0;
+    ZOLLIB2_HANDLE volume = 0;
+    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, r), passes ? QOV_STATUS_SUCCESS : QOV_STATUS_RAID_CREATE_FAILED);
+    const std::vector<std::pair<uint32_t, uint32_t>> got = reasons(r->CommandStatus);
+    if (passes) {
+      EXPECT_TRUE(got.empty());
+    } else {
+      ASSERT_FALSE(got.empty());
+      EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, largestMib));
+    }
+    EXPECT_TRUE(changes().empty());
+  }
   ZOLLIB2_HANDLE firstVolume() { return entry(ir)->PtrRaidVolumeList->Header.HandleNumber; }
   ZOLLIB2_HANDLE ir = 0;
 };
@@ -204,18 +220,9 @@ TEST_F(ZolRaidCreateTest, SizesBeyondTheDisksAreRefusedWithTheLargestVolume) {
         request(row.type, {25, 27}, !passes && row.type != ZolLib2RaidVolumeTypeRaid10);
     r.VolumeMaxLba = row.asked;
     startJournal();
-    ZOLLIB2_HANDLE volume = 0;
-    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), passes ? QOV_STATUS_SUCCESS : QOV_STATUS_RAID_CREATE_FAILED);
     // A refused size is the last reason (a RAID 10 of two is refused for
     // its type first).
-    const Reasons got = reasons(r.CommandStatus);
-    if (passes) {
-      EXPECT_EQ(got, Reasons{});
-    } else {
-      ASSERT_FALSE(got.empty());
-      EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
-    }
-    EXPECT_TRUE(changes().empty());
+    expectSizeChecked(&r, row.largestMib);
   }
   // The stated RAID 0 size, as the utility asks for it, is made.
   ZOLLIB2_RAID_CREATE_REQUEST stated = request(ZolLib2RaidVolumeTypeRaid0, {25, 27}, true);
@@ -408,22 +415,12 @@ TEST_F(ZolRaidCreateTest, AMigrationIsSizedByEachOfItsTwoDisks) {
     discover([&row](json &s) {
       if (row.secondSmaller) s["adapters"][0]["drives"].back()["sizeBlocks"] = 1953525168ull - kShorter;
     });
-    ZOLLIB2_HANDLE volume = 0;
     startJournal();
     // Checked only, so that a size that passes leaves the disks free.
     ZOLLIB2_RAID_CREATE_REQUEST r = request(ZolLib2RaidVolumeTypeRaid1, {25, 27}, false);
     r.MigrateData = 1;
     r.VolumeMaxLba = row.asked;
-    const bool passes = row.largestMib == 0;
-    EXPECT_EQ(ZolLib2CreateRaidVolume(&ir, &volume, &r), passes ? QOV_STATUS_SUCCESS : QOV_STATUS_RAID_CREATE_FAILED);
-    const Reasons got = reasons(r.CommandStatus);
-    if (passes) {
-      EXPECT_EQ(got, Reasons{});
-    } else {
-      ASSERT_FALSE(got.empty());
-      EXPECT_EQ(got.back(), std::make_pair(uint32_t{ZolLib2RCSMaxCapacityOutOfRange}, row.largestMib));
-    }
-    EXPECT_TRUE(changes().empty());
+    expectSizeChecked(&r, row.largestMib);
   }
 }
 
