@@ -34,11 +34,15 @@ VirtualDisk* firstVdOf(DiskGroup* group) {
 }
 
 // 0 when the group's arrays can be read; otherwise the read's status as a
-// report status (its low byte, 255 where that is 0).
-int arraysStatus(DiskGroup* group) {
+// report status (its low byte, 255 where that is 0). The list read goes to
+// *out when asked for.
+int arraysStatus(DiskGroup* group, ArrayList<Array*>** out = nullptr) {
   ArrayList<Array*>* arrays = nullptr;
   const int status = group != nullptr ? group->getArrays(&arrays) : -1;
-  if (status == 0 && arrays != nullptr) return 0;
+  if (status == 0 && arrays != nullptr) {
+    if (out != nullptr) *out = arrays;
+    return 0;
+  }
   return (status & 0xFF) != 0 ? status & 0xFF : 255;
 }
 
@@ -290,8 +294,7 @@ int CpShowDgrp::showMirrors(CpController* controller, KeyValueLookup& options) {
     group->hasForeignDrive(&foreign);
     if (!allGroups && !isDriveGroupSelected(j, &options)) continue;
     ArrayList<Array*>* arrays = nullptr;
-    if (int status = arraysStatus(group)) return setCommandStatus(status, "");
-    group->getArrays(&arrays);
+    if (int status = arraysStatus(group, &arrays)) return setCommandStatus(status, "");
     VirtualDisk* vd = firstVdOf(group);
     std::uint8_t mirrored = 0;
     // A group whose permission word cannot be read is not shown as one
