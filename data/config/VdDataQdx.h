@@ -92,7 +92,10 @@ class VdDataQdx : public VdData {
 #include "model/element/VdDataOperations.inc"
 #undef QOV_VD_OP
 
-  int fetchVdInfo();
+  // Reads the information record again (once only for a frozen object).
+  // A failed read leaves no record held, and its status is returned; a
+  // frozen object keeps a zeroed record instead and gets 0.
+  [[nodiscard]] int fetchVdInfo();
   // The next fetch makes a new information record: read again, or copied
   // from the one last read while nothing since could have changed it.
   void forgetVdInfo();
@@ -121,6 +124,8 @@ class VdDataQdx : public VdData {
 
  private:
   bool isPlanned() const;
+  // Gives up the information record held (info_ null after it).
+  void releaseInfo();
   int withParameters(std::uint8_t* out, std::uint8_t QdxVdParameters::*field);
   int withProperties(std::uint8_t* out, std::uint8_t QdxVdProperties::*field);
   int memberDrives(ArrayList<PhysicalDevice*>* list);
