@@ -1,7 +1,8 @@
 // Reading a state text while it is parsed (the big lists one element at a
 // time) against parsing the whole document first and reading that: the
 // same state for every valid text, the same refusal for every broken one,
-// whatever the order or repetition of the top-level members.
+// whatever the order of the top-level members. A member named twice, which
+// the whole document keeps only once, is refused by the text's reader.
 #include <cstring>
 #include <functional>
 #include <string>
