@@ -306,9 +306,11 @@ int readScanInput(ScanSession& session, char* buffer, std::size_t maximum) {
 
 namespace {
 
+// A bracketed list ends in its last number, so a special run glued to it
+// is read as one glued to that number.
 bool isNumberRule(ScanRule rule) {
   return rule == ScanRule::Range || rule == ScanRule::NegativeNumber || rule == ScanRule::DecimalNumber ||
-         rule == ScanRule::Number;
+         rule == ScanRule::Number || rule == ScanRule::DriveList || rule == ScanRule::NumberList;
 }
 
 int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length);
@@ -316,8 +318,9 @@ int runScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t len
 }  // namespace
 
 // The older syntax skips runs of special characters; one glued to a number
-// ("+1", "1%", "~1", "#1") is refused instead, as an unknown word, so that
-// "-L+1" is not read as "-L1" and "30%" not as 30. The object syntax reads
+// or to a bracketed list ("+1", "1%", "~1", "#1", "[252:1]%") is refused
+// instead, as an unknown word, so that "-L+1" is not read as "-L1", "30%"
+// not as 30 and "[252:1]%" not as drive 252:1. The object syntax reads
 // every special run as an unknown word already.
 int applyScanRule(ScanSession& s, ScanRule rule, const char* text, std::size_t length) {
   const ScanSession::Glue before = s.glue;

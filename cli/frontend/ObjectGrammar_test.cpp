@@ -952,7 +952,8 @@ INSTANTIATE_TEST_SUITE_P(RefusedNumbers, Rejections, testing::ValuesIn(std::vect
     {"/c0 add vd r1 drives=252:255-256", "Invalid object range or count "},
     {"/c0 add vd r1 drives=697", "Invalid object range or count "},
     {"/c0 add vd r1 drives=252:0-1 hsp=252:697", "Invalid object range or count "},
-    // An enclosure id is read in 16 bits: 66233 would be 697.
+    // An enclosure id is read in 16 bits: 65536 would be 0, 66233 697.
+    {"/c0 add vd r1 drives=65536:0-1", "Invalid object range or count "},
     {"/c0 add vd r1 drives=66233:0-1", "Invalid object range or count "},
     {"/c0/v0 start migrate type=raid5 option=add drives=252:697", "Invalid object range or count "},
     {"/c0 set autopdcache=wbr 1 immediate", "Invalid type"},

@@ -197,14 +197,31 @@ bool writeDiskFile(const std::string &path, const SimDisk &disk, uint64_t blocks
   uint16_t bs = blockSize ? blockSize : 512;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = true;
-  for (const auto &[lba, data] : disk.blocks) {
+  // A file may be refused a size (EFBIG: the largest the file system or the
+  // process lets a file have): the data blocks below it are kept, and the
+  // hole up to the disk's end stops there, as a file that long cannot be.
+  // Any other failure (no room left, say) leaves the file short of what it
+  // must hold.
+  int failure = 0;  // the first write's errno
+  bool tooLong = false;
+  for (auto it = disk.blocks.begin(); it != disk.blocks.end() && failure == 0 && !tooLong; ++it) {
+    const auto &[lba, data] = *it;
     if (lba >= blocks) continue;
-    if (pwrite(fd, data.data(), std::min<size_t>(bs, data.size()), static_cast<off_t>(lba * bs)) < 0) ok = false;
+    const size_t n = std::min<size_t>(bs, data.size());
+    for (size_t done = 0; done < n && failure == 0 && !tooLong;) {
+      const ssize_t w = pwrite(fd, data.data() + done, n - done, static_cast<off_t>(lba * bs + done));
+      if (w > 0) done += static_cast<size_t>(w);
+      else if (w == 0) failure = ENOSPC;  // no progress: the file takes no more
+      else if (errno == EFBIG) tooLong = true;  // the blocks after it lie further out
+      else if (errno != EINTR) failure = errno;
+    }
   }
-  // A hole up to the disk's end; a size the file system refuses keeps the data blocks only.
-  if (ftruncate(fd, static_cast<off_t>(std::min<uint64_t>(blocks * bs, 1ull << 42))) != 0 && errno != EFBIG) ok = false;
-  return close(fd) == 0 && ok;
+  if (failure == 0 && ftruncate(fd, static_cast<off_t>(std::min<uint64_t>(blocks * bs, 1ull << 42))) != 0 &&
+      errno != EFBIG)
+    failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  errno = failure;
+  return failure == 0;
 }
 
 }  // namespace hwsim

@@ -236,6 +236,24 @@ TEST_F(DriveFaultsTest, ContradictoryStatesAreRefusedWhenLoaded) {
          c.pulled.push_back(p);
        },
        "controller 0: pulled drive 12: a drive out of its slot cannot be in an array or a spare"},
+      {"two drives at one SAS address",
+       [](SimController &c) { findDrive(c, 19)->sasAddress = findDrive(c, 8)->sasAddress; },
+       "controller 0: drive 19: SAS address 0x5000c5009e6a1f01 used twice"},
+      {"two direct-attached drives at one SAS address",
+       [](SimController &c) {
+         findDrive(c, 18)->enclosureDeviceId = 0xFFFF;
+         findDrive(c, 19)->enclosureDeviceId = 0xFFFF;
+         findDrive(c, 19)->sasAddress = findDrive(c, 18)->sasAddress;
+       },
+       "controller 0: drive 19: SAS address 0x5000c5009e6a2001 used twice"},
+      {"pulled drive at a drive's SAS address",
+       [](SimController &c) {
+         SimPulledDrive p{*findDrive(c, 19), 0xFFFF, 0};
+         p.drive.sasAddress = findDrive(c, 8)->sasAddress;
+         c.drives.pop_back();
+         c.pulled.push_back(p);
+       },
+       "controller 0: pulled drive 19: SAS address 0x5000c5009e6a1f01 used twice"},
       {"two drives in one slot", [](SimController &c) { findDrive(c, 19)->slot = 9; },
        "controller 0: drive 19: slot 9 of enclosure 252 holds drive 17 already"},
       {"two direct-attached drives in one slot",

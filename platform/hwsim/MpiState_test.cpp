@@ -97,6 +97,25 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
   const Case cases[] = {
       {"handle twice", [](json &s) { s["adapters"][0]["drives"][1]["deviceId"] = 21; },
        "adapter 0: drive 21: handle 21 used twice"},
+      // One SAS domain has one device at each address.
+      {"SAS address twice",
+       [](json &s) { s["adapters"][1]["drives"][1]["sasAddress"] = s["adapters"][1]["drives"][0]["sasAddress"]; },
+       "adapter 1: drive 10: SAS address 0x5000c500a1b2d401 used twice"},
+      {"a second port at another drive's address",
+       [](json &s) {
+         json &d = s["adapters"][0]["drives"][0];
+         d["secondSasAddress"] = s["adapters"][0]["drives"][1]["sasAddress"];
+         d["secondHandle"] = 40;
+       },
+       "adapter 0: drive 22: SAS address 0x5000c500a1b2c325 used twice"},
+      {"a pulled drive at a drive's address",
+       [](json &s) {
+         json &a = s["adapters"][1];
+         a["pulledDrives"] = json::array({a["drives"][1]});
+         a["drives"].erase(1);
+         a["pulledDrives"][0]["sasAddress"] = a["drives"][0]["sasAddress"];
+       },
+       "adapter 1: pulled drive 10: SAS address 0x5000c500a1b2d401 used twice"},
       {"member no drive", [](json &s) { s["adapters"][0]["physDisks"][0]["drive"] = 20; },
        "adapter 0: physical disk 0: 20 is no drive"},
       {"too many volumes",
@@ -170,6 +189,34 @@ TEST_F(MpiStateTest, AContradictingAdapterIsRefusedWithOneLine) {
   }
   // A refused fixture leaves the state as it was.
   EXPECT_EQ(state()["adapters"].size(), 4u);
+}
+
+// An address is held once in its SAS domain only: another adapter or a
+// RAID controller has a domain of its own, an adapter's NVMe drive is on
+// PCIe, and a drive without an address holds none.
+TEST_F(MpiStateTest, AddressesOfOtherDomainsDoNotClash) {
+  struct Case {
+    const char *what;
+    std::function<void(json &)> edit;
+  };
+  const Case cases[] = {
+      {"two adapters", [](json &s) { s["adapters"][1]["drives"][0]["sasAddress"] = s["adapters"][0]["drives"][0]["sasAddress"]; }},
+      {"an adapter and a RAID controller",
+       [](json &s) { s["adapters"][1]["drives"][0]["sasAddress"] = s["controllers"][0]["drives"][0]["sasAddress"]; }},
+      {"an NVMe drive", [](json &s) { s["adapters"][2]["drives"][3]["sasAddress"] = s["adapters"][2]["drives"][0]["sasAddress"]; }},
+      {"no address",
+       [](json &s) {
+         s["adapters"][1]["drives"][0].erase("sasAddress");
+         s["adapters"][1]["drives"][1]["sasAddress"] = "0x0";
+       }},
+  };
+  const json base = json::parse(hwsim::control::defaultFixtureText());
+  for (const Case &c : cases) {
+    json fixture = base;
+    c.edit(fixture);
+    std::string error;
+    EXPECT_TRUE(hwsim::control::reset(fixture.dump(), &error)) << c.what << ": " << error;
+  }
 }
 
 }  // namespace

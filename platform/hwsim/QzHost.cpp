@@ -11,34 +11,13 @@
 #include <unistd.h>
 
 #include "platform/hwsim/SimHooks.h"
+#include "platform/hwsim/SimStore.h"
 
 namespace hwsim {
 
 using nlohmann::json;
 
 namespace {
-
-bool makeDirs(const std::string &dir) {
-  if (dir.empty() || dir == "/") return true;
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = dir.rfind('/');
-  if (slash != std::string::npos && !makeDirs(dir.substr(0, slash))) return false;
-  return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-void writeFile(const std::string &path, const std::string &text) {
-  makeDirs(path.substr(0, path.rfind('/')));
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-}
 
 void fillStat(struct stat *st, mode_t mode, dev_t rdev) {
   std::memset(st, 0, sizeof *st);
@@ -149,7 +128,7 @@ int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches) {
   return -ENOENT;
 }
 
-void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::string *scsiList) {
+void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::string *scsiList, HostTreeWriter *out) {
   if (s.qzControllers.empty()) return;
   // The character devices the drivers registered, by major number.
   std::map<uint32_t, std::string> majors;
@@ -161,26 +140,26 @@ void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::strin
     devices += line;
   }
   devices += "\nBlock devices:\n  8 sd\n 65 sd\n";
-  writeFile(root + "/proc/devices", devices);
+  out->file(root + "/proc/devices", devices);
   for (const QzController &c : s.qzControllers) {
     const std::string host = std::to_string(c.id);
     const bool arvo = c.family == QzFamily::kArvo;
     const std::string proc = root + "/proc/scsi/" + qzProcName(c.family);
     if (!arvo) {
-      writeFile(proc + "/" + host, std::string(qzProcName(c.family)) + " controller " + host +
+      out->file(proc + "/" + host, std::string(qzProcName(c.family)) + " controller " + host +
                                        "\nDriver version: " + c.driver.version + "\n");
     } else if (c.driver.procFile) {
-      writeFile(proc + "/" + host, "Arvo Storage Controller\nDriver version: " + c.driver.version + "\n");
+      out->file(proc + "/" + host, "Arvo Storage Controller\nDriver version: " + c.driver.version + "\n");
     } else {
-      makeDirs(proc);
+      out->dirs(proc);
     }
     const std::string sysHost = root + "/sys/class/scsi_host/host" + host;
-    writeFile(sysHost + "/scan", "");
-    if (arvo) writeFile(sysHost + "/stats", "nb-xxxx Driver version: " + c.driver.version + "\n");
+    out->file(sysHost + "/scan", "");
+    if (arvo) out->file(sysHost + "/stats", "nb-xxxx Driver version: " + c.driver.version + "\n");
     for (const auto &[t, l] : c.hostView) {
       char name[64];
       std::snprintf(name, sizeof name, "/sys/bus/scsi/devices/%d:0:%d:%d/delete", c.id, t, l);
-      writeFile(root + name, "");
+      out->file(root + name, "");
       char line[200];
       std::snprintf(line, sizeof line,
                     "Host: scsi%d Channel: 00 Id: %02d Lun: %02d\n  Vendor: %-8.8s Model: %-16.16s Rev: %-4.4s\n"

@@ -16,6 +16,8 @@
 
 namespace hwsim {
 
+class HostTreeWriter;
+
 // The controller (index into qzControllers) whose node is `path`, or -1.
 int qzNodeIndex(const SimSystemState &s, const std::string &path);
 
@@ -29,7 +31,7 @@ int qzNodeOpen(const SimSystemState &s, size_t index, bool *reaches);
 
 // Adds the second family's files to the generated root and its units'
 // lines to the host's SCSI list.
-void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::string *scsiList);
+void qzGenerateRoot(const std::string &root, const SimSystemState &s, std::string *scsiList, HostTreeWriter *out);
 
 // A file through which the host's SCSI layer takes requests.
 bool qzHostControlPath(const std::string &path);

@@ -289,6 +289,18 @@ uint8_t devicePortOn(unsigned nphys, const SimController &c, uint16_t enclosureD
 
 }  // namespace
 
+bool claimSasAddresses(const SimController &c, const SimDrive &d, std::set<uint64_t> *held, uint64_t *reused) {
+  if (!onSas(c, d)) return true;
+  for (const uint64_t address : {d.sasAddress, secondPortAddress(c, d)}) {
+    if (address == 0) continue;
+    if (!held->insert(address).second) {
+      *reused = address;
+      return false;
+    }
+  }
+  return true;
+}
+
 const TopoExpander *findExpander(const SasTopology &t, uint64_t address) {
   for (const TopoExpander &x : t.expanders)
     if (x.address == address) return &x;

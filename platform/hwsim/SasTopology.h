@@ -12,6 +12,7 @@
 #define HWSIM_SAS_TOPOLOGY_H
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/hwsim/SimModel.h"
@@ -62,6 +63,12 @@ uint8_t devicePort(const SimController &c, uint16_t enclosureDeviceId, uint16_t 
 uint8_t devicePort(const SimController &c, const QdxCtrlInfo &info, uint16_t enclosureDeviceId, uint16_t deviceId);
 // The controller's own SAS address.
 uint64_t controllerSasAddress(const SimController &c);
+// Adds the SAS addresses a drive of the controller answers at in its domain
+// (its own and a dual-ported adapter drive's second port's; none for an
+// adapter's NVMe drive, which is on PCIe; 0 is no address) to `held`; false
+// with the address in *reused when one is held already.
+[[nodiscard]] bool claimSasAddresses(const SimController &c, const SimDrive &d, std::set<uint64_t> *held,
+                                     uint64_t *reused);
 
 }  // namespace hwsim
 

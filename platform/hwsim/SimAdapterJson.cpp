@@ -13,6 +13,7 @@
 #include "platform/hwsim/DiskImage.h"
 #include "platform/hwsim/MpiPages.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SasTopology.h"
 #include "platform/hwsim/SimModelJson.h"
 
 namespace hwsim {
@@ -779,9 +780,12 @@ bool mpiValidate(const SimSystemState &sys, std::string *error) {
     for (const SimEnclosure &e : a.enclosures)
       if (!enclHandles.insert(mpiEnclosureIds(a, e.deviceId).enclosureHandle).second || mpiEnclosureIds(a, e.deviceId).enclosureHandle < 2)
         return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": enclosure handle used twice or below 2");
+    std::set<uint64_t> addresses;
     auto checkDrive = [&](const SimDrive &d, const char *what) {
       const std::string drv = std::string(what) + " " + std::to_string(d.deviceId);
       if (!claim(d.deviceId, drv)) return false;
+      if (uint64_t reused = 0; !claimSasAddresses(a, d, &addresses, &reused))
+        return refuse(error, where + drv + ": SAS address " + hex64(reused) + " used twice");
       if (d.blockSize != 512 && d.blockSize != 520 && d.blockSize != 4096)
         return refuse(error, where + drv + ": block size " + std::to_string(d.blockSize) + " is not 512, 520 or 4096");
       if (d.enclosureDeviceId != 0xFFFF) {

@@ -11,6 +11,7 @@
 #include "platform/hwsim/FwCore.h"
 #include "platform/hwsim/FwLimits.h"
 #include "platform/hwsim/RaidFirmware.h"
+#include "platform/hwsim/SasTopology.h"
 #include "platform/hwsim/SesEnclosure.h"
 #include "platform/hwsim/SimAdapterJson.h"
 #include "platform/hwsim/StateJson.h"
@@ -184,10 +185,17 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
       return refuse(error, where + "enclosure " + std::to_string(e.deviceId) + ": device id used twice");
   if (!enclosuresDescribed(c, where, error)) return false;
   std::map<std::pair<uint16_t, uint8_t>, uint16_t> slots;  // enclosure and slot: the drive in it
+  std::set<uint64_t> addresses;
+  auto addressesUnique = [&](const SimDrive &d, const std::string &drv) {
+    uint64_t reused = 0;
+    if (claimSasAddresses(c, d, &addresses, &reused)) return true;
+    return refuse(error, drv + ": SAS address " + statejson::hex64(reused) + " used twice");
+  };
   for (const SimDrive &d : c.drives) {
     const std::string drv = where + "drive " + std::to_string(d.deviceId);
     if (d.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
     if (!ids.insert(d.deviceId).second) return refuse(error, drv + ": device id used twice");
+    if (!addressesUnique(d, drv)) return false;
     // A drive without an enclosure is attached to the controller's own
     // slot of that number, which holds one drive as an enclosure's does.
     const bool direct = d.enclosureDeviceId == 0xFFFF;
@@ -209,6 +217,8 @@ bool controllerConsistent(const SimController &c, const std::string &where, std:
     const std::string drv = where + "pulled drive " + std::to_string(p.drive.deviceId);
     if (p.drive.deviceId == 0xFFFF) return refuse(error, drv + ": 0xFFFF is no device id (it marks a missing drive)");
     if (!ids.insert(p.drive.deviceId).second) return refuse(error, drv + ": device id used twice");
+    // It takes its address back with its slot.
+    if (!addressesUnique(p.drive, drv)) return false;
     if (inAnyArray(c, p.drive.deviceId) || findSpare(c, p.drive.deviceId))
       return refuse(error, drv + ": a drive out of its slot cannot be in an array or a spare");
     // Its enclosure may have gone meanwhile; if it is there, so is the slot

@@ -754,15 +754,10 @@ struct ReadList {
   std::deque<T> items;
   std::exception_ptr failure;
 
-  // Read from the document (a list member named again replaces the first).
-  void reset() {
-    streamed = false;
+  void restart() {
+    streamed = true;
     items.clear();
     failure = nullptr;
-  }
-  void restart() {
-    reset();
-    streamed = true;
   }
   template <class Read>
   void add(Read read) {
@@ -899,8 +894,9 @@ bool readState(const json &doc, ReadLists *read, SimSystemState *state, std::str
 // ReadList as soon as it is complete and then dropped from the document.
 // Controllers are read so only when the clock they are read against is
 // known already (it is written before them); otherwise they stay in the
-// document and are read from there. A second clock after controllers were
-// read this way asks for the whole document to be read again.
+// document and are read from there. A member named twice in one object
+// would leave only its last value, so the first one is noted, with the
+// place of its object, for the state to be refused.
 class StreamingReader {
  public:
   using string_t = json::string_t;
@@ -909,8 +905,8 @@ class StreamingReader {
 
   json root;
   ReadLists lists;
-  bool readAgain = false;
   std::string parseError;
+  std::string namedTwice;
 
   bool null() { return value(nullptr); }
   bool boolean(bool v) { return value(v); }
@@ -921,42 +917,37 @@ class StreamingReader {
   bool binary(json::binary_t &v) { return value(std::move(v)); }
 
   bool start_object(std::size_t) {
-    stack_.push_back(place(json::value_t::object));
+    push(place(json::value_t::object));
     return shallow();
   }
   bool key(string_t &k) {
     if (stack_.size() == 1) {
-      topKey_ = List::kNone;
-      if (k == "controllers") {
-        topKey_ = List::kControllers;
-        lists.controllers.reset();
-      } else if (k == "qzControllers") {
-        topKey_ = List::kQz;
-        lists.qzControllers.reset();
-      } else if (k == "adapters") {
-        topKey_ = List::kAdapters;
-        lists.adapters.reset();
-      } else if (k == "clock" && lists.controllers.streamed) {
-        readAgain = true;
-      }
+      topKey_ = k == "controllers"     ? List::kControllers
+                : k == "qzControllers" ? List::kQz
+                : k == "adapters"      ? List::kAdapters
+                                       : List::kNone;
     }
-    // As the library's own builder (a repeated key keeps its place, its value
-    // is replaced), but the file is written with its keys in order: a key
-    // usually goes last, which the hint makes one comparison.
+    // As the library's own builder, but the file is written with its keys in
+    // order: a key usually goes last, which the hint makes one comparison.
     json::object_t &obj = stack_.back()->get_ref<json::object_t &>();
-    element_ = &obj.emplace_hint(obj.end(), k, nullptr)->second;
+    const size_t before = obj.size();
+    const auto member = obj.emplace_hint(obj.end(), k, nullptr);
+    if (obj.size() == before && namedTwice.empty())
+      namedTwice = placeOfTop() + " names member \"" + k + "\" twice";
+    element_ = &member->second;
+    frames_.back().key = &member->first;
     return true;
   }
   bool end_object() { return close(); }
   bool start_array(std::size_t) {
     if (stack_.size() == 1 && stack_.back()->is_object()) open_ = startList(topKey_);
-    stack_.push_back(place(json::value_t::array));
+    push(place(json::value_t::array));
     return shallow();
   }
   bool end_array() {
     if (stack_.size() == 2 && open_ != List::kNone) {
       open_ = List::kNone;
-      stack_.pop_back();
+      pop();
       return true;
     }
     return close();
@@ -968,6 +959,38 @@ class StreamingReader {
 
  private:
   enum class List { kNone, kControllers, kQz, kAdapters };
+
+  // Where an open container stands in its parent: the member being read of
+  // an object, the number of elements begun of an array (the elements of
+  // the big lists are dropped, so their count is kept here).
+  struct Frame {
+    const std::string *key = nullptr;
+    size_t elements = 0;
+  };
+
+  void push(json *container) {
+    stack_.push_back(container);
+    frames_.emplace_back();
+  }
+  void pop() {
+    stack_.pop_back();
+    frames_.pop_back();
+  }
+
+  // The innermost open container as a path from the top ("controllers[0].
+  // drives[3]"), or "the state" for the top-level object.
+  std::string placeOfTop() const {
+    std::string at;
+    for (size_t i = 0; i + 1 < stack_.size(); ++i) {
+      if (stack_[i]->is_array()) {
+        at += "[" + std::to_string(frames_[i].elements - 1) + "]";
+      } else {
+        if (!at.empty()) at += ".";
+        at += *frames_[i].key;
+      }
+    }
+    return at.empty() ? "the state" : at;
+  }
 
   bool shallow() {
     if (stack_.size() <= maxNesting_) return true;
@@ -1002,6 +1025,7 @@ class StreamingReader {
     }
     json *top = stack_.back();
     if (top->is_array()) {
+      ++frames_.back().elements;
       top->emplace_back(std::forward<V>(v));
       return &top->back();
     }
@@ -1017,7 +1041,7 @@ class StreamingReader {
   }
 
   bool close() {
-    stack_.pop_back();
+    pop();
     if (stack_.size() == 2 && open_ != List::kNone) readElement();
     return true;
   }
@@ -1061,6 +1085,7 @@ class StreamingReader {
 
   const size_t maxNesting_;
   std::vector<json *> stack_;
+  std::vector<Frame> frames_;  // beside stack_, one for each open container
   json *element_ = nullptr;
   List topKey_ = List::kNone;
   List open_ = List::kNone;
@@ -1087,7 +1112,10 @@ bool stateFromText(const std::string &text, SimSystemState *state, std::string *
     *parseError = reader.parseError;
     return false;
   }
-  if (reader.readAgain) return stateFromJson(json::parse(text), state, error);
+  if (!reader.namedTwice.empty()) {
+    *error = reader.namedTwice;
+    return false;
+  }
   return readState(reader.root, &reader.lists, state, error);
 }
 

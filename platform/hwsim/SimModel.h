@@ -299,6 +299,9 @@ bool stateFromJson(const nlohmann::json &doc, SimSystemState *state, std::string
 // *parseError (the parser's own message) when the text is not valid JSON,
 // else false with *error as stateFromJson gives it. Parsing stops where
 // arrays and objects nest deeper than `maxNesting`, a parse fault too.
+// An object that names a member twice, which the whole document would hold
+// with its last value only, is refused as well (before any other fault of
+// the state), with *error naming the member and its object.
 bool stateFromText(const std::string &text, SimSystemState *state, std::string *parseError, std::string *error,
                    size_t maxNesting = SIZE_MAX);
 void stateToJson(const SimSystemState &state, nlohmann::json *doc);

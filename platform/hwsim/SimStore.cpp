@@ -50,7 +50,11 @@ std::string baseName(const std::string &path) {
 bool makeDirs(const std::string &dir) {
   if (dir.empty()) return true;
   struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   if (!makeDirs(dirName(dir))) return false;
   return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
@@ -145,6 +149,26 @@ const char *nonRegularKind(const std::string &path, int error) {
       !S_ISREG(st.st_mode))
     return fileKind(st.st_mode);
   return nullptr;
+}
+
+void HostTreeWriter::failed(const std::string &path) {
+  if (error_.empty()) error_ = "cannot write " + path + ": " + std::strerror(errno);
+}
+
+void HostTreeWriter::dirs(const std::string &dir) {
+  if (error_.empty() && !makeDirs(dir)) failed(dir);
+}
+
+void HostTreeWriter::file(const std::string &path, const std::string &text) {
+  if (error_.empty() && !writeFile(path, text)) failed(path);
+}
+
+void HostTreeWriter::disk(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize) {
+  if (error_.empty() && !writeDiskFile(path, disk, blocks, blockSize)) failed(path);
+}
+
+void HostTreeWriter::link(const std::string &target, const std::string &path) {
+  if (error_.empty() && symlink(target.c_str(), path.c_str()) != 0 && errno != EEXIST) failed(path);
 }
 
 namespace {
@@ -497,9 +521,11 @@ bool SimStore::saveLocked(const std::string &path, const SimSystemState &state, 
   const uint64_t hash = stateStamp(text);
   const std::string stamp = path + ".d/root/.state", want = hashText(hash);
   std::string have;
-  if (!readFile(stamp, &have) || have != want) {
-    generateRoot(path, state);
-    replaceFile(stamp, want);
+  if ((!readFile(stamp, &have) || have != want) && !generateRoot(path, state, want, error)) {
+    // As a state that cannot be written: the change is refused whole.
+    close(fd);
+    unlink(tmp.c_str());
+    return false;
   }
   // Test hook: a run killed between writing and renaming must leave the
   // previous state in place.
@@ -611,7 +637,11 @@ bool SimStore::current(const std::string &path, bool locked, std::string *error)
   loaded_ = true;
   newVersion();
   loadError_.clear();
-  syncRoot(path, locked);
+  if (!syncRoot(path, locked, error)) {
+    // Read again by the next request, which builds the tree again.
+    known_ = false;
+    return false;
+  }
   return true;
 }
 
@@ -621,19 +651,20 @@ bool SimStore::keptIsCurrent() const {
   return known_ && keptFd_ >= 0 && fstat(keptFd_, &st) == 0 && st.st_nlink > 0 && idOf(st) == fileId_;
 }
 
-void SimStore::syncRoot(const std::string &path, bool locked) {
+bool SimStore::syncRoot(const std::string &path, bool locked, std::string *error) {
   const std::string stamp = path + ".d/root/.state";
   const std::string want = hashText(hash_);
   std::string have;
-  if (readFile(stamp, &have) && have == want) return;
+  if (readFile(stamp, &have) && have == want) return true;
+  // A reader that may not take the lock (another user's state) reads the
+  // tree as it is.
   std::string ignored;
-  if (!locked && !lockFile(path, &ignored)) return;
+  if (!locked && !lockFile(path, &ignored)) return true;
+  bool ok = true;
   // Another process may have generated it meanwhile.
-  if (locked || !readFile(stamp, &have) || have != want) {
-    generateRoot(path, state_);
-    replaceFile(stamp, want);
-  }
+  if (locked || !readFile(stamp, &have) || have != want) ok = generateRoot(path, state_, want, error);
   if (!locked) unlockFile();
+  return ok;
 }
 
 void SimStore::appendJournal(const std::string &path, const std::vector<json> &entries) {
@@ -856,51 +887,73 @@ bool SimStore::clearJournal(std::string *error) {
 // takes the place of the one before in one rename, so a reader finds the
 // old tree or the new one, whole, and never a missing or half-written file.
 // The replaced trees stay until the next generation, for a reader still on
-// its way through one.
-void SimStore::generateRoot(const std::string &path, const SimSystemState &state) {
+// its way through one. The stamp names the state of the trees in use: it
+// goes before they change and comes back once they all did.
+bool SimStore::generateRoot(const std::string &path, const SimSystemState &state, const std::string &stamp,
+                            std::string *error) {
   const std::string root = path + ".d/root";
-  const std::string next = root + "/.next", replaced = root + "/.replaced";
+  const std::string next = root + "/.next", replaced = root + "/.replaced", stampFile = root + "/.state";
   removeTree(next);
+  HostTreeWriter out;
+  buildRoot(next, state, &out);
+  out.dirs(root + "/etc/qov");
+  out.dirs(root + "/var/log");
+  if (state.host.etcVmware) out.dirs(root + "/etc/vmware");
+  if (!out.error().empty()) {
+    // The trees in use stay, with the stamp of the state they were built
+    // from.
+    removeTree(next);
+    *error = out.error();
+    return false;
+  }
   removeTree(replaced);
-  buildRoot(next, state);
-  makeDirs(root + "/etc/qov");
-  makeDirs(root + "/var/log");
-  if (state.host.etcVmware)
-    makeDirs(root + "/etc/vmware");
-  else
-    removeTree(root + "/etc/vmware");
+  if (unlink(stampFile.c_str()) != 0 && errno != ENOENT) {
+    *error = "cannot replace " + stampFile + ": " + std::strerror(errno);
+    removeTree(next);
+    return false;
+  }
   for (const char *top : {"/proc", "/sys", "/dev"}) {
     const std::string built = next + top, inUse = root + top;
     if (renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, inUse.c_str(), RENAME_EXCHANGE) == 0) continue;
-    if (errno == ENOENT) {
-      // Nothing in use yet.
-      rename(built.c_str(), inUse.c_str());
-      continue;
+    // Nothing in use yet (ENOENT), or a file system that cannot exchange:
+    // then the tree is replaced the slow way.
+    if (errno != ENOENT) removeTree(inUse);
+    if (rename(built.c_str(), inUse.c_str()) != 0) {
+      *error = "cannot replace " + inUse + ": " + std::strerror(errno);
+      return false;
     }
-    // A file system that cannot exchange: the tree is replaced the slow way.
-    removeTree(inUse);
-    rename(built.c_str(), inUse.c_str());
   }
+  if (!state.host.etcVmware) removeTree(root + "/etc/vmware");
+  // What this leaves of the replaced trees goes with the next generation.
   rename(next.c_str(), replaced.c_str());
+  if (!replaceFile(stampFile, stamp)) {
+    *error = "cannot write " + stampFile + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
-void SimStore::buildRoot(const std::string &root, const SimSystemState &state) {
-  makeDirs(root + "/dev/disks");
+void SimStore::buildRoot(const std::string &root, const SimSystemState &state, HostTreeWriter *out) {
+  // Each of the three trees is built, empty where the state has nothing
+  // for it, so that it takes the place of the one in use.
+  out->dirs(root + "/proc");
+  out->dirs(root + "/sys");
+  out->dirs(root + "/dev/disks");
   const SimHost &h = state.host;
-  writeFile(root + "/proc/vmware/version",
+  out->file(root + "/proc/vmware/version",
             h.productName + " " + h.productVersion + " build-" + std::to_string(h.vmkernelBuild) +
                 "\n");
-  writeFile(root + "/proc/version",
+  out->file(root + "/proc/version",
             !h.procVersion.empty() ? h.procVersion
                                    : h.osName + " version " + h.osRelease + " (build-" +
                                          std::to_string(h.vmkernelBuild) + ") #1 SMP\n");
-  writeFile(root + "/proc/meminfo", "MemTotal:       " + std::to_string(h.memTotalKb) + " kB\nMemFree:        " +
+  out->file(root + "/proc/meminfo", "MemTotal:       " + std::to_string(h.memTotalKb) + " kB\nMemFree:        " +
                                         std::to_string(h.memTotalKb / 2) + " kB\n");
-  writeFile(root + "/proc/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: " + h.cpuModel +
+  out->file(root + "/proc/cpuinfo", "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: " + h.cpuModel +
                                         "\n\nprocessor\t: 1\nmodel name\t: " + h.cpuModel + "\n");
   // The RAID driver's version, as the first controller's driver gives it.
   if (!state.controllers.empty())
-    writeFile(root + "/sys/bus/pci/drivers/velmaraz_sas/version", state.controllers[0].driverVersion + "\n");
+    out->file(root + "/sys/bus/pci/drivers/velmaraz_sas/version", state.controllers[0].driverVersion + "\n");
   // The host's SCSI disks: their /proc/scsi/scsi lines, sd nodes and the
   // device files by identifier, which hold the disks' contents.
   std::string scsi = "Attached devices:\n";
@@ -916,16 +969,15 @@ void SimStore::buildRoot(const std::string &root, const SimSystemState &state) {
     scsi += line;
     scsi += "  Type:   Direct-Access                    ANSI  SCSI revision: 05\n";
     const SimDisk &disk = hostDiskContents(state, d);
-    writeDiskFile(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
-    if (d.virtualDrive || d.adapter) writeDiskFile(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
+    out->disk(root + "/dev/sd" + d.sdName, disk, d.blocks, d.blockSize);
+    if (d.virtualDrive || d.adapter) out->disk(root + "/dev/disks/" + d.uid, disk, d.blocks, d.blockSize);
     // The console's links by identifier name the sd node.
-    makeDirs(root + "/dev/disk/by-id");
-    if (symlink(("../../sd" + d.sdName).c_str(), (root + "/dev/disk/by-id/scsi-" + d.uid).c_str()) != 0) {
-      // A second disk of the same identifier keeps the first one's link.
-    }
+    out->dirs(root + "/dev/disk/by-id");
+    // A second disk of the same identifier keeps the first one's link.
+    out->link("../../sd" + d.sdName, root + "/dev/disk/by-id/scsi-" + d.uid);
   }
-  qzGenerateRoot(root, state, &scsi);
-  writeFile(root + "/proc/scsi/scsi", scsi);
+  qzGenerateRoot(root, state, &scsi, out);
+  out->file(root + "/proc/scsi/scsi", scsi);
   // The message-passing driver: one text per SCSI host it drives, naming
   // the adapter's number, and the control nodes its adapters sit on.
   for (const SimAdapter &a : state.adapters) {
@@ -933,33 +985,33 @@ void SimStore::buildRoot(const std::string &root, const SimSystemState &state) {
     uint32_t number = p.mgmt ? p.instance : p.iocNumber;
     for (const MpiPath &q : a.mpi.paths)
       if (q.mgmt) number = q.instance;
-    writeFile(root + "/proc/scsi/zolscsih/" + std::to_string(a.hostNo),
+    out->file(root + "/proc/scsi/zolscsih/" + std::to_string(a.hostNo),
               "ioc" + std::to_string(number) + ": VORURI SAS host adapter " + a.mpi.label + ", driver " +
                   a.driverVersion + "\n");
     for (const MpiPath &q : a.mpi.paths)
-      if (!q.mgmt) writeFile(root + q.node, "");
+      if (!q.mgmt) out->file(root + q.node, "");
   }
   bool families[3] = {false, false, false};
   for (const SimController &c : state.controllers) {
     // The driver's /proc directory has one entry per SCSI host it drives
     // (the native driver of management controllers is the hardware-RAID one).
     const QdxDriverFamilyNames &driver = kQdxDriverFamilies[c.path.mgmt ? 0 : c.path.family];
-    writeFile(root + driver.procDirectory + "/" + std::to_string(c.hostNo), "");
+    out->file(root + driver.procDirectory + "/" + std::to_string(c.hostNo), "");
     if (c.path.mgmt) continue;
     const QdxDriverFamilyNames &f = kQdxDriverFamilies[c.path.family];
     families[c.path.family] = true;
     unsigned v = (static_cast<unsigned>(c.bus) << 16) | (static_cast<unsigned>(c.device) << 8) |
                  c.function;
-    writeFile(root + f.procDirectory + "/hba_map/" + std::to_string(c.hostNo) + "/bus_devfn",
+    out->file(root + f.procDirectory + "/hba_map/" + std::to_string(c.hostNo) + "/bus_devfn",
               std::to_string(v) + "\n");
   }
   for (int i = 0; i < 3; ++i) {
     if (!families[i]) continue;
     const QdxDriverFamilyNames &f = kQdxDriverFamilies[i];
-    makeDirs(root + f.sysfsPath);
-    writeFile(root + f.deviceNode, "");
+    out->dirs(root + f.sysfsPath);
+    out->file(root + f.deviceNode, "");
   }
-  if (families[0]) writeFile(root + "/proc/bus/pci/drivers/velmraid_sas/support_poll_for_event", "1\n");
+  if (families[0]) out->file(root + "/proc/bus/pci/drivers/velmraid_sas/support_poll_for_event", "1\n");
 }
 
 }  // namespace hwsim

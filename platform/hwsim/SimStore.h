@@ -59,6 +59,29 @@ const char *fileKind(mode_t mode);
 // no regular file ("a named pipe" ...); null when the open failed otherwise.
 const char *nonRegularKind(const std::string &path, int error);
 
+// Writes the files of a generated host tree, keeping the first failure:
+// a tree that cannot be written whole is not to be used. After a failure
+// nothing more is written.
+class HostTreeWriter {
+ public:
+  // The directory and those above it, where missing.
+  void dirs(const std::string &dir);
+  // A file of that text, its directories made first.
+  void file(const std::string &path, const std::string &text);
+  // A disk's contents, as a file of the disk's size with holes for the
+  // blocks never written.
+  void disk(const std::string &path, const SimDisk &disk, uint64_t blocks, uint16_t blockSize);
+  // A symbolic link; a link there already is kept.
+  void link(const std::string &target, const std::string &path);
+  // Empty while every write succeeded, else "cannot write PATH: REASON"
+  // for the first one that failed.
+  const std::string &error() const { return error_; }
+
+ private:
+  void failed(const std::string &path);
+  std::string error_;
+};
+
 class SimStore {
  public:
   static SimStore &instance();
@@ -144,10 +167,17 @@ class SimStore {
   // Keeps fd (the file of the kept version) open in place of the last.
   void keepFile(int fd);
   bool saveLocked(const std::string &path, const SimSystemState &state, std::string *error);
-  void syncRoot(const std::string &path, bool locked);
-  void generateRoot(const std::string &path, const SimSystemState &state);
+  // The generated tree brought in line with the kept state where its
+  // stamp is another's; false with *error when it cannot be written whole.
+  [[nodiscard]] bool syncRoot(const std::string &path, bool locked, std::string *error);
+  // The tree of the state built and put in place of the one in use, with
+  // `stamp` (the state's) beside it; false with *error when it cannot be
+  // written whole (the tree in use stays, without a stamp where it was
+  // replaced in part, so that the next run builds it again).
+  [[nodiscard]] bool generateRoot(const std::string &path, const SimSystemState &state, const std::string &stamp,
+                                  std::string *error);
   // The /proc, /sys and /dev trees of the state under root.
-  void buildRoot(const std::string &root, const SimSystemState &state);
+  void buildRoot(const std::string &root, const SimSystemState &state, HostTreeWriter *out);
   void appendJournal(const std::string &path, const std::vector<nlohmann::json> &entries);
   void post(const std::string &key);
   void newVersion();

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -551,6 +553,110 @@ TEST_F(StoreTest, KilledRunLeavesThePreviousState) {
   EXPECT_EQ(p[8], 41);
   // The lock went with the killed process: the next change goes through.
   ASSERT_EQ(WEXITSTATUS(inChild([] { return setRebuildRate(43); })), 0);
+  ASSERT_EQ(props(p), 0);
+  EXPECT_EQ(p[8], 43);
+}
+
+// A run whose host tree cannot be written whole fails, as one whose state
+// cannot be written does: the state and the tree in use stay as they were.
+// The next run with room builds the tree of its state.
+TEST_F(StoreTest, ATreeThatCannotBeWrittenWholeFailsTheRun) {
+  namespace fs = std::filesystem;
+  const std::string path = hwsim::control::statePath(), root = path + ".d/root";
+  auto stampOf = [](const std::string &text) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%016llx\n", static_cast<unsigned long long>(hwsim::stateStamp(text)));
+    return std::string(b);
+  };
+  // The run in a child whose files grow no longer than `limit` bytes.
+  auto limited = [&](uint64_t limit, const std::function<int()> &fn) {
+    return inChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit small{limit, limit};
+      return setrlimit(RLIMIT_FSIZE, &small) == 0 ? fn() : 97;
+    });
+  };
+  auto opens = [] {
+    vmk_MgmtUserHandle h = simtest::openInstance(0);
+    if (h) vmk_MgmtUserDestroy(h);
+    return h ? 0 : 1;
+  };
+  // /proc/cpuinfo names the processor twice, the state once: with a long
+  // name the state fits in room that the tree's file does not.
+  std::string error;
+  ASSERT_TRUE(hwsim::control::editState(
+      [](json &s) {
+        s["host"]["cpuModel"] = std::string(400000, 'x');
+        return true;
+      },
+      &error))
+      << error;
+  ASSERT_EQ(WEXITSTATUS(inChild([] { return setRebuildRate(41); })), 0);
+  const uint64_t stateSize = fs::file_size(path), cpuinfo = fs::file_size(root + "/proc/cpuinfo");
+  ASSERT_LT(stateSize + 1000, cpuinfo);
+  const uint64_t room = (stateSize + cpuinfo) / 2;
+  struct Row {
+    const char *what;
+    std::function<int()> run;  // the child's status
+    std::function<void()> before, after;
+  };
+  const std::string away = path + ".away";
+  const Row rows[] = {
+      {"a change, a file of the tree longer than a file may grow",
+       [&] { return limited(room, [] { return setRebuildRate(42); }); }, [] {}, [] {}},
+      {"a change, the tree's folder in the way",
+       [&] { return inChild([] { return setRebuildRate(42); }); },
+       [&] {
+         fs::rename(root, away);
+         std::ofstream(root) << "in the way";
+       },
+       [&] {
+         fs::remove(root);
+         fs::rename(away, root);
+       }},
+      {"a change, the host's /etc in the way once the trees are built",
+       [&] { return inChild([] { return setRebuildRate(42); }); },
+       [&] {
+         fs::rename(root + "/etc", away);
+         std::ofstream(root + "/etc") << "in the way";
+       },
+       [&] {
+         fs::remove(root + "/etc");
+         fs::rename(away, root + "/etc");
+       }},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string text = fileText(path), stamp = fileText(root + "/.state");
+    ASSERT_EQ(stamp, stampOf(text));
+    r.before();
+    EXPECT_NE(WEXITSTATUS(r.run()), 0);
+    r.after();
+    EXPECT_TRUE(fileText(path) == text) << "the state is as it was";
+    EXPECT_EQ(fileText(root + "/.state"), stamp) << "the tree in use is the state's";
+    EXPECT_TRUE(fs::exists(root + "/proc/cpuinfo"));
+    EXPECT_FALSE(fs::exists(root + "/.next"));
+    uint8_t p[64];
+    ASSERT_EQ(props(p), 0);
+    EXPECT_EQ(p[8], 41);
+  }
+  // A state written by hand is read with a tree of its own: a reader that
+  // cannot write it whole fails, and so leaves the tree to the next one.
+  const std::string text = fileText(path) + " ";
+  std::ofstream(path, std::ios::trunc) << text;
+  const std::string stamp = fileText(root + "/.state");
+  EXPECT_EQ(WEXITSTATUS(limited(room, opens)), 1);
+  EXPECT_EQ(fileText(root + "/.state"), stamp);
+  // With room, the reader builds it.
+  EXPECT_EQ(WEXITSTATUS(inChild(opens)), 0);
+  EXPECT_EQ(fileText(root + "/.state"), stampOf(text));
+  // A disk file whose partition table ends past the largest size a file may
+  // have is kept up to that size, as the hole to the disk's end is: the run
+  // goes through.
+  ASSERT_EQ(WEXITSTATUS(limited(2 * cpuinfo, [] { return setRebuildRate(43); })), 0);
+  EXPECT_EQ(fileText(root + "/.state"), stampOf(fileText(path)));
+  EXPECT_FALSE(fs::exists(root + "/.next"));
+  uint8_t p[64];
   ASSERT_EQ(props(p), 0);
   EXPECT_EQ(p[8], 43);
 }

@@ -1,7 +1,8 @@
 // Reading a state text while it is parsed (the big lists one element at a
 // time) against parsing the whole document first and reading that: the
 // same state for every valid text, the same refusal for every broken one,
-// whatever the order or repetition of the top-level members.
+// whatever the order of the top-level members. A member named twice, which
+// the whole document keeps only once, is refused by the text's reader.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -110,24 +111,43 @@ json withDrives(size_t total) {
   return f;
 }
 
-// An object text with its members in reverse order and `name` written
-// twice: first as `earlier`, then (in its own place) as its value; a member
-// named in `raw` is written as that text.
-std::string backwards(const json &o, const std::string &name, const json &earlier,
-                      const std::vector<std::pair<std::string, std::string>> &raw = {}) {
+// An object text with its members in reverse order; a member named in
+// `raw` is written as that text. With a `name`, that member is written
+// twice: first as `earlier`, then (in its own place) as its value.
+std::string backwards(const json &o, const std::vector<std::pair<std::string, std::string>> &raw = {},
+                      const std::string &name = "", const json &earlier = nullptr) {
   // Built by appending: g++ 12 at -O3 takes "," + a new text for an
   // overlapping copy.
   std::string text = "{";
-  text.append(json(name).dump()).append(":").append(earlier.dump());
+  if (!name.empty()) text.append(json(name).dump()).append(":").append(earlier.dump());
   std::vector<std::pair<std::string, const json *>> members;
   for (const auto &[k, v] : o.items()) members.emplace_back(k, &v);
   for (auto m = members.rbegin(); m != members.rend(); ++m) {
     std::string value = m->second->dump();
     for (const auto &[k, t] : raw)
       if (k == m->first) value = t;
-    text += ',' + json(m->first).dump() + ":" + value;
+    if (text.size() > 1) text += ',';
+    text += json(m->first).dump() + ":" + value;
   }
   return text + "}";
+}
+
+// The default system's lists with members of their first elements (and of
+// a drive in one) out of order; with `twice`, one member of each of these
+// is written twice as well.
+std::string mixedMembers(const json &f, bool twice) {
+  auto dup = [twice](const char *name) { return twice ? std::string(name) : std::string(); };
+  const json &c0 = f["controllers"][0];
+  std::string drives = "[" + backwards(c0["drives"][0], {}, dup("serial"), "EARLIER");
+  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += ',' + c0["drives"][i].dump();
+  drives += "]";
+  std::string controllers = "[" + backwards(c0, {{"drives", drives}}, dup("hostNo"), 9);
+  for (size_t i = 1; i < f["controllers"].size(); ++i) controllers += ',' + f["controllers"][i].dump();
+  controllers += "]";
+  const std::string qz = "[" + backwards(f["qzControllers"][0], {}, dup("id"), 77) + "]";
+  const std::string adapters = "[" + backwards(f["adapters"][0], {}, dup("adapterName"), "earlier") + "]";
+  return "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + controllers + ",\"qzControllers\":" + qz +
+         ",\"adapters\":" + adapters + ",\"host\":" + f["host"].dump() + "}";
 }
 
 struct Case {
@@ -147,37 +167,9 @@ void expectSame(const Case &c) {
 
 TEST(StateText, ValidStatesReadAsTheWholeDocument) {
   const json f = fixture();
-  json other = f;
-  other["controllers"][0]["hostNo"] = 9;
-  other["controllers"][1]["adapterName"] = "second";
-  other["qzControllers"].erase(1);
-  other["adapters"].erase(0);
-  json laterClock = f["clock"];
-  laterClock["now"] = 800000000;
   json controllersByName = json::object();
   controllersByName["a"] = f["controllers"][0];
-  std::vector<std::pair<std::string, json>> members;
-  for (const auto &[k, v] : f.items()) members.emplace_back(k, v);
-  auto with = [&](std::vector<std::pair<std::string, json>> extra) {
-    auto all = members;
-    for (auto &m : extra) all.push_back(std::move(m));
-    return inOrder(all);
-  };
   json bare = {{"controllers", f["controllers"]}};
-  // Elements of the lists (and a drive inside one) with their members out
-  // of order and one named twice: the later value counts.
-  const json &c0 = f["controllers"][0];
-  std::string drives = "[" + backwards(c0["drives"][0], "serial", "EARLIER");
-  for (size_t i = 1; i < c0["drives"].size(); ++i) drives += ',' + c0["drives"][i].dump();
-  drives += "]";
-  std::string mixedControllers = "[" + backwards(c0, "hostNo", 9, {{"drives", drives}});
-  for (size_t i = 1; i < f["controllers"].size(); ++i) mixedControllers += ',' + f["controllers"][i].dump();
-  mixedControllers += "]";
-  std::string mixedQz = "[" + backwards(f["qzControllers"][0], "id", 77) + "]";
-  std::string mixedAdapters = "[" + backwards(f["adapters"][0], "adapterName", "earlier") + "]";
-  const std::string mixed = "{\"clock\":" + f["clock"].dump() + ",\"controllers\":" + mixedControllers +
-                            ",\"qzControllers\":" + mixedQz + ",\"adapters\":" + mixedAdapters +
-                            ",\"host\":" + f["host"].dump() + "}";
   const Case cases[] = {
       {"the bundled default system as written", defaultFixture(), true},
       {"the default system as the simulator saves it", json::parse(defaultFixture()).dump(), true},
@@ -185,21 +177,12 @@ TEST(StateText, ValidStatesReadAsTheWholeDocument) {
       {"240 drives", withDrives(240).dump(), true},
       {"controllers before the clock",
        inOrder({{"controllers", f["controllers"]}, {"clock", f["clock"]}, {"host", f["host"]}}), true},
-      {"a second clock after the controllers", with({{"clock", laterClock}}), true},
-      {"a clock before and after the controllers",
-       inOrder({{"clock", laterClock}, {"controllers", f["controllers"]}, {"clock", f["clock"]}}), true},
-      {"the lists named twice",
-       with({{"controllers", other["controllers"]}, {"qzControllers", other["qzControllers"]},
-             {"adapters", other["adapters"]}}),
-       true},
-      {"controllers as a list, then as an object", with({{"controllers", controllersByName}}), true},
-      {"controllers as an object, then as a list",
-       inOrder({{"clock", f["clock"]}, {"controllers", controllersByName}, {"controllers", f["controllers"]}}), true},
+      {"controllers as an object", inOrder({{"clock", f["clock"]}, {"controllers", controllersByName}}), true},
       {"controllers without a clock", bare.dump(), true},
       {"empty lists", inOrder({{"controllers", json::array()}, {"qzControllers", json::array()},
                                {"adapters", json::array()}, {"clock", f["clock"]}}), true},
       {"a version and nothing else", "{\"version\": 1}", true},
-      {"members of elements out of order and named twice", mixed, true},
+      {"members of elements out of order", mixedMembers(f, false), true},
       {"the lists inside another member", inOrder({{"clock", f["clock"]}, {"host", {{"controllers", {1, 2}}}}}), true},
   };
   for (const Case &c : cases) expectSame(c);
@@ -245,10 +228,6 @@ TEST(StateText, BrokenStatesAreRefusedAsTheWholeDocument) {
        false},
       {"the clock with a bad controller",
        inOrder({{"clock", {{"now", "zz"}}}, {"controllers", badFirstController["controllers"]}}), false},
-      {"a bad second clock after a bad controller",
-       inOrder({{"clock", f["clock"]}, {"controllers", badFirstController["controllers"]},
-                {"clock", {{"now", "zz"}}}}),
-       false},
       {"hooks that are no object", broken([](json &g) { g["hooks"] = 3; }).dump(), false},
       {"second-family controllers that are no list", broken([](json &g) { g["qzControllers"] = 5; }).dump(),
        false},
@@ -273,6 +252,105 @@ TEST(StateText, BrokenStatesAreRefusedAsTheWholeDocument) {
       {"nothing at all", "", false},
   };
   for (const Case &c : cases) expectSame(c);
+}
+
+// An object naming a member twice would keep only its last value; the state
+// is refused in one line naming the member and its object, at any depth.
+// A text that is not JSON, or nests too deep, is still reported as such;
+// a duplicate goes before the faults of the values.
+TEST(StateText, MembersNamedTwiceAreRefused) {
+  const json f = fixture();
+  std::vector<std::pair<std::string, json>> members;
+  for (const auto &[k, v] : f.items()) members.emplace_back(k, v);
+  auto with = [&](std::vector<std::pair<std::string, json>> extra) {
+    auto all = members;
+    for (auto &m : extra) all.push_back(std::move(m));
+    return inOrder(all);
+  };
+  // `list` of the fixture with its element `at` written by `element`.
+  auto element = [&](const json &list, size_t at, const std::string &text) {
+    std::string out = "[";
+    for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + (i == at ? text : list[i].dump());
+    return out + "]";
+  };
+  // The fixture with the top-level member `name` written as `text`.
+  auto replaced = [&](const std::string &name, const std::string &text) {
+    return backwards(f, {{name, text}});
+  };
+  json other = f;
+  other["controllers"][0]["hostNo"] = 9;
+  other["qzControllers"].erase(1);
+  other["adapters"].erase(0);
+  json laterClock = f["clock"];
+  laterClock["now"] = 800000000;
+  json controllersByName = json::object();
+  controllersByName["a"] = f["controllers"][0];
+  json badController = f;
+  badController["controllers"][1]["hostNo"] = "x";
+  const json &c0 = f["controllers"][0];
+  const std::string slotTwice =
+      replaced("controllers", element(f["controllers"], 0,
+                                      backwards(c0, {{"drives", element(c0["drives"], 1,
+                                                                        backwards(c0["drives"][1], {}, "slot", 7))}})));
+  std::string appended = defaultFixture();
+  appended.insert(appended.rfind('}'), ", \"controllers\": []");
+  const json &a1 = f["adapters"][1];
+  const std::string limit = std::string(kMaxStateNesting, '[') + std::string(kMaxStateNesting, ']');
+  const std::string clockTwice = with({{"clock", f["clock"]}});
+  struct Twice {
+    const char *what;
+    std::string text, error;
+  };
+  const Twice cases[] = {
+      {"an empty list of controllers after the default system", appended,
+       "the state names member \"controllers\" twice"},
+      {"a drive's slot", slotTwice, "controllers[0].drives[1] names member \"slot\" twice"},
+      {"a second clock after the controllers", with({{"clock", laterClock}}), "the state names member \"clock\" twice"},
+      {"a clock before and after the controllers",
+       inOrder({{"clock", laterClock}, {"controllers", f["controllers"]}, {"clock", f["clock"]}}),
+       "the state names member \"clock\" twice"},
+      {"the lists named twice",
+       with({{"qzControllers", other["qzControllers"]}, {"adapters", other["adapters"]},
+             {"controllers", other["controllers"]}}),
+       "the state names member \"qzControllers\" twice"},
+      {"controllers as a list, then as an object", with({{"controllers", controllersByName}}),
+       "the state names member \"controllers\" twice"},
+      {"controllers as an object, then as a list",
+       inOrder({{"clock", f["clock"]}, {"controllers", controllersByName}, {"controllers", f["controllers"]}}),
+       "the state names member \"controllers\" twice"},
+      {"members of elements: the first in the text", mixedMembers(f, true),
+       "controllers[0] names member \"hostNo\" twice"},
+      {"an adapter's drive",
+       replaced("adapters", element(f["adapters"], 1,
+                                    backwards(a1, {{"drives", element(a1["drives"], 1,
+                                                                      backwards(a1["drives"][1], {}, "sasAddress",
+                                                                                a1["drives"][0]["sasAddress"]))}}))),
+       "adapters[1].drives[1] names member \"sasAddress\" twice"},
+      {"a second-family controller",
+       replaced("qzControllers", element(f["qzControllers"], 1, backwards(f["qzControllers"][1], {}, "id", 5))),
+       "qzControllers[1] names member \"id\" twice"},
+      {"the host", replaced("host", backwards(f["host"], {}, "osName", "again")),
+       "host names member \"osName\" twice"},
+      {"a hook", replaced("hooks", "{\"fail\": {\"a\": 1, \"a\": 2}}"), "hooks.fail names member \"a\" twice"},
+      {"a member of a list inside a list", replaced("host", "{\"x\": [[1, {\"k\": 1, \"k\": 1}]]}"),
+       "host.x[0][1] names member \"k\" twice"},
+      {"twice, after a bad controller", inOrder({{"clock", f["clock"]}, {"controllers", badController["controllers"]},
+                                                 {"clock", {{"now", "zz"}}}}),
+       "the state names member \"clock\" twice"},
+      {"the first of two", with({{"host", f["host"]}, {"clock", f["clock"]}}), "the state names member \"host\" twice"},
+      {"twice, then the text cut short", clockTwice.substr(0, clockTwice.size() - 1), "not valid JSON: "},
+      {"twice, then nested too deep", clockTwice.substr(0, clockTwice.size() - 1) + ",\"zz\":" + limit + "}",
+       "nested deeper than " + std::to_string(kMaxStateNesting) + " levels"},
+  };
+  for (const Twice &c : cases) {
+    SimSystemState s;
+    std::string error;
+    EXPECT_FALSE(loadStateText(c.text, &s, &error)) << c.what;
+    if (c.error == "not valid JSON: ")
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
+    else
+      EXPECT_EQ(error, c.error) << c.what;
+  }
 }
 
 // What the loader tells users: a text that is not JSON is reported as such

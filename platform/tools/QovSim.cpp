@@ -497,6 +497,18 @@ int writeNewFile(const std::string &file, const std::vector<uint8_t> &bytes) {
 // then the FILE to write, which is never an option.
 bool isOption(const std::string &word) { return word.rfind("--", 0) == 0; }
 
+// What is wrong with the option at a[i] and the value after it, read as
+// the usage gives them (options, then FILE as the last word); empty when
+// nothing is.
+std::string optionFault(const std::vector<std::string> &a, size_t i) {
+  const std::string &o = a[i];
+  if (!isOption(o)) return "image " + a[0] + ": " + o + " is no option: FILE goes last, after the options";
+  if (i + 2 == a.size())
+    return "image " + a[0] + ": no FILE to write (the last word, " + a.back() + ", is the value of " + o + ")";
+  if (isOption(a[i + 1])) return "option " + o + " needs a value";
+  return "";
+}
+
 // A second-family controller image: its architecture, SRL and version text.
 int qzImage(const std::vector<std::string> &a) {
   hwsim::QzControllerImageSpec shape;
@@ -507,7 +519,7 @@ int qzImage(const std::vector<std::string> &a) {
   unsigned long long n = 0;
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
+    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
     const std::string &v = a[++i];
     if (o == "--name") {
       if (v.size() > 16) return fail("version text " + v + " is longer than 16 bytes");
@@ -530,7 +542,7 @@ int controllerImage(const std::vector<std::string> &a) {
   app.name = "APP ";
   for (size_t i = 1; i + 1 < a.size(); ++i) {
     const std::string &o = a[i];
-    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
+    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
     const std::string &v = a[++i];
     // The header keeps the version text below its key/value block.
     const bool text = !v.empty() && v.size() < 128 && v.find('\0') == std::string::npos;
@@ -571,7 +583,7 @@ int image(const std::vector<std::string> &a) {
       efi = true;
       continue;
     }
-    if (i + 2 >= a.size() || isOption(a[i + 1])) return fail("option " + o + " needs a value");
+    if (const std::string fault = optionFault(a, i); !fault.empty()) return fail(fault);
     const std::string &v = a[++i];
     if (o == "--name") {
       fw.versionName = v;
